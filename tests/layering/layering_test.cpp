@@ -1,0 +1,116 @@
+// Every #include of a project header points down the component order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Component {
+  std::string name;
+  std::string folder;                // relative to src/
+  std::vector<std::string> exclude;  // subfolders that are components of their own
+  size_t rank = 0;
+};
+
+std::vector<std::string> split(const std::string& text, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == sep) {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(c);
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+std::vector<Component> components() {
+  // One "name|folder|excludes" line per component, in declaration order.
+  std::vector<Component> out;
+  std::ifstream in(ORVANE_LAYERS_FILE);
+  std::string entry;
+  while (std::getline(in, entry)) {
+    if (entry.empty()) continue;
+    auto parts = split(entry, '|');
+    Component c;
+    c.name = parts.at(0);
+    c.folder = parts.at(1);
+    c.rank = out.size();
+    out.push_back(c);
+  }
+  return out;
+}
+
+// The header named by a quoted #include line, or "" (angle includes are not ours).
+std::string quoted_include(const std::string& line) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return "";
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return "";
+  i = line.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || line[i] != '"') return "";
+  const size_t end = line.find('"', i + 1);
+  return end == std::string::npos ? "" : line.substr(i + 1, end - i - 1);
+}
+
+// The component that owns a path relative to src/: the longest folder prefix.
+const Component* owner(const std::vector<Component>& comps, const std::string& rel) {
+  const Component* best = nullptr;
+  for (const auto& c : comps) {
+    const std::string prefix = c.folder + "/";
+    if (rel.rfind(prefix, 0) == 0 && (!best || c.folder.size() > best->folder.size())) best = &c;
+  }
+  return best;
+}
+
+TEST(Layering, IncludesPointDownTheComponentOrder) {
+  const auto comps = components();
+  ASSERT_FALSE(comps.empty());
+  const fs::path src = fs::path(ORVANE_SOURCE_DIR) / "src";
+  std::vector<std::string> violations;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    if (!entry.is_regular_file()) continue;
+    const auto ext = entry.path().extension();
+    if (ext != ".cpp" && ext != ".hpp" && ext != ".inc") continue;
+    const std::string rel = fs::relative(entry.path(), src).generic_string();
+    const Component* self = owner(comps, rel);
+    if (!self) continue;  // the executable's main.cpp sits above every component
+    std::ifstream in(entry.path());
+    std::string line;
+    int lineno = 0;
+    while (std::getline(in, line)) {
+      ++lineno;
+      const std::string header = quoted_include(line);
+      if (header.empty()) continue;
+      const Component* target = owner(comps, header);
+      if (target && target->rank > self->rank) {
+        violations.push_back(rel + ":" + std::to_string(lineno) + " (" + self->name + ") includes " +
+                             header + " (" + target->name + ")");
+      }
+    }
+  }
+  std::ostringstream msg;
+  for (const auto& v : violations) msg << v << "\n";
+  EXPECT_TRUE(violations.empty()) << msg.str();
+}
+
+TEST(Layering, OwnerPicksTheDeepestComponentFolder) {
+  std::vector<Component> comps = {{"diagnostics", "engine/diagnostics", {}, 5},
+                                  {"codes", "engine/diagnostics/codes", {}, 2}};
+  ASSERT_NE(owner(comps, "engine/diagnostics/codes/table.hpp"), nullptr);
+  EXPECT_EQ(owner(comps, "engine/diagnostics/codes/table.hpp")->name, "codes");
+  EXPECT_EQ(owner(comps, "engine/diagnostics/runner.hpp")->name, "diagnostics");
+  EXPECT_EQ(owner(comps, "engine/diagnosticsx/a.hpp"), nullptr);
+}
+
+}  // namespace
