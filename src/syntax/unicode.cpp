@@ -1,0 +1,97 @@
+// Unicode property lookups over generated range tables, and UTF-8 decoding.
+#include "syntax/unicode.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+namespace orvane::syntax::unicode {
+namespace {
+
+struct CodePointRange {
+  char32_t first;
+  char32_t last;
+};
+
+#include "syntax/unicode_tables.inc"
+
+template <std::size_t N>
+bool in_table(const CodePointRange (&table)[N], char32_t c) {
+  // First range whose last >= c; c is inside when that range starts at or before c.
+  const CodePointRange* it = std::lower_bound(std::begin(table), std::end(table), c,
+                                              [](const CodePointRange& r, char32_t v) { return r.last < v; });
+  return it != std::end(table) && it->first <= c;
+}
+
+}  // namespace
+
+bool is_white_space(char32_t c) {
+  if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
+  return in_table(kWhiteSpace, c);
+}
+
+bool is_alphabetic(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return in_table(kAlphabetic, c);
+}
+
+bool is_numeric(char32_t c) {
+  if (c < 0x80) return c >= '0' && c <= '9';
+  return in_table(kNumeric, c);
+}
+
+Decoded decode_utf8(std::string_view s) {
+  if (s.empty()) return {0, 0, false};
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  if (b0 < 0x80) return {b0, 1, true};
+  std::uint32_t need;
+  char32_t cp;
+  // Allowed range of the second byte (Unicode Table 3-7).
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 1;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 2;
+    cp = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 3;
+    cp = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return {0xFFFD, 1, false};
+  }
+  std::uint32_t i = 1;
+  for (; i <= need; ++i) {
+    if (i >= s.size()) return {0xFFFD, i, false};
+    const auto b = static_cast<unsigned char>(s[i]);
+    const unsigned char l = i == 1 ? lo : 0x80;
+    const unsigned char h = i == 1 ? hi : 0xBF;
+    if (b < l || b > h) return {0xFFFD, i, false};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return {cp, i, true};
+}
+
+std::string_view trim_white_space(std::string_view s) {
+  std::size_t begin = 0;
+  while (begin < s.size()) {
+    Decoded d = decode_utf8(s.substr(begin));
+    if (!d.valid || !is_white_space(d.code_point)) break;
+    begin += d.length;
+  }
+  std::size_t end = s.size();
+  while (end > begin) {
+    // Step back to the lead byte of the last character (at most 4 bytes).
+    std::size_t lead = end - 1;
+    while (lead > begin && end - lead < 4 && (static_cast<unsigned char>(s[lead]) & 0xC0) == 0x80) --lead;
+    Decoded d = decode_utf8(s.substr(lead, end - lead));
+    if (!d.valid || lead + d.length != end || !is_white_space(d.code_point)) break;
+    end = lead;
+  }
+  return s.substr(begin, end - begin);
+}
+
+}  // namespace orvane::syntax::unicode
