@@ -1,0 +1,93 @@
+// Parsing `---@diagnostic` comments into directives.
+#include "engine/annotations/diagnostic_directives.hpp"
+
+#include <algorithm>
+
+namespace orvane::engine::annotations {
+namespace {
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+constexpr std::string_view MARKER_TAG = "@diagnostic";
+
+}  // namespace
+
+std::optional<DiagnosticMarker> find_diagnostic_marker(std::string_view text) {
+  for (std::size_t pos = text.find('-'); pos != std::string_view::npos;
+       pos = text.find('-', pos + 1)) {
+    if (text.compare(pos, 3, "---") != 0) continue;
+    std::size_t at = pos + 3;
+    if (at < text.size() && text[at] == ' ') ++at;
+    if (text.size() - at >= MARKER_TAG.size() && text.compare(at, MARKER_TAG.size(), MARKER_TAG) == 0) {
+      return DiagnosticMarker{pos, text.substr(at + MARKER_TAG.size())};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<DiagnosticDirective> parse_directive_comment(std::string_view comment_text) {
+  auto marker = find_diagnostic_marker(comment_text);
+  if (!marker) return std::nullopt;
+  std::string_view rest = trim(marker->rest);
+  std::string_view keyword = rest;
+  std::string_view code_list;
+  if (auto colon = rest.find(':'); colon != std::string_view::npos) {
+    keyword = trim(rest.substr(0, colon));
+    code_list = rest.substr(colon + 1);
+  }
+  DiagnosticDirective d;
+  if (keyword == "disable") {
+    d.kind = DIRECTIVE_DISABLE;
+  } else if (keyword == "enable") {
+    d.kind = DIRECTIVE_ENABLE;
+  } else if (keyword == "disable-line") {
+    d.kind = DIRECTIVE_DISABLE_LINE;
+  } else if (keyword == "disable-next-line") {
+    d.kind = DIRECTIVE_DISABLE_NEXT_LINE;
+  } else {
+    return std::nullopt;
+  }
+  while (!code_list.empty()) {
+    auto comma = code_list.find(',');
+    std::string_view piece = trim(code_list.substr(0, comma));
+    if (!piece.empty()) d.codes.emplace_back(piece);
+    if (comma == std::string_view::npos) break;
+    code_list.remove_prefix(comma + 1);
+  }
+  return d;
+}
+
+std::vector<DiagnosticDirective> parse_directives_in_comments(
+    std::string_view source, std::span<const syntax::TextRange> comments) {
+  std::vector<DiagnosticDirective> out;
+  std::vector<std::size_t> line_starts;  // built only when a directive is found
+  for (const auto& range : comments) {
+    if (range.start > range.end || range.end > source.size()) continue;
+    std::string_view text = source.substr(range.start, range.end - range.start);
+    auto marker = find_diagnostic_marker(text);
+    if (!marker) continue;
+    auto directive = parse_directive_comment(text);
+    if (!directive) continue;
+    if (line_starts.empty()) {
+      line_starts.push_back(0);
+      for (std::size_t i = 0; i < source.size(); ++i) {
+        if (source[i] == '\n') line_starts.push_back(i + 1);
+      }
+    }
+    std::size_t at = range.start + marker->position;
+    auto it = std::upper_bound(line_starts.begin(), line_starts.end(), at);
+    directive->line = static_cast<std::uint32_t>((it - line_starts.begin()) - 1);
+    out.push_back(std::move(*directive));
+  }
+  return out;
+}
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,57 @@
+// `---@diagnostic` comments: the record and the parser that collects a file's directives.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "syntax/text_range.hpp"
+
+namespace orvane::syntax {
+class SyntaxTree;
+}
+
+namespace orvane::engine::annotations {
+
+inline constexpr std::uint8_t DIRECTIVE_DISABLE = 0;
+inline constexpr std::uint8_t DIRECTIVE_ENABLE = 1;
+inline constexpr std::uint8_t DIRECTIVE_DISABLE_LINE = 2;
+inline constexpr std::uint8_t DIRECTIVE_DISABLE_NEXT_LINE = 3;
+
+struct DiagnosticDirective {
+  // Empty: every code.
+  std::vector<std::string> codes;
+  // 0-based line of the marker.
+  std::uint32_t line = 0;
+  std::uint8_t kind = DIRECTIVE_DISABLE;
+
+  bool operator==(const DiagnosticDirective&) const = default;
+};
+
+struct DiagnosticMarker {
+  // Byte position of the marker's first hyphen within the comment text.
+  std::size_t position = 0;
+  // Everything after "@diagnostic".
+  std::string_view rest;
+};
+
+// First "---" (optionally one space) "@diagnostic" in a comment text.
+std::optional<DiagnosticMarker> find_diagnostic_marker(std::string_view comment_text);
+
+// Keyword and codes of one comment; nothing when the comment is no directive.
+// The line is left 0 for the caller to fill.
+std::optional<DiagnosticDirective> parse_directive_comment(std::string_view comment_text);
+
+// Directives of the comments whose byte ranges into `source` are given, in the
+// order given (callers pass source order).
+std::vector<DiagnosticDirective> parse_directives_in_comments(
+    std::string_view source, std::span<const syntax::TextRange> comments);
+
+// Directives of every Comment token below `start_node` (callers pass the root, 0).
+std::vector<DiagnosticDirective> parse_diagnostic_directives(const syntax::SyntaxTree& tree,
+                                                             std::uint32_t start_node = 0);
+
+}  // namespace orvane::engine::annotations

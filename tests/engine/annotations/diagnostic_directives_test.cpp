@@ -1,0 +1,81 @@
+// Directive comments: marker search, keyword and code splitting, lines.
+#include "engine/annotations/diagnostic_directives.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace orvane::engine::annotations {
+namespace {
+
+struct CommentCase {
+  const char* text;
+  bool is_directive;
+  std::uint8_t kind;
+  std::vector<std::string> codes;
+};
+
+TEST(DiagnosticDirectives, CommentForms) {
+  const std::vector<CommentCase> cases = {
+      {"---@diagnostic disable-next-line: undefined-global, unused-local", true,
+       DIRECTIVE_DISABLE_NEXT_LINE, {"undefined-global", "unused-local"}},
+      {"--- @diagnostic disable-next-line: undefined-global, unused-local", true,
+       DIRECTIVE_DISABLE_NEXT_LINE, {"undefined-global", "unused-local"}},
+      {"---  @diagnostic disable-next-line: undefined-global", false, 0, {}},
+      {"--@diagnostic disable", false, 0, {}},
+      {"---@diagnostic disable", true, DIRECTIVE_DISABLE, {}},
+      {"---@diagnostic disable:", true, DIRECTIVE_DISABLE, {}},
+      {"---@diagnostic disable undefined-global", false, 0, {}},
+      {"---@diagnostic enable: , ,  ", true, DIRECTIVE_ENABLE, {}},
+      {"---@diagnostic disable-line:a,,b ", true, DIRECTIVE_DISABLE_LINE, {"a", "b"}},
+      {"---@diagnostic Disable", false, 0, {}},
+      {"---@diagnostic", false, 0, {}},
+      {"---@diagnostic : x", false, 0, {}},
+      {"-- text ---@diagnostic disable : x", true, DIRECTIVE_DISABLE, {"x"}},
+      {"-----@diagnostic disable", true, DIRECTIVE_DISABLE, {}},
+      {"---@diagnosti", false, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto d = parse_directive_comment(c.text);
+    ASSERT_EQ(d.has_value(), c.is_directive);
+    if (!d) continue;
+    EXPECT_EQ(d->kind, c.kind);
+    EXPECT_EQ(d->codes, c.codes);
+  }
+}
+
+TEST(DiagnosticDirectives, MarkerPositionAndRest) {
+  auto m = find_diagnostic_marker("x ---@diagnostic disable");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->position, 2u);
+  EXPECT_EQ(m->rest, " disable");
+  EXPECT_FALSE(find_diagnostic_marker("-- - -- plain"));
+}
+
+TEST(DiagnosticDirectives, LineIsTheMarkersLine) {
+  // A long comment with the marker on its third line; CR is no line break.
+  std::string src =
+      "local a = 1\r\n"
+      "--[[ notes\n"
+      "more\r\r\n"
+      "---@diagnostic disable: x ]]\n"
+      "---@diagnostic nonsense\n"
+      "---@diagnostic enable\n";
+  std::vector<syntax::TextRange> comments;
+  auto add = [&](std::string_view needle, std::string_view end) {
+    auto s = src.find(needle);
+    auto e = src.find(end, s) + end.size();
+    comments.push_back({static_cast<syntax::TextSize>(s), static_cast<syntax::TextSize>(e)});
+  };
+  add("--[[", "]]");
+  add("---@diagnostic nonsense", "nonsense");
+  add("---@diagnostic enable", "enable");
+  auto ds = parse_directives_in_comments(src, comments);
+  ASSERT_EQ(ds.size(), 2u);
+  EXPECT_EQ(ds[0], (DiagnosticDirective{{"x ]]"}, 3, DIRECTIVE_DISABLE}));
+  EXPECT_EQ(ds[1], (DiagnosticDirective{{}, 5, DIRECTIVE_ENABLE}));
+}
+
+}  // namespace
+}  // namespace orvane::engine::annotations
