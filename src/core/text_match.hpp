@@ -25,6 +25,7 @@ std::string_view trim_white_space(std::string_view text) noexcept;
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace orvane::core {
 
@@ -32,5 +33,14 @@ namespace orvane::core {
 // "+" followed by one or more ASCII digits 0-9, nothing else (no sign "-", no
 // white space, no base prefix); a value above 4294967295 gives nothing.
 std::optional<std::uint32_t> parse_u32_decimal(std::string_view text) noexcept;
+
+// True when the text holds a character of the Unicode White_Space property.
+bool contains_white_space(std::string_view text);
+
+// Length in bytes of the White_Space character at the start of `text`, or 0.
+std::size_t white_space_prefix(std::string_view text);
+
+// Splits at runs of White_Space; the words are maximal runs without it.
+std::vector<std::string_view> split_words(std::string_view text);
 
 }  // namespace orvane::core
