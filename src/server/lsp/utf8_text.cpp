@@ -1,0 +1,122 @@
+// UTF-8 helpers for protocol text.
+#include "server/lsp/utf8_text.hpp"
+
+namespace orvane::server::lsp {
+
+std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const std::size_t n = text.size();
+  const unsigned char b0 = byte(i);
+  if (b0 < 0x80) return 1;
+  auto cont = [&](std::size_t k) { return k < n && (byte(k) & 0xC0) == 0x80; };
+  if (b0 >= 0xC2 && b0 <= 0xDF) return cont(i + 1) ? 2 : 0;
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (i + 1 >= n) return 0;
+    const unsigned char b1 = byte(i + 1);
+    if (b0 == 0xE0 && b1 < 0xA0) return 0;  // overlong
+    if (b0 == 0xED && b1 > 0x9F) return 0;  // surrogates
+    return cont(i + 1) && cont(i + 2) ? 3 : 0;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (i + 1 >= n) return 0;
+    const unsigned char b1 = byte(i + 1);
+    if (b0 == 0xF0 && b1 < 0x90) return 0;
+    if (b0 == 0xF4 && b1 > 0x8F) return 0;
+    return cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+  }
+  return 0;
+}
+
+namespace {
+
+// Bytes of the maximal invalid subpart at `i`: a lead byte and the continuation bytes
+// that still fit it, so a truncated sequence becomes one U+FFFD.
+std::size_t invalid_subpart_length(std::string_view text, std::size_t i) {
+  const unsigned char b0 = static_cast<unsigned char>(text[i]);
+  std::size_t expected = 1;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    expected = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    expected = 3;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    expected = 4;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  }
+  std::size_t k = 1;
+  while (k < expected && i + k < text.size()) {
+    const unsigned char b = static_cast<unsigned char>(text[i + k]);
+    if (b < lo || b > hi) break;
+    lo = 0x80;
+    hi = 0xBF;
+    ++k;
+  }
+  return k;
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t len = utf8_sequence_length(text, i);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string replace_invalid_utf8(std::string_view text) {
+  if (is_valid_utf8(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 16);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t len = utf8_sequence_length(text, i);
+    if (len > 0) {
+      out.append(text.substr(i, len));
+      i += len;
+      continue;
+    }
+    out.append("\xEF\xBF\xBD");
+    i += invalid_subpart_length(text, i);
+  }
+  return out;
+}
+
+std::size_t utf16_length(std::string_view text, std::size_t from, std::size_t to) {
+  std::size_t units = 0;
+  std::size_t i = from;
+  while (i < to) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      ++units;
+      ++i;
+      continue;
+    }
+    const std::size_t len = utf8_sequence_length(text, i);
+    if (len == 0) {
+      ++units;
+      ++i;
+    } else {
+      units += len == 4 ? 2 : 1;
+      i += len;
+    }
+  }
+  return units;
+}
+
+std::size_t floor_char_boundary(std::string_view text, std::size_t limit) {
+  if (limit >= text.size()) return text.size();
+  while (limit > 0 && !is_char_boundary(text, limit)) --limit;
+  return limit;
+}
+
+}  // namespace orvane::server::lsp

@@ -1,0 +1,32 @@
+// UTF-8 helpers for protocol text: validation, lossy repair, character boundaries, UTF-16 widths.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace orvane::server::lsp {
+
+// Length of the valid UTF-8 sequence at `i` (1 to 4), or 0 when the bytes there are invalid.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t i);
+
+bool is_valid_utf8(std::string_view text);
+
+// The text with every invalid sequence replaced by U+FFFD (one per maximal invalid subpart).
+std::string replace_invalid_utf8(std::string_view text);
+
+// True at 0, at the text length, and at every byte that is not a continuation byte.
+inline bool is_char_boundary(std::string_view text, std::size_t offset) {
+  if (offset == 0 || offset == text.size()) return true;
+  if (offset > text.size()) return false;
+  return (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80;
+}
+
+// UTF-16 code units of the bytes [from, to), both on character boundaries; an invalid
+// byte counts as one unit (it stands for U+FFFD).
+std::size_t utf16_length(std::string_view text, std::size_t from, std::size_t to);
+
+// The largest character boundary at or below `limit`.
+std::size_t floor_char_boundary(std::string_view text, std::size_t limit);
+
+}  // namespace orvane::server::lsp
