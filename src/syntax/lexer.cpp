@@ -1,0 +1,347 @@
+// Lua 5.1 lexer. Follows the reference Lua 5.1 on what it accepts; every byte lands in one token.
+#include "syntax/lexer.hpp"
+
+#include "syntax/unicode.hpp"
+
+namespace orvane::syntax {
+namespace {
+
+enum : std::uint8_t { kDigit = 1, kAlpha = 2, kHex = 4, kSpace = 8 };
+
+constexpr auto make_classes() {
+  struct Table {
+    std::uint8_t v[256]{};
+  } t;
+  for (int c = '0'; c <= '9'; ++c) t.v[c] = kDigit | kHex;
+  for (int c = 'a'; c <= 'z'; ++c) t.v[c] = kAlpha;
+  for (int c = 'A'; c <= 'Z'; ++c) t.v[c] = kAlpha;
+  for (int c = 'a'; c <= 'f'; ++c) t.v[c] |= kHex;
+  for (int c = 'A'; c <= 'F'; ++c) t.v[c] |= kHex;
+  t.v[int(' ')] = kSpace;
+  t.v[int('\t')] = kSpace;
+  t.v[0x0B] = kSpace;  // vertical tab
+  t.v[0x0C] = kSpace;  // form feed
+  return t;
+}
+constexpr auto kClasses = make_classes();
+
+inline bool is_digit(unsigned char c) { return kClasses.v[c] & kDigit; }
+inline bool is_alpha(unsigned char c) { return kClasses.v[c] & kAlpha; }
+inline bool is_alnum(unsigned char c) { return kClasses.v[c] & (kDigit | kAlpha); }
+inline bool is_hex(unsigned char c) { return kClasses.v[c] & kHex; }
+inline bool is_ident(unsigned char c) { return is_alnum(c) || c == '_'; }
+
+// Whether the numeral text reads as a number the way Lua 5.1 converts it
+// (strtod, then strtoul base 16 for a 0x prefix).
+bool valid_numeral(std::string_view s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  if (n >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    i = 2;
+    const std::size_t digits = i;
+    while (i < n && is_hex(static_cast<unsigned char>(s[i]))) ++i;
+    if (i == digits) return false;
+    if (i < n && (s[i] == 'p' || s[i] == 'P')) {  // hexadecimal exponent accepted by the C library
+      ++i;
+      const std::size_t exp = i;
+      while (i < n && is_digit(static_cast<unsigned char>(s[i]))) ++i;
+      if (i == exp) return false;
+    }
+    return i == n;
+  }
+  std::size_t mantissa = 0;
+  while (i < n && is_digit(static_cast<unsigned char>(s[i]))) ++i, ++mantissa;
+  if (i < n && s[i] == '.') {
+    ++i;
+    while (i < n && is_digit(static_cast<unsigned char>(s[i]))) ++i, ++mantissa;
+  }
+  if (mantissa == 0) return false;
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    const std::size_t exp = i;
+    while (i < n && is_digit(static_cast<unsigned char>(s[i]))) ++i;
+    if (i == exp) return false;
+  }
+  return i == n;
+}
+
+}  // namespace
+
+SyntaxKind keyword_kind(std::string_view s) {
+  using K = SyntaxKind;
+  switch (s.size()) {
+    case 2:
+      if (s == "do") return K::DoKeyword;
+      if (s == "if") return K::IfKeyword;
+      if (s == "in") return K::InKeyword;
+      if (s == "or") return K::OrKeyword;
+      break;
+    case 3:
+      if (s == "and") return K::AndKeyword;
+      if (s == "end") return K::EndKeyword;
+      if (s == "for") return K::ForKeyword;
+      if (s == "nil") return K::NilKeyword;
+      if (s == "not") return K::NotKeyword;
+      break;
+    case 4:
+      if (s == "else") return K::ElseKeyword;
+      if (s == "then") return K::ThenKeyword;
+      if (s == "true") return K::TrueKeyword;
+      break;
+    case 5:
+      if (s == "break") return K::BreakKeyword;
+      if (s == "false") return K::FalseKeyword;
+      if (s == "local") return K::LocalKeyword;
+      if (s == "until") return K::UntilKeyword;
+      if (s == "while") return K::WhileKeyword;
+      break;
+    case 6:
+      if (s == "elseif") return K::ElseIfKeyword;
+      if (s == "repeat") return K::RepeatKeyword;
+      if (s == "return") return K::ReturnKeyword;
+      break;
+    case 8:
+      if (s == "function") return K::FunctionKeyword;
+      break;
+    default:
+      break;
+  }
+  return K::Name;
+}
+
+int Lexer::long_bracket_level(TextSize at) const {
+  // text_[at] == '['
+  TextSize i = at + 1;
+  int level = 0;
+  while (i < len_ && text_[i] == '=') ++i, ++level;
+  if (i < len_ && text_[i] == '[') return level;
+  return -1;
+}
+
+bool Lexer::scan_long_body(TextSize i, int level, bool& nested) {
+  const char* p = text_.data();
+  while (i < len_) {
+    const char c = p[i];
+    if (c == ']') {
+      TextSize j = i + 1;
+      int eq = 0;
+      while (j < len_ && p[j] == '=') ++j, ++eq;
+      if (j < len_ && p[j] == ']' && eq == level) {
+        cursor_ = j + 1;
+        return true;
+      }
+      // Resume right after the `=` run; that byte may open the real close.
+      i = eq > 0 ? j : i + 1;
+      continue;
+    }
+    if (c == '[' && level == 0 && i + 1 < len_ && p[i + 1] == '[') nested = true;
+    ++i;
+  }
+  cursor_ = len_;
+  return false;
+}
+
+LexToken Lexer::lex_string(TextSize start, char quote) {
+  const char* p = text_.data();
+  TextSize i = start + 1;
+  LexStatus status = LexStatus::Complete;
+  while (true) {
+    if (i >= len_) {
+      cursor_ = len_;
+      return {start, len_, SyntaxKind::String, LexStatus::UnterminatedString};
+    }
+    const char c = p[i];
+    if (c == quote) {
+      cursor_ = i + 1;
+      return {start, i + 1, SyntaxKind::String, status};
+    }
+    if (c == '\n' || c == '\r') {
+      cursor_ = i;
+      return {start, i, SyntaxKind::String, LexStatus::UnterminatedString};
+    }
+    if (c == '\\') {
+      ++i;
+      if (i >= len_) continue;
+      const char e = p[i];
+      if (e == '\n' || e == '\r') {
+        // An escaped line break; \r\n and \n\r count as one break.
+        if (i + 1 < len_ && (p[i + 1] == '\n' || p[i + 1] == '\r') && p[i + 1] != e) ++i;
+        ++i;
+        continue;
+      }
+      if (is_digit(static_cast<unsigned char>(e))) {
+        int value = 0;
+        int count = 0;
+        while (count < 3 && i < len_ && is_digit(static_cast<unsigned char>(p[i]))) {
+          value = value * 10 + (p[i] - '0');
+          ++i, ++count;
+        }
+        if (value > 255) status = LexStatus::EscapeTooLarge;
+        continue;
+      }
+      ++i;
+      continue;
+    }
+    ++i;
+  }
+}
+
+LexToken Lexer::lex_number(TextSize start) {
+  // Lua 5.1 numeral extent: [0-9.]*, an optional exponent sign after e/E, then [A-Za-z0-9_]*.
+  const char* p = text_.data();
+  TextSize i = start;
+  while (i < len_ && (is_digit(static_cast<unsigned char>(p[i])) || p[i] == '.')) ++i;
+  if (i < len_ && (p[i] == 'e' || p[i] == 'E')) {
+    ++i;
+    if (i < len_ && (p[i] == '+' || p[i] == '-')) ++i;
+  }
+  while (i < len_ && is_ident(static_cast<unsigned char>(p[i]))) ++i;
+  cursor_ = i;
+  const bool ok = valid_numeral(text_.substr(start, i - start));
+  return {start, i, SyntaxKind::Number, ok ? LexStatus::Complete : LexStatus::MalformedNumber};
+}
+
+LexToken Lexer::lex_non_ascii(TextSize start) {
+  const unicode::Decoded d = unicode::decode_utf8(text_.substr(start));
+  if (!d.valid) {
+    cursor_ = start + 1;
+    return {start, start + 1, SyntaxKind::Invalid, LexStatus::Complete};
+  }
+  if (start == 0 && d.code_point == 0xFEFF) {
+    cursor_ = start + d.length;
+    return {start, cursor_, SyntaxKind::Whitespace, LexStatus::Complete};
+  }
+  if (unicode::is_alphabetic(d.code_point)) {
+    TextSize i = start + d.length;
+    while (i < len_) {
+      const auto c = static_cast<unsigned char>(text_[i]);
+      if (c < 0x80) {
+        if (!is_ident(c)) break;
+        ++i;
+        continue;
+      }
+      const unicode::Decoded n = unicode::decode_utf8(text_.substr(i));
+      if (!n.valid || !(unicode::is_alphabetic(n.code_point) || unicode::is_numeric(n.code_point))) break;
+      i += n.length;
+    }
+    cursor_ = i;
+    return {start, i, SyntaxKind::Name, LexStatus::NonAscii};
+  }
+  cursor_ = start + d.length;
+  if (unicode::is_white_space(d.code_point)) return {start, cursor_, SyntaxKind::Whitespace, LexStatus::NonAscii};
+  return {start, cursor_, SyntaxKind::Invalid, LexStatus::Complete};
+}
+
+LexToken Lexer::next_token() {
+  using K = SyntaxKind;
+  const TextSize start = cursor_;
+  if (start >= len_) return {start, start, K::Invalid, LexStatus::EndOfInput};
+  const char* p = text_.data();
+  const auto c = static_cast<unsigned char>(p[start]);
+  auto one = [&](K kind) {
+    cursor_ = start + 1;
+    return LexToken{start, start + 1, kind, LexStatus::Complete};
+  };
+  auto two = [&](K kind) {
+    cursor_ = start + 2;
+    return LexToken{start, start + 2, kind, LexStatus::Complete};
+  };
+  auto next_is = [&](char ch) { return start + 1 < len_ && p[start + 1] == ch; };
+
+  if (kClasses.v[c] & kSpace) {
+    TextSize i = start + 1;
+    while (i < len_ && (kClasses.v[static_cast<unsigned char>(p[i])] & kSpace)) ++i;
+    cursor_ = i;
+    return {start, i, K::Whitespace, LexStatus::Complete};
+  }
+  if (is_alpha(c) || c == '_') {
+    TextSize i = start + 1;
+    while (i < len_ && is_ident(static_cast<unsigned char>(p[i]))) ++i;
+    cursor_ = i;
+    return {start, i, keyword_kind(text_.substr(start, i - start)), LexStatus::Complete};
+  }
+  if (is_digit(c)) return lex_number(start);
+  switch (c) {
+    case '\n':
+      return one(K::Newline);
+    case '\r':
+      return next_is('\n') ? two(K::Newline) : one(K::Newline);
+    case '"':
+    case '\'':
+      return lex_string(start, static_cast<char>(c));
+    case '-': {
+      if (!next_is('-')) return one(K::Minus);
+      const TextSize after = start + 2;
+      if (after < len_ && p[after] == '[') {
+        const int level = long_bracket_level(after);
+        if (level >= 0) {
+          bool nested = false;
+          const bool closed = scan_long_body(after + 2 + static_cast<TextSize>(level), level, nested);
+          LexStatus st = !closed ? LexStatus::UnterminatedComment
+                                 : (nested ? LexStatus::NestedLongBracket : LexStatus::Complete);
+          return {start, cursor_, K::Comment, st};
+        }
+      }
+      TextSize i = after;
+      while (i < len_ && p[i] != '\n' && p[i] != '\r') ++i;
+      cursor_ = i;
+      return {start, i, K::Comment, LexStatus::Complete};
+    }
+    case '.':
+      if (next_is('.')) {
+        if (start + 2 < len_ && p[start + 2] == '.') {
+          cursor_ = start + 3;
+          return {start, start + 3, K::TripleDot, LexStatus::Complete};
+        }
+        return two(K::DoubleDot);
+      }
+      if (start + 1 < len_ && is_digit(static_cast<unsigned char>(p[start + 1]))) return lex_number(start);
+      return one(K::Dot);
+    case '[': {
+      const int level = long_bracket_level(start);
+      if (level < 0) return one(K::LeftSquareBracket);
+      bool nested = false;
+      const bool closed = scan_long_body(start + 2 + static_cast<TextSize>(level), level, nested);
+      LexStatus st = !closed ? LexStatus::UnterminatedString
+                             : (nested ? LexStatus::NestedLongBracket : LexStatus::Complete);
+      return {start, cursor_, K::String, st};
+    }
+    case '=':
+      return next_is('=') ? two(K::EqualsBoolean) : one(K::Assign);
+    case '<':
+      return next_is('=') ? two(K::LessThanOrEquals) : one(K::LessThan);
+    case '>':
+      return next_is('=') ? two(K::GreaterThanOrEquals) : one(K::GreaterThan);
+    case '~':
+      return next_is('=') ? two(K::NotEqualsBoolean) : one(K::Invalid);
+    case '(': return one(K::LeftBracket);
+    case ')': return one(K::RightBracket);
+    case '{': return one(K::LeftCurlyBracket);
+    case '}': return one(K::RightCurlyBracket);
+    case ']': return one(K::RightSquareBracket);
+    case '+': return one(K::Plus);
+    case '*': return one(K::Asterisk);
+    case '/': return one(K::Slash);
+    case '%': return one(K::Modulo);
+    case '^': return one(K::Hat);
+    case '#':
+      if (start == 0) {
+        // A first line starting with `#` (a shebang) is skipped by the Lua loader.
+        TextSize i = 1;
+        while (i < len_ && p[i] != '\n' && p[i] != '\r') ++i;
+        cursor_ = i;
+        return {start, i, K::Comment, LexStatus::Complete};
+      }
+      return one(K::Hash);
+    case ';': return one(K::Semicolon);
+    case ':': return one(K::Colon);
+    case ',': return one(K::Comma);
+    default:
+      break;
+  }
+  if (c >= 0x80) return lex_non_ascii(start);
+  return one(K::Invalid);
+}
+
+}  // namespace orvane::syntax

@@ -1,0 +1,131 @@
+// Tree construction: children collect on one pending list and move to the flat array when a node closes.
+#include "syntax/tree_builder.hpp"
+
+#include <algorithm>
+
+#include "platform/invariant.hpp"
+
+namespace orvane::syntax {
+
+TreeBuilder::TreeBuilder(std::string_view text) : source_(text) {
+  // Rough shape of typical Lua: one token per ~4 bytes, one node per ~10.
+  tokens_.reserve(text.size() / 4 + 16);
+  nodes_.reserve(text.size() / 10 + 16);
+  heights_.reserve(text.size() / 10 + 16);
+  children_.reserve(text.size() / 3 + 16);
+  pending_.reserve(256);
+  open_.reserve(64);
+}
+
+void TreeBuilder::start_node(SyntaxKind kind) {
+  NodeData d;
+  d.kind = kind;
+  d.has_parent = !open_.empty();
+  d.parent = open_.empty() ? 0 : open_.back().node;
+  const auto index = static_cast<std::uint32_t>(nodes_.size());
+  nodes_.push_back(d);
+  heights_.push_back(1);
+  open_.push_back(OpenNode{index, static_cast<std::uint32_t>(pending_.size()), false});
+}
+
+std::uint32_t TreeBuilder::checkpoint() const {
+  if (open_.empty()) return 0;
+  return static_cast<std::uint32_t>(pending_.size()) - open_.back().base;
+}
+
+void TreeBuilder::start_node_at(std::uint32_t cp, SyntaxKind kind) {
+  NodeData d;
+  d.kind = kind;
+  d.has_parent = !open_.empty();
+  d.parent = open_.empty() ? 0 : open_.back().node;
+  const auto index = static_cast<std::uint32_t>(nodes_.size());
+  nodes_.push_back(d);
+  heights_.push_back(1);
+  if (open_.empty()) platform::invariant_stop("start_node_at without open node");
+  const OpenNode& parent = open_.back();
+  const std::uint32_t count = static_cast<std::uint32_t>(pending_.size()) - parent.base;
+  if (cp > count) platform::index_out_of_range("checkpoint", cp, count);
+  const std::uint32_t at = parent.base + cp;
+  for (std::size_t i = at; i < pending_.size(); ++i) {
+    const ChildEntry e = pending_[i];
+    if (e.is_token()) {
+      tokens_[e.index].parent = index;
+    } else {
+      nodes_[e.index].has_parent = true;
+      nodes_[e.index].parent = index;
+    }
+  }
+  // The new node takes the place of the adopted run in the parent's list.
+  pending_.insert(pending_.begin() + at, ChildEntry{index, ChildEntry::kNode});
+  open_.push_back(OpenNode{index, at + 1, true});
+}
+
+void TreeBuilder::finish_node() {
+  if (open_.empty()) platform::invariant_stop("finish_node without matching start_node");
+  const OpenNode top = open_.back();
+  open_.pop_back();
+  TextSize start = kNoStart;
+  TextSize end = 0;
+  std::uint32_t child_height = 0;
+  for (std::size_t i = top.base; i < pending_.size(); ++i) {
+    const ChildEntry e = pending_[i];
+    if (e.is_token()) {
+      const TokenData& t = tokens_[e.index];
+      if (is_trivia(t.kind)) continue;
+      start = std::min(start, t.start);
+      end = std::max(end, t.end);
+    } else {
+      const NodeData& c = nodes_[e.index];
+      start = std::min(start, c.start);
+      end = std::max(end, c.end);
+      child_height = std::max(child_height, heights_[e.index]);
+    }
+  }
+  NodeData& d = nodes_[top.node];
+  d.start = start;
+  d.end = end;
+  heights_[top.node] = child_height + 1;
+  d.children_start = static_cast<std::uint32_t>(children_.size());
+  d.children_len = static_cast<std::uint32_t>(pending_.size() - top.base);
+  children_.insert(children_.end(), pending_.begin() + top.base, pending_.end());
+  pending_.resize(top.base);
+  if (!top.started_at_checkpoint && !open_.empty()) pending_.push_back(ChildEntry{top.node, ChildEntry::kNode});
+}
+
+void TreeBuilder::push_token(SyntaxKind kind, TextSize start, TextSize end) {
+  const auto index = static_cast<std::uint32_t>(tokens_.size());
+  tokens_.push_back(TokenData{start, end, open_.empty() ? 0 : open_.back().node, kind});
+  if (!is_trivia(kind)) last_significant_end_ = end;
+  if (!open_.empty()) pending_.push_back(ChildEntry{index, ChildEntry::kToken});
+}
+
+void TreeBuilder::push_error(std::string message, TextSize start, TextSize end) {
+  errors_.push_back(SyntaxError{std::move(message), start, end, false});
+}
+
+void TreeBuilder::push_not_analyzed_error(std::string message, TextSize start, TextSize end) {
+  errors_.push_back(SyntaxError{std::move(message), start, end, true});
+}
+
+std::uint32_t TreeBuilder::node_height(std::uint32_t node) const {
+  return platform::checked_at(heights_, node, "node height");
+}
+
+std::uint32_t TreeBuilder::max_child_height_from(std::uint32_t cp) const {
+  if (open_.empty()) return 0;
+  std::uint32_t h = 0;
+  for (std::size_t i = open_.back().base + cp; i < pending_.size(); ++i) {
+    if (!pending_[i].is_token()) h = std::max(h, heights_[pending_[i].index]);
+  }
+  return h;
+}
+
+SyntaxTree TreeBuilder::finish() && {
+  tokens_.shrink_to_fit();
+  nodes_.shrink_to_fit();
+  children_.shrink_to_fit();
+  return SyntaxTree(std::move(source_), std::move(nodes_), std::move(tokens_), std::move(children_),
+                    std::move(errors_));
+}
+
+}  // namespace orvane::syntax
