@@ -1,0 +1,125 @@
+// Resolved overloads of functions and the conditions that guards establish.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/value_type.hpp"
+
+namespace orvane::core {
+
+// An annotation type as the annotation language parsed it. The core keeps and
+// compares it without looking inside: the box holds any value type with ==,
+// shared read-only, and two boxes are equal when they hold equal values of the
+// same type.
+class AnnotationTypeBox {
+ public:
+  AnnotationTypeBox() = default;
+  template <typename T>
+  explicit AnnotationTypeBox(T value) : ptr_(std::make_shared<const Model<T>>(std::move(value))) {}
+
+  bool has_value() const noexcept { return ptr_ != nullptr; }
+  // The held value, or nullptr when the box is empty or holds another type.
+  template <typename T>
+  const T* get() const noexcept {
+    if (!ptr_ || ptr_->type() != typeid(T)) return nullptr;
+    return &static_cast<const Model<T>&>(*ptr_).value;
+  }
+
+  friend bool operator==(const AnnotationTypeBox& a, const AnnotationTypeBox& b) {
+    if (a.ptr_ == b.ptr_) return true;
+    if (!a.ptr_ || !b.ptr_) return false;
+    return a.ptr_->type() == b.ptr_->type() && a.ptr_->equals(*b.ptr_);
+  }
+
+ private:
+  struct Concept {
+    virtual ~Concept() = default;
+    virtual const std::type_info& type() const noexcept = 0;
+    virtual bool equals(const Concept& other) const = 0;
+  };
+  template <typename T>
+  struct Model final : Concept {
+    explicit Model(T v) : value(std::move(v)) {}
+    const std::type_info& type() const noexcept override { return typeid(T); }
+    bool equals(const Concept& other) const override {
+      return value == static_cast<const Model<T>&>(other).value;
+    }
+    T value;
+  };
+  std::shared_ptr<const Concept> ptr_;
+};
+
+struct ResolvedOverloadParam {
+  std::string name;
+  std::optional<ValueType> typ;  // absent when the parameter has no type
+  bool optional = false;
+  friend bool operator==(const ResolvedOverloadParam&, const ResolvedOverloadParam&) = default;
+};
+
+struct ResolvedOverload {
+  std::vector<ResolvedOverloadParam> params;
+  std::vector<ValueType> returns;
+  std::vector<AnnotationTypeBox> returns_raw;
+  bool is_return_only = false;
+  std::optional<std::string> description;
+  // The last return type repeats for every further position.
+  bool has_vararg_tail = false;
+  bool is_vararg = false;
+  std::optional<std::vector<AnnotationTypeBox>> returns_self_type_args;
+
+  // Return i, the vararg tail past the end, else Nil.
+  ValueType return_type_at(std::size_t i) const;
+  friend bool operator==(const ResolvedOverload&, const ResolvedOverload&) = default;
+};
+
+// Appends the overload unless an equal one is listed (first-added order).
+void add_unique_overload(std::vector<ResolvedOverload>& overloads, ResolvedOverload overload);
+
+// Whether a return-only overload may give nil at return position i.
+bool return_only_overload_may_return_nil(const std::vector<ResolvedOverload>& overloads, std::size_t i);
+
+// A function record holding its `overloads` list.
+template <typename FunctionRecord>
+  requires requires(FunctionRecord& f) { f.overloads; }
+void add_unique_overload(FunctionRecord& function, ResolvedOverload overload) {
+  add_unique_overload(function.overloads, std::move(overload));
+}
+template <typename FunctionRecord>
+  requires requires(const FunctionRecord& f) { f.overloads; }
+bool return_only_overload_may_return_nil(const FunctionRecord& function, std::size_t i) {
+  return return_only_overload_may_return_nil(function.overloads, i);
+}
+
+// What a guard establishes about its argument.
+class GuardCondition {
+ public:
+  enum class Kind : std::uint8_t { Truthy = 0, Falsy = 1, NonNil = 2, Nil = 3, TypeIs = 4, TypeIsNot = 5 };
+
+  static GuardCondition truthy() { return GuardCondition(Kind::Truthy, {}); }
+  static GuardCondition falsy() { return GuardCondition(Kind::Falsy, {}); }
+  static GuardCondition non_nil() { return GuardCondition(Kind::NonNil, {}); }
+  static GuardCondition nil() { return GuardCondition(Kind::Nil, {}); }
+  static GuardCondition type_is(std::string type_name) { return GuardCondition(Kind::TypeIs, std::move(type_name)); }
+  static GuardCondition type_is_not(std::string type_name) {
+    return GuardCondition(Kind::TypeIsNot, std::move(type_name));
+  }
+
+  Kind kind() const noexcept { return kind_; }
+  // The type name of TypeIs and TypeIsNot; empty for the others.
+  const std::string& type_name() const noexcept { return type_name_; }
+  GuardCondition negated() const;
+  friend bool operator==(const GuardCondition&, const GuardCondition&) = default;
+
+ private:
+  GuardCondition(Kind kind, std::string type_name) : kind_(kind), type_name_(std::move(type_name)) {}
+  Kind kind_;
+  std::string type_name_;
+};
+
+}  // namespace orvane::core
