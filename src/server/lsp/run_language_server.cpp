@@ -1,15 +1,10 @@
-// The language server on standard input and output.
+// Stand-in until the language server lands.
 #include "server/lsp/run_language_server.hpp"
-
-#include "server/lsp/main_loop/start_up.hpp"
 
 namespace orvane::server::lsp {
 
 platform::Result<void> run_language_server() {
-  auto io = transport::stdio_transport();
-  auto result = serve_connection(std::move(io.connection));
-  io.threads.join();
-  return result;
+  return platform::Failure{"`language server` is not available in this build yet"};
 }
 
 }  // namespace orvane::server::lsp
