@@ -1,0 +1,115 @@
+// Typed views over syntax nodes: statements, expressions, operators and table fields.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "syntax/tree.hpp"
+
+namespace orvane::syntax {
+
+enum class Operator : std::uint8_t {
+  Or,
+  And,
+  Not,
+  Less,
+  Greater,
+  LessEqual,
+  GreaterEqual,
+  NotEqual,
+  Equal,
+  Concat,
+  Add,
+  Sub,
+  Mul,
+  Div,
+  Mod,
+  Len,
+  Pow,
+};
+
+std::optional<Operator> binary_operator_code(SyntaxKind kind);
+
+class Statement {
+ public:
+  enum class Kind : std::uint8_t {
+    Assign,
+    LocalAssign,
+    Call,
+    Do,
+    While,
+    RepeatUntil,
+    If,
+    ForCount,
+    ForIn,
+    FunctionDefinition,
+    Return,
+  };
+
+  static std::optional<Statement> cast(SyntaxNode node);
+  Kind kind() const { return kind_; }
+  SyntaxNode node() const { return node_; }
+  bool operator==(const Statement&) const = default;
+
+ private:
+  Statement(Kind k, SyntaxNode n) : kind_(k), node_(n) {}
+  Kind kind_;
+  SyntaxNode node_;
+};
+
+class AstExpr {
+ public:
+  enum class Kind : std::uint8_t {
+    Unary,
+    Binary,
+    Grouped,
+    Var,
+    Literal,
+    FunctionDefinition,
+    Call,
+    TableConstructor,
+    VarArgs,
+  };
+
+  static std::optional<AstExpr> cast(SyntaxNode node);
+  Kind kind() const { return kind_; }
+  SyntaxNode node() const { return node_; }
+  bool operator==(const AstExpr&) const = default;
+
+ private:
+  AstExpr(Kind k, SyntaxNode n) : kind_(k), node_(n) {}
+  Kind kind_;
+  SyntaxNode node_;
+};
+
+class AstItem {
+ public:
+  static std::optional<AstItem> cast(SyntaxNode node);
+  bool is_statement() const { return std::holds_alternative<Statement>(value_); }
+  const Statement* statement() const { return std::get_if<Statement>(&value_); }
+  const AstExpr* expression() const { return std::get_if<AstExpr>(&value_); }
+  SyntaxNode node() const;
+
+ private:
+  explicit AstItem(std::variant<Statement, AstExpr> v) : value_(std::move(v)) {}
+  std::variant<Statement, AstExpr> value_;
+};
+
+std::vector<AstItem> collect_ast_items(SyntaxNode node);
+std::vector<SyntaxToken> collect_name_tokens(SyntaxNode node);
+
+struct FieldParts {
+  enum class Kind : std::uint8_t { Named, Positional, Other };
+  Kind kind = Kind::Other;
+  std::string key;                // Named only
+  std::optional<AstExpr> value;   // Named and Positional
+};
+
+namespace Field {
+FieldParts parts(SyntaxNode field);
+}
+
+}  // namespace orvane::syntax

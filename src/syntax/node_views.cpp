@@ -1,0 +1,297 @@
+// Casts, role lookups, literal values and operators of syntax nodes.
+#include "syntax/ast.hpp"
+
+namespace orvane::syntax {
+
+namespace {
+using K = SyntaxKind;
+
+bool is_var_kind(K k) { return k == K::NameRef || k == K::DotAccess || k == K::MethodCall || k == K::BracketAccess; }
+
+std::optional<SyntaxNode> first_child_node(SyntaxNode n, bool (*pred)(K)) {
+  for (SyntaxElement e : n.children()) {
+    if (e.is_node() && pred(e.kind())) return e.as_node();
+  }
+  return std::nullopt;
+}
+
+std::optional<SyntaxNode> if_kind(SyntaxNode n, K k) {
+  if (n.kind() == k) return n;
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<Operator> binary_operator_code(SyntaxKind kind) {
+  switch (kind) {
+    case K::OrKeyword: return Operator::Or;
+    case K::AndKeyword: return Operator::And;
+    case K::LessThan: return Operator::Less;
+    case K::GreaterThan: return Operator::Greater;
+    case K::LessThanOrEquals: return Operator::LessEqual;
+    case K::GreaterThanOrEquals: return Operator::GreaterEqual;
+    case K::NotEqualsBoolean: return Operator::NotEqual;
+    case K::EqualsBoolean: return Operator::Equal;
+    case K::DoubleDot: return Operator::Concat;
+    case K::Plus: return Operator::Add;
+    case K::Minus: return Operator::Sub;
+    case K::Asterisk: return Operator::Mul;
+    case K::Slash: return Operator::Div;
+    case K::Modulo: return Operator::Mod;
+    case K::Hat: return Operator::Pow;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<Statement> Statement::cast(SyntaxNode n) {
+  switch (n.kind()) {
+    case K::AssignStatement: return Statement(Kind::Assign, n);
+    case K::LocalAssignStatement: return Statement(Kind::LocalAssign, n);
+    case K::FunctionCall: case K::MethodCall: return Statement(Kind::Call, n);
+    case K::DoBlock: return Statement(Kind::Do, n);
+    case K::WhileLoop: return Statement(Kind::While, n);
+    case K::RepeatUntilLoop: return Statement(Kind::RepeatUntil, n);
+    case K::IfChain: return Statement(Kind::If, n);
+    case K::ForCountLoop: return Statement(Kind::ForCount, n);
+    case K::ForInLoop: return Statement(Kind::ForIn, n);
+    case K::FunctionDefinition: return Statement(Kind::FunctionDefinition, n);
+    case K::ReturnStatement: return Statement(Kind::Return, n);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<AstExpr> AstExpr::cast(SyntaxNode n) {
+  switch (n.kind()) {
+    case K::UnaryExpression: return AstExpr(Kind::Unary, n);
+    case K::BinaryExpression: return AstExpr(Kind::Binary, n);
+    case K::GroupedExpression: return AstExpr(Kind::Grouped, n);
+    case K::NameRef: case K::DotAccess: case K::BracketAccess: return AstExpr(Kind::Var, n);
+    case K::Literal:
+      return AstExpr(n.has_child_of_kind(K::TripleDot) ? Kind::VarArgs : Kind::Literal, n);
+    case K::FunctionDefinition: return AstExpr(Kind::FunctionDefinition, n);
+    case K::FunctionCall: case K::MethodCall: return AstExpr(Kind::Call, n);
+    case K::TableConstructor: return AstExpr(Kind::TableConstructor, n);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<AstItem> AstItem::cast(SyntaxNode n) {
+  if (auto s = Statement::cast(n)) return AstItem(*s);
+  if (auto e = AstExpr::cast(n)) return AstItem(*e);
+  return std::nullopt;
+}
+
+SyntaxNode AstItem::node() const {
+  return std::visit([](const auto& v) { return v.node(); }, value_);
+}
+
+std::vector<AstItem> collect_ast_items(SyntaxNode n) {
+  std::vector<AstItem> out;
+  for (SyntaxElement e : n.children()) {
+    if (!e.is_node()) continue;
+    if (auto item = AstItem::cast(e.as_node())) out.push_back(*item);
+  }
+  return out;
+}
+
+std::vector<SyntaxToken> collect_name_tokens(SyntaxNode n) {
+  std::vector<SyntaxToken> out;
+  for (SyntaxElement e : n.children()) {
+    if (e.is_token() && e.kind() == K::Name) out.push_back(e.as_token());
+  }
+  return out;
+}
+
+std::optional<SyntaxNode> SyntaxNode::as_block() const { return if_kind(*this, K::Block); }
+std::optional<SyntaxNode> SyntaxNode::as_call() const {
+  if (kind() == K::FunctionCall || kind() == K::MethodCall) return *this;
+  return std::nullopt;
+}
+std::optional<SyntaxNode> SyntaxNode::as_binary_expression() const { return if_kind(*this, K::BinaryExpression); }
+std::optional<SyntaxNode> SyntaxNode::as_function_definition() const {
+  return if_kind(*this, K::FunctionDefinition);
+}
+
+std::optional<SyntaxNode> SyntaxNode::block() const { return child_node_of_kind(K::Block); }
+std::optional<SyntaxNode> SyntaxNode::call_arguments() const {
+  return first_child_node(*this, [](K k) { return k == K::ArgumentList || k == K::ExpressionList; });
+}
+std::optional<SyntaxNode> SyntaxNode::name_list() const { return child_node_of_kind(K::NameList); }
+std::optional<SyntaxNode> SyntaxNode::parameter_list() const { return child_node_of_kind(K::ParameterList); }
+std::optional<SyntaxNode> SyntaxNode::variable_list() const { return child_node_of_kind(K::VariableList); }
+std::optional<SyntaxNode> SyntaxNode::else_branch() const { return child_node_of_kind(K::ElseBranch); }
+std::optional<SyntaxNode> SyntaxNode::first_var_child() const { return first_child_node(*this, is_var_kind); }
+
+std::optional<AstExpr> SyntaxNode::first_child_expression() const {
+  for (SyntaxElement e : children()) {
+    if (!e.is_node()) continue;
+    if (auto x = AstExpr::cast(e.as_node())) return x;
+  }
+  return std::nullopt;
+}
+
+std::optional<SyntaxNode> SyntaxNode::call_target() const {
+  if (kind() == K::MethodCall) return *this;
+  return first_var_child();
+}
+
+std::optional<AstExpr> SyntaxNode::condition_expression() const {
+  auto cond = child_node_of_kind(K::Condition);
+  if (!cond) return std::nullopt;
+  return cond->first_child_expression();
+}
+
+std::vector<Statement> SyntaxNode::statements() const {
+  std::vector<Statement> out;
+  for (SyntaxElement e : children()) {
+    if (!e.is_node()) continue;
+    if (auto s = Statement::cast(e.as_node())) out.push_back(*s);
+  }
+  return out;
+}
+
+std::vector<AstExpr> SyntaxNode::child_expressions() const {
+  std::vector<AstExpr> out;
+  for (SyntaxElement e : children()) {
+    if (!e.is_node()) continue;
+    if (auto x = AstExpr::cast(e.as_node())) out.push_back(*x);
+  }
+  return out;
+}
+
+namespace {
+std::vector<SyntaxNode> child_nodes_where(SyntaxNode n, bool (*pred)(K)) {
+  std::vector<SyntaxNode> out;
+  for (SyntaxElement e : n.children()) {
+    if (e.is_node() && pred(e.kind())) out.push_back(e.as_node());
+  }
+  return out;
+}
+
+std::vector<std::string> token_texts(SyntaxNode n, K kind) {
+  std::vector<std::string> out;
+  for (SyntaxElement e : n.children()) {
+    if (e.is_token() && e.kind() == kind) out.emplace_back(e.as_token().text());
+  }
+  return out;
+}
+
+bool any_child(SyntaxNode n, K kind) { return n.has_child_of_kind(kind); }
+}  // namespace
+
+std::vector<SyntaxNode> SyntaxNode::table_fields() const {
+  return child_nodes_where(*this, [](K k) { return k == K::Field; });
+}
+std::vector<SyntaxNode> SyntaxNode::var_children() const { return child_nodes_where(*this, is_var_kind); }
+std::vector<SyntaxNode> SyntaxNode::if_branches() const {
+  return child_nodes_where(*this, [](K k) { return k == K::IfBranch; });
+}
+std::vector<std::string> SyntaxNode::name_texts() const { return token_texts(*this, K::Name); }
+std::vector<std::string> SyntaxNode::parameter_names() const { return token_texts(*this, K::Parameter); }
+
+std::optional<std::string> SyntaxNode::name_text() const {
+  if (auto t = child_token_of_kind(K::Name)) return std::string(t->text());
+  return std::nullopt;
+}
+
+std::optional<SyntaxToken> SyntaxNode::vararg_parameter() const { return child_token_of_kind(K::ParameterVarArgs); }
+
+bool SyntaxNode::is_method_syntax() const {
+  return kind() == K::MethodCall || child_token_of_kind(K::Colon).has_value();
+}
+
+std::optional<std::string> SyntaxNode::number_literal_text() const {
+  if (!any_child(*this, K::Number)) return std::nullopt;
+  return std::string(text());
+}
+
+std::optional<std::string> SyntaxNode::string_literal_text() const {
+  if (!any_child(*this, K::String)) return std::nullopt;
+  return std::string(text());
+}
+
+bool SyntaxNode::is_nil_literal() const { return any_child(*this, K::NilKeyword); }
+
+std::optional<bool> SyntaxNode::bool_literal_value() const {
+  for (SyntaxElement e : children()) {
+    if (e.kind() == K::FalseKeyword) return false;
+    if (e.kind() == K::TrueKeyword) return true;
+  }
+  return std::nullopt;
+}
+
+std::optional<Operator> SyntaxNode::binary_operator() const {
+  for (SyntaxElement e : children()) {
+    if (auto op = binary_operator_code(e.kind())) return op;
+  }
+  return std::nullopt;
+}
+
+std::optional<Operator> SyntaxNode::unary_operator() const {
+  for (SyntaxElement e : children()) {
+    switch (e.kind()) {
+      case K::Minus: return Operator::Sub;
+      case K::Hash: return Operator::Len;
+      case K::NotKeyword: return Operator::Not;
+      default: break;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<TextRange> SyntaxNode::operator_range() const {
+  for (SyntaxElement e : children()) {
+    if (binary_operator_code(e.kind())) return e.text_range();
+  }
+  return std::nullopt;
+}
+
+FieldParts Field::parts(SyntaxNode field) {
+  FieldParts out;
+  bool has_assign = false;
+  bool has_bracket = false;
+  for (SyntaxElement e : field.children()) {
+    if (!e.is_token()) continue;
+    if (e.kind() == K::Assign) has_assign = true;
+    if (e.kind() == K::LeftSquareBracket) has_bracket = true;
+  }
+  if (has_bracket && has_assign) return out;
+  if (has_assign) {
+    std::optional<std::string> key;
+    for (SyntaxElement e : field.children()) {
+      if (e.is_token() && e.kind() == K::Name) {
+        key = std::string(e.as_token().text());
+        break;
+      }
+      if (e.is_node() && is_var_kind(e.kind())) {
+        if (auto t = e.as_node().child_token_of_kind(K::Name)) {
+          key = std::string(t->text());
+          break;
+        }
+      }
+    }
+    std::optional<AstExpr> value;
+    bool after_assign = false;
+    for (SyntaxElement e : field.children()) {
+      if (e.is_token() && e.kind() == K::Assign) after_assign = true;
+      if (after_assign && e.is_node()) {
+        if (auto x = AstExpr::cast(e.as_node())) {
+          value = x;
+          break;
+        }
+      }
+    }
+    if (key && value) {
+      out.kind = FieldParts::Kind::Named;
+      out.key = std::move(*key);
+      out.value = value;
+    }
+    return out;
+  }
+  if (auto v = field.first_child_expression()) {
+    out.kind = FieldParts::Kind::Positional;
+    out.value = v;
+  }
+  return out;
+}
+
+}  // namespace orvane::syntax
