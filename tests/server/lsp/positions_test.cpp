@@ -1,0 +1,99 @@
+// Offsets <-> positions in both encodings, clamping, spans and the end-keyword test.
+#include "server/lsp/positions.hpp"
+
+#include <gtest/gtest.h>
+
+#include "server/lsp/position_encoding.hpp"
+
+namespace orvane::server::lsp {
+namespace {
+
+Position pos(std::string_view text, std::uint64_t offset, bool utf8) {
+  LineTable lines(text);
+  return offset_to_position(text, lines, offset, utf8);
+}
+
+TEST(Positions, SurrogatePairsCountTwoUtf16Units) {
+  const std::string text = "a\xF0\x9F\x98\x80" "b";  // a, U+1F600, b
+  EXPECT_EQ(pos(text, 5, false), (Position{0, 3}));
+  EXPECT_EQ(pos(text, 5, true), (Position{0, 5}));
+  EXPECT_EQ(pos(text, 3, false), (Position{0, 1}));  // inside the emoji: its first byte
+  EXPECT_EQ(position_to_offset(text, {0, 2}, false), 5u);  // between the two units
+  EXPECT_EQ(position_to_offset(text, {0, 1}, false), 1u);
+  EXPECT_EQ(position_to_offset(text, {0, 3}, false), 5u);
+  EXPECT_EQ(position_to_offset(text, {0, 4}, false), 6u);
+  EXPECT_EQ(position_to_offset(text, {0, 99}, false), 6u);
+  // UTF-8 mode takes the byte column as given, even inside a character.
+  EXPECT_EQ(position_to_offset(text, {0, 3}, true), 3u);
+}
+
+TEST(Positions, CrLfAndLineEnds) {
+  const std::string text = "ab\r\ncd";
+  EXPECT_EQ(pos(text, 3, false), (Position{0, 3}));
+  EXPECT_EQ(pos(text, 4, false), (Position{1, 0}));
+  EXPECT_EQ(position_to_offset(text, {0, 10}, false), 3u);
+  EXPECT_EQ(position_to_offset(text, {1, 0}, false), 4u);
+  EXPECT_EQ(position_to_offset("x\n", {1, 0}, false), 2u);
+  EXPECT_EQ(position_to_offset("a\nb\nc", {5, 0}, false), 5u);
+  EXPECT_EQ(position_to_offset("", {0, 3}, true), 0u);
+}
+
+TEST(Positions, StaleOffsetsClampToTheEnd) {
+  const std::string text = "ab\n\xC3\xA9";
+  EXPECT_EQ(pos(text, 100, false), (Position{1, 1}));
+  EXPECT_EQ(pos(text, 100, true), (Position{1, 2}));
+  EXPECT_EQ(pos(text, 4, false), (Position{1, 0}));
+  LineTable lines(text);
+  EXPECT_EQ(offset_to_line_col(text, lines, 1ull << 40), (LineCol{1, 2}));
+  EXPECT_EQ(pos("", 7, false), (Position{0, 0}));
+}
+
+TEST(Positions, LineTable) {
+  LineTable lines("a\n\nbc\n");
+  EXPECT_EQ(lines.line_count(), 4u);
+  EXPECT_EQ(lines.line_col(1), (LineCol{0, 1}));  // the "\n" belongs to its line
+  EXPECT_EQ(lines.line_col(2), (LineCol{1, 0}));
+  EXPECT_EQ(lines.line_col(6), (LineCol{3, 0}));
+  EXPECT_EQ(lines.line_end(2), 5u);
+}
+
+TEST(Positions, EncodedWidthOfSpan) {
+  const std::string text = "x\xF0\x9F\x98\x80y";
+  EXPECT_EQ(encoded_width_of_span(text, 1, 4, false), 2u);
+  EXPECT_EQ(encoded_width_of_span(text, 1, 4, true), 4u);
+  EXPECT_EQ(encoded_width_of_span(text, 0, UINT64_MAX, false), 4u);
+  EXPECT_EQ(encoded_width_of_span(text, 50, 5, false), 0u);
+}
+
+TEST(Positions, EndsWithEndKeyword) {
+  for (const char* yes : {"end", "  end", "end)", "end);", "foo(end,", "x\xC3\xA9" "end"}) {
+    SCOPED_TRACE(yes);
+    EXPECT_TRUE(ends_with_end_keyword(yes, std::string_view(yes).size()));
+  }
+  for (const char* no : {"send", "end_", "end2", "x = 1", ")", "", "en"}) {
+    SCOPED_TRACE(no);
+    EXPECT_FALSE(ends_with_end_keyword(no, std::string_view(no).size()));
+  }
+  EXPECT_TRUE(ends_with_end_keyword("if x then end\nfoo", 13));
+}
+
+TEST(Positions, JsonReadingIsForgiving) {
+  auto p = position_from_json(nlohmann::json::parse(R"({"line": -3, "character": "x"})"));
+  EXPECT_EQ(p, (Position{0, 0}));
+  auto r = range_from_json(nlohmann::json::parse(R"({"start": {"line": 1, "character": 2}})"));
+  EXPECT_EQ(r, (Range{{1, 2}, {0, 0}}));
+  EXPECT_EQ(nlohmann::json(Range{{1, 2}, {3, 4}}).dump(),
+            R"({"end":{"character":4,"line":3},"start":{"character":2,"line":1}})");
+}
+
+TEST(PositionEncoding, IsWriteOnceAndReadsFalseUntilWritten) {
+  WriteOnceFlag flag;
+  EXPECT_FALSE(flag.get());
+  EXPECT_FALSE(flag.is_set());
+  EXPECT_TRUE(flag.set(true));
+  EXPECT_FALSE(flag.set(false));
+  EXPECT_TRUE(flag.get());
+}
+
+}  // namespace
+}  // namespace orvane::server::lsp
