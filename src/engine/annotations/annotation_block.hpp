@@ -1,0 +1,158 @@
+// AnnotationBlock: everything one run of doc-comment lines says about the node that follows it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/flavor.hpp"
+#include "core/secrets.hpp"
+#include "engine/annotations/annotation_type.hpp"
+#include "engine/annotations/event_payload.hpp"
+#include "engine/annotations/type_text.hpp"
+#include "syntax/text_range.hpp"
+
+namespace orvane::syntax {
+class SyntaxNode;
+}
+
+namespace orvane::engine::annotations {
+
+// 0 public (also when nothing is stated), 1 private, 2 protected.
+using Visibility = std::uint8_t;
+inline constexpr Visibility VISIBILITY_PUBLIC = 0;
+inline constexpr Visibility VISIBILITY_PRIVATE = 1;
+inline constexpr Visibility VISIBILITY_PROTECTED = 2;
+
+// A 1-based argument number as written in a tag.
+using ArgPosition = std::uint64_t;
+
+struct ParamDoc {
+  std::string name;
+  std::optional<std::string> description;
+  AnnotationType typ;
+  bool optional = false;
+  friend bool operator==(const ParamDoc&, const ParamDoc&) = default;
+};
+
+struct FieldDoc {
+  std::string name;
+  AnnotationType typ;
+  Visibility visibility = VISIBILITY_PUBLIC;
+  friend bool operator==(const FieldDoc&, const FieldDoc&) = default;
+};
+
+struct AccessorDoc {
+  std::string name;
+  Visibility visibility = VISIBILITY_PUBLIC;
+  friend bool operator==(const AccessorDoc&, const AccessorDoc&) = default;
+};
+
+struct GenericDoc {
+  std::string name;
+  std::optional<std::string> constraint;
+  friend bool operator==(const GenericDoc&, const GenericDoc&) = default;
+};
+
+struct RequiresDoc {
+  std::string name;
+  std::string constraint;  // never empty
+  friend bool operator==(const RequiresDoc&, const RequiresDoc&) = default;
+};
+
+struct SecretWhenDoc {
+  std::string name;
+  std::optional<std::string> detail;
+  friend bool operator==(const SecretWhenDoc&, const SecretWhenDoc&) = default;
+};
+
+struct EventPayload {
+  std::string key;
+  std::vector<EventPayloadParam> params;
+  std::uint64_t line = 0;  // 0-based index among the lines given to the parser
+  friend bool operator==(const EventPayload&, const EventPayload&) = default;
+};
+
+struct AnnotationBlock {
+  std::vector<ParamDoc> params;
+  // The three return lists always have the same length.
+  std::vector<AnnotationType> return_types;
+  std::vector<std::optional<std::string>> return_names;
+  std::vector<std::optional<std::string>> return_descriptions;
+  std::optional<AnnotationType> declared_type;
+  std::vector<AnnotationType> declared_type_rest;
+  std::optional<std::string> type_name;
+  bool is_enum = false;
+  bool enum_is_key = false;
+  std::vector<std::string> class_generic_names;
+  std::vector<std::optional<std::string>> class_generic_constraints;
+  std::vector<std::string> class_parents;
+  std::vector<FieldDoc> fields;
+  std::unordered_map<std::string, std::string> field_descriptions;
+  std::optional<std::pair<std::string, AnnotationType>> alias;
+  std::vector<std::string> alias_generic_names;
+  std::vector<std::optional<std::string>> alias_generic_constraints;
+  std::vector<AnnotationType> alias_values;
+  bool alias_opaque = false;
+  bool alias_case_insensitive = false;
+  std::vector<std::string> overloads;
+  std::vector<GenericDoc> generics;
+  std::vector<RequiresDoc> requires_;
+  std::vector<AccessorDoc> accessors;
+  std::vector<std::string> constructor_names;
+  bool is_constructor = false;
+  std::vector<std::string> see_also;
+  std::vector<std::vector<std::string>> correlated;
+  bool deprecated = false;
+  std::optional<std::string> deprecated_message;
+  bool is_meta = false;
+  bool nodiscard = false;
+  bool noreturn = false;
+  Visibility visibility = VISIBILITY_PUBLIC;
+  std::optional<std::string> defclass_name;
+  std::optional<std::string> defclass_parent;
+  std::optional<ArgPosition> built_name_arg;
+  bool built_extends = false;
+  std::optional<std::pair<ArgPosition, AnnotationType>> builds_field;
+  bool returns_class_name = false;
+  bool returns_enum = false;
+  std::optional<ArgPosition> creates_global_arg;
+  std::optional<ArgPosition> narrows_arg;
+  std::optional<ArgPosition> stores_into_arg;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> type_narrows_args;
+  std::optional<std::string> type_narrows_name;
+  core::FlavorSet flavor_narrows;
+  std::optional<std::string> event_name;
+  std::optional<std::string> event_detail;
+  std::vector<EventPayload> event_payloads;
+  std::optional<std::pair<std::string, ArgPosition>> generates_events;
+  std::optional<ArgPosition> callback_event_arg;
+  std::vector<SecretWhenDoc> secret_when;
+  std::optional<core::SecretArgs> secret_args;
+  std::vector<std::string> secret_aspects;
+  std::optional<core::SecretGuard> secret_guard;
+  std::optional<core::SecretExemption> secret_unless;
+  std::optional<core::SecretClears> secret_clears;
+  std::optional<core::SecretRestrictionGuard> secret_restriction_guard;
+  std::optional<core::SecretSatisfies> secret_satisfies;
+  std::vector<core::SecretPrecondition> secret_preconditions;
+  std::optional<std::string> description;
+  std::optional<syntax::TextSize> class_line_start;
+
+  static AnnotationBlock default_block() { return AnnotationBlock{}; }
+  friend bool operator==(const AnnotationBlock&, const AnnotationBlock&) = default;
+};
+
+// Fills the tag records of the given lines, in order; description and class_line_start stay absent.
+AnnotationBlock parse_annotation_lines(std::span<const std::string> lines);
+AnnotationBlock parse_annotation_lines(std::span<const std::string_view> lines);
+
+// The block of the doc-comment run directly above `node`; empty when there is none.
+AnnotationBlock collect_annotation_block(const syntax::SyntaxNode& node);
+
+}  // namespace orvane::engine::annotations

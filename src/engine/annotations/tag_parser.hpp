@@ -1,0 +1,54 @@
+// Internal: the running state of one parse_annotation_lines call and the tag handlers.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "engine/annotations/annotation_block.hpp"
+
+namespace orvane::engine::annotations::tags {
+
+struct LineParser {
+  AnnotationBlock block;
+  std::size_t line_index = 0;
+  bool return_continuation = false;
+  std::size_t continued_return = 0;
+};
+
+// Declaration tags.
+void tag_class(LineParser& p, std::string_view arg);
+void tag_enum(LineParser& p, std::string_view arg);
+void tag_alias(LineParser& p, std::string_view arg);
+void tag_field(LineParser& p, std::string_view arg);
+void tag_type(LineParser& p, std::string_view arg);
+void tag_accessor(LineParser& p, std::string_view arg);
+void tag_defclass(LineParser& p, std::string_view arg);
+
+// Function tags.
+void tag_param(LineParser& p, std::string_view arg);
+void tag_return(LineParser& p, std::string_view arg);
+void tag_event(LineParser& p, std::string_view arg);
+void tag_generates_events(LineParser& p, std::string_view arg);
+void tag_type_narrows(LineParser& p, std::string_view arg);
+void tag_builds_field(LineParser& p, std::string_view arg);
+void tag_flavor_narrows(LineParser& p, std::string_view arg);
+void tag_secret_when(LineParser& p, std::string_view arg);
+void tag_secret_args(LineParser& p, std::string_view arg);
+void tag_secret_aspect(LineParser& p, std::string_view arg);
+void tag_secret_guard(LineParser& p, std::string_view arg);
+void tag_secret_unless(LineParser& p, std::string_view arg);
+void tag_secret_clears(LineParser& p, std::string_view arg);
+void tag_secret_restriction_guard(LineParser& p, std::string_view arg);
+void tag_secret_satisfies(LineParser& p, std::string_view arg);
+void tag_secret_precondition(LineParser& p, std::string_view arg);
+
+// A quoted event payload: `"key" -> name: type, ...`.
+std::optional<EventPayload> read_quoted_payload(std::string_view text, std::size_t line_index);
+
+// Shared argument readers.
+std::string_view cut_comment(std::string_view arg);
+// A position word; `positive` refuses 0.
+std::optional<ArgPosition> read_position(std::string_view word, bool positive);
+
+}  // namespace orvane::engine::annotations::tags
