@@ -1,0 +1,136 @@
+// Conversion of diagnostics into protocol records and the directive test.
+#include "server/lsp/protocol_diagnostics.hpp"
+
+#include "server/lsp/line_table.hpp"
+#include "server/lsp/position_encoding.hpp"
+#include "server/lsp/uri.hpp"
+#include "syntax/source_text.hpp"
+
+namespace orvane::server::lsp {
+
+namespace annotations = engine::annotations;
+
+void to_json(nlohmann::json& j, const ProtocolDiagnostic& d) {
+  j = nlohmann::json::object();
+  j["range"] = d.range;
+  j["severity"] = d.severity;
+  if (d.code) j["code"] = *d.code;
+  j["source"] = kDiagnosticSource;
+  j["message"] = d.message;
+  if (!d.related.empty()) {
+    auto& list = j["relatedInformation"] = nlohmann::json::array();
+    for (const auto& r : d.related) {
+      list.push_back({{"location", {{"uri", r.uri}, {"range", r.range}}}, {"message", r.message}});
+    }
+  }
+  if (!d.tags.empty()) j["tags"] = d.tags;
+}
+
+bool diagnostic_code_list_matches(std::string_view code, std::span<const std::string> codes) {
+  if (codes.empty()) return true;
+  for (const auto& entry : codes) {
+    if (entry == code) return true;
+    if (entry == "param-type-mismatch" && code == "type-mismatch") return true;
+    if (entry == "return-type-mismatch" && code == "return-mismatch") return true;
+    if (entry == "invisible" && (code == "access-protected" || code == "access-private")) return true;
+  }
+  return false;
+}
+
+bool is_diagnostic_suppressed(std::string_view code, std::uint32_t line,
+                              std::span<const annotations::DiagnosticDirective> directives) {
+  for (const auto& d : directives) {
+    const bool applies = (d.kind == annotations::DIRECTIVE_DISABLE_LINE && d.line == line) ||
+                         (d.kind == annotations::DIRECTIVE_DISABLE_NEXT_LINE &&
+                          static_cast<std::uint64_t>(d.line) + 1 == line);
+    if (applies && diagnostic_code_list_matches(code, d.codes)) return true;
+  }
+  bool silenced = false;
+  for (const auto& d : directives) {
+    if (d.line > line) continue;
+    if (d.kind != annotations::DIRECTIVE_DISABLE && d.kind != annotations::DIRECTIVE_ENABLE) continue;
+    if (!diagnostic_code_list_matches(code, d.codes)) continue;
+    silenced = d.kind == annotations::DIRECTIVE_DISABLE;
+  }
+  return silenced;
+}
+
+namespace {
+
+std::vector<int> tags_for(std::string_view code) {
+  if (code == "deprecated") return {2};
+  if (code == "unused-local" || code == "unused-vararg" || code == "unused-function") return {1};
+  return {};
+}
+
+}  // namespace
+
+std::vector<ProtocolDiagnostic> to_protocol_diagnostics(const DocumentDiagnosticInputs& in) {
+  const bool utf8 = utf8_positions();
+  const LineTable lines(in.text);
+  std::vector<ProtocolDiagnostic> out;
+  out.reserve(in.parse_problems.size() + in.diagnostics.size() + in.plugin_diagnostics.size());
+
+  auto range_of = [&](std::uint64_t start, std::uint64_t end) {
+    return offsets_to_range(in.text, lines, start, end, utf8);
+  };
+  auto line_of = [&](std::uint64_t start) { return offset_to_line_col(in.text, lines, start).line; };
+  auto disabled = [&](std::string_view code) {
+    return in.disabled_codes && in.disabled_codes->count(std::string(code)) > 0;
+  };
+  auto severity_for = [&](std::string_view code, std::uint32_t own) {
+    if (!in.severity_overrides) return own;
+    auto it = in.severity_overrides->find(std::string(code));
+    return it == in.severity_overrides->end() ? own : it->second;
+  };
+
+  for (const auto& problem : in.parse_problems) {
+    if (problem.not_analyzed) continue;
+    if (is_diagnostic_suppressed("syntax", line_of(problem.start), in.directives)) continue;
+    ProtocolDiagnostic d;
+    d.range = range_of(problem.start, problem.end);
+    d.severity = 1;
+    d.message = problem.message;
+    out.push_back(std::move(d));
+  }
+
+  for (const auto& diag : in.diagnostics) {
+    if (disabled(diag.code)) continue;
+    if (is_diagnostic_suppressed(diag.code, line_of(diag.start), in.directives)) continue;
+    ProtocolDiagnostic d;
+    d.range = range_of(diag.start, diag.end);
+    d.severity = severity_for(diag.code, diag.severity);
+    d.code = std::string(diag.code);
+    d.message = diag.message;
+    d.tags = tags_for(diag.code);
+    for (const auto& rel : diag.related) {
+      if (!rel.file) {
+        d.related.push_back({std::string(in.uri), range_of(rel.start, rel.end), rel.message});
+        continue;
+      }
+      auto uri = path_to_file_uri(rel.file->string());
+      if (!uri) continue;
+      auto source = syntax::read_source_file(*rel.file);
+      if (!source.ok()) continue;
+      const std::string& other = source.value();
+      const LineTable other_lines(other);
+      d.related.push_back({std::move(*uri), offsets_to_range(other, other_lines, rel.start, rel.end, utf8),
+                           rel.message});
+    }
+    out.push_back(std::move(d));
+  }
+
+  for (const auto& plugin : in.plugin_diagnostics) {
+    if (disabled(plugin.code)) continue;
+    if (is_diagnostic_suppressed(plugin.code, line_of(plugin.start), in.directives)) continue;
+    ProtocolDiagnostic d;
+    d.range = range_of(plugin.start, plugin.end);
+    d.severity = severity_for(plugin.code, plugin.severity);
+    d.code = plugin.code;
+    d.message = plugin.message;
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+}  // namespace orvane::server::lsp

@@ -1,0 +1,82 @@
+// Diagnostics of one document as protocol records: parse problems, rule diagnostics and
+// plug-in diagnostics, filtered by configuration and `---@diagnostic` directives.
+//
+// Usage: to_protocol_diagnostics({uri, text, tree errors, rule diagnostics, plug-in
+// diagnostics, directives, disabled codes, severity overrides}) -> records; publish them
+// with nlohmann::json(records). is_diagnostic_suppressed is the one directive test shared
+// with the command-line tools.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/annotations/diagnostic_directives.hpp"
+#include "engine/diagnostics/codes/diagnostic.hpp"
+#include "server/lsp/positions.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::server::lsp {
+
+inline constexpr std::string_view kDiagnosticSource = "orvane_ls";
+
+// A problem reported by a user plug-in.
+struct PluginDiagnostic {
+  std::string code;
+  std::string message;
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+  std::uint32_t severity = engine::diagnostics::SEVERITY_WARNING;
+};
+
+struct ProtocolRelatedInfo {
+  std::string uri;
+  Range range;
+  std::string message;
+  bool operator==(const ProtocolRelatedInfo&) const = default;
+};
+
+// One protocol Diagnostic record; absent optionals are not written.
+struct ProtocolDiagnostic {
+  Range range;
+  std::uint32_t severity = 1;
+  std::optional<std::string> code;
+  std::string message;
+  std::vector<ProtocolRelatedInfo> related;  // written only when not empty
+  std::vector<int> tags;                     // written only when not empty
+  bool operator==(const ProtocolDiagnostic&) const = default;
+};
+
+void to_json(nlohmann::json& j, const ProtocolDiagnostic& d);
+
+struct DocumentDiagnosticInputs {
+  std::string_view uri;
+  std::string_view text;
+  std::span<const syntax::SyntaxError> parse_problems;
+  std::span<const engine::diagnostics::Diagnostic> diagnostics;
+  std::span<const PluginDiagnostic> plugin_diagnostics;
+  std::span<const engine::annotations::DiagnosticDirective> directives;
+  const std::set<std::string>* disabled_codes = nullptr;
+  const std::map<std::string, std::uint32_t>* severity_overrides = nullptr;
+};
+
+// Parse problems first, then rule diagnostics, then plug-in diagnostics, each in input
+// order. Uses the process-wide position encoding. Never fails.
+std::vector<ProtocolDiagnostic> to_protocol_diagnostics(const DocumentDiagnosticInputs& inputs);
+
+// True when the directives silence `code` on the 0-based `line`.
+bool is_diagnostic_suppressed(std::string_view code, std::uint32_t line,
+                              std::span<const engine::annotations::DiagnosticDirective> directives);
+
+// True when a directive's code list covers `code` (empty list: every code; a few foreign
+// names are accepted as aliases).
+bool diagnostic_code_list_matches(std::string_view code, std::span<const std::string> codes);
+
+}  // namespace orvane::server::lsp
