@@ -1,0 +1,21 @@
+// The real clock.
+#include "server/lsp/clock.hpp"
+
+#include <thread>
+
+namespace orvane::server::lsp {
+
+namespace {
+class SteadyClock final : public Clock {
+ public:
+  Instant now() const override { return std::chrono::steady_clock::now(); }
+  void sleep_for(Duration d) override { std::this_thread::sleep_for(d); }
+};
+}  // namespace
+
+Clock& system_clock_source() {
+  static Clock* clock = new SteadyClock();  // leaked: threads may use it during exit
+  return *clock;
+}
+
+}  // namespace orvane::server::lsp
