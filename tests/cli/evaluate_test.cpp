@@ -1,0 +1,88 @@
+// The evaluate command through the real binary: tree dump, syntax report, read failures.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/run_process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace orvane::cli {
+namespace {
+
+using test::run_orvane_ls;
+
+// The report with the parse time's digits removed.
+std::string without_time(std::string out) {
+  const std::size_t at = out.find("syntax: ");
+  if (at == std::string::npos) return out;
+  const std::size_t eol = out.find('\n', at);
+  out.replace(at, eol - at, "syntax: <time>");
+  return out;
+}
+
+TEST(Evaluate, EmptyFile) {
+  test::TempDir dir;
+  auto r = run_orvane_ls({"evaluate", dir.write("empty.lua", "").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(without_time(r.out), "Node: Block, 4294967295..0\nsyntax: <time>\nno syntax errors\n");
+}
+
+TEST(Evaluate, TreeWithEscapesAndErrors) {
+  test::TempDir dir;
+  auto r = run_orvane_ls({"evaluate", dir.write("a.lua", "x =\t'\"\\\\'\nlocal 5\n").string(), "12"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(without_time(r.out),
+            "Node: Block, 0..17\n"
+            "  Node: AssignStatement, 0..9\n"
+            "    Node: VariableList, 0..1\n"
+            "      Node: NameRef, 0..1\n"
+            "        Name, 0..1, \"x\"\n"
+            "      Whitespace, 1..2, \" \"\n"
+            "    Assign, 2..3, \"=\"\n"
+            "    Node: ExpressionList, 4..9\n"
+            "      Whitespace, 3..4, \"\\t\"\n"
+            "      Node: Literal, 4..9\n"
+            "        String, 4..9, \"'\\\"\\\\\\\\'\"\n"
+            "      Newline, 9..10, \"\\n\"\n"
+            "  LocalKeyword, 10..15, \"local\"\n"
+            "  Whitespace, 15..16, \" \"\n"
+            "  Number, 16..17, \"5\"\n"
+            "  Newline, 17..18, \"\\n\"\n"
+            "syntax: <time>\n"
+            "1 syntax error(s):\n"
+            "  2:7-2:8: unexpected `5`\n");
+}
+
+TEST(Evaluate, DeepNestingPrints) {
+  test::TempDir dir;
+  std::string text = "x = ";
+  for (int i = 0; i < 3000; ++i) text += "{";
+  for (int i = 0; i < 3000; ++i) text += "}";
+  auto r = run_orvane_ls({"evaluate", dir.write("deep.lua", text).string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("expression nested too deeply to analyze; it is not analyzed"), std::string::npos);
+}
+
+TEST(Evaluate, ReadFailuresPrintNothing) {
+  test::TempDir dir;
+  const std::string utf16 = dir.write("u.lua", std::string("\xFF\xFEx\0", 4)).string();
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {(dir.path() / "missing.lua").string(), "No such file or directory"},
+      {dir.path().string(), "it is not a regular file"},
+      {utf16, "it is saved as UTF-16; save it as UTF-8"},
+  };
+  for (const Case& c : cases) {
+    auto r = run_orvane_ls({"evaluate", c.path});
+    EXPECT_EQ(r.status, 1) << c.path;
+    EXPECT_EQ(r.out, "") << c.path;
+    EXPECT_EQ(r.err.rfind("Error: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace orvane::cli
