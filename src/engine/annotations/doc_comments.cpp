@@ -1,0 +1,290 @@
+// Doc comments of syntax nodes: `@as` casts, `@type` comments, inline `@class` comments, syntactic types.
+#include "engine/annotations/doc_comments.hpp"
+
+#include "engine/annotations/deep_call.hpp"
+#include "engine/annotations/text_scan.hpp"
+#include "engine/annotations/type_text.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+using syntax::SyntaxTree;
+
+namespace {
+
+struct Tokens {
+  const SyntaxTree& tree;
+  std::size_t size() const { return tree.tokens().size(); }
+  SyntaxKind kind(std::size_t i) const { return tree.tokens()[i].kind; }
+  std::string_view text(std::size_t i) const {
+    const auto& t = tree.tokens()[i];
+    return tree.source().substr(t.start, t.end - t.start);
+  }
+  syntax::TextSize start(std::size_t i) const { return tree.tokens()[i].start; }
+};
+
+std::string_view dash_stripped(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && t[i] == '-') ++i;
+  return text::trim(t.substr(i));
+}
+
+// The trimmed long-bracket body, else the dash-stripped text.
+std::string_view reduced_comment(std::string_view t) {
+  if (auto body = long_comment_body(t)) return text::trim(*body);
+  return dash_stripped(t);
+}
+
+std::optional<std::string_view> type_comment_rest(std::string_view comment) {
+  std::string_view r = reduced_comment(comment);
+  if (!text::starts_with(r, "@type")) return std::nullopt;
+  std::string_view rest = text::trim(r.substr(5));
+  if (rest.empty()) return std::nullopt;
+  return rest;
+}
+
+// A comment with nothing but white space before it on its line.
+bool begins_its_line(const Tokens& tk, std::size_t i) {
+  while (i > 0) {
+    --i;
+    SyntaxKind k = tk.kind(i);
+    if (k == SyntaxKind::Whitespace) continue;
+    return k == SyntaxKind::Newline;
+  }
+  return true;
+}
+
+std::optional<std::string> class_comment_name(std::string_view comment) {
+  std::string_view r = dash_stripped(comment);
+  if (!text::starts_with(r, "@class")) return std::nullopt;
+  std::string_view rest = text::trim(r.substr(6));
+  if (rest.empty()) return std::nullopt;
+  std::string_view word = text::strip_trailing(text::first_word(rest), ':');
+  if (word.empty()) return std::nullopt;
+  return std::string(word);
+}
+
+SyntacticType::Code of_expression_step(const syntax::AstExpr& e);
+
+SyntacticType::Code of_expression_rec(const syntax::AstExpr& e) {
+  return detail::deep_call([&] { return of_expression_step(e); });
+}
+
+SyntacticType::Code of_expression_step(const syntax::AstExpr& e) {
+  using K = syntax::AstExpr::Kind;
+  using syntax::Operator;
+  SyntaxNode n = e.node();
+  switch (e.kind()) {
+    case K::Unary: {
+      auto op = n.unary_operator();
+      if (op == Operator::Not) return SyntacticType::Boolean;
+      if (op == Operator::Sub || op == Operator::Len) return SyntacticType::Number;
+      return SyntacticType::Undetermined;
+    }
+    case K::Binary: {
+      auto op = n.binary_operator();
+      if (!op) return SyntacticType::Undetermined;
+      switch (*op) {
+        case Operator::Or:
+        case Operator::And: {
+          auto operands = n.child_expressions();
+          if (operands.empty()) return SyntacticType::Undetermined;
+          return of_expression_rec(operands.back());
+        }
+        case Operator::Less:
+        case Operator::Greater:
+        case Operator::LessEqual:
+        case Operator::GreaterEqual:
+        case Operator::NotEqual:
+        case Operator::Equal:
+          return SyntacticType::Boolean;
+        case Operator::Concat:
+          return SyntacticType::String;
+        case Operator::Add:
+        case Operator::Sub:
+        case Operator::Mul:
+        case Operator::Div:
+        case Operator::Mod:
+        case Operator::Pow:
+          return SyntacticType::Number;
+        default:
+          return SyntacticType::Undetermined;
+      }
+    }
+    case K::Grouped: {
+      auto inner = n.first_child_expression();
+      return inner ? of_expression_rec(*inner) : SyntacticType::Undetermined;
+    }
+    case K::Literal:
+      if (n.string_literal_text()) return SyntacticType::String;
+      if (n.number_literal_text()) return SyntacticType::Number;
+      if (n.bool_literal_value()) return SyntacticType::Boolean;
+      if (n.is_nil_literal()) return SyntacticType::Nil;
+      return SyntacticType::Undetermined;
+    case K::FunctionDefinition:
+      return SyntacticType::Function;
+    case K::TableConstructor:
+      return SyntacticType::Table;
+    default:
+      return SyntacticType::Undetermined;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string_view> long_comment_body(std::string_view t) {
+  if (!text::starts_with(t, "--[")) return std::nullopt;
+  std::size_t i = 3;
+  std::size_t level = 0;
+  while (i < t.size() && t[i] == '=') {
+    ++i;
+    ++level;
+  }
+  if (i >= t.size() || t[i] != '[') return std::nullopt;
+  ++i;
+  std::string close = "]" + std::string(level, '=') + "]";
+  if (t.size() < i + close.size() || !text::ends_with(t, close)) return std::nullopt;
+  return t.substr(i, t.size() - close.size() - i);
+}
+
+std::optional<AnnotationType> as_cast_comment_type(const SyntaxNode& node) {
+  auto last = node.last_token();
+  if (!last) return std::nullopt;
+  Tokens tk{node.tree()};
+  std::optional<std::size_t> candidate;
+  for (std::size_t i = last->index() + 1; i < tk.size(); ++i) {
+    SyntaxKind k = tk.kind(i);
+    if (k == SyntaxKind::Whitespace || k == SyntaxKind::Semicolon) continue;
+    if (k == SyntaxKind::Comment) candidate = i;
+    break;
+  }
+  if (!candidate) {
+    std::size_t i = last->index();
+    while (true) {
+      SyntaxKind k = tk.kind(i);
+      if (k != SyntaxKind::Whitespace && k != SyntaxKind::Newline) {
+        if (k == SyntaxKind::Comment) candidate = i;
+        break;
+      }
+      if (i == 0) return std::nullopt;
+      --i;
+    }
+  }
+  if (!candidate) return std::nullopt;
+  auto body = long_comment_body(tk.text(*candidate));
+  if (!body) return std::nullopt;
+  std::string_view b = text::trim(*body);
+  if (!text::starts_with(b, "@as")) return std::nullopt;
+  std::string_view rest = text::trim(b.substr(3));
+  if (rest.empty()) return std::nullopt;
+  return parse_annotation_type(rest);
+}
+
+std::optional<TypeCommentRef> find_type_annotation_comment(const SyntaxNode& node) {
+  Tokens tk{node.tree()};
+  auto qualifies = [&](std::size_t i) -> std::optional<TypeCommentRef> {
+    if (tk.kind(i) != SyntaxKind::Comment) return std::nullopt;
+    auto rest = type_comment_rest(tk.text(i));
+    if (!rest) return std::nullopt;
+    return TypeCommentRef{*rest, static_cast<std::uint32_t>(i)};
+  };
+  // 1. Inside the node, after its last direct Name token.
+  if (auto range = node.text_range()) {
+    std::optional<std::uint32_t> name;
+    for (syntax::SyntaxElement e : node.children()) {
+      if (e.is_token() && e.kind() == SyntaxKind::Name) name = e.as_token().index();
+    }
+    if (name) {
+      for (std::size_t i = *name + 1; i < tk.size() && tk.start(i) < range->end; ++i) {
+        SyntaxKind k = tk.kind(i);
+        if (k == SyntaxKind::Whitespace || k == SyntaxKind::Semicolon || k == SyntaxKind::Comma) continue;
+        if (auto hit = qualifies(i)) return hit;
+        break;
+      }
+    }
+  }
+  // 2. Behind the node on its line.
+  auto last = node.last_token();
+  if (last) {
+    for (std::size_t i = last->index() + 1; i < tk.size(); ++i) {
+      SyntaxKind k = tk.kind(i);
+      if (k == SyntaxKind::Whitespace || k == SyntaxKind::Semicolon || k == SyntaxKind::Comma) continue;
+      if (auto hit = qualifies(i)) return hit;
+      break;
+    }
+  }
+  // 3. The comment run above the node, searched from the bottom up.
+  auto first = node.first_token();
+  if (!first || first->index() == 0) return std::nullopt;
+  bool line_break = false;
+  for (std::size_t i = first->index(); i-- > 0;) {
+    SyntaxKind k = tk.kind(i);
+    if (k == SyntaxKind::Whitespace) continue;
+    if (k == SyntaxKind::Newline) {
+      if (line_break) return std::nullopt;
+      line_break = true;
+      continue;
+    }
+    if (k != SyntaxKind::Comment || !line_break) return std::nullopt;
+    if (!begins_its_line(tk, i)) return std::nullopt;
+    if (auto hit = qualifies(i)) return hit;
+    line_break = false;
+  }
+  return std::nullopt;
+}
+
+std::optional<AnnotationType> annotation_type_of_comment(const SyntaxNode& node) {
+  auto ref = find_type_annotation_comment(node);
+  if (!ref) return std::nullopt;
+  auto list = parse_annotation_type_list(ref->type_text);
+  if (list.empty()) return std::nullopt;
+  return std::move(list.front());
+}
+
+std::optional<InlineClassComment> inline_class_comment(const SyntaxNode& node) {
+  Tokens tk{node.tree()};
+  std::optional<std::uint32_t> last_code;
+  bool after_newline = false;
+  for (syntax::SyntaxElement e : node.descendants()) {
+    if (!e.is_token()) continue;
+    std::uint32_t i = e.as_token().index();
+    SyntaxKind k = tk.kind(i);
+    if (after_newline && k != SyntaxKind::Newline) break;
+    if (k == SyntaxKind::Newline) {
+      after_newline = true;
+      continue;
+    }
+    if (k == SyntaxKind::Comment) {
+      if (auto name = class_comment_name(tk.text(i))) return InlineClassComment{std::move(*name), tk.start(i)};
+      continue;
+    }
+    if (k != SyntaxKind::Whitespace) last_code = i;
+  }
+  if (!last_code) return std::nullopt;
+  for (std::size_t i = *last_code + 1; i < tk.size(); ++i) {
+    SyntaxKind k = tk.kind(i);
+    if (k == SyntaxKind::Whitespace || k == SyntaxKind::Semicolon) continue;
+    if (k == SyntaxKind::Comment) {
+      if (auto name = class_comment_name(tk.text(i))) return InlineClassComment{std::move(*name), tk.start(i)};
+    }
+    break;
+  }
+  return std::nullopt;
+}
+
+bool has_call_outside_value_lists(const SyntaxNode& node) {
+  for (syntax::SyntaxElement e : node.children()) {
+    if (!e.is_node()) continue;
+    SyntaxNode child = e.as_node();
+    if (child.kind() == SyntaxKind::ExpressionList || child.kind() == SyntaxKind::ArgumentList) continue;
+    for (SyntaxNode d : child.descendant_nodes()) {
+      if (d.kind() == SyntaxKind::FunctionCall || d.kind() == SyntaxKind::MethodCall) return true;
+    }
+  }
+  return false;
+}
+
+SyntacticType::Code SyntacticType::of_expression(const syntax::AstExpr& expr) { return of_expression_rec(expr); }
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,294 @@
+// The file declaration scan: classes, enums, aliases, events and callable classes declared in doc comments.
+#include "engine/annotations/file_scan.hpp"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/annotations/comment_lines.hpp"
+#include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/table_members.hpp"
+#include "engine/annotations/text_scan.hpp"
+#include "syntax/ast.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+using syntax::SyntaxTree;
+using syntax::TextRange;
+
+namespace {
+
+bool carries_declaring_tag(std::string_view text) {
+  return has_annotation_tag(text, "class") || has_annotation_tag(text, "enum") || has_annotation_tag(text, "alias") ||
+         has_annotation_tag(text, "event");
+}
+
+// Pass 1: groups of consecutive comment lines, each turned into records as it ends.
+class Grouper {
+ public:
+  explicit Grouper(FileAnnotationIndex& index) : index_(index) {}
+
+  void newline() {
+    if (after_newline_ && !lines_.empty()) finish();
+    after_newline_ = true;
+    at_line_start_ = true;
+  }
+
+  void comment(std::string_view text, TextRange range) {
+    if (is_annotation_line(text)) {
+      bool declaring = carries_declaring_tag(text);
+      if (!lines_.empty() && declaring && group_declares_) split();
+      if (has_annotation_tag(text, "class")) {
+        if (!declaring_line_) declaring_line_ = range;
+      } else if (has_annotation_tag(text, "enum") && !declaring_line_) {
+        declaring_line_ = range;
+      }
+      if (has_annotation_tag(text, "alias") && !alias_line_) alias_line_ = range;
+      if (has_annotation_tag(text, "event") && !event_line_) event_line_ = range;
+      lines_.push_back({text, range});
+      group_declares_ = group_declares_ || declaring;
+    } else if (text::starts_with(text, "---") && at_line_start_) {
+      lines_.push_back({text, range});
+      group_declares_ = group_declares_ || carries_declaring_tag(text);
+    }
+    after_newline_ = false;
+    at_line_start_ = false;
+  }
+
+  void other() {
+    if (!lines_.empty()) finish();
+    after_newline_ = false;
+    at_line_start_ = false;
+  }
+
+  void end() {
+    if (!lines_.empty()) finish();
+  }
+
+ private:
+  void finish() {
+    build_block_declarations(lines_, declaring_line_, alias_line_, event_line_, index_);
+    lines_.clear();
+    declaring_line_.reset();
+    alias_line_.reset();
+    event_line_.reset();
+    group_declares_ = false;
+  }
+
+  // A second declaring line: the group ends after its last annotation line; later prose lines move on.
+  void split() {
+    std::optional<std::size_t> last;
+    for (std::size_t i = lines_.size(); i-- > 0;) {
+      if (is_annotation_line(lines_[i].text)) {
+        last = i;
+        break;
+      }
+    }
+    if (!last) return;
+    std::vector<CommentLine> rest(lines_.begin() + static_cast<std::ptrdiff_t>(*last + 1), lines_.end());
+    lines_.resize(*last + 1);
+    finish();
+    lines_ = std::move(rest);
+    for (const CommentLine& l : lines_) group_declares_ = group_declares_ || carries_declaring_tag(l.text);
+  }
+
+  FileAnnotationIndex& index_;
+  std::vector<CommentLine> lines_;
+  std::optional<TextRange> declaring_line_, alias_line_, event_line_;
+  bool group_declares_ = false;
+  bool after_newline_ = false;
+  bool at_line_start_ = true;
+};
+
+// Only white space between this line break and the previous one: a blank line.
+bool closes_blank_line(const std::vector<syntax::TokenData>& tokens, std::size_t newline) {
+  std::size_t i = newline;
+  while (i > 0) {
+    --i;
+    if (tokens[i].kind == SyntaxKind::Whitespace) continue;
+    return tokens[i].kind == SyntaxKind::Newline;
+  }
+  return true;
+}
+
+// The topmost "---@class "/"---@enum " line of the comment run directly above a statement.
+std::optional<std::pair<std::string, syntax::TextSize>> declared_name_above(const SyntaxTree& tree,
+                                                                          const SyntaxNode& stmt) {
+  auto first = stmt.first_token();
+  if (!first) return std::nullopt;
+  const auto& tokens = tree.tokens();
+  std::optional<std::pair<std::string, syntax::TextSize>> found;
+  for (std::size_t i = first->index(); i-- > 0;) {
+    const syntax::TokenData& t = tokens[i];
+    if (t.kind == SyntaxKind::Whitespace) continue;
+    if (t.kind == SyntaxKind::Newline) {
+      if (i == 0 || closes_blank_line(tokens, i)) break;
+      continue;
+    }
+    if (t.kind != SyntaxKind::Comment) break;
+    std::string_view text = tree.source().substr(t.start, t.end - t.start);
+    std::string_view rest;
+    for (std::string_view prefix : {"---@class ", "---@enum ", "--- @class ", "--- @enum "}) {
+      if (text::starts_with(text, prefix)) {
+        rest = text::trim_start(text.substr(prefix.size()));
+        break;
+      }
+    }
+    std::string_view name = text::trim(rest.substr(0, std::min(rest.size(), rest.find_first_of(" (<:"))));
+    if (!name.empty()) found = std::make_pair(std::string(name), t.start);
+  }
+  return found;
+}
+
+class RecordFinder {
+ public:
+  explicit RecordFinder(std::vector<ClassDeclaration>& classes) : classes_(classes) {
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+      if (classes[i].class_line) by_line_[classes[i].class_line->start] = i;
+      by_name_[classes[i].name] = i;
+    }
+  }
+  ClassDeclaration* find(std::string_view name, syntax::TextSize comment_start) {
+    if (auto it = by_line_.find(comment_start); it != by_line_.end()) return &classes_[it->second];
+    if (auto it = by_name_.find(std::string(name)); it != by_name_.end()) return &classes_[it->second];
+    return nullptr;
+  }
+
+ private:
+  std::vector<ClassDeclaration>& classes_;
+  std::unordered_map<syntax::TextSize, std::size_t> by_line_;
+  std::unordered_map<std::string, std::size_t> by_name_;
+};
+
+std::vector<syntax::Statement> root_statements(const SyntaxNode& root) {
+  if (root.kind() != SyntaxKind::Block) return {};
+  return root.statements();
+}
+
+void attach_records(const SyntaxTree& tree, const SyntaxNode& root, FileAnnotationIndex& index) {
+  RecordFinder finder(index.classes);
+  bool lazies_ready = false;
+  std::optional<std::string> ns_local;
+  AnnotatedClassNames annotated;
+  for (SyntaxNode n : root.descendant_nodes()) {
+    if (n.kind() == SyntaxKind::Field) {
+      syntax::FieldParts parts = syntax::Field::parts(n);
+      if (parts.kind != syntax::FieldParts::Kind::Named || !parts.value ||
+          parts.value->kind() != syntax::AstExpr::Kind::TableConstructor) {
+        continue;
+      }
+      auto above = class_name_above_node(n);
+      if (!above) continue;
+      if (ClassDeclaration* record = finder.find(above->first, above->second)) {
+        scan_table_constructor_members(*record, parts.value->node());
+      }
+      continue;
+    }
+    if (n.kind() != SyntaxKind::AssignStatement && n.kind() != SyntaxKind::LocalAssignStatement) continue;
+    auto declared = declared_name_above(tree, n);
+    if (!declared) continue;
+    ClassDeclaration* record = finder.find(declared->first, declared->second);
+    if (!record) continue;
+    auto values = n.child_node_of_kind(SyntaxKind::ExpressionList);
+    if (!values) continue;
+    auto first_value = values->first_child_expression();
+    if (!first_value) continue;
+    if (first_value->kind() == syntax::AstExpr::Kind::TableConstructor) {
+      scan_table_constructor_members(*record, first_value->node());
+    } else if (first_value->kind() == syntax::AstExpr::Kind::Call) {
+      auto call = tree_node_to_name_path(first_value->node());
+      if (!call) continue;
+      if (!lazies_ready) {
+        ns_local = addon_namespace_local(root);
+        annotated = scan_block_annotations(root_statements(root));
+        lazies_ready = true;
+      }
+      std::string& head = call->callee_path.front();
+      if (ns_local && head == *ns_local) {
+        head = std::string(ADDON_NS_ROOT);
+      } else if (auto it = annotated.find(head); it != annotated.end()) {
+        head = it->second;
+      }
+      record->constructor_call = std::move(*call);
+    }
+  }
+}
+
+bool has_call_field(const SyntaxNode& ctor) {
+  for (const SyntaxNode& f : ctor.table_fields()) {
+    syntax::FieldParts parts = syntax::Field::parts(f);
+    if (parts.kind == syntax::FieldParts::Kind::Named && parts.key == "__call") return true;
+  }
+  return false;
+}
+
+void find_callable_classes(const SyntaxNode& root, FileAnnotationIndex& index) {
+  std::unordered_set<std::string> names;
+  for (const ClassDeclaration& c : index.classes) names.insert(c.name);
+  std::optional<AnnotatedClassNames> annotated;
+  for (const syntax::Statement& s : root.statements()) {
+    if (s.kind() != syntax::Statement::Kind::Call) continue;
+    SyntaxNode call = s.node();
+    if (call.kind() != SyntaxKind::FunctionCall) continue;
+    auto callee = call.call_target();
+    if (!callee) continue;
+    auto path = callee->static_path();
+    if (path.size() != 1 || path[0] != "setmetatable") continue;
+    auto args = call.call_arguments();
+    if (!args) continue;
+    auto exprs = args->child_expressions();
+    if (exprs.size() != 2 || exprs[0].node().kind() != SyntaxKind::NameRef ||
+        exprs[1].kind() != syntax::AstExpr::Kind::TableConstructor) {
+      continue;
+    }
+    auto target = exprs[0].node().static_path();
+    if (target.size() != 1) continue;
+    std::string name = target[0];
+    if (!names.contains(name)) {
+      if (!annotated) annotated = scan_block_annotations(root.statements());
+      auto it = annotated->find(name);
+      if (it == annotated->end()) continue;
+      name = it->second;
+    }
+    if (has_call_field(exprs[1].node())) index.callable_classes.insert(std::move(name));
+  }
+}
+
+}  // namespace
+
+FileAnnotationIndex scan_file_annotation_declarations(const SyntaxTree& tree, std::uint32_t root_index) {
+  FileAnnotationIndex index;
+  SyntaxNode root(&tree, root_index);
+  {
+    Grouper grouper(index);
+    std::string_view source = tree.source();
+    for (syntax::SyntaxElement e : root.descendants()) {
+      if (!e.is_token()) continue;
+      const syntax::TokenData& t = tree.token_data(e.as_token().index());
+      switch (t.kind) {
+        case SyntaxKind::Whitespace:
+          break;
+        case SyntaxKind::Newline:
+          grouper.newline();
+          break;
+        case SyntaxKind::Comment:
+          grouper.comment(source.substr(t.start, t.end - t.start), TextRange{t.start, t.end});
+          break;
+        default:
+          grouper.other();
+          break;
+      }
+    }
+    grouper.end();
+  }
+  if (index.classes.empty()) return index;
+  attach_records(tree, root, index);
+  if (root.kind() == SyntaxKind::Block) find_callable_classes(root, index);
+  return index;
+}
+
+}  // namespace orvane::engine::annotations

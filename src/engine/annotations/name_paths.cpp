@@ -1,0 +1,131 @@
+// Name paths of the add-on namespace: the namespace local, `select(2, ...)`, static calls with literal arguments.
+#include "engine/annotations/name_paths.hpp"
+
+#include "engine/annotations/annotation_block.hpp"
+#include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/text_scan.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::AstExpr;
+using syntax::SyntaxNode;
+
+namespace {
+
+std::vector<AstExpr> argument_expressions(const SyntaxNode& call) {
+  auto args = call.call_arguments();
+  if (!args) return {};
+  return args->child_expressions();
+}
+
+}  // namespace
+
+std::optional<std::string_view> string_literal_content(std::string_view raw) {
+  if (raw.size() >= 2 && (raw[0] == '"' || raw[0] == '\'')) {
+    if (raw.back() != raw[0]) return raw.substr(1);
+    return raw.substr(1, raw.size() - 2);
+  }
+  if (raw.size() >= 2 && raw[0] == '[') {
+    std::size_t i = 1;
+    while (i < raw.size() && raw[i] == '=') ++i;
+    if (i >= raw.size() || raw[i] != '[') return std::nullopt;
+    std::size_t level = i - 1;
+    std::size_t body = i + 1;
+    std::size_t close = level + 2;
+    if (raw.size() < body + close) return raw.substr(body);
+    return raw.substr(body, raw.size() - close - body);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> select_vararg_index(const AstExpr& expr) {
+  if (expr.kind() != AstExpr::Kind::Call) return std::nullopt;
+  SyntaxNode call = expr.node();
+  auto callee = call.call_target();
+  if (!callee || callee->kind() == syntax::SyntaxKind::MethodCall) return std::nullopt;
+  auto path = callee->static_path();
+  if (path.size() != 1 || path[0] != "select") return std::nullopt;
+  auto args = argument_expressions(call);
+  if (args.size() != 2 || args[0].kind() != AstExpr::Kind::Literal || args[1].kind() != AstExpr::Kind::VarArgs) {
+    return std::nullopt;
+  }
+  auto number = args[0].node().number_literal_text();
+  if (!number) return std::nullopt;
+  std::uint64_t value = 0;
+  if (!text::parse_position(*number, value)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> addon_namespace_local(const SyntaxNode& block) {
+  if (block.kind() != syntax::SyntaxKind::Block) return std::nullopt;
+  for (const syntax::Statement& s : block.statements()) {
+    if (s.kind() != syntax::Statement::Kind::LocalAssign) continue;
+    SyntaxNode n = s.node();
+    auto names = n.name_list();
+    auto values = n.call_arguments();
+    if (!names || !values) continue;
+    std::vector<std::string> name_texts = names->name_texts();
+    std::vector<AstExpr> exprs = values->child_expressions();
+    if (exprs.size() != 1) continue;
+    if (name_texts.size() >= 2 && exprs[0].kind() == AstExpr::Kind::VarArgs) return name_texts[1];
+    if (!name_texts.empty() && select_vararg_index(exprs[0]) == 2u) return name_texts[0];
+  }
+  return std::nullopt;
+}
+
+std::optional<ConstructorCall> tree_node_to_name_path(const SyntaxNode& call) {
+  if (has_call_outside_value_lists(call)) return std::nullopt;
+  auto callee = call.call_target();
+  if (!callee) return std::nullopt;
+  ConstructorCall out;
+  callee->static_path_segments(out.callee_path);
+  if (out.callee_path.empty()) return std::nullopt;
+  if (!call.call_arguments()) return std::nullopt;
+  auto args = argument_expressions(call);
+  if (args.empty()) return std::nullopt;
+  for (const AstExpr& a : args) {
+    if (a.kind() != AstExpr::Kind::Literal) return std::nullopt;
+    auto raw = a.node().string_literal_text();
+    if (!raw) return std::nullopt;
+    auto content = string_literal_content(*raw);
+    if (!content) return std::nullopt;
+    syntax::TextRange range = a.node().text_range().value_or(syntax::TextRange{0, 0});
+    out.arguments.push_back({std::string(*content), range});
+  }
+  return out;
+}
+
+AnnotatedClassNames scan_block_annotations(const std::vector<syntax::Statement>& statements) {
+  AnnotatedClassNames out;
+  for (const syntax::Statement& s : statements) {
+    using K = syntax::Statement::Kind;
+    if (s.kind() != K::Assign && s.kind() != K::LocalAssign) continue;
+    SyntaxNode n = s.node();
+    std::optional<std::string> declared = collect_annotation_block(n).type_name;
+    if (!declared) {
+      if (auto inline_class = inline_class_comment(n)) declared = std::move(inline_class->name);
+    }
+    if (!declared) continue;
+    std::string key;
+    if (s.kind() == K::LocalAssign) {
+      auto names = n.name_list();
+      if (!names) continue;
+      auto texts = names->name_texts();
+      if (texts.size() != 1) continue;
+      key = std::move(texts[0]);
+    } else {
+      auto vars = n.variable_list();
+      if (!vars) continue;
+      auto targets = vars->var_children();
+      if (targets.size() != 1) continue;
+      std::vector<std::string> segments;
+      targets[0].static_path_segments(segments);
+      if (segments.empty()) continue;
+      key = std::move(segments.back());
+    }
+    out[std::move(key)] = std::move(*declared);
+  }
+  return out;
+}
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,49 @@
+// Members of declared tables: constructor fields, enum-builder arguments, class comments above nodes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/annotations/declarations.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::annotations {
+
+
+
+// The class name of a "---@class " comment directly above the node, and that comment's start.
+std::optional<std::pair<std::string, syntax::TextSize>> class_name_above_node(const syntax::SyntaxNode& node);
+
+// Adds one member per named field of the constructor that the declaration does not declare yet.
+void scan_table_constructor_members(ClassDeclaration& declaration, const syntax::SyntaxNode& table_constructor);
+
+// Members numbered by position from the string arguments of an enum-builder constructor call.
+template <class PathSet>
+void apply_enum_builder_members(ClassDeclaration& declaration, const PathSet& enum_builder_paths);
+
+// Copies the source's member ranges (with their origins) for keys the destination lacks.
+void merge_member_ranges(ClassDeclaration& destination, const ClassDeclaration& source);
+
+struct TableKey {
+  std::string name;
+  std::vector<TableKey> children;
+  syntax::TextRange range;
+  friend bool operator==(const TableKey&, const TableKey&) = default;
+};
+// The named keys of a table constructor, nested constructors included.
+std::vector<TableKey> table_constructor_keys(const syntax::SyntaxNode& table_constructor);
+
+namespace detail {
+void apply_enum_builder_call(ClassDeclaration& declaration);
+}
+
+template <class PathSet>
+void apply_enum_builder_members(ClassDeclaration& declaration, const PathSet& enum_builder_paths) {
+  if (!declaration.constructor_call || enum_builder_paths.empty()) return;
+  if (!enum_builder_paths.contains(declaration.constructor_call->callee_path)) return;
+  detail::apply_enum_builder_call(declaration);
+}
+
+}  // namespace orvane::engine::annotations
