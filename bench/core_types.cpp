@@ -1,0 +1,70 @@
+// Micro-benchmarks of union building and assignability on small and large unions.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "core/value_type.hpp"
+
+namespace {
+
+using orvane::core::ValueType;
+
+std::vector<ValueType> small_members(int n) {
+  std::vector<ValueType> v{ValueType::number(), ValueType::string_literal("a"), ValueType::nil(),
+                           ValueType::boolean_literal(true)};
+  v.resize(static_cast<std::size_t>(n));
+  return v;
+}
+
+std::vector<ValueType> literal_members(int n) {
+  std::vector<ValueType> v;
+  v.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) v.push_back(ValueType::string_literal("LITERAL_" + std::to_string(i)));
+  return v;
+}
+
+void BM_UnionOfSmall(benchmark::State& state) {
+  const auto members = small_members(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto copy = members;
+    benchmark::DoNotOptimize(ValueType::union_of(std::move(copy)));
+  }
+}
+BENCHMARK(BM_UnionOfSmall)->Arg(2)->Arg(4);
+
+void BM_UnionOfLargeLiterals(benchmark::State& state) {
+  auto members = literal_members(1000);
+  // Every literal twice, as a merge of two branches would produce.
+  auto twice = members;
+  twice.insert(twice.end(), members.begin(), members.end());
+  for (auto _ : state) {
+    auto copy = twice;
+    benchmark::DoNotOptimize(ValueType::union_of(std::move(copy)));
+  }
+}
+BENCHMARK(BM_UnionOfLargeLiterals);
+
+void BM_AssignableSmall(benchmark::State& state) {
+  const ValueType target = ValueType::union_of(small_members(4));
+  const ValueType source = ValueType::union_of({ValueType::number(), ValueType::nil()});
+  for (auto _ : state) benchmark::DoNotOptimize(source.is_assignable_to(target));
+}
+BENCHMARK(BM_AssignableSmall);
+
+void BM_AssignableLiteralToLargeUnion(benchmark::State& state) {
+  const ValueType target = ValueType::union_of(literal_members(1000));
+  const ValueType source = ValueType::string_literal("LITERAL_999");
+  for (auto _ : state) benchmark::DoNotOptimize(source.is_assignable_to(target));
+}
+BENCHMARK(BM_AssignableLiteralToLargeUnion);
+
+void BM_AssignableLargeUnionToString(benchmark::State& state) {
+  const ValueType source = ValueType::union_of(literal_members(1000));
+  const ValueType target = ValueType::string();
+  for (auto _ : state) benchmark::DoNotOptimize(source.is_assignable_to(target));
+}
+BENCHMARK(BM_AssignableLargeUnionToString);
+
+}  // namespace
+BENCHMARK_MAIN();
