@@ -1,10 +1,15 @@
-// Stand-in until the language server lands.
+// The language server on standard input and output.
 #include "server/lsp/run_language_server.hpp"
+
+#include "server/lsp/main_loop/start_up.hpp"
 
 namespace orvane::server::lsp {
 
 platform::Result<void> run_language_server() {
-  return platform::Failure{"`language server` is not available in this build yet"};
+  auto io = transport::stdio_transport();
+  auto result = serve_connection(std::move(io.connection));
+  io.threads.join();
+  return result;
 }
 
 }  // namespace orvane::server::lsp

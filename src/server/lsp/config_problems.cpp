@@ -1,0 +1,97 @@
+// Configuration problem reports, withdrawn once fixed and not repeated when unchanged.
+#include "server/lsp/config_problems.hpp"
+
+#include <algorithm>
+
+#include "server/lsp/handlers/document_diagnostics.hpp"
+#include "server/lsp/handlers/text_edits.hpp"
+#include "server/lsp/handshake.hpp"
+#include "server/lsp/position_encoding.hpp"
+#include "server/lsp/uri_paths.hpp"
+
+namespace orvane::server::lsp {
+
+std::string display_path_in_workspace(const std::filesystem::path& path,
+                                      const std::vector<std::filesystem::path>& roots) {
+  for (const auto& root : roots) {
+    if (path_starts_with(path, root)) {
+      if (same_path(path, root)) return "";
+      return path.lexically_relative(root).string();
+    }
+  }
+  return path.string();
+}
+
+std::string config_fallback_note(const ConfigFileReport& report, const std::vector<std::filesystem::path>& roots) {
+  if (!report.load_error) return "";
+  std::string folder = display_path_in_workspace(report.path.parent_path(), roots);
+  if (folder.empty()) folder = "the workspace";
+  switch (report.load_error->fallback) {
+    case ConfigFallbackKind::LastLoaded:
+      return "Until it's fixed, the settings last loaded from it stay in effect.";
+    case ConfigFallbackKind::EnclosingRoot:
+      return "Until it's fixed, files in " + folder + " use " +
+             display_path_in_workspace(report.load_error->enclosing_folder / ".orvanerc.json", roots) +
+             " instead.";
+    case ConfigFallbackKind::Defaults:
+      break;
+  }
+  return "Until it's fixed, files in " + folder + " use the default settings.";
+}
+
+void report_config_problems(const Connection& connection, ServerState& state) {
+  if (!state.config) return;
+  std::set<std::string> published;
+  std::map<std::string, std::string> shown;
+  std::vector<std::filesystem::path> current;
+  const bool utf8 = utf8_positions();
+  for (const auto& report : state.config->reports()) {
+    current.push_back(report.path);
+    auto uri = path_to_file_uri(report.path);
+    if (!uri) continue;
+    const std::string key = report.path.string();
+    const LineTable starts(report.text);
+    Json list = Json::array();
+    auto record = [&](std::uint32_t start, std::uint32_t end, int severity, std::string message) {
+      list.push_back({{"range", range_json(report.text, starts, start, end, utf8)},
+                      {"severity", severity},
+                      {"source", "orvane_ls"},
+                      {"message", std::move(message)}});
+    };
+    std::string note = config_fallback_note(report, state.roots);
+    if (report.load_error) {
+      record(report.load_error->start, report.load_error->end, 1,
+             "This config couldn't be loaded: " + report.load_error->message + ". " + note);
+    } else {
+      for (const auto& p : report.problems) record(p.start, p.end, 2, p.message);
+    }
+    if (!list.empty()) {
+      publish_diagnostic_list(connection, *uri, std::move(list));
+      published.insert(key);
+    } else if (state.config_diagnostics_published.contains(key)) {
+      publish_diagnostic_list(connection, *uri, Json::array());
+    }
+    if (report.load_error) {
+      auto before = std::min<std::size_t>(report.load_error->start, report.text.size());
+      auto line = 1 + std::count(report.text.begin(), report.text.begin() + static_cast<std::ptrdiff_t>(before), '\n');
+      std::string line_part = report.text.empty() ? "" : " (line " + std::to_string(line) + ")";
+      std::string text = "orvane_ls couldn't load " + display_path_in_workspace(report.path, state.roots) + ": " +
+                         report.load_error->message + line_part + ". " + note;
+      auto old = state.config_messages_shown.find(key);
+      if (old == state.config_messages_shown.end() || old->second != text) {
+        connection.notify("window/showMessage", {{"type", 1}, {"message", text}});
+      }
+      shown[key] = std::move(text);
+    }
+  }
+  for (const auto& old : state.config_diagnostics_published) {
+    std::filesystem::path p(old);
+    bool still = std::any_of(current.begin(), current.end(), [&](const auto& c) { return same_path(c, p); });
+    if (still) continue;
+    if (auto uri = path_to_file_uri(p)) publish_diagnostic_list(connection, *uri, Json::array());
+  }
+  state.config_diagnostics_published = std::move(published);
+  state.config_messages_shown = std::move(shown);
+}
+
+}  // namespace orvane::server::lsp

@@ -1,0 +1,219 @@
+// The text-document and workspace notifications on the open-document table.
+#include <mutex>
+
+#include "platform/guard.hpp"
+#include "platform/log.hpp"
+#include "server/lsp/config_problems.hpp"
+#include "server/lsp/handlers/dispatch.hpp"
+#include "server/lsp/handlers/document_diagnostics.hpp"
+#include "server/lsp/handlers/text_edits.hpp"
+#include "server/lsp/handshake.hpp"
+#include "server/lsp/main_loop/failure_reports.hpp"
+#include "server/lsp/position_encoding.hpp"
+#include "server/lsp/uri_paths.hpp"
+
+namespace orvane::server::lsp {
+namespace {
+
+constexpr std::string_view LOG_TARGET = "orvane_lsp::lsp::main_loop::handlers";
+
+void set_open_text(LoopContext& ctx, const std::optional<std::filesystem::path>& path,
+                   const std::string* text) {
+  if (!path) return;
+  std::unique_lock lock(ctx.state.open_texts->mutex);
+  if (text) {
+    ctx.state.open_texts->texts[path->string()] = *text;
+  } else {
+    ctx.state.open_texts->texts.erase(path->string());
+  }
+}
+
+void did_open(LoopContext& ctx, const Json& params) {
+  const Json* item = params.is_object() && params.contains("textDocument") ? &params["textDocument"] : nullptr;
+  if (!item || !item->is_object()) return;
+  auto uri = item->value("uri", Json());
+  auto language = item->value("languageId", Json());
+  auto text = item->value("text", Json());
+  if (!uri.is_string() || !language.is_string() || !text.is_string()) return;
+  const std::string key = uri.get<std::string>();
+  OpenDocument doc;
+  doc.text = text.get<std::string>();
+  doc.language_id = language.get<std::string>();
+  doc.generation = ctx.state.generation;
+  if (doc.language_id == "toc") {
+    doc.is_toc = true;
+    ctx.open_documents[key] = std::move(doc);
+    return;
+  }
+  if (doc.language_id != "lua" || doc.text.starts_with("#!")) {
+    doc.plain = true;
+    ctx.open_documents[key] = std::move(doc);
+    return;
+  }
+  auto path = uri_to_file_path(key);
+  set_open_text(ctx, path, &doc.text);
+  if (path && ctx.state.config && ctx.state.config->is_excluded_path(*path)) {
+    doc.excluded = true;
+    ctx.open_documents[key] = std::move(doc);
+    return;
+  }
+  std::optional<Json> token;
+  if (ctx.flags.work_done_progress) {
+    token = ctx.request_counter;
+    ctx.connection.request(ctx.request_counter + 1, "window/workDoneProgress/create", {{"token", *token}});
+    ctx.request_counter += 2;
+    Json begin = {{"kind", "begin"}, {"title", "orvane_ls: Analyzing"}, {"cancellable", false}};
+    if (auto name = uri_file_name(key)) begin["message"] = *name;
+    ctx.connection.notify("$/progress", {{"token", *token}, {"value", begin}});
+  }
+  auto analyzed = guard_unit(ctx.state, path, "analyzing", [&] {
+    return ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), doc.text);
+  });
+  if (analyzed) {
+    doc.analysis = std::move(*analyzed);
+  } else {
+    doc.analysis_failed = ANALYSIS_FAILED_SET;
+  }
+  auto& stored = ctx.open_documents[key] = std::move(doc);
+  if (token) {
+    ctx.connection.notify("$/progress", {{"token", *token}, {"value", {{"kind", "end"}, {"message", "Ready"}}}});
+  }
+  if (!ctx.flags.diagnostic_refresh) publish_diagnostics(ctx.connection, key, stored);
+}
+
+void did_change(LoopContext& ctx, const Json& params) {
+  if (!params.is_object()) return;
+  auto td = params.value("textDocument", Json());
+  if (!td.is_object() || !td.contains("uri") || !td["uri"].is_string()) return;
+  const std::string key = td["uri"].get<std::string>();
+  auto it = ctx.open_documents.find(key);
+  if (it == ctx.open_documents.end()) return;
+  OpenDocument& doc = it->second;
+  if (!doc.is_toc) {
+    if (doc.analysis_failed == ANALYSIS_FAILED_RESET) return;
+    if (doc.analysis_failed == ANALYSIS_FAILED_CLEAR && !doc.analysis && !doc.excluded) return;
+  }
+  auto path = uri_to_file_path(key);
+  auto edit_lines = doc.edit_lines;
+  auto applied = guard_unit(ctx.state, path, "applying an edit to", [&]() -> std::string {
+    auto r = apply_document_changes(doc.current_text(), params.value("contentChanges", Json()),
+                                   utf8_positions(), edit_lines);
+    if (!r) platform::invariant_stop(r.failure().message);
+    return std::move(r).value();
+  });
+  if (!applied) {
+    doc.reset_after_failed_edit();
+    if (!ctx.flags.diagnostic_refresh) publish_diagnostic_list(ctx.connection, key, Json::array());
+    return;
+  }
+  if (doc.excluded) {
+    doc.text = std::move(*applied);
+    set_open_text(ctx, path, &doc.text);
+    return;
+  }
+  doc.edit_lines = edit_lines;
+  doc.pending_text = std::move(*applied);
+  doc.dirty = true;
+  set_open_text(ctx, path, &*doc.pending_text);
+  if (!ctx.flags.diagnostic_refresh && !doc.is_toc) {
+    if (!doc.cached_diagnostics) {
+      doc.cached_diagnostics =
+          doc.analysis ? build_file_diagnostics(key, doc.text, *doc.analysis) : Json::array();
+    }
+    Json copy = *doc.cached_diagnostics;
+    shift_diagnostics_for_edit(copy, *doc.edit_lines);
+    publish_diagnostic_list(ctx.connection, key, std::move(copy));
+  }
+}
+
+void did_close(LoopContext& ctx, const Json& params) {
+  auto uri = params.is_object() ? params.value("textDocument", Json()).value("uri", Json()) : Json();
+  if (!uri.is_string()) return;
+  const std::string key = uri.get<std::string>();
+  ctx.open_documents.erase(key);
+  set_open_text(ctx, uri_to_file_path(key), nullptr);
+}
+
+bool is_rescan_trigger(std::string_view uri) {
+  return uri.ends_with(".orvanerc.json") || uri.ends_with(".xml") || uri.ends_with(".toc");
+}
+
+void did_change_watched_files(LoopContext& ctx, const Json& params) {
+  auto changes = params.is_object() ? params.value("changes", Json()) : Json();
+  if (!changes.is_array()) return;
+  bool rescan = false;
+  for (const auto& change : changes) {
+    auto uri = change.value("uri", Json());
+    if (!uri.is_string()) continue;
+    const auto& text = uri.get_ref<const std::string&>();
+    auto path = uri_to_file_path(text);
+    if (!path) continue;
+    std::error_code ec;
+    if (is_rescan_trigger(text) || std::filesystem::is_directory(*path, ec)) rescan = true;
+  }
+  if (rescan) rescan_workspace_from_disk(ctx);
+}
+
+void did_change_workspace_folders(LoopContext& ctx, const Json& params) {
+  auto event = params.is_object() ? params.value("event", Json()) : Json();
+  if (!event.is_object()) return;
+  auto& folders = ctx.state.workspace_folders;
+  for (const auto& removed : event.value("removed", Json::array())) {
+    auto path = uri_to_file_path(removed.value("uri", std::string()));
+    if (!path) continue;
+    std::erase_if(folders, [&](const auto& f) { return same_path(f, *path); });
+  }
+  for (const auto& added : event.value("added", Json::array())) {
+    auto path = uri_to_file_path(added.value("uri", std::string()));
+    if (!path) continue;
+    bool have = false;
+    for (const auto& f : folders) have = have || same_path(f, *path);
+    if (!have) folders.push_back(*path);
+  }
+  auto roots = drop_nested_roots(folders);
+  bool same = roots.size() == ctx.state.roots.size();
+  for (std::size_t i = 0; same && i < roots.size(); ++i) same = same_path(roots[i], ctx.state.roots[i]);
+  if (same) return;
+  std::string list;
+  for (const auto& r : roots) list += (list.empty() ? "\"" : ", \"") + r.string() + "\"";
+  platform::log_info(LOG_TARGET, "workspace folders changed; scanning [{}]", list);
+  ctx.state.roots = roots;
+  ctx.state.primary_root = roots.empty() ? std::nullopt : std::optional(roots.front());
+  rescan_workspace_from_disk(ctx);
+}
+
+}  // namespace
+
+void rescan_workspace_from_disk(LoopContext& ctx) {
+  if (ctx.state.roots.empty()) return;
+  platform::log_debug(LOG_TARGET,
+                      "rescanning workspace from disk (config, XML, or TOC change, or many closed Lua "
+                      "files changed)");
+  ctx.state.scan = ctx.state.services.indexer->collect_workspace_files(ctx.state.roots);
+  ctx.state.config = ctx.state.services.config_loader->load(ctx.state.scan, ctx.state.config);
+  ctx.state.bump_generation();
+  ctx.state.refresh_all = true;
+  for (auto& [key, doc] : ctx.open_documents) {
+    if (doc.analysis) doc.dirty = true;
+  }
+  report_config_problems(ctx.connection, ctx.state);
+}
+
+void dispatch_notification(LoopContext& ctx, const std::string& method, const Json& params) {
+  if (method == "textDocument/didOpen") {
+    did_open(ctx, params);
+  } else if (method == "textDocument/didChange") {
+    did_change(ctx, params);
+  } else if (method == "textDocument/didClose") {
+    did_close(ctx, params);
+  } else if (method == "textDocument/didSave") {
+    auto uri = params.is_object() ? params.value("textDocument", Json()).value("uri", Json()) : Json();
+    if (uri.is_string() && is_rescan_trigger(uri.get_ref<const std::string&>())) rescan_workspace_from_disk(ctx);
+  } else if (method == "workspace/didChangeWatchedFiles") {
+    did_change_watched_files(ctx, params);
+  } else if (method == "workspace/didChangeWorkspaceFolders") {
+    did_change_workspace_folders(ctx, params);
+  }
+}
+
+}  // namespace orvane::server::lsp

@@ -1,0 +1,78 @@
+// Requests: pulled diagnostics are served; every other announced method answers empty.
+#include <unordered_map>
+
+#include "server/lsp/handlers/dispatch.hpp"
+#include "server/lsp/handlers/document_diagnostics.hpp"
+
+namespace orvane::server::lsp {
+namespace {
+
+enum class EmptyAnswer { Null, List, Echo, Tokens, WorkspaceReport };
+
+const std::unordered_map<std::string, EmptyAnswer>& empty_answers() {
+  static const std::unordered_map<std::string, EmptyAnswer> table = {
+      {"textDocument/hover", EmptyAnswer::Null},
+      {"textDocument/completion", EmptyAnswer::List},
+      {"completionItem/resolve", EmptyAnswer::Echo},
+      {"textDocument/signatureHelp", EmptyAnswer::Null},
+      {"textDocument/definition", EmptyAnswer::Null},
+      {"textDocument/typeDefinition", EmptyAnswer::Null},
+      {"textDocument/references", EmptyAnswer::List},
+      {"textDocument/documentHighlight", EmptyAnswer::List},
+      {"textDocument/documentSymbol", EmptyAnswer::List},
+      {"workspace/symbol", EmptyAnswer::List},
+      {"textDocument/codeAction", EmptyAnswer::List},
+      {"textDocument/codeLens", EmptyAnswer::List},
+      {"codeLens/resolve", EmptyAnswer::Echo},
+      {"textDocument/onTypeFormatting", EmptyAnswer::Null},
+      {"textDocument/prepareRename", EmptyAnswer::Null},
+      {"textDocument/rename", EmptyAnswer::Null},
+      {"textDocument/foldingRange", EmptyAnswer::List},
+      {"textDocument/prepareCallHierarchy", EmptyAnswer::Null},
+      {"callHierarchy/incomingCalls", EmptyAnswer::List},
+      {"callHierarchy/outgoingCalls", EmptyAnswer::List},
+      {"textDocument/semanticTokens/full", EmptyAnswer::Tokens},
+      {"textDocument/semanticTokens/range", EmptyAnswer::Tokens},
+      {"textDocument/linkedEditingRange", EmptyAnswer::Null},
+      {"textDocument/inlayHint", EmptyAnswer::List},
+      {"textDocument/prepareTypeHierarchy", EmptyAnswer::Null},
+      {"typeHierarchy/supertypes", EmptyAnswer::List},
+      {"typeHierarchy/subtypes", EmptyAnswer::List},
+      {"workspace/diagnostic", EmptyAnswer::WorkspaceReport},
+      {"orvane/typeHover", EmptyAnswer::Null},
+      // Answered by the selection thread; reaches here only when it is gone.
+      {"textDocument/selectionRange", EmptyAnswer::List},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::string params_document_uri(const Json& params) {
+  if (!params.is_object()) return "";
+  auto td = params.find("textDocument");
+  if (td == params.end() || !td->is_object()) return "";
+  auto uri = td->find("uri");
+  return uri != td->end() && uri->is_string() ? uri->get<std::string>() : "";
+}
+
+std::optional<Json> dispatch_request(LoopContext& ctx, const std::string& method, const Json& params) {
+  if (method == "textDocument/diagnostic") return document_diagnostic(params_document_uri(params), ctx);
+  auto it = empty_answers().find(method);
+  if (it == empty_answers().end()) return std::nullopt;
+  switch (it->second) {
+    case EmptyAnswer::Null:
+      return Json();
+    case EmptyAnswer::List:
+      return Json::array();
+    case EmptyAnswer::Echo:
+      return params;
+    case EmptyAnswer::Tokens:
+      return Json{{"data", Json::array()}};
+    case EmptyAnswer::WorkspaceReport:
+      return Json{{"items", Json::array()}};
+  }
+  return Json();
+}
+
+}  // namespace orvane::server::lsp

@@ -1,0 +1,69 @@
+// Everything the main loop keeps in its own frame, lent to the handlers.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <variant>
+#include <string>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/channel.hpp"
+#include "server/lsp/jsonrpc.hpp"
+#include "server/lsp/client_flags.hpp"
+#include "server/lsp/main_loop/state.hpp"
+
+namespace orvane::server::lsp {
+
+using Clock = std::chrono::steady_clock;
+
+// Outgoing messages to the client and the messages the pump forwards.
+struct Connection {
+  platform::Sender<Message> sender;
+  platform::Receiver<Message> receiver;
+
+  // Every send ignores failure: a closed connection never stops a handler.
+  void send(Message message) const { (void)sender.send(std::move(message)); }
+  void notify(std::string method, Json params) const { send(Notification{std::move(method), std::move(params)}); }
+  void request(RequestId id, std::string method, Json params) const {
+    send(Request{std::move(id), std::move(method), std::move(params)});
+  }
+  void respond(const RequestId& id, Json result) const { send(Response::success(id, std::move(result))); }
+  void respond_error(const RequestId& id, int code, std::string message) const {
+    send(Response::failure(id, code, std::move(message)));
+  }
+};
+
+struct LoopOptions {
+  std::chrono::milliseconds debounce{400};
+};
+
+struct LoopContext {
+  Connection& connection;
+  ServerState& state;
+  const ClientFlags& flags;
+  LoopOptions options;
+  std::unordered_map<std::string, OpenDocument> open_documents{};
+  std::int32_t request_counter = 1;
+  std::optional<Clock::time_point> last_edit{};
+  bool refresh_code_lens = false;
+  bool refresh_semantic_tokens = false;
+  bool refresh_inlay_hints = false;
+  bool refresh_diagnostics = false;
+  platform::Sender<std::monostate> wake_sender{};
+  platform::Receiver<std::monostate> wake_receiver{};
+  std::set<std::string> reported_errors{};
+  std::set<std::string> reported_unreadable{};
+};
+
+// `textDocument.uri` of the params, or empty.
+std::string params_document_uri(const Json& params);
+
+// The main loop: returns after answering `shutdown` or when the client is gone.
+void run_main_loop(Connection& connection, ServerState& state, const ClientFlags& flags,
+                   LoopOptions options = {});
+
+}  // namespace orvane::server::lsp

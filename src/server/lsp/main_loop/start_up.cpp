@@ -1,0 +1,140 @@
+// Handshake, the auxiliary threads, the first workspace scan and the hand-over to the main loop.
+#include "server/lsp/main_loop/start_up.hpp"
+
+#include <pthread.h>
+
+#include <thread>
+
+#include "platform/log.hpp"
+#include "server/lsp/capabilities.hpp"
+#include "server/lsp/config_problems.hpp"
+#include "server/lsp/handshake.hpp"
+#include "server/lsp/main_loop/failure_reports.hpp"
+#include "server/lsp/position_encoding.hpp"
+#include "server/lsp/selection_thread.hpp"
+#include "server/lsp/uri_paths.hpp"
+
+namespace orvane::server::lsp {
+namespace {
+
+constexpr std::string_view LOG_TARGET = "orvane_lsp::lsp::main_loop";
+
+platform::Result<Request> wait_for_initialize(const transport::Connection& io) {
+  while (true) {
+    auto got = io.receiver.recv();
+    if (!got) return platform::fail("the client closed the connection before `initialize`");
+    if (auto* r = std::get_if<Request>(&*got); r && r->method == "initialize") return std::move(*r);
+    if (std::get_if<Response>(&*got)) continue;
+    return platform::fail("expected the `initialize` request, got `" + std::string(message_method(*got)) + "`");
+  }
+}
+
+platform::Result<void> wait_for_initialized(const transport::Connection& io) {
+  while (true) {
+    auto got = io.receiver.recv();
+    if (!got) return platform::fail("the client closed the connection before `initialized`");
+    if (auto* n = std::get_if<Notification>(&*got); n && n->method == "initialized") return {};
+    if (std::get_if<Response>(&*got)) continue;
+    return platform::fail("expected the `initialized` notification, got `" + std::string(message_method(*got)) + "`");
+  }
+}
+
+}  // namespace
+
+platform::Result<void> serve_connection(transport::Connection io, StartOptions options) {
+  platform::log_info(LOG_TARGET, "Starting orvane_ls {}", SERVER_VERSION);
+  auto init = wait_for_initialize(io);
+  if (!init) return init.failure();
+  Json params = init->params;
+  repair_initialize_params(params);
+  auto settings = read_initialize_settings(params);
+  if (!settings) return settings.failure();
+  platform::log_info(LOG_TARGET, "Client: {}, diagnostic_refresh: {}, workspace_diagnostics: {}",
+                     settings->client_name ? "Some(\"" + *settings->client_name + "\")" : "None",
+                     settings->flags.diagnostic_refresh, settings->workspace_diagnostics);
+  set_utf8_positions(settings->utf8_positions);
+  set_folding_preferences(settings->line_folding_only, settings->collapsed_text);
+  const char* encoding = utf8_positions() ? "utf-8" : "utf-16";
+  platform::log_info(LOG_TARGET, "Position encoding: {}", utf8_positions() ? "UTF8" : "UTF16");
+  platform::log_info(LOG_TARGET, "Folding: line_folding_only={}, collapsed_text={}", settings->line_folding_only,
+                     settings->collapsed_text);
+  io.sender.send(Response::success(init->id, build_initialize_result(encoding, settings->workspace_diagnostics)));
+  if (auto ok = wait_for_initialized(io); !ok) return ok.failure();
+
+  Connection connection;
+  connection.sender = io.sender;
+  auto [main_tx, main_rx] = platform::channel<Message>();
+  connection.receiver = std::move(main_rx);
+  auto selection = spawn_selection_thread(io.sender);
+  std::thread pump([incoming = std::move(io.receiver), main_tx = std::move(main_tx),
+                    selection = std::move(selection)]() mutable {
+    pthread_setname_np(pthread_self(), "lsp-in-pump");
+    input_pump_main(std::move(incoming), std::move(main_tx), std::move(selection));
+  });
+  pump.detach();
+
+  const ClientFlags& flags = settings->flags;
+  if (settings->dynamic_watcher_registration) {
+    Json watchers = Json::array();
+    for (const char* glob : {"**/*.lua", "**/.orvanerc.json", "**/*.xml", "**/*.toc"}) {
+      watchers.push_back({{"globPattern", glob}});
+    }
+    connection.request(RequestId("register-file-watchers"), "client/registerCapability",
+                       {{"registrations",
+                         Json::array({{{"id", "orvanerc-watcher"},
+                                       {"method", "workspace/didChangeWatchedFiles"},
+                                       {"registerOptions", {{"watchers", watchers}}}}})}});
+  }
+  const Json token = "orvane_ls/loading";
+  if (flags.work_done_progress) {
+    connection.request(RequestId(0), "window/workDoneProgress/create", {{"token", token}});
+    connection.notify("$/progress", {{"token", token},
+                                     {"value",
+                                      {{"kind", "begin"},
+                                       {"title", "orvane_ls: Loading"},
+                                       {"message", "Loading stubs and scanning workspace..."},
+                                       {"percentage", 0},
+                                       {"cancellable", false}}}});
+  }
+
+  ServerState state;
+  state.services = std::move(options.services);
+  state.workspace_folders = resolve_workspace_folders(*settings, [](std::string_view uri) {
+    return uri_to_file_path(uri);
+  });
+  state.roots = drop_nested_roots(state.workspace_folders);
+  if (!state.roots.empty()) state.primary_root = state.roots.front();
+  if (state.roots.size() >= 2) {
+    std::string list;
+    for (const auto& r : state.roots) list += (list.empty() ? "\"" : ", \"") + r.string() + "\"";
+    platform::log_info(LOG_TARGET, "Scanning {} workspace folders: [{}]", state.roots.size(), list);
+  } else if (state.roots.empty()) {
+    platform::log_warn(LOG_TARGET,
+                       "No workspace root resolved from rootUri or workspaceFolders; cross-file analysis "
+                       "(classes, globals) will be unavailable");
+  }
+  state.stub_store = PreResolvedGlobals::empty();
+  const auto scan_clock = Clock::now();
+  if (!state.roots.empty()) state.scan = state.services.indexer->collect_workspace_files(state.roots);
+  state.config = state.services.config_loader->load(state.scan, nullptr);
+  platform::log_debug(LOG_TARGET, "Scanned workspace in {:.1f}s ({} files)",
+                      std::chrono::duration<double>(Clock::now() - scan_clock).count(), state.scan.lua_files.size());
+  if (flags.work_done_progress) {
+    connection.notify("$/progress", {{"token", token},
+                                     {"value",
+                                      {{"kind", "report"},
+                                       {"message", "Building index..."},
+                                       {"percentage", 75},
+                                       {"cancellable", false}}}});
+  }
+  state.workspace_globals = PreResolvedGlobals::empty();
+  if (flags.work_done_progress) {
+    connection.notify("$/progress", {{"token", token}, {"value", {{"kind", "end"}, {"message", "Ready"}}}});
+  }
+  guard_unit(state, std::nullopt, "reporting what's wrong with the config files",
+             [&] { report_config_problems(connection, state); });
+  run_main_loop(connection, state, flags, options.loop);
+  return {};
+}
+
+}  // namespace orvane::server::lsp

@@ -1,0 +1,99 @@
+// The server state owned by the main loop, and one open document.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/channel.hpp"
+#include "server/lsp/seams/services.hpp"
+
+namespace orvane::server::lsp {
+
+inline constexpr std::uint8_t ANALYSIS_FAILED_SET = 0;
+inline constexpr std::uint8_t ANALYSIS_FAILED_RESET = 1;
+inline constexpr std::uint8_t ANALYSIS_FAILED_CLEAR = 2;
+
+// Lines touched by edits since the last analysis.
+struct EditLines {
+  std::uint32_t first = UINT32_MAX;
+  std::uint32_t last = 0;
+  std::int32_t delta = 0;
+};
+
+struct OpenDocument {
+  std::shared_ptr<const DocumentAnalysis> analysis;
+  std::string text;
+  std::optional<std::string> pending_text;
+  std::string language_id;
+  // Lua documents that are never analysed (other languages, "#!" scripts).
+  bool plain = false;
+  bool is_toc = false;
+  std::optional<nlohmann::json> cached_diagnostics;
+  std::optional<EditLines> edit_lines;
+  std::uint64_t generation = 0;
+  std::uint64_t analysis_ticket = 0;
+  bool dirty = false;
+  bool excluded = false;
+  std::uint8_t analysis_failed = ANALYSIS_FAILED_CLEAR;
+
+  // The newest text: pending edits included.
+  const std::string& current_text() const { return pending_text ? *pending_text : text; }
+  // Drops everything derived from the text after an edit could not be applied.
+  void reset_after_failed_edit();
+};
+
+// Editor texts keyed by path, read by analysis threads.
+struct OpenTexts {
+  mutable std::shared_mutex mutex;
+  std::unordered_map<std::string, std::string> texts;
+};
+
+struct ServerState {
+  std::vector<std::filesystem::path> workspace_folders;
+  std::vector<std::filesystem::path> roots;
+  std::optional<std::filesystem::path> primary_root;
+
+  ServerServices services;
+  std::shared_ptr<const ConfigView> config;
+  std::shared_ptr<const PreResolvedGlobals> stub_store;
+  std::shared_ptr<const PreResolvedGlobals> workspace_globals;
+  WorkspaceScan scan;
+
+  std::shared_ptr<OpenTexts> open_texts = std::make_shared<OpenTexts>();
+  std::uint64_t generation = 0;
+  std::shared_ptr<std::atomic<std::uint64_t>> generation_cell =
+      std::make_shared<std::atomic<std::uint64_t>>(0);
+
+  // Synthetic `workspace/didChangeWatchedFiles` notifications of the own watcher.
+  platform::Receiver<nlohmann::json> watcher_events;
+  // Keeps the watcher alive; its type belongs to the watcher.
+  std::shared_ptr<void> watcher;
+
+  bool refresh_all = false;
+  std::set<std::string> quarantined;
+  std::map<std::string, std::string> unreadable_files;
+
+  // Configuration problem reports.
+  std::set<std::string> config_diagnostics_published;
+  std::map<std::string, std::string> config_messages_shown;
+
+  // Raises `generation` and publishes it to other threads.
+  void bump_generation() {
+    ++generation;
+    generation_cell->store(generation);
+  }
+};
+
+}  // namespace orvane::server::lsp

@@ -1,0 +1,63 @@
+// What the server asks of the project configuration.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "server/lsp/seams/workspace_indexer.hpp"
+
+namespace orvane::server::lsp {
+
+enum class ConfigFallbackKind { LastLoaded, EnclosingRoot, Defaults };
+
+struct ConfigLoadProblem {
+  std::string message;
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  ConfigFallbackKind fallback = ConfigFallbackKind::Defaults;
+  std::filesystem::path enclosing_folder;  // for EnclosingRoot
+};
+
+struct ConfigIssue {
+  std::string message;
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+};
+
+// One configuration file that exists and could be read.
+struct ConfigFileReport {
+  std::filesystem::path path;
+  std::string text;
+  std::vector<ConfigIssue> problems;  // sorted by position
+  std::optional<ConfigLoadProblem> load_error;
+};
+
+// The loaded configurations of all roots, shared read-only.
+class ConfigView {
+ public:
+  virtual ~ConfigView() = default;
+  virtual std::set<std::string> disabled_codes_for(const std::filesystem::path& file) const = 0;
+  virtual std::map<std::string, std::uint32_t> severity_overrides_for(const std::filesystem::path& file) const = 0;
+  virtual bool is_excluded_path(const std::filesystem::path& file) const = 0;
+  virtual const std::vector<ConfigFileReport>& reports() const = 0;
+};
+
+class ConfigLoader {
+ public:
+  virtual ~ConfigLoader() = default;
+  // `previous` seeds the last good settings of roots whose file broke.
+  virtual std::shared_ptr<const ConfigView> load(const WorkspaceScan& scan,
+                                                 const std::shared_ptr<const ConfigView>& previous) const = 0;
+};
+
+// Reads every `.orvanerc.json`, reports JSON errors with the default settings
+// as fallback, disables nothing and excludes nothing.
+std::shared_ptr<const ConfigLoader> make_basic_config_loader();
+
+}  // namespace orvane::server::lsp

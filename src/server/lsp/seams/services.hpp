@@ -1,0 +1,21 @@
+// The collaborators the server core calls through narrow interfaces.
+#pragma once
+
+#include <memory>
+
+#include "server/lsp/seams/config_source.hpp"
+#include "server/lsp/seams/document_analyzer.hpp"
+#include "server/lsp/seams/pre_resolved_globals.hpp"
+#include "server/lsp/seams/workspace_indexer.hpp"
+
+namespace orvane::server::lsp {
+
+struct ServerServices {
+  std::shared_ptr<const DocumentAnalyzer> analyzer;
+  std::shared_ptr<const WorkspaceIndexer> indexer;
+  std::shared_ptr<const ConfigLoader> config_loader;
+};
+
+ServerServices default_services();
+
+}  // namespace orvane::server::lsp

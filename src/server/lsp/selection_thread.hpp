@@ -1,0 +1,26 @@
+// Routing of incoming messages and the thread that answers selection ranges.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/channel.hpp"
+#include "server/lsp/jsonrpc.hpp"
+
+namespace orvane::server::lsp {
+
+// Selection-range requests go to the thread; copies of didOpen, didChange and
+// didClose too; everything else is returned for the main loop.
+std::optional<Message> route_incoming_message(const platform::Sender<Message>& selection, Message message);
+
+// Starts `lsp-selection`; returns the sending end of its channel.
+platform::Sender<Message> spawn_selection_thread(platform::Sender<Message> client);
+
+// Body of `lsp-in-pump`: receive, route, forward in arrival order.
+void input_pump_main(platform::Receiver<Message> incoming, platform::Sender<Message> main_loop,
+                     platform::Sender<Message> selection);
+
+// Selection ranges of a text without a syntax tree: word, line, whole text.
+Json text_selection_ranges(const std::string& text, const Json& positions, bool utf8);
+
+}  // namespace orvane::server::lsp

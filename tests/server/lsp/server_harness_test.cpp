@@ -1,0 +1,286 @@
+// The server end to end over an in-memory connection and a temporary workspace.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "server/lsp/capabilities.hpp"
+#include "server/lsp/handshake.hpp"
+#include "server/lsp/main_loop/start_up.hpp"
+#include "server/lsp/uri_paths.hpp"
+
+namespace orvane::server::lsp {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    path = fs::temp_directory_path() / ("orvane_lsp_" + std::to_string(::getpid()) + "_" +
+                                        std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  void write(const std::string& name, const std::string& text) const {
+    fs::create_directories((path / name).parent_path());
+    std::ofstream(path / name, std::ios::binary) << text;
+  }
+  std::string uri(const std::string& name = "") const { return *path_to_file_uri(name.empty() ? path : path / name); }
+};
+
+class Client {
+ public:
+  explicit Client(Json capabilities, const TempDir& root, std::string name = "test-client") {
+    auto [server, client] = transport::memory_transport();
+    conn_ = std::move(client);
+    StartOptions options;
+    options.loop.debounce = 60ms;
+    server_ = std::thread([server = std::move(server), options]() mutable {
+      auto r = serve_connection(std::move(server), std::move(options));
+      (void)r;
+    });
+    Json params = {{"processId", nullptr},
+                   {"rootUri", root.uri()},
+                   {"clientInfo", {{"name", name}}},
+                   {"capabilities", std::move(capabilities)}};
+    conn_.sender.send(Request{RequestId(1), "initialize", params});
+    init_result = wait_response(RequestId(1));
+    conn_.sender.send(Notification{"initialized", Json::object()});
+  }
+  ~Client() {
+    conn_.sender.reset();
+    if (server_.joinable()) server_.join();
+  }
+
+  void notify(std::string method, Json params) { conn_.sender.send(Notification{std::move(method), std::move(params)}); }
+  Json request(std::string method, Json params) {
+    RequestId id(next_id_++);
+    conn_.sender.send(Request{id, std::move(method), std::move(params)});
+    return wait_response(id);
+  }
+  Json wait_response(const RequestId& id) {
+    while (true) {
+      auto m = next();
+      if (auto* r = std::get_if<Response>(&m); r && r->id && *r->id == id) {
+        return r->result ? *r->result : Json{{"error", r->error ? r->error->message : ""}};
+      }
+      seen.push_back(std::move(m));
+    }
+  }
+  // Next notification of this method (from what was seen, else the wire).
+  Json wait_notification(const std::string& method) {
+    for (auto it = seen.begin(); it != seen.end(); ++it) {
+      if (auto* n = std::get_if<Notification>(&*it); n && n->method == method) {
+        Json params = n->params;
+        seen.erase(it);
+        return params;
+      }
+    }
+    while (true) {
+      auto m = next();
+      if (auto* n = std::get_if<Notification>(&m); n && n->method == method) return n->params;
+      seen.push_back(std::move(m));
+    }
+  }
+  // Messages arriving within `window`.
+  std::vector<Message> drain_for(std::chrono::milliseconds window) {
+    std::vector<Message> out = std::move(seen);
+    seen.clear();
+    auto deadline = std::chrono::steady_clock::now() + window;
+    while (true) {
+      auto got = conn_.receiver.recv_until(deadline);
+      if (!got) break;
+      out.push_back(std::move(*got));
+    }
+    return out;
+  }
+  Message next() {
+    auto got = conn_.receiver.recv_for(20s);
+    if (!got) throw std::runtime_error("no message from the server");
+    return std::move(*got);
+  }
+  void shutdown() {
+    auto r = request("shutdown", nullptr);
+    EXPECT_TRUE(r.is_null());
+  }
+
+  Json init_result;
+  std::vector<Message> seen;
+
+ private:
+  transport::Connection conn_;
+  std::thread server_;
+  int next_id_ = 100;
+};
+
+Json open_params(const std::string& uri, const std::string& text, const std::string& language = "lua") {
+  return {{"textDocument", {{"uri", uri}, {"languageId", language}, {"version", 1}, {"text", text}}}};
+}
+
+Json change_params(const std::string& uri, int line, int from, int to, const std::string& text) {
+  return {{"textDocument", {{"uri", uri}, {"version", 2}}},
+          {"contentChanges",
+           Json::array({{{"range",
+                          {{"start", {{"line", line}, {"character", from}}},
+                           {"end", {{"line", line}, {"character", to}}}}},
+                         {"text", text}}})}};
+}
+
+TEST(ServerHarness, HandshakeAnnouncesCapabilitiesAndShutsDown) {
+  TempDir root;
+  {
+    Client client(Json::object(), root);
+    const auto& caps = client.init_result["capabilities"];
+    EXPECT_EQ(caps["positionEncoding"], "utf-16");
+    EXPECT_EQ(caps["diagnosticProvider"]["workspaceDiagnostics"], true);
+    EXPECT_EQ(client.init_result["serverInfo"]["name"], "orvane_ls");
+    EXPECT_EQ(client.request("textDocument/hover", {{"textDocument", {{"uri", root.uri("a.lua")}}}}), Json());
+    EXPECT_EQ(client.request("textDocument/references", Json::object()), Json::array());
+    client.shutdown();
+  }
+  {
+    Client client({{"workspace", {{"didChangeWatchedFiles", {{"dynamicRegistration", true}}}}}}, root,
+                  "Neovim");
+    EXPECT_EQ(client.init_result["capabilities"]["diagnosticProvider"]["workspaceDiagnostics"], false);
+    auto msgs = client.drain_for(100ms);
+    bool registered = false;
+    for (auto& m : msgs) {
+      if (auto* r = std::get_if<Request>(&m); r && r->method == "client/registerCapability") {
+        registered = true;
+        EXPECT_EQ(r->id, RequestId("register-file-watchers"));
+        auto watchers = r->params["registrations"][0]["registerOptions"]["watchers"];
+        ASSERT_EQ(watchers.size(), 4u);
+        EXPECT_EQ(watchers[0]["globPattern"], "**/*.lua");
+        EXPECT_EQ(watchers[3]["globPattern"], "**/*.toc");
+      }
+    }
+    EXPECT_TRUE(registered);
+    client.shutdown();
+  }
+}
+
+TEST(ServerHarness, SyntaxErrorsPublishedFilteredAndDebounced) {
+  TempDir root;
+  Client client(Json::object(), root);
+  const std::string uri = root.uri("a.lua");
+  // "é" is two UTF-8 bytes and one UTF-16 unit: the range shows the encoding.
+  client.notify("textDocument/didOpen", open_params(uri, "local s = \"é\" if x then\n"));
+  auto published = client.wait_notification("textDocument/publishDiagnostics");
+  EXPECT_EQ(published["uri"], uri);
+  ASSERT_EQ(published["diagnostics"].size(), 1u);
+  auto d = published["diagnostics"][0];
+  EXPECT_EQ(d["severity"], 1);
+  EXPECT_EQ(d["source"], "orvane_ls");
+  EXPECT_FALSE(d.contains("code"));
+  EXPECT_EQ(d["range"]["start"]["character"], 14);  // "if" after 14 UTF-16 units
+
+  // A burst of edits: each is republished at once (shifted), the analysis once after the quiet period.
+  for (int i = 0; i < 5; ++i) client.notify("textDocument/didChange", change_params(uri, 1, 0, 0, "x"));
+  client.notify("textDocument/didChange", change_params(uri, 1, 5, 5, "\nend\n"));
+  auto msgs = client.drain_for(600ms);
+  int publishes = 0;
+  Json last;
+  for (auto& m : msgs) {
+    if (auto* n = std::get_if<Notification>(&m); n && n->method == "textDocument/publishDiagnostics") {
+      ++publishes;
+      last = n->params;
+    }
+  }
+  EXPECT_EQ(publishes, 7);  // six immediate republishes, one after the reanalysis
+  EXPECT_EQ(last["diagnostics"], Json::array());
+
+  // A directive silences syntax problems on the next line only.
+  const std::string uri2 = root.uri("b.lua");
+  client.notify("textDocument/didOpen",
+                open_params(uri2, "---@diagnostic disable-next-line: syntax\nend\nend\n"));
+  published = client.wait_notification("textDocument/publishDiagnostics");
+  ASSERT_EQ(published["diagnostics"].size(), 1u);
+  EXPECT_EQ(published["diagnostics"][0]["range"]["start"]["line"], 2);
+
+  // Pulled diagnostics give the same records.
+  auto pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", uri2}}}});
+  EXPECT_EQ(pulled["kind"], "full");
+  EXPECT_EQ(pulled["items"], published["diagnostics"]);
+  client.shutdown();
+}
+
+TEST(ServerHarness, BrokenEditQuarantinesAndSelectionRangesStillAnswer) {
+  TempDir root;
+  Client client(Json::object(), root);
+  const std::string uri = root.uri("a.lua");
+  client.notify("textDocument/didOpen", open_params(uri, "local alpha = 1\n"));
+  client.wait_notification("textDocument/publishDiagnostics");
+  auto ranges = client.request("textDocument/selectionRange",
+                               {{"textDocument", {{"uri", uri}}}, {"positions", {{{"line", 0}, {"character", 8}}}}});
+  ASSERT_EQ(ranges.size(), 1u);
+  EXPECT_EQ(ranges[0]["range"]["start"]["character"], 6);
+  EXPECT_EQ(ranges[0]["range"]["end"]["character"], 11);
+  EXPECT_TRUE(ranges[0].contains("parent"));
+  EXPECT_EQ(client.request("textDocument/selectionRange", Json::array()), Json::array());
+
+  // End before start: the document is reset and the client sees empty diagnostics.
+  client.notify("textDocument/didChange", change_params(uri, 0, 5, 2, "x"));
+  auto published = client.wait_notification("textDocument/publishDiagnostics");
+  EXPECT_EQ(published["diagnostics"], Json::array());
+  auto pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", uri}}}});
+  EXPECT_EQ(pulled["items"], Json::array());
+  client.shutdown();
+}
+
+TEST(ServerHarness, BrokenConfigurationReportedThenWithdrawn) {
+  TempDir root;
+  root.write(".orvanerc.json", "{\n  \"diagnostics\": {\n    oops\n}\n");
+  Client client(Json::object(), root);
+  auto published = client.wait_notification("textDocument/publishDiagnostics");
+  EXPECT_EQ(published["uri"], root.uri(".orvanerc.json"));
+  ASSERT_EQ(published["diagnostics"].size(), 1u);
+  EXPECT_EQ(published["diagnostics"][0]["severity"], 1);
+  auto shown = client.wait_notification("window/showMessage");
+  const std::string text = shown["message"];
+  EXPECT_TRUE(text.starts_with("orvane_ls couldn't load .orvanerc.json: ")) << text;
+  EXPECT_NE(text.find(" (line 3). Until it's fixed, files in the workspace use the default settings."),
+            std::string::npos)
+      << text;
+
+  root.write(".orvanerc.json", "{}\n");
+  client.notify("workspace/didChangeWatchedFiles",
+                {{"changes", Json::array({{{"uri", root.uri(".orvanerc.json")}, {"type", 2}}})}});
+  published = client.wait_notification("textDocument/publishDiagnostics");
+  EXPECT_EQ(published["diagnostics"], Json::array());
+  client.shutdown();
+}
+
+TEST(Handshake, ReadsFlagsEncodingAndRoots) {
+  Json params = {{"rootUri", "not a uri"},
+                 {"workspaceFolders", Json::array({{{"name", "x"}}, {{"uri", 5}}, {{"uri", "file:///a/b"}}})},
+                 {"capabilities",
+                  {{"general", {{"positionEncodings", {"utf-16", "utf-8"}}}},
+                   {"window", {{"workDoneProgress", true}}},
+                   {"workspace", {{"diagnostics", {{"refreshSupport", true}}}}}}},
+                 {"clientInfo", {{"name", "my nvim"}}}};
+  repair_initialize_params(params);
+  EXPECT_TRUE(params["rootUri"].is_null());
+  EXPECT_EQ(params["workspaceFolders"].size(), 1u);
+  auto s = read_initialize_settings(params);
+  ASSERT_TRUE(s);
+  EXPECT_TRUE(s->utf8_positions);
+  EXPECT_TRUE(s->flags.work_done_progress);
+  EXPECT_TRUE(s->flags.diagnostic_refresh);
+  EXPECT_TRUE(s->workspace_diagnostics);  // "nvim" is not "neovim"
+
+  Json upper = {{"capabilities", {{"general", {{"positionEncodings", {"UTF-8"}}}}}}};
+  EXPECT_FALSE(read_initialize_settings(upper)->utf8_positions);
+  EXPECT_FALSE(read_initialize_settings(Json::array()));
+
+  std::vector<fs::path> folders = {"/a", "/a/b", "/c", "/a"};
+  EXPECT_EQ(drop_nested_roots(folders), (std::vector<fs::path>{"/a", "/c", "/a"}));
+}
+
+}  // namespace
+}  // namespace orvane::server::lsp
