@@ -41,7 +41,7 @@ GlobalNameSet GlobalNameSet::from_names(const std::vector<std::string>& names) {
 }
 
 bool GlobalNameSet::matches(std::string_view name) const {
-  if (!exact.empty() && exact.find(std::string(name)) != exact.end()) return true;
+  if (!exact.empty() && exact.find(name) != exact.end()) return true;
   for (const auto& w : wildcards)
     if (wildcard_name_matches(w, name)) return true;
   return false;

@@ -2,6 +2,7 @@
 // in a list tried in order.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -15,9 +16,15 @@ bool is_wildcard_name(std::string_view name);
 // Byte-wise, case-sensitive: "?" one byte, "*" any run of bytes.
 bool wildcard_name_matches(std::string_view pattern, std::string_view name);
 
+// Lets the exact set be probed with a string_view without a copy.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct GlobalNameSet {
   std::vector<std::string> wildcards;
-  std::unordered_set<std::string> exact;
+  std::unordered_set<std::string, NameHash, std::equal_to<>> exact;
 
   static GlobalNameSet from_names(const std::vector<std::string>& names);
 
