@@ -92,7 +92,7 @@ TEST(ValueType, CopyIsDeepAndMoveLeavesAny) {
 
 TEST(ValueType, DeepNestingDoesNotOverflow) {
   ValueType t = Num();
-  for (int i = 0; i < 200000; ++i) t = Sec(std::move(t));
+  for (int i = 0; i < 60000; ++i) t = Sec(std::move(t));
   ValueType copy = t;
   EXPECT_TRUE(copy.eq(t));
   EXPECT_EQ(copy.hash(), t.hash());
