@@ -65,6 +65,20 @@ std::optional<std::string> class_comment_name(std::string_view comment) {
   return std::string(word);
 }
 
+// The node's last token inside its text range: trailing trivia that the tree keeps inside the
+// node (a comment behind it, the line break) is looked at as what follows the node.
+std::optional<std::size_t> last_significant_token(const SyntaxNode& node) {
+  auto last = node.last_token();
+  if (!last) return std::nullopt;
+  auto range = node.text_range();
+  auto first = node.first_token();
+  std::size_t i = last->index();
+  if (!range || !first) return i;
+  const auto& tokens = node.tree().tokens();
+  while (i > first->index() && tokens[i].start >= range->end) --i;
+  return i;
+}
+
 SyntacticType::Code of_expression_step(const syntax::AstExpr& e);
 
 SyntacticType::Code of_expression_rec(const syntax::AstExpr& e) {
@@ -149,18 +163,18 @@ std::optional<std::string_view> long_comment_body(std::string_view t) {
 }
 
 std::optional<AnnotationType> as_cast_comment_type(const SyntaxNode& node) {
-  auto last = node.last_token();
+  auto last = last_significant_token(node);
   if (!last) return std::nullopt;
   Tokens tk{node.tree()};
   std::optional<std::size_t> candidate;
-  for (std::size_t i = last->index() + 1; i < tk.size(); ++i) {
+  for (std::size_t i = *last + 1; i < tk.size(); ++i) {
     SyntaxKind k = tk.kind(i);
     if (k == SyntaxKind::Whitespace || k == SyntaxKind::Semicolon) continue;
     if (k == SyntaxKind::Comment) candidate = i;
     break;
   }
   if (!candidate) {
-    std::size_t i = last->index();
+    std::size_t i = *last;
     while (true) {
       SyntaxKind k = tk.kind(i);
       if (k != SyntaxKind::Whitespace && k != SyntaxKind::Newline) {
@@ -205,9 +219,8 @@ std::optional<TypeCommentRef> find_type_annotation_comment(const SyntaxNode& nod
     }
   }
   // 2. Behind the node on its line.
-  auto last = node.last_token();
-  if (last) {
-    for (std::size_t i = last->index() + 1; i < tk.size(); ++i) {
+  if (auto last = last_significant_token(node)) {
+    for (std::size_t i = *last + 1; i < tk.size(); ++i) {
       SyntaxKind k = tk.kind(i);
       if (k == SyntaxKind::Whitespace || k == SyntaxKind::Semicolon || k == SyntaxKind::Comma) continue;
       if (auto hit = qualifies(i)) return hit;

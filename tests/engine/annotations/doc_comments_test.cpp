@@ -1,0 +1,168 @@
+// Doc comments of syntax nodes, syntactic types, add-on namespace paths and annotated statement names.
+#include "engine/annotations/doc_comments.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/annotations/lua_fixture.hpp"
+#include "engine/annotations/name_paths.hpp"
+
+namespace orvane::engine::annotations {
+namespace {
+
+using syntax::AstExpr;
+using syntax::SyntaxKind;
+using testing::Lua;
+
+TEST(DocComments, CastComments) {
+  {
+    Lua lua("local x = f() --[[@as Frame]]\n");
+    auto t = as_cast_comment_type(lua.nth(SyntaxKind::FunctionCall));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->to_text(), "Frame");
+  }
+  {
+    Lua lua("local x = f() --@as Frame\n");
+    EXPECT_FALSE(as_cast_comment_type(lua.nth(SyntaxKind::FunctionCall)));
+  }
+  {
+    Lua lua("local x = f() --[==[ @as ]==]\n");
+    EXPECT_FALSE(as_cast_comment_type(lua.nth(SyntaxKind::FunctionCall)));
+  }
+  EXPECT_EQ(long_comment_body("--[==[ x ]==]"), " x ");
+  EXPECT_FALSE(long_comment_body("--[==[ x ]]"));
+  EXPECT_FALSE(long_comment_body("--[[ unclosed"));
+}
+
+TEST(DocComments, TypeComments) {
+  {
+    Lua lua("---@type number\n\nlocal x = f()\n");
+    EXPECT_FALSE(find_type_annotation_comment(lua.nth(SyntaxKind::LocalAssignStatement)));
+  }
+  {
+    Lua lua("---@type Frame, string\n--- plain text\nlocal x = f()\n");
+    auto t = annotation_type_of_comment(lua.nth(SyntaxKind::LocalAssignStatement));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->to_text(), "Frame");
+  }
+  {
+    Lua lua("local y = 1 ---@type Frame\nlocal x = f()\n");
+    EXPECT_FALSE(find_type_annotation_comment(lua.find(SyntaxKind::LocalAssignStatement, "local x")));
+  }
+  {
+    Lua lua("---@typeFrame\nlocal x = f()\n");
+    auto ref = find_type_annotation_comment(lua.nth(SyntaxKind::LocalAssignStatement));
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(ref->type_text, "Frame");
+  }
+  {
+    Lua lua("t = { field = 1 ---@type number\n}\n");
+    auto t = annotation_type_of_comment(lua.nth(SyntaxKind::Field));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->to_text(), "number");
+  }
+}
+
+TEST(DocComments, InlineClassComments) {
+  struct Case {
+    const char* source;
+    const char* name;  // "" for none
+  };
+  const Case cases[] = {
+      {"local A = {} ---@class A: Base\n", "A"},
+      {"local A = {} ---@class A:Base\n", "A:Base"},
+      {"local A = {} ---@class A:\n", "A"},
+      {"local A = {} ---@class\n", ""},
+      {"local A = {}\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Lua lua(c.source);
+    auto found = inline_class_comment(lua.nth(SyntaxKind::LocalAssignStatement));
+    EXPECT_EQ(found ? found->name : "", c.name);
+  }
+}
+
+TEST(DocComments, SyntacticTypesAndCalls) {
+  struct Case {
+    const char* expr;
+    SyntacticType::Code code;
+  };
+  const Case cases[] = {
+      {"a or 'x'", SyntacticType::String}, {"(1 + 2)", SyntacticType::Number}, {"...", SyntacticType::Undetermined},
+      {"not a", SyntacticType::Boolean},   {"#t", SyntacticType::Number},      {"a == b", SyntacticType::Boolean},
+      {"a .. b", SyntacticType::String},   {"nil", SyntacticType::Nil},        {"true", SyntacticType::Boolean},
+      {"function() end", SyntacticType::Function}, {"{}", SyntacticType::Table}, {"f()", SyntacticType::Undetermined},
+      {"a and b", SyntacticType::Undetermined},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expr);
+    Lua lua(std::string("local v = ") + c.expr + "\n");
+    auto values = lua.nth(SyntaxKind::ExpressionList);
+    auto expr = values.first_child_expression();
+    ASSERT_TRUE(expr);
+    EXPECT_EQ(SyntacticType::of_expression(*expr), c.code);
+  }
+  Lua target("t[f()] = 1\n");
+  EXPECT_TRUE(has_call_outside_value_lists(target.nth(SyntaxKind::AssignStatement)));
+  Lua value("t.x = f()\n");
+  EXPECT_FALSE(has_call_outside_value_lists(value.nth(SyntaxKind::AssignStatement)));
+}
+
+TEST(NamePaths, AddonNamespaceAndSelect) {
+  struct Case {
+    const char* source;
+    const char* local;  // "" for none
+  };
+  const Case cases[] = {
+      {"local name, ns = ...\n", "ns"},
+      {"local ns = select(2, ...)\n", "ns"},
+      {"local a, b = select(2, ...)\n", "a"},
+      {"local ns = select(1, ...)\n", ""},
+      {"local ns = select('#', ...)\n", ""},
+      {"local ns = select(0x2, ...)\n", ""},
+      {"local ns = select(2, x)\n", ""},
+      {"local x = 1\nlocal _, ns = ...\n", "ns"},
+      {"do local _, ns = ... end\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Lua lua(c.source);
+    EXPECT_EQ(addon_namespace_local(lua.root()).value_or(""), c.local);
+  }
+}
+
+TEST(NamePaths, StaticCallsWithLiteralArguments) {
+  Lua lua("a.b(\"x\", 'y')\nc(\"x\", n)\nd()(\"x\")\ne()\nf([[long]])\n");
+  auto call = tree_node_to_name_path(lua.find(SyntaxKind::FunctionCall, "a.b"));
+  ASSERT_TRUE(call);
+  EXPECT_EQ(call->callee_path, (std::vector<std::string>{"a", "b"}));
+  ASSERT_EQ(call->arguments.size(), 2u);
+  EXPECT_EQ(call->arguments[1].text, "y");
+  EXPECT_EQ(call->arguments[1].range.start, lua.offset("'y'"));
+  EXPECT_FALSE(tree_node_to_name_path(lua.find(SyntaxKind::FunctionCall, "c(")));
+  EXPECT_FALSE(tree_node_to_name_path(lua.find(SyntaxKind::FunctionCall, "d()(")));
+  EXPECT_FALSE(tree_node_to_name_path(lua.find(SyntaxKind::FunctionCall, "e(")));
+  EXPECT_EQ(tree_node_to_name_path(lua.find(SyntaxKind::FunctionCall, "f("))->arguments.at(0).text, "long");
+}
+
+TEST(NamePaths, AnnotatedStatementNames) {
+  Lua lua(
+      "---@class A\nlocal a, b = 1, 2\n"
+      "---@class B\nlocal one = 1, 2\n"
+      "---@enum E\nGlobalEnum = {}\n"
+      "---@class P\nx.y.z = {}\n"
+      "local t = {} ---@class T\n"
+      "---@class First\nlocal dup = {}\n---@class Second\nlocal dup2 = {}\ndup = nil\n"
+      "---@class (exact) Q\nlocal q = {}\n");
+  AnnotatedClassNames names = scan_block_annotations(lua.root().statements());
+  EXPECT_FALSE(names.contains("a"));
+  EXPECT_EQ(names.at("one"), "B");
+  EXPECT_EQ(names.at("GlobalEnum"), "E");
+  EXPECT_EQ(names.at("z"), "P");
+  EXPECT_EQ(names.at("t"), "T");
+  EXPECT_EQ(names.at("dup"), "First");
+  EXPECT_EQ(names.at("q"), "Q");
+}
+
+}  // namespace
+}  // namespace orvane::engine::annotations
