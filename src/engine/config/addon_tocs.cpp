@@ -246,7 +246,7 @@ AddonFolderTocs read_addon_folder_tocs(const fs::path& folder) {
   for (const auto& path : tocs) {
     auto read = read_text_file_strict(path);
     if (auto* err = std::get_if<FileReadError>(&read)) {
-      if (auto message = describe_io_error_unless_missing(path, *err))
+      if (auto message = unreadable_message(path, *err))
         out.read_failures.push_back(ConfigReadFailure{path, *message});
       continue;
     }

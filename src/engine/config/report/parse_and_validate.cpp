@@ -301,7 +301,7 @@ ConfigFileOutcome parse_and_validate(const std::filesystem::path& root) {
   const std::filesystem::path path = path_join(root, CONFIG_FILE_NAME);
   auto read = read_text_file_lossy(path);
   if (auto* err = std::get_if<FileReadError>(&read)) {
-    if (auto message = describe_io_error_unless_missing(path, *err)) return ConfigUnreadable{path, *message};
+    if (auto message = unreadable_message(path, *err)) return ConfigUnreadable{path, *message};
     return ConfigMissing{};
   }
   return parse_and_validate_text(root, path, std::move(std::get<std::string>(read)));
