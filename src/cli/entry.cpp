@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <tbb/global_control.h>
+
 #include "cli/dispatch.hpp"
 #include "platform/guard.hpp"
 #include "platform/memory_hooks.hpp"
 #include "platform/process.hpp"
+#include "platform/worker_pool_size.hpp"
 
 namespace orvane::cli {
 
@@ -42,6 +45,10 @@ void main_entry(int argc, char** argv) {
   }
 
   platform::install_memory_hooks({&platform::collect_memory, &platform::set_eager_purge});
+  if (const auto workers = platform::worker_pool_size_from_env()) {
+    // Lives until the process ends; caps every parallel loop of the process.
+    new tbb::global_control(tbb::global_control::max_allowed_parallelism, *workers);
+  }
   set_process_arguments(std::move(args));
   platform::log_debug("orvane_ls::main", "orvane_ls 0.40.0 starting");
 
