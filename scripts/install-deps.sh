@@ -8,7 +8,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   liblua5.1-0-dev lua5.1
-  libzstd-dev libmimalloc-dev
+  libzstd-dev zstd libmimalloc-dev
   nlohmann-json3-dev libcli11-dev
   libspdlog-dev libfmt-dev
   libtbb-dev libre2-dev
