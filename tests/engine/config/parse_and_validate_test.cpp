@@ -85,6 +85,24 @@ TEST(ParseAndValidate, HostileInputIsRejectedCleanly) {
   EXPECT_EQ(long_value.report.load_error->message, "hint.enable: invalid type: integer `3`, expected a boolean");
 }
 
+TEST(ParseAndValidate, LargeAcceptedFilesStayLinear) {
+  // Many values deep down, and many unknown keys: positions and problems must
+  // not grow with depth times count, nor lookups with count squared.
+  std::string text = "{\"deep\": " + std::string(120, '[');
+  for (int i = 0; i < 50000; ++i) text += "1,";
+  text += "1" + std::string(120, ']');
+  for (int i = 0; i < 20000; ++i) text += ",\"k" + std::to_string(i) + "\": 0";
+  text += ", \"flavors\": [\"nope\"]}";
+  ConfigLoaded out = validate(text);
+  ASSERT_TRUE(out.settings.has_value());
+  ASSERT_EQ(out.report.problems.size(), 20002u);
+  EXPECT_EQ(out.report.problems[0].message, "unknown setting 'deep'");
+  EXPECT_EQ(out.report.problems[20000].message, "unknown setting 'k19999'");
+  EXPECT_EQ(text.substr(out.report.problems[20000].range.start, out.report.problems[20000].range.len()), "\"k19999\"");
+  EXPECT_EQ(out.report.problems[20001].message,
+            "unknown flavor 'nope' (the flavors are retail, classic, classic_era and forever)");
+}
+
 TEST(ParseAndValidate, ProblemsOfAcceptedFiles) {
   Marked hint = marked("{\"hint\": {<|>\"enabled\"<|>: true}}");
   ConfigLoaded out = validate(hint.text);

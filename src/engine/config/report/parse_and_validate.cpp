@@ -53,13 +53,13 @@ struct BestRange {
   bool is_value = false;
 };
 
-std::optional<BestRange> innermost_at(const std::vector<ValuePosition>& positions, std::size_t pos) {
+std::optional<BestRange> innermost_at(const ValuePositions& positions, std::size_t pos) {
   std::optional<BestRange> best;
   auto consider = [&](TextRange r, const ValuePosition& p, bool is_value) {
     if (!(r.start <= pos && pos < r.end)) return;
     if (!best || r.len() < best->range.len()) best = BestRange{r, &p, is_value};
   };
-  for (const auto& p : positions) {
+  for (const auto& p : positions.records()) {
     if (p.key_range) consider(*p.key_range, p, false);
     consider(p.value_range, p, true);
   }
@@ -67,7 +67,7 @@ std::optional<BestRange> innermost_at(const std::vector<ValuePosition>& position
 }
 
 ConfigLoadError load_error_from(std::string_view text, const JsonReadError& error,
-                                const std::vector<ValuePosition>& positions) {
+                                const ValuePositions& positions) {
   ConfigLoadError out;
   out.message = error.message;
   const std::size_t offset = offset_of(text, error.line, error.column);
@@ -83,8 +83,8 @@ ConfigLoadError load_error_from(std::string_view text, const JsonReadError& erro
     }
     if (auto best = innermost_at(positions, lookup)) {
       out.range = best->range;
-      if (best->is_value && !best->owner->path.empty())
-        out.message = format_setting_path(best->owner->path) + ": " + out.message;
+      if (best->is_value && best->owner->path_node != 0)
+        out.message = format_setting_path(positions.path_of(best->owner->path_node)) + ": " + out.message;
       return out;
     }
   }
@@ -112,21 +112,17 @@ ConfigLoadError load_error_from(std::string_view text, const JsonReadError& erro
   return out;
 }
 
-bool same_path(const SettingPath& a, const SettingPath& b) { return a == b; }
-
-const ValuePosition* find_position(const std::vector<ValuePosition>& positions, const SettingPath& path) {
-  for (const auto& p : positions)
-    if (same_path(p.path, path)) return &p;
-  return nullptr;
+const ValuePosition* find_position(const ValuePositions& positions, const SettingPath& path) {
+  return positions.first_with_path(path);
 }
 
-TextRange value_range_at(const std::vector<ValuePosition>& positions, const SettingPath& path) {
+TextRange value_range_at(const ValuePositions& positions, const SettingPath& path) {
   const ValuePosition* p = find_position(positions, path);
   return p ? p->value_range : TextRange{};
 }
 
 void record_code_list(const std::optional<StringList>& list, std::string_view key,
-                      const std::vector<ValuePosition>& positions, std::set<std::string>& into,
+                      const ValuePositions& positions, std::set<std::string>& into,
                       ConfigReport& report) {
   if (!list) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
@@ -164,7 +160,7 @@ std::uint32_t line_of_offset(std::string_view text, std::size_t offset) {
 }
 
 RootSettings convert_raw_config(const std::filesystem::path& root, RawConfig raw,
-                                const std::vector<ValuePosition>& positions, ConfigReport& report) {
+                                const ValuePositions& positions, ConfigReport& report) {
   RootSettings s;
   if (raw.ignore) s.ignore_patterns = std::move(*raw.ignore);
 
@@ -271,7 +267,7 @@ ConfigLoaded parse_and_validate_text(const std::filesystem::path& root, const st
   if (t.size() >= std::numeric_limits<syntax::TextSize>::max()) {
     out.report.load_error = ConfigLoadError{"the file is too large to be a configuration file", {}, ConfigFallback::defaults()};
   } else {
-    const std::vector<ValuePosition> positions = scan_value_positions(t);
+    const ValuePositions positions = scan_value_positions(t);
     std::vector<SettingPath> unknown;
     const UnknownKeySink record_unknown_setting = [&unknown](const ReaderPathLink& link) {
       unknown.push_back(setting_path_from_reader_path(link));

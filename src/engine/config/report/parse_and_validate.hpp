@@ -29,6 +29,6 @@ std::vector<ConfigProblem> check_diagnostic_code(const ConfigReport& report,
 // Converts a record that was read into settings, adding problems and code
 // references to the report.
 RootSettings convert_raw_config(const std::filesystem::path& root, RawConfig raw,
-                                const std::vector<ValuePosition>& positions, ConfigReport& report);
+                                const ValuePositions& positions, ConfigReport& report);
 
 }  // namespace orvane::engine::config

@@ -1,10 +1,63 @@
 // Tolerant, iterative scan for the positions of JSON values.
 #include "engine/config/report/value_positions.hpp"
 
+#include <algorithm>
+
 #include "engine/config/report/json_cursor.hpp"
 #include "engine/config/report/raw_config.hpp"
 
 namespace orvane::engine::config {
+
+ValuePositions::ValuePositions() {
+  nodes_.push_back(Node{0, std::size_t{0}});
+  first_record_.push_back(-1);
+}
+
+std::string ValuePositions::child_key(std::uint32_t parent, const SettingPathSegment& segment) {
+  std::string key = std::to_string(parent);
+  if (const auto* k = std::get_if<std::string>(&segment)) {
+    key += "k";
+    key += *k;
+  } else {
+    key += "i";
+    key += std::to_string(std::get<std::size_t>(segment));
+  }
+  return key;
+}
+
+std::uint32_t ValuePositions::child(std::uint32_t parent, const SettingPathSegment& segment) {
+  auto [it, inserted] = children_.try_emplace(child_key(parent, segment), static_cast<std::uint32_t>(nodes_.size()));
+  if (inserted) {
+    nodes_.push_back(Node{parent, segment});
+    first_record_.push_back(-1);
+  }
+  return it->second;
+}
+
+void ValuePositions::add(ValuePosition record) {
+  if (first_record_[record.path_node] < 0)
+    first_record_[record.path_node] = static_cast<std::int64_t>(records_.size());
+  records_.push_back(record);
+}
+
+SettingPath ValuePositions::path_of(std::uint32_t node) const {
+  SettingPath out;
+  for (std::uint32_t n = node; n != 0; n = nodes_[n].parent) out.push_back(nodes_[n].segment);
+  std::reverse(out.begin(), out.end());
+  return out;
+}
+
+const ValuePosition* ValuePositions::first_with_path(const SettingPath& path) const {
+  std::uint32_t node = 0;
+  for (const auto& seg : path) {
+    auto it = children_.find(child_key(node, seg));
+    if (it == children_.end()) return nullptr;
+    node = it->second;
+  }
+  const std::int64_t r = first_record_[node];
+  return r < 0 ? nullptr : &records_[static_cast<std::size_t>(r)];
+}
+
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -18,7 +71,7 @@ class Scanner {
  public:
   explicit Scanner(std::string_view text) : text_(text) {}
 
-  std::vector<ValuePosition> run() {
+  ValuePositions run() {
     scan();
     return std::move(out_);
   }
@@ -52,8 +105,8 @@ class Scanner {
   }
 
   void record(const std::optional<syntax::TextRange>& key, std::size_t start, std::size_t end) {
-    out_.push_back(ValuePosition{key, path_, syntax::TextRange{static_cast<syntax::TextSize>(start),
-                                                               static_cast<syntax::TextSize>(end)}});
+    out_.add(ValuePosition{key, node_, syntax::TextRange{static_cast<syntax::TextSize>(start),
+                                                         static_cast<syntax::TextSize>(end)}});
   }
 
   // Reads the key at i_ up to and including ':'; false when the scan fails.
@@ -74,7 +127,7 @@ class Scanner {
     skip_space();
     if (i_ >= text_.size() || text_[i_] != ':') return false;
     ++i_;
-    path_.emplace_back(std::move(decoded));
+    node_ = out_.child(node_, SettingPathSegment(std::move(decoded)));
     key_range = syntax::TextRange{static_cast<syntax::TextSize>(open), static_cast<syntax::TextSize>(end)};
     return true;
   }
@@ -106,7 +159,7 @@ class Scanner {
           record(f.key_range, f.start, i_);
           stack.pop_back();
         } else if (f.is_array) {
-          path_.emplace_back(std::size_t{0});
+          node_ = out_.child(node_, SettingPathSegment(std::size_t{0}));
           key_range.reset();
           depth = f.depth;
           opened = true;
@@ -128,13 +181,13 @@ class Scanner {
       bool next = false;
       while (!stack.empty() && !next) {
         Frame& f = stack.back();
-        path_.pop_back();
+        node_ = out_.parent(node_);
         skip_space();
         if (i_ >= text_.size()) return;
         if (f.is_array) {
           if (text_[i_] == ',') {
             ++i_;
-            path_.emplace_back(++f.next_index);
+            node_ = out_.child(node_, SettingPathSegment(++f.next_index));
             key_range.reset();
             depth = f.depth;
             next = true;
@@ -166,12 +219,12 @@ class Scanner {
 
   std::string_view text_;
   std::size_t i_ = 0;
-  SettingPath path_;
-  std::vector<ValuePosition> out_;
+  std::uint32_t node_ = 0;
+  ValuePositions out_;
 };
 
 }  // namespace
 
-std::vector<ValuePosition> scan_value_positions(std::string_view text) { return Scanner(text).run(); }
+ValuePositions scan_value_positions(std::string_view text) { return Scanner(text).run(); }
 
 }  // namespace orvane::engine::config
