@@ -85,6 +85,46 @@ TEST(ParseAndValidate, HostileInputIsRejectedCleanly) {
   EXPECT_EQ(long_value.report.load_error->message, "hint.enable: invalid type: integer `3`, expected a boolean");
 }
 
+TEST(ParseAndValidate, MutatedFilesNeverBreakTheReport) {
+  // Deterministic byte mutations of a realistic file: every outcome must be a
+  // report whose ranges stay inside the text.
+  const std::string base = R"({
+  "$schema": "https://example.invalid/schema.json",
+  "ignore": ["build/**", "libs/"],
+  "diagnostics": {"disable": ["unused-local"], "severity": {"undefined-global": "error"}},
+  "globals": {"read": ["SLASH_*"], "allowSlashCommands": true},
+  "hint": [true, false, null, true, null, null, false],
+  "flavors": ["retail", "classic"],
+  "editor": {"autoInsertEnd": false}
+})";
+  const char alphabet[] = "{}[]\",:/*\\ \n\tun0-9e.";
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = base;
+    const int edits = 1 + static_cast<int>(next() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = next() % text.size();
+      switch (next() % 3) {
+        case 0: text[at] = alphabet[next() % (sizeof alphabet - 1)]; break;
+        case 1: text.erase(at, 1 + next() % 3); break;
+        default: text.insert(at, 1, static_cast<char>(next() % 256)); break;
+      }
+      if (text.empty()) text = "x";
+    }
+    ConfigLoaded out = validate(text);
+    const std::size_t size = out.report.text.size();
+    if (out.report.load_error) {
+      EXPECT_LE(out.report.load_error->range.start, out.report.load_error->range.end);
+      EXPECT_LE(out.report.load_error->range.end, size) << text;
+      EXPECT_FALSE(out.settings.has_value());
+    } else {
+      EXPECT_TRUE(out.settings.has_value());
+      for (const auto& p : check_diagnostic_code(out.report, {})) EXPECT_LE(p.range.end, size) << text;
+    }
+  }
+}
+
 TEST(ParseAndValidate, LargeAcceptedFilesStayLinear) {
   // Many values deep down, and many unknown keys: positions and problems must
   // not grow with depth times count, nor lookups with count squared.
