@@ -108,7 +108,7 @@ TEST(TypeQueries, Transforms) {
 
 TEST(TypeQueries, ShapeLookups) {
   TableShape a = TableShape::create({{"b", Num()}, {"a", Str()}, {"a", Bool()}},
-                                    {{"b", ExternalLocation{"b.lua", 1, 2}}, {"a", ExternalLocation{"a.lua", 3, 4}}});
+                                    {{"b", ExternalLocation{"b.lua", 1, 2, 0, 0, {}}}, {"a", ExternalLocation{"a.lua", 3, 4, 0, 0, {}}}});
   EXPECT_EQ(a.fields[0].name, "a");
   EXPECT_EQ(D(a.fields[0].type), "String(None)");  // stable: equal names keep their order
   EXPECT_EQ(a.field_defs[0].location.path, "a.lua");

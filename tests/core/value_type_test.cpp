@@ -40,12 +40,14 @@ TEST(ValueType, Equality) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.a.eq(c.b), c.equal) << D(c.a) << " vs " << D(c.b);
     EXPECT_EQ(c.b.eq(c.a), c.equal);
-    if (c.equal) EXPECT_EQ(c.a.hash(), c.b.hash());
+    if (c.equal) {
+      EXPECT_EQ(c.a.hash(), c.b.hash());
+    }
   }
 }
 
 TEST(ValueType, TableShapeEqualityIgnoresDefsAndClosed) {
-  TableShape a = TableShape::create({{"x", Num()}, {"y", Str()}}, {{"x", ExternalLocation{"a.lua", 1, 2}}});
+  TableShape a = TableShape::create({{"x", Num()}, {"y", Str()}}, {{"x", ExternalLocation{"a.lua", 1, 2, 0, 0, {}}}});
   TableShape b = a;
   b.field_defs.clear();
   b.closed = true;
