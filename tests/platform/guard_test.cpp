@@ -53,6 +53,9 @@ TEST(Guard, CheckedAtStopsInsteadOfReadingPastTheEnd) {
 
 TEST(Result, FailureDescribesItselfOnOneLine) {
   EXPECT_EQ(Failure{"cannot read\nfoo.lua"}.describe(), "cannot read foo.lua");
+  Result<std::string> text = "converted";
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text, "converted");
   Result<std::string> r = fail("bad");
   EXPECT_FALSE(r);
   EXPECT_EQ(r.failure().message, "bad");
