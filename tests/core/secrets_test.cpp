@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "core/flavor.hpp"
+
 namespace orvane::core {
 namespace {
 
@@ -157,6 +161,29 @@ TEST(SecretMeta, BoxCopiesDeeply) {
   EXPECT_FALSE(copy == box);
   EXPECT_EQ(SecretMetaBox(), SecretMetaBox());
   EXPECT_EQ(*meta.clone_boxed(), meta);
+}
+
+TEST(SecretReaders, GarbageNeverBreaksThem) {
+  // Random bytes, invalid UTF-8, lone continuation bytes and truncated sequences.
+  std::mt19937 rng(7);
+  const std::string alphabet = std::string("ab =,*\t\n\xC2\xA0\xE3\x80\x80\x80\xFF\xE2", 16) + '\0';
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const int len = static_cast<int>(rng() % 24);
+    for (int i = 0; i < len; ++i) text += alphabet[rng() % alphabet.size()];
+    (void)SecretArgs::parse(text);
+    (void)SecretClears::parse(text);
+    (void)SecretRestrictionGuard::parse(text);
+    (void)SecretSatisfies::parse(text);
+    if (auto p = SecretPrecondition::parse(text)) {
+      EXPECT_FALSE(p->name.empty());
+      (void)p->contract_line();
+    }
+    (void)flavor::parse_config_flavor(text);
+    (void)flavor::parse_load_game_types(text);
+    (void)flavor::flavors_of_interface_versions(text);
+    (void)FlavorSet::parse_display_names(text);
+  }
 }
 
 }  // namespace
