@@ -1,0 +1,157 @@
+// Typed views: casts, operators, literal values, bracket keys, access paths and table fields.
+#include "syntax/ast.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "syntax/parser.hpp"
+
+namespace orvane::syntax {
+namespace {
+
+using K = SyntaxKind;
+using Strings = std::vector<std::string>;
+
+// The first expression on the right of `x = ...`.
+SyntaxNode rhs(const SyntaxTree& t) {
+  SyntaxNode assign = t.root().statements().at(0).node();
+  return assign.child_node_of_kind(K::ExpressionList)->first_child_expression()->node();
+}
+
+TEST(AstViews, CastsAndItems) {
+  const SyntaxTree t = parser::parse("f(x) local a = ... return");
+  const std::vector<Statement> stmts = t.root().statements();
+  ASSERT_EQ(stmts.size(), 3u);
+  EXPECT_EQ(stmts[0].kind(), Statement::Kind::Call);
+  EXPECT_EQ(stmts[1].kind(), Statement::Kind::LocalAssign);
+  EXPECT_EQ(stmts[2].kind(), Statement::Kind::Return);
+  // A call under a block is a statement first.
+  const std::vector<AstItem> items = collect_ast_items(t.root());
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_TRUE(items[0].is_statement());
+  SyntaxNode vararg = stmts[1].node().child_node_of_kind(K::ExpressionList)->first_child_expression()->node();
+  EXPECT_EQ(AstExpr::cast(vararg)->kind(), AstExpr::Kind::VarArgs);
+  EXPECT_FALSE(Statement::cast(t.root()).has_value());
+}
+
+TEST(AstViews, OperatorsAndLiterals) {
+  struct Case {
+    std::string expr;
+    std::optional<Operator> binary, unary;
+    bool has_operator_range;
+  };
+  const Case cases[] = {
+      {"a .. b", Operator::Concat, std::nullopt, true},
+      {"a ~= b", Operator::NotEqual, std::nullopt, true},
+      {"-x", Operator::Sub, Operator::Sub, true},
+      {"#t", std::nullopt, Operator::Len, false},
+      {"not x", std::nullopt, Operator::Not, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expr);
+    const SyntaxTree t = parser::parse("x = " + c.expr);
+    SyntaxNode e = rhs(t);
+    EXPECT_EQ(e.binary_operator(), c.binary);
+    EXPECT_EQ(e.unary_operator(), c.unary);
+    EXPECT_EQ(e.operator_range().has_value(), c.has_operator_range);
+  }
+  const SyntaxTree lits = parser::parse("x = nil, true, 0x10, 'a'");
+  std::vector<AstExpr> values =
+      lits.root().statements()[0].node().child_node_of_kind(K::ExpressionList)->child_expressions();
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_TRUE(values[0].node().is_nil_literal());
+  EXPECT_FALSE(values[0].node().bool_literal_value().has_value());
+  EXPECT_EQ(values[1].node().bool_literal_value(), true);
+  EXPECT_EQ(values[2].node().number_literal_text(), "0x10");
+  EXPECT_EQ(values[3].node().string_literal_text(), "'a'");
+}
+
+TEST(AstViews, BracketKeys) {
+  struct Case {
+    std::string expr;
+    std::optional<std::string> string_key, constant_key, name_key;
+  };
+  const Case cases[] = {
+      {"t[\"a\"]", "a", "a", std::nullopt},
+      {"t['\"a\"']", "a", "a", std::nullopt},
+      {"t[ [[a]] ]", "[[a]]", "[[a]]", std::nullopt},
+      {"t[1]", std::nullopt, "[1]", std::nullopt},
+      {"t[k]", std::nullopt, std::nullopt, "k"},
+      {"t[k.x]", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expr);
+    const SyntaxTree t = parser::parse("x = " + c.expr);
+    SyntaxNode e = rhs(t);
+    ASSERT_EQ(e.kind(), K::BracketAccess);
+    EXPECT_EQ(e.bracket_string_key(), c.string_key);
+    EXPECT_EQ(e.bracket_constant_key(), c.constant_key);
+    EXPECT_EQ(e.bracket_name_key(), c.name_key);
+  }
+  const SyntaxTree prefix = parser::parse("x = t['pre_' .. k]");
+  EXPECT_EQ(rhs(prefix).bracket_concat_key(), std::make_pair(std::string("pre_"), true));
+  const SyntaxTree suffix = parser::parse("x = t[k .. \"_suf\"]");
+  EXPECT_EQ(rhs(suffix).bracket_concat_key(), std::make_pair(std::string("_suf"), false));
+}
+
+TEST(AstViews, AccessPaths) {
+  struct Case {
+    std::string expr;
+    Strings static_path, display_path;
+    bool non_string_key, contains_call;
+  };
+  const Case cases[] = {
+      {"a", {"a"}, {"a"}, false, false},
+      {"a.b.c", {"a", "b", "c"}, {"a", "b", "c"}, false, false},
+      {"a[\"x\"].y", {"a", "x", "y"}, {"a", "x", "y"}, false, false},
+      {"a[i].y", {"a", "y"}, {"a", "i", "y"}, true, false},
+      {"t[1].x", {"t", "x"}, {"t", "[1]", "x"}, true, false},
+      {"a[i]", {"a"}, {"a", "i"}, true, false},
+      {"f().x", {"x"}, {"x"}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expr);
+    const SyntaxTree t = parser::parse("x = " + c.expr);
+    SyntaxNode e = rhs(t);
+    EXPECT_EQ(e.static_path(), c.static_path);
+    EXPECT_EQ(e.display_path(), c.display_path);
+    EXPECT_EQ(e.has_non_string_bracket_key(), c.non_string_key);
+    EXPECT_EQ(e.prefix_contains_call(), c.contains_call);
+  }
+  const SyntaxTree method = parser::parse("a:m(1)");
+  SyntaxNode call = method.root().statements()[0].node();
+  EXPECT_EQ(call.static_path(), (Strings{"a", "m"}));
+  EXPECT_TRUE(call.is_method_syntax());
+  EXPECT_EQ(call.call_target(), call);
+  const SyntaxTree based = parser::parse("x = (f).y");
+  EXPECT_TRUE(rhs(based).access_base_is_expression());
+}
+
+TEST(AstViews, FieldParts) {
+  const SyntaxTree t = parser::parse("x = { x = 1, 2, [1] = 3 }");
+  std::vector<SyntaxNode> fields = rhs(t).table_fields();
+  ASSERT_EQ(fields.size(), 3u);
+  FieldParts named = Field::parts(fields[0]);
+  EXPECT_EQ(named.kind, FieldParts::Kind::Named);
+  EXPECT_EQ(named.key, "x");
+  EXPECT_EQ(named.value->node().number_literal_text(), "1");
+  EXPECT_EQ(Field::parts(fields[1]).kind, FieldParts::Kind::Positional);
+  EXPECT_EQ(Field::parts(fields[2]).kind, FieldParts::Kind::Other);
+}
+
+TEST(AstViews, FunctionParts) {
+  const SyntaxTree t = parser::parse("function t.a:b(x, y, ...) end for k, v in p do end");
+  SyntaxNode fn = t.root().statements()[0].node();
+  ASSERT_TRUE(fn.as_function_definition().has_value());
+  EXPECT_EQ(fn.parameter_list()->parameter_names(), (Strings{"x", "y"}));
+  EXPECT_TRUE(fn.parameter_list()->has_vararg_parameter());
+  EXPECT_TRUE(fn.child_node_of_kind(K::DotAccess)->is_method_syntax());
+  EXPECT_TRUE(fn.block().has_value());
+  SyntaxNode loop = t.root().statements()[1].node();
+  EXPECT_EQ(loop.name_list()->name_texts(), (Strings{"k", "v"}));
+}
+
+}  // namespace
+}  // namespace orvane::syntax
