@@ -66,8 +66,8 @@ void add_names(std::string_view list, std::set<std::string>& out) {
   while (i <= list.size()) {
     std::size_t j = i;
     while (j < list.size() && !is_list_separator(list[j])) ++j;
-    std::string_view piece = trim(list.substr(i, j - i));
-    if (!piece.empty()) out.emplace(piece);
+    std::string_view name = trim(list.substr(i, j - i));
+    if (!name.empty()) out.emplace(name);
     i = j + 1;
   }
 }

@@ -21,7 +21,7 @@ using json::ReaderFailure;
 class RecordReader;
 
 template <class R>
-struct FieldSpec {
+struct FieldEntry {
   std::string_view name;
   std::string_view alias;
   void (*read)(RecordReader&, R&, const ReaderPathLink&);
@@ -194,11 +194,11 @@ class RecordReader {
 };
 
 #define ORVANE_BOOL_FIELD(R, key, alias, member) \
-  FieldSpec<R>{key, alias, [](RecordReader& r, R& o, const ReaderPathLink&) { o.member = r.read_opt_bool(); }}
+  FieldEntry<R>{key, alias, [](RecordReader& r, R& o, const ReaderPathLink&) { o.member = r.read_opt_bool(); }}
 #define ORVANE_LIST_FIELD(R, key, member) \
-  FieldSpec<R>{key, "", [](RecordReader& r, R& o, const ReaderPathLink&) { o.member = r.read_opt_string_list(); }}
+  FieldEntry<R>{key, "", [](RecordReader& r, R& o, const ReaderPathLink&) { o.member = r.read_opt_string_list(); }}
 #define ORVANE_RECORD_FIELD(R, key, member, Sub)                                        \
-  FieldSpec<R>{key, "", [](RecordReader& r, R& o, const ReaderPathLink& at) {          \
+  FieldEntry<R>{key, "", [](RecordReader& r, R& o, const ReaderPathLink& at) {          \
                  o.member = r.read_opt_record<Sub>(at);                                \
                }}
 
@@ -206,12 +206,12 @@ template <>
 struct RecordTraits<RawDiagnosticsConfig> {
   static constexpr std::string_view expected = "struct RawDiagnosticsConfig";
   static constexpr std::string_view length_text = "struct RawDiagnosticsConfig with 3 elements";
-  static std::span<const FieldSpec<RawDiagnosticsConfig>> fields() {
+  static std::span<const FieldEntry<RawDiagnosticsConfig>> fields() {
     using R = RawDiagnosticsConfig;
-    static const FieldSpec<R> f[] = {
+    static const FieldEntry<R> f[] = {
         ORVANE_LIST_FIELD(R, "disable", disable),
         ORVANE_LIST_FIELD(R, "enable", enable),
-        FieldSpec<R>{"severity", "", [](RecordReader& r, R& o, const ReaderPathLink&) {
+        FieldEntry<R>{"severity", "", [](RecordReader& r, R& o, const ReaderPathLink&) {
                        o.severity = r.read_opt_severity_map();
                      }},
     };
@@ -223,9 +223,9 @@ template <>
 struct RecordTraits<RawGlobalsConfig> {
   static constexpr std::string_view expected = "struct RawGlobalsConfig";
   static constexpr std::string_view length_text = "struct RawGlobalsConfig with 4 elements";
-  static std::span<const FieldSpec<RawGlobalsConfig>> fields() {
+  static std::span<const FieldEntry<RawGlobalsConfig>> fields() {
     using R = RawGlobalsConfig;
-    static const FieldSpec<R> f[] = {
+    static const FieldEntry<R> f[] = {
         ORVANE_LIST_FIELD(R, "read", read),
         ORVANE_LIST_FIELD(R, "write", write),
         ORVANE_BOOL_FIELD(R, "allowSlashCommands", "allow_slash_commands", allow_slash_commands),
@@ -239,9 +239,9 @@ template <>
 struct RecordTraits<RawInferenceConfig> {
   static constexpr std::string_view expected = "struct RawInferenceConfig";
   static constexpr std::string_view length_text = "struct RawInferenceConfig with 3 elements";
-  static std::span<const FieldSpec<RawInferenceConfig>> fields() {
+  static std::span<const FieldEntry<RawInferenceConfig>> fields() {
     using R = RawInferenceConfig;
-    static const FieldSpec<R> f[] = {
+    static const FieldEntry<R> f[] = {
         ORVANE_BOOL_FIELD(R, "backwardParamTypes", "backward_param_types", backward_param_types),
         ORVANE_BOOL_FIELD(R, "correlatedReturnOverloads", "correlated_return_overloads",
                           correlated_return_overloads),
@@ -256,9 +256,9 @@ template <>
 struct RecordTraits<RawHintConfig> {
   static constexpr std::string_view expected = "struct RawHintConfig";
   static constexpr std::string_view length_text = "struct RawHintConfig with 7 elements";
-  static std::span<const FieldSpec<RawHintConfig>> fields() {
+  static std::span<const FieldEntry<RawHintConfig>> fields() {
     using R = RawHintConfig;
-    static const FieldSpec<R> f[] = {
+    static const FieldEntry<R> f[] = {
         ORVANE_BOOL_FIELD(R, "enable", "", enable),
         ORVANE_BOOL_FIELD(R, "parameterNames", "", parameter_names),
         ORVANE_BOOL_FIELD(R, "variableTypes", "", variable_types),
@@ -275,9 +275,9 @@ template <>
 struct RecordTraits<RawCodeLensConfig> {
   static constexpr std::string_view expected = "struct RawCodeLensConfig";
   static constexpr std::string_view length_text = "struct RawCodeLensConfig with 4 elements";
-  static std::span<const FieldSpec<RawCodeLensConfig>> fields() {
+  static std::span<const FieldEntry<RawCodeLensConfig>> fields() {
     using R = RawCodeLensConfig;
-    static const FieldSpec<R> f[] = {
+    static const FieldEntry<R> f[] = {
         ORVANE_BOOL_FIELD(R, "enable", "", enable),
         ORVANE_BOOL_FIELD(R, "references", "", references),
         ORVANE_BOOL_FIELD(R, "implementations", "", implementations),
@@ -291,9 +291,9 @@ template <>
 struct RecordTraits<RawCompletionConfig> {
   static constexpr std::string_view expected = "struct RawCompletionConfig";
   static constexpr std::string_view length_text = "struct RawCompletionConfig with 2 elements";
-  static std::span<const FieldSpec<RawCompletionConfig>> fields() {
+  static std::span<const FieldEntry<RawCompletionConfig>> fields() {
     using R = RawCompletionConfig;
-    static const FieldSpec<R> f[] = {
+    static const FieldEntry<R> f[] = {
         ORVANE_BOOL_FIELD(R, "snippets", "", snippets),
         ORVANE_BOOL_FIELD(R, "callSnippets", "", call_snippets),
     };
@@ -305,9 +305,9 @@ template <>
 struct RecordTraits<RawEditorConfig> {
   static constexpr std::string_view expected = "struct RawEditorConfig";
   static constexpr std::string_view length_text = "struct RawEditorConfig with 1 element";
-  static std::span<const FieldSpec<RawEditorConfig>> fields() {
+  static std::span<const FieldEntry<RawEditorConfig>> fields() {
     using R = RawEditorConfig;
-    static const FieldSpec<R> f[] = {
+    static const FieldEntry<R> f[] = {
         ORVANE_BOOL_FIELD(R, "autoInsertEnd", "", auto_insert_end),
     };
     return f;
@@ -318,10 +318,10 @@ template <>
 struct RecordTraits<RawConfig> {
   static constexpr std::string_view expected = "struct RawConfig";
   static constexpr std::string_view length_text = "struct RawConfig with 14 elements";
-  static std::span<const FieldSpec<RawConfig>> fields() {
+  static std::span<const FieldEntry<RawConfig>> fields() {
     using R = RawConfig;
-    static const FieldSpec<R> f[] = {
-        FieldSpec<R>{"$schema", "", [](RecordReader& r, R&, const ReaderPathLink&) { r.read_opt_any(); }},
+    static const FieldEntry<R> f[] = {
+        FieldEntry<R>{"$schema", "", [](RecordReader& r, R&, const ReaderPathLink&) { r.read_opt_any(); }},
         ORVANE_LIST_FIELD(R, "ignore", ignore),
         ORVANE_LIST_FIELD(R, "library", library),
         ORVANE_RECORD_FIELD(R, "diagnostics", diagnostics, RawDiagnosticsConfig),
