@@ -6,15 +6,15 @@
 namespace orvane::server::lsp {
 
 namespace {
-class SteadyClock final : public Clock {
+class SteadyClock final : public ClockSource {
  public:
   Instant now() const override { return std::chrono::steady_clock::now(); }
   void sleep_for(Duration d) override { std::this_thread::sleep_for(d); }
 };
 }  // namespace
 
-Clock& system_clock_source() {
-  static Clock* clock = new SteadyClock();  // leaked: threads may use it during exit
+ClockSource& system_clock_source() {
+  static ClockSource* clock = new SteadyClock();  // leaked: threads may use it during exit
   return *clock;
 }
 

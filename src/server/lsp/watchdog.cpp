@@ -73,7 +73,7 @@ void spawn_watchdog() {
   try {
     std::thread([] {
       pthread_setname_np(pthread_self(), "orvane-watchdog");
-      Clock& clock = system_clock_source();
+      ClockSource& clock = system_clock_source();
       WatchdogMonitor monitor;
       for (;;) {
         clock.sleep_for(kPollInterval);
