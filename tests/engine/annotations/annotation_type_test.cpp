@@ -34,7 +34,7 @@ TEST(AnnotationTypeParse, Rules) {
       {"fun(...: number)", "F(...:S(number);;va)"},
       {"fun(a, )", "F(a:S(any), :S(any);)"},
       {"fun( )", "F(:S(any);)"},
-      {"fun(x??)", "F(x?:S(any);)"},
+      {"fun(x?\?)", "F(x?:S(any);)"},
       {"async fun(): T", "F(;S(T))"},
       {"fun(a", "S(fun(a)"},
       {"fun(): T?", "F(;U[S(T), S(nil)])"},
