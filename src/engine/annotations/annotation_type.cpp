@@ -140,6 +140,10 @@ std::vector<AnnotationType> parse_pieces(const std::vector<std::string_view>& pi
 
 std::vector<std::string_view> split_top_level(std::string_view text, char sep) {
   std::vector<std::string_view> out;
+  if (text.find(sep) == std::string_view::npos) {
+    out.push_back(text);
+    return out;
+  }
   bool dq = false, sq = false, ret = false;
   int depth = 0;
   std::size_t start = 0;
@@ -273,12 +277,12 @@ AnnotationType parse_type_expression(std::string_view text, TypeParseState& stat
     }
   }
   // 8. Union.
-  {
+  if (t.find('|') != std::string_view::npos) {
     auto pieces = split_top_level(t, '|');
     if (pieces.size() >= 2) return AnnotationType::union_of(parse_pieces(pieces, state));
   }
   // 9. Intersection.
-  {
+  if (t.find('&') != std::string_view::npos) {
     auto pieces = split_top_level(t, '&');
     if (pieces.size() >= 2) return AnnotationType::intersection(parse_pieces(pieces, state));
   }
