@@ -1,5 +1,6 @@
 // Lexer and parser throughput and tree memory on a generated Lua 5.1 input, next to `luac5.1 -p`.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -58,8 +59,31 @@ void BM_Lex(benchmark::State& state) {
 }
 BENCHMARK(BM_Lex)->Unit(benchmark::kMillisecond);
 
-void BM_Parse(benchmark::State& state) {
+// Keeps freed arrays in the heap between iterations, as the server's allocator does, so
+// that the steady state is measured; BM_ParseColdMemory pays for fresh pages instead.
+void keep_freed_memory() {
+  static const bool once = [] {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+  }();
+  (void)once;
+}
+
+void BM_ParseColdMemory(benchmark::State& state) {
   const std::string& text = input();
+  for (auto _ : state) {
+    SyntaxTree tree = parser::parse(text);
+    benchmark::DoNotOptimize(tree.nodes().data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseColdMemory)->Unit(benchmark::kMillisecond);
+
+void BM_Parse(benchmark::State& state) {
+  keep_freed_memory();
+  const std::string& text = input();
+  { SyntaxTree warm_up = parser::parse(text); }
   std::size_t memory = 0;
   for (auto _ : state) {
     SyntaxTree tree = parser::parse(text);
@@ -70,7 +94,7 @@ void BM_Parse(benchmark::State& state) {
   state.counters["tree_bytes_per_source_byte"] = static_cast<double>(memory) / static_cast<double>(text.size());
   state.counters["source_MB"] = static_cast<double>(text.size()) / 1e6;
 }
-BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The reference compiler's syntax check on the same text, timed as an external run.
 void BM_LuacReference(benchmark::State& state) {

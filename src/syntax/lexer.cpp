@@ -1,6 +1,8 @@
 // Lua 5.1 lexer. Follows the reference Lua 5.1 on what it accepts; every byte lands in one token.
 #include "syntax/lexer.hpp"
 
+#include <cstring>
+
 #include "syntax/unicode.hpp"
 
 namespace orvane::syntax {
@@ -122,6 +124,12 @@ int Lexer::long_bracket_level(TextSize at) const {
 bool Lexer::scan_long_body(TextSize i, int level, bool& nested) {
   const char* p = text_.data();
   while (i < len_) {
+    if (level != 0) {
+      // Only `]` matters at levels above 0.
+      const void* hit = std::memchr(p + i, ']', len_ - i);
+      if (hit == nullptr) break;
+      i = static_cast<TextSize>(static_cast<const char*>(hit) - p);
+    }
     const char c = p[i];
     if (c == ']') {
       TextSize j = i + 1;
@@ -284,7 +292,12 @@ LexToken Lexer::next_token() {
         }
       }
       TextSize i = after;
-      while (i < len_ && p[i] != '\n' && p[i] != '\r') ++i;
+      if (const void* nl = std::memchr(p + i, '\n', len_ - i)) {
+        const TextSize end = static_cast<TextSize>(static_cast<const char*>(nl) - p);
+        while (i < end && p[i] != '\r') ++i;
+      } else {
+        while (i < len_ && p[i] != '\r') ++i;
+      }
       cursor_ = i;
       return {start, i, K::Comment, LexStatus::Complete};
     }

@@ -40,8 +40,7 @@ SyntaxTree Parser::parse_prepared() && {
 
 // ---- token stream ----
 
-const LexToken& Parser::peek() {
-  if (has_pending_) return pending_;
+const LexToken& Parser::lex_pending() {
   pending_ = lexer_.next_token();
   has_pending_ = true;
   LexToken& t = pending_;
@@ -72,13 +71,6 @@ const LexToken& Parser::peek() {
       break;
   }
   return t;
-}
-
-void Parser::bump() {
-  const LexToken& t = peek();
-  if (t.kind == kNoToken) return;
-  b_.push_token(t.kind, t.start, t.end);
-  has_pending_ = false;
 }
 
 void Parser::bump_as(SyntaxKind kind) {

@@ -29,11 +29,17 @@ class Parser {
   };
 
   // ---- token stream ----
-  const LexToken& peek();
+  const LexToken& peek() { return has_pending_ ? pending_ : lex_pending(); }
+  const LexToken& lex_pending();
   SyntaxKind peek_kind() { return peek().kind; }
   bool at(SyntaxKind k) { return peek().kind == k; }
   bool at_end() { return peek().kind == kNoToken; }
-  void bump();
+  void bump() {
+    const LexToken& t = peek();
+    if (t.kind == kNoToken) return;
+    b_.push_token(t.kind, t.start, t.end);
+    has_pending_ = false;
+  }
   void bump_as(SyntaxKind kind);
   void skip_trivia();
   // Skips trivia; true when a line break was among it.

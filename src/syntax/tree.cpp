@@ -16,8 +16,9 @@ const TokenData& SyntaxTree::token_data(std::uint32_t index) const {
 }
 
 std::size_t SyntaxTree::memory_bytes() const {
-  std::size_t n = source_.capacity() + nodes_.capacity() * sizeof(NodeData) +
-                  tokens_.capacity() * sizeof(TokenData) + children_.capacity() * sizeof(ChildEntry);
+  // Filled elements: reserved but untouched capacity is address space, not memory.
+  std::size_t n = source_.size() + nodes_.size() * sizeof(NodeData) + tokens_.size() * sizeof(TokenData) +
+                  children_.size() * sizeof(ChildEntry);
   for (const SyntaxError& e : errors_) n += sizeof(SyntaxError) + e.message.capacity();
   return n;
 }

@@ -231,7 +231,7 @@ class SyntaxTree {
 
   const NodeData& node_data(std::uint32_t index) const;
   const TokenData& token_data(std::uint32_t index) const;
-  // Bytes held by the tree's arrays and text.
+  // Bytes of the tree's filled arrays and text.
   std::size_t memory_bytes() const;
 
  private:

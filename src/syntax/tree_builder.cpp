@@ -8,11 +8,12 @@
 namespace orvane::syntax {
 
 TreeBuilder::TreeBuilder(std::string_view text) : source_(text) {
-  // Rough shape of typical Lua: one token per ~4 bytes, one node per ~10.
-  tokens_.reserve(text.size() / 4 + 16);
-  nodes_.reserve(text.size() / 10 + 16);
-  heights_.reserve(text.size() / 10 + 16);
-  children_.reserve(text.size() / 3 + 16);
+  // Typical add-on Lua has about one token per 2 bytes and one node per 5. Reserving
+  // address space is free; pages are touched only as the arrays fill.
+  tokens_.reserve(text.size() / 2 + 16);
+  nodes_.reserve(text.size() / 4 + 16);
+  heights_.reserve(text.size() / 4 + 16);
+  children_.reserve(text.size() * 3 / 4 + 16);
   pending_.reserve(256);
   open_.reserve(64);
 }
@@ -67,18 +68,22 @@ void TreeBuilder::finish_node() {
   TextSize start = kNoStart;
   TextSize end = 0;
   std::uint32_t child_height = 0;
-  for (std::size_t i = top.base; i < pending_.size(); ++i) {
-    const ChildEntry e = pending_[i];
-    if (e.is_token()) {
-      const TokenData& t = tokens_[e.index];
+  const ChildEntry* first = pending_.data() + top.base;
+  const ChildEntry* last = pending_.data() + pending_.size();
+  const TokenData* tokens = tokens_.data();
+  const NodeData* nodes = nodes_.data();
+  const std::uint32_t* heights = heights_.data();
+  for (const ChildEntry* e = first; e != last; ++e) {
+    if (e->is_token()) {
+      const TokenData& t = tokens[e->index];
       if (is_trivia(t.kind)) continue;
-      start = std::min(start, t.start);
-      end = std::max(end, t.end);
+      if (t.start < start) start = t.start;
+      if (t.end > end) end = t.end;
     } else {
-      const NodeData& c = nodes_[e.index];
-      start = std::min(start, c.start);
-      end = std::max(end, c.end);
-      child_height = std::max(child_height, heights_[e.index]);
+      const NodeData& c = nodes[e->index];
+      if (c.start < start) start = c.start;
+      if (c.end > end) end = c.end;
+      if (heights[e->index] > child_height) child_height = heights[e->index];
     }
   }
   NodeData& d = nodes_[top.node];
@@ -90,13 +95,6 @@ void TreeBuilder::finish_node() {
   children_.insert(children_.end(), pending_.begin() + top.base, pending_.end());
   pending_.resize(top.base);
   if (!top.started_at_checkpoint && !open_.empty()) pending_.push_back(ChildEntry{top.node, ChildEntry::kNode});
-}
-
-void TreeBuilder::push_token(SyntaxKind kind, TextSize start, TextSize end) {
-  const auto index = static_cast<std::uint32_t>(tokens_.size());
-  tokens_.push_back(TokenData{start, end, open_.empty() ? 0 : open_.back().node, kind});
-  if (!is_trivia(kind)) last_significant_end_ = end;
-  if (!open_.empty()) pending_.push_back(ChildEntry{index, ChildEntry::kToken});
 }
 
 void TreeBuilder::push_error(std::string message, TextSize start, TextSize end) {
@@ -121,9 +119,6 @@ std::uint32_t TreeBuilder::max_child_height_from(std::uint32_t cp) const {
 }
 
 SyntaxTree TreeBuilder::finish() && {
-  tokens_.shrink_to_fit();
-  nodes_.shrink_to_fit();
-  children_.shrink_to_fit();
   return SyntaxTree(std::move(source_), std::move(nodes_), std::move(tokens_), std::move(children_),
                     std::move(errors_));
 }

@@ -20,7 +20,16 @@ class TreeBuilder {
   // Opens a node that adopts the innermost open node's children from `checkpoint` on.
   void start_node_at(std::uint32_t checkpoint, SyntaxKind kind);
   void finish_node();
-  void push_token(SyntaxKind kind, TextSize start, TextSize end);
+  void push_token(SyntaxKind kind, TextSize start, TextSize end) {
+    const auto index = static_cast<std::uint32_t>(tokens_.size());
+    if (open_.empty()) {
+      tokens_.push_back(TokenData{start, end, 0, kind});
+    } else {
+      tokens_.push_back(TokenData{start, end, open_.back().node, kind});
+      pending_.push_back(ChildEntry{index, ChildEntry::kToken});
+    }
+    if (!is_trivia(kind)) last_significant_end_ = end;
+  }
   void push_error(std::string message, TextSize start, TextSize end);
   void push_not_analyzed_error(std::string message, TextSize start, TextSize end);
 
