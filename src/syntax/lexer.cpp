@@ -72,44 +72,45 @@ bool valid_numeral(std::string_view s) {
 
 SyntaxKind keyword_kind(std::string_view s) {
   using K = SyntaxKind;
-  switch (s.size()) {
-    case 2:
-      if (s == "do") return K::DoKeyword;
-      if (s == "if") return K::IfKeyword;
-      if (s == "in") return K::InKeyword;
-      if (s == "or") return K::OrKeyword;
-      break;
-    case 3:
-      if (s == "and") return K::AndKeyword;
-      if (s == "end") return K::EndKeyword;
-      if (s == "for") return K::ForKeyword;
-      if (s == "nil") return K::NilKeyword;
-      if (s == "not") return K::NotKeyword;
-      break;
-    case 4:
-      if (s == "else") return K::ElseKeyword;
-      if (s == "then") return K::ThenKeyword;
-      if (s == "true") return K::TrueKeyword;
-      break;
-    case 5:
-      if (s == "break") return K::BreakKeyword;
-      if (s == "false") return K::FalseKeyword;
-      if (s == "local") return K::LocalKeyword;
-      if (s == "until") return K::UntilKeyword;
-      if (s == "while") return K::WhileKeyword;
-      break;
-    case 6:
-      if (s == "elseif") return K::ElseIfKeyword;
-      if (s == "repeat") return K::RepeatKeyword;
-      if (s == "return") return K::ReturnKeyword;
-      break;
-    case 8:
-      if (s == "function") return K::FunctionKeyword;
-      break;
-    default:
-      break;
+  if (s.size() < 2 || s.size() > 8) return K::Name;
+  // Dispatch on the first letter, then compare the whole word.
+  auto is = [&](const char* w, std::size_t n) { return s.size() == n && std::memcmp(s.data(), w, n) == 0; };
+  switch (s[0]) {
+    case 'a': return is("and", 3) ? K::AndKeyword : K::Name;
+    case 'b': return is("break", 5) ? K::BreakKeyword : K::Name;
+    case 'd': return is("do", 2) ? K::DoKeyword : K::Name;
+    case 'e':
+      if (is("end", 3)) return K::EndKeyword;
+      if (is("else", 4)) return K::ElseKeyword;
+      if (is("elseif", 6)) return K::ElseIfKeyword;
+      return K::Name;
+    case 'f':
+      if (is("function", 8)) return K::FunctionKeyword;
+      if (is("false", 5)) return K::FalseKeyword;
+      if (is("for", 3)) return K::ForKeyword;
+      return K::Name;
+    case 'i':
+      if (is("if", 2)) return K::IfKeyword;
+      if (is("in", 2)) return K::InKeyword;
+      return K::Name;
+    case 'l': return is("local", 5) ? K::LocalKeyword : K::Name;
+    case 'n':
+      if (is("nil", 3)) return K::NilKeyword;
+      if (is("not", 3)) return K::NotKeyword;
+      return K::Name;
+    case 'o': return is("or", 2) ? K::OrKeyword : K::Name;
+    case 'r':
+      if (is("return", 6)) return K::ReturnKeyword;
+      if (is("repeat", 6)) return K::RepeatKeyword;
+      return K::Name;
+    case 't':
+      if (is("then", 4)) return K::ThenKeyword;
+      if (is("true", 4)) return K::TrueKeyword;
+      return K::Name;
+    case 'u': return is("until", 5) ? K::UntilKeyword : K::Name;
+    case 'w': return is("while", 5) ? K::WhileKeyword : K::Name;
+    default: return K::Name;
   }
-  return K::Name;
 }
 
 int Lexer::long_bracket_level(TextSize at) const {
@@ -257,20 +258,21 @@ LexToken Lexer::next_token() {
   };
   auto next_is = [&](char ch) { return start + 1 < len_ && p[start + 1] == ch; };
 
-  if (kClasses.v[c] & kSpace) {
-    TextSize i = start + 1;
-    while (i < len_ && (kClasses.v[static_cast<unsigned char>(p[i])] & kSpace)) ++i;
-    cursor_ = i;
-    return {start, i, K::Whitespace, LexStatus::Complete};
-  }
-  if (is_alpha(c) || c == '_') {
-    TextSize i = start + 1;
-    while (i < len_ && is_ident(static_cast<unsigned char>(p[i]))) ++i;
-    cursor_ = i;
-    return {start, i, keyword_kind(text_.substr(start, i - start)), LexStatus::Complete};
-  }
-  if (is_digit(c)) return lex_number(start);
   switch (c) {
+    case ' ': case '\t': case 0x0B: case 0x0C: {
+      TextSize i = start + 1;
+      while (i < len_ && (kClasses.v[static_cast<unsigned char>(p[i])] & kSpace)) ++i;
+      cursor_ = i;
+      return {start, i, K::Whitespace, LexStatus::Complete};
+    }
+    case 'a' ... 'z': case 'A' ... 'Z': case '_': {
+      TextSize i = start + 1;
+      while (i < len_ && is_ident(static_cast<unsigned char>(p[i]))) ++i;
+      cursor_ = i;
+      return {start, i, keyword_kind(text_.substr(start, i - start)), LexStatus::Complete};
+    }
+    case '0' ... '9':
+      return lex_number(start);
     case '\n':
       return one(K::Newline);
     case '\r':
