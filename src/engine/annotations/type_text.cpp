@@ -1,6 +1,8 @@
 // Reading type text inside annotation lines: where a type ends, comments, descriptions, lists.
 #include "engine/annotations/type_text.hpp"
 
+#include <algorithm>
+
 #include "engine/annotations/text_scan.hpp"
 
 namespace orvane::engine::annotations {
@@ -159,9 +161,13 @@ std::size_t find_type_expression_end(std::string_view s) {
   return s.size();
 }
 
-std::optional<std::size_t> find_comment_start(std::string_view t, bool at_counts) {
+namespace {
+
+// find_comment_start looking only at offsets up to `limit` (inclusive).
+std::optional<std::size_t> comment_start_upto(std::string_view t, bool at_counts, std::size_t limit) {
   bool dq = false, sq = false;
-  for (std::size_t i = 0; i < t.size(); ++i) {
+  std::size_t n = std::min(t.size(), limit == std::string_view::npos ? t.size() : limit + 1);
+  for (std::size_t i = 0; i < n; ++i) {
     char c = t[i];
     if (c == '"' && !sq) {
       dq = !dq;
@@ -179,11 +185,29 @@ std::optional<std::size_t> find_comment_start(std::string_view t, bool at_counts
   return std::nullopt;
 }
 
-std::string_view take_type_expression(std::string_view s) {
+// The rule as written: cut at the first comment marker, trim, take the leading type.
+std::string_view take_type_expression_cut(std::string_view s) {
   if (auto cut = find_comment_start(s, true)) s = s.substr(0, *cut);
   s = trim(s);
   if (s.size() >= 2 && starts_with(s, "--")) return s.substr(0, 0);
   return trim(s.substr(0, find_type_expression_end(s)));
+}
+
+}  // namespace
+
+std::optional<std::size_t> find_comment_start(std::string_view t, bool at_counts) {
+  return comment_start_upto(t, at_counts, std::string_view::npos);
+}
+
+std::string_view take_type_expression(std::string_view s) {
+  // A comment marker after the end of the type cannot change where the type ends, so only the
+  // text up to that end is searched for one; callers reading lists then stay linear.
+  std::size_t lead = text::skip_ws(s, 0);
+  std::string_view t = s.substr(lead);
+  if (starts_with(t, "--")) return take_type_expression_cut(s);
+  std::size_t end = find_type_expression_end(t);
+  if (comment_start_upto(s, true, lead + end)) return take_type_expression_cut(s);
+  return trim(t.substr(0, end));
 }
 
 std::vector<std::string_view> words_before_comment(std::string_view s) {

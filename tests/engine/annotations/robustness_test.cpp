@@ -51,6 +51,38 @@ TEST(Robustness, RandomTypeAndTagText) {
   }
 }
 
+// The leading type as the rule states it: cut at the first comment marker, trim, take the type.
+std::string_view reference_take_type(std::string_view s) {
+  if (auto cut = find_comment_start(s, true)) s = s.substr(0, *cut);
+  auto trim = [](std::string_view v) {
+    auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!v.empty() && ws(v.front())) v.remove_prefix(1);
+    while (!v.empty() && ws(v.back())) v.remove_suffix(1);
+    return v;
+  };
+  s = trim(s);
+  if (s.size() >= 2 && s.substr(0, 2) == "--") return {};
+  return trim(s.substr(0, find_type_expression_end(s)));
+}
+
+TEST(Robustness, LeadingTypeMatchesTheStatedRule) {
+  std::mt19937 rng(99);
+  for (int i = 0; i < 5000; ++i) {
+    std::string text = random_text(rng, 16);
+    if (text.find('\xe2') != std::string::npos) continue;  // the reference trims ASCII white space only
+    SCOPED_TRACE(text);
+    EXPECT_EQ(take_type_expression(text), reference_take_type(text));
+  }
+}
+
+TEST(Robustness, LongListsStayLinear) {
+  std::string items;
+  for (int i = 0; i < 20000; ++i) items += "a" + std::to_string(i) + ": T, ";
+  EXPECT_EQ(split_annotation_words(items).size(), 20000u);
+  std::vector<std::string> lines{"---@generic " + items};
+  EXPECT_EQ(parse_annotation_lines(lines).generics.size(), 20000u);
+}
+
 TEST(Robustness, RandomLuaWithDocComments) {
   std::mt19937 rng(777);
   for (int i = 0; i < 200; ++i) {
