@@ -3,6 +3,7 @@
 
 #include "engine/annotations/alias_order.hpp"
 #include "engine/annotations/alias_types.hpp"
+#include "engine/annotations/annotation_summary.hpp"
 #include "engine/annotations/type_queries.hpp"
 
 namespace orvane::engine::annotations {
@@ -87,6 +88,17 @@ TEST(AliasTypes, TypeQueries) {
   std::unordered_set<std::string> collected;
   collect_names(parse_annotation_type("fun(a: Foo): Bar<Baz>"), collected);
   EXPECT_EQ(collected, (std::unordered_set<std::string>{"Foo", "Bar", "Baz"}));
+}
+
+TEST(AliasOrder, SummaryTypeNames) {
+  AnnotationSummary s;
+  s.params.push_back({"a", std::nullopt, parse_annotation_type("Foo"), false});
+  s.returns.push_back(parse_annotation_type("Bar<Baz>"));
+  s.overloads.push_back({{{"b", std::nullopt, parse_annotation_type("Over"), true}}, {parse_annotation_type("OverRet")}});
+  s.declared_type = parse_annotation_type("Declared[]");
+  std::unordered_set<std::string> names;
+  collect_type_names(s, names);
+  EXPECT_EQ(names, (std::unordered_set<std::string>{"Foo", "Bar", "Baz", "Over", "OverRet", "Declared"}));
 }
 
 TEST(AliasOrder, EventAliases) {
