@@ -3,9 +3,29 @@
 
 #include <algorithm>
 
+#include <sys/mman.h>
+
+#include <cstdint>
+
 #include "platform/invariant.hpp"
 
 namespace orvane::syntax {
+
+namespace {
+
+// Asks for huge pages over the reserved part of a large array: a big parse then
+// takes a few hundred page faults instead of tens of thousands.
+template <class T>
+void advise_huge_pages(const std::vector<T>& v) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
+  const std::uintptr_t end = begin + v.capacity() * sizeof(T);
+  const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t last = end & ~(kHuge - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+}  // namespace
 
 TreeBuilder::TreeBuilder(std::string_view text) : source_(text) {
   // Typical add-on Lua has about one token per 2 bytes and one node per 5. Reserving
@@ -16,6 +36,10 @@ TreeBuilder::TreeBuilder(std::string_view text) : source_(text) {
   children_.reserve(text.size() * 3 / 4 + 16);
   pending_.reserve(256);
   open_.reserve(64);
+  advise_huge_pages(tokens_);
+  advise_huge_pages(nodes_);
+  advise_huge_pages(heights_);
+  advise_huge_pages(children_);
 }
 
 void TreeBuilder::start_node(SyntaxKind kind) {
