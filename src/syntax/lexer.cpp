@@ -242,6 +242,50 @@ LexToken Lexer::lex_non_ascii(TextSize start) {
   return {start, cursor_, SyntaxKind::Invalid, LexStatus::Complete};
 }
 
+LexToken Lexer::lex_dash(TextSize start) {
+  using K = SyntaxKind;
+  const char* p = text_.data();
+  auto next_is = [&](char ch) { return start + 1 < len_ && p[start + 1] == ch; };
+  if (!next_is('-')) {
+    cursor_ = start + 1;
+    return {start, start + 1, K::Minus, LexStatus::Complete};
+  }
+  const TextSize after = start + 2;
+  if (after < len_ && p[after] == '[') {
+    const int level = long_bracket_level(after);
+    if (level >= 0) {
+      bool nested = false;
+      const bool closed = scan_long_body(after + 2 + static_cast<TextSize>(level), level, nested);
+      LexStatus st = !closed ? LexStatus::UnterminatedComment
+                             : (nested ? LexStatus::NestedLongBracket : LexStatus::Complete);
+      return {start, cursor_, K::Comment, st};
+    }
+  }
+  TextSize i = after;
+  if (const void* nl = std::memchr(p + i, '\n', len_ - i)) {
+    const TextSize end = static_cast<TextSize>(static_cast<const char*>(nl) - p);
+    while (i < end && p[i] != '\r') ++i;
+  } else {
+    while (i < len_ && p[i] != '\r') ++i;
+  }
+  cursor_ = i;
+  return {start, i, K::Comment, LexStatus::Complete};
+}
+
+LexToken Lexer::lex_square(TextSize start) {
+  using K = SyntaxKind;
+  const int level = long_bracket_level(start);
+  if (level < 0) {
+    cursor_ = start + 1;
+    return {start, start + 1, K::LeftSquareBracket, LexStatus::Complete};
+  }
+  bool nested = false;
+  const bool closed = scan_long_body(start + 2 + static_cast<TextSize>(level), level, nested);
+  LexStatus st = !closed ? LexStatus::UnterminatedString
+                         : (nested ? LexStatus::NestedLongBracket : LexStatus::Complete);
+  return {start, cursor_, K::String, st};
+}
+
 LexToken Lexer::next_token() {
   using K = SyntaxKind;
   const TextSize start = cursor_;
@@ -280,29 +324,8 @@ LexToken Lexer::next_token() {
     case '"':
     case '\'':
       return lex_string(start, static_cast<char>(c));
-    case '-': {
-      if (!next_is('-')) return one(K::Minus);
-      const TextSize after = start + 2;
-      if (after < len_ && p[after] == '[') {
-        const int level = long_bracket_level(after);
-        if (level >= 0) {
-          bool nested = false;
-          const bool closed = scan_long_body(after + 2 + static_cast<TextSize>(level), level, nested);
-          LexStatus st = !closed ? LexStatus::UnterminatedComment
-                                 : (nested ? LexStatus::NestedLongBracket : LexStatus::Complete);
-          return {start, cursor_, K::Comment, st};
-        }
-      }
-      TextSize i = after;
-      if (const void* nl = std::memchr(p + i, '\n', len_ - i)) {
-        const TextSize end = static_cast<TextSize>(static_cast<const char*>(nl) - p);
-        while (i < end && p[i] != '\r') ++i;
-      } else {
-        while (i < len_ && p[i] != '\r') ++i;
-      }
-      cursor_ = i;
-      return {start, i, K::Comment, LexStatus::Complete};
-    }
+    case '-':
+      return lex_dash(start);
     case '.':
       if (next_is('.')) {
         if (start + 2 < len_ && p[start + 2] == '.') {
@@ -313,15 +336,8 @@ LexToken Lexer::next_token() {
       }
       if (start + 1 < len_ && is_digit(static_cast<unsigned char>(p[start + 1]))) return lex_number(start);
       return one(K::Dot);
-    case '[': {
-      const int level = long_bracket_level(start);
-      if (level < 0) return one(K::LeftSquareBracket);
-      bool nested = false;
-      const bool closed = scan_long_body(start + 2 + static_cast<TextSize>(level), level, nested);
-      LexStatus st = !closed ? LexStatus::UnterminatedString
-                             : (nested ? LexStatus::NestedLongBracket : LexStatus::Complete);
-      return {start, cursor_, K::String, st};
-    }
+    case '[':
+      return lex_square(start);
     case '=':
       return next_is('=') ? two(K::EqualsBoolean) : one(K::Assign);
     case '<':

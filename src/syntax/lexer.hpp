@@ -36,9 +36,12 @@ class Lexer {
   TextSize cursor() const { return cursor_; }
 
  private:
-  LexToken lex_string(TextSize start, char quote);
-  LexToken lex_number(TextSize start);
-  LexToken lex_non_ascii(TextSize start);
+  // Out of line so that the common tokens stay on a small, fast path.
+  [[gnu::noinline]] LexToken lex_string(TextSize start, char quote);
+  [[gnu::noinline]] LexToken lex_number(TextSize start);
+  [[gnu::noinline]] LexToken lex_non_ascii(TextSize start);
+  [[gnu::noinline]] LexToken lex_dash(TextSize start);
+  [[gnu::noinline]] LexToken lex_square(TextSize start);
   // With the cursor on `[`: the level when a long bracket opens there, else -1 (cursor unchanged).
   int long_bracket_level(TextSize at) const;
   // Scans a long bracket body; returns the status (Complete or not closed) and moves the cursor.
