@@ -132,6 +132,8 @@ SyntaxKind Parser::parse_suffixes(SyntaxKind kind, bool literal_base) {
     const LexToken t = peek();
     switch (t.kind) {
       case K::LeftBracket:
+        // Lua ends a literal before `(`: the parenthesis starts the next statement.
+        if (literal_base) return kind;
         if (newline) {
           // Lua 5.1 refuses a call whose `(` starts a new line.
           error_over("ambiguous syntax (function call x new statement)", t);

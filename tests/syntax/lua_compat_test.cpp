@@ -61,6 +61,8 @@ const Snippet kSnippets[] = {
     {"do x = 1; end", true},
     {"do ; end", false},
     {"x = 1 .. 2", true},
+    {"x = [[l]] (\"s\").y {1}.t:m()", true},
+    {"x = 1\n(f)()", true},
     {"x=0x1.5", false},
     {"x=0x1p", false},
     {"x=0x", false},
