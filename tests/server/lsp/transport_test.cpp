@@ -123,6 +123,28 @@ TEST_F(PipeTransport, ResynchronisesWhenABrokenBodyRunsIntoTheNextHeader) {
   EXPECT_EQ(message_method(*got), "found");
 }
 
+TEST_F(PipeTransport, BinaryGarbageIsSkippedUpToTheNextHeader) {
+  std::string garbage;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < 100000; ++i) {
+    x = x * 1103515245u + 12345u;
+    char c = static_cast<char>(x >> 24);
+    garbage.push_back(c == '\n' ? 'x' : c);
+  }
+  write_raw(garbage);
+  write_raw(frame(R"({"jsonrpc":"2.0","method":"after garbage"})"));
+  // Garbage with line breaks ends as a broken header block and is answered.
+  write_raw("\x01\x02 no header here\r\n\r\n");
+  write_raw(frame(R"({"jsonrpc":"2.0","method":"after block"})"));
+  auto first = next_message();
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(message_method(*first), "after garbage");
+  EXPECT_EQ(next_reply()["error"]["code"], -32700);
+  auto second = next_message();
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(message_method(*second), "after block");
+}
+
 TEST_F(PipeTransport, InvalidUtf8IsReplacedNotRejected) {
   write_raw(frame("{\"jsonrpc\":\"2.0\",\"method\":\"m\",\"params\":{\"text\":\"a\xFF\xC3\"}}"));
   auto got = next_message();

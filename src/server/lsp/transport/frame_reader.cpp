@@ -11,9 +11,13 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/log.hpp"
+
 namespace orvane::server::lsp::transport {
 
 namespace {
+
+constexpr std::string_view kTarget = "orvane_lsp::lsp::transport";
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -103,9 +107,12 @@ bool FrameReader::read_line(std::string& line, bool& too_long) {
     const void* nl = std::memchr(start, '\n', end_ - begin_);
     const std::size_t avail = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start)
                                  : end_ - begin_;
-    const std::size_t room = kMaxHeaderLine - std::min(line.size(), kMaxHeaderLine);
-    line.append(start, std::min(avail, room));
-    if (avail > room) too_long = true;
+    line.append(start, avail);
+    if (line.size() > kMaxHeaderLine) {
+      // Keep the tail: a header that garbage ran into is still found there.
+      line.erase(0, line.size() - kMaxHeaderLine);
+      too_long = true;
+    }
     if (nl) {
       begin_ += avail + 1;
       if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -161,19 +168,20 @@ Frame FrameReader::next() {
     if (problem.empty()) problem = what;
   };
   for (;;) {
-    if (too_long) {
+    if (too_long && find_content_length(line) == std::string_view::npos) {
       note("a header line is too long");
     } else if (line.empty()) {
       break;
     } else {
       std::string_view header = line;
-      if (!starts_with_token(header)) {
+      if (too_long || !starts_with_token(header)) {
         // Leftovers of a broken message run into the next header: resynchronise on it.
         const auto at = find_content_length(header);
         if (at == std::string_view::npos) {
           note("a header line is not readable");
           header = {};
         } else {
+          if (at > 0 || too_long) platform::log_warn(kTarget, "skipped unreadable bytes before a message header");
           header.remove_prefix(at);
         }
       }
