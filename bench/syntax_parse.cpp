@@ -121,3 +121,5 @@ void BM_LuacReference(benchmark::State& state) {
 BENCHMARK(BM_LuacReference)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
+BENCHMARK_MAIN();
