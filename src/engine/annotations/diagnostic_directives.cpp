@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "syntax/tree.hpp"
+
 namespace orvane::engine::annotations {
 namespace {
 
@@ -88,6 +90,18 @@ std::vector<DiagnosticDirective> parse_directives_in_comments(
     out.push_back(std::move(*directive));
   }
   return out;
+}
+
+std::vector<DiagnosticDirective> parse_diagnostic_directives(const syntax::SyntaxTree& tree,
+                                                             std::uint32_t start_node) {
+  std::vector<syntax::TextRange> comments;
+  if (start_node >= tree.nodes().size()) return {};
+  for (const auto& element : syntax::SyntaxNode(&tree, start_node).descendants()) {
+    if (element.is_token() && element.kind() == syntax::SyntaxKind::Comment) {
+      comments.push_back(element.as_token().text_range());
+    }
+  }
+  return parse_directives_in_comments(tree.source(), comments);
 }
 
 }  // namespace orvane::engine::annotations

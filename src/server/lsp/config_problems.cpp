@@ -4,23 +4,12 @@
 #include <algorithm>
 
 #include "server/lsp/handlers/document_diagnostics.hpp"
-#include "server/lsp/handlers/text_edits.hpp"
+#include "server/lsp/display_path.hpp"
 #include "server/lsp/handshake.hpp"
 #include "server/lsp/position_encoding.hpp"
-#include "server/lsp/uri_paths.hpp"
+#include "server/lsp/positions.hpp"
 
 namespace orvane::server::lsp {
-
-std::string display_path_in_workspace(const std::filesystem::path& path,
-                                      const std::vector<std::filesystem::path>& roots) {
-  for (const auto& root : roots) {
-    if (path_starts_with(path, root)) {
-      if (same_path(path, root)) return "";
-      return path.lexically_relative(root).string();
-    }
-  }
-  return path.string();
-}
 
 std::string config_fallback_note(const ConfigFileReport& report, const std::vector<std::filesystem::path>& roots) {
   if (!report.load_error) return "";
@@ -47,13 +36,13 @@ void report_config_problems(const Connection& connection, ServerState& state) {
   const bool utf8 = utf8_positions();
   for (const auto& report : state.config->reports()) {
     current.push_back(report.path);
-    auto uri = path_to_file_uri(report.path);
+    auto uri = path_to_file_uri(report.path.string());
     if (!uri) continue;
     const std::string key = report.path.string();
     const LineTable starts(report.text);
     Json list = Json::array();
     auto record = [&](std::uint32_t start, std::uint32_t end, int severity, std::string message) {
-      list.push_back({{"range", range_json(report.text, starts, start, end, utf8)},
+      list.push_back({{"range", offsets_to_range(report.text, starts, start, end, utf8)},
                       {"severity", severity},
                       {"source", "orvane_ls"},
                       {"message", std::move(message)}});
@@ -88,7 +77,7 @@ void report_config_problems(const Connection& connection, ServerState& state) {
     std::filesystem::path p(old);
     bool still = std::any_of(current.begin(), current.end(), [&](const auto& c) { return same_path(c, p); });
     if (still) continue;
-    if (auto uri = path_to_file_uri(p)) publish_diagnostic_list(connection, *uri, Json::array());
+    if (auto uri = path_to_file_uri(p.string())) publish_diagnostic_list(connection, *uri, Json::array());
   }
   state.config_diagnostics_published = std::move(published);
   state.config_messages_shown = std::move(shown);

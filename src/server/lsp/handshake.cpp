@@ -2,6 +2,7 @@
 #include "server/lsp/handshake.hpp"
 
 #include "platform/log.hpp"
+#include "server/lsp/display_path.hpp"
 #include "server/lsp/position_encoding.hpp"
 
 namespace orvane::server::lsp {
@@ -161,14 +162,6 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
     if (ia->native() != ib->native()) return false;
   }
   return ia == a.end() && ib == b.end();
-}
-
-bool path_starts_with(const std::filesystem::path& path, const std::filesystem::path& prefix) {
-  auto ip = path.begin(), iq = prefix.begin();
-  for (; iq != prefix.end(); ++ip, ++iq) {
-    if (ip == path.end() || ip->native() != iq->native()) return false;
-  }
-  return true;
 }
 
 std::vector<std::filesystem::path> resolve_workspace_folders(const InitializeSettings& settings,

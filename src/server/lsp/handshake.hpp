@@ -52,8 +52,7 @@ void set_folding_preferences(bool line_folding_only, bool collapsed_text);
 bool line_folding_only();
 bool collapsed_text();
 
-// Component-wise path comparisons.
+// Component-wise path equality.
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
-bool path_starts_with(const std::filesystem::path& path, const std::filesystem::path& prefix);
 
 }  // namespace orvane::server::lsp

@@ -8,7 +8,10 @@
 
 #include "platform/guard.hpp"
 #include "platform/log.hpp"
-#include "server/lsp/handlers/text_edits.hpp"
+#include "server/lsp/content_changes.hpp"
+#include "server/lsp/handlers/selection_ranges.hpp"
+#include "server/lsp/uri.hpp"
+#include "syntax/parser.hpp"
 #include "server/lsp/position_encoding.hpp"
 
 namespace orvane::server::lsp {
@@ -20,10 +23,6 @@ struct SelectionDocument {
   std::string text;
   bool is_toc = false;
 };
-
-bool is_word_byte(unsigned char c) {
-  return c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 std::string document_uri(const Json& params) {
   if (!params.is_object()) return "";
@@ -45,7 +44,9 @@ void selection_thread_main(platform::Receiver<Message> receiver, platform::Sende
                                   : nullptr;
       if (it != documents.end() && positions && positions->is_array()) {
         auto computed = platform::run_guarded("selection ranges", [&] {
-          return text_selection_ranges(it->second.text, *positions, utf8_positions());
+          if (it->second.is_toc) return selection_ranges(nullptr, it->second.text, *positions, utf8_positions());
+          auto tree = syntax::parser::parse(it->second.text);
+          return selection_ranges(&tree, it->second.text, *positions, utf8_positions());
         });
         if (computed) {
           result = std::move(computed).value();
@@ -73,9 +74,13 @@ void selection_thread_main(platform::Receiver<Message> receiver, platform::Sende
     } else if (n->method == "textDocument/didChange") {
       auto it = documents.find(uri);
       if (it == documents.end()) continue;
-      std::optional<EditLines> lines;
-      auto applied = apply_document_changes(it->second.text, n->params.value("contentChanges", Json()),
-                                           utf8_positions(), lines);
+      auto applied = platform::run_guarded("selection edit", [&] {
+        std::optional<std::string> slot;
+        ChangedRegion region;
+        return apply_content_changes(content_changes_from_json(n->params.value("contentChanges", Json())), slot,
+                                     it->second.text, std::nullopt, region, utf8_positions())
+            .text;
+      });
       if (applied) {
         it->second.text = std::move(applied).value();
       } else {
@@ -92,34 +97,6 @@ void selection_thread_main(platform::Receiver<Message> receiver, platform::Sende
 }
 
 }  // namespace
-
-Json text_selection_ranges(const std::string& text, const Json& positions, bool utf8) {
-  const LineTable starts(text);
-  Json out = Json::array();
-  for (const auto& p : positions) {
-    Position pos{p.value("line", 0u), p.value("character", 0u)};
-    std::uint32_t offset = position_to_offset(text, pos, utf8);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
-    const auto line = offset_to_line_col(text, starts, offset).line;
-    std::uint32_t line_start = starts.line_start(line);
-    std::uint32_t line_end = starts.line_end(line);
-    std::uint32_t ws = offset, we = offset;
-    while (ws > line_start && is_word_byte(static_cast<unsigned char>(text[ws - 1]))) --ws;
-    while (we < line_end && is_word_byte(static_cast<unsigned char>(text[we]))) ++we;
-    if (we > ws) ranges.emplace_back(ws, we);
-    ranges.emplace_back(line_start, line_end);
-    ranges.emplace_back(0u, static_cast<std::uint32_t>(text.size()));
-    ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
-    Json nested;
-    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
-      Json level = {{"range", range_json(text, starts, it->first, it->second, utf8)}};
-      if (!nested.is_null()) level["parent"] = std::move(nested);
-      nested = std::move(level);
-    }
-    out.push_back(std::move(nested));
-  }
-  return out;
-}
 
 std::optional<Message> route_incoming_message(const platform::Sender<Message>& selection, Message message) {
   if (auto* r = std::get_if<Request>(&message)) {
@@ -151,7 +128,10 @@ void input_pump_main(platform::Receiver<Message> incoming, platform::Sender<Mess
   while (true) {
     auto got = incoming.recv();
     if (!got) return;
-    auto forward = route_incoming_message(selection, std::move(*got));
+    Message message = std::move(*got);
+    if (auto* r = std::get_if<Request>(&message)) normalize_uris_in_json(r->params);
+    if (auto* n = std::get_if<Notification>(&message)) normalize_uris_in_json(n->params);
+    auto forward = route_incoming_message(selection, std::move(message));
     if (forward && !main_loop.send(std::move(*forward))) return;
   }
 }

@@ -20,7 +20,4 @@ platform::Sender<Message> spawn_selection_thread(platform::Sender<Message> clien
 void input_pump_main(platform::Receiver<Message> incoming, platform::Sender<Message> main_loop,
                      platform::Sender<Message> selection);
 
-// Selection ranges of a text without a syntax tree: word, line, whole text.
-Json text_selection_ranges(const std::string& text, const Json& positions, bool utf8);
-
 }  // namespace orvane::server::lsp

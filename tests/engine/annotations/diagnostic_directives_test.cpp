@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "syntax/parser.hpp"
+
 #include <vector>
 
 namespace orvane::engine::annotations {
@@ -75,6 +77,17 @@ TEST(DiagnosticDirectives, LineIsTheMarkersLine) {
   ASSERT_EQ(ds.size(), 2u);
   EXPECT_EQ(ds[0], (DiagnosticDirective{{"x ]]"}, 3, DIRECTIVE_DISABLE}));
   EXPECT_EQ(ds[1], (DiagnosticDirective{{}, 5, DIRECTIVE_ENABLE}));
+}
+
+TEST(DiagnosticDirectives, CollectedFromTheTreesComments) {
+  auto tree = syntax::parser::parse(
+      "local a = 1 ---@diagnostic disable-line: unused-local\n"
+      "local s = \"---@diagnostic disable\"\n"
+      "--[[ text\n ---@diagnostic enable: x ]]\n");
+  auto ds = parse_diagnostic_directives(tree);
+  ASSERT_EQ(ds.size(), 2u);
+  EXPECT_EQ(ds[0], (DiagnosticDirective{{"unused-local"}, 0, DIRECTIVE_DISABLE_LINE}));
+  EXPECT_EQ(ds[1], (DiagnosticDirective{{"x ]]"}, 3, DIRECTIVE_ENABLE}));
 }
 
 }  // namespace

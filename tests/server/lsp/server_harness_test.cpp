@@ -8,7 +8,7 @@
 #include "server/lsp/capabilities.hpp"
 #include "server/lsp/handshake.hpp"
 #include "server/lsp/main_loop/start_up.hpp"
-#include "server/lsp/uri_paths.hpp"
+#include "server/lsp/uri.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -31,7 +31,7 @@ struct TempDir {
     fs::create_directories((path / name).parent_path());
     std::ofstream(path / name, std::ios::binary) << text;
   }
-  std::string uri(const std::string& name = "") const { return *path_to_file_uri(name.empty() ? path : path / name); }
+  std::string uri(const std::string& name = "") const { return *path_to_file_uri((name.empty() ? path : path / name).string()); }
 };
 
 class Client {
@@ -170,19 +170,24 @@ TEST(ServerHarness, SyntaxErrorsPublishedFilteredAndDebounced) {
   Client client(Json::object(), root);
   const std::string uri = root.uri("a.lua");
   // "é" is two UTF-8 bytes and one UTF-16 unit: the range shows the encoding.
-  client.notify("textDocument/didOpen", open_params(uri, "local s = \"é\" if x then\n"));
+  client.notify("textDocument/didOpen", open_params(uri, "local s = \"é\" x = = 1\n"));
   auto published = client.wait_notification("textDocument/publishDiagnostics");
   EXPECT_EQ(published["uri"], uri);
-  ASSERT_EQ(published["diagnostics"].size(), 1u);
+  ASSERT_FALSE(published["diagnostics"].empty());
   auto d = published["diagnostics"][0];
   EXPECT_EQ(d["severity"], 1);
   EXPECT_EQ(d["source"], "orvane_ls");
   EXPECT_FALSE(d.contains("code"));
-  EXPECT_EQ(d["range"]["start"]["character"], 14);  // "if" after 14 UTF-16 units
+  EXPECT_EQ(d["range"]["start"]["character"], 18);  // the second "=": byte 19, UTF-16 unit 18
 
   // A burst of edits: each is republished at once (shifted), the analysis once after the quiet period.
   for (int i = 0; i < 5; ++i) client.notify("textDocument/didChange", change_params(uri, 1, 0, 0, "x"));
-  client.notify("textDocument/didChange", change_params(uri, 1, 5, 5, "\nend\n"));
+  client.notify("textDocument/didChange",
+                {{"textDocument", {{"uri", uri}, {"version", 3}}},
+                 {"contentChanges", Json::array({{{"range",
+                                                   {{"start", {{"line", 0}, {"character", 0}}},
+                                                    {"end", {{"line", 1}, {"character", 5}}}}},
+                                                  {"text", "local s = 1\n"}}})}});
   auto msgs = client.drain_for(600ms);
   int publishes = 0;
   Json last;

@@ -6,11 +6,8 @@
 #include "server/lsp/config_problems.hpp"
 #include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
-#include "server/lsp/handlers/text_edits.hpp"
 #include "server/lsp/handshake.hpp"
-#include "server/lsp/main_loop/failure_reports.hpp"
 #include "server/lsp/position_encoding.hpp"
-#include "server/lsp/uri_paths.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -50,7 +47,7 @@ void did_open(LoopContext& ctx, const Json& params) {
     ctx.open_documents[key] = std::move(doc);
     return;
   }
-  auto path = uri_to_file_path(key);
+  auto path = document_path(key);
   set_open_text(ctx, path, &doc.text);
   if (path && ctx.state.config && ctx.state.config->is_excluded_path(*path)) {
     doc.excluded = true;
@@ -66,7 +63,7 @@ void did_open(LoopContext& ctx, const Json& params) {
     if (auto name = uri_file_name(key)) begin["message"] = *name;
     ctx.connection.notify("$/progress", {{"token", *token}, {"value", begin}});
   }
-  auto analyzed = guard_unit(ctx.state, path, "analyzing", [&] {
+  auto analyzed = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
     return ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), doc.text);
   });
   if (analyzed) {
@@ -78,7 +75,7 @@ void did_open(LoopContext& ctx, const Json& params) {
   if (token) {
     ctx.connection.notify("$/progress", {{"token", *token}, {"value", {{"kind", "end"}, {"message", "Ready"}}}});
   }
-  if (!ctx.flags.diagnostic_refresh) publish_diagnostics(ctx.connection, key, stored);
+  if (!ctx.flags.diagnostic_refresh) publish_diagnostics(ctx, key, stored);
 }
 
 void did_change(LoopContext& ctx, const Json& params) {
@@ -93,13 +90,12 @@ void did_change(LoopContext& ctx, const Json& params) {
     if (doc.analysis_failed == ANALYSIS_FAILED_RESET) return;
     if (doc.analysis_failed == ANALYSIS_FAILED_CLEAR && !doc.analysis && !doc.excluded) return;
   }
-  auto path = uri_to_file_path(key);
-  auto edit_lines = doc.edit_lines;
-  auto applied = guard_unit(ctx.state, path, "applying an edit to", [&]() -> std::string {
-    auto r = apply_document_changes(doc.current_text(), params.value("contentChanges", Json()),
-                                   utf8_positions(), edit_lines);
-    if (!r) platform::invariant_stop(r.failure().message);
-    return std::move(r).value();
+  auto path = document_path(key);
+  auto applied = run_isolated(IsolationPhase::applying_edit(), path, [&] {
+    auto changes = content_changes_from_json(params.value("contentChanges", Json()));
+    std::optional<std::string> slot = doc.pending_text;
+    ChangedRegion region = doc.edit_span;
+    return apply_content_changes(std::move(changes), slot, doc.text, doc.edit_lines, region, utf8_positions());
   });
   if (!applied) {
     doc.reset_after_failed_edit();
@@ -107,18 +103,19 @@ void did_change(LoopContext& ctx, const Json& params) {
     return;
   }
   if (doc.excluded) {
-    doc.text = std::move(*applied);
+    doc.text = std::move(applied->text);
     set_open_text(ctx, path, &doc.text);
     return;
   }
-  doc.edit_lines = edit_lines;
-  doc.pending_text = std::move(*applied);
+  doc.edit_lines = applied->lines;
+  doc.edit_span = applied->region;
+  doc.pending_text = std::move(applied->text);
   doc.dirty = true;
   set_open_text(ctx, path, &*doc.pending_text);
   if (!ctx.flags.diagnostic_refresh && !doc.is_toc) {
     if (!doc.cached_diagnostics) {
       doc.cached_diagnostics =
-          doc.analysis ? build_file_diagnostics(key, doc.text, *doc.analysis) : Json::array();
+          doc.analysis ? build_file_diagnostics(ctx.state, key, doc.text, *doc.analysis) : Json::array();
     }
     Json copy = *doc.cached_diagnostics;
     shift_diagnostics_for_edit(copy, *doc.edit_lines);
@@ -131,7 +128,7 @@ void did_close(LoopContext& ctx, const Json& params) {
   if (!uri.is_string()) return;
   const std::string key = uri.get<std::string>();
   ctx.open_documents.erase(key);
-  set_open_text(ctx, uri_to_file_path(key), nullptr);
+  set_open_text(ctx, document_path(key), nullptr);
 }
 
 bool is_rescan_trigger(std::string_view uri) {
@@ -146,7 +143,7 @@ void did_change_watched_files(LoopContext& ctx, const Json& params) {
     auto uri = change.value("uri", Json());
     if (!uri.is_string()) continue;
     const auto& text = uri.get_ref<const std::string&>();
-    auto path = uri_to_file_path(text);
+    auto path = document_path(text);
     if (!path) continue;
     std::error_code ec;
     if (is_rescan_trigger(text) || std::filesystem::is_directory(*path, ec)) rescan = true;
@@ -159,12 +156,12 @@ void did_change_workspace_folders(LoopContext& ctx, const Json& params) {
   if (!event.is_object()) return;
   auto& folders = ctx.state.workspace_folders;
   for (const auto& removed : event.value("removed", Json::array())) {
-    auto path = uri_to_file_path(removed.value("uri", std::string()));
+    auto path = removed.is_object() ? document_path(removed.value("uri", std::string())) : std::nullopt;
     if (!path) continue;
     std::erase_if(folders, [&](const auto& f) { return same_path(f, *path); });
   }
   for (const auto& added : event.value("added", Json::array())) {
-    auto path = uri_to_file_path(added.value("uri", std::string()));
+    auto path = added.is_object() ? document_path(added.value("uri", std::string())) : std::nullopt;
     if (!path) continue;
     bool have = false;
     for (const auto& f : folders) have = have || same_path(f, *path);

@@ -12,13 +12,15 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/channel.hpp"
+#include "server/lsp/failure_reports.hpp"
 #include "server/lsp/jsonrpc.hpp"
+#include "server/lsp/uri.hpp"
 #include "server/lsp/client_flags.hpp"
 #include "server/lsp/main_loop/state.hpp"
 
 namespace orvane::server::lsp {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // Outgoing messages to the client and the messages the pump forwards.
 struct Connection {
@@ -48,16 +50,32 @@ struct LoopContext {
   LoopOptions options;
   std::unordered_map<std::string, OpenDocument> open_documents{};
   std::int32_t request_counter = 1;
-  std::optional<Clock::time_point> last_edit{};
+  std::optional<SteadyClock::time_point> last_edit{};
   bool refresh_code_lens = false;
   bool refresh_semantic_tokens = false;
   bool refresh_inlay_hints = false;
   bool refresh_diagnostics = false;
   platform::Sender<std::monostate> wake_sender{};
   platform::Receiver<std::monostate> wake_receiver{};
-  std::set<std::string> reported_errors{};
-  std::set<std::string> reported_unreadable{};
+  InternalErrorReportState reported_errors{};
+  UnreadableMap reported_unreadable{};
 };
+
+// The host path of a document URI; nothing for non-file URIs.
+inline std::optional<std::filesystem::path> document_path(std::string_view uri) {
+  auto path = uri_to_file_path(uri);
+  if (!path) return std::nullopt;
+  return std::filesystem::path(*path);
+}
+
+// Runs guarded work; a failure is reported and quarantines the file.
+template <class F>
+auto run_quarantining(ServerState& state, IsolationPhase phase, const std::optional<std::filesystem::path>& file,
+                      F&& work) {
+  auto result = run_isolated(std::move(phase), file, std::forward<F>(work));
+  if (!result && file) state.quarantined.insert(file->string());
+  return result;
+}
 
 // `textDocument.uri` of the params, or empty.
 std::string params_document_uri(const Json& params);

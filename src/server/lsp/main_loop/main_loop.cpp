@@ -6,9 +6,8 @@
 #include "platform/log.hpp"
 #include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
-#include "server/lsp/main_loop/failure_reports.hpp"
 #include "server/lsp/main_loop/loop_context.hpp"
-#include "server/lsp/uri_paths.hpp"
+#include "server/lsp/watchdog.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -16,25 +15,27 @@ namespace {
 constexpr std::string_view LOG_TARGET = "orvane_lsp::lsp::main_loop";
 
 void handle_notification(LoopContext& ctx, const Notification& n) {
-  auto file = uri_to_file_path(params_document_uri(n.params));
-  guard_unit(ctx.state, std::nullopt, "handling " + n.method,
-             [&] { dispatch_notification(ctx, n.method, n.params); });
-  (void)file;
+  auto file = document_path(params_document_uri(n.params));
+  run_isolated(IsolationPhase::other("handling " + n.method), file,
+               [&] { dispatch_notification(ctx, n.method, n.params); });
+}
+
+std::string activity_label(const char* kind, const std::string& method, const Json& params) {
+  return std::string(kind) + " " + method + " " + params_document_uri(params);
 }
 
 void answer_request(LoopContext& ctx, const Request& r) {
-  auto uri = params_document_uri(r.params);
-  auto file = uri_to_file_path(uri);
-  auto result = platform::run_guarded("answering", [&] { return dispatch_request(ctx, r.method, r.params); });
+  auto file = document_path(params_document_uri(r.params));
+  auto result = run_isolated(IsolationPhase::answering(r.method), file,
+                             [&] { return dispatch_request(ctx, r.method, r.params); });
   if (!result) {
-    queue_internal_error({"answering " + r.method, file, result.failure().describe()});
     std::string message = "orvane_ls hit an internal error answering " + r.method;
     if (file) message += " for " + file->string();
     message += "; see the language server's log";
     ctx.connection.respond_error(r.id, error_codes::kRequestFailed, std::move(message));
     return;
   }
-  if (!*result) {
+  if (!*result) {  // an unknown method
     ctx.connection.respond_error(r.id, error_codes::kMethodNotFound, "method not found: " + r.method);
     return;
   }
@@ -69,7 +70,7 @@ bool drain_pending_messages(LoopContext& ctx) {
       }
       queue.push_back(std::move(*r));
     } else if (auto* n = std::get_if<Notification>(&m)) {
-      if (n->method == "textDocument/didChange") ctx.last_edit = Clock::now();
+      if (n->method == "textDocument/didChange") ctx.last_edit = SteadyClock::now();
       handle_notification(ctx, *n);
     }
   }
@@ -80,7 +81,6 @@ bool drain_pending_messages(LoopContext& ctx) {
 struct Reanalysis {
   std::shared_ptr<const DocumentAnalysis> analysis;
   bool failed = false;
-  std::string failure;
 };
 
 // Puts the document back with its newest text, analysed (or failed).
@@ -128,29 +128,27 @@ bool analyze_dirty_batch(LoopContext& ctx, const std::vector<std::string>& keys)
   for (const auto& key : keys) {
     auto it = ctx.open_documents.find(key);
     if (it == ctx.open_documents.end() || !it->second.dirty) continue;
-    auto path = uri_to_file_path(key);
+    auto path = document_path(key);
     if (path) ctx.state.quarantined.erase(path->string());
     if (settle_without_analysis(ctx, it->second, path)) continue;
     jobs.push_back({&it->second, key, path, {}});
   }
   const auto& analyzer = *ctx.state.services.analyzer;
+  set_watchdog_activity("phase4 batch analyze (" + std::to_string(keys.size()) + " files)");
   tbb::parallel_for(std::size_t{0}, jobs.size(), [&](std::size_t i) {
     Job& job = jobs[i];
-    auto r = platform::run_guarded("analyzing", [&] {
+    auto r = run_isolated(IsolationPhase::analyzing(), job.path, [&] {
       return analyzer.analyze(job.path.value_or(std::filesystem::path()), job.doc->current_text());
     });
     if (r) {
-      job.result.analysis = std::move(r).value();
+      job.result.analysis = std::move(*r);
     } else {
       job.result.failed = true;
-      job.result.failure = r.failure().describe();
     }
   });
+  clear_watchdog_activity();
   for (auto& job : jobs) {
-    if (job.result.failed) {
-      if (job.path) ctx.state.quarantined.insert(job.path->string());
-      queue_internal_error({"analyzing", job.path, job.result.failure});
-    }
+    if (job.result.failed && job.path) ctx.state.quarantined.insert(job.path->string());
     install(ctx, job.key, *job.doc, std::move(job.result));
   }
   return true;
@@ -160,13 +158,15 @@ void analyze_one(LoopContext& ctx, const std::string& key) {
   auto it = ctx.open_documents.find(key);
   if (it == ctx.open_documents.end() || !it->second.dirty) return;
   OpenDocument& doc = it->second;
-  auto path = uri_to_file_path(key);
+  auto path = document_path(key);
   if (path) ctx.state.quarantined.erase(path->string());
   if (settle_without_analysis(ctx, doc, path)) return;
   Reanalysis result;
-  auto analysis = guard_unit(ctx.state, path, "analyzing", [&] {
+  set_watchdog_activity("phase4 analyze " + key);
+  auto analysis = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
     return ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), doc.current_text());
   });
+  clear_watchdog_activity();
   if (analysis) {
     result.analysis = std::move(*analysis);
   } else {
@@ -187,7 +187,7 @@ bool reanalysis_phase(LoopContext& ctx) {
   }
   if (dirty.empty()) return false;
   std::sort(dirty.begin(), dirty.end());
-  const auto start = Clock::now();
+  const auto start = SteadyClock::now();
   platform::log_debug(LOG_TARGET, "Phase 4: reanalyzing {} dirty documents", dirty.size());
   std::optional<Json> token;
   if (ctx.flags.work_done_progress) {
@@ -227,7 +227,7 @@ bool reanalysis_phase(LoopContext& ctx) {
       analyze_one(ctx, key);
     }
   }
-  auto elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  auto elapsed = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
   platform::log_debug(LOG_TARGET, "Phase 4 complete in {:.1f}ms", elapsed);
   if (token) send_progress(ctx, *token, {{"kind", "end"}, {"message", "Ready"}});
   if (ctx.flags.semantic_tokens_refresh) ctx.refresh_semantic_tokens = true;
@@ -237,7 +237,7 @@ bool reanalysis_phase(LoopContext& ctx) {
   } else {
     for (const auto& key : dirty) {
       auto it = ctx.open_documents.find(key);
-      if (it != ctx.open_documents.end() && !it->second.dirty) publish_diagnostics(ctx.connection, key, it->second);
+      if (it != ctx.open_documents.end() && !it->second.dirty) publish_diagnostics(ctx, key, it->second);
     }
   }
   return false;
@@ -250,11 +250,13 @@ void run_main_loop(Connection& connection, ServerState& state, const ClientFlags
   auto [wake_tx, wake_rx] = platform::channel<std::monostate>();
   ctx.wake_sender = std::move(wake_tx);
   ctx.wake_receiver = std::move(wake_rx);
+  spawn_watchdog();
   state.refresh_all = false;
   bool watcher_open = static_cast<bool>(state.watcher_events);
 
   while (true) {
-    report_internal_errors(connection, state.roots);
+    report_internal_errors(connection.sender, state.roots, ctx.reported_errors);
+    report_unreadable_files(connection.sender, state.unreadable_files, ctx.reported_unreadable, state.roots);
     if (std::exchange(state.refresh_all, false)) {
       ctx.refresh_code_lens |= flags.code_lens_refresh;
       ctx.refresh_semantic_tokens |= flags.semantic_tokens_refresh;
@@ -263,9 +265,9 @@ void run_main_loop(Connection& connection, ServerState& state, const ClientFlags
     }
     const bool debounce = std::any_of(ctx.open_documents.begin(), ctx.open_documents.end(),
                                       [](const auto& entry) { return entry.second.dirty; });
-    std::optional<Clock::time_point> deadline;
+    std::optional<SteadyClock::time_point> deadline;
     if (debounce) {
-      deadline = ctx.last_edit ? *ctx.last_edit + options.debounce : Clock::now() + options.debounce;
+      deadline = ctx.last_edit ? *ctx.last_edit + options.debounce : SteadyClock::now() + options.debounce;
     } else {
       if (ctx.refresh_code_lens || ctx.refresh_semantic_tokens || ctx.refresh_inlay_hints ||
           ctx.refresh_diagnostics) {
@@ -274,7 +276,7 @@ void run_main_loop(Connection& connection, ServerState& state, const ClientFlags
       }
       ctx.last_edit.reset();
     }
-    const platform::Receiver<Json>* watcher = watcher_open ? &state.watcher_events : nullptr;
+    const platform::Receiver<Message>* watcher = watcher_open ? &state.watcher_events : nullptr;
     auto ready = platform::select_until({&connection.receiver, &ctx.wake_receiver, watcher}, deadline);
     if (!debounce) ctx.refresh_code_lens = ctx.refresh_semantic_tokens = ctx.refresh_inlay_hints = false;
 
@@ -288,10 +290,7 @@ void run_main_loop(Connection& connection, ServerState& state, const ClientFlags
     } else if (ready == 2u) {
       auto got = state.watcher_events.try_recv();
       if (got.disconnected()) watcher_open = false;
-      if (got) {
-        Json& n = *got;
-        batch.push_back(Notification{n.value("method", std::string()), n.value("params", Json())});
-      }
+      if (got) batch.push_back(std::move(*got));
     }
     bool had_change = false;
     if (!batch.empty()) {
@@ -310,11 +309,19 @@ void run_main_loop(Connection& connection, ServerState& state, const ClientFlags
           notifications.push_back(std::move(*n));
         }
       }
-      for (const auto& n : notifications) handle_notification(ctx, n);
-      if (had_change) ctx.last_edit = Clock::now();
-      for (const auto& r : requests) answer_request(ctx, r);
+      for (const auto& n : notifications) {
+        set_watchdog_activity(activity_label("notification", n.method, n.params));
+        handle_notification(ctx, n);
+        clear_watchdog_activity();
+      }
+      if (had_change) ctx.last_edit = SteadyClock::now();
+      for (const auto& r : requests) {
+        set_watchdog_activity(activity_label("request", r.method, r.params));
+        answer_request(ctx, r);
+        clear_watchdog_activity();
+      }
     }
-    if (debounce && !had_change && (!ctx.last_edit || Clock::now() - *ctx.last_edit >= options.debounce)) {
+    if (debounce && !had_change && (!ctx.last_edit || SteadyClock::now() - *ctx.last_edit >= options.debounce)) {
       if (reanalysis_phase(ctx)) return;
     }
   }

@@ -9,10 +9,10 @@
 #include "server/lsp/capabilities.hpp"
 #include "server/lsp/config_problems.hpp"
 #include "server/lsp/handshake.hpp"
-#include "server/lsp/main_loop/failure_reports.hpp"
 #include "server/lsp/position_encoding.hpp"
 #include "server/lsp/selection_thread.hpp"
-#include "server/lsp/uri_paths.hpp"
+#include "server/lsp/uri.hpp"
+#include "server/lsp/watchdog.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -46,6 +46,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   auto init = wait_for_initialize(io);
   if (!init) return init.failure();
   Json params = init->params;
+  normalize_uris_in_json(params);
   repair_initialize_params(params);
   auto settings = read_initialize_settings(params);
   if (!settings) return settings.failure();
@@ -100,7 +101,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   ServerState state;
   state.services = std::move(options.services);
   state.workspace_folders = resolve_workspace_folders(*settings, [](std::string_view uri) {
-    return uri_to_file_path(uri);
+    return document_path(uri);
   });
   state.roots = drop_nested_roots(state.workspace_folders);
   if (!state.roots.empty()) state.primary_root = state.roots.front();
@@ -113,12 +114,19 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
                        "No workspace root resolved from rootUri or workspaceFolders; cross-file analysis "
                        "(classes, globals) will be unavailable");
   }
+  if (!settings->dynamic_watcher_registration) {
+    if (auto watcher = file_watcher::FileWatcher::start()) {
+      watcher->set_watched_folders(state.roots);
+      state.watcher_events = std::move(watcher->output());
+      state.watcher = std::make_shared<file_watcher::FileWatcher>(std::move(*watcher));
+    }
+  }
   state.stub_store = PreResolvedGlobals::empty();
-  const auto scan_clock = Clock::now();
+  const auto scan_clock = SteadyClock::now();
   if (!state.roots.empty()) state.scan = state.services.indexer->collect_workspace_files(state.roots);
   state.config = state.services.config_loader->load(state.scan, nullptr);
   platform::log_debug(LOG_TARGET, "Scanned workspace in {:.1f}s ({} files)",
-                      std::chrono::duration<double>(Clock::now() - scan_clock).count(), state.scan.lua_files.size());
+                      std::chrono::duration<double>(SteadyClock::now() - scan_clock).count(), state.scan.lua_files.size());
   if (flags.work_done_progress) {
     connection.notify("$/progress", {{"token", token},
                                      {"value",
@@ -131,8 +139,8 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   if (flags.work_done_progress) {
     connection.notify("$/progress", {{"token", token}, {"value", {{"kind", "end"}, {"message", "Ready"}}}});
   }
-  guard_unit(state, std::nullopt, "reporting what's wrong with the config files",
-             [&] { report_config_problems(connection, state); });
+  run_isolated(IsolationPhase::other("reporting what's wrong with the config files"), std::nullopt,
+               [&] { report_config_problems(connection, state); });
   run_main_loop(connection, state, flags, options.loop);
   return {};
 }

@@ -8,6 +8,7 @@ void OpenDocument::reset_after_failed_edit() {
   analysis.reset();
   dirty = false;
   edit_lines.reset();
+  edit_span = ChangedRegion{};
   cached_diagnostics.reset();
   is_toc = false;
   excluded = false;

@@ -17,6 +17,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/channel.hpp"
+#include "server/lsp/content_changes.hpp"
+#include "server/lsp/file_watcher/file_watcher.hpp"
+#include "server/lsp/jsonrpc.hpp"
+#include "server/lsp/unreadable_files.hpp"
 #include "server/lsp/seams/services.hpp"
 
 namespace orvane::server::lsp {
@@ -24,13 +28,6 @@ namespace orvane::server::lsp {
 inline constexpr std::uint8_t ANALYSIS_FAILED_SET = 0;
 inline constexpr std::uint8_t ANALYSIS_FAILED_RESET = 1;
 inline constexpr std::uint8_t ANALYSIS_FAILED_CLEAR = 2;
-
-// Lines touched by edits since the last analysis.
-struct EditLines {
-  std::uint32_t first = UINT32_MAX;
-  std::uint32_t last = 0;
-  std::int32_t delta = 0;
-};
 
 struct OpenDocument {
   std::shared_ptr<const DocumentAnalysis> analysis;
@@ -41,7 +38,8 @@ struct OpenDocument {
   bool plain = false;
   bool is_toc = false;
   std::optional<nlohmann::json> cached_diagnostics;
-  std::optional<EditLines> edit_lines;
+  std::optional<ChangedLines> edit_lines;
+  ChangedRegion edit_span;
   std::uint64_t generation = 0;
   std::uint64_t analysis_ticket = 0;
   bool dirty = false;
@@ -77,13 +75,12 @@ struct ServerState {
       std::make_shared<std::atomic<std::uint64_t>>(0);
 
   // Synthetic `workspace/didChangeWatchedFiles` notifications of the own watcher.
-  platform::Receiver<nlohmann::json> watcher_events;
-  // Keeps the watcher alive; its type belongs to the watcher.
-  std::shared_ptr<void> watcher;
+  platform::Receiver<Message> watcher_events;
+  std::shared_ptr<file_watcher::FileWatcher> watcher;
 
   bool refresh_all = false;
   std::set<std::string> quarantined;
-  std::map<std::string, std::string> unreadable_files;
+  UnreadableMap unreadable_files;
 
   // Configuration problem reports.
   std::set<std::string> config_diagnostics_published;

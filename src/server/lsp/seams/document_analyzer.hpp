@@ -1,30 +1,23 @@
 // The per-file pipeline as the server sees it: text in, analysis record out.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/annotations/diagnostic_directives.hpp"
+#include "engine/diagnostics/codes/diagnostic.hpp"
+#include "syntax/tree.hpp"
 
 namespace orvane::server::lsp {
 
-struct SyntaxProblem {
-  std::string message;
-  std::uint32_t start = 0;
-  std::uint32_t end = 0;
-  // 1 for the parser's nesting and length limit notices.
-  std::uint8_t not_analyzed = 0;
-};
-
 // What one analysis of one text yields; immutable once built and shared.
 struct DocumentAnalysis {
-  std::vector<SyntaxProblem> syntax_problems;
+  std::shared_ptr<const syntax::SyntaxTree> tree;
+  // The rule runner's diagnostics (none until the rules exist).
+  std::vector<engine::diagnostics::Diagnostic> diagnostics;
   std::vector<engine::annotations::DiagnosticDirective> directives;
-  // The parser's tree and the later analysis stages hang here.
-  std::shared_ptr<const void> tree;
 };
 
 class DocumentAnalyzer {
@@ -35,7 +28,7 @@ class DocumentAnalyzer {
                                                           const std::string& text) const = 0;
 };
 
-// Parses the text; syntax problems and directives are all it reports for now.
+// Parses the text; its syntax problems and directives are all it reports for now.
 std::shared_ptr<const DocumentAnalyzer> make_parsing_analyzer();
 
 }  // namespace orvane::server::lsp
