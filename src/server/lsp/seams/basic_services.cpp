@@ -1,14 +1,14 @@
-// The least implementations of the seams: file collection and JSON-checked configuration.
+// The least implementations of the seams: file collection and the project configuration.
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/config/config_set.hpp"
+#include "engine/config/report/parse_and_validate.hpp"
 #include "server/lsp/seams/services.hpp"
 
 namespace orvane::server::lsp {
 namespace {
+
+namespace config = engine::config;
 
 class FileCollectingIndexer final : public WorkspaceIndexer {
  public:
@@ -16,6 +16,8 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
     WorkspaceScan scan;
     for (const auto& root : roots) {
       std::error_code ec;
+      if (!std::filesystem::is_directory(root, ec)) continue;
+      scan.folders.push_back(root);
       std::filesystem::recursive_directory_iterator it(
           root, std::filesystem::directory_options::skip_permission_denied, ec);
       for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
@@ -25,9 +27,12 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
           if (entry.is_directory(type_ec)) it.disable_recursion_pending();
           continue;
         }
+        if (entry.is_directory(type_ec)) {
+          scan.folders.push_back(entry.path());
+          continue;
+        }
         if (!entry.is_regular_file(type_ec)) continue;
-        const auto name = entry.path().filename().string();
-        if (name == ".orvanerc.json") {
+        if (entry.path().filename() == ".orvanerc.json") {
           scan.config_files.push_back(entry.path());
         } else if (entry.path().extension() == ".lua") {
           scan.lua_files.push_back(entry.path());
@@ -40,43 +45,53 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
   }
 };
 
-class BasicConfig final : public ConfigView {
+class ProjectConfig final : public ConfigView {
  public:
+  config::ConfigSet set;
   std::vector<ConfigFileReport> files;
-  std::set<std::string> disabled_codes_for(const std::filesystem::path&) const override { return {}; }
-  std::map<std::string, std::uint32_t> severity_overrides_for(const std::filesystem::path&) const override {
-    return {};
+
+  std::set<std::string> disabled_codes_for(const std::filesystem::path& file) const override {
+    return set.disabled_codes_for(file);
   }
-  bool is_excluded_path(const std::filesystem::path&) const override { return false; }
+  std::map<std::string, std::uint32_t> severity_overrides_for(const std::filesystem::path& file) const override {
+    return set.severity_overrides_for(file);
+  }
+  bool is_excluded_path(const std::filesystem::path& file) const override { return set.is_excluded_path(file); }
   const std::vector<ConfigFileReport>& reports() const override { return files; }
 };
 
-class BasicConfigLoader final : public ConfigLoader {
+ConfigFallbackKind fallback_kind(config::ConfigFallback::Kind kind) {
+  switch (kind) {
+    case config::ConfigFallback::Kind::LastLoaded: return ConfigFallbackKind::LastLoaded;
+    case config::ConfigFallback::Kind::EnclosingRoot: return ConfigFallbackKind::EnclosingRoot;
+    case config::ConfigFallback::Kind::Defaults: break;
+  }
+  return ConfigFallbackKind::Defaults;
+}
+
+class ProjectConfigLoader final : public ConfigLoader {
  public:
   std::shared_ptr<const ConfigView> load(const WorkspaceScan& scan,
-                                         const std::shared_ptr<const ConfigView>&) const override {
-    auto config = std::make_shared<BasicConfig>();
-    for (const auto& path : scan.config_files) {
-      std::ifstream in(path, std::ios::binary);
-      if (!in) continue;
-      std::ostringstream buffer;
-      buffer << in.rdbuf();
-      ConfigFileReport report{path, buffer.str(), {}, std::nullopt};
-      try {
-        auto value = nlohmann::json::parse(report.text);
-        if (!value.is_object()) {
-          report.load_error = ConfigLoadProblem{"expected a JSON object", 0,
-                                                static_cast<std::uint32_t>(report.text.size()), ConfigFallbackKind::Defaults, {}};
-        }
-      } catch (const nlohmann::json::parse_error& e) {
-        auto at = static_cast<std::uint32_t>(std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, report.text.size()));
-        std::string message = e.what();
-        if (auto colon = message.rfind(": "); colon != std::string::npos) message = message.substr(colon + 2);
-        report.load_error = ConfigLoadProblem{message, at, at, ConfigFallbackKind::Defaults, {}};
-      }
-      config->files.push_back(std::move(report));
+                                         const std::shared_ptr<const ConfigView>& previous) const override {
+    auto out = std::make_shared<ProjectConfig>();
+    if (auto* old = dynamic_cast<const ProjectConfig*>(previous.get())) out->set.seed_last_good_from(old->set);
+    for (const auto& folder : scan.folders) {
+      out->set.load(folder);
+      out->set.add_addon_folder(folder);
     }
-    return config;
+    for (const auto& report : out->set.reports()) {
+      ConfigFileReport file{report.path, report.text, {}, std::nullopt};
+      for (const auto& p : config::check_diagnostic_code(report, {})) {
+        file.problems.push_back({p.message, p.range.start, p.range.end});
+      }
+      if (report.load_error) {
+        const auto& e = *report.load_error;
+        file.load_error = ConfigLoadProblem{e.message, e.range.start, e.range.end, fallback_kind(e.fallback.kind),
+                                            e.fallback.enclosing_root};
+      }
+      out->files.push_back(std::move(file));
+    }
+    return out;
   }
 };
 
@@ -85,10 +100,10 @@ class BasicConfigLoader final : public ConfigLoader {
 std::shared_ptr<const WorkspaceIndexer> make_file_collecting_indexer() {
   return std::make_shared<FileCollectingIndexer>();
 }
-std::shared_ptr<const ConfigLoader> make_basic_config_loader() { return std::make_shared<BasicConfigLoader>(); }
+std::shared_ptr<const ConfigLoader> make_project_config_loader() { return std::make_shared<ProjectConfigLoader>(); }
 
 ServerServices default_services() {
-  return {make_parsing_analyzer(), make_file_collecting_indexer(), make_basic_config_loader()};
+  return {make_parsing_analyzer(), make_file_collecting_indexer(), make_project_config_loader()};
 }
 
 }  // namespace orvane::server::lsp

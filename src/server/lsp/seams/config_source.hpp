@@ -56,8 +56,7 @@ class ConfigLoader {
                                                  const std::shared_ptr<const ConfigView>& previous) const = 0;
 };
 
-// Reads every `.orvanerc.json`, reports JSON errors with the default settings
-// as fallback, disables nothing and excludes nothing.
-std::shared_ptr<const ConfigLoader> make_basic_config_loader();
+// The project configuration: every visited folder's `.orvanerc.json` and TOC files.
+std::shared_ptr<const ConfigLoader> make_project_config_loader();
 
 }  // namespace orvane::server::lsp

@@ -11,6 +11,7 @@ namespace orvane::server::lsp {
 struct WorkspaceScan {
   std::vector<std::filesystem::path> lua_files;
   std::vector<std::filesystem::path> config_files;  // every `.orvanerc.json` met
+  std::vector<std::filesystem::path> folders;       // every folder visited, parents first
 };
 
 class WorkspaceIndexer {
