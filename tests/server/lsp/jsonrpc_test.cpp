@@ -60,5 +60,31 @@ TEST(JsonRpc, WritesResponsesWithNullIdAndNullResult) {
             "{\"jsonrpc\":\"2.0\",\"method\":\"m\",\"params\":{\"t\":\"\xEF\xBF\xBD\"}}");
 }
 
+TEST(JsonRpc, MutatedMessagesNeverCrashAndAlwaysGiveAnAnswer) {
+  const std::string seed =
+      R"({"jsonrpc":"2.0","id":7,"method":"textDocument/didChange","params":{"textDocument":{"uri":"file:///a.lua"},)"
+      R"("contentChanges":[{"range":{"start":{"line":0,"character":1}},"text":"\u00e9\ud83d\ude00"}]}})";
+  std::uint32_t x = 99;
+  auto next = [&] {
+    x = x * 1664525u + 1013904223u;
+    return x >> 8;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string body = seed;
+    for (int k = 0, n = static_cast<int>(next() % 4) + 1; k < n; ++k) {
+      const std::size_t at = next() % body.size();
+      switch (next() % 3) {
+        case 0: body[at] = static_cast<char>(next()); break;
+        case 1: body.erase(at, next() % 8); break;
+        default: body.insert(at, 1, "{}[]\",:\\\xC3\xFF"[next() % 11]); break;
+      }
+      if (body.empty()) body = "{";
+    }
+    auto parsed = parse_message(body);
+    ASSERT_NE(parsed.message.has_value(), parsed.error_reply.has_value()) << body;
+    if (parsed.message) (void)serialize_message(*parsed.message);
+  }
+}
+
 }  // namespace
 }  // namespace orvane::server::lsp
