@@ -3,10 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <thread>
 
 #include "server/lsp/capabilities.hpp"
 #include "server/lsp/handshake.hpp"
+#include "platform/invariant.hpp"
 #include "server/lsp/main_loop/start_up.hpp"
 #include "server/lsp/uri.hpp"
 
@@ -36,10 +38,10 @@ struct TempDir {
 
 class Client {
  public:
-  explicit Client(Json capabilities, const TempDir& root, std::string name = "test-client") {
+  explicit Client(Json capabilities, const TempDir& root, std::string name = "test-client",
+                  StartOptions options = {}) {
     auto [server, client] = transport::memory_transport();
     conn_ = std::move(client);
-    StartOptions options;
     options.loop.debounce = 60ms;
     server_ = std::thread([server = std::move(server), options]() mutable {
       auto r = serve_connection(std::move(server), std::move(options));
@@ -258,6 +260,64 @@ TEST(ServerHarness, BrokenConfigurationReportedThenWithdrawn) {
                 {{"changes", Json::array({{{"uri", root.uri(".orvanerc.json")}, {"type", 2}}})}});
   published = client.wait_notification("textDocument/publishDiagnostics");
   EXPECT_EQ(published["diagnostics"], Json::array());
+  client.shutdown();
+}
+
+// Parses like the server, but blocks while `hold` is set and breaks on texts containing "BOOM".
+class ControlledAnalyzer final : public DocumentAnalyzer {
+ public:
+  std::shared_ptr<std::atomic<bool>> hold = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> entered = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text) const override {
+    if (text.find("BOOM") != std::string::npos) platform::invariant_stop("analysis blew up");
+    if (text.find("SLOW") != std::string::npos) {
+      entered->store(true);
+      while (hold->load()) std::this_thread::sleep_for(1ms);
+    }
+    return inner_->analyze(path, text);
+  }
+
+ private:
+  std::shared_ptr<const DocumentAnalyzer> inner_ = make_parsing_analyzer();
+};
+
+TEST(ServerHarness, SelectionRangesAnsweredWhileTheLoopIsBusy) {
+  TempDir root;
+  auto analyzer = std::make_shared<ControlledAnalyzer>();
+  StartOptions options;
+  options.services.analyzer = analyzer;
+  Client client(Json::object(), root, "test-client", options);
+  const std::string uri = root.uri("a.lua");
+  client.notify("textDocument/didOpen", open_params(uri, "local alpha = 1\n"));
+  client.wait_notification("textDocument/publishDiagnostics");
+  analyzer->hold->store(true);
+  client.notify("textDocument/didChange", change_params(uri, 0, 0, 0, "-- SLOW\n"));
+  while (!analyzer->entered->load()) std::this_thread::sleep_for(1ms);
+  // The main loop is stuck in the analysis; the selection thread still answers.
+  auto ranges = client.request("textDocument/selectionRange",
+                               {{"textDocument", {{"uri", uri}}}, {"positions", {{{"line", 1}, {"character", 8}}}}});
+  ASSERT_EQ(ranges.size(), 1u);
+  EXPECT_EQ(ranges[0]["range"]["start"], (Json{{"line", 1}, {"character", 6}}));
+  analyzer->hold->store(false);
+  client.shutdown();
+}
+
+TEST(ServerHarness, FailingAnalysisIsIsolatedAndReported) {
+  TempDir root;
+  StartOptions options;
+  options.services.analyzer = std::make_shared<ControlledAnalyzer>();
+  Client client(Json::object(), root, "test-client", options);
+  const std::string uri = root.uri("boom.lua");
+  client.notify("textDocument/didOpen", open_params(uri, "-- BOOM\n"));
+  EXPECT_EQ(client.wait_notification("textDocument/publishDiagnostics")["diagnostics"], Json::array());
+  // The loop keeps serving and shows the failure once.
+  EXPECT_EQ(client.request("textDocument/hover", Json::object()), Json());
+  auto shown = client.wait_notification("window/showMessage");
+  EXPECT_NE(shown["message"].get<std::string>().find("boom.lua"), std::string::npos) << shown;
+  auto pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", uri}}}});
+  EXPECT_EQ(pulled["items"], Json::array());
+  auto unknown = client.request("orvane/noSuchMethod", Json::object());
+  EXPECT_TRUE(unknown.contains("error"));
   client.shutdown();
 }
 
