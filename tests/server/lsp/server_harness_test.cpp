@@ -42,7 +42,7 @@ class Client {
                   StartOptions options = {}) {
     auto [server, client] = transport::memory_transport();
     conn_ = std::move(client);
-    options.loop.debounce = 60ms;
+    if (options.loop.debounce == LoopOptions{}.debounce) options.loop.debounce = 60ms;
     server_ = std::thread([server = std::move(server), options]() mutable {
       auto r = serve_connection(std::move(server), std::move(options));
       (void)r;
@@ -87,6 +87,21 @@ class Client {
     while (true) {
       auto m = next();
       if (auto* n = std::get_if<Notification>(&m); n && n->method == method) return n->params;
+      seen.push_back(std::move(m));
+    }
+  }
+  // Next server-to-client request of this method.
+  Request wait_request(const std::string& method) {
+    for (auto it = seen.begin(); it != seen.end(); ++it) {
+      if (auto* r = std::get_if<Request>(&*it); r && r->method == method) {
+        Request out = *r;
+        seen.erase(it);
+        return out;
+      }
+    }
+    while (true) {
+      auto m = next();
+      if (auto* r = std::get_if<Request>(&m); r && r->method == method) return *r;
       seen.push_back(std::move(m));
     }
   }
@@ -150,26 +165,21 @@ TEST(ServerHarness, HandshakeAnnouncesCapabilitiesAndShutsDown) {
     Client client({{"workspace", {{"didChangeWatchedFiles", {{"dynamicRegistration", true}}}}}}, root,
                   "Neovim");
     EXPECT_EQ(client.init_result["capabilities"]["diagnosticProvider"]["workspaceDiagnostics"], false);
-    auto msgs = client.drain_for(100ms);
-    bool registered = false;
-    for (auto& m : msgs) {
-      if (auto* r = std::get_if<Request>(&m); r && r->method == "client/registerCapability") {
-        registered = true;
-        EXPECT_EQ(r->id, RequestId("register-file-watchers"));
-        auto watchers = r->params["registrations"][0]["registerOptions"]["watchers"];
-        ASSERT_EQ(watchers.size(), 4u);
-        EXPECT_EQ(watchers[0]["globPattern"], "**/*.lua");
-        EXPECT_EQ(watchers[3]["globPattern"], "**/*.toc");
-      }
-    }
-    EXPECT_TRUE(registered);
+    auto r = client.wait_request("client/registerCapability");
+    EXPECT_EQ(r.id, RequestId("register-file-watchers"));
+    auto watchers = r.params["registrations"][0]["registerOptions"]["watchers"];
+    ASSERT_EQ(watchers.size(), 4u);
+    EXPECT_EQ(watchers[0]["globPattern"], "**/*.lua");
+    EXPECT_EQ(watchers[3]["globPattern"], "**/*.toc");
     client.shutdown();
   }
 }
 
 TEST(ServerHarness, SyntaxErrorsPublishedFilteredAndDebounced) {
   TempDir root;
-  Client client(Json::object(), root);
+  StartOptions options;
+  options.loop.debounce = 300ms;  // wide enough that a loaded machine still sends the burst inside it
+  Client client(Json::object(), root, "test-client", options);
   const std::string uri = root.uri("a.lua");
   // "é" is two UTF-8 bytes and one UTF-16 unit: the range shows the encoding.
   client.notify("textDocument/didOpen", open_params(uri, "local s = \"é\" x = = 1\n"));
@@ -190,17 +200,14 @@ TEST(ServerHarness, SyntaxErrorsPublishedFilteredAndDebounced) {
                                                    {{"start", {{"line", 0}, {"character", 0}}},
                                                     {"end", {{"line", 1}, {"character", 5}}}}},
                                                   {"text", "local s = 1\n"}}})}});
-  auto msgs = client.drain_for(600ms);
-  int publishes = 0;
+  // Six immediate republishes, then one after the reanalysis, and nothing more.
   Json last;
-  for (auto& m : msgs) {
-    if (auto* n = std::get_if<Notification>(&m); n && n->method == "textDocument/publishDiagnostics") {
-      ++publishes;
-      last = n->params;
-    }
-  }
-  EXPECT_EQ(publishes, 7);  // six immediate republishes, one after the reanalysis
+  for (int i = 0; i < 7; ++i) last = client.wait_notification("textDocument/publishDiagnostics");
   EXPECT_EQ(last["diagnostics"], Json::array());
+  for (auto& m : client.drain_for(400ms)) {
+    auto* n = std::get_if<Notification>(&m);
+    EXPECT_FALSE(n && n->method == "textDocument/publishDiagnostics") << n->params;
+  }
 
   // A directive silences syntax problems on the next line only.
   const std::string uri2 = root.uri("b.lua");
@@ -237,6 +244,38 @@ TEST(ServerHarness, BrokenEditQuarantinesAndSelectionRangesStillAnswer) {
   EXPECT_EQ(published["diagnostics"], Json::array());
   auto pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", uri}}}});
   EXPECT_EQ(pulled["items"], Json::array());
+  client.shutdown();
+}
+
+TEST(ServerHarness, ClosedFilesArePulledFromDiskAndLoadingShowsProgress) {
+  TempDir root;
+  root.write("closed.lua", "local x = = 1\n");
+  Client client({{"window", {{"workDoneProgress", true}}}}, root);
+  auto create = client.wait_request("window/workDoneProgress/create");
+  EXPECT_EQ(create.id, RequestId(0));
+  EXPECT_EQ(create.params["token"], "orvane_ls/loading");
+  std::vector<std::string> kinds;
+  for (int i = 0; i < 3; ++i) {
+    auto progress = client.wait_notification("$/progress");
+    EXPECT_EQ(progress["token"], "orvane_ls/loading");
+    kinds.push_back(progress["value"]["kind"]);
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"begin", "report", "end"}));
+  auto pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", root.uri("closed.lua")}}}});
+  EXPECT_FALSE(pulled["items"].empty());
+  pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", root.uri("missing.lua")}}}});
+  EXPECT_EQ(pulled["items"], Json::array());
+  client.shutdown();
+}
+
+TEST(ServerHarness, OwnWatcherTriggersARescan) {
+  TempDir root;
+  Client client(Json::object(), root);
+  client.request("textDocument/hover", Json::object());  // start-up is over
+  root.write(".orvanerc.json", "{ \"diagnostics\": 5 }\n");
+  auto published = client.wait_notification("textDocument/publishDiagnostics");
+  EXPECT_EQ(published["uri"], root.uri(".orvanerc.json"));
+  EXPECT_FALSE(published["diagnostics"].empty());
   client.shutdown();
 }
 

@@ -2,6 +2,7 @@
 #include "server/lsp/handlers/document_diagnostics.hpp"
 
 #include "server/lsp/protocol_diagnostics.hpp"
+#include "syntax/source_text.hpp"
 
 namespace orvane::server::lsp {
 
@@ -49,11 +50,24 @@ namespace {
 
 Json full_report(Json items) { return {{"kind", "full"}, {"items", std::move(items)}}; }
 
+// A file that is not open: read, analysed and dropped again on every pull.
+Json closed_file_diagnostics(const std::string& uri, LoopContext& ctx) {
+  auto path = document_path(uri);
+  if (!path || path->extension() == ".toc") return Json::array();
+  auto read = syntax::read_source_file(*path);
+  if (!read || read.value().starts_with("#!")) return Json::array();
+  const std::string& text = read.value();
+  auto analysis = run_isolated(IsolationPhase::analyzing(), path,
+                               [&] { return ctx.state.services.analyzer->analyze(*path, text); });
+  if (!analysis) return Json::array();
+  return build_file_diagnostics(ctx.state, uri, text, **analysis);
+}
+
 }  // namespace
 
 Json document_diagnostic(const std::string& uri, LoopContext& ctx) {
   auto it = ctx.open_documents.find(uri);
-  if (it == ctx.open_documents.end()) return full_report(Json::array());
+  if (it == ctx.open_documents.end()) return full_report(closed_file_diagnostics(uri, ctx));
   OpenDocument& doc = it->second;
   if (doc.is_toc || doc.plain || doc.analysis_failed != ANALYSIS_FAILED_CLEAR || !doc.analysis) {
     return full_report(Json::array());
