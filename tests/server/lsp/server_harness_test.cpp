@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <atomic>
 #include <thread>
 
@@ -221,6 +222,27 @@ TEST(ServerHarness, SyntaxErrorsPublishedFilteredAndDebounced) {
   auto pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", uri2}}}});
   EXPECT_EQ(pulled["kind"], "full");
   EXPECT_EQ(pulled["items"], published["diagnostics"]);
+  client.shutdown();
+}
+
+TEST(ServerHarness, ManyDirtyDocumentsAreReanalysedInSteps) {
+  TempDir root;
+  Client client(Json::object(), root);
+  std::vector<std::string> uris;
+  for (int i = 0; i < 5; ++i) {
+    uris.push_back(root.uri("f" + std::to_string(i) + ".lua"));
+    client.notify("textDocument/didOpen", open_params(uris.back(), "local a = 1\n"));
+    client.wait_notification("textDocument/publishDiagnostics");
+  }
+  for (const auto& uri : uris) client.notify("textDocument/didChange", change_params(uri, 0, 10, 11, "= ="));
+  // Five immediate (empty: only coded records survive a shift), then five reanalysed lists.
+  std::map<std::string, int> errors;
+  for (int i = 0; i < 10; ++i) {
+    auto p = client.wait_notification("textDocument/publishDiagnostics");
+    errors[p["uri"]] = static_cast<int>(p["diagnostics"].size());
+  }
+  ASSERT_EQ(errors.size(), 5u);
+  for (const auto& [uri, count] : errors) EXPECT_GT(count, 0) << uri;
   client.shutdown();
 }
 

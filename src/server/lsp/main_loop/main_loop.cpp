@@ -8,6 +8,7 @@
 #include "server/lsp/handlers/document_diagnostics.hpp"
 #include "server/lsp/main_loop/loop_context.hpp"
 #include "server/lsp/watchdog.hpp"
+#include "server/lsp/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -135,16 +136,18 @@ bool analyze_dirty_batch(LoopContext& ctx, const std::vector<std::string>& keys)
   }
   const auto& analyzer = *ctx.state.services.analyzer;
   set_watchdog_activity("phase4 batch analyze (" + std::to_string(keys.size()) + " files)");
-  tbb::parallel_for(std::size_t{0}, jobs.size(), [&](std::size_t i) {
-    Job& job = jobs[i];
-    auto r = run_isolated(IsolationPhase::analyzing(), job.path, [&] {
-      return analyzer.analyze(job.path.value_or(std::filesystem::path()), job.doc->current_text());
+  worker_pool().execute([&] {
+    tbb::parallel_for(std::size_t{0}, jobs.size(), [&](std::size_t i) {
+      Job& job = jobs[i];
+      auto r = run_isolated(IsolationPhase::analyzing(), job.path, [&] {
+        return analyzer.analyze(job.path.value_or(std::filesystem::path()), job.doc->current_text());
+      });
+      if (r) {
+        job.result.analysis = std::move(*r);
+      } else {
+        job.result.failed = true;
+      }
     });
-    if (r) {
-      job.result.analysis = std::move(*r);
-    } else {
-      job.result.failed = true;
-    }
   });
   clear_watchdog_activity();
   for (auto& job : jobs) {
