@@ -57,6 +57,34 @@ void send_refresh_requests(LoopContext& ctx) {
   }
 }
 
+// Completion and signature help need the newest text analysed before they are answered.
+void analyze_for_interactive_requests(LoopContext& ctx, const std::vector<Request>& requests) {
+  for (const auto& r : requests) {
+    if (r.method != "textDocument/completion" && r.method != "textDocument/signatureHelp") continue;
+    const std::string uri = params_document_uri(r.params);
+    auto it = ctx.open_documents.find(uri);
+    if (uri.empty() || it == ctx.open_documents.end() || it->second.is_toc || !it->second.pending_text) continue;
+    std::string text = *it->second.pending_text;
+    set_watchdog_activity("analyze (interactive) " + uri);
+    auto path = document_path(uri);
+    auto analysis = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
+      return ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), text);
+    });
+    OpenDocument fresh;
+    fresh.language_id = it->second.language_id;
+    fresh.text = std::move(text);
+    fresh.generation = ctx.state.generation;
+    fresh.dirty = true;  // the reanalysis phase still runs its full pass
+    if (analysis) {
+      fresh.analysis = std::move(*analysis);
+    } else {
+      fresh.analysis_failed = ANALYSIS_FAILED_SET;
+    }
+    it->second = std::move(fresh);
+    clear_watchdog_activity();
+  }
+}
+
 // Handles every queued message without waiting; true when `shutdown` was answered.
 bool drain_pending_messages(LoopContext& ctx) {
   std::vector<Request> queue;
@@ -75,6 +103,7 @@ bool drain_pending_messages(LoopContext& ctx) {
       handle_notification(ctx, *n);
     }
   }
+  analyze_for_interactive_requests(ctx, queue);
   for (const auto& r : queue) answer_request(ctx, r);
   return false;
 }
@@ -318,6 +347,7 @@ void run_main_loop(Connection& connection, ServerState& state, const ClientFlags
         clear_watchdog_activity();
       }
       if (had_change) ctx.last_edit = SteadyClock::now();
+      analyze_for_interactive_requests(ctx, requests);
       for (const auto& r : requests) {
         set_watchdog_activity(activity_label("request", r.method, r.params));
         answer_request(ctx, r);
