@@ -4,6 +4,7 @@
 #include <tbb/parallel_for.h>
 
 #include "platform/log.hpp"
+#include "platform/memory_hooks.hpp"
 #include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
 #include "server/lsp/main_loop/loop_context.hpp"
@@ -284,6 +285,8 @@ void run_main_loop(Connection& connection, ServerState& state, const ClientFlags
   ctx.wake_receiver = std::move(wake_rx);
   spawn_watchdog();
   state.refresh_all = false;
+  // No start-up warm-up runs yet, so the allocator's default purge delay comes back now.
+  if (const auto* hooks = platform::memory_hooks(); hooks && hooks->set_eager_purge) hooks->set_eager_purge(false);
   bool watcher_open = static_cast<bool>(state.watcher_events);
 
   while (true) {

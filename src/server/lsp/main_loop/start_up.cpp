@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/log.hpp"
+#include "platform/memory_hooks.hpp"
 #include "server/lsp/capabilities.hpp"
 #include "server/lsp/config_problems.hpp"
 #include "server/lsp/handshake.hpp"
@@ -125,6 +126,11 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   const auto scan_clock = SteadyClock::now();
   if (!state.roots.empty()) state.scan = state.services.indexer->collect_workspace_files(state.roots);
   state.config = state.services.config_loader->load(state.scan, nullptr);
+  if (const auto* hooks = platform::memory_hooks()) {
+    // Freed memory goes back at once until the main loop settles.
+    if (hooks->collect_memory) hooks->collect_memory();
+    if (hooks->set_eager_purge) hooks->set_eager_purge(true);
+  }
   platform::log_debug(LOG_TARGET, "Scanned workspace in {:.1f}s ({} files)",
                       std::chrono::duration<double>(SteadyClock::now() - scan_clock).count(), state.scan.lua_files.size());
   if (flags.work_done_progress) {
