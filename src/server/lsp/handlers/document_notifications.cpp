@@ -176,6 +176,7 @@ void did_change_workspace_folders(LoopContext& ctx, const Json& params) {
   platform::log_info(LOG_TARGET, "workspace folders changed; scanning [{}]", list);
   ctx.state.roots = roots;
   ctx.state.primary_root = roots.empty() ? std::nullopt : std::optional(roots.front());
+  if (ctx.state.watcher) ctx.state.watcher->set_watched_folders(roots);
   rescan_workspace_from_disk(ctx);
 }
 
