@@ -301,6 +301,19 @@ TEST(ServerHarness, OwnWatcherTriggersARescan) {
   client.shutdown();
 }
 
+TEST(ServerHarness, AddedWorkspaceFolderIsScanned) {
+  TempDir root, other;
+  other.write(".orvanerc.json", "[1, 2]\n");
+  Client client(Json::object(), root);
+  client.notify("workspace/didChangeWorkspaceFolders",
+                {{"event", {{"added", Json::array({{{"uri", other.uri()}, {"name", "other"}}})},
+                            {"removed", Json::array()}}}});
+  auto published = client.wait_notification("textDocument/publishDiagnostics");
+  EXPECT_EQ(published["uri"], other.uri(".orvanerc.json"));
+  EXPECT_EQ(published["diagnostics"].size(), 1u);
+  client.shutdown();
+}
+
 TEST(ServerHarness, BrokenConfigurationReportedThenWithdrawn) {
   TempDir root;
   root.write(".orvanerc.json", "{\n  \"diagnostics\": {\n    oops\n}\n");
