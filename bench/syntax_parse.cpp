@@ -74,7 +74,7 @@ void BM_ParseColdMemory(benchmark::State& state) {
   const std::string& text = input();
   for (auto _ : state) {
     SyntaxTree tree = parser::parse(text);
-    benchmark::DoNotOptimize(tree.nodes().data());
+    benchmark::DoNotOptimize(tree.children().data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -88,7 +88,7 @@ void BM_Parse(benchmark::State& state) {
   for (auto _ : state) {
     SyntaxTree tree = parser::parse(text);
     memory = tree.memory_bytes();
-    benchmark::DoNotOptimize(tree.nodes().data());
+    benchmark::DoNotOptimize(tree.children().data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.counters["tree_bytes_per_source_byte"] = static_cast<double>(memory) / static_cast<double>(text.size());

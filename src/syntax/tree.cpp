@@ -7,17 +7,86 @@
 
 namespace orvane::syntax {
 
-const NodeData& SyntaxTree::node_data(std::uint32_t index) const {
+namespace {
+
+NodeData node_from_record(const NodeRecord& r, SyntaxKind kind) {
+  const bool has_parent = r.parent != NodeRecord::kNoParent;
+  return NodeData{r.start, r.end, has_parent ? r.parent : 0, r.children_start, r.children_len, kind, has_parent};
+}
+
+}  // namespace
+
+SyntaxTree::SyntaxTree(std::string source, std::vector<NodeRecord> nodes, std::vector<SyntaxKind> node_kinds,
+                       std::vector<TextSize> token_bounds, std::vector<std::uint32_t> token_parents,
+                       std::vector<SyntaxKind> token_kinds, std::vector<ChildEntry> children,
+                       std::vector<SyntaxError> errors)
+    : source_(std::move(source)),
+      nodes_(std::move(nodes)),
+      node_kinds_(std::move(node_kinds)),
+      token_bounds_(std::move(token_bounds)),
+      token_parents_(std::move(token_parents)),
+      token_kinds_(std::move(token_kinds)),
+      children_(std::move(children)),
+      errors_(std::move(errors)) {}
+
+SyntaxTree::SyntaxTree(std::string source, const std::vector<NodeData>& nodes, const std::vector<TokenData>& tokens,
+                       std::vector<ChildEntry> children, std::vector<SyntaxError> errors)
+    : source_(std::move(source)), children_(std::move(children)), errors_(std::move(errors)) {
+  platform::invariant(nodes.size() <= ChildEntry::kMaxIndex && tokens.size() <= ChildEntry::kMaxIndex,
+                      "syntax tree too large");
+  nodes_.reserve(nodes.size());
+  node_kinds_.reserve(nodes.size());
+  for (const NodeData& d : nodes) {
+    nodes_.push_back(NodeRecord{d.start, d.end, d.has_parent ? d.parent : NodeRecord::kNoParent, d.children_start,
+                                d.children_len});
+    node_kinds_.push_back(d.kind);
+  }
+  token_bounds_.reserve(tokens.size() + 1);
+  token_parents_.reserve(tokens.size());
+  token_kinds_.reserve(tokens.size());
+  token_bounds_.push_back(tokens.empty() ? 0 : tokens.front().start);
+  for (const TokenData& t : tokens) {
+    platform::invariant(t.start == token_bounds_.back() && t.end >= t.start,
+                        "tokens must cover the text without gap or overlap");
+    token_bounds_.push_back(t.end);
+    token_parents_.push_back(t.parent);
+    token_kinds_.push_back(t.kind);
+  }
+}
+
+NodeData NodeTable::operator[](std::size_t i) const {
+#ifdef _GLIBCXX_ASSERTIONS
+  if (i >= size_) platform::index_out_of_range("syntax node", i, size_);
+#endif
+  return node_from_record(records_[i], kinds_[i]);
+}
+
+const NodeRecord& SyntaxTree::node_record(std::uint32_t index) const {
   return platform::checked_at(nodes_, index, "syntax node");
 }
 
-const TokenData& SyntaxTree::token_data(std::uint32_t index) const {
-  return platform::checked_at(tokens_, index, "syntax token");
+NodeData SyntaxTree::node_data(std::uint32_t index) const {
+  return node_from_record(node_record(index), node_kinds_[index]);
+}
+
+SyntaxKind SyntaxTree::node_kind(std::uint32_t index) const {
+  return platform::checked_at(node_kinds_, index, "syntax node");
+}
+
+TokenData SyntaxTree::token_data(std::uint32_t index) const {
+  const SyntaxKind kind = platform::checked_at(token_kinds_, index, "syntax token");
+  return TokenData{token_bounds_[index], token_bounds_[index + 1], token_parents_[index], kind};
+}
+
+SyntaxKind SyntaxTree::token_kind(std::uint32_t index) const {
+  return platform::checked_at(token_kinds_, index, "syntax token");
 }
 
 std::size_t SyntaxTree::memory_bytes() const {
   // Filled elements: reserved but untouched capacity is address space, not memory.
-  std::size_t n = source_.size() + nodes_.size() * sizeof(NodeData) + tokens_.size() * sizeof(TokenData) +
+  std::size_t n = source_.size() + nodes_.size() * (sizeof(NodeRecord) + sizeof(SyntaxKind)) +
+                  token_bounds_.size() * sizeof(TextSize) +
+                  token_kinds_.size() * (sizeof(std::uint32_t) + sizeof(SyntaxKind)) +
                   children_.size() * sizeof(ChildEntry);
   for (const SyntaxError& e : errors_) n += sizeof(SyntaxError) + e.message.capacity();
   return n;
@@ -25,44 +94,32 @@ std::size_t SyntaxTree::memory_bytes() const {
 
 TokenAtOffset SyntaxTree::token_at_offset(TextSize offset) const {
   TokenAtOffset out;
-  if (tokens_.empty()) return out;
+  const std::size_t count = token_kinds_.size();
+  if (count == 0) return out;
   // Last token whose start is at most the offset.
-  auto it = std::upper_bound(tokens_.begin(), tokens_.end(), offset,
-                             [](TextSize off, const TokenData& t) { return off < t.start; });
-  if (it == tokens_.begin()) return out;
-  const auto found = static_cast<std::uint32_t>(it - tokens_.begin() - 1);
-  const TokenData& tok = tokens_[found];
-  if (offset < tok.end) {
+  const TextSize* starts = token_bounds_.data();
+  const TextSize* it = std::upper_bound(starts, starts + count, offset);
+  if (it == starts) return out;
+  const auto found = static_cast<std::uint32_t>(it - starts - 1);
+  // Tokens are contiguous, so the offset is inside the found token or past the last one.
+  if (offset < token_bounds_[found + 1]) {
     out.kind = TokenAtOffset::Kind::Single;
     out.left = SyntaxToken(this, found);
-    return out;
-  }
-  if (found + 1 >= tokens_.size()) return out;
-  const TokenData& next = tokens_[found + 1];
-  if (offset < next.start || (offset == tok.end && offset == next.start)) {
-    out.kind = TokenAtOffset::Kind::Between;
-    out.left = SyntaxToken(this, found);
-    out.right = SyntaxToken(this, found + 1);
-    return out;
-  }
-  if (offset < next.end) {
-    out.kind = TokenAtOffset::Kind::Single;
-    out.left = SyntaxToken(this, found + 1);
   }
   return out;
 }
 
 // ---- tokens ----
 
-SyntaxKind SyntaxToken::kind() const { return tree_->token_data(index_).kind; }
+SyntaxKind SyntaxToken::kind() const { return tree_->token_kind(index_); }
 
 TextRange SyntaxToken::text_range() const {
-  const TokenData& t = tree_->token_data(index_);
+  const TokenData t = tree_->token_data(index_);
   return TextRange{t.start, t.end};
 }
 
 std::string_view SyntaxToken::text() const {
-  const TokenData& t = tree_->token_data(index_);
+  const TokenData t = tree_->token_data(index_);
   std::string_view src = tree_->source();
   if (t.end < t.start || t.end > src.size()) return {};
   return src.substr(t.start, t.end - t.start);
@@ -72,29 +129,33 @@ SyntaxNode SyntaxToken::parent() const { return SyntaxNode(tree_, tree_->token_d
 
 // ---- nodes ----
 
-const NodeData& SyntaxNode::data() const { return tree_->node_data(index_); }
+NodeData SyntaxNode::data() const { return tree_->node_data(index_); }
+
+SyntaxKind SyntaxNode::kind() const { return tree_->node_kind(index_); }
+
+std::size_t SyntaxNode::child_count() const { return tree_->node_record(index_).children_len; }
 
 std::optional<TextRange> SyntaxNode::text_range() const {
-  const NodeData& d = data();
+  const NodeRecord& d = tree_->node_record(index_);
   if (d.start == kNoStart) return std::nullopt;
   return TextRange{d.start, d.end};
 }
 
 std::string_view SyntaxNode::text() const {
-  const NodeData& d = data();
+  const NodeRecord& d = tree_->node_record(index_);
   std::string_view src = tree_->source();
   if (d.start == kNoStart || d.end < d.start || d.end > src.size()) return {};
   return src.substr(d.start, d.end - d.start);
 }
 
 std::optional<SyntaxNode> SyntaxNode::parent() const {
-  const NodeData& d = data();
-  if (!d.has_parent) return std::nullopt;
+  const NodeRecord& d = tree_->node_record(index_);
+  if (d.parent == NodeRecord::kNoParent) return std::nullopt;
   return SyntaxNode(tree_, d.parent);
 }
 
 ChildRange SyntaxNode::children() const {
-  const NodeData& d = data();
+  const NodeRecord& d = tree_->node_record(index_);
   const auto& all = tree_->children();
   platform::invariant(std::size_t(d.children_start) + d.children_len <= all.size(), "child slice out of range");
   const ChildEntry* b = all.data() + d.children_start;
@@ -102,7 +163,7 @@ ChildRange SyntaxNode::children() const {
 }
 
 SyntaxElement SyntaxNode::child(std::size_t i) const {
-  const NodeData& d = data();
+  const NodeRecord& d = tree_->node_record(index_);
   if (i >= d.children_len) platform::index_out_of_range("child", i, d.children_len);
   return SyntaxElement(tree_, tree_->children()[d.children_start + i]);
 }
@@ -145,7 +206,7 @@ std::optional<SyntaxToken> edge_token(const SyntaxTree* tree, std::uint32_t node
   };
   std::vector<Cursor> stack;
   auto push = [&](std::uint32_t n) {
-    const NodeData& d = tree->node_data(n);
+    const NodeRecord& d = tree->node_record(n);
     const ChildEntry* b = tree->children().data() + d.children_start;
     stack.push_back({b, b + d.children_len});
   };
@@ -157,8 +218,8 @@ std::optional<SyntaxToken> edge_token(const SyntaxTree* tree, std::uint32_t node
       continue;
     }
     ChildEntry entry = kFromBack ? *--c.e : *c.b++;
-    if (entry.is_token()) return SyntaxToken(tree, entry.index);
-    push(entry.index);
+    if (entry.is_token()) return SyntaxToken(tree, entry.index());
+    push(entry.index());
   }
   return std::nullopt;
 }
@@ -180,7 +241,7 @@ void DescendantRange::iterator::advance() {
   current_ = stack_.back();
   stack_.pop_back();
   if (!current_.is_token()) {
-    const NodeData& d = tree_->node_data(current_.index);
+    const NodeRecord& d = tree_->node_record(current_.index());
     const ChildEntry* b = tree_->children().data() + d.children_start;
     for (std::uint32_t i = d.children_len; i > 0; --i) stack_.push_back(b[i - 1]);
   }
@@ -194,10 +255,10 @@ void DescendantNodeRange::iterator::advance() {
   done_ = false;
   current_ = stack_.back();
   stack_.pop_back();
-  const NodeData& d = tree_->node_data(current_);
+  const NodeRecord& d = tree_->node_record(current_);
   const ChildEntry* b = tree_->children().data() + d.children_start;
   for (std::uint32_t i = d.children_len; i > 0; --i) {
-    if (!b[i - 1].is_token()) stack_.push_back(b[i - 1].index);
+    if (!b[i - 1].is_token()) stack_.push_back(b[i - 1].index());
   }
 }
 

@@ -1,7 +1,10 @@
 // The lossless syntax tree: flat node, token and child arrays, plus handles.
 #pragma once
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/invariant.hpp"
 #include "syntax/syntax_kind.hpp"
 #include "syntax/text_range.hpp"
 
@@ -17,6 +21,7 @@ namespace orvane::syntax {
 // Start of a node that holds no significant token.
 inline constexpr TextSize kNoStart = 0xFFFFFFFFu;
 
+// A node as the accessors return it; the tree stores it packed (see `NodeRecord`).
 struct NodeData {
   TextSize start = kNoStart;
   TextSize end = 0;
@@ -27,6 +32,7 @@ struct NodeData {
   bool has_parent = false;
 };
 
+// A token as the accessors return it; the tree stores tokens column by column.
 struct TokenData {
   TextSize start = 0;
   TextSize end = 0;
@@ -34,12 +40,34 @@ struct TokenData {
   SyntaxKind kind = SyntaxKind::Invalid;
 };
 
-struct ChildEntry {
+// A node or token index with the tag in its top bit: node and token counts stay below 2^31
+// (the builder stops otherwise), so an entry fits 4 bytes.
+class ChildEntry {
+ public:
   enum Tag : std::uint8_t { kNode = 0, kToken = 1 };
-  std::uint32_t index = 0;
-  Tag tag = kNode;
+  static constexpr std::uint32_t kMaxIndex = 0x7FFFFFFFu;
 
-  bool is_token() const { return tag == kToken; }
+  constexpr ChildEntry() = default;
+  constexpr ChildEntry(std::uint32_t index, Tag tag) : bits_(index | (tag == kToken ? kTokenBit : 0u)) {}
+
+  constexpr std::uint32_t index() const { return bits_ & kMaxIndex; }
+  constexpr Tag tag() const { return (bits_ & kTokenBit) != 0 ? kToken : kNode; }
+  constexpr bool is_token() const { return (bits_ & kTokenBit) != 0; }
+  constexpr bool operator==(const ChildEntry&) const = default;
+
+ private:
+  static constexpr std::uint32_t kTokenBit = 0x80000000u;
+  std::uint32_t bits_ = 0;
+};
+
+// Stored node: the kind lives in a parallel byte array, and `parent` is `kNoParent` for the root.
+struct NodeRecord {
+  static constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
+  TextSize start = kNoStart;
+  TextSize end = 0;
+  std::uint32_t parent = kNoParent;
+  std::uint32_t children_start = 0;
+  std::uint32_t children_len = 0;
 };
 
 struct SyntaxError {
@@ -93,13 +121,13 @@ class SyntaxNode {
   bool valid() const { return tree_ != nullptr; }
   const SyntaxTree& tree() const { return *tree_; }
   std::uint32_t index() const { return index_; }
-  const NodeData& data() const;
-  SyntaxKind kind() const { return data().kind; }
+  NodeData data() const;
+  SyntaxKind kind() const;
   std::optional<TextRange> text_range() const;
   std::string_view text() const;
   std::optional<SyntaxNode> parent() const;
   ChildRange children() const;
-  std::size_t child_count() const { return data().children_len; }
+  std::size_t child_count() const;
   SyntaxElement child(std::size_t i) const;
   std::optional<SyntaxElement> find_child(const std::function<bool(SyntaxKind)>& pred) const;
   std::optional<SyntaxToken> first_token() const;
@@ -176,10 +204,10 @@ class SyntaxElement {
   SyntaxElement(SyntaxNode n) : tree_(&n.tree()), entry_{n.index(), ChildEntry::kNode} {}
   SyntaxElement(SyntaxToken t) : tree_(&t.tree()), entry_{t.index(), ChildEntry::kToken} {}
 
-  bool is_node() const { return entry_.tag == ChildEntry::kNode; }
-  bool is_token() const { return entry_.tag == ChildEntry::kToken; }
-  SyntaxNode as_node() const { return SyntaxNode(tree_, entry_.index); }
-  SyntaxToken as_token() const { return SyntaxToken(tree_, entry_.index); }
+  bool is_node() const { return !entry_.is_token(); }
+  bool is_token() const { return entry_.is_token(); }
+  SyntaxNode as_node() const { return SyntaxNode(tree_, entry_.index()); }
+  SyntaxToken as_token() const { return SyntaxToken(tree_, entry_.index()); }
   std::optional<SyntaxNode> node() const;
   std::optional<SyntaxToken> token() const;
   SyntaxKind kind() const;
@@ -188,7 +216,7 @@ class SyntaxElement {
   ChildEntry entry() const { return entry_; }
 
   bool operator==(const SyntaxElement& o) const {
-    return tree_ == o.tree_ && entry_.index == o.entry_.index && entry_.tag == o.entry_.tag;
+    return tree_ == o.tree_ && entry_ == o.entry_;
   }
 
  private:
@@ -205,16 +233,89 @@ struct TokenAtOffset {
   bool is_none() const { return kind == Kind::None; }
 };
 
+// Read-only, random-access views over the tree's stored nodes and tokens; elements are
+// assembled on read, so `operator[]` returns by value.
+template <class Table, class Value>
+class RecordIterator {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = Value;
+  using difference_type = std::ptrdiff_t;
+  using reference = Value;
+  using pointer = void;
+  RecordIterator() = default;
+  RecordIterator(const Table* t, std::uint32_t i) : table_(t), i_(i) {}
+  Value operator*() const { return (*table_)[i_]; }
+  Value operator[](difference_type n) const { return (*table_)[static_cast<std::size_t>(i_ + n)]; }
+  RecordIterator& operator++() { return ++i_, *this; }
+  RecordIterator operator++(int) { RecordIterator r = *this; ++i_; return r; }
+  RecordIterator& operator--() { return --i_, *this; }
+  RecordIterator operator--(int) { RecordIterator r = *this; --i_; return r; }
+  RecordIterator& operator+=(difference_type n) { i_ = static_cast<std::uint32_t>(i_ + n); return *this; }
+  RecordIterator& operator-=(difference_type n) { i_ = static_cast<std::uint32_t>(i_ - n); return *this; }
+  friend RecordIterator operator+(RecordIterator a, difference_type n) { return a += n; }
+  friend RecordIterator operator+(difference_type n, RecordIterator a) { return a += n; }
+  friend RecordIterator operator-(RecordIterator a, difference_type n) { return a -= n; }
+  friend difference_type operator-(const RecordIterator& a, const RecordIterator& b) {
+    return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+  }
+  bool operator==(const RecordIterator& o) const { return i_ == o.i_; }
+  auto operator<=>(const RecordIterator& o) const { return i_ <=> o.i_; }
+
+ private:
+  const Table* table_ = nullptr;
+  std::uint32_t i_ = 0;
+};
+
+class TokenTable {
+ public:
+  using iterator = RecordIterator<TokenTable, TokenData>;
+  TokenTable(const TextSize* bounds, const std::uint32_t* parents, const SyntaxKind* kinds, std::uint32_t size)
+      : bounds_(bounds), parents_(parents), kinds_(kinds), size_(size) {}
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  TokenData operator[](std::size_t i) const {
+    check(i);
+    return TokenData{bounds_[i], bounds_[i + 1], parents_[i], kinds_[i]};
+  }
+  SyntaxKind kind(std::size_t i) const { return check(i), kinds_[i]; }
+  TextSize start(std::size_t i) const { return check(i), bounds_[i]; }
+  TextSize end(std::size_t i) const { return check(i), bounds_[i + 1]; }
+  iterator begin() const { return iterator(this, 0); }
+  iterator end() const { return iterator(this, size_); }
+
+ private:
+  void check(std::size_t i) const;
+  const TextSize* bounds_;
+  const std::uint32_t* parents_;
+  const SyntaxKind* kinds_;
+  std::uint32_t size_;
+};
+
+class NodeTable {
+ public:
+  using iterator = RecordIterator<NodeTable, NodeData>;
+  NodeTable(const NodeRecord* records, const SyntaxKind* kinds, std::uint32_t size)
+      : records_(records), kinds_(kinds), size_(size) {}
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  NodeData operator[](std::size_t i) const;
+  iterator begin() const { return iterator(this, 0); }
+  iterator end() const { return iterator(this, size_); }
+
+ private:
+  const NodeRecord* records_;
+  const SyntaxKind* kinds_;
+  std::uint32_t size_;
+};
+
 class SyntaxTree {
  public:
   SyntaxTree() = default;
-  SyntaxTree(std::string source, std::vector<NodeData> nodes, std::vector<TokenData> tokens,
-             std::vector<ChildEntry> children, std::vector<SyntaxError> errors)
-      : source_(std::move(source)),
-        nodes_(std::move(nodes)),
-        tokens_(std::move(tokens)),
-        children_(std::move(children)),
-        errors_(std::move(errors)) {}
+  // A tree from whole records (hand-built trees); tokens must cover the text without gap or
+  // overlap, as the builder's do.
+  SyntaxTree(std::string source, const std::vector<NodeData>& nodes, const std::vector<TokenData>& tokens,
+             std::vector<ChildEntry> children, std::vector<SyntaxError> errors);
   // Handles point at the tree, so a tree is moved, never copied by accident.
   SyntaxTree(const SyntaxTree&) = delete;
   SyntaxTree& operator=(const SyntaxTree&) = delete;
@@ -224,20 +325,39 @@ class SyntaxTree {
   SyntaxNode root() const { return SyntaxNode(this, 0); }
   std::string_view source() const { return source_; }
   const std::vector<SyntaxError>& errors() const { return errors_; }
-  const std::vector<NodeData>& nodes() const { return nodes_; }
-  const std::vector<TokenData>& tokens() const { return tokens_; }
+  NodeTable nodes() const {
+    return NodeTable(nodes_.data(), node_kinds_.data(), static_cast<std::uint32_t>(nodes_.size()));
+  }
+  TokenTable tokens() const {
+    return TokenTable(token_bounds_.data(), token_parents_.data(), token_kinds_.data(),
+                      static_cast<std::uint32_t>(token_kinds_.size()));
+  }
   const std::vector<ChildEntry>& children() const { return children_; }
   TokenAtOffset token_at_offset(TextSize offset) const;
 
-  const NodeData& node_data(std::uint32_t index) const;
-  const TokenData& token_data(std::uint32_t index) const;
+  NodeData node_data(std::uint32_t index) const;
+  TokenData token_data(std::uint32_t index) const;
+  // Checked single-field reads, cheaper than assembling the whole record.
+  const NodeRecord& node_record(std::uint32_t index) const;
+  SyntaxKind node_kind(std::uint32_t index) const;
+  SyntaxKind token_kind(std::uint32_t index) const;
   // Bytes of the tree's filled arrays and text.
   std::size_t memory_bytes() const;
 
  private:
+  friend class TreeBuilder;
+  SyntaxTree(std::string source, std::vector<NodeRecord> nodes, std::vector<SyntaxKind> node_kinds,
+             std::vector<TextSize> token_bounds, std::vector<std::uint32_t> token_parents,
+             std::vector<SyntaxKind> token_kinds, std::vector<ChildEntry> children,
+             std::vector<SyntaxError> errors);
+
   std::string source_;
-  std::vector<NodeData> nodes_;
-  std::vector<TokenData> tokens_;
+  std::vector<NodeRecord> nodes_;
+  std::vector<SyntaxKind> node_kinds_;
+  // Token i spans token_bounds_[i]..token_bounds_[i + 1]: tokens are contiguous.
+  std::vector<TextSize> token_bounds_;
+  std::vector<std::uint32_t> token_parents_;
+  std::vector<SyntaxKind> token_kinds_;
   std::vector<ChildEntry> children_;
   std::vector<SyntaxError> errors_;
 };
@@ -343,5 +463,12 @@ class DescendantNodeRange {
   const SyntaxTree* tree_;
   std::uint32_t node_;
 };
+
+// Bounds are checked where the standard library checks vector indexing.
+inline void TokenTable::check([[maybe_unused]] std::size_t i) const {
+#ifdef _GLIBCXX_ASSERTIONS
+  if (i >= size_) platform::index_out_of_range("syntax token", i, size_);
+#endif
+}
 
 }  // namespace orvane::syntax

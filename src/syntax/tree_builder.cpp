@@ -30,26 +30,46 @@ void advise_huge_pages(const std::vector<T>& v) {
 TreeBuilder::TreeBuilder(std::string_view text) : source_(text) {
   // Typical add-on Lua has about one token per 2 bytes and one node per 5. Reserving
   // address space is free; pages are touched only as the arrays fill.
-  tokens_.reserve(text.size() / 2 + 16);
-  nodes_.reserve(text.size() / 4 + 16);
-  heights_.reserve(text.size() / 4 + 16);
+  const std::size_t tokens = text.size() / 2 + 16;
+  const std::size_t nodes = text.size() / 4 + 16;
+  token_bounds_.reserve(tokens + 1);
+  token_parents_.reserve(tokens);
+  token_kinds_.reserve(tokens);
+  nodes_.reserve(nodes);
+  node_kinds_.reserve(nodes);
+  heights_.reserve(nodes);
   children_.reserve(text.size() * 3 / 4 + 16);
   pending_.reserve(256);
   open_.reserve(64);
-  advise_huge_pages(tokens_);
+  advise_huge_pages(token_bounds_);
+  advise_huge_pages(token_parents_);
+  advise_huge_pages(token_kinds_);
   advise_huge_pages(nodes_);
   advise_huge_pages(heights_);
   advise_huge_pages(children_);
+  token_bounds_.push_back(0);
+}
+
+void TreeBuilder::misplaced_token(TextSize start, TextSize end) {
+  if (token_kinds_.size() >= ChildEntry::kMaxIndex) platform::invariant_stop("too many tokens for one syntax tree");
+  if (end < start) platform::invariant_stop("token ends before it starts");
+  if (!token_kinds_.empty()) platform::invariant_stop("tokens must cover the text without gap or overlap");
+  token_bounds_.back() = start;
+}
+
+std::uint32_t TreeBuilder::new_node(SyntaxKind kind) {
+  const auto index = static_cast<std::uint32_t>(nodes_.size());
+  if (index == ChildEntry::kMaxIndex) [[unlikely]] platform::invariant_stop("too many nodes for one syntax tree");
+  NodeRecord d;
+  if (!open_.empty()) d.parent = open_.back().node;
+  nodes_.push_back(d);
+  node_kinds_.push_back(kind);
+  heights_.push_back(1);
+  return index;
 }
 
 void TreeBuilder::start_node(SyntaxKind kind) {
-  NodeData d;
-  d.kind = kind;
-  d.has_parent = !open_.empty();
-  d.parent = open_.empty() ? 0 : open_.back().node;
-  const auto index = static_cast<std::uint32_t>(nodes_.size());
-  nodes_.push_back(d);
-  heights_.push_back(1);
+  const std::uint32_t index = new_node(kind);
   open_.push_back(OpenNode{index, static_cast<std::uint32_t>(pending_.size()), false});
 }
 
@@ -59,13 +79,7 @@ std::uint32_t TreeBuilder::checkpoint() const {
 }
 
 void TreeBuilder::start_node_at(std::uint32_t cp, SyntaxKind kind) {
-  NodeData d;
-  d.kind = kind;
-  d.has_parent = !open_.empty();
-  d.parent = open_.empty() ? 0 : open_.back().node;
-  const auto index = static_cast<std::uint32_t>(nodes_.size());
-  nodes_.push_back(d);
-  heights_.push_back(1);
+  const std::uint32_t index = new_node(kind);
   if (open_.empty()) platform::invariant_stop("start_node_at without open node");
   const OpenNode& parent = open_.back();
   const std::uint32_t count = static_cast<std::uint32_t>(pending_.size()) - parent.base;
@@ -74,10 +88,9 @@ void TreeBuilder::start_node_at(std::uint32_t cp, SyntaxKind kind) {
   for (std::size_t i = at; i < pending_.size(); ++i) {
     const ChildEntry e = pending_[i];
     if (e.is_token()) {
-      tokens_[e.index].parent = index;
+      token_parents_[e.index()] = index;
     } else {
-      nodes_[e.index].has_parent = true;
-      nodes_[e.index].parent = index;
+      nodes_[e.index()].parent = index;
     }
   }
   // The new node takes the place of the adopted run in the parent's list.
@@ -94,23 +107,24 @@ void TreeBuilder::finish_node() {
   std::uint32_t child_height = 0;
   const ChildEntry* first = pending_.data() + top.base;
   const ChildEntry* last = pending_.data() + pending_.size();
-  const TokenData* tokens = tokens_.data();
-  const NodeData* nodes = nodes_.data();
+  const TextSize* bounds = token_bounds_.data();
+  const SyntaxKind* token_kinds = token_kinds_.data();
+  const NodeRecord* nodes = nodes_.data();
   const std::uint32_t* heights = heights_.data();
   for (const ChildEntry* e = first; e != last; ++e) {
+    const std::uint32_t i = e->index();
     if (e->is_token()) {
-      const TokenData& t = tokens[e->index];
-      if (is_trivia(t.kind)) continue;
-      if (t.start < start) start = t.start;
-      if (t.end > end) end = t.end;
+      if (is_trivia(token_kinds[i])) continue;
+      if (bounds[i] < start) start = bounds[i];
+      if (bounds[i + 1] > end) end = bounds[i + 1];
     } else {
-      const NodeData& c = nodes[e->index];
+      const NodeRecord& c = nodes[i];
       if (c.start < start) start = c.start;
       if (c.end > end) end = c.end;
-      if (heights[e->index] > child_height) child_height = heights[e->index];
+      if (heights[i] > child_height) child_height = heights[i];
     }
   }
-  NodeData& d = nodes_[top.node];
+  NodeRecord& d = nodes_[top.node];
   d.start = start;
   d.end = end;
   heights_[top.node] = child_height + 1;
@@ -137,14 +151,14 @@ std::uint32_t TreeBuilder::max_child_height_from(std::uint32_t cp) const {
   if (open_.empty()) return 0;
   std::uint32_t h = 0;
   for (std::size_t i = open_.back().base + cp; i < pending_.size(); ++i) {
-    if (!pending_[i].is_token()) h = std::max(h, heights_[pending_[i].index]);
+    if (!pending_[i].is_token()) h = std::max(h, heights_[pending_[i].index()]);
   }
   return h;
 }
 
 SyntaxTree TreeBuilder::finish() && {
-  return SyntaxTree(std::move(source_), std::move(nodes_), std::move(tokens_), std::move(children_),
-                    std::move(errors_));
+  return SyntaxTree(std::move(source_), std::move(nodes_), std::move(node_kinds_), std::move(token_bounds_),
+                    std::move(token_parents_), std::move(token_kinds_), std::move(children_), std::move(errors_));
 }
 
 }  // namespace orvane::syntax

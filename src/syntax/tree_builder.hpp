@@ -20,12 +20,18 @@ class TreeBuilder {
   // Opens a node that adopts the innermost open node's children from `checkpoint` on.
   void start_node_at(std::uint32_t checkpoint, SyntaxKind kind);
   void finish_node();
+  // Tokens must follow each other without gap or overlap; the first may start anywhere.
   void push_token(SyntaxKind kind, TextSize start, TextSize end) {
-    const auto index = static_cast<std::uint32_t>(tokens_.size());
+    const auto index = static_cast<std::uint32_t>(token_kinds_.size());
+    if (start != token_bounds_.back() || end < start || index == ChildEntry::kMaxIndex) [[unlikely]] {
+      misplaced_token(start, end);
+    }
+    token_bounds_.push_back(end);
+    token_kinds_.push_back(kind);
     if (open_.empty()) {
-      tokens_.push_back(TokenData{start, end, 0, kind});
+      token_parents_.push_back(0);
     } else {
-      tokens_.push_back(TokenData{start, end, open_.back().node, kind});
+      token_parents_.push_back(open_.back().node);
       pending_.push_back(ChildEntry{index, ChildEntry::kToken});
     }
     if (!is_trivia(kind)) last_significant_end_ = end;
@@ -34,7 +40,7 @@ class TreeBuilder {
   void push_not_analyzed_error(std::string message, TextSize start, TextSize end);
 
   std::uint32_t open_node_count() const { return static_cast<std::uint32_t>(open_.size()); }
-  std::size_t token_count() const { return tokens_.size(); }
+  std::size_t token_count() const { return token_kinds_.size(); }
   // End of the last significant token pushed (0 before any).
   TextSize last_significant_end() const { return last_significant_end_; }
   std::uint32_t node_height(std::uint32_t node) const;
@@ -50,9 +56,16 @@ class TreeBuilder {
     bool started_at_checkpoint;
   };
 
+  // The first token may start past 0 (hand-built trees); any later gap or overlap stops.
+  void misplaced_token(TextSize start, TextSize end);
+  std::uint32_t new_node(SyntaxKind kind);
+
   std::string source_;
-  std::vector<NodeData> nodes_;
-  std::vector<TokenData> tokens_;
+  std::vector<NodeRecord> nodes_;
+  std::vector<SyntaxKind> node_kinds_;
+  std::vector<TextSize> token_bounds_;  // one more than tokens: token i ends where i + 1 starts
+  std::vector<std::uint32_t> token_parents_;
+  std::vector<SyntaxKind> token_kinds_;
   std::vector<ChildEntry> children_;
   std::vector<SyntaxError> errors_;
   std::vector<OpenNode> open_;

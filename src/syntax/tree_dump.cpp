@@ -59,7 +59,7 @@ std::string quote_token_text(std::string_view text) {
 }
 
 void dump_tree(const SyntaxTree& tree, std::uint32_t node, std::uint32_t depth, std::string& out) {
-  const NodeData& d = tree.node_data(node);
+  const NodeData d = tree.node_data(node);
   out.append(2 * std::size_t(depth), ' ');
   out += "Node: ";
   out += kind_name(d.kind);
@@ -72,7 +72,7 @@ void dump_tree(const SyntaxTree& tree, std::uint32_t node, std::uint32_t depth, 
   for (std::uint32_t i = 0; i < d.children_len; ++i) {
     const ChildEntry e = children[i];
     if (e.is_token()) {
-      const TokenData& t = tree.token_data(e.index);
+      const TokenData t = tree.token_data(e.index());
       out.append(2 * (std::size_t(depth) + 1), ' ');
       out += kind_name(t.kind);
       out += ", ";
@@ -83,7 +83,7 @@ void dump_tree(const SyntaxTree& tree, std::uint32_t node, std::uint32_t depth, 
       out += quote_token_text(tree.source().substr(t.start, t.end - t.start));
       out += '\n';
     } else {
-      platform::grow_stack([&] { dump_tree(tree, e.index, depth + 1, out); });
+      platform::grow_stack([&] { dump_tree(tree, e.index(), depth + 1, out); });
     }
   }
 }

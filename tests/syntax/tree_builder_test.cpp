@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/invariant.hpp"
@@ -123,20 +125,98 @@ TEST(SyntaxTreeQueries, TokenAtOffset) {
     if (c.kind != TokenAtOffset::Kind::None) EXPECT_EQ(r.left.index(), c.left);
     if (c.kind == TokenAtOffset::Kind::Between) EXPECT_EQ(r.right.index(), c.right);
   }
-  // Between two tokens only where they leave a gap (hand-built trees).
-  TreeBuilder g("a b");
-  g.start_node(K::Block);
-  g.push_token(K::Name, 0, 1);
-  g.push_token(K::Name, 2, 3);
-  g.finish_node();
-  SyntaxTree gap = std::move(g).finish();
-  TokenAtOffset between = gap.token_at_offset(1);
-  EXPECT_EQ(between.kind, TokenAtOffset::Kind::Between);
-  EXPECT_EQ(between.right.index(), 1u);
   TreeBuilder e("");
   e.start_node(K::Block);
   e.finish_node();
   EXPECT_TRUE(std::move(e).finish().token_at_offset(0).is_none());
+}
+
+// Token ends are implied by the next token's start, so the builder and the record
+// constructor refuse tokens that leave a gap or overlap.
+TEST(TreeBuilder, TokensMustBeContiguous) {
+  struct Case {
+    const char* name;
+    TextSize start, end;
+  };
+  const Case cases[] = {{"gap", 2, 3}, {"overlap", 0, 2}, {"reversed", 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TreeBuilder b("a b");
+    b.start_node(K::Block);
+    b.push_token(K::Name, 0, 1);
+    EXPECT_THROW(b.push_token(K::Name, c.start, c.end), platform::InvariantError);
+  }
+  // The first token may start past 0; the text before it belongs to no token.
+  TreeBuilder late("  x");
+  late.start_node(K::Block);
+  late.push_token(K::Name, 2, 3);
+  late.finish_node();
+  SyntaxTree t = std::move(late).finish();
+  EXPECT_TRUE(t.token_at_offset(1).is_none());
+  EXPECT_EQ(t.token_at_offset(2).left.text(), "x");
+
+  const std::vector<NodeData> nodes{{0, 3, 0, 0, 2, K::Block, false}};
+  const std::vector<TokenData> gap{{0, 1, 0, K::Name}, {2, 3, 0, K::Name}};
+  const std::vector<ChildEntry> children{{0, ChildEntry::kToken}, {1, ChildEntry::kToken}};
+  EXPECT_THROW(SyntaxTree("a b", nodes, gap, children, {}), platform::InvariantError);
+}
+
+TEST(SyntaxTreeQueries, RecordsReadBackAsBuilt) {
+  // "f(x)": Block > FunctionCall > (NameRef > f) ArgumentList > ( x ).
+  TreeBuilder b("f(x)");
+  b.start_node(K::Block);
+  b.start_node(K::NameRef);
+  b.push_token(K::Name, 0, 1);
+  b.finish_node();
+  b.start_node_at(0, K::FunctionCall);
+  b.start_node(K::ArgumentList);
+  b.push_token(K::LeftBracket, 1, 2);
+  b.push_token(K::Name, 2, 3);
+  b.push_token(K::RightBracket, 3, 4);
+  b.finish_node();
+  b.finish_node();
+  b.finish_node();
+  SyntaxTree t = std::move(b).finish();
+  ASSERT_EQ(t.nodes().size(), 4u);
+  ASSERT_EQ(t.tokens().size(), 4u);
+  const NodeData root = t.nodes()[0];
+  EXPECT_FALSE(root.has_parent);
+  EXPECT_EQ(root.parent, 0u);
+  const NodeData call = t.node_data(2);
+  EXPECT_EQ(call.kind, K::FunctionCall);
+  EXPECT_TRUE(call.has_parent);
+  EXPECT_EQ(call.parent, 0u);
+  EXPECT_EQ(t.nodes()[1].parent, 2u);  // adopted by the call
+  EXPECT_EQ((std::pair{call.start, call.end}), (std::pair{0u, 4u}));
+  const TokenData x = t.tokens()[2];
+  EXPECT_EQ((std::pair{x.start, x.end}), (std::pair{2u, 3u}));
+  EXPECT_EQ(x.parent, 3u);
+  EXPECT_EQ(t.tokens()[3].end, 4u);
+  // The views iterate and search like arrays.
+  std::vector<K> kinds;
+  for (const TokenData& tok : t.tokens()) kinds.push_back(tok.kind);
+  EXPECT_EQ(kinds, (std::vector<K>{K::Name, K::LeftBracket, K::Name, K::RightBracket}));
+  const auto tokens = t.tokens();
+  auto it = std::upper_bound(tokens.begin(), tokens.end(), TextSize{2},
+                             [](TextSize o, const TokenData& d) { return o < d.start; });
+  EXPECT_EQ(it - tokens.begin(), 3);
+  EXPECT_THROW(t.node_data(4), platform::InvariantError);
+  EXPECT_THROW(t.token_data(4), platform::InvariantError);
+}
+
+TEST(ChildEntry, TagAndIndexShareFourBytes) {
+  static_assert(sizeof(ChildEntry) == 4);
+  for (std::uint32_t index : {0u, 1u, 0x12345678u, ChildEntry::kMaxIndex}) {
+    SCOPED_TRACE(index);
+    const ChildEntry node(index, ChildEntry::kNode);
+    const ChildEntry token(index, ChildEntry::kToken);
+    EXPECT_EQ(node.index(), index);
+    EXPECT_EQ(token.index(), index);
+    EXPECT_FALSE(node.is_token());
+    EXPECT_TRUE(token.is_token());
+    EXPECT_EQ(token.tag(), ChildEntry::kToken);
+    EXPECT_NE(node, token);
+  }
 }
 
 TEST(SyntaxTreeQueries, DescendantsInPreOrder) {

@@ -16,7 +16,7 @@ using syntax::SyntaxKind;
 namespace {
 
 // Nothing but white space between the token and the previous line break (or the start of the file).
-bool starts_line(const std::vector<syntax::TokenData>& tokens, std::size_t i) {
+bool starts_line(const syntax::TokenTable& tokens, std::size_t i) {
   while (i > 0) {
     --i;
     if (tokens[i].kind == SyntaxKind::Whitespace) continue;

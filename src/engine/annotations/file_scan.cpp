@@ -105,7 +105,7 @@ class Grouper {
 };
 
 // Only white space between this line break and the previous one: a blank line.
-bool closes_blank_line(const std::vector<syntax::TokenData>& tokens, std::size_t newline) {
+bool closes_blank_line(const syntax::TokenTable& tokens, std::size_t newline) {
   std::size_t i = newline;
   while (i > 0) {
     --i;

@@ -16,7 +16,7 @@ using syntax::SyntaxNode;
 namespace {
 
 // A line break that closes a blank line: only white space back to the previous line break.
-bool closes_blank_line(const std::vector<syntax::TokenData>& tokens, std::size_t newline) {
+bool closes_blank_line(const syntax::TokenTable& tokens, std::size_t newline) {
   std::size_t i = newline;
   while (i > 0) {
     --i;
