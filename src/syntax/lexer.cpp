@@ -8,7 +8,7 @@
 namespace orvane::syntax {
 namespace {
 
-enum : std::uint8_t { kDigit = 1, kAlpha = 2, kHex = 4, kSpace = 8 };
+enum : std::uint8_t { kDigit = 1, kAlpha = 2, kHex = 4, kSpace = 8, kIdent = 16 };
 
 constexpr auto make_classes() {
   struct Table {
@@ -19,6 +19,10 @@ constexpr auto make_classes() {
   for (int c = 'A'; c <= 'Z'; ++c) t.v[c] = kAlpha;
   for (int c = 'a'; c <= 'f'; ++c) t.v[c] |= kHex;
   for (int c = 'A'; c <= 'F'; ++c) t.v[c] |= kHex;
+  for (int c = 0; c < 256; ++c) {
+    if (t.v[c] & (kDigit | kAlpha)) t.v[c] |= kIdent;
+  }
+  t.v[int('_')] = kIdent;
   t.v[int(' ')] = kSpace;
   t.v[int('\t')] = kSpace;
   t.v[0x0B] = kSpace;  // vertical tab
@@ -31,7 +35,11 @@ inline bool is_digit(unsigned char c) { return kClasses.v[c] & kDigit; }
 inline bool is_alpha(unsigned char c) { return kClasses.v[c] & kAlpha; }
 inline bool is_alnum(unsigned char c) { return kClasses.v[c] & (kDigit | kAlpha); }
 inline bool is_hex(unsigned char c) { return kClasses.v[c] & kHex; }
-inline bool is_ident(unsigned char c) { return is_alnum(c) || c == '_'; }
+inline bool is_ident(unsigned char c) { return kClasses.v[c] & kIdent; }
+
+constexpr std::uint32_t pack(SyntaxKind kind, LexStatus status = LexStatus::Complete) {
+  return static_cast<std::uint32_t>(kind) | (static_cast<std::uint32_t>(status) << 8);
+}
 
 // Whether the numeral text reads as a number the way Lua 5.1 converts it
 // (strtod, then strtoul base 16 for a 0x prefix).
@@ -151,23 +159,23 @@ bool Lexer::scan_long_body(TextSize i, int level, bool& nested) {
   return false;
 }
 
-LexToken Lexer::lex_string(TextSize start, char quote) {
+std::uint32_t Lexer::lex_string(TextSize start, char quote) {
   const char* p = text_.data();
   TextSize i = start + 1;
   LexStatus status = LexStatus::Complete;
   while (true) {
     if (i >= len_) {
       cursor_ = len_;
-      return {start, len_, SyntaxKind::String, LexStatus::UnterminatedString};
+      return pack(SyntaxKind::String, LexStatus::UnterminatedString);
     }
     const char c = p[i];
     if (c == quote) {
       cursor_ = i + 1;
-      return {start, i + 1, SyntaxKind::String, status};
+      return pack(SyntaxKind::String, status);
     }
     if (c == '\n' || c == '\r') {
       cursor_ = i;
-      return {start, i, SyntaxKind::String, LexStatus::UnterminatedString};
+      return pack(SyntaxKind::String, LexStatus::UnterminatedString);
     }
     if (c == '\\') {
       ++i;
@@ -196,7 +204,7 @@ LexToken Lexer::lex_string(TextSize start, char quote) {
   }
 }
 
-LexToken Lexer::lex_number(TextSize start) {
+std::uint32_t Lexer::lex_number(TextSize start) {
   // Lua 5.1 numeral extent: [0-9.]*, an optional exponent sign after e/E, then [A-Za-z0-9_]*.
   const char* p = text_.data();
   TextSize i = start;
@@ -207,19 +215,19 @@ LexToken Lexer::lex_number(TextSize start) {
   }
   while (i < len_ && is_ident(static_cast<unsigned char>(p[i]))) ++i;
   cursor_ = i;
-  const bool ok = valid_numeral(text_.substr(start, i - start));
-  return {start, i, SyntaxKind::Number, ok ? LexStatus::Complete : LexStatus::MalformedNumber};
+  const bool ok = valid_numeral(std::string_view(p + start, i - start));
+  return pack(SyntaxKind::Number, ok ? LexStatus::Complete : LexStatus::MalformedNumber);
 }
 
-LexToken Lexer::lex_non_ascii(TextSize start) {
+std::uint32_t Lexer::lex_non_ascii(TextSize start) {
   const unicode::Decoded d = unicode::decode_utf8(text_.substr(start));
   if (!d.valid) {
     cursor_ = start + 1;
-    return {start, start + 1, SyntaxKind::Invalid, LexStatus::Complete};
+    return pack(SyntaxKind::Invalid);
   }
   if (start == 0 && d.code_point == 0xFEFF) {
     cursor_ = start + d.length;
-    return {start, cursor_, SyntaxKind::Whitespace, LexStatus::Complete};
+    return pack(SyntaxKind::Whitespace);
   }
   if (unicode::is_alphabetic(d.code_point)) {
     TextSize i = start + d.length;
@@ -235,20 +243,19 @@ LexToken Lexer::lex_non_ascii(TextSize start) {
       i += n.length;
     }
     cursor_ = i;
-    return {start, i, SyntaxKind::Name, LexStatus::NonAscii};
+    return pack(SyntaxKind::Name, LexStatus::NonAscii);
   }
   cursor_ = start + d.length;
-  if (unicode::is_white_space(d.code_point)) return {start, cursor_, SyntaxKind::Whitespace, LexStatus::NonAscii};
-  return {start, cursor_, SyntaxKind::Invalid, LexStatus::Complete};
+  if (unicode::is_white_space(d.code_point)) return pack(SyntaxKind::Whitespace, LexStatus::NonAscii);
+  return pack(SyntaxKind::Invalid);
 }
 
-LexToken Lexer::lex_dash(TextSize start) {
+std::uint32_t Lexer::lex_dash(TextSize start) {
   using K = SyntaxKind;
   const char* p = text_.data();
-  auto next_is = [&](char ch) { return start + 1 < len_ && p[start + 1] == ch; };
-  if (!next_is('-')) {
+  if (!(start + 1 < len_ && p[start + 1] == '-')) {
     cursor_ = start + 1;
-    return {start, start + 1, K::Minus, LexStatus::Complete};
+    return pack(K::Minus);
   }
   const TextSize after = start + 2;
   if (after < len_ && p[after] == '[') {
@@ -256,9 +263,8 @@ LexToken Lexer::lex_dash(TextSize start) {
     if (level >= 0) {
       bool nested = false;
       const bool closed = scan_long_body(after + 2 + static_cast<TextSize>(level), level, nested);
-      LexStatus st = !closed ? LexStatus::UnterminatedComment
-                             : (nested ? LexStatus::NestedLongBracket : LexStatus::Complete);
-      return {start, cursor_, K::Comment, st};
+      return pack(K::Comment, !closed ? LexStatus::UnterminatedComment
+                                      : (nested ? LexStatus::NestedLongBracket : LexStatus::Complete));
     }
   }
   TextSize i = after;
@@ -269,36 +275,42 @@ LexToken Lexer::lex_dash(TextSize start) {
     while (i < len_ && p[i] != '\r') ++i;
   }
   cursor_ = i;
-  return {start, i, K::Comment, LexStatus::Complete};
+  return pack(K::Comment);
 }
 
-LexToken Lexer::lex_square(TextSize start) {
-  using K = SyntaxKind;
+std::uint32_t Lexer::lex_square(TextSize start) {
   const int level = long_bracket_level(start);
   if (level < 0) {
     cursor_ = start + 1;
-    return {start, start + 1, K::LeftSquareBracket, LexStatus::Complete};
+    return pack(SyntaxKind::LeftSquareBracket);
   }
   bool nested = false;
   const bool closed = scan_long_body(start + 2 + static_cast<TextSize>(level), level, nested);
-  LexStatus st = !closed ? LexStatus::UnterminatedString
-                         : (nested ? LexStatus::NestedLongBracket : LexStatus::Complete);
-  return {start, cursor_, K::String, st};
+  return pack(SyntaxKind::String, !closed ? LexStatus::UnterminatedString
+                                          : (nested ? LexStatus::NestedLongBracket : LexStatus::Complete));
 }
 
-LexToken Lexer::next_token() {
+std::uint32_t Lexer::lex_shebang() {
+  // A first line starting with `#` (a shebang) is skipped by the Lua loader.
+  const char* p = text_.data();
+  TextSize i = 1;
+  while (i < len_ && p[i] != '\n' && p[i] != '\r') ++i;
+  cursor_ = i;
+  return pack(SyntaxKind::Comment);
+}
+
+std::uint32_t Lexer::scan(TextSize start) {
   using K = SyntaxKind;
-  const TextSize start = cursor_;
-  if (start >= len_) return {start, start, K::Invalid, LexStatus::EndOfInput};
+  if (start >= len_) [[unlikely]] return pack(K::Invalid, LexStatus::EndOfInput);
   const char* p = text_.data();
   const auto c = static_cast<unsigned char>(p[start]);
   auto one = [&](K kind) {
     cursor_ = start + 1;
-    return LexToken{start, start + 1, kind, LexStatus::Complete};
+    return pack(kind);
   };
   auto two = [&](K kind) {
     cursor_ = start + 2;
-    return LexToken{start, start + 2, kind, LexStatus::Complete};
+    return pack(kind);
   };
   auto next_is = [&](char ch) { return start + 1 < len_ && p[start + 1] == ch; };
 
@@ -307,13 +319,13 @@ LexToken Lexer::next_token() {
       TextSize i = start + 1;
       while (i < len_ && (kClasses.v[static_cast<unsigned char>(p[i])] & kSpace)) ++i;
       cursor_ = i;
-      return {start, i, K::Whitespace, LexStatus::Complete};
+      return pack(K::Whitespace);
     }
     case 'a' ... 'z': case 'A' ... 'Z': case '_': {
       TextSize i = start + 1;
       while (i < len_ && is_ident(static_cast<unsigned char>(p[i]))) ++i;
       cursor_ = i;
-      return {start, i, keyword_kind(text_.substr(start, i - start)), LexStatus::Complete};
+      return pack(keyword_kind(std::string_view(p + start, i - start)));
     }
     case '0' ... '9':
       return lex_number(start);
@@ -330,7 +342,7 @@ LexToken Lexer::next_token() {
       if (next_is('.')) {
         if (start + 2 < len_ && p[start + 2] == '.') {
           cursor_ = start + 3;
-          return {start, start + 3, K::TripleDot, LexStatus::Complete};
+          return pack(K::TripleDot);
         }
         return two(K::DoubleDot);
       }
@@ -357,13 +369,7 @@ LexToken Lexer::next_token() {
     case '%': return one(K::Modulo);
     case '^': return one(K::Hat);
     case '#':
-      if (start == 0) {
-        // A first line starting with `#` (a shebang) is skipped by the Lua loader.
-        TextSize i = 1;
-        while (i < len_ && p[i] != '\n' && p[i] != '\r') ++i;
-        cursor_ = i;
-        return {start, i, K::Comment, LexStatus::Complete};
-      }
+      if (start == 0) return lex_shebang();
       return one(K::Hash);
     case ';': return one(K::Semicolon);
     case ':': return one(K::Colon);

@@ -32,16 +32,24 @@ class Lexer {
  public:
   explicit Lexer(std::string_view text) : text_(text), len_(static_cast<TextSize>(text.size())) {}
 
-  LexToken next_token();
+  // Inline so that the token is assembled in the caller's registers; the scanners return only
+  // kind and status, packed into one integer, and move the cursor.
+  LexToken next_token() {
+    const TextSize start = cursor_;
+    const std::uint32_t packed = scan(start);
+    return LexToken{start, cursor_, static_cast<SyntaxKind>(packed & 0xFFu), static_cast<LexStatus>(packed >> 8)};
+  }
   TextSize cursor() const { return cursor_; }
 
  private:
+  std::uint32_t scan(TextSize start);
   // Out of line so that the common tokens stay on a small, fast path.
-  [[gnu::noinline]] LexToken lex_string(TextSize start, char quote);
-  [[gnu::noinline]] LexToken lex_number(TextSize start);
-  [[gnu::noinline]] LexToken lex_non_ascii(TextSize start);
-  [[gnu::noinline]] LexToken lex_dash(TextSize start);
-  [[gnu::noinline]] LexToken lex_square(TextSize start);
+  [[gnu::noinline]] std::uint32_t lex_string(TextSize start, char quote);
+  [[gnu::noinline]] std::uint32_t lex_number(TextSize start);
+  [[gnu::noinline]] std::uint32_t lex_non_ascii(TextSize start);
+  [[gnu::noinline]] std::uint32_t lex_dash(TextSize start);
+  [[gnu::noinline]] std::uint32_t lex_square(TextSize start);
+  [[gnu::noinline]] std::uint32_t lex_shebang();
   // With the cursor on `[`: the level when a long bracket opens there, else -1 (cursor unchanged).
   int long_bracket_level(TextSize at) const;
   // Scans a long bracket body; returns the status (Complete or not closed) and moves the cursor.

@@ -95,6 +95,7 @@ TEST(Lexer, TokenTable) {
       {" \t\f\v x", {{" \t\f\v ", K::Whitespace}, {"x", K::Name}}},
       {"~= ~", {{"~=", K::NotEqualsBoolean}, {" ", K::Whitespace}, {"~", K::Invalid}}},
       {"a$", {{"a", K::Name}, {"$", K::Invalid}}},
+      {"_x9_.Y", {{"_x9_", K::Name}, {".", K::Dot}, {"Y", K::Name}}},
       {"\xEF\xBB\xBFx", {{"\xEF\xBB\xBF", K::Whitespace}, {"x", K::Name}}},
       {"x\xEF\xBB\xBF", {{"x", K::Name}, {"\xEF\xBB\xBF", K::Invalid}}},
       {"\xC3\xA9", {{"\xC3\xA9", K::Name, S::NonAscii}}},
