@@ -291,6 +291,7 @@ TEST(ServerHarness, ClosedFilesArePulledFromDiskAndLoadingShowsProgress) {
 }
 
 TEST(ServerHarness, OwnWatcherTriggersARescan) {
+  if (!file_watcher::FileWatcher::start()) GTEST_SKIP() << "no file-system notifications here";
   TempDir root;
   Client client(Json::object(), root);
   client.request("textDocument/hover", Json::object());  // start-up is over
