@@ -63,7 +63,9 @@ BENCHMARK(BM_Lex)->Unit(benchmark::kMillisecond);
 // that the steady state is measured; BM_ParseColdMemory pays for fresh pages instead.
 void keep_freed_memory() {
   static const bool once = [] {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    // glibc refuses an mmap threshold above 32 MiB, and the larger arrays exceed that; turning
+    // mmap off keeps every array on the heap, and a high trim threshold keeps it there.
+    mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     return true;
   }();

@@ -15,11 +15,11 @@ namespace {
 
 // Asks for huge pages over the reserved part of a large array: a big parse then
 // takes a few hundred page faults instead of tens of thousands.
-template <class T>
-void advise_huge_pages(const std::vector<T>& v) {
+template <class Array>
+void advise_huge_pages(const Array& v) {
   constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
   const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
-  const std::uintptr_t end = begin + v.capacity() * sizeof(T);
+  const std::uintptr_t end = begin + v.capacity() * sizeof(v[0]);
   const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
   const std::uintptr_t last = end & ~(kHuge - 1);
   if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
@@ -27,7 +27,10 @@ void advise_huge_pages(const std::vector<T>& v) {
 
 }  // namespace
 
-TreeBuilder::TreeBuilder(std::string_view text) : source_(text) {
+TreeBuilder::TreeBuilder(std::string_view text) {
+  source_.reserve(text.size());
+  advise_huge_pages(source_);
+  source_.assign(text);
   // Typical add-on Lua has about one token per 2 bytes and one node per 5. Reserving
   // address space is free; pages are touched only as the arrays fill.
   const std::size_t tokens = text.size() / 2 + 16;
