@@ -7,6 +7,8 @@ namespace orvane::engine::config {
 
 bool is_wildcard_name(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
+// "?" one byte, "*" any run; single-backtrack scan, linear in practice. Path patterns
+// use it per path segment too.
 bool wildcard_name_matches(std::string_view p, std::string_view t) {
   std::size_t pi = 0, ti = 0;
   std::size_t star = std::string_view::npos, star_t = 0;

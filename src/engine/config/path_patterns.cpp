@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/config/global_name_set.hpp"
 #include "engine/config/path_key.hpp"
 
 namespace orvane::engine::config {
@@ -22,28 +23,6 @@ std::vector<std::string_view> split_segments(std::string_view text) {
   }
 }
 
-// "?" one byte, "*" any run; single-backtrack scan, linear in practice.
-bool segment_matches(std::string_view p, std::string_view t) {
-  std::size_t pi = 0, ti = 0;
-  std::size_t star = std::string_view::npos, star_t = 0;
-  while (ti < t.size()) {
-    if (pi < p.size() && (p[pi] == '?' || (p[pi] != '*' && p[pi] == t[ti]))) {
-      ++pi;
-      ++ti;
-    } else if (pi < p.size() && p[pi] == '*') {
-      star = pi++;
-      star_t = ti;
-    } else if (star != std::string_view::npos) {
-      pi = star + 1;
-      ti = ++star_t;
-    } else {
-      return false;
-    }
-  }
-  while (pi < p.size() && p[pi] == '*') ++pi;
-  return pi == p.size();
-}
-
 bool wildcard_matches(std::string_view pattern, std::string_view path_text) {
   const auto ps = split_segments(pattern);
   const auto ts = split_segments(path_text);
@@ -56,7 +35,7 @@ bool wildcard_matches(std::string_view pattern, std::string_view path_text) {
       ++p;
       continue;
     }
-    if (p < ps.size() && segment_matches(ps[p], ts[t])) {
+    if (p < ps.size() && wildcard_name_matches(ps[p], ts[t])) {
       ++p;
       ++t;
       continue;
