@@ -32,7 +32,7 @@ void check_tree(const SyntaxTree& tree, std::string_view text) {
   std::vector<std::uint8_t> node_seen(tree.nodes().size(), 0);
   for (std::uint32_t n = 0; n < tree.nodes().size(); ++n) {
     for (SyntaxElement e : SyntaxNode(&tree, n).children()) {
-      const std::uint32_t i = e.entry().index;
+      const std::uint32_t i = e.entry().index();
       if (e.is_token()) {
         check(i < token_seen.size() && !token_seen[i]++);
         check(tree.tokens()[i].parent == n);
