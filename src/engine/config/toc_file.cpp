@@ -2,6 +2,7 @@
 // their bracket tokens, all with byte ranges.
 #include "engine/config/toc_file.hpp"
 
+#include "core/text_match.hpp"
 #include "syntax/unicode.hpp"
 
 namespace orvane::engine::config {
@@ -196,17 +197,6 @@ constexpr TocFileLineToken FILE_LINE_TOKENS[] = {
     {"TextLocale", TocTokenRole::PathVariable, "Path variable that expands to the client text locale (e.g. enUS)."},
 };
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 syntax::TextRange line_range(const TocLine& line) {
@@ -242,9 +232,9 @@ std::span<const TocFileLineToken> toc_file_line_tokens() { return FILE_LINE_TOKE
 
 const TocHeaderInfo* find_known_header(std::string_view key) {
   for (const auto& h : HEADERS) {
-    if (ascii_iequals(h.name, key)) return &h;
+    if (core::ascii_iequals(h.name, key)) return &h;
     for (auto alias : h.aliases)
-      if (ascii_iequals(alias, key)) return &h;
+      if (core::ascii_iequals(alias, key)) return &h;
   }
   return nullptr;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/text_match.hpp"
 #include "platform/log.hpp"
 
 namespace orvane::server::lsp::transport {
@@ -23,17 +24,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
-}
-
-bool equals_ascii_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // A header line starts with a field name: token characters up to the colon.
@@ -53,7 +43,7 @@ std::size_t find_content_length(std::string_view line) {
   constexpr std::string_view needle = "content-length:";
   if (line.size() < needle.size()) return std::string_view::npos;
   for (std::size_t i = 0; i + needle.size() <= line.size(); ++i) {
-    if (equals_ascii_nocase(line.substr(i, needle.size()), needle)) return i;
+    if (core::ascii_iequals(line.substr(i, needle.size()), needle)) return i;
   }
   return std::string_view::npos;
 }
@@ -193,7 +183,7 @@ Frame FrameReader::next() {
       } else {
         const std::string_view name = trim(header.substr(0, colon));
         const std::string_view value = trim(header.substr(colon + 1));
-        if (equals_ascii_nocase(name, "Content-Length")) {
+        if (core::ascii_iequals(name, "Content-Length")) {
           std::size_t n = 0;
           const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
           if (ec == std::errc::result_out_of_range) {
