@@ -66,7 +66,8 @@ const NodeRecord& SyntaxTree::node_record(std::uint32_t index) const {
 }
 
 NodeData SyntaxTree::node_data(std::uint32_t index) const {
-  return node_from_record(node_record(index), node_kinds_[index]);
+  const NodeRecord& record = node_record(index);  // checks the index before the kind is read
+  return node_from_record(record, node_kinds_[index]);
 }
 
 SyntaxKind SyntaxTree::node_kind(std::uint32_t index) const {
