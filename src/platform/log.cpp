@@ -74,14 +74,14 @@ std::optional<LogLevel> parse_log_level(std::string_view text) {
   return std::nullopt;
 }
 
-LogFilter LogFilter::parse(std::string_view spec) {
+LogFilter LogFilter::parse(std::string_view filter_text) {
   LogFilter f;
   std::optional<LogLevel> bare;
   std::size_t start = 0;
-  while (start <= spec.size()) {
-    std::size_t comma = spec.find(',', start);
-    if (comma == std::string_view::npos) comma = spec.size();
-    const std::string_view piece = trim_ascii(spec.substr(start, comma - start));
+  while (start <= filter_text.size()) {
+    std::size_t comma = filter_text.find(',', start);
+    if (comma == std::string_view::npos) comma = filter_text.size();
+    const std::string_view piece = trim_ascii(filter_text.substr(start, comma - start));
     start = comma + 1;
     if (piece.empty()) continue;
     const std::size_t eq = piece.find('=');

@@ -27,7 +27,7 @@ std::optional<LogLevel> parse_log_level(std::string_view text);  // ASCII case-i
 class LogFilter {
  public:
   LogFilter() = default;
-  static LogFilter parse(std::string_view spec);
+  static LogFilter parse(std::string_view filter_text);
 
   bool enabled(LogLevel level, std::string_view target) const;
   LogLevel level_for(std::string_view target) const;

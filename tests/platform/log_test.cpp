@@ -11,7 +11,7 @@ using namespace orvane::platform;
 
 TEST(LogFilter, LevelsAndTargets) {
   struct Case {
-    const char* spec;
+    const char* filter_text;
     const char* target;
     LogLevel level;
     bool enabled;
@@ -41,8 +41,8 @@ TEST(LogFilter, LevelsAndTargets) {
       {"info, a = debug ", "a", LogLevel::Debug, true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(LogFilter::parse(c.spec).enabled(c.level, c.target), c.enabled)
-        << "spec '" << c.spec << "' target " << c.target << " level " << log_level_name(c.level);
+    EXPECT_EQ(LogFilter::parse(c.filter_text).enabled(c.level, c.target), c.enabled)
+        << "filter '" << c.filter_text << "' target " << c.target << " level " << log_level_name(c.level);
   }
   EXPECT_EQ(LogFilter::parse("warn,a=trace").max_level(), LogLevel::Trace);
 }
