@@ -122,8 +122,12 @@ TEST(SyntaxTreeQueries, TokenAtOffset) {
     SCOPED_TRACE(c.offset);
     TokenAtOffset r = t.token_at_offset(c.offset);
     EXPECT_EQ(r.kind, c.kind);
-    if (c.kind != TokenAtOffset::Kind::None) EXPECT_EQ(r.left.index(), c.left);
-    if (c.kind == TokenAtOffset::Kind::Between) EXPECT_EQ(r.right.index(), c.right);
+    if (c.kind != TokenAtOffset::Kind::None) {
+      EXPECT_EQ(r.left.index(), c.left);
+    }
+    if (c.kind == TokenAtOffset::Kind::Between) {
+      EXPECT_EQ(r.right.index(), c.right);
+    }
   }
   TreeBuilder e("");
   e.start_node(K::Block);
