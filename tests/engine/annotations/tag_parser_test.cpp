@@ -335,8 +335,12 @@ TEST(TagParser, MalformedLinesNeverCrash) {
     std::vector<std::string_view> v{line, "---| (x)", line};
     AnnotationBlock b = parse_annotation_lines(v);
     EXPECT_EQ(b.return_types.size(), b.return_names.size());
-    if (b.type_name) EXPECT_FALSE(b.type_name->empty());
-    if (b.alias) EXPECT_FALSE(b.alias->first.empty());
+    if (b.type_name) {
+      EXPECT_FALSE(b.type_name->empty());
+    }
+    if (b.alias) {
+      EXPECT_FALSE(b.alias->first.empty());
+    }
   }
 }
 
