@@ -31,6 +31,14 @@ tbb::task_arena& worker_pool();
 
 void log_escaped_worker_failure(std::string_view message);
 
+// Runs `collect` once on every thread of `arena` (its workers and the calling thread), so
+// each gives its own heap back. A thread that does not join within a short wait is skipped
+// rather than waited for. Returns the number of threads that collected.
+std::size_t collect_on_every_thread(tbb::task_arena& arena, void (*collect)());
+
+// collect_on_every_thread on the pool with the installed `collect_memory` hook (none: no-op).
+void release_worker_memory();
+
 // Runs `work(items[i])` for every item on the pool; returns the present results in input
 // order. `work` returns std::optional<R>.
 template <class T, class F>

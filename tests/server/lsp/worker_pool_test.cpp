@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +37,31 @@ TEST(WorkerPool, KeepsPresentResultsInInputOrderAndSurvivesEscapes) {
     if (i != 500 && i % 3 != 0) expected.push_back(i * 2);
   }
   EXPECT_EQ(out, expected);
+}
+
+std::mutex g_collectors_mutex;
+std::set<std::thread::id> g_collectors;
+std::atomic<int> g_collect_calls{0};
+
+void record_collector() {
+  g_collect_calls.fetch_add(1);
+  std::lock_guard lock(g_collectors_mutex);
+  g_collectors.insert(std::this_thread::get_id());
+}
+
+TEST(WorkerPool, CollectsMemoryOnEveryThreadOnce) {
+  tbb::task_arena arena(2);  // CI may have two cores only
+  // Warm the workers so the round does not depend on thread start-up.
+  arena.execute([] { tbb::parallel_for(0, 64, [](int) {}); });
+  for (int round = 0; round < 2; ++round) {
+    g_collectors.clear();
+    g_collect_calls = 0;
+    EXPECT_EQ(collect_on_every_thread(arena, &record_collector), 2u);
+    EXPECT_EQ(g_collectors.size(), 2u);
+    EXPECT_EQ(g_collect_calls.load(), 2);
+    EXPECT_TRUE(g_collectors.count(std::this_thread::get_id()));
+  }
+  EXPECT_EQ(collect_on_every_thread(arena, nullptr), 0u);
 }
 
 TEST(WholeIdentifier, Table) {

@@ -14,6 +14,7 @@
 #include "server/lsp/selection_thread.hpp"
 #include "server/lsp/uri.hpp"
 #include "server/lsp/watchdog.hpp"
+#include "server/lsp/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -128,7 +129,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   state.config = state.services.config_loader->load(state.scan, nullptr);
   if (const auto* hooks = platform::memory_hooks()) {
     // Freed memory goes back at once until the main loop settles.
-    if (hooks->collect_memory) hooks->collect_memory();
+    release_worker_memory();
     if (hooks->set_eager_purge) hooks->set_eager_purge(true);
   }
   platform::log_debug(LOG_TARGET, "Scanned workspace in {:.1f}s ({} files)",
