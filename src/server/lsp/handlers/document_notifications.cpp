@@ -1,8 +1,10 @@
 // The text-document and workspace notifications on the open-document table.
 #include <mutex>
+#include <span>
 
 #include "platform/guard.hpp"
 #include "platform/log.hpp"
+#include "server/lsp/changed_files.hpp"
 #include "server/lsp/config_problems.hpp"
 #include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
@@ -131,24 +133,31 @@ void did_close(LoopContext& ctx, const Json& params) {
   set_open_text(ctx, document_path(key), nullptr);
 }
 
-bool is_rescan_trigger(std::string_view uri) {
-  return uri.ends_with(".orvanerc.json") || uri.ends_with(".xml") || uri.ends_with(".toc");
+// Rescans for the changed metadata files among `uris` (or when `force`), then records their hashes.
+void rescan_for_changes(LoopContext& ctx, std::span<const std::string> uris, bool force) {
+  auto changed = select_changed_metadata_files(uris, ctx.state.config.get(), ctx.state.known_file_hashes);
+  if (changed.empty() && !force) return;
+  rescan_workspace_from_disk(ctx);
+  for (auto& [path, hash] : changed) ctx.state.known_file_hashes[path.string()] = hash;
 }
 
 void did_change_watched_files(LoopContext& ctx, const Json& params) {
   auto changes = params.is_object() ? params.value("changes", Json()) : Json();
   if (!changes.is_array()) return;
-  bool rescan = false;
+  bool new_folder = false;
+  std::vector<std::string> uris;
   for (const auto& change : changes) {
-    auto uri = change.value("uri", Json());
+    auto uri = change.is_object() ? change.value("uri", Json()) : Json();
     if (!uri.is_string()) continue;
     const auto& text = uri.get_ref<const std::string&>();
     auto path = document_path(text);
     if (!path) continue;
+    uris.push_back(text);
+    // A client watcher may report a folder rather than the files that came with it.
     std::error_code ec;
-    if (is_rescan_trigger(text) || std::filesystem::is_directory(*path, ec)) rescan = true;
+    if (std::filesystem::is_directory(*path, ec)) new_folder = true;
   }
-  if (rescan) rescan_workspace_from_disk(ctx);
+  rescan_for_changes(ctx, uris, new_folder);
 }
 
 void did_change_workspace_folders(LoopContext& ctx, const Json& params) {
@@ -206,7 +215,7 @@ void dispatch_notification(LoopContext& ctx, const std::string& method, const Js
     did_close(ctx, params);
   } else if (method == "textDocument/didSave") {
     auto uri = params.is_object() ? params.value("textDocument", Json()).value("uri", Json()) : Json();
-    if (uri.is_string() && is_rescan_trigger(uri.get_ref<const std::string&>())) rescan_workspace_from_disk(ctx);
+    if (uri.is_string()) rescan_for_changes(ctx, std::span(&uri.get_ref<const std::string&>(), 1), false);
   } else if (method == "workspace/didChangeWatchedFiles") {
     did_change_watched_files(ctx, params);
   } else if (method == "workspace/didChangeWorkspaceFolders") {

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/channel.hpp"
+#include "server/lsp/changed_files.hpp"
 #include "server/lsp/content_changes.hpp"
 #include "server/lsp/file_watcher/file_watcher.hpp"
 #include "server/lsp/jsonrpc.hpp"
@@ -85,6 +86,9 @@ struct ServerState {
   // Configuration problem reports.
   std::set<std::string> config_diagnostics_published;
   std::map<std::string, std::string> config_messages_shown;
+
+  // Content hashes of configuration, XML and TOC files as of the last reload or rescan.
+  KnownFileHashes known_file_hashes;
 
   // Raises `generation` and publishes it to other threads.
   void bump_generation() {

@@ -1,0 +1,110 @@
+// The changed-file filter: suffixes, configuration filters, content hashes, order.
+#include "server/lsp/changed_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+#include "server/lsp/seams/config_source.hpp"
+#include "server/lsp/uri.hpp"
+
+namespace orvane::server::lsp {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Workspace {
+  fs::path root = fs::temp_directory_path() / ("orvane_changed_" + std::to_string(::getpid()));
+  Workspace() { fs::create_directories(root); }
+  ~Workspace() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  fs::path write(const std::string& name, const std::string& text) const {
+    std::ofstream(root / name, std::ios::binary) << text;
+    return root / name;
+  }
+  std::string uri(const std::string& name) const { return *path_to_file_uri((root / name).string()); }
+};
+
+class ExcludingConfig final : public ConfigView {
+ public:
+  explicit ExcludingConfig(fs::path excluded) : excluded_(std::move(excluded)) {}
+  std::set<std::string> disabled_codes_for(const fs::path&) const override { return {}; }
+  std::map<std::string, std::uint32_t> severity_overrides_for(const fs::path&) const override { return {}; }
+  bool is_excluded_path(const fs::path& file) const override { return file == excluded_; }
+  const std::vector<ConfigFileReport>& reports() const override { return reports_; }
+
+ private:
+  fs::path excluded_;
+  std::vector<ConfigFileReport> reports_;
+};
+
+std::vector<fs::path> paths_of(const std::vector<ChangedFile>& changed) {
+  std::vector<fs::path> out;
+  for (const auto& c : changed) out.push_back(c.first);
+  return out;
+}
+
+TEST(ChangedFiles, SuffixSchemeAndConfigurationFilters) {
+  Workspace ws;
+  const auto toc = ws.write("A.toc", "## Title: A\n");
+  const auto xml = ws.write("A.xml", "<Ui/>");
+  const auto rc = ws.write(".orvanerc.json", "{}");
+  ws.write("a.lua", "x = 1");
+  ws.write("B.XML", "<Ui/>");
+  const auto skipped = ws.write("Skip.toc", "## Title: S\n");
+  ExcludingConfig config(skipped);
+  const std::vector<std::string> uris = {ws.uri("a.lua"), ws.uri("B.XML"), "untitled:Untitled-1.toc",
+                                         ws.uri("Skip.toc"), ws.uri("A.toc"), ws.uri("A.xml"),
+                                         ws.uri(".orvanerc.json"), ws.uri("A.toc")};
+  // Nothing recorded: every URI that passes the cheap tests, in order, duplicates kept.
+  auto changed = select_changed_metadata_files(uris, &config, {});
+  EXPECT_EQ(paths_of(changed), (std::vector<fs::path>{toc, xml, rc, toc}));
+  for (const auto& [path, hash] : changed) EXPECT_NE(hash, 0u) << path;
+}
+
+TEST(ChangedFiles, OnlyNewOrChangedContentIsSelected) {
+  Workspace ws;
+  const auto toc = ws.write("A.toc", "## Title: A\n");
+  const auto xml = ws.write("A.xml", "<Ui/>");
+  KnownFileHashes known = {{toc.string(), file_content_hash(toc)}};
+  const std::vector<std::string> uris = {ws.uri("A.toc"), ws.uri("A.xml")};
+
+  // Saved unchanged: dropped; a file without a record: selected.
+  EXPECT_EQ(paths_of(select_changed_metadata_files(uris, nullptr, known)), std::vector<fs::path>{xml});
+
+  ws.write("A.toc", "## Title: B\n");  // one byte changed
+  auto changed = select_changed_metadata_files(uris, nullptr, known);
+  ASSERT_EQ(paths_of(changed), (std::vector<fs::path>{toc, xml}));
+  EXPECT_EQ(changed[0].second, file_content_hash(toc));
+  EXPECT_NE(changed[0].second, known[toc.string()]);
+}
+
+TEST(ChangedFiles, DeletedFileHashesToZeroOnce) {
+  Workspace ws;
+  const auto rc = ws.root / ".orvanerc.json";
+  const std::vector<std::string> uris = {ws.uri(".orvanerc.json")};
+  KnownFileHashes known = {{rc.string(), 42}};
+  auto changed = select_changed_metadata_files(uris, nullptr, known);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0], ChangedFile(rc, 0));
+  known[rc.string()] = 0;
+  EXPECT_TRUE(select_changed_metadata_files(uris, nullptr, known).empty());
+}
+
+TEST(ChangedFiles, HashCoversLengthAndBytes) {
+  Workspace ws;
+  const auto a = ws.write("a.xml", "abc");
+  const auto b = ws.write("b.xml", "abd");
+  const auto empty = ws.write("c.xml", "");
+  EXPECT_NE(file_content_hash(a), file_content_hash(b));
+  EXPECT_NE(file_content_hash(empty), 0u);
+  ws.write("b.xml", "abc");
+  EXPECT_EQ(file_content_hash(a), file_content_hash(b));
+  EXPECT_EQ(file_content_hash(ws.root / "missing.xml"), 0u);
+}
+
+}  // namespace
+}  // namespace orvane::server::lsp
