@@ -96,6 +96,17 @@ std::vector<DiagnosticDirective> parse_diagnostic_directives(const syntax::Synta
                                                              std::uint32_t start_node) {
   std::vector<syntax::TextRange> comments;
   if (start_node >= tree.nodes().size()) return {};
+  if (start_node == 0) {
+    // Every token descends from the root, in text order: read the token columns directly
+    // instead of walking the tree (this runs on every edit of an open document).
+    const auto tokens = tree.tokens();
+    for (std::uint32_t i = 0; i < tokens.size(); ++i) {
+      if (tree.token_kind(i) != syntax::SyntaxKind::Comment) continue;
+      const syntax::TokenData t = tree.token_data(i);
+      comments.push_back(syntax::TextRange{t.start, t.end});
+    }
+    return parse_directives_in_comments(tree.source(), comments);
+  }
   for (const auto& element : syntax::SyntaxNode(&tree, start_node).descendants()) {
     if (element.is_token() && element.kind() == syntax::SyntaxKind::Comment) {
       comments.push_back(element.as_token().text_range());

@@ -90,5 +90,36 @@ TEST(DiagnosticDirectives, CollectedFromTheTreesComments) {
   EXPECT_EQ(ds[1], (DiagnosticDirective{{"x ]]"}, 3, DIRECTIVE_ENABLE}));
 }
 
+// The whole-file scan reads the token columns; a subtree scan walks the tree. Both must see
+// comments at every depth, leading and trailing trivia included.
+TEST(DiagnosticDirectives, WholeFileScanMatchesTheTreeWalk) {
+  auto tree = syntax::parser::parse(
+      "---@diagnostic disable: a\n"
+      "local function f()\n"
+      "  if x then ---@diagnostic disable-next-line: b\n"
+      "    g({ ---@diagnostic disable-line: c\n"
+      "      1 })\n"
+      "  end\n"
+      "end\n"
+      "---@diagnostic enable: a\n");
+  const auto whole = parse_diagnostic_directives(tree);
+  ASSERT_EQ(whole.size(), 4u);
+  std::vector<std::string> first_codes;
+  for (const auto& d : whole) first_codes.push_back(d.codes.at(0));
+  EXPECT_EQ(first_codes, (std::vector<std::string>{"a", "b", "c", "a"}));
+
+  // The function statement's subtree holds exactly the two inner directives.
+  int functions = 0;
+  for (std::uint32_t n = 1; n < tree.nodes().size(); ++n) {
+    if (tree.node_kind(n) != syntax::SyntaxKind::FunctionDefinition) continue;
+    ++functions;
+    const auto inner = parse_diagnostic_directives(tree, n);
+    ASSERT_EQ(inner.size(), 2u);
+    EXPECT_EQ(inner[0], whole[1]);
+    EXPECT_EQ(inner[1], whole[2]);
+  }
+  EXPECT_EQ(functions, 1);
+}
+
 }  // namespace
 }  // namespace orvane::engine::annotations
