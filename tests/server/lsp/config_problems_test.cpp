@@ -14,6 +14,7 @@ class FixedConfig final : public ConfigView {
   std::set<std::string> disabled_codes_for(const fs::path&) const override { return {}; }
   std::map<std::string, std::uint32_t> severity_overrides_for(const fs::path&) const override { return {}; }
   bool is_excluded_path(const fs::path&) const override { return false; }
+  std::vector<fs::path> plugin_paths() const override { return {}; }
   const std::vector<ConfigFileReport>& reports() const override { return files; }
 };
 

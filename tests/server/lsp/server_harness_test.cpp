@@ -1,6 +1,7 @@
 // The server end to end over an in-memory connection and a temporary workspace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -393,6 +394,60 @@ TEST(ServerHarness, FailingAnalysisIsIsolatedAndReported) {
   EXPECT_EQ(pulled["items"], Json::array());
   auto unknown = client.request("orvane/noSuchMethod", Json::object());
   EXPECT_TRUE(unknown.contains("error"));
+  client.shutdown();
+}
+
+bool saw_request(const std::vector<Message>& messages, const std::string& method) {
+  return std::any_of(messages.begin(), messages.end(), [&](const Message& m) {
+    const auto* r = std::get_if<Request>(&m);
+    return r && r->method == method;
+  });
+}
+
+TEST(ServerHarness, StartUpWarmUpAsksForDiagnosticRefreshOnlyWhenItCan) {
+  const Json refresh = {{"workspace", {{"diagnostics", {{"refreshSupport", true}}}}}};
+  TempDir with_files;
+  with_files.write("a.lua", "local x = = 1\n");
+  {
+    Client client(refresh, with_files);
+    auto r = client.wait_request("workspace/diagnostic/refresh");
+    EXPECT_TRUE(r.params.is_null());
+    client.shutdown();
+  }
+  // No workspace file, or a client without refresh support: no warm-up, no refresh request.
+  TempDir empty;
+  struct Case {
+    Json capabilities;
+    const TempDir* root;
+  };
+  for (const auto& c : {Case{refresh, &empty}, Case{Json::object(), &with_files}}) {
+    Client client(c.capabilities, *c.root);
+    EXPECT_EQ(client.request("textDocument/hover", {{"textDocument", {{"uri", c.root->uri("a.lua")}}}}), Json());
+    client.shutdown();
+    EXPECT_FALSE(saw_request(client.drain_for(50ms), "workspace/diagnostic/refresh"));
+  }
+}
+
+class SlowStubs final : public StubProvider {
+ public:
+  std::shared_ptr<std::atomic<bool>> loaded = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<const PreResolvedGlobals> load_stubs() const override {
+    std::this_thread::sleep_for(100ms);
+    loaded->store(true);
+    return PreResolvedGlobals::empty();
+  }
+  void materialize_stub_files() const override {}
+};
+
+TEST(ServerHarness, StubsAreLoadedBeforeTheLoopAnswers) {
+  TempDir root;
+  root.write("a.lua", "local a = 1\n");
+  auto stubs = std::make_shared<SlowStubs>();
+  StartOptions options;
+  options.services.stubs = stubs;
+  Client client(Json::object(), root, "test-client", options);
+  EXPECT_EQ(client.request("textDocument/hover", {{"textDocument", {{"uri", root.uri("a.lua")}}}}), Json());
+  EXPECT_TRUE(stubs->loaded->load());
   client.shutdown();
 }
 

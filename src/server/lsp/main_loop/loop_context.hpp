@@ -17,6 +17,7 @@
 #include "server/lsp/uri.hpp"
 #include "server/lsp/client_flags.hpp"
 #include "server/lsp/main_loop/state.hpp"
+#include "server/lsp/main_loop/warm_up.hpp"
 
 namespace orvane::server::lsp {
 
@@ -59,6 +60,13 @@ struct LoopContext {
   platform::Receiver<std::monostate> wake_receiver{};
   InternalErrorReportState reported_errors{};
   UnreadableMap reported_unreadable{};
+  platform::Sender<WarmResult> warm_sender{};
+  platform::Receiver<WarmResult> warm_receiver{};
+  std::optional<WarmScope> pending_warm{};
+  // The warm-up started with the loop has not reported back yet.
+  bool startup_warm_pending = false;
+  // Last member: stopped and joined before the channels above go away.
+  WarmThread warm_thread{};
 };
 
 // The host path of a document URI; nothing for non-file URIs.

@@ -284,14 +284,22 @@ void run_main_loop(Connection& connection, ServerState& state, const ClientFlags
   ctx.wake_sender = std::move(wake_tx);
   ctx.wake_receiver = std::move(wake_rx);
   spawn_watchdog();
+  auto [warm_tx, warm_rx] = platform::channel<WarmResult>();
+  ctx.warm_sender = std::move(warm_tx);
+  ctx.warm_receiver = std::move(warm_rx);
   state.refresh_all = false;
-  // No start-up warm-up runs yet, so the allocator's default purge delay comes back now.
-  if (const auto* hooks = platform::memory_hooks(); hooks && hooks->set_eager_purge) hooks->set_eager_purge(false);
+  // Start-up's eager purge lasts until the first warm-up reports back or the first edit.
+  if (flags.diagnostic_refresh && !state.scan.lua_files.empty() && start_warm(ctx, WarmScope::full(), true)) {
+    ctx.startup_warm_pending = true;
+  } else {
+    restore_purge_delay();
+  }
   bool watcher_open = static_cast<bool>(state.watcher_events);
 
   while (true) {
     report_internal_errors(connection.sender, state.roots, ctx.reported_errors);
     report_unreadable_files(connection.sender, state.unreadable_files, ctx.reported_unreadable, state.roots);
+    adopt_warm_results(ctx);
     if (std::exchange(state.refresh_all, false)) {
       ctx.refresh_code_lens |= flags.code_lens_refresh;
       ctx.refresh_semantic_tokens |= flags.semantic_tokens_refresh;
@@ -349,7 +357,10 @@ void run_main_loop(Connection& connection, ServerState& state, const ClientFlags
         handle_notification(ctx, n);
         clear_watchdog_activity();
       }
-      if (had_change) ctx.last_edit = SteadyClock::now();
+      if (had_change) {
+        ctx.last_edit = SteadyClock::now();
+        if (std::exchange(ctx.startup_warm_pending, false)) restore_purge_delay();
+      }
       analyze_for_interactive_requests(ctx, requests);
       for (const auto& r : requests) {
         set_watchdog_activity(activity_label("request", r.method, r.params));

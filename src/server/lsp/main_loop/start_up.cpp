@@ -123,9 +123,16 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
       state.watcher = std::make_shared<file_watcher::FileWatcher>(std::move(*watcher));
     }
   }
-  state.stub_store = PreResolvedGlobals::empty();
+  // The stub store loads while the workspace is walked; the stub files are written on the side.
+  std::shared_ptr<const PreResolvedGlobals> stubs;
+  std::thread stub_loader([provider = state.services.stubs, &stubs] {
+    stubs = provider ? provider->load_stubs() : PreResolvedGlobals::empty();
+  });
+  if (state.services.stubs) std::thread([provider = state.services.stubs] { provider->materialize_stub_files(); }).detach();
   const auto scan_clock = SteadyClock::now();
   if (!state.roots.empty()) state.scan = state.services.indexer->collect_workspace_files(state.roots);
+  stub_loader.join();
+  state.stub_store = stubs ? std::move(stubs) : PreResolvedGlobals::empty();
   state.config = state.services.config_loader->load(state.scan, nullptr);
   if (const auto* hooks = platform::memory_hooks()) {
     // Freed memory goes back at once until the main loop settles.
@@ -143,6 +150,10 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
                                        {"cancellable", false}}}});
   }
   state.workspace_globals = PreResolvedGlobals::empty();
+  if (auto paths = state.config->plugin_paths(); !paths.empty() && state.services.plugins) {
+    state.plugins = state.services.plugins->load_plugins(paths, true);
+  }
+  release_worker_memory();
   if (flags.work_done_progress) {
     connection.notify("$/progress", {{"token", token}, {"value", {{"kind", "end"}, {"message", "Ready"}}}});
   }

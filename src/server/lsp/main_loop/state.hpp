@@ -69,6 +69,14 @@ struct ServerState {
   std::shared_ptr<const PreResolvedGlobals> stub_store;
   std::shared_ptr<const PreResolvedGlobals> workspace_globals;
   WorkspaceScan scan;
+  // Loaded plug-ins; none when the configuration names no plug-in.
+  std::optional<std::vector<LoadedPlugin>> plugins;
+
+  // The last adopted background warm-up.
+  std::uint64_t warm_generation = 0;
+  std::optional<WarmFileResults> warm_results;
+  bool warm_in_flight = false;
+  bool deferred_full_warm = false;
 
   std::shared_ptr<OpenTexts> open_texts = std::make_shared<OpenTexts>();
   std::uint64_t generation = 0;

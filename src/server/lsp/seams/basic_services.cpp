@@ -57,6 +57,7 @@ class ProjectConfig final : public ConfigView {
     return set.severity_overrides_for(file);
   }
   bool is_excluded_path(const std::filesystem::path& file) const override { return set.is_excluded_path(file); }
+  std::vector<std::filesystem::path> plugin_paths() const override { return set.all_plugin_paths(); }
   const std::vector<ConfigFileReport>& reports() const override { return files; }
 };
 
@@ -103,7 +104,8 @@ std::shared_ptr<const WorkspaceIndexer> make_file_collecting_indexer() {
 std::shared_ptr<const ConfigLoader> make_project_config_loader() { return std::make_shared<ProjectConfigLoader>(); }
 
 ServerServices default_services() {
-  return {make_parsing_analyzer(), make_file_collecting_indexer(), make_project_config_loader()};
+  return {make_parsing_analyzer(),    make_file_collecting_indexer(), make_project_config_loader(),
+          make_empty_stub_provider(), make_inert_plugin_host(),       make_analyzing_warm_runner()};
 }
 
 }  // namespace orvane::server::lsp

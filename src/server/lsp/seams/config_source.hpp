@@ -45,6 +45,8 @@ class ConfigView {
   virtual std::set<std::string> disabled_codes_for(const std::filesystem::path& file) const = 0;
   virtual std::map<std::string, std::uint32_t> severity_overrides_for(const std::filesystem::path& file) const = 0;
   virtual bool is_excluded_path(const std::filesystem::path& file) const = 0;
+  // Every plug-in named by any configuration, each once.
+  virtual std::vector<std::filesystem::path> plugin_paths() const = 0;
   virtual const std::vector<ConfigFileReport>& reports() const = 0;
 };
 

@@ -3,9 +3,12 @@
 
 #include <memory>
 
+#include "server/lsp/seams/background_warm.hpp"
 #include "server/lsp/seams/config_source.hpp"
 #include "server/lsp/seams/document_analyzer.hpp"
+#include "server/lsp/seams/plugin_host.hpp"
 #include "server/lsp/seams/pre_resolved_globals.hpp"
+#include "server/lsp/seams/stub_provider.hpp"
 #include "server/lsp/seams/workspace_indexer.hpp"
 
 namespace orvane::server::lsp {
@@ -14,6 +17,9 @@ struct ServerServices {
   std::shared_ptr<const DocumentAnalyzer> analyzer;
   std::shared_ptr<const WorkspaceIndexer> indexer;
   std::shared_ptr<const ConfigLoader> config_loader;
+  std::shared_ptr<const StubProvider> stubs;
+  std::shared_ptr<const PluginHost> plugins;
+  std::shared_ptr<const WarmRunner> warm_runner;
 };
 
 ServerServices default_services();

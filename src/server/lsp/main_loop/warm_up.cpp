@@ -1,0 +1,91 @@
+// Background warm-ups: snapshot, thread, and adoption of their results by the main loop.
+#include "server/lsp/main_loop/warm_up.hpp"
+
+#include <pthread.h>
+
+#include "platform/log.hpp"
+#include "platform/memory_hooks.hpp"
+#include "server/lsp/failure_reports.hpp"
+#include "server/lsp/main_loop/loop_context.hpp"
+#include "server/lsp/worker_pool.hpp"
+
+namespace orvane::server::lsp {
+namespace {
+
+constexpr std::string_view LOG_TARGET = "orvane_lsp::lsp::main_loop";
+
+}  // namespace
+
+void restore_purge_delay() {
+  if (const auto* hooks = platform::memory_hooks(); hooks && hooks->set_eager_purge) hooks->set_eager_purge(false);
+}
+
+WarmSnapshot snapshot_for_warm(const ServerState& state, std::optional<std::set<std::string>> names) {
+  WarmSnapshot snapshot;
+  if (names && state.warm_results) snapshot.previous = state.warm_results;
+  snapshot.files = state.scan.lua_files;
+  snapshot.analyzer = state.services.analyzer;
+  snapshot.config = state.config;
+  snapshot.generation_cell = state.generation_cell;
+  snapshot.generation = state.generation;
+  snapshot.scope = std::move(names);
+  return snapshot;
+}
+
+bool start_warm(LoopContext& ctx, const WarmScope& scope, bool startup_warm) {
+  auto runner = ctx.state.services.warm_runner;
+  if (!runner) return false;
+  // Without a cross-file index the changed names are the affected ones.
+  std::optional<std::set<std::string>> names;
+  if (scope.kind == WarmScope::Kind::Incremental && !scope.names.empty()) names = scope.names;
+  WarmSnapshot snapshot = snapshot_for_warm(ctx.state, std::move(names));
+  snapshot.startup_warm = startup_warm;
+  snapshot.cancelled = ctx.warm_thread.cancelled();
+  ctx.state.warm_in_flight = true;
+  ctx.warm_thread.start([runner = std::move(runner), snapshot = std::move(snapshot), results = ctx.warm_sender,
+                         wake = ctx.wake_sender] {
+    pthread_setname_np(pthread_self(), "lsp-warm");
+    auto done = run_isolated(IsolationPhase::other("background warm-up"), std::nullopt,
+                             [&] { return runner->run(snapshot); });
+    // A failed warm-up still reports back, so the loop does not wait for it forever.
+    (void)results.send(done ? std::move(*done) : WarmResult{snapshot.generation, std::nullopt});
+    (void)wake.send(std::monostate{});
+  });
+  return true;
+}
+
+bool adopt_warm_result(LoopContext& ctx, WarmResult result) {
+  ServerState& state = ctx.state;
+  state.warm_in_flight = false;
+  const bool current = result.generation == state.generation;
+  if (!current) {
+    platform::log_debug(LOG_TARGET, "Discarding stale warm (gen {} != {})", result.generation, state.generation);
+  } else {
+    release_worker_memory();
+    if (result.results) {
+      state.warm_results = std::move(result.results);
+    } else if (!state.warm_results) {
+      state.warm_results.emplace();
+    }
+    state.warm_generation = result.generation;
+    if (ctx.flags.diagnostic_refresh) ctx.refresh_diagnostics = true;
+  }
+  if (std::exchange(ctx.startup_warm_pending, false)) restore_purge_delay();
+  if (ctx.pending_warm && !state.warm_in_flight) {
+    WarmScope scope = std::move(*ctx.pending_warm);
+    ctx.pending_warm.reset();
+    start_warm(ctx, scope);
+  }
+  return current;
+}
+
+void adopt_warm_results(LoopContext& ctx) {
+  while (auto got = ctx.warm_receiver.try_recv()) adopt_warm_result(ctx, std::move(*got));
+  if (ctx.state.deferred_full_warm && !ctx.state.warm_in_flight) {
+    ctx.state.deferred_full_warm = false;
+    platform::log_debug(LOG_TARGET, "Spawning deferred background warm (full)");
+    start_warm(ctx, WarmScope::full());
+  }
+}
+
+}  // namespace orvane::server::lsp

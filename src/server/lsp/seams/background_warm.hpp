@@ -1,0 +1,54 @@
+// The work of a background warm-up: diagnostics of the workspace files, off the main thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/lsp/seams/config_source.hpp"
+#include "server/lsp/seams/document_analyzer.hpp"
+
+namespace orvane::server::lsp {
+
+// Protocol diagnostic records of each covered file, keyed by file URI.
+using WarmFileResults = std::vector<std::pair<std::string, nlohmann::json>>;
+
+// Everything a warm-up thread reads; the main loop's state is never touched.
+struct WarmSnapshot {
+  std::vector<std::filesystem::path> files;
+  std::shared_ptr<const DocumentAnalyzer> analyzer;
+  std::shared_ptr<const ConfigView> config;
+  std::shared_ptr<const std::atomic<std::uint64_t>> generation_cell;
+  std::uint64_t generation = 0;
+  // Names of an incremental warm-up; none covers every file.
+  std::optional<std::set<std::string>> scope;
+  // Results of the last adopted warm-up, reused outside the scope.
+  std::optional<WarmFileResults> previous;
+  bool startup_warm = false;
+  // Set when the server stops; the runner gives up between files.
+  std::shared_ptr<const std::atomic<bool>> cancelled;
+};
+
+struct WarmResult {
+  std::uint64_t generation = 0;
+  std::optional<WarmFileResults> results;
+};
+
+class WarmRunner {
+ public:
+  virtual ~WarmRunner() = default;
+  virtual WarmResult run(const WarmSnapshot& snapshot) const = 0;
+};
+
+// Reads and analyses every file of the snapshot; gives up when the generation moved on.
+std::shared_ptr<const WarmRunner> make_analyzing_warm_runner();
+
+}  // namespace orvane::server::lsp
