@@ -1,6 +1,7 @@
 // Push and pull of document diagnostics.
 #include "server/lsp/handlers/document_diagnostics.hpp"
 
+#include "server/lsp/analysis_diagnostics.hpp"
 #include "server/lsp/protocol_diagnostics.hpp"
 #include "syntax/source_text.hpp"
 
@@ -10,22 +11,8 @@ Json build_file_diagnostics(ServerState& state, const std::string& uri, const st
                             const DocumentAnalysis& analysis) {
   auto path = document_path(uri);
   auto records = run_isolated(IsolationPhase::building_diagnostics(), path, [&] {
-    std::set<std::string> disabled;
-    std::map<std::string, std::uint32_t> overrides;
-    if (state.config) {
-      const auto& file = path.value_or(std::filesystem::path());
-      disabled = state.config->disabled_codes_for(file);
-      overrides = state.config->severity_overrides_for(file);
-    }
-    DocumentDiagnosticInputs inputs;
-    inputs.uri = uri;
-    inputs.text = text;
-    if (analysis.tree) inputs.parse_problems = analysis.tree->errors();
-    inputs.diagnostics = analysis.diagnostics;
-    inputs.directives = analysis.directives;
-    inputs.disabled_codes = &disabled;
-    inputs.severity_overrides = &overrides;
-    return Json(to_protocol_diagnostics(inputs));
+    return analysis_protocol_diagnostics(state.config.get(), path.value_or(std::filesystem::path()), uri, text,
+                                         analysis);
   });
   return records ? std::move(*records) : Json::array();
 }

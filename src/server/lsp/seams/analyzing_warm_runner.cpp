@@ -1,4 +1,5 @@
 // The least warm-up: every workspace file parsed and its diagnostics built for the pull cache.
+#include "server/lsp/analysis_diagnostics.hpp"
 #include "server/lsp/failure_reports.hpp"
 #include "server/lsp/protocol_diagnostics.hpp"
 #include "server/lsp/seams/background_warm.hpp"
@@ -13,24 +14,6 @@ bool stopped(const WarmSnapshot& snapshot) {
   return snapshot.generation_cell && snapshot.generation_cell->load() != snapshot.generation;
 }
 
-nlohmann::json file_diagnostics(const WarmSnapshot& snapshot, const std::filesystem::path& path,
-                                const std::string& uri, const std::string& text, const DocumentAnalysis& analysis) {
-  std::set<std::string> disabled;
-  std::map<std::string, std::uint32_t> overrides;
-  if (snapshot.config) {
-    disabled = snapshot.config->disabled_codes_for(path);
-    overrides = snapshot.config->severity_overrides_for(path);
-  }
-  DocumentDiagnosticInputs inputs;
-  inputs.uri = uri;
-  inputs.text = text;
-  if (analysis.tree) inputs.parse_problems = analysis.tree->errors();
-  inputs.diagnostics = analysis.diagnostics;
-  inputs.directives = analysis.directives;
-  inputs.disabled_codes = &disabled;
-  inputs.severity_overrides = &overrides;
-  return nlohmann::json(to_protocol_diagnostics(inputs));
-}
 
 class AnalyzingWarmRunner final : public WarmRunner {
  public:
@@ -52,7 +35,7 @@ class AnalyzingWarmRunner final : public WarmRunner {
       const std::string& text = read.value();
       auto records = run_isolated(IsolationPhase::analyzing(), path, [&] {
         auto analysis = snapshot.analyzer->analyze(path, text);
-        return file_diagnostics(snapshot, path, *uri, text, *analysis);
+        return analysis_protocol_diagnostics(snapshot.config.get(), path, *uri, text, *analysis);
       });
       if (records) results.emplace_back(std::move(*uri), std::move(*records));
     }

@@ -1,0 +1,31 @@
+// Protocol diagnostics of one analysed text, with the file's configuration and directives applied.
+#include "server/lsp/analysis_diagnostics.hpp"
+
+#include <map>
+#include <set>
+
+#include "server/lsp/protocol_diagnostics.hpp"
+
+namespace orvane::server::lsp {
+
+Json analysis_protocol_diagnostics(const ConfigView* config, const std::filesystem::path& path,
+                                   const std::string& uri, const std::string& text,
+                                   const DocumentAnalysis& analysis) {
+  std::set<std::string> disabled;
+  std::map<std::string, std::uint32_t> overrides;
+  if (config) {
+    disabled = config->disabled_codes_for(path);
+    overrides = config->severity_overrides_for(path);
+  }
+  DocumentDiagnosticInputs inputs;
+  inputs.uri = uri;
+  inputs.text = text;
+  if (analysis.tree) inputs.parse_problems = analysis.tree->errors();
+  inputs.diagnostics = analysis.diagnostics;
+  inputs.directives = analysis.directives;
+  inputs.disabled_codes = &disabled;
+  inputs.severity_overrides = &overrides;
+  return Json(to_protocol_diagnostics(inputs));
+}
+
+}  // namespace orvane::server::lsp

@@ -1,0 +1,18 @@
+// Protocol diagnostics of one analysed text, with the file's configuration and directives applied.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "server/lsp/jsonrpc.hpp"
+#include "server/lsp/seams/config_source.hpp"
+#include "server/lsp/seams/document_analyzer.hpp"
+
+namespace orvane::server::lsp {
+
+// `config` may be null (no configuration loaded yet): nothing is disabled or overridden.
+Json analysis_protocol_diagnostics(const ConfigView* config, const std::filesystem::path& path,
+                                   const std::string& uri, const std::string& text,
+                                   const DocumentAnalysis& analysis);
+
+}  // namespace orvane::server::lsp
