@@ -222,10 +222,18 @@ void Parser::skip_deep_block() {
   if (last > start) b_.push_not_analyzed_error("block nested too deeply to analyze; it is not analyzed", start, last);
 }
 
-void Parser::loop_body() {
+// `do` block `end` of a `while` or `for` loop; `not_closed` is the error when `end` is missing.
+void Parser::do_loop_body(const LexToken& kw, const char* not_closed) {
+  skip_trivia();
+  if (!eat(K::DoKeyword)) {
+    error_at_next("expected `do`");
+    return;
+  }
   ++functions_.back().loops;
   block(K::EndKeyword);
   --functions_.back().loops;
+  skip_trivia();
+  if (!eat(K::EndKeyword)) error_over(not_closed, kw);
 }
 
 void Parser::function_body(bool vararg) {
@@ -325,14 +333,7 @@ void Parser::parse_while() {
   b_.start_node(K::Condition);
   if (!expr(0)) error_over("expected expression after `while`", kw);
   b_.finish_node();
-  skip_trivia();
-  if (eat(K::DoKeyword)) {
-    loop_body();
-    skip_trivia();
-    if (!eat(K::EndKeyword)) error_over("`while` is not closed, expected `end`", kw);
-  } else {
-    error_at_next("expected `do`");
-  }
+  do_loop_body(kw, "`while` is not closed, expected `end`");
   b_.finish_node();
 }
 
@@ -451,14 +452,7 @@ void Parser::parse_for() {
     }
     b_.finish_node();
   }
-  skip_trivia();
-  if (eat(K::DoKeyword)) {
-    loop_body();
-    skip_trivia();
-    if (!eat(K::EndKeyword)) error_over("`for` is not closed, expected `end`", kw);
-  } else {
-    error_at_next("expected `do`");
-  }
+  do_loop_body(kw, "`for` is not closed, expected `end`");
   b_.finish_node();
 }
 

@@ -63,7 +63,7 @@ class Parser {
   void block(SyntaxKind terminator) {
     platform::grow_stack([&] { parse_block(terminator); });
   }
-  void loop_body();
+  void do_loop_body(const LexToken& kw, const char* not_closed);
   void skip_deep_block();
   StatementEnd parse_statement();
   void parse_assignment_or_call();
