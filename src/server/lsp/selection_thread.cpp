@@ -3,9 +3,11 @@
 
 #include <pthread.h>
 
+#include <memory>
 #include <thread>
 #include <unordered_map>
 
+#include "engine/config/toc_file.hpp"
 #include "platform/guard.hpp"
 #include "platform/log.hpp"
 #include "server/lsp/content_changes.hpp"
@@ -22,7 +24,20 @@ constexpr std::string_view LOG_TARGET = "orvane_lsp::lsp::main_loop::selection_t
 struct SelectionDocument {
   std::string text;
   bool is_toc = false;
+  // The parse of `text` for TOC documents, rebuilt whenever the text changes; empty
+  // when that parse stopped, in which case a request parses again.
+  std::shared_ptr<const engine::config::TocFile> toc;
 };
+
+// Replaces the TOC model of a TOC document after its text changed.
+void reparse_toc(SelectionDocument& document) {
+  document.toc.reset();
+  if (!document.is_toc) return;
+  auto parsed = platform::run_guarded("selection toc parse", [&] {
+    return std::make_shared<const engine::config::TocFile>(engine::config::parse_toc(document.text));
+  });
+  if (parsed) document.toc = std::move(parsed).value();
+}
 
 std::string document_uri(const Json& params) {
   if (!params.is_object()) return "";
@@ -44,9 +59,15 @@ void selection_thread_main(platform::Receiver<Message> receiver, platform::Sende
                                   : nullptr;
       if (it != documents.end() && positions && positions->is_array()) {
         auto computed = platform::run_guarded("selection ranges", [&] {
-          if (it->second.is_toc) return selection_ranges(nullptr, it->second.text, *positions, utf8_positions());
-          auto tree = syntax::parser::parse(it->second.text);
-          return selection_ranges(&tree, it->second.text, *positions, utf8_positions());
+          const SelectionDocument& document = it->second;
+          if (document.is_toc) {
+            auto toc = document.toc ? document.toc
+                                    : std::make_shared<const engine::config::TocFile>(
+                                          engine::config::parse_toc(document.text));
+            return toc_selection_ranges(*toc, document.text, *positions, utf8_positions());
+          }
+          auto tree = syntax::parser::parse(document.text);
+          return selection_ranges(tree, document.text, *positions, utf8_positions());
         });
         if (computed) {
           result = std::move(computed).value();
@@ -67,7 +88,9 @@ void selection_thread_main(platform::Receiver<Message> receiver, platform::Sende
       auto text = td.value("text", Json());
       if (!language.is_string() || !text.is_string()) continue;
       if (language == "lua" || language == "toc") {
-        documents[uri] = {text.get<std::string>(), language == "toc"};
+        auto& document = documents[uri];
+        document = {text.get<std::string>(), language == "toc", nullptr};
+        reparse_toc(document);
       } else {
         documents.erase(uri);
       }
@@ -83,6 +106,7 @@ void selection_thread_main(platform::Receiver<Message> receiver, platform::Sende
       });
       if (applied) {
         it->second.text = std::move(applied).value();
+        reparse_toc(it->second);
       } else {
         platform::log_error(LOG_TARGET,
                             "selection ranges: failed to apply an edit to {}; ignoring the document until it is "

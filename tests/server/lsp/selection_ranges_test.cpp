@@ -1,8 +1,10 @@
-// Selection chains from the syntax tree and their nesting.
+// Selection chains of Lua and TOC documents and their nesting.
 #include "server/lsp/handlers/selection_ranges.hpp"
 
 #include <gtest/gtest.h>
 
+#include "engine/config/toc_file.hpp"
+#include "support/markers.hpp"
 #include "syntax/parser.hpp"
 
 namespace orvane::server::lsp {
@@ -41,7 +43,7 @@ TEST(SelectionRanges, ChainsFromWordToFile) {
 TEST(SelectionRanges, PastTheEndGivesOneEmptyRangeAndDeepChainsAreCapped) {
   const std::string text = "local a = 1";
   auto tree = syntax::parser::parse(text);
-  auto answer = selection_ranges(&tree, text, nlohmann::json::array({{{"line", 3}, {"character", 0}}}), true);
+  auto answer = selection_ranges(tree, text, nlohmann::json::array({{{"line", 3}, {"character", 0}}}), true);
   ASSERT_EQ(answer.size(), 1u);
   EXPECT_EQ(answer[0]["range"]["start"], answer[0]["range"]["end"]);
   EXPECT_FALSE(answer[0].contains("parent"));
@@ -51,7 +53,7 @@ TEST(SelectionRanges, PastTheEndGivesOneEmptyRangeAndDeepChainsAreCapped) {
   deep += "1";
   for (int i = 0; i < 300; ++i) deep += ")";
   auto deep_tree = syntax::parser::parse(deep);
-  auto nested = selection_ranges(&deep_tree, deep, nlohmann::json::array({{{"line", 0}, {"character", 304}}}), true);
+  auto nested = selection_ranges(deep_tree, deep, nlohmann::json::array({{{"line", 0}, {"character", 304}}}), true);
   int levels = 0;
   for (const nlohmann::json* at = &nested[0]; at; at = at->contains("parent") ? &(*at)["parent"] : nullptr) ++levels;
   EXPECT_EQ(levels, 256);
@@ -63,6 +65,79 @@ TEST(SelectionRanges, WordRangeStaysInsideItsSpan) {
   EXPECT_EQ(word_range_at("héllo wörld", 8, 0, 13), (ByteRange{7, 13}));
   EXPECT_FALSE(word_range_at("a  b", 2, 2, 3));
   EXPECT_FALSE(word_range_at("abc", 1, 2, 2));
+}
+
+struct TocCase {
+  const char* marked;  // "<|>" marks the cursor
+  std::vector<std::string> expected;  // innermost first; "*" stands for the whole text
+};
+
+TEST(SelectionRanges, TocChainsNestWordPartLineFile) {
+  const TocCase cases[] = {
+      // A two-word value: the word, the value, the line, the file.
+      {"## Title: My Add<|>on\nCore.lua\n", {"Addon", "My Addon", "## Title: My Addon", "*"}},
+      // A word equal to its part appears once.
+      {"## Ti<|>tle: X\n", {"Title", "## Title: X", "*"}},
+      {"## Title: Foo<|>\nCore.lua", {"Foo", "## Title: Foo", "*"}},
+      // The key range keeps the blanks around the key.
+      {"##  Two Wo<|>rds : x\n", {"Words", " Two Words ", "##  Two Words : x", "*"}},
+      // An empty value is no part.
+      {"## Title:<|>\nCore.lua", {"## Title:", "*"}},
+      {"Core.lua [AllowLoadGameType main<|>line]\nX.lua",
+       {"mainline", "[AllowLoadGameType mainline]", "Core.lua [AllowLoadGameType mainline]", "*"}},
+      {"Locales\\[Text<|>Locale].lua\nX.lua", {"TextLocale", "[TextLocale]", "Locales\\[TextLocale].lua", "*"}},
+      {"Libs\\Lib<|>Stub.lua [AllowLoadGameType classic]\n",
+       {"LibStub", "Libs\\LibStub.lua", "Libs\\LibStub.lua [AllowLoadGameType classic]", "*"}},
+      // Where a placeholder and the path touch, the placeholder comes first.
+      {"A[Family]<|>B.lua", {"[Family]", "*"}},
+      // Between the parts of a line: the line only.
+      {"Core.lua <|> [Family]\nX.lua", {"Core.lua  [Family]", "*"}},
+      {"# some no<|>tes\n## Title: X", {"notes", "# some notes", "*"}},
+      {"## Title: X\n<|>\nCore.lua", {"", "*"}},
+      {"Core.lua\n<|>", {"", "*"}},
+      // CRLF: the CR belongs to the line, not to the value.
+      {"## Title: A<|>b\r\nCore.lua\r\n", {"Ab", "## Title: Ab\r", "*"}},
+  };
+  for (const auto& c : cases) {
+    auto marked = test::extract_markers(c.marked);
+    ASSERT_EQ(marked.marks.size(), 1u) << c.marked;
+    auto toc = engine::config::parse_toc(marked.text);
+    auto chain = texts(marked.text, toc_selection_chain(toc, marked.text, marked.marks[0]));
+    std::vector<std::string> expected;
+    for (const auto& e : c.expected) expected.push_back(e == "*" ? marked.text : e);
+    EXPECT_EQ(chain, expected) << c.marked;
+  }
+}
+
+TEST(SelectionRanges, TocRangesConvertPositionsInTheNegotiatedEncoding) {
+  // "ë" is two bytes and one UTF-16 unit: "Smith" is at bytes 16..21, units 15..20.
+  const std::string text = "## Author: Zo\u00eb Smith\nCore.lua\n";
+  auto toc = engine::config::parse_toc(text);
+  auto range = [](int sl, int sc, int el, int ec) {
+    return nlohmann::json{{"start", {{"line", sl}, {"character", sc}}}, {"end", {{"line", el}, {"character", ec}}}};
+  };
+  auto levels = [](const nlohmann::json& answer) {
+    std::vector<nlohmann::json> out;
+    for (const nlohmann::json* at = &answer; at; at = at->contains("parent") ? &(*at)["parent"] : nullptr) {
+      out.push_back((*at)["range"]);
+    }
+    return out;
+  };
+  const auto positions = nlohmann::json::array({{{"line", 0}, {"character", 17}}, {{"line", 1}, {"character", 1}}});
+
+  auto utf16 = toc_selection_ranges(toc, text, positions, false);
+  ASSERT_EQ(utf16.size(), 2u);
+  EXPECT_EQ(levels(utf16[0]), (std::vector<nlohmann::json>{range(0, 15, 0, 20), range(0, 11, 0, 20),
+                                                            range(0, 0, 0, 20), range(0, 0, 2, 0)}));
+  EXPECT_EQ(levels(utf16[1]),
+            (std::vector<nlohmann::json>{range(1, 0, 1, 4), range(1, 0, 1, 8), range(0, 0, 2, 0)}));
+
+  auto utf8 = toc_selection_ranges(toc, text, nlohmann::json::array({{{"line", 0}, {"character", 18}}}), true);
+  ASSERT_EQ(utf8.size(), 1u);
+  EXPECT_EQ(levels(utf8[0]), (std::vector<nlohmann::json>{range(0, 16, 0, 21), range(0, 11, 0, 21),
+                                                           range(0, 0, 0, 21), range(0, 0, 2, 0)}));
+
+  EXPECT_EQ(toc_selection_ranges(toc, text, nlohmann::json::object(), false), nlohmann::json::array());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// Selection ranges from the syntax tree: word, token, enclosing nodes up to the file.
+// Selection ranges: word, token and enclosing nodes of Lua documents; word, line part and
+// line of TOC documents; then the whole file.
 #include "server/lsp/handlers/selection_ranges.hpp"
 
 #include <algorithm>
+#include <variant>
 
 #include "server/lsp/positions.hpp"
 #include "syntax/unicode.hpp"
@@ -75,38 +77,104 @@ std::vector<ByteRange> selection_chain(const syntax::SyntaxTree& tree, std::uint
   return chain;
 }
 
-std::vector<ByteRange> line_selection_chain(std::string_view text, std::uint32_t offset) {
-  LineTable lines(text);
-  auto line = offset_to_line_col(text, lines, offset).line;
-  const std::uint32_t start = lines.line_start(line), end = lines.line_end(line);
+namespace {
+
+ByteRange to_pair(syntax::TextRange r) { return {r.start, r.end}; }
+
+// The ranges inside a TOC line that selection steps through, in the order they are tried.
+std::vector<syntax::TextRange> toc_line_parts(const engine::config::TocLine& line) {
+  std::vector<syntax::TextRange> parts;
+  if (const auto* header = std::get_if<engine::config::TocHeader>(&line)) {
+    parts = {header->key_range, header->value_range};
+  } else if (const auto* file = std::get_if<engine::config::TocFileLine>(&line)) {
+    parts.reserve(file->tokens.size() + 1);
+    for (const auto& token : file->tokens) parts.push_back(token.range);
+    parts.push_back(file->path_range);
+  }
+  return parts;
+}
+
+}  // namespace
+
+std::vector<ByteRange> toc_selection_chain(const engine::config::TocFile& toc, std::string_view text,
+                                           std::uint32_t offset) {
   std::vector<ByteRange> chain;
-  auto word = word_range_at(text, offset, start, end);
-  if (word && *word != ByteRange{start, end}) chain.push_back(*word);
-  chain.emplace_back(start, end);
+  // Line ranges are in text order and never overlap, so the first line ending at or
+  // after the offset is the only candidate.
+  auto it = std::partition_point(toc.lines.begin(), toc.lines.end(), [&](const engine::config::TocLine& l) {
+    return engine::config::line_range(l).end < offset;
+  });
+  if (it != toc.lines.end() && engine::config::line_range(*it).contains_inclusive(offset)) {
+    const ByteRange line = to_pair(engine::config::line_range(*it));
+    std::optional<ByteRange> part;
+    for (auto r : toc_line_parts(*it)) {
+      if (!r.is_empty() && r.contains_inclusive(offset)) {
+        part = to_pair(r);
+        break;
+      }
+    }
+    const ByteRange span = part ? *part : line;
+    auto word = word_range_at(text, offset, span.first, span.second);
+    if (word && *word != span && *word != line) chain.push_back(*word);
+    if (part && *part != line) chain.push_back(*part);
+    chain.push_back(line);
+  }
   chain.emplace_back(0u, static_cast<std::uint32_t>(text.size()));
   chain.erase(std::unique(chain.begin(), chain.end()), chain.end());
   return chain;
 }
 
-nlohmann::json selection_ranges(const syntax::SyntaxTree* tree, std::string_view text,
-                                const nlohmann::json& positions, bool utf8) {
-  LineTable lines(text);
+nlohmann::json nest_selection_ranges(std::string_view text, const LineTable& lines, bool utf8,
+                                     std::uint32_t offset, std::vector<ByteRange> ranges) {
+  constexpr std::size_t MAX_LEVELS = 256;
+  if (ranges.empty()) ranges.emplace_back(offset, offset);
+  if (ranges.size() > MAX_LEVELS) {
+    ranges.erase(ranges.begin() + MAX_LEVELS / 2, ranges.end() - MAX_LEVELS / 2);
+  }
+  nlohmann::json nested;
+  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+    nlohmann::json level = {{"range", offsets_to_range(text, lines, it->first, it->second, utf8)}};
+    if (!nested.is_null()) level["parent"] = std::move(nested);
+    nested = std::move(level);
+  }
+  return nested;
+}
+
+nlohmann::json selection_range_at(const syntax::SyntaxTree& tree, std::string_view text, const LineTable& lines,
+                                  std::uint32_t offset, bool utf8) {
+  return nest_selection_ranges(text, lines, utf8, offset, selection_chain(tree, offset));
+}
+
+nlohmann::json toc_selection_range_at(const engine::config::TocFile& toc, std::string_view text,
+                                      const LineTable& lines, std::uint32_t offset, bool utf8) {
+  return nest_selection_ranges(text, lines, utf8, offset, toc_selection_chain(toc, text, offset));
+}
+
+namespace {
+
+template <typename At>
+nlohmann::json ranges_for_positions(std::string_view text, const nlohmann::json& positions, bool utf8, At&& at) {
   nlohmann::json out = nlohmann::json::array();
   if (!positions.is_array()) return out;
-  for (const auto& p : positions) {
-    std::uint32_t offset = position_to_offset(text, position_from_json(p), utf8);
-    auto chain = tree ? selection_chain(*tree, offset) : line_selection_chain(text, offset);
-    if (chain.empty()) chain.emplace_back(offset, offset);
-    if (chain.size() > 256) chain.erase(chain.begin() + 128, chain.end() - 128);
-    nlohmann::json nested;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      nlohmann::json level = {{"range", offsets_to_range(text, lines, it->first, it->second, utf8)}};
-      if (!nested.is_null()) level["parent"] = std::move(nested);
-      nested = std::move(level);
-    }
-    out.push_back(std::move(nested));
-  }
+  const LineTable lines(text);  // one per request, however many positions
+  for (const auto& p : positions) out.push_back(at(lines, position_to_offset(text, position_from_json(p), utf8)));
   return out;
+}
+
+}  // namespace
+
+nlohmann::json selection_ranges(const syntax::SyntaxTree& tree, std::string_view text,
+                                const nlohmann::json& positions, bool utf8) {
+  return ranges_for_positions(text, positions, utf8, [&](const LineTable& lines, std::uint32_t offset) {
+    return selection_range_at(tree, text, lines, offset, utf8);
+  });
+}
+
+nlohmann::json toc_selection_ranges(const engine::config::TocFile& toc, std::string_view text,
+                                    const nlohmann::json& positions, bool utf8) {
+  return ranges_for_positions(text, positions, utf8, [&](const LineTable& lines, std::uint32_t offset) {
+    return toc_selection_range_at(toc, text, lines, offset, utf8);
+  });
 }
 
 }  // namespace orvane::server::lsp

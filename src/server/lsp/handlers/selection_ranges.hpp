@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/config/toc_file.hpp"
+#include "server/lsp/line_table.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::server::lsp {
@@ -18,12 +20,29 @@ using ByteRange = std::pair<std::uint32_t, std::uint32_t>;
 // The word (Unicode letters, digits, "_") at or just before `offset`, within the span.
 std::optional<ByteRange> word_range_at(std::string_view text, std::uint32_t offset, std::uint32_t span_start,
                                        std::uint32_t span_end);
-// Innermost first: word (in comments and strings), token, then each enclosing node.
+
+// Innermost first: word (in comments and strings), token, then each enclosing node;
+// empty when no token is at the offset.
 std::vector<ByteRange> selection_chain(const syntax::SyntaxTree& tree, std::uint32_t offset);
-// Word, line, whole text: for documents without a syntax tree.
-std::vector<ByteRange> line_selection_chain(std::string_view text, std::uint32_t offset);
-// One SelectionRange per position, nested from the outermost; 256 levels at most.
-nlohmann::json selection_ranges(const syntax::SyntaxTree* tree, std::string_view text,
+// Innermost first: word, the part of the line (header key or value, bracket token or
+// path), the line, the whole text.
+std::vector<ByteRange> toc_selection_chain(const engine::config::TocFile& toc, std::string_view text,
+                                           std::uint32_t offset);
+
+// Nests the chain from its outermost range; an empty chain gives the empty range at
+// `offset`, a chain past 256 keeps its innermost and outermost 128.
+nlohmann::json nest_selection_ranges(std::string_view text, const LineTable& lines, bool utf8,
+                                     std::uint32_t offset, std::vector<ByteRange> ranges);
+
+nlohmann::json selection_range_at(const syntax::SyntaxTree& tree, std::string_view text, const LineTable& lines,
+                                  std::uint32_t offset, bool utf8);
+nlohmann::json toc_selection_range_at(const engine::config::TocFile& toc, std::string_view text,
+                                      const LineTable& lines, std::uint32_t offset, bool utf8);
+
+// One SelectionRange per position, in the order of the positions.
+nlohmann::json selection_ranges(const syntax::SyntaxTree& tree, std::string_view text,
                                 const nlohmann::json& positions, bool utf8);
+nlohmann::json toc_selection_ranges(const engine::config::TocFile& toc, std::string_view text,
+                                    const nlohmann::json& positions, bool utf8);
 
 }  // namespace orvane::server::lsp
