@@ -181,6 +181,16 @@ bool ConfigSet::is_excluded_path(const fs::path& path) const {
   return path_matches_patterns(e->settings.ignore_patterns, relative);
 }
 
+bool ConfigSet::matches_library_patterns(const fs::path& path) const {
+  for (const auto& e : entries_) {
+    if (RootSettings::is_library_path(e.settings, path)) return true;
+    if (!e.settings.library_inside.empty() && path_contains(e.root, path) &&
+        path_matches_patterns(e.settings.library_inside, path_relative_to(e.root, path)))
+      return true;
+  }
+  return false;
+}
+
 std::optional<fs::path> ConfigSet::root_for(const fs::path& path) const {
   const ConfigEntry* e = answering_entry(path);
   if (!e) return std::nullopt;

@@ -85,6 +85,11 @@ class ConfigSet {
   std::map<std::string, std::uint32_t> severity_overrides_for(const std::filesystem::path& path) const;
   std::vector<std::filesystem::path> plugins_for(const std::filesystem::path& path) const;
   bool is_excluded_path(const std::filesystem::path& path) const;
+  // Some entry, in list order, claims the path as library code: its outside-root
+  // entries match the full path, or the path lies under its root and the
+  // root-relative text matches its inside-root entries. Unlike the queries above,
+  // every entry counts, not only the deepest.
+  bool matches_library_patterns(const std::filesystem::path& path) const;
 
   std::optional<std::filesystem::path> root_for(const std::filesystem::path& path) const;
   std::optional<std::filesystem::path> addon_root_for(const std::filesystem::path& path) const;

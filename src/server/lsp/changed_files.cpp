@@ -4,8 +4,8 @@
 #include <array>
 #include <fstream>
 
-#include "server/lsp/seams/config_source.hpp"
 #include "server/lsp/uri.hpp"
+#include "server/lsp/workspace_membership.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -48,12 +48,6 @@ bool is_file_new_or_changed(const KnownFileHashes& known, const std::filesystem:
   if (known.empty()) return true;
   auto it = known.find(path.string());
   return it == known.end() || it->second != hash;
-}
-
-bool uri_passes_config_filters(std::string_view uri, const ConfigView* config) {
-  auto path = uri_to_file_path(uri);
-  if (!path) return false;
-  return !config || !config->is_excluded_path(std::filesystem::path(*path));
 }
 
 std::vector<ChangedFile> select_changed_metadata_files(std::span<const std::string> uris, const ConfigView* config,

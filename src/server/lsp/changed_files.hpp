@@ -26,9 +26,6 @@ std::uint64_t file_content_hash(const std::filesystem::path& path);
 // True when nothing is recorded at all, nothing for the path, or a different hash.
 bool is_file_new_or_changed(const KnownFileHashes& known, const std::filesystem::path& path, std::uint64_t hash);
 
-// The URI names a file URI whose path the configuration does not exclude.
-bool uri_passes_config_filters(std::string_view uri, const ConfigView* config);
-
 // For each URI in order: ends in ".orvanerc.json", ".xml" or ".toc" (case-sensitive), passes
 // the configuration filters, converts to a path, and its content is new or changed. Files are
 // read only for URIs that pass the cheaper tests; duplicates are kept.

@@ -181,5 +181,32 @@ TEST(ConfigSetQueries, PluginAndLibraryLists) {
   EXPECT_TRUE(RootSettings::is_library_path(drive, "C:/sdk/x.lua"));
 }
 
+TEST(ConfigSetQueries, LibraryClaimsOverAllEntries) {
+  EXPECT_FALSE(ConfigSet{}.matches_library_patterns("/ws/libs/a.lua"));
+
+  RootSettings outer, inner;
+  outer.library_inside = {"libs", "vendor/**/*.lua"};
+  inner.library_outside = {"/sdk"};
+  // The outer root's inside entries still claim files under a deeper root that has none:
+  // every entry is asked, not only the deepest.
+  ConfigSet set = with_entries({{"/ws", outer}, {"/ws/addon", inner}});
+  struct Case {
+    const char* path;
+    bool library;
+  } cases[] = {
+      {"/ws/libs/a.lua", true},
+      {"/ws/libs", true},
+      {"/ws/libs2/a.lua", false},
+      {"/ws/vendor/x/y.lua", true},
+      {"/ws/vendor/x/y.txt", false},
+      {"/ws/addon/libs/a.lua", false},  // inside entries match the root-relative text only
+      {"/sdk/a.lua", true},             // outside entries match the full path, under any root or none
+      {"/sdkx/a.lua", false},
+      {"/elsewhere/libs/a.lua", false},  // inside entries need the path under their root
+      {"/wsx/libs/a.lua", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(set.matches_library_patterns(c.path), c.library) << c.path;
+}
+
 }  // namespace
 }  // namespace orvane::engine::config

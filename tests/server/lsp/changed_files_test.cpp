@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
 
@@ -28,17 +29,23 @@ struct Workspace {
   std::string uri(const std::string& name) const { return *path_to_file_uri((root / name).string()); }
 };
 
+// Excludes the listed paths; claims one of them back as library code.
 class ExcludingConfig final : public ConfigView {
  public:
-  explicit ExcludingConfig(fs::path excluded) : excluded_(std::move(excluded)) {}
+  ExcludingConfig(std::vector<fs::path> excluded, fs::path library)
+      : excluded_(std::move(excluded)), library_(std::move(library)) {}
   std::set<std::string> disabled_codes_for(const fs::path&) const override { return {}; }
   std::map<std::string, std::uint32_t> severity_overrides_for(const fs::path&) const override { return {}; }
-  bool is_excluded_path(const fs::path& file) const override { return file == excluded_; }
+  bool is_excluded_path(const fs::path& file) const override {
+    return std::find(excluded_.begin(), excluded_.end(), file) != excluded_.end();
+  }
+  bool matches_library_patterns(const fs::path& file) const override { return file == library_; }
   std::vector<fs::path> plugin_paths() const override { return {}; }
   const std::vector<ConfigFileReport>& reports() const override { return reports_; }
 
  private:
-  fs::path excluded_;
+  std::vector<fs::path> excluded_;
+  fs::path library_;
   std::vector<ConfigFileReport> reports_;
 };
 
@@ -56,13 +63,15 @@ TEST(ChangedFiles, SuffixSchemeAndConfigurationFilters) {
   ws.write("a.lua", "x = 1");
   ws.write("B.XML", "<Ui/>");
   const auto skipped = ws.write("Skip.toc", "## Title: S\n");
-  ExcludingConfig config(skipped);
+  const auto claimed = ws.write("Lib.toc", "## Title: L\n");
+  ExcludingConfig config({skipped, claimed}, claimed);
   const std::vector<std::string> uris = {ws.uri("a.lua"), ws.uri("B.XML"), "untitled:Untitled-1.toc",
                                          ws.uri("Skip.toc"), ws.uri("A.toc"), ws.uri("A.xml"),
-                                         ws.uri(".orvanerc.json"), ws.uri("A.toc")};
-  // Nothing recorded: every URI that passes the cheap tests, in order, duplicates kept.
+                                         ws.uri(".orvanerc.json"), ws.uri("Lib.toc"), ws.uri("A.toc")};
+  // Nothing recorded: every URI that passes the cheap tests, in order, duplicates kept; an
+  // excluded file comes back in when a library rule claims it.
   auto changed = select_changed_metadata_files(uris, &config, {});
-  EXPECT_EQ(paths_of(changed), (std::vector<fs::path>{toc, xml, rc, toc}));
+  EXPECT_EQ(paths_of(changed), (std::vector<fs::path>{toc, xml, rc, claimed, toc}));
   for (const auto& [path, hash] : changed) EXPECT_NE(hash, 0u) << path;
 }
 

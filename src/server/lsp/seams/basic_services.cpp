@@ -57,6 +57,12 @@ class ProjectConfig final : public ConfigView {
     return set.severity_overrides_for(file);
   }
   bool is_excluded_path(const std::filesystem::path& file) const override { return set.is_excluded_path(file); }
+  bool matches_library_patterns(const std::filesystem::path& file) const override {
+    return set.matches_library_patterns(file);
+  }
+  std::vector<std::filesystem::path> external_library_paths() const override {
+    return set.absolute_library_paths();
+  }
   std::vector<std::filesystem::path> plugin_paths() const override { return set.all_plugin_paths(); }
   const std::vector<ConfigFileReport>& reports() const override { return files; }
 };

@@ -45,6 +45,12 @@ class ConfigView {
   virtual std::set<std::string> disabled_codes_for(const std::filesystem::path& file) const = 0;
   virtual std::map<std::string, std::uint32_t> severity_overrides_for(const std::filesystem::path& file) const = 0;
   virtual bool is_excluded_path(const std::filesystem::path& file) const = 0;
+  // Some root, in configuration order, claims the file as library code (its library
+  // entries outside the root match the full path, or those inside match the path
+  // relative to the root). A view without library rules claims nothing.
+  virtual bool matches_library_patterns(const std::filesystem::path& /*file*/) const { return false; }
+  // The library folders named outside their roots, each once, in configuration order.
+  virtual std::vector<std::filesystem::path> external_library_paths() const { return {}; }
   // Every plug-in named by any configuration, each once.
   virtual std::vector<std::filesystem::path> plugin_paths() const = 0;
   virtual const std::vector<ConfigFileReport>& reports() const = 0;
