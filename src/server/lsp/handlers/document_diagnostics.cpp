@@ -33,30 +33,31 @@ void publish_diagnostics(LoopContext& ctx, const std::string& uri, OpenDocument&
   publish_diagnostic_list(ctx.connection, uri, Json::array());
 }
 
-namespace {
-
-Json full_report(Json items) { return {{"kind", "full"}, {"items", std::move(items)}}; }
-
-// A file that is not open: read, analysed and dropped again on every pull.
-Json closed_file_diagnostics(const std::string& uri, LoopContext& ctx) {
+std::optional<Json> disk_file_diagnostics(const std::string& uri, LoopContext& ctx) {
   auto path = document_path(uri);
-  if (!path || path->extension() == ".toc") return Json::array();
+  if (!path) return std::nullopt;
   auto read = syntax::read_source_file(*path);
-  if (!read || read.value().starts_with("#!")) return Json::array();
+  if (!read) return std::nullopt;
   const std::string& text = read.value();
+  if (path->extension() == ".toc" || text.starts_with("#!")) return Json::array();
+  if (ctx.state.config && ctx.state.config->is_excluded_path(*path)) return Json::array();
   auto analysis = run_isolated(IsolationPhase::analyzing(), path,
                                [&] { return ctx.state.services.analyzer->analyze(*path, text); });
   if (!analysis) return Json::array();
   return build_file_diagnostics(ctx.state, uri, text, **analysis);
 }
 
+namespace {
+
+Json full_report(Json items) { return {{"kind", "full"}, {"items", std::move(items)}}; }
+
 }  // namespace
 
 Json document_diagnostic(const std::string& uri, LoopContext& ctx) {
   auto it = ctx.open_documents.find(uri);
-  if (it == ctx.open_documents.end()) return full_report(closed_file_diagnostics(uri, ctx));
+  if (it == ctx.open_documents.end()) return full_report(disk_file_diagnostics(uri, ctx).value_or(Json::array()));
   OpenDocument& doc = it->second;
-  if (doc.is_toc || doc.plain || doc.analysis_failed != ANALYSIS_FAILED_CLEAR || !doc.analysis) {
+  if (doc.is_toc() || doc.plain || doc.analysis_failed != ANALYSIS_FAILED_CLEAR || !doc.analysis) {
     return full_report(Json::array());
   }
   if (!doc.cached_diagnostics) {

@@ -14,6 +14,8 @@ Json build_file_diagnostics(ServerState& state, const std::string& uri, const st
 void publish_diagnostic_list(const Connection& connection, const std::string& uri, Json list);
 // Sends at most one notification; may fill `cached_diagnostics`.
 void publish_diagnostics(LoopContext& ctx, const std::string& uri, OpenDocument& document);
+// Diagnostics of the file as it is on disk; none when it cannot be read.
+std::optional<Json> disk_file_diagnostics(const std::string& uri, LoopContext& ctx);
 // The answer to `textDocument/diagnostic`.
 Json document_diagnostic(const std::string& uri, LoopContext& ctx);
 // Keeps a list usable while edits wait for analysis.

@@ -1,5 +1,7 @@
 // The text-document and workspace notifications on the open-document table.
+#include <algorithm>
 #include <mutex>
+#include <thread>
 #include <span>
 
 #include "platform/guard.hpp"
@@ -9,6 +11,9 @@
 #include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
 #include "server/lsp/handshake.hpp"
+#include "server/lsp/main_loop/message_handling.hpp"
+#include "server/lsp/stub_paths.hpp"
+#include "server/lsp/workspace_membership.hpp"
 #include "server/lsp/position_encoding.hpp"
 
 namespace orvane::server::lsp {
@@ -27,6 +32,24 @@ void set_open_text(LoopContext& ctx, const std::optional<std::filesystem::path>&
   }
 }
 
+// Definition files outside the workspace are analysed off the loop; the result comes back by ticket.
+void start_document_analysis(LoopContext& ctx, const std::string& key, OpenDocument doc) {
+  doc.analysis_ticket = ++ctx.last_document_ticket;
+  std::string text = doc.text;
+  const std::uint64_t ticket = doc.analysis_ticket;
+  ctx.open_documents[key] = std::move(doc);
+  std::thread([analyzer = ctx.state.services.analyzer, results = ctx.document_sender, wake = ctx.wake_sender,
+               key, ticket, text = std::move(text)] {
+    auto path = document_path(key);
+    auto analysis = run_isolated(IsolationPhase::analyzing(), path, [&] {
+      return analyzer->analyze(path.value_or(std::filesystem::path()), text);
+    });
+    DocumentAnalysisResult result{key, ticket, !is_stub_path(key), analysis ? std::move(*analysis) : nullptr};
+    (void)results.send(std::move(result));
+    (void)wake.send(std::monostate{});
+  }).detach();
+}
+
 void did_open(LoopContext& ctx, const Json& params) {
   const Json* item = params.is_object() && params.contains("textDocument") ? &params["textDocument"] : nullptr;
   if (!item || !item->is_object()) return;
@@ -40,7 +63,7 @@ void did_open(LoopContext& ctx, const Json& params) {
   doc.language_id = language.get<std::string>();
   doc.generation = ctx.state.generation;
   if (doc.language_id == "toc") {
-    doc.is_toc = true;
+    doc.toc = engine::config::parse_toc(doc.text);
     ctx.open_documents[key] = std::move(doc);
     return;
   }
@@ -50,8 +73,14 @@ void did_open(LoopContext& ctx, const Json& params) {
     return;
   }
   auto path = document_path(key);
+  if (is_stub_path(key) || (is_meta_text(doc.text) &&
+                               (!path || !is_workspace_file(*path, ctx.state.scan.lua_files, ctx.state.roots,
+                                                            ctx.state.config.get())))) {
+    start_document_analysis(ctx, key, std::move(doc));
+    return;
+  }
   set_open_text(ctx, path, &doc.text);
-  if (path && ctx.state.config && ctx.state.config->is_excluded_path(*path)) {
+  if (is_excluded_document(key, ctx.state.config.get())) {
     doc.excluded = true;
     ctx.open_documents[key] = std::move(doc);
     return;
@@ -65,19 +94,38 @@ void did_open(LoopContext& ctx, const Json& params) {
     if (auto name = uri_file_name(key)) begin["message"] = *name;
     ctx.connection.notify("$/progress", {{"token", *token}, {"value", begin}});
   }
-  auto analyzed = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
-    return ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), doc.text);
+  auto opened = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
+    auto analysis = ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), doc.text);
+    IndexUpdate update;
+    if (path) update = ctx.state.services.upkeep->update_open_file(ctx.state, *path, *analysis);
+    return std::make_pair(std::move(analysis), update.rebuilt);
   });
-  if (analyzed) {
-    doc.analysis = std::move(*analyzed);
+  bool rebuilt = false;
+  if (opened) {
+    doc.analysis = std::move(opened->first);
+    rebuilt = opened->second;
   } else {
     doc.analysis_failed = ANALYSIS_FAILED_SET;
   }
   auto& stored = ctx.open_documents[key] = std::move(doc);
+  if (rebuilt) {
+    if (token) {
+      ctx.connection.notify("$/progress", {{"token", *token},
+                                           {"value", {{"kind", "report"}, {"message", "Rebuilding workspace..."},
+                                                      {"cancellable", false}}}});
+    }
+    for (auto& [other_key, other] : ctx.open_documents) {
+      if (other_key != key && other.analysis) other.dirty = true;
+    }
+  }
   if (token) {
     ctx.connection.notify("$/progress", {{"token", *token}, {"value", {{"kind", "end"}, {"message", "Ready"}}}});
   }
-  if (!ctx.flags.diagnostic_refresh) publish_diagnostics(ctx, key, stored);
+  if (!ctx.flags.diagnostic_refresh) {
+    publish_diagnostics(ctx, key, stored);
+  } else if (rebuilt) {
+    send_refresh_requests(ctx, false, false, false, true);
+  }
 }
 
 void did_change(LoopContext& ctx, const Json& params) {
@@ -88,9 +136,12 @@ void did_change(LoopContext& ctx, const Json& params) {
   auto it = ctx.open_documents.find(key);
   if (it == ctx.open_documents.end()) return;
   OpenDocument& doc = it->second;
-  if (!doc.is_toc) {
+  if (!doc.is_toc()) {
     if (doc.analysis_failed == ANALYSIS_FAILED_RESET) return;
-    if (doc.analysis_failed == ANALYSIS_FAILED_CLEAR && !doc.analysis && !doc.excluded) return;
+    // Scripts and other languages keep their text as opened.
+    if (doc.analysis_failed == ANALYSIS_FAILED_CLEAR && !doc.analysis && doc.analysis_ticket == 0 && !doc.excluded) {
+      return;
+    }
   }
   auto path = document_path(key);
   auto applied = run_isolated(IsolationPhase::applying_edit(), path, [&] {
@@ -114,7 +165,7 @@ void did_change(LoopContext& ctx, const Json& params) {
   doc.pending_text = std::move(applied->text);
   doc.dirty = true;
   set_open_text(ctx, path, &*doc.pending_text);
-  if (!ctx.flags.diagnostic_refresh && !doc.is_toc) {
+  if (!ctx.flags.diagnostic_refresh && !doc.is_toc()) {
     if (!doc.cached_diagnostics) {
       doc.cached_diagnostics =
           doc.analysis ? build_file_diagnostics(ctx.state, key, doc.text, *doc.analysis) : Json::array();
@@ -125,12 +176,45 @@ void did_change(LoopContext& ctx, const Json& params) {
   }
 }
 
+// What a closed file shows from now on: its last list while unedited, else the disk's text.
+std::optional<Json> closed_document_diagnostics(LoopContext& ctx, const std::string& key, OpenDocument& doc) {
+  if (doc.dirty) return disk_file_diagnostics(key, ctx);
+  if (doc.cached_diagnostics) return std::move(*doc.cached_diagnostics);
+  if (doc.analysis) return build_file_diagnostics(ctx.state, key, doc.text, *doc.analysis);
+  return std::nullopt;
+}
+
 void did_close(LoopContext& ctx, const Json& params) {
   auto uri = params.is_object() ? params.value("textDocument", Json()).value("uri", Json()) : Json();
   if (!uri.is_string()) return;
   const std::string key = uri.get<std::string>();
-  ctx.open_documents.erase(key);
-  set_open_text(ctx, document_path(key), nullptr);
+  std::optional<OpenDocument> closed;
+  if (auto it = ctx.open_documents.find(key); it != ctx.open_documents.end()) {
+    closed = std::move(it->second);
+    ctx.open_documents.erase(it);
+  }
+  auto path = document_path(key);
+  if (path) {
+    set_open_text(ctx, path, nullptr);
+    ctx.state.crossfile_wanted = true;
+  }
+  if (is_stub_path(key) || !closed) return;
+  // Definition files from outside the workspace have no place in the workspace's list.
+  if (is_meta_text(closed->text) &&
+      (!path || !is_workspace_file(*path, ctx.state.scan.lua_files, ctx.state.roots, ctx.state.config.get()))) {
+    return;
+  }
+  auto list = closed_document_diagnostics(ctx, key, *closed);
+  if (list && ctx.state.warm_results) {
+    auto& cache = *ctx.state.warm_results;
+    auto entry = std::find_if(cache.begin(), cache.end(), [&](const auto& e) { return e.first == key; });
+    if (entry != cache.end()) {
+      entry->second = std::move(*list);
+    } else {
+      cache.emplace_back(key, std::move(*list));
+    }
+  }
+  if (ctx.flags.diagnostic_refresh) send_refresh_requests(ctx, false, false, false, true);
 }
 
 // Rescans for the changed metadata files among `uris` (or when `force`), then records their hashes.

@@ -1,13 +1,14 @@
-// Requests: pulled diagnostics are served; every other announced method answers empty.
+// Requests: pulled document and workspace diagnostics are served; every other announced method answers empty.
 #include <unordered_map>
 
 #include "server/lsp/handlers/dispatch.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
+#include "server/lsp/handlers/workspace_diagnostic.hpp"
 
 namespace orvane::server::lsp {
 namespace {
 
-enum class EmptyAnswer { Null, List, Echo, Tokens, WorkspaceReport };
+enum class EmptyAnswer { Null, List, Echo, Tokens };
 
 const std::unordered_map<std::string, EmptyAnswer>& empty_answers() {
   static const std::unordered_map<std::string, EmptyAnswer> table = {
@@ -38,7 +39,6 @@ const std::unordered_map<std::string, EmptyAnswer>& empty_answers() {
       {"textDocument/prepareTypeHierarchy", EmptyAnswer::Null},
       {"typeHierarchy/supertypes", EmptyAnswer::List},
       {"typeHierarchy/subtypes", EmptyAnswer::List},
-      {"workspace/diagnostic", EmptyAnswer::WorkspaceReport},
       {"orvane/typeHover", EmptyAnswer::Null},
       // Answered by the selection thread; reaches here only when it is gone.
       {"textDocument/selectionRange", EmptyAnswer::List},
@@ -58,6 +58,7 @@ std::string params_document_uri(const Json& params) {
 
 std::optional<Json> dispatch_request(LoopContext& ctx, const std::string& method, const Json& params) {
   if (method == "textDocument/diagnostic") return document_diagnostic(params_document_uri(params), ctx);
+  if (method == "workspace/diagnostic") return workspace_diagnostic(ctx);
   auto it = empty_answers().find(method);
   if (it == empty_answers().end()) return std::nullopt;
   switch (it->second) {
@@ -69,8 +70,6 @@ std::optional<Json> dispatch_request(LoopContext& ctx, const std::string& method
       return params;
     case EmptyAnswer::Tokens:
       return Json{{"data", Json::array()}};
-    case EmptyAnswer::WorkspaceReport:
-      return Json{{"items", Json::array()}};
   }
   return Json();
 }

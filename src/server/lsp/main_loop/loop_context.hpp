@@ -40,6 +40,15 @@ struct Connection {
   }
 };
 
+// What the single-document analysis thread hands back for a newly opened document.
+struct DocumentAnalysisResult {
+  std::string key;
+  std::uint64_t ticket = 0;
+  bool publish = false;
+  // None when the analysis failed.
+  std::shared_ptr<const DocumentAnalysis> analysis;
+};
+
 struct LoopOptions {
   std::chrono::milliseconds debounce{400};
 };
@@ -63,6 +72,16 @@ struct LoopContext {
   platform::Sender<WarmResult> warm_sender{};
   platform::Receiver<WarmResult> warm_receiver{};
   std::optional<WarmScope> pending_warm{};
+  // Token of the running "Checking diagnostics" progress.
+  std::optional<Json> diagnostics_progress{};
+  platform::Sender<DisplayRefreshResult> display_refresh_sender{};
+  platform::Receiver<DisplayRefreshResult> display_refresh_receiver{};
+  platform::Sender<CrossFileResult> crossfile_sender{};
+  platform::Receiver<CrossFileResult> crossfile_receiver{};
+  platform::Sender<DocumentAnalysisResult> document_sender{};
+  platform::Receiver<DocumentAnalysisResult> document_receiver{};
+  // Tickets of single-document analyses; a result is adopted only under its own ticket.
+  std::uint64_t last_document_ticket = 0;
   // The warm-up started with the loop has not reported back yet.
   bool startup_warm_pending = false;
   // Last member: stopped and joined before the channels above go away.

@@ -10,7 +10,7 @@ void OpenDocument::reset_after_failed_edit() {
   edit_lines.reset();
   edit_span = ChangedRegion{};
   cached_diagnostics.reset();
-  is_toc = false;
+  toc.reset();
   excluded = false;
   analysis_failed = ANALYSIS_FAILED_RESET;
 }

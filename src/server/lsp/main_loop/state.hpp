@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/channel.hpp"
+#include "engine/config/toc_file.hpp"
 #include "server/lsp/changed_files.hpp"
 #include "server/lsp/content_changes.hpp"
 #include "server/lsp/file_watcher/file_watcher.hpp"
@@ -37,7 +38,8 @@ struct OpenDocument {
   std::string language_id;
   // Lua documents that are never analysed (other languages, "#!" scripts).
   bool plain = false;
-  bool is_toc = false;
+  // The parsed manifest of a `.toc` document; such documents are never analysed as Lua.
+  std::optional<engine::config::TocFile> toc;
   std::optional<nlohmann::json> cached_diagnostics;
   std::optional<ChangedLines> edit_lines;
   ChangedRegion edit_span;
@@ -47,6 +49,7 @@ struct OpenDocument {
   bool excluded = false;
   std::uint8_t analysis_failed = ANALYSIS_FAILED_CLEAR;
 
+  bool is_toc() const { return toc.has_value(); }
   // The newest text: pending edits included.
   const std::string& current_text() const { return pending_text ? *pending_text : text; }
   // Drops everything derived from the text after an edit could not be applied.
@@ -76,7 +79,19 @@ struct ServerState {
   std::uint64_t warm_generation = 0;
   std::optional<WarmFileResults> warm_results;
   bool warm_in_flight = false;
+  // A full warm-up is wanted; the main loop starts it when none is in flight.
   bool deferred_full_warm = false;
+  // URIs of the last `workspace/diagnostic` answer.
+  std::set<std::string> workspace_reported_uris;
+  // Diagnostics of the cross-file check by file URI, added to the files' own.
+  std::map<std::string, nlohmann::json> cross_file_diagnostics;
+
+  // Background upkeep beside the main loop.
+  bool crossfile_wanted = false;
+  bool crossfile_running = false;
+  bool display_refresh_wanted = false;
+  bool display_refresh_running = false;
+  std::set<std::string> display_refresh_paths;
 
   std::shared_ptr<OpenTexts> open_texts = std::make_shared<OpenTexts>();
   std::uint64_t generation = 0;

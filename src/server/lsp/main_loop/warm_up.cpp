@@ -32,15 +32,35 @@ WarmSnapshot snapshot_for_warm(const ServerState& state, std::optional<std::set<
   return snapshot;
 }
 
-bool start_warm(LoopContext& ctx, const WarmScope& scope, bool startup_warm) {
+void begin_diagnostics_progress(LoopContext& ctx, std::size_t files) {
+  if (!ctx.flags.work_done_progress || ctx.diagnostics_progress) return;
+  Json token = ctx.request_counter;
+  ++ctx.request_counter;
+  ctx.connection.request(ctx.request_counter, "window/workDoneProgress/create", {{"token", token}});
+  Json begin = {{"kind", "begin"}, {"title", "orvane_ls: Checking diagnostics"}, {"cancellable", false}};
+  if (files != 0) begin["message"] = std::to_string(files) + (files == 1 ? " file" : " files");
+  ctx.connection.notify("$/progress", {{"token", token}, {"value", std::move(begin)}});
+  ctx.diagnostics_progress = std::move(token);
+}
+
+void end_diagnostics_progress_when_idle(LoopContext& ctx) {
+  if (ctx.state.warm_in_flight || ctx.state.deferred_full_warm || !ctx.diagnostics_progress) return;
+  Json token = std::move(*ctx.diagnostics_progress);
+  ctx.diagnostics_progress.reset();
+  ctx.connection.notify("$/progress", {{"token", std::move(token)}, {"value", {{"kind", "end"}, {"message", "Ready"}}}});
+}
+
+bool start_warm(LoopContext& ctx, const WarmScope& scope, bool startup_warm,
+                std::optional<std::set<std::string>> names) {
   auto runner = ctx.state.services.warm_runner;
   if (!runner) return false;
-  // Without a cross-file index the changed names are the affected ones.
-  std::optional<std::set<std::string>> names;
-  if (scope.kind == WarmScope::Kind::Incremental && !scope.names.empty()) names = scope.names;
+  if (!names && scope.kind == WarmScope::Kind::Incremental && !scope.names.empty()) {
+    names = ctx.state.services.upkeep->affected_names(ctx.state, scope.names);
+  }
   WarmSnapshot snapshot = snapshot_for_warm(ctx.state, std::move(names));
   snapshot.startup_warm = startup_warm;
   snapshot.cancelled = ctx.warm_thread.cancelled();
+  const std::size_t files = snapshot.files.size();
   ctx.state.warm_in_flight = true;
   ctx.warm_thread.start([runner = std::move(runner), snapshot = std::move(snapshot), results = ctx.warm_sender,
                          wake = ctx.wake_sender] {
@@ -51,6 +71,7 @@ bool start_warm(LoopContext& ctx, const WarmScope& scope, bool startup_warm) {
     (void)results.send(done ? std::move(*done) : WarmResult{snapshot.generation, std::nullopt});
     (void)wake.send(std::monostate{});
   });
+  begin_diagnostics_progress(ctx, files);
   return true;
 }
 
@@ -68,6 +89,7 @@ bool adopt_warm_result(LoopContext& ctx, WarmResult result) {
       state.warm_results.emplace();
     }
     state.warm_generation = result.generation;
+    if (result.crossfile.has_value()) state.services.upkeep->apply_warm_crossfile(state, std::move(result.crossfile));
     if (ctx.flags.diagnostic_refresh) ctx.refresh_diagnostics = true;
   }
   if (std::exchange(ctx.startup_warm_pending, false)) restore_purge_delay();
@@ -81,6 +103,9 @@ bool adopt_warm_result(LoopContext& ctx, WarmResult result) {
 
 void adopt_warm_results(LoopContext& ctx) {
   while (auto got = ctx.warm_receiver.try_recv()) adopt_warm_result(ctx, std::move(*got));
+}
+
+void start_deferred_warm(LoopContext& ctx) {
   if (ctx.state.deferred_full_warm && !ctx.state.warm_in_flight) {
     ctx.state.deferred_full_warm = false;
     platform::log_debug(LOG_TARGET, "Spawning deferred background warm (full)");

@@ -42,7 +42,9 @@ class WarmThread {
 WarmSnapshot snapshot_for_warm(const ServerState& state, std::optional<std::set<std::string>> names);
 
 // Starts a warm-up for `scope` on its own thread; false when no runner is configured.
-bool start_warm(LoopContext& ctx, const WarmScope& scope, bool startup_warm = false);
+// `names` are the affected names when the caller has already computed them.
+bool start_warm(LoopContext& ctx, const WarmScope& scope, bool startup_warm = false,
+                std::optional<std::set<std::string>> names = std::nullopt);
 
 // Back to the allocator's default purge delay after start-up's eager one.
 void restore_purge_delay();
@@ -50,7 +52,16 @@ void restore_purge_delay();
 // Adopts one result; false when it belonged to an older generation and was dropped.
 bool adopt_warm_result(LoopContext& ctx, WarmResult result);
 
-// Takes every result waiting on the warm channel, then starts a queued warm-up if it may.
+// Takes every result waiting on the warm channel; a queued warm-up starts when it may.
 void adopt_warm_results(LoopContext& ctx);
+
+// Starts the full warm-up that other parts of the server asked for, once none is in flight.
+void start_deferred_warm(LoopContext& ctx);
+
+// Begins the "Checking diagnostics" progress when the client takes progress and none is open.
+void begin_diagnostics_progress(LoopContext& ctx, std::size_t files);
+
+// Ends that progress once no warm-up is in flight or deferred.
+void end_diagnostics_progress_when_idle(LoopContext& ctx);
 
 }  // namespace orvane::server::lsp

@@ -1,6 +1,7 @@
 // The work of a background warm-up: diagnostics of the workspace files, off the main thread.
 #pragma once
 
+#include <any>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -40,6 +41,8 @@ struct WarmSnapshot {
 struct WarmResult {
   std::uint64_t generation = 0;
   std::optional<WarmFileResults> results;
+  // Cross-file facts gathered on the way; the index upkeep adopts them.
+  std::any crossfile;
 };
 
 class WarmRunner {

@@ -18,6 +18,8 @@ struct DocumentAnalysis {
   // The rule runner's diagnostics (none until the rules exist).
   std::vector<engine::diagnostics::Diagnostic> diagnostics;
   std::vector<engine::annotations::DiagnosticDirective> directives;
+  // Other files whose content this analysis read; a change to one of them makes it stale.
+  std::vector<std::string> files_read;
 };
 
 class DocumentAnalyzer {

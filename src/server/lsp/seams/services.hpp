@@ -10,6 +10,7 @@
 #include "server/lsp/seams/pre_resolved_globals.hpp"
 #include "server/lsp/seams/stub_provider.hpp"
 #include "server/lsp/seams/workspace_indexer.hpp"
+#include "server/lsp/seams/workspace_upkeep.hpp"
 
 namespace orvane::server::lsp {
 
@@ -20,6 +21,7 @@ struct ServerServices {
   std::shared_ptr<const StubProvider> stubs;
   std::shared_ptr<const PluginHost> plugins;
   std::shared_ptr<const WarmRunner> warm_runner;
+  std::shared_ptr<const WorkspaceUpkeep> upkeep = make_inert_workspace_upkeep();
 };
 
 ServerServices default_services();

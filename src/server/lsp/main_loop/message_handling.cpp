@@ -1,0 +1,112 @@
+// Handling one client message, or every queued one, on the main loop's thread.
+#include "server/lsp/main_loop/message_handling.hpp"
+
+#include "server/lsp/handlers/dispatch.hpp"
+#include "server/lsp/watchdog.hpp"
+
+namespace orvane::server::lsp {
+
+std::optional<std::filesystem::path> message_file_path(const Json& params) {
+  if (!params.is_object()) return std::nullopt;
+  for (const char* holder : {"textDocument", "item", "data"}) {
+    auto it = params.find(holder);
+    if (it == params.end() || !it->is_object()) continue;
+    auto uri = it->find("uri");
+    if (uri == it->end() || !uri->is_string()) continue;
+    return document_path(uri->get_ref<const std::string&>());
+  }
+  return std::nullopt;
+}
+
+void handle_notification(LoopContext& ctx, const Notification& n) {
+  run_isolated(IsolationPhase::other("handling " + n.method), message_file_path(n.params),
+               [&] { dispatch_notification(ctx, n.method, n.params); });
+}
+
+void answer_request(LoopContext& ctx, const Request& r) {
+  auto file = message_file_path(r.params);
+  auto result = run_isolated(IsolationPhase::answering(r.method), file,
+                             [&] { return dispatch_request(ctx, r.method, r.params); });
+  if (!result) {
+    std::string message = "orvane_ls hit an internal error answering " + r.method;
+    if (file) message += " for " + file->string();
+    message += "; see the language server's log";
+    ctx.connection.respond_error(r.id, error_codes::kRequestFailed, std::move(message));
+    return;
+  }
+  if (!*result) {  // an unknown method
+    ctx.connection.respond_error(r.id, error_codes::kMethodNotFound, "method not found: " + r.method);
+    return;
+  }
+  ctx.connection.respond(r.id, std::move(**result));
+}
+
+void send_refresh_requests(LoopContext& ctx, bool code_lens, bool semantic_tokens, bool inlay_hints,
+                           bool diagnostics) {
+  const std::pair<bool, const char*> requests[] = {
+      {code_lens, "workspace/codeLens/refresh"},
+      {semantic_tokens, "workspace/semanticTokens/refresh"},
+      {inlay_hints, "workspace/inlayHint/refresh"},
+      {diagnostics, "workspace/diagnostic/refresh"},
+  };
+  for (const auto& [wanted, method] : requests) {
+    if (!wanted) continue;
+    ++ctx.request_counter;
+    ctx.connection.request(ctx.request_counter, method, Json());
+  }
+}
+
+void send_progress(LoopContext& ctx, const Json& token, Json value) {
+  ctx.connection.notify("$/progress", {{"token", token}, {"value", std::move(value)}});
+}
+
+void analyze_for_interactive_requests(LoopContext& ctx, const std::vector<Request>& requests) {
+  for (const auto& r : requests) {
+    if (r.method != "textDocument/completion" && r.method != "textDocument/signatureHelp") continue;
+    const std::string uri = params_document_uri(r.params);
+    auto it = ctx.open_documents.find(uri);
+    if (uri.empty() || it == ctx.open_documents.end() || it->second.is_toc() || !it->second.pending_text) continue;
+    std::string text = *it->second.pending_text;
+    set_watchdog_activity("analyze (interactive) " + uri);
+    auto path = document_path(uri);
+    auto analysis = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
+      return ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), text);
+    });
+    OpenDocument fresh;
+    fresh.language_id = it->second.language_id;
+    fresh.text = std::move(text);
+    fresh.generation = ctx.state.generation;
+    fresh.dirty = true;  // the reanalysis phase still runs its full pass
+    if (analysis) {
+      fresh.analysis = std::move(*analysis);
+    } else {
+      fresh.analysis_failed = ANALYSIS_FAILED_SET;
+    }
+    it->second = std::move(fresh);
+    clear_watchdog_activity();
+  }
+}
+
+bool drain_pending_messages(LoopContext& ctx) {
+  std::vector<Request> queue;
+  while (true) {
+    auto got = ctx.connection.receiver.try_recv();
+    if (!got) break;
+    Message& m = *got;
+    if (auto* r = std::get_if<Request>(&m)) {
+      if (r->method == "shutdown") {
+        ctx.connection.respond(r->id, Json());
+        return true;
+      }
+      queue.push_back(std::move(*r));
+    } else if (auto* n = std::get_if<Notification>(&m)) {
+      if (n->method == "textDocument/didChange") ctx.last_edit = SteadyClock::now();
+      handle_notification(ctx, *n);
+    }
+  }
+  analyze_for_interactive_requests(ctx, queue);
+  for (const auto& r : queue) answer_request(ctx, r);
+  return false;
+}
+
+}  // namespace orvane::server::lsp

@@ -1,0 +1,28 @@
+// Handling one client message, or every queued one, on the main loop's thread.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "server/lsp/main_loop/loop_context.hpp"
+
+namespace orvane::server::lsp {
+
+// The file a message is about: the `uri` of `textDocument`, `item` or `data`, when a file URI.
+std::optional<std::filesystem::path> message_file_path(const Json& params);
+
+// Runs the notification dispatcher under the failure guard.
+void handle_notification(LoopContext& ctx, const Notification& n);
+// Answers one request; a failure answers -32803 and queues a report.
+void answer_request(LoopContext& ctx, const Request& r);
+// Completion and signature help need the newest text analysed before they are answered.
+void analyze_for_interactive_requests(LoopContext& ctx, const std::vector<Request>& requests);
+// Handles every queued message without waiting: notifications first, then requests.
+// True when `shutdown` was answered (the requests taken so far stay unanswered).
+bool drain_pending_messages(LoopContext& ctx);
+// One request per raised flag, in the order code lens, semantic tokens, inlay hints, diagnostics.
+void send_refresh_requests(LoopContext& ctx, bool code_lens, bool semantic_tokens, bool inlay_hints,
+                           bool diagnostics);
+void send_progress(LoopContext& ctx, const Json& token, Json value);
+
+}  // namespace orvane::server::lsp

@@ -1,0 +1,44 @@
+// The least index upkeep: nothing to refresh or check, and no declaration ever changes.
+#include "server/lsp/main_loop/state.hpp"
+#include "server/lsp/seams/workspace_upkeep.hpp"
+
+namespace orvane::server::lsp {
+namespace {
+
+class InertWorkspaceUpkeep final : public WorkspaceUpkeep {
+ public:
+  void apply_display_refresh(DisplayRefreshResult, OpenDocuments&, ServerState& state,
+                             const ClientFlags&) const override {
+    state.display_refresh_running = false;
+  }
+  void spawn_display_refresh(ServerState& state, platform::Sender<DisplayRefreshResult>,
+                             platform::Sender<std::monostate>) const override {
+    // Without an index there are no display texts to refresh.
+    state.display_refresh_wanted = false;
+    state.display_refresh_paths.clear();
+  }
+  void collect_open_document_references(const OpenDocuments&, ServerState&) const override {}
+  void spawn_crossfile_check(ServerState& state, platform::Sender<CrossFileResult>,
+                             platform::Sender<std::monostate>) const override {
+    state.crossfile_wanted = false;
+  }
+  bool apply_crossfile_result(ServerState& state, CrossFileResult) const override {
+    state.crossfile_running = false;
+    return false;
+  }
+  void apply_warm_crossfile(ServerState&, std::any) const override {}
+  std::set<std::string> affected_names(const ServerState&, std::set<std::string> changed) const override {
+    return changed;
+  }
+  IndexUpdate update_open_file(ServerState&, const std::filesystem::path&, const DocumentAnalysis&) const override {
+    return {};
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const WorkspaceUpkeep> make_inert_workspace_upkeep() {
+  return std::make_shared<InertWorkspaceUpkeep>();
+}
+
+}  // namespace orvane::server::lsp

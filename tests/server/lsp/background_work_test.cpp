@@ -1,0 +1,233 @@
+// Work beside the main loop: warm-up progress, workspace diagnostics from the warm cache,
+// definition files analysed off the loop, and declaration changes that reach other documents.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include "harness_client.hpp"
+#include "server/lsp/stub_paths.hpp"
+
+namespace orvane::server::lsp {
+namespace {
+
+using namespace harness;
+
+const Json kRefresh = {{"workspace", {{"diagnostics", {{"refreshSupport", true}}}}}};
+
+// The `$/progress` values of one token, in order, from the messages seen.
+std::vector<Json> progress_of(const std::vector<Message>& messages, const Json& token) {
+  std::vector<Json> values;
+  for (const auto& m : messages) {
+    const auto* n = std::get_if<Notification>(&m);
+    if (n && n->method == "$/progress" && n->params["token"] == token) values.push_back(n->params["value"]);
+  }
+  return values;
+}
+
+TEST(BackgroundWork, WarmUpShowsCheckingDiagnosticsUntilItReportsBack) {
+  TempDir root;
+  root.write("a.lua", "local a = 1\n");
+  root.write("b.lua", "local b = 2\n");
+  Json caps = kRefresh;
+  caps["window"] = {{"workDoneProgress", true}};
+  Client client(caps, root);
+  auto create = client.wait_request("window/workDoneProgress/create");
+  while (create.params["token"] == "orvane_ls/loading") create = client.wait_request("window/workDoneProgress/create");
+  const Json token = create.params["token"];
+  client.wait_request("workspace/diagnostic/refresh");
+  client.shutdown();
+  auto values = progress_of(client.drain_for(50ms), token);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0]["kind"], "begin");
+  EXPECT_EQ(values[0]["title"], "orvane_ls: Checking diagnostics");
+  EXPECT_EQ(values[0]["message"], "2 files");
+  EXPECT_EQ(values[1], (Json{{"kind", "end"}, {"message", "Ready"}}));
+}
+
+std::map<std::string, Json> reports_by_uri(const Json& answer) {
+  std::map<std::string, Json> out;
+  for (const auto& report : answer["items"]) {
+    EXPECT_EQ(report["kind"], "full");
+    EXPECT_TRUE(report["version"].is_null());
+    EXPECT_FALSE(report.contains("resultId"));
+    out[report["uri"].get<std::string>()] = report["items"];
+  }
+  return out;
+}
+
+TEST(BackgroundWork, WorkspaceDiagnosticsComeFromTheWarmCacheAndLeaveOpenFilesOut) {
+  TempDir root;
+  root.write("bad.lua", "local x = = 1\n");
+  root.write("good.lua", "local y = 2\n");
+  // No refresh support: the loop starts no warm-up of its own; the first request asks for one.
+  StartOptions options;
+  options.loop.debounce = 300ms;  // the unanalysed close below must beat the quiet period
+  Client client(Json::object(), root, "test-client", options);
+  auto first = client.request("workspace/diagnostic", {{"previousResultIds", Json::array()}});
+  EXPECT_EQ(first["items"], Json::array());
+  std::map<std::string, Json> reports;
+  for (int attempt = 0; attempt < 200 && reports.empty(); ++attempt) {
+    std::this_thread::sleep_for(10ms);
+    reports = reports_by_uri(client.request("workspace/diagnostic", Json::object()));
+  }
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_FALSE(reports[root.uri("bad.lua")].empty());
+  EXPECT_EQ(reports[root.uri("good.lua")], Json::array());
+
+  // An open file is left to the document pulls.
+  const std::string good = root.uri("good.lua"), bad = root.uri("bad.lua");
+  client.notify("textDocument/didOpen", open_params(good, "local y = 2\n"));
+  reports = reports_by_uri(client.request("workspace/diagnostic", Json::object()));
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports.contains(bad));
+
+  // Closed after its analysis: the file keeps the list of its last analysed text.
+  client.notify("textDocument/didChange", change_params(good, 0, 0, 0, "local = "));
+  client.wait_notification("textDocument/publishDiagnostics");  // at open
+  client.wait_notification("textDocument/publishDiagnostics");  // shifted at once
+  EXPECT_FALSE(client.wait_notification("textDocument/publishDiagnostics")["diagnostics"].empty());
+  client.notify("textDocument/didClose", {{"textDocument", {{"uri", good}}}});
+  // Closed with unanalysed edits: the file on disk counts, not the editor's text.
+  client.notify("textDocument/didOpen", open_params(bad, "local x = = 1\n"));
+  client.notify("textDocument/didChange", change_params(bad, 0, 0, 13, "local x = 1"));
+  client.notify("textDocument/didClose", {{"textDocument", {{"uri", bad}}}});
+  reports = reports_by_uri(client.request("workspace/diagnostic", Json::object()));
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_FALSE(reports[good].empty());
+  EXPECT_FALSE(reports[bad].empty());
+  client.shutdown();
+}
+
+// Points the stub folder at a temporary folder for one test.
+struct StubFolderOverride {
+  explicit StubFolderOverride(const fs::path& folder) { ::setenv("ORVANE_LS_STUB_DIR", folder.c_str(), 1); }
+  ~StubFolderOverride() { ::unsetenv("ORVANE_LS_STUB_DIR"); }
+};
+
+TEST(BackgroundWork, DefinitionFilesOutsideTheWorkspaceAreAnalysedOffTheLoop) {
+  TempDir root;
+  TempDir elsewhere;
+  StubFolderOverride stubs(elsewhere.path / "stubs");
+  Client client(Json::object(), root);
+
+  // A meta file outside the workspace gets its diagnostics once the background analysis is back.
+  const std::string meta = elsewhere.uri("api.lua");
+  client.notify("textDocument/didOpen", open_params(meta, "-- generated\n---@meta\nlocal = 1\n"));
+  auto published = client.wait_notification("textDocument/publishDiagnostics");
+  EXPECT_EQ(published["uri"], meta);
+  EXPECT_FALSE(published["diagnostics"].empty());
+
+  // A stub file is analysed too, but never published.
+  const std::string stub = *path_to_file_uri((stub_files_folder() / "Frame.lua").string());
+  client.notify("textDocument/didOpen", open_params(stub, "local = 1\n"));
+  auto pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", stub}}}});
+  for (int attempt = 0; attempt < 200 && pulled["items"].empty(); ++attempt) {
+    std::this_thread::sleep_for(5ms);
+    pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", stub}}}});
+  }
+  EXPECT_FALSE(pulled["items"].empty());
+  for (const auto& m : client.drain_for(100ms)) {
+    const auto* n = std::get_if<Notification>(&m);
+    EXPECT_FALSE(n && n->method == "textDocument/publishDiagnostics" && n->params["uri"] == stub);
+  }
+
+  // The marker on the sixth line does not count: an ordinary document, analysed at once.
+  const std::string late = elsewhere.uri("late.lua");
+  client.notify("textDocument/didOpen", open_params(late, "\n\n\n\n\n---@meta\nlocal = 1\n"));
+  EXPECT_EQ(client.wait_notification("textDocument/publishDiagnostics")["uri"], late);
+  client.shutdown();
+}
+
+TEST(StubPaths, MetaMarkerInTheFirstFiveLines) {
+  struct Case {
+    const char* text;
+    bool meta;
+  };
+  for (const auto& c : {Case{"---@meta\n", true}, Case{"  ---@meta  \r\nlocal a\n", true},
+                        Case{"\n\n\n\n---@meta Lib\n", true}, Case{"\n\n\n\n\n---@meta\n", false},
+                        Case{"---@metadata\n", false}, Case{"-- ---@meta\n", false}, Case{"", false}}) {
+    EXPECT_EQ(is_meta_text(c.text), c.meta) << c.text;
+  }
+}
+
+// Declarations of any text that mentions "CHANGED" count as changed.
+class ChangingUpkeep final : public WorkspaceUpkeep {
+ public:
+  std::shared_ptr<std::atomic<int>> updates = std::make_shared<std::atomic<int>>(0);
+  void apply_display_refresh(DisplayRefreshResult, OpenDocuments&, ServerState&, const ClientFlags&) const override {}
+  void spawn_display_refresh(ServerState&, platform::Sender<DisplayRefreshResult>,
+                             platform::Sender<std::monostate>) const override {}
+  void collect_open_document_references(const OpenDocuments&, ServerState&) const override {}
+  void spawn_crossfile_check(ServerState&, platform::Sender<CrossFileResult>,
+                             platform::Sender<std::monostate>) const override {}
+  bool apply_crossfile_result(ServerState&, CrossFileResult) const override { return false; }
+  void apply_warm_crossfile(ServerState&, std::any) const override {}
+  std::set<std::string> affected_names(const ServerState&, std::set<std::string> changed) const override {
+    return changed;
+  }
+  IndexUpdate update_open_file(ServerState& state, const std::filesystem::path&,
+                               const DocumentAnalysis& analysis) const override {
+    ++*updates;
+    if (analysis.tree->source().find("CHANGED") == std::string::npos) return {};
+    state.bump_generation();
+    return {true, WarmScope::incremental({"Addon"})};
+  }
+};
+
+class CountingAnalyzer final : public DocumentAnalyzer {
+ public:
+  std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
+  std::shared_ptr<std::map<std::string, int>> runs = std::make_shared<std::map<std::string, int>>();
+  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text) const override {
+    {
+      std::lock_guard lock(*mutex);
+      ++(*runs)[path.filename().string()];
+    }
+    return inner_->analyze(path, text);
+  }
+  int count(const std::string& name) const {
+    std::lock_guard lock(*mutex);
+    auto it = runs->find(name);
+    return it == runs->end() ? 0 : it->second;
+  }
+
+ private:
+  std::shared_ptr<const DocumentAnalyzer> inner_ = make_parsing_analyzer();
+};
+
+TEST(BackgroundWork, ChangedDeclarationsReanalyseOtherDocumentsAndStartOneWarmUp) {
+  TempDir root;
+  root.write("a.lua", "local a = 1\n");
+  root.write("b.lua", "local b = 2\n");
+  auto upkeep = std::make_shared<ChangingUpkeep>();
+  auto analyzer = std::make_shared<CountingAnalyzer>();
+  StartOptions options;
+  options.services.upkeep = upkeep;
+  options.services.analyzer = analyzer;
+  Client client(kRefresh, root, "test-client", options);
+  client.wait_request("workspace/diagnostic/refresh");  // the start-up warm-up is back
+  const std::string a = root.uri("a.lua"), b = root.uri("b.lua");
+  client.notify("textDocument/didOpen", open_params(a, "local a = 1\n"));
+  client.notify("textDocument/didOpen", open_params(b, "local b = 2\n"));
+  EXPECT_EQ(client.request("textDocument/hover", {{"textDocument", {{"uri", a}}}}), Json());
+  const int b_before = analyzer->count("b.lua");
+  const int warm_before = analyzer->count("a.lua");
+
+  client.notify("textDocument/didChange", change_params(a, 0, 0, 0, "-- CHANGED\n"));
+  // One refresh for the edit, one for the warm-up the declaration change started.
+  client.wait_request("workspace/diagnostic/refresh");
+  client.wait_request("workspace/diagnostic/refresh");
+  // b was marked dirty and analysed again in the next phase; a warm-up covered the files again.
+  for (int attempt = 0; attempt < 200 && analyzer->count("b.lua") <= b_before + 1; ++attempt) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_GE(analyzer->count("b.lua"), b_before + 2);  // the phase and the warm-up
+  EXPECT_GE(analyzer->count("a.lua"), warm_before + 2);
+  client.shutdown();
+}
+
+}  // namespace
+}  // namespace orvane::server::lsp
