@@ -6,32 +6,17 @@
 
 namespace orvane::server::lsp {
 
-std::optional<std::filesystem::path> message_file_path(const Json& params) {
-  if (!params.is_object()) return std::nullopt;
-  for (const char* holder : {"textDocument", "item", "data"}) {
-    auto it = params.find(holder);
-    if (it == params.end() || !it->is_object()) continue;
-    auto uri = it->find("uri");
-    if (uri == it->end() || !uri->is_string()) continue;
-    return document_path(uri->get_ref<const std::string&>());
-  }
-  return std::nullopt;
-}
-
 void handle_notification(LoopContext& ctx, const Notification& n) {
-  run_isolated(IsolationPhase::other("handling " + n.method), message_file_path(n.params),
+  run_isolated(IsolationPhase::other("handling " + n.method), request_file_path(n.params),
                [&] { dispatch_notification(ctx, n.method, n.params); });
 }
 
 void answer_request(LoopContext& ctx, const Request& r) {
-  auto file = message_file_path(r.params);
+  auto file = request_file_path(r.params);
   auto result = run_isolated(IsolationPhase::answering(r.method), file,
                              [&] { return dispatch_request(ctx, r.method, r.params); });
   if (!result) {
-    std::string message = "orvane_ls hit an internal error answering " + r.method;
-    if (file) message += " for " + file->string();
-    message += "; see the language server's log";
-    ctx.connection.respond_error(r.id, error_codes::kRequestFailed, std::move(message));
+    ctx.connection.send(internal_error_reply(r.id, r.method, file));
     return;
   }
   if (!*result) {  // an unknown method

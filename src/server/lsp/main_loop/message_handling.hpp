@@ -8,9 +8,6 @@
 
 namespace orvane::server::lsp {
 
-// The file a message is about: the `uri` of `textDocument`, `item` or `data`, when a file URI.
-std::optional<std::filesystem::path> message_file_path(const Json& params);
-
 // Runs the notification dispatcher under the failure guard.
 void handle_notification(LoopContext& ctx, const Notification& n);
 // Answers one request; a failure answers -32803 and queues a report.
