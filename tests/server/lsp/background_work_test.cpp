@@ -201,7 +201,8 @@ class CountingAnalyzer final : public DocumentAnalyzer {
 TEST(BackgroundWork, ChangedDeclarationsReanalyseOtherDocumentsAndStartOneWarmUp) {
   TempDir root;
   root.write("a.lua", "local a = 1\n");
-  root.write("b.lua", "local b = 2\n");
+  root.write("b.lua", "local b = Addon\n");
+  root.write("c.lua", "local c = 3\n");
   auto upkeep = std::make_shared<ChangingUpkeep>();
   auto analyzer = std::make_shared<CountingAnalyzer>();
   StartOptions options;
@@ -211,21 +212,24 @@ TEST(BackgroundWork, ChangedDeclarationsReanalyseOtherDocumentsAndStartOneWarmUp
   client.wait_request("workspace/diagnostic/refresh");  // the start-up warm-up is back
   const std::string a = root.uri("a.lua"), b = root.uri("b.lua");
   client.notify("textDocument/didOpen", open_params(a, "local a = 1\n"));
-  client.notify("textDocument/didOpen", open_params(b, "local b = 2\n"));
+  client.notify("textDocument/didOpen", open_params(b, "local b = Addon\n"));
   EXPECT_EQ(client.request("textDocument/hover", {{"textDocument", {{"uri", a}}}}), Json());
+  const int a_before = analyzer->count("a.lua");
   const int b_before = analyzer->count("b.lua");
-  const int warm_before = analyzer->count("a.lua");
+  const int c_before = analyzer->count("c.lua");
 
   client.notify("textDocument/didChange", change_params(a, 0, 0, 0, "-- CHANGED\n"));
   // One refresh for the edit, one for the warm-up the declaration change started.
   client.wait_request("workspace/diagnostic/refresh");
   client.wait_request("workspace/diagnostic/refresh");
-  // b was marked dirty and analysed again in the next phase; a warm-up covered the files again.
-  for (int attempt = 0; attempt < 200 && analyzer->count("b.lua") <= b_before + 1; ++attempt) {
+  for (int attempt = 0; attempt < 200 && analyzer->count("b.lua") < b_before + 2; ++attempt) {
     std::this_thread::sleep_for(5ms);
   }
-  EXPECT_GE(analyzer->count("b.lua"), b_before + 2);  // the phase and the warm-up
-  EXPECT_GE(analyzer->count("a.lua"), warm_before + 2);
+  // b was marked dirty and analysed again in the next phase, and the warm-up analysed it again
+  // because it names the changed "Addon"; a and c do not, so the warm-up kept their lists.
+  EXPECT_EQ(analyzer->count("b.lua"), b_before + 2);
+  EXPECT_EQ(analyzer->count("a.lua"), a_before + 1);
+  EXPECT_EQ(analyzer->count("c.lua"), c_before);
   client.shutdown();
 }
 

@@ -23,6 +23,7 @@
 #include "server/lsp/file_watcher/file_watcher.hpp"
 #include "server/lsp/jsonrpc.hpp"
 #include "server/lsp/unreadable_files.hpp"
+#include "server/lsp/seams/open_texts.hpp"
 #include "server/lsp/seams/services.hpp"
 
 namespace orvane::server::lsp {
@@ -54,12 +55,6 @@ struct OpenDocument {
   const std::string& current_text() const { return pending_text ? *pending_text : text; }
   // Drops everything derived from the text after an edit could not be applied.
   void reset_after_failed_edit();
-};
-
-// Editor texts keyed by path, read by analysis threads.
-struct OpenTexts {
-  mutable std::shared_mutex mutex;
-  std::unordered_map<std::string, std::string> texts;
 };
 
 struct ServerState {

@@ -1,9 +1,13 @@
-// The least warm-up: every workspace file parsed and its diagnostics built for the pull cache.
+// The least warm-up: every workspace file analysed on the worker pool and its diagnostics built
+// for the pull cache; files that mention none of the changed names keep their earlier list.
+#include <unordered_map>
+
 #include "server/lsp/analysis_diagnostics.hpp"
 #include "server/lsp/failure_reports.hpp"
 #include "server/lsp/protocol_diagnostics.hpp"
 #include "server/lsp/seams/background_warm.hpp"
 #include "server/lsp/uri.hpp"
+#include "server/lsp/worker_pool.hpp"
 #include "syntax/source_text.hpp"
 
 namespace orvane::server::lsp {
@@ -14,31 +18,40 @@ bool stopped(const WarmSnapshot& snapshot) {
   return snapshot.generation_cell && snapshot.generation_cell->load() != snapshot.generation;
 }
 
-
 class AnalyzingWarmRunner final : public WarmRunner {
  public:
-  // Without a cross-file index an incremental scope cannot be narrowed to files, so every
-  // warm-up covers all files.
   WarmResult run(const WarmSnapshot& snapshot) const override {
     WarmResult out;
     out.generation = snapshot.generation;
     if (!snapshot.analyzer) return out;
-    WarmFileResults results;
-    for (const auto& path : snapshot.files) {
-      // A result of an older generation is dropped anyway: stop early and report nothing.
-      if (stopped(snapshot)) return out;
-      if (snapshot.config && snapshot.config->is_excluded_path(path)) continue;
-      auto uri = path_to_file_uri(path.string());
-      if (!uri) continue;
-      auto read = syntax::read_source_file(path);
-      if (!read || read.value().starts_with("#!")) continue;
-      const std::string& text = read.value();
-      auto records = run_isolated(IsolationPhase::analyzing(), path, [&] {
-        auto analysis = snapshot.analyzer->analyze(path, text);
-        return analysis_protocol_diagnostics(snapshot.config.get(), path, *uri, text, *analysis);
-      });
-      if (records) results.emplace_back(std::move(*uri), std::move(*records));
+    std::unordered_map<std::string_view, const nlohmann::json*> earlier;
+    if (snapshot.scope && snapshot.previous) {
+      for (const auto& [uri, list] : *snapshot.previous) earlier.emplace(uri, &list);
     }
+    auto results = map_files(snapshot.files, [&](const std::filesystem::path& path)
+                                                 -> std::optional<std::pair<std::string, nlohmann::json>> {
+      // A result of an older generation is dropped anyway: stop early.
+      if (stopped(snapshot)) return std::nullopt;
+      std::optional<std::string> text = snapshot.open_texts ? snapshot.open_texts->text_of(path.string()) : std::nullopt;
+      if (!text) {
+        auto read = syntax::read_source_file(path);
+        if (!read) return std::nullopt;
+        text = std::move(read).value();
+      }
+      if (starts_with_shebang(*text)) return std::nullopt;
+      auto uri = path_to_file_uri(path.string());
+      if (!uri) return std::nullopt;
+      if (snapshot.config && snapshot.config->is_excluded_path(path)) return std::nullopt;
+      if (!earlier.empty() && !mentions_any_identifier(*text, *snapshot.scope)) {
+        if (auto it = earlier.find(*uri); it != earlier.end()) return std::make_pair(std::move(*uri), *it->second);
+      }
+      auto records = run_isolated(IsolationPhase::analyzing(), path, [&] {
+        auto analysis = snapshot.analyzer->analyze(path, *text);
+        return analysis_protocol_diagnostics(snapshot.config.get(), path, *uri, *text, *analysis);
+      });
+      return std::make_pair(std::move(*uri), records ? std::move(*records) : nlohmann::json::array());
+    });
+    if (stopped(snapshot)) return out;
     out.results = std::move(results);
     return out;
   }

@@ -16,6 +16,7 @@
 
 #include "server/lsp/seams/config_source.hpp"
 #include "server/lsp/seams/document_analyzer.hpp"
+#include "server/lsp/seams/open_texts.hpp"
 
 namespace orvane::server::lsp {
 
@@ -27,6 +28,8 @@ struct WarmSnapshot {
   std::vector<std::filesystem::path> files;
   std::shared_ptr<const DocumentAnalyzer> analyzer;
   std::shared_ptr<const ConfigView> config;
+  // Open documents are warmed with the editor's text, not the disk's.
+  std::shared_ptr<const OpenTexts> open_texts;
   std::shared_ptr<const std::atomic<std::uint64_t>> generation_cell;
   std::uint64_t generation = 0;
   // Names of an incremental warm-up; none covers every file.

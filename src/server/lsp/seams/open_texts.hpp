@@ -1,0 +1,24 @@
+// The editor's texts of the open documents, keyed by path, shared with analysis threads.
+#pragma once
+
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+
+namespace orvane::server::lsp {
+
+struct OpenTexts {
+  mutable std::shared_mutex mutex;
+  std::unordered_map<std::string, std::string> texts;
+
+  // A copy of the editor's text of `path`, when the document is open.
+  std::optional<std::string> text_of(const std::string& path) const {
+    std::shared_lock lock(mutex);
+    auto it = texts.find(path);
+    if (it == texts.end()) return std::nullopt;
+    return it->second;
+  }
+};
+
+}  // namespace orvane::server::lsp
