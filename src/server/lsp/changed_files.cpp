@@ -1,22 +1,15 @@
 // The changed-file filter in front of configuration reloads and workspace rescans.
 #include "server/lsp/changed_files.hpp"
 
-#include <array>
 #include <fstream>
+#include <iterator>
 
+#include "core/sip_hash.hpp"
 #include "server/lsp/uri.hpp"
 #include "server/lsp/workspace_membership.hpp"
 
 namespace orvane::server::lsp {
 namespace {
-
-constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ull;
-constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
-
-std::uint64_t fnv_mix(std::uint64_t h, const unsigned char* bytes, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * kFnvPrime;
-  return h;
-}
 
 bool has_metadata_suffix(std::string_view uri) {
   return uri.ends_with(".orvanerc.json") || uri.ends_with(".xml") || uri.ends_with(".toc");
@@ -27,19 +20,13 @@ bool has_metadata_suffix(std::string_view uri) {
 std::uint64_t file_content_hash(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return 0;
-  std::uint64_t h = kFnvOffset;
-  std::uint64_t length = 0;
-  std::array<char, 64 * 1024> buffer;
-  while (in) {
-    in.read(buffer.data(), buffer.size());
-    const auto got = static_cast<std::size_t>(in.gcount());
-    h = fnv_mix(h, reinterpret_cast<const unsigned char*>(buffer.data()), got);
-    length += got;
-  }
+  // The length goes first, as eight little-endian bytes, then the content.
+  std::string bytes(8, '\0');
+  bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return 0;
-  std::array<unsigned char, 8> len_bytes;
-  for (std::size_t i = 0; i < 8; ++i) len_bytes[i] = static_cast<unsigned char>(length >> (8 * i));
-  h = fnv_mix(h, len_bytes.data(), len_bytes.size());
+  const std::uint64_t length = bytes.size() - 8;
+  for (std::size_t i = 0; i < 8; ++i) bytes[i] = static_cast<char>(length >> (8 * i));
+  const std::uint64_t h = core::hash_bytes_sip13(bytes);
   // A readable file never hashes to the "unreadable" value.
   return h == 0 ? 1 : h;
 }
