@@ -168,11 +168,14 @@ class ChangingUpkeep final : public WorkspaceUpkeep {
   std::set<std::string> affected_names(const ServerState&, std::set<std::string> changed) const override {
     return changed;
   }
+  std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState&) const override {
+    return PreResolvedGlobals::empty();
+  }
   IndexUpdate update_open_file(ServerState& state, const std::filesystem::path&,
                                const DocumentAnalysis& analysis) const override {
     ++*updates;
     if (analysis.tree->source().find("CHANGED") == std::string::npos) return {};
-    state.bump_generation();
+    state.rebuild_workspace_globals();
     return {true, WarmScope::incremental({"Addon"})};
   }
 };
@@ -231,6 +234,23 @@ TEST(BackgroundWork, ChangedDeclarationsReanalyseOtherDocumentsAndStartOneWarmUp
   EXPECT_EQ(analyzer->count("a.lua"), a_before + 1);
   EXPECT_EQ(analyzer->count("c.lua"), c_before);
   client.shutdown();
+}
+
+TEST(BackgroundWork, UnreadableWorkspaceFileIsShownOnceAtStartUp) {
+  TempDir root;
+  root.write("good.lua", "local a = 1\n");
+  root.write("wide.lua", std::string("\xFF\xFE" "l\0o\0c\0a\0l\0", 12));
+  Client client(Json::object(), root);
+  auto shown = client.wait_notification("window/showMessage");
+  EXPECT_EQ(shown["type"], 2);
+  const std::string text = shown["message"].get<std::string>();
+  EXPECT_NE(text.find("wide.lua"), std::string::npos) << text;
+  EXPECT_EQ(text.find("good.lua"), std::string::npos) << text;
+  client.shutdown();
+  for (const auto& m : client.drain_for(50ms)) {
+    const auto* n = std::get_if<Notification>(&m);
+    EXPECT_FALSE(n && n->method == "window/showMessage") << n->params;
+  }
 }
 
 }  // namespace

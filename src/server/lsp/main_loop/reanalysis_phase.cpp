@@ -5,6 +5,7 @@
 
 #include <tbb/parallel_for.h>
 
+#include "platform/duration_text.hpp"
 #include "platform/log.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
 #include "server/lsp/main_loop/message_handling.hpp"
@@ -236,8 +237,7 @@ bool reanalysis_phase(LoopContext& ctx) {
       reanalyze_one(ctx, key, phase);
     }
   }
-  auto elapsed = std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-  platform::log_debug(LOG_TARGET, "Phase 4 complete in {:.1f}ms", elapsed);
+  platform::log_debug(LOG_TARGET, "Phase 4 complete in {}", platform::duration_text(SteadyClock::now() - start));
   if (phase.token) send_progress(ctx, *phase.token, {{"kind", "end"}, {"message", "Ready"}});
   if (ctx.flags.semantic_tokens_refresh) ctx.refresh_semantic_tokens = true;
   if (ctx.flags.inlay_hint_refresh) ctx.refresh_inlay_hints = true;

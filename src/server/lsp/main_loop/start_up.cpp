@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "platform/duration_text.hpp"
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
 #include "server/lsp/capabilities.hpp"
@@ -139,8 +140,14 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
     release_worker_memory();
     if (hooks->set_eager_purge) hooks->set_eager_purge(true);
   }
-  platform::log_debug(LOG_TARGET, "Scanned workspace in {:.1f}s ({} files)",
-                      std::chrono::duration<double>(SteadyClock::now() - scan_clock).count(), state.scan.lua_files.size());
+  std::size_t indexed_files = 0;
+  if (!state.roots.empty()) {
+    auto index = state.services.indexer->build_workspace_index(state.scan, state.config.get());
+    state.unreadable_files = std::move(index.unreadable_files);
+    indexed_files = index.files;
+  }
+  platform::log_debug(LOG_TARGET, "Scanned workspace in {} ({} files)",
+                      platform::duration_text(SteadyClock::now() - scan_clock), indexed_files);
   if (flags.work_done_progress) {
     connection.notify("$/progress", {{"token", token},
                                      {"value",
@@ -153,6 +160,10 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   if (auto paths = state.config->plugin_paths(); !paths.empty() && state.services.plugins) {
     state.plugins = state.services.plugins->load_plugins(paths, true);
   }
+  const auto rebuild_clock = SteadyClock::now();
+  state.rebuild_workspace_globals();
+  platform::log_debug(LOG_TARGET, "Rebuilt workspace index in {}",
+                      platform::duration_text(SteadyClock::now() - rebuild_clock));
   release_worker_memory();
   if (flags.work_done_progress) {
     connection.notify("$/progress", {{"token", token}, {"value", {{"kind", "end"}, {"message", "Ready"}}}});

@@ -108,6 +108,9 @@ struct ServerState {
   // Content hashes of configuration, XML and TOC files as of the last reload or rescan.
   KnownFileHashes known_file_hashes;
 
+  // New workspace globals from the index tables; a failed build changes nothing.
+  void rebuild_workspace_globals();
+
   // Raises `generation` and publishes it to other threads.
   void bump_generation() {
     ++generation;

@@ -4,6 +4,7 @@
 #include "engine/config/config_set.hpp"
 #include "engine/config/report/parse_and_validate.hpp"
 #include "server/lsp/seams/services.hpp"
+#include "server/lsp/worker_pool.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -42,6 +43,24 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
     std::sort(scan.lua_files.begin(), scan.lua_files.end());
     std::sort(scan.config_files.begin(), scan.config_files.end());
     return scan;
+  }
+
+  WorkspaceIndexBuild build_workspace_index(const WorkspaceScan& scan, const ConfigView* config) const override {
+    auto reads = map_files(scan.lua_files, [&](const std::filesystem::path& path) {
+      if (config && config->is_excluded_path(path)) return std::optional<ReadStepResult<bool>>();
+      auto step = read_step(WorkspaceFileRecord{path}, nullptr,
+                            [](const std::filesystem::path&, std::string_view) { return std::optional(true); });
+      return std::optional(std::move(step));
+    });
+    WorkspaceIndexBuild out;
+    for (auto& step : reads) {
+      if (step.kind == ReadStepResult<bool>::Kind::Unreadable) {
+        out.unreadable_files.emplace(step.file.path, std::move(step.error));
+      } else if (step.kind == ReadStepResult<bool>::Kind::Scanned) {
+        ++out.files;
+      }
+    }
+    return out;
   }
 };
 

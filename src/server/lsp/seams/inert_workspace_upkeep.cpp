@@ -30,6 +30,9 @@ class InertWorkspaceUpkeep final : public WorkspaceUpkeep {
   std::set<std::string> affected_names(const ServerState&, std::set<std::string> changed) const override {
     return changed;
   }
+  std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState&) const override {
+    return PreResolvedGlobals::empty();
+  }
   IndexUpdate update_open_file(ServerState&, const std::filesystem::path&, const DocumentAnalysis&) const override {
     return {};
   }

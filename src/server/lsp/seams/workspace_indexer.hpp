@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "server/lsp/unreadable_files.hpp"
+
 namespace orvane::server::lsp {
+
+class ConfigView;
 
 struct WorkspaceScan {
   std::vector<std::filesystem::path> lua_files;
@@ -14,13 +18,24 @@ struct WorkspaceScan {
   std::vector<std::filesystem::path> folders;       // every folder visited, parents first
 };
 
+// What building the workspace index tells start-up and the rescans.
+struct WorkspaceIndexBuild {
+  // Files that exist but could not be read, with the error text the user is shown.
+  UnreadableMap unreadable_files;
+  // Files the build covered.
+  std::size_t files = 0;
+};
+
 class WorkspaceIndexer {
  public:
   virtual ~WorkspaceIndexer() = default;
   virtual WorkspaceScan collect_workspace_files(const std::vector<std::filesystem::path>& roots) const = 0;
+  // Reads and scans every collected file on the worker pool.
+  virtual WorkspaceIndexBuild build_workspace_index(const WorkspaceScan& scan, const ConfigView* config) const = 0;
 };
 
-// Walks the roots for `.lua`, `.toc`, `.xml` and `.orvanerc.json` files; the index stays empty.
+// Walks the roots for `.lua`, `.toc`, `.xml` and `.orvanerc.json` files; the index build only
+// reads the files (finding the unreadable ones) and its tables stay empty.
 std::shared_ptr<const WorkspaceIndexer> make_file_collecting_indexer();
 
 }  // namespace orvane::server::lsp
