@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/invariant.hpp"
+#include "syntax/tree_arrays.hpp"
 
 namespace orvane::syntax {
 
@@ -19,7 +20,7 @@ NodeData node_from_record(const NodeRecord& r, SyntaxKind kind) {
 SyntaxTree::SyntaxTree(std::string source, std::vector<NodeRecord> nodes, std::vector<SyntaxKind> node_kinds,
                        std::vector<TextSize> token_bounds, std::vector<std::uint32_t> token_parents,
                        std::vector<SyntaxKind> token_kinds, std::vector<ChildEntry> children,
-                       std::vector<SyntaxError> errors)
+                       std::vector<SyntaxError> errors, bool kept_arrays)
     : source_(std::move(source)),
       nodes_(std::move(nodes)),
       node_kinds_(std::move(node_kinds)),
@@ -27,7 +28,8 @@ SyntaxTree::SyntaxTree(std::string source, std::vector<NodeRecord> nodes, std::v
       token_parents_(std::move(token_parents)),
       token_kinds_(std::move(token_kinds)),
       children_(std::move(children)),
-      errors_(std::move(errors)) {}
+      errors_(std::move(errors)),
+      kept_arrays_(kept_arrays) {}
 
 SyntaxTree::SyntaxTree(std::string source, const std::vector<NodeData>& nodes, const std::vector<TokenData>& tokens,
                        std::vector<ChildEntry> children, std::vector<SyntaxError> errors)
@@ -52,6 +54,12 @@ SyntaxTree::SyntaxTree(std::string source, const std::vector<NodeData>& nodes, c
     token_parents_.push_back(t.parent);
     token_kinds_.push_back(t.kind);
   }
+}
+
+SyntaxTree::~SyntaxTree() {
+  if (source_.capacity() < kRecycledTextSize) return;
+  recycle_tree_arrays(TreeArrays{std::move(source_), std::move(nodes_), std::move(node_kinds_), std::move(token_bounds_),
+                                 std::move(token_parents_), std::move(token_kinds_), std::move(children_)});
 }
 
 NodeData NodeTable::operator[](std::size_t i) const {

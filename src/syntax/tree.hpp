@@ -321,6 +321,8 @@ class SyntaxTree {
   SyntaxTree& operator=(const SyntaxTree&) = delete;
   SyntaxTree(SyntaxTree&&) = default;
   SyntaxTree& operator=(SyntaxTree&&) = default;
+  // Offers the arrays of a large tree for the next parse (see tree_arrays.hpp).
+  ~SyntaxTree();
 
   SyntaxNode root() const { return SyntaxNode(this, 0); }
   std::string_view source() const { return source_; }
@@ -346,10 +348,11 @@ class SyntaxTree {
 
  private:
   friend class TreeBuilder;
+  friend void stock_tree_arrays(const SyntaxTree& like);
   SyntaxTree(std::string source, std::vector<NodeRecord> nodes, std::vector<SyntaxKind> node_kinds,
              std::vector<TextSize> token_bounds, std::vector<std::uint32_t> token_parents,
              std::vector<SyntaxKind> token_kinds, std::vector<ChildEntry> children,
-             std::vector<SyntaxError> errors);
+             std::vector<SyntaxError> errors, bool kept_arrays);
 
   std::string source_;
   std::vector<NodeRecord> nodes_;
@@ -360,6 +363,8 @@ class SyntaxTree {
   std::vector<SyntaxKind> token_kinds_;
   std::vector<ChildEntry> children_;
   std::vector<SyntaxError> errors_;
+  // Built into arrays kept from an earlier tree rather than fresh ones.
+  bool kept_arrays_ = false;
 };
 
 class ChildRange {

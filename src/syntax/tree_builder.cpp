@@ -1,13 +1,13 @@
 // Tree construction: children collect on one pending list and move to the flat array when a node closes.
 #include "syntax/tree_builder.hpp"
 
-#include <algorithm>
-
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/invariant.hpp"
+#include "syntax/tree_arrays.hpp"
 
 namespace orvane::syntax {
 
@@ -25,31 +25,68 @@ void advise_huge_pages(const Array& v) {
   if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
+// Elements mapped per run: 64 KiB of each 4-byte column, 80 KiB of node records.
+constexpr std::size_t kTokenRun = 16384;
+constexpr std::size_t kNodeRun = 4096;
+constexpr std::size_t kChildRun = 16384;
+
+// Moves the array to a buffer of `capacity`, mapping its pages up to `mapped` elements
+// first so that the copy does not fault page by page.
+template <class T>
+void grow(std::vector<T>& v, std::size_t capacity, std::size_t mapped, PagePrefault& pages) {
+  std::vector<T> bigger;
+  bigger.reserve(capacity);
+  advise_huge_pages(bigger);
+  pages.ahead(bigger.data(), std::min(mapped, capacity) * sizeof(T));
+  bigger.insert(bigger.end(), v.begin(), v.end());
+  v.swap(bigger);
+}
+
+// Makes room for `want` elements (growing by half at least) and maps the pages they need.
+template <class T>
+void prepare(std::vector<T>& v, std::size_t want, PagePrefault& pages) {
+  if (v.capacity() < want) {
+    grow(v, std::max(want, v.capacity() + v.capacity() / 2), want, pages);
+    return;
+  }
+  pages.ahead(v.data(), want * sizeof(T));
+}
+
 }  // namespace
 
 TreeBuilder::TreeBuilder(std::string_view text) {
-  source_.reserve(text.size());
+  const bool large = text.size() >= kRecycledTextSize;
+  TreeArrays arrays = take_tree_arrays(text.size());
+  source_ = std::move(arrays.source);
+  nodes_ = std::move(arrays.nodes);
+  node_kinds_ = std::move(arrays.node_kinds);
+  token_bounds_ = std::move(arrays.token_bounds);
+  token_parents_ = std::move(arrays.token_parents);
+  token_kinds_ = std::move(arrays.token_kinds);
+  children_ = std::move(arrays.children);
+  kept_arrays_ = arrays.kept;
+  const bool prefault = large && !arrays.kept;
   advise_huge_pages(source_);
+  if (prefault) PagePrefault().ahead(source_.data(), text.size());
   source_.assign(text);
-  // Typical add-on Lua has about one token per 2 bytes and one node per 5. Reserving
-  // address space is free; pages are touched only as the arrays fill.
-  const std::size_t tokens = text.size() / 2 + 16;
-  const std::size_t nodes = text.size() / 4 + 16;
-  token_bounds_.reserve(tokens + 1);
-  token_parents_.reserve(tokens);
-  token_kinds_.reserve(tokens);
-  nodes_.reserve(nodes);
-  node_kinds_.reserve(nodes);
-  heights_.reserve(nodes);
-  children_.reserve(text.size() * 3 / 4 + 16);
   pending_.reserve(256);
+  pending_heights_.reserve(256);
   open_.reserve(64);
   advise_huge_pages(token_bounds_);
   advise_huge_pages(token_parents_);
   advise_huge_pages(token_kinds_);
   advise_huge_pages(nodes_);
-  advise_huge_pages(heights_);
   advise_huge_pages(children_);
+  if (!large) {
+    // A few pages fault cheaper than the calls that would map them.
+    tokens_ready_ = nodes_ready_ = children_ready_ = SIZE_MAX;
+  } else if (!prefault) {
+    // Kept arrays have their pages: only growing past them needs preparing.
+    tokens_ready_ = std::min(token_kinds_.capacity(), token_parents_.capacity());
+    tokens_ready_ = std::min(tokens_ready_, token_bounds_.capacity() - 1);
+    nodes_ready_ = std::min(nodes_.capacity(), node_kinds_.capacity());
+    children_ready_ = children_.capacity();
+  }
   token_bounds_.push_back(0);
 }
 
@@ -60,14 +97,35 @@ void TreeBuilder::misplaced_token(TextSize start, TextSize end) {
   token_bounds_.back() = start;
 }
 
+void TreeBuilder::prepare_tokens(std::size_t count) {
+  const std::size_t want = count + kTokenRun;
+  prepare(token_bounds_, want + 1, bounds_pages_);
+  prepare(token_parents_, want, token_parent_pages_);
+  prepare(token_kinds_, want, token_kind_pages_);
+  tokens_ready_ = want;
+}
+
+void TreeBuilder::prepare_nodes(std::size_t count) {
+  const std::size_t want = count + kNodeRun;
+  prepare(nodes_, want, node_pages_);
+  prepare(node_kinds_, want, node_kind_pages_);
+  nodes_ready_ = want;
+}
+
+void TreeBuilder::prepare_children(std::size_t count) {
+  const std::size_t want = count + kChildRun;
+  prepare(children_, want, children_pages_);
+  children_ready_ = want;
+}
+
 std::uint32_t TreeBuilder::new_node(SyntaxKind kind) {
   const auto index = static_cast<std::uint32_t>(nodes_.size());
   if (index == ChildEntry::kMaxIndex) [[unlikely]] platform::invariant_stop("too many nodes for one syntax tree");
+  if (index >= nodes_ready_) [[unlikely]] prepare_nodes(index);
   NodeRecord d;
   if (!open_.empty()) d.parent = open_.back().node;
   nodes_.push_back(d);
   node_kinds_.push_back(kind);
-  heights_.push_back(1);
   return index;
 }
 
@@ -98,6 +156,7 @@ void TreeBuilder::start_node_at(std::uint32_t cp, SyntaxKind kind) {
   }
   // The new node takes the place of the adopted run in the parent's list.
   pending_.insert(pending_.begin() + at, ChildEntry{index, ChildEntry::kNode});
+  pending_heights_.insert(pending_heights_.begin() + at, 1);
   open_.push_back(OpenNode{index, at + 1, true});
 }
 
@@ -110,11 +169,11 @@ void TreeBuilder::finish_node() {
   std::uint32_t child_height = 0;
   const ChildEntry* first = pending_.data() + top.base;
   const ChildEntry* last = pending_.data() + pending_.size();
+  const std::uint32_t* height = pending_heights_.data() + top.base;
   const TextSize* bounds = token_bounds_.data();
   const SyntaxKind* token_kinds = token_kinds_.data();
   const NodeRecord* nodes = nodes_.data();
-  const std::uint32_t* heights = heights_.data();
-  for (const ChildEntry* e = first; e != last; ++e) {
+  for (const ChildEntry* e = first; e != last; ++e, ++height) {
     const std::uint32_t i = e->index();
     if (e->is_token()) {
       if (is_trivia(token_kinds[i])) continue;
@@ -124,18 +183,26 @@ void TreeBuilder::finish_node() {
       const NodeRecord& c = nodes[i];
       if (c.start < start) start = c.start;
       if (c.end > end) end = c.end;
-      if (heights[i] > child_height) child_height = heights[i];
+      if (*height > child_height) child_height = *height;
     }
   }
+  const auto count = static_cast<std::uint32_t>(pending_.size() - top.base);
+  if (children_.size() + count > children_ready_) [[unlikely]] prepare_children(children_.size() + count);
   NodeRecord& d = nodes_[top.node];
   d.start = start;
   d.end = end;
-  heights_[top.node] = child_height + 1;
   d.children_start = static_cast<std::uint32_t>(children_.size());
-  d.children_len = static_cast<std::uint32_t>(pending_.size() - top.base);
+  d.children_len = count;
   children_.insert(children_.end(), pending_.begin() + top.base, pending_.end());
   pending_.resize(top.base);
-  if (!top.started_at_checkpoint && !open_.empty()) pending_.push_back(ChildEntry{top.node, ChildEntry::kNode});
+  pending_heights_.resize(top.base);
+  if (top.started_at_checkpoint) {
+    // The entry standing for this node was placed when it opened; it gets its height now.
+    if (top.base > 0 && !open_.empty()) pending_heights_[top.base - 1] = child_height + 1;
+  } else if (!open_.empty()) {
+    pending_.push_back(ChildEntry{top.node, ChildEntry::kNode});
+    pending_heights_.push_back(child_height + 1);
+  }
 }
 
 void TreeBuilder::push_error(std::string message, TextSize start, TextSize end) {
@@ -146,22 +213,16 @@ void TreeBuilder::push_not_analyzed_error(std::string message, TextSize start, T
   errors_.push_back(SyntaxError{std::move(message), start, end, true});
 }
 
-std::uint32_t TreeBuilder::node_height(std::uint32_t node) const {
-  return platform::checked_at(heights_, node, "node height");
-}
-
 std::uint32_t TreeBuilder::max_child_height_from(std::uint32_t cp) const {
   if (open_.empty()) return 0;
   std::uint32_t h = 0;
-  for (std::size_t i = open_.back().base + cp; i < pending_.size(); ++i) {
-    if (!pending_[i].is_token()) h = std::max(h, heights_[pending_[i].index()]);
-  }
+  for (std::size_t i = open_.back().base + cp; i < pending_heights_.size(); ++i) h = std::max(h, pending_heights_[i]);
   return h;
 }
 
 SyntaxTree TreeBuilder::finish() && {
   return SyntaxTree(std::move(source_), std::move(nodes_), std::move(node_kinds_), std::move(token_bounds_),
-                    std::move(token_parents_), std::move(token_kinds_), std::move(children_), std::move(errors_));
+                    std::move(token_parents_), std::move(token_kinds_), std::move(children_), std::move(errors_), kept_arrays_);
 }
 
 }  // namespace orvane::syntax

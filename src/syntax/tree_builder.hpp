@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "syntax/page_prefault.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::syntax {
@@ -26,6 +27,7 @@ class TreeBuilder {
     if (start != token_bounds_.back() || end < start || index == ChildEntry::kMaxIndex) [[unlikely]] {
       misplaced_token(start, end);
     }
+    if (index >= tokens_ready_) [[unlikely]] prepare_tokens(index);
     token_bounds_.push_back(end);
     token_kinds_.push_back(kind);
     if (open_.empty()) {
@@ -33,6 +35,7 @@ class TreeBuilder {
     } else {
       token_parents_.push_back(open_.back().node);
       pending_.push_back(ChildEntry{index, ChildEntry::kToken});
+      pending_heights_.push_back(0);
     }
     if (!is_trivia(kind)) last_significant_end_ = end;
   }
@@ -43,7 +46,6 @@ class TreeBuilder {
   std::size_t token_count() const { return token_kinds_.size(); }
   // End of the last significant token pushed (0 before any).
   TextSize last_significant_end() const { return last_significant_end_; }
-  std::uint32_t node_height(std::uint32_t node) const;
   // Greatest height among the innermost open node's child nodes from `checkpoint` on.
   std::uint32_t max_child_height_from(std::uint32_t checkpoint) const;
 
@@ -59,6 +61,10 @@ class TreeBuilder {
   // The first token may start past 0 (hand-built trees); any later gap or overlap stops.
   void misplaced_token(TextSize start, TextSize end);
   std::uint32_t new_node(SyntaxKind kind);
+  // Room and mapped pages for the next run of tokens, nodes or child entries past `count`.
+  void prepare_tokens(std::size_t count);
+  void prepare_nodes(std::size_t count);
+  void prepare_children(std::size_t count);
 
   std::string source_;
   std::vector<NodeRecord> nodes_;
@@ -70,8 +76,16 @@ class TreeBuilder {
   std::vector<SyntaxError> errors_;
   std::vector<OpenNode> open_;
   std::vector<ChildEntry> pending_;
-  std::vector<std::uint32_t> heights_;
+  // Height of each pending entry (0 for tokens): the depth limit reads closed child nodes only.
+  std::vector<std::uint32_t> pending_heights_;
   TextSize last_significant_end_ = 0;
+  bool kept_arrays_ = false;
+  // Counts at which the next run must be prepared; never reached when the text is small.
+  std::size_t tokens_ready_ = 0;
+  std::size_t nodes_ready_ = 0;
+  std::size_t children_ready_ = 0;
+  PagePrefault bounds_pages_, token_parent_pages_, token_kind_pages_;
+  PagePrefault node_pages_, node_kind_pages_, children_pages_;
 };
 
 }  // namespace orvane::syntax
