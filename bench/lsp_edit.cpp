@@ -78,10 +78,11 @@ void BM_EditToDiagnostics(benchmark::State& state) {
   auto root = temp_root("orvane_bench_edit_");
   const std::string uri = *path_to_file_uri((root / "big.lua").string());
   Session session(root, std::chrono::milliseconds(0));
-  session.client.sender.send(Notification{
-      "textDocument/didOpen",
-      {{"textDocument", {{"uri", uri}, {"languageId", "lua"}, {"version", 1}, {"text", lua_source(10000)}}}}});
+  Json open = {{"textDocument", {{"uri", uri}, {"languageId", "lua"}, {"version", 1}, {"text", lua_source(10000)}}}};
+  const auto opened = Steady::now();
+  session.client.sender.send(Notification{"textDocument/didOpen", std::move(open)});
   session.wait_publish();
+  const double open_ms = std::chrono::duration<double, std::milli>(Steady::now() - opened).count();
   std::vector<double> ms;
   int version = 2;
   for (auto _ : state) {
@@ -97,6 +98,9 @@ void BM_EditToDiagnostics(benchmark::State& state) {
     session.wait_publish();  // the reanalysed list
     ms.push_back(std::chrono::duration<double, std::milli>(Steady::now() - start).count());
   }
+  // The first edit meets whatever the open left behind; it is the one most likely to be slow.
+  state.counters["first_edit_ms"] = ms.front();
+  state.counters["open_ms"] = open_ms;
   std::sort(ms.begin(), ms.end());
   state.counters["p50_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "syntax/lexer.hpp"
@@ -97,6 +98,20 @@ void BM_Parse(benchmark::State& state) {
   state.counters["source_MB"] = static_cast<double>(text.size()) / 1e6;
 }
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// An edited document: each parse of a 350 KB text runs while the previous tree is still
+// held, as the server's reanalysis does, and the tree before that is dropped.
+void BM_ParseEditedDocument(benchmark::State& state) {
+  const std::string text = input().substr(0, 350'000);
+  std::unique_ptr<SyntaxTree> held = std::make_unique<SyntaxTree>(parser::parse(text));
+  for (auto _ : state) {
+    auto next = std::make_unique<SyntaxTree>(parser::parse(text));
+    held = std::move(next);
+    benchmark::DoNotOptimize(held->children().data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseEditedDocument)->Unit(benchmark::kMillisecond);
 
 // The reference compiler's syntax check on the same text, timed as an external run.
 void BM_LuacReference(benchmark::State& state) {

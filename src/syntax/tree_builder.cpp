@@ -164,28 +164,31 @@ void TreeBuilder::finish_node() {
   if (open_.empty()) platform::invariant_stop("finish_node without matching start_node");
   const OpenNode top = open_.back();
   open_.pop_back();
-  TextSize start = kNoStart;
-  TextSize end = 0;
-  std::uint32_t child_height = 0;
   const ChildEntry* first = pending_.data() + top.base;
   const ChildEntry* last = pending_.data() + pending_.size();
-  const std::uint32_t* height = pending_heights_.data() + top.base;
   const TextSize* bounds = token_bounds_.data();
   const SyntaxKind* token_kinds = token_kinds_.data();
   const NodeRecord* nodes = nodes_.data();
-  for (const ChildEntry* e = first; e != last; ++e, ++height) {
+  // Children stand in text order: the range runs from the first significant one to the last.
+  TextSize start = kNoStart;
+  TextSize end = 0;
+  for (const ChildEntry* e = first; e != last; ++e) {
     const std::uint32_t i = e->index();
-    if (e->is_token()) {
-      if (is_trivia(token_kinds[i])) continue;
-      if (bounds[i] < start) start = bounds[i];
-      if (bounds[i + 1] > end) end = bounds[i + 1];
-    } else {
-      const NodeRecord& c = nodes[i];
-      if (c.start < start) start = c.start;
-      if (c.end > end) end = c.end;
-      if (*height > child_height) child_height = *height;
+    if (e->is_token() ? !is_trivia(token_kinds[i]) : nodes[i].start != kNoStart) {
+      start = e->is_token() ? bounds[i] : nodes[i].start;
+      break;
     }
   }
+  for (const ChildEntry* e = last; start != kNoStart && e != first;) {
+    --e;
+    const std::uint32_t i = e->index();
+    if (e->is_token() ? !is_trivia(token_kinds[i]) : nodes[i].start != kNoStart) {
+      end = e->is_token() ? bounds[i + 1] : nodes[i].end;
+      break;
+    }
+  }
+  std::uint32_t child_height = 0;
+  for (auto h = pending_heights_.begin() + top.base; h != pending_heights_.end(); ++h) child_height = std::max(child_height, *h);
   const auto count = static_cast<std::uint32_t>(pending_.size() - top.base);
   if (children_.size() + count > children_ready_) [[unlikely]] prepare_children(children_.size() + count);
   NodeRecord& d = nodes_[top.node];
