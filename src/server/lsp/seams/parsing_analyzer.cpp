@@ -1,5 +1,5 @@
 // The analysis the server runs until the per-file pipeline exists: parse, then read the directives.
-#include <tbb/task_arena.h>
+#include <tbb/task.h>
 
 #include "engine/annotations/diagnostic_directives.hpp"
 #include "server/lsp/seams/document_analyzer.hpp"
@@ -14,10 +14,10 @@ class ParsingAnalyzer final : public DocumentAnalyzer {
   std::shared_ptr<const DocumentAnalysis> analyze(const std::filesystem::path&,
                                                   const std::string& text) const override {
     auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text));
-    if (tbb::this_task_arena::current_thread_index() == tbb::task_arena::not_initialized) {
-      // Workspace passes analyse as worker-pool tasks; an analysis outside them is of a
-      // document the user has open. Its next parse follows an edit, while this tree is
-      // still held, so it would meet fresh pages: keep arrays with mapped pages ready.
+    if (tbb::task::current_context() == nullptr) {
+      // Workspace passes and batches analyse inside worker-pool tasks; an analysis outside
+      // them is of a document the user has open. Its next parse follows an edit, while this
+      // tree is still held, so it would meet fresh pages: keep arrays with mapped pages ready.
       syntax::stock_tree_arrays(*tree);
     }
     auto out = std::make_shared<DocumentAnalysis>();
