@@ -40,7 +40,9 @@ AppliedChanges apply_content_changes(std::vector<ContentChange> changes,
   if (text_slot) {
     out.text = std::move(*text_slot);
   } else {
-    out.text = std::string(text);
+    // Room to grow, so the edits that follow do not move a large text to fresh memory.
+    out.text.reserve(text_capacity_for(text.size()));
+    out.text.assign(text);
   }
   text_slot.reset();
   out.lines = lines ? *lines : ChangedLines{UINT32_MAX, 0, 0};

@@ -39,6 +39,9 @@ struct ChangedRegion {
   bool operator==(const ChangedRegion&) const = default;
 };
 
+// Capacity for an edited text of `size` bytes: some room so that typing grows it in place.
+inline std::size_t text_capacity_for(std::size_t size) { return size + size / 8 + 4096; }
+
 struct AppliedChanges {
   std::string text;
   ChangedLines lines;

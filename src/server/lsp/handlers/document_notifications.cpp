@@ -26,7 +26,10 @@ void set_open_text(LoopContext& ctx, const std::optional<std::filesystem::path>&
   if (!path) return;
   std::unique_lock lock(ctx.state.open_texts->mutex);
   if (text) {
-    ctx.state.open_texts->texts[path->string()] = *text;
+    // Assigned into the kept string: an edit then reuses its memory instead of fresh pages.
+    std::string& kept = ctx.state.open_texts->texts[path->string()];
+    if (kept.capacity() < text->size()) kept.reserve(text_capacity_for(text->size()));
+    kept.assign(*text);
   } else {
     ctx.state.open_texts->texts.erase(path->string());
   }
