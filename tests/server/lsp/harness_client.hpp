@@ -63,6 +63,10 @@ class Client {
   }
 
   void notify(std::string method, Json params) { conn_.sender.send(Notification{std::move(method), std::move(params)}); }
+  // Sends a request without waiting for its answer.
+  void notify_request(RequestId id, std::string method, Json params) {
+    conn_.sender.send(Request{std::move(id), std::move(method), std::move(params)});
+  }
   Json request(std::string method, Json params) {
     RequestId id(next_id_++);
     conn_.sender.send(Request{id, std::move(method), std::move(params)});

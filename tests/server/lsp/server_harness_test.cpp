@@ -247,6 +247,33 @@ TEST(ServerHarness, SelectionRangesAnsweredWhileTheLoopIsBusy) {
   client.shutdown();
 }
 
+TEST(ServerHarness, ShutdownQueuedBehindARequestLeavesItUnanswered) {
+  TempDir root;
+  auto analyzer = std::make_shared<ControlledAnalyzer>();
+  StartOptions options;
+  options.services.analyzer = analyzer;
+  Client client(Json::object(), root, "test-client", options);
+  const std::string uri = root.uri("a.lua");
+  client.notify("textDocument/didOpen", open_params(uri, "local alpha = 1\n"));
+  client.wait_notification("textDocument/publishDiagnostics");
+  analyzer->hold->store(true);
+  client.notify("textDocument/didChange", change_params(uri, 0, 0, 0, "-- SLOW\n"));
+  while (!analyzer->entered->load()) std::this_thread::sleep_for(1ms);
+  // Both wait while the loop is busy, then meet in one batch: only `shutdown` is answered.
+  client.notify_request(RequestId(7), "textDocument/hover", {{"textDocument", {{"uri", uri}}}});
+  client.notify_request(RequestId(8), "shutdown", nullptr);
+  analyzer->hold->store(false);
+  EXPECT_TRUE(client.wait_response(RequestId(8)).is_null());
+  for (const auto& m : client.drain_for(100ms)) {
+    const auto* r = std::get_if<Response>(&m);
+    EXPECT_FALSE(r && r->id && *r->id == RequestId(7));
+  }
+  for (const auto& m : client.seen) {
+    const auto* r = std::get_if<Response>(&m);
+    EXPECT_FALSE(r && r->id && *r->id == RequestId(7));
+  }
+}
+
 TEST(ServerHarness, FailingAnalysisIsIsolatedAndReported) {
   TempDir root;
   StartOptions options;
