@@ -226,43 +226,52 @@ class ControlledAnalyzer final : public DocumentAnalyzer {
   std::shared_ptr<const DocumentAnalyzer> inner_ = make_parsing_analyzer();
 };
 
-TEST(ServerHarness, SelectionRangesAnsweredWhileTheLoopIsBusy) {
+// A server whose main loop is held inside the analysis of an edit to "a.lua" until released.
+struct BusyLoop {
   TempDir root;
-  auto analyzer = std::make_shared<ControlledAnalyzer>();
-  StartOptions options;
-  options.services.analyzer = analyzer;
-  Client client(Json::object(), root, "test-client", options);
+  std::shared_ptr<ControlledAnalyzer> analyzer = std::make_shared<ControlledAnalyzer>();
+  Client client{Json::object(), root, "test-client", options_with(analyzer)};
   const std::string uri = root.uri("a.lua");
-  client.notify("textDocument/didOpen", open_params(uri, "local alpha = 1\n"));
-  client.wait_notification("textDocument/publishDiagnostics");
-  analyzer->hold->store(true);
-  client.notify("textDocument/didChange", change_params(uri, 0, 0, 0, "-- SLOW\n"));
-  while (!analyzer->entered->load()) std::this_thread::sleep_for(1ms);
+
+  BusyLoop() {
+    client.notify("textDocument/didOpen", open_params(uri, "local alpha = 1\n"));
+    client.wait_notification("textDocument/publishDiagnostics");
+    analyzer->hold->store(true);
+    client.notify("textDocument/didChange", change_params(uri, 0, 0, 0, "-- SLOW\n"));
+    while (!analyzer->entered->load()) std::this_thread::sleep_for(1ms);
+  }
+  // Also on the way out of a failed assertion, so the server can end.
+  ~BusyLoop() { release(); }
+  void release() { analyzer->hold->store(false); }
+
+  static StartOptions options_with(std::shared_ptr<ControlledAnalyzer> analyzer) {
+    StartOptions options;
+    options.services.analyzer = std::move(analyzer);
+    return options;
+  }
+};
+
+TEST(ServerHarness, SelectionRangesAnsweredWhileTheLoopIsBusy) {
+  BusyLoop busy;
+  auto& client = busy.client;
+  const std::string& uri = busy.uri;
   // The main loop is stuck in the analysis; the selection thread still answers.
   auto ranges = client.request("textDocument/selectionRange",
                                {{"textDocument", {{"uri", uri}}}, {"positions", {{{"line", 1}, {"character", 8}}}}});
   ASSERT_EQ(ranges.size(), 1u);
   EXPECT_EQ(ranges[0]["range"]["start"], (Json{{"line", 1}, {"character", 6}}));
-  analyzer->hold->store(false);
+  busy.release();
   client.shutdown();
 }
 
 TEST(ServerHarness, ShutdownQueuedBehindARequestLeavesItUnanswered) {
-  TempDir root;
-  auto analyzer = std::make_shared<ControlledAnalyzer>();
-  StartOptions options;
-  options.services.analyzer = analyzer;
-  Client client(Json::object(), root, "test-client", options);
-  const std::string uri = root.uri("a.lua");
-  client.notify("textDocument/didOpen", open_params(uri, "local alpha = 1\n"));
-  client.wait_notification("textDocument/publishDiagnostics");
-  analyzer->hold->store(true);
-  client.notify("textDocument/didChange", change_params(uri, 0, 0, 0, "-- SLOW\n"));
-  while (!analyzer->entered->load()) std::this_thread::sleep_for(1ms);
+  BusyLoop busy;
+  auto& client = busy.client;
+  const std::string& uri = busy.uri;
   // Both wait while the loop is busy, then meet in one batch: only `shutdown` is answered.
   client.notify_request(RequestId(7), "textDocument/hover", {{"textDocument", {{"uri", uri}}}});
   client.notify_request(RequestId(8), "shutdown", nullptr);
-  analyzer->hold->store(false);
+  busy.release();
   EXPECT_TRUE(client.wait_response(RequestId(8)).is_null());
   for (const auto& m : client.drain_for(100ms)) {
     const auto* r = std::get_if<Response>(&m);
