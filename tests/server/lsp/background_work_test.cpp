@@ -216,7 +216,7 @@ TEST(BackgroundWork, ChangedDeclarationsReanalyseOtherDocumentsAndStartOneWarmUp
   const std::string a = root.uri("a.lua"), b = root.uri("b.lua");
   client.notify("textDocument/didOpen", open_params(a, "local a = 1\n"));
   client.notify("textDocument/didOpen", open_params(b, "local b = Addon\n"));
-  EXPECT_EQ(client.request("textDocument/hover", {{"textDocument", {{"uri", a}}}}), Json());
+  client.wait_for_loop();
   const int a_before = analyzer->count("a.lua");
   const int b_before = analyzer->count("b.lua");
   const int c_before = analyzer->count("c.lua");

@@ -28,8 +28,6 @@ TEST(ServerHarness, HandshakeAnnouncesCapabilitiesAndShutsDown) {
     EXPECT_EQ(caps["positionEncoding"], "utf-16");
     EXPECT_EQ(caps["diagnosticProvider"]["workspaceDiagnostics"], true);
     EXPECT_EQ(client.init_result["serverInfo"]["name"], "orvane_ls");
-    EXPECT_EQ(client.request("textDocument/hover", {{"textDocument", {{"uri", root.uri("a.lua")}}}}), Json());
-    EXPECT_EQ(client.request("textDocument/references", Json::object()), Json::array());
     client.shutdown();
   }
   {
@@ -44,6 +42,34 @@ TEST(ServerHarness, HandshakeAnnouncesCapabilitiesAndShutsDown) {
     EXPECT_EQ(watchers[3]["globPattern"], "**/*.toc");
     client.shutdown();
   }
+}
+
+// Announced but not yet answered: until a method's handler lands, the editor gets an empty
+// answer rather than an error. Each row is a stand-in, to be replaced by real checks of the
+// answer when its handler lands.
+TEST(ServerHarness, AnnouncedButNotYetAnsweredRequestsGetEmptyAnswers) {
+  TempDir root;
+  Client client(Json::object(), root);
+  const std::string uri = root.uri("a.lua");
+  client.notify("textDocument/didOpen", open_params(uri, "local alpha = 1\n"));
+  const Json at = {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 0}, {"character", 7}}}};
+  Json with_context = at;
+  with_context["context"] = {{"includeDeclaration", true}};
+  struct Case {
+    const char* capability;
+    const char* method;
+    Json params;
+    Json stand_in;
+  };
+  const Case cases[] = {
+      {"hoverProvider", "textDocument/hover", at, Json()},
+      {"referencesProvider", "textDocument/references", with_context, Json::array()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(client.init_result["capabilities"][c.capability], true) << c.method;
+    EXPECT_EQ(client.request(c.method, c.params), c.stand_in) << c.method;
+  }
+  client.shutdown();
 }
 
 TEST(ServerHarness, SyntaxErrorsPublishedFilteredAndDebounced) {
@@ -164,7 +190,7 @@ TEST(ServerHarness, OwnWatcherTriggersARescan) {
   if (!file_watcher::FileWatcher::start()) GTEST_SKIP() << "no file-system notifications here";
   TempDir root;
   Client client(Json::object(), root);
-  client.request("textDocument/hover", Json::object());  // start-up is over
+  client.wait_for_loop();  // start-up is over
   root.write(".orvanerc.json", "{ \"diagnostics\": 5 }\n");
   auto published = client.wait_notification("textDocument/publishDiagnostics");
   EXPECT_EQ(published["uri"], root.uri(".orvanerc.json"));
@@ -292,7 +318,7 @@ TEST(ServerHarness, FailingAnalysisIsIsolatedAndReported) {
   client.notify("textDocument/didOpen", open_params(uri, "-- BOOM\n"));
   EXPECT_EQ(client.wait_notification("textDocument/publishDiagnostics")["diagnostics"], Json::array());
   // The loop keeps serving and shows the failure once.
-  EXPECT_EQ(client.request("textDocument/hover", Json::object()), Json());
+  client.wait_for_loop();
   auto shown = client.wait_notification("window/showMessage");
   EXPECT_NE(shown["message"].get<std::string>().find("boom.lua"), std::string::npos) << shown;
   auto pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", uri}}}});
@@ -320,7 +346,7 @@ TEST(ServerHarness, StartUpWarmUpAsksForDiagnosticRefreshOnlyWhenItCan) {
   };
   for (const auto& c : {Case{refresh, &empty}, Case{Json::object(), &with_files}}) {
     Client client(c.capabilities, *c.root);
-    EXPECT_EQ(client.request("textDocument/hover", {{"textDocument", {{"uri", c.root->uri("a.lua")}}}}), Json());
+    client.wait_for_loop();
     client.shutdown();
     EXPECT_FALSE(saw_request(client.drain_for(50ms), "workspace/diagnostic/refresh"));
   }
@@ -344,7 +370,7 @@ TEST(ServerHarness, StubsAreLoadedBeforeTheLoopAnswers) {
   StartOptions options;
   options.services.stubs = stubs;
   Client client(Json::object(), root, "test-client", options);
-  EXPECT_EQ(client.request("textDocument/hover", {{"textDocument", {{"uri", root.uri("a.lua")}}}}), Json());
+  client.wait_for_loop();
   EXPECT_TRUE(stubs->loaded->load());
   client.shutdown();
 }
