@@ -31,15 +31,28 @@ function startServer(t) {
   return { child, connection, exited };
 }
 
-function nextDiagnostics(connection, uri) {
-  return new Promise((resolve) => {
-    const disposable = connection.onNotification(PublishDiagnosticsNotification.type, (params) => {
-      if (params.uri === uri) {
-        disposable.dispose();
-        resolve(params.diagnostics);
-      }
-    });
+// Every diagnostics list published for `uri`, in arrival order; next() resolves to the following one.
+function publications(connection, uri) {
+  const arrived = [];
+  const waiting = [];
+  connection.onNotification(PublishDiagnosticsNotification.type, (params) => {
+    if (params.uri !== uri) return;
+    const waiter = waiting.shift();
+    if (waiter) waiter(params.diagnostics);
+    else arrived.push(params.diagnostics);
   });
+  const next = () =>
+    arrived.length > 0 ? Promise.resolve(arrived.shift()) : new Promise((resolve) => waiting.push(resolve));
+  return { next };
+}
+
+function unexpectedToken(line, from, to) {
+  return {
+    range: { start: { line, character: from }, end: { line, character: to } },
+    severity: 1,
+    source: 'orvane_ls',
+    message: 'unexpected token',
+  };
 }
 
 async function initialize(connection, root, capabilities) {
@@ -53,7 +66,8 @@ async function initialize(connection, root, capabilities) {
   return result;
 }
 
-test('syntax errors are published in UTF-8 columns and the server exits cleanly', async (t) => {
+// A reanalysis that never comes fails the test instead of hanging it.
+test('syntax errors in UTF-8 columns, reanalysed after an edit; clean exit', { timeout: 20000 }, async (t) => {
   const root = mkdtempSync(join(tmpdir(), 'orvane-node-'));
   t.after(() => rmSync(root, { recursive: true, force: true }));
   const { connection, exited } = startServer(t);
@@ -63,15 +77,12 @@ test('syntax errors are published in UTF-8 columns and the server exits cleanly'
   assert.deepEqual(init.serverInfo, { name: 'orvane_ls', version: '0.40.0' });
 
   const uri = pathToFileURL(join(root, 'a.lua')).href;
-  const published = nextDiagnostics(connection, uri);
+  const published = publications(connection, uri);
   connection.sendNotification('textDocument/didOpen', {
-    textDocument: { uri, languageId: 'lua', version: 1, text: 'local s = "é" x = = 1\n' },
+    textDocument: { uri, languageId: 'lua', version: 1, text: 'local s = "é" ) x = 1\n' },
   });
-  const diagnostics = await published;
-  assert.ok(diagnostics.length >= 1);
-  assert.equal(diagnostics[0].source, 'orvane_ls');
-  assert.equal(diagnostics[0].severity, 1);
-  assert.equal(diagnostics[0].range.start.character, 19); // bytes, not UTF-16 units
+  // The stray `)` up to the next statement, in bytes: "é" is two of them (one UTF-16 unit).
+  assert.deepEqual(await published.next(), [unexpectedToken(0, 15, 17)]);
 
   const ranges = await connection.sendRequest('textDocument/selectionRange', {
     textDocument: { uri },
@@ -80,13 +91,16 @@ test('syntax errors are published in UTF-8 columns and the server exits cleanly'
   assert.equal(ranges.length, 1);
   assert.deepEqual(ranges[0].range, { start: { line: 0, character: 6 }, end: { line: 0, character: 7 } });
 
-  const fixed = nextDiagnostics(connection, uri);
   connection.sendNotification('textDocument/didChange', {
     textDocument: { uri, version: 2 },
-    contentChanges: [{ text: 'local s = 1\n' }],
+    contentChanges: [{ text: 'local s = "é"\nlocal t = s ) x = 1\n' }],
   });
-  // The immediate republish keeps only coded records; the reanalysis then confirms an empty list.
-  assert.deepEqual(await fixed, []);
+  // The immediate republish keeps only coded records; the reanalysis then finds the new error.
+  assert.deepEqual(await published.next(), []);
+  const reanalysed = [unexpectedToken(1, 12, 14)];
+  assert.deepEqual(await published.next(), reanalysed);
+  const pulled = await connection.sendRequest('textDocument/diagnostic', { textDocument: { uri } });
+  assert.deepEqual(pulled, { kind: 'full', items: reanalysed });
 
   assert.equal(await connection.sendRequest('shutdown'), null);
   connection.sendNotification('exit');
