@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/text_sink.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
 #include "syntax/tree_dump.hpp"
@@ -59,21 +60,22 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
   const syntax::SyntaxTree tree = syntax::parser::parse(text);
   const auto parse_time = std::chrono::steady_clock::now() - started;
 
-  std::string out;
-  syntax::dump_tree(tree, 0, 0, out);
-  out += "syntax: " + format_duration(parse_time) + "\n";
-  const auto& errors = tree.errors();
-  if (errors.empty()) {
-    out += "no syntax errors\n";
-  } else {
-    out += std::to_string(errors.size()) + " syntax error(s):\n";
-    for (const syntax::SyntaxError& e : errors) {
-      out += "  " + lines.line_col(e.start) + "-" + lines.line_col(e.end) + ": " + e.message + "\n";
+  // Each step goes out as it is made: the dump of a deep tree is far larger than
+  // the tree. A failed write ends the report and fails the command.
+  platform::FileSink out(stdout, "standard output");
+  if (syntax::dump_tree(tree, 0, 0, out)) {
+    out.write("syntax: " + format_duration(parse_time) + "\n");
+    const auto& errors = tree.errors();
+    if (errors.empty()) {
+      out.write("no syntax errors\n");
+    } else {
+      out.write(std::to_string(errors.size()) + " syntax error(s):\n");
+      for (const syntax::SyntaxError& e : errors) {
+        if (!out.write("  " + lines.line_col(e.start) + "-" + lines.line_col(e.end) + ": " + e.message + "\n")) break;
+      }
     }
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
-  return platform::Result<void>::success();
+  return out.finish();
 }
 
 }  // namespace orvane::cli

@@ -1,6 +1,7 @@
 // Tree dump used by the evaluate command and by parser tests.
 #include "syntax/tree_dump.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/grow_stack.hpp"
@@ -58,40 +59,81 @@ std::string quote_token_text(std::string_view text) {
   return out;
 }
 
-void dump_tree(const SyntaxTree& tree, std::uint32_t node, std::uint32_t depth, std::string& out) {
-  const NodeData d = tree.node_data(node);
-  out.append(2 * std::size_t(depth), ' ');
-  out += "Node: ";
-  out += kind_name(d.kind);
-  out += ", ";
-  out += std::to_string(d.start);
-  out += "..";
-  out += std::to_string(d.end);
-  out += '\n';
-  const ChildEntry* children = tree.children().data() + d.children_start;
-  for (std::uint32_t i = 0; i < d.children_len; ++i) {
-    const ChildEntry e = children[i];
-    if (e.is_token()) {
-      const TokenData t = tree.token_data(e.index());
-      out.append(2 * (std::size_t(depth) + 1), ' ');
-      out += kind_name(t.kind);
-      out += ", ";
-      out += std::to_string(t.start);
-      out += "..";
-      out += std::to_string(t.end);
-      out += ", ";
-      out += quote_token_text(tree.source().substr(t.start, t.end - t.start));
-      out += '\n';
-    } else {
-      platform::grow_stack([&] { dump_tree(tree, e.index(), depth + 1, out); });
+namespace {
+
+class TreeDumper {
+ public:
+  TreeDumper(const SyntaxTree& tree, platform::TextSink& out) : tree_(tree), out_(out) {}
+
+  bool node(std::uint32_t node, std::uint32_t depth) {
+    const NodeData d = tree_.node_data(node);
+    line_ = "Node: ";
+    line_ += kind_name(d.kind);
+    append_range(d.start, d.end);
+    line_ += '\n';
+    if (!write_line(depth)) return false;
+    const ChildEntry* children = tree_.children().data() + d.children_start;
+    for (std::uint32_t i = 0; i < d.children_len; ++i) {
+      const ChildEntry e = children[i];
+      bool ok = true;
+      if (e.is_token()) {
+        ok = token(e.index(), depth + 1);
+      } else {
+        platform::grow_stack([&] { ok = this->node(e.index(), depth + 1); });
+      }
+      if (!ok) return false;
     }
+    return true;
   }
+
+ private:
+  bool token(std::uint32_t index, std::uint32_t depth) {
+    const TokenData t = tree_.token_data(index);
+    line_ = kind_name(t.kind);
+    append_range(t.start, t.end);
+    line_ += ", ";
+    line_ += quote_token_text(tree_.source().substr(t.start, t.end - t.start));
+    line_ += '\n';
+    return write_line(depth);
+  }
+
+  void append_range(std::uint32_t start, std::uint32_t end) {
+    line_ += ", ";
+    line_ += std::to_string(start);
+    line_ += "..";
+    line_ += std::to_string(end);
+  }
+
+  // The indentation goes out in pieces of a fixed size: a line deep in the tree
+  // is mostly spaces, which need not be held at once.
+  bool write_line(std::uint32_t depth) {
+    static constexpr std::string_view kSpaces =
+        "                                                                "
+        "                                                                ";
+    std::size_t indent = 2 * std::size_t(depth);
+    while (indent > 0) {
+      const std::size_t n = std::min(indent, kSpaces.size());
+      if (!out_.write(kSpaces.substr(0, n))) return false;
+      indent -= n;
+    }
+    return out_.write(line_);
+  }
+
+  const SyntaxTree& tree_;
+  platform::TextSink& out_;
+  std::string line_;  // reused, so a line costs no allocation once it has grown
+};
+
+}  // namespace
+
+bool dump_tree(const SyntaxTree& tree, std::uint32_t node, std::uint32_t depth, platform::TextSink& out) {
+  return TreeDumper(tree, out).node(node, depth);
 }
 
 std::string dump_tree(const SyntaxTree& tree) {
-  std::string out;
+  platform::StringSink out;
   dump_tree(tree, 0, 0, out);
-  return out;
+  return out.take();
 }
 
 }  // namespace orvane::syntax

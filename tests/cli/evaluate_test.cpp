@@ -63,6 +63,53 @@ TEST(Evaluate, DeepNestingPrints) {
   EXPECT_NE(r.out.find("expression nested too deeply to analyze; it is not analyzed"), std::string::npos);
 }
 
+// A few kilobytes whose dump is about a hundred megabytes: the deepest lines are
+// thousands of spaces long.
+std::string deeply_nested_functions() {
+  std::string text;
+  for (int i = 0; i < 6000; ++i) text += "function f() ";
+  for (int i = 0; i < 6000; ++i) text += "end ";
+  return text;
+}
+
+TEST(Evaluate, DumpFarLargerThanMemoryLimitStreams) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit cannot hold the sanitizer's shadow memory";
+#endif
+  test::TempDir dir;
+  const std::string file = dir.write("deep.lua", deeply_nested_functions()).string();
+  // 120 MB of address space: room for the program and the tree, not for the dump.
+  const auto r = test::run_process({"/bin/sh", "-c",
+                                    "ulimit -v 120000 && { \"$0\" evaluate \"$1\"; echo \"status $?\" >&2; } | wc -c",
+                                    ORVANE_LS_BINARY, file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(std::stoull(r.out), 90'000'000ull) << r.out;
+  EXPECT_EQ(r.err, "status 0\n");
+}
+
+TEST(Evaluate, WriteFailuresEndTheReportWithStatusOne) {
+  test::TempDir dir;
+  const std::string file = dir.write("deep.lua", deeply_nested_functions()).string();
+  struct Case {
+    std::string script;  // $0 is the binary, $1 the file
+    std::string err;
+  };
+  const Case cases[] = {
+      {"\"$0\" evaluate \"$1\" > /dev/full; echo \"status $?\" >&2",
+       "Error: cannot write to standard output: No space left on device\nstatus 1\n"},
+      // The reader leaves after one byte; the rest of the dump is not made.
+      {"{ \"$0\" evaluate \"$1\"; echo \"status $?\" >&2; } | head -c 1 > /dev/null",
+       "Error: cannot write to standard output: Broken pipe\nstatus 1\n"},
+  };
+  for (const Case& c : cases) {
+    test::ProcessOptions options;
+    options.timeout_seconds = 20;
+    const auto r = test::run_process({"/bin/sh", "-c", c.script, ORVANE_LS_BINARY, file}, options);
+    EXPECT_FALSE(r.timed_out) << c.script;
+    EXPECT_EQ(r.err, c.err) << c.script;
+  }
+}
+
 TEST(Evaluate, ReadFailuresPrintNothing) {
   test::TempDir dir;
   const std::string utf16 = dir.write("u.lua", std::string("\xFF\xFEx\0", 4)).string();
