@@ -233,12 +233,17 @@ ParseOutcome parse_args(const CommandDef& root, const std::vector<std::string>& 
   if (first == "-h" || first == "--help") return HelpRequest{render_help(root, root_path, true)};
   if (starts_with(first, "-")) return root_fail("unexpected argument '" + lossy_utf8(first) + "' found");
   if (root.help_subcommand && first == "help") {
-    if (argv.size() == 2 || (argv.size() == 3 && argv[2] == "help")) {
+    // `help` already asks for help: a help flag beside it changes nothing.
+    std::vector<std::string> names;
+    for (std::size_t i = 2; i < argv.size(); ++i) {
+      if (argv[i] != "-h" && argv[i] != "--help") names.push_back(argv[i]);
+    }
+    if (names.empty() || (names.size() == 1 && names[0] == "help")) {
       return HelpRequest{render_help(root, root_path, true)};
     }
-    const CommandDef* sub = find_subcommand(root, argv[2]);
-    if (sub == nullptr) return root_fail("unrecognized subcommand '" + lossy_utf8(argv[2]) + "'");
-    if (argv.size() > 3) return root_fail("unrecognized subcommand '" + lossy_utf8(argv[3]) + "'");
+    const CommandDef* sub = find_subcommand(root, names[0]);
+    if (sub == nullptr) return root_fail("unrecognized subcommand '" + lossy_utf8(names[0]) + "'");
+    if (names.size() > 1) return root_fail("unrecognized subcommand '" + lossy_utf8(names[1]) + "'");
     return HelpRequest{render_help(*sub, root_path + " " + sub->name, false)};
   }
   const CommandDef* sub = find_subcommand(root, first);

@@ -22,11 +22,13 @@ TEST(Entry, VersionAnywhereWins) {
 
 TEST(Entry, HelpGoesToStandardOutputWithStatusZero) {
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"-h"}, {"--help"}, {"help"}, {"help", "check"}, {"check", "--help"}, {"evaluate", "x", "-h"}}) {
+           {"-h"}, {"--help"}, {"help"}, {"help", "--help"}, {"help", "check"}, {"check", "--help"},
+           {"evaluate", "x", "-h"}}) {
     const auto r = run_orvane_ls(args);
-    EXPECT_EQ(r.status, 0) << args[0];
-    EXPECT_NE(r.out.find("Usage: orvane_ls"), std::string::npos) << args[0];
-    EXPECT_EQ(r.err, "") << args[0];
+    const std::string label = args.size() > 1 ? args[0] + " " + args[1] : args[0];
+    EXPECT_EQ(r.status, 0) << label;
+    EXPECT_NE(r.out.find("Usage: orvane_ls"), std::string::npos) << label;
+    EXPECT_EQ(r.err, "") << label;
   }
   EXPECT_EQ(run_orvane_ls({"help", "check"}).out, run_orvane_ls({"check", "--help"}).out);
 }

@@ -131,6 +131,11 @@ TEST(Grammar, HelpTexts) {
   const std::string root = help_text({"--help"});
   EXPECT_EQ(root, help_text({"-h"}));
   EXPECT_EQ(root, help_text({"help"}));
+  // A help flag beside `help` is one more way of asking for the same help.
+  for (const std::vector<const char*>& args : std::vector<std::vector<const char*>>{
+           {"help", "--help"}, {"help", "-h"}, {"help", "help", "--help"}}) {
+    EXPECT_EQ(help_text(args), root) << args[1];
+  }
   EXPECT_EQ(root.rfind("Orvane Language Server\n", 0), 0u);
   // Subcommands in declaration order, then help.
   std::size_t last = 0;
@@ -145,6 +150,8 @@ TEST(Grammar, HelpTexts) {
   const std::string check = help_text({"check", "--help"});
   EXPECT_EQ(check, help_text({"help", "check"}));
   EXPECT_EQ(check, help_text({"check", "dir", "-h"}));
+  EXPECT_EQ(check, help_text({"help", "check", "--help"}));
+  EXPECT_EQ(check, help_text({"help", "-h", "check"}));
   EXPECT_EQ(check,
             "Check all diagnostics across an addon directory\n"
             "\n"
