@@ -1,25 +1,36 @@
-// Message extraction for the failure guard.
+// Message extraction for the failure guard and every other place that contains a failure.
 #include "platform/guard.hpp"
-
-#include <new>
 
 namespace orvane::platform {
 
-std::string current_exception_message() {
+namespace {
+
+std::string text_or_unknown(std::string_view text) {
+  return text.empty() ? std::string("unknown panic") : std::string(text);
+}
+
+}  // namespace
+
+std::string exception_message(const std::exception_ptr& payload) {
+  if (!payload) return "unknown panic";
   try {
-    throw;
+    std::rethrow_exception(payload);
   } catch (const InvariantError& e) {
-    return e.message().empty() ? std::string("unknown panic") : e.message();
+    return text_or_unknown(e.message());
   } catch (const std::exception& e) {
     const char* what = e.what();
-    return (what && *what) ? std::string(what) : std::string("unknown panic");
+    return text_or_unknown(what ? what : "");
   } catch (const std::string& s) {
-    return s.empty() ? std::string("unknown panic") : s;
+    return text_or_unknown(s);
   } catch (const char* s) {
-    return (s && *s) ? std::string(s) : std::string("unknown panic");
+    return text_or_unknown(s ? s : "");
+  } catch (std::string_view s) {
+    return text_or_unknown(s);
   } catch (...) {
     return "unknown panic";
   }
 }
+
+std::string current_exception_message() { return exception_message(std::current_exception()); }
 
 }  // namespace orvane::platform

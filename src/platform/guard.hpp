@@ -14,7 +14,12 @@
 
 namespace orvane::platform {
 
-// The message carried by the exception in flight; "unknown panic" when it has none.
+// The text a stopped unit of work carried: an exception's what(), or a thrown
+// text (std::string, const char*, std::string_view); "unknown panic" when it
+// carried none, or only an empty text. The one place this judgement is made.
+std::string exception_message(const std::exception_ptr& payload);
+
+// exception_message of the exception in flight.
 std::string current_exception_message();
 
 template <class F>

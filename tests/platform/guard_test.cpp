@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -31,8 +32,12 @@ TEST(Guard, ExceptionsBecomeFailuresWithTheirMessage) {
       {"invariant", [] { invariant_stop("tree is broken"); }, "tree is broken"},
       {"std exception", [] { throw std::runtime_error("disk gone"); }, "disk gone"},
       {"string", [] { throw std::string("plain text"); }, "plain text"},
+      {"literal", [] { throw "literal text"; }, "literal text"},
+      {"string view", [] { throw std::string_view("viewed text"); }, "viewed text"},
       {"no message", [] { throw 17; }, "unknown panic"},
       {"empty invariant", [] { invariant_stop(""); }, "unknown panic"},
+      {"empty string", [] { throw std::string(); }, "unknown panic"},
+      {"empty what", [] { throw std::runtime_error(""); }, "unknown panic"},
   };
   for (const auto& c : cases) {
     const Result<void> r = run_guarded("unit", c.fn);

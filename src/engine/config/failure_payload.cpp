@@ -1,25 +1,10 @@
-// Failure payload text.
+// Failure payload text: the platform's failure guard makes this judgement.
 #include "engine/config/failure_payload.hpp"
 
-#include <string_view>
+#include "platform/guard.hpp"
 
 namespace orvane::engine::config {
 
-std::string failure_payload_text(const std::exception_ptr& payload) {
-  if (!payload) return "unknown panic";
-  try {
-    std::rethrow_exception(payload);
-  } catch (const std::string& s) {
-    return s;
-  } catch (const char* s) {
-    return s ? std::string(s) : std::string("unknown panic");
-  } catch (std::string_view s) {
-    return std::string(s);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown panic";
-  }
-}
+std::string failure_payload_text(const std::exception_ptr& payload) { return platform::exception_message(payload); }
 
 }  // namespace orvane::engine::config

@@ -7,7 +7,7 @@
 namespace orvane::engine::config {
 
 // The text a failure carried (a thrown string, or an exception's what()),
-// else "unknown panic".
+// else "unknown panic"; the same as the failure guard's message.
 std::string failure_payload_text(const std::exception_ptr& payload);
 
 }  // namespace orvane::engine::config

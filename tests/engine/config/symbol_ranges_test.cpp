@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/config/failure_payload.hpp"
+#include "platform/guard.hpp"
 #include "syntax/text_range.hpp"
 
 namespace orvane::engine::config {
@@ -57,6 +59,23 @@ TEST(FailurePayload, TextOrUnknown) {
   EXPECT_EQ(failure_payload_text(std::make_exception_ptr(std::runtime_error("broken"))), "broken");
   EXPECT_EQ(failure_payload_text(std::make_exception_ptr(7)), "unknown panic");
   EXPECT_EQ(failure_payload_text(nullptr), "unknown panic");
+}
+
+// A contained failure reads the same here as under the failure guard.
+TEST(FailurePayload, SameTextAsTheFailureGuard) {
+  const std::exception_ptr payloads[] = {
+      std::make_exception_ptr(std::string("formatted 42")),
+      std::make_exception_ptr(std::string()),
+      std::make_exception_ptr(std::string_view("viewed")),
+      std::make_exception_ptr(platform::InvariantError("broken invariant")),
+      std::make_exception_ptr(platform::InvariantError("")),
+      std::make_exception_ptr(7),
+  };
+  for (const std::exception_ptr& payload : payloads) {
+    const platform::Result<void> guarded = platform::run_guarded("unit", [&] { std::rethrow_exception(payload); });
+    ASSERT_FALSE(guarded.ok());
+    EXPECT_EQ(failure_payload_text(payload), guarded.failure().message);
+  }
 }
 
 }  // namespace
