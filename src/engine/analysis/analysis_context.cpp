@@ -1,0 +1,91 @@
+// The context factory, into_result, and access to records by id.
+#include "engine/analysis/analysis_context.hpp"
+
+#include "engine/analysis/names.hpp"
+#include "platform/invariant.hpp"
+
+namespace orvane::engine::analysis {
+
+void AnalysisData::no_store() { platform::invariant_stop("analysis has no store"); }
+
+const SymbolVersion& AnalysisData::last_version(SymbolIndex id) const {
+  const Symbol& s = symbol(id);
+  if (s.versions.empty()) [[unlikely]] platform::invariant_stop(NO_VERSION_MESSAGE);
+  return s.versions.back();
+}
+
+const SymbolVersion& AnalysisData::version(SymbolIndex id, std::uint64_t position) const {
+  return platform::checked_at(symbol(id).versions, position, "symbol version");
+}
+
+ScopeIndex AnalysisContext::open_scope(std::optional<ScopeIndex> parent, bool is_loop) {
+  const ScopeIndex id(scopes.size());
+  Scope& s = scopes.emplace_back();
+  s.parent = parent;
+  s.version_mark = next_version_order++;
+  s.is_loop = is_loop;
+  return id;
+}
+
+namespace {
+
+[[noreturn]] void shared_write(const char* what) {
+  platform::invariant_stop(std::string("a shared ") + what + " is changed only through the file's copy");
+}
+
+}  // namespace
+
+Symbol& AnalysisContext::symbol_mut(SymbolIndex id) {
+  if (id.is_global()) shared_write("symbol");
+  return symbols.at(id.value(), "symbol");
+}
+Function& AnalysisContext::function_mut(FunctionIndex id) {
+  if (id.is_global()) shared_write("function");
+  return functions.at(id.value(), "function");
+}
+TableInfo& AnalysisContext::table_mut(TableIndex id) {
+  if (id.is_global()) shared_write("table");
+  return tables.at(id.value(), "table");
+}
+Scope& AnalysisContext::scope_mut(ScopeIndex id) {
+  if (id.is_global()) shared_write("scope");
+  return scopes.at(id.value(), "scope");
+}
+Expr& AnalysisContext::expr_mut(ExprId id) {
+  if (id.is_global()) shared_write("expression");
+  return exprs.at(id.value(), "expression");
+}
+
+Symbol& AnalysisContext::shared_symbol_copy(SymbolIndex id) {
+  if (!id.is_global()) platform::invariant_stop("only shared symbols have copies");
+  if (auto it = shared_symbol_copies.find(id); it != shared_symbol_copies.end()) return it->second;
+  Symbol copy = store().symbols.get(id.position());
+  return shared_symbol_copies.emplace(id, std::move(copy)).first->second;
+}
+Function& AnalysisContext::shared_function_copy(FunctionIndex id) {
+  if (!id.is_global()) platform::invariant_stop("only shared functions have copies");
+  if (auto it = shared_function_copies.find(id); it != shared_function_copies.end()) return it->second;
+  Function copy = store().functions.get(id.position());
+  return shared_function_copies.emplace(id, std::move(copy)).first->second;
+}
+
+AnalysisContext new_context(StoreRef store, std::shared_ptr<const syntax::SyntaxTree> tree) {
+  if (!store) platform::invariant_stop("analysis has no store");
+  AnalysisContext ctx;
+  ctx.shared = store;
+  ctx.tree = std::move(tree);
+  ctx.classes = ClassView(store, &PreResolvedGlobals::classes);
+  ctx.aliases = AliasView(store, &PreResolvedGlobals::aliases);
+  ctx.alias_string_literals = AliasLiteralView(store, &PreResolvedGlobals::alias_string_literals);
+  ctx.global_table = shared_global_by_name(ctx, "_G");
+  ctx.open_scope(std::nullopt, false);
+  return ctx;
+}
+
+FileAnalysis into_result(AnalysisContext&& context) {
+  FileAnalysis result;
+  static_cast<AnalysisData&>(result) = std::move(static_cast<AnalysisData&>(context));
+  return result;
+}
+
+}  // namespace orvane::engine::analysis

@@ -1,0 +1,89 @@
+// AnalysisContext: one file's analysis while it is built (AnalysisData plus builder
+// state), and FileAnalysis: the finished result that diagnostics and queries read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/analysis/analysis_data.hpp"
+#include "engine/analysis/model/once_cell.hpp"
+#include "engine/annotations/generics.hpp"
+
+namespace orvane::engine::analysis {
+
+// A function body the statement walk still has to walk.
+struct PendingBody {
+  ScopeIndex scope;
+  std::uint32_t block_node = 0;
+  std::optional<FunctionIndex> function;
+  friend bool operator==(const PendingBody&, const PendingBody&) = default;
+};
+
+// A name token's SymbolRef expression and its start offset.
+struct SymbolReference {
+  ExprId expr;
+  TextSize offset = 0;
+  friend bool operator==(const SymbolReference&, const SymbolReference&) = default;
+};
+
+struct AnalysisContext : AnalysisData {
+  // ---- builder state (released by into_result)
+  std::optional<FunctionIndex> current_function;
+  std::vector<PendingBody> pending_bodies;
+  annotations::GenericExpansionStack expansion_stack;
+  std::vector<std::vector<SymbolIndex>> symbol_groups;
+  IdMap<SymbolIndex, std::vector<SymbolReference>> symbol_references;
+  IdSet<ExprId> conditional_exprs;
+  bool implicit_protected_prefix = false;
+  bool lowering_declared_shape = false;
+  // Type names resolve in the store before the file while set.
+  bool prefer_stub_types = false;
+  IrState ir_state;
+  ResolveState resolve_state;
+  CallResolutionState call_state;
+  NarrowingState narrowing_state;
+
+  // Appends and returns the new own id (the list's length before); ids are never reused.
+  ExprId push_expr(Expr expr) {
+    const ExprId id(exprs.size());
+    exprs.push_back(std::move(expr));
+    return id;
+  }
+  // Opens a scope: its version_mark takes the order counter, which then grows.
+  ScopeIndex open_scope(std::optional<ScopeIndex> parent, bool is_loop = false);
+
+  // Own records for changing; a shared id stops the unit of work (the store is
+  // never written: change shared symbols and functions through their copies).
+  Symbol& symbol_mut(SymbolIndex id);
+  Function& function_mut(FunctionIndex id);
+  TableInfo& table_mut(TableIndex id);
+  Scope& scope_mut(ScopeIndex id);
+  Expr& expr_mut(ExprId id);
+  // The file's copy of a shared symbol or function, cloned from the store on first use.
+  Symbol& shared_symbol_copy(SymbolIndex id);
+  Function& shared_function_copy(FunctionIndex id);
+};
+
+// Table id to the tables that list it among their parents.
+using DerivedTables = IdMap<TableIndex, std::vector<TableIndex>>;
+
+struct FileAnalysis : AnalysisData {
+  // The diagnostic codes that plug-ins reported for the file; empty when made.
+  std::vector<std::string> plugin_codes;
+  // Built on first use; several threads may read one result.
+  OnceCell<DerivedTables> derived_tables;
+};
+
+// A fresh context over `store`: empty tables, the order counter at 0, no hidden
+// range, the name views over the store's maps, `global_table` from the store's
+// `_G`, then the root scope (no parent, version_mark 0), leaving the counter at 1.
+AnalysisContext new_context(StoreRef store, std::shared_ptr<const syntax::SyntaxTree> tree);
+
+// Ends the analysis: the AnalysisData moves over whole, the builder state is released.
+FileAnalysis into_result(AnalysisContext&& context);
+
+}  // namespace orvane::engine::analysis

@@ -1,0 +1,166 @@
+// A growable list whose elements never move: chunks of doubling size, so
+// references stay valid across appends and an empty list allocates nothing.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/invariant.hpp"
+
+namespace orvane::engine::analysis::model {
+
+template <class T>
+class ChunkedVec {
+  // Chunk k holds FIRST << k elements; element i lives in chunk bit_width(i + FIRST) - 1 - SHIFT.
+  static constexpr unsigned SHIFT = 3;
+  static constexpr std::size_t FIRST = std::size_t{1} << SHIFT;
+
+ public:
+  using value_type = T;
+
+  template <bool Const>
+  class Iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using reference = std::conditional_t<Const, const T&, T&>;
+    using pointer = std::conditional_t<Const, const T*, T*>;
+    using Owner = std::conditional_t<Const, const ChunkedVec, ChunkedVec>;
+
+    Iterator() = default;
+    Iterator(Owner* owner, std::size_t i) : owner_(owner), i_(i) {}
+    operator Iterator<true>() const { return Iterator<true>(owner_, i_); }
+    reference operator*() const { return (*owner_)[i_]; }
+    pointer operator->() const { return &(*owner_)[i_]; }
+    reference operator[](difference_type n) const { return (*owner_)[i_ + static_cast<std::size_t>(n)]; }
+    Iterator& operator++() { return ++i_, *this; }
+    Iterator operator++(int) { Iterator r = *this; ++i_; return r; }
+    Iterator& operator--() { return --i_, *this; }
+    Iterator operator--(int) { Iterator r = *this; --i_; return r; }
+    Iterator& operator+=(difference_type n) { i_ += static_cast<std::size_t>(n); return *this; }
+    Iterator& operator-=(difference_type n) { i_ -= static_cast<std::size_t>(n); return *this; }
+    friend Iterator operator+(Iterator a, difference_type n) { return a += n; }
+    friend Iterator operator+(difference_type n, Iterator a) { return a += n; }
+    friend Iterator operator-(Iterator a, difference_type n) { return a -= n; }
+    friend difference_type operator-(const Iterator& a, const Iterator& b) {
+      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+    }
+    bool operator==(const Iterator& o) const { return i_ == o.i_; }
+    auto operator<=>(const Iterator& o) const { return i_ <=> o.i_; }
+
+   private:
+    Owner* owner_ = nullptr;
+    std::size_t i_ = 0;
+  };
+  using iterator = Iterator<false>;
+  using const_iterator = Iterator<true>;
+
+  ChunkedVec() = default;
+  ChunkedVec(std::initializer_list<T> items) {
+    for (const T& item : items) push_back(item);
+  }
+  ChunkedVec(const ChunkedVec& other) {
+    for (const T& item : other) push_back(item);
+  }
+  ChunkedVec(ChunkedVec&& other) noexcept : chunks_(std::move(other.chunks_)), size_(other.size_) {
+    other.chunks_.clear();
+    other.size_ = 0;
+  }
+  ChunkedVec& operator=(const ChunkedVec& other) {
+    if (this != &other) {
+      ChunkedVec copy(other);
+      swap(copy);
+    }
+    return *this;
+  }
+  ChunkedVec& operator=(ChunkedVec&& other) noexcept {
+    if (this != &other) {
+      ChunkedVec taken(std::move(other));
+      swap(taken);
+    }
+    return *this;
+  }
+  ~ChunkedVec() { clear(); }
+
+  void swap(ChunkedVec& other) noexcept {
+    chunks_.swap(other.chunks_);
+    std::swap(size_, other.size_);
+  }
+
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+
+  T& operator[](std::size_t i) noexcept { return *slot(i); }
+  const T& operator[](std::size_t i) const noexcept { return *slot(i); }
+
+  // Element i, or an InvariantError naming `what` when i is past the end.
+  T& at(std::size_t i, std::string_view what) {
+    if (i >= size_) [[unlikely]] platform::index_out_of_range(what, i, size_);
+    return *slot(i);
+  }
+  const T& at(std::size_t i, std::string_view what) const {
+    if (i >= size_) [[unlikely]] platform::index_out_of_range(what, i, size_);
+    return *slot(i);
+  }
+  T* find(std::size_t i) noexcept { return i < size_ ? slot(i) : nullptr; }
+  const T* find(std::size_t i) const noexcept { return i < size_ ? slot(i) : nullptr; }
+
+  T& back() noexcept { return *slot(size_ - 1); }
+  const T& back() const noexcept { return *slot(size_ - 1); }
+
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    const std::size_t j = size_ + FIRST;
+    const std::size_t k = static_cast<std::size_t>(std::bit_width(j)) - 1 - SHIFT;
+    if (k == chunks_.size()) {
+      chunks_.reserve(k + 1);
+      chunks_.push_back(std::allocator<T>{}.allocate(FIRST << k));
+    }
+    T* p = chunks_[k] + (j - (FIRST << k));
+    std::construct_at(p, std::forward<Args>(args)...);
+    ++size_;
+    return *p;
+  }
+  T& push_back(const T& value) { return emplace_back(value); }
+  T& push_back(T&& value) { return emplace_back(std::move(value)); }
+
+  void clear() noexcept {
+    for (std::size_t i = size_; i > 0; --i) std::destroy_at(slot(i - 1));
+    for (std::size_t k = 0; k < chunks_.size(); ++k) std::allocator<T>{}.deallocate(chunks_[k], FIRST << k);
+    chunks_.clear();
+    size_ = 0;
+  }
+
+  iterator begin() noexcept { return iterator(this, 0); }
+  iterator end() noexcept { return iterator(this, size_); }
+  const_iterator begin() const noexcept { return const_iterator(this, 0); }
+  const_iterator end() const noexcept { return const_iterator(this, size_); }
+
+  friend bool operator==(const ChunkedVec& a, const ChunkedVec& b) {
+    if (a.size_ != b.size_) return false;
+    for (std::size_t i = 0; i < a.size_; ++i)
+      if (!(a[i] == b[i])) return false;
+    return true;
+  }
+
+ private:
+  T* slot(std::size_t i) const noexcept {
+    const std::size_t j = i + FIRST;
+    const unsigned top = static_cast<unsigned>(std::bit_width(j)) - 1;
+    return chunks_[top - SHIFT] + (j - (std::size_t{1} << top));
+  }
+
+  std::vector<T*> chunks_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace orvane::engine::analysis::model

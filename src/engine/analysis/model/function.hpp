@@ -1,0 +1,121 @@
+// Function: one function with its parameters, returns, overloads and everything
+// its annotations declare. Field order is the stored order (two members unstored).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/flavor.hpp"
+#include "core/inferred_guard.hpp"
+#include "core/overload.hpp"
+#include "core/secrets.hpp"
+#include "core/value_type.hpp"
+#include "engine/analysis/model/def_node.hpp"
+#include "engine/analysis/model/maps.hpp"
+#include "engine/analysis/model/optional_box.hpp"
+#include "engine/annotations/annotation_type.hpp"
+#include "engine/annotations/generics.hpp"
+
+namespace orvane::engine::analysis::model {
+
+using annotations::AnnotationType;
+
+// How a returned value is projected: Params(name) or Return(name, optional index).
+using ProjectionKind = annotations::UtilityReference;
+
+struct GenericParam {
+  std::string name;
+  std::optional<core::ValueType> constraint;
+  friend bool operator==(const GenericParam&, const GenericParam&) = default;
+};
+struct GenericConstraintText {
+  std::string name;
+  std::optional<std::string> constraint;
+  friend bool operator==(const GenericConstraintText&, const GenericConstraintText&) = default;
+};
+// A builder method adds a field to the built type.
+struct BuildsField {
+  std::uint64_t param = 0;
+  core::ValueType type;
+  bool flag = false;
+  friend bool operator==(const BuildsField&, const BuildsField&) = default;
+};
+struct TypeNarrows {
+  std::uint64_t subject = 0;
+  std::uint64_t class_name = 0;
+  friend bool operator==(const TypeNarrows&, const TypeNarrows&) = default;
+};
+// The event family name and the position of the event-name parameter.
+struct EventParams {
+  std::string family;
+  std::uint64_t position = 0;
+  friend bool operator==(const EventParams&, const EventParams&) = default;
+};
+struct RequiresConstraint {
+  std::string type_param;
+  std::string constraint;
+  friend bool operator==(const RequiresConstraint&, const RequiresConstraint&) = default;
+};
+
+struct Function {
+  DefNode def_node;
+  // The function's own scope: its parameters and return slots.
+  ScopeIndex scope;
+  std::vector<SymbolIndex> args;
+  std::vector<SymbolIndex> rets;
+  std::vector<core::ValueType> return_annotations;
+  std::vector<AnnotationType> return_annotations_raw;
+  std::vector<std::optional<std::string>> return_labels;
+  std::vector<std::optional<std::string>> return_descriptions;
+  std::vector<core::ResolvedOverload> overloads;
+  std::optional<std::string> doc;
+  bool deprecated = false;
+  std::optional<std::string> deprecated_message;  // not stored
+  bool nodiscard = false;
+  bool noreturn = false;
+  std::vector<GenericParam> generics;
+  std::vector<GenericConstraintText> generic_constraints_raw;
+  // Indexed by parameter position; an unannotated parameter holds an empty Simple.
+  std::vector<AnnotationType> param_annotations;
+  std::vector<std::optional<std::string>> param_descriptions;
+  std::optional<std::string> defclass;
+  std::optional<std::string> defclass_parent;
+  bool is_vararg = false;
+  std::optional<AnnotationType> vararg_annotation;
+  std::optional<std::string> vararg_description;
+  std::vector<bool> param_optional;
+  bool returns_self = false;
+  bool explicit_void_return = false;
+  bool implicit_nil_return = false;
+  bool constructor = false;
+  std::optional<BuildsField> builds_field;
+  std::optional<std::uint64_t> built_name;
+  bool built_extends = false;
+  bool returns_built = false;
+  std::optional<std::string> returns_built_parent;
+  std::optional<TypeNarrows> type_narrows;
+  std::optional<std::string> type_narrows_class;
+  bool has_vararg_return = false;
+  std::vector<std::string> see;
+  core::FlavorSet flavors;
+  core::FlavorSet flavor_guard;
+  std::unordered_map<std::uint64_t, ProjectionKind, core::IdHash> return_projections;
+  std::optional<ProjectionKind> vararg_projection;
+  std::optional<EventParams> event_params;
+  std::optional<std::uint64_t> narrows_arg;
+  std::optional<std::uint64_t> stores_into;
+  std::vector<RequiresConstraint> requires_constraints;
+  std::optional<std::vector<AnnotationType>> returns_self_type_args;
+  bool returns_class_name = false;
+  bool returns_enum = false;
+  core::SecretMetaBox secret;
+  OptionalBox<core::InferredGuard> inferred_guard;  // not stored
+
+  friend bool operator==(const Function&, const Function&) = default;
+};
+
+}  // namespace orvane::engine::analysis::model

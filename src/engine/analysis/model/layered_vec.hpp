@@ -1,0 +1,187 @@
+// LayeredVec: a copy-on-write vector over a shared immutable base. Stores cloned
+// from one origin share the base; each owns what it appends and its private
+// copies of changed base elements.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <source_location>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/ids.hpp"
+#include "engine/analysis/model/chunked_vec.hpp"
+#include "engine/analysis/model/shared_base.hpp"
+
+namespace orvane::engine::analysis::model {
+
+namespace layered_detail {
+[[noreturn]] void out_of_range(std::uint64_t index, std::uint64_t size, const std::source_location& at);
+[[noreturn]] void stop(const char* message, const std::source_location& at);
+}  // namespace layered_detail
+
+template <class T>
+class LayeredVec {
+ public:
+  using value_type = T;
+
+  LayeredVec() = default;
+  // The list becomes the shared base (one holder); nothing appended or copied.
+  static LayeredVec from_list(std::vector<T> list) {
+    LayeredVec v;
+    v.base_ = SharedBase<std::vector<T>>::make(std::move(list));
+    v.sync_base();
+    return v;
+  }
+
+  // A clone: shares the base (one more holder), copies its own parts.
+  LayeredVec(const LayeredVec& o)
+      : base_(o.base_),
+        base_data_(o.base_data_),
+        base_len_(o.base_len_),
+        appended_(o.appended_),
+        override_bits_(o.override_bits_),
+        copies_(o.copies_),
+        copy_index_(o.copy_index_) {}
+  LayeredVec(LayeredVec&& o) noexcept
+      : base_(std::move(o.base_)),
+        base_data_(std::exchange(o.base_data_, nullptr)),
+        base_len_(std::exchange(o.base_len_, 0)),
+        appended_(std::move(o.appended_)),
+        override_bits_(std::move(o.override_bits_)),
+        copies_(std::move(o.copies_)),
+        copy_index_(std::move(o.copy_index_)) {}
+  LayeredVec& operator=(const LayeredVec& o) {
+    if (this != &o) {
+      LayeredVec copy(o);
+      *this = std::move(copy);
+    }
+    return *this;
+  }
+  LayeredVec& operator=(LayeredVec&& o) noexcept {
+    if (this != &o) {
+      base_ = std::move(o.base_);
+      base_data_ = std::exchange(o.base_data_, nullptr);
+      base_len_ = std::exchange(o.base_len_, 0);
+      appended_ = std::move(o.appended_);
+      override_bits_ = std::move(o.override_bits_);
+      copies_ = std::move(o.copies_);
+      copy_index_ = std::move(o.copy_index_);
+    }
+    return *this;
+  }
+
+  std::uint64_t len() const noexcept { return base_len_ + appended_.size(); }
+  std::uint64_t base_len() const noexcept { return base_len_; }
+
+  // The element at `index`; stops, naming `at`, when the index is not below len().
+  const T& get(std::uint64_t index, std::source_location at = std::source_location::current()) const {
+    if (index >= base_len_) [[unlikely]] {
+      const std::uint64_t j = index - base_len_;
+      if (j >= appended_.size()) layered_detail::out_of_range(index, len(), at);
+      return appended_[j];
+    }
+    if (!override_bits_.empty() && bit(index)) [[unlikely]] return copy_of(index, at);
+    return base_data_[index];
+  }
+
+  const T* find(std::uint64_t index) const {
+    if (index >= len()) return nullptr;
+    return &get(index);
+  }
+
+  // The element for changing: appended ones directly, base ones in place while the
+  // base has no other holder, else through a private copy made on first write.
+  T& get_mut(std::uint64_t index, std::source_location at = std::source_location::current()) {
+    if (index >= base_len_) {
+      const std::uint64_t j = index - base_len_;
+      if (j >= appended_.size()) layered_detail::out_of_range(index, len(), at);
+      return appended_[j];
+    }
+    if (!override_bits_.empty() && bit(index)) return const_cast<T&>(copy_of(index, at));
+    if (base_.unique()) {
+      std::vector<T>* base = base_.get_mut_if_unique();
+      if (!base) layered_detail::stop("base is unshared", at);
+      return (*base)[index];
+    }
+    if (override_bits_.empty()) override_bits_.assign((base_len_ + 63) / 64, 0);
+    override_bits_[index >> 6] |= std::uint64_t{1} << (index & 63);
+    copy_index_.emplace(index, copies_.size());
+    copies_.push_back(base_data_[index]);
+    auto it = copy_index_.find(index);
+    if (it == copy_index_.end() || it->second >= copies_.size()) layered_detail::stop("just pushed", at);
+    return copies_[it->second];
+  }
+
+  // Appends and returns the new element's index (base_len + old appended length).
+  std::uint64_t push(T value) {
+    const std::uint64_t index = len();
+    appended_.push_back(std::move(value));
+    return index;
+  }
+
+  bool is_overridden(std::uint64_t index) const noexcept {
+    return index < base_len_ && !override_bits_.empty() && bit(index);
+  }
+  std::size_t copy_count() const noexcept { return copies_.size(); }
+  std::size_t override_words() const noexcept { return override_bits_.size(); }
+  std::size_t base_holders() const noexcept { return base_.holders(); }
+
+  // Index order: the base (each overridden element as its copy), then the appended part.
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using reference = const T&;
+    using pointer = const T*;
+    const_iterator() = default;
+    const_iterator(const LayeredVec* v, std::uint64_t i) : v_(v), i_(i) {}
+    const T& operator*() const { return v_->get(i_); }
+    const T* operator->() const { return &v_->get(i_); }
+    const_iterator& operator++() { return ++i_, *this; }
+    const_iterator operator++(int) { const_iterator r = *this; ++i_; return r; }
+    bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+   private:
+    const LayeredVec* v_ = nullptr;
+    std::uint64_t i_ = 0;
+  };
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, len()); }
+
+  // The elements in index order as one plain list (the stored form).
+  std::vector<T> to_list() const {
+    std::vector<T> out;
+    out.reserve(len());
+    for (const T& item : *this) out.push_back(item);
+    return out;
+  }
+
+ private:
+  void sync_base() {
+    const std::vector<T>* base = base_.get();
+    base_data_ = base ? base->data() : nullptr;
+    base_len_ = base ? base->size() : 0;
+  }
+  bool bit(std::uint64_t index) const noexcept { return (override_bits_[index >> 6] >> (index & 63)) & 1; }
+  const T& copy_of(std::uint64_t index, const std::source_location& at) const {
+    auto it = copy_index_.find(index);
+    if (it == copy_index_.end()) layered_detail::stop("no entry found for key", at);
+    if (it->second >= copies_.size()) layered_detail::out_of_range(it->second, copies_.size(), at);
+    return copies_[it->second];
+  }
+
+  SharedBase<std::vector<T>> base_;
+  const T* base_data_ = nullptr;
+  std::uint64_t base_len_ = 0;
+  ChunkedVec<T> appended_;
+  std::vector<std::uint64_t> override_bits_;
+  ChunkedVec<T> copies_;
+  std::unordered_map<std::uint64_t, std::uint64_t, core::IdHash> copy_index_;
+};
+
+}  // namespace orvane::engine::analysis::model

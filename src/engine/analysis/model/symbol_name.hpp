@@ -1,0 +1,125 @@
+// SymbolName: the name of a symbol and the key of a scope's symbol map.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+
+#include "engine/analysis/model/maps.hpp"
+
+namespace orvane::engine::analysis::model {
+
+enum class SymbolNameKind : std::uint8_t { Name = 0, FunctionRet = 1, FileReturn = 2 };
+
+// A variable name, a function's return slot, or the file's return value.
+class SymbolName {
+ public:
+  struct FunctionRet {
+    FunctionIndex function;
+    std::uint64_t index = 0;
+    friend bool operator==(const FunctionRet&, const FunctionRet&) = default;
+  };
+  struct FileReturn {
+    friend bool operator==(FileReturn, FileReturn) { return true; }
+  };
+  using Variant = std::variant<std::string, FunctionRet, FileReturn>;
+
+  SymbolName() : v_(FileReturn{}) {}
+  static SymbolName name(std::string text) { return SymbolName(Variant(std::in_place_index<0>, std::move(text))); }
+  static SymbolName function_ret(FunctionIndex function, std::uint64_t index) {
+    return SymbolName(Variant(FunctionRet{function, index}));
+  }
+  static SymbolName file_return() { return SymbolName(Variant(FileReturn{})); }
+
+  SymbolNameKind kind() const noexcept { return static_cast<SymbolNameKind>(v_.index()); }
+  bool is_name() const noexcept { return v_.index() == 0; }
+  // The text of a Name, or nullptr.
+  const std::string* text() const noexcept { return std::get_if<0>(&v_); }
+  const FunctionRet* function_ret() const noexcept { return std::get_if<1>(&v_); }
+  const Variant& variant() const noexcept { return v_; }
+
+  friend bool operator==(const SymbolName&, const SymbolName&) = default;
+
+ private:
+  explicit SymbolName(Variant v) : v_(std::move(v)) {}
+  Variant v_;
+};
+
+// A borrowed SymbolName for lookups that must not allocate.
+class SymbolNameRef {
+ public:
+  SymbolNameRef(const SymbolName& name) noexcept : kind_(name.kind()) {  // NOLINT: implicit by design
+    if (const std::string* t = name.text()) text_ = *t;
+    if (const auto* r = name.function_ret()) {
+      function_ = r->function;
+      index_ = r->index;
+    }
+  }
+  static SymbolNameRef name(std::string_view text) noexcept { return SymbolNameRef(SymbolNameKind::Name, text, {}, 0); }
+  static SymbolNameRef function_ret(FunctionIndex function, std::uint64_t index) noexcept {
+    return SymbolNameRef(SymbolNameKind::FunctionRet, {}, function, index);
+  }
+  static SymbolNameRef file_return() noexcept { return SymbolNameRef(SymbolNameKind::FileReturn, {}, {}, 0); }
+
+  SymbolNameKind kind() const noexcept { return kind_; }
+  std::string_view text() const noexcept { return text_; }
+  FunctionIndex function() const noexcept { return function_; }
+  std::uint64_t index() const noexcept { return index_; }
+  SymbolName to_owned() const;
+
+  std::size_t hash() const noexcept;
+  friend bool operator==(SymbolNameRef a, SymbolNameRef b) noexcept {
+    if (a.kind_ != b.kind_) return false;
+    switch (a.kind_) {
+      case SymbolNameKind::Name: return a.text_ == b.text_;
+      case SymbolNameKind::FunctionRet: return a.function_ == b.function_ && a.index_ == b.index_;
+      case SymbolNameKind::FileReturn: return true;
+    }
+    return false;
+  }
+
+ private:
+  SymbolNameRef(SymbolNameKind kind, std::string_view text, FunctionIndex function, std::uint64_t index) noexcept
+      : kind_(kind), text_(text), function_(function), index_(index) {}
+  SymbolNameKind kind_;
+  std::string_view text_;
+  FunctionIndex function_;
+  std::uint64_t index_ = 0;
+};
+
+// Hash and equality agree with SymbolName's ==, and accept SymbolNameRef probes.
+struct SymbolNameHash {
+  using is_transparent = void;
+  std::size_t operator()(SymbolNameRef name) const noexcept { return name.hash(); }
+};
+struct SymbolNameEq {
+  using is_transparent = void;
+  bool operator()(SymbolNameRef a, SymbolNameRef b) const noexcept { return a == b; }
+};
+
+// Name to symbol: a scope's `symbols`, the store's `scope0_symbols`.
+using SymbolMap = std::unordered_map<SymbolName, SymbolIndex, SymbolNameHash, SymbolNameEq>;
+
+inline std::size_t SymbolNameRef::hash() const noexcept {
+  switch (kind_) {
+    case SymbolNameKind::Name: return std::hash<std::string_view>{}(text_);
+    case SymbolNameKind::FunctionRet: return core::hash_id_pair(function_.value(), index_) ^ 0x5bd1e995u;
+    case SymbolNameKind::FileReturn: return 0x9e3779b97f4a7c15ull;
+  }
+  return 0;
+}
+
+inline SymbolName SymbolNameRef::to_owned() const {
+  switch (kind_) {
+    case SymbolNameKind::Name: return SymbolName::name(std::string(text_));
+    case SymbolNameKind::FunctionRet: return SymbolName::function_ret(function_, index_);
+    case SymbolNameKind::FileReturn: break;
+  }
+  return SymbolName::file_return();
+}
+
+}  // namespace orvane::engine::analysis::model
