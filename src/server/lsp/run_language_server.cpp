@@ -9,6 +9,8 @@ platform::Result<void> run_language_server() {
   auto io = transport::stdio_transport();
   auto result = serve_connection(std::move(io.connection));
   io.threads.join();
+  // A broken connection is the cause of whatever the server saw afterwards.
+  if (const auto& broken = io.threads.failure()) return *broken;
   return result;
 }
 

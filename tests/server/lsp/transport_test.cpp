@@ -152,10 +152,47 @@ TEST_F(PipeTransport, InvalidUtf8IsReplacedNotRejected) {
   EXPECT_EQ(std::get<Notification>(*got).params["text"], "a\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
-TEST_F(PipeTransport, AnUnskippableLengthIsAnsweredAndEndsTheStream) {
+TEST_F(PipeTransport, StrayLinesBeforeAHeaderDoNotSwallowItsMessage) {
+  const std::string initialize = frame(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{}})");
+  const struct {
+    const char* name;
+    std::string stray;
+  } cases[] = {
+      {"a word", "hello\r\n"},
+      {"a bare line feed", "hello\n"},
+      {"several lines", "hello\r\nworld\r\n"},
+      {"after a header", "Content-Type: x\r\nhello\r\n"},
+      {"after a length", "Content-Length: 3\r\nhello\r\n"},
+      {"a line too long", std::string(kMaxHeaderLine + 10, 'x') + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_raw(c.stray);
+    write_raw(initialize);
+    write_raw(frame(R"({"jsonrpc":"2.0","method":"after"})"));
+    auto first = next_message();
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(message_method(*first), "initialize");
+    auto second = next_message();
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(message_method(*second), "after");
+  }
+}
+
+TEST_F(PipeTransport, AnUnrepresentableLengthBreaksTheConnection) {
+  write_raw(frame(R"({"jsonrpc":"2.0","method":"before"})"));
   write_raw("Content-Length: 99999999999999999999999999\r\n\r\n{}");
+  write_raw(frame(R"({"jsonrpc":"2.0","method":"never read"})"));
+  auto first = next_message();
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(message_method(*first), "before");
   EXPECT_EQ(next_reply()["error"]["code"], -32700);
   EXPECT_TRUE(next_message().disconnected());
+  io_.threads.join();
+  ASSERT_TRUE(io_.threads.failure().has_value());
+  EXPECT_NE(io_.threads.failure()->message.find("`Content-Length` header's value 99999999999999999999999999"),
+            std::string::npos)
+      << io_.threads.failure()->message;
 }
 
 TEST_F(PipeTransport, ATruncatedBodyEndsTheStreamWithoutAMessage) {
@@ -166,6 +203,9 @@ TEST_F(PipeTransport, ATruncatedBodyEndsTheStreamWithoutAMessage) {
   ASSERT_TRUE(first.ok());
   EXPECT_EQ(message_method(*first), "one");
   EXPECT_TRUE(next_message().disconnected());
+  // Input that simply ends does not break the connection.
+  io_.threads.join();
+  EXPECT_FALSE(io_.threads.failure().has_value());
 }
 
 TEST_F(PipeTransport, JoinWritesEverythingSentBeforeIt) {

@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <ctime>
+#include <mutex>
 #include <string>
 
 #include "platform/log.hpp"
+#include "platform/thread_body.hpp"
 #include "server/lsp/transport/frame_reader.hpp"
 
 namespace orvane::server::lsp::transport {
@@ -43,6 +45,14 @@ void name_thread(const char* name) { pthread_setname_np(pthread_self(), name); }
 struct IoThreads::Shared {
   StopPipe stop;
   platform::Sender<bool> writer_stop;
+  std::mutex mutex;
+  std::optional<platform::Failure> failure;
+
+  // The first failure is the one that broke the connection.
+  void fail(platform::Failure f) {
+    std::lock_guard lock(mutex);
+    if (!failure) failure = std::move(f);
+  }
   ~Shared() {
     if (stop.read_fd >= 0) ::close(stop.read_fd);
     if (stop.write_fd >= 0) ::close(stop.write_fd);
@@ -51,10 +61,9 @@ struct IoThreads::Shared {
 
 namespace {
 
-void reader_main(int in_fd, int stop_fd, platform::Sender<Message> incoming,
-                 platform::Sender<Message> outgoing) {
-  name_thread("lsp-reader");
-  FrameReader reader(in_fd, stop_fd);
+// Returns when the input ends, when nobody listens any more, or when the input is lost.
+void read_messages(FrameReader& reader, IoThreads::Shared& shared, const platform::Sender<Message>& incoming,
+                   const platform::Sender<Message>& outgoing) {
   for (;;) {
     Frame frame = reader.next();
     switch (frame.kind) {
@@ -70,6 +79,12 @@ void reader_main(int in_fd, int stop_fd, platform::Sender<Message> incoming,
         outgoing.send(Response::failure(std::nullopt, error_codes::kParseError,
                                         "Parse error: " + frame.error));
         break;
+      case Frame::Kind::Lost:
+        platform::log_error(kTarget, "{}", frame.error);
+        outgoing.send(Response::failure(std::nullopt, error_codes::kParseError,
+                                        "Parse error: " + frame.error));
+        shared.fail(platform::Failure{frame.error});
+        return;
       case Frame::Kind::Body: {
         ParsedMessage parsed = parse_message(frame.body);
         if (parsed.error_reply) {
@@ -84,8 +99,18 @@ void reader_main(int in_fd, int stop_fd, platform::Sender<Message> incoming,
   }
 }
 
-void writer_main(int out_fd, platform::Receiver<Message> outgoing, platform::Receiver<bool> stop) {
-  name_thread("lsp-writer");
+// The failure is recorded before `incoming` goes, so whoever sees the disconnect can read it.
+void reader_main(std::shared_ptr<IoThreads::Shared> shared, int in_fd, int stop_fd,
+                 platform::Sender<Message> incoming, platform::Sender<Message> outgoing) {
+  name_thread("lsp-reader");
+  auto done = platform::run_thread_body(kTarget, "lsp-reader", [&] {
+    FrameReader reader(in_fd, stop_fd);
+    read_messages(reader, *shared, incoming, outgoing);
+  });
+  if (!done) shared->fail(done.failure());
+}
+
+void write_messages(int out_fd, const platform::Receiver<Message>& outgoing, const platform::Receiver<bool>& stop) {
   // A closed pipe must fail the write, not kill the process.
   sigset_t pipe_set;
   sigemptyset(&pipe_set);
@@ -123,12 +148,20 @@ void writer_main(int out_fd, platform::Receiver<Message> outgoing, platform::Rec
   }
 }
 
+void writer_main(std::shared_ptr<IoThreads::Shared> shared, int out_fd, platform::Receiver<Message> outgoing,
+                 platform::Receiver<bool> stop) {
+  name_thread("lsp-writer");
+  auto done = platform::run_thread_body(kTarget, "lsp-writer", [&] { write_messages(out_fd, outgoing, stop); });
+  if (!done) shared->fail(done.failure());
+}
+
 }  // namespace
 
 IoThreads& IoThreads::operator=(IoThreads&& other) noexcept {
   if (this != &other) {
     join();
     shared_ = std::move(other.shared_);
+    failure_ = std::move(other.failure_);
     reader_ = std::move(other.reader_);
     writer_ = std::move(other.writer_);
   }
@@ -153,6 +186,10 @@ void IoThreads::join() {
   }
   shared_->writer_stop.send(true);
   if (writer_.joinable()) writer_.join();
+  {
+    std::lock_guard lock(shared_->mutex);
+    failure_ = shared_->failure;
+  }
   shared_.reset();
 }
 
@@ -169,8 +206,8 @@ FdTransport fd_transport(int in_fd, int out_fd) {
   }
   t.threads.shared_->writer_stop = std::move(stop_tx);
   const int stop_fd = t.threads.shared_->stop.read_fd;
-  t.threads.reader_ = std::thread(reader_main, in_fd, stop_fd, std::move(in_tx), out_tx);
-  t.threads.writer_ = std::thread(writer_main, out_fd, std::move(out_rx), std::move(stop_rx));
+  t.threads.reader_ = std::thread(reader_main, t.threads.shared_, in_fd, stop_fd, std::move(in_tx), out_tx);
+  t.threads.writer_ = std::thread(writer_main, t.threads.shared_, out_fd, std::move(out_rx), std::move(stop_rx));
   t.connection = Connection{std::move(in_rx), std::move(out_tx)};
   return t;
 }

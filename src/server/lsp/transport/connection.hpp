@@ -7,17 +7,20 @@
 //                                     closed its stream (queued messages come first)
 //   io.connection.sender.send(msg) -> false once the writer is gone; callers ignore it
 //   ... drop your Sender copies, then io.threads.join() flushes what was sent and ends both
-//   threads (join also runs on destruction).
+//   threads (join also runs on destruction); io.threads.failure() then tells whether the
+//   connection broke (a length too large to represent ends the input for good).
 // Malformed input never reaches the receiver: the reader answers it with a JSON-RPC error
 // (-32700 / -32600, id null when unknown) and goes on.
 // Tests: `auto [server, client] = transport::memory_transport();` gives two crossed ends.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include "platform/channel.hpp"
+#include "platform/result.hpp"
 #include "server/lsp/jsonrpc.hpp"
 
 namespace orvane::server::lsp::transport {
@@ -42,12 +45,16 @@ class IoThreads {
   // Stops the reader, lets the writer write every message sent before the call, then
   // joins both. Idempotent.
   void join();
+  // After join(): what broke the connection (input that can no longer be framed, a
+  // thread that failed), or nothing when it simply ended.
+  const std::optional<platform::Failure>& failure() const { return failure_; }
 
   struct Shared;
 
  private:
   friend FdTransport fd_transport(int in_fd, int out_fd);
   std::shared_ptr<Shared> shared_;
+  std::optional<platform::Failure> failure_;
   std::thread reader_;
   std::thread writer_;
 };

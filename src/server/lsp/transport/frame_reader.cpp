@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -152,14 +151,23 @@ Frame FrameReader::next() {
     if (!read_line(line, too_long)) return Frame{};
   } while (line.empty() && !too_long);
 
-  std::optional<std::size_t> length;
+  bool has_length = false;
+  std::size_t length = 0;
   std::string problem;
+  // The block so far holds a line that is no header at all.
+  bool unreadable = false;
+  // The text of a Content-Length too large for any length.
+  std::optional<std::string> unrepresentable;
   auto note = [&](const char* what) {
     if (problem.empty()) problem = what;
   };
+  auto note_unreadable = [&](const char* what) {
+    note(what);
+    unreadable = true;
+  };
   for (;;) {
     if (too_long && find_content_length(line) == std::string_view::npos) {
-      note("a header line is too long");
+      note_unreadable("a header line is too long");
     } else if (line.empty()) {
       break;
     } else {
@@ -168,7 +176,7 @@ Frame FrameReader::next() {
         // Leftovers of a broken message run into the next header: resynchronise on it.
         const auto at = find_content_length(header);
         if (at == std::string_view::npos) {
-          note("a header line is not readable");
+          note_unreadable("a header line is not readable");
           header = {};
         } else {
           if (at > 0 || too_long) platform::log_warn(kTarget, "skipped unreadable bytes before a message header");
@@ -179,20 +187,29 @@ Frame FrameReader::next() {
       if (header.empty()) {
         // already noted
       } else if (colon == std::string_view::npos) {
-        note("a header line has no colon");
+        note_unreadable("a header line has no colon");
       } else {
         const std::string_view name = trim(header.substr(0, colon));
         const std::string_view value = trim(header.substr(colon + 1));
         if (core::ascii_iequals(name, "Content-Length")) {
+          if (unreadable) {
+            // Stray lines before a header are not part of its message: a new block starts here.
+            platform::log_warn(kTarget, "skipped unreadable bytes before a message header");
+            has_length = false;
+            unrepresentable.reset();
+            problem.clear();
+            unreadable = false;
+          }
           std::size_t n = 0;
           const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-          if (ec == std::errc::result_out_of_range) {
-            length = SIZE_MAX;
+          if (ec == std::errc::result_out_of_range && end == value.data() + value.size()) {
+            unrepresentable = std::string(value);
           } else if (value.empty() || ec != std::errc() || end != value.data() + value.size()) {
             note("Content-Length is not a number");
-          } else if (length && *length != n) {
+          } else if ((has_length && length != n) || unrepresentable) {
             note("Content-Length is given twice");
           } else {
+            has_length = true;
             length = n;
           }
         }
@@ -201,21 +218,26 @@ Frame FrameReader::next() {
     if (!read_line(line, too_long)) return Frame{};
   }
 
-  if (length && *length > kMaxBodyBytes && problem.empty()) {
+  if (unrepresentable && problem.empty()) {
+    // The body cannot even be skipped, so no later message can be found.
+    constexpr std::size_t kShown = 40;
+    std::string shown = unrepresentable->substr(0, kShown);
+    if (unrepresentable->size() > kShown) shown += "...";
+    eof_ = true;
+    return Frame{Frame::Kind::Lost, {},
+                 "the `Content-Length` header's value " + shown +
+                     " is too large to represent; the rest of the input cannot be read"};
+  }
+  if (has_length && length > kMaxBodyBytes && problem.empty()) {
     Frame f{Frame::Kind::TooLarge, {}, "the message is larger than the server accepts"};
-    // A length that does not even fit a number cannot be skipped: the stream is lost.
-    if (*length == SIZE_MAX) {
-      eof_ = true;
-    } else {
-      discard(*length);
-    }
+    discard(length);
     return f;
   }
-  if (!problem.empty() || !length) {
+  if (!problem.empty() || !has_length) {
     return Frame{Frame::Kind::BadHeader, {}, problem.empty() ? "the header has no Content-Length" : problem};
   }
   Frame f{Frame::Kind::Body, {}, {}};
-  if (!read_exact(*length, f.body)) return Frame{};
+  if (!read_exact(length, f.body)) return Frame{};
   return f;
 }
 

@@ -18,6 +18,7 @@ struct Frame {
     Body,        // `body` holds one message body
     BadHeader,   // a header block without a usable Content-Length; `error` says why
     TooLarge,    // the body was skipped; `error` says why
+    Lost,        // a length too large to represent: nothing after it can be framed; `error` says why
     End,         // end of input (or a truncated body), or the reader was stopped
   };
   Kind kind = Kind::End;
