@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -45,9 +47,10 @@ class Client {
     auto [server, client] = transport::memory_transport();
     conn_ = std::move(client);
     if (options.loop.debounce == LoopOptions{}.debounce) options.loop.debounce = 60ms;
-    server_ = std::thread([server = std::move(server), options]() mutable {
-      auto r = serve_connection(std::move(server), std::move(options));
-      (void)r;
+    std::promise<platform::Result<void>> served;
+    served_ = served.get_future().share();
+    server_ = std::thread([server = std::move(server), options, served = std::move(served)]() mutable {
+      served.set_value(serve_connection(std::move(server), std::move(options)));
     });
     Json params = {{"processId", nullptr},
                    {"rootUri", root.uri()},
@@ -135,12 +138,18 @@ class Client {
     auto r = request("shutdown", nullptr);
     EXPECT_TRUE(r.is_null());
   }
+  // What the server returned, once it has ended within `window` (this client's end stays open).
+  std::optional<platform::Result<void>> outcome(std::chrono::milliseconds window = 20s) {
+    if (served_.wait_for(window) != std::future_status::ready) return std::nullopt;
+    return served_.get();
+  }
 
   Json init_result;
   std::vector<Message> seen;
 
  private:
   transport::Connection conn_;
+  std::shared_future<platform::Result<void>> served_;
   std::thread server_;
   int next_id_ = 100;
 };

@@ -107,8 +107,15 @@ auto run_quarantining(ServerState& state, IsolationPhase phase, const std::optio
 // `textDocument.uri` of the params, or empty.
 std::string params_document_uri(const Json& params);
 
-// The main loop: returns after answering `shutdown` or when the client is gone.
-void run_main_loop(Connection& connection, ServerState& state, const ClientFlags& flags,
-                   LoopOptions options = {});
+// Why the main loop returned.
+enum class LoopEnd {
+  Shutdown,            // `shutdown` was answered
+  ClientGone,          // the client's stream ended
+  ExitWithoutShutdown  // `exit` came before any `shutdown`: a failure
+};
+
+// The main loop: returns after answering `shutdown`, on `exit`, or when the client is gone.
+LoopEnd run_main_loop(Connection& connection, ServerState& state, const ClientFlags& flags,
+                      LoopOptions options = {});
 
 }  // namespace orvane::server::lsp

@@ -69,7 +69,7 @@ void open_channel(platform::Sender<T>& sender, platform::Receiver<T>& receiver) 
 
 }  // namespace
 
-void run_main_loop(Connection& connection, ServerState& state, const ClientFlags& flags, LoopOptions options) {
+LoopEnd run_main_loop(Connection& connection, ServerState& state, const ClientFlags& flags, LoopOptions options) {
   LoopContext ctx{.connection = connection, .state = state, .flags = flags, .options = options};
   spawn_watchdog();
   open_channel(ctx.wake_sender, ctx.wake_receiver);
@@ -124,7 +124,7 @@ void run_main_loop(Connection& connection, ServerState& state, const ClientFlags
     std::vector<Message> batch;
     if (ready == 0u) {
       auto got = connection.receiver.try_recv();
-      if (got.disconnected()) return;
+      if (got.disconnected()) return LoopEnd::ClientGone;
       if (got) batch.push_back(std::move(*got));
     } else if (ready == 1u) {
       (void)ctx.wake_receiver.try_recv();
@@ -139,11 +139,8 @@ void run_main_loop(Connection& connection, ServerState& state, const ClientFlags
       std::vector<Notification> notifications;
       std::vector<Request> requests;
       for (auto& m : batch) {
+        if (auto end = loop_end_for(ctx, m)) return *end;
         if (auto* r = std::get_if<Request>(&m)) {
-          if (r->method == "shutdown") {
-            connection.respond(r->id, Json());
-            return;
-          }
           requests.push_back(std::move(*r));
         } else if (auto* n = std::get_if<Notification>(&m)) {
           had_change |= n->method == "textDocument/didChange";
@@ -165,7 +162,7 @@ void run_main_loop(Connection& connection, ServerState& state, const ClientFlags
       }
     }
     if (debounce && !had_change && (!ctx.last_edit || SteadyClock::now() - *ctx.last_edit >= options.debounce)) {
-      if (reanalysis_phase(ctx)) return;
+      if (auto end = reanalysis_phase(ctx)) return *end;
     }
   }
 }

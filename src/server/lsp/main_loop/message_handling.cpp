@@ -72,17 +72,25 @@ void analyze_for_interactive_requests(LoopContext& ctx, const std::vector<Reques
   }
 }
 
-bool drain_pending_messages(LoopContext& ctx) {
+std::optional<LoopEnd> loop_end_for(LoopContext& ctx, const Message& message) {
+  if (const auto* r = std::get_if<Request>(&message); r && r->method == "shutdown") {
+    ctx.connection.respond(r->id, Json());
+    return LoopEnd::Shutdown;
+  }
+  if (const auto* n = std::get_if<Notification>(&message); n && n->method == "exit") {
+    return LoopEnd::ExitWithoutShutdown;
+  }
+  return std::nullopt;
+}
+
+std::optional<LoopEnd> drain_pending_messages(LoopContext& ctx) {
   std::vector<Request> queue;
   while (true) {
     auto got = ctx.connection.receiver.try_recv();
     if (!got) break;
     Message& m = *got;
+    if (auto end = loop_end_for(ctx, m)) return end;
     if (auto* r = std::get_if<Request>(&m)) {
-      if (r->method == "shutdown") {
-        ctx.connection.respond(r->id, Json());
-        return true;
-      }
       queue.push_back(std::move(*r));
     } else if (auto* n = std::get_if<Notification>(&m)) {
       if (n->method == "textDocument/didChange") ctx.last_edit = SteadyClock::now();
@@ -91,7 +99,7 @@ bool drain_pending_messages(LoopContext& ctx) {
   }
   analyze_for_interactive_requests(ctx, queue);
   for (const auto& r : queue) answer_request(ctx, r);
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace orvane::server::lsp

@@ -14,9 +14,13 @@ void handle_notification(LoopContext& ctx, const Notification& n);
 void answer_request(LoopContext& ctx, const Request& r);
 // Completion and signature help need the newest text analysed before they are answered.
 void analyze_for_interactive_requests(LoopContext& ctx, const std::vector<Request>& requests);
+// `shutdown` (answered here) and `exit` end the loop at once; any other message is
+// left to the caller.
+std::optional<LoopEnd> loop_end_for(LoopContext& ctx, const Message& message);
 // Handles every queued message without waiting: notifications first, then requests.
-// True when `shutdown` was answered (the requests taken so far stay unanswered).
-bool drain_pending_messages(LoopContext& ctx);
+// Set when `shutdown` was answered or `exit` arrived (the requests taken so far stay
+// unanswered).
+std::optional<LoopEnd> drain_pending_messages(LoopContext& ctx);
 // One request per raised flag, in the order code lens, semantic tokens, inlay hints, diagnostics.
 void send_refresh_requests(LoopContext& ctx, bool code_lens, bool semantic_tokens, bool inlay_hints,
                            bool diagnostics);

@@ -187,12 +187,12 @@ bool analyze_dirty_batch(LoopContext& ctx, const std::vector<std::string>& keys)
   return true;
 }
 
-bool reanalysis_phase(LoopContext& ctx) {
+std::optional<LoopEnd> reanalysis_phase(LoopContext& ctx) {
   std::vector<std::string> dirty;
   for (const auto& [key, doc] : ctx.open_documents) {
     if (doc.dirty) dirty.push_back(key);
   }
-  if (dirty.empty()) return false;
+  if (dirty.empty()) return std::nullopt;
   std::sort(dirty.begin(), dirty.end());
   const auto start = SteadyClock::now();
   platform::log_debug(LOG_TARGET, "Phase 4: reanalyzing {} dirty documents", dirty.size());
@@ -214,7 +214,7 @@ bool reanalysis_phase(LoopContext& ctx) {
     const auto generation = ctx.state.generation;
     for (std::size_t at = 0; at < dirty.size();) {
       std::size_t step = std::min<std::size_t>(4, dirty.size() - at);
-      if (drain_pending_messages(ctx)) return true;
+      if (auto end = drain_pending_messages(ctx)) return end;
       if (ctx.state.generation != generation) {
         one_by_one = true;
         break;
@@ -233,7 +233,7 @@ bool reanalysis_phase(LoopContext& ctx) {
   }
   if (one_by_one) {
     for (const auto& key : dirty) {
-      if (drain_pending_messages(ctx)) return true;
+      if (auto end = drain_pending_messages(ctx)) return end;
       reanalyze_one(ctx, key, phase);
     }
   }
@@ -250,7 +250,7 @@ bool reanalysis_phase(LoopContext& ctx) {
     }
   }
   if (one_by_one) warm_after_declaration_changes(ctx, phase);
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace orvane::server::lsp

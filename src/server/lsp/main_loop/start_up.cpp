@@ -170,7 +170,9 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   }
   run_isolated(IsolationPhase::other("reporting what's wrong with the config files"), std::nullopt,
                [&] { report_config_problems(connection, state); });
-  run_main_loop(connection, state, flags, options.loop);
+  if (run_main_loop(connection, state, flags, options.loop) == LoopEnd::ExitWithoutShutdown) {
+    return platform::fail("the client sent `exit` without `shutdown` first");
+  }
   return {};
 }
 

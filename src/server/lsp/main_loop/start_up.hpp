@@ -12,7 +12,8 @@ struct StartOptions {
   LoopOptions loop;
 };
 
-// Runs until `shutdown` or until the client is gone; an error ends the handshake.
+// Runs until `shutdown` or until the client is gone; an error (a broken handshake, or
+// `exit` without `shutdown`) ends the server with status 1.
 platform::Result<void> serve_connection(transport::Connection io, StartOptions options = {});
 
 }  // namespace orvane::server::lsp
