@@ -4,12 +4,14 @@
 #include <pthread.h>
 
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
 #include "engine/config/toc_file.hpp"
 #include "platform/guard.hpp"
 #include "platform/log.hpp"
+#include "platform/thread_body.hpp"
 #include "server/lsp/content_changes.hpp"
 #include "server/lsp/handlers/selection_ranges.hpp"
 #include "server/lsp/uri.hpp"
@@ -125,8 +127,8 @@ void selection_thread_main(platform::Receiver<Message> receiver, platform::Sende
 std::optional<Message> route_incoming_message(const platform::Sender<Message>& selection, Message message) {
   if (auto* r = std::get_if<Request>(&message)) {
     if (r->method == "textDocument/selectionRange") {
-      (void)selection.send(std::move(message));
-      return std::nullopt;
+      if (selection.send(message)) return std::nullopt;
+      return message;
     }
   } else if (auto* n = std::get_if<Notification>(&message)) {
     if (n->method == "textDocument/didOpen" || n->method == "textDocument/didChange" ||
@@ -137,13 +139,18 @@ std::optional<Message> route_incoming_message(const platform::Sender<Message>& s
   return message;
 }
 
-platform::Sender<Message> spawn_selection_thread(platform::Sender<Message> client) {
+platform::Result<platform::Sender<Message>> spawn_selection_thread(platform::Sender<Message> client) {
   auto [tx, rx] = platform::channel<Message>();
-  std::thread thread([rx = std::move(rx), client = std::move(client)]() mutable {
-    pthread_setname_np(pthread_self(), "lsp-selection");
-    selection_thread_main(std::move(rx), std::move(client));
-  });
-  thread.detach();
+  try {
+    std::thread thread([rx = std::move(rx), client = std::move(client)]() mutable {
+      pthread_setname_np(pthread_self(), "lsp-selection");
+      (void)platform::run_thread_body(LOG_TARGET, "lsp-selection",
+                                      [&] { selection_thread_main(std::move(rx), std::move(client)); });
+    });
+    thread.detach();
+  } catch (const std::system_error& e) {
+    return platform::fail(std::string("spawn selection range thread: ") + e.what());
+  }
   return std::move(tx);
 }
 

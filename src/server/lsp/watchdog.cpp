@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/log.hpp"
+#include "platform/thread_body.hpp"
 
 namespace orvane::server::lsp {
 
@@ -73,14 +74,16 @@ void spawn_watchdog() {
   try {
     std::thread([] {
       pthread_setname_np(pthread_self(), "orvane-watchdog");
-      ClockSource& clock = system_clock_source();
-      WatchdogMonitor monitor;
-      for (;;) {
-        clock.sleep_for(kPollInterval);
-        if (auto warning = monitor.poll(watchdog_slot().snapshot(), clock.now())) {
-          platform::log_warn(kTarget, "{}", *warning);
+      (void)platform::run_thread_body(kTarget, "orvane-watchdog", [] {
+        ClockSource& clock = system_clock_source();
+        WatchdogMonitor monitor;
+        for (;;) {
+          clock.sleep_for(kPollInterval);
+          if (auto warning = monitor.poll(watchdog_slot().snapshot(), clock.now())) {
+            platform::log_warn(kTarget, "{}", *warning);
+          }
         }
-      }
+      });
     }).detach();
   } catch (const std::exception& e) {
     platform::log_warn(kTarget, "failed to spawn watchdog thread: {}", e.what());

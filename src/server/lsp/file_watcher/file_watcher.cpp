@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/log.hpp"
+#include "platform/thread_body.hpp"
 #include "server/lsp/display_path.hpp"
 #include "server/lsp/uri.hpp"
 #include "server/lsp/utf8_text.hpp"
@@ -217,7 +218,9 @@ std::optional<FileWatcher> FileWatcher::start(DebounceTimings timings) {
     w.debounce_ = std::thread([events = std::move(event_rx), out = std::move(out_tx), roots = w.roots_,
                                timings]() mutable {
       pthread_setname_np(pthread_self(), "file-watcher");
-      watch_debounce_main(std::move(events), std::move(out), std::move(roots), timings);
+      (void)platform::run_thread_body(kTarget, "file-watcher", [&] {
+        watch_debounce_main(std::move(events), std::move(out), std::move(roots), timings);
+      });
     });
   } catch (const std::system_error& e) {
     platform::log_warn(kTarget, "couldn't start watching files: {}", e.what());

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/thread_body.hpp"
 #include "server/lsp/display_path.hpp"
 
 namespace orvane::server::lsp::file_watcher {
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view kTarget = "orvane_lsp::lsp::main_loop::file_watcher";
 constexpr std::uint32_t kMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM |
                                 IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
@@ -43,7 +45,9 @@ platform::Result<std::unique_ptr<InotifyWatcher>> InotifyWatcher::create(platfor
   }
   std::unique_ptr<InotifyWatcher> w(new InotifyWatcher(fd, pipe_fds[0], pipe_fds[1], std::move(handler)));
   try {
-    w->thread_ = std::thread([raw = w.get()] { raw->reader_main(); });
+    w->thread_ = std::thread([raw = w.get()] {
+      (void)platform::run_thread_body(kTarget, "inotify-reader", [raw] { raw->reader_main(); });
+    });
   } catch (const std::system_error& e) {
     return platform::fail(e.what());
   }

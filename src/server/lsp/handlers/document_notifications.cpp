@@ -6,6 +6,7 @@
 
 #include "platform/guard.hpp"
 #include "platform/log.hpp"
+#include "platform/thread_body.hpp"
 #include "server/lsp/changed_files.hpp"
 #include "server/lsp/config_problems.hpp"
 #include "server/lsp/handlers/dispatch.hpp"
@@ -43,13 +44,15 @@ void start_document_analysis(LoopContext& ctx, const std::string& key, OpenDocum
   ctx.open_documents[key] = std::move(doc);
   std::thread([analyzer = ctx.state.services.analyzer, results = ctx.document_sender, wake = ctx.wake_sender,
                key, ticket, text = std::move(text)] {
-    auto path = document_path(key);
-    auto analysis = run_isolated(IsolationPhase::analyzing(), path, [&] {
-      return analyzer->analyze(path.value_or(std::filesystem::path()), text);
+    (void)platform::run_thread_body(LOG_TARGET, "document analysis", [&] {
+      auto path = document_path(key);
+      auto analysis = run_isolated(IsolationPhase::analyzing(), path, [&] {
+        return analyzer->analyze(path.value_or(std::filesystem::path()), text);
+      });
+      DocumentAnalysisResult result{key, ticket, !is_stub_path(key), analysis ? std::move(*analysis) : nullptr};
+      (void)results.send(std::move(result));
+      (void)wake.send(std::monostate{});
     });
-    DocumentAnalysisResult result{key, ticket, !is_stub_path(key), analysis ? std::move(*analysis) : nullptr};
-    (void)results.send(std::move(result));
-    (void)wake.send(std::monostate{});
   }).detach();
 }
 

@@ -3,11 +3,16 @@
 
 #include <pthread.h>
 
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include "platform/duration_text.hpp"
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
+#include "platform/thread_body.hpp"
 #include "server/lsp/capabilities.hpp"
 #include "server/lsp/config_problems.hpp"
 #include "server/lsp/handshake.hpp"
@@ -21,6 +26,41 @@ namespace orvane::server::lsp {
 namespace {
 
 constexpr std::string_view LOG_TARGET = "orvane_lsp::lsp::main_loop";
+constexpr std::string_view SPAWN_REFUSED = "failed to spawn thread";
+constexpr std::string_view STUB_PANIC =
+    "stubs loading thread panicked (note: stubs errors call process::exit, so this indicates an unexpected panic)";
+
+// Starts a thread through the options' starter; a refusal becomes `refusal` and the system's reason.
+// The body may hold move-only values, so the std::function shares it.
+template <class F>
+platform::Result<std::thread> start_thread(const ThreadStarter& starter, std::string_view name,
+                                           std::string_view refusal, F body) {
+  auto shared = std::make_shared<F>(std::move(body));
+  try {
+    return starter(name, [shared] { (*shared)(); });
+  } catch (const std::system_error& e) {
+    return platform::fail(std::string(refusal) + ": " + e.what());
+  }
+}
+
+// Joined on every way out of start-up, so what the thread writes to outlives it.
+struct JoinedThread {
+  std::thread thread;
+  explicit JoinedThread(std::thread t) : thread(std::move(t)) {}
+  JoinedThread(const JoinedThread&) = delete;
+  JoinedThread& operator=(const JoinedThread&) = delete;
+  ~JoinedThread() { join(); }
+  void join() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+// Why the pump stopped, when it failed; written before it lets go of the main-loop channel,
+// so the loop that sees the channel close can read it.
+struct PumpFailure {
+  std::mutex mutex;
+  std::optional<platform::Failure> failure;
+};
 
 platform::Result<Request> wait_for_initialize(const transport::Connection& io) {
   while (true) {
@@ -43,6 +83,8 @@ platform::Result<void> wait_for_initialized(const transport::Connection& io) {
 }
 
 }  // namespace
+
+std::thread start_system_thread(std::string_view, std::function<void()> body) { return std::thread(std::move(body)); }
 
 platform::Result<void> serve_connection(transport::Connection io, StartOptions options) {
   platform::log_info(LOG_TARGET, "Starting orvane_ls {}", SERVER_VERSION);
@@ -70,12 +112,22 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   auto [main_tx, main_rx] = platform::channel<Message>();
   connection.receiver = std::move(main_rx);
   auto selection = spawn_selection_thread(io.sender);
-  std::thread pump([incoming = std::move(io.receiver), main_tx = std::move(main_tx),
-                    selection = std::move(selection)]() mutable {
-    pthread_setname_np(pthread_self(), "lsp-in-pump");
-    input_pump_main(std::move(incoming), std::move(main_tx), std::move(selection));
-  });
-  pump.detach();
+  if (!selection) return selection.failure();
+  auto pump_failure = std::make_shared<PumpFailure>();
+  auto pump = start_thread(options.start_thread, "lsp-in-pump", "spawn lsp input pump thread",
+                           [incoming = std::move(io.receiver), main_tx = std::move(main_tx),
+                            selection = std::move(*selection), pump_failure]() mutable {
+                             pthread_setname_np(pthread_self(), "lsp-in-pump");
+                             auto done = platform::run_thread_body(LOG_TARGET, "lsp-in-pump", [&] {
+                               input_pump_main(std::move(incoming), main_tx, std::move(selection));
+                             });
+                             if (!done) {
+                               std::lock_guard lock(pump_failure->mutex);
+                               pump_failure->failure = done.failure();
+                             }
+                           });
+  if (!pump) return pump.failure();
+  pump->detach();
 
   const ClientFlags& flags = settings->flags;
   if (settings->dynamic_watcher_registration) {
@@ -126,13 +178,27 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   }
   // The stub store loads while the workspace is walked; the stub files are written on the side.
   std::shared_ptr<const PreResolvedGlobals> stubs;
-  std::thread stub_loader([provider = state.services.stubs, &stubs] {
-    stubs = provider ? provider->load_stubs() : PreResolvedGlobals::empty();
-  });
-  if (state.services.stubs) std::thread([provider = state.services.stubs] { provider->materialize_stub_files(); }).detach();
+  std::optional<platform::Failure> stub_panic;
+  auto stub_thread = start_thread(options.start_thread, "stub loading", SPAWN_REFUSED,
+                                  [provider = state.services.stubs, &stubs, &stub_panic] {
+                                    auto loaded = platform::run_thread_body(LOG_TARGET, "stub loading", [&] {
+                                      stubs = provider ? provider->load_stubs() : PreResolvedGlobals::empty();
+                                    });
+                                    if (!loaded) stub_panic = loaded.failure();
+                                  });
+  if (!stub_thread) return stub_thread.failure();
+  JoinedThread stub_loader{std::move(*stub_thread)};
+  if (state.services.stubs) {
+    auto writer = start_thread(options.start_thread, "stub writing", SPAWN_REFUSED, [provider = state.services.stubs] {
+      (void)platform::run_thread_body(LOG_TARGET, "stub writing", [&] { provider->materialize_stub_files(); });
+    });
+    if (!writer) return writer.failure();
+    writer->detach();
+  }
   const auto scan_clock = SteadyClock::now();
   if (!state.roots.empty()) state.scan = state.services.indexer->collect_workspace_files(state.roots);
   stub_loader.join();
+  if (stub_panic) return platform::fail(std::string(STUB_PANIC));
   state.stub_store = stubs ? std::move(stubs) : PreResolvedGlobals::empty();
   state.config = state.services.config_loader->load(state.scan, nullptr);
   if (const auto* hooks = platform::memory_hooks()) {
@@ -170,8 +236,12 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   }
   run_isolated(IsolationPhase::other("reporting what's wrong with the config files"), std::nullopt,
                [&] { report_config_problems(connection, state); });
-  if (run_main_loop(connection, state, flags, options.loop) == LoopEnd::ExitWithoutShutdown) {
-    return platform::fail("the client sent `exit` without `shutdown` first");
+  const LoopEnd end = run_main_loop(connection, state, flags, options.loop);
+  if (end == LoopEnd::ExitWithoutShutdown) return platform::fail("the client sent `exit` without `shutdown` first");
+  if (end == LoopEnd::ClientGone) {
+    // The loop saw its channel close; a failed pump is why, not the client.
+    std::lock_guard lock(pump_failure->mutex);
+    if (pump_failure->failure) return platform::fail("the message pump failed: " + pump_failure->failure->message);
   }
   return {};
 }

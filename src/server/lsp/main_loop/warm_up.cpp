@@ -5,6 +5,7 @@
 
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
+#include "platform/thread_body.hpp"
 #include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/loop_context.hpp"
 #include "server/lsp/worker_pool.hpp"
@@ -66,11 +67,13 @@ bool start_warm(LoopContext& ctx, const WarmScope& scope, bool startup_warm,
   ctx.warm_thread.start([runner = std::move(runner), snapshot = std::move(snapshot), results = ctx.warm_sender,
                          wake = ctx.wake_sender] {
     pthread_setname_np(pthread_self(), "lsp-warm");
-    auto done = run_isolated(IsolationPhase::other("background warm-up"), std::nullopt,
-                             [&] { return runner->run(snapshot); });
-    // A failed warm-up still reports back, so the loop does not wait for it forever.
-    (void)results.send(done ? std::move(*done) : WarmResult{snapshot.generation, std::nullopt});
-    (void)wake.send(std::monostate{});
+    (void)platform::run_thread_body(LOG_TARGET, "lsp-warm", [&] {
+      auto done = run_isolated(IsolationPhase::other("background warm-up"), std::nullopt,
+                               [&] { return runner->run(snapshot); });
+      // A failed warm-up still reports back, so the loop does not wait for it forever.
+      (void)results.send(done ? std::move(*done) : WarmResult{snapshot.generation, std::nullopt});
+      (void)wake.send(std::monostate{});
+    });
   });
   begin_diagnostics_progress(ctx, files);
   return true;
