@@ -96,9 +96,9 @@ TEST_F(WatcherEvents, NewFoldersAreWalkedAndVanishedFoldersReported) {
   feed(event(EventKind::Remove, SubKind::Folder, Mode::Any, {at("removed")}));
   // An unwanted path that still exists is no news.
   feed(event(EventKind::Remove, SubKind::Any, Mode::Any, {at("tree/notes.txt")}));
-  auto changes = flush(batch, dir.path());
-  std::sort(changes.begin(), changes.begin() + 3);
-  EXPECT_EQ(changes, (Changes{{"tree/one.lua", 1}, {"tree/sub/deeper/three.xml", 1}, {"tree/sub/two.lua", 1}, {"removed", 3}}));
+  // A new tree is listed parents first, siblings by name, whatever the file system's order.
+  EXPECT_EQ(flush(batch, dir.path()),
+            (Changes{{"tree/one.lua", 1}, {"tree/sub/two.lua", 1}, {"tree/sub/deeper/three.xml", 1}, {"removed", 3}}));
 }
 
 TEST_F(WatcherEvents, LostEventsReportEveryRoot) {

@@ -4,10 +4,12 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/log.hpp"
 #include "platform/thread_body.hpp"
 #include "server/lsp/display_path.hpp"
+#include "server/lsp/folder_listing.hpp"
 #include "server/lsp/uri.hpp"
 #include "server/lsp/utf8_text.hpp"
 
@@ -83,17 +85,18 @@ void walk_new_folder(const fs::path& folder, PendingBatch& batch) {
   while (!stack.empty()) {
     fs::path dir = std::move(stack.back());
     stack.pop_back();
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
+    std::vector<fs::path> subfolders;
+    for (const auto& entry : sorted_folder_entries(dir)) {
       std::error_code e2;
-      const bool link = it->is_symlink(e2);
-      if (!link && it->is_directory(e2)) {
-        stack.push_back(it->path());
-      } else if (is_wanted_path(it->path())) {
-        found.push_back(it->path());
+      const bool link = entry.is_symlink(e2);
+      if (!link && entry.is_directory(e2)) {
+        subfolders.push_back(entry.path());
+      } else if (is_wanted_path(entry.path())) {
+        found.push_back(entry.path());
       }
     }
+    // Siblings are walked in name order, so a batch lists a new tree the same way everywhere.
+    stack.insert(stack.end(), std::make_move_iterator(subfolders.rbegin()), std::make_move_iterator(subfolders.rend()));
   }
   for (const auto& p : found) batch.add(p, true);
 }

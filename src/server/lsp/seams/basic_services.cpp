@@ -1,8 +1,12 @@
 // The least implementations of the seams: file collection and the project configuration.
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include "engine/config/config_set.hpp"
 #include "engine/config/report/parse_and_validate.hpp"
+#include "server/lsp/folder_listing.hpp"
 #include "server/lsp/seams/services.hpp"
 #include "server/lsp/worker_pool.hpp"
 
@@ -18,26 +22,28 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
     for (const auto& root : roots) {
       std::error_code ec;
       if (!std::filesystem::is_directory(root, ec)) continue;
-      scan.folders.push_back(root);
-      std::filesystem::recursive_directory_iterator it(
-          root, std::filesystem::directory_options::skip_permission_denied, ec);
-      for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        const auto& entry = *it;
-        std::error_code type_ec;
-        if (entry.is_symlink(type_ec)) {
-          if (entry.is_directory(type_ec)) it.disable_recursion_pending();
-          continue;
+      // Depth first, parents before their children, siblings by name; links are not followed.
+      std::vector<std::filesystem::path> pending{root};
+      while (!pending.empty()) {
+        std::filesystem::path folder = std::move(pending.back());
+        pending.pop_back();
+        scan.folders.push_back(folder);
+        std::vector<std::filesystem::path> subfolders;
+        for (const auto& entry : sorted_folder_entries(folder)) {
+          std::error_code type_ec;
+          if (entry.is_symlink(type_ec)) continue;
+          if (entry.is_directory(type_ec)) {
+            subfolders.push_back(entry.path());
+          } else if (!entry.is_regular_file(type_ec)) {
+            continue;
+          } else if (entry.path().filename() == ".orvanerc.json") {
+            scan.config_files.push_back(entry.path());
+          } else if (entry.path().extension() == ".lua") {
+            scan.lua_files.push_back(entry.path());
+          }
         }
-        if (entry.is_directory(type_ec)) {
-          scan.folders.push_back(entry.path());
-          continue;
-        }
-        if (!entry.is_regular_file(type_ec)) continue;
-        if (entry.path().filename() == ".orvanerc.json") {
-          scan.config_files.push_back(entry.path());
-        } else if (entry.path().extension() == ".lua") {
-          scan.lua_files.push_back(entry.path());
-        }
+        pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
+                       std::make_move_iterator(subfolders.rend()));
       }
     }
     std::sort(scan.lua_files.begin(), scan.lua_files.end());
