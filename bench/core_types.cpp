@@ -1,4 +1,4 @@
-// Micro-benchmarks of union building and assignability on small and large unions.
+// Micro-benchmarks of union building, copying and assignability on small and large unions.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -44,6 +44,22 @@ void BM_UnionOfLargeLiterals(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UnionOfLargeLiterals);
+
+void BM_CopyLargeUnion(benchmark::State& state) {
+  const ValueType original = ValueType::union_of(literal_members(1000));
+  for (auto _ : state) {
+    ValueType copy = original;
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(BM_CopyLargeUnion);
+
+void BM_EqualCopiesLargeUnion(benchmark::State& state) {
+  const ValueType original = ValueType::union_of(literal_members(1000));
+  const ValueType copy = original;
+  for (auto _ : state) benchmark::DoNotOptimize(original == copy);
+}
+BENCHMARK(BM_EqualCopiesLargeUnion);
 
 void BM_AssignableSmall(benchmark::State& state) {
   const ValueType target = ValueType::union_of(small_members(4));
