@@ -45,14 +45,31 @@ void BM_UnionOfLargeLiterals(benchmark::State& state) {
 }
 BENCHMARK(BM_UnionOfLargeLiterals);
 
+// Copies alone: each lands in a batch that is dropped outside the timing.
 void BM_CopyLargeUnion(benchmark::State& state) {
+  const ValueType original = ValueType::union_of(literal_members(1000));
+  constexpr std::size_t kBatch = 4096;
+  std::vector<ValueType> batch;
+  batch.reserve(kBatch);
+  for (auto _ : state) {
+    batch.push_back(original);
+    if (batch.size() == kBatch) {
+      state.PauseTiming();
+      batch.clear();
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_CopyLargeUnion);
+
+void BM_CopyAndDropLargeUnion(benchmark::State& state) {
   const ValueType original = ValueType::union_of(literal_members(1000));
   for (auto _ : state) {
     ValueType copy = original;
     benchmark::DoNotOptimize(copy);
   }
 }
-BENCHMARK(BM_CopyLargeUnion);
+BENCHMARK(BM_CopyAndDropLargeUnion);
 
 void BM_EqualCopiesLargeUnion(benchmark::State& state) {
   const ValueType original = ValueType::union_of(literal_members(1000));
