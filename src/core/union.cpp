@@ -147,7 +147,7 @@ ValueType union_of_impl(std::vector<ValueType> types, std::size_t hash_threshold
     list.reserve(total);
     for (auto& t : types) {
       if (t.is(TypeKind::Union)) {
-        for (auto& m : t.members_mut()) list.push_back(std::move(m));
+        for (auto& m : std::move(t).into_members()) list.push_back(std::move(m));
       } else {
         list.push_back(std::move(t));
       }

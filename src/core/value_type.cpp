@@ -1,7 +1,8 @@
-// ValueType storage: construction, deep copy, release, equality, hashing.
+// ValueType storage: construction, shared nodes with copy-on-write, equality, hashing.
 #include "core/value_type.hpp"
 
 #include <array>
+#include <type_traits>
 
 #include "platform/grow_stack.hpp"
 #include "platform/invariant.hpp"
@@ -9,18 +10,26 @@
 namespace orvane::core {
 namespace {
 
-struct TextNode {
+using detail::TypeNodeBase;
+
+struct TextNode : TypeNodeBase {
   std::string text;
 };
-struct ListNode {
+struct ListNode : TypeNodeBase {
   std::vector<ValueType> members;
 };
-struct WrapNode {
+struct WrapNode : TypeNodeBase {
   ValueType inner;
 };
-struct AliasNode {
+struct AliasNode : TypeNodeBase {
   std::string name;
   ValueType aliased;
+};
+struct FunctionNode : TypeNodeBase {
+  FunctionShape shape;
+};
+struct ShapeNode : TypeNodeBase {
+  TableShape shape;
 };
 
 constexpr std::array<std::string_view, kTypeKindCount> kKindNames{
@@ -30,6 +39,25 @@ constexpr std::array<std::string_view, kTypeKindCount> kKindNames{
 
 [[noreturn]] void wrong_variant(std::string_view accessor, TypeKind kind) {
   platform::invariant_stop("ValueType::" + std::string(accessor) + " on " + std::string(kind_name(kind)));
+}
+
+// Calls f with the node type that holds the payload of `kind` (a kind with a node).
+template <typename F>
+void with_node_type(TypeKind kind, F&& f) {
+  switch (kind) {
+    case TypeKind::String:
+    case TypeKind::TypeVariable:
+    case TypeKind::NumberLiteral:
+    case TypeKind::KeyOf: f(std::type_identity<TextNode>{}); break;
+    case TypeKind::Union:
+    case TypeKind::Intersection: f(std::type_identity<ListNode>{}); break;
+    case TypeKind::OpaqueAlias: f(std::type_identity<AliasNode>{}); break;
+    case TypeKind::Secret:
+    case TypeKind::CaseInsensitive: f(std::type_identity<WrapNode>{}); break;
+    case TypeKind::FunctionSig: f(std::type_identity<FunctionNode>{}); break;
+    case TypeKind::TableShape: f(std::type_identity<ShapeNode>{}); break;
+    default: break;
+  }
 }
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) noexcept {
@@ -46,73 +74,26 @@ std::string_view kind_name(TypeKind kind) noexcept {
   return i < kKindNames.size() ? kKindNames[i] : std::string_view("?");
 }
 
-bool ValueType::owns_node() const noexcept {
-  switch (kind_) {
-    case TypeKind::String: return has_;
-    case TypeKind::Union:
-    case TypeKind::Intersection:
-    case TypeKind::TypeVariable:
-    case TypeKind::OpaqueAlias:
-    case TypeKind::NumberLiteral:
-    case TypeKind::KeyOf:
-    case TypeKind::Secret:
-    case TypeKind::CaseInsensitive:
-    case TypeKind::FunctionSig:
-    case TypeKind::TableShape: return true;
-    default: return false;
+void ValueType::drop() noexcept {
+  TypeNodeBase* base = node_base();
+  // A sole holder skips the atomic write: no other value can take a reference.
+  if (!sole_holder()) {
+    // The last holder acquires what every other holder did with the node.
+    if (base->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
   }
-}
-
-void ValueType::release() noexcept {
-  if (!owns_node()) return;
-  platform::grow_stack([this] {
-    switch (kind_) {
-      case TypeKind::String:
-      case TypeKind::TypeVariable:
-      case TypeKind::NumberLiteral:
-      case TypeKind::KeyOf: delete &node<TextNode>(); break;
-      case TypeKind::Union:
-      case TypeKind::Intersection: delete &node<ListNode>(); break;
-      case TypeKind::OpaqueAlias: delete &node<AliasNode>(); break;
-      case TypeKind::Secret:
-      case TypeKind::CaseInsensitive: delete &node<WrapNode>(); break;
-      case TypeKind::FunctionSig: delete &node<FunctionShape>(); break;
-      case TypeKind::TableShape: delete &node<TableShape>(); break;
-      default: break;
-    }
-  });
-  word_ = 0;
-}
-
-ValueType::ValueType(const ValueType& other) : kind_(other.kind_), has_(other.has_), flag_(other.flag_) {
-  if (!other.owns_node()) {
-    word_ = other.word_;
-    return;
-  }
+  // Freeing a node drops its members' nodes in turn: deep types recurse.
   platform::grow_stack([&] {
-    switch (kind_) {
-      case TypeKind::String:
-      case TypeKind::TypeVariable:
-      case TypeKind::NumberLiteral:
-      case TypeKind::KeyOf: set_node(new TextNode(other.node<TextNode>())); break;
-      case TypeKind::Union:
-      case TypeKind::Intersection: set_node(new ListNode(other.node<ListNode>())); break;
-      case TypeKind::OpaqueAlias: set_node(new AliasNode(other.node<AliasNode>())); break;
-      case TypeKind::Secret:
-      case TypeKind::CaseInsensitive: set_node(new WrapNode(other.node<WrapNode>())); break;
-      case TypeKind::FunctionSig: set_node(new FunctionShape(other.node<FunctionShape>())); break;
-      case TypeKind::TableShape: set_node(new TableShape(other.node<TableShape>())); break;
-      default: break;
-    }
+    with_node_type(kind_, [&]<typename Node>(std::type_identity<Node>) { delete static_cast<Node*>(base); });
   });
 }
 
-ValueType& ValueType::operator=(const ValueType& other) {
-  if (this != &other) {
-    ValueType copy(other);
-    swap(copy);
-  }
-  return *this;
+void ValueType::detach() {
+  if (sole_holder()) return;
+  // The copy takes references to the node's parts, so it costs one level only.
+  TypeNodeBase* copy = nullptr;
+  with_node_type(kind_, [&]<typename Node>(std::type_identity<Node>) { copy = new Node(node<Node>()); });
+  drop();
+  set_node(copy);
 }
 
 // ---- construction
@@ -126,7 +107,7 @@ ValueType ValueType::boolean(std::optional<bool> value) noexcept {
 
 ValueType ValueType::string_literal(std::string text) {
   ValueType t(TypeKind::String);
-  t.set_node(new TextNode{std::move(text)});
+  t.set_node(new TextNode{{}, std::move(text)});
   t.has_ = true;
   return t;
 }
@@ -147,61 +128,61 @@ ValueType ValueType::table(std::optional<TableIndex> index) noexcept {
 
 ValueType ValueType::union_unchecked(std::vector<ValueType> members) {
   ValueType t(TypeKind::Union);
-  t.set_node(new ListNode{std::move(members)});
+  t.set_node(new ListNode{{}, std::move(members)});
   return t;
 }
 
 ValueType ValueType::intersection(std::vector<ValueType> members) {
   ValueType t(TypeKind::Intersection);
-  t.set_node(new ListNode{std::move(members)});
+  t.set_node(new ListNode{{}, std::move(members)});
   return t;
 }
 
 ValueType ValueType::type_variable(std::string name) {
   ValueType t(TypeKind::TypeVariable);
-  t.set_node(new TextNode{std::move(name)});
+  t.set_node(new TextNode{{}, std::move(name)});
   return t;
 }
 
 ValueType ValueType::opaque_alias(std::string name, ValueType aliased) {
   ValueType t(TypeKind::OpaqueAlias);
-  t.set_node(new AliasNode{std::move(name), std::move(aliased)});
+  t.set_node(new AliasNode{{}, std::move(name), std::move(aliased)});
   return t;
 }
 
 ValueType ValueType::number_literal(std::string text) {
   ValueType t(TypeKind::NumberLiteral);
-  t.set_node(new TextNode{std::move(text)});
+  t.set_node(new TextNode{{}, std::move(text)});
   return t;
 }
 
 ValueType ValueType::key_of(std::string type_name) {
   ValueType t(TypeKind::KeyOf);
-  t.set_node(new TextNode{std::move(type_name)});
+  t.set_node(new TextNode{{}, std::move(type_name)});
   return t;
 }
 
 ValueType ValueType::secret(ValueType inner) {
   ValueType t(TypeKind::Secret);
-  t.set_node(new WrapNode{std::move(inner)});
+  t.set_node(new WrapNode{{}, std::move(inner)});
   return t;
 }
 
 ValueType ValueType::case_insensitive(ValueType inner) {
   ValueType t(TypeKind::CaseInsensitive);
-  t.set_node(new WrapNode{std::move(inner)});
+  t.set_node(new WrapNode{{}, std::move(inner)});
   return t;
 }
 
 ValueType ValueType::function_sig(FunctionShape shape) {
   ValueType t(TypeKind::FunctionSig);
-  t.set_node(new FunctionShape(std::move(shape)));
+  t.set_node(new FunctionNode{{}, std::move(shape)});
   return t;
 }
 
 ValueType ValueType::table_shape(TableShape shape) {
   ValueType t(TypeKind::TableShape);
-  t.set_node(new TableShape(std::move(shape)));
+  t.set_node(new ShapeNode{{}, std::move(shape)});
   return t;
 }
 
@@ -251,7 +232,7 @@ std::span<const ValueType> ValueType::members() const noexcept {
 
 std::vector<ValueType>& ValueType::members_mut() {
   if (kind_ != TypeKind::Union && kind_ != TypeKind::Intersection) wrong_variant("members_mut", kind_);
-  return node<ListNode>().members;
+  return own_node<ListNode>().members;
 }
 
 const std::string& ValueType::text() const {
@@ -267,9 +248,7 @@ const std::string& ValueType::text() const {
   }
 }
 
-const ValueType& ValueType::inner() const { return const_cast<ValueType*>(this)->inner_mut(); }
-
-ValueType& ValueType::inner_mut() {
+const ValueType& ValueType::inner() const {
   switch (kind_) {
     case TypeKind::Secret:
     case TypeKind::CaseInsensitive: return node<WrapNode>().inner;
@@ -278,31 +257,55 @@ ValueType& ValueType::inner_mut() {
   }
 }
 
-const FunctionShape& ValueType::function_shape() const { return const_cast<ValueType*>(this)->function_shape_mut(); }
+ValueType& ValueType::inner_mut() {
+  switch (kind_) {
+    case TypeKind::Secret:
+    case TypeKind::CaseInsensitive: return own_node<WrapNode>().inner;
+    case TypeKind::OpaqueAlias: return own_node<AliasNode>().aliased;
+    default: wrong_variant("inner", kind_);
+  }
+}
+
+const FunctionShape& ValueType::function_shape() const {
+  if (kind_ != TypeKind::FunctionSig) wrong_variant("function_shape", kind_);
+  return node<FunctionNode>().shape;
+}
 
 FunctionShape& ValueType::function_shape_mut() {
   if (kind_ != TypeKind::FunctionSig) wrong_variant("function_shape", kind_);
-  return node<FunctionShape>();
+  return own_node<FunctionNode>().shape;
 }
 
-const TableShape& ValueType::table_shape() const { return const_cast<ValueType*>(this)->table_shape_mut(); }
+const TableShape& ValueType::table_shape() const {
+  if (kind_ != TypeKind::TableShape) wrong_variant("table_shape", kind_);
+  return node<ShapeNode>().shape;
+}
 
 TableShape& ValueType::table_shape_mut() {
   if (kind_ != TypeKind::TableShape) wrong_variant("table_shape", kind_);
-  return node<TableShape>();
+  return own_node<ShapeNode>().shape;
 }
 
+// A shared node is left to its other holders: the part is copied, not moved.
 ValueType ValueType::into_inner() && {
-  ValueType out = std::move(inner_mut());
+  const ValueType& in = inner();
+  ValueType out = sole_holder() ? std::move(inner_mut()) : in;
+  ValueType().swap(*this);
   return out;
 }
 
-std::vector<ValueType> ValueType::into_members() && { return std::move(members_mut()); }
+std::vector<ValueType> ValueType::into_members() && {
+  if (kind_ != TypeKind::Union && kind_ != TypeKind::Intersection) wrong_variant("into_members", kind_);
+  std::vector<ValueType> out = sole_holder() ? std::move(members_mut()) : node<ListNode>().members;
+  ValueType().swap(*this);
+  return out;
+}
 
 // ---- equality
 
 bool ValueType::eq(const ValueType& o) const {
   if (kind_ != o.kind_) return false;
+  if (shares_node(o)) return true;
   switch (kind_) {
     case TypeKind::Any:
     case TypeKind::Nil:
@@ -335,8 +338,8 @@ bool ValueType::eq(const ValueType& o) const {
                node<AliasNode>().aliased.eq(o.node<AliasNode>().aliased);
       case TypeKind::Secret:
       case TypeKind::CaseInsensitive: return node<WrapNode>().inner.eq(o.node<WrapNode>().inner);
-      case TypeKind::FunctionSig: return node<FunctionShape>().eq(o.node<FunctionShape>());
-      case TypeKind::TableShape: return node<TableShape>().eq(o.node<TableShape>());
+      case TypeKind::FunctionSig: return node<FunctionNode>().shape.eq(o.node<FunctionNode>().shape);
+      case TypeKind::TableShape: return node<ShapeNode>().shape.eq(o.node<ShapeNode>().shape);
       default: return false;
     }
   });
@@ -393,7 +396,7 @@ std::size_t ValueType::hash() const {
       case TypeKind::Secret:
       case TypeKind::CaseInsensitive: r = mix(r, node<WrapNode>().inner.hash()); break;
       case TypeKind::FunctionSig: {
-        const auto& f = node<FunctionShape>();
+        const auto& f = node<FunctionNode>().shape;
         r = mix(r, f.is_vararg);
         for (const auto& p : f.params) r = mix(mix(mix(r, hash_text(p.name)), p.ty.hash()), p.optional);
         r = mix(r, 0xfeed);
@@ -401,7 +404,7 @@ std::size_t ValueType::hash() const {
         break;
       }
       case TypeKind::TableShape: {
-        const auto& s = node<TableShape>();
+        const auto& s = node<ShapeNode>().shape;
         for (const auto& f : s.fields) r = mix(mix(r, hash_text(f.name)), f.type.hash());
         r = mix(r, s.value_type ? s.value_type->hash() + 1 : 0);
         r = mix(r, s.key_type ? s.key_type->hash() + 1 : 0);

@@ -1,6 +1,7 @@
 // ValueType: the type of a Lua value, with its function and table shapes.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -51,19 +52,43 @@ inline constexpr std::uint8_t kNil = 1, kBoolean = 2, kNumber = 4, kString = 8, 
                               kUserdataOrThread = 64, kAny = 255;
 }
 
+namespace detail {
+// The head of every heap node: how many values hold it. A copied node is a
+// fresh one, held once.
+struct TypeNodeBase {
+  TypeNodeBase() noexcept = default;
+  TypeNodeBase(const TypeNodeBase&) noexcept {}
+  TypeNodeBase& operator=(const TypeNodeBase&) = delete;
+  std::atomic<std::size_t> refs{1};
+};
+}  // namespace detail
+
 // A tagged value. Payload-free, boolean and index variants live inline; the
-// rest own one heap node. Values never share parts: copying is deep.
+// rest hold one heap node, immutable while shared: a copy takes a reference
+// (O(1), safe across threads), and a write through a `_mut` accessor or an
+// `into_` taker first gives the value a node of its own (copy-on-write). So
+// values behave as deep copies. A reference from a `_mut` accessor must not be
+// written through after the value was copied again.
 class ValueType {
  public:
   ValueType() noexcept : kind_(TypeKind::Any) {}
-  ~ValueType() { release(); }
-  ValueType(const ValueType& other);
+  ~ValueType() {
+    if (owns_node()) drop();
+  }
+  ValueType(const ValueType& other) noexcept
+      : kind_(other.kind_), has_(other.has_), flag_(other.flag_), word_(other.word_) {
+    if (owns_node()) node_base()->refs.fetch_add(1, std::memory_order_relaxed);
+  }
   ValueType(ValueType&& other) noexcept : kind_(other.kind_), has_(other.has_), flag_(other.flag_), word_(other.word_) {
     other.kind_ = TypeKind::Any;
     other.has_ = false;
     other.word_ = 0;
   }
-  ValueType& operator=(const ValueType& other);
+  ValueType& operator=(const ValueType& other) noexcept {
+    ValueType copy(other);
+    swap(copy);
+    return *this;
+  }
   ValueType& operator=(ValueType&& other) noexcept {
     // `other` may live inside this value's node: detach it before releasing.
     ValueType taken(std::move(other));
@@ -120,6 +145,10 @@ class ValueType {
   bool is_empty_union() const noexcept;
   // Secret wrapping Any: the narrowing fact "the value is secret".
   bool is_secret_any() const noexcept;
+  // Both hold the same heap node: one is a copy of the other, unwritten since.
+  bool shares_node(const ValueType& other) const noexcept {
+    return owns_node() && other.owns_node() && word_ == other.word_;
+  }
 
   // Boolean: the truth value of a literal.
   std::optional<bool> boolean_value() const noexcept;
@@ -140,9 +169,10 @@ class ValueType {
   const TableShape& table_shape() const;
   TableShape& table_shape_mut();
 
-  // Takes the inner (or aliased) type of a wrapper out.
+  // Takes the inner (or aliased) type of a wrapper out (copied when the node
+  // is shared); the value is left Any.
   ValueType into_inner() &&;
-  // Takes the member list of a Union or Intersection out.
+  // Takes the member list of a Union or Intersection out, as into_inner does.
   std::vector<ValueType> into_members() &&;
 
   // ---- equality and hashing (TableShape field_defs and closed are ignored)
@@ -204,20 +234,41 @@ class ValueType {
 
  private:
   explicit ValueType(TypeKind kind) noexcept : kind_(kind) {}
-  void release() noexcept;
-  bool owns_node() const noexcept;
-  template <typename Node>
-  Node& node() const noexcept {
-    return *reinterpret_cast<Node*>(static_cast<std::uintptr_t>(word_));
+  bool owns_node() const noexcept {
+    constexpr auto bit = [](TypeKind k) { return std::uint32_t{1} << static_cast<unsigned>(k); };
+    constexpr std::uint32_t kNodeKinds = bit(TypeKind::Union) | bit(TypeKind::Intersection) |
+                                         bit(TypeKind::TypeVariable) | bit(TypeKind::OpaqueAlias) |
+                                         bit(TypeKind::NumberLiteral) | bit(TypeKind::KeyOf) | bit(TypeKind::Secret) |
+                                         bit(TypeKind::CaseInsensitive) | bit(TypeKind::FunctionSig) |
+                                         bit(TypeKind::TableShape);
+    if (kind_ == TypeKind::String) return has_;
+    return ((kNodeKinds >> static_cast<unsigned>(kind_)) & 1u) != 0;
   }
-  void set_node(void* node) noexcept { word_ = reinterpret_cast<std::uintptr_t>(node); }
+  detail::TypeNodeBase* node_base() const noexcept {
+    return reinterpret_cast<detail::TypeNodeBase*>(static_cast<std::uintptr_t>(word_));
+  }
+  template <typename Node>
+  const Node& node() const noexcept {
+    return *static_cast<const Node*>(node_base());
+  }
+  // The node, first copied when shared: the only way to a writable node.
+  template <typename Node>
+  Node& own_node() {
+    detach();
+    return *static_cast<Node*>(node_base());
+  }
+  void set_node(detail::TypeNodeBase* node) noexcept { word_ = reinterpret_cast<std::uintptr_t>(node); }
+  bool sole_holder() const noexcept { return node_base()->refs.load(std::memory_order_acquire) == 1; }
+  void detach();
+  void drop() noexcept;
 
   TypeKind kind_;
   bool has_ = false;   // optional payload present (literal, index, string text)
   bool flag_ = false;  // the truth value of a boolean literal
-  // FunctionIndex / TableIndex value, or the address of the owned node.
+  // FunctionIndex / TableIndex value, or the address of the held node.
   std::uint64_t word_ = 0;
 };
+static_assert(sizeof(ValueType) == 16);
 
 struct ShapeParam {
   std::string name;
