@@ -14,6 +14,7 @@
 
 #include "core/flavor.hpp"
 #include "core/value_type.hpp"
+#include "engine/analysis/analysis_services.hpp"
 #include "engine/analysis/call_resolution_result.hpp"
 #include "engine/analysis/ir_result.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
@@ -227,6 +228,9 @@ struct AnalysisData {
   IdSet<ExprId> representative_forced;
   IdMap<ExprId, FieldRef> field_reads;
   IdMap<ExprId, std::optional<ExprId>> alias_value_sources;
+
+  // ---- what the queries ask of later subsystems (the defaults until those are plugged in)
+  std::shared_ptr<const AnalysisServices> services = default_analysis_services();
 
   // ---- one block per later subsystem
   IrResult ir;
