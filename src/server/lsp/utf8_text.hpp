@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.hpp"
+
 namespace orvane::server::lsp {
 
-// Length of the valid UTF-8 sequence at `i` (1 to 4), or 0 when the bytes there are invalid.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t i);
-
-bool is_valid_utf8(std::string_view text);
+using platform::is_valid_utf8;
+using platform::utf8_sequence_length;
 
 // The text with every invalid sequence replaced by U+FFFD (one per maximal invalid subpart).
 std::string replace_invalid_utf8(std::string_view text);
