@@ -9,6 +9,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/utf8.hpp"
 #include "syntax/unicode.hpp"
 
 namespace orvane::syntax {
@@ -66,29 +67,6 @@ void strip_utf8_bom(std::string& b) {
   if (starts_with(b, "\xEF\xBB\xBF")) b.erase(0, 3);
 }
 
-bool is_valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  const std::size_t n = s.size();
-  while (i < n) {
-    // ASCII runs eight bytes at a time.
-    while (i + 8 <= n) {
-      std::uint64_t w;
-      std::memcpy(&w, s.data() + i, 8);
-      if (w & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    const unicode::Decoded d = unicode::decode_utf8(s.substr(i));
-    if (!d.valid) return false;
-    i += d.length;
-  }
-  return true;
-}
-
 }  // namespace
 
 platform::Result<std::string> SourceText::to_result() && {
@@ -103,7 +81,7 @@ std::optional<IoError> check_source_size(std::uint64_t size) {
 }
 
 std::string repair_utf8(std::string bytes) {
-  if (is_valid_utf8(bytes)) return bytes;
+  if (platform::is_valid_utf8(bytes)) return bytes;
   std::string out;
   out.reserve(bytes.size() + 16);
   std::size_t i = 0;

@@ -1,8 +1,6 @@
 // File reading for the configuration, on top of the source-file reader.
 #include "engine/config/file_text.hpp"
 
-#include "syntax/unicode.hpp"
-
 namespace orvane::engine::config {
 namespace {
 
@@ -26,20 +24,6 @@ std::optional<std::string> unreadable_message(const std::filesystem::path& path,
   auto unreadable = syntax::describe_io_error_unless_missing(path, error);
   if (!unreadable) return std::nullopt;
   return std::move(unreadable->message);
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    auto d = syntax::unicode::decode_utf8_at(bytes, i);
-    if (!d.valid) return false;
-    i += d.length;
-  }
-  return true;
 }
 
 }  // namespace orvane::engine::config

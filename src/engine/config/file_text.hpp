@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/utf8.hpp"
 #include "syntax/source_text.hpp"
 
 namespace orvane::engine::config {
@@ -27,6 +28,6 @@ std::variant<std::string, FileReadError> read_text_file_strict(const std::filesy
 std::optional<std::string> unreadable_message(const std::filesystem::path& path,
                                                             const FileReadError& error);
 
-bool is_valid_utf8(std::string_view bytes);
+using platform::is_valid_utf8;
 
 }  // namespace orvane::engine::config
