@@ -2,6 +2,7 @@
 // that both directions share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -19,10 +20,9 @@ inline constexpr std::string_view kSizeLimitMessage = "the size limit has been r
 inline constexpr std::string_view kFillFailedMessage = "io error: failed to fill whole buffer";
 inline constexpr std::string_view kInvalidPathMessage = "path contains invalid UTF-8 characters";
 
-// Thrown inside a decode and caught at its boundary (decode_with), never beyond.
-class DecodeError : public std::exception {
+class CodecError : public std::exception {
  public:
-  explicit DecodeError(std::string message) : message_(std::move(message)) {}
+  explicit CodecError(std::string message) : message_(std::move(message)) {}
   const char* what() const noexcept override { return message_.c_str(); }
   const std::string& message() const noexcept { return message_; }
 
@@ -30,15 +30,31 @@ class DecodeError : public std::exception {
   std::string message_;
 };
 
+// Thrown inside a decode and caught at its boundary (decode_with), never beyond.
+class DecodeError : public CodecError {
+  using CodecError::CodecError;
+};
+
 // Thrown inside an encode and caught at its boundary (encode_record), never beyond.
-class EncodeError : public std::exception {
+class EncodeError : public CodecError {
+  using CodecError::CodecError;
+};
+
+// One level of nesting, counted while held; the level past MAX_VALUE_NESTING
+// is refused with `Error`.
+template <class Error>
+class [[nodiscard]] NestingLevel {
  public:
-  explicit EncodeError(std::string message) : message_(std::move(message)) {}
-  const char* what() const noexcept override { return message_.c_str(); }
-  const std::string& message() const noexcept { return message_; }
+  explicit NestingLevel(std::uint32_t& depth) : depth_(depth) {
+    if (depth_ >= MAX_VALUE_NESTING) throw Error(std::string(kNestingTooDeepMessage));
+    ++depth_;
+  }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+  ~NestingLevel() { --depth_; }
 
  private:
-  std::string message_;
+  std::uint32_t& depth_;
 };
 
 // "invalid value: integer `19`, expected variant index 0 <= i < 19"

@@ -106,10 +106,4 @@ std::string Decoder::read_string() {
   return text;
 }
 
-Decoder::Nesting Decoder::enter_nesting() {
-  if (depth_ >= MAX_VALUE_NESTING) throw DecodeError(std::string(kNestingTooDeepMessage));
-  ++depth_;
-  return Nesting(*this);
-}
-
 }  // namespace orvane::platform::binary

@@ -77,17 +77,7 @@ class Decoder {
   }
 
   // Held while one nested value is read; the 513th level is refused.
-  class [[nodiscard]] Nesting {
-   public:
-    explicit Nesting(Decoder& decoder) : decoder_(decoder) {}
-    Nesting(const Nesting&) = delete;
-    Nesting& operator=(const Nesting&) = delete;
-    ~Nesting() { --decoder_.depth_; }
-
-   private:
-    Decoder& decoder_;
-  };
-  Nesting enter_nesting();
+  NestingLevel<DecodeError> enter_nesting() { return NestingLevel<DecodeError>(depth_); }
 
  private:
   void charge(std::uint64_t size);

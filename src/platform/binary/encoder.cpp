@@ -48,10 +48,4 @@ void Encoder::write_bytes(const void* data, std::size_t size) {
   size_ += size;
 }
 
-Encoder::Nesting Encoder::enter_nesting() {
-  if (depth_ >= MAX_VALUE_NESTING) throw EncodeError(std::string(kNestingTooDeepMessage));
-  ++depth_;
-  return Nesting(*this);
-}
-
 }  // namespace orvane::platform::binary

@@ -69,17 +69,7 @@ class Encoder {
   }
 
   // Held while one nested value is written; the 513th level is refused.
-  class [[nodiscard]] Nesting {
-   public:
-    explicit Nesting(Encoder& encoder) : encoder_(encoder) {}
-    Nesting(const Nesting&) = delete;
-    Nesting& operator=(const Nesting&) = delete;
-    ~Nesting() { --encoder_.depth_; }
-
-   private:
-    Encoder& encoder_;
-  };
-  Nesting enter_nesting();
+  NestingLevel<EncodeError> enter_nesting() { return NestingLevel<EncodeError>(depth_); }
 
  private:
   Encoder(std::span<std::uint8_t> buffer, bool counting) noexcept : buffer_(buffer), counting_(counting) {}
