@@ -66,7 +66,8 @@ ReturnGroupSummary convert_annotation_signatures(std::span<const ty::Tuple> grou
   }
   if (groups.size() > 1) {
     for (const ty::Tuple& g : groups) {
-      GroupOverload o;
+      core::ResolvedOverload o;
+      o.is_return_only = true;
       for (const TuplePosition& p : g.positions) o.returns.push_back(lowered(p.typ));
       o.description = g.description;
       o.is_vararg = !g.positions.empty() && g.positions.back().typ.kind() == AnnotationKind::VarArgs;

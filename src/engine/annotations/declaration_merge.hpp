@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/overload.hpp"
 #include "core/value_type.hpp"
 #include "engine/annotations/declarations.hpp"
 
@@ -48,19 +49,13 @@ MergedDeclarations merge_declared_annotations(const std::vector<ClassDeclaration
 // The return groups of a tuple return type: one per Tuple (directly, or as a direct union member).
 std::vector<ty::Tuple> collect_members(const AnnotationType& type);
 
-// One return-only overload made from a return group.
-struct GroupOverload {
-  std::vector<core::ValueType> returns;
-  std::optional<std::string> description;
-  bool is_return_only = true;
-  bool is_vararg = false;
-};
-
 struct ReturnGroupSummary {
   std::vector<core::ValueType> position_types;
   std::vector<AnnotationType> position_annotations;
   std::vector<std::optional<std::string>> position_names;
-  std::vector<GroupOverload> group_overloads;  // empty with fewer than two groups
+  // One return-only overload per group (returns, description, vararg mark; nothing else);
+  // empty with fewer than two groups.
+  std::vector<core::ResolvedOverload> group_overloads;
 };
 
 // Lowers one annotation type; nothing when it cannot be lowered. The analysis, the prescan and the

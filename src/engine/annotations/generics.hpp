@@ -27,13 +27,19 @@ struct GenericFrame {
 };
 
 inline constexpr std::size_t MAX_GENERIC_EXPANSIONS = 8;
+// Accepted pushes below one push made on an empty stack; past it every push is refused, so an
+// alias that names itself several times with growing arguments cannot fan out without end.
+inline constexpr std::size_t MAX_ACCEPTED_EXPANSIONS = 10000;
 
 // Open expansions of generic aliases and classes, innermost last.
 struct GenericExpansionStack {
   std::vector<GenericFrame> frames;
+  // Pushes accepted since the stack was last entered empty.
+  std::size_t accepted = 0;
 };
 
-// False (stack unchanged) with 8 frames open or when the same name and arguments are open.
+// False (stack unchanged) with 8 frames open, when the same name and arguments are open, or
+// when the expansions begun on an empty stack reached MAX_ACCEPTED_EXPANSIONS.
 bool generic_stack_push(GenericExpansionStack& stack, std::string_view name, std::span<const AnnotationType> args);
 void generic_stack_pop(GenericExpansionStack& stack);
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -181,6 +182,8 @@ struct PreResolvedGlobals {
   OnceCell<StringMap<UniqueOrAmbiguous<FunctionIndex>>> narrowing_methods;
   OnceCell<StringMap<UniqueOrAmbiguous<std::uint64_t>>> narrows_arg_by_name;
   OnceCell<IdSet<TableIndex>> symbol_name_id_values;
+  // The names of `event_types`, as the generic-binding lookup of function lowering takes them.
+  OnceCell<std::unordered_set<std::string>> event_type_names;
 
   // The store with only `_G` (symbol GLOBAL_ID_BASE, whose value is table GLOBAL_ID_BASE).
   static PreResolvedGlobals empty();
