@@ -295,7 +295,8 @@ std::optional<std::string> uri_to_file_path(std::string_view uri) {
   if (!parts || parts->segments.empty() || parts->host) return std::nullopt;
   std::string path;
   for (const auto& seg : parts->segments) {
-    if (!is_valid_utf8(seg)) return std::nullopt;
+    // The system would end the path at a NUL byte and name another file.
+    if (!is_valid_utf8(seg) || seg.find('\0') != std::string::npos) return std::nullopt;
     path.push_back('/');
     path += seg;
   }

@@ -45,7 +45,7 @@ std::optional<std::string> canonical_uri_text(std::string_view uri);
 std::optional<std::string> path_to_file_uri(std::string_view path);
 
 // The host path a file URI names; nothing for other schemes, for URIs with a host, for
-// URIs without a path segment and for segments that are not UTF-8.
+// URIs without a path segment and for segments that are not UTF-8 or hold a NUL byte.
 std::optional<std::string> uri_to_file_path(std::string_view uri);
 
 // Rewrites the strings under the keys "uri", "oldUri", "newUri", "rootUri", "baseUri" and

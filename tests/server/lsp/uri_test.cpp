@@ -55,6 +55,10 @@ TEST(Uri, UriToPath) {
       {"file:///", std::nullopt},
       {"file://server/share/x.lua", std::nullopt},
       {"file:///home/%FF.lua", std::nullopt},
+      // A decoded NUL would cut the path short and name another file.
+      {"file:///home/u/outside.txt%00.lua", std::nullopt},
+      {"file:///home/%00/x.lua", std::nullopt},
+      {"file:///home/u%00", std::nullopt},
       {"untitled:Untitled-1", std::nullopt},
       {"https://example.com/x.lua", std::nullopt},
       {"not a uri", std::nullopt},
