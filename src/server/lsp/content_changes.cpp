@@ -15,17 +15,19 @@ std::int64_t count_newlines(std::string_view s) { return std::count(s.begin(), s
 
 }  // namespace
 
-std::vector<ContentChange> content_changes_from_json(const nlohmann::json& changes) {
+std::optional<std::vector<ContentChange>> content_changes_from_json(const nlohmann::json& changes) {
+  if (!changes.is_array()) return std::nullopt;
   std::vector<ContentChange> out;
-  if (!changes.is_array()) return out;
   out.reserve(changes.size());
   for (const auto& c : changes) {
-    if (!c.is_object()) continue;
+    if (!c.is_object()) return std::nullopt;
     auto text = c.find("text");
-    if (text == c.end() || !text->is_string()) continue;
+    if (text == c.end() || !text->is_string()) return std::nullopt;
     ContentChange change{text->get<std::string>(), std::nullopt};
-    if (auto range = c.find("range"); range != c.end() && range->is_object()) {
+    // Only a change without the key replaces the whole text; a range that is there must read.
+    if (auto range = c.find("range"); range != c.end()) {
       change.range = range_from_json(*range);
+      if (!change.range) return std::nullopt;
     }
     out.push_back(std::move(change));
   }

@@ -1,9 +1,10 @@
 // Applying a didChange notification's content changes to a document text, with the
 // summaries of what changed since the last analysis (changed lines, changed byte region).
 //
-// Usage (under the ApplyingEdit guard): read the changes with content_changes_from_json,
-// then apply_content_changes(...); a range that ends before it starts or splits a
-// character stops the unit with an InvariantError (never applied half-way).
+// Usage: read the changes with content_changes_from_json (ignore the notification when
+// they do not read), then, under the ApplyingEdit guard, apply_content_changes(...); a
+// range that ends before it starts or splits a character stops the unit with an
+// InvariantError (never applied half-way).
 #pragma once
 
 #include <cstdint>
@@ -48,9 +49,11 @@ struct AppliedChanges {
   ChangedRegion region;
 };
 
-// The "contentChanges" array of didChange params; entries without a string "text" are
-// skipped. Not an array: no changes.
-std::vector<ContentChange> content_changes_from_json(const nlohmann::json& changes);
+// The "contentChanges" array of didChange params; nothing when any part does not read
+// (not an array, a change that is not an object or has no string "text", a "range" that
+// is not a range of whole non-negative positions), so the whole notification is ignored
+// rather than applied half-way or at position 0.
+std::optional<std::vector<ContentChange>> content_changes_from_json(const nlohmann::json& changes);
 
 // Applies the changes in order. Starts from `text_slot` when it holds a text (the slot is
 // emptied either way), else from `text`. `lines` is the document's summary when present;

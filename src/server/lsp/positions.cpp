@@ -2,6 +2,7 @@
 #include "server/lsp/positions.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/log.hpp"
 #include "server/lsp/utf8_text.hpp"
@@ -12,20 +13,27 @@ namespace {
 
 constexpr std::string_view kTarget = "orvane_lsp::lsp";
 
-std::uint32_t json_u32(const nlohmann::json& j, const char* key) {
-  if (!j.is_object()) return 0;
+// A whole number from 0 to 4294967295 under `key`; nothing for anything else.
+std::optional<std::uint32_t> json_u32(const nlohmann::json& j, const char* key) {
   auto it = j.find(key);
-  if (it == j.end()) return 0;
-  if (it->is_number_unsigned()) return static_cast<std::uint32_t>(std::min<std::uint64_t>(it->get<std::uint64_t>(), UINT32_MAX));
+  if (it == j.end()) return std::nullopt;
+  if (it->is_number_unsigned()) {
+    const auto v = it->get<std::uint64_t>();
+    if (v > UINT32_MAX) return std::nullopt;
+    return static_cast<std::uint32_t>(v);
+  }
   if (it->is_number_integer()) {
     const auto v = it->get<std::int64_t>();
-    return v < 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(v, UINT32_MAX));
+    if (v < 0 || v > UINT32_MAX) return std::nullopt;
+    return static_cast<std::uint32_t>(v);
   }
   if (it->is_number_float()) {
+    // JSON has one kind of number: 3.0 is the whole number 3, 2.5 is no position.
     const double v = it->get<double>();
-    return v <= 0 ? 0 : v >= 4294967295.0 ? UINT32_MAX : static_cast<std::uint32_t>(v);
+    if (!(v >= 0 && v <= 4294967295.0) || std::floor(v) != v) return std::nullopt;
+    return static_cast<std::uint32_t>(v);
   }
-  return 0;
+  return std::nullopt;
 }
 
 bool is_word_byte(unsigned char c) {
@@ -47,17 +55,35 @@ void to_json(nlohmann::json& j, const Position& p) {
 
 void to_json(nlohmann::json& j, const Range& r) { j = nlohmann::json{{"start", r.start}, {"end", r.end}}; }
 
-Position position_from_json(const nlohmann::json& j) {
-  return Position{json_u32(j, "line"), json_u32(j, "character")};
+std::optional<Position> position_from_json(const nlohmann::json& j) {
+  if (!j.is_object()) return std::nullopt;
+  auto line = json_u32(j, "line");
+  auto character = json_u32(j, "character");
+  if (!line || !character) return std::nullopt;
+  return Position{*line, *character};
 }
 
-Range range_from_json(const nlohmann::json& j) {
-  if (!j.is_object()) return Range{};
-  auto get = [&](const char* key) {
-    auto it = j.find(key);
-    return it == j.end() ? Position{} : position_from_json(*it);
-  };
-  return Range{get("start"), get("end")};
+std::optional<Range> range_from_json(const nlohmann::json& j) {
+  if (!j.is_object()) return std::nullopt;
+  auto start = j.find("start");
+  auto end = j.find("end");
+  if (start == j.end() || end == j.end()) return std::nullopt;
+  auto from = position_from_json(*start);
+  auto to = position_from_json(*end);
+  if (!from || !to) return std::nullopt;
+  return Range{*from, *to};
+}
+
+std::optional<std::vector<Position>> positions_from_json(const nlohmann::json& j) {
+  if (!j.is_array()) return std::nullopt;
+  std::vector<Position> out;
+  out.reserve(j.size());
+  for (const auto& element : j) {
+    auto p = position_from_json(element);
+    if (!p) return std::nullopt;
+    out.push_back(*p);
+  }
+  return out;
 }
 
 std::uint32_t clamp_offset(std::string_view text, std::uint64_t offset) {

@@ -2,12 +2,15 @@
 // tolerant of stale offsets; plus the small end-keyword test of on-type formatting.
 //
 // Usage: LineTable lines(text); offset_to_position(text, lines, offset, utf8_positions());
-// position_to_offset(text, pos, utf8_positions()). Nothing here fails: offsets past the
+// position_to_offset(text, pos, utf8_positions()). No conversion fails: offsets past the
 // end clamp to the text length, positions past a line's end clamp to that line's end.
+// Reading positions from JSON does: a client's garbage is never taken for position 0.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,9 +32,12 @@ struct Range {
 
 void to_json(nlohmann::json& j, const Position& p);
 void to_json(nlohmann::json& j, const Range& r);
-// Missing or ill-typed members read as 0; negative numbers as 0.
-Position position_from_json(const nlohmann::json& j);
-Range range_from_json(const nlohmann::json& j);
+// Nothing unless "line" and "character" are whole numbers from 0 to 4294967295.
+std::optional<Position> position_from_json(const nlohmann::json& j);
+// Nothing unless both "start" and "end" read as positions.
+std::optional<Range> range_from_json(const nlohmann::json& j);
+// A list of positions; nothing when it is not a list or any of them does not read.
+std::optional<std::vector<Position>> positions_from_json(const nlohmann::json& j);
 
 // The offset clamped to the text length and moved back to the start of its character;
 // logs "clamping stale offset {} to text len {}" (debug) when it lay past the end.

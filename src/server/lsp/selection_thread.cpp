@@ -56,10 +56,10 @@ void selection_thread_main(platform::Receiver<Message> receiver, platform::Sende
       Json result = Json::array();
       const std::string uri = document_uri(request->params);
       auto it = documents.find(uri);
-      const Json* positions = request->params.is_object() && request->params.contains("positions")
-                                  ? &request->params["positions"]
-                                  : nullptr;
-      if (it != documents.end() && positions && positions->is_array()) {
+      // Positions that do not read get the empty list, never the ranges at position 0.
+      std::optional<std::vector<Position>> positions;
+      if (request->params.is_object()) positions = positions_from_json(request->params.value("positions", Json()));
+      if (it != documents.end() && positions) {
         auto computed = platform::run_guarded("selection ranges", [&] {
           const SelectionDocument& document = it->second;
           if (document.is_toc) {
@@ -99,11 +99,14 @@ void selection_thread_main(platform::Receiver<Message> receiver, platform::Sende
     } else if (n->method == "textDocument/didChange") {
       auto it = documents.find(uri);
       if (it == documents.end()) continue;
+      // Changes that do not read leave the copy as it was, as they leave the loop's.
+      auto changes = content_changes_from_json(n->params.value("contentChanges", Json()));
+      if (!changes) continue;
       auto applied = platform::run_guarded("selection edit", [&] {
         std::optional<std::string> slot;
         ChangedRegion region;
-        return apply_content_changes(content_changes_from_json(n->params.value("contentChanges", Json())), slot,
-                                     it->second.text, std::nullopt, region, utf8_positions())
+        return apply_content_changes(std::move(*changes), slot, it->second.text, std::nullopt, region,
+                                     utf8_positions())
             .text;
       });
       if (applied) {

@@ -1,4 +1,5 @@
-// The server end to end against client input that must not be taken at face value.
+// The server end to end against client input that must not be taken at face value:
+// URIs that would name another file, edits and positions that do not read.
 #include <gtest/gtest.h>
 
 #include "harness_client.hpp"
@@ -7,6 +8,13 @@ namespace orvane::server::lsp {
 namespace {
 
 using namespace harness;
+
+bool saw_publish(const std::vector<Message>& messages) {
+  return std::any_of(messages.begin(), messages.end(), [](const Message& m) {
+    const auto* n = std::get_if<Notification>(&m);
+    return n && n->method == "textDocument/publishDiagnostics";
+  });
+}
 
 TEST(ClientInput, NulInAFileUriNamesNoFile) {
   TempDir root;
@@ -19,6 +27,70 @@ TEST(ClientInput, NulInAFileUriNamesNoFile) {
   EXPECT_FALSE(pull(root.uri("inside.lua")).empty());
   // The system would read "outside.txt" for this path.
   EXPECT_EQ(pull(root.uri("outside.txt") + "%00.lua"), Json::array());
+  client.shutdown();
+}
+
+TEST(ClientInput, EditsThatDoNotReadLeaveTheDocumentAsItWas) {
+  TempDir root;
+  Client client(Json::object(), root);
+  const std::string uri = root.uri("a.lua");
+  client.notify("textDocument/didOpen", open_params(uri, "local a = 1\nlocal b = 2\nlocal c = 3\n"));
+  EXPECT_EQ(client.wait_notification("textDocument/publishDiagnostics")["diagnostics"], Json::array());
+
+  auto at = [](Json line, Json character) { return Json{{"line", std::move(line)}, {"character", std::move(character)}}; };
+  auto ranged = [&](Json range) { return Json{{"range", std::move(range)}, {"text", "x"}}; };
+  const Json bad[] = {
+      Json::array({ranged(nullptr)}),
+      Json::array({ranged({{"start", at(1, 0)}})}),
+      Json::array({ranged({{"start", at(1, 0)}, {"end", at(1, "2")}})}),
+      Json::array({ranged({{"start", at(-1, 0)}, {"end", at(0, 0)}})}),
+      Json::array({ranged({{"start", at(1, 0.5)}, {"end", at(1, 1)}})}),
+      Json::array({"x"}),
+      // A change that reads does not make the list read.
+      Json::array({Json{{"text", "x"}}, 7}),
+      "x",
+      nullptr,
+  };
+  for (const auto& changes : bad) {
+    client.notify("textDocument/didChange",
+                  {{"textDocument", {{"uri", uri}, {"version", 2}}}, {"contentChanges", changes}});
+  }
+  // Nothing was applied: no republish at once, no reanalysis after the quiet period.
+  EXPECT_FALSE(saw_publish(client.drain_for(400ms)));
+
+  // Both of the server's copies still hold the three lines: the selection thread's ...
+  auto ranges = client.request("textDocument/selectionRange",
+                               {{"textDocument", {{"uri", uri}}}, {"positions", Json::array({at(2, 6)})}});
+  ASSERT_EQ(ranges.size(), 1u);
+  EXPECT_EQ(ranges[0]["range"]["start"], at(2, 6));
+  EXPECT_EQ(ranges[0]["range"]["end"], at(2, 7));
+  // ... and the loop's: an edit on the third line lands there.
+  client.notify("textDocument/didChange", change_params(uri, 2, 6, 7, "= ="));
+  client.wait_notification("textDocument/publishDiagnostics");  // at once, shifted
+  auto analysed = client.wait_notification("textDocument/publishDiagnostics");
+  ASSERT_FALSE(analysed["diagnostics"].empty());
+  EXPECT_EQ(analysed["diagnostics"][0]["range"]["start"]["line"], 2);
+  client.shutdown();
+}
+
+TEST(ClientInput, SelectionPositionsThatDoNotReadGetTheEmptyList) {
+  TempDir root;
+  Client client(Json::object(), root);
+  const std::string uri = root.uri("a.lua");
+  client.notify("textDocument/didOpen", open_params(uri, "local alpha = 1\n"));
+  client.wait_notification("textDocument/publishDiagnostics");
+  auto select = [&](Json positions) {
+    return client.request("textDocument/selectionRange",
+                          {{"textDocument", {{"uri", uri}}}, {"positions", std::move(positions)}});
+  };
+  const Json good = {{"line", 0}, {"character", 8}};
+  ASSERT_EQ(select(Json::array({good})).size(), 1u);
+  for (const Json& bad : {Json{{"line", 0}, {"character", "8"}}, Json{{"line", -1}, {"character", 8}},
+                          Json{{"line", 0}}, Json{{"line", 0}, {"character", 1.5}}, Json(nullptr)}) {
+    SCOPED_TRACE(bad.dump());
+    EXPECT_EQ(select(Json::array({good, bad})), Json::array());
+  }
+  EXPECT_EQ(select(good), Json::array());
   client.shutdown();
 }
 

@@ -110,14 +110,41 @@ TEST(ContentChanges, PositionsPastTheEndClamp) {
 TEST(ContentChanges, ReadsChangesFromJson) {
   auto changes = content_changes_from_json(nlohmann::json::parse(R"([
     {"text": "all"},
-    {"range": {"start": {"line": 1, "character": 2}, "end": {"line": 1, "character": 3}}, "text": "x"},
-    {"range": {}},
-    7
+    {"range": {"start": {"line": 1, "character": 2}, "end": {"line": 1, "character": 3.0}}, "rangeLength": "?",
+     "text": "x"}
   ])"));
-  ASSERT_EQ(changes.size(), 2u);
-  EXPECT_FALSE(changes[0].range);
-  EXPECT_EQ(changes[1].range->start, (Position{1, 2}));
-  EXPECT_TRUE(content_changes_from_json(nullptr).empty());
+  ASSERT_TRUE(changes);
+  ASSERT_EQ(changes->size(), 2u);
+  EXPECT_FALSE((*changes)[0].range);  // no "range" key: the whole text
+  EXPECT_EQ((*changes)[1].range, (Range{{1, 2}, {1, 3}}));
+  auto none = content_changes_from_json(nlohmann::json::array());
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->empty());
+}
+
+TEST(ContentChanges, ChangesThatDoNotReadRefuseTheWholeList) {
+  // Each follows a good change, which must not be kept either.
+  const char* bad[] = {
+      R"({"range": null, "text": "x"})",
+      R"({"range": {"start": {"line": 0, "character": 1}}, "text": "x"})",
+      R"({"range": {"start": {"line": 0, "character": 1}, "end": {"line": 0, "character": "2"}}, "text": "x"})",
+      R"({"range": {"start": {"line": -1, "character": 0}, "end": {"line": 0, "character": 0}}, "text": "x"})",
+      R"({"range": {"start": {"line": 0, "character": 0.5}, "end": {"line": 0, "character": 1}}, "text": "x"})",
+      R"({"range": {"start": {"line": 0}, "end": {"line": 0, "character": 1}}, "text": "x"})",
+      R"({"range": {"start": {"line": 4294967296, "character": 0}, "end": {"line": 0, "character": 1}}, "text": "x"})",
+      R"({"range": [0, 0, 0, 1], "text": "x"})",
+      R"({"range": {"start": {"line": 0, "character": 0}, "end": {"line": 0, "character": 1}}})",
+      R"({"text": 5})",
+      R"("x")",
+      R"(7)",
+  };
+  for (const char* change : bad) {
+    SCOPED_TRACE(change);
+    const std::string list = std::string(R"([{"text": "good"}, )") + change + "]";
+    EXPECT_EQ(content_changes_from_json(nlohmann::json::parse(list)), std::nullopt);
+  }
+  EXPECT_EQ(content_changes_from_json(nullptr), std::nullopt);
+  EXPECT_EQ(content_changes_from_json(nlohmann::json::object()), std::nullopt);
 }
 
 }  // namespace

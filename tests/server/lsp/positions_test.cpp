@@ -77,11 +77,30 @@ TEST(Positions, EndsWithEndKeyword) {
   EXPECT_TRUE(ends_with_end_keyword("if x then end\nfoo", 13));
 }
 
-TEST(Positions, JsonReadingIsForgiving) {
-  auto p = position_from_json(nlohmann::json::parse(R"({"line": -3, "character": "x"})"));
-  EXPECT_EQ(p, (Position{0, 0}));
-  auto r = range_from_json(nlohmann::json::parse(R"({"start": {"line": 1, "character": 2}})"));
-  EXPECT_EQ(r, (Range{{1, 2}, {0, 0}}));
+TEST(Positions, JsonReadingRefusesWhatIsNoPosition) {
+  EXPECT_EQ(position_from_json(nlohmann::json::parse(R"({"line": 2, "character": 7, "x": null})")),
+            (Position{2, 7}));
+  EXPECT_EQ(position_from_json(nlohmann::json::parse(R"({"line": 4294967295, "character": 1e2})")),
+            (Position{4294967295u, 100}));
+  for (const char* bad : {R"({"line": -3, "character": 0})", R"({"line": 0, "character": "x"})",
+                          R"({"line": 1.5, "character": 0})", R"({"line": 0, "character": -0.5})",
+                          R"({"line": 4294967296, "character": 0})", R"({"line": 0})", R"({"character": 0})",
+                          R"({"line": null, "character": 0})", R"({"line": true, "character": 0})", "[0, 0]",
+                          "null", "3"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(position_from_json(nlohmann::json::parse(bad)), std::nullopt);
+  }
+  EXPECT_EQ(range_from_json(nlohmann::json::parse(R"({"start": {"line": 1, "character": 2}})")), std::nullopt);
+  EXPECT_EQ(range_from_json(nlohmann::json::parse(R"({"end": {"line": 1, "character": 2}})")), std::nullopt);
+  EXPECT_EQ(range_from_json(nullptr), std::nullopt);
+  EXPECT_EQ(range_from_json(nlohmann::json::parse(
+                R"({"start": {"line": 1, "character": 2}, "end": {"line": 3, "character": 4}})")),
+            (Range{{1, 2}, {3, 4}}));
+  EXPECT_EQ(positions_from_json(nlohmann::json::parse(R"([{"line": 1, "character": 2}])")),
+            (std::vector<Position>{{1, 2}}));
+  EXPECT_EQ(positions_from_json(nlohmann::json::parse(R"([{"line": 1, "character": 2}, {"line": 1}])")),
+            std::nullopt);
+  EXPECT_EQ(positions_from_json(nlohmann::json::object()), std::nullopt);
   EXPECT_EQ(nlohmann::json(Range{{1, 2}, {3, 4}}).dump(),
             R"({"end":{"character":4,"line":3},"start":{"character":2,"line":1}})");
 }

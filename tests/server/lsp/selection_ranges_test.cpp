@@ -43,7 +43,7 @@ TEST(SelectionRanges, ChainsFromWordToFile) {
 TEST(SelectionRanges, PastTheEndGivesOneEmptyRangeAndDeepChainsAreCapped) {
   const std::string text = "local a = 1";
   auto tree = syntax::parser::parse(text);
-  auto answer = selection_ranges(tree, text, nlohmann::json::array({{{"line", 3}, {"character", 0}}}), true);
+  auto answer = selection_ranges(tree, text, {{3, 0}}, true);
   ASSERT_EQ(answer.size(), 1u);
   EXPECT_EQ(answer[0]["range"]["start"], answer[0]["range"]["end"]);
   EXPECT_FALSE(answer[0].contains("parent"));
@@ -53,7 +53,7 @@ TEST(SelectionRanges, PastTheEndGivesOneEmptyRangeAndDeepChainsAreCapped) {
   deep += "1";
   for (int i = 0; i < 300; ++i) deep += ")";
   auto deep_tree = syntax::parser::parse(deep);
-  auto nested = selection_ranges(deep_tree, deep, nlohmann::json::array({{{"line", 0}, {"character", 304}}}), true);
+  auto nested = selection_ranges(deep_tree, deep, {{0, 304}}, true);
   int levels = 0;
   for (const nlohmann::json* at = &nested[0]; at; at = at->contains("parent") ? &(*at)["parent"] : nullptr) ++levels;
   EXPECT_EQ(levels, 256);
@@ -123,7 +123,7 @@ TEST(SelectionRanges, TocRangesConvertPositionsInTheNegotiatedEncoding) {
     }
     return out;
   };
-  const auto positions = nlohmann::json::array({{{"line", 0}, {"character", 17}}, {{"line", 1}, {"character", 1}}});
+  const std::vector<Position> positions = {{0, 17}, {1, 1}};
 
   auto utf16 = toc_selection_ranges(toc, text, positions, false);
   ASSERT_EQ(utf16.size(), 2u);
@@ -132,12 +132,12 @@ TEST(SelectionRanges, TocRangesConvertPositionsInTheNegotiatedEncoding) {
   EXPECT_EQ(levels(utf16[1]),
             (std::vector<nlohmann::json>{range(1, 0, 1, 4), range(1, 0, 1, 8), range(0, 0, 2, 0)}));
 
-  auto utf8 = toc_selection_ranges(toc, text, nlohmann::json::array({{{"line", 0}, {"character", 18}}}), true);
+  auto utf8 = toc_selection_ranges(toc, text, {{0, 18}}, true);
   ASSERT_EQ(utf8.size(), 1u);
   EXPECT_EQ(levels(utf8[0]), (std::vector<nlohmann::json>{range(0, 16, 0, 21), range(0, 11, 0, 21),
                                                            range(0, 0, 0, 21), range(0, 0, 2, 0)}));
 
-  EXPECT_EQ(toc_selection_ranges(toc, text, nlohmann::json::object(), false), nlohmann::json::array());
+  EXPECT_EQ(toc_selection_ranges(toc, text, {}, false), nlohmann::json::array());
 }
 
 }  // namespace

@@ -149,12 +149,17 @@ void did_change(LoopContext& ctx, const Json& params) {
       return;
     }
   }
+  // Edits that do not read are not guessed at: the document stays as it was.
+  auto changes = content_changes_from_json(params.value("contentChanges", Json()));
+  if (!changes) {
+    platform::log_warn(LOG_TARGET, "ignoring a didChange for {}: its content changes could not be read", key);
+    return;
+  }
   auto path = document_path(key);
   auto applied = run_isolated(IsolationPhase::applying_edit(), path, [&] {
-    auto changes = content_changes_from_json(params.value("contentChanges", Json()));
     std::optional<std::string> slot = doc.pending_text;
     ChangedRegion region = doc.edit_span;
-    return apply_content_changes(std::move(changes), slot, doc.text, doc.edit_lines, region, utf8_positions());
+    return apply_content_changes(std::move(*changes), slot, doc.text, doc.edit_lines, region, utf8_positions());
   });
   if (!applied) {
     doc.reset_after_failed_edit();

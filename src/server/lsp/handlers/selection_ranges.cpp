@@ -153,25 +153,25 @@ nlohmann::json toc_selection_range_at(const engine::config::TocFile& toc, std::s
 namespace {
 
 template <typename At>
-nlohmann::json ranges_for_positions(std::string_view text, const nlohmann::json& positions, bool utf8, At&& at) {
+nlohmann::json ranges_for_positions(std::string_view text, const std::vector<Position>& positions, bool utf8,
+                                    At&& at) {
   nlohmann::json out = nlohmann::json::array();
-  if (!positions.is_array()) return out;
   const LineTable lines(text);  // one per request, however many positions
-  for (const auto& p : positions) out.push_back(at(lines, position_to_offset(text, position_from_json(p), utf8)));
+  for (const auto& p : positions) out.push_back(at(lines, position_to_offset(text, p, utf8)));
   return out;
 }
 
 }  // namespace
 
 nlohmann::json selection_ranges(const syntax::SyntaxTree& tree, std::string_view text,
-                                const nlohmann::json& positions, bool utf8) {
+                                const std::vector<Position>& positions, bool utf8) {
   return ranges_for_positions(text, positions, utf8, [&](const LineTable& lines, std::uint32_t offset) {
     return selection_range_at(tree, text, lines, offset, utf8);
   });
 }
 
 nlohmann::json toc_selection_ranges(const engine::config::TocFile& toc, std::string_view text,
-                                    const nlohmann::json& positions, bool utf8) {
+                                    const std::vector<Position>& positions, bool utf8) {
   return ranges_for_positions(text, positions, utf8, [&](const LineTable& lines, std::uint32_t offset) {
     return toc_selection_range_at(toc, text, lines, offset, utf8);
   });

@@ -11,6 +11,7 @@
 
 #include "engine/config/toc_file.hpp"
 #include "server/lsp/line_table.hpp"
+#include "server/lsp/positions.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::server::lsp {
@@ -41,8 +42,8 @@ nlohmann::json toc_selection_range_at(const engine::config::TocFile& toc, std::s
 
 // One SelectionRange per position, in the order of the positions.
 nlohmann::json selection_ranges(const syntax::SyntaxTree& tree, std::string_view text,
-                                const nlohmann::json& positions, bool utf8);
+                                const std::vector<Position>& positions, bool utf8);
 nlohmann::json toc_selection_ranges(const engine::config::TocFile& toc, std::string_view text,
-                                    const nlohmann::json& positions, bool utf8);
+                                    const std::vector<Position>& positions, bool utf8);
 
 }  // namespace orvane::server::lsp
