@@ -30,12 +30,24 @@ TEST(ClientInput, NulInAFileUriNamesNoFile) {
   client.shutdown();
 }
 
-TEST(ClientInput, EditsThatDoNotReadLeaveTheDocumentAsItWas) {
+// A server with one Lua document open and its first diagnostics received.
+struct OneDocument {
   TempDir root;
-  Client client(Json::object(), root);
+  Client client{Json::object(), root};
   const std::string uri = root.uri("a.lua");
-  client.notify("textDocument/didOpen", open_params(uri, "local a = 1\nlocal b = 2\nlocal c = 3\n"));
-  EXPECT_EQ(client.wait_notification("textDocument/publishDiagnostics")["diagnostics"], Json::array());
+  Json first_diagnostics;
+
+  explicit OneDocument(const std::string& text) {
+    client.notify("textDocument/didOpen", open_params(uri, text));
+    first_diagnostics = client.wait_notification("textDocument/publishDiagnostics")["diagnostics"];
+  }
+};
+
+TEST(ClientInput, EditsThatDoNotReadLeaveTheDocumentAsItWas) {
+  OneDocument document("local a = 1\nlocal b = 2\nlocal c = 3\n");
+  auto& client = document.client;
+  const std::string& uri = document.uri;
+  EXPECT_EQ(document.first_diagnostics, Json::array());
 
   auto at = [](Json line, Json character) { return Json{{"line", std::move(line)}, {"character", std::move(character)}}; };
   auto ranged = [&](Json range) { return Json{{"range", std::move(range)}, {"text", "x"}}; };
@@ -74,11 +86,9 @@ TEST(ClientInput, EditsThatDoNotReadLeaveTheDocumentAsItWas) {
 }
 
 TEST(ClientInput, SelectionPositionsThatDoNotReadGetTheEmptyList) {
-  TempDir root;
-  Client client(Json::object(), root);
-  const std::string uri = root.uri("a.lua");
-  client.notify("textDocument/didOpen", open_params(uri, "local alpha = 1\n"));
-  client.wait_notification("textDocument/publishDiagnostics");
+  OneDocument document("local alpha = 1\n");
+  auto& client = document.client;
+  const std::string& uri = document.uri;
   auto select = [&](Json positions) {
     return client.request("textDocument/selectionRange",
                           {{"textDocument", {{"uri", uri}}}, {"positions", std::move(positions)}});
