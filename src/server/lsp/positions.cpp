@@ -36,6 +36,21 @@ std::optional<std::uint32_t> json_u32(const nlohmann::json& j, const char* key) 
   return std::nullopt;
 }
 
+// Walks the line from `from` to UTF-16 column `character`: the first character start at
+// or past that column, or the line's end.
+std::uint32_t walk_to_utf16_column(std::string_view text, ColumnStop from, std::size_t line_end,
+                                   std::uint32_t character) {
+  std::size_t units = from.column;
+  std::size_t i = from.offset;
+  while (i < line_end) {
+    if (units >= character) return static_cast<std::uint32_t>(i);
+    const std::size_t len = std::max<std::size_t>(1, utf8_sequence_length(text, i));
+    units += len == 4 ? 2 : 1;
+    i += len;
+  }
+  return static_cast<std::uint32_t>(line_end);
+}
+
 bool is_word_byte(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -106,7 +121,7 @@ Position offset_to_position(std::string_view text, const LineTable& lines, std::
   const LineCol lc = lines.line_col(clamped);
   if (utf8) return Position{lc.line, lc.col};
   const std::uint32_t line_start = clamped - lc.col;
-  return Position{lc.line, static_cast<std::uint32_t>(utf16_length(text, line_start, clamped))};
+  return Position{lc.line, lines.utf16_units_before(text, clamped) - lines.utf16_units_before(text, line_start)};
 }
 
 Range offsets_to_range(std::string_view text, const LineTable& lines, std::uint64_t start,
@@ -124,25 +139,18 @@ std::uint32_t position_to_offset(std::string_view text, Position position, bool 
   }
   auto nl = text.find('\n', line_start);
   const std::size_t line_end = nl == std::string_view::npos ? text.size() : nl;
-  const std::size_t line_len = line_end - line_start;
-  std::size_t column = 0;
-  if (utf8) {
-    column = position.character;
-  } else {
-    std::size_t units = 0;
-    std::size_t i = line_start;
-    column = line_len;
-    while (i < line_end) {
-      if (units >= position.character) {
-        column = i - line_start;
-        break;
-      }
-      const std::size_t len = std::max<std::size_t>(1, utf8_sequence_length(text, i));
-      units += len == 4 ? 2 : 1;
-      i += len;
-    }
-  }
-  return static_cast<std::uint32_t>(line_start + std::min(column, line_len));
+  if (utf8) return static_cast<std::uint32_t>(line_start + std::min<std::size_t>(position.character, line_end - line_start));
+  return walk_to_utf16_column(text, ColumnStop{static_cast<std::uint32_t>(line_start), 0}, line_end,
+                              position.character);
+}
+
+std::uint32_t position_to_offset(std::string_view text, const LineTable& lines, Position position, bool utf8) {
+  if (position.line >= lines.line_count()) return static_cast<std::uint32_t>(text.size());
+  const std::uint32_t line_start = lines.line_start(position.line);
+  const std::uint32_t line_end = lines.line_end(position.line);
+  if (utf8) return line_start + std::min(position.character, line_end - line_start);
+  return walk_to_utf16_column(text, lines.utf16_walk_start(text, position.line, position.character), line_end,
+                              position.character);
 }
 
 std::uint32_t encoded_width_of_span(std::string_view text, std::uint64_t start, std::uint64_t length,

@@ -2,8 +2,8 @@
 // tolerant of stale offsets; plus the small end-keyword test of on-type formatting.
 //
 // Usage: LineTable lines(text); offset_to_position(text, lines, offset, utf8_positions());
-// position_to_offset(text, pos, utf8_positions()). No conversion fails: offsets past the
-// end clamp to the text length, positions past a line's end clamp to that line's end.
+// position_to_offset(text, lines, pos, utf8_positions()). No conversion fails: offsets past
+// the end clamp to the text length, positions past a line's end clamp to that line's end.
 // Reading positions from JSON does: a client's garbage is never taken for position 0.
 #pragma once
 
@@ -51,8 +51,11 @@ Position offset_to_position(std::string_view text, const LineTable& lines, std::
 Range offsets_to_range(std::string_view text, const LineTable& lines, std::uint64_t start,
                        std::uint64_t end, bool utf8);
 
-// The byte offset of a position; lines past the last give the text length.
+// The byte offset of a position; lines past the last give the text length. A position in
+// the middle of a surrogate pair gives the end of its character.
 std::uint32_t position_to_offset(std::string_view text, Position position, bool utf8);
+// The same through the text's line table: for many positions on one text.
+std::uint32_t position_to_offset(std::string_view text, const LineTable& lines, Position position, bool utf8);
 
 // Width in position characters of the bytes [start, start + length).
 std::uint32_t encoded_width_of_span(std::string_view text, std::uint64_t start, std::uint64_t length,

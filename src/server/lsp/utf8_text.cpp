@@ -1,6 +1,9 @@
 // UTF-8 helpers for protocol text.
 #include "server/lsp/utf8_text.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace orvane::server::lsp {
 
 namespace {
@@ -53,10 +56,19 @@ std::string replace_invalid_utf8(std::string_view text) {
   return out;
 }
 
-std::size_t utf16_length(std::string_view text, std::size_t from, std::size_t to) {
-  std::size_t units = 0;
+std::size_t utf16_scan(std::string_view text, std::size_t from, std::size_t to, std::size_t& units) {
   std::size_t i = from;
   while (i < to) {
+    // Eight ASCII bytes at a time: each is one unit.
+    if (i + 8 <= to) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        units += 8;
+        i += 8;
+        continue;
+      }
+    }
     const unsigned char b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
       ++units;
@@ -72,6 +84,12 @@ std::size_t utf16_length(std::string_view text, std::size_t from, std::size_t to
       i += len;
     }
   }
+  return i;
+}
+
+std::size_t utf16_length(std::string_view text, std::size_t from, std::size_t to) {
+  std::size_t units = 0;
+  utf16_scan(text, from, to, units);
   return units;
 }
 

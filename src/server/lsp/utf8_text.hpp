@@ -26,6 +26,12 @@ inline bool is_char_boundary(std::string_view text, std::size_t offset) {
 // byte counts as one unit (it stands for U+FFFD).
 std::size_t utf16_length(std::string_view text, std::size_t from, std::size_t to);
 
+// The scan behind `utf16_length`: from the character start `from`, steps over whole
+// characters (an invalid byte alone) until it reaches `to` or the first step past it;
+// adds the units passed to `units` and returns where it stopped. Every byte that is not a
+// continuation byte is a place it stops, from wherever such a place it started.
+std::size_t utf16_scan(std::string_view text, std::size_t from, std::size_t to, std::size_t& units);
+
 // The largest character boundary at or below `limit`.
 std::size_t floor_char_boundary(std::string_view text, std::size_t limit);
 

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+
+#include "server/lsp/position_encoding.hpp"
+
 namespace orvane::server::lsp {
 namespace {
 
@@ -90,6 +95,41 @@ TEST(ConfigProblems, NotesAndWithdrawals) {
   sent = f.take();
   ASSERT_EQ(sent.size(), 2u);
   for (const auto& n : sent) EXPECT_EQ(n.params["diagnostics"], Json::array());
+}
+
+TEST(ConfigProblems, ManyProblemsOnOneLongLineConvertInLinearTime) {
+  // 50,000 unknown keys on one 850 KB line, each with characters of two and four bytes.
+  constexpr int kKeys = 50000;
+  std::string text = "{";
+  std::vector<ConfigIssue> problems;
+  for (int i = 0; i < kKeys; ++i) {
+    const auto at = static_cast<std::uint32_t>(text.size());
+    char number[16];
+    std::snprintf(number, sizeof number, "%06d", i);
+    text += std::string("\"\xC3\xA9\xF0\x9F\x98\x80") + number + "\":0,";
+    problems.push_back({"unknown setting", at, at + 14});
+  }
+  text.back() = '}';
+  Fixture f;
+  const auto started = std::chrono::steady_clock::now();
+  f.run({ConfigFileReport{"/ws/.orvanerc.json", text, std::move(problems), std::nullopt}});
+  const auto took = std::chrono::steady_clock::now() - started;
+  // Converting each from its line start takes half a minute; linear work, about a second
+  // of building the lists on a slow allocator.
+  EXPECT_LT(took, std::chrono::seconds(10));
+
+  auto sent = f.take();
+  ASSERT_EQ(sent.size(), 1u);
+  const auto& list = sent[0].params["diagnostics"];
+  ASSERT_EQ(list.size(), static_cast<std::size_t>(kKeys));
+  const bool utf8 = utf8_positions();
+  for (int i : {0, 1, 777, kKeys - 1}) {
+    SCOPED_TRACE(i);
+    // Each key is 17 bytes or 14 UTF-16 units with its ":0,"; the quoted key 14 bytes or 11 units.
+    const int start = 1 + (utf8 ? 17 : 14) * i;
+    EXPECT_EQ(list[i]["range"]["start"], (Json{{"line", 0}, {"character", start}}));
+    EXPECT_EQ(list[i]["range"]["end"], (Json{{"line", 0}, {"character", start + (utf8 ? 14 : 11)}}));
+  }
 }
 
 }  // namespace

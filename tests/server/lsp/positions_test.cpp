@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <random>
+
 #include "server/lsp/position_encoding.hpp"
+#include "server/lsp/utf8_text.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -55,6 +60,82 @@ TEST(Positions, LineTable) {
   EXPECT_EQ(lines.line_col(2), (LineCol{1, 0}));
   EXPECT_EQ(lines.line_col(6), (LineCol{3, 0}));
   EXPECT_EQ(lines.line_end(2), 5u);
+}
+
+// The conversions as a scan from the line start would make them, byte by byte.
+Position scanned_position(std::string_view text, std::uint64_t offset, bool utf8) {
+  const std::size_t at = clamp_offset(text, offset);
+  const std::size_t newline = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+  const std::size_t from = newline == std::string_view::npos ? 0 : newline + 1;
+  const auto line = static_cast<std::uint32_t>(std::count(text.begin(), text.begin() + static_cast<long>(from), '\n'));
+  if (utf8) return Position{line, static_cast<std::uint32_t>(at - from)};
+  std::uint32_t units = 0;
+  for (std::size_t i = from; i < at;) {
+    const std::size_t len = utf8_sequence_length(text, i);
+    units += len == 4 ? 2 : 1;
+    i += len == 0 ? 1 : len;
+  }
+  return Position{line, units};
+}
+
+// Random lines of ASCII, two-, three- and four-byte characters and invalid bytes, some
+// longer than many checkpoints.
+std::string random_text(std::mt19937& rng) {
+  static const char* const pieces[] = {"a", "b", " ", "\r", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                       "\x80", "\xBF\xBF", "\xE2\x82", "\xF0\x9F", "\xFF", "\xED\xA0\x80"};
+  std::string text;
+  const int lines = std::uniform_int_distribution<int>(1, 6)(rng);
+  for (int l = 0; l < lines; ++l) {
+    const bool long_line = std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+    const int length = std::uniform_int_distribution<int>(0, long_line ? 400 : 10)(rng);
+    for (int k = 0; k < length; ++k) {
+      // Mostly ASCII, as real text is.
+      const auto pick = std::uniform_int_distribution<int>(0, 19)(rng);
+      text += pieces[pick < 7 ? 0 : pick - 7];
+    }
+    if (l + 1 < lines) text += '\n';
+  }
+  return text;
+}
+
+TEST(Positions, LineTableConvertsAsAScanFromTheLineStart) {
+  std::mt19937 rng(20240611);
+  for (int round = 0; round < 120; ++round) {
+    const std::string text = random_text(rng);
+    const LineTable lines(text);
+    for (bool utf8 : {false, true}) {
+      for (std::uint64_t offset = 0; offset <= text.size() + 2; ++offset) {
+        ASSERT_EQ(offset_to_position(text, lines, offset, utf8), scanned_position(text, offset, utf8))
+            << "round " << round << " offset " << offset << " utf8 " << utf8;
+      }
+      for (std::uint32_t line = 0; line <= lines.line_count(); ++line) {
+        for (std::uint32_t character = 0; character <= 420; character += 1 + character / 16) {
+          const Position p{line, character};
+          ASSERT_EQ(position_to_offset(text, lines, p, utf8), position_to_offset(text, p, utf8))
+              << "round " << round << " line " << line << " character " << character << " utf8 " << utf8;
+        }
+      }
+    }
+  }
+}
+
+TEST(Positions, ManyConversionsOnOneLongLineStayLinear) {
+  // 50,000 offsets and positions on one 780 KB line with characters of every width.
+  std::string text;
+  while (text.size() < 780 * 1024) text += "local x = \"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\" ";
+  const auto started = std::chrono::steady_clock::now();
+  const LineTable lines(text);
+  std::uint64_t sum = 0;
+  for (std::uint64_t i = 0; i < 50000; ++i) {
+    const Position p = offset_to_position(text, lines, i * 16, false);
+    sum += position_to_offset(text, lines, p, false) + p.character;
+  }
+  const auto took = std::chrono::steady_clock::now() - started;
+  // A scan from the line start per conversion takes tens of seconds; these take milliseconds.
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_GT(sum, 0u);
+  // The last one, checked against the scan.
+  EXPECT_EQ(offset_to_position(text, lines, 49999 * 16, false), scanned_position(text, 49999 * 16, false));
 }
 
 TEST(Positions, EncodedWidthOfSpan) {

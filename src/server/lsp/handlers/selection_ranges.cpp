@@ -157,7 +157,7 @@ nlohmann::json ranges_for_positions(std::string_view text, const std::vector<Pos
                                     At&& at) {
   nlohmann::json out = nlohmann::json::array();
   const LineTable lines(text);  // one per request, however many positions
-  for (const auto& p : positions) out.push_back(at(lines, position_to_offset(text, p, utf8)));
+  for (const auto& p : positions) out.push_back(at(lines, position_to_offset(text, lines, p, utf8)));
   return out;
 }
 
