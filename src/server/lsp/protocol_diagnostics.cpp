@@ -1,6 +1,8 @@
 // Conversion of diagnostics into protocol records and the directive test.
 #include "server/lsp/protocol_diagnostics.hpp"
 
+#include <map>
+
 #include "server/lsp/line_table.hpp"
 #include "server/lsp/position_encoding.hpp"
 #include "server/lsp/uri.hpp"
@@ -75,6 +77,24 @@ std::vector<ProtocolDiagnostic> to_protocol_diagnostics(const DocumentDiagnostic
     return offsets_to_range(in.text, lines, start, end, utf8);
   };
   auto line_of = [&](std::uint64_t start) { return offset_to_line_col(in.text, lines, start).line; };
+  // Files named by related records, each read and measured once however many name it.
+  struct OtherFile {
+    std::string text;
+    LineTable lines;
+  };
+  std::map<std::filesystem::path, std::optional<OtherFile>> other_files;
+  auto other_file = [&](const std::filesystem::path& file) -> const OtherFile* {
+    auto [it, inserted] = other_files.try_emplace(file);
+    if (inserted) {
+      auto source = syntax::read_source_file(file);
+      if (source.ok()) {
+        std::string text = std::move(source).value();
+        LineTable table(text);
+        it->second = OtherFile{std::move(text), std::move(table)};
+      }
+    }
+    return it->second ? &*it->second : nullptr;
+  };
   auto disabled = [&](std::string_view code) {
     return in.disabled_codes && in.disabled_codes->count(std::string(code)) > 0;
   };
@@ -110,11 +130,9 @@ std::vector<ProtocolDiagnostic> to_protocol_diagnostics(const DocumentDiagnostic
       }
       auto uri = path_to_file_uri(rel.file->string());
       if (!uri) continue;
-      auto source = syntax::read_source_file(*rel.file);
-      if (!source.ok()) continue;
-      const std::string& other = source.value();
-      const LineTable other_lines(other);
-      d.related.push_back({std::move(*uri), offsets_to_range(other, other_lines, rel.start, rel.end, utf8),
+      const OtherFile* other = other_file(*rel.file);
+      if (!other) continue;
+      d.related.push_back({std::move(*uri), offsets_to_range(other->text, other->lines, rel.start, rel.end, utf8),
                            rel.message});
     }
     out.push_back(std::move(d));
