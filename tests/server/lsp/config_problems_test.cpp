@@ -97,38 +97,43 @@ TEST(ConfigProblems, NotesAndWithdrawals) {
   for (const auto& n : sent) EXPECT_EQ(n.params["diagnostics"], Json::array());
 }
 
-TEST(ConfigProblems, ManyProblemsOnOneLongLineConvertInLinearTime) {
-  // 50,000 unknown keys on one 850 KB line, each with characters of two and four bytes.
-  constexpr int kKeys = 50000;
+// Reports one problem per key of 20,000 keys of 60 bytes (with characters of two and four
+// bytes), `separator` after each; gives the time the report took and its diagnostics.
+std::pair<std::chrono::steady_clock::duration, Json> report_many_keys(const std::string& separator) {
   std::string text = "{";
   std::vector<ConfigIssue> problems;
-  for (int i = 0; i < kKeys; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     const auto at = static_cast<std::uint32_t>(text.size());
     char number[16];
     std::snprintf(number, sizeof number, "%06d", i);
-    text += std::string("\"\xC3\xA9\xF0\x9F\x98\x80") + number + "\":0,";
-    problems.push_back({"unknown setting", at, at + 14});
+    text += std::string("\"\xC3\xA9\xF0\x9F\x98\x80") + number + std::string(43, 'x') + "\":0" + separator;
+    problems.push_back({"unknown setting", at, at + 57});
   }
-  text.back() = '}';
+  text += "\"x\":0}";
   Fixture f;
   const auto started = std::chrono::steady_clock::now();
   f.run({ConfigFileReport{"/ws/.orvanerc.json", text, std::move(problems), std::nullopt}});
   const auto took = std::chrono::steady_clock::now() - started;
-  // Converting each from its line start takes half a minute; linear work, about a second
-  // of building the lists on a slow allocator.
-  EXPECT_LT(took, std::chrono::seconds(10));
-
   auto sent = f.take();
-  ASSERT_EQ(sent.size(), 1u);
-  const auto& list = sent[0].params["diagnostics"];
-  ASSERT_EQ(list.size(), static_cast<std::size_t>(kKeys));
+  EXPECT_EQ(sent.size(), 1u);
+  return {took, sent.empty() ? Json() : sent[0].params["diagnostics"]};
+}
+
+TEST(ConfigProblems, ManyProblemsOnOneLongLineCostNoMoreThanOnManyLines) {
+  const auto on_many_lines = report_many_keys(",\n").first;
+  const auto [on_one_line, list] = report_many_keys(",");
+  // Converting each from its line start made the 1.2 MB line take many times longer
+  // than the same report with a line per key; now both build the same lists alike.
+  EXPECT_LT(on_one_line, 3 * on_many_lines + std::chrono::seconds(1));
+
+  ASSERT_EQ(list.size(), 20000u);
   const bool utf8 = utf8_positions();
-  for (int i : {0, 1, 777, kKeys - 1}) {
+  for (int i : {0, 1, 777, 19999}) {
     SCOPED_TRACE(i);
-    // Each key is 17 bytes or 14 UTF-16 units with its ":0,"; the quoted key 14 bytes or 11 units.
-    const int start = 1 + (utf8 ? 17 : 14) * i;
+    // A quoted key is 57 bytes or 54 UTF-16 units; 60 bytes or 57 units with its ":0,".
+    const int start = 1 + (utf8 ? 60 : 57) * i;
     EXPECT_EQ(list[i]["range"]["start"], (Json{{"line", 0}, {"character", start}}));
-    EXPECT_EQ(list[i]["range"]["end"], (Json{{"line", 0}, {"character", start + (utf8 ? 14 : 11)}}));
+    EXPECT_EQ(list[i]["range"]["end"], (Json{{"line", 0}, {"character", start + (utf8 ? 57 : 54)}}));
   }
 }
 
