@@ -1,36 +1,202 @@
 // Name lookup through the scope chain, visible versions, globals by name.
 #include "engine/analysis/names.hpp"
 
+#include <array>
+
+#include "engine/analysis/versions.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis {
 
-std::optional<SymbolIndex> lookup_name(const AnalysisData&, SymbolNameRef, ScopeIndex, bool, SymbolIndex) {
-  platform::invariant_stop("lookup_name is not built yet");
+namespace {
+
+// A scope of either id space; none past the end of its list.
+const Scope* find_scope(const AnalysisData& data, ScopeIndex id) {
+  if (!id.is_global()) return data.scopes.find(id.value());
+  return data.store().scopes.find(id.position());
 }
-std::optional<SymbolIndex> lookup_name_at(const AnalysisData&, SymbolNameRef, ScopeIndex, TextSize) {
-  platform::invariant_stop("lookup_name_at is not built yet");
+
+// Bounds every chain walk, so a corrupt parent loop cannot hang a lookup.
+std::uint64_t chain_limit(const AnalysisData& data) {
+  return data.scopes.size() + data.store().scopes.len() + 1;
 }
-std::uint64_t visible_version(const AnalysisData&, SymbolIndex, ScopeIndex) {
-  platform::invariant_stop("visible_version is not built yet");
+
+std::optional<SymbolIndex> probe(const SymbolMap& map, SymbolNameRef key) {
+  if (map.empty()) return std::nullopt;
+  auto it = map.find(key);
+  if (it == map.end()) return std::nullopt;
+  return it->second;
 }
-std::optional<SymbolIndex> global_symbol_by_name(const AnalysisData&, std::string_view) {
-  platform::invariant_stop("global_symbol_by_name is not built yet");
+
+// The store's globals, probed when a walk passes the file's root scope.
+std::optional<SymbolIndex> probe_store_globals(const AnalysisData& data, SymbolNameRef key) {
+  const PreResolvedGlobals& store = data.store();
+  if (auto hit = probe(store.scope0_symbols, key)) return hit;
+  if (data.frame_xml) return probe(store.framexml_scope0_symbols, key);
+  return std::nullopt;
 }
+
+}  // namespace
+
+std::optional<SymbolIndex> lookup_name(const AnalysisData& data, SymbolNameRef key, ScopeIndex scope, bool exclude,
+                                       SymbolIndex excluded) {
+  ScopeIndex current = scope;
+  for (std::uint64_t steps = chain_limit(data); steps > 0; --steps) {
+    const Scope* s = find_scope(data, current);
+    if (!s) return std::nullopt;
+    if (auto hit = probe(s->symbols, key); hit && !(exclude && *hit == excluded)) return hit;
+    if (current == ScopeIndex(0)) {
+      if (auto hit = probe_store_globals(data, key)) return hit;
+    }
+    if (!s->parent) return std::nullopt;
+    current = *s->parent;
+  }
+  return std::nullopt;
+}
+
+std::optional<SymbolIndex> lookup_name_at(const AnalysisData& data, SymbolNameRef key, ScopeIndex scope,
+                                          TextSize offset) {
+  ScopeIndex current = scope;
+  for (std::uint64_t steps = chain_limit(data); steps > 0; --steps) {
+    const Scope* s = find_scope(data, current);
+    if (!s) return std::nullopt;
+    if (auto hit = probe(s->symbols, key)) {
+      if (hit->is_global() || !data.local_symbols.contains(*hit)) return hit;
+      // A local counts only from its first definition on.
+      const Symbol& symbol = data.symbol(*hit);
+      bool defined = false;
+      TextSize first = 0;
+      for (const SymbolVersion& v : symbol.versions) {
+        if (!defined || v.def.start < first) first = v.def.start;
+        defined = true;
+      }
+      if (defined && offset >= first) return hit;
+    }
+    if (current == ScopeIndex(0)) {
+      if (auto hit = probe_store_globals(data, key)) return hit;
+    }
+    if (!s->parent) return std::nullopt;
+    current = *s->parent;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// The proper ancestors of a file scope, walking only file-local scopes: an id outside
+// the list is recorded once and ends the walk. Kept on the stack up to its size.
+class Ancestors {
+ public:
+  Ancestors(const AnalysisData& data, ScopeIndex of) : data_(data), of_(of) {
+    const Scope* s = data.scopes.find(of.value());
+    std::uint64_t limit = data.scopes.size() + 1;
+    while (s && s->parent && limit-- > 0) {
+      const ScopeIndex parent = *s->parent;
+      if (count_ == ids_.size()) {
+        overflow_ = true;
+        break;
+      }
+      ids_[count_++] = parent;
+      s = data.scopes.find(parent.value());
+    }
+  }
+  bool contains(ScopeIndex id) const {
+    for (std::size_t i = 0; i < count_; ++i)
+      if (ids_[i] == id) return true;
+    return overflow_ && is_proper_ancestor(data_, id, of_);
+  }
+
+  // Whether `ancestor` is met walking from `scope`'s parent outwards.
+  static bool is_proper_ancestor(const AnalysisData& data, ScopeIndex ancestor, ScopeIndex scope) {
+    const Scope* s = data.scopes.find(scope.value());
+    std::uint64_t limit = data.scopes.size() + 1;
+    while (s && s->parent && limit-- > 0) {
+      if (*s->parent == ancestor) return true;
+      s = data.scopes.find(s->parent->value());
+    }
+    return false;
+  }
+
+ private:
+  const AnalysisData& data_;
+  ScopeIndex of_;
+  std::array<ScopeIndex, 48> ids_{};
+  std::size_t count_ = 0;
+  bool overflow_ = false;
+};
+
+}  // namespace
+
+std::uint64_t visible_version(const AnalysisData& data, SymbolIndex symbol, ScopeIndex scope) {
+  if (symbol.is_global()) {
+    const Symbol& s = data.symbol(symbol);
+    return s.versions.empty() ? 0 : s.versions.size() - 1;
+  }
+  const Scope& queried = data.scopes.at(scope.value(), "scope");
+  const Symbol& s = data.symbols.at(symbol.value(), "symbol");
+  if (s.versions.empty()) return 0;
+  const Ancestors outer_scopes(data, scope);
+  const HiddenVersions& hidden = data.hidden_versions;
+  for (std::uint64_t i = s.versions.size(); i-- > 0;) {
+    const SymbolVersion& v = s.versions[i];
+    if (v.scope == scope) return i;
+    if (hidden.active && hidden.start <= v.order && v.order < hidden.end) continue;
+    const bool outer = outer_scopes.contains(v.scope);
+    const bool inner = !outer && Ancestors::is_proper_ancestor(data, scope, v.scope);
+    if (!outer && !inner) continue;
+    if (outer) {
+      if (v.order > queried.version_mark) {
+        const Scope* owner = data.scopes.find(v.scope.value());
+        if (!owner || !owner->is_loop) continue;
+      }
+      return i;
+    }
+    // A refinement made inside a nested block is not visible outside it.
+    if (version_is_refinement(data, symbol, i)) continue;
+    return i;
+  }
+  return 0;
+}
+
+std::optional<SymbolIndex> global_symbol_by_name(const AnalysisData& data, std::string_view name) {
+  const Scope& root = data.scopes.at(0, "root scope");
+  const SymbolNameRef key = SymbolNameRef::name(name);
+  if (auto hit = probe(root.symbols, key)) {
+    if (data.local_symbols.empty() || !data.local_symbols.contains(*hit)) return hit;
+  }
+  return probe(data.store().scope0_symbols, key);
+}
+
 std::optional<TableIndex> shared_global_by_name(const AnalysisData& data, std::string_view name) {
   const PreResolvedGlobals& store = data.store();
-  if (store.scope0_symbols.empty()) return std::nullopt;
-  auto it = store.scope0_symbols.find(SymbolNameRef::name(name));
-  if (it == store.scope0_symbols.end() || !it->second.is_global()) return std::nullopt;
-  const Symbol* symbol = store.symbols.find(it->second.position());
+  auto hit = probe(store.scope0_symbols, SymbolNameRef::name(name));
+  if (!hit || !hit->is_global()) return std::nullopt;
+  const Symbol* symbol = store.symbols.find(hit->position());
   if (!symbol || symbol->versions.empty() || !symbol->versions.back().resolved) return std::nullopt;
   return symbol->versions.back().resolved->table_index();
 }
-std::optional<SymbolIndex> root_symbol_by_name(const AnalysisData&, SymbolNameRef) {
-  platform::invariant_stop("root_symbol_by_name is not built yet");
+
+std::optional<SymbolIndex> root_symbol_by_name(const AnalysisData& data, SymbolNameRef key) {
+  if (!data.scopes.empty()) {
+    if (auto hit = probe(data.scopes[0].symbols, key)) return hit;
+  }
+  return probe(data.store().scope0_symbols, key);
 }
-std::optional<ScopeIndex> position_in_scope_range(const AnalysisData&, TextSize, RangeTie) {
-  platform::invariant_stop("position_in_scope_range is not built yet");
+
+std::optional<ScopeIndex> position_in_scope_range(const AnalysisData& data, TextSize offset, RangeTie tie) {
+  const ScopeRange* best = nullptr;
+  for (const ScopeRange& r : data.scope_ranges) {
+    if (!(r.start <= offset && offset < r.end)) continue;
+    const TextSize width = r.end - r.start;
+    if (!best) {
+      best = &r;
+      continue;
+    }
+    const TextSize best_width = best->end - best->start;
+    if (width < best_width || (width == best_width && tie == RangeTie::Later)) best = &r;
+  }
+  if (!best) return std::nullopt;
+  return best->scope;
 }
 
 }  // namespace orvane::engine::analysis

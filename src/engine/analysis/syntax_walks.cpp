@@ -1,27 +1,125 @@
-// Control-flow and access-chain walks over the syntax tree.
+// Control-flow and access-chain walks over the syntax tree; every recursive step
+// checks the remaining stack.
 #include "engine/analysis/syntax_walks.hpp"
 
-#include "platform/invariant.hpp"
+#include "platform/grow_stack.hpp"
 
 namespace orvane::engine::analysis {
 
-bool block_always_exits(const syntax::SyntaxNode&, const NeverReturns&) {
-  platform::invariant_stop("block_always_exits is not built yet");
+using syntax::AstExpr;
+using syntax::Statement;
+using syntax::SyntaxElement;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+bool block_always_exits(const SyntaxNode& block, const NeverReturns& never_returns) {
+  // A trailing `break` keyword (trivia after it aside) leaves the block.
+  bool last_is_break = false;
+  for (SyntaxElement child : block.children()) {
+    if (child.is_node()) {
+      last_is_break = false;
+    } else if (child.kind() == SyntaxKind::BreakKeyword) {
+      last_is_break = true;
+    } else if (!syntax::is_trivia(child.kind())) {
+      last_is_break = false;
+    }
+  }
+  if (last_is_break) return true;
+  const std::vector<Statement> statements = block.statements();
+  if (statements.empty()) return false;
+  const Statement& last = statements.back();
+  switch (last.kind()) {
+    case Statement::Kind::Return: return true;
+    case Statement::Kind::Call: return never_returns && never_returns(last.node());
+    case Statement::Kind::While:
+    case Statement::Kind::RepeatUntil: return loop_never_ends(last);
+    case Statement::Kind::If: {
+      const auto else_branch = last.node().else_branch();
+      if (!else_branch) return false;
+      const auto else_block = else_branch->block();
+      if (!else_block) return false;
+      for (const SyntaxNode& branch : last.node().if_branches()) {
+        const auto branch_block = branch.block();
+        if (!branch_block) return false;
+        if (!platform::grow_stack([&] { return block_always_exits(*branch_block, never_returns); })) return false;
+      }
+      return platform::grow_stack([&] { return block_always_exits(*else_block, never_returns); });
+    }
+    default: return false;
+  }
 }
-bool loop_never_ends(const syntax::Statement&) {
-  platform::invariant_stop("loop_never_ends is not built yet");
+
+bool loop_never_ends(const Statement& loop) {
+  std::optional<AstExpr> condition;
+  if (loop.kind() == Statement::Kind::While) {
+    condition = loop.node().condition_expression();
+    if (!condition || !expr_is_bool_literal(*condition, true)) return false;
+  } else if (loop.kind() == Statement::Kind::RepeatUntil) {
+    condition = loop.node().first_child_expression();
+    if (!condition || !expr_is_bool_literal(*condition, false)) return false;
+  } else {
+    return false;
+  }
+  const auto body = loop.node().block();
+  return body && !block_has_break(*body);
 }
-bool block_has_break(const syntax::SyntaxNode&) {
-  platform::invariant_stop("block_has_break is not built yet");
+
+bool block_has_break(const SyntaxNode& node) {
+  for (SyntaxElement child : node.children()) {
+    if (child.is_token()) {
+      if (child.kind() == SyntaxKind::BreakKeyword) return true;
+      continue;
+    }
+    switch (child.kind()) {
+      case SyntaxKind::FunctionDefinition:
+      case SyntaxKind::WhileLoop:
+      case SyntaxKind::RepeatUntilLoop:
+      case SyntaxKind::ForCountLoop:
+      case SyntaxKind::ForInLoop: continue;
+      default: break;
+    }
+    const SyntaxNode inner = child.as_node();
+    if (platform::grow_stack([&] { return block_has_break(inner); })) return true;
+  }
+  return false;
 }
-bool expr_is_bool_literal(const syntax::AstExpr&, bool) {
-  platform::invariant_stop("expr_is_bool_literal is not built yet");
+
+bool expr_is_bool_literal(const AstExpr& expr, bool wanted) {
+  if (expr.kind() == AstExpr::Kind::Literal) {
+    const auto value = expr.node().bool_literal_value();
+    return value && *value == wanted;
+  }
+  if (expr.kind() == AstExpr::Kind::Grouped) {
+    const auto inner = expr.node().first_child_expression();
+    return inner && platform::grow_stack([&] { return expr_is_bool_literal(*inner, wanted); });
+  }
+  return false;
 }
-void access_chain_name_tokens(const syntax::SyntaxNode&, std::vector<syntax::SyntaxToken>&) {
-  platform::invariant_stop("access_chain_name_tokens is not built yet");
+
+void access_chain_name_tokens(const SyntaxNode& node, std::vector<syntax::SyntaxToken>& out) {
+  for (SyntaxElement child : node.children()) {
+    if (child.is_token()) {
+      if (child.kind() == SyntaxKind::Name) out.push_back(child.as_token());
+      continue;
+    }
+    const SyntaxKind kind = child.kind();
+    if (kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::BracketAccess) {
+      const SyntaxNode inner = child.as_node();
+      platform::grow_stack([&] { access_chain_name_tokens(inner, out); });
+    }
+  }
 }
-std::optional<model::FunctionIndex> enclosing_function_of_node(const syntax::SyntaxTree&, std::uint32_t, const model::OffsetMap<model::FunctionIndex>&) {
-  platform::invariant_stop("enclosing_function_of_node is not built yet");
+
+std::optional<model::FunctionIndex> enclosing_function_of_node(
+    const syntax::SyntaxTree& tree, std::uint32_t node, const model::OffsetMap<model::FunctionIndex>& functions) {
+  for (auto ancestor = SyntaxNode(&tree, node).parent(); ancestor; ancestor = ancestor->parent()) {
+    if (ancestor->kind() != SyntaxKind::FunctionDefinition) continue;
+    const syntax::TextSize start = ancestor->data().start;
+    auto it = functions.find(start == syntax::kNoStart ? 0 : start);
+    if (it == functions.end()) return std::nullopt;
+    return it->second;
+  }
+  return std::nullopt;
 }
 
 }  // namespace orvane::engine::analysis

@@ -1,0 +1,132 @@
+// Record containers: stable chunked lists, insertion-ordered maps, compact lists,
+// heap-held optionals and build-once cells.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/analysis/model/chunked_vec.hpp"
+#include "engine/analysis/model/compact_list.hpp"
+#include "engine/analysis/model/once_cell.hpp"
+#include "engine/analysis/model/optional_box.hpp"
+#include "engine/analysis/model/ordered_map.hpp"
+#include "engine/analysis/support/guarded.hpp"
+
+namespace orvane::engine::analysis::model {
+namespace {
+
+TEST(ChunkedVecTest, ElementsNeverMoveAsTheListGrows) {
+  ChunkedVec<std::string> list;
+  std::vector<const std::string*> seen;
+  for (int i = 0; i < 5000; ++i) {
+    seen.push_back(&list.emplace_back("item " + std::to_string(i)));
+  }
+  ASSERT_EQ(list.size(), 5000u);
+  for (int i = 0; i < 5000; ++i) {
+    EXPECT_EQ(&list[i], seen[i]);
+    EXPECT_EQ(list[i], "item " + std::to_string(i));
+  }
+  ChunkedVec<std::string> copy = list;
+  EXPECT_EQ(copy, list);
+  EXPECT_NE(&copy[0], &list[0]);
+  ChunkedVec<std::string> moved = std::move(copy);
+  EXPECT_EQ(moved.size(), 5000u);
+  EXPECT_TRUE(copy.empty());  // NOLINT: moved-from is empty by contract
+  EXPECT_EQ(testing::stop_message([&] { return list.at(5000, "item"); }),
+            "item: index 5000 out of range (size 5000)");
+}
+
+TEST(OrderedStringMapTest, InsertionOrderAndStableReferences) {
+  OrderedStringMap<int> map;
+  int* first = map.try_emplace("first", 1).first;
+  for (int i = 0; i < 100; ++i) map.insert_or_assign("k" + std::to_string(i), i);
+  EXPECT_EQ(first, map.find("first"));  // past the scan limit, indexed, still the same entry
+  EXPECT_EQ(*map.find("k42"), 42);
+  EXPECT_FALSE(map.try_emplace("k42", 7).second);
+  map.insert_or_assign("first", 9);
+  EXPECT_EQ(*first, 9);
+  std::vector<std::string> order;
+  for (const auto& [key, value] : map) order.push_back(key);
+  ASSERT_EQ(order.size(), 101u);
+  EXPECT_EQ(order.front(), "first");
+  EXPECT_EQ(order.back(), "k99");
+
+  EXPECT_TRUE(map.erase("k0"));
+  EXPECT_FALSE(map.contains("k0"));
+  EXPECT_EQ(*map.find("k99"), 99);
+  EXPECT_EQ(map.begin()->first, "first");
+
+  OrderedStringMap<int> copy = map;
+  copy.insert_or_assign("k1", -1);
+  EXPECT_EQ(*map.find("k1"), 1);
+  EXPECT_EQ(*copy.find("k1"), -1);
+  // Equality ignores order.
+  OrderedStringMap<int> a, b;
+  a.insert_or_assign("x", 1);
+  a.insert_or_assign("y", 2);
+  b.insert_or_assign("y", 2);
+  b.insert_or_assign("x", 1);
+  EXPECT_EQ(a, b);
+}
+
+TEST(OrderedStringSetTest, FirstEntryIsTheFirstInserted) {
+  OrderedStringSet set;
+  EXPECT_EQ(set.first(), nullptr);
+  EXPECT_TRUE(set.insert("new"));
+  EXPECT_TRUE(set.insert("create"));
+  EXPECT_FALSE(set.insert("new"));
+  EXPECT_EQ(*set.first(), "new");
+  EXPECT_EQ(set.size(), 2u);
+}
+
+TEST(CompactListTest, ValueSemantics) {
+  CompactList<std::uint64_t> list;
+  for (std::uint64_t i = 0; i < 100; ++i) list.push_back(i);
+  CompactList<std::uint64_t> copy = list;
+  copy[0] = 99;
+  EXPECT_EQ(list[0], 0u);
+  EXPECT_EQ(copy.size(), 100u);
+  EXPECT_EQ(list.to_vector().back(), 99u);
+  EXPECT_EQ(sizeof(list), 16u);
+}
+
+TEST(OptionalBoxTest, DeepCopy) {
+  OptionalBox<std::vector<int>> a(std::vector<int>{1, 2});
+  OptionalBox<std::vector<int>> b = a;
+  b->push_back(3);
+  EXPECT_EQ(a->size(), 2u);
+  EXPECT_NE(a, b);
+  b.reset();
+  EXPECT_FALSE(b.has_value());
+  EXPECT_EQ(b, OptionalBox<std::vector<int>>());
+}
+
+TEST(OnceCellTest, BuiltOnceUnderConcurrentFirstUse) {
+  OnceCell<int> cell;
+  std::atomic<int> builds{0};
+  std::vector<std::thread> threads;
+  std::vector<int> seen(8, 0);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      seen[t] = cell.get_or_init([&] {
+        builds.fetch_add(1);
+        return 42;
+      });
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(builds.load(), 1);
+  for (int v : seen) EXPECT_EQ(v, 42);
+  // A copy starts unset; a move keeps the value.
+  OnceCell<int> copy = cell;
+  EXPECT_FALSE(copy.is_set());
+  OnceCell<int> moved = std::move(cell);
+  ASSERT_TRUE(moved.is_set());
+  EXPECT_EQ(*moved.get(), 42);
+  EXPECT_TRUE(testing::stop_message([&] { return cell.get_or_init([] { return 1; }); }));
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::model

@@ -1,0 +1,211 @@
+// Copy-on-write layers over shared bases: LayeredVec, the id-keyed SharedMap, the
+// name-keyed StoreMapView, and grouping store ids by file path.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/analysis/model/group_by_path.hpp"
+#include "engine/analysis/model/layered_vec.hpp"
+#include "engine/analysis/model/shared_map.hpp"
+#include "engine/analysis/model/store_map_view.hpp"
+#include "engine/analysis/support/guarded.hpp"
+#include "engine/analysis/support/test_store_builder.hpp"
+
+namespace orvane::engine::analysis::model {
+namespace {
+
+using testing::stop_message;
+
+TEST(LayeredVecTest, FreshVectorReadsTheBase) {
+  auto v = LayeredVec<int>::from_list({10, 11, 12});
+  EXPECT_EQ(v.len(), 3u);
+  EXPECT_EQ(v.get(1), 11);
+  EXPECT_EQ(v.override_words(), 0u);
+  EXPECT_EQ(v.find(3), nullptr);
+  const auto message = stop_message([&] { return v.get(3); });
+  ASSERT_TRUE(message);
+  EXPECT_NE(message->find("index out of bounds: the len is 3 but the index is 3"), std::string::npos);
+  // The failing caller's position is named, not the vector's.
+  EXPECT_NE(message->find("layered_test.cpp"), std::string::npos);
+}
+
+TEST(LayeredVecTest, EmptyBaseAppendsOnly) {
+  auto v = LayeredVec<int>::from_list({});
+  EXPECT_EQ(v.push(1), 0u);
+  EXPECT_EQ(v.push(2), 1u);
+  v.get_mut(0) = 5;
+  EXPECT_EQ(v.get(0), 5);
+  EXPECT_EQ(v.override_words(), 0u);
+  EXPECT_EQ(v.copy_count(), 0u);
+}
+
+TEST(LayeredVecTest, PushIndexContinuesAfterBaseAndAppended) {
+  auto v = LayeredVec<int>::from_list({0, 1, 2, 3, 4});
+  v.push(5);
+  v.push(6);
+  EXPECT_EQ(v.push(7), 7u);
+  EXPECT_EQ(v.get(7), 7);
+  EXPECT_TRUE(stop_message([&] { return v.get_mut(8); }));
+}
+
+TEST(LayeredVecTest, WritesToASharedBaseMakeOnePrivateCopy) {
+  auto a = LayeredVec<std::string>::from_list({"a", "b", "c"});
+  LayeredVec<std::string> b = a;  // shares the base
+  EXPECT_EQ(a.base_holders(), 2u);
+  b.get_mut(1) = "B";
+  b.get_mut(1) += "!";
+  EXPECT_EQ(b.copy_count(), 1u);
+  EXPECT_TRUE(b.is_overridden(1));
+  EXPECT_EQ(b.get(1), "B!");
+  EXPECT_EQ(a.get(1), "b");
+  // And the other way round.
+  a.get_mut(2) = "C";
+  EXPECT_EQ(b.get(2), "c");
+  EXPECT_EQ(a.get(2), "C");
+}
+
+TEST(LayeredVecTest, SoleHolderChangesTheBaseInPlace) {
+  auto a = LayeredVec<int>::from_list({1, 2, 3});
+  a.get_mut(0) = 100;
+  EXPECT_FALSE(a.is_overridden(0));
+  EXPECT_EQ(a.copy_count(), 0u);
+  LayeredVec<int> later = a;
+  EXPECT_EQ(later.get(0), 100);
+}
+
+TEST(LayeredVecTest, BitsetIsSizedOnceToTheBase) {
+  struct Case {
+    int base_len;
+    std::size_t words;
+  };
+  for (Case c : {Case{130, 3}, Case{128, 2}, Case{1, 1}}) {
+    auto a = LayeredVec<int>::from_list(std::vector<int>(c.base_len, 0));
+    LayeredVec<int> b = a;
+    b.get_mut(c.base_len - 1) = 1;
+    EXPECT_EQ(b.override_words(), c.words) << c.base_len;
+  }
+}
+
+TEST(LayeredVecTest, IterationAndStoredFormFoldCopiesIntoTheBase) {
+  auto a = LayeredVec<int>::from_list({0, 1, 2});
+  LayeredVec<int> b = a;
+  b.get_mut(1) = 10;
+  b.push(3);
+  EXPECT_EQ(b.to_list(), (std::vector<int>{0, 10, 2, 3}));
+  auto reloaded = LayeredVec<int>::from_list(b.to_list());
+  EXPECT_EQ(reloaded.base_len(), 4u);
+  EXPECT_EQ(reloaded.get(1), 10);
+  EXPECT_EQ(reloaded.copy_count(), 0u);
+}
+
+TEST(LayeredVecTest, ClonesOnOtherThreadsReadTheSameBase) {
+  auto a = LayeredVec<int>::from_list(std::vector<int>(1000, 7));
+  std::vector<std::thread> threads;
+  std::atomic<int> sum{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int round = 0; round < 100; ++round) {
+        LayeredVec<int> clone = a;
+        clone.get_mut(round) = 1;  // a private copy: the base is shared
+        sum.fetch_add(clone.get(999));
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(sum.load(), 4 * 100 * 7);
+  EXPECT_EQ(a.get(0), 7);
+  EXPECT_EQ(a.base_holders(), 1u);
+}
+
+TEST(SharedMapTest, OverlayHidesBaseAndCopiesOnWrite) {
+  using Map = SharedMap<TableIndex, StringMap<int>>;
+  Map a = Map::from_map({{TableIndex(2), {{"x", 1}}}, {TableIndex(3), {{"y", 2}}}});
+  Map b = a;
+  EXPECT_EQ(a.get(TableIndex(2))->at("x"), 1);
+  b.get_mut_copy(TableIndex(2))["x"] = 5;
+  b.get_mut_copy(TableIndex(1))["z"] = 9;  // held by neither: starts empty
+  EXPECT_EQ(a.get(TableIndex(2))->at("x"), 1);
+  EXPECT_EQ(b.get(TableIndex(2))->at("x"), 5);
+  EXPECT_EQ(b.get(TableIndex(1))->at("z"), 9);
+  EXPECT_EQ(a.get(TableIndex(1)), nullptr);
+  EXPECT_TRUE(a.overlay().empty());
+  // Overlay {1, 2} over base {2, 3}: three entries, overlay first.
+  EXPECT_EQ(b.size(), 3u);
+  std::vector<std::uint64_t> order;
+  b.for_each([&](TableIndex id, const auto&) { order.push_back(id.value()); });
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order.back(), 3u);
+  EXPECT_EQ(b.to_map().size(), 3u);
+}
+
+TEST(StoreMapViewTest, OverlayAddsReplacesAndHides) {
+  testing::TestStoreBuilder builder;
+  const TableIndex frame = builder.class_table("Frame");
+  builder.class_table("Button");
+  const StoreRef store = builder.build();
+  StoreMapView<TableIndex> view(store, &PreResolvedGlobals::classes);
+  StoreMapView<TableIndex> other(store, &PreResolvedGlobals::classes);
+  EXPECT_EQ(*view.get("Frame"), frame);
+  view.insert("Frame", TableIndex(0));  // the file's own class of that name
+  EXPECT_EQ(*view.get("Frame"), TableIndex(0));
+  EXPECT_EQ(*other.get("Frame"), frame);
+  view.remove("Button");
+  EXPECT_EQ(view.get("Button"), nullptr);
+  view.remove("Nowhere");
+  EXPECT_FALSE(view.overlay().contains("Nowhere"));
+  int seen = 0;
+  view.for_each([&](std::string_view name, TableIndex id) {
+    ++seen;
+    if (name == "Frame") EXPECT_EQ(id, TableIndex(0));
+    EXPECT_NE(name, "Button");
+  });
+  EXPECT_EQ(seen, 1);
+}
+
+TEST(StoreMapViewTest, EmptinessCountsOnlyVisibleEntries) {
+  testing::TestStoreBuilder builder;
+  builder.alias_literals("Mode", {"\"a\""});
+  const StoreRef store = builder.build();
+  StoreMapView<std::vector<std::string>> literals(store, &PreResolvedGlobals::alias_string_literals);
+  EXPECT_FALSE(literals.is_empty());
+  literals.insert("Local", {"x"});
+  literals.remove("Local");
+  EXPECT_EQ(literals.get("Local"), nullptr);
+  literals.remove("Mode");  // hides the store's entry
+  EXPECT_TRUE(literals.is_empty());
+  StoreMapView<core::ValueType> aliases(testing::TestStoreBuilder().build(), &PreResolvedGlobals::aliases);
+  EXPECT_TRUE(aliases.is_empty());
+  aliases.insert("Id", core::ValueType::number());
+  EXPECT_FALSE(aliases.is_empty());
+}
+
+TEST(GroupByPath, IdsKeepTheirOrderPerPath) {
+  using Locations = SharedMap<FunctionIndex, core::ExternalLocation>;
+  const Locations locations = Locations::from_map({{FunctionIndex(1), {"a/b.lua"}},
+                                                   {FunctionIndex(2), {"a\\b.lua"}},
+                                                   {FunctionIndex(3), {"c.lua"}}});
+  auto grouped = shared::group_ids_by_path(std::vector<FunctionIndex>{FunctionIndex(2), FunctionIndex(1),
+                                                                      FunctionIndex(4), FunctionIndex(2)},
+                                           locations);
+  ASSERT_EQ(grouped.size(), 1u);
+  EXPECT_EQ(grouped.at("./a/b.lua"), (std::vector<std::uint64_t>{2, 1, 2}));
+  EXPECT_TRUE(shared::group_ids_by_path(std::vector<FunctionIndex>{}, locations).empty());
+
+  IdSet<FunctionIndex> larger{FunctionIndex(1), FunctionIndex(2), FunctionIndex(3)};
+  IdSet<FunctionIndex> smaller{FunctionIndex(3), FunctionIndex(4)};
+  auto united = shared::group_id_union_by_path(smaller, larger, locations);
+  std::size_t ids = 0;
+  for (const auto& [path, list] : united) ids += list.size();
+  EXPECT_EQ(ids, 3u);  // id 3 once; id 4 has no location
+  EXPECT_EQ(united.at("c.lua"), (std::vector<std::uint64_t>{3}));
+
+  IdMap<SymbolIndex, std::string> sites{{SymbolIndex(7), "x/y.lua"}};
+  auto by_value = shared::group_map_ids_by_path(sites, [](const std::string& p) { return p; });
+  EXPECT_EQ(by_value.at("x//y.lua/"), (std::vector<std::uint64_t>{7}));
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::model

@@ -1,0 +1,321 @@
+// Analysis records: the id split, SymbolName keys, the stored form of each record
+// (through for_each_stored_field), and the expression variants.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/analysis/model/expr.hpp"
+#include "engine/analysis/model/stored_fields.hpp"
+#include "engine/analysis/support/stored_form.hpp"
+#include "syntax/ast.hpp"
+
+namespace orvane::engine::analysis::model {
+namespace {
+
+using core::ValueType;
+using annotations::AnnotationType;
+
+TEST(Ids, SplitAtGlobalBase) {
+  const SymbolIndex last_local(0x0FFFFFFFFFFFFFFFull);
+  EXPECT_FALSE(last_local.is_global());
+  EXPECT_EQ(last_local.position(), 0x0FFFFFFFFFFFFFFFull);
+  const SymbolIndex first_shared(0x1000000000000000ull);
+  EXPECT_TRUE(first_shared.is_global());
+  EXPECT_EQ(first_shared.position(), 0u);
+  EXPECT_EQ(ExprId::global(7).value(), GLOBAL_ID_BASE + 7);
+}
+
+TEST(Ids, MultiplicativeHash) {
+  constexpr std::uint64_t K = 0xf1357aea2e62a9c5ull;
+  EXPECT_EQ(core::hash_id(5), std::rotl(5 * K, 26));
+  EXPECT_EQ(std::hash<TableIndex>{}(TableIndex(5)), std::rotl(5 * K, 26));
+  EXPECT_EQ(core::IdPairHash{}(std::pair{SymbolIndex(3), std::uint64_t{4}}), std::rotl((3 * K + 4) * K, 26));
+  // Consecutive ids do not collide in a small table.
+  std::unordered_set<std::size_t> low_bits;
+  for (std::uint64_t i = 0; i < 64; ++i) low_bits.insert(core::hash_id(i) & 1023);
+  EXPECT_GT(low_bits.size(), 56u);
+}
+
+TEST(SymbolNameKeys, EqualityAndHashAgree) {
+  const FunctionIndex f(3);
+  struct Case {
+    SymbolName a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {SymbolName::name("x"), SymbolName::name("x"), true},
+      {SymbolName::name("x"), SymbolName::name("X"), false},
+      {SymbolName::function_ret(f, 0), SymbolName::function_ret(f, 1), false},
+      {SymbolName::function_ret(f, 0), SymbolName::function_ret(FunctionIndex(4), 0), false},
+      {SymbolName::function_ret(f, 1), SymbolName::function_ret(f, 1), true},
+      {SymbolName::file_return(), SymbolName::file_return(), true},
+      {SymbolName::file_return(), SymbolName::name(""), false},
+      {SymbolName::name("x"), SymbolName::function_ret(f, 0), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.a == c.b, c.equal);
+    EXPECT_EQ(SymbolNameEq{}(c.a, c.b), c.equal);
+    if (c.equal) EXPECT_EQ(SymbolNameHash{}(c.a), SymbolNameHash{}(c.b));
+  }
+  SymbolMap map;
+  map.emplace(SymbolName::name("print"), SymbolIndex(1));
+  map.emplace(SymbolName::function_ret(f, 0), SymbolIndex(2));
+  map.emplace(SymbolName::file_return(), SymbolIndex(3));
+  EXPECT_EQ(map.find(SymbolNameRef::name("print"))->second, SymbolIndex(1));
+  EXPECT_EQ(map.find(SymbolNameRef::function_ret(f, 0))->second, SymbolIndex(2));
+  EXPECT_EQ(map.find(SymbolNameRef::function_ret(f, 1)), map.end());
+  EXPECT_EQ(map.find(SymbolNameRef::file_return())->second, SymbolIndex(3));
+}
+
+// ---- stored form
+
+DefNode def(std::uint32_t start) { return DefNode{start, start + 4, core::NodeId(start / 2)}; }
+
+SymbolVersion full_version() {
+  SymbolVersion v;
+  v.def = def(10);
+  v.source = ExprId(4);
+  v.resolved = ValueType::number();
+  v.alt_types = {ValueType::string(), ValueType::nil()};
+  v.scope = ScopeIndex(2);
+  v.order = 9;
+  v.link = ExprId::global(1);
+  return v;
+}
+
+FieldInfo full_field() {
+  FieldInfo f;
+  f.value_expr = ExprId(1);
+  f.other_exprs = {ExprId(2), ExprId::global(3)};
+  f.visibility = VISIBILITY_PROTECTED;
+  f.ty = ValueType::string();
+  f.signature_text = "fun(): string";
+  f.annotation = AnnotationType::simple("string");
+  f.optional = true;
+  f.name_range = TextRange{3, 7};
+  f.flag_c = 200;
+  f.weak = true;
+  f.description = "unstored";
+  return f;
+}
+
+Function full_function() {
+  Function f;
+  f.def_node = def(20);
+  f.scope = ScopeIndex(1);
+  f.args = {SymbolIndex(1), SymbolIndex(2), SymbolIndex(3)};
+  f.rets = {SymbolIndex(4)};
+  f.return_annotations = {ValueType::number()};
+  f.return_annotations_raw = {AnnotationType::simple("number")};
+  f.return_labels = {std::string("count")};
+  f.return_descriptions = {std::nullopt};
+  core::ResolvedOverload overload;
+  overload.params = {{"x", ValueType::string(), true}};
+  overload.returns = {ValueType::nil()};
+  overload.returns_raw = {core::AnnotationTypeBox(AnnotationType::simple("nil"))};
+  f.overloads = {overload};
+  f.doc = "docs";
+  f.deprecated = true;
+  f.deprecated_message = "use other";
+  f.nodiscard = true;
+  f.noreturn = true;
+  f.generics = {{"T", ValueType::table()}};
+  f.generic_constraints_raw = {{"T", std::string("table")}};
+  f.param_annotations = {AnnotationType::simple("T"), AnnotationType{}};
+  f.param_descriptions = {std::string("first"), std::nullopt};
+  f.defclass = "Made";
+  f.defclass_parent = "Base";
+  f.is_vararg = true;
+  f.vararg_annotation = AnnotationType::simple("any");
+  f.vararg_description = "rest";
+  f.param_optional = {false, true};  // shorter than args: written as it is
+  f.returns_self = true;
+  f.explicit_void_return = true;
+  f.implicit_nil_return = true;
+  f.constructor = true;
+  f.builds_field = BuildsField{1, ValueType::number(), true};
+  f.built_name = 2;
+  f.built_extends = true;
+  f.returns_built = true;
+  f.returns_built_parent = "Parent";
+  f.type_narrows = TypeNarrows{1, 2};
+  f.type_narrows_class = "Widget";
+  f.has_vararg_return = true;
+  f.see = {"Other"};
+  f.flavors = core::FlavorSet(200);
+  f.flavor_guard = core::FlavorSet::retail();
+  f.return_projections = {{0, annotations::UtilityParams{"F"}}, {1, annotations::UtilityReturns{"F", "2"}}};
+  f.vararg_projection = annotations::UtilityParams{"G"};
+  f.event_params = EventParams{"FRAME_EVENT", 1};
+  f.narrows_arg = 1;
+  f.stores_into = 2;
+  f.requires_constraints = {{"T", "table"}};
+  f.returns_self_type_args = std::vector<AnnotationType>{AnnotationType::simple("string")};
+  f.returns_class_name = true;
+  f.returns_enum = true;
+  core::SecretMeta meta;
+  meta.aspects = {"x"};
+  f.secret = core::SecretMetaBox(meta);
+  f.inferred_guard = core::InferredGuard{{core::GuardFact{"v", {}, core::GuardCondition::non_nil()}}, {}};
+  return f;
+}
+
+TableInfo full_table() {
+  TableInfo t;
+  t.fields.insert_or_assign("x", full_field());
+  t.name = "Widget";
+  t.decl_strings = {"see"};
+  t.generic_params = {"T"};
+  t.generic_constraints_raw = {std::string("table")};
+  t.parents = {TableIndex(1), TableIndex::global(2)};
+  t.items = {ExprId(5)};
+  t.key_type = ValueType::string();
+  t.value_type = ValueType::number();
+  t.generic_kv_annotations = KeyValueAnnotations{AnnotationType::simple("K"), AnnotationType::simple("V")};
+  t.field_visibility.insert_or_assign("x", VISIBILITY_PRIVATE);
+  t.call_signature = FunctionIndex(3);
+  t.declared_name_set.insert("new");
+  t.extends = TableIndex(4);
+  t.kind = TABLE_STRING_ENUM;
+  t.key_enum = true;
+  t.paths = {{"a", "b"}};
+  t.base = TableIndex(6);
+  t.builder = 7;
+  t.decl_strings_b = {"when"};
+  t.parent_type_args = {{TableIndex(1), {ValueType::string()}}};
+  t.description = "unstored";
+  t.extra_type = ValueType::boolean();
+  t.item_count = 3;
+  t.count_b = 2;
+  t.is_map_type = t.is_array_type = t.has_declared_fields = t.is_class = true;
+  t.declared_shape = t.stub_mark = t.call_via_metamethod = true;
+  t.open_fields = t.open_shape = t.not_fresh = t.union_value_flag = true;
+  t.marker_flag = t.closed = t.callable = true;
+  return t;
+}
+
+TEST(StoredForm, RecordsWithOnlyStoredFieldsComeBackWhole) {
+  using testing::stored_form_copy;
+  EXPECT_EQ(stored_form_copy(def(1)), def(1));
+  EXPECT_EQ(stored_form_copy(full_version()), full_version());
+
+  Scope scope;
+  scope.parent = ScopeIndex(1);
+  scope.symbols.emplace(SymbolName::name("x"), SymbolIndex(2));
+  scope.symbols.emplace(SymbolName::function_ret(FunctionIndex(0), 1), SymbolIndex(3));
+  scope.version_mark = 5;
+  scope.is_loop = true;
+  EXPECT_EQ(stored_form_copy(scope), scope);
+
+  Symbol symbol;
+  symbol.name = SymbolName::name("x");
+  symbol.scope = ScopeIndex(3);
+  symbol.versions = {full_version(), full_version()};
+  symbol.flag_a = 200;
+  symbol.flag_b = 9;
+  EXPECT_EQ(stored_form_copy(symbol), symbol);
+}
+
+TEST(StoredForm, UnstoredFieldsComeBackEmpty) {
+  using testing::stored_form_copy;
+  Function expected_function = full_function();
+  expected_function.deprecated_message.reset();
+  expected_function.inferred_guard.reset();
+  const Function function_copy = stored_form_copy(full_function());
+  EXPECT_EQ(function_copy, expected_function);
+  EXPECT_TRUE(function_copy.deprecated);
+
+  FieldInfo expected_field = full_field();
+  expected_field.description.reset();
+  EXPECT_EQ(stored_form_copy(full_field()), expected_field);
+
+  // Nested field records lose their unstored members too.
+  TableInfo expected_table = full_table();
+  expected_table.fields.insert_or_assign("x", expected_field);
+  const TableInfo fresh;
+  expected_table.parent_type_args = fresh.parent_type_args;
+  expected_table.description.reset();
+  expected_table.extra_type.reset();
+  expected_table.item_count = expected_table.count_b = 0;
+  expected_table.is_map_type = expected_table.is_array_type = expected_table.has_declared_fields = false;
+  expected_table.is_class = expected_table.declared_shape = expected_table.stub_mark = false;
+  expected_table.call_via_metamethod = expected_table.open_fields = expected_table.open_shape = false;
+  expected_table.not_fresh = expected_table.union_value_flag = expected_table.marker_flag = false;
+  expected_table.closed = expected_table.callable = false;
+  const TableInfo table_copy = stored_form_copy(full_table());
+  EXPECT_EQ(table_copy, expected_table);
+  EXPECT_FALSE(table_copy.fields.find("x")->description);
+}
+
+TEST(StoredForm, FieldNamesAreVisitedInStoredOrder) {
+  std::vector<std::string> names;
+  const TableInfo table = full_table();
+  const Function function = full_function();
+  for_each_stored_field(table, [&](const char* name, const auto&) { names.emplace_back(name); });
+  ASSERT_EQ(names.size(), 20u);
+  EXPECT_EQ(names.front(), "fields");
+  EXPECT_EQ(names[13], "extends");
+  EXPECT_EQ(names.back(), "decl_strings_b");
+  names.clear();
+  for_each_stored_field(function, [&](const char* name, const auto&) { names.emplace_back(name); });
+  ASSERT_EQ(names.size(), 48u);
+  EXPECT_EQ(names[10], "deprecated");
+  EXPECT_EQ(names[11], "nodiscard");
+  EXPECT_EQ(names.back(), "secret");
+}
+
+TEST(Records, CopiesAreDeep) {
+  Function a = full_function();
+  Function b = a;
+  b.secret->aspects.push_back("y");
+  b.inferred_guard->when_true.clear();
+  EXPECT_EQ(a.secret->aspects.size(), 1u);
+  EXPECT_EQ(a.inferred_guard->when_true.size(), 1u);
+  TableInfo t = full_table();
+  TableInfo u = t;
+  u.fields.find("x")->other_exprs.clear();
+  u.generic_kv_annotations->first = AnnotationType::simple("Q");
+  EXPECT_EQ(t.fields.find("x")->other_exprs.size(), 2u);
+  EXPECT_TRUE(t.generic_kv_annotations->first.is_simple("K"));
+}
+
+// ---- expressions
+
+TEST(Exprs, VariantsAndSize) {
+  EXPECT_EQ(Expr().kind(), ExprKind::Unknown);
+  EXPECT_EQ(Expr(Expr::SameAs{ExprId(1)}).kind(), ExprKind::SameAs);
+  EXPECT_EQ(Expr(Expr::BranchMerge{}).kind(), ExprKind::BranchMerge);
+  EXPECT_LE(sizeof(Expr), 64u);
+  Expr::Call call;
+  call.args = {ExprId(1), ExprId(2)};
+  call.arg_ranges = {TextRange{1, 2}, TextRange{3, 4}};
+  call.result_index = 1;
+  Expr copy = Expr(call);
+  ASSERT_NE(copy.as<Expr::Call>(), nullptr);
+  EXPECT_EQ(copy.as<Expr::Call>()->args.size(), 2u);
+  EXPECT_EQ(copy, Expr(call));
+  call.args.push_back(ExprId(3));
+  EXPECT_NE(copy, Expr(call));
+}
+
+TEST(Exprs, OperatorCodesFollowTheSyntaxOperators) {
+  using syntax::SyntaxKind;
+  struct Case {
+    SyntaxKind token;
+    OperatorCode code;
+  };
+  const Case cases[] = {{SyntaxKind::OrKeyword, OperatorCode::Or},     {SyntaxKind::AndKeyword, OperatorCode::And},
+                        {SyntaxKind::LessThan, OperatorCode::Less},     {SyntaxKind::GreaterThanOrEquals, OperatorCode::GreaterEqual},
+                        {SyntaxKind::NotEqualsBoolean, OperatorCode::NotEqual}, {SyntaxKind::EqualsBoolean, OperatorCode::Equal},
+                        {SyntaxKind::DoubleDot, OperatorCode::Concat},  {SyntaxKind::Plus, OperatorCode::Add},
+                        {SyntaxKind::Minus, OperatorCode::Sub},         {SyntaxKind::Modulo, OperatorCode::Mod},
+                        {SyntaxKind::Hat, OperatorCode::Pow}};
+  for (const Case& c : cases) EXPECT_EQ(operator_code(syntax::binary_operator_code(c.token)), c.code);
+  EXPECT_EQ(operator_code(std::optional<syntax::Operator>()), OperatorCode::None);
+  EXPECT_EQ(static_cast<int>(OperatorCode::None), 17);
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::model

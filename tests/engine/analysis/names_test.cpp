@@ -1,0 +1,166 @@
+// Name resolution: lookups through the scope chain and the store, versions visible
+// at a scope, globals by name and the scope at an offset.
+#include <gtest/gtest.h>
+
+#include "engine/analysis/names.hpp"
+#include "engine/analysis/support/context_builder.hpp"
+#include "engine/analysis/versions.hpp"
+
+namespace orvane::engine::analysis {
+namespace {
+
+using core::ValueType;
+using testing::ContextBuilder;
+using testing::TestStoreBuilder;
+
+SymbolNameRef name(std::string_view text) { return SymbolNameRef::name(text); }
+
+struct Fixture {
+  TestStoreBuilder store;
+  SymbolIndex stub_x, stub_frame_only;
+  Fixture() {
+    stub_x = store.global("x");
+    stub_frame_only = store.framexml_global("UIParent");
+  }
+};
+
+TEST(LookupName, InnerDeclarationsShadowOuterOnes) {
+  Fixture f;
+  ContextBuilder b(f.store.build());
+  const ScopeIndex block = b.scope(b.root());
+  const ScopeIndex inner = b.scope(block);
+  const SymbolIndex outer_x = b.local("x", b.root());
+  const SymbolIndex block_x = b.local("x", block);
+  const AnalysisContext& ctx = b.ctx();
+  EXPECT_EQ(lookup_name(ctx, name("x"), inner), block_x);
+  EXPECT_EQ(lookup_name(ctx, name("x"), b.root()), outer_x);
+  // Excluding the innermost hit finds the next scope's, and the root's hit falls to the store.
+  EXPECT_EQ(lookup_name(ctx, name("x"), inner, true, block_x), outer_x);
+  EXPECT_EQ(lookup_name(ctx, name("x"), b.root(), true, outer_x), f.stub_x);
+  EXPECT_EQ(lookup_name(ctx, name("nothing"), inner), std::nullopt);
+  EXPECT_EQ(lookup_name(ctx, name("x"), ScopeIndex(99)), std::nullopt);
+}
+
+TEST(LookupName, StoreGlobalsOnlyThroughTheRootAndFrameXmlOnlyWhenOn) {
+  Fixture f;
+  ContextBuilder b(f.store.build());
+  const ScopeIndex block = b.scope(b.root());
+  EXPECT_EQ(lookup_name(b.ctx(), name("x"), block), f.stub_x);
+  EXPECT_EQ(lookup_name(b.ctx(), name("UIParent"), block), std::nullopt);
+  b.ctx().frame_xml = true;
+  EXPECT_EQ(lookup_name(b.ctx(), name("UIParent"), block), f.stub_frame_only);
+  // A walk through shared scopes never reaches the file's root.
+  Scope shared_scope;
+  TestStoreBuilder with_scope;
+  with_scope.global("x");
+  const ScopeIndex store_scope = with_scope.scope(shared_scope);
+  ContextBuilder c(with_scope.build());
+  EXPECT_EQ(lookup_name(c.ctx(), name("x"), store_scope), std::nullopt);
+  EXPECT_EQ(lookup_name(c.ctx(), name("x"), ScopeIndex::global(9)), std::nullopt);
+}
+
+TEST(LookupNameAt, LocalsCountFromTheirFirstDefinition) {
+  Fixture f;
+  ContextBuilder b(f.store.build());
+  const ScopeIndex block = b.scope(b.root());
+  const SymbolIndex outer = b.local("y", b.root(), std::nullopt, DefNode{5, 6, {}});
+  const SymbolIndex inner = b.local("y", block, std::nullopt, DefNode{40, 41, {}});
+  EXPECT_EQ(lookup_name_at(b.ctx(), name("y"), block, 39), outer);
+  EXPECT_EQ(lookup_name_at(b.ctx(), name("y"), block, 40), inner);
+  const SymbolIndex late_x = b.local("x", block, std::nullopt, DefNode{50, 51, {}});
+  EXPECT_EQ(lookup_name_at(b.ctx(), name("x"), block, 10), f.stub_x);
+  EXPECT_EQ(lookup_name_at(b.ctx(), name("x"), block, 60), late_x);
+  // Globals (not locals) count at any offset.
+  const SymbolIndex g = b.global("g");
+  EXPECT_EQ(lookup_name_at(b.ctx(), name("g"), block, 0), g);
+}
+
+TEST(VisibleVersion, FlowRules) {
+  ContextBuilder b;
+  const ScopeIndex fn = b.scope(b.root());
+  const SymbolIndex x = b.local("x", b.root());  // version 0, before fn was opened? no: after
+  AnalysisContext& ctx = b.ctx();
+  // Version 0 was made after `fn` was opened: an outer version newer than the scope.
+  EXPECT_EQ(visible_version(ctx, x, fn), 0u);  // skipped, nothing else qualifies: 0 anyway
+  const ScopeIndex block = b.scope(b.root());
+  const std::uint64_t in_block = b.assign(x, block, b.constant(ValueType::number()));
+  EXPECT_EQ(visible_version(ctx, x, b.root()), in_block);  // an assignment in a nested block is visible after it
+  const ScopeIndex sibling = b.scope(b.root());
+  EXPECT_EQ(visible_version(ctx, x, sibling), 0u);  // made before the sibling opened: the root's version 0
+  // A refinement made in a nested block is not visible outside.
+  const ScopeIndex guarded = b.scope(b.root());
+  push_non_nil_version(ctx, x, guarded);
+  EXPECT_EQ(visible_version(ctx, x, b.root()), in_block);
+  EXPECT_EQ(visible_version(ctx, x, guarded), 2u);
+}
+
+TEST(VisibleVersion, LoopBodiesSeeLaterOuterAssignments) {
+  ContextBuilder b;
+  const SymbolIndex x = b.local("x", b.root());
+  const ScopeIndex loop = b.scope(b.root(), true);
+  const ScopeIndex body = b.scope(loop);
+  const std::uint64_t late = b.assign(x, loop, b.constant(ValueType::string()));
+  EXPECT_EQ(visible_version(b.ctx(), x, body), late);
+  const ScopeIndex plain = b.scope(b.root());
+  const ScopeIndex plain_body = b.scope(plain);
+  b.assign(x, plain, b.constant(ValueType::nil()));
+  EXPECT_EQ(visible_version(b.ctx(), x, plain_body), 0u);
+}
+
+TEST(VisibleVersion, HiddenRangeSkipsVersionsOfOtherScopes) {
+  ContextBuilder b;
+  const SymbolIndex x = b.local("x", b.root());
+  const ScopeIndex block = b.scope(b.root());
+  const std::uint32_t start = b.ctx().next_version_order;
+  b.assign(x, block, b.constant(ValueType::number()));
+  b.ctx().hidden_versions = HiddenVersions{true, start, b.ctx().next_version_order};
+  EXPECT_EQ(visible_version(b.ctx(), x, b.root()), 0u);
+  EXPECT_EQ(visible_version(b.ctx(), x, block), 1u);  // its own scope's version is never hidden
+}
+
+TEST(VisibleVersion, SharedSymbolsGiveTheirLastVersion) {
+  TestStoreBuilder store;
+  const SymbolIndex g = store.global("g", {ValueType::nil(), ValueType::number(), ValueType::string()});
+  ContextBuilder b(store.build());
+  EXPECT_EQ(visible_version(b.ctx(), g, b.root()), 2u);
+}
+
+TEST(GlobalsByName, TopLevelLocalsAreSkipped) {
+  Fixture f;
+  ContextBuilder b(f.store.build());
+  EXPECT_EQ(global_symbol_by_name(b.ctx(), "x"), f.stub_x);
+  b.local("x", b.root());
+  EXPECT_EQ(global_symbol_by_name(b.ctx(), "x"), f.stub_x);
+  const SymbolIndex g = b.global("g");
+  EXPECT_EQ(global_symbol_by_name(b.ctx(), "g"), g);
+  EXPECT_EQ(global_symbol_by_name(b.ctx(), "UIParent"), std::nullopt);
+  EXPECT_EQ(root_symbol_by_name(b.ctx(), name("g")), g);
+  EXPECT_EQ(root_symbol_by_name(b.ctx(), name("x")), b.ctx().scope(ScopeIndex(0)).symbols.at(SymbolName::name("x")));
+}
+
+TEST(GlobalsByName, SharedGlobalTable) {
+  TestStoreBuilder store;
+  store.global("Lib", {ValueType::table(TableIndex::global(0))});
+  store.global("Fn", {ValueType::function()});
+  store.global("Anon", {ValueType::table()});
+  ContextBuilder b(store.build());
+  EXPECT_EQ(shared_global_by_name(b.ctx(), "Lib"), TableIndex::global(0));
+  EXPECT_EQ(shared_global_by_name(b.ctx(), "Fn"), std::nullopt);
+  EXPECT_EQ(shared_global_by_name(b.ctx(), "Anon"), std::nullopt);
+  EXPECT_EQ(shared_global_by_name(b.ctx(), "None"), std::nullopt);
+}
+
+TEST(ScopeAtOffset, NarrowestRangeWithATieRule) {
+  ContextBuilder b;
+  const ScopeIndex a = b.scope(b.root(), 0, 100);
+  const ScopeIndex first = b.scope(a, 10, 20);
+  const ScopeIndex later = b.scope(a, 10, 20);
+  EXPECT_EQ(position_in_scope_range(b.ctx(), 15), later);
+  EXPECT_EQ(position_in_scope_range(b.ctx(), 15, RangeTie::First), first);
+  EXPECT_EQ(position_in_scope_range(b.ctx(), 20), a);
+  EXPECT_EQ(position_in_scope_range(b.ctx(), 100), std::nullopt);
+  EXPECT_EQ(position_in_scope_range(ContextBuilder().ctx(), 0), std::nullopt);
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis
