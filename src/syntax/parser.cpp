@@ -40,9 +40,7 @@ SyntaxTree Parser::parse_prepared() && {
 
 // ---- token stream ----
 
-const LexToken& Parser::lex_pending() {
-  pending_ = lexer_.next_token();
-  has_pending_ = true;
+void Parser::lex_problem() {
   LexToken& t = pending_;
   switch (t.status) {
     case LexStatus::EndOfInput:
@@ -70,7 +68,6 @@ const LexToken& Parser::lex_pending() {
       error_over("unexpected non-ASCII character", t);
       break;
   }
-  return t;
 }
 
 void Parser::bump_as(SyntaxKind kind) {

@@ -30,7 +30,14 @@ class Parser {
 
   // ---- token stream ----
   const LexToken& peek() { return has_pending_ ? pending_ : lex_pending(); }
-  const LexToken& lex_pending();
+  const LexToken& lex_pending() {
+    pending_ = lexer_.next_token();
+    has_pending_ = true;
+    if (pending_.status != LexStatus::Complete) [[unlikely]] lex_problem();
+    return pending_;
+  }
+  // Reports the pending token's problem, or turns the end of input into the no-token.
+  void lex_problem();
   SyntaxKind peek_kind() { return peek().kind; }
   bool at(SyntaxKind k) { return peek().kind == k; }
   bool at_end() { return peek().kind == kNoToken; }

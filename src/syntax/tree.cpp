@@ -17,9 +17,9 @@ NodeData node_from_record(const NodeRecord& r, SyntaxKind kind) {
 
 }  // namespace
 
-SyntaxTree::SyntaxTree(std::string source, std::vector<NodeRecord> nodes, std::vector<SyntaxKind> node_kinds,
-                       std::vector<TextSize> token_bounds, std::vector<std::uint32_t> token_parents,
-                       std::vector<SyntaxKind> token_kinds, std::vector<ChildEntry> children,
+SyntaxTree::SyntaxTree(std::string source, TreeVector<NodeRecord> nodes, TreeVector<SyntaxKind> node_kinds,
+                       TreeVector<TextSize> token_bounds, TreeVector<std::uint32_t> token_parents,
+                       TreeVector<SyntaxKind> token_kinds, TreeVector<ChildEntry> children,
                        std::vector<SyntaxError> errors, bool kept_arrays)
     : source_(std::move(source)),
       nodes_(std::move(nodes)),
@@ -33,7 +33,7 @@ SyntaxTree::SyntaxTree(std::string source, std::vector<NodeRecord> nodes, std::v
 
 SyntaxTree::SyntaxTree(std::string source, const std::vector<NodeData>& nodes, const std::vector<TokenData>& tokens,
                        std::vector<ChildEntry> children, std::vector<SyntaxError> errors)
-    : source_(std::move(source)), children_(std::move(children)), errors_(std::move(errors)) {
+    : source_(std::move(source)), children_(children.begin(), children.end()), errors_(std::move(errors)) {
   platform::invariant(nodes.size() <= ChildEntry::kMaxIndex && tokens.size() <= ChildEntry::kMaxIndex,
                       "syntax tree too large");
   nodes_.reserve(nodes.size());

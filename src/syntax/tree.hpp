@@ -15,6 +15,7 @@
 #include "platform/invariant.hpp"
 #include "syntax/syntax_kind.hpp"
 #include "syntax/text_range.hpp"
+#include "syntax/tree_vector.hpp"
 
 namespace orvane::syntax {
 
@@ -334,7 +335,7 @@ class SyntaxTree {
     return TokenTable(token_bounds_.data(), token_parents_.data(), token_kinds_.data(),
                       static_cast<std::uint32_t>(token_kinds_.size()));
   }
-  const std::vector<ChildEntry>& children() const { return children_; }
+  const TreeVector<ChildEntry>& children() const { return children_; }
   TokenAtOffset token_at_offset(TextSize offset) const;
 
   NodeData node_data(std::uint32_t index) const;
@@ -349,19 +350,19 @@ class SyntaxTree {
  private:
   friend class TreeBuilder;
   friend void stock_tree_arrays(const SyntaxTree& like);
-  SyntaxTree(std::string source, std::vector<NodeRecord> nodes, std::vector<SyntaxKind> node_kinds,
-             std::vector<TextSize> token_bounds, std::vector<std::uint32_t> token_parents,
-             std::vector<SyntaxKind> token_kinds, std::vector<ChildEntry> children,
+  SyntaxTree(std::string source, TreeVector<NodeRecord> nodes, TreeVector<SyntaxKind> node_kinds,
+             TreeVector<TextSize> token_bounds, TreeVector<std::uint32_t> token_parents,
+             TreeVector<SyntaxKind> token_kinds, TreeVector<ChildEntry> children,
              std::vector<SyntaxError> errors, bool kept_arrays);
 
   std::string source_;
-  std::vector<NodeRecord> nodes_;
-  std::vector<SyntaxKind> node_kinds_;
+  TreeVector<NodeRecord> nodes_;
+  TreeVector<SyntaxKind> node_kinds_;
   // Token i spans token_bounds_[i]..token_bounds_[i + 1]: tokens are contiguous.
-  std::vector<TextSize> token_bounds_;
-  std::vector<std::uint32_t> token_parents_;
-  std::vector<SyntaxKind> token_kinds_;
-  std::vector<ChildEntry> children_;
+  TreeVector<TextSize> token_bounds_;
+  TreeVector<std::uint32_t> token_parents_;
+  TreeVector<SyntaxKind> token_kinds_;
+  TreeVector<ChildEntry> children_;
   std::vector<SyntaxError> errors_;
   // Built into arrays kept from an earlier tree rather than fresh ones.
   bool kept_arrays_ = false;

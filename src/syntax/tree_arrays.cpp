@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -60,6 +61,14 @@ Store& store() {
 }
 
 void keep_locked(Store& s, TreeArrays&& arrays, std::size_t bytes, TreeArrays& evicted) noexcept;
+
+// Writes the first `n` elements (at most the capacity), so that their pages are mapped;
+// growing a tree array leaves its elements unwritten.
+template <class T>
+void write_pages(TreeVector<T>& v, std::size_t n) {
+  v.resize(std::min(n, v.capacity()));
+  std::memset(static_cast<void*>(v.data()), 0, v.size() * sizeof(T));
+}
 
 void clear_all(TreeArrays& a) {
   a.source.clear();
@@ -138,12 +147,12 @@ void stock_tree_arrays(const SyntaxTree& like) {
   // Written up to what the model tree filled: the pages a like text's parse will write.
   TreeArrays a = take_tree_arrays(text_size);
   a.source.resize(text_size);
-  a.nodes.resize(std::min(like.nodes().size(), a.nodes.capacity()));
-  a.node_kinds.resize(std::min(like.nodes().size(), a.node_kinds.capacity()));
-  a.token_bounds.resize(std::min(like.tokens().size() + 1, a.token_bounds.capacity()));
-  a.token_parents.resize(std::min(like.tokens().size(), a.token_parents.capacity()));
-  a.token_kinds.resize(std::min(like.tokens().size(), a.token_kinds.capacity()));
-  a.children.resize(std::min(like.children().size(), a.children.capacity()));
+  write_pages(a.nodes, like.nodes().size());
+  write_pages(a.node_kinds, like.nodes().size());
+  write_pages(a.token_bounds, like.tokens().size() + 1);
+  write_pages(a.token_parents, like.tokens().size());
+  write_pages(a.token_kinds, like.tokens().size());
+  write_pages(a.children, like.children().size());
   recycle_tree_arrays(std::move(a));
 }
 

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "syntax/tree.hpp"
 
@@ -15,12 +14,12 @@ inline constexpr std::size_t kRecycledTextSize = std::size_t{32} << 10;
 
 struct TreeArrays {
   std::string source;
-  std::vector<NodeRecord> nodes;
-  std::vector<SyntaxKind> node_kinds;
-  std::vector<TextSize> token_bounds;
-  std::vector<std::uint32_t> token_parents;
-  std::vector<SyntaxKind> token_kinds;
-  std::vector<ChildEntry> children;
+  TreeVector<NodeRecord> nodes;
+  TreeVector<SyntaxKind> node_kinds;
+  TreeVector<TextSize> token_bounds;
+  TreeVector<std::uint32_t> token_parents;
+  TreeVector<SyntaxKind> token_kinds;
+  TreeVector<ChildEntry> children;
   // A kept set: its pages were written before and need no prefaulting.
   bool kept = false;
 

@@ -30,26 +30,29 @@ constexpr std::size_t kTokenRun = 16384;
 constexpr std::size_t kNodeRun = 4096;
 constexpr std::size_t kChildRun = 16384;
 
-// Moves the array to a buffer of `capacity`, mapping its pages up to `mapped` elements
-// first so that the copy does not fault page by page.
+// Makes room for `want` elements in an array filled up to `filled` and sized to its capacity
+// (growing by half at least, keeping the filled part), and maps the pages they need when
+// `pages` is given. A moved array has its pages mapped before the copy, so that the copy does
+// not fault page by page.
 template <class T>
-void grow(std::vector<T>& v, std::size_t capacity, std::size_t mapped, PagePrefault& pages) {
-  std::vector<T> bigger;
-  bigger.reserve(capacity);
-  advise_huge_pages(bigger);
-  pages.ahead(bigger.data(), std::min(mapped, capacity) * sizeof(T));
-  bigger.insert(bigger.end(), v.begin(), v.end());
-  v.swap(bigger);
-}
-
-// Makes room for `want` elements (growing by half at least) and maps the pages they need.
-template <class T>
-void prepare(std::vector<T>& v, std::size_t want, PagePrefault& pages) {
-  if (v.capacity() < want) {
-    grow(v, std::max(want, v.capacity() + v.capacity() / 2), want, pages);
+void prepare(TreeVector<T>& v, std::size_t filled, std::size_t want, PagePrefault* pages) {
+  if (v.size() < want) {
+    TreeVector<T> bigger;
+    bigger.reserve(std::max(want, v.size() + v.size() / 2));
+    advise_huge_pages(bigger);
+    if (pages != nullptr) pages->ahead(bigger.data(), want * sizeof(T));
+    bigger.resize(bigger.capacity());
+    std::copy_n(v.data(), filled, bigger.data());
+    v.swap(bigger);
     return;
   }
-  pages.ahead(v.data(), want * sizeof(T));
+  if (pages != nullptr) pages->ahead(v.data(), want * sizeof(T));
+}
+
+// The count at which an array of `room` elements needs preparing again; the index limit
+// counts as full, so that reaching it stops in the preparing step.
+std::uint32_t ready_at(std::size_t room) {
+  return static_cast<std::uint32_t>(std::min<std::size_t>(room, ChildEntry::kMaxIndex));
 }
 
 }  // namespace
@@ -65,99 +68,119 @@ TreeBuilder::TreeBuilder(std::string_view text) {
   token_kinds_ = std::move(arrays.token_kinds);
   children_ = std::move(arrays.children);
   kept_arrays_ = arrays.kept;
+  // A few pages of a small text's arrays fault cheaper than the calls that would map them.
+  map_ahead_ = large;
   const bool prefault = large && !arrays.kept;
   advise_huge_pages(source_);
   if (prefault) PagePrefault().ahead(source_.data(), text.size());
   source_.assign(text);
-  pending_.reserve(256);
-  pending_heights_.reserve(256);
   open_.reserve(64);
+  pending_.resize(256);
+  pending_heights_.resize(256);
   advise_huge_pages(token_bounds_);
   advise_huge_pages(token_parents_);
   advise_huge_pages(token_kinds_);
   advise_huge_pages(nodes_);
   advise_huge_pages(children_);
-  if (!large) {
-    // A few pages fault cheaper than the calls that would map them.
-    tokens_ready_ = nodes_ready_ = children_ready_ = SIZE_MAX;
-  } else if (!prefault) {
-    // Kept arrays have their pages: only growing past them needs preparing.
-    tokens_ready_ = std::min(token_kinds_.capacity(), token_parents_.capacity());
-    tokens_ready_ = std::min(tokens_ready_, token_bounds_.capacity() - 1);
-    nodes_ready_ = std::min(nodes_.capacity(), node_kinds_.capacity());
-    children_ready_ = children_.capacity();
+  // Sized to their capacity: each element is written once, as the parse reaches it.
+  nodes_.resize(std::max<std::size_t>(nodes_.capacity(), 1));
+  node_kinds_.resize(std::max<std::size_t>(node_kinds_.capacity(), 1));
+  token_bounds_.resize(std::max<std::size_t>(token_bounds_.capacity(), 2));
+  token_parents_.resize(std::max<std::size_t>(token_parents_.capacity(), 1));
+  token_kinds_.resize(std::max<std::size_t>(token_kinds_.capacity(), 1));
+  children_.resize(std::max<std::size_t>(children_.capacity(), 1));
+  token_bounds_[0] = 0;
+  if (!prefault) {
+    // Small or kept arrays have their pages: only growing past them needs preparing.
+    tokens_ready_ = ready_at(std::min({token_kinds_.size(), token_parents_.size(), token_bounds_.size() - 1}));
+    nodes_ready_ = ready_at(std::min(nodes_.size(), node_kinds_.size()));
+    children_ready_ = ready_at(children_.size());
   }
-  token_bounds_.push_back(0);
 }
 
-void TreeBuilder::misplaced_token(TextSize start, TextSize end) {
-  if (token_kinds_.size() >= ChildEntry::kMaxIndex) platform::invariant_stop("too many tokens for one syntax tree");
+void TreeBuilder::prepare_token(TextSize start, TextSize end) {
+  if (token_count_ >= ChildEntry::kMaxIndex) platform::invariant_stop("too many tokens for one syntax tree");
   if (end < start) platform::invariant_stop("token ends before it starts");
-  if (!token_kinds_.empty()) platform::invariant_stop("tokens must cover the text without gap or overlap");
-  token_bounds_.back() = start;
+  if (start != last_end_) {
+    if (token_count_ != 0) platform::invariant_stop("tokens must cover the text without gap or overlap");
+    token_bounds_[0] = start;
+    last_end_ = start;
+  }
+  if (token_count_ >= tokens_ready_) prepare_tokens(token_count_);
+  if (pending_count_ >= pending_.size()) grow_pending();
 }
 
 void TreeBuilder::prepare_tokens(std::size_t count) {
-  const std::size_t want = count + kTokenRun;
-  prepare(token_bounds_, want + 1, bounds_pages_);
-  prepare(token_parents_, want, token_parent_pages_);
-  prepare(token_kinds_, want, token_kind_pages_);
-  tokens_ready_ = want;
+  const std::size_t want = count + (map_ahead_ ? kTokenRun : 1);
+  prepare(token_bounds_, count + 1, want + 1, map_ahead_ ? &bounds_pages_ : nullptr);
+  prepare(token_parents_, count, want, map_ahead_ ? &token_parent_pages_ : nullptr);
+  prepare(token_kinds_, count, want, map_ahead_ ? &token_kind_pages_ : nullptr);
+  tokens_ready_ = ready_at(map_ahead_ ? want
+                                      : std::min({token_kinds_.size(), token_parents_.size(), token_bounds_.size() - 1}));
 }
 
 void TreeBuilder::prepare_nodes(std::size_t count) {
-  const std::size_t want = count + kNodeRun;
-  prepare(nodes_, want, node_pages_);
-  prepare(node_kinds_, want, node_kind_pages_);
-  nodes_ready_ = want;
+  if (count >= ChildEntry::kMaxIndex) platform::invariant_stop("too many nodes for one syntax tree");
+  const std::size_t want = count + (map_ahead_ ? kNodeRun : 1);
+  prepare(nodes_, count, want, map_ahead_ ? &node_pages_ : nullptr);
+  prepare(node_kinds_, count, want, map_ahead_ ? &node_kind_pages_ : nullptr);
+  nodes_ready_ = ready_at(map_ahead_ ? want : std::min(nodes_.size(), node_kinds_.size()));
 }
 
 void TreeBuilder::prepare_children(std::size_t count) {
-  const std::size_t want = count + kChildRun;
-  prepare(children_, want, children_pages_);
-  children_ready_ = want;
+  const std::size_t want = count + (map_ahead_ ? kChildRun : 0);
+  prepare(children_, child_count_, want, map_ahead_ ? &children_pages_ : nullptr);
+  children_ready_ = map_ahead_ ? static_cast<std::uint32_t>(std::min<std::size_t>(want, UINT32_MAX))
+                               : static_cast<std::uint32_t>(std::min<std::size_t>(children_.size(), UINT32_MAX));
+}
+
+void TreeBuilder::grow_pending() {
+  pending_.resize(pending_.size() * 2);
+  pending_heights_.resize(pending_.size());
 }
 
 std::uint32_t TreeBuilder::new_node(SyntaxKind kind) {
-  const auto index = static_cast<std::uint32_t>(nodes_.size());
-  if (index == ChildEntry::kMaxIndex) [[unlikely]] platform::invariant_stop("too many nodes for one syntax tree");
+  const std::uint32_t index = node_count_;
   if (index >= nodes_ready_) [[unlikely]] prepare_nodes(index);
-  NodeRecord d;
-  if (!open_.empty()) d.parent = open_.back().node;
-  nodes_.push_back(d);
-  node_kinds_.push_back(kind);
+  nodes_[index] = NodeRecord{kNoStart, 0, open_.empty() ? NodeRecord::kNoParent : innermost_, 0, 0};
+  node_kinds_[index] = kind;
+  node_count_ = index + 1;
   return index;
 }
 
 void TreeBuilder::start_node(SyntaxKind kind) {
   const std::uint32_t index = new_node(kind);
-  open_.push_back(OpenNode{index, static_cast<std::uint32_t>(pending_.size()), false});
-}
-
-std::uint32_t TreeBuilder::checkpoint() const {
-  if (open_.empty()) return 0;
-  return static_cast<std::uint32_t>(pending_.size()) - open_.back().base;
+  open_.push_back(OpenNode{index, pending_count_, 0, false});
+  innermost_ = index;
 }
 
 void TreeBuilder::start_node_at(std::uint32_t cp, SyntaxKind kind) {
   const std::uint32_t index = new_node(kind);
   if (open_.empty()) platform::invariant_stop("start_node_at without open node");
   const OpenNode& parent = open_.back();
-  const std::uint32_t count = static_cast<std::uint32_t>(pending_.size()) - parent.base;
+  const std::uint32_t count = pending_count_ - parent.base;
   if (cp > count) platform::index_out_of_range("checkpoint", cp, count);
   const std::uint32_t at = parent.base + cp;
-  for (std::size_t i = at; i < pending_.size(); ++i) {
+  std::uint32_t max_height = 0;
+  for (std::uint32_t i = at; i < pending_count_; ++i) {
     const ChildEntry e = pending_[i];
     if (e.is_token()) {
       token_parents_[e.index()] = index;
     } else {
       nodes_[e.index()].parent = index;
     }
+    max_height = std::max(max_height, pending_heights_[i]);
   }
+  if (pending_count_ >= pending_.size()) grow_pending();
   // The new node takes the place of the adopted run in the parent's list.
-  pending_.insert(pending_.begin() + at, ChildEntry{index, ChildEntry::kNode});
-  pending_heights_.insert(pending_heights_.begin() + at, 1);
-  open_.push_back(OpenNode{index, at + 1, true});
+  std::copy_backward(pending_.data() + at, pending_.data() + pending_count_, pending_.data() + pending_count_ + 1);
+  std::copy_backward(pending_heights_.data() + at, pending_heights_.data() + pending_count_,
+                     pending_heights_.data() + pending_count_ + 1);
+  pending_[at] = ChildEntry{index, ChildEntry::kNode};
+  pending_heights_[at] = 1;
+  ++pending_count_;
+  open_.push_back(OpenNode{index, at + 1, max_height, true});
+  innermost_ = index;
 }
 
 void TreeBuilder::finish_node() {
@@ -165,7 +188,7 @@ void TreeBuilder::finish_node() {
   const OpenNode top = open_.back();
   open_.pop_back();
   const ChildEntry* first = pending_.data() + top.base;
-  const ChildEntry* last = pending_.data() + pending_.size();
+  const ChildEntry* last = pending_.data() + pending_count_;
   const TextSize* bounds = token_bounds_.data();
   const SyntaxKind* token_kinds = token_kinds_.data();
   const NodeRecord* nodes = nodes_.data();
@@ -187,25 +210,31 @@ void TreeBuilder::finish_node() {
       break;
     }
   }
-  std::uint32_t child_height = 0;
-  for (auto h = pending_heights_.begin() + top.base; h != pending_heights_.end(); ++h) child_height = std::max(child_height, *h);
-  const auto count = static_cast<std::uint32_t>(pending_.size() - top.base);
-  if (children_.size() + count > children_ready_) [[unlikely]] prepare_children(children_.size() + count);
+  const std::uint32_t count = pending_count_ - top.base;
+  if (std::uint64_t{child_count_} + count > children_ready_) [[unlikely]] prepare_children(std::size_t{child_count_} + count);
   NodeRecord& d = nodes_[top.node];
   d.start = start;
   d.end = end;
-  d.children_start = static_cast<std::uint32_t>(children_.size());
+  d.children_start = child_count_;
   d.children_len = count;
-  children_.insert(children_.end(), pending_.begin() + top.base, pending_.end());
-  pending_.resize(top.base);
-  pending_heights_.resize(top.base);
+  ChildEntry* out = children_.data() + child_count_;
+  for (std::uint32_t i = 0; i < count; ++i) out[i] = first[i];
+  child_count_ += count;
+  pending_count_ = top.base;
+  const std::uint32_t height = top.max_height + 1;
+  if (open_.empty()) return;
+  OpenNode& parent = open_.back();
+  innermost_ = parent.node;
+  parent.max_height = std::max(parent.max_height, height);
   if (top.started_at_checkpoint) {
     // The entry standing for this node was placed when it opened; it gets its height now.
-    if (top.base > 0 && !open_.empty()) pending_heights_[top.base - 1] = child_height + 1;
-  } else if (!open_.empty()) {
-    pending_.push_back(ChildEntry{top.node, ChildEntry::kNode});
-    pending_heights_.push_back(child_height + 1);
+    pending_heights_[top.base - 1] = height;
+    return;
   }
+  if (pending_count_ >= pending_.size()) grow_pending();
+  pending_[pending_count_] = ChildEntry{top.node, ChildEntry::kNode};
+  pending_heights_[pending_count_] = height;
+  ++pending_count_;
 }
 
 void TreeBuilder::push_error(std::string message, TextSize start, TextSize end) {
@@ -216,14 +245,27 @@ void TreeBuilder::push_not_analyzed_error(std::string message, TextSize start, T
   errors_.push_back(SyntaxError{std::move(message), start, end, true});
 }
 
+TextSize TreeBuilder::last_significant_end() const {
+  for (std::uint32_t i = token_count_; i > 0; --i) {
+    if (!is_trivia(token_kinds_[i - 1])) return token_bounds_[i];
+  }
+  return 0;
+}
+
 std::uint32_t TreeBuilder::max_child_height_from(std::uint32_t cp) const {
   if (open_.empty()) return 0;
   std::uint32_t h = 0;
-  for (std::size_t i = open_.back().base + cp; i < pending_heights_.size(); ++i) h = std::max(h, pending_heights_[i]);
+  for (std::uint32_t i = open_.back().base + cp; i < pending_count_; ++i) h = std::max(h, pending_heights_[i]);
   return h;
 }
 
 SyntaxTree TreeBuilder::finish() && {
+  nodes_.resize(node_count_);
+  node_kinds_.resize(node_count_);
+  token_bounds_.resize(std::size_t{token_count_} + 1);
+  token_parents_.resize(token_count_);
+  token_kinds_.resize(token_count_);
+  children_.resize(child_count_);
   return SyntaxTree(std::move(source_), std::move(nodes_), std::move(node_kinds_), std::move(token_bounds_),
                     std::move(token_parents_), std::move(token_kinds_), std::move(children_), std::move(errors_), kept_arrays_);
 }

@@ -17,35 +17,39 @@ class TreeBuilder {
 
   void start_node(SyntaxKind kind);
   // Child count of the innermost open node (0 when none is open).
-  std::uint32_t checkpoint() const;
+  std::uint32_t checkpoint() const {
+    return open_.empty() ? 0 : pending_count_ - open_.back().base;
+  }
   // Opens a node that adopts the innermost open node's children from `checkpoint` on.
   void start_node_at(std::uint32_t checkpoint, SyntaxKind kind);
   void finish_node();
   // Tokens must follow each other without gap or overlap; the first may start anywhere.
   void push_token(SyntaxKind kind, TextSize start, TextSize end) {
-    const auto index = static_cast<std::uint32_t>(token_kinds_.size());
-    if (start != token_bounds_.back() || end < start || index == ChildEntry::kMaxIndex) [[unlikely]] {
-      misplaced_token(start, end);
+    const std::uint32_t index = token_count_;
+    // One test for the rare cases: the token is misplaced, or the arrays need room.
+    if (start != last_end_ || end < start || index >= tokens_ready_ || pending_count_ >= pending_.size()) [[unlikely]] {
+      prepare_token(start, end);
     }
-    if (index >= tokens_ready_) [[unlikely]] prepare_tokens(index);
-    token_bounds_.push_back(end);
-    token_kinds_.push_back(kind);
-    if (open_.empty()) {
-      token_parents_.push_back(0);
-    } else {
-      token_parents_.push_back(open_.back().node);
-      pending_.push_back(ChildEntry{index, ChildEntry::kToken});
-      pending_heights_.push_back(0);
+    token_bounds_[index + 1] = end;
+    token_kinds_[index] = kind;
+    token_count_ = index + 1;
+    last_end_ = end;
+    if (open_.empty()) [[unlikely]] {
+      token_parents_[index] = 0;
+      return;
     }
-    if (!is_trivia(kind)) last_significant_end_ = end;
+    token_parents_[index] = innermost_;
+    pending_[pending_count_] = ChildEntry{index, ChildEntry::kToken};
+    pending_heights_[pending_count_] = 0;
+    ++pending_count_;
   }
   void push_error(std::string message, TextSize start, TextSize end);
   void push_not_analyzed_error(std::string message, TextSize start, TextSize end);
 
   std::uint32_t open_node_count() const { return static_cast<std::uint32_t>(open_.size()); }
-  std::size_t token_count() const { return token_kinds_.size(); }
+  std::size_t token_count() const { return token_count_; }
   // End of the last significant token pushed (0 before any).
-  TextSize last_significant_end() const { return last_significant_end_; }
+  TextSize last_significant_end() const;
   // Greatest height among the innermost open node's child nodes from `checkpoint` on.
   std::uint32_t max_child_height_from(std::uint32_t checkpoint) const;
 
@@ -54,36 +58,46 @@ class TreeBuilder {
  private:
   struct OpenNode {
     std::uint32_t node;
-    std::uint32_t base;  // where its children start in pending_
+    std::uint32_t base;        // where its children start in pending_
+    std::uint32_t max_height;  // greatest height among its child nodes so far
     bool started_at_checkpoint;
   };
 
-  // The first token may start past 0 (hand-built trees); any later gap or overlap stops.
-  void misplaced_token(TextSize start, TextSize end);
+  // Stops on a misplaced token (the first may start past 0: hand-built trees), else makes room.
+  void prepare_token(TextSize start, TextSize end);
   std::uint32_t new_node(SyntaxKind kind);
   // Room and mapped pages for the next run of tokens, nodes or child entries past `count`.
   void prepare_tokens(std::size_t count);
   void prepare_nodes(std::size_t count);
   void prepare_children(std::size_t count);
+  void grow_pending();
 
   std::string source_;
-  std::vector<NodeRecord> nodes_;
-  std::vector<SyntaxKind> node_kinds_;
-  std::vector<TextSize> token_bounds_;  // one more than tokens: token i ends where i + 1 starts
-  std::vector<std::uint32_t> token_parents_;
-  std::vector<SyntaxKind> token_kinds_;
-  std::vector<ChildEntry> children_;
+  // The tree's arrays are sized to their capacity while building; the counts say how much
+  // is filled, and `finish` cuts the arrays to them.
+  TreeVector<NodeRecord> nodes_;
+  TreeVector<SyntaxKind> node_kinds_;
+  TreeVector<TextSize> token_bounds_;  // one more than tokens: token i ends where i + 1 starts
+  TreeVector<std::uint32_t> token_parents_;
+  TreeVector<SyntaxKind> token_kinds_;
+  TreeVector<ChildEntry> children_;
+  std::uint32_t token_count_ = 0;
+  std::uint32_t node_count_ = 0;
+  std::uint32_t child_count_ = 0;
+  TextSize last_end_ = 0;  // where the next token must start
   std::vector<SyntaxError> errors_;
   std::vector<OpenNode> open_;
-  std::vector<ChildEntry> pending_;
+  std::uint32_t innermost_ = 0;  // the innermost open node, the parent of pushed tokens
+  TreeVector<ChildEntry> pending_;  // sized to its capacity, filled up to pending_count_
   // Height of each pending entry (0 for tokens): the depth limit reads closed child nodes only.
-  std::vector<std::uint32_t> pending_heights_;
-  TextSize last_significant_end_ = 0;
+  TreeVector<std::uint32_t> pending_heights_;
+  std::uint32_t pending_count_ = 0;
   bool kept_arrays_ = false;
-  // Counts at which the next run must be prepared; never reached when the text is small.
-  std::size_t tokens_ready_ = 0;
-  std::size_t nodes_ready_ = 0;
-  std::size_t children_ready_ = 0;
+  bool map_ahead_ = false;  // fresh pages are mapped a run ahead of the fill
+  // Counts at which the next run must be prepared: never past the capacity or the index limit.
+  std::uint32_t tokens_ready_ = 0;
+  std::uint32_t nodes_ready_ = 0;
+  std::uint32_t children_ready_ = 0;
   PagePrefault bounds_pages_, token_parent_pages_, token_kind_pages_;
   PagePrefault node_pages_, node_kind_pages_, children_pages_;
 };
