@@ -1,8 +1,11 @@
 // Lua 5.1 lexer. Follows the reference Lua 5.1 on what it accepts; every byte lands in one token.
 #include "syntax/lexer.hpp"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
+#include "syntax/byte_runs.hpp"
 #include "syntax/unicode.hpp"
 
 namespace orvane::syntax {
@@ -78,48 +81,83 @@ bool valid_numeral(std::string_view s) {
 
 }  // namespace
 
-SyntaxKind keyword_kind(std::string_view s) {
-  using K = SyntaxKind;
-  if (s.size() < 2 || s.size() > 8) return K::Name;
-  // Dispatch on the first letter, then compare the whole word.
-  auto is = [&](const char* w, std::size_t n) { return s.size() == n && std::memcmp(s.data(), w, n) == 0; };
-  switch (s[0]) {
-    case 'a': return is("and", 3) ? K::AndKeyword : K::Name;
-    case 'b': return is("break", 5) ? K::BreakKeyword : K::Name;
-    case 'd': return is("do", 2) ? K::DoKeyword : K::Name;
-    case 'e':
-      if (is("end", 3)) return K::EndKeyword;
-      if (is("else", 4)) return K::ElseKeyword;
-      if (is("elseif", 6)) return K::ElseIfKeyword;
-      return K::Name;
-    case 'f':
-      if (is("function", 8)) return K::FunctionKeyword;
-      if (is("false", 5)) return K::FalseKeyword;
-      if (is("for", 3)) return K::ForKeyword;
-      return K::Name;
-    case 'i':
-      if (is("if", 2)) return K::IfKeyword;
-      if (is("in", 2)) return K::InKeyword;
-      return K::Name;
-    case 'l': return is("local", 5) ? K::LocalKeyword : K::Name;
-    case 'n':
-      if (is("nil", 3)) return K::NilKeyword;
-      if (is("not", 3)) return K::NotKeyword;
-      return K::Name;
-    case 'o': return is("or", 2) ? K::OrKeyword : K::Name;
-    case 'r':
-      if (is("return", 6)) return K::ReturnKeyword;
-      if (is("repeat", 6)) return K::RepeatKeyword;
-      return K::Name;
-    case 't':
-      if (is("then", 4)) return K::ThenKeyword;
-      if (is("true", 4)) return K::TrueKeyword;
-      return K::Name;
-    case 'u': return is("until", 5) ? K::UntilKeyword : K::Name;
-    case 'w': return is("while", 5) ? K::WhileKeyword : K::Name;
-    default: return K::Name;
-  }
+namespace {
+
+// Keywords by a hash of first byte, last byte and length, which keeps the 21 words apart
+// in 64 slots: one probe and one 8-byte compare tell a keyword from a name.
+struct KeywordSlot {
+  std::uint64_t word = 0;  // the keyword's bytes, zero-padded to 8
+  std::uint8_t length = 0;  // 0: empty slot
+  SyntaxKind kind = SyntaxKind::Name;
+};
+
+constexpr unsigned keyword_hash(unsigned char first, unsigned char last, std::size_t length) {
+  return (first + last + 8 * static_cast<unsigned>(length)) & 63u;
 }
+
+constexpr std::uint64_t pack_word(const char* s, std::size_t n) {
+  std::array<char, 8> bytes{};
+  for (std::size_t i = 0; i < n; ++i) bytes[i] = s[i];
+  return std::bit_cast<std::uint64_t>(bytes);
+}
+
+constexpr auto make_keyword_slots() {
+  using K = SyntaxKind;
+  struct Word {
+    std::string_view text;
+    K kind;
+  };
+  constexpr Word words[] = {
+      {"and", K::AndKeyword},       {"break", K::BreakKeyword},   {"do", K::DoKeyword},
+      {"else", K::ElseKeyword},     {"elseif", K::ElseIfKeyword}, {"end", K::EndKeyword},
+      {"false", K::FalseKeyword},   {"for", K::ForKeyword},       {"function", K::FunctionKeyword},
+      {"if", K::IfKeyword},         {"in", K::InKeyword},         {"local", K::LocalKeyword},
+      {"nil", K::NilKeyword},       {"not", K::NotKeyword},       {"or", K::OrKeyword},
+      {"repeat", K::RepeatKeyword}, {"return", K::ReturnKeyword}, {"then", K::ThenKeyword},
+      {"true", K::TrueKeyword},     {"until", K::UntilKeyword},   {"while", K::WhileKeyword},
+  };
+  std::array<KeywordSlot, 64> slots{};
+  for (const Word& w : words) {
+    KeywordSlot& slot = slots[keyword_hash(static_cast<unsigned char>(w.text.front()),
+                                           static_cast<unsigned char>(w.text.back()), w.text.size())];
+    if (slot.length != 0) throw "keyword hash collision";  // stops the constant evaluation
+    slot = KeywordSlot{pack_word(w.text.data(), w.text.size()), static_cast<std::uint8_t>(w.text.size()), w.kind};
+  }
+  return slots;
+}
+constexpr auto kKeywordSlots = make_keyword_slots();
+
+// Masks keeping the first n bytes of a packed word, whatever the byte order.
+constexpr auto make_prefix_masks() {
+  std::array<std::uint64_t, 9> masks{};
+  for (std::size_t n = 0; n <= 8; ++n) {
+    std::array<unsigned char, 8> bytes{};
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = 0xFF;
+    masks[n] = std::bit_cast<std::uint64_t>(bytes);
+  }
+  return masks;
+}
+constexpr auto kPrefixMasks = make_prefix_masks();
+
+// The kind of the name at s[0, n); `readable` bytes may be read from s (at least n).
+inline SyntaxKind name_kind(const char* s, std::size_t n, std::size_t readable) {
+  if (n < 2 || n > 8) return SyntaxKind::Name;
+  const KeywordSlot& slot = kKeywordSlots[keyword_hash(static_cast<unsigned char>(s[0]),
+                                                       static_cast<unsigned char>(s[n - 1]), n)];
+  if (slot.length != n) return SyntaxKind::Name;
+  std::uint64_t word = 0;
+  if (readable >= 8) {
+    std::memcpy(&word, s, 8);
+    word &= kPrefixMasks[n];
+  } else {
+    std::memcpy(&word, s, n);
+  }
+  return word == slot.word ? slot.kind : SyntaxKind::Name;
+}
+
+}  // namespace
+
+SyntaxKind keyword_kind(std::string_view s) { return name_kind(s.data(), s.size(), s.size()); }
 
 int Lexer::long_bracket_level(TextSize at) const {
   // text_[at] == '['
@@ -164,6 +202,7 @@ std::uint32_t Lexer::lex_string(TextSize start, char quote) {
   TextSize i = start + 1;
   LexStatus status = LexStatus::Complete;
   while (true) {
+    i = byte_runs::string_stop(p, i, len_, quote);
     if (i >= len_) {
       cursor_ = len_;
       return pack(SyntaxKind::String, LexStatus::UnterminatedString);
@@ -200,7 +239,6 @@ std::uint32_t Lexer::lex_string(TextSize start, char quote) {
       ++i;
       continue;
     }
-    ++i;
   }
 }
 
@@ -267,14 +305,7 @@ std::uint32_t Lexer::lex_dash(TextSize start) {
                                       : (nested ? LexStatus::NestedLongBracket : LexStatus::Complete));
     }
   }
-  TextSize i = after;
-  if (const void* nl = std::memchr(p + i, '\n', len_ - i)) {
-    const TextSize end = static_cast<TextSize>(static_cast<const char*>(nl) - p);
-    while (i < end && p[i] != '\r') ++i;
-  } else {
-    while (i < len_ && p[i] != '\r') ++i;
-  }
-  cursor_ = i;
+  cursor_ = byte_runs::line_end(p, after, len_);
   return pack(K::Comment);
 }
 
@@ -292,10 +323,7 @@ std::uint32_t Lexer::lex_square(TextSize start) {
 
 std::uint32_t Lexer::lex_shebang() {
   // A first line starting with `#` (a shebang) is skipped by the Lua loader.
-  const char* p = text_.data();
-  TextSize i = 1;
-  while (i < len_ && p[i] != '\n' && p[i] != '\r') ++i;
-  cursor_ = i;
+  cursor_ = byte_runs::line_end(text_.data(), 1, len_);
   return pack(SyntaxKind::Comment);
 }
 
@@ -315,17 +343,13 @@ std::uint32_t Lexer::scan(TextSize start) {
   auto next_is = [&](char ch) { return start + 1 < len_ && p[start + 1] == ch; };
 
   switch (c) {
-    case ' ': case '\t': case 0x0B: case 0x0C: {
-      TextSize i = start + 1;
-      while (i < len_ && (kClasses.v[static_cast<unsigned char>(p[i])] & kSpace)) ++i;
-      cursor_ = i;
+    case ' ': case '\t': case 0x0B: case 0x0C:
+      cursor_ = byte_runs::blank_end(p, start + 1, len_);
       return pack(K::Whitespace);
-    }
     case 'a' ... 'z': case 'A' ... 'Z': case '_': {
-      TextSize i = start + 1;
-      while (i < len_ && is_ident(static_cast<unsigned char>(p[i]))) ++i;
+      const TextSize i = byte_runs::ident_end(p, start + 1, len_);
       cursor_ = i;
-      return pack(keyword_kind(std::string_view(p + start, i - start)));
+      return pack(name_kind(p + start, i - start, len_ - start));
     }
     case '0' ... '9':
       return lex_number(start);

@@ -38,115 +38,6 @@ SyntaxTree Parser::parse_prepared() && {
   return std::move(b_).finish();
 }
 
-// ---- token stream ----
-
-void Parser::lex_problem() {
-  LexToken& t = pending_;
-  switch (t.status) {
-    case LexStatus::EndOfInput:
-      t.start = t.end = len_;
-      t.kind = kNoToken;
-      break;
-    case LexStatus::Complete:
-      break;
-    case LexStatus::UnterminatedString:
-      error_over("unterminated string", t);
-      break;
-    case LexStatus::UnterminatedComment:
-      error_over("unterminated comment, expected closing `]]`", t.start, len_);
-      break;
-    case LexStatus::MalformedNumber:
-      error_over("malformed number `" + token_text(t) + "`", t);
-      break;
-    case LexStatus::EscapeTooLarge:
-      error_over("escape sequence too large", t);
-      break;
-    case LexStatus::NestedLongBracket:
-      error_over("nesting of [[...]] is deprecated", t);
-      break;
-    case LexStatus::NonAscii:
-      error_over("unexpected non-ASCII character", t);
-      break;
-  }
-}
-
-void Parser::bump_as(SyntaxKind kind) {
-  const LexToken& t = peek();
-  if (t.kind == kNoToken) return;
-  b_.push_token(kind, t.start, t.end);
-  has_pending_ = false;
-}
-
-void Parser::skip_trivia() {
-  while (is_trivia(peek().kind)) bump();
-}
-
-bool Parser::skip_trivia_noting_newline() {
-  bool newline = false;
-  for (;;) {
-    const LexToken& t = peek();
-    if (!is_trivia(t.kind)) return newline;
-    if (t.kind == K::Newline) {
-      newline = true;
-    } else if (t.kind == K::Comment && !newline) {
-      const std::string_view s = text_.substr(t.start, t.end - t.start);
-      newline = s.find_first_of("\r\n") != std::string_view::npos;
-    }
-    bump();
-  }
-}
-
-bool Parser::eat(SyntaxKind kind) {
-  skip_trivia();
-  if (peek().kind != kind) return false;
-  bump();
-  return true;
-}
-
-void Parser::hold() {
-  const LexToken& t = peek();
-  if (t.kind == kNoToken) return;
-  held_.push_back(t);
-  has_pending_ = false;
-}
-
-void Parser::hold_trivia(bool whitespace_only) {
-  for (;;) {
-    const K k = peek().kind;
-    if (whitespace_only ? k != K::Whitespace : !is_trivia(k)) return;
-    hold();
-  }
-}
-
-void Parser::push_held_range(std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to; ++i) b_.push_token(held_[i].kind, held_[i].start, held_[i].end);
-  held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(from), held_.begin() + static_cast<std::ptrdiff_t>(to));
-}
-
-SyntaxKind Parser::look_ahead_kind() {
-  peek();
-  Lexer copy = lexer_;
-  for (;;) {
-    const LexToken t = copy.next_token();
-    if (t.status == LexStatus::EndOfInput) return kNoToken;
-    if (!is_trivia(t.kind)) return t.kind;
-  }
-}
-
-TextSize Parser::next_pos() {
-  const LexToken& t = peek();
-  return t.kind == kNoToken ? len_ : t.start;
-}
-
-void Parser::error_at_next(std::string message) {
-  const TextSize p = next_pos();
-  b_.push_error(std::move(message), p, p);
-}
-
-void Parser::error_over(std::string message, TextSize start, TextSize end) {
-  b_.push_error(std::move(message), start, end);
-}
-
 // ---- blocks ----
 
 void Parser::parse_block(SyntaxKind terminator) {
@@ -390,7 +281,7 @@ void Parser::parse_if_branch() {
 void Parser::parse_for() {
   const LexToken kw = peek();
   hold();
-  hold_trivia(false);
+  hold_trivia();
   if (!at(K::Name)) {
     b_.start_node(K::ForCountLoop);
     push_held();
@@ -404,12 +295,12 @@ void Parser::parse_for() {
     b_.finish_node();
     return;
   }
-  const std::size_t name_at = held_.size();
+  const std::uint32_t name_at = pos_;
   hold();
-  hold_trivia(false);
+  hold_trivia();
   if (!at(K::Assign)) {
     b_.start_node(K::ForInLoop);
-    push_held_range(0, name_at);
+    push_held_until(name_at);
     b_.start_node(K::NameList);
     push_held();
     for (;;) {
@@ -502,7 +393,7 @@ void Parser::parse_function_statement() {
 void Parser::parse_local() {
   const LexToken kw = peek();
   hold();
-  hold_trivia(false);
+  hold_trivia();
   const LexToken next = peek();
   if (next.kind == K::Name) {
     b_.start_node(K::LocalAssignStatement);

@@ -160,7 +160,7 @@ SyntaxKind Parser::parse_suffixes(SyntaxKind kind, bool literal_base) {
     switch (t.kind) {
       case K::Dot: {
         hold();
-        hold_trivia(false);
+        hold_trivia();
         if (!at(K::Name)) {
           push_held();
           error_at_next("expected name after `.`");

@@ -29,37 +29,65 @@ class Parser {
   };
 
   // ---- token stream ----
-  const LexToken& peek() { return has_pending_ ? pending_ : lex_pending(); }
-  const LexToken& lex_pending() {
-    pending_ = lexer_.next_token();
-    has_pending_ = true;
-    if (pending_.status != LexStatus::Complete) [[unlikely]] lex_problem();
-    return pending_;
+  // Tokens are lexed a run ahead straight into the tree's token columns. The token at `pos_`
+  // is the pending one; tokens from the builder's count up to it are held (taken off the
+  // stream, not yet placed). A token's lexing problem is reported when it is first looked at.
+  SyntaxKind peek_kind() {
+    if (pos_ >= ready_) [[unlikely]] reach();
+    return kinds_[pos_];
   }
-  // Reports the pending token's problem, or turns the end of input into the no-token.
-  void lex_problem();
-  SyntaxKind peek_kind() { return peek().kind; }
-  bool at(SyntaxKind k) { return peek().kind == k; }
-  bool at_end() { return peek().kind == kNoToken; }
+  LexToken peek() {
+    const SyntaxKind k = peek_kind();
+    return LexToken{bounds_[pos_], bounds_[pos_ + 1], k, LexStatus::Complete};
+  }
+  bool at(SyntaxKind k) { return peek_kind() == k; }
+  bool at_end() { return peek_kind() == kNoToken; }
   void bump() {
-    const LexToken& t = peek();
-    if (t.kind == kNoToken) return;
-    b_.push_token(t.kind, t.start, t.end);
-    has_pending_ = false;
+    if (peek_kind() == kNoToken) return;
+    place_pending();
   }
-  void bump_as(SyntaxKind kind);
-  void skip_trivia();
+  void bump_as(SyntaxKind kind) {
+    if (peek_kind() == kNoToken) return;
+    kinds_[pos_] = kind;
+    place_pending();
+  }
+  void place_pending() {
+    if (b_.token_count() != pos_) [[unlikely]] placed_while_holding();
+    b_.push_lexed();
+    ++pos_;
+  }
+  [[noreturn, gnu::cold]] static void placed_while_holding();
+  // Makes the token at `pos_` readable: lexes ahead when needed and reports its problem.
+  void reach();
+  // Lexes the next run of tokens; past the last one stands the no-token, at the text's end.
+  void lex_ahead();
+  void report_problem(LexStatus status, const LexToken& t);
+  void skip_trivia() {
+    if (is_trivia(peek_kind())) skip_trivia_run();
+  }
+  void skip_trivia_run();
   // Skips trivia; true when a line break was among it.
   bool skip_trivia_noting_newline();
-  bool eat(SyntaxKind kind);
-  // Takes the current token off the stream into the held list.
-  void hold();
-  void hold_trivia(bool whitespace_only);
-  void push_held() { push_held_range(0, held_.size()); }
-  void push_held_range(std::size_t from, std::size_t to);
-  // The first significant kind after the pending token, read on a copy of the lexer.
+  bool eat(SyntaxKind kind) {
+    skip_trivia();
+    if (peek_kind() != kind) return false;
+    bump();
+    return true;
+  }
+  // Takes the current token off the stream, holding it back from the tree.
+  void hold() {
+    if (peek_kind() == kNoToken) return;
+    ++pos_;
+  }
+  void hold_trivia();
+  // Places the held tokens before token `end`, or all of them.
+  void push_held_until(std::uint32_t end) {
+    while (b_.token_count() < end) b_.push_lexed();
+  }
+  void push_held() { push_held_until(pos_); }
+  // The first significant kind after the pending token.
   SyntaxKind look_ahead_kind();
-  TextSize next_pos();
+  TextSize next_pos() { return peek().start; }
   void error_at_next(std::string message);
   void error_over(std::string message, TextSize start, TextSize end);
   void error_over(std::string message, const LexToken& t) { error_over(std::move(message), t.start, t.end); }
@@ -103,13 +131,25 @@ class Parser {
   bool skip_unanalyzed_expression(SkipMode mode);
   bool over_length_limit(std::uint32_t checkpoint) const;
 
+  struct LexProblem {
+    std::uint32_t token;
+    LexStatus status;
+  };
+
   TreeBuilder b_;
   std::string_view text_;
   TextSize len_;
   Lexer lexer_;
-  LexToken pending_{};
-  bool has_pending_ = false;
-  std::vector<LexToken> held_;
+  // The builder's token columns, lexed up to `lexed_` (and the no-token there once `lexed_all_`).
+  TextSize* bounds_ = nullptr;
+  SyntaxKind* kinds_ = nullptr;
+  std::uint32_t lexed_ = 0;
+  bool lexed_all_ = false;
+  std::uint32_t pos_ = 0;
+  // Tokens below this are lexed and have no unreported problem: peeking them needs no work.
+  std::uint32_t ready_ = 0;
+  std::vector<LexProblem> problems_;  // in token order
+  std::size_t next_problem_ = 0;
   std::vector<FunctionScope> functions_;
 };
 

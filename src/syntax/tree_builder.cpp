@@ -30,10 +30,9 @@ constexpr std::size_t kTokenRun = 16384;
 constexpr std::size_t kNodeRun = 4096;
 constexpr std::size_t kChildRun = 16384;
 
-// Makes room for `want` elements in an array filled up to `filled` and sized to its capacity
-// (growing by half at least, keeping the filled part), and maps the pages they need when
-// `pages` is given. A moved array has its pages mapped before the copy, so that the copy does
-// not fault page by page.
+// Makes room for `want` elements in an array sized to its capacity (growing by half at least,
+// keeping the first `filled` elements), and maps the pages they need when `pages` is given. A
+// moved array has its pages mapped before the copy, so that the copy does not fault page by page.
 template <class T>
 void prepare(TreeVector<T>& v, std::size_t filled, std::size_t want, PagePrefault* pages) {
   if (v.size() < want) {
@@ -42,7 +41,7 @@ void prepare(TreeVector<T>& v, std::size_t filled, std::size_t want, PagePrefaul
     advise_huge_pages(bigger);
     if (pages != nullptr) pages->ahead(bigger.data(), want * sizeof(T));
     bigger.resize(bigger.capacity());
-    std::copy_n(v.data(), filled, bigger.data());
+    std::copy_n(v.data(), std::min(filled, v.size()), bigger.data());
     v.swap(bigger);
     return;
   }
@@ -74,7 +73,7 @@ TreeBuilder::TreeBuilder(std::string_view text) {
   advise_huge_pages(source_);
   if (prefault) PagePrefault().ahead(source_.data(), text.size());
   source_.assign(text);
-  open_.reserve(64);
+  open_.resize(64);
   pending_.resize(256);
   pending_heights_.resize(256);
   advise_huge_pages(token_bounds_);
@@ -101,13 +100,11 @@ TreeBuilder::TreeBuilder(std::string_view text) {
 void TreeBuilder::prepare_token(TextSize start, TextSize end) {
   if (token_count_ >= ChildEntry::kMaxIndex) platform::invariant_stop("too many tokens for one syntax tree");
   if (end < start) platform::invariant_stop("token ends before it starts");
-  if (start != last_end_) {
+  if (start != token_bounds_[token_count_]) {
     if (token_count_ != 0) platform::invariant_stop("tokens must cover the text without gap or overlap");
     token_bounds_[0] = start;
-    last_end_ = start;
   }
   if (token_count_ >= tokens_ready_) prepare_tokens(token_count_);
-  if (pending_count_ >= pending_.size()) grow_pending();
 }
 
 void TreeBuilder::prepare_tokens(std::size_t count) {
@@ -142,7 +139,7 @@ void TreeBuilder::grow_pending() {
 std::uint32_t TreeBuilder::new_node(SyntaxKind kind) {
   const std::uint32_t index = node_count_;
   if (index >= nodes_ready_) [[unlikely]] prepare_nodes(index);
-  nodes_[index] = NodeRecord{kNoStart, 0, open_.empty() ? NodeRecord::kNoParent : innermost_, 0, 0};
+  nodes_[index] = NodeRecord{kNoStart, 0, open_count_ == 0 ? NodeRecord::kNoParent : innermost_, 0, 0};
   node_kinds_[index] = kind;
   node_count_ = index + 1;
   return index;
@@ -150,17 +147,40 @@ std::uint32_t TreeBuilder::new_node(SyntaxKind kind) {
 
 void TreeBuilder::start_node(SyntaxKind kind) {
   const std::uint32_t index = new_node(kind);
-  open_.push_back(OpenNode{index, pending_count_, 0, false});
+  push_open(OpenNode{index, pending_count_, 0, token_count_, kNoStart, 0, false});
   innermost_ = index;
 }
 
 void TreeBuilder::start_node_at(std::uint32_t cp, SyntaxKind kind) {
   const std::uint32_t index = new_node(kind);
-  if (open_.empty()) platform::invariant_stop("start_node_at without open node");
-  const OpenNode& parent = open_.back();
+  if (open_count_ == 0) platform::invariant_stop("start_node_at without open node");
+  const OpenNode& parent = open_[open_count_ - 1];
   const std::uint32_t count = pending_count_ - parent.base;
   if (cp > count) platform::index_out_of_range("checkpoint", cp, count);
   const std::uint32_t at = parent.base + cp;
+  // Children stand in text order: the range runs from the first significant one to the last.
+  const ChildEntry* first = pending_.data() + at;
+  const ChildEntry* last = pending_.data() + pending_count_;
+  const TextSize* bounds = token_bounds_.data();
+  const SyntaxKind* token_kinds = token_kinds_.data();
+  const NodeRecord* nodes = nodes_.data();
+  TextSize start = kNoStart;
+  TextSize end = 0;
+  for (const ChildEntry* e = first; e != last; ++e) {
+    const std::uint32_t i = e->index();
+    if (e->is_token() ? !is_trivia(token_kinds[i]) : nodes[i].start != kNoStart) {
+      start = e->is_token() ? bounds[i] : nodes[i].start;
+      break;
+    }
+  }
+  for (const ChildEntry* e = last; start != kNoStart && e != first;) {
+    --e;
+    const std::uint32_t i = e->index();
+    if (e->is_token() ? !is_trivia(token_kinds[i]) : nodes[i].start != kNoStart) {
+      end = e->is_token() ? bounds[i + 1] : nodes[i].end;
+      break;
+    }
+  }
   std::uint32_t max_height = 0;
   for (std::uint32_t i = at; i < pending_count_; ++i) {
     const ChildEntry e = pending_[i];
@@ -179,36 +199,27 @@ void TreeBuilder::start_node_at(std::uint32_t cp, SyntaxKind kind) {
   pending_[at] = ChildEntry{index, ChildEntry::kNode};
   pending_heights_[at] = 1;
   ++pending_count_;
-  open_.push_back(OpenNode{index, at + 1, max_height, true});
+  push_open(OpenNode{index, at + 1, max_height, token_count_, start, end, true});
   innermost_ = index;
 }
 
 void TreeBuilder::finish_node() {
-  if (open_.empty()) platform::invariant_stop("finish_node without matching start_node");
-  const OpenNode top = open_.back();
-  open_.pop_back();
-  const ChildEntry* first = pending_.data() + top.base;
-  const ChildEntry* last = pending_.data() + pending_count_;
-  const TextSize* bounds = token_bounds_.data();
-  const SyntaxKind* token_kinds = token_kinds_.data();
-  const NodeRecord* nodes = nodes_.data();
-  // Children stand in text order: the range runs from the first significant one to the last.
-  TextSize start = kNoStart;
-  TextSize end = 0;
-  for (const ChildEntry* e = first; e != last; ++e) {
-    const std::uint32_t i = e->index();
-    if (e->is_token() ? !is_trivia(token_kinds[i]) : nodes[i].start != kNoStart) {
-      start = e->is_token() ? bounds[i] : nodes[i].start;
-      break;
-    }
-  }
-  for (const ChildEntry* e = last; start != kNoStart && e != first;) {
-    --e;
-    const std::uint32_t i = e->index();
-    if (e->is_token() ? !is_trivia(token_kinds[i]) : nodes[i].start != kNoStart) {
-      end = e->is_token() ? bounds[i + 1] : nodes[i].end;
-      break;
-    }
+  if (open_count_ == 0) platform::invariant_stop("finish_node without matching start_node");
+  // Read field by field: a copy of the whole record would load wider than the stores that
+  // wrote it just before, which stalls the load.
+  const OpenNode& top = open_[--open_count_];
+  // The tokens placed since it opened are the rest of its subtree, in text order.
+  TextSize start = top.adopted_start;
+  TextSize end = top.adopted_end;
+  const SyntaxKind* kinds = token_kinds_.data();
+  const std::uint32_t placed = token_count_;
+  std::uint32_t i = top.first_token;
+  while (i < placed && is_trivia(kinds[i])) ++i;
+  if (i < placed) {
+    if (start == kNoStart) start = token_bounds_[i];
+    std::uint32_t j = placed - 1;
+    while (is_trivia(kinds[j])) --j;
+    end = token_bounds_[j + 1];
   }
   const std::uint32_t count = pending_count_ - top.base;
   if (std::uint64_t{child_count_} + count > children_ready_) [[unlikely]] prepare_children(std::size_t{child_count_} + count);
@@ -217,13 +228,14 @@ void TreeBuilder::finish_node() {
   d.end = end;
   d.children_start = child_count_;
   d.children_len = count;
+  const ChildEntry* first = pending_.data() + top.base;
   ChildEntry* out = children_.data() + child_count_;
-  for (std::uint32_t i = 0; i < count; ++i) out[i] = first[i];
+  for (std::uint32_t c = 0; c < count; ++c) out[c] = first[c];
   child_count_ += count;
   pending_count_ = top.base;
   const std::uint32_t height = top.max_height + 1;
-  if (open_.empty()) return;
-  OpenNode& parent = open_.back();
+  if (open_count_ == 0) return;
+  OpenNode& parent = open_[open_count_ - 1];
   innermost_ = parent.node;
   parent.max_height = std::max(parent.max_height, height);
   if (top.started_at_checkpoint) {
@@ -253,9 +265,9 @@ TextSize TreeBuilder::last_significant_end() const {
 }
 
 std::uint32_t TreeBuilder::max_child_height_from(std::uint32_t cp) const {
-  if (open_.empty()) return 0;
+  if (open_count_ == 0) return 0;
   std::uint32_t h = 0;
-  for (std::uint32_t i = open_.back().base + cp; i < pending_count_; ++i) h = std::max(h, pending_heights_[i]);
+  for (std::uint32_t i = open_[open_count_ - 1].base + cp; i < pending_count_; ++i) h = std::max(h, pending_heights_[i]);
   return h;
 }
 

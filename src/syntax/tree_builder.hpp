@@ -18,7 +18,7 @@ class TreeBuilder {
   void start_node(SyntaxKind kind);
   // Child count of the innermost open node (0 when none is open).
   std::uint32_t checkpoint() const {
-    return open_.empty() ? 0 : pending_count_ - open_.back().base;
+    return open_count_ == 0 ? 0 : pending_count_ - open_[open_count_ - 1].base;
   }
   // Opens a node that adopts the innermost open node's children from `checkpoint` on.
   void start_node_at(std::uint32_t checkpoint, SyntaxKind kind);
@@ -26,18 +26,31 @@ class TreeBuilder {
   // Tokens must follow each other without gap or overlap; the first may start anywhere.
   void push_token(SyntaxKind kind, TextSize start, TextSize end) {
     const std::uint32_t index = token_count_;
-    // One test for the rare cases: the token is misplaced, or the arrays need room.
-    if (start != last_end_ || end < start || index >= tokens_ready_ || pending_count_ >= pending_.size()) [[unlikely]] {
-      prepare_token(start, end);
-    }
+    if (start != token_bounds_[index] || end < start || index >= tokens_ready_) [[unlikely]] prepare_token(start, end);
     token_bounds_[index + 1] = end;
     token_kinds_[index] = kind;
-    token_count_ = index + 1;
-    last_end_ = end;
-    if (open_.empty()) [[unlikely]] {
+    push_lexed();
+  }
+
+  // The parser's path: tokens are lexed ahead straight into the token columns, then placed
+  // one by one. Tokens from token_count() on are lexed but not placed.
+  struct TokenColumns {
+    TextSize* bounds;  // token i spans bounds[i]..bounds[i + 1]; bounds[0] is 0
+    SyntaxKind* kinds;
+  };
+  // Room for `count` tokens; the columns move when they grow.
+  TokenColumns token_columns(std::uint32_t count) {
+    if (count > tokens_ready_) prepare_tokens(count - 1);
+    return TokenColumns{token_bounds_.data(), token_kinds_.data()};
+  }
+  // Places the next token under the innermost open node.
+  void push_lexed() {
+    const std::uint32_t index = token_count_++;
+    if (open_count_ == 0) [[unlikely]] {
       token_parents_[index] = 0;
       return;
     }
+    if (pending_count_ >= pending_.size()) [[unlikely]] grow_pending();
     token_parents_[index] = innermost_;
     pending_[pending_count_] = ChildEntry{index, ChildEntry::kToken};
     pending_heights_[pending_count_] = 0;
@@ -46,7 +59,7 @@ class TreeBuilder {
   void push_error(std::string message, TextSize start, TextSize end);
   void push_not_analyzed_error(std::string message, TextSize start, TextSize end);
 
-  std::uint32_t open_node_count() const { return static_cast<std::uint32_t>(open_.size()); }
+  std::uint32_t open_node_count() const { return open_count_; }
   std::size_t token_count() const { return token_count_; }
   // End of the last significant token pushed (0 before any).
   TextSize last_significant_end() const;
@@ -58,8 +71,12 @@ class TreeBuilder {
  private:
   struct OpenNode {
     std::uint32_t node;
-    std::uint32_t base;        // where its children start in pending_
-    std::uint32_t max_height;  // greatest height among its child nodes so far
+    std::uint32_t base;         // where its children start in pending_
+    std::uint32_t max_height;   // greatest height among its child nodes so far
+    std::uint32_t first_token;  // tokens placed from here on stand in its subtree
+    // Range of the significant tokens among the children it adopted when it opened.
+    TextSize adopted_start;
+    TextSize adopted_end;
     bool started_at_checkpoint;
   };
 
@@ -71,6 +88,10 @@ class TreeBuilder {
   void prepare_nodes(std::size_t count);
   void prepare_children(std::size_t count);
   void grow_pending();
+  void push_open(const OpenNode& node) {
+    if (open_count_ == open_.size()) [[unlikely]] open_.resize(open_.size() * 2);
+    open_[open_count_++] = node;
+  }
 
   std::string source_;
   // The tree's arrays are sized to their capacity while building; the counts say how much
@@ -84,9 +105,9 @@ class TreeBuilder {
   std::uint32_t token_count_ = 0;
   std::uint32_t node_count_ = 0;
   std::uint32_t child_count_ = 0;
-  TextSize last_end_ = 0;  // where the next token must start
   std::vector<SyntaxError> errors_;
-  std::vector<OpenNode> open_;
+  TreeVector<OpenNode> open_;  // sized to its capacity, the innermost at open_count_ - 1
+  std::uint32_t open_count_ = 0;
   std::uint32_t innermost_ = 0;  // the innermost open node, the parent of pushed tokens
   TreeVector<ChildEntry> pending_;  // sized to its capacity, filled up to pending_count_
   // Height of each pending entry (0 for tokens): the depth limit reads closed child nodes only.
