@@ -327,11 +327,55 @@ std::uint32_t Lexer::lex_shebang() {
   return pack(SyntaxKind::Comment);
 }
 
-std::uint32_t Lexer::scan(TextSize start) {
+namespace {
+
+// What a token's first byte says: most tokens are names, blanks or one-byte tokens, and
+// three tests on one table entry sort them with fewer mispredicted branches than a jump
+// on the byte itself. Other entries go through the full switch.
+constexpr std::uint8_t kLeadName = 0xFD;
+constexpr std::uint8_t kLeadBlank = 0xFE;
+constexpr std::uint8_t kLeadOther = 0xFF;
+
+constexpr auto make_leads() {
+  using K = SyntaxKind;
+  std::array<std::uint8_t, 256> t{};
+  for (auto& v : t) v = kLeadOther;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = kLeadName;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = kLeadName;
+  t['_'] = kLeadName;
+  for (int c : {0x20, 0x09, 0x0B, 0x0C}) t[c] = kLeadBlank;  // space, tab, vertical tab, form feed
+  const std::pair<char, K> singles[] = {
+      {'\n', K::Newline},         {'(', K::LeftBracket}, {')', K::RightBracket}, {'{', K::LeftCurlyBracket},
+      {'}', K::RightCurlyBracket}, {']', K::RightSquareBracket}, {'+', K::Plus}, {'*', K::Asterisk},
+      {'/', K::Slash},             {'%', K::Modulo},      {'^', K::Hat},          {';', K::Semicolon},
+      {':', K::Colon},             {',', K::Comma},
+  };
+  for (const auto& [c, kind] : singles) t[static_cast<unsigned char>(c)] = static_cast<std::uint8_t>(kind);
+  return t;
+}
+constexpr auto kLeads = make_leads();
+
+}  // namespace
+
+[[gnu::always_inline]] inline std::uint32_t Lexer::scan(TextSize start) {
   using K = SyntaxKind;
   if (start >= len_) [[unlikely]] return pack(K::Invalid, LexStatus::EndOfInput);
   const char* p = text_.data();
   const auto c = static_cast<unsigned char>(p[start]);
+  const std::uint8_t lead = kLeads[c];
+  if (lead == kLeadName) {
+    const TextSize i = byte_runs::ident_end(p, start + 1, len_);
+    cursor_ = i;
+    return pack(name_kind(p + start, i - start, len_ - start));
+  }
+  if (lead == kLeadBlank) {
+    cursor_ = byte_runs::blank_end(p, start + 1, len_);
+    return pack(K::Whitespace);
+  }
+  if (lead != kLeadOther) {
+    cursor_ = start + 1;
+    return pack(static_cast<K>(lead));
+  }
   auto one = [&](K kind) {
     cursor_ = start + 1;
     return pack(kind);
@@ -343,18 +387,8 @@ std::uint32_t Lexer::scan(TextSize start) {
   auto next_is = [&](char ch) { return start + 1 < len_ && p[start + 1] == ch; };
 
   switch (c) {
-    case ' ': case '\t': case 0x0B: case 0x0C:
-      cursor_ = byte_runs::blank_end(p, start + 1, len_);
-      return pack(K::Whitespace);
-    case 'a' ... 'z': case 'A' ... 'Z': case '_': {
-      const TextSize i = byte_runs::ident_end(p, start + 1, len_);
-      cursor_ = i;
-      return pack(name_kind(p + start, i - start, len_ - start));
-    }
     case '0' ... '9':
       return lex_number(start);
-    case '\n':
-      return one(K::Newline);
     case '\r':
       return next_is('\n') ? two(K::Newline) : one(K::Newline);
     case '"':
@@ -382,27 +416,41 @@ std::uint32_t Lexer::scan(TextSize start) {
       return next_is('=') ? two(K::GreaterThanOrEquals) : one(K::GreaterThan);
     case '~':
       return next_is('=') ? two(K::NotEqualsBoolean) : one(K::Invalid);
-    case '(': return one(K::LeftBracket);
-    case ')': return one(K::RightBracket);
-    case '{': return one(K::LeftCurlyBracket);
-    case '}': return one(K::RightCurlyBracket);
-    case ']': return one(K::RightSquareBracket);
-    case '+': return one(K::Plus);
-    case '*': return one(K::Asterisk);
-    case '/': return one(K::Slash);
-    case '%': return one(K::Modulo);
-    case '^': return one(K::Hat);
     case '#':
       if (start == 0) return lex_shebang();
       return one(K::Hash);
-    case ';': return one(K::Semicolon);
-    case ':': return one(K::Colon);
-    case ',': return one(K::Comma);
     default:
       break;
   }
   if (c >= 0x80) return lex_non_ascii(start);
   return one(K::Invalid);
+}
+
+LexToken Lexer::next_token() {
+  const TextSize start = cursor_;
+  const std::uint32_t packed = scan(start);
+  return LexToken{start, cursor_, static_cast<SyntaxKind>(packed & 0xFFu), static_cast<LexStatus>(packed >> 8)};
+}
+
+std::uint32_t Lexer::lex_run(TextSize* bounds, SyntaxKind* kinds, std::uint32_t first, std::uint32_t last,
+                             std::vector<LexProblem>& problems, bool& ended) {
+  std::uint32_t i = first;
+  for (; i < last; ++i) {
+    const std::uint32_t packed = scan(cursor_);
+    const auto status = static_cast<LexStatus>(packed >> 8);
+    if (status != LexStatus::Complete) [[unlikely]] {
+      if (status == LexStatus::EndOfInput) {
+        kinds[i] = kNoToken;
+        bounds[i + 1] = len_;
+        ended = true;
+        return i;
+      }
+      problems.push_back(LexProblem{i, status});
+    }
+    bounds[i + 1] = cursor_;
+    kinds[i] = static_cast<SyntaxKind>(packed & 0xFFu);
+  }
+  return i;
 }
 
 }  // namespace orvane::syntax

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "syntax/syntax_kind.hpp"
 #include "syntax/text_range.hpp"
@@ -28,20 +29,27 @@ struct LexToken {
   LexStatus status = LexStatus::EndOfInput;
 };
 
+// A token whose status is neither Complete nor EndOfInput, by its number.
+struct LexProblem {
+  std::uint32_t token;
+  LexStatus status;
+};
+
 class Lexer {
  public:
   explicit Lexer(std::string_view text) : text_(text), len_(static_cast<TextSize>(text.size())) {}
 
-  // Inline so that the token is assembled in the caller's registers; the scanners return only
-  // kind and status, packed into one integer, and move the cursor.
-  LexToken next_token() {
-    const TextSize start = cursor_;
-    const std::uint32_t packed = scan(start);
-    return LexToken{start, cursor_, static_cast<SyntaxKind>(packed & 0xFFu), static_cast<LexStatus>(packed >> 8)};
-  }
+  LexToken next_token();
+  // Lexes the tokens numbered from `first` into columns (token i ends at bounds[i + 1], its
+  // kind in kinds[i]) until `last` or the end of input, appending problems in order. Returns
+  // the number after the last token lexed; at the end of input that number's kind is the
+  // no-token, its end the text's length, and `ended` is set.
+  std::uint32_t lex_run(TextSize* bounds, SyntaxKind* kinds, std::uint32_t first, std::uint32_t last,
+                        std::vector<LexProblem>& problems, bool& ended);
   TextSize cursor() const { return cursor_; }
 
  private:
+  // The scanners return only kind and status, packed into one integer, and move the cursor.
   std::uint32_t scan(TextSize start);
   // Out of line so that the common tokens stay on a small, fast path.
   [[gnu::noinline]] std::uint32_t lex_string(TextSize start, char quote);

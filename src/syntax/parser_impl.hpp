@@ -131,11 +131,6 @@ class Parser {
   bool skip_unanalyzed_expression(SkipMode mode);
   bool over_length_limit(std::uint32_t checkpoint) const;
 
-  struct LexProblem {
-    std::uint32_t token;
-    LexStatus status;
-  };
-
   TreeBuilder b_;
   std::string_view text_;
   TextSize len_;

@@ -21,29 +21,14 @@ void Parser::lex_ahead() {
   const TreeBuilder::TokenColumns columns = b_.token_columns(end + 1);
   bounds_ = columns.bounds;
   kinds_ = columns.kinds;
-  std::uint32_t i = lexed_;
-  if (i == ChildEntry::kMaxIndex) {
+  if (lexed_ == ChildEntry::kMaxIndex) {
     if (lexer_.next_token().status != LexStatus::EndOfInput) platform::invariant_stop("too many tokens for one syntax tree");
-    kinds_[i] = kNoToken;
-    bounds_[i + 1] = len_;
+    kinds_[lexed_] = kNoToken;
+    bounds_[lexed_ + 1] = len_;
     lexed_all_ = true;
     return;
   }
-  for (; i < end; ++i) {
-    const LexToken t = lexer_.next_token();
-    if (t.status != LexStatus::Complete) [[unlikely]] {
-      if (t.status == LexStatus::EndOfInput) {
-        kinds_[i] = kNoToken;
-        bounds_[i + 1] = len_;
-        lexed_all_ = true;
-        break;
-      }
-      problems_.push_back(LexProblem{i, t.status});
-    }
-    bounds_[i + 1] = t.end;
-    kinds_[i] = t.kind;
-  }
-  lexed_ = i;
+  lexed_ = lexer_.lex_run(bounds_, kinds_, lexed_, end, problems_, lexed_all_);
 }
 
 void Parser::reach() {
