@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "syntax/lexer.hpp"
 #include "syntax/parser.hpp"
@@ -48,13 +49,20 @@ const std::string& input() {
   return text;
 }
 
+// The lexer as the parser drives it: runs of tokens into columns that stay in the cache.
 void BM_Lex(benchmark::State& state) {
   const std::string& text = input();
+  constexpr std::uint32_t kRun = 512;
+  std::vector<TextSize> bounds(kRun + 2);
+  std::vector<SyntaxKind> kinds(kRun + 1);
+  std::vector<LexProblem> problems;
   for (auto _ : state) {
     Lexer lexer(text);
     std::size_t tokens = 0;
-    while (lexer.next_token().status != LexStatus::EndOfInput) ++tokens;
+    bool ended = false;
+    while (!ended) tokens += lexer.lex_run(bounds.data(), kinds.data(), 0, kRun, problems, ended);
     benchmark::DoNotOptimize(tokens);
+    problems.clear();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
