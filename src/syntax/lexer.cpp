@@ -11,7 +11,7 @@
 namespace orvane::syntax {
 namespace {
 
-enum : std::uint8_t { kDigit = 1, kAlpha = 2, kHex = 4, kSpace = 8, kIdent = 16 };
+enum : std::uint8_t { kDigit = 1, kAlpha = 2, kHex = 4, kIdent = 16 };
 
 constexpr auto make_classes() {
   struct Table {
@@ -26,17 +26,11 @@ constexpr auto make_classes() {
     if (t.v[c] & (kDigit | kAlpha)) t.v[c] |= kIdent;
   }
   t.v[int('_')] = kIdent;
-  t.v[int(' ')] = kSpace;
-  t.v[int('\t')] = kSpace;
-  t.v[0x0B] = kSpace;  // vertical tab
-  t.v[0x0C] = kSpace;  // form feed
   return t;
 }
 constexpr auto kClasses = make_classes();
 
 inline bool is_digit(unsigned char c) { return kClasses.v[c] & kDigit; }
-inline bool is_alpha(unsigned char c) { return kClasses.v[c] & kAlpha; }
-inline bool is_alnum(unsigned char c) { return kClasses.v[c] & (kDigit | kAlpha); }
 inline bool is_hex(unsigned char c) { return kClasses.v[c] & kHex; }
 inline bool is_ident(unsigned char c) { return kClasses.v[c] & kIdent; }
 
