@@ -121,5 +121,67 @@ TEST(Lexer, KeywordTable) {
   EXPECT_EQ(keyword_kind("End"), K::Name);
 }
 
+TEST(Lexer, KeywordsAtTheTextEnd) {
+  // Fewer than eight bytes may be readable after a word's start.
+  const std::pair<std::string, K> words[] = {
+      {"and", K::AndKeyword}, {"do", K::DoKeyword}, {"elseif", K::ElseIfKeyword},
+      {"function", K::FunctionKeyword}, {"until", K::UntilKeyword}, {"while", K::WhileKeyword},
+  };
+  for (const auto& [word, kind] : words) {
+    EXPECT_EQ(show(lex(word)), show({{word, kind}}));
+    EXPECT_EQ(show(lex(word + "        ")), show({{word, kind}, {"        ", K::Whitespace}}));
+    EXPECT_EQ(show(lex(word + "_")), show({{word + "_", K::Name}}));
+    EXPECT_EQ(show(lex(word.substr(1))), show({{word.substr(1), K::Name}}));
+  }
+}
+
+std::string cycle(std::string_view bytes, std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += bytes[i % bytes.size()];
+  return s;
+}
+
+// Names, blanks, string bodies and line comments are measured a block of bytes at a time:
+// each shape, at every offset and length around the block size, ends where it should,
+// before another token or at the end of the text.
+TEST(Lexer, RunsEndWhereTheyEndAtAnyOffset) {
+  struct Shape {
+    const char* name;
+    std::string (*make)(std::size_t n);
+    std::vector<Tok> (*expected)(const std::string& text);
+  };
+  const Shape shapes[] = {
+      {"name", [](std::size_t n) { return cycle("aZ_09zA", n); },
+       [](const std::string& t) { return std::vector<Tok>{{t, K::Name}}; }},
+      {"blank", [](std::size_t n) { return cycle(" \t\v\f", n); },
+       [](const std::string& t) { return std::vector<Tok>{{t, K::Whitespace}}; }},
+      {"string", [](std::size_t n) { return "\"" + cycle("a'b \t9", n) + "\""; },
+       [](const std::string& t) { return std::vector<Tok>{{t, K::String}}; }},
+      {"string with an escape", [](std::size_t n) { return "'" + std::string(n, 'a') + "\\'" + "'"; },
+       [](const std::string& t) { return std::vector<Tok>{{t, K::String}}; }},
+      {"string cut by a line break", [](std::size_t n) { return "'" + std::string(n, 'a') + "\r\n"; },
+       [](const std::string& t) {
+         return std::vector<Tok>{{t.substr(0, t.size() - 2), K::String, S::UnterminatedString}, {"\r\n", K::Newline}};
+       }},
+      {"comment", [](std::size_t n) { return "--" + std::string(n, '-') + "\r"; },
+       [](const std::string& t) {
+         return std::vector<Tok>{{t.substr(0, t.size() - 1), K::Comment}, {"\r", K::Newline}};
+       }},
+  };
+  for (const Shape& shape : shapes) {
+    for (std::size_t pad = 0; pad < 17; ++pad) {
+      for (std::size_t n = 1; n < 40; ++n) {
+        const std::string body = shape.make(n);
+        std::vector<Tok> want(pad, Tok{";", K::Semicolon});
+        for (const Tok& t : shape.expected(body)) want.push_back(t);
+        const std::string text = std::string(pad, ';') + body;
+        ASSERT_EQ(show(lex(text)), show(want)) << shape.name << ", " << pad << " before, length " << n;
+        want.push_back(Tok{"(", K::LeftBracket});
+        ASSERT_EQ(show(lex(text + "(")), show(want)) << shape.name << ", " << pad << " before, length " << n;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane::syntax
