@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/invariant.hpp"
 #include "syntax/tree_arrays.hpp"
@@ -136,7 +137,7 @@ void TreeBuilder::grow_pending() {
   pending_heights_.resize(pending_.size());
 }
 
-std::uint32_t TreeBuilder::new_node(SyntaxKind kind) {
+inline std::uint32_t TreeBuilder::new_node(SyntaxKind kind) {
   const std::uint32_t index = node_count_;
   if (index >= nodes_ready_) [[unlikely]] prepare_nodes(index);
   nodes_[index] = NodeRecord{kNoStart, 0, open_count_ == 0 ? NodeRecord::kNoParent : innermost_, 0, 0};
@@ -191,7 +192,7 @@ void TreeBuilder::start_node_at(std::uint32_t cp, SyntaxKind kind) {
     }
     max_height = std::max(max_height, pending_heights_[i]);
   }
-  if (pending_count_ >= pending_.size()) grow_pending();
+  if (pending_count_ + kCopySlack >= pending_.size()) grow_pending();
   // The new node takes the place of the adopted run in the parent's list.
   std::copy_backward(pending_.data() + at, pending_.data() + pending_count_, pending_.data() + pending_count_ + 1);
   std::copy_backward(pending_heights_.data() + at, pending_heights_.data() + pending_count_,
@@ -222,7 +223,8 @@ void TreeBuilder::finish_node() {
     end = token_bounds_[j + 1];
   }
   const std::uint32_t count = pending_count_ - top.base;
-  if (std::uint64_t{child_count_} + count > children_ready_) [[unlikely]] prepare_children(std::size_t{child_count_} + count);
+  const std::size_t room = std::size_t{child_count_} + count + kCopySlack;
+  if (room > children_ready_) [[unlikely]] prepare_children(room);
   NodeRecord& d = nodes_[top.node];
   d.start = start;
   d.end = end;
@@ -230,7 +232,7 @@ void TreeBuilder::finish_node() {
   d.children_len = count;
   const ChildEntry* first = pending_.data() + top.base;
   ChildEntry* out = children_.data() + child_count_;
-  for (std::uint32_t c = 0; c < count; ++c) out[c] = first[c];
+  for (std::uint32_t c = 0; c < count; c += 4) std::memcpy(static_cast<void*>(out + c), first + c, 4 * sizeof(ChildEntry));
   child_count_ += count;
   pending_count_ = top.base;
   const std::uint32_t height = top.max_height + 1;
@@ -243,7 +245,7 @@ void TreeBuilder::finish_node() {
     pending_heights_[top.base - 1] = height;
     return;
   }
-  if (pending_count_ >= pending_.size()) grow_pending();
+  if (pending_count_ + kCopySlack >= pending_.size()) grow_pending();
   pending_[pending_count_] = ChildEntry{top.node, ChildEntry::kNode};
   pending_heights_[pending_count_] = height;
   ++pending_count_;

@@ -50,7 +50,7 @@ class TreeBuilder {
       token_parents_[index] = 0;
       return;
     }
-    if (pending_count_ >= pending_.size()) [[unlikely]] grow_pending();
+    if (pending_count_ + kCopySlack >= pending_.size()) [[unlikely]] grow_pending();
     token_parents_[index] = innermost_;
     pending_[pending_count_] = ChildEntry{index, ChildEntry::kToken};
     pending_heights_[pending_count_] = 0;
@@ -69,6 +69,10 @@ class TreeBuilder {
   SyntaxTree finish() &&;
 
  private:
+  // A closing node's children move to the tree four at a time: the pending list and the
+  // child array keep room for up to three entries read or written past the end.
+  static constexpr std::uint32_t kCopySlack = 3;
+
   struct OpenNode {
     std::uint32_t node;
     std::uint32_t base;         // where its children start in pending_
@@ -82,7 +86,7 @@ class TreeBuilder {
 
   // Stops on a misplaced token (the first may start past 0: hand-built trees), else makes room.
   void prepare_token(TextSize start, TextSize end);
-  std::uint32_t new_node(SyntaxKind kind);
+  inline std::uint32_t new_node(SyntaxKind kind);
   // Room and mapped pages for the next run of tokens, nodes or child entries past `count`.
   void prepare_tokens(std::size_t count);
   void prepare_nodes(std::size_t count);
