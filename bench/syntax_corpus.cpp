@@ -48,10 +48,10 @@ const Corpus& generated() {
 }
 
 // Real Lua files, when a folder of them is at hand: ORVANE_BENCH_LUA_DIR, else the game's
-// annotation stubs where this machine keeps them.
+// annotation stubs beside the project root.
 fs::path real_files_dir() {
   const char* dir = std::getenv("ORVANE_BENCH_LUA_DIR");
-  return dir != nullptr && *dir != '\0' ? fs::path(dir) : fs::path("/work/shared/data/annotations");
+  return dir != nullptr && *dir != '\0' ? fs::path(dir) : fs::path(ORVANE_ANNOTATIONS_DIR);
 }
 
 Corpus read_lua_files(const fs::path& dir) {
