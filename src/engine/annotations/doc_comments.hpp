@@ -29,6 +29,15 @@ std::optional<TypeCommentRef> find_type_annotation_comment(const syntax::SyntaxN
 // The first type of the node's `@type` comment.
 std::optional<AnnotationType> annotation_type_of_comment(const syntax::SyntaxNode& node);
 
+// The types of the nearest comment above the node when it is a `---@type` line of its own (blank
+// lines between allowed); empty otherwise.
+std::vector<AnnotationType> type_comment_above(const syntax::SyntaxNode& node);
+
+// The `@type` comment that ends the node behind code on the same line (its token index).
+std::optional<std::uint32_t> trailing_type_comment_token(const syntax::SyntaxNode& node);
+// The types of that trailing comment; empty when there is none.
+std::vector<AnnotationType> trailing_type_comment_types(const syntax::SyntaxNode& node);
+
 struct InlineClassComment {
   std::string name;
   syntax::TextSize comment_start = 0;

@@ -9,6 +9,7 @@
 
 #include "engine/annotations/comment_lines.hpp"
 #include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/statement_annotations.hpp"
 #include "engine/annotations/table_members.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "syntax/ast.hpp"

@@ -1,7 +1,6 @@
 // Name paths of the add-on namespace: the namespace local, `select(2, ...)`, static calls with literal arguments.
 #include "engine/annotations/name_paths.hpp"
 
-#include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/text_scan.hpp"
 
@@ -91,39 +90,6 @@ std::optional<ConstructorCall> tree_node_to_name_path(const SyntaxNode& call) {
     if (!content) return std::nullopt;
     syntax::TextRange range = a.node().text_range().value_or(syntax::TextRange{0, 0});
     out.arguments.push_back({std::string(*content), range});
-  }
-  return out;
-}
-
-AnnotatedClassNames scan_block_annotations(const std::vector<syntax::Statement>& statements) {
-  AnnotatedClassNames out;
-  for (const syntax::Statement& s : statements) {
-    using K = syntax::Statement::Kind;
-    if (s.kind() != K::Assign && s.kind() != K::LocalAssign) continue;
-    SyntaxNode n = s.node();
-    std::optional<std::string> declared = collect_annotation_block(n).type_name;
-    if (!declared) {
-      if (auto inline_class = inline_class_comment(n)) declared = std::move(inline_class->name);
-    }
-    if (!declared) continue;
-    std::string key;
-    if (s.kind() == K::LocalAssign) {
-      auto names = n.name_list();
-      if (!names) continue;
-      auto texts = names->name_texts();
-      if (texts.size() != 1) continue;
-      key = std::move(texts[0]);
-    } else {
-      auto vars = n.variable_list();
-      if (!vars) continue;
-      auto targets = vars->var_children();
-      if (targets.size() != 1) continue;
-      std::vector<std::string> segments;
-      targets[0].static_path_segments(segments);
-      if (segments.empty()) continue;
-      key = std::move(segments.back());
-    }
-    out[std::move(key)] = std::move(*declared);
   }
   return out;
 }

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/annotations/declarations.hpp"
@@ -16,6 +15,19 @@ namespace orvane::engine::annotations {
 
 // The path root that stands for an add-on's private namespace table.
 inline constexpr std::string_view ADDON_NS_ROOT = "__addon_ns__";
+
+// The text of a number literal, "-" prefixed for a negated one.
+std::optional<std::string> signed_number_literal_text(const syntax::AstExpr& expr);
+
+// The path qualified with the add-on name ("Addon::__addon_ns__.x") when it starts at the namespace table.
+std::string addon_ns_field_path(std::string_view path, std::optional<std::string_view> addon_name);
+
+// The last name of a variable path, or the unquoted text of a string literal.
+std::optional<std::string> last_path_segment(const syntax::AstExpr& expr);
+
+// The dotted text of a path, its first segment replaced by the root when it is the namespace local.
+std::optional<std::string> join_addon_ns_path(const std::vector<std::string>& segments,
+                                              std::optional<std::string_view> namespace_local);
 
 // N of `select(N, ...)` with N a decimal literal.
 std::optional<std::uint64_t> select_vararg_index(const syntax::AstExpr& expr);
@@ -28,9 +40,5 @@ std::optional<ConstructorCall> tree_node_to_name_path(const syntax::SyntaxNode& 
 
 // The content of a string literal's raw text (quotes or long brackets removed, escapes as written).
 std::optional<std::string_view> string_literal_content(std::string_view raw);
-
-// Variable name to the class or enum name its statement's annotations declare.
-using AnnotatedClassNames = std::unordered_map<std::string, std::string>;
-AnnotatedClassNames scan_block_annotations(const std::vector<syntax::Statement>& statements);
 
 }  // namespace orvane::engine::annotations

@@ -5,6 +5,7 @@
 
 #include "engine/annotations/lua_fixture.hpp"
 #include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/statement_annotations.hpp"
 
 namespace orvane::engine::annotations {
 namespace {

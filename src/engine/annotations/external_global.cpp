@@ -1,0 +1,49 @@
+// ExternalGlobal: one scanned declaration that a Lua file makes visible to other files.
+#include "engine/annotations/external_global.hpp"
+
+#include "engine/annotations/annotation_summary.hpp"
+#include "engine/annotations/name_paths.hpp"
+
+namespace orvane::engine::annotations {
+
+std::optional<std::string> ExternalGlobal::qualified_name() const {
+  const auto* method = kind.as<global_kind::Method>();
+  if (!method || is_hidden) return std::nullopt;
+  std::string out;
+  if (name == ADDON_NS_ROOT) {
+    for (const std::string& segment : method->owner_path) {
+      out += segment;
+      out += '.';
+    }
+    out += method->name;
+    return out;
+  }
+  out = name;
+  for (const std::string& segment : method->owner_path) {
+    out += '.';
+    out += segment;
+  }
+  out += method->is_method ? ':' : '.';
+  out += method->name;
+  return out;
+}
+
+std::optional<std::string> ExternalGlobal::full_path() const {
+  if (kind.kind() == GlobalKind::Kind::Function) return name;
+  const auto* method = kind.as<global_kind::Method>();
+  if (!method) return std::nullopt;
+  std::string out = name;
+  for (const std::string& segment : method->owner_path) {
+    out += '.';
+    out += segment;
+  }
+  out += '.';
+  out += method->name;
+  return out;
+}
+
+void ExternalGlobal::collect_type_names(std::unordered_set<std::string>& out) const {
+  detail::collect_signature_type_names(params, types, overloads, nullptr, out);
+}
+
+}  // namespace orvane::engine::annotations

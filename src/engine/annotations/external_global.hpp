@@ -1,0 +1,189 @@
+// ExternalGlobal: one scanned declaration that a Lua file makes visible to other files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/flavor.hpp"
+#include "core/secrets.hpp"
+#include "engine/annotations/annotation_block.hpp"
+#include "engine/annotations/annotation_type.hpp"
+#include "engine/annotations/field_value_kind.hpp"
+#include "syntax/text_range.hpp"
+
+namespace orvane::engine::annotations {
+
+namespace global_kind {
+// `function N()` or `N = function ... end`.
+struct Function {
+  friend bool operator==(const Function&, const Function&) = default;
+};
+// A function defined on a table path R.p1...pk.m or R.p1...pk:m (R the record's `name`).
+struct Method {
+  std::vector<std::string> owner_path;  // p1 to pk, possibly none
+  std::string name;                     // m
+  bool is_method = false;               // written with `:`
+  friend bool operator==(const Method&, const Method&) = default;
+};
+// A global assigned a table constructor; its fields are in the record's `table_fields`.
+struct Table {
+  friend bool operator==(const Table&, const Table&) = default;
+};
+// A member field R.p1...pk.f with the kind of the value assigned to it.
+struct Field {
+  std::vector<std::string> owner_path;
+  std::string name;
+  FieldValueKind value;
+  friend bool operator==(const Field&, const Field&) = default;
+};
+// A global assigned some other value.
+struct Value {
+  FieldValueKind value;
+  friend bool operator==(const Value&, const Value&) = default;
+};
+// A global assigned a two-segment path A.b.
+struct Alias {
+  std::string owner;
+  std::string name;
+  friend bool operator==(const Alias&, const Alias&) = default;
+};
+// A dotted member target recorded without a value kind.
+struct Member {
+  std::vector<std::string> owner_path;
+  std::string name;
+  friend bool operator==(const Member&, const Member&) = default;
+};
+}  // namespace global_kind
+
+// What a declaration is and where the declared thing lives; the variant index is stored.
+class GlobalKind {
+ public:
+  enum class Kind : std::uint8_t { Function = 0, Method, Table, Field, Value, Alias, Member };
+  using Variant = std::variant<global_kind::Function, global_kind::Method, global_kind::Table, global_kind::Field,
+                               global_kind::Value, global_kind::Alias, global_kind::Member>;
+
+  GlobalKind() : v_(global_kind::Function{}) {}
+  template <class T, class = std::enable_if_t<std::is_constructible_v<Variant, T&&> &&
+                                              !std::is_same_v<std::decay_t<T>, GlobalKind>>>
+  GlobalKind(T&& value) : v_(std::forward<T>(value)) {}  // NOLINT: implicit by design
+
+  Kind kind() const { return static_cast<Kind>(v_.index()); }
+  const Variant& variant() const { return v_; }
+  Variant& variant() { return v_; }
+
+  template <class T>
+  const T* as() const { return std::get_if<T>(&v_); }
+  template <class T>
+  T* as() { return std::get_if<T>(&v_); }
+
+  friend bool operator==(const GlobalKind& a, const GlobalKind& b) { return a.v_ == b.v_; }
+
+ private:
+  Variant v_;
+};
+
+// One field of a table value as the scan sees it (memory only).
+struct ScannedField {
+  std::string key;  // the field's name, or the synthetic "[any]" / "[string]"
+  FieldValueKind kind;
+  syntax::TextRange key_range;  // 0..0 for a synthetic entry
+  friend bool operator==(const ScannedField&, const ScannedField&) = default;
+};
+
+// `---@generates-events`: the argument position, then the text.
+struct GeneratedEvents {
+  std::uint64_t position = 0;
+  std::string text;
+  friend bool operator==(const GeneratedEvents&, const GeneratedEvents&) = default;
+};
+
+// The guard parameter names inferred for a function: for a true and for a false result.
+using InferredGuardNames = std::pair<std::vector<std::string>, std::vector<std::string>>;
+
+// One scanned global. Fields marked "stored" are written to the stub blob in this order; the
+// memory-only ones hold working facts and are blank in a record read back. A default-built
+// record is the blank record; copies are deep (the boxed `secret` and `inferred_guard` too).
+struct ExternalGlobal {
+  std::string name;                                            // stored 0
+  GlobalKind kind;                                             // stored 1
+  std::vector<ParamInfo> params;                               // stored 2
+  std::vector<AnnotationType> types;                           // stored 3
+  std::vector<std::optional<std::string>> return_labels;       // stored 4
+  std::vector<std::optional<std::string>> return_descriptions; // stored 5
+  std::vector<OverloadSig> overloads;                          // stored 6
+  std::optional<std::string> doc;                              // stored 7
+  bool deprecated = false;                                     // stored 8
+  std::optional<std::string> deprecated_message;               // memory
+  bool nodiscard = false;                                      // stored 9
+  bool noreturn = false;                                       // stored 10
+  bool constructor = false;                                    // stored 11
+  Visibility visibility = VISIBILITY_PUBLIC;                   // stored 12
+  std::vector<GenericDoc> generics;                            // stored 13
+  std::optional<std::string> defclass;                         // stored 14
+  std::optional<std::string> defclass_parent;                  // stored 15
+  std::optional<std::filesystem::path> source_path;            // stored 16
+  // The byte flag the caller attaches to the path (memory).
+  std::uint8_t source_marker = 0;
+  syntax::TextSize decl_start = 0;                             // stored 17
+  syntax::TextSize decl_end = 0;                               // stored 18
+  std::optional<std::pair<ArgPosition, AnnotationType>> builds_field;  // stored 19
+  std::optional<ArgPosition> built_name;                       // stored 20
+  bool built_extends = false;                                  // stored 21
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> type_narrows;  // stored 22
+  std::optional<std::string> type_narrows_class;               // stored 23
+  std::optional<std::string> string_value;                     // stored 24
+  std::optional<std::string> number_value;                     // stored 25
+  bool may_redefine = false;                                   // stored 26
+  bool meta_file = false;                                      // memory
+  std::vector<std::string> see;                                // stored 27
+  core::FlavorSet flavors;                                     // stored 28
+  core::FlavorSet flavor_guard;                                // stored 29
+  bool all_returns_empty = false;                              // stored 30
+  std::optional<ArgPosition> narrows_arg;                      // stored 31
+  std::optional<ArgPosition> stores_into;                      // stored 32
+  std::optional<ArgPosition> creates_global;                   // stored 33
+  std::optional<GeneratedEvents> generates_events;             // stored 34
+  std::optional<ArgPosition> callback_event_arg;               // stored 35
+  std::vector<RequiresDoc> requires_constraints;               // stored 36
+  bool some_return_has_value = false;                          // memory
+  std::optional<ParamInfo> self_param;                         // memory
+  bool call_created = false;                                   // memory
+  // Start of the call that gives the value; for a discovered self field its first call site.
+  std::optional<syntax::TextSize> init_call_offset;            // memory
+  std::vector<syntax::TextSize> further_call_offsets;          // memory
+  std::optional<std::string> value_source_label;               // memory
+  std::optional<std::string> owner_label;                      // memory
+  std::optional<std::string> constructor_name;                 // memory
+  bool in_function_body = false;                               // memory
+  // Keeps a member out of qualified names (memory).
+  bool is_hidden = false;
+  std::vector<ScannedField> table_fields;                      // memory
+  bool type_from_class = false;                                // memory
+  bool has_type_annotation = false;                            // memory
+  bool in_table_constructor = false;                           // memory
+  bool via_alias = false;                                      // memory
+  syntax::TextSize name_start = 0;                             // stored 37
+  syntax::TextSize name_end = 0;                               // stored 38
+  std::vector<std::string> mixins;                             // memory
+  bool returns_class_name = false;                             // stored 39
+  bool returns_enum = false;                                   // stored 40
+  core::SecretMetaBox secret;                                  // stored 41
+  std::optional<Box<InferredGuardNames>> inferred_guard;       // memory
+
+  // The display path of a method member ("T:m", "T.p.m"; the namespace table left out).
+  std::optional<std::string> qualified_name() const;
+  // The full dotted path of a function or method member, `:` written as ".".
+  std::optional<std::string> full_path() const;
+  // Every type name the parameter, result and overload types mention.
+  void collect_type_names(std::unordered_set<std::string>& out) const;
+
+  friend bool operator==(const ExternalGlobal&, const ExternalGlobal&) = default;
+};
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,113 @@
+// FieldValueKind: the kind of value a scanned global or table field was assigned.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace orvane::engine::annotations {
+
+class FieldValueKind;
+struct TableFieldKind;
+
+namespace value_kind {
+// The literal's source text, quotes included, when the value is a string literal.
+struct String {
+  std::optional<std::string> text;
+  friend bool operator==(const String&, const String&) = default;
+};
+// The literal's text ("-" prefixed for a negated literal) when the value is a number literal.
+struct Number {
+  std::optional<std::string> text;
+  friend bool operator==(const Number&, const Number&) = default;
+};
+struct Boolean {
+  friend bool operator==(const Boolean&, const Boolean&) = default;
+};
+struct Nil {
+  friend bool operator==(const Nil&, const Nil&) = default;
+};
+// The table's fields in source order, each with the kind of its value.
+struct Table {
+  std::vector<TableFieldKind> entries;
+  friend bool operator==(const Table&, const Table&) = default;
+};
+struct Function {
+  friend bool operator==(const Function&, const Function&) = default;
+};
+// The result of a call; the field order is the stored order.
+struct FunctionCall {
+  std::vector<std::string> callee;
+  std::optional<std::string> first_string_arg;  // unquoted
+  std::vector<std::string> string_args;         // all arguments' texts when each is a string literal
+  // Per argument position (a method call's receiver first), the global path it names; empty
+  // when every position would be absent.
+  std::vector<std::optional<std::vector<std::string>>> arg_paths;
+  friend bool operator==(const FunctionCall&, const FunctionCall&) = default;
+};
+// A reference to another name or path, segment by segment.
+struct FieldRef {
+  std::vector<std::string> path;
+  friend bool operator==(const FieldRef&, const FieldRef&) = default;
+};
+// Nothing usable is known, or kinds that disagree were merged.
+struct Unknown {
+  friend bool operator==(const Unknown&, const Unknown&) = default;
+};
+// A field assigned in function code from a variable other than `self`, named by no constructor.
+struct Injected {
+  friend bool operator==(const Injected&, const Injected&) = default;
+};
+}  // namespace value_kind
+
+// Ten variants; the variant index is the stored index and never changes. Copies are deep;
+// equality is structural (lists in order, absent equal only to absent).
+class FieldValueKind {
+ public:
+  enum class Kind : std::uint8_t {
+    String = 0,
+    Number,
+    Boolean,
+    Nil,
+    Table,
+    Function,
+    FunctionCall,
+    FieldRef,
+    Unknown,
+    Injected,
+  };
+  using Variant = std::variant<value_kind::String, value_kind::Number, value_kind::Boolean, value_kind::Nil,
+                               value_kind::Table, value_kind::Function, value_kind::FunctionCall,
+                               value_kind::FieldRef, value_kind::Unknown, value_kind::Injected>;
+
+  FieldValueKind() : v_(value_kind::Unknown{}) {}
+  template <class T, class = std::enable_if_t<std::is_constructible_v<Variant, T&&> &&
+                                              !std::is_same_v<std::decay_t<T>, FieldValueKind>>>
+  FieldValueKind(T&& value) : v_(std::forward<T>(value)) {}  // NOLINT: implicit by design
+
+  Kind kind() const { return static_cast<Kind>(v_.index()); }
+  const Variant& variant() const { return v_; }
+  Variant& variant() { return v_; }
+
+  template <class T>
+  const T* as() const { return std::get_if<T>(&v_); }
+  template <class T>
+  T* as() { return std::get_if<T>(&v_); }
+
+  friend bool operator==(const FieldValueKind& a, const FieldValueKind& b) { return a.v_ == b.v_; }
+
+ private:
+  Variant v_;
+};
+
+// One entry of a `Table` kind: the field's key and the kind of its value.
+struct TableFieldKind {
+  std::string key;
+  FieldValueKind kind;
+  friend bool operator==(const TableFieldKind&, const TableFieldKind&) = default;
+};
+
+}  // namespace orvane::engine::annotations

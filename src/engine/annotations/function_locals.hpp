@@ -1,0 +1,43 @@
+// Locals of function bodies that hold a call result, and what each name occurrence refers to.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::annotations {
+
+// A local of a function body initialised by a single call.
+struct CallLocal {
+  std::string key;  // "<name>#<n>", n counting the file's call locals of that name from 1
+  syntax::SyntaxNode call;
+  bool reassigned = false;  // later overwritten by `name = ...` or `function name()`
+};
+
+// The function-local declaration a name occurrence refers to.
+struct NameResolution {
+  std::uint8_t is_call_local = 0;
+  std::uint64_t index = 0;  // into `call_locals`, when `is_call_local` is 1
+  friend bool operator==(const NameResolution&, const NameResolution&) = default;
+};
+
+struct FunctionLocals {
+  std::vector<CallLocal> call_locals;  // in the order their statements were visited
+  // Start offset of a resolved Name token to its resolution, sorted by offset.
+  std::vector<std::pair<syntax::TextSize, NameResolution>> resolved_names;
+
+  const NameResolution* resolution_at(syntax::TextSize name_start) const;
+};
+
+// Resolves every name inside function bodies of the subtree to its function-local declaration,
+// on an explicit work stack (no recursion); locals of the main chunk are not tracked.
+FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node);
+
+// The call local that the first name of `node` refers to, when it is never reassigned.
+std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const syntax::SyntaxNode& node);
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,116 @@
+// Classes declared on the variables of a statement list, class names of receivers, declared types of targets.
+#include "engine/annotations/statement_annotations.hpp"
+
+#include "engine/annotations/annotation_block.hpp"
+#include "engine/annotations/doc_comments.hpp"
+#include "syntax/significant_tokens.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+namespace {
+
+// Whether a comment ends the line above the statement: without one there is no doc block to
+// read, and most statements have none.
+bool comment_directly_above(const SyntaxNode& statement) {
+  auto first = syntax::first_significant_token(statement);
+  if (!first) return false;
+  const syntax::TokenTable tokens = statement.tree().tokens();
+  bool line_break = false;
+  for (std::uint32_t i = first->index(); i-- > 0;) {
+    SyntaxKind k = tokens.kind(i);
+    if (k == SyntaxKind::Whitespace) continue;
+    if (k == SyntaxKind::Newline) {
+      if (line_break) return false;
+      line_break = true;
+      continue;
+    }
+    return k == SyntaxKind::Comment;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> declared_class_of_statement(const SyntaxNode& statement) {
+  if (comment_directly_above(statement)) {
+    if (std::optional<std::string> declared = collect_annotation_block(statement).type_name) return declared;
+  }
+  if (auto inline_class = inline_class_comment(statement)) return std::move(inline_class->name);
+  return std::nullopt;
+}
+
+AnnotatedClassNames scan_block_annotations(const std::vector<syntax::Statement>& statements) {
+  AnnotatedClassNames out;
+  for (const syntax::Statement& s : statements) {
+    using K = syntax::Statement::Kind;
+    if (s.kind() != K::Assign && s.kind() != K::LocalAssign) continue;
+    SyntaxNode n = s.node();
+    std::optional<std::string> declared = declared_class_of_statement(n);
+    if (!declared) continue;
+    std::string key;
+    if (s.kind() == K::LocalAssign) {
+      auto names = n.name_list();
+      if (!names) continue;
+      auto texts = names->name_texts();
+      if (texts.size() != 1) continue;
+      key = std::move(texts[0]);
+    } else {
+      auto vars = n.variable_list();
+      if (!vars) continue;
+      auto targets = vars->var_children();
+      if (targets.size() != 1) continue;
+      std::vector<std::string> segments;
+      targets[0].static_path_segments(segments);
+      if (segments.empty()) continue;
+      key = std::move(segments.back());
+    }
+    out.insert_or_assign(std::move(key), std::move(*declared));
+  }
+  return out;
+}
+
+std::optional<std::string> declared_known_class(const SyntaxNode& statement, const ClassNameSet& known) {
+  if (known.empty()) return std::nullopt;
+  std::optional<std::string> declared = declared_class_of_statement(statement);
+  if (!declared || !known.contains(*declared)) return std::nullopt;
+  return declared;
+}
+
+std::optional<std::string> resolve_class_name(std::string_view name, const AnnotatedClassNames& annotated,
+                                              const ClassNameSet& known) {
+  if (known.empty()) return std::nullopt;
+  if (!annotated.empty()) {
+    if (auto it = annotated.find(name); it != annotated.end() && known.contains(it->second)) return it->second;
+  }
+  if (known.contains(name)) return std::string(name);
+  return std::nullopt;
+}
+
+std::optional<std::string> method_definition_class(const AnnotatedNames& names, const SyntaxNode& definition) {
+  auto name_node = definition.first_var_child();
+  if (!name_node || !name_node->is_method_syntax()) return std::nullopt;
+  std::vector<std::string> path = name_node->static_path();
+  if (path.size() < 2) return std::nullopt;
+  return resolve_class_name(path[path.size() - 2], names.annotated, names.known);
+}
+
+std::optional<AnnotationType> declared_type_of_target(const std::vector<AnnotationType>& preceding,
+                                                      const std::vector<AnnotationType>& inline_types,
+                                                      std::size_t position,
+                                                      const std::optional<syntax::AstExpr>& value) {
+  if (inline_types.empty() && value) {
+    if (auto ref = find_type_annotation_comment(value->node())) {
+      std::vector<AnnotationType> list = parse_annotation_type_list(ref->type_text);
+      if (!list.empty()) return std::move(list.front());
+    }
+  } else if (position < inline_types.size()) {
+    return inline_types[position];
+  }
+  if (position < preceding.size()) return preceding[position];
+  return std::nullopt;
+}
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,29 @@
+// Statement lists of blocks and their nested control-flow blocks, and the first name of a subtree.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "syntax/ast.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::annotations {
+
+// Appends the statements of a block and, in place, of its nested control-flow blocks, in source
+// order: a `do` statement is replaced by its body's statements; loops and `if` chains come
+// before their bodies; function bodies are not entered.
+void flatten_block_statements(std::vector<syntax::Statement>& out, const syntax::SyntaxNode& block);
+
+// The blocks a control-flow statement holds, in source order (`if` branches, then `else`);
+// nothing for other statements, function bodies included.
+std::vector<syntax::SyntaxNode> nested_blocks_of_statement(const syntax::Statement& statement);
+
+struct NameToken {
+  syntax::TextSize start = 0;
+  std::string_view text;  // a slice of the tree's source
+};
+// The first Name token of the node's subtree.
+std::optional<NameToken> first_name_token(const syntax::SyntaxNode& node);
+
+}  // namespace orvane::engine::annotations
