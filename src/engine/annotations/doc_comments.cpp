@@ -4,6 +4,7 @@
 #include "engine/annotations/deep_call.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/type_text.hpp"
+#include "syntax/significant_tokens.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -14,14 +15,14 @@ using syntax::SyntaxTree;
 namespace {
 
 struct Tokens {
-  const SyntaxTree& tree;
-  std::size_t size() const { return tree.tokens().size(); }
-  SyntaxKind kind(std::size_t i) const { return tree.tokens()[i].kind; }
-  std::string_view text(std::size_t i) const {
-    const auto& t = tree.tokens()[i];
-    return tree.source().substr(t.start, t.end - t.start);
-  }
-  syntax::TextSize start(std::size_t i) const { return tree.tokens()[i].start; }
+  explicit Tokens(const SyntaxTree& tree) : table(tree.tokens()), source(tree.source()) {}
+  std::size_t size() const { return table.size(); }
+  SyntaxKind kind(std::size_t i) const { return table.kind(i); }
+  std::string_view text(std::size_t i) const { return source.substr(table.start(i), table.end(i) - table.start(i)); }
+  syntax::TextSize start(std::size_t i) const { return table.start(i); }
+
+  syntax::TokenTable table;
+  std::string_view source;
 };
 
 std::string_view dash_stripped(std::string_view t) {
@@ -65,18 +66,32 @@ std::optional<std::string> class_comment_name(std::string_view comment) {
   return std::string(word);
 }
 
-// The node's last token inside its text range: trailing trivia that the tree keeps inside the
-// node (a comment behind it, the line break) is looked at as what follows the node.
-std::optional<std::size_t> last_significant_token(const SyntaxNode& node) {
-  auto last = node.last_token();
-  if (!last) return std::nullopt;
-  auto range = node.text_range();
+std::optional<std::size_t> last_code_token(const SyntaxNode& node) {
+  auto t = syntax::last_significant_token(node);
+  if (!t) return std::nullopt;
+  return t->index();
+}
+
+// The tokens of a node's subtree are one run of the token array, in source order.
+struct TokenSpan {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+std::optional<TokenSpan> subtree_tokens(const SyntaxNode& node) {
   auto first = node.first_token();
-  std::size_t i = last->index();
-  if (!range || !first) return i;
-  const auto& tokens = node.tree().tokens();
-  while (i > first->index() && tokens[i].start >= range->end) --i;
-  return i;
+  auto last = node.last_token();
+  if (!first || !last) return std::nullopt;
+  return TokenSpan{first->index(), last->index()};
+}
+
+// "@type" + separator + rest of a `---@type` line; the rest when the line is one.
+std::optional<std::string_view> doc_type_line_rest(std::string_view comment) {
+  if (!text::starts_with(comment, "---")) return std::nullopt;
+  std::size_t i = 3;
+  while (i < comment.size() && (comment[i] == ' ' || comment[i] == '\t')) ++i;
+  std::string_view r = comment.substr(i);
+  if (r.size() <= 5 || !text::starts_with(r, "@type") || (r[5] != ' ' && r[5] != '\t')) return std::nullopt;
+  return r.substr(6);
 }
 
 SyntacticType::Code of_expression_step(const syntax::AstExpr& e);
@@ -163,7 +178,7 @@ std::optional<std::string_view> long_comment_body(std::string_view t) {
 }
 
 std::optional<AnnotationType> as_cast_comment_type(const SyntaxNode& node) {
-  auto last = last_significant_token(node);
+  auto last = last_code_token(node);
   if (!last) return std::nullopt;
   Tokens tk{node.tree()};
   std::optional<std::size_t> candidate;
@@ -219,7 +234,7 @@ std::optional<TypeCommentRef> find_type_annotation_comment(const SyntaxNode& nod
     }
   }
   // 2. Behind the node on its line.
-  if (auto last = last_significant_token(node)) {
+  if (auto last = last_code_token(node)) {
     for (std::size_t i = *last + 1; i < tk.size(); ++i) {
       SyntaxKind k = tk.kind(i);
       if (k == SyntaxKind::Whitespace || k == SyntaxKind::Semicolon || k == SyntaxKind::Comma) continue;
@@ -228,7 +243,7 @@ std::optional<TypeCommentRef> find_type_annotation_comment(const SyntaxNode& nod
     }
   }
   // 3. The comment run above the node, searched from the bottom up.
-  auto first = node.first_token();
+  auto first = syntax::first_significant_token(node);
   if (!first || first->index() == 0) return std::nullopt;
   bool line_break = false;
   for (std::size_t i = first->index(); i-- > 0;) {
@@ -255,13 +270,53 @@ std::optional<AnnotationType> annotation_type_of_comment(const SyntaxNode& node)
   return std::move(list.front());
 }
 
+std::vector<AnnotationType> type_comment_above(const SyntaxNode& node) {
+  auto first = syntax::first_significant_token(node);
+  if (!first || first->index() == 0) return {};
+  Tokens tk{node.tree()};
+  for (std::size_t i = first->index(); i-- > 0;) {
+    SyntaxKind k = tk.kind(i);
+    if (k == SyntaxKind::Whitespace || k == SyntaxKind::Newline) continue;
+    if (k != SyntaxKind::Comment || !begins_its_line(tk, i)) return {};
+    auto rest = doc_type_line_rest(tk.text(i));
+    if (!rest) return {};
+    return parse_annotation_type_list(*rest);
+  }
+  return {};
+}
+
+std::optional<std::uint32_t> trailing_type_comment_token(const SyntaxNode& node) {
+  // From the node's very last token: the comment behind the code is trivia kept inside it.
+  auto last = node.last_token();
+  if (!last) return std::nullopt;
+  Tokens tk{node.tree()};
+  for (std::size_t i = last->index() + 1; i-- > 0;) {
+    SyntaxKind k = tk.kind(i);
+    if (k == SyntaxKind::Whitespace || k == SyntaxKind::Newline) continue;
+    if (k != SyntaxKind::Comment) return std::nullopt;
+    if (begins_its_line(tk, i)) continue;
+    std::string_view r = dash_stripped(tk.text(i));
+    if (!text::starts_with(r, "@type") || text::trim(r.substr(5)).empty()) return std::nullopt;
+    return static_cast<std::uint32_t>(i);
+  }
+  return std::nullopt;
+}
+
+std::vector<AnnotationType> trailing_type_comment_types(const SyntaxNode& node) {
+  auto token = trailing_type_comment_token(node);
+  if (!token) return {};
+  std::string_view r = dash_stripped(Tokens{node.tree()}.text(*token));
+  if (!text::starts_with(r, "@type")) return {};
+  return parse_annotation_type_list(r.substr(5));
+}
+
 std::optional<InlineClassComment> inline_class_comment(const SyntaxNode& node) {
   Tokens tk{node.tree()};
-  std::optional<std::uint32_t> last_code;
+  auto span = subtree_tokens(node);
+  if (!span) return std::nullopt;
+  std::optional<std::size_t> last_code;
   bool after_newline = false;
-  for (syntax::SyntaxElement e : node.descendants()) {
-    if (!e.is_token()) continue;
-    std::uint32_t i = e.as_token().index();
+  for (std::size_t i = span->first; i <= span->last; ++i) {
     SyntaxKind k = tk.kind(i);
     if (after_newline && k != SyntaxKind::Newline) break;
     if (k == SyntaxKind::Newline) {

@@ -1,6 +1,7 @@
 // Name paths of the add-on namespace: the namespace local, `select(2, ...)`, static calls with literal arguments.
 #include "engine/annotations/name_paths.hpp"
 
+#include "engine/annotations/call_recognisers.hpp"
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/text_scan.hpp"
 
@@ -35,6 +36,53 @@ std::optional<std::string_view> string_literal_content(std::string_view raw) {
     return raw.substr(body, raw.size() - close - body);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> signed_number_literal_text(const AstExpr& expr) {
+  if (expr.kind() == AstExpr::Kind::Literal) return expr.node().number_literal_text();
+  if (expr.kind() != AstExpr::Kind::Unary || expr.node().unary_operator() != syntax::Operator::Sub) return std::nullopt;
+  auto operand = expr.node().first_child_expression();
+  if (!operand || operand->kind() != AstExpr::Kind::Literal) return std::nullopt;
+  auto text = operand->node().number_literal_text();
+  if (!text) return std::nullopt;
+  return "-" + *text;
+}
+
+std::string addon_ns_field_path(std::string_view path, std::optional<std::string_view> addon_name) {
+  if (!addon_name || path.size() < ADDON_NS_ROOT.size() || !path.starts_with(ADDON_NS_ROOT)) return std::string(path);
+  std::string out(*addon_name);
+  out += "::";
+  out += path;
+  return out;
+}
+
+std::optional<std::string> last_path_segment(const AstExpr& expr) {
+  if (expr.kind() == AstExpr::Kind::Var) {
+    std::vector<std::string> segments = expr.node().static_path();
+    if (segments.empty()) return std::nullopt;
+    return std::move(segments.back());
+  }
+  if (expr.kind() != AstExpr::Kind::Literal) return std::nullopt;
+  auto raw = expr.node().string_literal_text();
+  if (!raw) return std::nullopt;
+  std::string_view text = trim_quotes(*raw);
+  if (text.empty()) return std::nullopt;
+  return std::string(text);
+}
+
+std::optional<std::string> join_addon_ns_path(const std::vector<std::string>& segments,
+                                              std::optional<std::string_view> namespace_local) {
+  if (segments.empty()) return std::nullopt;
+  std::string out;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    if (i > 0) out += '.';
+    if (i == 0 && namespace_local && segments[0] == *namespace_local) {
+      out += ADDON_NS_ROOT;
+    } else {
+      out += segments[i];
+    }
+  }
+  return out;
 }
 
 std::optional<std::uint64_t> select_vararg_index(const AstExpr& expr) {

@@ -1,6 +1,7 @@
 // Statement lists of blocks and their nested control-flow blocks, and the first name of a subtree.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,37 @@ void flatten_block_statements(std::vector<syntax::Statement>& out, const syntax:
 // nothing for other statements, function bodies included.
 std::vector<syntax::SyntaxNode> nested_blocks_of_statement(const syntax::Statement& statement);
 
+// The same blocks handed to `visit` one by one, without a list.
+template <class Visit>
+void for_each_nested_block(const syntax::Statement& statement, const Visit& visit) {
+  using K = syntax::Statement::Kind;
+  syntax::SyntaxNode n = statement.node();
+  switch (statement.kind()) {
+    case K::Do:
+    case K::While:
+    case K::RepeatUntil:
+    case K::ForCount:
+    case K::ForIn:
+      if (auto body = n.block()) visit(*body);
+      return;
+    case K::If:
+      for (syntax::SyntaxElement e : n.children()) {
+        if (!e.is_node() || e.kind() != syntax::SyntaxKind::IfBranch) continue;
+        if (auto body = e.as_node().block()) visit(*body);
+      }
+      if (auto otherwise = n.else_branch()) {
+        if (auto body = otherwise->block()) visit(*body);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
 struct NameToken {
   syntax::TextSize start = 0;
   std::string_view text;  // a slice of the tree's source
+  std::uint32_t token = 0;
 };
 // The first Name token of the node's subtree.
 std::optional<NameToken> first_name_token(const syntax::SyntaxNode& node);

@@ -6,6 +6,7 @@
 #include "engine/annotations/lua_fixture.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/statement_annotations.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 namespace {
@@ -63,6 +64,73 @@ TEST(DocComments, TypeComments) {
   }
 }
 
+// The three `@type` lookups on the same statements: attached comment, the line above, the comment behind.
+TEST(DocComments, TheThreeTypeLookups) {
+  struct Case {
+    const char* source;  // the statement looked at starts with "local x"
+    const char* attached;
+    const char* above;
+    const char* trailing;
+  };
+  const Case cases[] = {
+      {"---@type A\nlocal x = f()\n", "A", "A", ""},
+      {"---@type A, B\n\nlocal x = f()\n", "", "A, B", ""},
+      {"---@type A\n--- prose\nlocal x = f()\n", "A", "", ""},
+      {"---@typeA\nlocal x = f()\n", "A", "", ""},
+      {"---\t@type\tA\nlocal x = f()\n", "A", "A", ""},
+      {"local y = 1 ---@type A\nlocal x = f()\n", "", "", ""},
+      {"local x = f() ---@type A, B\n", "A", "", "A, B"},
+      {"local x = f() --[[@type A]]\n", "A", "", ""},
+      {"local x = f() -- ---@type A\n", "", "", ""},
+      // The trailing comment is kept inside the statement, with the next line's comment.
+      {"local x = f() ---@type A\n---@type B\nlocal y = 2\n", "A", "", "A"},
+      {"local x = f() --[[@as number]]\n-- note\nlocal y = 2\n", "", "", ""},
+  };
+  auto texts = [](const std::vector<AnnotationType>& list) {
+    std::string out;
+    for (const AnnotationType& t : list) out += (out.empty() ? "" : ", ") + t.to_text();
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Lua lua(c.source);
+    auto statement = lua.find(SyntaxKind::LocalAssignStatement, "local x");
+    auto attached = annotation_type_of_comment(statement);
+    EXPECT_EQ(attached ? attached->to_text() : "", c.attached);
+    EXPECT_EQ(texts(type_comment_above(statement)), c.above);
+    EXPECT_EQ(texts(trailing_type_comment_types(statement)), c.trailing);
+    EXPECT_EQ(trailing_type_comment_token(statement).has_value(), *c.trailing != 0);
+  }
+  // The cast behind the call on that fixture is the call's, not the next line's comment.
+  Lua lua("local x = f() --[[@as number]]\n-- note\nlocal y = 2\n");
+  auto cast = as_cast_comment_type(lua.nth(SyntaxKind::FunctionCall));
+  ASSERT_TRUE(cast);
+  EXPECT_EQ(cast->to_text(), "number");
+  EXPECT_FALSE(as_cast_comment_type(lua.find(SyntaxKind::LocalAssignStatement, "local y")));
+}
+
+TEST(DocComments, FlattenedStatementsAndFirstNames) {
+  Lua lua(
+      "a = 1\n"
+      "do b = 2 end\n"
+      "while c do d = 3 end\n"
+      "if e then f = 4 elseif g then h = 5 else i = 6 end\n"
+      "for j = 1, 2 do repeat k = 7 until l end end\n"
+      "function m() n = 8 end\n"
+      "return o\n");
+  std::vector<syntax::Statement> statements;
+  flatten_block_statements(statements, lua.root());
+  std::vector<std::string> firsts;
+  for (const syntax::Statement& s : statements) {
+    auto name = first_name_token(s.node());
+    firsts.push_back(name ? std::string(name->text) : "-");
+  }
+  EXPECT_EQ(firsts, (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "h", "i", "j", "k", "k", "m", "o"}));
+  EXPECT_EQ(first_name_token(lua.find(SyntaxKind::FunctionDefinition, "function m"))->start, lua.offset("m()"));
+  Lua nameless("return 1\n");
+  EXPECT_FALSE(first_name_token(nameless.nth(SyntaxKind::ReturnStatement)));
+}
+
 TEST(DocComments, InlineClassComments) {
   struct Case {
     const char* source;
@@ -74,6 +142,10 @@ TEST(DocComments, InlineClassComments) {
       {"local A = {} ---@class A:\n", "A"},
       {"local A = {} ---@class\n", ""},
       {"local A = {}\n", ""},
+      {"local A = { ---@class Inner\n  x = 1 }\n", "Inner"},
+      {"local A = {\n  x = 1 } ---@class Late\n", ""},
+      {"local A = {} ; ---@class AfterSemicolon\n", "AfterSemicolon"},
+      {"local A = {}\n---@class NextLine\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

@@ -1,0 +1,274 @@
+// Locals of function bodies that hold a call result, and what each name occurrence refers to.
+#include "engine/annotations/function_locals.hpp"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/annotations/annotation_block.hpp"
+#include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/tree_walks.hpp"
+#include "syntax/ast.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+namespace {
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+struct Declaration {
+  std::string_view name;
+  NameResolution resolution;
+  std::uint32_t shadowed = kNone;  // the declaration of the same name it hides
+};
+
+struct WorkItem {
+  enum class Op : std::uint8_t { Visit, Declare, PushScope, PopScope };
+  Op op = Op::Visit;
+  bool in_function = false;
+  std::uint32_t node = 0;
+  std::string_view name;
+  NameResolution resolution;
+};
+
+// Declarations are one flat list; each name maps to its innermost visible one, whose
+// `shadowed` link restores the outer one when its scope closes.
+class Walk {
+ public:
+  Walk(const syntax::SyntaxTree& tree, FunctionLocals& out) : tree_(tree), out_(out) {}
+
+  void run(std::uint32_t start) {
+    stack_.push_back({WorkItem::Op::Visit, false, start, {}, {}});
+    while (!stack_.empty()) {
+      WorkItem item = stack_.back();
+      stack_.pop_back();
+      switch (item.op) {
+        case WorkItem::Op::Declare: declare(item.name, item.resolution); break;
+        case WorkItem::Op::PushScope: scope_starts_.push_back(scoped_.size()); break;
+        case WorkItem::Op::PopScope: pop_scope(); break;
+        case WorkItem::Op::Visit: visit(SyntaxNode(&tree_, item.node), item.in_function); break;
+      }
+    }
+    auto by_offset = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(out_.resolved_names.begin(), out_.resolved_names.end(), by_offset)) {
+      std::stable_sort(out_.resolved_names.begin(), out_.resolved_names.end(), by_offset);
+    }
+  }
+
+ private:
+  const Declaration* visible(std::string_view name) const {
+    if (visible_.empty()) return nullptr;
+    auto it = visible_.find(name);
+    if (it == visible_.end() || it->second == kNone) return nullptr;
+    return &declarations_[it->second];
+  }
+
+  void declare(std::string_view name, NameResolution resolution) {
+    auto index = static_cast<std::uint32_t>(declarations_.size());
+    auto [it, fresh] = visible_.try_emplace(name, index);
+    declarations_.push_back({name, resolution, fresh ? kNone : it->second});
+    it->second = index;
+    if (!scope_starts_.empty()) scoped_.push_back(index);
+  }
+
+  void pop_scope() {
+    if (scope_starts_.empty()) return;
+    std::size_t start = scope_starts_.back();
+    scope_starts_.pop_back();
+    while (scoped_.size() > start) {
+      const Declaration& d = declarations_[scoped_.back()];
+      visible_[d.name] = d.shadowed;
+      scoped_.pop_back();
+    }
+  }
+
+  void resolve(syntax::TextSize start, std::string_view name) {
+    if (const Declaration* d = visible(name)) out_.resolved_names.emplace_back(start, d->resolution);
+  }
+
+  void mark_reassigned(std::string_view name) {
+    if (const Declaration* d = visible(name); d && d->resolution.is_call_local == 1) {
+      out_.call_locals[d->resolution.index].reassigned = true;
+    }
+  }
+
+  void push_visit(std::uint32_t node, bool in_function) { stack_.push_back({WorkItem::Op::Visit, in_function, node, {}, {}}); }
+  void push_declare(std::string_view name, NameResolution r) { stack_.push_back({WorkItem::Op::Declare, false, 0, name, r}); }
+  void push_op(WorkItem::Op op) { stack_.push_back({op, false, 0, {}, {}}); }
+
+  // Visit items for the child nodes that pass `keep`, pushed so that they come out in source order.
+  template <class Keep>
+  void push_children(const SyntaxNode& n, bool in_function, const Keep& keep) {
+    syntax::ChildRange children = n.children();
+    for (std::size_t i = children.size(); i-- > 0;) {
+      syntax::SyntaxElement e = children[i];
+      if (e.is_node() && keep(e.kind())) push_visit(e.entry().index(), in_function);
+    }
+  }
+  void push_all_children(const SyntaxNode& n, bool in_function) {
+    push_children(n, in_function, [](SyntaxKind) { return true; });
+  }
+
+  void visit(const SyntaxNode& n, bool in_function) {
+    switch (n.kind()) {
+      case SyntaxKind::Block:
+        push_op(WorkItem::Op::PopScope);
+        push_all_children(n, in_function);
+        push_op(WorkItem::Op::PushScope);
+        return;
+      case SyntaxKind::FunctionDefinition: visit_function(n, in_function); return;
+      case SyntaxKind::ForCountLoop:
+      case SyntaxKind::ForInLoop: visit_loop(n, in_function); return;
+      case SyntaxKind::AssignStatement:
+        if (auto vars = n.variable_list()) {
+          for (syntax::SyntaxElement e : vars->children()) {
+            if (!e.is_node() || e.kind() != SyntaxKind::NameRef) continue;
+            if (auto name = e.as_node().child_token_of_kind(SyntaxKind::Name)) mark_reassigned(name->text());
+          }
+        }
+        push_all_children(n, in_function);
+        return;
+      case SyntaxKind::LocalAssignStatement: visit_local(n, in_function); return;
+      case SyntaxKind::NameRef:
+        if (auto name = n.child_token_of_kind(SyntaxKind::Name)) resolve(name->text_range().start, name->text());
+        return;
+      default:
+        push_all_children(n, in_function);
+        return;
+    }
+  }
+
+  void visit_function(const SyntaxNode& n, bool in_function) {
+    std::optional<syntax::SyntaxToken> plain_name;
+    std::optional<SyntaxNode> path;
+    bool is_local = false;
+    for (syntax::SyntaxElement e : n.children()) {
+      if (e.is_token()) {
+        if (e.kind() == SyntaxKind::Name && !plain_name) plain_name = e.as_token();
+        if (e.kind() == SyntaxKind::LocalKeyword) is_local = true;
+      } else if (e.kind() == SyntaxKind::DotAccess && !path) {
+        path = e.as_node();
+      }
+    }
+    if (plain_name && !is_local) mark_reassigned(plain_name->text());
+    bool method = false;
+    if (path) {
+      if (auto base = first_name_token(*path)) resolve(base->start, base->text);
+      method = path->has_child_of_kind(SyntaxKind::Colon);
+    }
+    push_op(WorkItem::Op::PopScope);
+    push_children(n, true, [](SyntaxKind k) { return k == SyntaxKind::Block; });
+    if (auto params = n.parameter_list()) {
+      for (syntax::SyntaxElement e : params->children()) {
+        if (e.is_token() && e.kind() == SyntaxKind::Parameter) push_declare(e.as_token().text(), {});
+      }
+    }
+    if (method) push_declare("self", {});
+    push_op(WorkItem::Op::PushScope);
+    if (plain_name && is_local && in_function) push_declare(plain_name->text(), {});
+  }
+
+  void visit_loop(const SyntaxNode& n, bool in_function) {
+    push_op(WorkItem::Op::PopScope);
+    push_children(n, in_function, [](SyntaxKind k) { return k == SyntaxKind::Block; });
+    if (in_function) {
+      for (syntax::SyntaxElement e : n.children()) {
+        if (e.is_token() && e.kind() == SyntaxKind::Name) {
+          push_declare(e.as_token().text(), {});
+        } else if (e.is_node() && e.kind() == SyntaxKind::NameList) {
+          for (syntax::SyntaxToken t : syntax::collect_name_tokens(e.as_node())) push_declare(t.text(), {});
+        }
+      }
+    }
+    push_op(WorkItem::Op::PushScope);
+    push_children(n, in_function, [](SyntaxKind k) { return k != SyntaxKind::Block; });
+  }
+
+  void visit_local(const SyntaxNode& n, bool in_function) {
+    if (in_function) {
+      std::vector<syntax::SyntaxToken> names;
+      std::optional<SyntaxNode> values;
+      for (syntax::SyntaxElement e : n.children()) {
+        if (!e.is_node()) continue;
+        if (e.kind() == SyntaxKind::NameList) {
+          for (syntax::SyntaxToken t : syntax::collect_name_tokens(e.as_node())) names.push_back(t);
+        } else if (e.kind() == SyntaxKind::ExpressionList && !values) {
+          values = e.as_node();
+        }
+      }
+      std::optional<SyntaxNode> call = names.size() == 1 && values ? single_call(*values) : std::nullopt;
+      if (call && declares_class_or_type(n)) call.reset();
+      for (std::size_t i = names.size(); i-- > 0;) {
+        std::string_view name = names[i].text();
+        if (!call) {
+          push_declare(name, {});
+          continue;
+        }
+        std::uint32_t& count = counters_[name];
+        ++count;
+        out_.call_locals.push_back(CallLocal{std::string(name) + "#" + std::to_string(count), *call, false});
+        push_declare(name, NameResolution{1, out_.call_locals.size() - 1});
+      }
+    }
+    push_children(n, in_function, [](SyntaxKind k) { return k == SyntaxKind::ExpressionList; });
+  }
+
+  static std::optional<SyntaxNode> single_call(const SyntaxNode& values) {
+    std::optional<SyntaxNode> only;
+    for (syntax::SyntaxElement e : values.children()) {
+      if (!e.is_node() || !syntax::AstExpr::cast(e.as_node())) continue;
+      if (only) return std::nullopt;
+      only = e.as_node();
+    }
+    if (!only || (only->kind() != SyntaxKind::FunctionCall && only->kind() != SyntaxKind::MethodCall)) {
+      return std::nullopt;
+    }
+    return only;
+  }
+
+  static bool declares_class_or_type(const SyntaxNode& statement) {
+    AnnotationBlock block = collect_annotation_block(statement);
+    if (block.type_name || block.declared_type) return true;
+    return inline_class_comment(statement).has_value();
+  }
+
+  const syntax::SyntaxTree& tree_;
+  FunctionLocals& out_;
+  std::vector<WorkItem> stack_;
+  std::vector<Declaration> declarations_;
+  std::unordered_map<std::string_view, std::uint32_t> visible_;
+  std::vector<std::uint32_t> scoped_;      // declarations of the open scopes, in order
+  std::vector<std::size_t> scope_starts_;  // where each open scope begins in `scoped_`
+  std::unordered_map<std::string_view, std::uint32_t> counters_;
+};
+
+}  // namespace
+
+const NameResolution* FunctionLocals::resolution_at(syntax::TextSize name_start) const {
+  auto it = std::lower_bound(resolved_names.begin(), resolved_names.end(), name_start,
+                             [](const auto& entry, syntax::TextSize offset) { return entry.first < offset; });
+  // A name resolved twice keeps its last resolution, as a map written in walk order would.
+  if (it == resolved_names.end() || it->first != name_start) return nullptr;
+  while (it + 1 != resolved_names.end() && (it + 1)->first == name_start) ++it;
+  return &it->second;
+}
+
+FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node) {
+  FunctionLocals out;
+  Walk(tree, out).run(node);
+  return out;
+}
+
+std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const SyntaxNode& node) {
+  auto name = first_name_token(node);
+  if (!name) return std::nullopt;
+  const NameResolution* r = locals.resolution_at(name->start);
+  if (!r || r->is_call_local != 1 || r->index >= locals.call_locals.size()) return std::nullopt;
+  if (locals.call_locals[r->index].reassigned) return std::nullopt;
+  return r->index;
+}
+
+}  // namespace orvane::engine::annotations

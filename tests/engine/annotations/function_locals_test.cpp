@@ -1,0 +1,96 @@
+// Call locals of function bodies: keys, reassignment, shadowing and scopes.
+#include "engine/annotations/function_locals.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/annotations/lua_fixture.hpp"
+
+namespace orvane::engine::annotations {
+namespace {
+
+using testing::Lua;
+
+std::vector<std::string> keys(const FunctionLocals& locals) {
+  std::vector<std::string> out;
+  for (const CallLocal& c : locals.call_locals) out.push_back(c.key + (c.reassigned ? "!" : ""));
+  return out;
+}
+
+// What the name at the n-th occurrence of `needle` resolves to: "-" for nothing, "plain", or the call local's key.
+std::string resolution(const Lua& lua, const FunctionLocals& locals, std::string_view needle, std::size_t n = 0) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i <= n; ++i) at = lua.tree.source().find(needle, i == 0 ? 0 : at + 1);
+  const NameResolution* r = locals.resolution_at(static_cast<syntax::TextSize>(at));
+  if (!r) return "-";
+  if (!r->is_call_local) return "plain";
+  return locals.call_locals.at(r->index).key;
+}
+
+TEST(FunctionLocals, KeysAndResolutions) {
+  Lua lua(
+      "local top = CreateFrame('Frame')\n"
+      "function M.Init()\n"
+      "  local f = CreateFrame('Frame'); function f:OnShow() end\n"
+      "  local a, b = g()\n"
+      "  local c = g(), 2\n"
+      "  ---@type Frame\n  local typed = g()\n"
+      "  local klass = g() ---@class K\n"
+      "  top:Show()\n"
+      "end\n"
+      "function M.Other()\n  local f = CreateFrame('Frame')\n  f:Hide()\nend\n");
+  FunctionLocals locals = collect_function_locals(lua.tree, 0);
+  EXPECT_EQ(keys(locals), (std::vector<std::string>{"f#1", "f#2"}));
+  EXPECT_EQ(resolution(lua, locals, "f:OnShow"), "f#1");
+  EXPECT_EQ(resolution(lua, locals, "f:Hide"), "f#2");
+  EXPECT_EQ(resolution(lua, locals, "top:Show"), "-");
+  auto on_show = lua.find(syntax::SyntaxKind::FunctionDefinition, "function f:OnShow");
+  EXPECT_EQ(call_local_at(locals, on_show), 0u);
+  EXPECT_EQ(locals.call_locals[0].call.text(), "CreateFrame('Frame')");
+}
+
+TEST(FunctionLocals, ReassignmentShadowingAndScopes) {
+  Lua lua(
+      "function F()\n"
+      "  local x = f()\n"
+      "  x = g()\n"
+      "  local y = f()\n"
+      "  function y() end\n"
+      "  local z = f()\n"
+      "  z.field = 1\n"
+      "  local w = w\n"
+      "  for i, z in pairs(t) do use(z) end\n"
+      "  local function lf(z) use(z) end\n"
+      "  do local inner = f() end\n"
+      "  use(inner, z)\n"
+      "end\n"
+      "function obj:m() use(self) end\n");
+  FunctionLocals locals = collect_function_locals(lua.tree, 0);
+  EXPECT_EQ(keys(locals), (std::vector<std::string>{"x#1!", "y#1!", "z#1", "inner#1"}));
+  // A reassigned call local keeps its resolutions, but `call_local_at` no longer answers.
+  EXPECT_EQ(resolution(lua, locals, "x = g()"), "x#1");
+  EXPECT_EQ(call_local_at(locals, lua.find(syntax::SyntaxKind::AssignStatement, "x = g()")), std::nullopt);
+  EXPECT_EQ(call_local_at(locals, lua.find(syntax::SyntaxKind::AssignStatement, "z.field")), 2u);
+  // `local w = w`: the value refers to the outer name (none here).
+  EXPECT_EQ(resolution(lua, locals, "w\n"), "-");
+  // Loop variables and parameters shadow the call local inside their scope only.
+  EXPECT_EQ(resolution(lua, locals, "z) end", 0), "plain");
+  EXPECT_EQ(resolution(lua, locals, "z) end", 1), "plain");
+  EXPECT_EQ(resolution(lua, locals, "z)\nend"), "z#1");
+  // The end of a block ends its locals.
+  EXPECT_EQ(resolution(lua, locals, "inner, z"), "-");
+  // A method declares `self`.
+  EXPECT_EQ(resolution(lua, locals, "self)"), "plain");
+}
+
+TEST(FunctionLocals, ChunkLocalsAreNotTracked) {
+  Lua lua("local f = CreateFrame('Frame')\nfunction f:OnShow() end\nf:Hide()\n");
+  FunctionLocals locals = collect_function_locals(lua.tree, 0);
+  EXPECT_TRUE(locals.call_locals.empty());
+  EXPECT_TRUE(locals.resolved_names.empty());
+}
+
+}  // namespace
+}  // namespace orvane::engine::annotations
