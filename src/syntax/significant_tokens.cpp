@@ -5,44 +5,61 @@ namespace orvane::syntax {
 
 namespace {
 
-// Index of the first token whose start is at or after `offset` (the token count when none is).
-std::uint32_t first_token_from(const TokenTable& tokens, TextSize offset) {
-  std::uint32_t lo = 0;
-  auto hi = static_cast<std::uint32_t>(tokens.size());
-  while (lo < hi) {
-    std::uint32_t mid = lo + (hi - lo) / 2;
-    if (tokens.start(mid) < offset) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
+// Walks down from `node` towards its first (or last) significant token: a node's range starts at
+// its first child that is a significant token or a node with a range, so one path down suffices.
+template <bool kFromBack>
+std::optional<SyntaxToken> edge_significant_token(const SyntaxNode& node) {
+  const SyntaxTree& tree = node.tree();
+  std::uint32_t current = node.index();
+  if (tree.node_record(current).start == kNoStart) return std::nullopt;
+  const ChildEntry* all = tree.children().data();
+  for (;;) {
+    const NodeRecord& d = tree.node_record(current);
+    const ChildEntry* b = all + d.children_start;
+    bool descended = false;
+    for (std::uint32_t k = 0; k < d.children_len; ++k) {
+      const ChildEntry e = b[kFromBack ? d.children_len - 1 - k : k];
+      if (e.is_token()) {
+        if (!is_trivia(tree.token_kind(e.index()))) return SyntaxToken(&tree, e.index());
+      } else if (tree.node_record(e.index()).start != kNoStart) {
+        current = e.index();
+        descended = true;
+        break;
+      }
     }
+    if (!descended) return std::nullopt;
   }
-  return lo;
+}
+
+// The outermost token on one side of the subtree; an empty node on the way needs the full walk.
+template <bool kFromBack>
+std::optional<std::uint32_t> edge_token_index(const SyntaxNode& node) {
+  const SyntaxTree& tree = node.tree();
+  const ChildEntry* all = tree.children().data();
+  std::uint32_t current = node.index();
+  for (;;) {
+    const NodeRecord& d = tree.node_record(current);
+    if (d.children_len == 0) break;
+    const ChildEntry e = all[d.children_start + (kFromBack ? d.children_len - 1 : 0)];
+    if (e.is_token()) return e.index();
+    current = e.index();
+  }
+  auto token = kFromBack ? node.last_token() : node.first_token();
+  if (!token) return std::nullopt;
+  return token->index();
 }
 
 }  // namespace
 
-std::optional<SyntaxToken> first_significant_token(const SyntaxNode& node) {
-  auto range = node.text_range();
-  if (!range) return std::nullopt;
-  const TokenTable tokens = node.tree().tokens();
-  std::uint32_t i = first_token_from(tokens, range->start);
-  if (i >= tokens.size()) return std::nullopt;
-  return SyntaxToken(&node.tree(), i);
+std::optional<TokenSpan> subtree_token_span(const SyntaxNode& node) {
+  auto first = edge_token_index<false>(node);
+  auto last = edge_token_index<true>(node);
+  if (!first || !last) return std::nullopt;
+  return TokenSpan{*first, *last};
 }
 
-std::optional<SyntaxToken> last_significant_token(const SyntaxNode& node) {
-  auto range = node.text_range();
-  if (!range) return std::nullopt;
-  const TokenTable tokens = node.tree().tokens();
-  std::uint32_t end = first_token_from(tokens, range->end);
-  std::uint32_t first = first_token_from(tokens, range->start);
-  if (end <= first) {
-    // An empty range: the one token that starts there, if any.
-    if (first >= tokens.size()) return std::nullopt;
-    return SyntaxToken(&node.tree(), first);
-  }
-  return SyntaxToken(&node.tree(), end - 1);
-}
+std::optional<SyntaxToken> first_significant_token(const SyntaxNode& node) { return edge_significant_token<false>(node); }
+
+std::optional<SyntaxToken> last_significant_token(const SyntaxNode& node) { return edge_significant_token<true>(node); }
 
 }  // namespace orvane::syntax

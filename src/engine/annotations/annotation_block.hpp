@@ -154,5 +154,7 @@ AnnotationBlock parse_annotation_lines(std::span<const std::string_view> lines);
 
 // The block of the doc-comment run directly above `node`; empty when there is none.
 AnnotationBlock collect_annotation_block(const syntax::SyntaxNode& node);
+// Whether the run `collect_annotation_block` reads holds any comment (a cheap test before it).
+bool has_comment_run_above(const syntax::SyntaxNode& node);
 
 }  // namespace orvane::engine::annotations

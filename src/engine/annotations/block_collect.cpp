@@ -19,8 +19,8 @@ namespace {
 bool starts_line(const syntax::TokenTable& tokens, std::size_t i) {
   while (i > 0) {
     --i;
-    if (tokens[i].kind == SyntaxKind::Whitespace) continue;
-    return tokens[i].kind == SyntaxKind::Newline;
+    if (tokens.kind(i) == SyntaxKind::Whitespace) continue;
+    return tokens.kind(i) == SyntaxKind::Newline;
   }
   return true;
 }
@@ -34,36 +34,60 @@ bool is_class_line(std::string_view text) {
 
 }  // namespace
 
-AnnotationBlock collect_annotation_block(const syntax::SyntaxNode& node) {
+namespace {
+
+// Calls `visit(token start, text)` for each comment of the run directly above the node, bottom
+// up, while it returns true; a blank line or a token other than a comment that begins its line
+// ends the run.
+template <class Visit>
+void for_each_comment_above(const syntax::SyntaxNode& node, const Visit& visit) {
   auto first = node.first_token();
-  if (!first) return AnnotationBlock{};
+  if (!first) return;
   const syntax::SyntaxTree& tree = node.tree();
   const auto& tokens = tree.tokens();
   std::string_view source = tree.source();
-  std::vector<std::string_view> annotation_lines;
-  std::vector<std::string_view> prose_lines;
-  std::optional<syntax::TextSize> class_line;
   bool passed_newline = false;
   for (std::size_t i = first->index(); i-- > 0;) {
-    const syntax::TokenData& t = tokens[i];
-    if (t.kind == SyntaxKind::Whitespace) continue;
-    if (t.kind == SyntaxKind::Newline) {
+    const SyntaxKind kind = tokens.kind(i);
+    if (kind == SyntaxKind::Whitespace) continue;
+    if (kind == SyntaxKind::Newline) {
       if (passed_newline) break;
       passed_newline = true;
       continue;
     }
-    if (t.kind != SyntaxKind::Comment || !starts_line(tokens, i)) break;
+    if (kind != SyntaxKind::Comment || !starts_line(tokens, i)) break;
     passed_newline = false;
-    std::string_view text = source.substr(t.start, t.end - t.start);
+    const syntax::TextSize start = tokens.start(i);
+    if (!visit(start, source.substr(start, tokens.end(i) - start))) return;
+  }
+}
+
+}  // namespace
+
+bool has_comment_run_above(const syntax::SyntaxNode& node) {
+  bool found = false;
+  for_each_comment_above(node, [&](syntax::TextSize, std::string_view) {
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+AnnotationBlock collect_annotation_block(const syntax::SyntaxNode& node) {
+  std::vector<std::string_view> annotation_lines;
+  std::vector<std::string_view> prose_lines;
+  std::optional<syntax::TextSize> class_line;
+  for_each_comment_above(node, [&](syntax::TextSize start, std::string_view text) {
     if (text.size() > 2 && is_annotation_line(text)) {
       annotation_lines.push_back(text);
-      if (!class_line && is_class_line(text)) class_line = t.start;
+      if (!class_line && is_class_line(text)) class_line = start;
     } else if (text::starts_with(text, "---") && (text.size() == 3 || text[3] != '-')) {
       std::string_view rest = text.substr(3);
       if (text::starts_with(rest, " ")) rest.remove_prefix(1);
       prose_lines.push_back(rest);
     }
-  }
+    return true;
+  });
   std::reverse(annotation_lines.begin(), annotation_lines.end());
   std::reverse(prose_lines.begin(), prose_lines.end());
   AnnotationBlock block = parse_annotation_lines(annotation_lines);

@@ -72,18 +72,6 @@ std::optional<std::size_t> last_code_token(const SyntaxNode& node) {
   return t->index();
 }
 
-// The tokens of a node's subtree are one run of the token array, in source order.
-struct TokenSpan {
-  std::size_t first = 0;
-  std::size_t last = 0;
-};
-std::optional<TokenSpan> subtree_tokens(const SyntaxNode& node) {
-  auto first = node.first_token();
-  auto last = node.last_token();
-  if (!first || !last) return std::nullopt;
-  return TokenSpan{first->index(), last->index()};
-}
-
 // "@type" + separator + rest of a `---@type` line; the rest when the line is one.
 std::optional<std::string_view> doc_type_line_rest(std::string_view comment) {
   if (!text::starts_with(comment, "---")) return std::nullopt;
@@ -287,10 +275,10 @@ std::vector<AnnotationType> type_comment_above(const SyntaxNode& node) {
 
 std::optional<std::uint32_t> trailing_type_comment_token(const SyntaxNode& node) {
   // From the node's very last token: the comment behind the code is trivia kept inside it.
-  auto last = node.last_token();
-  if (!last) return std::nullopt;
+  auto span = syntax::subtree_token_span(node);
+  if (!span) return std::nullopt;
   Tokens tk{node.tree()};
-  for (std::size_t i = last->index() + 1; i-- > 0;) {
+  for (std::size_t i = span->last + std::size_t{1}; i-- > 0;) {
     SyntaxKind k = tk.kind(i);
     if (k == SyntaxKind::Whitespace || k == SyntaxKind::Newline) continue;
     if (k != SyntaxKind::Comment) return std::nullopt;
@@ -312,7 +300,7 @@ std::vector<AnnotationType> trailing_type_comment_types(const SyntaxNode& node) 
 
 std::optional<InlineClassComment> inline_class_comment(const SyntaxNode& node) {
   Tokens tk{node.tree()};
-  auto span = subtree_tokens(node);
+  auto span = syntax::subtree_token_span(node);
   if (!span) return std::nullopt;
   std::optional<std::size_t> last_code;
   bool after_newline = false;
@@ -339,6 +327,29 @@ std::optional<InlineClassComment> inline_class_comment(const SyntaxNode& node) {
     break;
   }
   return std::nullopt;
+}
+
+bool comments_near(const SyntaxNode& node) {
+  constexpr std::size_t kLongestLookedAt = 64;
+  auto span = syntax::subtree_token_span(node);
+  if (!span) return false;
+  if (span->last - span->first >= kLongestLookedAt) return true;
+  Tokens tk{node.tree()};
+  for (std::size_t i = span->first; i <= span->last; ++i) {
+    if (tk.kind(i) == SyntaxKind::Comment) return true;
+  }
+  for (std::size_t i = span->first; i-- > 0;) {
+    SyntaxKind k = tk.kind(i);
+    if (k == SyntaxKind::Whitespace || k == SyntaxKind::Newline || k == SyntaxKind::Comma) continue;
+    if (k == SyntaxKind::Comment) return true;
+    break;
+  }
+  for (std::size_t i = span->last + std::size_t{1}; i < tk.size(); ++i) {
+    SyntaxKind k = tk.kind(i);
+    if (k == SyntaxKind::Whitespace || k == SyntaxKind::Semicolon || k == SyntaxKind::Comma) continue;
+    return k == SyntaxKind::Comment;
+  }
+  return false;
 }
 
 bool has_call_outside_value_lists(const SyntaxNode& node) {

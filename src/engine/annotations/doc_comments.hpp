@@ -45,6 +45,12 @@ struct InlineClassComment {
 // The class named by an `@class` comment on the node's first line or right behind its last code token.
 std::optional<InlineClassComment> inline_class_comment(const syntax::SyntaxNode& node);
 
+// Whether a comment stands where the lookups above can see one for this node: among its tokens,
+// above it (only white space, line breaks and commas between) or behind it (only white space,
+// semicolons and commas between). Without one every lookup answers nothing, so scans test this
+// first. A node of many tokens answers true without looking.
+bool comments_near(const syntax::SyntaxNode& node);
+
 // The node holds a function or method call outside its ExpressionList and ArgumentList children.
 bool has_call_outside_value_lists(const syntax::SyntaxNode& node);
 

@@ -25,13 +25,16 @@ struct Declaration {
   std::uint32_t shadowed = kNone;  // the declaration of the same name it hides
 };
 
+// Twelve bytes: a Visit holds its node; a Declare the name's token (or kSelfName) and, for a
+// call local, its index in `call_locals`.
+constexpr std::uint32_t kSelfName = 0xFFFFFFFFu;
 struct WorkItem {
   enum class Op : std::uint8_t { Visit, Declare, PushScope, PopScope };
   Op op = Op::Visit;
   bool in_function = false;
-  std::uint32_t node = 0;
-  std::string_view name;
-  NameResolution resolution;
+  bool call_local = false;
+  std::uint32_t node_or_name = 0;
+  std::uint32_t call_index = 0;
 };
 
 // Declarations are one flat list; each name maps to its innermost visible one, whose
@@ -41,15 +44,21 @@ class Walk {
   Walk(const syntax::SyntaxTree& tree, FunctionLocals& out) : tree_(tree), out_(out) {}
 
   void run(std::uint32_t start) {
-    stack_.push_back({WorkItem::Op::Visit, false, start, {}, {}});
+    stack_.push_back({WorkItem::Op::Visit, false, false, start, 0});
     while (!stack_.empty()) {
       WorkItem item = stack_.back();
       stack_.pop_back();
       switch (item.op) {
-        case WorkItem::Op::Declare: declare(item.name, item.resolution); break;
+        case WorkItem::Op::Declare: {
+          std::string_view name = item.node_or_name == kSelfName
+                                      ? std::string_view("self")
+                                      : syntax::SyntaxToken(&tree_, item.node_or_name).text();
+          declare(name, NameResolution{static_cast<std::uint8_t>(item.call_local), item.call_index});
+          break;
+        }
         case WorkItem::Op::PushScope: scope_starts_.push_back(scoped_.size()); break;
         case WorkItem::Op::PopScope: pop_scope(); break;
-        case WorkItem::Op::Visit: visit(SyntaxNode(&tree_, item.node), item.in_function); break;
+        case WorkItem::Op::Visit: visit(SyntaxNode(&tree_, item.node_or_name), item.in_function); break;
       }
     }
     auto by_offset = [](const auto& a, const auto& b) { return a.first < b.first; };
@@ -95,9 +104,13 @@ class Walk {
     }
   }
 
-  void push_visit(std::uint32_t node, bool in_function) { stack_.push_back({WorkItem::Op::Visit, in_function, node, {}, {}}); }
-  void push_declare(std::string_view name, NameResolution r) { stack_.push_back({WorkItem::Op::Declare, false, 0, name, r}); }
-  void push_op(WorkItem::Op op) { stack_.push_back({op, false, 0, {}, {}}); }
+  void push_visit(std::uint32_t node, bool in_function) { stack_.push_back({WorkItem::Op::Visit, in_function, false, node, 0}); }
+  // A plain local named by its token (or kSelfName).
+  void push_declare(std::uint32_t name) { stack_.push_back({WorkItem::Op::Declare, false, false, name, 0}); }
+  void push_declare_call_local(std::uint32_t name, std::uint32_t index) {
+    stack_.push_back({WorkItem::Op::Declare, false, true, name, index});
+  }
+  void push_op(WorkItem::Op op) { stack_.push_back({op, false, false, 0, 0}); }
 
   // Visit items for the child nodes that pass `keep`, pushed so that they come out in source order.
   template <class Keep>
@@ -163,12 +176,12 @@ class Walk {
     push_children(n, true, [](SyntaxKind k) { return k == SyntaxKind::Block; });
     if (auto params = n.parameter_list()) {
       for (syntax::SyntaxElement e : params->children()) {
-        if (e.is_token() && e.kind() == SyntaxKind::Parameter) push_declare(e.as_token().text(), {});
+        if (e.is_token() && e.kind() == SyntaxKind::Parameter) push_declare(e.as_token().index());
       }
     }
-    if (method) push_declare("self", {});
+    if (method) push_declare(kSelfName);
     push_op(WorkItem::Op::PushScope);
-    if (plain_name && is_local && in_function) push_declare(plain_name->text(), {});
+    if (plain_name && is_local && in_function) push_declare(plain_name->index());
   }
 
   void visit_loop(const SyntaxNode& n, bool in_function) {
@@ -177,9 +190,11 @@ class Walk {
     if (in_function) {
       for (syntax::SyntaxElement e : n.children()) {
         if (e.is_token() && e.kind() == SyntaxKind::Name) {
-          push_declare(e.as_token().text(), {});
+          push_declare(e.as_token().index());
         } else if (e.is_node() && e.kind() == SyntaxKind::NameList) {
-          for (syntax::SyntaxToken t : syntax::collect_name_tokens(e.as_node())) push_declare(t.text(), {});
+          for (syntax::SyntaxElement name : e.as_node().children()) {
+            if (name.is_token() && name.kind() == SyntaxKind::Name) push_declare(name.as_token().index());
+          }
         }
       }
     }
@@ -202,15 +217,15 @@ class Walk {
       std::optional<SyntaxNode> call = names.size() == 1 && values ? single_call(*values) : std::nullopt;
       if (call && declares_class_or_type(n)) call.reset();
       for (std::size_t i = names.size(); i-- > 0;) {
-        std::string_view name = names[i].text();
         if (!call) {
-          push_declare(name, {});
+          push_declare(names[i].index());
           continue;
         }
+        std::string_view name = names[i].text();
         std::uint32_t& count = counters_[name];
         ++count;
         out_.call_locals.push_back(CallLocal{std::string(name) + "#" + std::to_string(count), *call, false});
-        push_declare(name, NameResolution{1, out_.call_locals.size() - 1});
+        push_declare_call_local(names[i].index(), static_cast<std::uint32_t>(out_.call_locals.size() - 1));
       }
     }
     push_children(n, in_function, [](SyntaxKind k) { return k == SyntaxKind::ExpressionList; });
@@ -230,8 +245,11 @@ class Walk {
   }
 
   static bool declares_class_or_type(const SyntaxNode& statement) {
-    AnnotationBlock block = collect_annotation_block(statement);
-    if (block.type_name || block.declared_type) return true;
+    if (!comments_near(statement)) return false;
+    if (has_comment_run_above(statement)) {
+      AnnotationBlock block = collect_annotation_block(statement);
+      if (block.type_name || block.declared_type) return true;
+    }
     return inline_class_comment(statement).has_value();
   }
 

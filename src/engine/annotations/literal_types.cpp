@@ -35,27 +35,31 @@ std::string_view syntactic_type_name(SyntacticType::Code code) {
 
 bool is_nil_literal(const AstExpr& e) { return e.kind() == AstExpr::Kind::Literal && e.node().is_nil_literal(); }
 
-std::optional<AnnotationType> constructor_type(const SyntaxNode& ctor, std::uint32_t depth);
+// `commented`: a comment stands in or next to the outermost constructor; without one, no field
+// of it or of a nested constructor has a comment to read.
+std::optional<AnnotationType> constructor_type(const SyntaxNode& ctor, std::uint32_t depth, bool commented);
 
-AnnotationType entry_type(const SyntaxNode& field, const AstExpr& value, std::uint32_t depth) {
-  if (auto t = annotation_type_of_comment(field)) return std::move(*t);
+AnnotationType entry_type(const SyntaxNode& field, const AstExpr& value, std::uint32_t depth, bool commented) {
   const bool nested = value.kind() == AstExpr::Kind::TableConstructor;
-  if (nested) {
-    if (auto cls = class_name_above_node(field)) return AnnotationType::simple(std::move(cls->first));
+  if (commented) {
+    if (auto t = annotation_type_of_comment(field)) return std::move(*t);
+    if (nested) {
+      if (auto cls = class_name_above_node(field)) return AnnotationType::simple(std::move(cls->first));
+    }
+    if (auto t = as_cast_comment_type(value.node())) return std::move(*t);
   }
-  if (auto t = as_cast_comment_type(value.node())) return std::move(*t);
   if (nested) {
     std::optional<AnnotationType> inner;
     if (depth + 1 < MAX_TYPE_NESTING) {
       SyntaxNode node = value.node();
-      inner = detail::deep_call([&] { return constructor_type(node, depth + 1); });
+      inner = detail::deep_call([&] { return constructor_type(node, depth + 1, commented); });
     }
     return inner ? std::move(*inner) : simple("table");
   }
   return simple(syntactic_type_name(SyntacticType::of_expression(value)));
 }
 
-std::optional<AnnotationType> constructor_type(const SyntaxNode& ctor, std::uint32_t depth) {
+std::optional<AnnotationType> constructor_type(const SyntaxNode& ctor, std::uint32_t depth, bool commented) {
   std::vector<TableEntry> entries;
   std::vector<bool> not_nil;
   bool unkeyed = false;
@@ -68,7 +72,7 @@ std::optional<AnnotationType> constructor_type(const SyntaxNode& ctor, std::uint
       unkeyed = true;
       continue;
     }
-    AnnotationType typ = entry_type(field, split->value, depth);
+    AnnotationType typ = entry_type(field, split->value, depth, commented);
     if (field.child_token_of_kind(SyntaxKind::LeftSquareBracket)) bracket_key = true;
     not_nil.push_back(!is_nil_literal(split->value));
     entries.push_back(TableEntry{std::move(split->key), std::move(typ)});
@@ -138,7 +142,7 @@ AnnotationType join_step(AnnotationType first, AnnotationType second) {
 }  // namespace
 
 std::optional<AnnotationType> table_constructor_literal_type(const SyntaxNode& table_constructor) {
-  return constructor_type(table_constructor, 0);
+  return constructor_type(table_constructor, 0, comments_near(table_constructor));
 }
 
 AnnotationType join_literal_types(AnnotationType first, AnnotationType second) {
@@ -157,8 +161,9 @@ std::optional<AnnotationType> literal_annotation_type(const std::optional<AstExp
     case AstExpr::Kind::VarArgs:
       return simple("any");
     case AstExpr::Kind::Var: {
+      if (param_types.empty()) return simple("any");
       std::vector<std::string> path = n.static_path();
-      if (path.size() == 1 && !param_types.empty()) {
+      if (path.size() == 1) {
         if (auto it = param_types.find(path[0]); it != param_types.end()) return it->second;
       }
       return simple("any");

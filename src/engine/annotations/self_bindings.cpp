@@ -24,6 +24,14 @@ SitePath current_site(const BindingScanState& state, const SyntaxNode& block, st
   return site;
 }
 
+// The name of a NameRef, whose static path is that one name.
+std::optional<std::string_view> name_ref_text(const SyntaxNode& n) {
+  if (n.kind() != SyntaxKind::NameRef) return std::nullopt;
+  auto name = n.child_token_of_kind(SyntaxKind::Name);
+  if (!name) return std::nullopt;
+  return name->text();
+}
+
 std::vector<AstExpr> value_expressions(const SyntaxNode& statement) {
   auto values = statement.call_arguments();
   if (!values) return {};
@@ -62,6 +70,12 @@ void walk_statement(BindingScanState& state, const Statement& statement, const S
       if (targets.size() != 1) break;
       std::vector<AstExpr> values = value_expressions(n);
       if (values.size() != 1) break;
+      if (auto name = name_ref_text(targets[0])) {
+        bind_assigned_value(state, *name, values[0], n, block, index);
+        break;
+      }
+      // `a.b` with `b` other than `__index` has two segments and no meaning here.
+      if (auto access = name_field_access(targets[0]); access && access->field.text() != "__index") break;
       std::vector<std::string> segments = targets[0].static_path();
       if (segments.size() == 2 && segments[1] == "__index") {
         if (auto cls = class_of_name_expr(state, values[0])) state.index_classes.insert_or_assign(segments[0], *cls);
@@ -139,6 +153,7 @@ void collect_block_self_bindings(BindingScanState& state, const SyntaxNode& bloc
 std::optional<std::string> single_name_of_expr(const AstExpr& expr) {
   if (expr.kind() != AstExpr::Kind::Var) return std::nullopt;
   SyntaxNode n = expr.node();
+  if (auto name = name_ref_text(n)) return std::string(*name);
   if (n.prefix_contains_call()) return std::nullopt;
   std::vector<std::string> path = n.static_path();
   if (path.size() != 1) return std::nullopt;
@@ -180,8 +195,12 @@ std::optional<std::vector<AstExpr>> setmetatable_arguments(const SyntaxNode& cal
   if (call.kind() != SyntaxKind::FunctionCall) return std::nullopt;
   auto callee = call.call_target();
   if (!callee) return std::nullopt;
-  std::vector<std::string> path = callee->static_path();
-  if (path.size() != 1 || path[0] != "setmetatable") return std::nullopt;
+  if (auto name = name_ref_text(*callee)) {
+    if (*name != "setmetatable") return std::nullopt;
+  } else {
+    std::vector<std::string> path = callee->static_path();
+    if (path.size() != 1 || path[0] != "setmetatable") return std::nullopt;
+  }
   auto args = call.call_arguments();
   if (!args) return std::vector<AstExpr>{};
   return args->child_expressions();

@@ -1,4 +1,5 @@
 // The file walk behind the self-field scans: bindings, their assignments, and the merges of records.
+#include <algorithm>
 #include <limits>
 
 #include "engine/annotations/annotation_block.hpp"
@@ -144,25 +145,6 @@ void record_self_field_assignment(FieldScan& scan, std::string_view field, const
   merge_into_binding(scan, std::move(r));
 }
 
-// `<binding>.<field>` as an assignment target: the field name token's range.
-std::optional<syntax::TextRange> field_of_binding(const SyntaxNode& target, std::string_view binding) {
-  if (target.kind() != SyntaxKind::DotAccess && target.kind() != SyntaxKind::BracketAccess) return std::nullopt;
-  // Only a path written on the variable itself counts, not one on a call result or another path.
-  std::optional<SyntaxNode> base;
-  std::optional<syntax::TextRange> last_name;
-  for (syntax::SyntaxElement e : target.children()) {
-    if (e.is_node()) {
-      if (!base) base = e.as_node();
-    } else if (e.kind() == SyntaxKind::Name) {
-      last_name = e.as_token().text_range();
-    }
-  }
-  if (!base || base->kind() != SyntaxKind::NameRef || !last_name) return std::nullopt;
-  auto name = base->child_token_of_kind(SyntaxKind::Name);
-  if (!name || name->text() != binding) return std::nullopt;
-  return last_name;
-}
-
 void scan_statement(FieldScan& scan, const Statement& statement);
 
 void scan_statements(FieldScan& scan, const SyntaxNode& block, std::uint64_t after) {
@@ -185,6 +167,7 @@ void scan_assignment(FieldScan& scan, const SyntaxNode& statement) {
   std::vector<AnnotationType> inline_types;
   std::vector<AnnotationType> preceding;
   bool read_statement = false;
+  bool commented = false;
   std::size_t position = 0;
   for (syntax::SyntaxElement e : vars->children()) {
     if (!e.is_node()) continue;
@@ -201,21 +184,25 @@ void scan_assignment(FieldScan& scan, const SyntaxNode& statement) {
       if (name && name->text() == binding) scan.stopped = true;
       continue;
     }
-    auto name_range = field_of_binding(target, binding);
-    if (!name_range) continue;
-    std::vector<std::string> segments = target.static_path();
-    if (segments.size() != 2) continue;
+    // Only `<binding>.<field>` counts: not a longer path, one on a call result, or a bracket key.
+    auto access = name_field_access(target);
+    if (!access || access->base != binding) continue;
+    const syntax::SyntaxToken& field = access->field;
     if (!read_statement) {
       read_statement = true;
       if (auto list = statement.call_arguments()) values = list->child_expressions();
-      inline_types = trailing_type_comment_types(statement);
-      if (inline_types.size() < 2) inline_types.clear();
-      preceding = type_comment_above(statement);
+      commented = comments_near(statement);
+      if (commented) {
+        inline_types = trailing_type_comment_types(statement);
+        if (inline_types.size() < 2) inline_types.clear();
+        preceding = type_comment_above(statement);
+      }
     }
     std::optional<AstExpr> value;
     if (i < values.size()) value = values[i];
-    std::optional<AnnotationType> declared = declared_type_of_target(preceding, inline_types, i, value);
-    record_self_field_assignment(scan, segments[1], value, std::move(declared), *name_range);
+    std::optional<AnnotationType> declared;
+    if (commented) declared = declared_type_of_target(preceding, inline_types, i, value);
+    record_self_field_assignment(scan, field.text(), value, std::move(declared), field.text_range());
   }
 }
 
@@ -245,6 +232,7 @@ void scan_statement(FieldScan& scan, const Statement& statement) {
 }
 
 void scan_table_fields(FieldScan& scan, const SyntaxNode& table) {
+  const bool commented = comments_near(table);
   for (syntax::SyntaxElement e : table.children()) {
     if (!e.is_node() || e.kind() != SyntaxKind::Field) continue;
     SyntaxNode field = e.as_node();
@@ -252,19 +240,24 @@ void scan_table_fields(FieldScan& scan, const SyntaxNode& table) {
     if (parts.kind != syntax::FieldParts::Kind::Named) continue;
     auto name = field.child_token_of_kind(SyntaxKind::Name);
     if (!name) continue;
-    std::optional<AnnotationType> declared = annotation_type_of_comment(field);
-    if (!declared && parts.value->kind() == AstExpr::Kind::TableConstructor) {
-      if (auto cls = class_name_above_node(field)) declared = AnnotationType::simple(std::move(cls->first));
+    std::optional<AnnotationType> declared;
+    if (commented) {
+      declared = annotation_type_of_comment(field);
+      if (!declared && parts.value->kind() == AstExpr::Kind::TableConstructor) {
+        if (auto cls = class_name_above_node(field)) declared = AnnotationType::simple(std::move(cls->first));
+      }
+      if (!declared) declared = as_cast_comment_type(parts.value->node());
     }
-    if (!declared) declared = as_cast_comment_type(parts.value->node());
     record_self_field_assignment(scan, parts.key, parts.value, std::move(declared), name->text_range());
   }
 }
 
 std::vector<SelfFieldRecord> scan_binding(const SelfBinding& binding) {
   FieldScan scan{binding, {}, {}, {}, false};
-  for (ParamDoc& p : collect_annotation_block(binding.annotated_node).params) {
-    scan.param_types.insert_or_assign(std::move(p.name), std::move(p.typ));
+  if (has_comment_run_above(binding.annotated_node)) {
+    for (ParamDoc& p : collect_annotation_block(binding.annotated_node).params) {
+      scan.param_types.insert_or_assign(std::move(p.name), std::move(p.typ));
+    }
   }
   if (binding.table_node) scan_table_fields(scan, *binding.table_node);
   if (binding.name.empty()) return std::move(scan.records);
@@ -314,6 +307,29 @@ StringKeyMap<std::string> file_index_classes_of(const std::vector<Statement>& st
   return out;
 }
 
+// The function definitions of the subtree in pre-order. Under the root that is every definition
+// of the tree, read off the node kinds and ordered by start (no two definitions start together,
+// and an enclosing one starts first); elsewhere a walk.
+std::vector<SyntaxNode> function_definitions_under(const SyntaxNode& root) {
+  std::vector<SyntaxNode> out;
+  const syntax::SyntaxTree& tree = root.tree();
+  if (root.index() != 0) {
+    for (SyntaxNode n : root.descendant_nodes()) {
+      if (n.kind() == SyntaxKind::FunctionDefinition) out.push_back(n);
+    }
+    return out;
+  }
+  const auto count = static_cast<std::uint32_t>(tree.nodes().size());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (tree.node_kind(i) == SyntaxKind::FunctionDefinition) out.emplace_back(&tree, i);
+  }
+  auto start = [&](const SyntaxNode& n) { return tree.node_record(n.index()).start; };
+  if (!std::is_sorted(out.begin(), out.end(), [&](const SyntaxNode& a, const SyntaxNode& b) { return start(a) < start(b); })) {
+    std::stable_sort(out.begin(), out.end(), [&](const SyntaxNode& a, const SyntaxNode& b) { return start(a) < start(b); });
+  }
+  return out;
+}
+
 std::vector<SelfBinding> collect_bindings(const SyntaxNode& root, const std::vector<Statement>& statements,
                                           const AnnotatedNames& names, const ClassNameSet& known) {
   std::vector<SelfBinding> bindings;
@@ -325,8 +341,7 @@ std::vector<SelfBinding> collect_bindings(const SyntaxNode& root, const std::vec
     bindings.push_back(SelfBinding{*cls, "self", {}, *cls, *body, s.node(), std::nullopt, BindingOrigin::SelfParameter});
   }
   StringKeyMap<std::string> index_classes = file_index_classes_of(statements, names);
-  for (SyntaxNode definition : root.descendant_nodes()) {
-    if (definition.kind() != SyntaxKind::FunctionDefinition) continue;
+  for (SyntaxNode definition : function_definitions_under(root)) {
     auto body = definition.block();
     if (!body) continue;
     BindingScanState state{{}, method_definition_class(names, definition), known, names, index_classes, *body,
@@ -354,12 +369,22 @@ std::vector<SelfFieldRecord> collect_self_field_records(const syntax::SyntaxTree
   std::vector<SelfFieldRecord> out;
   StringKeyMap<std::size_t> positions;
   std::string key;
+  auto key_of = [&](const SelfFieldRecord& r) -> const std::string& {
+    key.assign(r.class_name);
+    key.push_back('\0');
+    key.append(r.field_name);
+    return key;
+  };
   for (const SelfBinding& binding : bindings) {
-    for (SelfFieldRecord& r : scan_binding(binding)) {
-      key.assign(r.class_name);
-      key.push_back('\0');
-      key.append(r.field_name);
-      auto [it, fresh] = positions.try_emplace(key, out.size());
+    std::vector<SelfFieldRecord> records = scan_binding(binding);
+    if (out.empty()) {
+      // A binding's records have distinct fields of one class: the first list is taken whole.
+      for (std::size_t i = 0; i < records.size(); ++i) positions.try_emplace(key_of(records[i]), i);
+      out = std::move(records);
+      continue;
+    }
+    for (SelfFieldRecord& r : records) {
+      auto [it, fresh] = positions.try_emplace(key_of(r), out.size());
       if (fresh) {
         out.push_back(std::move(r));
         continue;

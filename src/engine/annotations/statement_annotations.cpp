@@ -3,39 +3,15 @@
 
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/doc_comments.hpp"
-#include "syntax/significant_tokens.hpp"
 
 namespace orvane::engine::annotations {
 
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
-namespace {
-
-// Whether a comment ends the line above the statement: without one there is no doc block to
-// read, and most statements have none.
-bool comment_directly_above(const SyntaxNode& statement) {
-  auto first = syntax::first_significant_token(statement);
-  if (!first) return false;
-  const syntax::TokenTable tokens = statement.tree().tokens();
-  bool line_break = false;
-  for (std::uint32_t i = first->index(); i-- > 0;) {
-    SyntaxKind k = tokens.kind(i);
-    if (k == SyntaxKind::Whitespace) continue;
-    if (k == SyntaxKind::Newline) {
-      if (line_break) return false;
-      line_break = true;
-      continue;
-    }
-    return k == SyntaxKind::Comment;
-  }
-  return false;
-}
-
-}  // namespace
-
 std::optional<std::string> declared_class_of_statement(const SyntaxNode& statement) {
-  if (comment_directly_above(statement)) {
+  if (!comments_near(statement)) return std::nullopt;
+  if (has_comment_run_above(statement)) {
     if (std::optional<std::string> declared = collect_annotation_block(statement).type_name) return declared;
   }
   if (auto inline_class = inline_class_comment(statement)) return std::move(inline_class->name);

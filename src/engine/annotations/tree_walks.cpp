@@ -2,6 +2,7 @@
 #include "engine/annotations/tree_walks.hpp"
 
 #include "engine/annotations/deep_call.hpp"
+#include "syntax/significant_tokens.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -33,13 +34,31 @@ std::vector<SyntaxNode> nested_blocks_of_statement(const Statement& statement) {
   return out;
 }
 
+std::optional<NameFieldAccess> name_field_access(const SyntaxNode& target) {
+  if (target.kind() != SyntaxKind::DotAccess) return std::nullopt;
+  std::optional<SyntaxNode> base;
+  std::optional<syntax::SyntaxToken> field;
+  for (syntax::SyntaxElement e : target.children()) {
+    if (e.is_node()) {
+      if (base) return std::nullopt;
+      base = e.as_node();
+    } else if (e.kind() == SyntaxKind::Name) {
+      if (field) return std::nullopt;
+      field = e.as_token();
+    }
+  }
+  if (!base || base->kind() != SyntaxKind::NameRef || !field) return std::nullopt;
+  auto name = base->child_token_of_kind(SyntaxKind::Name);
+  if (!name) return std::nullopt;
+  return NameFieldAccess{name->text(), *field};
+}
+
 std::optional<NameToken> first_name_token(const SyntaxNode& node) {
-  auto first = node.first_token();
-  auto last = node.last_token();
-  if (!first || !last) return std::nullopt;
+  auto span = syntax::subtree_token_span(node);
+  if (!span) return std::nullopt;
   const syntax::TokenTable tokens = node.tree().tokens();
   // A subtree's tokens are one run of the token array, so its pre-order walk is that run.
-  for (std::uint32_t i = first->index(); i <= last->index(); ++i) {
+  for (std::uint32_t i = span->first; i <= span->last; ++i) {
     if (tokens.kind(i) != SyntaxKind::Name) continue;
     syntax::TextSize start = tokens.start(i);
     return NameToken{start, node.tree().source().substr(start, tokens.end(i) - start), i};

@@ -47,6 +47,14 @@ void for_each_nested_block(const syntax::Statement& statement, const Visit& visi
   }
 }
 
+// `a.b`: a field access written on a plain name, as the name and the field's Name token; none
+// for longer paths, accesses on call results or parentheses, and bracket keys.
+struct NameFieldAccess {
+  std::string_view base;
+  syntax::SyntaxToken field;
+};
+std::optional<NameFieldAccess> name_field_access(const syntax::SyntaxNode& target);
+
 struct NameToken {
   syntax::TextSize start = 0;
   std::string_view text;  // a slice of the tree's source
