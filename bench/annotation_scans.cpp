@@ -171,6 +171,16 @@ void BM_OneLineFile(benchmark::State& state) {
 }
 BENCHMARK(BM_OneLineFile)->Arg(1 << 19)->Arg(1 << 20)->Apply(repeated);
 
+// The bare self-field scan and the function locals of a source whose methods belong to Foo.
+void scan_method_of_foo(benchmark::State& state, const std::string& source) {
+  const syntax::SyntaxTree t = syntax::parser::parse(source);
+  const ClassNameSet known{"Foo"};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine::annotations::scan_workspace_bare_self_fields(t, 0, known, false, {}));
+    benchmark::DoNotOptimize(engine::annotations::collect_function_locals(t, 0));
+  }
+}
+
 // Nested `if` blocks in a method, each assigning a field and binding an instance.
 void BM_NestedIfs(benchmark::State& state) {
   std::string s = "function Foo:m()\n";
@@ -178,12 +188,7 @@ void BM_NestedIfs(benchmark::State& state) {
   for (int i = 0; i < depth; ++i) s += "if c then local o = setmetatable({}, Foo) self.f" + std::to_string(i) + " = 1\n";
   for (int i = 0; i < depth; ++i) s += "end\n";
   s += "end\n";
-  const syntax::SyntaxTree t = syntax::parser::parse(s);
-  const ClassNameSet known{"Foo"};
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(engine::annotations::scan_workspace_bare_self_fields(t, 0, known, false, {}));
-    benchmark::DoNotOptimize(engine::annotations::collect_function_locals(t, 0));
-  }
+  scan_method_of_foo(state, s);
 }
 BENCHMARK(BM_NestedIfs)->Arg(2000)->Arg(4000)->Apply(repeated);
 
@@ -196,12 +201,7 @@ void BM_ManyLocals(benchmark::State& state) {
     s += "  local " + v + " = CreateFrame('F')\n  self." + v + " = " + v + "\n";
   }
   s += "end\n";
-  const syntax::SyntaxTree t = syntax::parser::parse(s);
-  const ClassNameSet known{"Foo"};
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(engine::annotations::scan_workspace_bare_self_fields(t, 0, known, false, {}));
-    benchmark::DoNotOptimize(engine::annotations::collect_function_locals(t, 0));
-  }
+  scan_method_of_foo(state, s);
 }
 BENCHMARK(BM_ManyLocals)->Arg(10000)->Arg(20000)->Apply(repeated);
 

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/annotations/tagged_variant.hpp"
+
 namespace orvane::engine::annotations {
 
 class AnnotationType;
@@ -120,25 +122,12 @@ enum class AnnotationKind : std::uint8_t {
   Tuple,
 };
 
-class AnnotationType {
+class AnnotationType
+    : public TaggedVariant<AnnotationKind, ty::Simple, ty::Union, ty::Array, ty::Parameterized, ty::Backtick, ty::Fun,
+                           ty::NonNil, ty::Intersection, ty::TableLiteral, ty::VarArgs, ty::IndexedAccess, ty::KeyOf,
+                           ty::Tuple> {
  public:
-  using Variant = std::variant<ty::Simple, ty::Union, ty::Array, ty::Parameterized, ty::Backtick, ty::Fun,
-                               ty::NonNil, ty::Intersection, ty::TableLiteral, ty::VarArgs,
-                               ty::IndexedAccess, ty::KeyOf, ty::Tuple>;
-
-  AnnotationType() : v_(ty::Simple{}) {}
-  template <class T, class = std::enable_if_t<std::is_constructible_v<Variant, T&&> &&
-                                              !std::is_same_v<std::decay_t<T>, AnnotationType>>>
-  AnnotationType(T&& value) : v_(std::forward<T>(value)) {}  // NOLINT: implicit by design
-
-  AnnotationKind kind() const { return static_cast<AnnotationKind>(v_.index()); }
-  const Variant& variant() const { return v_; }
-  Variant& variant() { return v_; }
-
-  template <class T>
-  const T* as() const { return std::get_if<T>(&v_); }
-  template <class T>
-  T* as() { return std::get_if<T>(&v_); }
+  using TaggedVariant::TaggedVariant;
 
   // The text of a Simple type, or nullptr.
   const std::string* simple_text() const {
@@ -152,8 +141,6 @@ class AnnotationType {
 
   // Compact annotation syntax (never fails).
   std::string to_text() const;
-
-  friend bool operator==(const AnnotationType& a, const AnnotationType& b) { return a.v_ == b.v_; }
 
   // Shorthand constructors.
   static AnnotationType simple(std::string text) { return ty::Simple{std::move(text)}; }
@@ -169,9 +156,6 @@ class AnnotationType {
     return ty::Intersection{std::move(members)};
   }
   static AnnotationType optional_of(AnnotationType inner);  // Union([inner, nil])
-
- private:
-  Variant v_;
 };
 
 struct ParamInfo {

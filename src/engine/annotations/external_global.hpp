@@ -15,6 +15,7 @@
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/field_value_kind.hpp"
+#include "engine/annotations/tagged_variant.hpp"
 #include "syntax/text_range.hpp"
 
 namespace orvane::engine::annotations {
@@ -61,31 +62,17 @@ struct Member {
 };
 }  // namespace global_kind
 
-// What a declaration is and where the declared thing lives; the variant index is stored.
-class GlobalKind {
+// The stored variant index of a GlobalKind.
+enum class GlobalKindIndex : std::uint8_t { Function = 0, Method, Table, Field, Value, Alias, Member };
+
+// What a declaration is and where the declared thing lives; the variant index is stored. Blank is
+// `Function`.
+class GlobalKind
+    : public TaggedVariant<GlobalKindIndex, global_kind::Function, global_kind::Method, global_kind::Table,
+                           global_kind::Field, global_kind::Value, global_kind::Alias, global_kind::Member> {
  public:
-  enum class Kind : std::uint8_t { Function = 0, Method, Table, Field, Value, Alias, Member };
-  using Variant = std::variant<global_kind::Function, global_kind::Method, global_kind::Table, global_kind::Field,
-                               global_kind::Value, global_kind::Alias, global_kind::Member>;
-
-  GlobalKind() : v_(global_kind::Function{}) {}
-  template <class T, class = std::enable_if_t<std::is_constructible_v<Variant, T&&> &&
-                                              !std::is_same_v<std::decay_t<T>, GlobalKind>>>
-  GlobalKind(T&& value) : v_(std::forward<T>(value)) {}  // NOLINT: implicit by design
-
-  Kind kind() const { return static_cast<Kind>(v_.index()); }
-  const Variant& variant() const { return v_; }
-  Variant& variant() { return v_; }
-
-  template <class T>
-  const T* as() const { return std::get_if<T>(&v_); }
-  template <class T>
-  T* as() { return std::get_if<T>(&v_); }
-
-  friend bool operator==(const GlobalKind& a, const GlobalKind& b) { return a.v_ == b.v_; }
-
- private:
-  Variant v_;
+  using Kind = GlobalKindIndex;
+  using TaggedVariant::TaggedVariant;
 };
 
 // One field of a table value as the scan sees it (memory only).

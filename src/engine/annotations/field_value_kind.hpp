@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/annotations/tagged_variant.hpp"
+
 namespace orvane::engine::annotations {
 
 class FieldValueKind;
@@ -63,44 +65,30 @@ struct Injected {
 };
 }  // namespace value_kind
 
+// The stored variant index of a FieldValueKind.
+enum class FieldValueKindIndex : std::uint8_t {
+  String = 0,
+  Number,
+  Boolean,
+  Nil,
+  Table,
+  Function,
+  FunctionCall,
+  FieldRef,
+  Unknown,
+  Injected,
+};
+
 // Ten variants; the variant index is the stored index and never changes. Copies are deep;
-// equality is structural (lists in order, absent equal only to absent).
-class FieldValueKind {
+// equality is structural (lists in order, absent equal only to absent). Blank is `Unknown`.
+class FieldValueKind
+    : public TaggedVariant<FieldValueKindIndex, value_kind::String, value_kind::Number, value_kind::Boolean,
+                           value_kind::Nil, value_kind::Table, value_kind::Function, value_kind::FunctionCall,
+                           value_kind::FieldRef, value_kind::Unknown, value_kind::Injected> {
  public:
-  enum class Kind : std::uint8_t {
-    String = 0,
-    Number,
-    Boolean,
-    Nil,
-    Table,
-    Function,
-    FunctionCall,
-    FieldRef,
-    Unknown,
-    Injected,
-  };
-  using Variant = std::variant<value_kind::String, value_kind::Number, value_kind::Boolean, value_kind::Nil,
-                               value_kind::Table, value_kind::Function, value_kind::FunctionCall,
-                               value_kind::FieldRef, value_kind::Unknown, value_kind::Injected>;
-
-  FieldValueKind() : v_(value_kind::Unknown{}) {}
-  template <class T, class = std::enable_if_t<std::is_constructible_v<Variant, T&&> &&
-                                              !std::is_same_v<std::decay_t<T>, FieldValueKind>>>
-  FieldValueKind(T&& value) : v_(std::forward<T>(value)) {}  // NOLINT: implicit by design
-
-  Kind kind() const { return static_cast<Kind>(v_.index()); }
-  const Variant& variant() const { return v_; }
-  Variant& variant() { return v_; }
-
-  template <class T>
-  const T* as() const { return std::get_if<T>(&v_); }
-  template <class T>
-  T* as() { return std::get_if<T>(&v_); }
-
-  friend bool operator==(const FieldValueKind& a, const FieldValueKind& b) { return a.v_ == b.v_; }
-
- private:
-  Variant v_;
+  using Kind = FieldValueKindIndex;
+  using TaggedVariant::TaggedVariant;
+  FieldValueKind() : TaggedVariant(value_kind::Unknown{}) {}
 };
 
 // One entry of a `Table` kind: the field's key and the kind of its value.

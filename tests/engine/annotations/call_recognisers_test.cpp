@@ -12,13 +12,6 @@ namespace {
 using syntax::SyntaxKind;
 using testing::Lua;
 
-// The outermost call of `x = <expr>`.
-syntax::SyntaxNode call_of(const Lua& lua) {
-  auto v = lua.nth(SyntaxKind::ExpressionList).first_child_expression();
-  EXPECT_TRUE(v);
-  return v->node();
-}
-
 TEST(CallRecognisers, ChainedLibraryCalls) {
   struct Case {
     const char* expr;
@@ -39,7 +32,7 @@ TEST(CallRecognisers, ChainedLibraryCalls) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expr);
     Lua lua(std::string("x = ") + c.expr + "\n");
-    auto pair = scan_call_argument_value(call_of(lua));
+    auto pair = scan_call_argument_value(lua.first_value().node());
     EXPECT_EQ(pair ? pair->first + "|" + pair->second : "", c.pair);
   }
 }
@@ -59,8 +52,8 @@ TEST(CallRecognisers, StringArgumentsAndCallsInCallees) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expr);
     Lua lua(std::string("x = ") + c.expr + "\n");
-    EXPECT_EQ(first_string_argument(call_of(lua)).value_or(""), c.first);
-    auto inner = call_in_callee(call_of(lua));
+    EXPECT_EQ(first_string_argument(lua.first_value().node()).value_or(""), c.first);
+    auto inner = call_in_callee(lua.first_value().node());
     EXPECT_EQ(inner ? std::string(inner->text()) : "", c.inner);
   }
 }

@@ -91,8 +91,7 @@ TEST(LiteralTypes, FieldValueLiterals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expr);
     Lua lua(std::string("local v = ") + c.expr + "\n");
-    auto value = lua.nth(SyntaxKind::ExpressionList).first_child_expression();
-    auto t = literal_annotation_type(value, params, c.origin);
+    auto t = literal_annotation_type(lua.first_value(), params, c.origin);
     EXPECT_EQ(t ? t->to_text() : "-", c.type);
   }
   EXPECT_EQ(literal_annotation_type(std::nullopt, params, BindingOrigin::SelfParameter)->to_text(), "any");

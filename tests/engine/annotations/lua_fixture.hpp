@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "syntax/ast.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/tree.hpp"
 
@@ -37,6 +38,9 @@ struct Lua {
     ADD_FAILURE() << "no node starting with " << prefix;
     return tree.root();
   }
+
+  // The first expression of the first value list (`x` in `local v = x`).
+  syntax::AstExpr first_value() const { return nth(syntax::SyntaxKind::ExpressionList).first_child_expression().value(); }
 
   // Byte offset of the first occurrence of `needle`.
   syntax::TextSize offset(std::string_view needle) const {

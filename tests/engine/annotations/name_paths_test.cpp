@@ -11,12 +11,6 @@ namespace {
 using syntax::SyntaxKind;
 using testing::Lua;
 
-syntax::AstExpr value_of(const Lua& lua) {
-  auto v = lua.nth(SyntaxKind::ExpressionList).first_child_expression();
-  EXPECT_TRUE(v);
-  return *v;
-}
-
 TEST(NamePaths, NumberTextsAndLastSegments) {
   struct Case {
     const char* expr;
@@ -31,8 +25,8 @@ TEST(NamePaths, NumberTextsAndLastSegments) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expr);
     Lua lua(std::string("local v = ") + c.expr + "\n");
-    EXPECT_EQ(signed_number_literal_text(value_of(lua)).value_or(""), c.number);
-    EXPECT_EQ(last_path_segment(value_of(lua)).value_or(""), c.segment);
+    EXPECT_EQ(signed_number_literal_text(lua.first_value()).value_or(""), c.number);
+    EXPECT_EQ(last_path_segment(lua.first_value()).value_or(""), c.segment);
   }
 }
 

@@ -131,12 +131,12 @@ TEST(SelfBindings, DeclaredTypesOfTargets) {
     return out;
   };
   Lua with_comment("x = f() ---@type Frame\n");
-  auto value = with_comment.nth(SyntaxKind::ExpressionList).first_child_expression();
+  std::optional<syntax::AstExpr> value = with_comment.first_value();
   auto text = [](const std::optional<AnnotationType>& t) { return t ? t->to_text() : std::string("-"); };
   // The value's own comment first, when there is no inline list.
   EXPECT_EQ(text(declared_type_of_target(list({"A"}), {}, 0, value)), "Frame");
   Lua plain("x = f()\n");
-  auto bare = plain.nth(SyntaxKind::ExpressionList).first_child_expression();
+  std::optional<syntax::AstExpr> bare = plain.first_value();
   EXPECT_EQ(text(declared_type_of_target(list({"A", "B"}), {}, 1, bare)), "B");
   EXPECT_EQ(text(declared_type_of_target(list({"A"}), {}, 1, bare)), "-");
   EXPECT_EQ(text(declared_type_of_target(list({"A", "B"}), list({"C", "D"}), 1, value)), "D");
