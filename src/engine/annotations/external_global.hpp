@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/flavor.hpp"
+#include "core/inferred_guard.hpp"
 #include "core/secrets.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
@@ -90,9 +91,6 @@ struct GeneratedEvents {
   friend bool operator==(const GeneratedEvents&, const GeneratedEvents&) = default;
 };
 
-// The guard parameter names inferred for a function: for a true and for a false result.
-using InferredGuardNames = std::pair<std::vector<std::string>, std::vector<std::string>>;
-
 // One scanned global. Fields marked "stored" are written to the stub blob in this order; the
 // memory-only ones hold working facts and are blank in a record read back. A default-built
 // record is the blank record; copies are deep (the boxed `secret` and `inferred_guard` too).
@@ -161,7 +159,7 @@ struct ExternalGlobal {
   bool returns_class_name = false;                             // stored 39
   bool returns_enum = false;                                   // stored 40
   core::SecretMetaBox secret;                                  // stored 41
-  std::optional<Box<InferredGuardNames>> inferred_guard;       // memory
+  std::optional<Box<core::InferredGuard>> inferred_guard;      // memory
 
   // The display path of a method member ("T:m", "T.p.m"; the namespace table left out).
   std::optional<std::string> qualified_name() const;

@@ -43,7 +43,9 @@ TEST(FunctionSignature, FunctionTypeBehind) {
     SCOPED_TRACE(c.type);
     FunctionTypeBehind behind = function_type_behind(parse_annotation_type(c.type), a, b);
     EXPECT_EQ(behind.code, c.code);
-    if (behind.code != FunctionTypeBehind::None) EXPECT_EQ(behind.type.to_text(), c.found);
+    if (behind.code != FunctionTypeBehind::None) {
+      EXPECT_EQ(behind.type.to_text(), c.found);
+    }
   }
   // A non-nil wrapper starts from its inner type without the nil flag.
   FunctionTypeBehind non_nil = function_type_behind(AnnotationType::non_nil(AnnotationType::simple("Handler")), a, b);
