@@ -109,6 +109,28 @@ TEST(DocComments, TheThreeTypeLookups) {
   EXPECT_FALSE(as_cast_comment_type(lua.find(SyntaxKind::LocalAssignStatement, "local y")));
 }
 
+// Where a comment could be seen from a statement, and where none can.
+TEST(DocComments, CommentsNearANode) {
+  struct Case {
+    const char* source;  // the node is the statement starting with "x ="
+    bool near;
+  };
+  const Case cases[] = {
+      {"a = 1\nx = f()\nb = 2\n", false},
+      {"---@type T\n\nx = f()\n", true},
+      {"x = f() ---@type T\n", true},
+      {"x = f() ; --[[c]]\n", true},
+      {"x = {\n  a = 1, -- note\n}\n", true},
+      {"a = 1 -- note\n\nb = 2\nx = f()\n", false},
+      {"x = f()\n\n-- later\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Lua lua(c.source);
+    EXPECT_EQ(comments_near(lua.find(SyntaxKind::AssignStatement, "x =")), c.near);
+  }
+}
+
 TEST(DocComments, FlattenedStatementsAndFirstNames) {
   Lua lua(
       "a = 1\n"
@@ -195,6 +217,9 @@ TEST(NamePaths, AddonNamespaceAndSelect) {
       {"local ns = select(0x2, ...)\n", ""},
       {"local ns = select(2, x)\n", ""},
       {"local x = 1\nlocal _, ns = ...\n", "ns"},
+      {"local a, b, c = ...\n", "b"},
+      {"local _, first = ...\nlocal _, second = ...\n", "first"},
+      {"local first = select(2, ...)\nlocal _, second = ...\n", "first"},
       {"do local _, ns = ... end\n", ""},
   };
   for (const Case& c : cases) {
