@@ -19,8 +19,14 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
+// What the walk knows of one name: its visible declaration and how many call locals had it.
+struct NameState {
+  std::uint32_t visible = kNone;
+  std::uint32_t call_locals = 0;
+};
+
 struct Declaration {
-  std::string_view name;
+  NameState* name;  // map nodes stay put
   NameResolution resolution;
   std::uint32_t shadowed = kNone;  // the declaration of the same name it hides
 };
@@ -37,7 +43,7 @@ struct WorkItem {
   std::uint32_t call_index = 0;
 };
 
-// Declarations are one flat list; each name maps to its innermost visible one, whose
+// Declarations are one flat list; each name's state points at its innermost visible one, whose
 // `shadowed` link restores the outer one when its scope closes.
 class Walk {
  public:
@@ -69,17 +75,17 @@ class Walk {
 
  private:
   const Declaration* visible(std::string_view name) const {
-    if (visible_.empty()) return nullptr;
-    auto it = visible_.find(name);
-    if (it == visible_.end() || it->second == kNone) return nullptr;
-    return &declarations_[it->second];
+    if (names_.empty()) return nullptr;
+    auto it = names_.find(name);
+    if (it == names_.end() || it->second.visible == kNone) return nullptr;
+    return &declarations_[it->second.visible];
   }
 
   void declare(std::string_view name, NameResolution resolution) {
     auto index = static_cast<std::uint32_t>(declarations_.size());
-    auto [it, fresh] = visible_.try_emplace(name, index);
-    declarations_.push_back({name, resolution, fresh ? kNone : it->second});
-    it->second = index;
+    NameState& state = names_[name];
+    declarations_.push_back({&state, resolution, state.visible});
+    state.visible = index;
     if (!scope_starts_.empty()) scoped_.push_back(index);
   }
 
@@ -89,7 +95,7 @@ class Walk {
     scope_starts_.pop_back();
     while (scoped_.size() > start) {
       const Declaration& d = declarations_[scoped_.back()];
-      visible_[d.name] = d.shadowed;
+      d.name->visible = d.shadowed;
       scoped_.pop_back();
     }
   }
@@ -222,7 +228,7 @@ class Walk {
           continue;
         }
         std::string_view name = names[i].text();
-        std::uint32_t& count = counters_[name];
+        std::uint32_t& count = names_[name].call_locals;
         ++count;
         out_.call_locals.push_back(CallLocal{std::string(name) + "#" + std::to_string(count), *call, false});
         push_declare_call_local(names[i].index(), static_cast<std::uint32_t>(out_.call_locals.size() - 1));
@@ -257,10 +263,9 @@ class Walk {
   FunctionLocals& out_;
   std::vector<WorkItem> stack_;
   std::vector<Declaration> declarations_;
-  std::unordered_map<std::string_view, std::uint32_t> visible_;
+  std::unordered_map<std::string_view, NameState> names_;
   std::vector<std::uint32_t> scoped_;      // declarations of the open scopes, in order
   std::vector<std::size_t> scope_starts_;  // where each open scope begins in `scoped_`
-  std::unordered_map<std::string_view, std::uint32_t> counters_;
 };
 
 }  // namespace

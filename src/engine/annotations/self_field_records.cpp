@@ -1,6 +1,8 @@
 // The file walk behind the self-field scans: bindings, their assignments, and the merges of records.
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/call_recognisers.hpp"
@@ -60,12 +62,13 @@ struct FieldScan {
   const SelfBinding& binding;
   ParamTypes param_types;
   std::vector<SelfFieldRecord> records;
-  StringKeyMap<std::size_t> field_index;
+  // Field names are views into the tree's text.
+  std::unordered_map<std::string_view, std::size_t> field_index;
   bool stopped = false;
 };
 
-void merge_into_binding(FieldScan& scan, SelfFieldRecord record) {
-  auto [it, fresh] = scan.field_index.try_emplace(record.field_name, scan.records.size());
+void merge_into_binding(FieldScan& scan, std::string_view field, SelfFieldRecord record) {
+  auto [it, fresh] = scan.field_index.try_emplace(field, scan.records.size());
   if (fresh) {
     scan.records.push_back(std::move(record));
     return;
@@ -101,6 +104,7 @@ void merge_into_binding(FieldScan& scan, SelfFieldRecord record) {
   }
 }
 
+// `field` is the text of the field's name token.
 void record_self_field_assignment(FieldScan& scan, std::string_view field, const std::optional<AstExpr>& value,
                                   std::optional<AnnotationType> declared, syntax::TextRange name_range) {
   const SelfBinding& b = scan.binding;
@@ -142,7 +146,7 @@ void record_self_field_assignment(FieldScan& scan, std::string_view field, const
   }
   if (call_node) r.call_sites.push_back(call_node->text_range().value_or(syntax::TextRange{0, 0}).start);
   r.has_type = !r.call && (r.declared_type || (r.value_type && !is_any(*r.value_type)));
-  merge_into_binding(scan, std::move(r));
+  merge_into_binding(scan, field, std::move(r));
 }
 
 void scan_statement(FieldScan& scan, const Statement& statement);
@@ -248,7 +252,7 @@ void scan_table_fields(FieldScan& scan, const SyntaxNode& table) {
       }
       if (!declared) declared = as_cast_comment_type(parts.value->node());
     }
-    record_self_field_assignment(scan, parts.key, parts.value, std::move(declared), name->text_range());
+    record_self_field_assignment(scan, name->text(), parts.value, std::move(declared), name->text_range());
   }
 }
 
@@ -367,7 +371,7 @@ std::vector<SelfFieldRecord> collect_self_field_records(const syntax::SyntaxTree
   std::vector<SelfBinding> bindings = collect_bindings(root, statements, names, known_classes);
 
   std::vector<SelfFieldRecord> out;
-  StringKeyMap<std::size_t> positions;
+  StringKeyMap<std::size_t> positions;  // built once a second list arrives
   std::string key;
   auto key_of = [&](const SelfFieldRecord& r) -> const std::string& {
     key.assign(r.class_name);
@@ -377,11 +381,14 @@ std::vector<SelfFieldRecord> collect_self_field_records(const syntax::SyntaxTree
   };
   for (const SelfBinding& binding : bindings) {
     std::vector<SelfFieldRecord> records = scan_binding(binding);
+    if (records.empty()) continue;
     if (out.empty()) {
       // A binding's records have distinct fields of one class: the first list is taken whole.
-      for (std::size_t i = 0; i < records.size(); ++i) positions.try_emplace(key_of(records[i]), i);
       out = std::move(records);
       continue;
+    }
+    if (positions.empty()) {
+      for (std::size_t i = 0; i < out.size(); ++i) positions.try_emplace(key_of(out[i]), i);
     }
     for (SelfFieldRecord& r : records) {
       auto [it, fresh] = positions.try_emplace(key_of(r), out.size());
