@@ -1,0 +1,42 @@
+// First and last significant tokens and token spans of nodes that keep trivia inside them.
+#include "syntax/significant_tokens.hpp"
+
+#include <gtest/gtest.h>
+
+#include "syntax/ast.hpp"
+#include "syntax/parser.hpp"
+
+namespace orvane::syntax {
+namespace {
+
+std::string_view text_of(const std::optional<SyntaxToken>& t) { return t ? t->text() : "-"; }
+
+TEST(SignificantTokens, NodesWithTriviaInside) {
+  // The first statement keeps the cast comment, the next line's comment and both line breaks.
+  const SyntaxTree t = parser::parse("local x = f() --[[@as number]]\n-- note\nlocal y = 2\nfor i = 1, 2 do end\n");
+  SyntaxNode first = t.root().statements().at(0).node();
+  EXPECT_EQ(text_of(first_significant_token(first)), "local");
+  EXPECT_EQ(text_of(last_significant_token(first)), ")");
+  auto span = subtree_token_span(first);
+  ASSERT_TRUE(span);
+  EXPECT_EQ(span->first, first.first_token()->index());
+  EXPECT_EQ(span->last, first.last_token()->index());
+  EXPECT_EQ(SyntaxToken(&t, span->last).kind(), SyntaxKind::Newline);
+
+  // The value list starts with white space; its significant tokens are the call's.
+  SyntaxNode values = *first.child_node_of_kind(SyntaxKind::ExpressionList);
+  EXPECT_EQ(SyntaxToken(&t, subtree_token_span(values)->first).kind(), SyntaxKind::Whitespace);
+  EXPECT_EQ(text_of(first_significant_token(values)), "f");
+  EXPECT_EQ(text_of(last_significant_token(values)), ")");
+
+  // An empty loop body has trivia only: no significant token, but a span.
+  SyntaxNode loop = t.root().statements().at(2).node();
+  SyntaxNode body = *loop.block();
+  EXPECT_FALSE(first_significant_token(body));
+  EXPECT_FALSE(last_significant_token(body));
+  EXPECT_EQ(subtree_token_span(body).has_value(), body.first_token().has_value());
+  EXPECT_EQ(text_of(last_significant_token(loop)), "end");
+}
+
+}  // namespace
+}  // namespace orvane::syntax
