@@ -21,7 +21,9 @@ TEST(PathKey, EqualityAndHashAgree) {
   for (const Case& c : cases) {
     EXPECT_EQ(path_key_equal(c.a, c.b), c.equal) << c.a << " vs " << c.b;
     EXPECT_EQ(path_key_equal(c.b, c.a), c.equal) << c.b << " vs " << c.a;
-    if (c.equal) EXPECT_EQ(path_key_hash(c.a), path_key_hash(c.b)) << c.a;
+    if (c.equal) {
+      EXPECT_EQ(path_key_hash(c.a), path_key_hash(c.b)) << c.a;
+    }
   }
   PathMap<int> map;
   map.emplace("root/addon/", 1);

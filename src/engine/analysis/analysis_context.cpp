@@ -8,6 +8,37 @@ namespace orvane::engine::analysis {
 
 void AnalysisData::no_store() { platform::invariant_stop("analysis has no store"); }
 
+const Symbol& AnalysisData::shared_symbol(SymbolIndex id) const {
+  if (!id.is_global()) platform::index_out_of_range("symbol", id.value(), symbols.size());
+  if (!shared_symbol_copies.empty()) {
+    if (auto it = shared_symbol_copies.find(id); it != shared_symbol_copies.end()) return it->second;
+  }
+  return store().symbols.get(id.position());
+}
+
+const Function& AnalysisData::shared_function(FunctionIndex id) const {
+  if (!id.is_global()) platform::index_out_of_range("function", id.value(), functions.size());
+  if (!shared_function_copies.empty()) {
+    if (auto it = shared_function_copies.find(id); it != shared_function_copies.end()) return it->second;
+  }
+  return store().functions.get(id.position());
+}
+
+const Expr& AnalysisData::shared_expr(ExprId id) const {
+  if (!id.is_global()) platform::index_out_of_range("expression", id.value(), exprs.size());
+  return store().exprs.get(id.position());
+}
+
+const TableInfo& AnalysisData::shared_table(TableIndex id) const {
+  if (!id.is_global()) platform::index_out_of_range("table", id.value(), tables.size());
+  return store().tables.get(id.position());
+}
+
+const Scope& AnalysisData::shared_scope(ScopeIndex id) const {
+  if (!id.is_global()) platform::index_out_of_range("scope", id.value(), scopes.size());
+  return store().scopes.get(id.position());
+}
+
 const SymbolVersion& AnalysisData::last_version(SymbolIndex id) const {
   const Symbol& s = symbol(id);
   if (s.versions.empty()) [[unlikely]] platform::invariant_stop(NO_VERSION_MESSAGE);

@@ -242,30 +242,29 @@ struct AnalysisData {
   // work); shared ids read the file's copy of a changed symbol or function first,
   // then the store. Nothing allocates.
   const Symbol& symbol(SymbolIndex id) const {
-    if (!id.is_global()) [[likely]] return symbols.at(id.value(), "symbol");
-    if (!shared_symbol_copies.empty()) {
-      if (auto it = shared_symbol_copies.find(id); it != shared_symbol_copies.end()) return it->second;
-    }
-    return store().symbols.get(id.position());
+    if (id.value() < symbols.size()) [[likely]] return symbols[id.value()];
+    if (id.is_global() && shared_symbol_copies.empty() && shared) return shared->symbols.get(id.position());
+    return shared_symbol(id);
   }
   const Function& function(FunctionIndex id) const {
-    if (!id.is_global()) [[likely]] return functions.at(id.value(), "function");
-    if (!shared_function_copies.empty()) {
-      if (auto it = shared_function_copies.find(id); it != shared_function_copies.end()) return it->second;
-    }
-    return store().functions.get(id.position());
+    if (id.value() < functions.size()) [[likely]] return functions[id.value()];
+    if (id.is_global() && shared_function_copies.empty() && shared) return shared->functions.get(id.position());
+    return shared_function(id);
   }
   const Expr& expr(ExprId id) const {
-    if (!id.is_global()) [[likely]] return exprs.at(id.value(), "expression");
-    return store().exprs.get(id.position());
+    if (id.value() < exprs.size()) [[likely]] return exprs[id.value()];
+    if (id.is_global() && shared) return shared->exprs.get(id.position());
+    return shared_expr(id);
   }
   const TableInfo& table(TableIndex id) const {
-    if (!id.is_global()) [[likely]] return tables.at(id.value(), "table");
-    return store().tables.get(id.position());
+    if (id.value() < tables.size()) [[likely]] return tables[id.value()];
+    if (id.is_global() && shared) return shared->tables.get(id.position());
+    return shared_table(id);
   }
   const Scope& scope(ScopeIndex id) const {
-    if (!id.is_global()) [[likely]] return scopes.at(id.value(), "scope");
-    return store().scopes.get(id.position());
+    if (id.value() < scopes.size()) [[likely]] return scopes[id.value()];
+    if (id.is_global() && shared) return shared->scopes.get(id.position());
+    return shared_scope(id);
   }
   // The record's last version; a symbol without versions stops the unit of work.
   const SymbolVersion& last_version(SymbolIndex id) const;
@@ -278,6 +277,12 @@ struct AnalysisData {
 
  private:
   [[noreturn]] static void no_store();
+  // The rest of the accessors: a changed shared record's copy, a missing store, a bad own id.
+  const Symbol& shared_symbol(SymbolIndex id) const;
+  const Function& shared_function(FunctionIndex id) const;
+  const Expr& shared_expr(ExprId id) const;
+  const TableInfo& shared_table(TableIndex id) const;
+  const Scope& shared_scope(ScopeIndex id) const;
 };
 
 }  // namespace orvane::engine::analysis

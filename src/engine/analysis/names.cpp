@@ -38,8 +38,9 @@ std::optional<SymbolIndex> probe_store_globals(const AnalysisData& data, SymbolN
 
 }  // namespace
 
-std::optional<SymbolIndex> lookup_name(const AnalysisData& data, SymbolNameRef key, ScopeIndex scope, bool exclude,
+std::optional<SymbolIndex> lookup_name(const AnalysisData& data, SymbolNameRef name, ScopeIndex scope, bool exclude,
                                        SymbolIndex excluded) {
+  const SymbolNameRef key = name.prehashed();
   ScopeIndex current = scope;
   for (std::uint64_t steps = chain_limit(data); steps > 0; --steps) {
     const Scope* s = find_scope(data, current);
@@ -54,8 +55,9 @@ std::optional<SymbolIndex> lookup_name(const AnalysisData& data, SymbolNameRef k
   return std::nullopt;
 }
 
-std::optional<SymbolIndex> lookup_name_at(const AnalysisData& data, SymbolNameRef key, ScopeIndex scope,
+std::optional<SymbolIndex> lookup_name_at(const AnalysisData& data, SymbolNameRef name, ScopeIndex scope,
                                           TextSize offset) {
+  const SymbolNameRef key = name.prehashed();
   ScopeIndex current = scope;
   for (std::uint64_t steps = chain_limit(data); steps > 0; --steps) {
     const Scope* s = find_scope(data, current);

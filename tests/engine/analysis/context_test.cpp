@@ -115,11 +115,11 @@ TEST(ContextTest, BrokenInvariantsStopTheUnitOfWork) {
        "a shared symbol is changed only through the file's copy"},
   };
   for (const Case& c : cases) EXPECT_EQ(stop_message([&] { c.step(); return 0; }), c.message) << c.what;
-  // Store reads past the end name the store's own accessor position.
+  // Store reads past the end name the accessor's position, not the layered vector's.
   const auto past = stop_message([&] { return ctx.symbol(SymbolIndex::global(5)).flag_a; });
   ASSERT_TRUE(past);
   EXPECT_NE(past->find("index out of bounds: the len is 1 but the index is 5"), std::string::npos);
-  EXPECT_NE(past->find("analysis_data.hpp"), std::string::npos);
+  EXPECT_NE(past->find("analysis_data.hpp"), std::string::npos) << *past;
 }
 
 TEST(ContextTest, MissingRootScopeStopsAGlobalDeclaration) {

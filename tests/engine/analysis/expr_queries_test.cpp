@@ -52,7 +52,9 @@ TEST(SymbolPaths, RootsAndComponents) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expr_symbol_path(b.ctx(), c.expr), c.path) << c.what;
-    if (c.root || c.path) EXPECT_EQ(expr_is_symbol_path(b.ctx(), c.expr), c.root) << c.what;
+    if (c.root || c.path) {
+      EXPECT_EQ(expr_is_symbol_path(b.ctx(), c.expr), c.root) << c.what;
+    }
   }
   EXPECT_EQ(expr_is_symbol_path(b.ctx(), b.expr(Expr::BranchMerge{})), std::nullopt);
 }

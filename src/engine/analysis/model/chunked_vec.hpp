@@ -1,8 +1,9 @@
-// A growable list whose elements never move: chunks of doubling size, so
-// references stay valid across appends and an empty list allocates nothing.
+// A growable list whose elements never move: they live in chunks of doubling size,
+// so references stay valid across appends and an empty list allocates nothing. A
+// table of element addresses makes a read one bounds test and two loads (computing
+// the chunk from the index costs twice as much).
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -19,7 +20,7 @@ namespace orvane::engine::analysis::model {
 
 template <class T>
 class ChunkedVec {
-  // Chunk k holds FIRST << k elements; element i lives in chunk bit_width(i + FIRST) - 1 - SHIFT.
+  // Chunk k holds FIRST << k elements.
   static constexpr unsigned SHIFT = 3;
   static constexpr std::size_t FIRST = std::size_t{1} << SHIFT;
 
@@ -71,9 +72,10 @@ class ChunkedVec {
   ChunkedVec(const ChunkedVec& other) {
     for (const T& item : other) push_back(item);
   }
-  ChunkedVec(ChunkedVec&& other) noexcept : chunks_(std::move(other.chunks_)), size_(other.size_) {
+  ChunkedVec(ChunkedVec&& other) noexcept
+      : chunks_(std::move(other.chunks_)), slots_(std::move(other.slots_)), room_(std::exchange(other.room_, 0)) {
     other.chunks_.clear();
-    other.size_ = 0;
+    other.slots_.clear();
   }
   ChunkedVec& operator=(const ChunkedVec& other) {
     if (this != &other) {
@@ -93,74 +95,75 @@ class ChunkedVec {
 
   void swap(ChunkedVec& other) noexcept {
     chunks_.swap(other.chunks_);
-    std::swap(size_, other.size_);
+    slots_.swap(other.slots_);
+    std::swap(room_, other.room_);
   }
 
-  std::size_t size() const noexcept { return size_; }
-  bool empty() const noexcept { return size_ == 0; }
+  std::size_t size() const noexcept { return slots_.size(); }
+  bool empty() const noexcept { return slots_.empty(); }
 
-  T& operator[](std::size_t i) noexcept { return *slot(i); }
-  const T& operator[](std::size_t i) const noexcept { return *slot(i); }
+  T& operator[](std::size_t i) noexcept { return *slots_[i]; }
+  const T& operator[](std::size_t i) const noexcept { return *slots_[i]; }
 
   // Element i, or an InvariantError naming `what` when i is past the end.
   T& at(std::size_t i, std::string_view what) {
-    if (i >= size_) [[unlikely]] platform::index_out_of_range(what, i, size_);
-    return *slot(i);
+    if (i >= slots_.size()) [[unlikely]] platform::index_out_of_range(what, i, slots_.size());
+    return *slots_[i];
   }
   const T& at(std::size_t i, std::string_view what) const {
-    if (i >= size_) [[unlikely]] platform::index_out_of_range(what, i, size_);
-    return *slot(i);
+    if (i >= slots_.size()) [[unlikely]] platform::index_out_of_range(what, i, slots_.size());
+    return *slots_[i];
   }
-  T* find(std::size_t i) noexcept { return i < size_ ? slot(i) : nullptr; }
-  const T* find(std::size_t i) const noexcept { return i < size_ ? slot(i) : nullptr; }
+  T* find(std::size_t i) noexcept { return i < slots_.size() ? slots_[i] : nullptr; }
+  const T* find(std::size_t i) const noexcept { return i < slots_.size() ? slots_[i] : nullptr; }
 
-  T& back() noexcept { return *slot(size_ - 1); }
-  const T& back() const noexcept { return *slot(size_ - 1); }
+  T& back() noexcept { return *slots_.back(); }
+  const T& back() const noexcept { return *slots_.back(); }
 
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    const std::size_t j = size_ + FIRST;
-    const std::size_t k = static_cast<std::size_t>(std::bit_width(j)) - 1 - SHIFT;
-    if (k == chunks_.size()) {
+    if (room_ == 0) {
+      const std::size_t k = chunks_.size();
       chunks_.reserve(k + 1);
+      slots_.reserve(slots_.size() + (FIRST << k));
       chunks_.push_back(std::allocator<T>{}.allocate(FIRST << k));
+      room_ = FIRST << k;
     }
-    T* p = chunks_[k] + (j - (FIRST << k));
+    T* p = chunks_.back() + ((FIRST << (chunks_.size() - 1)) - room_);
     std::construct_at(p, std::forward<Args>(args)...);
-    ++size_;
+    slots_.push_back(p);
+    --room_;
     return *p;
   }
   T& push_back(const T& value) { return emplace_back(value); }
   T& push_back(T&& value) { return emplace_back(std::move(value)); }
 
   void clear() noexcept {
-    for (std::size_t i = size_; i > 0; --i) std::destroy_at(slot(i - 1));
+    for (std::size_t i = slots_.size(); i > 0; --i) std::destroy_at(slots_[i - 1]);
     for (std::size_t k = 0; k < chunks_.size(); ++k) std::allocator<T>{}.deallocate(chunks_[k], FIRST << k);
     chunks_.clear();
-    size_ = 0;
+    slots_.clear();
+    room_ = 0;
   }
 
   iterator begin() noexcept { return iterator(this, 0); }
-  iterator end() noexcept { return iterator(this, size_); }
+  iterator end() noexcept { return iterator(this, slots_.size()); }
   const_iterator begin() const noexcept { return const_iterator(this, 0); }
-  const_iterator end() const noexcept { return const_iterator(this, size_); }
+  const_iterator end() const noexcept { return const_iterator(this, slots_.size()); }
 
   friend bool operator==(const ChunkedVec& a, const ChunkedVec& b) {
-    if (a.size_ != b.size_) return false;
-    for (std::size_t i = 0; i < a.size_; ++i)
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
       if (!(a[i] == b[i])) return false;
     return true;
   }
 
  private:
-  T* slot(std::size_t i) const noexcept {
-    const std::size_t j = i + FIRST;
-    const unsigned top = static_cast<unsigned>(std::bit_width(j)) - 1;
-    return chunks_[top - SHIFT] + (j - (std::size_t{1} << top));
-  }
-
   std::vector<T*> chunks_;
-  std::size_t size_ = 0;
+  // The address of every element, in index order.
+  std::vector<T*> slots_;
+  // Unused places left in the last chunk.
+  std::size_t room_ = 0;
 };
 
 }  // namespace orvane::engine::analysis::model

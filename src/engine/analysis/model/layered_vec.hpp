@@ -79,13 +79,9 @@ class LayeredVec {
 
   // The element at `index`; stops, naming `at`, when the index is not below len().
   const T& get(std::uint64_t index, std::source_location at = std::source_location::current()) const {
-    if (index >= base_len_) [[unlikely]] {
-      const std::uint64_t j = index - base_len_;
-      if (j >= appended_.size()) layered_detail::out_of_range(index, len(), at);
-      return appended_[j];
-    }
-    if (!override_bits_.empty() && bit(index)) [[unlikely]] return copy_of(index, at);
-    return base_data_[index];
+    // An element of a base without copies is one comparison and one read.
+    if (index < base_len_ && override_bits_.empty()) [[likely]] return base_data_[index];
+    return get_rest(index, at);
   }
 
   const T* find(std::uint64_t index) const {
@@ -162,6 +158,15 @@ class LayeredVec {
   }
 
  private:
+  [[gnu::noinline]] const T& get_rest(std::uint64_t index, std::source_location at) const {
+    if (index >= base_len_) {
+      const std::uint64_t j = index - base_len_;
+      if (j >= appended_.size()) layered_detail::out_of_range(index, len(), at);
+      return appended_[j];
+    }
+    if (bit(index)) return copy_of(index, at);
+    return base_data_[index];
+  }
   void sync_base() {
     const std::vector<T>* base = base_.get();
     base_data_ = base ? base->data() : nullptr;

@@ -71,7 +71,14 @@ class SymbolNameRef {
   std::uint64_t index() const noexcept { return index_; }
   SymbolName to_owned() const;
 
-  std::size_t hash() const noexcept;
+  std::size_t hash() const noexcept { return hashed_ ? hash_ : compute_hash(); }
+  // The same key with its hash computed once, for a lookup that probes many maps.
+  SymbolNameRef prehashed() const noexcept {
+    SymbolNameRef copy = *this;
+    copy.hash_ = compute_hash();
+    copy.hashed_ = true;
+    return copy;
+  }
   friend bool operator==(SymbolNameRef a, SymbolNameRef b) noexcept {
     if (a.kind_ != b.kind_) return false;
     switch (a.kind_) {
@@ -85,10 +92,14 @@ class SymbolNameRef {
  private:
   SymbolNameRef(SymbolNameKind kind, std::string_view text, FunctionIndex function, std::uint64_t index) noexcept
       : kind_(kind), text_(text), function_(function), index_(index) {}
+  std::size_t compute_hash() const noexcept;
+
   SymbolNameKind kind_;
+  bool hashed_ = false;
   std::string_view text_;
   FunctionIndex function_;
   std::uint64_t index_ = 0;
+  std::size_t hash_ = 0;
 };
 
 // Hash and equality agree with SymbolName's ==, and accept SymbolNameRef probes.
@@ -104,7 +115,7 @@ struct SymbolNameEq {
 // Name to symbol: a scope's `symbols`, the store's `scope0_symbols`.
 using SymbolMap = std::unordered_map<SymbolName, SymbolIndex, SymbolNameHash, SymbolNameEq>;
 
-inline std::size_t SymbolNameRef::hash() const noexcept {
+inline std::size_t SymbolNameRef::compute_hash() const noexcept {
   switch (kind_) {
     case SymbolNameKind::Name: return std::hash<std::string_view>{}(text_);
     case SymbolNameKind::FunctionRet: return core::hash_id_pair(function_.value(), index_) ^ 0x5bd1e995u;

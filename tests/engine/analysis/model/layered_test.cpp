@@ -159,7 +159,9 @@ TEST(StoreMapViewTest, OverlayAddsReplacesAndHides) {
   int seen = 0;
   view.for_each([&](std::string_view name, TableIndex id) {
     ++seen;
-    if (name == "Frame") EXPECT_EQ(id, TableIndex(0));
+    if (name == "Frame") {
+      EXPECT_EQ(id, TableIndex(0));
+    }
     EXPECT_NE(name, "Button");
   });
   EXPECT_EQ(seen, 1);
@@ -184,9 +186,9 @@ TEST(StoreMapViewTest, EmptinessCountsOnlyVisibleEntries) {
 
 TEST(GroupByPath, IdsKeepTheirOrderPerPath) {
   using Locations = SharedMap<FunctionIndex, core::ExternalLocation>;
-  const Locations locations = Locations::from_map({{FunctionIndex(1), {"a/b.lua"}},
-                                                   {FunctionIndex(2), {"a\\b.lua"}},
-                                                   {FunctionIndex(3), {"c.lua"}}});
+  const Locations locations = Locations::from_map({{FunctionIndex(1), testing::location("a/b.lua")},
+                                                   {FunctionIndex(2), testing::location("a\\b.lua")},
+                                                   {FunctionIndex(3), testing::location("c.lua")}});
   auto grouped = shared::group_ids_by_path(std::vector<FunctionIndex>{FunctionIndex(2), FunctionIndex(1),
                                                                       FunctionIndex(4), FunctionIndex(2)},
                                            locations);

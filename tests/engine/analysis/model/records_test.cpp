@@ -57,7 +57,9 @@ TEST(SymbolNameKeys, EqualityAndHashAgree) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.a == c.b, c.equal);
     EXPECT_EQ(SymbolNameEq{}(c.a, c.b), c.equal);
-    if (c.equal) EXPECT_EQ(SymbolNameHash{}(c.a), SymbolNameHash{}(c.b));
+    if (c.equal) {
+      EXPECT_EQ(SymbolNameHash{}(c.a), SymbolNameHash{}(c.b));
+    }
   }
   SymbolMap map;
   map.emplace(SymbolName::name("print"), SymbolIndex(1));

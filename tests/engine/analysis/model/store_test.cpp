@@ -53,8 +53,8 @@ TEST(StoreTest, CloneSharesBasesAndStartsItsCachesFresh) {
 TEST(StoreTest, SitesAndRootTables) {
   TestStoreBuilder builder;
   PreResolvedGlobals& s = builder.fields();
-  s.workspace_global_sites["Addon"] = {core::ExternalLocation{"a.lua"}, core::ExternalLocation{"b.lua"}};
-  s.workspace_class_sites["Frame"] = {core::ExternalLocation{"ui.lua"}};
+  s.workspace_global_sites["Addon"] = {testing::location("a.lua"), testing::location("b.lua")};
+  s.workspace_class_sites["Frame"] = {testing::location("ui.lua")};
   s.addon_tables_by_root["/w/MyAddon"] = TableIndex::global(5);
   const PreResolvedGlobals store = builder.build_value();
   EXPECT_EQ(store.global_sites("Addon").size(), 2u);
@@ -78,7 +78,9 @@ struct NarrowingStore {
   }
   void method(const std::string& class_name, const std::string& method, ExprId value) {
     TableInfo t;
-    t.fields.insert_or_assign(method, FieldInfo{value});
+    FieldInfo field;
+    field.value_expr = value;
+    t.fields.insert_or_assign(method, field);
     builder.class_table(class_name, std::move(t));
   }
   ExprId literal(FunctionIndex f) { return builder.expr(Expr::FunctionLiteral{f}); }
@@ -121,7 +123,9 @@ TEST(StoreTest, NarrowsArgJoinsClassMethodsAndGlobals) {
     const PreResolvedGlobals store = s.builder.build_value();
     const auto answer = store.narrows_arg_of("check");
     EXPECT_EQ(answer.ambiguous(), c.ambiguous);
-    if (!c.ambiguous) EXPECT_EQ(answer.value, 1u);
+    if (!c.ambiguous) {
+      EXPECT_EQ(answer.value, 1u);
+    }
   }
 }
 

@@ -12,6 +12,13 @@ namespace orvane::engine::analysis::testing {
 
 using namespace model;
 
+// A location in a file, with nothing else recorded.
+inline core::ExternalLocation location(std::string path) {
+  core::ExternalLocation at;
+  at.path = std::move(path);
+  return at;
+}
+
 class TestStoreBuilder {
  public:
   TestStoreBuilder();
