@@ -21,7 +21,7 @@ struct ParsedContext {
   AnalysisContext& ctx() { return builder.ctx(); }
   // The first node of the kind whose text starts with `prefix`.
   syntax::SyntaxNode find(syntax::SyntaxKind kind, std::string_view prefix) const;
-  // The local or parameter of that name declared in the block whose text starts with `block_prefix`.
+  // The scope of the block whose text starts with `block_prefix`.
   ScopeIndex scope_of_block(std::string_view block_prefix) const;
 };
 
