@@ -79,8 +79,9 @@ class LayeredVec {
 
   // The element at `index`; stops, naming `at`, when the index is not below len().
   const T& get(std::uint64_t index, std::source_location at = std::source_location::current()) const {
-    // An element of a base without copies is one comparison and one read.
-    if (index < base_len_ && override_bits_.empty()) [[likely]] return base_data_[index];
+    // A base element without a copy is a comparison, a bit test (none before the
+    // first copy) and one read; only copies pay the hash lookup.
+    if (index < base_len_ && (override_bits_.empty() || !bit(index))) [[likely]] return base_data_[index];
     return get_rest(index, at);
   }
 
