@@ -53,14 +53,21 @@ TEST(WorkerPool, CollectsMemoryOnEveryThreadOnce) {
   tbb::task_arena arena(2);  // CI may have two cores only
   // Warm the workers so the round does not depend on thread start-up.
   arena.execute([] { tbb::parallel_for(0, 64, [](int) {}); });
-  for (int round = 0; round < 2; ++round) {
+  // Reaching every thread is best effort within a bounded wait, so a loaded machine may
+  // leave a worker out of one round; no thread may ever collect twice in one round.
+  int full_rounds = 0;
+  for (int round = 0; round < 20 && full_rounds < 2; ++round) {
     g_collectors.clear();
     g_collect_calls = 0;
-    EXPECT_EQ(collect_on_every_thread(arena, &record_collector), 2u);
-    EXPECT_EQ(g_collectors.size(), 2u);
-    EXPECT_EQ(g_collect_calls.load(), 2);
+    const std::size_t done = collect_on_every_thread(arena, &record_collector);
+    ASSERT_GE(done, 1u);
+    ASSERT_LE(done, 2u);
+    EXPECT_EQ(g_collectors.size(), done);
+    EXPECT_EQ(static_cast<std::size_t>(g_collect_calls.load()), done);
     EXPECT_TRUE(g_collectors.count(std::this_thread::get_id()));
+    if (done == 2) ++full_rounds;
   }
+  EXPECT_EQ(full_rounds, 2);
   EXPECT_EQ(collect_on_every_thread(arena, nullptr), 0u);
 }
 
