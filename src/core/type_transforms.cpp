@@ -132,6 +132,11 @@ ValueType ValueType::widen_number_literals() && {
   }
 }
 
+ValueType ValueType::inherit_secrecy(ValueType narrowed, const ValueType& fact) {
+  if (!fact.is(TypeKind::Secret)) return narrowed;
+  return std::move(narrowed).make_secret();
+}
+
 ValueType ValueType::make_secret() && {
   switch (kind()) {
     case TypeKind::Boolean:

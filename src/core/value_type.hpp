@@ -210,6 +210,8 @@ class ValueType {
   ValueType widen_literals() const;
   ValueType widen_number_literals() &&;
   ValueType make_secret() &&;
+  // A narrowed type combined with a type fact: made secret when the fact is a secret.
+  static ValueType inherit_secrecy(ValueType narrowed, const ValueType& fact);
   ValueType without_nil() const;
   ValueType into_unwrapped() &&;
   ValueType make_case_insensitive() &&;

@@ -2,19 +2,38 @@
 // result) and its own working state (IrState, dropped by into_result).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "core/value_type.hpp"
 #include "engine/analysis/model/maps.hpp"
+#include "engine/analysis/model/pre_resolved_globals.hpp"
+#include "engine/analysis/model/scope_facts.hpp"
+#include "engine/annotations/annotation_type.hpp"
 
 namespace orvane::engine::analysis {
 
+namespace ir {
+class NarrowingHooks;
+}
+
 using model::ExprId;
+using model::FunctionIndex;
 using model::ScopeIndex;
 using model::SymbolIndex;
 using model::TableIndex;
+using model::TextRange;
 using model::TextSize;
 
 // An assignment of a function value to a two-name field path (t.f = function ... end).
@@ -51,10 +70,11 @@ struct FieldWrite {
   friend bool operator==(const FieldWrite&, const FieldWrite&) = default;
 };
 
-// A condition the walk met (if, while, until): its kind word, scope, expression and range.
+// A condition the walk met (if, while, until): its kind word, scope (none for
+// kind 0), expression and range, and two flag bytes (loop; else returns).
 struct ConditionRecord {
   std::uint8_t kind = 0;
-  ScopeIndex scope;
+  std::optional<ScopeIndex> scope;
   ExprId expr;
   TextSize start = 0;
   TextSize end = 0;
@@ -90,6 +110,168 @@ struct IrResult {
   model::IdSet<ScopeIndex> chain_stop_scopes;
 };
 
-struct IrState {};
+// ---- records the walk leaves for type resolution
+
+// A two-name field target whose root denotes no table yet (Later.x = v).
+struct PendingRootField {
+  std::string root;
+  std::string field;
+  std::optional<std::string> annotation_text;
+  std::optional<annotations::AnnotationType> annotation;
+  std::optional<core::ValueType> declared_type;
+  ExprId value;
+  ScopeIndex scope;
+  // The root's version visible at the scope (0 when the root resolves to nothing).
+  std::uint64_t root_version = 0;
+  std::uint32_t statement_index = 0;
+  TextSize target_start = 0;
+  TextSize target_end = 0;
+  TextSize value_start = 0;
+  TextSize value_end = 0;
+  bool non_nil = false;
+  bool function_literal = false;
+  bool bracket_target = false;
+  bool in_function = false;
+  friend bool operator==(const PendingRootField&, const PendingRootField&) = default;
+};
+
+// A target of three or more names that could not be followed to a table (a.b.c = v).
+struct PendingPathField {
+  std::string root;
+  std::vector<std::string> middle;
+  std::string field;
+  ExprId value;
+  ScopeIndex scope;
+  bool bracket_target = false;
+  friend bool operator==(const PendingPathField&, const PendingPathField&) = default;
+};
+
+// Who writes a field of a store table: a file symbol at a version, or the
+// second-to-last name of a longer path with the table that holds it.
+struct SymbolWriter {
+  SymbolIndex symbol;
+  std::uint64_t version = 0;
+  friend bool operator==(const SymbolWriter&, const SymbolWriter&) = default;
+};
+struct PathWriter {
+  std::string name;
+  TableIndex table;
+  friend bool operator==(const PathWriter&, const PathWriter&) = default;
+};
+struct SharedFieldWrite {
+  std::string field;
+  std::variant<SymbolWriter, PathWriter> writer;
+  ExprId value;
+  TableIndex table;
+  std::optional<TextRange> target;
+  friend bool operator==(const SharedFieldWrite&, const SharedFieldWrite&) = default;
+};
+
+// An inferred return-only overload position whose type resolution fills in.
+struct PendingReturnEntry {
+  std::vector<ExprId> exprs;
+  std::vector<ExprId> second;
+  FunctionIndex function;
+  std::uint64_t overload = 0;
+  std::uint64_t position = 0;
+  friend bool operator==(const PendingReturnEntry&, const PendingReturnEntry&) = default;
+};
+
+// ---- the walk's bookkeeping
+
+// `a.b.c = v`: the three names, the value, the scope, the target's range and bracket form.
+struct ThreeSegmentPath {
+  std::array<std::string, 3> names;
+  ExprId value;
+  ScopeIndex scope;
+  TextRange target;
+  bool bracket = false;
+  friend bool operator==(const ThreeSegmentPath&, const ThreeSegmentPath&) = default;
+};
+
+// The values a multi-value assignment took from one call: (result index, symbol) and the call's range.
+struct CorrelatedReturn {
+  std::vector<std::pair<std::uint64_t, SymbolIndex>> results;
+  TextRange call;
+  friend bool operator==(const CorrelatedReturn&, const CorrelatedReturn&) = default;
+};
+
+// Captured locals: a local by its declaration offset and name; where it is assigned.
+struct CaptureKey {
+  TextSize declaration = 0;
+  std::string name;
+  friend bool operator==(const CaptureKey&, const CaptureKey&) = default;
+};
+struct CaptureKeyHash {
+  std::size_t operator()(const CaptureKey& k) const noexcept {
+    return core::hash_id_pair(k.declaration, std::hash<std::string_view>{}(k.name));
+  }
+};
+struct AssignmentSite {
+  // Start of the function that holds the assignment; none at file level.
+  std::optional<TextSize> function;
+  TextSize start = 0;
+  TextSize end = 0;
+  friend bool operator==(const AssignmentSite&, const AssignmentSite&) = default;
+};
+struct CaptureEntry {
+  std::optional<TextSize> declaring_function;
+  std::vector<AssignmentSite> sites;
+  friend bool operator==(const CaptureEntry&, const CaptureEntry&) = default;
+};
+using CaptureMap = std::unordered_map<CaptureKey, CaptureEntry, CaptureKeyHash>;
+// Where an entry version of a captured local came from.
+struct EntryVersionSource {
+  std::uint64_t outer_version = 0;
+  ExprId reference;
+  ScopeIndex scope;
+  bool flag = false;
+  friend bool operator==(const EntryVersionSource&, const EntryVersionSource&) = default;
+};
+
+// The type that other files' writes give a store field (cross-file resolution); none
+// when it does not apply.
+using DeferredFieldResolver =
+    std::function<std::optional<core::ValueType>(const model::StoreRef&, std::span<const model::WriterEntry>)>;
+
+struct IrState {
+  // Narrowing as the build reaches it; none means the defaults.
+  std::shared_ptr<const ir::NarrowingHooks> narrowing_hooks;
+  // None answers "does not apply".
+  DeferredFieldResolver resolve_deferred;
+  // Keys the file beside its path in writer records.
+  std::uint8_t file_kind = 0;
+  bool backward_param_types = true;
+  bool correlated_return_overloads = true;
+
+  // For type resolution.
+  std::vector<PendingRootField> pending_root_fields;
+  std::vector<PendingPathField> pending_path_fields;
+  std::vector<SharedFieldWrite> shared_table_field_writes;
+  std::vector<PendingReturnEntry> pending_overload_returns;
+
+  // Functions: a body scope's start offset, repeated parameter names (offset to count).
+  model::IdMap<ScopeIndex, TextSize> scope_start_offsets;
+  model::OffsetMap<std::uint64_t> duplicate_parameters;
+  // Locals declared with a type; those declared `T!`.
+  model::IdMap<SymbolIndex, core::ValueType> declared_local_types;
+  model::IdSet<SymbolIndex> non_nil_locals;
+  // Assignment targets: three-name paths, a target name's offset to the value assigned,
+  // targets whose value has a declared type, values that read their own target.
+  std::vector<ThreeSegmentPath> three_segment_paths;
+  model::OffsetMap<ExprId> target_value_offsets;
+  model::IdSet<TextSize> declared_target_offsets;
+  model::IdSet<ExprId> self_referencing_values;
+  // `---@correlated` groups, and the symbols a multi-value call assignment fed.
+  std::vector<std::vector<SymbolIndex>> correlated_groups;
+  model::IdMap<SymbolIndex, CorrelatedReturn> correlated_returns;
+  // Path values changed in nested scopes, per scope (key to the stamp of its last change).
+  model::PerScope<model::TargetMap<std::uint64_t>> path_change_stamps;
+  std::uint64_t path_change_counter = 0;
+  // Captured locals found before the walk, and the entry versions made from them.
+  CaptureMap capture_map;
+  model::StringSet captured_names;
+  model::IdPairMap<SymbolIndex, std::uint64_t, EntryVersionSource> entry_version_sources;
+};
 
 }  // namespace orvane::engine::analysis

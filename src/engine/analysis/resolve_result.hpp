@@ -19,8 +19,13 @@ struct DependencyFile {
   std::uint8_t tag = 0;
   friend bool operator==(const DependencyFile&, const DependencyFile&) = default;
 };
+// Keyed by the file's text (the build sets the keys), so equal texts iterate the set alike.
 struct DependencyFileHash {
-  std::size_t operator()(const DependencyFile& f) const noexcept { return core::path_key_hash(f.path) * 31 + f.tag; }
+  std::uint64_t key0 = 0;
+  std::uint64_t key1 = 0;
+  std::size_t operator()(const DependencyFile& f) const noexcept {
+    return core::hash_id_pair(core::path_key_hash(f.path) ^ key0, (static_cast<std::uint64_t>(f.tag) * 31) ^ key1);
+  }
 };
 struct DependencyFileEq {
   bool operator()(const DependencyFile& a, const DependencyFile& b) const noexcept {
@@ -39,7 +44,8 @@ struct ResolveResult {
   model::IdSet<model::TableIndex> late_keyed_tables;
   model::TableFieldSet mixin_typed_fields;
   // Writer files whose facts the resolution used.
-  std::unordered_set<DependencyFile, DependencyFileHash, DependencyFileEq> dependency_files;
+  using DependencySet = std::unordered_set<DependencyFile, DependencyFileHash, DependencyFileEq>;
+  DependencySet dependency_files;
   bool resolution_finished = false;
 };
 

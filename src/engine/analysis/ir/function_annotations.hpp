@@ -1,0 +1,16 @@
+// The doc annotations before a function's documenting node bound to its record:
+// parameters, returns, generics, overloads and the other function tags.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "engine/analysis/analysis_context.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::analysis::ir {
+
+void apply_function_annotations(AnalysisContext& ctx, FunctionIndex function, const syntax::SyntaxNode& documenting,
+                                std::optional<std::string_view> owner_class);
+
+}  // namespace orvane::engine::analysis::ir

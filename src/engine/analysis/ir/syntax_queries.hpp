@@ -1,0 +1,29 @@
+// Questions the statement walk asks of the syntax tree alone.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::analysis::ir {
+
+// The byte range a block's scope covers: a `repeat` body reaches to the end of its
+// `until` condition (and starts there when empty); (0, 0) without tokens.
+syntax::TextRange block_scope_range(const syntax::SyntaxNode& block);
+
+// The start of the call whose result was last assigned to `path` before the node,
+// in the enclosing blocks of the node's function; none when the nearest such
+// assignment is not a single call value.
+std::optional<syntax::TextSize> assigned_call_start(const syntax::SyntaxNode& node, std::span<const std::string> path);
+
+// The text of the node's first Name token child.
+std::optional<std::string> first_name_text(const syntax::SyntaxNode& node);
+
+// The names a subtree reads, in the order of an explicit-stack walk (targets of
+// assignments excluded; of a function definition only its dotted name's first Name).
+std::vector<std::string> names_read_in(const syntax::SyntaxNode& node);
+
+}  // namespace orvane::engine::analysis::ir

@@ -1,0 +1,125 @@
+// The statement walk: every block of the file is one frame on an explicit stack,
+// so the walk never recurses over the nesting of the source. Each turn looks at
+// the top frame: on its first visit it records the block's scope range (and the
+// entry versions of a function body); every time it is on top it runs the pending
+// if-chain work of its scope; then it takes one item, or ends the block (until
+// condition, function end, loop joins, scope closing, queued bodies).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/analysis/analysis_context.hpp"
+#include "engine/analysis/ir/narrowing_hooks.hpp"
+#include "syntax/ast.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::analysis::ir {
+
+struct BlockFrame {
+  // The function whose body holds the block; none in the file's chunk.
+  std::optional<FunctionIndex> function;
+  // The table owning the method whose body holds the block.
+  std::optional<TableIndex> method_owner;
+  const syntax::SyntaxTree* tree = nullptr;
+  std::uint32_t block = 0;
+  // Items already taken; 0: the block was not entered yet.
+  std::size_t cursor = 0;
+  ScopeIndex scope;
+  // Inside an if-branch or a while or for body of the same function.
+  bool conditional = false;
+  // The block's items, computed on the first visit.
+  std::vector<syntax::AstItem> items;
+  bool entered = false;
+
+  syntax::SyntaxNode block_node() const { return syntax::SyntaxNode(tree, block); }
+};
+
+// An if-chain whose branches are being walked; joined when its scope's frame is on top again.
+struct IfRecord {
+  // The branches whose values reach the join, in source order (the else last).
+  std::vector<ScopeIndex> branch_scopes;
+  // What holds when control passes the chain without entering a branch.
+  std::vector<NegatedFact> fallthrough_facts;
+  std::vector<model::FactTarget> tested_paths;
+  // The scope the chain stands in.
+  ScopeIndex scope;
+  std::uint64_t change_mark = 0;
+  TextSize end_offset = 0;
+  bool has_fallthrough = false;
+};
+
+// The after-chain facts of an if statement, processed with its scope's frame.
+struct AfterIfRecord {
+  syntax::SyntaxNode node;
+  ScopeIndex scope;
+  // How many leading branches end in a return.
+  std::uint64_t returning_branches = 0;
+  std::uint32_t sequence_mark = 0;
+  std::uint8_t kind = 0;
+};
+
+// A while loop whose body's assignments are joined with the values from before it.
+struct LoopRecord {
+  std::vector<NegatedFact> exit_facts;
+  ScopeIndex body_scope;
+  ScopeIndex outer_scope;
+};
+
+// The walk's stack and pending lists; handlers push frames and records, never pop.
+struct WalkState {
+  std::vector<BlockFrame> frames;
+  std::vector<IfRecord> if_records;
+  std::vector<AfterIfRecord> after_if_records;
+  std::vector<LoopRecord> loop_records;
+
+  void push_frame(std::optional<FunctionIndex> function, std::optional<TableIndex> method_owner,
+                  const syntax::SyntaxNode& block, ScopeIndex scope, bool conditional);
+};
+
+// What a statement handler receives: the statement, its index among the block's
+// items, and the frame being walked (copied: a handler may grow the stack).
+struct StatementSite {
+  AnalysisContext& ctx;
+  WalkState& walk;
+  syntax::Statement statement;
+  std::uint32_t index = 0;
+  std::optional<FunctionIndex> function;
+  std::optional<TableIndex> method_owner;
+  ScopeIndex scope;
+  bool conditional = false;
+};
+
+using StatementHandler = std::function<void(StatementSite&)>;
+inline constexpr std::size_t STATEMENT_KIND_COUNT = 11;
+
+// The handlers by statement kind and the steps the walk runs around them.
+struct WalkSteps {
+  std::array<StatementHandler, STATEMENT_KIND_COUNT> statements;
+  // On the first visit of a function body's outermost block, when locals are captured.
+  std::function<void(AnalysisContext&, FunctionIndex, const syntax::SyntaxNode& block, ScopeIndex)> enter_function;
+  // Each time a frame is on top: path merges of its if-chains, their after-chain
+  // facts, then the symbol joins.
+  std::function<void(AnalysisContext&, const IfRecord&)> merge_if_field_paths;
+  std::function<void(AnalysisContext&, const AfterIfRecord&)> after_if;
+  std::function<void(AnalysisContext&, const WalkState&, const IfRecord&)> join_if;
+  // When the outermost block of a function body ends.
+  std::function<void(AnalysisContext&, FunctionIndex, const syntax::SyntaxNode& block, ScopeIndex)> function_end;
+  // Once the stack is empty.
+  std::function<void(AnalysisContext&)> after_walk;
+
+  StatementHandler& handler(syntax::Statement::Kind kind) { return statements[static_cast<std::size_t>(kind)]; }
+};
+
+// The handlers and steps of the IR build.
+const WalkSteps& default_walk_steps();
+
+// Walks the file: the capture pre-pass, then every block from the root. The root
+// node must be a Block ("everything starts with a block").
+void walk_statements(AnalysisContext& ctx, const WalkSteps& steps = default_walk_steps());
+
+}  // namespace orvane::engine::analysis::ir

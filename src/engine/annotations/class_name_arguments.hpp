@@ -1,0 +1,44 @@
+// Class names that code passes as call arguments: as string literals, as file-level
+// locals holding a string constant, or as the local that receives the add-on's name.
+// Pure functions of one syntax tree; they never fail.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "syntax/ast.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::annotations {
+
+// A literal's text with every leading, then every trailing `"` and `'` removed (long
+// brackets stay).
+std::string unquote_literal_text(std::string_view raw);
+
+// File-level `local NAME = "text"` whose statement is the only binding of NAME in the
+// whole file: NAME to the unquoted text.
+using FileStringConstants = std::unordered_map<std::string, std::string>;
+FileStringConstants file_string_constants(const syntax::SyntaxNode& block);
+
+// The first name of the first file-level local statement whose only value is `...`.
+std::optional<std::string> addon_name_local(const syntax::SyntaxNode& block);
+
+struct ClassNameContext {
+  const FileStringConstants& constants;
+  std::optional<std::string_view> addon_name_local;
+  // The add-on's name as the caller knows it.
+  std::optional<std::string_view> addon_name;
+};
+
+// The class name at the first of `positions` (0-based, in the given order) that gives
+// one, with that position. The add-on-name local with no add-on name known ends the search.
+std::optional<std::pair<std::string, std::uint64_t>> resolve_class_name_argument(
+    std::span<const syntax::AstExpr> arguments, std::span<const std::uint64_t> positions,
+    const ClassNameContext& context);
+
+}  // namespace orvane::engine::annotations
