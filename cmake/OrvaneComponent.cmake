@@ -28,7 +28,9 @@ function(orvane_component name folder)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} INTERFACE ${dep_targets} ${ARG_LIBS})
   endif()
-  set(ORVANE_COMPONENTS ${ORVANE_COMPONENTS} "${name}|${folder}|${ARG_EXCLUDE}" CACHE INTERNAL "")
+  # Excluded subfolders joined by "," so that each component stays one list entry.
+  list(JOIN ARG_EXCLUDE "," excluded)
+  set(ORVANE_COMPONENTS ${ORVANE_COMPONENTS} "${name}|${folder}|${excluded}" CACHE INTERNAL "")
 endfunction()
 
 # Test binary for one component: every .cpp under tests/<folder> (minus
