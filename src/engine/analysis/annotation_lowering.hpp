@@ -22,6 +22,12 @@ using GenericScope = std::span<const annotations::GenericDecl>;
 std::optional<core::ValueType> annotation_to_value_type(AnalysisContext& ctx, const annotations::AnnotationType& annotation,
                                                         GenericScope generics);
 
+// annotation_to_value_type with `lowering_declared_shape` set to `declared_shape` for the call
+// and restored after it (also when the call throws).
+std::optional<core::ValueType> lower_with_declared_shape(AnalysisContext& ctx,
+                                                         const annotations::AnnotationType& annotation,
+                                                         GenericScope generics, bool declared_shape);
+
 // The parts of a Fun: a new function with its own scope, parameter and return-slot symbols.
 // Always a Function with the new id.
 core::ValueType lower_fun_annotation(AnalysisContext& ctx, std::span<const annotations::ParamInfo> params,

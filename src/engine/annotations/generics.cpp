@@ -81,11 +81,13 @@ std::optional<std::size_t> parameter_typed(std::span<const ParamInfo> params, st
 }  // namespace
 
 bool generic_stack_push(GenericExpansionStack& stack, std::string_view name, std::span<const AnnotationType> args) {
-  if (stack.frames.size() >= MAX_GENERIC_EXPANSIONS) return false;
+  if (stack.frames.empty()) stack.accepted = 0;
+  if (stack.frames.size() >= MAX_GENERIC_EXPANSIONS || stack.accepted >= MAX_ACCEPTED_EXPANSIONS) return false;
   for (const GenericFrame& f : stack.frames) {
     if (f.name == name && std::equal(f.args.begin(), f.args.end(), args.begin(), args.end())) return false;
   }
   stack.frames.push_back({std::string(name), std::vector<AnnotationType>(args.begin(), args.end())});
+  ++stack.accepted;
   return true;
 }
 
