@@ -43,13 +43,6 @@ namespace {
 
 using detail::PrescanState;
 
-// Name paths appended when not yet listed (element-wise comparison).
-void append_missing_paths(std::vector<std::vector<std::string>>& paths, const std::vector<std::vector<std::string>>& more) {
-  for (const auto& path : more) {
-    if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
-  }
-}
-
 TableInfo class_table(const AnalysisContext& ctx, const ann::ClassDeclaration& d) {
   // Looked up before this declaration binds the name: an earlier one of the file, or the store's.
   const TableIndex* known_id = ctx.classes.get(d.name);
@@ -61,7 +54,7 @@ TableInfo class_table(const AnalysisContext& ctx, const ann::ClassDeclaration& d
   table.decl_strings = d.see_also;
   table.decl_strings_b = d.secret_when_names;
   table.paths = d.correlated;
-  if (known) append_missing_paths(table.paths, known->paths);
+  if (known) detail::append_missing(table.paths, known->paths);
   table.description = d.description;
   if (!table.description && known && !known_id->is_global()) table.description = known->description;
   for (const std::string& name : d.constructor_names) table.declared_name_set.insert(name);
@@ -121,14 +114,17 @@ void link_parents(AnalysisContext& ctx, const PrescanState& state) {
     std::vector<ann::ParentInstantiation> args =
         ann::generic_parent_arguments(d.parents, d.generic_names, classes, lower_argument);
     TableInfo& table = ctx.table_mut(state.table_of(i));
-    for (TableIndex id : ids) {
-      if (std::find(table.parents.begin(), table.parents.end(), id) == table.parents.end()) table.parents.push_back(id);
-    }
+    detail::append_missing(table.parents, ids);
     for (ann::ParentInstantiation& entry : args) {
       const bool listed = std::any_of(table.parent_type_args.begin(), table.parent_type_args.end(),
                                       [&](const ParentTypeArgs& p) { return p.parent == entry.class_id; });
       if (!listed) table.parent_type_args.push_back({entry.class_id, std::move(entry.args)});
     }
+  }
+  // A declaration that took another's fields takes its parents too, now that they are linked.
+  for (const auto& [taker, source] : state.adopted) {
+    const std::vector<TableIndex> parents = ctx.table(state.table_of(source)).parents;
+    detail::append_missing(ctx.table_mut(state.table_of(taker)).parents, parents);
   }
 }
 

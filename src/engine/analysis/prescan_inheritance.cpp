@@ -30,12 +30,6 @@ bool depends_on_generics(const FieldInfo& field, const TableInfo& owner) {
   return field.annotation && ann::contains_any_of(*field.annotation, owner.generic_params);
 }
 
-void append_missing_parents(std::vector<TableIndex>& parents, const std::vector<TableIndex>& more) {
-  for (TableIndex id : more) {
-    if (std::find(parents.begin(), parents.end(), id) == parents.end()) parents.push_back(id);
-  }
-}
-
 std::vector<std::string> sorted(const std::unordered_set<std::string>& names) {
   std::vector<std::string> out(names.begin(), names.end());
   std::sort(out.begin(), out.end());
@@ -64,7 +58,7 @@ void share_typed_fields(AnalysisContext& ctx, const PrescanState& state, std::si
 }
 
 // A table without declared fields takes everything another declaration of the name declares.
-void adopt_declared_fields(AnalysisContext& ctx, const PrescanState& state, std::size_t i, const NameGroup& group) {
+void adopt_declared_fields(AnalysisContext& ctx, PrescanState& state, std::size_t i, const NameGroup& group) {
   const TableIndex t = state.table_of(i);
   if (ctx.table(t).has_declared_fields) return;
   for (std::size_t other : group.positions) {
@@ -75,7 +69,8 @@ void adopt_declared_fields(AnalysisContext& ctx, const PrescanState& state, std:
     for (const auto& [name, field] : source.fields) target.fields.try_emplace(name, field);
     target.has_declared_fields = true;
     for (const std::string& name : source.declared_name_set) target.declared_name_set.insert(name);
-    append_missing_parents(target.parents, source.parents);
+    append_missing(target.parents, source.parents);
+    state.adopted.emplace_back(i, other);
   }
 }
 
@@ -147,7 +142,7 @@ void import_store_fields(AnalysisContext& ctx, const PrescanState& state) {
       }
       target.fields.try_emplace(name, field);
     }
-    append_missing_parents(target.parents, source.parents);
+    append_missing(target.parents, source.parents);
   }
   // Typed fields the store declares for the class, unless a declaration of the file declares them.
   for (std::size_t i = 0; i < state.scan.classes.size(); ++i) {
@@ -246,11 +241,7 @@ std::uint64_t inherit_along(AnalysisContext& ctx, ParentEdge& edge) {
     edge.names = parent.declared_name_set.size();
   }
   for (std::size_t k = edge.paths; k < parent.paths.size(); ++k) {
-    const std::vector<std::string>& path = parent.paths[k];
-    if (std::find(child.paths.begin(), child.paths.end(), path) == child.paths.end()) {
-      child.paths.push_back(path);
-      ++copies;
-    }
+    if (append_missing(child.paths, {parent.paths[k]})) ++copies;
   }
   edge.paths = parent.paths.size();
   if (parent.key_type && parent.value_type && !child.key_type) {

@@ -1,9 +1,11 @@
 // Internal to the annotation prescan: what its steps share while it runs, and the steps.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
@@ -24,11 +26,26 @@ struct PrescanState {
   // Aliases whose registered type is a function, to the type as written.
   StringMap<annotations::AnnotationType> fun_alias_types;
   StringMap<NameGroup> groups;
+  // (taker, source) positions of declarations without fields that took another's; the taker also
+  // gets the source's parents, which are linked only at the end of the pass.
+  std::vector<std::pair<std::size_t, std::size_t>> adopted;
 
   const annotations::ClassDeclaration& declaration(std::size_t i) const;
   TableIndex table_of(std::size_t i) const;
   const NameGroup& group_of(const std::string& name) const;
 };
+
+// Appends each item of `more` that `list` lacks, in order; true when one was appended.
+template <class T>
+bool append_missing(std::vector<T>& list, const std::vector<T>& more) {
+  bool appended = false;
+  for (const T& item : more) {
+    if (std::find(list.begin(), list.end(), item) != list.end()) continue;
+    list.push_back(item);
+    appended = true;
+  }
+  return appended;
+}
 
 // Aliases in dependency order, then the function-type aliases.
 void register_aliases(AnalysisContext& ctx, PrescanState& state);
