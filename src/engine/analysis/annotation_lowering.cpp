@@ -49,10 +49,6 @@ std::vector<std::string> generic_names(GenericScope generics) {
   return names;
 }
 
-bool is_generic(GenericScope generics, std::string_view name) {
-  return std::any_of(generics.begin(), generics.end(), [&](const ann::GenericDecl& g) { return g.name == name; });
-}
-
 TableIndex append_table(AnalysisContext& ctx, TableInfo table) {
   const TableIndex id(ctx.tables.size());
   ctx.tables.push_back(std::move(table));
@@ -201,7 +197,7 @@ std::optional<ValueType> annotation_to_value_type(AnalysisContext& ctx, const An
       return lower_table_literal_annotation(ctx, annotation.as<ann::ty::TableLiteral>()->entries, generics);
     case AnnotationKind::IndexedAccess: {
       const std::string& base = annotation.as<ann::ty::IndexedAccess>()->name;
-      if (is_generic(generics, base)) return ValueType::type_variable(base);
+      if (ann::is_generic_name(generics, base)) return ValueType::type_variable(base);
       return ValueType::any();
     }
     case AnnotationKind::Simple:

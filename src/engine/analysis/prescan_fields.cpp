@@ -9,6 +9,7 @@
 #include "engine/analysis/annotation_lowering.hpp"
 #include "engine/analysis/prescan_steps.hpp"
 #include "engine/annotations/fun_alias_text.hpp"
+#include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/type_queries.hpp"
 
 namespace orvane::engine::analysis::detail {
@@ -28,15 +29,6 @@ std::optional<std::string_view> index_key(std::string_view name, const std::vect
     if (g == inner) return inner;
   }
   return std::nullopt;
-}
-
-bool is_quote(char c) { return c == '"' || c == '\''; }
-
-std::string without_quotes(std::string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && is_quote(text[b])) ++b;
-  while (e > b && is_quote(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
 }
 
 template <class Map>
@@ -97,8 +89,8 @@ void lower_field(AnalysisContext& ctx, const PrescanState& state, const ann::Cla
   info.signature_text = signature_text(field, *type, state, ctx.store());
   info.value_expr = ctx.push_expr(Expr::Constant{*type});
   if (const std::string* value = find_in(d.member_values, field.name)) {
-    if (!value->empty() && is_quote(value->front())) {
-      ctx.string_values.insert_or_assign(info.value_expr, without_quotes(*value));
+    if (!value->empty() && ann::text::is_quote(value->front())) {
+      ctx.string_values.insert_or_assign(info.value_expr, std::string(ann::text::strip_quote_characters(*value)));
     } else {
       ctx.number_values.insert_or_assign(info.value_expr, *value);
     }

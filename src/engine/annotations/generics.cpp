@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/annotations/deep_call.hpp"
+#include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/type_rebuild.hpp"
 
 namespace orvane::engine::annotations {
@@ -63,10 +64,6 @@ AnnotationType replace_self_rec(const AnnotationType& t, const AnnotationType& r
   });
 }
 
-bool is_generic_name(std::span<const GenericDecl> generics, std::string_view name) {
-  return std::any_of(generics.begin(), generics.end(), [&](const GenericDecl& g) { return g.name == name; });
-}
-
 // Position (counting parameters other than "...") of the first parameter typed exactly Simple(name).
 std::optional<std::size_t> parameter_typed(std::span<const ParamInfo> params, std::string_view name) {
   std::size_t pos = 0;
@@ -79,6 +76,10 @@ std::optional<std::size_t> parameter_typed(std::span<const ParamInfo> params, st
 }
 
 }  // namespace
+
+bool is_generic_name(std::span<const GenericDecl> generics, std::string_view name) {
+  return std::any_of(generics.begin(), generics.end(), [&](const GenericDecl& g) { return g.name == name; });
+}
 
 bool generic_stack_push(GenericExpansionStack& stack, std::string_view name, std::span<const AnnotationType> args) {
   if (stack.frames.empty()) stack.accepted = 0;
@@ -171,11 +172,8 @@ void collect_string_literals(const AnnotationType& type, std::vector<std::string
   const std::string* s = t->simple_text();
   if (!s || s->empty()) return;
   char q = s->front();
-  if ((q != '"' && q != '\'') || s->back() != q) return;
-  std::size_t b = 0, e = s->size();
-  while (b < e && ((*s)[b] == '"' || (*s)[b] == '\'')) ++b;
-  while (e > b && ((*s)[e - 1] == '"' || (*s)[e - 1] == '\'')) --e;
-  out.push_back(s->substr(b, e - b));
+  if (!text::is_quote(q) || s->back() != q) return;
+  out.emplace_back(text::strip_quote_characters(*s));
 }
 
 }  // namespace orvane::engine::annotations

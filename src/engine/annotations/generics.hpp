@@ -38,6 +38,9 @@ struct GenericExpansionStack {
   std::size_t accepted = 0;
 };
 
+// Whether a generic in scope has exactly this name.
+bool is_generic_name(std::span<const GenericDecl> generics, std::string_view name);
+
 // False (stack unchanged) with 8 frames open, when the same name and arguments are open, or
 // when the expansions begun on an empty stack reached MAX_ACCEPTED_EXPANSIONS.
 bool generic_stack_push(GenericExpansionStack& stack, std::string_view name, std::span<const AnnotationType> args);

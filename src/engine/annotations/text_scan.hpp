@@ -149,4 +149,13 @@ inline bool parse_position(std::string_view w, std::uint64_t& out) noexcept {
   return true;
 }
 
+constexpr bool is_quote(char c) noexcept { return c == '"' || c == '\''; }
+
+// The text with every leading and every trailing quote character (of either kind) removed.
+constexpr std::string_view strip_quote_characters(std::string_view s) noexcept {
+  while (!s.empty() && is_quote(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_quote(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 }  // namespace orvane::engine::annotations::text

@@ -6,6 +6,7 @@
 
 #include "engine/annotations/alias_types.hpp"
 #include "engine/annotations/deep_call.hpp"
+#include "engine/annotations/text_scan.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -14,26 +15,17 @@ using core::ValueType;
 
 namespace {
 
-bool is_generic(std::span<const GenericDecl> generics, std::string_view name) {
-  return std::any_of(generics.begin(), generics.end(), [&](const GenericDecl& g) { return g.name == name; });
-}
-
-bool is_quote(char c) { return c == '"' || c == '\''; }
-
 std::optional<ValueType> resolve_name(std::string_view name, std::span<const GenericDecl> generics,
                                       const ClassNames& classes, const AliasNames& aliases) {
-  if (is_generic(generics, name)) return ValueType::type_variable(std::string(name));
+  if (is_generic_name(generics, name)) return ValueType::type_variable(std::string(name));
   if (auto builtin = builtin_type_by_name(name)) return builtin;
   if (name == "true") return ValueType::boolean_literal(true);
   if (name == "false") return ValueType::boolean_literal(false);
   if (name == "userdata") return ValueType::userdata();
   if (name == "thread") return ValueType::thread();
   if (name.starts_with("fun(")) return ValueType::function();
-  if (!name.empty() && is_quote(name.front()) && name.back() == name.front()) {
-    std::size_t b = 0, e = name.size();
-    while (b < e && is_quote(name[b])) ++b;
-    while (e > b && is_quote(name[e - 1])) --e;
-    return ValueType::string_literal(std::string(name.substr(b, e - b)));
+  if (!name.empty() && text::is_quote(name.front()) && name.back() == name.front()) {
+    return ValueType::string_literal(std::string(text::strip_quote_characters(name)));
   }
   if (is_numeric_literal(name)) return ValueType::number_literal(std::string(name));
   if (const core::TableIndex* id = classes.find(name)) return ValueType::table(*id);
@@ -95,13 +87,13 @@ std::optional<ValueType> resolve_annotation_type(const AnnotationType& type, std
       const AnnotationType& inner = *type.as<ty::VarArgs>()->inner;
       if (const std::string* name = inner.simple_text()) {
         std::string variadic = "..." + *name;
-        if (is_generic(generics, variadic)) return ValueType::type_variable(std::move(variadic));
+        if (is_generic_name(generics, variadic)) return ValueType::type_variable(std::move(variadic));
       }
       return nested(inner);
     }
     case AnnotationKind::IndexedAccess: {
       const std::string& base = type.as<ty::IndexedAccess>()->name;
-      if (is_generic(generics, base)) return ValueType::type_variable(base);
+      if (is_generic_name(generics, base)) return ValueType::type_variable(base);
       return ValueType::any();
     }
     case AnnotationKind::KeyOf:
