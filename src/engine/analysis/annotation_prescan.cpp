@@ -130,7 +130,9 @@ void link_parents(AnalysisContext& ctx, const PrescanState& state) {
 
 }  // namespace
 
-void prescan_annotations(AnalysisContext& ctx) {
+namespace detail {
+
+InheritanceRun run_annotation_prescan(AnalysisContext& ctx) {
   // Held for the whole pass, so the store outlives every reference taken into it.
   const StoreRef store = ctx.shared;
   if (!store) platform::invariant_stop("analysis has no store");
@@ -150,8 +152,13 @@ void prescan_annotations(AnalysisContext& ctx) {
   detail::attach_call_signatures(ctx, state);
   detail::import_store_fields(ctx, state);
   detail::derive_index_types(ctx, state);
-  detail::inherit_until_stable(ctx, state);
+  const detail::InheritanceRun run = detail::inherit_until_stable(ctx, state);
   link_parents(ctx, state);
+  return run;
 }
+
+}  // namespace detail
+
+void prescan_annotations(AnalysisContext& ctx) { detail::run_annotation_prescan(ctx); }
 
 }  // namespace orvane::engine::analysis

@@ -50,8 +50,9 @@ std::optional<std::string> signature_text(const ann::FieldDoc& field, const Valu
                                     visited);
 }
 
+// The field's type moves into the table: later steps read only the names of the declared fields.
 void lower_field(AnalysisContext& ctx, const PrescanState& state, const ann::ClassDeclaration& d, TableIndex table_id,
-                 std::span<const ann::GenericDecl> scope, const ann::FieldDoc& field) {
+                 std::span<const ann::GenericDecl> scope, ann::FieldDoc& field) {
   const bool own = d.declared_field_names.contains(field.name);
   const bool declared = own || d.annotated_members.contains(field.name);
   const std::vector<std::string>& generic_params = d.generic_names;
@@ -73,7 +74,6 @@ void lower_field(AnalysisContext& ctx, const PrescanState& state, const ann::Cla
 
   FieldInfo info;
   info.visibility = field.visibility;
-  info.annotation = field.typ;
   info.optional = field.typ.kind() == ann::AnnotationKind::NonNil;
   if (const std::string* description = find_in(d.field_descriptions, field.name)) info.description = *description;
   if (const syntax::TextRange* location = find_in(d.member_ranges, field.name)) {
@@ -82,6 +82,7 @@ void lower_field(AnalysisContext& ctx, const PrescanState& state, const ann::Cla
   }
   if (!type) {
     info.value_expr = ctx.push_expr(Expr::Constant{ValueType::nil()});
+    info.annotation = std::move(field.typ);
     ctx.table_mut(table_id).fields.insert_or_assign(field.name, std::move(info));
     return;
   }
@@ -101,6 +102,7 @@ void lower_field(AnalysisContext& ctx, const PrescanState& state, const ann::Cla
     ctx.inferable_class_fields.emplace(table_id, field.name);
   }
   info.ty = std::move(type);
+  info.annotation = std::move(field.typ);
   ctx.table_mut(table_id).fields.insert_or_assign(field.name, std::move(info));
 }
 
@@ -108,12 +110,12 @@ void lower_field(AnalysisContext& ctx, const PrescanState& state, const ann::Cla
 
 void lower_declared_fields(AnalysisContext& ctx, PrescanState& state) {
   for (std::size_t i = 0; i < state.scan.classes.size(); ++i) {
-    const ann::ClassDeclaration& d = state.scan.classes[i];
+    ann::ClassDeclaration& d = state.scan.classes[i];
     const TableIndex table_id = state.table_of(i);
     std::vector<ann::GenericDecl> scope;
     scope.reserve(d.generic_names.size());
     for (const std::string& name : d.generic_names) scope.push_back({name, std::nullopt});
-    for (const ann::FieldDoc& field : d.members) lower_field(ctx, state, d, table_id, scope, field);
+    for (ann::FieldDoc& field : d.members) lower_field(ctx, state, d, table_id, scope, field);
   }
 }
 

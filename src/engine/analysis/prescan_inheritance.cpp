@@ -25,6 +25,13 @@ std::vector<ann::GenericDecl> unconstrained(const std::vector<std::string>& name
   return scope;
 }
 
+// Copies the field under its name unless the table has one (copying only then); true when it did.
+bool copy_field_if_absent(FieldMap& fields, const std::string& name, const FieldInfo& field) {
+  if (fields.contains(name)) return false;
+  fields.insert_or_assign(name, field);
+  return true;
+}
+
 // A field whose declared annotation mentions one of the table's own generic parameters.
 bool depends_on_generics(const FieldInfo& field, const TableInfo& owner) {
   return field.annotation && ann::contains_any_of(*field.annotation, owner.generic_params);
@@ -66,7 +73,7 @@ void adopt_declared_fields(AnalysisContext& ctx, PrescanState& state, std::size_
     if (other == i || !ctx.table(u).has_declared_fields) continue;
     const TableInfo& source = ctx.table(u);
     TableInfo& target = ctx.table_mut(t);
-    for (const auto& [name, field] : source.fields) target.fields.try_emplace(name, field);
+    for (const auto& [name, field] : source.fields) copy_field_if_absent(target.fields, name, field);
     target.has_declared_fields = true;
     for (const std::string& name : source.declared_name_set) target.declared_name_set.insert(name);
     append_missing(target.parents, source.parents);
@@ -140,7 +147,7 @@ void import_store_fields(AnalysisContext& ctx, const PrescanState& state) {
         const Expr::Constant* value = ctx.expr(field.value_expr).as<Expr::Constant>();
         if (value && value->type.kind() == TypeKind::Table && !field_declared_elsewhere_only(ctx, field)) continue;
       }
-      target.fields.try_emplace(name, field);
+      copy_field_if_absent(target.fields, name, field);
     }
     append_missing(target.parents, source.parents);
   }
@@ -226,7 +233,7 @@ std::uint64_t inherit_along(AnalysisContext& ctx, ParentEdge& edge) {
   std::uint64_t copies = 0;
   for (std::size_t k = edge.fields; k < parent.fields.size(); ++k) {
     const auto& [name, field] = parent.fields.begin()[static_cast<std::ptrdiff_t>(k)];
-    if (child.fields.try_emplace(name, field).second) ++copies;
+    if (copy_field_if_absent(child.fields, name, field)) ++copies;
   }
   edge.fields = parent.fields.size();
   for (std::size_t k = edge.visibility; k < parent.field_visibility.size(); ++k) {

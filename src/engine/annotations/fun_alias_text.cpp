@@ -12,10 +12,11 @@ std::optional<std::string> expand_fun_alias_text(const AnnotationType& type, con
   const std::string* name = type.simple_text();
   if (!name) return std::nullopt;
   if (name->starts_with("fun(")) return *name;
-  if (!visited.insert(*name).second) return std::nullopt;
+  if (visited.contains(*name)) return std::nullopt;
   const AnnotationType* aliased = file_aliases.find(*name);
   if (!aliased) aliased = store_aliases.find(*name);
   if (!aliased) return std::nullopt;
+  visited.insert(*name);
   return detail::deep_call([&] { return expand_fun_alias_text(*aliased, file_aliases, store_aliases, visited); });
 }
 
