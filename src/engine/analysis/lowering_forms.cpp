@@ -3,17 +3,20 @@
 
 #include <optional>
 
+#include "platform/grow_stack.hpp"
+
 namespace orvane::engine::analysis {
 
 annotations::AnnotationLowering prescan_signature_lowering(AnalysisContext& ctx, GenericScope generics) {
   return [&ctx, generics](const annotations::AnnotationType& type) {
-    return annotation_to_value_type(ctx, type, generics);
+    // Function types nest through their return groups: each level is a recursive step.
+    return platform::grow_stack([&] { return annotation_to_value_type(ctx, type, generics); });
   };
 }
 
 annotations::AnnotationLowering in_file_signature_lowering(AnalysisContext& ctx, GenericScope generics) {
   return [&ctx, generics](const annotations::AnnotationType& type) {
-    return lower_with_declared_shape(ctx, type, generics, true);
+    return platform::grow_stack([&] { return lower_with_declared_shape(ctx, type, generics, true); });
   };
 }
 
