@@ -16,7 +16,7 @@ using annotations::GenericDecl;
 using annotations::parse_annotation_type;
 using core::ValueType;
 using testing::ParsedFile;
-using testing::SmallStore;
+using testing::TestStoreBuilder;
 
 std::optional<ValueType> lower(AnalysisContext& ctx, std::string_view text, std::vector<GenericDecl> generics = {}) {
   return annotation_to_value_type(ctx, parse_annotation_type(text), generics);
@@ -228,7 +228,7 @@ TEST(AnnotationLowering, GroupedReturns) {
 }
 
 TEST(AnnotationLowering, VarargProjectionsAndEventParameters) {
-  SmallStore store;
+  TestStoreBuilder store;
   store.fields().event_types["UnitEvent"] = {};
   ParsedFile f("", store.build());
   const std::vector<GenericDecl> generics{{"E", "UnitEvent"}, {"F", std::nullopt}, {"R", std::nullopt}};
@@ -290,9 +290,10 @@ TEST(AnnotationLowering, ParameterizedAliasesExpandUnderTheStack) {
 }
 
 TEST(AnnotationLowering, AliasMapsAndGenericClasses) {
-  SmallStore store;
-  store.parameterized_alias("Pair", {"A", "B"}, "A|B");
-  store.parameterized_alias("Wide", {"A", "B"}, "A|B");
+  TestStoreBuilder store;
+  for (const char* name : {"Pair", "Wide"}) {
+    store.fields().parameterized_aliases.insert_or_assign(name, ParameterizedAlias{{"A", "B"}, parse_annotation_type("A|B")});
+  }
   TableInfo box;
   box.generic_params = {"T"};
   box.generic_kv_annotations = KeyValueAnnotations{parse_annotation_type("string"), parse_annotation_type("T")};
@@ -344,7 +345,7 @@ TEST(AnnotationLowering, AliasMapsAndGenericClasses) {
 }
 
 TEST(AnnotationLowering, NameLookupOrderFollowsTheStubFlag) {
-  SmallStore store;
+  TestStoreBuilder store;
   const TableIndex shared = store.class_table("Frame");
   store.alias("Id", ValueType::number());
   ParsedFile f("", store.build());

@@ -16,10 +16,10 @@ using annotations::parse_annotation_type;
 using core::ValueType;
 using testing::class_named;
 using testing::ParsedFile;
-using testing::SmallStore;
+using testing::TestStoreBuilder;
 
 struct Prescanned : ParsedFile {
-  explicit Prescanned(std::string_view text, StoreRef store = SmallStore().build()) : ParsedFile(text, std::move(store)) {
+  explicit Prescanned(std::string_view text, StoreRef store = TestStoreBuilder().build()) : ParsedFile(text, std::move(store)) {
     prescan_annotations(ctx);
   }
   TableIndex id_of(std::string_view name) const {
@@ -96,7 +96,7 @@ TEST(AnnotationPrescan, ClassRegistration) {
 }
 
 TEST(AnnotationPrescan, SameNameDeclarationsAndKnownClasses) {
-  SmallStore store;
+  TestStoreBuilder store;
   TableInfo shared;
   shared.description = "from the store";
   shared.declared_name_set.insert("Create");
@@ -146,7 +146,7 @@ TEST(AnnotationPrescan, EnumBuilderCallsAndBindingOffsets) {
   EXPECT_EQ(plain.ctx.class_binding_offsets.at(red), plain.id_of("Color"));
   EXPECT_EQ(plain.ctx.class_binding_offsets.at(widget), plain.id_of("Widget"));
 
-  SmallStore store;
+  TestStoreBuilder store;
   store.fields().anchored_paths.insert({"Enum", "Make"});
   Prescanned built(text, store.build());
   const TableInfo& color = class_named(built.ctx, "Color");
@@ -159,7 +159,7 @@ TEST(AnnotationPrescan, EnumBuilderCallsAndBindingOffsets) {
 }
 
 TEST(AnnotationPrescan, AliasForms) {
-  SmallStore store;
+  TestStoreBuilder store;
   store.fields().alias_string_literals["Mode"] = {"old"};
   store.alias("Mode", ValueType::string());
   store.fields().alias_string_literals["Kept"] = {"k"};

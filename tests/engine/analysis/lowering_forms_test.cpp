@@ -14,7 +14,7 @@ namespace {
 using annotations::parse_annotation_type;
 using core::ValueType;
 using testing::ParsedFile;
-using testing::SmallStore;
+using testing::TestStoreBuilder;
 
 TEST(LoweringForms, ReturnGroupsBecomeOverloads) {
   ParsedFile f("");
@@ -42,7 +42,7 @@ TEST(LoweringForms, InFileFormRaisesTheDeclaredShapeFlag) {
 }
 
 TEST(LoweringForms, ParentArgumentsCreateNoRecords) {
-  SmallStore store;
+  TestStoreBuilder store;
   const TableIndex shared_base = store.class_table("Base");
   store.alias("Id", ValueType::number());
   ParsedFile f("", store.build());

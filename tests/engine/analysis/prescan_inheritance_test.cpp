@@ -15,10 +15,10 @@ using core::ValueType;
 using testing::class_named;
 using testing::field_names;
 using testing::ParsedFile;
-using testing::SmallStore;
+using testing::TestStoreBuilder;
 
 struct Prescanned : ParsedFile {
-  explicit Prescanned(std::string_view text, StoreRef store = SmallStore().build(),
+  explicit Prescanned(std::string_view text, StoreRef store = TestStoreBuilder().build(),
                       std::optional<std::string> path = std::nullopt)
       : ParsedFile(text, std::move(store)) {
     ctx.current_path = std::move(path);
@@ -139,7 +139,7 @@ TEST(PrescanInheritance, ChainDeclaredChildFirst) {
 }
 
 TEST(PrescanInheritance, StoreClassOfTheSameName) {
-  SmallStore store;
+  TestStoreBuilder store;
   const ExprId table_value = store.expr(Expr::Constant{ValueType::table()});
   const ExprId other_value = store.expr(Expr::Constant{ValueType::table()});
   const ExprId number_value = store.expr(Expr::Constant{ValueType::number()});
