@@ -1,9 +1,11 @@
-// The default services: no type, empty, false; open tables dropped.
+// The default services: no type, empty, false; open tables dropped; annotation lowering
+// answers through its own operations.
 #include "engine/analysis/analysis_services.hpp"
 
 #include <algorithm>
 
 #include "engine/analysis/analysis_context.hpp"
+#include "engine/analysis/annotation_lowering.hpp"
 #include "engine/analysis/table_operations.hpp"
 
 namespace orvane::engine::analysis {
@@ -37,17 +39,18 @@ std::vector<ExprId> AnalysisServices::stored_value_arguments(AnalysisContext&, E
   return {};
 }
 std::optional<ValueType> AnalysisServices::annotation_to_value_type(
-    AnalysisContext&, const annotations::AnnotationType&, std::span<const annotations::GenericDecl>) const {
-  return std::nullopt;
+    AnalysisContext& ctx, const annotations::AnnotationType& annotation,
+    std::span<const annotations::GenericDecl> generics) const {
+  return analysis::annotation_to_value_type(ctx, annotation, generics);
 }
 std::optional<annotations::AnnotationType> AnalysisServices::expand_parameterized_alias(
-    const AnalysisContext&, std::string_view, std::span<const annotations::AnnotationType>) const {
-  return std::nullopt;
+    const AnalysisContext& ctx, std::string_view name, std::span<const annotations::AnnotationType> args) const {
+  return analysis::expand_parameterized_alias(ctx, name, args);
 }
-std::optional<ValueType> AnalysisServices::resolve_annotation_type(const AnalysisData&,
-                                                                   const annotations::AnnotationType&,
-                                                                   std::span<const annotations::GenericDecl>) const {
-  return std::nullopt;
+std::optional<ValueType> AnalysisServices::resolve_annotation_type(
+    const AnalysisData& data, const annotations::AnnotationType& annotation,
+    std::span<const annotations::GenericDecl> generics) const {
+  return analysis::resolve_annotation_type(annotation, generics, data.classes, data.aliases);
 }
 bool AnalysisServices::shared_field_is_open(const AnalysisData&, const FieldInfo&, std::string_view,
                                             std::string_view) const {

@@ -368,6 +368,23 @@ TEST(AnnotationLowering, NameLookupOrderFollowsTheStubFlag) {
   EXPECT_EQ(lower(f.ctx, "Id"), std::nullopt);
 }
 
+TEST(AnnotationLowering, DefaultServicesAnswerThroughLowering) {
+  TestStoreBuilder store;
+  store.alias("Id", ValueType::number());
+  ParsedFile f("", store.build());
+  f.ctx.aliases.insert("Id", ValueType::string());
+  f.ctx.parameterized_aliases.insert_or_assign("List", ParameterizedAlias{{"T"}, parse_annotation_type("T[]")});
+  const AnalysisServices& services = *f.ctx.services;
+  const std::size_t tables = f.ctx.tables.size();
+  EXPECT_TRUE(table_of(f.ctx, services.annotation_to_value_type(f.ctx, parse_annotation_type("string[]"), {})).is_array_type);
+  EXPECT_EQ(services.expand_parameterized_alias(f.ctx, "List", std::vector{parse_annotation_type("number")}),
+            parse_annotation_type("number[]"));
+  // The shallow conversion reads the file's maps and creates nothing.
+  EXPECT_EQ(services.resolve_annotation_type(f.ctx, parse_annotation_type("Id|number[]"), {}),
+            ValueType::union_of({ValueType::string(), ValueType::table()}));
+  EXPECT_EQ(f.ctx.tables.size(), tables + 1);
+}
+
 TEST(AnnotationLowering, DeclaredShapeFlagIsRestored) {
   ParsedFile f("");
   f.ctx.lowering_declared_shape = false;
