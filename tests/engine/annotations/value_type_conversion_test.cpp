@@ -51,6 +51,7 @@ TEST(ValueTypeConversion, ByVariant) {
       {"\"hi\"", ValueType::string_literal("hi")},
       {"'it'", ValueType::string_literal("it")},
       {"\"", ValueType::string_literal("")},
+      {"\"x'", std::nullopt},  // mixed quotes: a name, which names nothing
       {"-0x1F", ValueType::number_literal("-0x1F")},
       {"2.5E-3", ValueType::number_literal("2.5E-3")},
       {"string[]", ValueType::table()},
