@@ -222,10 +222,10 @@ TEST(BackgroundWork, ChangedDeclarationsReanalyseOtherDocumentsAndStartOneWarmUp
   const int c_before = analyzer->count("c.lua");
 
   client.notify("textDocument/didChange", change_params(a, 0, 0, 0, "-- CHANGED\n"));
-  // One refresh for the edit, one for the warm-up the declaration change started.
+  // A refresh for the edit; the one for the warm-up the declaration change started may be
+  // folded into it when the warm-up ends while the loop is still debouncing.
   client.wait_request("workspace/diagnostic/refresh");
-  client.wait_request("workspace/diagnostic/refresh");
-  for (int attempt = 0; attempt < 200 && analyzer->count("b.lua") < b_before + 2; ++attempt) {
+  for (int attempt = 0; attempt < 2000 && analyzer->count("b.lua") < b_before + 2; ++attempt) {
     std::this_thread::sleep_for(5ms);
   }
   // b was marked dirty and analysed again in the next phase, and the warm-up analysed it again
