@@ -91,7 +91,9 @@ TEST(AnnotationLowering, ResultsAndRecordsByForm) {
     const Counts before = counts(f.ctx);
     std::optional<ValueType> result = lower(f.ctx, c.text, generics);
     EXPECT_EQ(added(before, counts(f.ctx)), c.appended);
-    if (c.appended.tables == 0) EXPECT_EQ(core::to_debug_string(result), core::to_debug_string(c.result));
+    if (c.appended.tables == 0) {
+      EXPECT_EQ(core::to_debug_string(result), core::to_debug_string(c.result));
+    }
   }
 }
 

@@ -71,7 +71,7 @@ bool start_warm(LoopContext& ctx, const WarmScope& scope, bool startup_warm,
       auto done = run_isolated(IsolationPhase::other("background warm-up"), std::nullopt,
                                [&] { return runner->run(snapshot); });
       // A failed warm-up still reports back, so the loop does not wait for it forever.
-      (void)results.send(done ? std::move(*done) : WarmResult{snapshot.generation, std::nullopt});
+      (void)results.send(done ? std::move(*done) : WarmResult{snapshot.generation, std::nullopt, {}});
       (void)wake.send(std::monostate{});
     });
   });
