@@ -10,6 +10,13 @@
 namespace orvane::engine::analysis {
 namespace {
 
+core::ExternalLocation located_at(std::string path) {
+  core::ExternalLocation location;
+  location.path = std::move(path);
+  return location;
+}
+
+
 using annotations::parse_annotation_type;
 using core::ValueType;
 using testing::class_named;
@@ -160,8 +167,8 @@ TEST(PrescanInheritance, StoreClassOfTheSameName) {
   shared.fields.insert_or_assign("declared", field(number_value, ValueType::boolean()));
   shared.fields.insert_or_assign("vague", field(number_value, ValueType::any()));
   store.class_table("Unit", shared);
-  store.fields().expr_definition_sites[table_value] = {core::ExternalLocation{"other/file.lua"}};
-  store.fields().expr_definition_sites[other_value] = {core::ExternalLocation{"./addon//main.lua"}};
+  store.fields().expr_definition_sites[table_value] = {located_at("other/file.lua")};
+  store.fields().expr_definition_sites[other_value] = {located_at("./addon//main.lua")};
   store.fields().declared_class_fields["Unit"] = {"declared", "vague"};
   const char* text =
       "---@class Unit\n"
