@@ -16,6 +16,7 @@
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/field_value_kind.hpp"
+#include "engine/annotations/flavor_byte.hpp"
 #include "engine/annotations/tagged_variant.hpp"
 #include "syntax/text_range.hpp"
 
@@ -127,8 +128,8 @@ struct ExternalGlobal {
   bool may_redefine = false;                                   // stored 26
   bool meta_file = false;                                      // memory
   std::vector<std::string> see;                                // stored 27
-  core::FlavorSet flavors;                                     // stored 28
-  core::FlavorSet flavor_guard;                                // stored 29
+  FlavorByte flavors;                                          // stored 28
+  FlavorByte flavor_guard;                                     // stored 29
   bool all_returns_empty = false;                              // stored 30
   std::optional<ArgPosition> narrows_arg;                      // stored 31
   std::optional<ArgPosition> stores_into;                      // stored 32

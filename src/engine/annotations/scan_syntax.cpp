@@ -1,9 +1,13 @@
-// Small read-only questions the declaration scans ask of the syntax tree: how a table field splits.
+// Small read-only questions the declaration scans ask of the syntax tree.
 #include "engine/annotations/scan_syntax.hpp"
+
+#include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/value_recognisers.hpp"
 
 namespace orvane::engine::annotations {
 
 using syntax::AstExpr;
+using syntax::Operator;
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
@@ -29,6 +33,76 @@ std::optional<FieldKeyValue> field_key_value(const SyntaxNode& field) {
     return FieldKeyValue{*expr, std::move(*key), key_expr->node().text_range().value_or(syntax::TextRange{0, 0})};
   }
   return std::nullopt;
+}
+
+std::vector<std::string> declared_local_names(const SyntaxNode& node) {
+  std::vector<std::string> out;
+  for_each_declared_local_name(node, [&](std::string_view name) { out.emplace_back(name); });
+  return out;
+}
+
+std::optional<std::string_view> plain_name_of_target(const SyntaxNode& target) {
+  if (target.kind() != SyntaxKind::NameRef) return std::nullopt;
+  auto name = target.child_token_of_kind(SyntaxKind::Name);
+  if (!name) return std::nullopt;
+  return name->text();
+}
+
+std::vector<std::string_view> plain_name_targets(const SyntaxNode& variable_list) {
+  std::vector<std::string_view> out;
+  for (const SyntaxNode& target : variable_list.var_children()) {
+    if (auto name = plain_name_of_target(target)) out.push_back(*name);
+  }
+  return out;
+}
+
+std::optional<std::vector<std::string>> single_assignment_target_path(const SyntaxNode& value) {
+  auto statement = sole_value_statement(value);
+  if (!statement || statement->kind() != syntax::Statement::Kind::Assign) return std::nullopt;
+  auto variables = statement->node().variable_list();
+  if (!variables) return std::nullopt;
+  std::vector<SyntaxNode> targets = variables->var_children();
+  if (targets.size() != 1) return std::nullopt;
+  const SyntaxNode& target = targets[0];
+  if (target.access_base_is_expression()) return std::nullopt;
+  if (target.kind() == SyntaxKind::BracketAccess && !target.bracket_string_key()) return std::nullopt;
+  return target.static_path();
+}
+
+bool is_and_guarded_value(const SyntaxNode& value) {
+  SyntaxNode current = value;
+  while (true) {
+    auto parent = current.parent();
+    if (!parent || parent->kind() != SyntaxKind::BinaryExpression) return false;
+    const auto op = parent->binary_operator();
+    if (op != Operator::Or && op != Operator::And) return false;
+    std::vector<AstExpr> operands = parent->child_expressions();
+    if (operands.size() < 2 || operands[1].node().text_range() != current.text_range()) return false;
+    if (op == Operator::And) return true;
+    current = *parent;
+  }
+}
+
+bool is_member_definition_named(const SyntaxNode& node, std::string_view name) {
+  if (auto path = single_assignment_target_path(node); path && path->size() >= 2 && path->back() == name) return true;
+  auto parent = node.parent();
+  if (!parent || parent->kind() != SyntaxKind::Field) return false;
+  auto split = field_key_value(*parent);
+  return split && split->key == name && split->value.node().text_range() == node.text_range();
+}
+
+std::vector<std::string> call_string_arguments(const SyntaxNode& call) {
+  std::vector<std::string> out;
+  auto analysed = tree_node_to_name_path(call);
+  if (!analysed) return out;
+  out.reserve(analysed->arguments.size());
+  for (CallArgument& argument : analysed->arguments) out.push_back(std::move(argument.text));
+  return out;
+}
+
+bool is_static_var_reference(const AstExpr& expr) {
+  return expr.kind() == AstExpr::Kind::Var && !expr.node().has_non_string_bracket_key() &&
+         !expr.node().access_base_is_expression();
 }
 
 }  // namespace orvane::engine::annotations

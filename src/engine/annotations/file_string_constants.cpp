@@ -1,0 +1,55 @@
+// File-level string constants whose `local` statement is the only binding of their name.
+#include "engine/annotations/file_string_constants.hpp"
+
+#include <string_view>
+
+#include "engine/annotations/call_recognisers.hpp"
+#include "engine/annotations/scan_names.hpp"
+#include "engine/annotations/scan_syntax.hpp"
+#include "syntax/ast.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+FileStringConstants file_string_constants(const SyntaxNode& block) {
+  FileStringConstants constants;
+  for (syntax::SyntaxElement e : block.children()) {
+    if (!e.is_node() || e.kind() != SyntaxKind::LocalAssignStatement) continue;
+    const SyntaxNode statement = e.as_node();
+    auto names = statement.name_list();
+    auto values = statement.call_arguments();
+    if (!names || !values) continue;
+    std::vector<std::string> name_texts = names->name_texts();
+    std::vector<syntax::AstExpr> exprs = values->child_expressions();
+    if (name_texts.size() != 1 || exprs.size() != 1 || exprs[0].kind() != syntax::AstExpr::Kind::Literal) continue;
+    auto raw = exprs[0].node().string_literal_text();
+    if (!raw) continue;
+    constants.insert_or_assign(std::move(name_texts[0]), std::string(trim_quotes(*raw)));
+  }
+  if (constants.empty()) return constants;
+
+  // Every binding of a name anywhere in the file counts; a constant keeps only its own.
+  NameSet candidates;
+  for (const auto& entry : constants) candidates.insert(entry.first);  // map keys do not move
+  NameMap<std::uint32_t> bindings;
+  auto count = [&](std::string_view name) {
+    if (candidates.contains(name)) ++bindings[name];
+  };
+  for (SyntaxNode node : block.descendant_nodes()) {
+    for_each_declared_local_name(node, count);
+    if (node.kind() == SyntaxKind::AssignStatement) {
+      if (auto targets = node.variable_list()) {
+        for (std::string_view name : plain_name_targets(*targets)) count(name);
+      }
+    }
+  }
+  std::erase_if(constants, [&](const auto& entry) {
+    const std::uint32_t* n = find_name(bindings, entry.first);
+    return n == nullptr || *n != 1;
+  });
+  return constants;
+}
+
+}  // namespace orvane::engine::annotations

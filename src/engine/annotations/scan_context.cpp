@@ -1,0 +1,37 @@
+// The scan context's questions about root names: plain locals, known names, canonical roots.
+#include "engine/annotations/scan_context.hpp"
+
+#include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/name_paths.hpp"
+
+namespace orvane::engine::annotations {
+
+bool ScanContext::is_plain_local(std::string_view name) const {
+  return has_name(file_local_names, name) && !has_name(cached_global_names, name) &&
+         !(addon_ns_var && *addon_ns_var == name) && !has_name(local_classes, name) &&
+         !has_name(local_type_names, name);
+}
+
+bool ScanContext::is_known_name(std::span<const std::string> path) const {
+  if (path.empty()) return false;
+  if (has_name(constructed_class_locals, path.front())) return false;
+  return !is_plain_local(path.front());
+}
+
+bool ScanContext::call_on_plain_local(const syntax::SyntaxNode& call) const {
+  if (has_call_outside_value_lists(call)) return false;
+  auto callee = call.call_target();
+  if (!callee) return false;
+  std::vector<std::string> path = callee->static_path();
+  if (path.empty()) return false;
+  return is_plain_local(path.front()) && !has_name(local_path_aliases, path.front());
+}
+
+std::string canonical_addon_ns_path(const ScanContext& context, std::string_view name) {
+  if (context.addon_ns_var && *context.addon_ns_var == name) return std::string(ADDON_NS_ROOT);
+  if (const std::string* cls = find_name(context.local_classes, name)) return *cls;
+  if (const std::string* type = find_name(context.local_type_names, name)) return *type;
+  return std::string(name);
+}
+
+}  // namespace orvane::engine::annotations

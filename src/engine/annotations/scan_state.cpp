@@ -1,0 +1,41 @@
+// ScanState: the scan's working state, its views and the doc-comment blocks it reads once.
+#include "engine/annotations/scan_state.hpp"
+
+namespace orvane::engine::annotations {
+
+ScanState::ScanState(const syntax::SyntaxTree& tree_, syntax::SyntaxNode root,
+                     const std::optional<std::filesystem::path>& path, bool no_implicit_protected,
+                     const GlobalCreators& creators)
+    : tree(tree_),
+      scan_root(root),
+      source_path(path),
+      implicit_protected(!no_implicit_protected),
+      global_creators(creators) {}
+
+ScanContext ScanState::context() const {
+  return ScanContext{local_classes,      local_type_names,         file_local_names, cached_global_names,
+                     local_path_aliases, constructed_class_locals, addon_ns_var};
+}
+
+ValueKindContext ScanState::value_kind_context() const {
+  return ValueKindContext{context(), call_value_kinds, call_root_names};
+}
+
+ScanMaps ScanState::scan_maps() const {
+  return ScanMaps{value_kind_context(), local_type_annotations,  call_result_types,
+                  local_literal_types,  function_locals,         local_function_records,
+                  table_locals,         table_field_assignments, local_table_constructors};
+}
+
+CallValueContext ScanState::call_value_context() const { return CallValueContext{context(), local_bindings}; }
+
+const AnnotationBlock& ScanState::annotation_block(const syntax::SyntaxNode& statement) {
+  static const AnnotationBlock kEmpty;
+  // Most statements have no comment above them; they cost one look and no entry.
+  if (!has_comment_run_above(statement)) return kEmpty;
+  auto [it, fresh] = blocks_.try_emplace(statement.index());
+  if (fresh) it->second = collect_annotation_block(statement);
+  return it->second;
+}
+
+}  // namespace orvane::engine::annotations

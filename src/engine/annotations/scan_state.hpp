@@ -1,0 +1,112 @@
+// ScanState: the working state of one global declaration scan, shared by its phases, and the phases.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/annotations/annotation_block.hpp"
+#include "engine/annotations/annotation_type.hpp"
+#include "engine/annotations/created_globals.hpp"
+#include "engine/annotations/external_global.hpp"
+#include "engine/annotations/field_value_kind.hpp"
+#include "engine/annotations/file_string_constants.hpp"
+#include "engine/annotations/function_locals.hpp"
+#include "engine/annotations/keyed_fields.hpp"
+#include "engine/annotations/scan_context.hpp"
+#include "engine/annotations/scan_names.hpp"
+#include "engine/annotations/string_keys.hpp"
+#include "syntax/ast.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::annotations {
+
+// Every map of the scan lives here, created empty and filled by one phase each; later phases
+// only read what earlier ones built, and an insert under an existing key replaces the value
+// unless a phase says otherwise. Keys are views into the tree's text. Nothing outlives the scan.
+struct ScanState {
+  ScanState(const syntax::SyntaxTree& tree, syntax::SyntaxNode root, const std::optional<std::filesystem::path>& path,
+            bool no_implicit_protected, const GlobalCreators& global_creators);
+  ScanState(const ScanState&) = delete;
+  ScanState& operator=(const ScanState&) = delete;
+
+  // Entry.
+  const syntax::SyntaxTree& tree;
+  syntax::SyntaxNode scan_root;
+  std::optional<std::filesystem::path> source_path;
+  bool implicit_protected = true;  // a leading `_` makes a member protected
+  const GlobalCreators& global_creators;
+
+  // Prepass.
+  std::optional<std::string_view> addon_ns_var;
+  std::vector<syntax::Statement> file_statements;  // outside function bodies, in source order
+  FileStringConstants string_constants;
+
+  // Local declaration pass.
+  NameSet declared_locals;
+  NameSet reassigned_names;
+  NameMap<syntax::TextSize> local_first_decl;
+  NameMap<syntax::TextSize> call_initialised_locals;
+  NameSet constructed_class_locals;
+  NameSet table_locals;
+  NameMap<syntax::SyntaxNode> local_table_constructors;
+  NameSet function_locals;
+  NameMap<FieldValueKind> local_literal_kinds;
+  NameMap<AnnotationType> local_literal_types;
+  NameMap<AnnotationType> local_type_annotations;
+  NameMap<std::string> local_type_names;
+  NameMap<std::string> local_classes;
+  NameMap<std::string> class_constructor_names;
+  NameMap<std::string> local_name_aliases;
+
+  // Local aliases and local copies of globals.
+  NameMap<PathAliasEntry> local_path_aliases;
+  NameMap<GlobalCopyEntry> local_global_copies;
+
+  // File-level facts.
+  StringKeyMap<AnnotationType> function_return_types;  // dotted path of a global function
+  NameSet file_local_names;
+  NameSet cached_global_names;
+  NameMap<AnnotationType> call_result_types;
+  NameMap<std::string> call_root_names;
+  NameMap<FieldValueKind> call_value_kinds;
+  NameMap<KeyedFields> table_field_assignments;
+  NameMap<ExternalGlobal> local_function_records;
+
+  // The output list.
+  std::vector<ExternalGlobal> globals;
+
+  // Function-body locals and the value kind of each call local, in the same order.
+  FunctionLocals local_bindings;
+  std::vector<FieldValueKind> local_value_kinds;
+
+  // Views over the maps above.
+  ScanContext context() const;
+  ValueKindContext value_kind_context() const;
+  ScanMaps scan_maps() const;
+  CallValueContext call_value_context() const;
+
+  // The doc-comment block above a statement, read once per scan.
+  const AnnotationBlock& annotation_block(const syntax::SyntaxNode& statement);
+
+ private:
+  std::unordered_map<std::uint32_t, AnnotationBlock> blocks_;
+};
+
+// The phases of `scan_globals`, in their order. Each reads what the earlier ones built.
+void run_prepass(ScanState& state);                       // namespace variable, statements, constants
+void run_local_declaration_pass(ScanState& state);        // what the file's locals are
+void run_alias_pass(ScanState& state);                    // local aliases and local copies of globals
+void run_file_level_facts(ScanState& state);              // return types, name sets, call locals, fields,
+                                                          // local functions; `globals` from creator calls
+void run_top_level_pass(ScanState& state);                // declarations at file level
+void copy_table_local_members(ScanState& state);          // members of table locals under their aliases
+void build_function_body_locals(ScanState& state);        // locals of function bodies and their kinds
+void run_nested_walk(ScanState& state);                   // declarations inside function bodies
+void run_template_records_pass(ScanState& state);         // members of function-body locals copied out
+
+}  // namespace orvane::engine::annotations
