@@ -133,6 +133,8 @@ class SyntaxNode {
   std::optional<SyntaxElement> find_child(const std::function<bool(SyntaxKind)>& pred) const;
   std::optional<SyntaxToken> first_token() const;
   std::optional<SyntaxToken> last_token() const;
+  // The last Name token of the subtree, in pre-order (name_tokens.cpp).
+  std::optional<SyntaxToken> last_name_token() const;
   DescendantRange descendants() const;
   DescendantNodeRange descendant_nodes() const;
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -156,6 +157,13 @@ class AnnotationType
     return ty::Intersection{std::move(members)};
   }
   static AnnotationType optional_of(AnnotationType inner);  // Union([inner, nil])
+
+  // The type is Simple(name), or a union, intersection or non-nil wrapper of one that mentions
+  // it; arrays, generics and functions never do.
+  bool mentions_name(std::string_view name) const;
+  // The first name of the list that a backtick type (directly, in a union, or under a non-nil
+  // wrapper) spells; a bare Simple type gives none.
+  std::optional<std::string> is_one_of_names(std::span<const std::string> names) const;
 };
 
 struct ParamInfo {

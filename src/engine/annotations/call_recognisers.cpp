@@ -1,6 +1,7 @@
 // Call shapes the declaration scans name values by: string arguments, calls inside callees, `F("x"):m()`.
 #include "engine/annotations/call_recognisers.hpp"
 
+#include "engine/annotations/deep_call.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::annotations {
@@ -63,6 +64,28 @@ std::optional<std::pair<std::string, std::string>> scan_call_argument_value(cons
     auto argument = first_string_argument(inner);
     if (!argument) return std::nullopt;
     return std::make_pair(std::move(*argument), std::move(segments.back()));
+  }
+  return std::nullopt;
+}
+
+bool is_string_method_chain(const SyntaxNode& call) {
+  auto callee = call.call_target();
+  if (!callee || !callee->is_method_syntax() || !first_string_argument(call)) return false;
+  auto inner = call_in_callee(call);
+  if (!inner) return true;
+  return detail::deep_call([&] { return is_string_method_chain(*inner); });
+}
+
+std::optional<std::string> method_chain_string_argument(const SyntaxNode& call) {
+  auto callee = call.call_target();
+  if (!callee) return std::nullopt;
+  if (callee->is_method_syntax()) {
+    if (auto argument = first_string_argument(call)) return argument;
+  }
+  for (syntax::SyntaxElement e : callee->children()) {
+    if (!e.is_node() || !is_call_kind(e.kind())) continue;
+    const SyntaxNode inner = e.as_node();
+    return detail::deep_call([&] { return method_chain_string_argument(inner); });
   }
   return std::nullopt;
 }

@@ -23,4 +23,12 @@ std::optional<syntax::SyntaxNode> call_in_callee(const syntax::SyntaxNode& call)
 // function call whose first argument is a string literal.
 std::optional<std::pair<std::string, std::string>> scan_call_argument_value(const syntax::SyntaxNode& call);
 
+// A chain of method calls each passing a non-empty string literal first, down to a receiver
+// without a call: `obj:Get("a"):Sub("b")`.
+bool is_string_method_chain(const syntax::SyntaxNode& call);
+
+// The string first argument of the outermost method call of a chain, looking down through
+// receivers that are calls: `F("Lib"):Get("Name")` gives "Name".
+std::optional<std::string> method_chain_string_argument(const syntax::SyntaxNode& call);
+
 }  // namespace orvane::engine::annotations

@@ -89,6 +89,14 @@ class FieldValueKind
   using Kind = FieldValueKindIndex;
   using TaggedVariant::TaggedVariant;
   FieldValueKind() : TaggedVariant(value_kind::Unknown{}) {}
+
+  // String and Number without their literal text, also inside tables (a call keeps its contents).
+  static FieldValueKind erase_literals(FieldValueKind kind);
+  // Two tables of the same keys unify key by key (in `a`'s order); equal kinds stay; anything
+  // else is Unknown.
+  static FieldValueKind unify(FieldValueKind a, FieldValueKind b);
+  // Nil becomes Unknown, also inside tables at every depth.
+  static FieldValueKind nil_to_unknown(FieldValueKind kind);
 };
 
 // One entry of a `Table` kind: the field's key and the kind of its value.

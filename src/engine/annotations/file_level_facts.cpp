@@ -1,8 +1,188 @@
 // File-level facts of the global scan: return types, name sets, call locals, field assignments, local functions.
+#include "engine/annotations/call_value_kinds.hpp"
+#include "engine/annotations/created_globals.hpp"
+#include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/expression_value_kinds.hpp"
+#include "engine/annotations/function_record.hpp"
 #include "engine/annotations/scan_state.hpp"
+#include "engine/annotations/scan_syntax.hpp"
+#include "engine/annotations/value_recognisers.hpp"
 
 namespace orvane::engine::annotations {
 
-void run_file_level_facts(ScanState&) {}
+using syntax::AstExpr;
+using syntax::Statement;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+namespace {
+
+std::string joined(const std::vector<std::string>& path) {
+  std::string out;
+  for (const std::string& segment : path) {
+    if (!out.empty()) out += '.';
+    out += segment;
+  }
+  return out;
+}
+
+// The names and values of a `local` statement that has both lists.
+struct LocalParts {
+  std::vector<std::string_view> names;
+  std::vector<AstExpr> values;
+};
+std::optional<LocalParts> local_parts(const SyntaxNode& statement) {
+  auto names = statement.name_list();
+  auto values = statement.child_node_of_kind(SyntaxKind::ExpressionList);
+  if (!names || !values) return std::nullopt;
+  LocalParts parts;
+  detail::visit_child_tokens(*names, SyntaxKind::Name, [&](std::string_view n) { parts.names.push_back(n); });
+  parts.values = values->child_expressions();
+  return parts;
+}
+
+// `function a.b()` and `function a:b()` with a `---@return`: the dotted path to the first return type.
+void declared_return_types(ScanState& state) {
+  for (const Statement& s : state.file_statements) {
+    if (s.kind() != Statement::Kind::FunctionDefinition) continue;
+    const SyntaxNode node = s.node();
+    if (node.has_child_of_kind(SyntaxKind::LocalKeyword)) continue;
+    auto name = node.first_var_child();
+    if (!name) continue;
+    const AnnotationBlock& block = state.annotation_block(node);
+    if (block.return_types.empty()) continue;
+    const AnnotationType& first = block.return_types.front();
+    if (first.is_simple("")) continue;
+    std::vector<std::string> path = name->static_path();
+    if (path.empty()) continue;
+    state.function_return_types.insert_or_assign(joined(path), first);
+  }
+}
+
+void file_level_name_sets(ScanState& state) {
+  state.file_local_names = state.declared_locals;
+  for (const Statement& s : state.file_statements) {
+    if (s.kind() != Statement::Kind::LocalAssign) continue;
+    const SyntaxNode node = s.node();
+    auto names = node.name_list();
+    if (!names) continue;
+    auto values = node.child_node_of_kind(SyntaxKind::ExpressionList);
+    if (!values) {
+      detail::visit_child_tokens(*names, SyntaxKind::Name, [&](std::string_view n) { state.file_local_names.insert(n); });
+      continue;
+    }
+    // `local pairs, ipairs = pairs, ipairs`: locals that only cache the global of their name.
+    std::size_t i = 0;
+    std::vector<std::string_view> name_views;
+    detail::visit_child_tokens(*names, SyntaxKind::Name, [&](std::string_view n) { name_views.push_back(n); });
+    for (syntax::SyntaxElement e : values->children()) {
+      if (!e.is_node()) continue;
+      if (i >= name_views.size()) break;
+      auto value = AstExpr::cast(e.as_node());
+      if (!value) break;
+      const std::string_view name = name_views[i++];
+      if (!is_static_var_reference(*value)) continue;
+      auto n = plain_name_of_target(value->node());
+      if (n && *n == name && !has_name(state.reassigned_names, name)) state.cached_global_names.insert(name);
+    }
+  }
+}
+
+void call_initialised_locals(ScanState& state) {
+  const ScanContext context = state.context();
+  for (const Statement& s : state.file_statements) {
+    if (s.kind() != Statement::Kind::LocalAssign) continue;
+    auto parts = local_parts(s.node());
+    if (!parts || parts->names.size() != 1 || parts->values.size() != 1) continue;
+    if (parts->values[0].kind() != AstExpr::Kind::Call) continue;
+    const std::string_view name = parts->names[0];
+    const SyntaxNode call = parts->values[0].node();
+    auto callee = call.call_target();
+    if (!callee) continue;
+    std::vector<std::string> path = callee->static_path();
+    if (path.empty()) continue;
+    std::vector<std::string> strings = call_string_arguments(call);
+    const bool holds_class = has_name(state.local_classes, name);
+    // A local holding a class named elsewhere counts only as a call with string arguments.
+    if (holds_class && !has_name(state.constructed_class_locals, name) && strings.empty()) continue;
+    if (!holds_class && !state.function_return_types.empty()) {
+      auto typed = state.function_return_types.find(joined(path));
+      if (typed != state.function_return_types.end()) {
+        state.call_result_types.insert_or_assign(name, typed->second);
+        continue;
+      }
+    }
+    CallValuePath value = call_value_path(call, context);
+    if (!has_call_outside_value_lists(call)) state.call_root_names.insert_or_assign(name, std::move(path.front()));
+    state.call_value_kinds.insert_or_assign(
+        name, value_kind::FunctionCall{std::move(value.path), std::move(value.first_string_argument),
+                                       std::move(strings), call_argument_paths(call, context)});
+  }
+}
+
+void table_field_assignments(ScanState& state) {
+  if (state.table_locals.empty()) return;
+  const ValueKindContext context = state.value_kind_context();
+  for (const Statement& s : state.file_statements) {
+    if (s.kind() != Statement::Kind::Assign) continue;
+    const SyntaxNode node = s.node();
+    auto variables = node.variable_list();
+    auto values = node.child_node_of_kind(SyntaxKind::ExpressionList);
+    if (!variables || !values) continue;
+    std::vector<SyntaxNode> targets = variables->var_children();
+    std::vector<AstExpr> exprs = values->child_expressions();
+    if (targets.size() != 1 || exprs.size() != 1) continue;
+    const SyntaxNode& target = targets[0];
+    if (target.kind() == SyntaxKind::BracketAccess && !target.bracket_string_key()) continue;
+    if (target.access_base_is_expression()) continue;
+    std::vector<std::string> path = target.static_path();
+    if (path.size() != 2) continue;
+    // The table's name as a view into the text: the chain starts at a plain name.
+    auto root = target.child_node_of_kind(SyntaxKind::NameRef);
+    if (!root) continue;
+    auto table = plain_name_of_target(*root);
+    if (!table || *table != path[0]) continue;
+    if (!has_name(state.table_locals, *table) || has_name(state.local_classes, *table) ||
+        has_name(state.local_type_names, *table) || state.addon_ns_var == *table) {
+      continue;
+    }
+    FieldValueKind kind = value_kind_with_locals(exprs[0], state.local_literal_kinds, context);
+    auto name = target.last_name_token();
+    const syntax::TextRange key_range = name ? name->text_range() : syntax::TextRange{};
+    state.table_field_assignments[*table].assign(path[1], std::move(kind), key_range, true);
+  }
+}
+
+void local_function_records(ScanState& state) {
+  for (const Statement& s : state.file_statements) {
+    const SyntaxNode node = s.node();
+    if (s.kind() == Statement::Kind::FunctionDefinition) {
+      if (!node.has_child_of_kind(SyntaxKind::LocalKeyword)) continue;
+      auto name = node.child_token_of_kind(SyntaxKind::Name);
+      if (!name) continue;
+      state.local_function_records.insert_or_assign(
+          name->text(), function_declaration_record(node, state.annotation_block(node), false, state.source_path));
+    } else if (s.kind() == Statement::Kind::LocalAssign) {
+      auto parts = local_parts(node);
+      if (!parts || parts->names.size() != 1 || parts->values.size() != 1) continue;
+      if (parts->values[0].kind() != AstExpr::Kind::FunctionDefinition) continue;
+      state.local_function_records.insert_or_assign(
+          parts->names[0], function_declaration_record(parts->values[0].node(), state.annotation_block(node), false,
+                                                       state.source_path));
+    }
+  }
+}
+
+}  // namespace
+
+void run_file_level_facts(ScanState& state) {
+  declared_return_types(state);
+  file_level_name_sets(state);
+  call_initialised_locals(state);
+  table_field_assignments(state);
+  local_function_records(state);
+  state.globals =
+      scan_call_created_globals(state.tree, state.scan_root.index(), state.global_creators, state.source_path);
+}
 
 }  // namespace orvane::engine::annotations

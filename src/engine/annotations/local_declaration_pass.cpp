@@ -1,8 +1,192 @@
 // The local declaration pass of the global scan: what the file's locals are.
+#include "engine/annotations/call_recognisers.hpp"
+#include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/scan_state.hpp"
+#include "engine/annotations/scan_syntax.hpp"
+#include "engine/annotations/value_recognisers.hpp"
 
 namespace orvane::engine::annotations {
 
-void run_local_declaration_pass(ScanState&) {}
+using syntax::AstExpr;
+using syntax::Statement;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+using syntax::TextSize;
+
+namespace {
+
+TextSize start_of(const SyntaxNode& node) { return node.text_range().value_or(syntax::TextRange{}).start; }
+
+// The class a statement declares: its `---@class` (or `---@enum`) name, else an `@class`
+// comment on its first line.
+std::optional<std::string> statement_class_name(ScanState& state, const SyntaxNode& statement) {
+  const AnnotationBlock& block = state.annotation_block(statement);
+  if (block.type_name) return block.type_name;
+  if (auto inline_class = inline_class_comment(statement)) return std::move(inline_class->name);
+  return std::nullopt;
+}
+
+// A Simple type's name, or the first Simple member of an intersection.
+const std::string* simple_type_name(const AnnotationType& type) {
+  if (const std::string* name = type.simple_text()) return name;
+  if (const auto* both = type.as<ty::Intersection>()) {
+    for (const AnnotationType& member : both->members) {
+      if (const std::string* name = member.simple_text()) return name;
+    }
+  }
+  return nullptr;
+}
+
+void declare(ScanState& state, std::string_view name, TextSize at) {
+  if (!state.declared_locals.insert(name).second) state.reassigned_names.insert(name);
+  state.local_first_decl.try_emplace(name, at);
+}
+
+// The class a class-creating call names: a string first argument along a method chain, the
+// call's own string first argument, or a string constant passed by name.
+std::optional<std::string> created_class_name(const ScanState& state, const SyntaxNode& call) {
+  if (has_call_outside_value_lists(call) && !is_string_method_chain(call)) return std::nullopt;
+  if (auto name = method_chain_string_argument(call)) return name;
+  if (auto name = first_string_argument(call)) return name;
+  if (state.string_constants.empty()) return std::nullopt;
+  auto args = call.call_arguments();
+  if (!args) return std::nullopt;
+  auto first = args->first_child_expression();
+  if (!first || first->kind() != AstExpr::Kind::Var) return std::nullopt;
+  auto name = plain_name_of_target(first->node());
+  if (!name) return std::nullopt;
+  auto it = state.string_constants.find(std::string(*name));
+  if (it == state.string_constants.end()) return std::nullopt;
+  return it->second;
+}
+
+void local_statement(ScanState& state, const SyntaxNode& statement) {
+  auto name_list = statement.name_list();
+  auto value_list = statement.child_node_of_kind(SyntaxKind::ExpressionList);
+  if (!name_list || !value_list) return;
+  std::vector<std::string_view> names;
+  detail::visit_child_tokens(*name_list, SyntaxKind::Name, [&](std::string_view n) { names.push_back(n); });
+  const std::vector<AstExpr> values = value_list->child_expressions();
+  const TextSize at = start_of(statement);
+
+  for (std::string_view name : names) {
+    declare(state, name, at);
+    state.call_initialised_locals.erase(name);
+  }
+  const bool single = names.size() == 1 && values.size() == 1;
+  if (single) {
+    const std::string_view n = names[0];
+    const AstExpr& v = values[0];
+    switch (v.kind()) {
+      case AstExpr::Kind::Var: {
+        std::vector<std::string> path = v.node().static_path();
+        if (path.size() == 1) state.local_name_aliases.insert_or_assign(n, std::move(path[0]));
+        break;
+      }
+      case AstExpr::Kind::TableConstructor:
+        state.table_locals.insert(n);
+        state.local_table_constructors.insert_or_assign(n, v.node());
+        break;
+      case AstExpr::Kind::FunctionDefinition: state.function_locals.insert(n); break;
+      default: break;
+    }
+    if (auto kind = literal_value_kind(v)) state.local_literal_kinds.insert_or_assign(n, std::move(*kind));
+  }
+
+  const std::optional<std::string> cls = statement_class_name(state, statement);
+  const std::optional<AnnotationType>& declared = state.annotation_block(statement).declared_type;
+
+  if (single && !cls && !declared && values[0].kind() == AstExpr::Kind::Call &&
+      state.local_first_decl.at(names[0]) == at) {
+    state.call_initialised_locals.insert_or_assign(names[0], start_of(values[0].node()));
+  }
+
+  if (cls) {
+    if (names.size() >= 2 && state.addon_ns_var == names.back()) state.local_classes.insert_or_assign(names.back(), *cls);
+    if (!names.empty()) state.local_classes.insert_or_assign(names.front(), *cls);
+  } else if (names.size() == 1 && !state.local_classes.contains(names[0])) {
+    const std::string_view n = names[0];
+    if (declared) {
+      if (const std::string* type_name = simple_type_name(*declared)) {
+        if (*type_name == n) state.local_classes.insert_or_assign(n, *type_name);
+        state.local_type_names.insert_or_assign(n, *type_name);
+      }
+    }
+    if (values.size() == 1 && values[0].kind() == AstExpr::Kind::Call) {
+      const SyntaxNode call = values[0].node();
+      if (auto made = created_class_name(state, call)) {
+        state.local_classes.insert_or_assign(n, std::move(*made));
+        state.constructed_class_locals.insert(n);
+        if (auto callee = call.call_target()) {
+          std::vector<std::string> path = callee->static_path();
+          if (!path.empty()) state.class_constructor_names.insert_or_assign(n, std::move(path.back()));
+        }
+      }
+    }
+  } else if (names.size() != 1) {
+    return;
+  }
+
+  if (names.size() != 1) return;
+  const std::string_view n = names[0];
+  if (declared) {
+    state.local_type_annotations.insert_or_assign(n, *declared);
+    return;
+  }
+  if (const FieldValueKind* kind = find_name(state.local_literal_kinds, n)) {
+    const char* type = nullptr;
+    switch (kind->kind()) {
+      case FieldValueKindIndex::String: type = "string"; break;
+      case FieldValueKindIndex::Number: type = "number"; break;
+      case FieldValueKindIndex::Boolean: type = "boolean"; break;
+      default: break;
+    }
+    if (type) state.local_literal_types.insert_or_assign(n, AnnotationType::simple(type));
+  }
+}
+
+void local_function(ScanState& state, const SyntaxNode& statement) {
+  auto name = statement.child_token_of_kind(SyntaxKind::Name);
+  if (!name) return;
+  declare(state, name->text(), start_of(statement));
+  state.function_locals.insert(name->text());
+}
+
+void assignment(ScanState& state, const SyntaxNode& statement) {
+  auto variables = statement.variable_list();
+  if (!variables) return;
+  const std::vector<SyntaxNode> targets = variables->var_children();
+  for (const SyntaxNode& target : targets) {
+    if (auto name = plain_name_of_target(target)) {
+      state.call_initialised_locals.erase(*name);
+      state.reassigned_names.insert(*name);
+    }
+  }
+  auto values = statement.child_node_of_kind(SyntaxKind::ExpressionList);
+  if (!values || targets.size() != 1 || values->child_expressions().size() != 1) return;
+  auto name = plain_name_of_target(targets[0]);
+  if (!name) return;
+  if (auto cls = statement_class_name(state, statement)) state.local_classes.insert_or_assign(*name, std::move(*cls));
+}
+
+}  // namespace
+
+void run_local_declaration_pass(ScanState& state) {
+  for (const Statement& s : state.file_statements) {
+    switch (s.kind()) {
+      case Statement::Kind::LocalAssign: local_statement(state, s.node()); break;
+      case Statement::Kind::FunctionDefinition:
+        if (s.node().has_child_of_kind(SyntaxKind::LocalKeyword)) local_function(state, s.node());
+        break;
+      case Statement::Kind::Assign: assignment(state, s.node()); break;
+      default: break;
+    }
+  }
+  // What stays are table locals defined once, never reassigned, with no class and no declared type.
+  std::erase_if(state.local_table_constructors, [&](const auto& entry) {
+    return has_name(state.reassigned_names, entry.first) || has_name(state.local_classes, entry.first) ||
+           has_name(state.local_type_annotations, entry.first);
+  });
+}
 
 }  // namespace orvane::engine::annotations

@@ -1,0 +1,75 @@
+// The FunctionCall kind of a call value and the global paths its arguments name.
+#include "engine/annotations/call_value_kinds.hpp"
+
+#include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/scan_syntax.hpp"
+#include "engine/annotations/tree_walks.hpp"
+#include "engine/annotations/value_recognisers.hpp"
+#include "platform/invariant.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::AstExpr;
+using syntax::SyntaxNode;
+
+namespace {
+
+// The token map says whether a name inside a function body is one of its locals.
+const NameResolution* function_local_of(const FunctionLocals* locals, const SyntaxNode& node) {
+  if (!locals || locals->resolved_names.empty()) return nullptr;
+  auto name = first_name_token(node);
+  if (!name) return nullptr;
+  return locals->resolution_at(name->start);
+}
+
+std::optional<std::vector<std::string>> argument_path(const AstExpr& argument, const ScanContext& context,
+                                                      const FunctionLocals* locals) {
+  if (!is_static_var_reference(argument)) return std::nullopt;
+  if (function_local_of(locals, argument.node())) return std::nullopt;
+  std::vector<std::string> path = argument.node().static_path();
+  if (!context.is_known_name(path)) return std::nullopt;
+  path.front() = canonical_addon_ns_path(context, path.front());
+  return path;
+}
+
+ArgumentPaths argument_paths(const SyntaxNode& call, const ScanContext& context, const FunctionLocals* locals) {
+  ArgumentPaths out;
+  auto args = call.call_arguments();
+  if (!args) return out;
+  if (auto callee = call.call_target(); callee && callee->is_method_syntax()) out.emplace_back();
+  bool any = false;
+  for (const AstExpr& argument : args->child_expressions()) {
+    out.push_back(argument_path(argument, context, locals));
+    any = any || out.back().has_value();
+  }
+  if (!any) out.clear();
+  return out;
+}
+
+}  // namespace
+
+ArgumentPaths call_argument_paths(const SyntaxNode& call, const ScanContext& context) {
+  return argument_paths(call, context, nullptr);
+}
+
+FieldValueKind call_value_kind(const SyntaxNode& call, const CallValueContext& context) {
+  CallValuePath callee_path = call_value_path(call, context.context);
+  if (!has_call_outside_value_lists(call)) {
+    if (auto callee = call.call_target()) {
+      if (const NameResolution* local = function_local_of(&context.local_bindings, *callee)) {
+        if (!local->is_call_local) return value_kind::Unknown{};
+        const CallLocal& binding =
+            platform::checked_at(context.local_bindings.call_locals, local->index, "function call local");
+        if (binding.reassigned) return value_kind::Unknown{};
+        callee_path.path.clear();
+      } else if (context.context.call_on_plain_local(call)) {
+        callee_path.path.clear();
+      }
+    }
+  }
+  return value_kind::FunctionCall{std::move(callee_path.path), std::move(callee_path.first_string_argument),
+                                  call_string_arguments(call),
+                                  argument_paths(call, context.context, &context.local_bindings)};
+}
+
+}  // namespace orvane::engine::annotations

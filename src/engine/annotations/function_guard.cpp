@@ -1,0 +1,200 @@
+// Guard facts a function's body proves about its parameters.
+#include "engine/annotations/function_guard.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/annotations/call_recognisers.hpp"
+#include "engine/annotations/deep_call.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::AstExpr;
+using syntax::Operator;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kLuaTypeNames = {"nil",   "boolean",  "number", "string",
+                                                           "table", "function", "thread", "userdata"};
+
+// `type(x)` as a function call of the plain name `type` with one argument: the argument.
+std::optional<AstExpr> type_call_argument(const AstExpr& operand) {
+  if (operand.kind() != AstExpr::Kind::Call || operand.node().kind() != SyntaxKind::FunctionCall) return std::nullopt;
+  auto callee = operand.node().call_target();
+  if (!callee) return std::nullopt;
+  std::vector<std::string> path = callee->static_path();
+  if (path.size() != 1 || path[0] != "type") return std::nullopt;
+  auto args = operand.node().call_arguments();
+  if (!args) return std::nullopt;
+  std::vector<AstExpr> exprs = args->child_expressions();
+  if (exprs.size() != 1) return std::nullopt;
+  return exprs[0];
+}
+
+void equality_facts(const AstExpr& left, const AstExpr& right, bool equal, bool polarity,
+                    std::span<const std::string> params, std::vector<core::GuardFact>& out) {
+  std::optional<SyntaxNode> subject;
+  std::optional<core::GuardCondition> kind;
+  if (right.node().is_nil_literal()) {
+    subject = left.node();
+    kind = core::GuardCondition::nil();
+  } else if (left.node().is_nil_literal()) {
+    subject = right.node();
+    kind = core::GuardCondition::nil();
+  } else {
+    auto name = literal_type_name(left, right);
+    if (!name) return;
+    const AstExpr* call = left.kind() == AstExpr::Kind::Call    ? &left
+                          : right.kind() == AstExpr::Kind::Call ? &right
+                                                                : nullptr;
+    if (!call) return;
+    auto argument = type_call_argument(*call);
+    if (!argument) return;
+    subject = argument->node();
+    kind = core::GuardCondition::type_is(std::move(*name));
+  }
+  push_guard_fact(*subject, equal == polarity ? std::move(*kind) : kind->negated(), params, out);
+}
+
+void collect(const AstExpr& expr, bool polarity, std::span<const std::string> params, std::vector<core::GuardFact>& out) {
+  const SyntaxNode n = expr.node();
+  switch (expr.kind()) {
+    case AstExpr::Kind::Unary: {
+      if (n.unary_operator() != Operator::Not) return;
+      if (auto operand = n.first_child_expression()) {
+        detail::deep_call([&] { collect(*operand, !polarity, params, out); });
+      }
+      return;
+    }
+    case AstExpr::Kind::Binary: {
+      std::vector<AstExpr> operands = n.child_expressions();
+      if (operands.size() != 2) return;
+      const AstExpr& left = operands[0];
+      const AstExpr& right = operands[1];
+      const auto op = n.binary_operator();
+      if ((op == Operator::And && polarity) || (op == Operator::Or && !polarity)) {
+        detail::deep_call([&] {
+          collect(left, polarity, params, out);
+          collect(right, polarity, params, out);
+        });
+      } else if (op == Operator::Or || op == Operator::And) {
+        // Only a side next to the operator's identity (false for `or`, true for `and`) counts.
+        const std::uint8_t identity = op == Operator::Or ? 0 : 1;
+        if (constant_truthiness(right) == identity) {
+          detail::deep_call([&] { collect(left, polarity, params, out); });
+        } else if (constant_truthiness(left) == identity) {
+          detail::deep_call([&] { collect(right, polarity, params, out); });
+        }
+      } else if (op == Operator::Equal || op == Operator::NotEqual) {
+        equality_facts(left, right, op == Operator::Equal, polarity, params, out);
+      }
+      return;
+    }
+    case AstExpr::Kind::Grouped:
+      if (auto inner = n.first_child_expression()) detail::deep_call([&] { collect(*inner, polarity, params, out); });
+      return;
+    case AstExpr::Kind::Var:
+      push_guard_fact(n, polarity ? core::GuardCondition::truthy() : core::GuardCondition::falsy(), params, out);
+      return;
+    default: return;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> literal_type_name(const AstExpr& first, const AstExpr& second) {
+  const AstExpr* literal = second.kind() == AstExpr::Kind::Literal  ? &second
+                           : first.kind() == AstExpr::Kind::Literal ? &first
+                                                                    : nullptr;
+  if (!literal) return std::nullopt;
+  auto raw = literal->node().string_literal_text();
+  if (!raw) return std::nullopt;
+  const std::string_view text = trim_quotes(*raw);
+  if (std::find(kLuaTypeNames.begin(), kLuaTypeNames.end(), text) == kLuaTypeNames.end()) return std::nullopt;
+  return std::string(text);
+}
+
+std::uint8_t constant_truthiness(const AstExpr& expr) {
+  const SyntaxNode n = expr.node();
+  switch (expr.kind()) {
+    case AstExpr::Kind::Grouped: {
+      auto inner = n.first_child_expression();
+      if (!inner) return 2;
+      return detail::deep_call([&] { return constant_truthiness(*inner); });
+    }
+    case AstExpr::Kind::Literal:
+      if (n.is_nil_literal() || n.bool_literal_value() == false) return 0;
+      return 1;
+    case AstExpr::Kind::FunctionDefinition:
+    case AstExpr::Kind::TableConstructor: return 1;
+    default: return 2;
+  }
+}
+
+std::optional<std::vector<std::string>> guard_subject_path(const SyntaxNode& node) {
+  if (node.kind() == SyntaxKind::NameRef) {
+    auto name = node.child_token_of_kind(SyntaxKind::Name);
+    if (!name) return std::nullopt;
+    return std::vector<std::string>{std::string(name->text())};
+  }
+  if (node.kind() != SyntaxKind::DotAccess) return std::nullopt;
+  std::optional<SyntaxNode> base;
+  for (syntax::SyntaxElement e : node.children()) {
+    if (e.is_node()) {
+      base = e.as_node();
+      break;
+    }
+  }
+  auto field = node.child_token_of_kind(SyntaxKind::Name);
+  if (!base || !field) return std::nullopt;
+  auto path = detail::deep_call([&] { return guard_subject_path(*base); });
+  if (!path) return std::nullopt;
+  path->emplace_back(field->text());
+  return path;
+}
+
+void push_guard_fact(const SyntaxNode& subject, core::GuardCondition kind, std::span<const std::string> params,
+                     std::vector<core::GuardFact>& out) {
+  auto path = guard_subject_path(subject);
+  if (!path) return;
+  if (std::count(params.begin(), params.end(), path->front()) != 1) return;
+  core::GuardFact fact;
+  fact.param = std::move(path->front());
+  fact.chain.assign(std::make_move_iterator(path->begin() + 1), std::make_move_iterator(path->end()));
+  fact.kind = std::move(kind);
+  out.push_back(std::move(fact));
+}
+
+void collect_guard_facts(const AstExpr& expr, bool polarity, std::span<const std::string> params,
+                         std::vector<core::GuardFact>& out) {
+  collect(expr, polarity, params, out);
+}
+
+std::optional<core::InferredGuard> infer_function_guard(const SyntaxNode& definition, bool method) {
+  auto body = definition.block();
+  if (!body) return std::nullopt;
+  std::optional<SyntaxNode> only;
+  for (syntax::SyntaxElement e : body->children()) {
+    if (!e.is_node() || !syntax::Statement::cast(e.as_node())) continue;
+    if (only) return std::nullopt;
+    only = e.as_node();
+  }
+  if (!only || only->kind() != SyntaxKind::ReturnStatement) return std::nullopt;
+  auto values = only->call_arguments();
+  if (!values) return std::nullopt;
+  std::vector<AstExpr> exprs = values->child_expressions();
+  if (exprs.size() != 1) return std::nullopt;
+  auto parameter_list = definition.parameter_list();
+  if (!parameter_list) return std::nullopt;
+  std::vector<std::string> params = parameter_list->parameter_names();
+  if (method) params.insert(params.begin(), "self");
+  core::InferredGuard guard;
+  collect(exprs[0], true, params, guard.when_true);
+  collect(exprs[0], false, params, guard.when_false);
+  if (guard.when_true.empty() && guard.when_false.empty()) return std::nullopt;
+  return guard;
+}
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,135 @@
+// The scanned-global record of a function declaration.
+#include "engine/annotations/function_record.hpp"
+
+#include <algorithm>
+
+#include "engine/annotations/deep_call.hpp"
+#include "engine/annotations/function_guard.hpp"
+#include "engine/annotations/secret_meta.hpp"
+#include "engine/annotations/tree_walks.hpp"
+#include "syntax/ast.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::Statement;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+namespace {
+
+ParamInfo param_from_doc(const ParamDoc& doc) { return ParamInfo{doc.name, doc.typ, doc.optional, doc.description}; }
+
+ParamInfo parameter(const AnnotationBlock& block, std::string_view name) {
+  for (const ParamDoc& doc : block.params) {
+    if (doc.name == name) return param_from_doc(doc);
+  }
+  return ParamInfo{std::string(name), AnnotationType::simple(""), false, std::nullopt};
+}
+
+void return_emptiness(const SyntaxNode& block, std::vector<bool>& out) {
+  for (syntax::SyntaxElement e : block.children()) {
+    if (!e.is_node()) continue;
+    auto statement = Statement::cast(e.as_node());
+    if (!statement) continue;
+    if (statement->kind() == Statement::Kind::Return) {
+      auto values = statement->node().call_arguments();
+      out.push_back(!values || values->child_expressions().empty());
+      continue;
+    }
+    for_each_nested_block(*statement, [&](const SyntaxNode& body) {
+      detail::deep_call([&] { return_emptiness(body, out); });
+    });
+  }
+}
+
+}  // namespace
+
+void collect_return_emptiness(const SyntaxNode& block, std::vector<bool>& out) { return_emptiness(block, out); }
+
+ExternalGlobal function_declaration_record(const SyntaxNode& function, const SyntaxNode& annotated, bool method,
+                                           const std::optional<std::filesystem::path>& source_path) {
+  return function_declaration_record(function, collect_annotation_block(annotated), method, source_path);
+}
+
+ExternalGlobal function_declaration_record(const SyntaxNode& function, const AnnotationBlock& block, bool method,
+                                           const std::optional<std::filesystem::path>& source_path) {
+  ExternalGlobal g;
+  g.kind = global_kind::Function{};
+
+  if (block.return_types.empty()) {
+    if (auto body = function.block()) {
+      std::vector<bool> empties;
+      collect_return_emptiness(*body, empties);
+      g.all_returns_empty = std::all_of(empties.begin(), empties.end(), [](bool empty) { return empty; });
+      g.some_return_has_value = !g.all_returns_empty;
+    }
+  }
+
+  const syntax::TextRange range = function.text_range().value_or(syntax::TextRange{});
+  g.decl_start = range.start;
+  g.decl_end = range.end;
+  auto name_token = function.child_token_of_kind(SyntaxKind::Name);
+  const syntax::TextRange name = name_token ? name_token->text_range() : range;
+  g.name_start = name.start;
+  g.name_end = name.end;
+
+  if (auto parameters = function.parameter_list()) {
+    for (syntax::SyntaxElement e : parameters->children()) {
+      if (!e.is_token() || e.kind() != SyntaxKind::Parameter) continue;
+      const std::string_view param = e.as_token().text();
+      if (method && param == "self") continue;
+      g.params.push_back(parameter(block, param));
+    }
+    if (parameters->has_vararg_parameter()) g.params.push_back(parameter(block, "..."));
+  } else {
+    g.params.reserve(block.params.size());
+    for (const ParamDoc& doc : block.params) g.params.push_back(param_from_doc(doc));
+  }
+  if (method) {
+    for (const ParamDoc& doc : block.params) {
+      if (doc.name != "self") continue;
+      g.self_param = param_from_doc(doc);
+      break;
+    }
+  }
+
+  g.secret = build_secret_meta(block);
+  if (auto guard = infer_function_guard(function, method)) g.inferred_guard = Box<core::InferredGuard>(std::move(*guard));
+
+  g.types = block.return_types;
+  g.return_labels = block.return_names;
+  g.return_descriptions = block.return_descriptions;
+  for (const std::string& text : block.overloads) {
+    TypeParseState state;
+    if (auto overload = parse_fun_signature(text, state)) g.overloads.push_back(std::move(*overload));
+  }
+  g.generics = block.generics;
+  g.see = block.see_also;
+  g.requires_constraints = block.requires_;
+  g.doc = block.description;
+  g.deprecated_message = block.deprecated_message;
+  g.defclass = block.defclass_name;
+  g.defclass_parent = block.defclass_parent;
+  g.type_narrows_class = block.type_narrows_name;
+  g.built_name = block.built_name_arg;
+  g.type_narrows = block.type_narrows_args;
+  g.narrows_arg = block.narrows_arg;
+  g.stores_into = block.stores_into_arg;
+  g.creates_global = block.creates_global_arg;
+  if (block.generates_events) g.generates_events = GeneratedEvents{block.generates_events->second, block.generates_events->first};
+  g.callback_event_arg = block.callback_event_arg;
+  g.builds_field = block.builds_field;
+  g.deprecated = block.deprecated;
+  g.nodiscard = block.nodiscard;
+  g.noreturn = block.noreturn;
+  g.constructor = block.is_constructor;
+  g.built_extends = block.built_extends;
+  g.returns_class_name = block.returns_class_name;
+  g.returns_enum = block.returns_enum;
+  g.visibility = block.visibility;
+  g.flavor_guard = block.flavor_narrows;
+  g.source_path = source_path;
+  return g;
+}
+
+}  // namespace orvane::engine::annotations

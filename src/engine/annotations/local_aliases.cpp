@@ -1,0 +1,99 @@
+// The two alias shapes of file-level locals.
+#include "engine/annotations/local_aliases.hpp"
+
+#include "engine/annotations/scan_syntax.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::AstExpr;
+using syntax::Statement;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+std::optional<std::vector<std::string>> variable_value_path(const AstExpr& value) {
+  if (!is_static_var_reference(value)) return std::nullopt;
+  return value.node().static_path();
+}
+
+namespace {
+
+// The one name and one value of a `local` statement.
+struct SingleLocal {
+  std::string_view name;
+  AstExpr value;
+};
+std::optional<SingleLocal> single_local(const SyntaxNode& statement) {
+  auto names = statement.name_list();
+  auto values = statement.child_node_of_kind(SyntaxKind::ExpressionList);
+  if (!names || !values) return std::nullopt;
+  std::optional<std::string_view> name;
+  std::size_t count = 0;
+  detail::visit_child_tokens(*names, SyntaxKind::Name, [&](std::string_view n) {
+    ++count;
+    name = n;
+  });
+  if (count != 1) return std::nullopt;
+  std::vector<AstExpr> exprs = values->child_expressions();
+  if (exprs.size() != 1) return std::nullopt;
+  return SingleLocal{*name, exprs[0]};
+}
+
+}  // namespace
+
+std::optional<GlobalAlias> local_global_alias(const Statement& statement, const NameSet& local_names) {
+  if (statement.kind() != Statement::Kind::LocalAssign) return std::nullopt;
+  auto local = single_local(statement.node());
+  if (!local) return std::nullopt;
+  auto path = variable_value_path(local->value);
+  if (!path) return std::nullopt;
+  std::string global;
+  if (path->size() == 2 && (*path)[0] == "_G" && !has_name(local_names, "_G")) {
+    global = std::move((*path)[1]);
+  } else if (path->size() == 1 && ((*path)[0] == local->name || !has_name(local_names, (*path)[0]))) {
+    global = std::move((*path)[0]);
+  } else {
+    return std::nullopt;
+  }
+  return GlobalAlias{local->name, std::move(global), statement.node().text_range()};
+}
+
+std::optional<PathAlias> local_path_alias(const Statement& statement, const NameSet& bare_locals,
+                                          const NameMap<std::string>& local_classes,
+                                          const NameMap<std::string>& local_type_names) {
+  const SyntaxNode node = statement.node();
+  std::string_view name;
+  std::optional<AstExpr> value;
+  std::optional<SyntaxNode> anchor;
+  if (statement.kind() == Statement::Kind::LocalAssign) {
+    auto local = single_local(node);
+    if (!local) return std::nullopt;
+    name = local->name;
+    value = local->value;
+  } else if (statement.kind() == Statement::Kind::Assign) {
+    auto variables = node.variable_list();
+    auto values = node.child_node_of_kind(SyntaxKind::ExpressionList);
+    if (!variables || !values) return std::nullopt;
+    std::vector<SyntaxNode> targets = variables->var_children();
+    std::vector<AstExpr> exprs = values->child_expressions();
+    if (targets.size() != 1 || exprs.size() != 1) return std::nullopt;
+    auto target = plain_name_of_target(targets[0]);
+    if (!target || !has_name(bare_locals, *target)) return std::nullopt;
+    name = *target;
+    value = exprs[0];
+    anchor = node;
+    for (auto up = node.parent(); up; up = up->parent()) {
+      if (up->kind() == SyntaxKind::IfChain) {
+        anchor = *up;
+        break;
+      }
+    }
+  } else {
+    return std::nullopt;
+  }
+  if (has_name(local_classes, name) || has_name(local_type_names, name)) return std::nullopt;
+  auto path = variable_value_path(*value);
+  if (!path || path->size() < 2) return std::nullopt;
+  return PathAlias{name, std::move(*path), node.text_range(), anchor};
+}
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,60 @@
+// Lookups of the global scan over its maps.
+#include "engine/annotations/scan_lookups.hpp"
+
+#include "engine/annotations/keyed_fields.hpp"
+#include "engine/annotations/table_shapes.hpp"
+
+namespace orvane::engine::annotations {
+
+std::vector<ScannedField> table_local_fields(const ScanMaps& maps, std::string_view name) {
+  KeyedFields fields;
+  if (const syntax::SyntaxNode* table = find_name(maps.local_table_constructors, name)) {
+    fields = KeyedFields(
+        scan_table_constructor_fields(table->tree(), table->index(), maps.value_kind_context));
+  }
+  if (const KeyedFields* assigned = find_name(maps.table_field_assignments, name)) {
+    for (const ScannedField& f : assigned->fields()) fields.assign(f.key, f.kind, f.key_range, false);
+  }
+  return std::move(fields).take();
+}
+
+std::optional<AnnotationType> declared_name_type(const ScanMaps& maps, std::string_view name) {
+  const ScanContext& scan = maps.value_kind_context.context;
+  if (const std::string* cls = find_name(scan.local_classes, name)) return AnnotationType::simple(*cls);
+  if (const std::string* type = find_name(scan.local_type_names, name)) return AnnotationType::simple(*type);
+  if (const AnnotationType* t = find_name(maps.local_type_annotations, name)) return *t;
+  if (const AnnotationType* t = find_name(maps.call_result_types, name)) return *t;
+  if (const AnnotationType* t = find_name(maps.local_literal_types, name)) return *t;
+  return std::nullopt;
+}
+
+FieldValueKind path_value_kind(const ScanMaps& maps, std::vector<std::string> path) {
+  if (path.empty()) return value_kind::Unknown{};
+  if (path.size() >= 2) {
+    path.front() = canonical_addon_ns_path(maps.value_kind_context.context, path.front());
+    return value_kind::FieldRef{std::move(path)};
+  }
+  const std::string& name = path.front();
+  if (has_name(maps.function_locals, name)) return value_kind::Function{};
+  if (has_name(maps.table_locals, name)) return value_kind::Table{shape_pairs(table_local_fields(maps, name))};
+  if (const FieldValueKind* kind = find_name(maps.value_kind_context.call_value_kinds, name)) return *kind;
+  return value_kind::FieldRef{std::move(path)};
+}
+
+const std::string* local_global_copy_at(const NameMap<GlobalCopyEntry>& copies, std::string_view name,
+                                        syntax::TextSize position) {
+  const GlobalCopyEntry* copy = find_name(copies, name);
+  if (!copy || position < copy->offset) return nullptr;
+  return &copy->global;
+}
+
+void expand_alias_prefix(std::vector<std::string>& path, const NameMap<PathAliasEntry>& aliases,
+                         syntax::TextSize position) {
+  if (path.size() < 2) return;
+  const PathAliasEntry* alias = find_name(aliases, path.front());
+  if (!alias || position < alias->offset) return;
+  path.erase(path.begin());
+  path.insert(path.begin(), alias->path.begin(), alias->path.end());
+}
+
+}  // namespace orvane::engine::annotations
