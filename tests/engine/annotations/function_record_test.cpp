@@ -1,0 +1,214 @@
+// Function declaration records (parameters, self, varargs, overloads, return flags, ranges),
+// the guard facts a body proves, and flavor tests.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/annotations/flavor_test.hpp"
+#include "engine/annotations/function_guard.hpp"
+#include "engine/annotations/function_record.hpp"
+#include "engine/annotations/lua_fixture.hpp"
+#include "engine/annotations/scan_fixture.hpp"
+
+namespace orvane::engine::annotations {
+namespace {
+
+using syntax::SyntaxKind;
+using testing::Lua;
+
+ExternalGlobal record_of(const Lua& lua, bool method = false) {
+  const syntax::SyntaxNode statement = lua.root().statements().back().node();
+  const syntax::SyntaxNode function =
+      statement.kind() == SyntaxKind::FunctionDefinition ? statement : lua.nth(SyntaxKind::FunctionDefinition);
+  return function_declaration_record(function, statement, method, std::filesystem::path("f.lua"));
+}
+
+std::string params_text(const std::vector<ParamInfo>& params) {
+  std::string out;
+  for (const ParamInfo& p : params) {
+    if (!out.empty()) out += ", ";
+    out += p.name + ":" + p.typ.to_text() + (p.optional ? "?" : "");
+  }
+  return out;
+}
+
+TEST(FunctionRecord, ReturnFlags) {
+  struct Case {
+    const char* source;
+    bool all_empty;
+    bool some_value;
+  };
+  const Case cases[] = {
+      {"function f() end", true, false},
+      {"function f() return end", true, false},
+      {"function f() if x then return end return 1 end", false, true},
+      {"function f() local function g() return 1 end end", true, false},
+      {"function f() while x do return 1 end end", false, true},
+      {"function f() if a then elseif b then else return 2 end end", false, true},
+      {"---@return number\nfunction f() return end", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    ExternalGlobal g = record_of(Lua(c.source));
+    EXPECT_EQ(g.all_returns_empty, c.all_empty);
+    EXPECT_EQ(g.some_return_has_value, c.some_value);
+  }
+}
+
+TEST(FunctionRecord, ParametersSelfAndVarargs) {
+  struct Case {
+    const char* source;
+    bool method;
+    const char* params;
+    const char* self;  // "-" for none
+  };
+  const Case cases[] = {
+      {"function f() end", false, "", "-"},
+      {"function a:b(self, x) end", true, "x:", "-"},
+      {"---@param self Foo\nfunction a:b(self, x) end", true, "x:", "Foo"},
+      {"---@param self Foo\nfunction a.b(self, x) end", false, "self:Foo, x:", "-"},
+      {"---@param ... string\nfunction f(a, ...) end", false, "a:, ...:string", "-"},
+      {"---@param b? number\n---@param b string\nfunction f(b) end", false, "b:number?", "-"},
+      {"---@param x number\nlocal function f(x) end", false, "x:number", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    ExternalGlobal g = record_of(Lua(c.source), c.method);
+    EXPECT_EQ(params_text(g.params), c.params);
+    EXPECT_EQ(g.self_param ? g.self_param->typ.to_text() : "-", c.self);
+  }
+}
+
+TEST(FunctionRecord, AnnotationsRangesAndOverloads) {
+  Lua lua("---Does a thing.\n---@overload fun(x: number): string\n---@overload fun(\n---@overload fun(): boolean\n"
+          "---@return string label the text\n---@generic T: table\n---@deprecated use g\n---@nodiscard\n"
+          "---@private\n---@see Other\nfunction Lib.Do(x) end");
+  ExternalGlobal g = record_of(lua);
+  EXPECT_EQ(g.kind.kind(), GlobalKindIndex::Function);
+  EXPECT_TRUE(g.name.empty());
+  ASSERT_EQ(g.overloads.size(), 2u);
+  EXPECT_EQ(g.overloads[1].returns.front().to_text(), "boolean");
+  ASSERT_EQ(g.types.size(), 1u);
+  EXPECT_EQ(g.return_labels.front().value_or("-"), "label");
+  EXPECT_EQ(g.doc.value_or("-"), "Does a thing.");
+  EXPECT_TRUE(g.deprecated);
+  EXPECT_EQ(g.deprecated_message.value_or("-"), "use g");
+  EXPECT_TRUE(g.nodiscard);
+  EXPECT_EQ(g.visibility, VISIBILITY_PRIVATE);
+  EXPECT_EQ(g.see, std::vector<std::string>{"Other"});
+  ASSERT_EQ(g.generics.size(), 1u);
+  EXPECT_EQ(g.generics[0].name, "T");
+  const syntax::SyntaxNode function = lua.nth(SyntaxKind::FunctionDefinition);
+  EXPECT_EQ(g.decl_start, function.text_range()->start);
+  EXPECT_EQ(g.decl_end, function.text_range()->end);
+  // `function Lib.Do` has no Name token of its own: the name range is the declaration's.
+  EXPECT_EQ(g.name_start, g.decl_start);
+  EXPECT_EQ(g.source_path, std::filesystem::path("f.lua"));
+
+  Lua local("local function helper() end");
+  ExternalGlobal h = record_of(local);
+  EXPECT_EQ(h.name_start, local.offset("helper"));
+  EXPECT_EQ(h.name_end, local.offset("helper") + 6);
+}
+
+std::string facts_text(const std::vector<core::GuardFact>& facts) {
+  std::string out;
+  for (const core::GuardFact& f : facts) {
+    if (!out.empty()) out += ", ";
+    out += f.param;
+    for (const std::string& c : f.chain) out += "." + c;
+    switch (f.kind.kind()) {
+      case core::GuardCondition::Kind::Truthy: out += " truthy"; break;
+      case core::GuardCondition::Kind::Falsy: out += " falsy"; break;
+      case core::GuardCondition::Kind::NonNil: out += " non-nil"; break;
+      case core::GuardCondition::Kind::Nil: out += " nil"; break;
+      case core::GuardCondition::Kind::TypeIs: out += " is " + f.kind.type_name(); break;
+      case core::GuardCondition::Kind::TypeIsNot: out += " is not " + f.kind.type_name(); break;
+    }
+  }
+  return out;
+}
+
+TEST(FunctionGuard, FactsOfSingleReturnBodies) {
+  struct Case {
+    const char* function;
+    const char* when_true;  // "-" for no guard at all
+    const char* when_false;
+  };
+  const Case cases[] = {
+      {"function(x) return type(x) == \"string\" end", "x is string", "x is not string"},
+      {"function(x) return \"string\" == type(x) end", "x is string", "x is not string"},
+      {"function(x) return type(x) ~= \"string\" end", "x is not string", "x is string"},
+      {"function(t) return t ~= nil and t.name ~= nil end", "t non-nil, t.name non-nil", ""},
+      {"function(x) return x or false end", "x truthy", "x falsy"},
+      {"function(x) return x or y end", "", "x falsy"},
+      {"function(x) return x == nil end", "x nil", "x non-nil"},
+      {"function(x) return not x end", "x falsy", "x truthy"},
+      {"function(x) return (x) end", "x truthy", "x falsy"},
+      {"function(a, a) return a.b end", "-", "-"},
+      {"function(x) return g end", "-", "-"},
+      {"function(x) local y = x return y end", "-", "-"},
+      {"function(x) return x, 1 end", "-", "-"},
+      {"function(x) return isString(x) end", "-", "-"},
+      {"function(x) return t[x] end", "-", "-"},
+      {"function(x) return type(x) == obj:GetType() end", "-", "-"},
+      {"function(x) return x:type() == \"table\" end", "-", "-"},
+      {"function(x) return type(x) == \"str\" end", "-", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    Lua lua(std::string("f = ") + c.function);
+    auto guard = infer_function_guard(lua.nth(SyntaxKind::FunctionDefinition), false);
+    EXPECT_EQ(guard ? facts_text(guard->when_true) : "-", c.when_true);
+    EXPECT_EQ(guard ? facts_text(guard->when_false) : "-", c.when_false);
+  }
+  Lua method("function Obj:IsReady() return self.ready end");
+  auto guard = infer_function_guard(method.nth(SyntaxKind::FunctionDefinition), true);
+  ASSERT_TRUE(guard);
+  EXPECT_EQ(facts_text(guard->when_true), "self.ready truthy");
+  // The record keeps it.
+  EXPECT_TRUE(record_of(method, true).inferred_guard.has_value());
+}
+
+TEST(FlavorTest, ProjectIdentifierComparisons) {
+  struct Case {
+    const char* condition;
+    int expected;  // -1 for no flavor test
+  };
+  const Case cases[] = {
+      {"WOW_PROJECT_ID == WOW_PROJECT_CLASSIC", 4},
+      {"WOW_PROJECT_CLASSIC == WOW_PROJECT_ID", 4},
+      {"WOW_PROJECT_ID ~= WOW_PROJECT_CLASSIC", 11},
+      {"WOW_PROJECT_ID == WOW_PROJECT_WRATH_CLASSIC or WOW_PROJECT_ID == WOW_PROJECT_MISTS_CLASSIC", 2},
+      {"WOW_PROJECT_ID == WOW_PROJECT_MAINLINE and WOW_PROJECT_ID == WOW_PROJECT_CLASSIC", -1},
+      {"x and WOW_PROJECT_ID == WOW_PROJECT_MAINLINE", -1},
+      {"WOW_PROJECT_ID == WOW_PROJECT_FOO", -1},
+      {"WOW_PROJECT_ID == 2", -1},
+      {"WOW_PROJECT_ID == WOW_PROJECT_ID", -1},
+      {"not (WOW_PROJECT_ID == WOW_PROJECT_MAINLINE)", 14},
+      {"WOW_PROJECT_ID == WOW_PROJECT_CAMELOT", 8},
+      {"not (WOW_PROJECT_ID ~= WOW_PROJECT_MAINLINE or WOW_PROJECT_ID == WOW_PROJECT_MAINLINE)", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.condition);
+    Lua lua(std::string("x = ") + c.condition);
+    auto set = flavor_test_set(lua.first_value());
+    EXPECT_EQ(set ? static_cast<int>(set->bits()) : -1, c.expected);
+  }
+}
+
+TEST(LocalFunctionRecords, LaterDeclarationReplaces) {
+  testing::Scanned s("---@param x number\nlocal function f(x) end\nlocal g = function() end\nlocal function g(a) end\n"
+                     "local a, b = function() end, 1\nfunction h() end\n");
+  const ScanState& st = s.state;
+  ASSERT_NE(s.at(st.local_function_records, "f"), nullptr);
+  EXPECT_EQ(params_text(s.at(st.local_function_records, "f")->params), "x:number");
+  EXPECT_EQ(params_text(s.at(st.local_function_records, "g")->params), "a:");
+  EXPECT_EQ(s.at(st.local_function_records, "a"), nullptr);
+  EXPECT_EQ(s.at(st.local_function_records, "h"), nullptr);
+  EXPECT_EQ(s.at(st.local_function_records, "f")->source_path, s.path);
+}
+
+}  // namespace
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,165 @@
+// The global scan's entry and final assembly, globals created by creator calls, member records
+// of dotted paths, and the patterns of globals written under computed names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/annotations/global_scan.hpp"
+#include "engine/annotations/lua_fixture.hpp"
+#include "engine/annotations/value_kind_text.hpp"
+#include "platform/invariant.hpp"
+
+namespace orvane::engine::annotations {
+namespace {
+
+using syntax::SyntaxKind;
+using testing::dotted;
+using testing::kind_text;
+using testing::Lua;
+
+GlobalScanResult scan(const Lua& lua, const GlobalCreators& creators = {}) {
+  return scan_globals(lua.tree, 0, std::filesystem::path("a.lua"), false, false, creators);
+}
+
+TEST(GlobalScan, EntryAndNamespaceClass) {
+  struct Case {
+    const char* source;
+    const char* namespace_class;  // "-" for none
+  };
+  const Case cases[] = {
+      {"", "-"},
+      {"---@class MyNS\nlocal _, ns = ...", "MyNS"},
+      {"local _, ns = ...", "-"},
+      {"local _, ns = ...\n---@class Other\nlocal o = {}", "-"},
+      {"---@class First\nlocal _, a = ...\n---@class Second\nlocal _, b = ...", "Second"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Lua lua(c.source);
+    GlobalScanResult r = scan(lua);
+    EXPECT_TRUE(r.globals.empty());
+    EXPECT_EQ(r.namespace_class.value_or("-"), c.namespace_class);
+  }
+}
+
+TEST(GlobalScan, NodesOtherThanBlocksAndOutsideTheTree) {
+  Lua lua("---@class NS\nlocal _, ns = ...\nCreateFrame(\"Frame\", \"F\")");
+  GlobalCreators creators;
+  creators.emplace("CreateFrame", 2);
+  const std::uint32_t statement = lua.nth(SyntaxKind::LocalAssignStatement).index();
+  GlobalScanResult r = scan_globals(lua.tree, statement, std::nullopt, false, false, creators);
+  EXPECT_TRUE(r.globals.empty());
+  EXPECT_FALSE(r.namespace_class);
+  EXPECT_TRUE(scan_dynamic_global_patterns(lua.tree, statement).empty());
+  const auto outside = static_cast<std::uint32_t>(lua.tree.nodes().size());
+  try {
+    (void)scan_globals(lua.tree, outside, std::nullopt, false, false, creators);
+    ADD_FAILURE() << "no stop";
+  } catch (const platform::InvariantError& e) {
+    EXPECT_EQ(e.message(), "index out of bounds");
+  }
+  EXPECT_THROW((void)scan_dynamic_global_patterns(lua.tree, outside), platform::InvariantError);
+  EXPECT_EQ(run_scan_globals_default(lua.tree, 0, std::nullopt).size(), 0u);  // no creators by default
+}
+
+TEST(CreatedGlobals, CreatorCalls) {
+  GlobalCreators creators;
+  creators.emplace("CreateFrame", 2);
+  creators.emplace("Never", 0);
+  struct Case {
+    const char* call;
+    const char* expected;  // "-" for none
+  };
+  const Case cases[] = {
+      {"CreateFrame(\"Frame\", \"MyFrame\")", "MyFrame"},
+      {"CreateFrame(\"Frame\", \"'Q'\")", "Q"},
+      {"CreateFrame(\"Frame\")", "-"},
+      {"CreateFrame(\"Frame\", name)", "-"},
+      {"CreateFrame(\"Frame\", \"\")", "-"},
+      {"UI.CreateFrame(\"Frame\", \"X\")", "-"},
+      {"obj:CreateFrame(\"Frame\", \"X\")", "-"},
+      {"Never(\"X\")", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    Lua lua(c.call);
+    EXPECT_EQ(created_global_name(lua.root().statements().front().node(), creators).value_or("-"), c.expected);
+  }
+}
+
+TEST(CreatedGlobals, RecordsComeFirstFromAnywhereInTheFile) {
+  GlobalCreators creators;
+  creators.emplace("CreateFrame", 2);
+  Lua lua("f(CreateFrame(\"Frame\", \"A\"))\nfunction g() local x = CreateFrame(\"Button\", \"B\") end");
+  GlobalScanResult r = scan(lua, creators);
+  ASSERT_EQ(r.globals.size(), 2u);
+  const ExternalGlobal& a = r.globals[0];
+  EXPECT_EQ(a.name, "A");
+  EXPECT_EQ(r.globals[1].name, "B");
+  EXPECT_TRUE(a.call_created);
+  EXPECT_EQ(a.source_path, std::filesystem::path("a.lua"));
+  const syntax::SyntaxNode call = lua.find(SyntaxKind::FunctionCall, "CreateFrame");
+  EXPECT_EQ(a.decl_start, call.text_range()->start);
+  EXPECT_EQ(a.name_end, call.text_range()->end);
+  ASSERT_NE(a.kind.as<global_kind::Value>(), nullptr);
+  EXPECT_EQ(kind_text(a.kind.as<global_kind::Value>()->value), "call(CreateFrame|-||)");
+  EXPECT_TRUE(scan(lua).globals.empty());
+}
+
+TEST(CreatedGlobals, PathMemberRecords) {
+  Lua lua("a.b = 1\na.b.c.d = 1\nt[\"k\"] = 2");
+  const auto statements = lua.root().statements();
+  auto member = [&](std::size_t n, std::vector<std::string> segments) {
+    const syntax::SyntaxNode target = statements[n].node().variable_list()->var_children().front();
+    return new_path_member_record(segments, lua.tree, statements[n].node().index(), target.index(), true,
+                                  std::filesystem::path("m.lua"));
+  };
+  ExternalGlobal short_one = member(0, {"a", "b"});
+  EXPECT_EQ(short_one.name, "a");
+  ASSERT_NE(short_one.kind.as<global_kind::Member>(), nullptr);
+  EXPECT_TRUE(short_one.kind.as<global_kind::Member>()->owner_path.empty());
+  EXPECT_EQ(short_one.kind.as<global_kind::Member>()->name, "b");
+  EXPECT_TRUE(short_one.in_function_body);
+  EXPECT_EQ(short_one.name_start, lua.offset("b = 1"));
+  ExternalGlobal long_one = member(1, {"a", "b", "c", "d"});
+  EXPECT_EQ(dotted(long_one.kind.as<global_kind::Member>()->owner_path), "b.c");
+  EXPECT_EQ(long_one.decl_start, statements[1].node().text_range()->start);
+  ExternalGlobal keyed = member(2, {"t", "k"});
+  EXPECT_EQ(keyed.name_start, lua.offset("t[\"k\"]"));  // the last Name token is `t`
+  EXPECT_THROW((void)member(0, {"a"}), platform::InvariantError);
+}
+
+TEST(DynamicGlobalPatterns, FixedPartsOfComputedNames) {
+  struct Case {
+    const char* source;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"_G[\"Prefix_\" .. name] = 1", "Prefix_*"},
+      {"_G[name .. \"_Suffix\"] = 1", "*_Suffix"},
+      {"_G[\"AB\" .. x] = 1", ""},
+      {"_G[\"ABC\" .. x] = 1", "ABC*"},
+      {"_G[\"Pre_\" .. x .. \"_Post\"] = 1", "Pre_*"},
+      {"_G[x .. y .. \"_Post\"] = 1", ""},
+      {"_G[prefix .. x] = 1", ""},
+      {"_G[k] = 1", ""},
+      {"_G[\"Name\"] = 1", ""},
+      {"_G[\"Pre_\" .. a] = 1\n_G[\"Pre_\" .. b] = 2", "Pre_*"},
+      {"function f() _G[\"In_\" .. k] = 1 end", ""},
+      {"if c then _G[\"If_\" .. k] = 1 end\nfor i = 1, 2 do _G[\"Loop_\" .. i] = 1 end", "If_*,Loop_*"},
+      {"local t = _G\nt[\"P_\" .. k] = v", ""},
+      {"_G.x[\"P_\" .. k] = v", ""},
+      {"a, _G[\"Two_\" .. k] = 1, 2", "Two_*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Lua lua(c.source);
+    std::string got;
+    for (const std::string& p : scan_dynamic_global_patterns(lua.tree, 0)) got += (got.empty() ? "" : ",") + p;
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace orvane::engine::annotations
