@@ -2,6 +2,7 @@
 #include "engine/annotations/local_aliases.hpp"
 #include "engine/annotations/scan_state.hpp"
 #include "engine/annotations/scan_syntax.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -17,72 +18,72 @@ namespace {
 constexpr std::size_t kMaxAliasSegments = 64;
 constexpr std::uint32_t kMaxAliasLinks = 64;
 
-// How often each name is declared (D) and bound (B: declared or assigned as a plain name)
-// anywhere in the file, function bodies included; and, for the names of scoped candidates,
-// where each plain-name assignment to them starts.
-struct BindingCounts {
-  NameMap<std::uint32_t> declared;
-  NameMap<std::uint32_t> bound;
-  NameMap<std::vector<TextSize>> assigned_at;
+// How often a candidate's name is declared (D) and bound (B: declared or assigned as a plain
+// name) anywhere in the file, function bodies included; for the names of scoped candidates,
+// where each plain-name assignment to them starts. Only candidates' names are counted.
+struct NameCount {
+  std::uint32_t declared = 0;
+  std::uint32_t bound = 0;
+  bool scoped = false;
+  std::vector<TextSize> assigned_at;
 };
+using BindingCounts = NameMap<NameCount>;
 
-BindingCounts count_bindings(const SyntaxNode& root, const NameSet& watched) {
-  BindingCounts counts;
-  for (SyntaxNode node : root.descendant_nodes()) {
-    for_each_declared_local_name(node, [&](std::string_view name) {
-      ++counts.declared[name];
-      ++counts.bound[name];
-    });
-    if (node.kind() != SyntaxKind::AssignStatement) continue;
-    auto targets = node.variable_list();
-    if (!targets) continue;
-    for (std::string_view name : plain_name_targets(*targets)) {
-      ++counts.bound[name];
-      if (has_name(watched, name)) counts.assigned_at[name].push_back(node.text_range()->start);
+void count_bindings(const SyntaxNode& root, BindingCounts& counts) {
+  for_each_subtree_node(root, [&](const SyntaxNode& node) {
+    if (node.kind() != SyntaxKind::AssignStatement) {
+      for_each_declared_local_name(node, [&](std::string_view name) {
+        if (NameCount* c = find_name(counts, name)) {
+          ++c->declared;
+          ++c->bound;
+        }
+      });
+      return;
     }
-  }
-  return counts;
+    auto targets = node.variable_list();
+    if (!targets) return;
+    for (syntax::SyntaxElement e : targets->children()) {
+      if (!e.is_node()) continue;
+      auto name = plain_name_of_target(e.as_node());
+      if (!name) continue;
+      NameCount* c = find_name(counts, *name);
+      if (!c) continue;
+      ++c->bound;
+      if (c->scoped) c->assigned_at.push_back(node.text_range()->start);
+    }
+  });
 }
 
-std::uint32_t count_of(const NameMap<std::uint32_t>& counts, std::string_view name) {
-  const std::uint32_t* n = find_name(counts, name);
-  return n ? *n : 0;
+const NameCount& count_of(const BindingCounts& counts, std::string_view name) {
+  static const NameCount kNone;
+  const NameCount* c = find_name(counts, name);
+  return c ? *c : kNone;
 }
 
 // Names declared by a one-name `local` without a value (`local N`).
-NameSet bare_locals(const std::vector<Statement>& statements) {
+NameSet bare_locals(const ScanState& state) {
   NameSet out;
-  for (const Statement& s : statements) {
-    if (s.kind() != Statement::Kind::LocalAssign) continue;
-    const SyntaxNode node = s.node();
-    auto names = node.name_list();
-    if (!names) continue;
-    std::optional<std::string_view> name;
-    std::size_t count = 0;
-    detail::visit_child_tokens(*names, SyntaxKind::Name, [&](std::string_view n) {
-      ++count;
-      name = n;
-    });
-    if (count != 1) continue;
-    auto values = node.child_node_of_kind(SyntaxKind::ExpressionList);
-    if (!values || values->child_expressions().empty()) out.insert(*name);
+  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+    if (state.file_statements[i].kind() != Statement::Kind::LocalAssign) continue;
+    const StatementParts& parts = state.statement_parts[i];
+    if (!parts.has_names || parts.names_count != 1 || parts.values_count != 0) continue;
+    out.insert(state.local_names(i)[0]);
   }
   return out;
 }
 
 bool accepted(const PathAlias& candidate, const BindingCounts& counts, const NameMap<std::uint32_t>& scoped_per_name) {
-  if (!candidate.anchor) return count_of(counts.bound, candidate.name) == 1;
-  if (count_of(counts.declared, candidate.name) != 1) return false;
-  if (count_of(scoped_per_name, candidate.name) != 1) return false;
-  const std::uint32_t bound = count_of(counts.bound, candidate.name);
-  if (bound == 0) return false;
+  const NameCount& count = count_of(counts, candidate.name);
+  if (!candidate.anchor) return count.bound == 1;
+  if (count.declared != 1) return false;
+  const std::uint32_t* scoped = find_name(scoped_per_name, candidate.name);
+  if (!scoped || *scoped != 1) return false;
+  if (count.bound == 0) return false;
   // Every binding but the declaration must be an assignment inside the anchor.
   const syntax::TextRange scope = candidate.anchor->text_range().value_or(syntax::TextRange{});
   std::uint32_t inside = 0;
-  if (const auto* starts = find_name(counts.assigned_at, candidate.name)) {
-    for (TextSize at : *starts) inside += scope.start <= at && at < scope.end;
-  }
-  return bound == 1 + inside;
+  for (TextSize at : count.assigned_at) inside += scope.start <= at && at < scope.end;
+  return count.bound == 1 + inside;
 }
 
 void resolve(ScanState& state, PathAlias& candidate) {
@@ -108,36 +109,48 @@ void resolve(ScanState& state, PathAlias& candidate) {
 }  // namespace
 
 void run_alias_pass(ScanState& state) {
-  const NameSet bare = bare_locals(state.file_statements);
+  const NameSet bare = bare_locals(state);
   std::vector<PathAlias> candidates;
-  NameSet scoped_names;
+  std::vector<GlobalAlias> copies;
   NameMap<std::uint32_t> scoped_per_name;
-  for (const Statement& s : state.file_statements) {
-    auto candidate = local_path_alias(s, bare, state.local_classes, state.local_type_names);
+  BindingCounts counts;
+  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+    const Statement& s = state.file_statements[i];
+    const StatementParts& parts = state.statement_parts[i];
+    if (parts.names_count != 1 || parts.values_count != 1) continue;
+    const syntax::AstExpr& value = state.values(i)[0];
+    std::optional<PathAlias> candidate;
+    if (s.kind() == Statement::Kind::LocalAssign) {
+      const std::string_view name = state.local_names(i)[0];
+      candidate = path_alias_of(name, value, std::nullopt, s.node().text_range(), state.local_classes,
+                                state.local_type_names);
+      if (auto copy = global_alias_of(name, value, state.declared_locals, s.node().text_range())) {
+        counts.try_emplace(copy->local_name);
+        copies.push_back(std::move(*copy));
+      }
+    } else if (s.kind() == Statement::Kind::Assign && !bare.empty()) {
+      auto target = plain_name_of_target(state.targets(i)[0]);
+      if (target && has_name(bare, *target)) {
+        candidate = path_alias_of(*target, value, assignment_anchor(s.node()), s.node().text_range(),
+                                  state.local_classes, state.local_type_names);
+      }
+    }
     if (!candidate) continue;
+    NameCount& count = counts[candidate->name];
     if (candidate->anchor) {
-      scoped_names.insert(candidate->name);
+      count.scoped = true;
       ++scoped_per_name[candidate->name];
     }
     candidates.push_back(std::move(*candidate));
   }
-
-  std::optional<BindingCounts> counts;
-  if (!candidates.empty()) {
-    counts = count_bindings(state.scan_root, scoped_names);
-    for (PathAlias& candidate : candidates) {
-      if (accepted(candidate, *counts, scoped_per_name)) resolve(state, candidate);
-    }
+  // One counting walk serves both kinds, and only when there is a candidate.
+  if (counts.empty()) return;
+  count_bindings(state.scan_root, counts);
+  for (PathAlias& candidate : candidates) {
+    if (accepted(candidate, counts, scoped_per_name)) resolve(state, candidate);
   }
-
-  std::vector<GlobalAlias> copies;
-  for (const Statement& s : state.file_statements) {
-    if (auto copy = local_global_alias(s, state.declared_locals)) copies.push_back(std::move(*copy));
-  }
-  if (copies.empty()) return;
-  if (!counts) counts = count_bindings(state.scan_root, {});
   for (GlobalAlias& copy : copies) {
-    if (count_of(counts->bound, copy.local_name) != 1) continue;
+    if (count_of(counts, copy.local_name).bound != 1) continue;
     state.local_global_copies.insert_or_assign(
         copy.local_name, GlobalCopyEntry{std::move(copy.global_name), copy.range ? copy.range->start : 0});
   }

@@ -1,6 +1,9 @@
 // Globals created by calls of registered creator functions, and member records of dotted paths.
 #include "engine/annotations/created_globals.hpp"
 
+#include <algorithm>
+
+#include "engine/annotations/tree_walks.hpp"
 #include "engine/annotations/value_recognisers.hpp"
 #include "platform/invariant.hpp"
 #include "syntax/ast.hpp"
@@ -14,9 +17,17 @@ std::optional<std::string> created_global_name(const SyntaxNode& call, const Glo
   if (creators.empty()) return std::nullopt;
   auto callee = call.call_target();
   if (!callee || callee->is_method_syntax()) return std::nullopt;
-  std::vector<std::string> path = callee->static_path();
-  if (path.size() != 1) return std::nullopt;
-  auto creator = creators.find(path[0]);
+  // Most callees are plain names: their one segment is their Name token.
+  std::optional<std::string_view> name;
+  std::vector<std::string> path;
+  if (callee->kind() == SyntaxKind::NameRef) {
+    if (auto token = callee->child_token_of_kind(SyntaxKind::Name)) name = token->text();
+  } else {
+    path = callee->static_path();
+    if (path.size() == 1) name = path[0];
+  }
+  if (!name) return std::nullopt;
+  auto creator = creators.find(*name);
   if (creator == creators.end()) return std::nullopt;
   const std::uint64_t position = creator->second;
   auto args = call.call_arguments();
@@ -31,17 +42,34 @@ std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& 
                                                       const std::optional<std::filesystem::path>& source_path) {
   std::vector<ExternalGlobal> out;
   if (creators.empty()) return out;
-  for (SyntaxNode n : SyntaxNode(&tree, node).descendant_nodes()) {
-    if (n.kind() != SyntaxKind::FunctionCall && n.kind() != SyntaxKind::MethodCall) continue;
-    auto name = created_global_name(n, creators);
-    if (!name) continue;
+  struct Hit {
+    SyntaxNode call;
+    syntax::TextRange range;
+    std::string name;
+  };
+  std::vector<Hit> hits;
+  for_each_subtree_node(SyntaxNode(&tree, node), [&](const SyntaxNode& n) {
+    const SyntaxKind kind = n.kind();
+    if (kind != SyntaxKind::FunctionCall && kind != SyntaxKind::MethodCall) return;
+    if (auto name = created_global_name(n, creators)) {
+      hits.push_back(Hit{n, n.text_range().value_or(syntax::TextRange{}), std::move(*name)});
+    }
+  });
+  // Pre-order of the calls: an enclosing call starts no later and ends later than the calls inside it.
+  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+    if (a.range.start != b.range.start) return a.range.start < b.range.start;
+    return a.range.end > b.range.end;
+  });
+  out.reserve(hits.size());
+  for (Hit& hit : hits) {
+    const SyntaxNode n = hit.call;
     ExternalGlobal g;
-    g.name = std::move(*name);
+    g.name = std::move(hit.name);
     value_kind::FunctionCall call;
     if (auto callee = n.call_target()) call.callee = callee->static_path();
     g.kind = global_kind::Value{std::move(call)};
     g.source_path = source_path;
-    const syntax::TextRange range = n.text_range().value_or(syntax::TextRange{});
+    const syntax::TextRange range = hit.range;
     g.decl_start = g.name_start = range.start;
     g.decl_end = g.name_end = range.end;
     g.call_created = true;
@@ -65,7 +93,8 @@ ExternalGlobal new_path_member_record(std::span<const std::string> segments, con
   g.name_start = name_range.start;
   g.name_end = name_range.end;
   g.source_path = std::move(source_path);
-  g.in_function_body = in_function_body;
+  // A declaration inside a function body stays out of qualified names.
+  g.in_function_body = g.is_hidden = in_function_body;
   return g;
 }
 

@@ -26,21 +26,6 @@ std::string joined(const std::vector<std::string>& path) {
   return out;
 }
 
-// The names and values of a `local` statement that has both lists.
-struct LocalParts {
-  std::vector<std::string_view> names;
-  std::vector<AstExpr> values;
-};
-std::optional<LocalParts> local_parts(const SyntaxNode& statement) {
-  auto names = statement.name_list();
-  auto values = statement.child_node_of_kind(SyntaxKind::ExpressionList);
-  if (!names || !values) return std::nullopt;
-  LocalParts parts;
-  detail::visit_child_tokens(*names, SyntaxKind::Name, [&](std::string_view n) { parts.names.push_back(n); });
-  parts.values = values->child_expressions();
-  return parts;
-}
-
 // `function a.b()` and `function a:b()` with a `---@return`: the dotted path to the first return type.
 void declared_return_types(ScanState& state) {
   for (const Statement& s : state.file_statements) {
@@ -61,42 +46,35 @@ void declared_return_types(ScanState& state) {
 
 void file_level_name_sets(ScanState& state) {
   state.file_local_names = state.declared_locals;
-  for (const Statement& s : state.file_statements) {
-    if (s.kind() != Statement::Kind::LocalAssign) continue;
-    const SyntaxNode node = s.node();
-    auto names = node.name_list();
-    if (!names) continue;
-    auto values = node.child_node_of_kind(SyntaxKind::ExpressionList);
-    if (!values) {
-      detail::visit_child_tokens(*names, SyntaxKind::Name, [&](std::string_view n) { state.file_local_names.insert(n); });
+  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+    if (state.file_statements[i].kind() != Statement::Kind::LocalAssign) continue;
+    const StatementParts& parts = state.statement_parts[i];
+    if (!parts.has_names) continue;
+    const std::span<const std::string_view> names = state.local_names(i);
+    if (!parts.has_values) {
+      state.file_local_names.insert(names.begin(), names.end());
       continue;
     }
     // `local pairs, ipairs = pairs, ipairs`: locals that only cache the global of their name.
-    std::size_t i = 0;
-    std::vector<std::string_view> name_views;
-    detail::visit_child_tokens(*names, SyntaxKind::Name, [&](std::string_view n) { name_views.push_back(n); });
-    for (syntax::SyntaxElement e : values->children()) {
-      if (!e.is_node()) continue;
-      if (i >= name_views.size()) break;
-      auto value = AstExpr::cast(e.as_node());
-      if (!value) break;
-      const std::string_view name = name_views[i++];
-      if (!is_static_var_reference(*value)) continue;
-      auto n = plain_name_of_target(value->node());
-      if (n && *n == name && !has_name(state.reassigned_names, name)) state.cached_global_names.insert(name);
+    const std::span<const AstExpr> values = state.values(i).first(parts.leading_values);
+    for (std::size_t k = 0; k < names.size() && k < values.size(); ++k) {
+      if (!is_static_var_reference(values[k])) continue;
+      auto n = plain_name_of_target(values[k].node());
+      if (n && *n == names[k] && !has_name(state.reassigned_names, names[k])) state.cached_global_names.insert(names[k]);
     }
   }
 }
 
 void call_initialised_locals(ScanState& state) {
   const ScanContext context = state.context();
-  for (const Statement& s : state.file_statements) {
-    if (s.kind() != Statement::Kind::LocalAssign) continue;
-    auto parts = local_parts(s.node());
-    if (!parts || parts->names.size() != 1 || parts->values.size() != 1) continue;
-    if (parts->values[0].kind() != AstExpr::Kind::Call) continue;
-    const std::string_view name = parts->names[0];
-    const SyntaxNode call = parts->values[0].node();
+  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+    if (state.file_statements[i].kind() != Statement::Kind::LocalAssign) continue;
+    const StatementParts& parts = state.statement_parts[i];
+    if (parts.names_count != 1 || parts.values_count != 1) continue;
+    const AstExpr& value = state.values(i)[0];
+    if (value.kind() != AstExpr::Kind::Call) continue;
+    const std::string_view name = state.local_names(i)[0];
+    const SyntaxNode call = value.node();
     auto callee = call.call_target();
     if (!callee) continue;
     std::vector<std::string> path = callee->static_path();
@@ -112,10 +90,10 @@ void call_initialised_locals(ScanState& state) {
         continue;
       }
     }
-    CallValuePath value = call_value_path(call, context);
+    CallValuePath callee_path = call_value_path(call, context);
     if (!has_call_outside_value_lists(call)) state.call_root_names.insert_or_assign(name, std::move(path.front()));
     state.call_value_kinds.insert_or_assign(
-        name, value_kind::FunctionCall{std::move(value.path), std::move(value.first_string_argument),
+        name, value_kind::FunctionCall{std::move(callee_path.path), std::move(callee_path.first_string_argument),
                                        std::move(strings), call_argument_paths(call, context)});
   }
 }
@@ -123,16 +101,12 @@ void call_initialised_locals(ScanState& state) {
 void table_field_assignments(ScanState& state) {
   if (state.table_locals.empty()) return;
   const ValueKindContext context = state.value_kind_context();
-  for (const Statement& s : state.file_statements) {
-    if (s.kind() != Statement::Kind::Assign) continue;
-    const SyntaxNode node = s.node();
-    auto variables = node.variable_list();
-    auto values = node.child_node_of_kind(SyntaxKind::ExpressionList);
-    if (!variables || !values) continue;
-    std::vector<SyntaxNode> targets = variables->var_children();
-    std::vector<AstExpr> exprs = values->child_expressions();
-    if (targets.size() != 1 || exprs.size() != 1) continue;
-    const SyntaxNode& target = targets[0];
+  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+    if (state.file_statements[i].kind() != Statement::Kind::Assign) continue;
+    const StatementParts& parts = state.statement_parts[i];
+    if (!parts.has_values || parts.names_count != 1 || parts.values_count != 1) continue;
+    const SyntaxNode& target = state.targets(i)[0];
+    const AstExpr& value = state.values(i)[0];
     if (target.kind() == SyntaxKind::BracketAccess && !target.bracket_string_key()) continue;
     if (target.access_base_is_expression()) continue;
     std::vector<std::string> path = target.static_path();
@@ -146,7 +120,7 @@ void table_field_assignments(ScanState& state) {
         has_name(state.local_type_names, *table) || state.addon_ns_var == *table) {
       continue;
     }
-    FieldValueKind kind = value_kind_with_locals(exprs[0], state.local_literal_kinds, context);
+    FieldValueKind kind = value_kind_with_locals(value, state.local_literal_kinds, context);
     auto name = target.last_name_token();
     const syntax::TextRange key_range = name ? name->text_range() : syntax::TextRange{};
     state.table_field_assignments[*table].assign(path[1], std::move(kind), key_range, true);
@@ -154,7 +128,8 @@ void table_field_assignments(ScanState& state) {
 }
 
 void local_function_records(ScanState& state) {
-  for (const Statement& s : state.file_statements) {
+  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+    const Statement& s = state.file_statements[i];
     const SyntaxNode node = s.node();
     if (s.kind() == Statement::Kind::FunctionDefinition) {
       if (!node.has_child_of_kind(SyntaxKind::LocalKeyword)) continue;
@@ -163,12 +138,13 @@ void local_function_records(ScanState& state) {
       state.local_function_records.insert_or_assign(
           name->text(), function_declaration_record(node, state.annotation_block(node), false, state.source_path));
     } else if (s.kind() == Statement::Kind::LocalAssign) {
-      auto parts = local_parts(node);
-      if (!parts || parts->names.size() != 1 || parts->values.size() != 1) continue;
-      if (parts->values[0].kind() != AstExpr::Kind::FunctionDefinition) continue;
+      const StatementParts& parts = state.statement_parts[i];
+      if (parts.names_count != 1 || parts.values_count != 1) continue;
+      const AstExpr& value = state.values(i)[0];
+      if (value.kind() != AstExpr::Kind::FunctionDefinition) continue;
       state.local_function_records.insert_or_assign(
-          parts->names[0], function_declaration_record(parts->values[0].node(), state.annotation_block(node), false,
-                                                       state.source_path));
+          state.local_names(i)[0],
+          function_declaration_record(value.node(), state.annotation_block(node), false, state.source_path));
     }
   }
 }

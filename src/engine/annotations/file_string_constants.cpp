@@ -6,6 +6,7 @@
 #include "engine/annotations/call_recognisers.hpp"
 #include "engine/annotations/scan_names.hpp"
 #include "engine/annotations/scan_syntax.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::annotations {
@@ -37,14 +38,18 @@ FileStringConstants file_string_constants(const SyntaxNode& block) {
   auto count = [&](std::string_view name) {
     if (candidates.contains(name)) ++bindings[name];
   };
-  for (SyntaxNode node : block.descendant_nodes()) {
-    for_each_declared_local_name(node, count);
-    if (node.kind() == SyntaxKind::AssignStatement) {
-      if (auto targets = node.variable_list()) {
-        for (std::string_view name : plain_name_targets(*targets)) count(name);
-      }
+  for_each_subtree_node(block, [&](const SyntaxNode& node) {
+    if (node.kind() != SyntaxKind::AssignStatement) {
+      for_each_declared_local_name(node, count);
+      return;
     }
-  }
+    auto targets = node.variable_list();
+    if (!targets) return;
+    for (syntax::SyntaxElement e : targets->children()) {
+      if (!e.is_node()) continue;
+      if (auto name = plain_name_of_target(e.as_node())) count(*name);
+    }
+  });
   std::erase_if(constants, [&](const auto& entry) {
     const std::uint32_t* n = find_name(bindings, entry.first);
     return n == nullptr || *n != 1;

@@ -40,60 +40,66 @@ std::optional<SingleLocal> single_local(const SyntaxNode& statement) {
 
 }  // namespace
 
-std::optional<GlobalAlias> local_global_alias(const Statement& statement, const NameSet& local_names) {
-  if (statement.kind() != Statement::Kind::LocalAssign) return std::nullopt;
-  auto local = single_local(statement.node());
-  if (!local) return std::nullopt;
-  auto path = variable_value_path(local->value);
+std::optional<GlobalAlias> global_alias_of(std::string_view name, const AstExpr& value, const NameSet& local_names,
+                                           std::optional<syntax::TextRange> range) {
+  if (value.kind() != AstExpr::Kind::Var) return std::nullopt;
+  auto path = variable_value_path(value);
   if (!path) return std::nullopt;
   std::string global;
   if (path->size() == 2 && (*path)[0] == "_G" && !has_name(local_names, "_G")) {
     global = std::move((*path)[1]);
-  } else if (path->size() == 1 && ((*path)[0] == local->name || !has_name(local_names, (*path)[0]))) {
+  } else if (path->size() == 1 && ((*path)[0] == name || !has_name(local_names, (*path)[0]))) {
     global = std::move((*path)[0]);
   } else {
     return std::nullopt;
   }
-  return GlobalAlias{local->name, std::move(global), statement.node().text_range()};
+  return GlobalAlias{name, std::move(global), range};
+}
+
+std::optional<PathAlias> path_alias_of(std::string_view name, const AstExpr& value, std::optional<SyntaxNode> anchor,
+                                       std::optional<syntax::TextRange> range,
+                                       const NameMap<std::string>& local_classes,
+                                       const NameMap<std::string>& local_type_names) {
+  if (has_name(local_classes, name) || has_name(local_type_names, name)) return std::nullopt;
+  if (value.kind() != AstExpr::Kind::Var) return std::nullopt;
+  auto path = variable_value_path(value);
+  if (!path || path->size() < 2) return std::nullopt;
+  return PathAlias{name, std::move(*path), range, anchor};
+}
+
+SyntaxNode assignment_anchor(const SyntaxNode& statement) {
+  for (auto up = statement.parent(); up; up = up->parent()) {
+    if (up->kind() == SyntaxKind::IfChain) return *up;
+  }
+  return statement;
+}
+
+std::optional<GlobalAlias> local_global_alias(const Statement& statement, const NameSet& local_names) {
+  if (statement.kind() != Statement::Kind::LocalAssign) return std::nullopt;
+  auto local = single_local(statement.node());
+  if (!local) return std::nullopt;
+  return global_alias_of(local->name, local->value, local_names, statement.node().text_range());
 }
 
 std::optional<PathAlias> local_path_alias(const Statement& statement, const NameSet& bare_locals,
                                           const NameMap<std::string>& local_classes,
                                           const NameMap<std::string>& local_type_names) {
   const SyntaxNode node = statement.node();
-  std::string_view name;
-  std::optional<AstExpr> value;
-  std::optional<SyntaxNode> anchor;
   if (statement.kind() == Statement::Kind::LocalAssign) {
     auto local = single_local(node);
     if (!local) return std::nullopt;
-    name = local->name;
-    value = local->value;
-  } else if (statement.kind() == Statement::Kind::Assign) {
-    auto variables = node.variable_list();
-    auto values = node.child_node_of_kind(SyntaxKind::ExpressionList);
-    if (!variables || !values) return std::nullopt;
-    std::vector<SyntaxNode> targets = variables->var_children();
-    std::vector<AstExpr> exprs = values->child_expressions();
-    if (targets.size() != 1 || exprs.size() != 1) return std::nullopt;
-    auto target = plain_name_of_target(targets[0]);
-    if (!target || !has_name(bare_locals, *target)) return std::nullopt;
-    name = *target;
-    value = exprs[0];
-    anchor = node;
-    for (auto up = node.parent(); up; up = up->parent()) {
-      if (up->kind() == SyntaxKind::IfChain) {
-        anchor = *up;
-        break;
-      }
-    }
-  } else {
-    return std::nullopt;
+    return path_alias_of(local->name, local->value, std::nullopt, node.text_range(), local_classes, local_type_names);
   }
-  if (has_name(local_classes, name) || has_name(local_type_names, name)) return std::nullopt;
-  auto path = variable_value_path(*value);
-  if (!path || path->size() < 2) return std::nullopt;
-  return PathAlias{name, std::move(*path), node.text_range(), anchor};
+  if (statement.kind() != Statement::Kind::Assign) return std::nullopt;
+  auto variables = node.variable_list();
+  auto values = node.child_node_of_kind(SyntaxKind::ExpressionList);
+  if (!variables || !values) return std::nullopt;
+  std::vector<SyntaxNode> targets = variables->var_children();
+  std::vector<AstExpr> exprs = values->child_expressions();
+  if (targets.size() != 1 || exprs.size() != 1) return std::nullopt;
+  auto target = plain_name_of_target(targets[0]);
+  if (!target || !has_name(bare_locals, *target)) return std::nullopt;
+  return path_alias_of(*target, exprs[0], assignment_anchor(node), node.text_range(), local_classes, local_type_names);
 }
 
 }  // namespace orvane::engine::annotations

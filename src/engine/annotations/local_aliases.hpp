@@ -37,6 +37,17 @@ std::optional<PathAlias> local_path_alias(const syntax::Statement& statement, co
                                           const NameMap<std::string>& local_classes,
                                           const NameMap<std::string>& local_type_names);
 
+// The two steps on the parts of a statement already read: its one name (or plain-name target)
+// and one value. `anchor` is the assignment's (none for `local`).
+std::optional<GlobalAlias> global_alias_of(std::string_view name, const syntax::AstExpr& value,
+                                           const NameSet& local_names, std::optional<syntax::TextRange> range);
+std::optional<PathAlias> path_alias_of(std::string_view name, const syntax::AstExpr& value,
+                                       std::optional<syntax::SyntaxNode> anchor, std::optional<syntax::TextRange> range,
+                                       const NameMap<std::string>& local_classes,
+                                       const NameMap<std::string>& local_type_names);
+// An assignment's anchor: the nearest enclosing `if` chain, else the statement itself.
+syntax::SyntaxNode assignment_anchor(const syntax::SyntaxNode& statement);
+
 // A name, or a path of names and string keys, rooted at a name: its static path; none otherwise.
 std::optional<std::vector<std::string>> variable_value_path(const syntax::AstExpr& value);
 

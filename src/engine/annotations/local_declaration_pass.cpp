@@ -60,18 +60,17 @@ std::optional<std::string> created_class_name(const ScanState& state, const Synt
   return it->second;
 }
 
-void local_statement(ScanState& state, const SyntaxNode& statement) {
-  auto name_list = statement.name_list();
-  auto value_list = statement.child_node_of_kind(SyntaxKind::ExpressionList);
-  if (!name_list || !value_list) return;
-  std::vector<std::string_view> names;
-  detail::visit_child_tokens(*name_list, SyntaxKind::Name, [&](std::string_view n) { names.push_back(n); });
-  const std::vector<AstExpr> values = value_list->child_expressions();
+void local_statement(ScanState& state, std::size_t index) {
+  const StatementParts& parts = state.statement_parts[index];
+  if (!parts.has_names || !parts.has_values) return;
+  const SyntaxNode statement = state.file_statements[index].node();
+  const std::span<const std::string_view> names = state.local_names(index);
+  const std::span<const AstExpr> values = state.values(index);
   const TextSize at = start_of(statement);
 
   for (std::string_view name : names) {
     declare(state, name, at);
-    state.call_initialised_locals.erase(name);
+    if (!state.call_initialised_locals.empty()) state.call_initialised_locals.erase(name);
   }
   const bool single = names.size() == 1 && values.size() == 1;
   if (single) {
@@ -152,33 +151,34 @@ void local_function(ScanState& state, const SyntaxNode& statement) {
   state.function_locals.insert(name->text());
 }
 
-void assignment(ScanState& state, const SyntaxNode& statement) {
-  auto variables = statement.variable_list();
-  if (!variables) return;
-  const std::vector<SyntaxNode> targets = variables->var_children();
+void assignment(ScanState& state, std::size_t index) {
+  const StatementParts& parts = state.statement_parts[index];
+  if (!parts.has_names) return;
+  const std::span<const SyntaxNode> targets = state.targets(index);
   for (const SyntaxNode& target : targets) {
     if (auto name = plain_name_of_target(target)) {
-      state.call_initialised_locals.erase(*name);
+      if (!state.call_initialised_locals.empty()) state.call_initialised_locals.erase(*name);
       state.reassigned_names.insert(*name);
     }
   }
-  auto values = statement.child_node_of_kind(SyntaxKind::ExpressionList);
-  if (!values || targets.size() != 1 || values->child_expressions().size() != 1) return;
+  if (!parts.has_values || targets.size() != 1 || parts.values_count != 1) return;
   auto name = plain_name_of_target(targets[0]);
   if (!name) return;
+  const SyntaxNode statement = state.file_statements[index].node();
   if (auto cls = statement_class_name(state, statement)) state.local_classes.insert_or_assign(*name, std::move(*cls));
 }
 
 }  // namespace
 
 void run_local_declaration_pass(ScanState& state) {
-  for (const Statement& s : state.file_statements) {
+  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+    const Statement& s = state.file_statements[i];
     switch (s.kind()) {
-      case Statement::Kind::LocalAssign: local_statement(state, s.node()); break;
+      case Statement::Kind::LocalAssign: local_statement(state, i); break;
       case Statement::Kind::FunctionDefinition:
         if (s.node().has_child_of_kind(SyntaxKind::LocalKeyword)) local_function(state, s.node());
         break;
-      case Statement::Kind::Assign: assignment(state, s.node()); break;
+      case Statement::Kind::Assign: assignment(state, i); break;
       default: break;
     }
   }

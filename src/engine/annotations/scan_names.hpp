@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,10 +14,11 @@
 namespace orvane::engine::annotations {
 
 // Keys are views into the scanned tree's text (names as written, compared byte for byte);
-// the tree outlives the scan, so no key is copied.
+// the tree outlives the scan, so no key is copied. The scan allocates its maps from one arena
+// released at its end; made elsewhere they use the default resource.
 template <class V>
-using NameMap = std::unordered_map<std::string_view, V>;
-using NameSet = std::unordered_set<std::string_view>;
+using NameMap = std::pmr::unordered_map<std::string_view, V>;
+using NameSet = std::pmr::unordered_set<std::string_view>;
 
 // Lookups that never probe an empty container.
 template <class Map>

@@ -14,29 +14,74 @@ namespace {
 
 bool is_select_two(const AstExpr& value) { return select_vararg_index(value) == 2u; }
 
+}  // namespace
+
+// The names, targets and values of `local` statements and assignments, read once for all phases.
+void read_statement_parts(ScanState& state) {
+  state.statement_parts.resize(state.file_statements.size());
+  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+    const syntax::Statement& s = state.file_statements[i];
+    const bool local = s.kind() == syntax::Statement::Kind::LocalAssign;
+    if (!local && s.kind() != syntax::Statement::Kind::Assign) continue;
+    StatementParts& parts = state.statement_parts[i];
+    parts.names_begin = static_cast<std::uint32_t>(local ? state.part_names_.size() : state.part_targets_.size());
+    parts.values_begin = static_cast<std::uint32_t>(state.part_values_.size());
+    bool leading = true;
+    for (syntax::SyntaxElement e : s.node().children()) {
+      if (!e.is_node()) continue;
+      const SyntaxNode child = e.as_node();
+      const SyntaxKind kind = child.kind();
+      if (kind == (local ? SyntaxKind::NameList : SyntaxKind::VariableList) && !parts.has_names) {
+        parts.has_names = true;
+        for (syntax::SyntaxElement n : child.children()) {
+          if (local) {
+            if (n.is_token() && n.kind() == SyntaxKind::Name) state.part_names_.push_back(n.as_token().text());
+          } else if (n.is_node() && (n.kind() == SyntaxKind::NameRef || n.kind() == SyntaxKind::DotAccess ||
+                                     n.kind() == SyntaxKind::MethodCall || n.kind() == SyntaxKind::BracketAccess)) {
+            state.part_targets_.push_back(n.as_node());
+          }
+        }
+      } else if (kind == SyntaxKind::ExpressionList && !parts.has_values) {
+        parts.has_values = true;
+        for (syntax::SyntaxElement v : child.children()) {
+          if (!v.is_node()) continue;
+          auto value = AstExpr::cast(v.as_node());
+          if (!value) {
+            leading = false;
+            continue;
+          }
+          state.part_values_.push_back(*value);
+          if (leading) ++parts.leading_values;
+        }
+      }
+    }
+    parts.names_count =
+        static_cast<std::uint32_t>((local ? state.part_names_.size() : state.part_targets_.size()) - parts.names_begin);
+    parts.values_count = static_cast<std::uint32_t>(state.part_values_.size() - parts.values_begin);
+  }
+}
+
+namespace {
+
 // `local name, ns = ...`, `local ns = select(2, ...)` or `local ns, x = select(2, ...)`: the
 // last such statement among the block's own wins.
-std::optional<std::string_view> namespace_variable(const SyntaxNode& block) {
+std::optional<std::string_view> namespace_variable(const ScanState& state) {
   std::optional<std::string_view> found;
-  std::vector<std::string_view> names;
-  for (syntax::SyntaxElement e : block.children()) {
-    if (!e.is_node() || e.kind() != SyntaxKind::LocalAssignStatement) continue;
-    const SyntaxNode statement = e.as_node();
-    auto name_list = statement.name_list();
-    auto values = statement.child_node_of_kind(SyntaxKind::ExpressionList);
-    if (!name_list || !values) continue;
-    names.clear();
-    detail::visit_child_tokens(*name_list, SyntaxKind::Name, [&](std::string_view n) { names.push_back(n); });
-    if (names.empty()) continue;
-    std::vector<AstExpr> exprs = values->child_expressions();
-    if (exprs.size() != 1) continue;
+  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+    const syntax::Statement& s = state.file_statements[i];
+    if (s.kind() != syntax::Statement::Kind::LocalAssign || s.node().parent() != state.scan_root) continue;
+    const StatementParts& parts = state.statement_parts[i];
+    if (!parts.has_names || !parts.has_values) continue;
+    const auto names = state.local_names(i);
+    const auto values = state.values(i);
+    if (names.empty() || values.size() != 1) continue;
     if (names.size() >= 2) {
-      if (exprs[0].kind() == AstExpr::Kind::VarArgs) {
+      if (values[0].kind() == AstExpr::Kind::VarArgs) {
         found = names[1];
-      } else if (is_select_two(exprs[0])) {
+      } else if (is_select_two(values[0])) {
         found = names[0];
       }
-    } else if (is_select_two(exprs[0])) {
+    } else if (is_select_two(values[0])) {
       found = names[0];
     }
   }
@@ -46,8 +91,9 @@ std::optional<std::string_view> namespace_variable(const SyntaxNode& block) {
 }  // namespace
 
 void run_prepass(ScanState& state) {
-  state.addon_ns_var = namespace_variable(state.scan_root);
   flatten_block_statements(state.file_statements, state.scan_root);
+  read_statement_parts(state);
+  state.addon_ns_var = namespace_variable(state);
   state.string_constants = file_string_constants(state.scan_root);
 }
 

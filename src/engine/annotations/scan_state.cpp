@@ -29,13 +29,32 @@ ScanMaps ScanState::scan_maps() const {
 
 CallValueContext ScanState::call_value_context() const { return CallValueContext{context(), local_bindings}; }
 
+std::span<const std::string_view> ScanState::local_names(std::size_t i) const {
+  const StatementParts& p = statement_parts.at(i);
+  if (file_statements[i].kind() != syntax::Statement::Kind::LocalAssign) return {};
+  return std::span<const std::string_view>(part_names_).subspan(p.names_begin, p.names_count);
+}
+
+std::span<const syntax::SyntaxNode> ScanState::targets(std::size_t i) const {
+  const StatementParts& p = statement_parts.at(i);
+  if (file_statements[i].kind() != syntax::Statement::Kind::Assign) return {};
+  return std::span<const syntax::SyntaxNode>(part_targets_).subspan(p.names_begin, p.names_count);
+}
+
+std::span<const syntax::AstExpr> ScanState::values(std::size_t i) const {
+  const StatementParts& p = statement_parts.at(i);
+  return std::span<const syntax::AstExpr>(part_values_).subspan(p.values_begin, p.values_count);
+}
+
 const AnnotationBlock& ScanState::annotation_block(const syntax::SyntaxNode& statement) {
   static const AnnotationBlock kEmpty;
+  if (last_statement_ == statement.index()) return *last_block_;
+  last_statement_ = statement.index();
   // Most statements have no comment above them; they cost one look and no entry.
-  if (!has_comment_run_above(statement)) return kEmpty;
+  if (!has_comment_run_above(statement)) return *(last_block_ = &kEmpty);
   auto [it, fresh] = blocks_.try_emplace(statement.index());
   if (fresh) it->second = collect_annotation_block(statement);
-  return it->second;
+  return *(last_block_ = &it->second);
 }
 
 }  // namespace orvane::engine::annotations

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory_resource>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +27,19 @@
 
 namespace orvane::engine::annotations {
 
+// What several phases read of one statement of `file_statements`: a `local` statement's names,
+// an assignment's targets, and the values of either (indexes into the state's flat lists).
+struct StatementParts {
+  std::uint32_t names_begin = 0;
+  std::uint32_t names_count = 0;  // `local`: its NameList's names; assignment: its targets
+  std::uint32_t values_begin = 0;
+  std::uint32_t values_count = 0;  // the value list's expressions
+  // Values before the first child of the value list that is no expression.
+  std::uint32_t leading_values = 0;
+  bool has_names = false;   // a NameList (`local`) or VariableList (assignment) child
+  bool has_values = false;  // an ExpressionList child
+};
+
 // Every map of the scan lives here, created empty and filled by one phase each; later phases
 // only read what earlier ones built, and an insert under an existing key replaces the value
 // unless a phase says otherwise. Keys are views into the tree's text. Nothing outlives the scan.
@@ -33,6 +48,9 @@ struct ScanState {
             bool no_implicit_protected, const GlobalCreators& global_creators);
   ScanState(const ScanState&) = delete;
   ScanState& operator=(const ScanState&) = delete;
+
+  // Every map below allocates from here; nothing is freed before the scan ends.
+  std::pmr::monotonic_buffer_resource arena{64 * 1024};
 
   // Entry.
   const syntax::SyntaxTree& tree;
@@ -44,38 +62,39 @@ struct ScanState {
   // Prepass.
   std::optional<std::string_view> addon_ns_var;
   std::vector<syntax::Statement> file_statements;  // outside function bodies, in source order
+  std::vector<StatementParts> statement_parts;     // one per file statement
   FileStringConstants string_constants;
 
   // Local declaration pass.
-  NameSet declared_locals;
-  NameSet reassigned_names;
-  NameMap<syntax::TextSize> local_first_decl;
-  NameMap<syntax::TextSize> call_initialised_locals;
-  NameSet constructed_class_locals;
-  NameSet table_locals;
-  NameMap<syntax::SyntaxNode> local_table_constructors;
-  NameSet function_locals;
-  NameMap<FieldValueKind> local_literal_kinds;
-  NameMap<AnnotationType> local_literal_types;
-  NameMap<AnnotationType> local_type_annotations;
-  NameMap<std::string> local_type_names;
-  NameMap<std::string> local_classes;
-  NameMap<std::string> class_constructor_names;
-  NameMap<std::string> local_name_aliases;
+  NameSet declared_locals{&arena};
+  NameSet reassigned_names{&arena};
+  NameMap<syntax::TextSize> local_first_decl{&arena};
+  NameMap<syntax::TextSize> call_initialised_locals{&arena};
+  NameSet constructed_class_locals{&arena};
+  NameSet table_locals{&arena};
+  NameMap<syntax::SyntaxNode> local_table_constructors{&arena};
+  NameSet function_locals{&arena};
+  NameMap<FieldValueKind> local_literal_kinds{&arena};
+  NameMap<AnnotationType> local_literal_types{&arena};
+  NameMap<AnnotationType> local_type_annotations{&arena};
+  NameMap<std::string> local_type_names{&arena};
+  NameMap<std::string> local_classes{&arena};
+  NameMap<std::string> class_constructor_names{&arena};
+  NameMap<std::string> local_name_aliases{&arena};
 
   // Local aliases and local copies of globals.
-  NameMap<PathAliasEntry> local_path_aliases;
-  NameMap<GlobalCopyEntry> local_global_copies;
+  NameMap<PathAliasEntry> local_path_aliases{&arena};
+  NameMap<GlobalCopyEntry> local_global_copies{&arena};
 
   // File-level facts.
   StringKeyMap<AnnotationType> function_return_types;  // dotted path of a global function
-  NameSet file_local_names;
-  NameSet cached_global_names;
-  NameMap<AnnotationType> call_result_types;
-  NameMap<std::string> call_root_names;
-  NameMap<FieldValueKind> call_value_kinds;
-  NameMap<KeyedFields> table_field_assignments;
-  NameMap<ExternalGlobal> local_function_records;
+  NameSet file_local_names{&arena};
+  NameSet cached_global_names{&arena};
+  NameMap<AnnotationType> call_result_types{&arena};
+  NameMap<std::string> call_root_names{&arena};
+  NameMap<FieldValueKind> call_value_kinds{&arena};
+  NameMap<KeyedFields> table_field_assignments{&arena};
+  NameMap<ExternalGlobal> local_function_records{&arena};
 
   // The output list.
   std::vector<ExternalGlobal> globals;
@@ -90,15 +109,28 @@ struct ScanState {
   ScanMaps scan_maps() const;
   CallValueContext call_value_context() const;
 
+  // The parts of file statement `i`.
+  std::span<const std::string_view> local_names(std::size_t i) const;
+  std::span<const syntax::SyntaxNode> targets(std::size_t i) const;
+  std::span<const syntax::AstExpr> values(std::size_t i) const;
+
   // The doc-comment block above a statement, read once per scan.
   const AnnotationBlock& annotation_block(const syntax::SyntaxNode& statement);
 
  private:
+  friend void read_statement_parts(ScanState& state);
+  std::vector<std::string_view> part_names_;
+  std::vector<syntax::SyntaxNode> part_targets_;
+  std::vector<syntax::AstExpr> part_values_;
   std::unordered_map<std::uint32_t, AnnotationBlock> blocks_;
+  // The last statement asked about: phases ask twice in a row for the same one.
+  std::optional<std::uint32_t> last_statement_;
+  const AnnotationBlock* last_block_ = nullptr;
 };
 
 // The phases of `scan_globals`, in their order. Each reads what the earlier ones built.
 void run_prepass(ScanState& state);                       // namespace variable, statements, constants
+void read_statement_parts(ScanState& state);              // the prepass's reading of statement parts
 void run_local_declaration_pass(ScanState& state);        // what the file's locals are
 void run_alias_pass(ScanState& state);                    // local aliases and local copies of globals
 void run_file_level_facts(ScanState& state);              // return types, name sets, call locals, fields,

@@ -55,6 +55,18 @@ struct NameFieldAccess {
 };
 std::optional<NameFieldAccess> name_field_access(const syntax::SyntaxNode& target);
 
+// Every node of the subtree, the root included, in no particular order: the whole tree by
+// index (no stack), any other subtree in pre-order.
+template <class Visit>
+void for_each_subtree_node(const syntax::SyntaxNode& root, const Visit& visit) {
+  if (root.index() == 0) {
+    const std::size_t count = root.tree().nodes().size();
+    for (std::uint32_t i = 0; i < count; ++i) visit(syntax::SyntaxNode(&root.tree(), i));
+    return;
+  }
+  for (syntax::SyntaxNode node : root.descendant_nodes()) visit(node);
+}
+
 struct NameToken {
   syntax::TextSize start = 0;
   std::string_view text;  // a slice of the tree's source

@@ -121,6 +121,7 @@ TEST(CreatedGlobals, PathMemberRecords) {
   EXPECT_TRUE(short_one.kind.as<global_kind::Member>()->owner_path.empty());
   EXPECT_EQ(short_one.kind.as<global_kind::Member>()->name, "b");
   EXPECT_TRUE(short_one.in_function_body);
+  EXPECT_TRUE(short_one.is_hidden);
   EXPECT_EQ(short_one.name_start, lua.offset("b = 1"));
   ExternalGlobal long_one = member(1, {"a", "b", "c", "d"});
   EXPECT_EQ(dotted(long_one.kind.as<global_kind::Member>()->owner_path), "b.c");
