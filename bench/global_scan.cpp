@@ -1,0 +1,246 @@
+// The global declaration scan on a generated 1 MB add-on file (parse excluded), the stored
+// form of its records, and the scan's cost on inputs built to be hostile, at two sizes each.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/annotations/blob_codec/external_global_codec.hpp"
+#include "engine/annotations/function_record.hpp"
+#include "engine/annotations/global_scan.hpp"
+#include "engine/annotations/scan_state.hpp"
+#include "syntax/ast.hpp"
+#include "syntax/parser.hpp"
+
+// Counts heap allocations and their bytes, so a run can report them per statement and record.
+namespace {
+std::atomic<std::size_t> g_allocations{0};
+std::atomic<std::size_t> g_allocated_bytes{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  g_allocated_bytes.fetch_add(size, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using namespace orvane;
+using engine::annotations::ExternalGlobal;
+using engine::annotations::GlobalCreators;
+
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+void repeated(benchmark::internal::Benchmark* b) {
+  b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", fastest)->Unit(benchmark::kMillisecond);
+}
+
+// Our own generator (fixed seed), so the file is the same on every machine.
+struct Lcg {
+  std::uint64_t state = 0x5EED'6C0B'A15C'A7A1ULL;
+  std::uint32_t next(std::uint32_t bound) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::uint32_t>(state >> 33) % bound;
+  }
+};
+
+// An add-on module: a namespace local, tables filled by `T.k = v`, aliases and copies of
+// globals, call-initialised locals, annotated functions and methods, class-holding locals,
+// function bodies with locals set from calls, and creator calls.
+std::string addon_file(std::size_t bytes) {
+  Lcg rng;
+  std::string s = "local addonName, ns = ...\nlocal print = print\nlocal tinsert = _G.tinsert\nlocal GetTime = GetTime\n"
+                  "---@class Core\nlocal Core = {}\n";
+  for (std::size_t u = 0; s.size() < bytes; ++u) {
+    const std::string i = std::to_string(u);
+    const std::string m = "Mod" + i;
+    s += "---@class " + m + "\nlocal " + m + " = {}\nlocal T" + i + " = {}\n";
+    const std::uint32_t fields = 2 + rng.next(5);
+    for (std::uint32_t f = 0; f < fields; ++f) {
+      const std::string k = "k" + std::to_string(f);
+      switch (rng.next(4)) {
+        case 0: s += "T" + i + "." + k + " = \"text " + k + "\"\n"; break;
+        case 1: s += "T" + i + "." + k + " = " + std::to_string(rng.next(1000)) + "\n"; break;
+        case 2: s += "T" + i + "." + k + " = { a = 1, b = \"x\", [\"c\"] = false }\n"; break;
+        default: s += "T" + i + "[\"" + k + "\"] = GetTime() > 5\n"; break;
+      }
+    }
+    s += "local L" + i + " = ns.Locale" + i + "\nlocal C" + i + " = Core.Sub" + i + "\nlocal copy" + i + " = GetTime\n";
+    s += "local frame" + i + " = CreateFrame(\"Frame\", \"AddonFrame" + i + "\", UIParent)\n";
+    s += "local db" + i + " = LibStub(\"AceDB-3.0\"):New(\"DB" + i + "\")\n";
+    s += "local w" + i + " = Lib.NewClass(\"Widget" + i + "\")\n";
+    s += "---Checks a value.\n---@param x number\n---@param y? string\n---@return boolean ok\n";
+    s += "function " + m + ".Check(x, y) return x ~= nil end\n";
+    s += "---@param self " + m + "\n---@param elapsed number\nfunction " + m + ":Update(elapsed)\n";
+    s += "  local f = CreateFrame(\"Button\", nil, frame" + i + ")\n  local g = GetSomething(elapsed, C" + i + ".x)\n";
+    s += "  f.text = g\n  if elapsed > 1 then self.value = L" + i + ".X else self.value = nil end\n";
+    s += "  for k, v in pairs(T" + i + ") do print(k, v) end\n  return f\nend\n";
+    s += "function Global" + i + "(a, ...) local t = { a, ... } return #t end\n";
+    s += "local function helper" + i + "(n) return n * 2 end\n";
+    s += "ns.value" + i + " = T" + i + "\n" + m + ".data = T" + i + "\nC" + i + ".Run(helper" + i + ")\n\n";
+  }
+  return s;
+}
+
+struct Fixture {
+  explicit Fixture(std::size_t bytes) : tree(syntax::parser::parse(addon_file(bytes))) {
+    creators.emplace("CreateFrame", 2);
+    for (syntax::SyntaxNode node : tree.root().descendant_nodes()) {
+      if (node.kind() == syntax::SyntaxKind::Block) statements += node.statements().size();
+    }
+  }
+  syntax::SyntaxTree tree;
+  GlobalCreators creators;
+  std::size_t statements = 0;
+};
+
+const Fixture& megabyte() {
+  static const Fixture f(std::size_t{1} << 20);
+  return f;
+}
+
+void BM_GlobalScanPhases(benchmark::State& state) {
+  const Fixture& f = megabyte();
+  const std::optional<std::filesystem::path> path = std::filesystem::path("Addon/Module.lua");
+  std::size_t allocations = 0;
+  std::size_t records = 0;
+  for (auto _ : state) {
+    const std::size_t before = g_allocations.load(std::memory_order_relaxed);
+    auto result = engine::annotations::scan_globals(f.tree, 0, path, false, false, f.creators);
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    records = result.globals.size();
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["statements"] = static_cast<double>(f.statements);
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["allocs/stmt"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations()) / static_cast<double>(f.statements);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.tree.source().size()));
+}
+BENCHMARK(BM_GlobalScanPhases)->Apply(repeated);
+
+// The records the file gives today (creator calls) with the records of its functions, as the
+// complete scan will make them.
+std::vector<ExternalGlobal> file_records(const Fixture& f) {
+  const std::optional<std::filesystem::path> path = std::filesystem::path("Addon/Module.lua");
+  std::vector<ExternalGlobal> records = engine::annotations::scan_globals(f.tree, 0, path, false, false, f.creators).globals;
+  for (const syntax::Statement& s : f.tree.root().statements()) {
+    if (s.kind() != syntax::Statement::Kind::FunctionDefinition) continue;
+    ExternalGlobal g = engine::annotations::function_declaration_record(
+        s.node(), s.node(), s.node().has_child_of_kind(syntax::SyntaxKind::Colon) || s.node().text().find(':') < 40, path);
+    g.name = "Record";
+    records.push_back(std::move(g));
+  }
+  return records;
+}
+
+void BM_GlobalRecordCodecRoundTrip(benchmark::State& state) {
+  const std::vector<ExternalGlobal> records = file_records(megabyte());
+  std::size_t encoded = 0;
+  for (auto _ : state) {
+    auto bytes = engine::annotations::blob_codec::encode_global_list_bytes(records);
+    auto back = engine::annotations::blob_codec::decode_global_list_bytes(*bytes);
+    encoded = bytes->size();
+    benchmark::DoNotOptimize(back);
+  }
+  const std::size_t before = g_allocated_bytes.load(std::memory_order_relaxed);
+  std::vector<ExternalGlobal> copy = records;
+  const std::size_t heap = g_allocated_bytes.load(std::memory_order_relaxed) - before;
+  benchmark::DoNotOptimize(copy);
+  state.counters["records"] = static_cast<double>(records.size());
+  state.counters["stored B/record"] = static_cast<double>(encoded) / static_cast<double>(records.size());
+  state.counters["memory B/record"] = static_cast<double>(heap) / static_cast<double>(records.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(encoded));
+}
+BENCHMARK(BM_GlobalRecordCodecRoundTrip)->Apply(repeated);
+
+// Scaling: each input at a size and at twice that size; the times should differ by at most 2.2.
+std::string repeat(std::string_view piece, std::int64_t n) {
+  std::string out;
+  for (std::int64_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+template <class Make>
+void scaled(benchmark::State& state, const Make& make) {
+  const syntax::SyntaxTree tree = syntax::parser::parse(make(state.range(0)));
+  const GlobalCreators creators{{"CreateFrame", 2}};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine::annotations::scan_globals(tree, 0, std::nullopt, false, false, creators));
+    benchmark::DoNotOptimize(engine::annotations::scan_dynamic_global_patterns(tree, 0));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(tree.source().size()));
+}
+
+void BM_ScaleOneLineFile(benchmark::State& state) {
+  scaled(state, [](std::int64_t bytes) {
+    std::string s;
+    for (int i = 0; static_cast<std::int64_t>(s.size()) < bytes; ++i) {
+      const std::string n = std::to_string(i);
+      s += "local t" + n + " = {} t" + n + ".k = " + n + " local f" + n + " = Make('x') G" + n + " = t" + n + " ";
+    }
+    return s;
+  });
+}
+BENCHMARK(BM_ScaleOneLineFile)->Arg(1 << 19)->Arg(1 << 20)->Apply(repeated);
+
+void BM_ScaleNestedFunctionBodies(benchmark::State& state) {
+  scaled(state, [](std::int64_t n) { return repeat("function f() local x = Make() ", n) + repeat("end ", n); });
+}
+BENCHMARK(BM_ScaleNestedFunctionBodies)->Arg(2500)->Arg(5000)->Apply(repeated);
+
+void BM_ScaleNestedTableConstructors(benchmark::State& state) {
+  scaled(state, [](std::int64_t n) { return "local t = " + repeat("{ a = ", n) + "1" + repeat(" }", n) + "\nt.x = t"; });
+}
+BENCHMARK(BM_ScaleNestedTableConstructors)->Arg(2500)->Arg(5000)->Apply(repeated);
+
+void BM_ScaleGlobals(benchmark::State& state) {
+  scaled(state, [](std::int64_t n) {
+    std::string s;
+    for (std::int64_t i = 0; i < n; ++i) s += "G" + std::to_string(i) + " = CreateFrame(\"Frame\", \"N" + std::to_string(i) + "\")\n";
+    return s;
+  });
+}
+BENCHMARK(BM_ScaleGlobals)->Arg(5000)->Arg(10000)->Apply(repeated);
+
+void BM_ScaleWideTableConstructor(benchmark::State& state) {
+  scaled(state, [](std::int64_t n) {
+    std::string s = "local T = {";
+    for (std::int64_t i = 0; i < n; ++i) s += "[\"k" + std::to_string(i) + "\"] = " + std::to_string(i) + ", ";
+    return s + "}\nX = T\n";
+  });
+}
+BENCHMARK(BM_ScaleWideTableConstructor)->Arg(50000)->Arg(100000)->Apply(repeated);
+
+void BM_ScaleFieldLines(benchmark::State& state) {
+  scaled(state, [](std::int64_t n) {
+    std::string s = "local M = {}\n";
+    for (std::int64_t i = 0; i < n; ++i) s += "M.k" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+    return s;
+  });
+}
+BENCHMARK(BM_ScaleFieldLines)->Arg(5000)->Arg(10000)->Apply(repeated);
+
+void BM_ScaleAliasesOfOneTable(benchmark::State& state) {
+  scaled(state, [](std::int64_t n) {
+    std::string s = "---@class Core\nlocal Core = {}\nlocal N\nif c then N = Core.T end\n";
+    for (std::int64_t i = 0; i < n; ++i) s += "local A" + std::to_string(i) + " = Core.T\nA" + std::to_string(i) + ".x = 1\n";
+    return s;
+  });
+}
+BENCHMARK(BM_ScaleAliasesOfOneTable)->Arg(5000)->Arg(10000)->Apply(repeated);
+
+}  // namespace
+
+BENCHMARK_MAIN();
