@@ -1,7 +1,9 @@
-// File string constants, the add-on-name local and class names read from arguments.
+// The add-on-name local and class names read from call arguments.
 #include "engine/annotations/class_name_arguments.hpp"
 
 #include <vector>
+
+#include "engine/annotations/call_recognisers.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -10,11 +12,7 @@ using syntax::Statement;
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
-std::string unquote_literal_text(std::string_view raw) {
-  while (!raw.empty() && (raw.front() == '"' || raw.front() == '\'')) raw.remove_prefix(1);
-  while (!raw.empty() && (raw.back() == '"' || raw.back() == '\'')) raw.remove_suffix(1);
-  return std::string(raw);
-}
+std::string unquote_literal_text(std::string_view raw) { return std::string(trim_quotes(raw)); }
 
 namespace {
 
@@ -30,72 +28,7 @@ LocalParts local_parts(const SyntaxNode& statement) {
   return out;
 }
 
-// One count per name each node binds.
-void count_bindings(const SyntaxNode& root, std::unordered_map<std::string, std::uint32_t>& counts) {
-  auto bump = [&](const std::string& name) {
-    if (auto it = counts.find(name); it != counts.end()) ++it->second;
-  };
-  for (SyntaxNode node : root.descendant_nodes()) {
-    switch (node.kind()) {
-      case SyntaxKind::FunctionDefinition:
-        if (node.has_child_of_kind(SyntaxKind::LocalKeyword)) {
-          if (auto name = node.name_text()) bump(*name);
-        }
-        break;
-      case SyntaxKind::ForCountLoop:
-        if (auto name = node.name_text()) bump(*name);
-        break;
-      case SyntaxKind::ForInLoop:
-        if (auto names = node.name_list())
-          for (const std::string& n : names->name_texts()) bump(n);
-        break;
-      case SyntaxKind::LocalAssignStatement:
-        if (auto names = node.name_list())
-          for (const std::string& n : names->name_texts()) bump(n);
-        break;
-      case SyntaxKind::ParameterList:
-        for (const std::string& n : node.parameter_names()) bump(n);
-        break;
-      case SyntaxKind::AssignStatement:
-        if (auto vars = node.variable_list()) {
-          for (const SyntaxNode& target : vars->var_children()) {
-            std::vector<std::string> path = target.static_path();
-            if (path.size() == 1) bump(path[0]);
-          }
-        }
-        break;
-      default: break;
-    }
-  }
-}
-
 }  // namespace
-
-FileStringConstants file_string_constants(const SyntaxNode& block) {
-  FileStringConstants constants;
-  for (const Statement& s : block.statements()) {
-    if (s.kind() != Statement::Kind::LocalAssign) continue;
-    LocalParts parts = local_parts(s.node());
-    if (parts.names.size() != 1 || parts.values.size() != 1) continue;
-    if (parts.values[0].kind() != AstExpr::Kind::Literal) continue;
-    auto text = parts.values[0].node().string_literal_text();
-    if (!text) continue;
-    constants.insert_or_assign(parts.names[0], unquote_literal_text(*text));
-  }
-  if (constants.empty()) return constants;
-
-  std::unordered_map<std::string, std::uint32_t> counts;
-  for (const auto& entry : constants) counts.emplace(entry.first, 0);
-  count_bindings(block, counts);
-  for (auto it = constants.begin(); it != constants.end();) {
-    if (counts[it->first] != 1) {
-      it = constants.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  return constants;
-}
 
 std::optional<std::string> addon_name_local(const SyntaxNode& block) {
   for (const Statement& s : block.statements()) {

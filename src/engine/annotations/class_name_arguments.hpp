@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
+#include "engine/annotations/file_string_constants.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/tree.hpp"
 
@@ -19,11 +19,6 @@ namespace orvane::engine::annotations {
 // A literal's text with every leading, then every trailing `"` and `'` removed (long
 // brackets stay).
 std::string unquote_literal_text(std::string_view raw);
-
-// File-level `local NAME = "text"` whose statement is the only binding of NAME in the
-// whole file: NAME to the unquoted text.
-using FileStringConstants = std::unordered_map<std::string, std::string>;
-FileStringConstants file_string_constants(const syntax::SyntaxNode& block);
 
 // The first name of the first file-level local statement whose only value is `...`.
 std::optional<std::string> addon_name_local(const syntax::SyntaxNode& block);
