@@ -1,9 +1,9 @@
 // Name paths of the add-on namespace: the namespace local, `select(2, ...)`, static calls with literal arguments.
 #include "engine/annotations/name_paths.hpp"
 
-#include "engine/annotations/call_recognisers.hpp"
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/text_scan.hpp"
+#include "engine/annotations/value_recognisers.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -62,12 +62,7 @@ std::optional<std::string> last_path_segment(const AstExpr& expr) {
     if (segments.empty()) return std::nullopt;
     return std::move(segments.back());
   }
-  if (expr.kind() != AstExpr::Kind::Literal) return std::nullopt;
-  auto raw = expr.node().string_literal_text();
-  if (!raw) return std::nullopt;
-  std::string_view text = trim_quotes(*raw);
-  if (text.empty()) return std::nullopt;
-  return std::string(text);
+  return string_argument_text(expr);
 }
 
 std::optional<std::string> join_addon_ns_path(const std::vector<std::string>& segments,

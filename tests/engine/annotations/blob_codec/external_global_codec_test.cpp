@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/annotations/blob_codec/hex_bytes.hpp"
 #include "engine/annotations/blob_codec/external_global_codec.hpp"
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/function_record.hpp"
@@ -17,22 +18,9 @@ namespace {
 
 using platform::binary::Decoder;
 using platform::binary::Encoder;
-using Bytes = std::vector<std::uint8_t>;
+using orvane::engine::annotations::testing::Bytes;
 
-// "02 00 00 00 / 01": hex pairs; spaces and slashes are only for reading.
-Bytes hex(std::string_view text) {
-  Bytes out;
-  std::string digits;
-  for (char c : text) {
-    if (c == ' ' || c == '/') continue;
-    digits += c;
-    if (digits.size() == 2) {
-      out.push_back(static_cast<std::uint8_t>(std::stoul(digits, nullptr, 16)));
-      digits.clear();
-    }
-  }
-  return out;
-}
+using orvane::engine::annotations::testing::hex;
 
 template <class T>
 Bytes encode_ok(const T& value) {

@@ -12,6 +12,7 @@
 #include "core/secrets.hpp"
 #include "core/value_type.hpp"
 #include "engine/annotations/annotation_type.hpp"
+#include "engine/annotations/blob_codec/hex_bytes.hpp"
 #include "engine/annotations/blob_codec/annotation_type_codec.hpp"
 #include "engine/annotations/blob_codec/external_location_codec.hpp"
 #include "engine/annotations/blob_codec/secret_meta_codec.hpp"
@@ -26,22 +27,9 @@ using namespace orvane::engine::annotations::blob_codec;
 using core::ValueType;
 using platform::binary::Decoder;
 using platform::binary::Encoder;
-using Bytes = std::vector<std::uint8_t>;
+using orvane::engine::annotations::testing::Bytes;
 
-// "02 00 00 00 / 01": hex pairs; spaces and slashes are only for reading.
-Bytes hex(std::string_view text) {
-  Bytes out;
-  std::string digits;
-  for (char c : text) {
-    if (c == ' ' || c == '/') continue;
-    digits += c;
-    if (digits.size() == 2) {
-      out.push_back(static_cast<std::uint8_t>(std::stoul(digits, nullptr, 16)));
-      digits.clear();
-    }
-  }
-  return out;
-}
+using orvane::engine::annotations::testing::hex;
 
 std::string to_hex(const Bytes& bytes) {
   std::ostringstream out;
