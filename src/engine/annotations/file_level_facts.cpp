@@ -107,19 +107,20 @@ void table_field_assignments(ScanState& state) {
     if (!parts.has_values || parts.names_count != 1 || parts.values_count != 1) continue;
     const SyntaxNode& target = state.targets(i)[0];
     const AstExpr& value = state.values(i)[0];
-    if (target.kind() == SyntaxKind::BracketAccess && !target.bracket_string_key()) continue;
-    if (target.access_base_is_expression()) continue;
-    std::vector<std::string> path = target.static_path();
-    if (path.size() != 2) continue;
-    // The table's name as a view into the text: the chain starts at a plain name.
+    // The table's name as a view into the text: the chain starts at a plain name. The name
+    // tests come first, as they turn most statements away without building the path.
     auto root = target.child_node_of_kind(SyntaxKind::NameRef);
     if (!root) continue;
     auto table = plain_name_of_target(*root);
-    if (!table || *table != path[0]) continue;
+    if (!table) continue;
     if (!has_name(state.table_locals, *table) || has_name(state.local_classes, *table) ||
         has_name(state.local_type_names, *table) || state.addon_ns_var == *table) {
       continue;
     }
+    if (target.kind() == SyntaxKind::BracketAccess && !target.bracket_string_key()) continue;
+    if (target.access_base_is_expression()) continue;
+    std::vector<std::string> path = target.static_path();
+    if (path.size() != 2 || *table != path[0]) continue;
     FieldValueKind kind = value_kind_with_locals(value, state.local_literal_kinds, context);
     auto name = target.last_name_token();
     const syntax::TextRange key_range = name ? name->text_range() : syntax::TextRange{};

@@ -1,6 +1,7 @@
 // File-level string constants whose `local` statement is the only binding of their name.
 #include "engine/annotations/file_string_constants.hpp"
 
+#include <optional>
 #include <string_view>
 
 #include "engine/annotations/call_recognisers.hpp"
@@ -22,12 +23,29 @@ FileStringConstants file_string_constants(const SyntaxNode& block) {
     auto names = statement.name_list();
     auto values = statement.call_arguments();
     if (!names || !values) continue;
-    std::vector<std::string> name_texts = names->name_texts();
-    std::vector<syntax::AstExpr> exprs = values->child_expressions();
-    if (name_texts.size() != 1 || exprs.size() != 1 || exprs[0].kind() != syntax::AstExpr::Kind::Literal) continue;
-    auto raw = exprs[0].node().string_literal_text();
+    // One name and one value, counted without building lists: most statements fail here.
+    std::string_view name;
+    std::size_t name_count = 0;
+    for (syntax::SyntaxElement n : names->children()) {
+      if (n.is_token() && n.kind() == SyntaxKind::Name) {
+        name = n.as_token().text();
+        ++name_count;
+      }
+    }
+    if (name_count != 1) continue;
+    std::optional<syntax::AstExpr> value;
+    std::size_t value_count = 0;
+    for (syntax::SyntaxElement v : values->children()) {
+      if (!v.is_node()) continue;
+      if (auto expr = syntax::AstExpr::cast(v.as_node())) {
+        value = expr;
+        ++value_count;
+      }
+    }
+    if (value_count != 1 || value->kind() != syntax::AstExpr::Kind::Literal) continue;
+    auto raw = value->node().string_literal_text();
     if (!raw) continue;
-    constants.insert_or_assign(std::move(name_texts[0]), std::string(trim_quotes(*raw)));
+    constants.insert_or_assign(std::string(name), std::string(trim_quotes(*raw)));
   }
   if (constants.empty()) return constants;
 

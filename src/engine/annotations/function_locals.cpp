@@ -47,7 +47,7 @@ struct WorkItem {
 // `shadowed` link restores the outer one when its scope closes.
 class Walk {
  public:
-  Walk(const syntax::SyntaxTree& tree, FunctionLocals& out) : tree_(tree), out_(out) {}
+  Walk(const syntax::SyntaxTree& tree, FunctionLocals& out) : tree_(tree), out_(out) { stack_.reserve(256); }
 
   void run(std::uint32_t start) {
     stack_.push_back({WorkItem::Op::Visit, false, false, start, 0});
@@ -210,13 +210,17 @@ class Walk {
 
   void visit_local(const SyntaxNode& n, bool in_function) {
     if (in_function) {
-      std::vector<syntax::SyntaxToken> names;
+      std::vector<syntax::SyntaxToken>& names = local_names_;
+      names.clear();
       std::optional<SyntaxNode> values;
       for (syntax::SyntaxElement e : n.children()) {
         if (!e.is_node()) continue;
-        if (e.kind() == SyntaxKind::NameList) {
-          for (syntax::SyntaxToken t : syntax::collect_name_tokens(e.as_node())) names.push_back(t);
-        } else if (e.kind() == SyntaxKind::ExpressionList && !values) {
+        const SyntaxKind kind = e.kind();
+        if (kind == SyntaxKind::NameList) {
+          for (syntax::SyntaxElement t : e.as_node().children()) {
+            if (t.is_token() && t.kind() == SyntaxKind::Name) names.push_back(t.as_token());
+          }
+        } else if (kind == SyntaxKind::ExpressionList && !values) {
           values = e.as_node();
         }
       }
@@ -230,7 +234,11 @@ class Walk {
         std::string_view name = names[i].text();
         std::uint32_t& count = names_[name].call_locals;
         ++count;
-        out_.call_locals.push_back(CallLocal{std::string(name) + "#" + std::to_string(count), *call, false});
+        std::string key;
+        key.reserve(name.size() + 11);
+        key.append(name).push_back('#');
+        key += std::to_string(count);
+        out_.call_locals.push_back(CallLocal{std::move(key), *call, false});
         push_declare_call_local(names[i].index(), static_cast<std::uint32_t>(out_.call_locals.size() - 1));
       }
     }
@@ -266,6 +274,7 @@ class Walk {
   std::unordered_map<std::string_view, NameState> names_;
   std::vector<std::uint32_t> scoped_;      // declarations of the open scopes, in order
   std::vector<std::size_t> scope_starts_;  // where each open scope begins in `scoped_`
+  std::vector<syntax::SyntaxToken> local_names_;  // the current `local` statement's names
 };
 
 }  // namespace

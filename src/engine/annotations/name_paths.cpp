@@ -116,15 +116,12 @@ std::optional<std::string> addon_namespace_local(const SyntaxNode& block) {
 }
 
 std::optional<ConstructorCall> tree_node_to_name_path(const SyntaxNode& call) {
-  if (has_call_outside_value_lists(call)) return std::nullopt;
-  auto callee = call.call_target();
-  if (!callee) return std::nullopt;
-  ConstructorCall out;
-  callee->static_path_segments(out.callee_path);
-  if (out.callee_path.empty()) return std::nullopt;
+  // The checks are independent; the arguments go first because most calls fail on them cheaply.
   if (!call.call_arguments()) return std::nullopt;
   auto args = argument_expressions(call);
   if (args.empty()) return std::nullopt;
+  ConstructorCall out;
+  out.arguments.reserve(args.size());
   for (const AstExpr& a : args) {
     if (a.kind() != AstExpr::Kind::Literal) return std::nullopt;
     auto raw = a.node().string_literal_text();
@@ -134,6 +131,11 @@ std::optional<ConstructorCall> tree_node_to_name_path(const SyntaxNode& call) {
     syntax::TextRange range = a.node().text_range().value_or(syntax::TextRange{0, 0});
     out.arguments.push_back({std::string(*content), range});
   }
+  if (has_call_outside_value_lists(call)) return std::nullopt;
+  auto callee = call.call_target();
+  if (!callee) return std::nullopt;
+  callee->static_path_segments(out.callee_path);
+  if (out.callee_path.empty()) return std::nullopt;
   return out;
 }
 
