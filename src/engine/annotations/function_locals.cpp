@@ -127,8 +127,13 @@ class Walk {
       if (e.is_node() && keep(e.kind())) push_visit(e.entry().index(), in_function);
     }
   }
+  // Every child node, without reading kinds the walk reads again when it visits them.
   void push_all_children(const SyntaxNode& n, bool in_function) {
-    push_children(n, in_function, [](SyntaxKind) { return true; });
+    syntax::ChildRange children = n.children();
+    for (std::size_t i = children.size(); i-- > 0;) {
+      syntax::SyntaxElement e = children[i];
+      if (e.is_node()) push_visit(e.entry().index(), in_function);
+    }
   }
 
   void visit(const SyntaxNode& n, bool in_function) {
