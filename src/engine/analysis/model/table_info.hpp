@@ -44,6 +44,8 @@ struct FieldInfo {
   bool weak = false;
   // ---- not stored
   std::optional<std::string> description;
+  // The type came from an assigned value; such a field never replaces one that is not.
+  bool inferred = false;
 
   friend bool operator==(const FieldInfo&, const FieldInfo&) = default;
 };
@@ -110,6 +112,8 @@ struct TableInfo {
   bool marker_flag = false;
   bool closed = false;
   bool callable = false;
+  // The call function is the `fun(...: any)` that a class without call signatures was given.
+  bool implicit_call = false;
 
   friend bool operator==(const TableInfo&, const TableInfo&) = default;
 };

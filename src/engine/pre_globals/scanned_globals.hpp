@@ -1,0 +1,36 @@
+// How the build passes read a scanned global: the member it targets, its type markers and
+// its declaration location.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/external_location.hpp"
+#include "engine/annotations/external_global.hpp"
+
+namespace orvane::engine::pre_globals {
+
+// The owner path below the global's name and the member name of a member declaration.
+struct MemberTarget {
+  std::span<const std::string> path;
+  std::string_view name;
+};
+// The target of a function member, a member write with a value, or a member write without
+// one; none for the other kinds.
+std::optional<MemberTarget> member_target(const annotations::ExternalGlobal& global);
+
+// Non-zero when the global is typed by its own annotation: bit 0 for a `---@type` on the
+// declaring statement, bit 1 when its declared type is the class of a class-holding local.
+std::uint8_t type_marker(const annotations::ExternalGlobal& global);
+// A member typed by its own annotation.
+bool member_marker(const annotations::ExternalGlobal& global);
+
+// The source path as text; none without one.
+std::optional<std::string> source_path_text(const annotations::ExternalGlobal& global);
+// The declaration location (source path, declaration range, name offsets 0); none without a path.
+std::optional<core::ExternalLocation> declaration_location(const annotations::ExternalGlobal& global);
+
+}  // namespace orvane::engine::pre_globals

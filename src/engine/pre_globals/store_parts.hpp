@@ -1,0 +1,79 @@
+// The store parts the build passes take, by short names, and the working maps they hand
+// between them: the table-path cache, sets of name pairs and of declared fields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "core/ids.hpp"
+#include "core/external_location.hpp"
+#include "engine/analysis/model/pre_resolved_globals.hpp"
+
+namespace orvane::engine::annotations {
+struct TableFieldKind;
+}
+
+namespace orvane::engine::pre_globals {
+
+namespace model = analysis::model;
+
+using core::ExprId;
+using core::FunctionIndex;
+using core::GLOBAL_ID_BASE;
+using core::ScopeIndex;
+using core::SymbolIndex;
+using core::TableIndex;
+
+using Scopes = model::LayeredVec<model::Scope>;
+using Symbols = model::LayeredVec<model::Symbol>;
+using Functions = model::LayeredVec<model::Function>;
+using Tables = model::LayeredVec<model::TableInfo>;
+using Exprs = model::LayeredVec<model::Expr>;
+// Name to table id: `classes`, and the maps of globals whose value is a table.
+using NamedTables = model::StringMap<TableIndex>;
+using ClassMap = NamedTables;
+using AliasMap = model::StringMap<core::ValueType>;
+using ParameterizedAliasMap = model::StringMap<model::ParameterizedAlias>;
+// Class name to the field names its declarations declare themselves.
+using DeclaredClassFields = model::StringMap<model::StringSet>;
+using FieldLocations = model::SharedMap<TableIndex, model::StringMap<core::ExternalLocation>>;
+using ExprTexts = model::IdMap<ExprId, std::string>;
+
+// Two texts as one key, probed by views without a copy.
+struct TextPairHash {
+  using is_transparent = void;
+  std::size_t operator()(std::pair<std::string_view, std::string_view> key) const noexcept {
+    const std::size_t a = std::hash<std::string_view>{}(key.first);
+    const std::size_t b = std::hash<std::string_view>{}(key.second);
+    return core::hash_id_pair(a, b);
+  }
+};
+struct TextPairEq {
+  using is_transparent = void;
+  bool operator()(std::pair<std::string_view, std::string_view> a,
+                  std::pair<std::string_view, std::string_view> b) const noexcept {
+    return a == b;
+  }
+};
+
+// (dotted path text, field name) to the table the field leads to: the path cache of one build.
+using PathTables = std::unordered_map<std::pair<std::string, std::string>, TableIndex, TextPairHash, TextPairEq>;
+
+// Pairs of borrowed texts, such as (class name, field name).
+using NamePair = std::pair<std::string_view, std::string_view>;
+using NamePairSet = std::unordered_set<NamePair, TextPairHash, TextPairEq>;
+
+// (table id, field name) pairs: fields that table-constructor entries declared.
+using DeclaredFieldSet = model::TableFieldSet;
+
+// The entries of a table constructor: field names with the kinds of their values.
+using EntryList = std::vector<annotations::TableFieldKind>;
+
+}  // namespace orvane::engine::pre_globals
