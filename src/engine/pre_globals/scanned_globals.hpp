@@ -33,4 +33,10 @@ std::optional<std::string> source_path_text(const annotations::ExternalGlobal& g
 // The declaration location (source path, declaration range, name offsets 0); none without a path.
 std::optional<core::ExternalLocation> declaration_location(const annotations::ExternalGlobal& global);
 
+// A literal's source text that writes a string: quoted, or in long brackets.
+bool is_string_literal_text(std::string_view text);
+// The content of a string literal's text: every leading and trailing quote character
+// removed, or the inside of a long bracket `[[...]]`, `[=[...]=]`; other texts unchanged.
+std::string unquote_string_literal(std::string_view text);
+
 }  // namespace orvane::engine::pre_globals

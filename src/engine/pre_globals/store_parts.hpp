@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,5 +76,37 @@ using DeclaredFieldSet = model::TableFieldSet;
 
 // The entries of a table constructor: field names with the kinds of their values.
 using EntryList = std::vector<annotations::TableFieldKind>;
+
+// Appending records: the returned id is GLOBAL_ID_BASE plus the length before the append.
+inline TableIndex push_table(Tables& tables, model::TableInfo table) {
+  return TableIndex::global(tables.push(std::move(table)));
+}
+inline ExprId push_expr(Exprs& exprs, model::Expr expr) { return ExprId::global(exprs.push(std::move(expr))); }
+inline ExprId push_constant(Exprs& exprs, core::ValueType type) {
+  return push_expr(exprs, model::Expr(model::Expr::Constant{std::move(type)}));
+}
+
+// Store records by id; an id that addresses no record stops with the layered vector's message.
+inline const model::TableInfo& table_at(const Tables& tables, TableIndex id) {
+  return tables.get(id.value() - GLOBAL_ID_BASE);
+}
+inline model::TableInfo& table_mut(Tables& tables, TableIndex id) { return tables.get_mut(id.value() - GLOBAL_ID_BASE); }
+
+// The expression a store id names; nullptr for an id below GLOBAL_ID_BASE.
+inline const model::Expr* store_expr(const Exprs& exprs, ExprId id) {
+  return id.is_global() ? &exprs.get(id.position()) : nullptr;
+}
+// The type of a store constant expression, else nullptr.
+inline const core::ValueType* constant_type(const Exprs& exprs, ExprId id) {
+  const model::Expr* e = store_expr(exprs, id);
+  const auto* c = e ? e->as<model::Expr::Constant>() : nullptr;
+  return c ? &c->type : nullptr;
+}
+// The table of a store constant whose type is a table with an id.
+inline std::optional<TableIndex> constant_table(const Exprs& exprs, ExprId id) {
+  const core::ValueType* t = constant_type(exprs, id);
+  if (!t || t->kind() != core::TypeKind::Table) return std::nullopt;
+  return t->table_index();
+}
 
 }  // namespace orvane::engine::pre_globals

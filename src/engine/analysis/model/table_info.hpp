@@ -115,6 +115,12 @@ struct TableInfo {
   // The call function is the `fun(...: any)` that a class without call signatures was given.
   bool implicit_call = false;
 
+  // A plain empty table that carries no typing: no name, own fields, key or value type,
+  // base, parents or call function.
+  bool is_bare() const noexcept {
+    return !name && fields.empty() && !key_type && !value_type && !base && parents.empty() && !call_signature;
+  }
+
   friend bool operator==(const TableInfo&, const TableInfo&) = default;
 };
 

@@ -1,0 +1,104 @@
+// The build context of declared members.
+#include "engine/pre_globals/build_context.hpp"
+
+#include <utility>
+
+#include "engine/annotations/external_global.hpp"
+#include "engine/pre_globals/table_fields.hpp"
+
+namespace orvane::engine::pre_globals {
+
+namespace kinds = annotations::global_kind;
+namespace value_kind = annotations::value_kind;
+
+namespace {
+
+template <class Segments>
+std::string children_key(std::string_view root, const Segments& prefix, std::size_t length) {
+  std::string key(root);
+  for (std::size_t i = 0; i < length; ++i) {
+    key.push_back('\0');
+    key.append(prefix[i]);
+  }
+  return key;
+}
+
+bool is_unit_value(const annotations::FieldValueKind& value) {
+  return value.kind() == annotations::FieldValueKindIndex::Unknown ||
+         value.kind() == annotations::FieldValueKindIndex::Injected;
+}
+
+}  // namespace
+
+bool BuildContext::has_child(std::string_view root, std::span<const std::string> prefix,
+                             std::string_view segment) const {
+  if (member_children.empty()) return false;
+  auto it = member_children.find(children_key(root, prefix, prefix.size()));
+  return it != member_children.end() && it->second.contains(segment);
+}
+
+BuildContext build_context(std::span<const annotations::ExternalGlobal> globals,
+                           std::span<const annotations::ClassDeclaration> declarations) {
+  BuildContext context;
+  const NamePairSet declared = declared_class_field_pairs(declarations);
+
+  for (const annotations::ExternalGlobal& g : globals) {
+    const std::vector<std::string>* path = nullptr;
+    if (const auto* m = g.kind.as<kinds::Method>()) path = &m->owner_path;
+    if (const auto* f = g.kind.as<kinds::Field>()) path = &f->owner_path;
+    if (!path) continue;
+    for (std::size_t i = 0; i < path->size(); ++i)
+      context.member_children[children_key(g.name, *path, i)].insert((*path)[i]);
+  }
+
+  std::unordered_map<NamePair, std::vector<const EntryList*>, TextPairHash, TextPairEq> pending;
+  for (const annotations::ExternalGlobal& g : globals) {
+    if (g.kind.as<kinds::Table>()) {
+      const std::string* class_name = g.types.empty() ? nullptr : g.types.front().simple_text();
+      if (!g.type_from_class || !class_name || class_name->empty()) continue;
+      for (const annotations::ScannedField& entry : g.table_fields) {
+        const auto* nested = entry.kind.as<value_kind::Table>();
+        if (!nested) continue;
+        const NamePair pair{*class_name, entry.key};
+        if (declared.contains(pair)) continue;
+        context.table_member_pairs.insert(pair);
+        pending[pair].push_back(&nested->entries);
+      }
+    } else if (const auto* f = g.kind.as<kinds::Field>(); f && f->owner_path.empty()) {
+      const NamePair pair{g.name, f->name};
+      if (f->value.as<value_kind::Table>()) {
+        context.table_value_pairs.insert(pair);
+        const bool literal_or_none =
+            g.types.empty() || g.types.front().kind() == annotations::AnnotationKind::TableLiteral;
+        if (literal_or_none && !declared.contains(pair)) context.table_member_pairs.insert(pair);
+      } else if (f->value.as<value_kind::FunctionCall>() && g.types.empty() && !declared.contains(pair) &&
+                 context.has_child(g.name, {}, f->name)) {
+        context.table_member_pairs.insert(pair);
+      }
+    }
+  }
+
+  for (const annotations::ExternalGlobal& g : globals) {
+    const std::string* first = nullptr;
+    if (const auto* m = g.kind.as<kinds::Method>(); m && !m->owner_path.empty()) first = &m->owner_path.front();
+    if (const auto* f = g.kind.as<kinds::Field>();
+        f && !f->owner_path.empty() && !(g.types.empty() && is_unit_value(f->value)))
+      first = &f->owner_path.front();
+    if (!first || pending.empty()) continue;
+    auto it = pending.find(NamePair{g.name, *first});
+    if (it == pending.end()) continue;
+    context.class_field_entries.push_back({it->first.first, it->first.second, std::move(it->second)});
+    pending.erase(it);
+  }
+
+  for (const annotations::ClassDeclaration& d : declarations) {
+    for (const annotations::FieldDoc& field : d.members) {
+      if (!field.typ.is_simple("table")) continue;
+      const NamePair pair{d.name, field.name};
+      if (!declared.contains(pair)) context.declared_table_fields.insert(pair);
+    }
+  }
+  return context;
+}
+
+}  // namespace orvane::engine::pre_globals

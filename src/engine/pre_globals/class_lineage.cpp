@@ -1,0 +1,129 @@
+// Class lineage and inherited fields.
+#include "engine/pre_globals/class_lineage.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/annotations/external_global.hpp"
+
+namespace orvane::engine::pre_globals {
+
+namespace {
+
+bool holds(const std::vector<TableIndex>& list, TableIndex id) {
+  return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+// An untyped, `any` or id-less table field type stands in for a missing declaration.
+bool is_loose_field_type(const std::optional<core::ValueType>& type) {
+  if (!type) return true;
+  if (type->kind() == core::TypeKind::Any) return true;
+  return type->kind() == core::TypeKind::Table && !type->table_index();
+}
+
+std::optional<TableIndex> find_name(const NamedTables& map, std::string_view name) {
+  if (map.empty()) return std::nullopt;
+  auto it = map.find(name);
+  if (it == map.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
+std::vector<TableIndex> table_lineage(const Tables& tables, TableIndex table) {
+  std::vector<TableIndex> out{table};
+  for (TableIndex parent : table_at(tables, table).parents)
+    if (!holds(out, parent)) out.push_back(parent);
+  return out;
+}
+
+const model::FieldInfo* find_inherited_field(const Tables& tables, const DeclaredClassFields& declared_class_fields,
+                                             std::span<const TableIndex> ids, std::string_view name) {
+  for (TableIndex id : ids) {
+    const model::TableInfo& table = table_at(tables, id);
+    const model::FieldInfo* field = table.fields.find(name);
+    if (!field) continue;
+    if (table.name && !declared_class_fields.empty()) {
+      auto declared = declared_class_fields.find(*table.name);
+      if (declared != declared_class_fields.end() && declared->second.contains(name)) return field;
+    }
+    if (is_loose_field_type(field->ty)) return nullptr;
+    return field;
+  }
+  return nullptr;
+}
+
+bool inherits_field(const Tables& tables, const DeclaredClassFields& declared_class_fields, TableIndex table,
+                    std::string_view name) {
+  const model::TableInfo& info = table_at(tables, table);
+  if (info.fields.contains(name)) return false;
+  if (info.parents.empty() || !info.name) return false;
+  const model::TableInfo& first = table_at(tables, info.parents.front());
+  if (!first.name || *first.name != *info.name) return false;
+  return find_inherited_field(tables, declared_class_fields, info.parents, name) != nullptr;
+}
+
+void mark_declared_class_tables(Tables& tables, const ClassMap& classes,
+                                std::span<const annotations::ClassDeclaration> declarations) {
+  if (declarations.empty() || classes.empty()) return;
+  for (const annotations::ClassDeclaration& d : declarations) {
+    if (d.name_list_a.empty()) continue;
+    std::optional<TableIndex> table = find_name(classes, d.name);
+    if (!table || table_at(tables, *table).open_fields) continue;
+    table_mut(tables, *table).open_fields = true;
+  }
+}
+
+void link_class_mixins(Tables& tables, const ClassMap& classes, const NamedTables& global_tables,
+                       std::span<const annotations::ExternalGlobal> globals) {
+  struct Entry {
+    TableIndex table;
+    std::vector<TableIndex> mixins;
+  };
+  std::vector<Entry> entries;
+  for (const annotations::ExternalGlobal& g : globals) {
+    if (g.mixins.empty() || classes.empty()) continue;
+    std::optional<TableIndex> table = find_name(classes, g.name);
+    if (!table) continue;
+    if (!table_at(tables, *table).open_fields) table_mut(tables, *table).open_fields = true;
+    Entry entry{*table, {}};
+    for (auto it = g.mixins.rbegin(); it != g.mixins.rend(); ++it) {
+      std::optional<TableIndex> mixin = find_name(classes, *it);
+      if (!mixin) mixin = find_name(global_tables, *it);
+      if (mixin && *mixin != *table) entry.mixins.push_back(*mixin);
+    }
+    if (!entry.mixins.empty()) entries.push_back(std::move(entry));
+  }
+
+  auto append = [&](TableIndex table, TableIndex parent) {
+    if (holds(table_at(tables, table).parents, parent)) return false;
+    table_mut(tables, table).parents.push_back(parent);
+    return true;
+  };
+  const std::size_t max_passes = entries.size() + 2;
+  bool changed = true;
+  for (std::size_t pass = 0; changed && pass < max_passes; ++pass) {
+    changed = false;
+    for (const Entry& entry : entries) {
+      for (TableIndex mixin : entry.mixins) {
+        changed |= append(entry.table, mixin);
+        const std::vector<TableIndex> inherited = table_at(tables, mixin).parents;
+        for (TableIndex x : inherited)
+          if (x != entry.table) changed |= append(entry.table, x);
+      }
+    }
+  }
+
+  for (const Entry& entry : entries) {
+    const std::vector<TableIndex>& old = table_at(tables, entry.table).parents;
+    std::vector<TableIndex> ordered;
+    ordered.reserve(old.size());
+    for (TableIndex mixin : entry.mixins)
+      if (holds(old, mixin) && !holds(ordered, mixin)) ordered.push_back(mixin);
+    for (TableIndex id : old)
+      if (!holds(ordered, id)) ordered.push_back(id);
+    if (ordered != old) table_mut(tables, entry.table).parents = std::move(ordered);
+  }
+}
+
+}  // namespace orvane::engine::pre_globals

@@ -1,0 +1,49 @@
+// The records behind a function made from annotations.
+#include "engine/pre_globals/function_records.hpp"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace orvane::engine::pre_globals {
+
+ScopeIndex push_function_scope(Scopes& scopes) {
+  model::Scope scope;
+  scope.parent = ScopeIndex(0);
+  return ScopeIndex::global(scopes.push(std::move(scope)));
+}
+
+SymbolIndex push_scope_symbol(Symbols& symbols, Scopes& scopes, ScopeIndex scope, model::SymbolName name,
+                              std::optional<core::ValueType> type, const model::DefNode& def) {
+  model::SymbolVersion version;
+  version.def = def;
+  version.resolved = std::move(type);
+  version.scope = scope;
+  model::Symbol symbol;
+  symbol.name = name;
+  symbol.scope = scope;
+  symbol.versions.push_back(std::move(version));
+  const SymbolIndex id = SymbolIndex::global(symbols.push(std::move(symbol)));
+  scopes.get_mut(scope.position()).symbols.insert_or_assign(std::move(name), id);
+  return id;
+}
+
+void apply_return_groups(model::Function& function, const annotations::AnnotationType& tuple_form,
+                         const annotations::AnnotationLowering& lower) {
+  const std::vector<annotations::ty::Tuple> groups = annotations::collect_members(tuple_form);
+  annotations::ReturnGroupSummary summary = annotations::convert_annotation_signatures(groups, lower);
+  function.return_annotations = std::move(summary.position_types);
+  function.return_annotations_raw = std::move(summary.position_annotations);
+  function.return_labels = std::move(summary.position_names);
+  for (core::ResolvedOverload& group : summary.group_overloads) function.overloads.push_back(std::move(group));
+  function.has_vararg_return = std::any_of(groups.begin(), groups.end(), [](const annotations::ty::Tuple& g) {
+    return !g.positions.empty() && g.positions.back().typ.kind() == annotations::AnnotationKind::VarArgs;
+  });
+}
+
+std::optional<core::ValueType> with_nil_if(std::optional<core::ValueType> type, bool optional) {
+  if (!type || !optional) return type;
+  return core::ValueType::union_of({std::move(*type), core::ValueType::nil()});
+}
+
+}  // namespace orvane::engine::pre_globals

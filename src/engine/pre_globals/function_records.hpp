@@ -1,0 +1,31 @@
+// The records behind a function made from annotations: its scope and the symbols bound in it.
+#pragma once
+
+#include <optional>
+
+#include "core/value_type.hpp"
+#include "engine/analysis/model/def_node.hpp"
+#include "engine/analysis/model/function.hpp"
+#include "engine/analysis/model/symbol_name.hpp"
+#include "engine/annotations/declaration_merge.hpp"
+#include "engine/pre_globals/store_parts.hpp"
+
+namespace orvane::engine::pre_globals {
+
+// A function scope: its parent is the root scope 0 that every file reads as its own.
+ScopeIndex push_function_scope(Scopes& scopes);
+
+// A symbol of the scope with one version of `type` at `def`, bound in the scope under its name.
+SymbolIndex push_scope_symbol(Symbols& symbols, Scopes& scopes, ScopeIndex scope, model::SymbolName name,
+                              std::optional<core::ValueType> type, const model::DefNode& def);
+
+// Return types from a tuple return form (a Tuple, or a union of Tuples): position by position
+// the union of the tuples' types (`Any` where nothing converts), the position annotations and
+// labels, `has_vararg_return`, and one return-only overload per tuple when there are several.
+void apply_return_groups(model::Function& function, const annotations::AnnotationType& tuple_form,
+                         const annotations::AnnotationLowering& lower);
+
+// The declared type of an optional parameter also admits nil.
+std::optional<core::ValueType> with_nil_if(std::optional<core::ValueType> type, bool optional);
+
+}  // namespace orvane::engine::pre_globals

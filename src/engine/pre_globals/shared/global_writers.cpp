@@ -1,0 +1,237 @@
+// Writer maps of the workspace globals.
+#include "engine/pre_globals/shared/global_writers.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/path_key.hpp"
+#include "engine/annotations/external_global.hpp"
+#include "engine/pre_globals/scanned_globals.hpp"
+#include "engine/pre_globals/shared/global_table_path.hpp"
+#include "platform/grow_stack.hpp"
+
+namespace orvane::engine::pre_globals::shared {
+
+using core::TypeKind;
+using core::ValueType;
+namespace kinds = annotations::global_kind;
+using annotations::FieldValueKindIndex;
+
+namespace {
+
+constexpr std::string_view ADDON_NS = "__addon_ns__";
+
+// Appends the writer unless a writer with an equal path is there.
+void add_writer(WriterEntry& entry, const WriterFile& writer) {
+  const bool known = std::any_of(entry.writers.begin(), entry.writers.end(),
+                                 [&](const WriterFile& w) { return core::path_key_equal(w.path, writer.path); });
+  if (!known) entry.writers.push_back(writer);
+}
+
+template <class Key>
+void record(model::IdMap<Key, WriterEntry>& map, Key key, const WriterFile& writer, bool in_addon_namespace) {
+  auto [entry, inserted] = map.try_emplace(key, WriterEntry{{}, in_addon_namespace});
+  add_writer(entry->second, writer);
+}
+
+std::optional<WriterFile> writer_of(const annotations::ExternalGlobal& global) {
+  std::optional<std::string> path = source_path_text(global);
+  if (!path) return std::nullopt;
+  return WriterFile{std::move(*path), global.source_marker};
+}
+
+std::optional<ValueType> field_type(const GlobalStoreView& view, const model::FieldInfo& field) {
+  if (field.ty) return field.ty;
+  if (const ValueType* constant = constant_type(view.exprs, field.value_expr)) return *constant;
+  return std::nullopt;
+}
+
+bool claimed(const GlobalStoreView& view, TableIndex table, const std::string& name) {
+  return !view.claimed_field_keys.empty() && view.claimed_field_keys.contains({table, name});
+}
+
+// Any list of (key, value kind) entries: a global's constructor fields or a nested table's entries.
+template <class Entry>
+void collect_entries(const GlobalStoreView& view, TableIndex table, std::span<const Entry> entries,
+                     const WriterFile& writer, bool in_addon_namespace, FieldWriters& field_writers,
+                     PendingWrites& pending, std::uint32_t depth) {
+  if (depth > 8) return;
+  for (const Entry& entry : entries) {
+    if (entry.key == "[string]" || entry.key == "[any]") continue;
+    const FieldValueKindIndex kind = entry.kind.kind();
+    if (kind == FieldValueKindIndex::Nil || kind == FieldValueKindIndex::Function) continue;
+    const model::FieldInfo* field = table_at(view.tables, table).fields.find(entry.key);
+    if (!field || field->signature_text || claimed(view, table, entry.key)) continue;
+    if (kind == FieldValueKindIndex::String || kind == FieldValueKindIndex::Number ||
+        kind == FieldValueKindIndex::Boolean) {
+      pending.emplace_back(field->value_expr, writer);
+      continue;
+    }
+    const std::optional<ValueType> type = field_type(view, *field);
+    if (const auto* nested = entry.kind.template as<annotations::value_kind::Table>();
+        nested && type && type->kind() == TypeKind::Table && type->table_index()) {
+      const TableIndex inner = *type->table_index();
+      const model::TableInfo& info = table_at(view.tables, inner);
+      if (!info.name && !info.is_bare()) {
+        platform::grow_stack([&] {
+          collect_constructor_writers(view, inner, nested->entries, writer, in_addon_namespace, field_writers, pending,
+                                      depth + 1);
+        });
+        continue;
+      }
+    }
+    if (is_open_to_writers(view, entry.key, type)) record(field_writers, field->value_expr, writer, in_addon_namespace);
+  }
+}
+
+// A constructor writes a table of no class, or the class of the global's own name.
+bool accepts_constructor(const GlobalStoreView& view, TableIndex table, std::string_view name) {
+  const std::optional<std::string>& cls = table_at(view.tables, table).name;
+  return !cls || *cls == name;
+}
+
+// Paths ordered component by component, as paths compare.
+bool path_less(std::string_view a, std::string_view b) {
+  std::vector<std::string_view> left;
+  std::vector<std::string_view> right;
+  core::for_each_path_component(a, [&](std::string_view c) { left.push_back(c); });
+  core::for_each_path_component(b, [&](std::string_view c) { right.push_back(c); });
+  return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
+}
+
+struct NameTally {
+  std::uint32_t count = 0;
+  bool other_kind = false;
+};
+
+}  // namespace
+
+void collect_constructor_writers(const GlobalStoreView& view, TableIndex table,
+                                 std::span<const annotations::TableFieldKind> entries, const WriterFile& writer,
+                                 bool in_addon_namespace, FieldWriters& field_writers, PendingWrites& pending,
+                                 std::uint32_t depth) {
+  collect_entries(view, table, entries, writer, in_addon_namespace, field_writers, pending, depth);
+}
+
+bool is_open_to_writers(const GlobalStoreView& view, std::string_view name, const std::optional<ValueType>& type) {
+  if (!type) return true;
+  switch (type->kind()) {
+    case TypeKind::FunctionSig: return false;
+    case TypeKind::Function: return !type->function_index();
+    case TypeKind::Table: {
+      const std::optional<TableIndex> id = type->table_index();
+      if (!id) return true;
+      const model::TableInfo& table = table_at(view.tables, *id);
+      if (table.name) return *table.name != name;
+      if (table.is_bare()) return true;
+      const bool any_value = table.value_type && table.value_type->kind() == TypeKind::Any;
+      return any_value && table.parents.empty() && !table.extends && !has_settled_field(view, *id, table);
+    }
+    default: return true;
+  }
+}
+
+bool has_settled_field(const GlobalStoreView& view, TableIndex table, const model::TableInfo& info) {
+  for (const auto& [name, field] : info.fields) {
+    if (view.open_field_keys.empty() || !view.open_field_keys.contains({table, name})) return true;
+    if (field.ty) return true;
+    const ValueType* constant = constant_type(view.exprs, field.value_expr);
+    if (!constant || constant->kind() != TypeKind::Any) return true;
+  }
+  return false;
+}
+
+GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, std::span<const annotations::ExternalGlobal> globals) {
+  model::StringMap<NameTally> tally;
+  for (const annotations::ExternalGlobal& g : globals) {
+    const auto kind = g.kind.kind();
+    if (kind != annotations::GlobalKindIndex::Table && kind != annotations::GlobalKindIndex::Value &&
+        kind != annotations::GlobalKindIndex::Alias)
+      continue;
+    NameTally& t = tally[g.name];
+    ++t.count;
+    t.other_kind = t.other_kind || kind != annotations::GlobalKindIndex::Table;
+  }
+
+  GlobalWriterMaps maps;
+  model::IdSet<SymbolIndex> declared_globals;
+  model::IdSet<ExprId> declared_fields;
+  PendingWrites pending;
+
+  for (const annotations::ExternalGlobal& g : globals) {
+    const std::optional<WriterFile> writer = writer_of(g);
+    if (!writer) continue;
+    const auto kind = g.kind.kind();
+    if (kind == annotations::GlobalKindIndex::Table || kind == annotations::GlobalKindIndex::Value ||
+        kind == annotations::GlobalKindIndex::Alias) {
+      if (g.name == ADDON_NS || view.file_scope_symbols.empty()) continue;
+      auto found = view.file_scope_symbols.find(model::SymbolNameRef::name(g.name));
+      if (found == view.file_scope_symbols.end()) continue;
+      const SymbolIndex symbol = found->second;
+      if (type_marker(g) != 0 || !g.types.empty()) {
+        declared_globals.insert(symbol);
+        continue;
+      }
+      if (symbol.position() < view.stub_symbols_end || view.excluded_symbols.contains(symbol)) continue;
+      const model::Symbol& record_of = view.symbols.get(symbol.position());
+      const std::optional<ValueType> type =
+          record_of.versions.empty() ? std::nullopt : record_of.versions.back().resolved;
+      bool open = is_open_to_writers(view, g.name, type);
+      if (!open && type && type->kind() == TypeKind::Table && type->table_index()) {
+        const NameTally& t = tally[g.name];
+        open = t.count >= 2 && t.other_kind;
+      }
+      if (open) record(maps.global_writers, symbol, *writer, false);
+    } else if (kind == annotations::GlobalKindIndex::Field || kind == annotations::GlobalKindIndex::Member) {
+      const std::optional<MemberTarget> target = member_target(g);
+      std::optional<TableIndex> owner = resolve_global_table_path(view, g.name, target->path);
+      if (!owner) continue;
+      const std::string member(target->name);
+      const model::FieldInfo* field = table_at(view.tables, *owner).fields.find(member);
+      if (!field) continue;
+      if (member_marker(g) || type_marker(g) == 1) declared_fields.insert(field->value_expr);
+      if (field->signature_text || claimed(view, *owner, member)) continue;
+      if (is_open_to_writers(view, member, field_type(view, *field)))
+        record(maps.field_writers, field->value_expr, *writer, g.name == ADDON_NS);
+    }
+  }
+
+  for (const annotations::ExternalGlobal& g : globals) {
+    const std::optional<WriterFile> writer = writer_of(g);
+    if (!writer) continue;
+    std::vector<std::string> path;
+    std::optional<TableIndex> table;
+    const bool addon = g.name == ADDON_NS;
+    if (const auto* f = g.kind.as<kinds::Field>()) {
+      const auto* nested = f->value.as<annotations::value_kind::Table>();
+      if (!nested) continue;
+      path = f->owner_path;
+      path.push_back(f->name);
+      table = resolve_global_table_path(view, g.name, path);
+      if (!table || !accepts_constructor(view, *table, g.name)) continue;
+      collect_entries<annotations::TableFieldKind>(view, *table, nested->entries, *writer, addon, maps.field_writers,
+                                                   pending, 0);
+    } else if (g.kind.as<kinds::Table>() && !g.table_fields.empty()) {
+      table = resolve_global_table_path(view, g.name, path);
+      if (!table || !accepts_constructor(view, *table, g.name)) continue;
+      collect_entries<annotations::ScannedField>(view, *table, g.table_fields, *writer, addon, maps.field_writers,
+                                                 pending, 0);
+    }
+  }
+
+  for (const auto& [expr, writer] : pending) {
+    auto entry = maps.field_writers.find(expr);
+    if (entry != maps.field_writers.end()) add_writer(entry->second, writer);
+  }
+
+  for (ExprId expr : declared_fields) maps.field_writers.erase(expr);
+  for (SymbolIndex symbol : declared_globals) maps.global_writers.erase(symbol);
+  auto by_path = [](const WriterFile& a, const WriterFile& b) { return path_less(a.path, b.path); };
+  for (auto& [expr, entry] : maps.field_writers)
+    if (entry.writers.size() >= 2) std::stable_sort(entry.writers.begin(), entry.writers.end(), by_path);
+  for (auto& [symbol, entry] : maps.global_writers)
+    if (entry.writers.size() >= 2) std::stable_sort(entry.writers.begin(), entry.writers.end(), by_path);
+  return maps;
+}
+
+}  // namespace orvane::engine::pre_globals::shared

@@ -1,0 +1,105 @@
+// Table-constructor entries of declared globals.
+#include "engine/pre_globals/table_entries.hpp"
+
+#include <utility>
+
+#include "engine/pre_globals/scanned_globals.hpp"
+#include "platform/grow_stack.hpp"
+
+namespace orvane::engine::pre_globals {
+
+using core::ValueType;
+namespace value_kind = annotations::value_kind;
+
+namespace {
+
+bool is_index_entry(std::string_view name) { return name == "[string]" || name == "[any]"; }
+
+std::optional<TableIndex> anonymous_table_of(const Tables& tables, const Exprs& exprs, ExprId expr) {
+  std::optional<TableIndex> table = constant_table(exprs, expr);
+  if (!table || table_at(tables, *table).name) return std::nullopt;
+  return table;
+}
+
+// The value type an entry's field gets; a nested table is made (with its entries) first.
+ValueType entry_type(const annotations::FieldValueKind& kind, EntryTargets& targets) {
+  switch (kind.kind()) {
+    case annotations::FieldValueKindIndex::String: return ValueType::string();
+    case annotations::FieldValueKindIndex::Number: return ValueType::number();
+    case annotations::FieldValueKindIndex::Boolean: return ValueType::boolean();
+    case annotations::FieldValueKindIndex::Nil: return ValueType::nil();
+    case annotations::FieldValueKindIndex::Table: {
+      const std::uint64_t nested = targets.tables.push(model::TableInfo{});
+      platform::grow_stack([&] { materialize_table_entries(nested, kind.as<value_kind::Table>()->entries, targets); });
+      return ValueType::table(TableIndex::global(nested));
+    }
+    case annotations::FieldValueKindIndex::Function: return ValueType::function();
+    default: return ValueType::any();
+  }
+}
+
+}  // namespace
+
+void merge_declared_table_entries(TableIndex table, std::span<const annotations::TableFieldKind> entries,
+                                  EntryTargets& targets, DeclaredFieldSet& declared_fields) {
+  std::vector<annotations::TableFieldKind> missing;
+  for (const annotations::TableFieldKind& entry : entries) {
+    const model::FieldInfo* field = table_at(targets.tables, table).fields.find(entry.key);
+    if (!field) {
+      missing.push_back(entry);
+      continue;
+    }
+    const auto* nested = entry.kind.as<value_kind::Table>();
+    if (!nested) continue;
+    if (std::optional<TableIndex> inner = anonymous_table_of(targets.tables, targets.exprs, field->value_expr)) {
+      platform::grow_stack(
+          [&] { merge_declared_table_entries(*inner, nested->entries, targets, declared_fields); });
+    }
+  }
+  materialize_table_entries(table.value() - GLOBAL_ID_BASE, missing, targets);
+  register_declared_entries(table, missing, targets.tables, targets.exprs, declared_fields);
+}
+
+void materialize_table_entries(std::uint64_t index, std::span<const annotations::TableFieldKind> entries,
+                               EntryTargets& targets) {
+  for (const annotations::TableFieldKind& entry : entries) {
+    ValueType type = entry_type(entry.kind, targets);
+    if (entry.key == "[string]") {
+      model::TableInfo& table = targets.tables.get_mut(index);
+      table.key_type = ValueType::string();
+      table.value_type = std::move(type);
+      continue;
+    }
+    if (entry.key == "[any]") {
+      targets.tables.get_mut(index).value_type = std::move(type);
+      continue;
+    }
+    const ExprId expr = push_constant(targets.exprs, std::move(type));
+    if (const auto* s = entry.kind.as<value_kind::String>(); s && s->text) {
+      targets.string_literals.insert_or_assign(expr, unquote_string_literal(*s->text));
+    } else if (const auto* n = entry.kind.as<value_kind::Number>(); n && n->text) {
+      targets.number_literals.insert_or_assign(expr, *n->text);
+    } else if (const auto* call = entry.kind.as<value_kind::FunctionCall>()) {
+      targets.pending_call_fields.push_back({entry.key, *call, index, expr});
+    }
+    model::FieldInfo field;
+    field.value_expr = expr;
+    targets.tables.get_mut(index).fields.insert_or_assign(entry.key, std::move(field));
+  }
+}
+
+void register_declared_entries(TableIndex table, std::span<const annotations::TableFieldKind> entries,
+                               const Tables& tables, const Exprs& exprs, DeclaredFieldSet& declared_fields) {
+  for (const annotations::TableFieldKind& entry : entries) {
+    if (is_index_entry(entry.key)) continue;
+    declared_fields.insert({table, entry.key});
+    const auto* nested = entry.kind.as<value_kind::Table>();
+    if (!nested) continue;
+    const model::FieldInfo* field = table_at(tables, table).fields.find(entry.key);
+    if (!field) continue;
+    if (std::optional<TableIndex> inner = constant_table(exprs, field->value_expr))
+      platform::grow_stack([&] { register_declared_entries(*inner, nested->entries, tables, exprs, declared_fields); });
+  }
+}
+
+}  // namespace orvane::engine::pre_globals

@@ -1,0 +1,162 @@
+// Table paths and class field tables.
+#include "engine/pre_globals/table_paths.hpp"
+
+#include <utility>
+
+#include "engine/annotations/external_global.hpp"
+#include "engine/pre_globals/class_lineage.hpp"
+#include "engine/pre_globals/scanned_globals.hpp"
+#include "engine/pre_globals/table_fields.hpp"
+
+namespace orvane::engine::pre_globals {
+
+using core::ValueType;
+
+namespace {
+
+bool is_bare_table(const std::optional<ValueType>& type) {
+  return type && type->kind() == core::TypeKind::Table && !type->table_index();
+}
+
+std::optional<TableIndex> find_named(const NamedTables& map, std::string_view name) {
+  if (map.empty()) return std::nullopt;
+  auto it = map.find(name);
+  if (it == map.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
+std::optional<TablePathEnd> resolve_table_path(TableIndex start, std::string_view start_path,
+                                               std::span<const std::string> names, TablePathContext& context,
+                                               const annotations::ExternalGlobal& attached) {
+  TableIndex current = start;
+  std::string text(start_path);
+  for (const std::string& name : names) {
+    auto cached = context.path_tables.empty() ? context.path_tables.end()
+                                              : context.path_tables.find(NamePair{text, name});
+    if (cached != context.path_tables.end()) {
+      current = cached->second;
+    } else if (const model::FieldInfo* field = table_at(context.tables, current).fields.find(name)) {
+      std::optional<TableIndex> held = constant_table(context.exprs, field->value_expr);
+      if (!held) return std::nullopt;
+      if (!table_at(context.tables, *held).name) {
+        context.path_tables.insert_or_assign({text, name}, *held);
+        current = *held;
+      } else {
+        // A class or instance on the way is forked into an instance of its own.
+        model::TableInfo fork;
+        fork.name = table_at(context.tables, *held).name;
+        fork.parents = table_lineage(context.tables, *held);
+        const TableIndex forked = push_table(context.tables, std::move(fork));
+        const ExprId expr = push_constant(context.exprs, ValueType::table(forked));
+        model::FieldInfo& owner_field = *table_mut(context.tables, current).fields.find(name);
+        owner_field.value_expr = expr;
+        owner_field.ty = ValueType::table(forked);
+        context.path_tables.insert_or_assign({text, name}, forked);
+        current = forked;
+      }
+    } else {
+      const TableIndex created = push_table(context.tables, model::TableInfo{});
+      model::FieldInfo added;
+      added.value_expr = push_constant(context.exprs, ValueType::table(created));
+      added.visibility = context.implicit_protected_prefix && name.starts_with("_") ? model::VISIBILITY_PROTECTED
+                                                                                    : model::VISIBILITY_PUBLIC;
+      table_mut(context.tables, current).fields.insert_or_assign(name, std::move(added));
+      copy_field_location(context.field_locations, current, name, attached);
+      context.path_tables.insert_or_assign({text, name}, created);
+      current = created;
+    }
+    text.append(".").append(name);
+  }
+  return TablePathEnd{current, std::move(text)};
+}
+
+bool materialize_class_field_path(BuildContext& context, TableIndex class_table, std::string_view owner,
+                                  std::span<const std::string> member_path, Tables& tables, Exprs& exprs) {
+  if (member_path.empty()) return false;
+  const std::string& first = member_path.front();
+  const model::FieldInfo* field = table_at(tables, class_table).fields.find(first);
+  if (!field) return context.table_value_pairs.contains(NamePair{owner, first});
+  const ValueType* value = constant_type(exprs, field->value_expr);
+  const bool placeholder = is_bare_table(field->ty) && value && value->kind() == core::TypeKind::Table &&
+                           !value->table_index();
+  if (placeholder && context.declared_table_fields.contains(NamePair{owner, first})) {
+    const TableIndex created = push_table(tables, model::TableInfo{});
+    const ExprId expr = push_constant(exprs, ValueType::table(created));
+    table_mut(tables, class_table).fields.find(first)->value_expr = expr;
+    context.class_field_tables.emplace_back(class_table, first);
+  }
+  return true;
+}
+
+std::vector<std::pair<TableIndex, std::span<const EntryList* const>>> create_class_field_tables(
+    const BuildContext& context, const ClassMap& classes, Tables& tables, Exprs& exprs) {
+  std::vector<std::pair<TableIndex, std::span<const EntryList* const>>> created;
+  if (classes.empty()) return created;
+  for (const ClassFieldEntries& entry : context.class_field_entries) {
+    std::optional<TableIndex> owner = find_named(classes, entry.owner);
+    if (!owner) continue;
+    // Write access first, as the workspace build's copy counts expect.
+    const model::FieldInfo* field = table_mut(tables, *owner).fields.find(entry.field);
+    if (!field || !is_bare_table(field->ty)) continue;
+    const TableIndex table = TableIndex::global(tables.len());
+    const ExprId expr = push_constant(exprs, ValueType::table(table));
+    push_table(tables, model::TableInfo{});
+    table_mut(tables, *owner).fields.find(entry.field)->value_expr = expr;
+    created.emplace_back(table, entry.entry_lists);
+  }
+  return created;
+}
+
+void type_class_field_tables(const BuildContext& context, const ClassMap& classes, Tables& tables,
+                             const Exprs& exprs) {
+  auto type_field = [&](TableIndex owner, std::string_view name) {
+    const model::FieldInfo* field = table_at(tables, owner).fields.find(name);
+    if (!field || !is_bare_table(field->ty)) return;
+    std::optional<TableIndex> held = constant_table(exprs, field->value_expr);
+    if (!held) return;
+    model::FieldInfo& target = *table_mut(tables, owner).fields.find(name);
+    target.ty = ValueType::table(*held);
+    target.annotation.reset();
+  };
+  if (!classes.empty()) {
+    for (const ClassFieldEntries& entry : context.class_field_entries)
+      if (std::optional<TableIndex> owner = find_named(classes, entry.owner)) type_field(*owner, entry.field);
+  }
+  for (const auto& [owner, name] : context.class_field_tables) type_field(owner, name);
+}
+
+bool root_is_class_global(const BuildContext& context, const model::StringSet& class_globals,
+                          const annotations::ExternalGlobal& global, std::span<const std::string> member_path) {
+  if (member_path.empty() || class_globals.empty() || !class_globals.contains(global.name)) return false;
+  if (const auto* field = global.kind.as<annotations::global_kind::Field>(); field && global.types.empty()) {
+    const auto kind = field->value.kind();
+    if (kind == annotations::FieldValueKindIndex::Unknown || kind == annotations::FieldValueKindIndex::Injected)
+      return true;
+  }
+  return !context.table_member_pairs.contains(NamePair{global.name, member_path.front()});
+}
+
+void record_table_global_fields(const annotations::ExternalGlobal& global, TableIndex table, EntryTargets& targets,
+                                FieldLocations& field_locations, DeclaredFieldSet& declared_fields) {
+  if (std::optional<std::string> path = source_path_text(global)) {
+    for (const annotations::ScannedField& entry : global.table_fields) {
+      if (entry.key == "[any]" || entry.key == "[string]") continue;
+      if (table_at(targets.tables, table).fields.contains(entry.key)) continue;
+      const model::StringMap<core::ExternalLocation>* known = field_locations.get(table);
+      if (known && known->contains(entry.key)) continue;
+      core::ExternalLocation location;
+      location.path = *path;
+      location.start = entry.key_range.start;
+      location.end = entry.key_range.end;
+      field_locations.get_mut_copy(table).emplace(entry.key, std::move(location));
+    }
+  }
+  std::vector<annotations::TableFieldKind> entries;
+  entries.reserve(global.table_fields.size());
+  for (const annotations::ScannedField& entry : global.table_fields) entries.push_back({entry.key, entry.kind});
+  merge_declared_table_entries(table, entries, targets, declared_fields);
+}
+
+}  // namespace orvane::engine::pre_globals
