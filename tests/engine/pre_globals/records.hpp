@@ -1,0 +1,73 @@
+// Test helper: class declarations and scanned globals made by hand.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/annotations/annotation_type.hpp"
+#include "engine/annotations/declarations.hpp"
+#include "engine/annotations/external_global.hpp"
+
+namespace orvane::engine::pre_globals::testing {
+
+using annotations::AnnotationType;
+using annotations::ClassDeclaration;
+using annotations::ExternalGlobal;
+using annotations::FieldValueKind;
+
+inline AnnotationType type(std::string_view text) { return annotations::parse_annotation_type(text); }
+
+// A class with parent type texts and fields (name, type text).
+inline ClassDeclaration declare_class(std::string name, std::vector<std::string> parents = {},
+                                      std::vector<std::pair<std::string, std::string>> fields = {}) {
+  ClassDeclaration d;
+  d.name = std::move(name);
+  d.parents = std::move(parents);
+  for (auto& [field, text] : fields) {
+    d.declared_field_names.insert(field);
+    d.members.push_back({field, type(text), annotations::VISIBILITY_PUBLIC});
+  }
+  return d;
+}
+
+inline ExternalGlobal global_of(std::string name, annotations::GlobalKind kind) {
+  ExternalGlobal g;
+  g.name = std::move(name);
+  g.kind = std::move(kind);
+  return g;
+}
+inline ExternalGlobal value_global(std::string name, FieldValueKind value) {
+  return global_of(std::move(name), annotations::global_kind::Value{std::move(value)});
+}
+inline ExternalGlobal table_global(std::string name, std::vector<annotations::ScannedField> fields = {}) {
+  ExternalGlobal g = global_of(std::move(name), annotations::global_kind::Table{});
+  g.table_fields = std::move(fields);
+  return g;
+}
+inline ExternalGlobal field_member(std::string name, std::vector<std::string> path, std::string member,
+                                   FieldValueKind value) {
+  return global_of(std::move(name), annotations::global_kind::Field{std::move(path), std::move(member), std::move(value)});
+}
+inline ExternalGlobal member_write(std::string name, std::vector<std::string> path, std::string member) {
+  return global_of(std::move(name), annotations::global_kind::Member{std::move(path), std::move(member)});
+}
+inline ExternalGlobal method_member(std::string name, std::vector<std::string> path, std::string member) {
+  return global_of(std::move(name), annotations::global_kind::Method{std::move(path), std::move(member), false});
+}
+inline ExternalGlobal from_file(ExternalGlobal g, std::string path, syntax::TextSize start = 1,
+                                syntax::TextSize end = 5) {
+  g.source_path = std::move(path);
+  g.decl_start = start;
+  g.decl_end = end;
+  return g;
+}
+
+inline FieldValueKind call_value() { return annotations::value_kind::FunctionCall{{"Make"}, {}, {}, {}}; }
+inline FieldValueKind string_value(std::string text) { return annotations::value_kind::String{std::move(text)}; }
+inline FieldValueKind number_value(std::string text) { return annotations::value_kind::Number{std::move(text)}; }
+inline FieldValueKind table_value(std::vector<annotations::TableFieldKind> entries = {}) {
+  return annotations::value_kind::Table{std::move(entries)};
+}
+
+}  // namespace orvane::engine::pre_globals::testing
