@@ -1,0 +1,212 @@
+// Writer maps of the workspace globals.
+#include "engine/pre_globals/shared/global_writers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "records.hpp"
+#include "store_pair.hpp"
+
+namespace orvane::engine::pre_globals::shared {
+namespace {
+
+using annotations::ExternalGlobal;
+using core::ValueType;
+using model::PreResolvedGlobals;
+using testing::from_file;
+using testing::TestStoreBuilder;
+
+struct Maps {
+  NamedTables named;
+  NamedTables fallback;
+  PathTables paths;
+  DeclaredFieldSet open;
+  DeclaredFieldSet claimed;
+  model::IdSet<SymbolIndex> excluded;
+};
+
+GlobalWriterMaps collect(const PreResolvedGlobals& store, const Maps& maps, std::span<const ExternalGlobal> globals,
+                         std::uint64_t stub_symbols_end = 0, std::optional<TableIndex> addon = std::nullopt) {
+  const GlobalStoreView view{addon,        store.tables,       store.exprs,    store.symbols,
+                             maps.named,   maps.paths,         maps.open,      maps.claimed,
+                             store.scope0_symbols, maps.excluded, maps.fallback, nullptr,
+                             stub_symbols_end};
+  return collect_global_writers(view, globals);
+}
+
+std::vector<std::string> paths_of(const WriterEntry& entry) {
+  std::vector<std::string> out;
+  for (const WriterFile& w : entry.writers) out.push_back(w.path);
+  return out;
+}
+
+ExternalGlobal written(std::string name, std::string path) {
+  return from_file(testing::value_global(std::move(name), testing::call_value()), std::move(path));
+}
+
+TEST(GlobalWriters, GlobalsWrittenByFiles) {
+  TestStoreBuilder b;
+  const SymbolIndex stubbed = b.global("Stubbed", {ValueType::any()});
+  const SymbolIndex open = b.global("Open", {ValueType::any()});
+  const SymbolIndex declared = b.global("Declared", {ValueType::any()});
+  const SymbolIndex excluded = b.global("Excluded", {ValueType::any()});
+  const SymbolIndex settled = b.global("Settled", {ValueType::function(b.function())});
+  const TableIndex cls = b.class_table("Cls");
+  const SymbolIndex own_class = b.global("Cls", {ValueType::table(cls)});
+  const SymbolIndex twice_class = b.global("Twice", {ValueType::table(b.class_table("Twice"))});
+  const PreResolvedGlobals store = b.build_value();
+  ExternalGlobal annotated = written("Declared", "c.lua");
+  annotated.types = {testing::type("number")};
+  const std::vector<ExternalGlobal> globals = {
+      written("Open", "z/b.lua"),    written("Open", "a.lua"),     written("Open", "./a.lua"),
+      written("Stubbed", "a.lua"),   written("Declared", "a.lua"), annotated,
+      written("Excluded", "a.lua"),  written("Settled", "a.lua"),  written("Cls", "a.lua"),
+      written("Twice", "a.lua"),     testing::table_global("Twice"),
+      testing::value_global("Open", testing::call_value()),
+  };
+  Maps maps;
+  maps.excluded.insert(excluded);
+  const GlobalWriterMaps got = collect(store, maps, globals, stubbed.position() + 1);
+  ASSERT_TRUE(got.global_writers.contains(open));
+  EXPECT_EQ(paths_of(got.global_writers.at(open)), (std::vector<std::string>{"a.lua", "z/b.lua"}));
+  EXPECT_FALSE(got.global_writers.contains(stubbed));
+  EXPECT_FALSE(got.global_writers.contains(declared));
+  EXPECT_FALSE(got.global_writers.contains(excluded));
+  EXPECT_FALSE(got.global_writers.contains(settled));
+  EXPECT_FALSE(got.global_writers.contains(own_class));
+  EXPECT_TRUE(got.global_writers.contains(twice_class));
+}
+
+// Root = { v = <open>, s = <open>, n = { v = <open>, n = { ... } } } nine levels below the root.
+struct Chain {
+  TestStoreBuilder builder;
+  std::vector<TableIndex> levels;
+  std::vector<ExprId> open_values;
+};
+
+Chain chain(std::size_t depth) {
+  Chain c;
+  for (std::size_t i = 0; i <= depth; ++i) c.levels.push_back(c.builder.table());
+  for (std::size_t i = 0; i <= depth; ++i) {
+    model::FieldInfo v;
+    v.value_expr = c.builder.expr(model::Expr::Constant{ValueType::any()});
+    c.open_values.push_back(v.value_expr);
+    model::FieldInfo s;
+    s.value_expr = c.builder.expr(model::Expr::Call{});
+    model::TableInfo& level = c.builder.table_at(c.levels[i]);
+    level.fields.insert_or_assign("v", v);
+    level.fields.insert_or_assign("s", s);
+    if (i < depth) {
+      model::FieldInfo n;
+      n.value_expr = c.builder.expr(model::Expr::Constant{ValueType::table(c.levels[i + 1])});
+      c.builder.table_at(c.levels[i]).fields.insert_or_assign("n", n);
+    }
+  }
+  return c;
+}
+
+annotations::FieldValueKind nested_entries(std::size_t level, std::size_t depth, annotations::FieldValueKind leaf) {
+  std::vector<annotations::TableFieldKind> entries = {{"v", leaf}, {"[string]", testing::call_value()}};
+  if (level < depth) entries.push_back({"n", nested_entries(level + 1, depth, leaf)});
+  return testing::table_value(std::move(entries));
+}
+
+TEST(GlobalWriters, ConstructorsAreFollowedNineLevelsDeep) {
+  Chain c = chain(9);
+  const PreResolvedGlobals store = c.builder.build_value();
+  Maps maps;
+  maps.named.emplace("Root", c.levels[0]);
+  ExternalGlobal root = from_file(testing::table_global("Root"), "a.lua");
+  const auto entries = nested_entries(0, 9, testing::call_value()).as<annotations::value_kind::Table>()->entries;
+  for (const auto& e : entries) root.table_fields.push_back({e.key, e.kind, {}});
+  const std::vector<ExternalGlobal> globals = {root};
+  const GlobalWriterMaps got = collect(store, maps, globals);
+  for (std::size_t level = 0; level <= 9; ++level)
+    EXPECT_EQ(got.field_writers.contains(c.open_values[level]), level <= 8) << level;
+  EXPECT_EQ(got.field_writers.size(), 9u);
+}
+
+TEST(GlobalWriters, PlainValuesOnlyJoinEntriesThatOtherWritesCreate) {
+  Chain c = chain(0);
+  const PreResolvedGlobals store = c.builder.build_value();
+  Maps maps;
+  maps.named.emplace("Root", c.levels[0]);
+  auto constructor = [](std::string path, annotations::FieldValueKind value) {
+    ExternalGlobal g = from_file(testing::table_global("Root"), std::move(path));
+    g.table_fields = {{"v", std::move(value), {}}};
+    return g;
+  };
+  const std::vector<ExternalGlobal> only_plain = {constructor("a.lua", testing::number_value("1"))};
+  EXPECT_TRUE(collect(store, maps, only_plain).field_writers.empty());
+  const std::vector<ExternalGlobal> both = {constructor("b.lua", testing::number_value("1")),
+                                            constructor("a.lua", testing::call_value())};
+  const GlobalWriterMaps got = collect(store, maps, both);
+  ASSERT_TRUE(got.field_writers.contains(c.open_values[0]));
+  EXPECT_EQ(paths_of(got.field_writers.at(c.open_values[0])), (std::vector<std::string>{"a.lua", "b.lua"}));
+}
+
+TEST(GlobalWriters, MemberWritesThroughTheAddonNamespace) {
+  Chain c = chain(0);
+  const PreResolvedGlobals store = c.builder.build_value();
+  Maps maps;
+  const std::vector<ExternalGlobal> globals = {
+      from_file(testing::field_member("__addon_ns__", {}, "v", testing::call_value()), "a.lua"),
+      from_file(testing::field_member("__addon_ns__", {}, "s", testing::call_value()), "a.lua"),
+  };
+  const GlobalWriterMaps got = collect(store, maps, globals, 0, c.levels[0]);
+  ASSERT_TRUE(got.field_writers.contains(c.open_values[0]));
+  EXPECT_TRUE(got.field_writers.at(c.open_values[0]).in_addon_namespace);
+  // A field whose value is no constant has no current type: it is open too.
+  EXPECT_EQ(got.field_writers.size(), 2u);
+
+  ExternalGlobal annotated = globals[0];
+  annotated.has_type_annotation = true;
+  const std::vector<ExternalGlobal> declared = {globals[0], annotated};
+  EXPECT_FALSE(collect(store, maps, declared, 0, c.levels[0]).field_writers.contains(c.open_values[0]));
+  maps.claimed.insert({c.levels[0], "v"});
+  EXPECT_FALSE(collect(store, maps, globals, 0, c.levels[0]).field_writers.contains(c.open_values[0]));
+}
+
+TEST(GlobalWriters, OpenTypes) {
+  TestStoreBuilder b;
+  const TableIndex named = b.class_table("Named");
+  const TableIndex bare = b.table();
+  model::TableInfo any_valued;
+  any_valued.value_type = ValueType::any();
+  model::FieldInfo placeholder;
+  placeholder.value_expr = b.expr(model::Expr::Constant{ValueType::any()});
+  any_valued.fields.insert_or_assign("p", placeholder);
+  const TableIndex loose = b.table(any_valued);
+  model::TableInfo keyed;
+  keyed.key_type = ValueType::string();
+  const TableIndex typed = b.table(keyed);
+  const PreResolvedGlobals store = b.build_value();
+  Maps maps;
+  const GlobalStoreView view{std::nullopt, store.tables, store.exprs,       store.symbols, maps.named,
+                             maps.paths,   maps.open,    maps.claimed,      store.scope0_symbols,
+                             maps.excluded, maps.fallback, nullptr, 0};
+  struct Case {
+    std::optional<ValueType> type;
+    bool open;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, true},
+      {ValueType::function(), true},
+      {ValueType::function(FunctionIndex::global(0)), false},
+      {ValueType::table(), true},
+      {ValueType::table(named), true},
+      {ValueType::table(bare), true},
+      {ValueType::table(loose), false},
+      {ValueType::table(typed), false},
+      {ValueType::number(), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_open_to_writers(view, "x", c.type), c.open);
+  EXPECT_FALSE(is_open_to_writers(view, "Named", ValueType::table(named)));
+  maps.open.insert({loose, "p"});
+  EXPECT_TRUE(is_open_to_writers(view, "x", ValueType::table(loose)));
+}
+
+}  // namespace
+}  // namespace orvane::engine::pre_globals::shared
