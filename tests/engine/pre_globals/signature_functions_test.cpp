@@ -143,6 +143,42 @@ TEST(SignatureFunctions, GenericDeclaredTwiceIsListedOnceWithItsOwnConstraint) {
   EXPECT_EQ(f.function->generic_constraints_raw[0].constraint, "number");
 }
 
+TEST(SignatureHelpers, TheSignatureOfAScannedGlobalBuildsItsFunction) {
+  annotations::ExternalGlobal g = testing::global_of("Obj", annotations::global_kind::Method{{}, "run", true});
+  g.params = {param("a", "number")};
+  g.types = {testing::type("string")};
+  g.return_labels = {"label"};
+  g.self_param = param("self", "Obj");
+  g.doc = "Runs.";
+  g.deprecated = true;
+  g.type_narrows = std::make_pair(1u, 2u);
+  g.all_returns_empty = true;
+  g.inferred_guard = core::InferredGuard{{core::GuardFact{"a", {}, core::GuardCondition::truthy()}}, {}};
+  g.builds_field = std::make_pair(2u, testing::type("number!"));
+  const std::vector<std::string> owner_generics;
+  const DeclaredSignature sig = declared_signature_of_global(g, true, "Obj", owner_generics, EMPTY_DEF_NODE);
+  EXPECT_EQ(sig.self_param, &*g.self_param);
+  EXPECT_EQ(declared_signature_of_global(g, false, std::nullopt, owner_generics, EMPTY_DEF_NODE).self_param, nullptr);
+  TestStoreBuilder b;
+  b.class_table("Obj");
+  PreResolvedGlobals store = b.build_value();
+  Built f = build(store, sig);
+  EXPECT_EQ(f.function->args.size(), 2u);
+  EXPECT_EQ(symbol_type(store, f.function->args[0]), ValueType::table(store.classes.at("Obj")));
+  EXPECT_EQ(f.function->return_annotations, std::vector<ValueType>{ValueType::string()});
+  EXPECT_EQ(f.function->return_labels, std::vector<std::optional<std::string>>{"label"});
+  EXPECT_EQ(f.function->doc, "Runs.");
+  EXPECT_TRUE(f.function->deprecated);
+  EXPECT_TRUE(f.function->implicit_nil_return);
+  EXPECT_EQ(f.function->type_narrows, (model::TypeNarrows{1, 2}));
+  ASSERT_TRUE(f.function->inferred_guard);
+  EXPECT_EQ(f.function->inferred_guard->when_true.size(), 1u);
+  ASSERT_TRUE(f.function->builds_field);
+  EXPECT_EQ(f.function->builds_field->param, 2u);
+  EXPECT_EQ(f.function->builds_field->type, ValueType::number());
+  EXPECT_TRUE(f.function->builds_field->flag);
+}
+
 TEST(SignatureHelpers, OverloadOfAMethod) {
   PreResolvedGlobals store = TestStoreBuilder().build_value();
   StoreBuildView view = StoreBuildView::of(store);
