@@ -95,21 +95,29 @@ void link_class_mixins(Tables& tables, const ClassMap& classes, const NamedTable
     if (!entry.mixins.empty()) entries.push_back(std::move(entry));
   }
 
-  auto append = [&](TableIndex table, TableIndex parent) {
-    if (holds(table_at(tables, table).parents, parent)) return false;
-    table_mut(tables, table).parents.push_back(parent);
+  // Each class's parents as a set beside its list, so a pass costs what it adds.
+  model::IdMap<TableIndex, model::IdSet<TableIndex>> held;
+  for (const Entry& entry : entries) {
+    auto [set, inserted] = held.try_emplace(entry.table);
+    if (!inserted) continue;
+    const std::vector<TableIndex>& parents = table_at(tables, entry.table).parents;
+    set->second.insert(parents.begin(), parents.end());
+  }
+  auto append = [&](std::size_t e, TableIndex parent) {
+    if (!held[entries[e].table].insert(parent).second) return false;
+    table_mut(tables, entries[e].table).parents.push_back(parent);
     return true;
   };
   const std::size_t max_passes = entries.size() + 2;
   bool changed = true;
   for (std::size_t pass = 0; changed && pass < max_passes; ++pass) {
     changed = false;
-    for (const Entry& entry : entries) {
-      for (TableIndex mixin : entry.mixins) {
-        changed |= append(entry.table, mixin);
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      for (TableIndex mixin : entries[e].mixins) {
+        changed |= append(e, mixin);
         const std::vector<TableIndex> inherited = table_at(tables, mixin).parents;
         for (TableIndex x : inherited)
-          if (x != entry.table) changed |= append(entry.table, x);
+          if (x != entries[e].table) changed |= append(e, x);
       }
     }
   }

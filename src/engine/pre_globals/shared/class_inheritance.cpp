@@ -2,6 +2,8 @@
 #include "engine/pre_globals/shared/class_inheritance.hpp"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/annotations/generic_class_names.hpp"
@@ -172,54 +174,56 @@ void apply_pending_fields(std::vector<PendingField>& pending, StoreBuildView& vi
   }
 }
 
-std::vector<std::string> sorted(const model::StringSet& set) {
-  std::vector<std::string> out(set.begin(), set.end());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+// The names of the declaration's ancestors, from its parent texts through classes and
+// declarations, in the order first met. The texts are views into the batch and the tables,
+// read before anything is written for the declaration.
+struct AncestorNames {
+  std::vector<std::string_view> order;
+  std::unordered_set<std::string_view> seen;
+  bool add(std::string_view name) {
+    if (!seen.insert(name).second) return false;
+    order.push_back(name);
+    return true;
+  }
+};
 
-// The names of the declaration's ancestors, from its parent texts through classes and declarations.
-model::StringSet ancestor_names(const ClassDeclaration& d, const model::StringMap<std::vector<std::size_t>>& by_name,
-                                std::span<const ClassDeclaration> batch, const StoreBuildView& view) {
-  model::StringSet seen;
-  std::vector<std::string> stack(d.parents.begin(), d.parents.end());
+AncestorNames ancestor_names(const ClassDeclaration& d, const model::StringMap<std::vector<std::size_t>>& by_name,
+                             std::span<const ClassDeclaration> batch, const StoreBuildView& view) {
+  AncestorNames names;
+  std::vector<std::string_view> stack(d.parents.begin(), d.parents.end());
   while (!stack.empty()) {
-    std::string text = std::move(stack.back());
+    const std::string_view text = stack.back();
     stack.pop_back();
-    if (!seen.insert(text).second) continue;
+    if (!names.add(text)) continue;
     if (std::optional<TableIndex> cls = class_of(view, text)) {
       const model::TableInfo& info = table_at(view.tables, *cls);
-      if (info.name) seen.insert(*info.name);
-      for (TableIndex parent : info.parents) {
-        const std::optional<std::string>& name = table_at(view.tables, parent).name;
-        if (name && !seen.contains(*name)) stack.push_back(*name);
-      }
+      if (info.name) names.add(*info.name);
+      // A name met twice is dropped when popped, as if it had not been pushed.
+      for (TableIndex parent : info.parents)
+        if (const std::optional<std::string>& name = table_at(view.tables, parent).name) stack.push_back(*name);
     }
     if (auto declared = by_name.find(text); declared != by_name.end()) {
-      for (std::size_t r : declared->second)
-        for (const std::string& parent : batch[r].parents)
-          if (!seen.contains(parent)) stack.push_back(parent);
+      for (std::size_t r : declared->second) stack.insert(stack.end(), batch[r].parents.begin(), batch[r].parents.end());
     }
   }
-  return seen;
+  return names;
 }
 
 // Overridden field class name to the overriding class, in the order first bound.
 using Overrides = std::vector<std::pair<std::string, TableIndex>>;
 
-Overrides overrides_of(const ClassDeclaration& d, const model::StringSet& ancestors,
+Overrides overrides_of(const ClassDeclaration& d, const AncestorNames& ancestors,
                        const model::StringMap<std::vector<std::size_t>>& by_name,
                        std::span<const ClassDeclaration> batch, const StoreBuildView& view) {
   Overrides overrides;
-  std::vector<std::pair<std::string, std::string>> fields(d.text_map.begin(), d.text_map.end());
+  std::vector<std::pair<std::string_view, std::string_view>> fields(d.text_map.begin(), d.text_map.end());
   std::sort(fields.begin(), fields.end());
-  const std::vector<std::string> names = sorted(ancestors);
-  for (const auto& [field, own_type] : fields) {
-    for (const std::string& ancestor : names) {
-      auto declared = by_name.find(ancestor);
-      if (declared == by_name.end()) continue;
+  for (const std::string_view ancestor : ancestors.order) {
+    auto declared = by_name.find(ancestor);
+    if (declared == by_name.end()) continue;
+    for (const auto& [field, own_type] : fields) {
       for (std::size_t r : declared->second) {
-        auto inherited = batch[r].text_map.find(field);
+        auto inherited = batch[r].text_map.find(std::string(field));
         if (inherited == batch[r].text_map.end() || inherited->second == own_type) continue;
         std::optional<TableIndex> overriding = class_of(view, own_type);
         if (!overriding) continue;
@@ -300,6 +304,7 @@ std::optional<ClassAncestors> collect_class_ancestors(std::size_t position, std:
   if (!table) return std::nullopt;
   ClassAncestors out{*table, table_at(view.tables, *table).parents, std::nullopt};
   const bool own_key_missing = !table_at(view.tables, *table).key_type.has_value();
+  model::IdSet<TableIndex> listed(out.ancestors.begin(), out.ancestors.end());
   std::vector<bool> visited(names.size(), false);
   visited[position] = true;
   std::vector<std::pair<std::size_t, std::size_t>> stack{{position, 0}};
@@ -312,7 +317,7 @@ std::optional<ClassAncestors> collect_class_ancestors(std::size_t position, std:
     const ParentLink link = links[from][next++];
     const model::TableInfo& parent = table_at(view.tables, link.parent);
     auto add = [&](TableIndex id) {
-      if (id != out.table && !holds(out.ancestors, id)) out.ancestors.push_back(id);
+      if (id != out.table && listed.insert(id).second) out.ancestors.push_back(id);
     };
     add(link.parent);
     for (TableIndex above : parent.parents) add(above);
