@@ -162,6 +162,19 @@ TEST(AnnotationTypes, ParameterizedAliasesExpandUnderTheStackBound) {
   EXPECT_EQ(deep.tables_added, 0u);
 }
 
+TEST(AnnotationTypes, SelfReferentialAliasesFanOutOnlyUpToTheExpansionBound) {
+  // Four growing self-references per expansion, about 4^8 expansions unbounded; each expansion
+  // makes exactly one table, for its table literal.
+  TestStoreBuilder builder;
+  builder.fields().parameterized_aliases.insert_or_assign(
+      "Fan", model::ParameterizedAlias{{"T"}, type("Fan<T[]> | Fan<T[][]> | Fan<List<T>> | Fan<Map<T>> | {x: number}")});
+  PreResolvedGlobals store = builder.build_value();
+  Converted fan = convert(store, "Fan<number>");
+  EXPECT_TRUE(fan.type);
+  EXPECT_GT(fan.tables_added, 0u);
+  EXPECT_LE(fan.tables_added, annotations::MAX_ACCEPTED_EXPANSIONS);
+}
+
 TEST(AnnotationTypes, NamesOnlyConversionCreatesNothing) {
   const TestStoreBuilder builder = sample_store();
   PreResolvedGlobals store = builder.build_value();
