@@ -14,13 +14,6 @@ using core::ValueType;
 
 namespace {
 
-std::optional<TableIndex> class_table(const model::PreResolvedGlobals& store, std::string_view name) {
-  if (store.classes.empty()) return std::nullopt;
-  auto it = store.classes.find(name);
-  if (it == store.classes.end()) return std::nullopt;
-  return it->second;
-}
-
 std::vector<std::string_view> components(std::string_view path) {
   std::vector<std::string_view> out;
   core::for_each_path_component(path, [&](std::string_view c) { out.push_back(c); });
@@ -59,7 +52,7 @@ void merge_addon_fields_into_classes(model::PreResolvedGlobals& store) {
   std::vector<std::string> names;
   for (const auto& [name, field] : table_at(store.tables, ns).fields) names.push_back(name);
   for (const std::string& name : names) {
-    std::optional<TableIndex> cls = class_table(store, name);
+    std::optional<TableIndex> cls = table_named(store.classes, name);
     if (!cls) continue;
     const model::FieldInfo* field = table_at(store.tables, ns).fields.find(name);
     if (!field) platform::invariant_stop("no entry found for key");
@@ -92,13 +85,13 @@ void distribute_addon_namespace(model::PreResolvedGlobals& store, const AddonNam
     if (!location || addon_namespace_classes.empty()) continue;
     auto mapped = addon_namespace_classes.find(location->path);
     if (mapped == addon_namespace_classes.end()) continue;
-    if (std::optional<TableIndex> cls = class_table(store, mapped->second)) retype_self_param(store, function, ns, *cls);
+    if (std::optional<TableIndex> cls = table_named(store.classes, mapped->second)) retype_self_param(store, function, ns, *cls);
   }
 
   model::StringMap<core::ExternalLocation> locations;
   if (const auto* known = store.field_locations.get(ns)) locations = *known;
   for (const std::string& name : class_names) {
-    std::optional<TableIndex> cls = class_table(store, name);
+    std::optional<TableIndex> cls = table_named(store.classes, name);
     if (!cls || *cls == ns) continue;
     std::vector<std::string>& own_names = store.namespace_class_fields[name];
     for (const auto& [field_name, info] : table_at(store.tables, *cls).fields)

@@ -21,13 +21,6 @@ bool is_loose_field_type(const std::optional<core::ValueType>& type) {
   return type->kind() == core::TypeKind::Table && !type->table_index();
 }
 
-std::optional<TableIndex> find_name(const NamedTables& map, std::string_view name) {
-  if (map.empty()) return std::nullopt;
-  auto it = map.find(name);
-  if (it == map.end()) return std::nullopt;
-  return it->second;
-}
-
 }  // namespace
 
 std::vector<TableIndex> table_lineage(const Tables& tables, TableIndex table) {
@@ -68,7 +61,7 @@ void mark_declared_class_tables(Tables& tables, const ClassMap& classes,
   if (declarations.empty() || classes.empty()) return;
   for (const annotations::ClassDeclaration& d : declarations) {
     if (d.name_list_a.empty()) continue;
-    std::optional<TableIndex> table = find_name(classes, d.name);
+    std::optional<TableIndex> table = table_named(classes, d.name);
     if (!table || table_at(tables, *table).open_fields) continue;
     table_mut(tables, *table).open_fields = true;
   }
@@ -83,13 +76,13 @@ void link_class_mixins(Tables& tables, const ClassMap& classes, const NamedTable
   std::vector<Entry> entries;
   for (const annotations::ExternalGlobal& g : globals) {
     if (g.mixins.empty() || classes.empty()) continue;
-    std::optional<TableIndex> table = find_name(classes, g.name);
+    std::optional<TableIndex> table = table_named(classes, g.name);
     if (!table) continue;
     if (!table_at(tables, *table).open_fields) table_mut(tables, *table).open_fields = true;
     Entry entry{*table, {}};
     for (auto it = g.mixins.rbegin(); it != g.mixins.rend(); ++it) {
-      std::optional<TableIndex> mixin = find_name(classes, *it);
-      if (!mixin) mixin = find_name(global_tables, *it);
+      std::optional<TableIndex> mixin = table_named(classes, *it);
+      if (!mixin) mixin = table_named(global_tables, *it);
       if (mixin && *mixin != *table) entry.mixins.push_back(*mixin);
     }
     if (!entry.mixins.empty()) entries.push_back(std::move(entry));

@@ -9,13 +9,6 @@ using core::ValueType;
 
 namespace {
 
-std::optional<TableIndex> find_named(const NamedTables& map, std::string_view name) {
-  if (map.empty()) return std::nullopt;
-  auto it = map.find(name);
-  if (it == map.end()) return std::nullopt;
-  return it->second;
-}
-
 // The table a field leads to: its constant table value, else its declared table type.
 std::optional<TableIndex> table_of_field(const GlobalPathContext& context, const model::FieldInfo& field) {
   if (std::optional<TableIndex> table = constant_table(context.exprs, field.value_expr)) return table;
@@ -54,8 +47,8 @@ std::optional<ValueType> resolve_global_path_type(std::span<const std::string> p
     const model::Symbol* symbol = scope0_symbol(context, path.front());
     return symbol ? latest_type(*symbol) : std::nullopt;
   }
-  std::optional<TableIndex> root = find_named(context.global_tables, path.front());
-  if (!root) root = find_named(context.classes, path.front());
+  std::optional<TableIndex> root = table_named(context.global_tables, path.front());
+  if (!root) root = table_named(context.classes, path.front());
   if (!root) return std::nullopt;
   return resolve_table_path_type(*root, path, context);
 }
@@ -74,10 +67,10 @@ std::optional<ValueType> resolve_table_path_type(TableIndex root, std::span<cons
       current = *next;
       const model::TableInfo& reached = table_at(context.tables, current);
       if (reached.name || !reached.fields.empty()) continue;
-      if (std::optional<TableIndex> cls = find_named(context.classes, text)) current = *cls;
+      if (std::optional<TableIndex> cls = table_named(context.classes, text)) current = *cls;
       continue;
     }
-    std::optional<TableIndex> cls = find_named(context.classes, text);
+    std::optional<TableIndex> cls = table_named(context.classes, text);
     if (!cls) return std::nullopt;
     current = *cls;
   }
@@ -92,7 +85,7 @@ std::optional<ValueType> resolve_table_path_type(TableIndex root, std::span<cons
     return std::nullopt;
   }
   text.append(".").append(last);
-  std::optional<TableIndex> cls = find_named(context.classes, text);
+  std::optional<TableIndex> cls = table_named(context.classes, text);
   if (!cls) return std::nullopt;
   if (auto enum_type = enum_value_type(table_at(context.tables, *cls))) return enum_type;
   return ValueType::table(*cls);
@@ -107,10 +100,10 @@ std::optional<FunctionIndex> resolve_global_path_function(std::span<const std::s
     if (!type || type->kind() != core::TypeKind::Function) return std::nullopt;
     return type->function_index();
   }
-  std::optional<TableIndex> current = find_named(context.global_tables, path.front());
-  if (!current) current = find_named(context.classes, path.front());
+  std::optional<TableIndex> current = table_named(context.global_tables, path.front());
+  if (!current) current = table_named(context.classes, path.front());
   if (!current) {
-    std::optional<TableIndex> addon = find_named(context.global_tables, "__addon_ns__");
+    std::optional<TableIndex> addon = table_named(context.global_tables, "__addon_ns__");
     const model::FieldInfo* field = addon ? field_of(context, *addon, path.front()) : nullptr;
     if (field) current = table_of_field(context, *field);
   }

@@ -86,6 +86,14 @@ inline ExprId push_constant(Exprs& exprs, core::ValueType type) {
   return push_expr(exprs, model::Expr(model::Expr::Constant{std::move(type)}));
 }
 
+// The table a name map holds for `name`.
+inline std::optional<TableIndex> table_named(const NamedTables& map, std::string_view name) {
+  if (map.empty()) return std::nullopt;
+  auto it = map.find(name);
+  if (it == map.end()) return std::nullopt;
+  return it->second;
+}
+
 // Store records by id; an id that addresses no record stops with the layered vector's message.
 inline const model::TableInfo& table_at(const Tables& tables, TableIndex id) {
   return tables.get(id.value() - GLOBAL_ID_BASE);

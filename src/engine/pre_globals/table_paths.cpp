@@ -18,13 +18,6 @@ bool is_bare_table(const std::optional<ValueType>& type) {
   return type && type->kind() == core::TypeKind::Table && !type->table_index();
 }
 
-std::optional<TableIndex> find_named(const NamedTables& map, std::string_view name) {
-  if (map.empty()) return std::nullopt;
-  auto it = map.find(name);
-  if (it == map.end()) return std::nullopt;
-  return it->second;
-}
-
 }  // namespace
 
 std::optional<TablePathEnd> resolve_table_path(TableIndex start, std::string_view start_path,
@@ -95,7 +88,7 @@ std::vector<std::pair<TableIndex, std::span<const EntryList* const>>> create_cla
   std::vector<std::pair<TableIndex, std::span<const EntryList* const>>> created;
   if (classes.empty()) return created;
   for (const ClassFieldEntries& entry : context.class_field_entries) {
-    std::optional<TableIndex> owner = find_named(classes, entry.owner);
+    std::optional<TableIndex> owner = table_named(classes, entry.owner);
     if (!owner) continue;
     // Write access first, as the workspace build's copy counts expect.
     const model::FieldInfo* field = table_mut(tables, *owner).fields.find(entry.field);
@@ -122,7 +115,7 @@ void type_class_field_tables(const BuildContext& context, const ClassMap& classe
   };
   if (!classes.empty()) {
     for (const ClassFieldEntries& entry : context.class_field_entries)
-      if (std::optional<TableIndex> owner = find_named(classes, entry.owner)) type_field(*owner, entry.field);
+      if (std::optional<TableIndex> owner = table_named(classes, entry.owner)) type_field(*owner, entry.field);
   }
   for (const auto& [owner, name] : context.class_field_tables) type_field(owner, name);
 }

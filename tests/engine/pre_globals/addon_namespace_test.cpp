@@ -19,29 +19,23 @@ using testing::run_on_both;
 using testing::StorePair;
 using testing::TestStoreBuilder;
 
-model::FieldInfo constant(TestStoreBuilder& b, ValueType t) {
-  model::FieldInfo f;
-  f.value_expr = b.expr(Expr::Constant{std::move(t)});
-  return f;
-}
-
 core::ExternalLocation at(std::string path) { return core::ExternalLocation{std::move(path), 0, 1, 0, 0, std::nullopt}; }
 
 TEST(AddonNamespace, NamespaceFieldsNamedLikeClassesMergeIntoThem) {
   TestStoreBuilder b;
   model::TableInfo foo;
-  foo.fields.insert_or_assign("a", constant(b, ValueType::number()));
+  foo.fields.insert_or_assign("a", testing::constant_field(b, ValueType::number()));
   const TableIndex foo_id = b.class_table("Foo", foo);
   const TableIndex bar_id = b.class_table("Bar");
   const TableIndex baz_id = b.class_table("Baz");
   model::TableInfo literal;
-  literal.fields.insert_or_assign("a", constant(b, ValueType::string()));
-  literal.fields.insert_or_assign("b", constant(b, ValueType::string()));
+  literal.fields.insert_or_assign("a", testing::constant_field(b, ValueType::string()));
+  literal.fields.insert_or_assign("b", testing::constant_field(b, ValueType::string()));
   const TableIndex literal_id = b.table(literal);
   model::TableInfo ns;
-  ns.fields.insert_or_assign("Foo", constant(b, ValueType::table(literal_id)));
-  ns.fields.insert_or_assign("Bar", constant(b, ValueType::number()));
-  ns.fields.insert_or_assign("Baz", constant(b, ValueType::table(baz_id)));
+  ns.fields.insert_or_assign("Foo", testing::constant_field(b, ValueType::table(literal_id)));
+  ns.fields.insert_or_assign("Bar", testing::constant_field(b, ValueType::number()));
+  ns.fields.insert_or_assign("Baz", testing::constant_field(b, ValueType::table(baz_id)));
   const TableIndex ns_id = b.table(ns);
 
   StorePair without = run_on_both(b, [](PreResolvedGlobals& store) { merge_addon_fields_into_classes(store); });
@@ -68,7 +62,7 @@ Namespace namespace_of_two_classes() {
   Namespace n;
   TestStoreBuilder& b = n.b;
   model::TableInfo a;
-  a.fields.insert_or_assign("own_a", constant(b, ValueType::number()));
+  a.fields.insert_or_assign("own_a", testing::constant_field(b, ValueType::number()));
   n.a = b.class_table("A", a);
   n.bcls = b.class_table("B");
   n.ns = b.table();

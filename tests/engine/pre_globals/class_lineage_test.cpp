@@ -18,12 +18,6 @@ using testing::run_on_both;
 using testing::StorePair;
 using testing::TestStoreBuilder;
 
-model::FieldInfo typed(std::optional<ValueType> type) {
-  model::FieldInfo f;
-  f.ty = std::move(type);
-  return f;
-}
-
 TEST(ClassLineage, LineageListsEachIdOnceOwnFirst) {
   TestStoreBuilder b;
   const TableIndex lone = b.table();
@@ -40,10 +34,10 @@ TEST(ClassLineage, LineageListsEachIdOnceOwnFirst) {
 TEST(ClassLineage, InheritedFieldsStopAtLooseFieldsTheirClassDoesNotDeclare) {
   TestStoreBuilder b;
   model::TableInfo loose;
-  loose.fields.insert_or_assign("f", typed(ValueType::any()));
+  loose.fields.insert_or_assign("f", testing::typed_field(ValueType::any()));
   const TableIndex loose_id = b.class_table("Loose", loose);
   model::TableInfo typed_table;
-  typed_table.fields.insert_or_assign("f", typed(ValueType::number()));
+  typed_table.fields.insert_or_assign("f", testing::typed_field(ValueType::number()));
   const TableIndex typed_id = b.class_table("Typed", typed_table);
   const PreResolvedGlobals store = b.build_value();
   DeclaredClassFields declared;
@@ -59,7 +53,7 @@ TEST(ClassLineage, InheritedFieldsStopAtLooseFieldsTheirClassDoesNotDeclare) {
 TEST(ClassLineage, OnlyInstancesInheritFields) {
   TestStoreBuilder b;
   model::TableInfo cls;
-  cls.fields.insert_or_assign("f", typed(ValueType::number()));
+  cls.fields.insert_or_assign("f", testing::typed_field(ValueType::number()));
   const TableIndex widget = b.class_table("Widget", cls);
   model::TableInfo instance;
   instance.name = "Widget";

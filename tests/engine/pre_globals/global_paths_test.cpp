@@ -16,6 +16,7 @@ using core::ValueType;
 using model::Expr;
 using model::PreResolvedGlobals;
 using testing::TestStoreBuilder;
+using testing::valued;
 
 struct World {
   TestStoreBuilder b;
@@ -24,13 +25,6 @@ struct World {
   FunctionIndex global_fn;
   TableIndex mixin;
 };
-
-model::FieldInfo valued(TestStoreBuilder& b, Expr value, std::optional<ValueType> type = {}) {
-  model::FieldInfo f;
-  f.value_expr = b.expr(std::move(value));
-  f.ty = std::move(type);
-  return f;
-}
 
 World world() {
   World w;

@@ -9,6 +9,7 @@
 #include "engine/pre_globals/shared/materialize_table_path.hpp"
 #include "records.hpp"
 #include "store_pair.hpp"
+#include "view_maps.hpp"
 
 namespace orvane::engine::pre_globals::shared {
 namespace {
@@ -54,28 +55,10 @@ Roots roots() {
   return r;
 }
 
-struct Maps {
-  NamedTables named;
-  NamedTables fallback;
-  PathTables paths;
-  DeclaredFieldSet open;
-  DeclaredFieldSet claimed;
-  model::SymbolMap file_scope;
-  model::IdSet<SymbolIndex> excluded;
-  model::SymbolMap stub_scope;
-};
-
-GlobalStoreView view_of(const PreResolvedGlobals& store, const Maps& maps, std::optional<TableIndex> addon,
-                        bool with_stubs) {
-  return GlobalStoreView{addon,         store.tables,    store.exprs,   store.symbols,    maps.named,
-                         maps.paths,    maps.open,       maps.claimed,  maps.file_scope,  maps.excluded,
-                         maps.fallback, with_stubs ? &maps.stub_scope : nullptr, 0};
-}
-
 TEST(GlobalTablePath, TheReadOnlyWalk) {
   Roots r = roots();
   const PreResolvedGlobals store = r.builder.build_value();
-  Maps maps;
+  testing::ViewMaps maps;
   maps.named.emplace("Root", r.root);
   maps.fallback.emplace("Later", r.sub);
   maps.named.emplace("Stubbed", r.root);
@@ -101,13 +84,13 @@ TEST(GlobalTablePath, TheReadOnlyWalk) {
       {"__addon_ns__", {}, r.addon, r.addon},
   };
   for (const Case& c : cases) {
-    const GlobalStoreView view = view_of(store, maps, c.addon, true);
+    const GlobalStoreView view = testing::view_over(store, maps, c.addon, true);
     EXPECT_EQ(resolve_global_table_path(view, c.name, c.path), c.expected) << c.name;
   }
   // The cache answers before the fields: (Root, sub) leads to Root.sub's cached table.
   maps.paths.insert_or_assign({"Root", "sub"}, r.cached);
   maps.paths.insert_or_assign({"Root.sub", "deep"}, r.addon);
-  EXPECT_EQ(resolve_global_table_path(view_of(store, maps, std::nullopt, false), "Root",
+  EXPECT_EQ(resolve_global_table_path(testing::view_over(store, maps), "Root",
                                       std::vector<std::string>{"sub", "deep"}),
             r.addon);
 }

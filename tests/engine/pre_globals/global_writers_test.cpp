@@ -8,6 +8,7 @@
 
 #include "records.hpp"
 #include "store_pair.hpp"
+#include "view_maps.hpp"
 
 namespace orvane::engine::pre_globals::shared {
 namespace {
@@ -18,22 +19,10 @@ using model::PreResolvedGlobals;
 using testing::from_file;
 using testing::TestStoreBuilder;
 
-struct Maps {
-  NamedTables named;
-  NamedTables fallback;
-  PathTables paths;
-  DeclaredFieldSet open;
-  DeclaredFieldSet claimed;
-  model::IdSet<SymbolIndex> excluded;
-};
-
-GlobalWriterMaps collect(const PreResolvedGlobals& store, const Maps& maps, std::span<const ExternalGlobal> globals,
-                         std::uint64_t stub_symbols_end = 0, std::optional<TableIndex> addon = std::nullopt) {
-  const GlobalStoreView view{addon,        store.tables,       store.exprs,    store.symbols,
-                             maps.named,   maps.paths,         maps.open,      maps.claimed,
-                             store.scope0_symbols, maps.excluded, maps.fallback, nullptr,
-                             stub_symbols_end};
-  return collect_global_writers(view, globals);
+GlobalWriterMaps collect(const PreResolvedGlobals& store, const testing::ViewMaps& maps,
+                         std::span<const ExternalGlobal> globals, std::uint64_t stub_symbols_end = 0,
+                         std::optional<TableIndex> addon = std::nullopt) {
+  return collect_global_writers(testing::view_over(store, maps, addon, false, stub_symbols_end), globals);
 }
 
 std::vector<std::string> paths_of(const WriterEntry& entry) {
@@ -66,7 +55,7 @@ TEST(GlobalWriters, GlobalsWrittenByFiles) {
       written("Twice", "a.lua"),     testing::table_global("Twice"),
       testing::value_global("Open", testing::call_value()),
   };
-  Maps maps;
+  testing::ViewMaps maps;
   maps.excluded.insert(excluded);
   const GlobalWriterMaps got = collect(store, maps, globals, stubbed.position() + 1);
   ASSERT_TRUE(got.global_writers.contains(open));
@@ -116,7 +105,7 @@ annotations::FieldValueKind nested_entries(std::size_t level, std::size_t depth,
 TEST(GlobalWriters, ConstructorsAreFollowedNineLevelsDeep) {
   Chain c = chain(9);
   const PreResolvedGlobals store = c.builder.build_value();
-  Maps maps;
+  testing::ViewMaps maps;
   maps.named.emplace("Root", c.levels[0]);
   ExternalGlobal root = from_file(testing::table_global("Root"), "a.lua");
   const auto entries = nested_entries(0, 9, testing::call_value()).as<annotations::value_kind::Table>()->entries;
@@ -131,7 +120,7 @@ TEST(GlobalWriters, ConstructorsAreFollowedNineLevelsDeep) {
 TEST(GlobalWriters, PlainValuesOnlyJoinEntriesThatOtherWritesCreate) {
   Chain c = chain(0);
   const PreResolvedGlobals store = c.builder.build_value();
-  Maps maps;
+  testing::ViewMaps maps;
   maps.named.emplace("Root", c.levels[0]);
   auto constructor = [](std::string path, annotations::FieldValueKind value) {
     ExternalGlobal g = from_file(testing::table_global("Root"), std::move(path));
@@ -150,7 +139,7 @@ TEST(GlobalWriters, PlainValuesOnlyJoinEntriesThatOtherWritesCreate) {
 TEST(GlobalWriters, MemberWritesThroughTheAddonNamespace) {
   Chain c = chain(0);
   const PreResolvedGlobals store = c.builder.build_value();
-  Maps maps;
+  testing::ViewMaps maps;
   const std::vector<ExternalGlobal> globals = {
       from_file(testing::field_member("__addon_ns__", {}, "v", testing::call_value()), "a.lua"),
       from_file(testing::field_member("__addon_ns__", {}, "s", testing::call_value()), "a.lua"),
@@ -183,10 +172,8 @@ TEST(GlobalWriters, OpenTypes) {
   keyed.key_type = ValueType::string();
   const TableIndex typed = b.table(keyed);
   const PreResolvedGlobals store = b.build_value();
-  Maps maps;
-  const GlobalStoreView view{std::nullopt, store.tables, store.exprs,       store.symbols, maps.named,
-                             maps.paths,   maps.open,    maps.claimed,      store.scope0_symbols,
-                             maps.excluded, maps.fallback, nullptr, 0};
+  testing::ViewMaps maps;
+  const GlobalStoreView view = testing::view_over(store, maps);
   struct Case {
     std::optional<ValueType> type;
     bool open;

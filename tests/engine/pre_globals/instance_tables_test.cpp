@@ -18,14 +18,7 @@ using model::PreResolvedGlobals;
 using testing::run_on_both;
 using testing::StorePair;
 using testing::TestStoreBuilder;
-
-model::FieldInfo valued(TestStoreBuilder& b, Expr value, std::optional<ValueType> type = {}) {
-  model::FieldInfo f;
-  f.value_expr = b.expr(std::move(value));
-  f.ty = std::move(type);
-  return f;
-}
-model::FieldInfo constant(TestStoreBuilder& b, ValueType t) { return valued(b, Expr::Constant{std::move(t)}); }
+using testing::valued;
 
 struct Scene {
   TestStoreBuilder b;
@@ -49,20 +42,20 @@ Scene scene() {
   widget.fields.insert_or_assign("shared_a", valued(b, Expr::Call{}, ValueType::table(s.frame)));
   s.widget = b.class_table("Widget", widget);
   model::TableInfo fresh;
-  fresh.fields.insert_or_assign("size", constant(b, ValueType::number()));
-  fresh.fields.insert_or_assign("other", constant(b, ValueType::string()));
+  fresh.fields.insert_or_assign("size", testing::constant_field(b, ValueType::number()));
+  fresh.fields.insert_or_assign("other", testing::constant_field(b, ValueType::string()));
   s.fresh = b.table(fresh);
   s.shared = b.table();
   model::TableInfo instance;
   instance.name = "Widget";
   instance.parents = {s.widget};
-  instance.fields.insert_or_assign("n", constant(b, ValueType::number()));
-  instance.fields.insert_or_assign("extra", constant(b, ValueType::string()));
+  instance.fields.insert_or_assign("n", testing::constant_field(b, ValueType::number()));
+  instance.fields.insert_or_assign("extra", testing::constant_field(b, ValueType::string()));
   instance.fields.insert_or_assign("fn", valued(b, Expr::FunctionLiteral{b.function()}));
-  instance.fields.insert_or_assign("loose", constant(b, ValueType::number()));
-  instance.fields.insert_or_assign("opt", constant(b, ValueType::table(s.fresh)));
-  instance.fields.insert_or_assign("shared_a", constant(b, ValueType::table(s.shared)));
-  instance.fields.insert_or_assign("shared_b", constant(b, ValueType::table(s.shared)));
+  instance.fields.insert_or_assign("loose", testing::constant_field(b, ValueType::number()));
+  instance.fields.insert_or_assign("opt", testing::constant_field(b, ValueType::table(s.fresh)));
+  instance.fields.insert_or_assign("shared_a", testing::constant_field(b, ValueType::table(s.shared)));
+  instance.fields.insert_or_assign("shared_b", testing::constant_field(b, ValueType::table(s.shared)));
   s.instance = b.table(instance);
   model::StringMap<core::ExternalLocation> located;
   located["n"] = core::ExternalLocation{"w.lua", 1, 2, 0, 0, std::nullopt};

@@ -1,4 +1,4 @@
-// Test helper: class declarations and scanned globals made by hand.
+// Test helper: class declarations, scanned globals and fields made by hand.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
+#include "engine/analysis/support/test_store_builder.hpp"
 
 namespace orvane::engine::pre_globals::testing {
 
@@ -61,6 +62,25 @@ inline ExternalGlobal from_file(ExternalGlobal g, std::string path, syntax::Text
   g.decl_start = start;
   g.decl_end = end;
   return g;
+}
+
+// A field valued by a new store expression, with a declared type when given.
+inline analysis::model::FieldInfo valued(analysis::testing::TestStoreBuilder& b, analysis::model::Expr value,
+                                         std::optional<core::ValueType> type = {}) {
+  analysis::model::FieldInfo f;
+  f.value_expr = b.expr(std::move(value));
+  f.ty = std::move(type);
+  return f;
+}
+// A field valued by a constant of `type`.
+inline analysis::model::FieldInfo constant_field(analysis::testing::TestStoreBuilder& b, core::ValueType type) {
+  return valued(b, analysis::model::Expr::Constant{std::move(type)});
+}
+// A field with only a declared type.
+inline analysis::model::FieldInfo typed_field(std::optional<core::ValueType> type) {
+  analysis::model::FieldInfo f;
+  f.ty = std::move(type);
+  return f;
 }
 
 inline FieldValueKind call_value() { return annotations::value_kind::FunctionCall{{"Make"}, {}, {}, {}}; }

@@ -18,14 +18,7 @@ using model::PreResolvedGlobals;
 using testing::run_on_both;
 using testing::StorePair;
 using testing::TestStoreBuilder;
-
-model::FieldInfo field(TestStoreBuilder& b, Expr value, std::optional<ValueType> type = {}, bool weak = false) {
-  model::FieldInfo f;
-  f.value_expr = b.expr(std::move(value));
-  f.ty = std::move(type);
-  f.weak = weak;
-  return f;
-}
+using testing::valued;
 
 Expr constant(ValueType t) { return Expr::Constant{std::move(t)}; }
 
@@ -35,12 +28,12 @@ TEST(TableFields, FindFieldLooksOneLevelIntoParents) {
   grand.fields.insert_or_assign("deep", model::FieldInfo{});
   const TableIndex g = b.table(grand);
   model::TableInfo parent;
-  parent.fields.insert_or_assign("inherited", field(b, constant(ValueType::number())));
-  parent.fields.insert_or_assign("both", field(b, constant(ValueType::number())));
+  parent.fields.insert_or_assign("inherited", valued(b, constant(ValueType::number())));
+  parent.fields.insert_or_assign("both", valued(b, constant(ValueType::number())));
   parent.parents = {g};
   const TableIndex p = b.table(parent);
   model::TableInfo child;
-  child.fields.insert_or_assign("both", field(b, constant(ValueType::string())));
+  child.fields.insert_or_assign("both", valued(b, constant(ValueType::string())));
   child.parents = {p};
   const TableIndex c = b.table(child);
   const PreResolvedGlobals store = b.build_value();
@@ -55,12 +48,12 @@ TEST(TableFields, DeclaredNestedTablesAndPlaceholders) {
   const TableIndex anonymous = b.table();
   const TableIndex cls = b.class_table("Cls");
   model::TableInfo holder;
-  holder.fields.insert_or_assign("anon", field(b, constant(ValueType::table(anonymous))));
-  holder.fields.insert_or_assign("cls", field(b, constant(ValueType::table(cls))));
-  holder.fields.insert_or_assign("fn", field(b, constant(ValueType::function())));
-  holder.fields.insert_or_assign("any", field(b, constant(ValueType::any()), ValueType::any()));
-  holder.fields.insert_or_assign("typed_fn", field(b, constant(ValueType::function()), ValueType::function()));
-  holder.fields.insert_or_assign("called", field(b, Expr::Call{}));
+  holder.fields.insert_or_assign("anon", valued(b, constant(ValueType::table(anonymous))));
+  holder.fields.insert_or_assign("cls", valued(b, constant(ValueType::table(cls))));
+  holder.fields.insert_or_assign("fn", valued(b, constant(ValueType::function())));
+  holder.fields.insert_or_assign("any", valued(b, constant(ValueType::any()), ValueType::any()));
+  holder.fields.insert_or_assign("typed_fn", valued(b, constant(ValueType::function()), ValueType::function()));
+  holder.fields.insert_or_assign("called", valued(b, Expr::Call{}));
   const TableIndex h = b.table(holder);
   model::TableInfo klass;
   klass.fields = b.table_at(h).fields;
@@ -93,17 +86,17 @@ TEST(TableFields, MergingTables) {
   TestStoreBuilder b;
   const FunctionIndex fn = b.function();
   const TableIndex source_db = b.table();
-  b.table_at(source_db).fields.insert_or_assign("x", field(b, constant(ValueType::number())));
+  b.table_at(source_db).fields.insert_or_assign("x", valued(b, constant(ValueType::number())));
   const TableIndex target_db = b.table();
-  b.table_at(target_db).fields.insert_or_assign("y", field(b, constant(ValueType::string())));
+  b.table_at(target_db).fields.insert_or_assign("y", valued(b, constant(ValueType::string())));
   model::TableInfo source;
-  source.fields.insert_or_assign("run", field(b, Expr::FunctionLiteral{fn}));
-  source.fields.insert_or_assign("db", field(b, constant(ValueType::table(source_db))));
-  source.fields.insert_or_assign("new", field(b, constant(ValueType::number())));
+  source.fields.insert_or_assign("run", valued(b, Expr::FunctionLiteral{fn}));
+  source.fields.insert_or_assign("db", valued(b, constant(ValueType::table(source_db))));
+  source.fields.insert_or_assign("new", valued(b, constant(ValueType::number())));
   const TableIndex s = b.table(source);
   model::TableInfo target;
-  target.fields.insert_or_assign("run", field(b, constant(ValueType::function()), ValueType::function()));
-  target.fields.insert_or_assign("db", field(b, constant(ValueType::table(target_db))));
+  target.fields.insert_or_assign("run", valued(b, constant(ValueType::function()), ValueType::function()));
+  target.fields.insert_or_assign("db", valued(b, constant(ValueType::table(target_db))));
   const TableIndex anonymous = b.table(target);
   model::TableInfo named = target;
   named.name = "Named";
@@ -156,11 +149,11 @@ TEST(TableFields, DeclaredTypesNameNestedTables) {
   shape.fields.insert_or_assign("kept", model::FieldInfo{});
   const TableIndex shape_id = b.table(shape);
   const TableIndex value = b.table();
-  b.table_at(value).fields.insert_or_assign("kept", field(b, constant(ValueType::number())));
+  b.table_at(value).fields.insert_or_assign("kept", valued(b, constant(ValueType::number())));
   const TableIndex untyped = b.table();
   model::TableInfo holder;
-  holder.fields.insert_or_assign("v", field(b, constant(ValueType::table(value)), ValueType::any()));
-  holder.fields.insert_or_assign("u", field(b, constant(ValueType::table(untyped)), ValueType::any()));
+  holder.fields.insert_or_assign("v", valued(b, constant(ValueType::table(value)), ValueType::any()));
+  holder.fields.insert_or_assign("u", valued(b, constant(ValueType::table(untyped)), ValueType::any()));
   holder.fields.find("v")->annotation = testing::type("A|B");
   const TableIndex h = b.table(holder);
   const ValueType declared =

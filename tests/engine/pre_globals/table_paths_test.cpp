@@ -18,13 +18,7 @@ using model::PreResolvedGlobals;
 using testing::run_on_both;
 using testing::StorePair;
 using testing::TestStoreBuilder;
-
-model::FieldInfo valued(TestStoreBuilder& b, Expr value, std::optional<ValueType> type = {}) {
-  model::FieldInfo f;
-  f.value_expr = b.expr(std::move(value));
-  f.ty = std::move(type);
-  return f;
-}
+using testing::valued;
 
 TEST(TablePaths, WalksCreateCacheAndForkTables) {
   TestStoreBuilder b;

@@ -20,10 +20,7 @@ using core::ValueType;
 namespace {
 
 std::optional<TableIndex> class_of(const StoreBuildView& view, std::string_view name) {
-  if (view.classes.empty()) return std::nullopt;
-  auto it = view.classes.find(name);
-  if (it == view.classes.end()) return std::nullopt;
-  return it->second;
+  return table_named(view.classes, name);
 }
 
 std::vector<annotations::GenericDecl> unconstrained(const std::vector<std::string>& names) {

@@ -7,20 +7,13 @@ namespace orvane::engine::pre_globals::shared {
 
 namespace {
 
-std::optional<TableIndex> find_named(const NamedTables& map, std::string_view name) {
-  if (map.empty()) return std::nullopt;
-  auto it = map.find(name);
-  if (it == map.end()) return std::nullopt;
-  return it->second;
-}
-
 std::optional<TableIndex> root_of(const GlobalStoreView& view, std::string_view name) {
   if (name == "__addon_ns__") return view.addon_table;
   if (view.stub_file_scope_symbols && !view.stub_file_scope_symbols->empty() &&
       view.stub_file_scope_symbols->contains(model::SymbolNameRef::name(name)))
     return std::nullopt;
-  if (std::optional<TableIndex> named = find_named(view.named_tables, name)) return named;
-  return find_named(view.fallback_named_tables, name);
+  if (std::optional<TableIndex> named = table_named(view.named_tables, name)) return named;
+  return table_named(view.fallback_named_tables, name);
 }
 
 }  // namespace
