@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/analysis/lowering_forms.hpp"
+#include "engine/analysis/model/generic_instance.hpp"
 #include "engine/annotations/declaration_merge.hpp"
 #include "engine/annotations/type_queries.hpp"
 #include "engine/annotations/value_type_conversion.hpp"
@@ -68,18 +69,8 @@ ValueType lower_array(AnalysisContext& ctx, const AnnotationType& element, Gener
 
 // A table that derives from the generic class X with the instantiated key and value types.
 TableIndex append_instance(AnalysisContext& ctx, GenericInstance instance) {
-  const TableInfo& generic = ctx.table(instance.class_id);
-  TableInfo table;
-  table.base = instance.class_id;
-  table.parents.reserve(generic.parents.size() + 1);
-  table.parents.push_back(instance.class_id);
-  table.parents.insert(table.parents.end(), generic.parents.begin(), generic.parents.end());
-  table.name = generic.name;
-  table.generic_params = generic.generic_params;
-  table.field_visibility = generic.field_visibility;
-  table.is_array_type = instance.value_type.has_value();
-  table.key_type = std::move(instance.key_type);
-  table.value_type = std::move(instance.value_type);
+  TableInfo table = model::generic_instance_table(ctx.table(instance.class_id), instance.class_id,
+                                                  std::move(instance.key_type), std::move(instance.value_type));
   return append_table(ctx, std::move(table));
 }
 

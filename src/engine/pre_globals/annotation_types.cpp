@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/analysis/model/generic_instance.hpp"
 #include "engine/annotations/type_queries.hpp"
 #include "engine/annotations/value_type_conversion.hpp"
 #include "engine/pre_globals/fun_type_functions.hpp"
@@ -97,18 +98,8 @@ std::optional<ValueType> convert_table_literal(const ty::TableLiteral& literal, 
 
 std::optional<ValueType> convert_generic_instance(const GenericClassShape& shape, StoreBuildView& view) {
   if (!shape.key && !shape.value) return ValueType::table(shape.class_table);
-  const model::TableInfo& cls = table_at(view.tables, shape.class_table);
-  model::TableInfo instance;
-  instance.name = cls.name;
-  instance.generic_params = cls.generic_params;
-  instance.parents.reserve(cls.parents.size() + 1);
-  instance.parents.push_back(shape.class_table);
-  instance.parents.insert(instance.parents.end(), cls.parents.begin(), cls.parents.end());
-  instance.base = shape.class_table;
-  instance.field_visibility = cls.field_visibility;
-  instance.key_type = shape.key;
-  instance.value_type = shape.value;
-  instance.is_array_type = shape.value.has_value();
+  model::TableInfo instance =
+      model::generic_instance_table(table_at(view.tables, shape.class_table), shape.class_table, shape.key, shape.value);
   return ValueType::table(push_table(view.tables, std::move(instance)));
 }
 
