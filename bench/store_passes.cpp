@@ -258,10 +258,21 @@ void BM_ResolveAnnotationType(benchmark::State& state, const char* text) {
   bag.generic_kv_annotations = analysis::model::KeyValueAnnotations{annotations::parse_annotation_type("string"),
                                                                      annotations::parse_annotation_type("T")};
   b.class_table("Bag", std::move(bag));
-  PreResolvedGlobals store = b.build_value();
+  const PreResolvedGlobals base = b.build_value();
+  PreResolvedGlobals store = base;
   const AnnotationType type = annotations::parse_annotation_type(text);
   pre_globals::StoreBuildView view = pre_globals::StoreBuildView::of(store);
-  for (auto _ : state) benchmark::DoNotOptimize(pre_globals::resolve_annotation_type(type, {}, view));
+  // The store goes back to its base now and then, so what the conversions append does not
+  // pile up into a store far larger than any build makes.
+  std::size_t runs = 0;
+  for (auto _ : state) {
+    if (++runs % 1024 == 0) {
+      state.PauseTiming();
+      store = base;
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(pre_globals::resolve_annotation_type(type, {}, view));
+  }
 }
 BENCHMARK_CAPTURE(BM_ResolveAnnotationType, class_name, "Item");
 BENCHMARK_CAPTURE(BM_ResolveAnnotationType, five_member_union, "Item | string | number | nil | boolean");
