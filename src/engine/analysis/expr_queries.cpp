@@ -158,10 +158,6 @@ std::optional<TableIndex> name_table_id(const AnalysisData& data, std::string_vi
   return version.resolved ? version.resolved->table_index() : std::nullopt;
 }
 
-std::optional<TableIndex> name_table_id_in_file(const AnalysisData&, std::string_view, ScopeIndex, bool) {
-  platform::invariant_stop("name_table_id_in_file is not built yet");
-}
-
 std::optional<TableIndex> enclosing_method_owner_table(const AnalysisData& data, const syntax::SyntaxNode& node) {
   using syntax::SyntaxKind;
   for (auto ancestor = node.parent(); ancestor; ancestor = ancestor->parent()) {

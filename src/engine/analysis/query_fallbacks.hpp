@@ -92,13 +92,15 @@ void for_each_field_of_two(const AnalysisData& data, TableIndex first, TableInde
   for (const auto& [name, field] : data.table(second).fields) fn(std::string_view(name), field);
 }
 
-// Every expression gives the reference path; `path_of(expr, depth)` computes one,
-// and a step past depth 32 gives none.
+// Every expression gives the reference path; `path_of(expr, depth)` computes one
+// a step below `depth`, and a step past depth 32 gives none.
 inline constexpr std::uint32_t MAX_PATH_DEPTH = 32;
 template <class PathOf>
-bool exprs_share_access_path(std::span<const ExprId> exprs, const AccessPathRecord& reference, PathOf&& path_of) {
+bool exprs_share_access_path(std::span<const ExprId> exprs, const AccessPathRecord& reference, std::uint32_t depth,
+                             PathOf&& path_of) {
+  if (depth + 1 > MAX_PATH_DEPTH) return exprs.empty();
   for (ExprId e : exprs) {
-    const std::optional<AccessPathRecord> path = path_of(e, std::uint32_t{1});
+    const std::optional<AccessPathRecord> path = path_of(e, depth + 1);
     if (!path || *path != reference) return false;
   }
   return true;

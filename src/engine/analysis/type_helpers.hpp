@@ -26,6 +26,9 @@ bool is_function_only_type(const core::ValueType& type);
 // No name, no own fields, no value or key type, no base, no parents, no call signature.
 bool is_bare(const TableInfo& table);
 
+// Any, or a union or intersection with a member that contains Any.
+bool is_anyish(const core::ValueType& type);
+
 // True when the type is unconstrained: Any, Nil, a Table without id, a Table whose
 // record carries nothing, a Union of such, or an Intersection with a member containing Any.
 bool type_tables(const AnalysisData& data, const core::ValueType& type);

@@ -15,6 +15,10 @@ namespace orvane::engine::analysis {
 bool type_has_free_type_variable(const AnalysisData& data, const core::ValueType& type,
                                  IdSet<TableIndex>& visited, std::span<const std::string> bound);
 
+// Some own field of the table has a declared type with a free type variable.
+bool fields_have_free_type_variable(const AnalysisData& data, TableIndex table, IdSet<TableIndex>& visited,
+                                    std::span<const std::string> bound);
+
 // Any type variable: in unions, a table's key and value types, a function's return
 // annotations, parameter types and overloads.
 bool type_contains_type_variable(const AnalysisData& data, const core::ValueType& type);

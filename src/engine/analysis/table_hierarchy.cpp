@@ -1,0 +1,192 @@
+// Walks over the parent relation of tables.
+#include "engine/analysis/table_hierarchy.hpp"
+
+#include <algorithm>
+
+#include "engine/analysis/type_helpers.hpp"
+#include "platform/grow_stack.hpp"
+
+namespace orvane::engine::analysis {
+
+using core::ValueType;
+
+namespace {
+
+bool is_dunder(std::string_view name) { return name.size() >= 2 && name[0] == '_' && name[1] == '_'; }
+
+}  // namespace
+
+bool same_class(const AnalysisData& data, TableIndex a, TableIndex b) {
+  if (a == b) return true;
+  const std::optional<std::string>& na = data.table(a).name;
+  if (!na) return false;
+  const std::optional<std::string>& nb = data.table(b).name;
+  return nb && *na == *nb;
+}
+
+bool table_inherits_from(const AnalysisData& data, TableIndex a, TableIndex b, IdSet<TableIndex>& visited) {
+  if (same_class(data, a, b)) return true;
+  if (!visited.insert(a).second) return false;
+  for (TableIndex parent : data.table(a).parents) {
+    if (platform::grow_stack([&] { return table_inherits_from(data, parent, b, visited); })) return true;
+  }
+  return false;
+}
+
+bool is_subclass_of(const AnalysisData& data, TableIndex a, TableIndex b) {
+  IdSet<TableIndex> visited;
+  return table_inherits_from(data, a, b, visited);
+}
+
+std::vector<TableIndex> ancestor_tables(const AnalysisData& data, TableIndex table) {
+  std::vector<TableIndex> out;
+  std::vector<TableIndex> stack{table};
+  IdSet<TableIndex> visited;
+  while (!stack.empty()) {
+    const TableIndex id = stack.back();
+    stack.pop_back();
+    if (!visited.insert(id).second) continue;
+    out.push_back(id);
+    const TableInfo& info = data.table(id);
+    stack.insert(stack.end(), info.parents.begin(), info.parents.end());
+    if (info.extends) stack.push_back(*info.extends);
+  }
+  return out;
+}
+
+std::optional<std::uint8_t> field_visibility_in_hierarchy(const AnalysisData& data, TableIndex table,
+                                                          std::string_view name, IdSet<TableIndex>& visited) {
+  if (!visited.insert(table).second) return std::nullopt;
+  const TableInfo& info = data.table(table);
+  if (!info.field_visibility.empty()) {
+    if (const std::uint8_t* v = info.field_visibility.find(name)) return *v;
+  }
+  for (TableIndex parent : info.parents) {
+    const std::optional<std::uint8_t> found =
+        platform::grow_stack([&] { return field_visibility_in_hierarchy(data, parent, name, visited); });
+    if (found) return found;
+  }
+  return std::nullopt;
+}
+
+std::uint8_t hover_field_type_of(const AnalysisData& data, TableIndex table, std::string_view name) {
+  IdSet<TableIndex> visited;
+  return field_visibility_in_hierarchy(data, table, name, visited).value_or(NO_MEMBER_MARK);
+}
+
+bool nav_field_type_of(const AnalysisData& data, TableIndex table, std::string_view name) {
+  return hover_field_type_of(data, table, name) != NO_MEMBER_MARK;
+}
+
+namespace {
+
+// Depth first over parents (the last parent taken next), each table once, until
+// `hit` holds for a table.
+template <class Hit>
+bool any_in_hierarchy(const AnalysisData& data, TableIndex table, Hit&& hit) {
+  std::vector<TableIndex> stack{table};
+  IdSet<TableIndex> visited;
+  while (!stack.empty()) {
+    const TableIndex id = stack.back();
+    stack.pop_back();
+    if (!visited.insert(id).second) continue;
+    const TableInfo& info = data.table(id);
+    if (hit(id, info)) return true;
+    stack.insert(stack.end(), info.parents.begin(), info.parents.end());
+  }
+  return false;
+}
+
+}  // namespace
+
+bool has_field_in_hierarchy(const AnalysisData& data, TableIndex table, std::string_view name) {
+  return any_in_hierarchy(data, table, [&](TableIndex, const TableInfo& info) {
+    return info.fields.contains(name) || (info.extends && data.table(*info.extends).fields.contains(name));
+  });
+}
+
+bool inject_field_check(const AnalysisData& data, TableIndex table, std::string_view name) {
+  auto typed = [&](const TableInfo& info) {
+    const FieldInfo* f = info.fields.find(name);
+    return f && f->ty;
+  };
+  return any_in_hierarchy(data, table, [&](TableIndex, const TableInfo& info) {
+    return typed(info) || (info.extends && typed(data.table(*info.extends)));
+  });
+}
+
+bool access_allowed(const AnalysisData& data, std::uint8_t visibility, TableIndex member_table,
+                    std::span<const std::optional<TableIndex>> accessors) {
+  if (visibility == VISIBILITY_PUBLIC) return true;
+  for (const std::optional<TableIndex>& accessor : accessors) {
+    if (!accessor) continue;
+    if (visibility == VISIBILITY_PRIVATE && same_class(data, *accessor, member_table)) return true;
+    if (visibility == VISIBILITY_PROTECTED) {
+      if (*accessor == member_table) return true;
+      IdSet<TableIndex> visited;
+      if (table_inherits_from(data, *accessor, member_table, visited)) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> class_field_names(const AnalysisData& data, TableIndex table) {
+  std::vector<std::string> names;
+  auto gather = [&](const FieldMap& fields) {
+    for (const auto& [name, field] : fields)
+      if (!is_dunder(name)) names.push_back(name);
+  };
+  any_in_hierarchy(data, table, [&](TableIndex id, const TableInfo& info) {
+    gather(info.fields);
+    // The fields this file added to a shared table count too.
+    if (!data.field_overlay.empty()) {
+      if (auto it = data.field_overlay.find(id); it != data.field_overlay.end()) gather(it->second);
+    }
+    return false;
+  });
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+std::optional<ValueType> value_type_with_parent_fallback(const AnalysisData& data, TableIndex table) {
+  const TableInfo& info = data.table(table);
+  if (info.value_type) return info.value_type;
+  for (TableIndex parent : info.parents) {
+    const TableInfo& p = data.table(parent);
+    if (p.value_type) return p.value_type;
+  }
+  return std::nullopt;
+}
+
+void collect_typed_fields(const AnalysisData& data, ResolvedTypes resolved, TableIndex table,
+                          std::vector<TypedField>& out, IdSet<TableIndex>& visited) {
+  if (!visited.insert(table).second) return;
+  const TableInfo& info = data.table(table);
+  for (TableIndex parent : info.parents) {
+    platform::grow_stack([&] { collect_typed_fields(data, resolved, parent, out, visited); });
+  }
+  if (info.extends) {
+    platform::grow_stack([&] { collect_typed_fields(data, resolved, *info.extends, out, visited); });
+  }
+  for (const auto& [name, field] : info.fields) {
+    if (is_dunder(name)) continue;
+    std::optional<ValueType> type = field_type(data, resolved, field);
+    if (!type) continue;
+    std::erase_if(out, [&](const TypedField& f) { return f.name == name; });
+    out.push_back(TypedField{name, std::move(*type), field.optional});
+  }
+}
+
+std::vector<TypedField> collect_table_fields(const AnalysisData& data, ResolvedTypes resolved, TableIndex table) {
+  std::vector<TypedField> out;
+  IdSet<TableIndex> visited;
+  collect_typed_fields(data, resolved, table, out, visited);
+  return out;
+}
+
+std::vector<TypedField> class_typed_fields(const AnalysisData& data, TableIndex table) {
+  return collect_table_fields(data, data.expr_type_memo, table);
+}
+
+}  // namespace orvane::engine::analysis
