@@ -1,0 +1,38 @@
+// Test helper: field and table records written in one line.
+#pragma once
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/value_type.hpp"
+#include "engine/analysis/model/table_info.hpp"
+
+namespace orvane::engine::analysis::testing {
+
+using namespace model;
+
+inline FieldInfo field_of(ExprId value, std::optional<core::ValueType> type = std::nullopt) {
+  FieldInfo f;
+  f.value_expr = value;
+  f.ty = std::move(type);
+  return f;
+}
+
+struct TableSpec {
+  std::optional<std::string> name;
+  std::vector<std::pair<std::string, FieldInfo>> fields;
+  std::vector<TableIndex> parents;
+};
+
+inline TableInfo table_of(TableSpec spec) {
+  TableInfo t;
+  t.name = std::move(spec.name);
+  for (auto& [name, field] : spec.fields) t.fields.insert_or_assign(name, std::move(field));
+  t.parents = std::move(spec.parents);
+  return t;
+}
+
+}  // namespace orvane::engine::analysis::testing

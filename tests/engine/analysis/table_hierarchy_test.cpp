@@ -1,0 +1,177 @@
+// Walks over the parent relation: identity and inheritance, ancestors, member
+// marks, hierarchy field tests, typed-field collection. Parent cycles end.
+#include <gtest/gtest.h>
+
+#include "engine/analysis/support/context_builder.hpp"
+#include "engine/analysis/support/printers.hpp"
+#include "engine/analysis/support/table_fixtures.hpp"
+#include "engine/analysis/table_hierarchy.hpp"
+
+namespace orvane::engine::analysis {
+namespace {
+
+using core::ValueType;
+using testing::ContextBuilder;
+using testing::field_of;
+using testing::table_of;
+
+// A -> B -> C -> A (a cycle), D -> B, and a diamond E -> {F, G} -> H.
+struct Hierarchy {
+  ContextBuilder b;
+  ExprId v = b.constant(ValueType::number());
+  TableIndex a = b.table(table_of({"A"}));
+  TableIndex bb = b.table(table_of({"B"}));
+  TableIndex c = b.table(table_of({"C"}));
+  TableIndex d = b.table(table_of({"D"}));
+  TableIndex e = b.table(table_of({"E"}));
+  TableIndex f = b.table(table_of({"F"}));
+  TableIndex g = b.table(table_of({"G"}));
+  TableIndex h = b.table(table_of({"H"}));
+  Hierarchy() {
+    b.ctx().table_mut(a).parents = {bb};
+    b.ctx().table_mut(bb).parents = {c};
+    b.ctx().table_mut(c).parents = {a};
+    b.ctx().table_mut(d).parents = {bb};
+    b.ctx().table_mut(e).parents = {f, g};
+    b.ctx().table_mut(f).parents = {h};
+    b.ctx().table_mut(g).parents = {h};
+  }
+  const AnalysisData& data() { return b.ctx(); }
+};
+
+TEST(Hierarchy, InheritanceFollowsParentsAndEndsOnCycles) {
+  Hierarchy t;
+  struct Case {
+    TableIndex from;
+    TableIndex to;
+    bool inherits;
+  };
+  for (const Case& c : std::vector<Case>{{t.a, t.c, true},
+                                         {t.c, t.bb, true},
+                                         {t.d, t.a, true},
+                                         {t.a, t.d, false},
+                                         {t.e, t.h, true},
+                                         {t.h, t.e, false}}) {
+    EXPECT_EQ(is_subclass_of(t.data(), c.from, c.to), c.inherits);
+  }
+  // Two tables carrying one class name are the same class.
+  const TableIndex twin = t.b.table(table_of({"H"}));
+  EXPECT_TRUE(same_class(t.data(), twin, t.h));
+  EXPECT_TRUE(is_subclass_of(t.data(), t.e, twin));
+  EXPECT_FALSE(same_class(t.data(), t.b.table(), t.b.table()));
+}
+
+TEST(Hierarchy, AncestorsListEachTableOnceWithExtendsFirst) {
+  Hierarchy t;
+  EXPECT_EQ(ancestor_tables(t.data(), t.e), (std::vector<TableIndex>{t.e, t.g, t.h, t.f}));
+  EXPECT_EQ(ancestor_tables(t.data(), t.a), (std::vector<TableIndex>{t.a, t.bb, t.c}));
+  t.b.ctx().table_mut(t.e).extends = t.d;
+  EXPECT_EQ(ancestor_tables(t.data(), t.e).at(1), t.d);
+}
+
+TEST(Hierarchy, MemberMarksFromTheFirstTableThatHasOne) {
+  Hierarchy t;
+  t.b.ctx().table_mut(t.h).field_visibility.insert_or_assign("secret", VISIBILITY_PRIVATE);
+  t.b.ctx().table_mut(t.g).field_visibility.insert_or_assign("secret", VISIBILITY_PROTECTED);
+  t.b.ctx().table_mut(t.c).field_visibility.insert_or_assign("m", VISIBILITY_PUBLIC);
+  EXPECT_EQ(hover_field_type_of(t.data(), t.e, "secret"), VISIBILITY_PRIVATE);  // F then H before G
+  EXPECT_EQ(hover_field_type_of(t.data(), t.g, "secret"), VISIBILITY_PROTECTED);
+  EXPECT_EQ(hover_field_type_of(t.data(), t.a, "m"), VISIBILITY_PUBLIC);
+  EXPECT_EQ(hover_field_type_of(t.data(), t.a, "none"), NO_MEMBER_MARK);
+  EXPECT_FALSE(nav_field_type_of(t.data(), t.a, "none"));
+  EXPECT_TRUE(nav_field_type_of(t.data(), t.d, "m"));
+}
+
+TEST(Hierarchy, FieldTestsOverTheHierarchy) {
+  Hierarchy t;
+  const TableIndex fallback_parent = t.b.table(table_of({std::nullopt, {{"beyond", field_of(t.v)}}}));
+  const TableIndex fallback = t.b.table(table_of({std::nullopt, {{"extra", field_of(t.v, ValueType::number())}},
+                                                  {fallback_parent}}));
+  t.b.ctx().table_mut(t.h).extends = fallback;
+  t.b.ctx().table_mut(t.c).fields.insert_or_assign("typed", field_of(t.v, ValueType::string()));
+  t.b.ctx().table_mut(t.c).fields.insert_or_assign("untyped", field_of(t.v));
+  EXPECT_FALSE(has_field_in_hierarchy(t.data(), t.a, "missing"));
+  EXPECT_TRUE(has_field_in_hierarchy(t.data(), t.d, "untyped"));
+  EXPECT_TRUE(has_field_in_hierarchy(t.data(), t.e, "extra"));
+  EXPECT_FALSE(has_field_in_hierarchy(t.data(), t.e, "beyond"));
+  EXPECT_TRUE(inject_field_check(t.data(), t.a, "typed"));
+  EXPECT_FALSE(inject_field_check(t.data(), t.a, "untyped"));
+  EXPECT_FALSE(inject_field_check(t.data(), t.a, "missing"));
+  EXPECT_TRUE(inject_field_check(t.data(), t.e, "extra"));
+}
+
+TEST(Hierarchy, AccessByVisibility) {
+  Hierarchy t;
+  const TableIndex member = t.h;
+  const TableIndex same_name = t.b.table(table_of({"H"}));
+  struct Case {
+    std::uint8_t visibility;
+    std::vector<std::optional<TableIndex>> from;
+    bool allowed;
+  };
+  for (const Case& c : std::vector<Case>{{VISIBILITY_PUBLIC, {}, true},
+                                         {VISIBILITY_PRIVATE, {same_name}, true},
+                                         {VISIBILITY_PRIVATE, {t.e}, false},
+                                         {VISIBILITY_PRIVATE, {}, false},
+                                         {VISIBILITY_PROTECTED, {t.e}, true},
+                                         {VISIBILITY_PROTECTED, {std::nullopt, member}, true},
+                                         {VISIBILITY_PROTECTED, {t.a}, false},
+                                         {VISIBILITY_PROTECTED, {std::nullopt}, false}}) {
+    EXPECT_EQ(access_allowed(t.data(), c.visibility, member, c.from), c.allowed) << int(c.visibility);
+  }
+}
+
+TEST(Hierarchy, ClassFieldNamesAreSortedOnceWithoutMetaNames) {
+  ContextBuilder b;
+  const ExprId v = b.constant(ValueType::number());
+  const TableIndex parent = b.table(table_of({"P", {{"__index", field_of(v)}, {"name", field_of(v)}}}));
+  const TableIndex cls = b.table(table_of({"C", {{"name", field_of(v)}, {"_x", field_of(v)}, {"_", field_of(v)}}, {parent}}));
+  b.ctx().table_mut(parent).parents = {cls};
+  EXPECT_EQ(class_field_names(b.ctx(), cls), (std::vector<std::string>{"_", "_x", "name"}));
+}
+
+TEST(Hierarchy, TypedFieldsParentsFirstLaterDefinitionsLast) {
+  ContextBuilder b;
+  const ExprId n = b.constant(ValueType::number());
+  const ExprId untyped = b.ref(b.local("u", b.root()), 0);
+  const auto [inner, ctor] = b.table_expr();
+  const FunctionIndex fn = b.function();
+  const ExprId literal = b.expr(Expr::FunctionLiteral{fn});
+  FieldInfo maybe = field_of(n);
+  maybe.optional = true;
+  const TableIndex grand = b.table(table_of({"G", {{"shared", field_of(n)}, {"__call", field_of(n)}}}));
+  const TableIndex extended = b.table(table_of({std::nullopt, {{"ext", field_of(ctor)}}}));
+  const TableIndex parent = b.table(table_of({"P", {{"p", maybe}}, {grand}}));
+  b.ctx().table_mut(parent).extends = extended;
+  const TableIndex cls = b.table(table_of({"C", {{"shared", field_of(literal)},
+                                                 {"skipped", field_of(untyped)},
+                                                 {"_one", field_of(n, ValueType::string())}},
+                                          {parent}}));
+  b.ctx().table_mut(grand).parents = {cls};  // a cycle back to the class
+  const std::vector<TypedField> fields = collect_table_fields(b.ctx(), {}, cls);
+  // The grandparent's "shared", the parent's extends table, the parent's own field,
+  // then the class's own fields ("shared" replaces the inherited one and moves last).
+  const std::vector<TypedField> expected = {{"ext", ValueType::table(inner), false},
+                                            {"p", ValueType::number(), true},
+                                            {"shared", ValueType::function(fn), false},
+                                            {"_one", ValueType::string(), false}};
+  EXPECT_EQ(fields, expected);
+  // The resolved type of an untyped value counts when it is known.
+  std::vector<std::optional<ValueType>> resolved(untyped.value() + 1);
+  resolved[untyped.value()] = ValueType::boolean();
+  EXPECT_EQ(collect_table_fields(b.ctx(), resolved, cls).at(3).name, "skipped");
+}
+
+TEST(Hierarchy, ValueTypeFromTheTableOrItsFirstParentWithOne) {
+  ContextBuilder b;
+  TableInfo with_value;
+  with_value.value_type = ValueType::string();
+  const TableIndex none = b.table();
+  const TableIndex valued = b.table(with_value);
+  const TableIndex cls = b.table(table_of({"C", {}, {none, valued}}));
+  EXPECT_EQ(value_type_with_parent_fallback(b.ctx(), cls), ValueType::string());
+  EXPECT_EQ(value_type_with_parent_fallback(b.ctx(), none), std::nullopt);
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis
