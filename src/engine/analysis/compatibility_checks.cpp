@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/analysis/chain_guard.hpp"
 #include "engine/analysis/field_mismatches.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/analysis/type_relation.hpp"
@@ -151,7 +152,8 @@ std::vector<ValueType> expr_declared_types(const AnalysisData& data, ExprId expr
     return it == candidates.end() ? nullptr : &it->second;
   };
   ExprId e = expr;
-  while (true) {
+  ChainGuard seen;
+  while (seen.visit(e)) {
     if (const std::vector<ValueType>* types = recorded(e)) return *types;
     const Expr& x = data.expr(e);
     if (const auto* ref = x.as<Expr::SymbolRef>()) {
@@ -176,6 +178,7 @@ std::vector<ValueType> expr_declared_types(const AnalysisData& data, ExprId expr
       return {};
     }
   }
+  return {};
 }
 
 }  // namespace orvane::engine::analysis

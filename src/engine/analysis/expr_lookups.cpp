@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/path_key.hpp"
+#include "engine/analysis/chain_guard.hpp"
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/names.hpp"
@@ -38,9 +39,12 @@ std::optional<ExprId> view_inner(const Expr& e) {
 
 }  // namespace
 
-void expr_root(const AnalysisData& data, ExprId expr, std::vector<ExprId>& out) {
+namespace {
+
+void gather_roots(const AnalysisData& data, ExprId expr, std::vector<ExprId>& out, ChainGuard& seen) {
   ExprId e = expr;
-  while (true) {
+  // Expressions rewritten in place may loop back: each is expanded once.
+  while (seen.visit(e)) {
     const Expr& x = data.expr(e);
     if (const auto* same = x.as<Expr::SameAs>()) {
       out.push_back(same->inner);
@@ -49,13 +53,20 @@ void expr_root(const AnalysisData& data, ExprId expr, std::vector<ExprId>& out) 
       const ExprId lhs = b->lhs;
       const ExprId rhs = b->rhs;
       out.push_back(lhs);
-      platform::grow_stack([&] { expr_root(data, lhs, out); });
+      platform::grow_stack([&] { gather_roots(data, lhs, out, seen); });
       out.push_back(rhs);
       e = rhs;
     } else {
       return;
     }
   }
+}
+
+}  // namespace
+
+void expr_root(const AnalysisData& data, ExprId expr, std::vector<ExprId>& out) {
+  ChainGuard seen;
+  gather_roots(data, expr, out, seen);
 }
 
 std::optional<ExprId> expr_source_call(const AnalysisData& data, ExprId expr) {

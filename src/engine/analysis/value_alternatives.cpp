@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/analysis/chain_guard.hpp"
 #include "engine/analysis/expr_lookups.hpp"
 #include "engine/analysis/type_helpers.hpp"
 #include "platform/grow_stack.hpp"
@@ -51,7 +52,10 @@ class DisplayTypes final : public LeafTypes {
   const DisplayState* state_;
 };
 
-void walk(const AnalysisData& data, ExprId expr, const LeafTypes& leaves, std::vector<ExprId>& out) {
+void walk(const AnalysisData& data, ExprId expr, const LeafTypes& leaves, std::vector<ExprId>& out,
+          ChainGuard& seen) {
+  // Expressions rewritten in place may loop back: each is walked once.
+  if (!seen.visit(expr)) return;
   const IdSet<ExprId>& transparent = data.transparent_exprs;
   if (!transparent.empty() && transparent.contains(expr)) return;
   if (std::optional<ValueType> type = leaves.type_of(expr); type && !is_anyish(*type)) {
@@ -63,13 +67,18 @@ void walk(const AnalysisData& data, ExprId expr, const LeafTypes& leaves, std::v
       return;
     }
   }
-  auto next = [&](ExprId e) { platform::grow_stack([&] { walk(data, e, leaves, out); }); };
+  auto next = [&](ExprId e) { platform::grow_stack([&] { walk(data, e, leaves, out, seen); }); };
   const Expr& x = data.expr(expr);
   if (const auto* b = x.as<Expr::Binary>()) {
     if (b->op != OperatorCode::Or) return;
     ExprId left = b->lhs;
     const ExprId right = b->rhs;
-    while (const auto* same = data.expr(left).as<Expr::SameAs>()) left = same->inner;
+    ChainGuard unwrapped;
+    while (unwrapped.visit(left)) {
+      const auto* same = data.expr(left).as<Expr::SameAs>();
+      if (!same) break;
+      left = same->inner;
+    }
     // `cond and a or b`: the value comes from a or b, never from cond.
     if (const auto* both = data.expr(left).as<Expr::Binary>(); both && both->op == OperatorCode::And) left = both->rhs;
     next(left);
@@ -81,13 +90,17 @@ void walk(const AnalysisData& data, ExprId expr, const LeafTypes& leaves, std::v
 
 std::vector<ExprId> one(const AnalysisData& data, ExprId expr, const LeafTypes& leaves) {
   std::vector<ExprId> out;
-  walk(data, expr, leaves, out);
+  ChainGuard seen;
+  walk(data, expr, leaves, out, seen);
   return out;
 }
 
 std::vector<ExprId> each(const AnalysisData& data, std::span<const ExprId> exprs, const LeafTypes& leaves) {
   std::vector<ExprId> out;
-  for (ExprId e : exprs) walk(data, e, leaves, out);
+  for (ExprId e : exprs) {
+    ChainGuard seen;
+    walk(data, e, leaves, out, seen);
+  }
   return out;
 }
 
