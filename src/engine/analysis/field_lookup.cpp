@@ -5,6 +5,7 @@
 #include "engine/analysis/expr_lookups.hpp"
 #include "engine/analysis/text_forms.hpp"
 #include "engine/analysis/type_helpers.hpp"
+#include "engine/analysis/visit_set.hpp"
 
 namespace orvane::engine::analysis {
 
@@ -68,6 +69,20 @@ const FieldInfo* counterpart_field(const AnalysisData& data, TableIndex class_ta
   return f;
 }
 
+// The own lookup at each base after `table`; a chain that loops ends.
+template <class Visited>
+const FieldInfo* base_chain_field(const AnalysisData& data, TableIndex table, std::string_view name,
+                                  Visited& visited) {
+  TableIndex current = table;
+  while (first_visit(visited, current)) {
+    const std::optional<TableIndex> base = data.table(current).base;
+    if (!base) return nullptr;
+    if (const FieldInfo* f = find_own_field(data, *base, name)) return f;
+    current = *base;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const FieldInfo* find_own_field(const AnalysisData& data, TableIndex table, std::string_view name) {
@@ -80,8 +95,8 @@ const FieldInfo* find_own_field(const AnalysisData& data, TableIndex table, std:
 const FieldInfo* find_field(const AnalysisData& data, TableIndex table, std::string_view name) {
   if (const FieldInfo* f = find_own_field(data, table, name)) return f;
   if (data.table(table).base) {
-    IdSet<TableIndex> visited;
-    if (const FieldInfo* f = find_field_in_base_chain(data, table, name, visited)) return f;
+    VisitSet<TableIndex> visited;
+    if (const FieldInfo* f = base_chain_field(data, table, name, visited)) return f;
   }
   if (!table.is_global() && !data.stub_copy_of.empty()) {
     auto it = data.stub_copy_of.find(table);
@@ -99,14 +114,7 @@ const FieldInfo* find_field(const AnalysisData& data, TableIndex table, std::str
 
 const FieldInfo* find_field_in_base_chain(const AnalysisData& data, TableIndex table, std::string_view name,
                                           IdSet<TableIndex>& visited) {
-  TableIndex current = table;
-  while (visited.insert(current).second) {
-    const std::optional<TableIndex> base = data.table(current).base;
-    if (!base) return nullptr;
-    if (const FieldInfo* f = find_own_field(data, *base, name)) return f;
-    current = *base;
-  }
-  return nullptr;
+  return base_chain_field(data, table, name, visited);
 }
 
 const FieldInfo* overlay_field(const AnalysisData& data, TableIndex table, std::string_view name) {

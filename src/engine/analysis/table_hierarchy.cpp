@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/analysis/type_helpers.hpp"
+#include "engine/analysis/visit_set.hpp"
 #include "platform/grow_stack.hpp"
 
 namespace orvane::engine::analysis {
@@ -24,18 +25,27 @@ bool same_class(const AnalysisData& data, TableIndex a, TableIndex b) {
   return nb && *na == *nb;
 }
 
-bool table_inherits_from(const AnalysisData& data, TableIndex a, TableIndex b, IdSet<TableIndex>& visited) {
+namespace {
+
+template <class Visited>
+bool inherits(const AnalysisData& data, TableIndex a, TableIndex b, Visited& visited) {
   if (same_class(data, a, b)) return true;
-  if (!visited.insert(a).second) return false;
+  if (!first_visit(visited, a)) return false;
   for (TableIndex parent : data.table(a).parents) {
-    if (platform::grow_stack([&] { return table_inherits_from(data, parent, b, visited); })) return true;
+    if (platform::grow_stack([&] { return inherits(data, parent, b, visited); })) return true;
   }
   return false;
 }
 
+}  // namespace
+
+bool table_inherits_from(const AnalysisData& data, TableIndex a, TableIndex b, IdSet<TableIndex>& visited) {
+  return inherits(data, a, b, visited);
+}
+
 bool is_subclass_of(const AnalysisData& data, TableIndex a, TableIndex b) {
-  IdSet<TableIndex> visited;
-  return table_inherits_from(data, a, b, visited);
+  VisitSet<TableIndex> visited;
+  return inherits(data, a, b, visited);
 }
 
 std::vector<TableIndex> ancestor_tables(const AnalysisData& data, TableIndex table) {
@@ -122,9 +132,7 @@ bool access_allowed(const AnalysisData& data, std::uint8_t visibility, TableInde
     if (!accessor) continue;
     if (visibility == VISIBILITY_PRIVATE && same_class(data, *accessor, member_table)) return true;
     if (visibility == VISIBILITY_PROTECTED) {
-      if (*accessor == member_table) return true;
-      IdSet<TableIndex> visited;
-      if (table_inherits_from(data, *accessor, member_table, visited)) return true;
+      if (*accessor == member_table || is_subclass_of(data, *accessor, member_table)) return true;
     }
   }
   return false;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/analysis/candidate_tables.hpp"
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/analysis/table_operations.hpp"
@@ -73,26 +72,57 @@ ValueType dedup_union_tables(const AnalysisData& data, ValueType type) {
   return ValueType::union_of(std::move(out));
 }
 
+namespace {
+
+// A table's field names: its own and the file's overlay on it, counted once each.
+struct FieldNames {
+  const FieldMap* own = nullptr;
+  const FieldMap* overlay = nullptr;
+  std::size_t size = 0;
+
+  bool contains(std::string_view name) const { return own->contains(name) || (overlay && overlay->contains(name)); }
+  // Every name held by `other`.
+  bool within(const FieldNames& other) const {
+    if (size > other.size) return false;
+    for (const auto& entry : *own)
+      if (!other.contains(entry.first)) return false;
+    if (overlay) {
+      for (const auto& entry : *overlay)
+        if (!other.contains(entry.first)) return false;
+    }
+    return true;
+  }
+};
+
+FieldNames field_names(const AnalysisData& data, TableIndex table) {
+  FieldNames names{&data.table(table).fields, nullptr, 0};
+  names.size = names.own->size();
+  if (!data.field_overlay.empty()) {
+    if (auto it = data.field_overlay.find(table); it != data.field_overlay.end() && !it->second.empty()) {
+      names.overlay = &it->second;
+      for (const auto& entry : it->second)
+        if (!names.own->contains(entry.first)) ++names.size;
+    }
+  }
+  return names;
+}
+
+}  // namespace
+
 std::vector<ValueType> drop_covered_tables(const AnalysisData& data, std::vector<ValueType> types) {
   if (types.size() < 2) return types;
-  std::vector<std::optional<StringSet>> sets(types.size());
+  std::vector<std::optional<FieldNames>> names(types.size());
   for (std::size_t i = 0; i < types.size(); ++i) {
-    if (const std::optional<TableIndex> id = table_id_of(types[i])) sets[i] = table_field_name_set(data, *id);
+    if (const std::optional<TableIndex> id = table_id_of(types[i])) names[i] = field_names(data, *id);
   }
-  auto covers = [&](std::size_t k, std::size_t j) {
-    const StringSet& big = *sets[k];
-    const StringSet& small = *sets[j];
-    if (big.size() < small.size()) return false;
-    return std::all_of(small.begin(), small.end(), [&](const std::string& n) { return big.contains(n); });
-  };
   std::vector<ValueType> out;
   out.reserve(types.size());
   for (std::size_t j = 0; j < types.size(); ++j) {
     bool dropped = false;
-    if (sets[j] && !sets[j]->empty()) {
+    if (names[j] && names[j]->size > 0) {
       for (std::size_t k = 0; k < types.size() && !dropped; ++k) {
-        if (k == j || !sets[k]) continue;
-        dropped = (j < k || sets[j]->size() < sets[k]->size()) && covers(k, j);
+        if (k == j || !names[k]) continue;
+        dropped = (j < k || names[j]->size < names[k]->size) && names[j]->within(*names[k]);
       }
     }
     if (!dropped) out.push_back(std::move(types[j]));
