@@ -3,12 +3,10 @@
 // and the function-name scan. Allocations are counted per call.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "support/allocation_counter.hpp"
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/analysis/candidate_tables.hpp"
 #include "engine/analysis/class_queries.hpp"
@@ -17,21 +15,6 @@
 #include "engine/analysis/type_relation.hpp"
 #include "engine/analysis/union_shaping.hpp"
 
-// Counts heap allocations, so a run can report them per call.
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -68,9 +51,9 @@ FieldInfo field(ExprId value, std::optional<ValueType> type = std::nullopt) {
 // Reports allocations per call of the measured body.
 template <class Body>
 void measure(benchmark::State& state, Body&& body) {
-  const std::size_t before = g_allocations.load(std::memory_order_relaxed);
+  const std::size_t before = orvane::bench::allocations();
   for (auto _ : state) body();
-  const std::size_t allocations = g_allocations.load(std::memory_order_relaxed) - before;
+  const std::size_t allocations = orvane::bench::allocations() - before;
   state.counters["allocs/call"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 

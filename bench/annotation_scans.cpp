@@ -2,9 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -14,22 +11,7 @@
 #include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/parser.hpp"
-
-// Counts heap allocations, so a run can report them per statement.
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/allocation_counter.hpp"
 
 namespace {
 
@@ -97,9 +79,9 @@ void run_on_addon(benchmark::State& state, const Scan& scan) {
   const std::size_t statements = statement_count(t);
   std::size_t allocations = 0;
   for (auto _ : state) {
-    std::size_t before = g_allocations.load(std::memory_order_relaxed);
+    std::size_t before = orvane::bench::allocations();
     scan(t, known);
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += orvane::bench::allocations() - before;
   }
   state.counters["statements"] = static_cast<double>(statements);
   state.counters["allocs/stmt"] =

@@ -80,14 +80,14 @@ std::optional<ValueType> element_type_of_expr(AnalysisContext& ctx, ExprId expr)
       if (m.is(TypeKind::TableShape)) {
         const core::TableShape& shape = m.table_shape();
         if (shape.value_type && !shape.key_type) add_distinct(ctx, candidates, *shape.value_type);
-      } else if (const std::optional<TableIndex> id = m.is(TypeKind::Table) ? m.table_index() : std::nullopt) {
+      } else if (const std::optional<TableIndex> id = m.table_index()) {
         const TableInfo& t = ctx.table(*id);
         if (!t.is_map_type && t.value_type) add_distinct(ctx, candidates, *t.value_type);
       }
     }
     return fold_union(std::move(candidates));
   }
-  if (const std::optional<TableIndex> id = type->is(TypeKind::Table) ? type->table_index() : std::nullopt) {
+  if (const std::optional<TableIndex> id = type->table_index()) {
     if (std::optional<std::optional<ValueType>> elements = table_elements(ctx, *id)) return std::move(*elements);
     if (std::optional<std::vector<ValueType>> chain = ctx.services->resolve_field_type_in_chain(ctx, *id, true))
       return fold_union(std::move(*chain));
@@ -108,11 +108,11 @@ std::optional<ValueType> symbol_first_version_type(AnalysisContext& ctx, SymbolI
 CallSignature callable_signature_of_expr(AnalysisContext& ctx, ExprId expr) {
   const std::optional<ValueType> type = ctx.services->resolve_expr(ctx, expr);
   if (!type) return {};
-  if (const std::optional<TableIndex> id = type->is(TypeKind::Table) ? type->table_index() : std::nullopt) {
+  if (const std::optional<TableIndex> id = type->table_index()) {
     if (!ctx.table(*id).name) return {};
     return {std::nullopt, type};
   }
-  const std::optional<FunctionIndex> fid = type->is(TypeKind::Function) ? type->function_index() : std::nullopt;
+  const std::optional<FunctionIndex> fid = type->function_index();
   if (!fid) return {};
   // Copies: resolution below may append records.
   const Function& f = ctx.function(*fid);
@@ -152,7 +152,7 @@ std::vector<TableIndex> arg_table_ids_of_type(const AnalysisData& data, const Va
   }
   if (!type.is(TypeKind::Union) && !type.is(TypeKind::Intersection)) return out;
   for (const ValueType& m : type.members()) {
-    if (const std::optional<TableIndex> id = m.is(TypeKind::Table) ? m.table_index() : std::nullopt)
+    if (const std::optional<TableIndex> id = m.table_index())
       out.push_back(*id);
   }
   if (type.is(TypeKind::Intersection) &&

@@ -87,14 +87,8 @@ bool collect_candidate_tables(const AnalysisData& data, ExprId expr, std::uint32
         if (!walk_from(data, b->rhs, level, walk)) return false;
         next = b->lhs;
       }
-    } else if (const auto* same = x.as<Expr::SameAs>()) {
-      next = same->inner;
-    } else if (const auto* view = x.as<Expr::NonNilView>()) {
-      next = view->inner;
-    } else if (const auto* truthy = x.as<Expr::TruthyView>()) {
-      next = truthy->inner;
-    } else if (const auto* narrow = x.as<Expr::ClassNarrow>()) {
-      next = narrow->inner;
+    } else if (const std::optional<ExprId> inner = view_inner_expr(x)) {
+      next = inner;
     } else if (const auto* access = x.as<Expr::FieldAccess>()) {
       return field_values(data, *access, level, walk);
     } else if (const auto* merge = x.as<Expr::BranchMerge>()) {

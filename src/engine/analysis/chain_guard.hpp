@@ -2,31 +2,18 @@
 // can be rewritten in place, so a chain may loop back on itself.
 #pragma once
 
-#include <array>
-#include <cstddef>
-
 #include "engine/analysis/model/maps.hpp"
+#include "engine/analysis/visit_set.hpp"
 
 namespace orvane::engine::analysis {
 
 class ChainGuard {
  public:
   // False when `id` was visited before (the walk has met a cycle).
-  bool visit(model::ExprId id) {
-    if (count_ < inline_.size()) {
-      for (std::size_t i = 0; i < count_; ++i)
-        if (inline_[i] == id) return false;
-      inline_[count_++] = id;
-      return true;
-    }
-    if (spilled_.empty()) spilled_.insert(inline_.begin(), inline_.end());
-    return spilled_.insert(id).second;
-  }
+  bool visit(model::ExprId id) { return visited_.insert(id); }
 
  private:
-  std::array<model::ExprId, 16> inline_{};
-  std::size_t count_ = 0;
-  model::IdSet<model::ExprId> spilled_;
+  VisitSet<model::ExprId> visited_;
 };
 
 }  // namespace orvane::engine::analysis

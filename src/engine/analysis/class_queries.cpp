@@ -18,10 +18,6 @@ bool holds_function(const Symbol& symbol, FunctionIndex function) {
   return false;
 }
 
-std::optional<TableIndex> table_id_of(const ValueType& t) {
-  return t.is(TypeKind::Table) ? t.table_index() : std::nullopt;
-}
-
 // Inherits from `d` without being the same class.
 bool strictly_derives(const AnalysisData& data, TableIndex t, TableIndex d) {
   return !same_class(data, t, d) && is_subclass_of(data, t, d);
@@ -46,7 +42,7 @@ bool is_global_table(const AnalysisData& data, TableIndex table) {
 }
 
 std::optional<ValueType> same_name_parent_type(const AnalysisData& data, const ValueType& type) {
-  const std::optional<TableIndex> id = table_id_of(type);
+  const std::optional<TableIndex> id = type.table_index();
   if (!id) return std::nullopt;
   const TableInfo& t = data.table(*id);
   if (!t.name || t.parents.empty()) return std::nullopt;
@@ -62,7 +58,7 @@ bool parent_is_same_class(const AnalysisData& data, TableIndex table, const Valu
 
 std::optional<ValueType> refine_type_by_class(const AnalysisData& data, const ValueType& type,
                                               const ValueType& class_type) {
-  const std::optional<TableIndex> d = table_id_of(class_type);
+  const std::optional<TableIndex> d = class_type.table_index();
   if (!d) return std::nullopt;
   if (const std::optional<ValueType> parent = same_name_parent_type(data, class_type)) {
     if (!type.is(TypeKind::Intersection)) return std::nullopt;
@@ -74,14 +70,14 @@ std::optional<ValueType> refine_type_by_class(const AnalysisData& data, const Va
     for (const ValueType& m : members) replaced.push_back(m == *parent ? class_type : m);
     return ValueType::intersection(std::move(replaced));
   }
-  if (const std::optional<TableIndex> t = table_id_of(type)) {
+  if (const std::optional<TableIndex> t = type.table_index()) {
     if (strictly_derives(data, *t, *d) || parent_is_same_class(data, *d, type)) return type;
     return std::nullopt;
   }
   if (!type.is(TypeKind::Intersection)) return std::nullopt;
   for (const ValueType& m : type.members()) {
     if (m == class_type || parent_is_same_class(data, *d, m)) return type;
-    if (const std::optional<TableIndex> t = table_id_of(m); t && strictly_derives(data, *t, *d)) return type;
+    if (const std::optional<TableIndex> t = m.table_index(); t && strictly_derives(data, *t, *d)) return type;
   }
   return std::nullopt;
 }
@@ -104,11 +100,11 @@ std::optional<ValueType> common_class_refinement(const AnalysisData& data, std::
 
 std::vector<TableIndex> table_ids_of_type(const ValueType& type) {
   std::vector<TableIndex> out;
-  if (const std::optional<TableIndex> id = table_id_of(type)) {
+  if (const std::optional<TableIndex> id = type.table_index()) {
     out.push_back(*id);
   } else if (type.is(TypeKind::Union)) {
     for (const ValueType& m : type.members())
-      if (const std::optional<TableIndex> id = table_id_of(m)) out.push_back(*id);
+      if (const std::optional<TableIndex> id = m.table_index()) out.push_back(*id);
   }
   return out;
 }

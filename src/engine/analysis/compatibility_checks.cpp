@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/analysis/chain_guard.hpp"
+#include "engine/analysis/expr_lookups.hpp"
 #include "engine/analysis/field_mismatches.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/analysis/type_relation.hpp"
@@ -14,10 +15,6 @@ using core::TypeKind;
 using core::ValueType;
 
 namespace {
-
-std::optional<TableIndex> table_id_of(const ValueType& t) {
-  return t.is(TypeKind::Table) ? t.table_index() : std::nullopt;
-}
 
 bool named_self(const AnalysisData& data, SymbolIndex symbol) {
   const std::string* name = data.symbol(symbol).name.text();
@@ -36,8 +33,8 @@ ValueType parameter_type(const AnalysisData& data, const std::vector<SymbolIndex
 }
 
 bool tables_related(const AnalysisData& data, const ValueType& a, const ValueType& b) {
-  const std::optional<TableIndex> ta = table_id_of(a);
-  const std::optional<TableIndex> tb = table_id_of(b);
+  const std::optional<TableIndex> ta = a.table_index();
+  const std::optional<TableIndex> tb = b.table_index();
   return ta && tb && is_subclass_of(data, *ta, *tb);
 }
 
@@ -65,13 +62,13 @@ struct ExpectedSignature {
 }  // namespace
 
 bool function_signature_compatible(const AnalysisData& data, const ValueType& actual, const ValueType& expected) {
-  const std::optional<FunctionIndex> af = actual.is(TypeKind::Function) ? actual.function_index() : std::nullopt;
+  const std::optional<FunctionIndex> af = actual.function_index();
   if (!af) return true;
   ExpectedSignature e;
   if (expected.is(TypeKind::FunctionSig)) {
     e.shape = &expected.function_shape();
   } else if (const std::optional<FunctionIndex> ef =
-                 expected.is(TypeKind::Function) ? expected.function_index() : std::nullopt) {
+                 expected.function_index()) {
     e.function = &data.function(*ef);
   } else {
     return true;
@@ -117,12 +114,12 @@ bool function_signature_compatible(const AnalysisData& data, const ValueType& ac
 
 void check_value_against_type(const AnalysisData& data, std::vector<InjectionCandidate>& out,
                               const ValueType& actual, const ValueType& expected, TextSize start, TextSize end) {
-  const std::optional<TableIndex> literal = table_id_of(actual);
+  const std::optional<TableIndex> literal = actual.table_index();
   if (!literal) return;
   const TableInfo& table = data.table(*literal);
   if (table.name || table.fields.empty()) return;
   auto named = [&](const ValueType& t) -> std::optional<TableIndex> {
-    const std::optional<TableIndex> id = table_id_of(t);
+    const std::optional<TableIndex> id = t.table_index();
     return id && data.table(*id).name ? id : std::nullopt;
   };
   std::optional<TableIndex> target = named(expected);
@@ -166,17 +163,9 @@ std::vector<ValueType> expr_declared_types(const AnalysisData& data, ExprId expr
       }
       return {};
     }
-    if (const auto* same = x.as<Expr::SameAs>()) {
-      e = same->inner;
-    } else if (const auto* view = x.as<Expr::NonNilView>()) {
-      e = view->inner;
-    } else if (const auto* truthy = x.as<Expr::TruthyView>()) {
-      e = truthy->inner;
-    } else if (const auto* narrow = x.as<Expr::ClassNarrow>()) {
-      e = narrow->inner;
-    } else {
-      return {};
-    }
+    const std::optional<ExprId> inner = view_inner_expr(x);
+    if (!inner) return {};
+    e = *inner;
   }
   return {};
 }

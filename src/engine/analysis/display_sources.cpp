@@ -43,7 +43,7 @@ bool holds_typed_values(const AnalysisData& data, const ValueType& t) {
     const std::optional<ValueType>& v = t.table_shape().value_type;
     return v && !is_anyish(*v);
   }
-  const std::optional<TableIndex> id = t.is(TypeKind::Table) ? t.table_index() : std::nullopt;
+  const std::optional<TableIndex> id = t.table_index();
   if (!id) return false;
   const std::optional<ValueType>& v = data.table(*id).value_type;
   return v && !is_anyish(*v);

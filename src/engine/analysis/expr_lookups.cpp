@@ -28,16 +28,15 @@ const SymbolVersion& referenced_version(const AnalysisData& data, const Expr::Sy
   return data.version(ref.symbol, ref.version);
 }
 
-// The expression a view wraps.
-std::optional<ExprId> view_inner(const Expr& e) {
+}  // namespace
+
+std::optional<ExprId> view_inner_expr(const Expr& e) {
   if (const auto* x = e.as<Expr::SameAs>()) return x->inner;
   if (const auto* x = e.as<Expr::NonNilView>()) return x->inner;
   if (const auto* x = e.as<Expr::TruthyView>()) return x->inner;
   if (const auto* x = e.as<Expr::ClassNarrow>()) return x->inner;
   return std::nullopt;
 }
-
-}  // namespace
 
 namespace {
 
@@ -91,7 +90,7 @@ std::optional<FunctionIndex> expr_denoted_function(const AnalysisData& data, Exp
   if (depth >= MAX_DENOTE_DEPTH) return std::nullopt;
   const Expr& x = data.expr(expr);
   if (const auto* c = x.as<Expr::Constant>()) {
-    return c->type.is(TypeKind::Function) ? c->type.function_index() : std::nullopt;
+    return c->type.function_index();
   }
   if (const auto* ref = x.as<Expr::SymbolRef>()) {
     const SymbolVersion& v = referenced_version(data, *ref);
@@ -124,7 +123,7 @@ std::optional<MethodReference> method_reference(const AnalysisData& data, ExprId
       return MethodReference{*table, access->name};
     }
     if (links == MAX_DEFINITION_LINKS) return std::nullopt;
-    if (const std::optional<ExprId> inner = view_inner(x)) {
+    if (const std::optional<ExprId> inner = view_inner_expr(x)) {
       e = *inner;
     } else if (const auto* ref = x.as<Expr::SymbolRef>()) {
       const std::optional<ExprId> source = referenced_version(data, *ref).source;
@@ -185,7 +184,7 @@ std::optional<TableIndex> expr_table_id_bounded(const AnalysisData& data, ExprId
     if (v.resolved && v.resolved->is(TypeKind::Table)) return v.resolved->table_index();
     return std::nullopt;
   }
-  if (const std::optional<ExprId> inner = view_inner(x)) return next(*inner, allow_shared);
+  if (const std::optional<ExprId> inner = view_inner_expr(x)) return next(*inner, allow_shared);
   if (x.as<Expr::Call>()) {
     if (const std::optional<ExprId> target = setmetatable_call_target(data, expr)) return next(*target, allow_shared);
     return expr_table_id(data, expr, true);

@@ -15,6 +15,9 @@
 
 namespace orvane::engine::analysis {
 
+// The expression a view wraps: same-as, non-nil, truthy and class-narrowing views.
+std::optional<ExprId> view_inner_expr(const Expr& expr);
+
 // Appends, in pre-order, the expressions reached through same-as links and both
 // sides of `or` (the starting expression itself never).
 void expr_root(const AnalysisData& data, ExprId expr, std::vector<ExprId>& out);

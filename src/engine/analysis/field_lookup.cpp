@@ -6,6 +6,7 @@
 #include "engine/analysis/text_forms.hpp"
 #include "engine/analysis/type_helpers.hpp"
 #include "engine/analysis/visit_set.hpp"
+#include "platform/grow_stack.hpp"
 
 namespace orvane::engine::analysis {
 
@@ -58,7 +59,7 @@ const FieldInfo* counterpart_field(const AnalysisData& data, TableIndex class_ta
     return f;
   }
   if (f->weak) return f;
-  const std::optional<TableIndex> u = f->ty->is(TypeKind::Table) ? f->ty->table_index() : std::nullopt;
+  const std::optional<TableIndex> u = f->ty->table_index();
   if (!u) return f;
   const TableInfo& held = data.table(*u);
   if (!held.value_type || !held.fields.empty()) return f;
@@ -170,26 +171,31 @@ void record_field_write(AnalysisContext& ctx, TableIndex table, std::string_view
   set_overlay_field(ctx, table, std::string(name), std::move(copy));
 }
 
-bool type_has_field(const AnalysisData& data, std::string_view name, const ValueType& type) {
+namespace {
+
+// Whether some table of the type (any member of a union or intersection) has the
+// field and `holds` accepts it.
+template <class Holds>
+bool any_table_field(const AnalysisData& data, std::string_view name, const ValueType& type, Holds&& holds) {
   if (type.is(TypeKind::Union) || type.is(TypeKind::Intersection)) {
-    for (const ValueType& m : type.members())
-      if (type_has_field(data, name, m)) return true;
+    for (const ValueType& m : type.members()) {
+      if (platform::grow_stack([&] { return any_table_field(data, name, m, holds); })) return true;
+    }
     return false;
   }
-  const std::optional<TableIndex> id = type.is(TypeKind::Table) ? type.table_index() : std::nullopt;
-  return id && find_field(data, *id, name);
+  const std::optional<TableIndex> id = type.table_index();
+  const FieldInfo* f = id ? find_field(data, *id, name) : nullptr;
+  return f && holds(*f);
+}
+
+}  // namespace
+
+bool type_has_field(const AnalysisData& data, std::string_view name, const ValueType& type) {
+  return any_table_field(data, name, type, [](const FieldInfo&) { return true; });
 }
 
 bool type_field_is_optional(const AnalysisData& data, std::string_view name, const ValueType& type) {
-  if (type.is(TypeKind::Union) || type.is(TypeKind::Intersection)) {
-    for (const ValueType& m : type.members())
-      if (type_field_is_optional(data, name, m)) return true;
-    return false;
-  }
-  const std::optional<TableIndex> id = type.is(TypeKind::Table) ? type.table_index() : std::nullopt;
-  if (!id) return false;
-  const FieldInfo* f = find_field(data, *id, name);
-  return f && f->optional;
+  return any_table_field(data, name, type, [](const FieldInfo& f) { return f.optional; });
 }
 
 bool intersection_declares_field(const AnalysisData& data, const ValueType& type, std::string_view name) {
@@ -201,7 +207,7 @@ bool intersection_declares_field(const AnalysisData& data, const ValueType& type
   const ValueType& normal = rebuilt ? *rebuilt : type;
   if (!normal.is(TypeKind::Intersection)) return false;
   for (const ValueType& m : normal.members()) {
-    const std::optional<TableIndex> id = m.is(TypeKind::Table) ? m.table_index() : std::nullopt;
+    const std::optional<TableIndex> id = m.table_index();
     if (!id || id->is_global()) continue;
     if (data.table(*id).fields.contains(name) && table_type_of(data, m)) return true;
   }

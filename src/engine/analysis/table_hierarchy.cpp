@@ -48,22 +48,6 @@ bool is_subclass_of(const AnalysisData& data, TableIndex a, TableIndex b) {
   return inherits(data, a, b, visited);
 }
 
-std::vector<TableIndex> ancestor_tables(const AnalysisData& data, TableIndex table) {
-  std::vector<TableIndex> out;
-  std::vector<TableIndex> stack{table};
-  IdSet<TableIndex> visited;
-  while (!stack.empty()) {
-    const TableIndex id = stack.back();
-    stack.pop_back();
-    if (!visited.insert(id).second) continue;
-    out.push_back(id);
-    const TableInfo& info = data.table(id);
-    stack.insert(stack.end(), info.parents.begin(), info.parents.end());
-    if (info.extends) stack.push_back(*info.extends);
-  }
-  return out;
-}
-
 std::optional<std::uint8_t> field_visibility_in_hierarchy(const AnalysisData& data, TableIndex table,
                                                           std::string_view name, IdSet<TableIndex>& visited) {
   if (!visited.insert(table).second) return std::nullopt;
@@ -90,27 +74,37 @@ bool nav_field_type_of(const AnalysisData& data, TableIndex table, std::string_v
 
 namespace {
 
-// Depth first over parents (the last parent taken next), each table once, until
-// `hit` holds for a table.
+// Depth first with an explicit stack (the last parent taken next; `extends` before
+// the parents when it is followed), each table once, until `hit` holds for one.
 template <class Hit>
-bool any_in_hierarchy(const AnalysisData& data, TableIndex table, Hit&& hit) {
+bool any_in_hierarchy(const AnalysisData& data, TableIndex table, bool follow_extends, Hit&& hit) {
   std::vector<TableIndex> stack{table};
-  IdSet<TableIndex> visited;
+  VisitSet<TableIndex> visited;
   while (!stack.empty()) {
     const TableIndex id = stack.back();
     stack.pop_back();
-    if (!visited.insert(id).second) continue;
+    if (!visited.insert(id)) continue;
     const TableInfo& info = data.table(id);
     if (hit(id, info)) return true;
     stack.insert(stack.end(), info.parents.begin(), info.parents.end());
+    if (follow_extends && info.extends) stack.push_back(*info.extends);
   }
   return false;
 }
 
 }  // namespace
 
+std::vector<TableIndex> ancestor_tables(const AnalysisData& data, TableIndex table) {
+  std::vector<TableIndex> out;
+  any_in_hierarchy(data, table, true, [&](TableIndex id, const TableInfo&) {
+    out.push_back(id);
+    return false;
+  });
+  return out;
+}
+
 bool has_field_in_hierarchy(const AnalysisData& data, TableIndex table, std::string_view name) {
-  return any_in_hierarchy(data, table, [&](TableIndex, const TableInfo& info) {
+  return any_in_hierarchy(data, table, false, [&](TableIndex, const TableInfo& info) {
     return info.fields.contains(name) || (info.extends && data.table(*info.extends).fields.contains(name));
   });
 }
@@ -120,7 +114,7 @@ bool inject_field_check(const AnalysisData& data, TableIndex table, std::string_
     const FieldInfo* f = info.fields.find(name);
     return f && f->ty;
   };
-  return any_in_hierarchy(data, table, [&](TableIndex, const TableInfo& info) {
+  return any_in_hierarchy(data, table, false, [&](TableIndex, const TableInfo& info) {
     return typed(info) || (info.extends && typed(data.table(*info.extends)));
   });
 }
@@ -144,7 +138,7 @@ std::vector<std::string> class_field_names(const AnalysisData& data, TableIndex 
     for (const auto& [name, field] : fields)
       if (!is_dunder(name)) names.push_back(name);
   };
-  any_in_hierarchy(data, table, [&](TableIndex id, const TableInfo& info) {
+  any_in_hierarchy(data, table, false, [&](TableIndex id, const TableInfo& info) {
     gather(info.fields);
     // The fields this file added to a shared table count too.
     if (!data.field_overlay.empty()) {

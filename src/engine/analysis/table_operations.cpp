@@ -139,7 +139,7 @@ ValueType fold_table_into_type(AnalysisContext& ctx, TableIndex table, const Val
   if (std::find(members.begin(), members.end(), own) != members.end()) return declared;
   bool replaced = false;
   for (ValueType& m : members) {
-    const std::optional<TableIndex> k = m.is(TypeKind::Table) ? m.table_index() : std::nullopt;
+    const std::optional<TableIndex> k = m.table_index();
     if (!k || *k == table || !ctx.table(*k).name) continue;
     if (!ctx.table_mut(table).name) {
       const TableInfo& cls = ctx.table(*k);

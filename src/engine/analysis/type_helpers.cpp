@@ -78,7 +78,7 @@ bool type_tables(const AnalysisData& data, const ValueType& type) {
 }
 
 std::optional<ValueType> table_type_of(const AnalysisData& data, const ValueType& type) {
-  const std::optional<TableIndex> id = type.is(TypeKind::Table) ? type.table_index() : std::nullopt;
+  const std::optional<TableIndex> id = type.table_index();
   if (!id) return std::nullopt;
   const TableInfo& t = data.table(*id);
   if (!t.name || t.parents.empty()) return std::nullopt;

@@ -52,12 +52,8 @@ class InProgress {
 thread_local std::vector<PairKey> shape_comparisons;
 thread_local std::vector<PairKey> table_comparisons;
 
-std::optional<TableIndex> table_id_of(const ValueType& t) {
-  return t.is(TypeKind::Table) ? t.table_index() : std::nullopt;
-}
-
 std::uint8_t enum_kind_of(const AnalysisData& data, const ValueType& t) {
-  const std::optional<TableIndex> id = table_id_of(t);
+  const std::optional<TableIndex> id = t.table_index();
   return id ? data.table(*id).kind : TABLE_NOT_ENUM;
 }
 
@@ -105,8 +101,8 @@ struct Relation {
   }
 
   bool related(const ValueType& a, const ValueType& b) const {
-    const std::optional<TableIndex> ta = table_id_of(a);
-    const std::optional<TableIndex> tb = table_id_of(b);
+    const std::optional<TableIndex> ta = a.table_index();
+    const std::optional<TableIndex> tb = b.table_index();
     // Enum tables stand for their values and the other way round.
     if ((a.is(TypeKind::Number) || a.is(TypeKind::NumberLiteral)) && tb && enum_kind_of(data, b) == TABLE_NUMBER_ENUM)
       return true;
@@ -143,7 +139,7 @@ struct Relation {
       if (fits(m, b)) continue;
       if (!tolerant) tolerant = tolerates_map_members(a, b, tb);
       if (!*tolerant) return false;
-      const std::optional<TableIndex> tm = table_id_of(m);
+      const std::optional<TableIndex> tm = m.table_index();
       if (!tm) return false;
       const std::optional<ValueType>& key = data.table(*tm).key_type;
       if (!key || key->is_assignable_to(ValueType::number())) return false;
@@ -172,7 +168,7 @@ struct Relation {
     if (bt.name) {
       if (const std::optional<ValueType> v = value_type_with_parent_fallback(data, b)) {
         if (a_type.is_assignable_to(*v)) return true;
-        if (const std::optional<TableIndex> vt = table_id_of(*v); vt && is_subclass_of(data, a, *vt)) return true;
+        if (const std::optional<TableIndex> vt = v->table_index(); vt && is_subclass_of(data, a, *vt)) return true;
       }
     }
     if (at.name) return instance_to_table(a, b, at, bt);

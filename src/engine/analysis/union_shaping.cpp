@@ -16,10 +16,6 @@ using core::ValueType;
 
 namespace {
 
-std::optional<TableIndex> table_id_of(const ValueType& t) {
-  return t.is(TypeKind::Table) ? t.table_index() : std::nullopt;
-}
-
 // Types compared by value through pointers into a list that does not move.
 struct TypePtrHash {
   std::size_t operator()(const ValueType* t) const { return t->hash(); }
@@ -48,7 +44,7 @@ ValueType dedup_union_tables(const AnalysisData& data, ValueType type) {
   TypePtrSet kept;
   for (std::size_t i = 0; i < members.size(); ++i) {
     const ValueType& m = members[i];
-    if (const std::optional<TableIndex> id = table_id_of(m)) {
+    if (const std::optional<TableIndex> id = m.table_index()) {
       const TableInfo& t = data.table(*id);
       if (t.name) {
         keep[i] = names.insert(*t.name).second;
@@ -113,7 +109,7 @@ std::vector<ValueType> drop_covered_tables(const AnalysisData& data, std::vector
   if (types.size() < 2) return types;
   std::vector<std::optional<FieldNames>> names(types.size());
   for (std::size_t i = 0; i < types.size(); ++i) {
-    if (const std::optional<TableIndex> id = table_id_of(types[i])) names[i] = field_names(data, *id);
+    if (const std::optional<TableIndex> id = types[i].table_index()) names[i] = field_names(data, *id);
   }
   std::vector<ValueType> out;
   out.reserve(types.size());
@@ -134,7 +130,7 @@ void drop_open_tables_when_mixed(const AnalysisData& data, std::vector<ValueType
   bool open = false;
   bool closed = false;
   for (const ValueType& t : types) {
-    if (!t.is(TypeKind::TableShape) && !table_id_of(t)) continue;
+    if (!t.is(TypeKind::TableShape) && !t.table_index()) continue;
     (type_is_open_table(data, t) ? open : closed) = true;
   }
   if (open && closed) data.services->retain_types_failing_check(data, types);
@@ -144,11 +140,11 @@ void fold_ancestor_tables(const AnalysisData& data, std::vector<ValueType>& type
   std::vector<TableIndex> a;
   std::vector<TableIndex> b;
   for (const ValueType& t : types) {
-    if (const std::optional<TableIndex> id = table_id_of(t)) {
+    if (const std::optional<TableIndex> id = t.table_index()) {
       a.push_back(*id);
     } else if (t.is(TypeKind::Intersection)) {
       for (const ValueType& m : t.members())
-        if (const std::optional<TableIndex> id = table_id_of(m)) b.push_back(*id);
+        if (const std::optional<TableIndex> id = m.table_index()) b.push_back(*id);
     }
   }
   if (a.empty() || a.size() + b.size() < 2) return;
@@ -160,24 +156,24 @@ void fold_ancestor_tables(const AnalysisData& data, std::vector<ValueType>& type
   std::vector<ValueType> kept;
   kept.reserve(types.size());
   for (ValueType& t : types) {
-    if (const std::optional<TableIndex> id = table_id_of(t)) {
+    if (const std::optional<TableIndex> id = t.table_index()) {
       auto strictly = [&](TableIndex c) { return inherits(data, c, *id) && !inherits(data, *id, c); };
       if (std::any_of(a.begin(), a.end(), strictly) || std::any_of(b.begin(), b.end(), strictly)) continue;
     } else if (t.is(TypeKind::Intersection)) {
       const auto members = t.members();
       const bool folds = std::any_of(members.begin(), members.end(), [&](const ValueType& m) {
-        const std::optional<TableIndex> g = table_id_of(m);
+        const std::optional<TableIndex> g = m.table_index();
         return g && ancestor_of_some_a(*g);
       });
       if (folds) {
         std::vector<ValueType> companions;
         for (const ValueType& m : members) {
-          const std::optional<TableIndex> g = table_id_of(m);
+          const std::optional<TableIndex> g = m.table_index();
           if (!g || !ancestor_of_some_a(*g)) companions.push_back(m);
         }
         for (TableIndex v : a) {
           const bool reaches = std::any_of(members.begin(), members.end(), [&](const ValueType& m) {
-            const std::optional<TableIndex> w = table_id_of(m);
+            const std::optional<TableIndex> w = m.table_index();
             return w && inherits(data, v, *w);
           });
           if (reaches) moved.emplace_back(v, companions);
@@ -188,7 +184,7 @@ void fold_ancestor_tables(const AnalysisData& data, std::vector<ValueType>& type
     kept.push_back(std::move(t));
   }
   for (ValueType& t : kept) {
-    const std::optional<TableIndex> f = table_id_of(t);
+    const std::optional<TableIndex> f = t.table_index();
     if (!f) continue;
     std::vector<ValueType> parts{t};
     for (const auto& [v, companions] : moved) {
@@ -252,10 +248,10 @@ FieldAssignedExprs field_assigned_exprs(const AnalysisData& data, ExprId value, 
 std::optional<std::vector<FieldMismatch>> compare_table_shapes(const AnalysisData& data, ResolvedTypes resolved,
                                                                const ValueType& literal,
                                                                const ValueType& class_type) {
-  const std::optional<TableIndex> te = table_id_of(literal);
+  const std::optional<TableIndex> te = literal.table_index();
   if (!te) return std::nullopt;
   auto named = [&](const ValueType& t) -> std::optional<TableIndex> {
-    const std::optional<TableIndex> id = table_id_of(t);
+    const std::optional<TableIndex> id = t.table_index();
     return id && data.table(*id).name ? id : std::nullopt;
   };
   const bool anonymous = !data.table(*te).name;

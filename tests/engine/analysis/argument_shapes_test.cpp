@@ -21,12 +21,7 @@ using testing::table_of;
 class ArgumentShapes : public ::testing::Test {
  protected:
   ArgumentShapes() : fake(testing::install_fake_services(b.ctx())) {}
-  // An expression whose resolved type is `type`.
-  ExprId typed(ValueType type) {
-    const ExprId e = b.ref(b.local("v" + std::to_string(b.ctx().exprs.size()), b.root()), 0);
-    fake->resolved[e] = std::move(type);
-    return e;
-  }
+  ExprId typed(ValueType type) { return testing::expr_of_type(b, fake->resolved, std::move(type)); }
   ContextBuilder b;
   std::shared_ptr<FakeServices> fake;
 };

@@ -22,11 +22,7 @@ class GenericBinding : public ::testing::Test {
  protected:
   GenericBinding() : fake(testing::install_fake_services(b.ctx())) {}
 
-  ExprId typed(ValueType type) {
-    const ExprId e = b.ref(b.local("v" + std::to_string(b.ctx().exprs.size()), b.root()), 0);
-    fake->resolved[e] = std::move(type);
-    return e;
-  }
+  ExprId typed(ValueType type) { return testing::expr_of_type(b, fake->resolved, std::move(type)); }
   // Binds from `argument` against the declared type text with fresh bindings unless kept.
   void bind(std::string_view declared, ExprId argument, std::optional<std::string> defclass = std::nullopt) {
     bind_generics_from_argument(b.ctx(), annotations::parse_annotation_type(declared), names, callee_generics,

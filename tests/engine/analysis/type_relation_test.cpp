@@ -18,13 +18,6 @@ using testing::ContextBuilder;
 using testing::field_of;
 using testing::table_of;
 
-TableInfo keyed(std::optional<ValueType> key, std::optional<ValueType> value) {
-  TableInfo t;
-  t.key_type = std::move(key);
-  t.value_type = std::move(value);
-  return t;
-}
-
 TEST(Subtype, WrappersEnumsUnionsAndIntersections) {
   ContextBuilder b;
   TableInfo number_enum = table_of({"Level"});
@@ -81,14 +74,14 @@ TEST(Subtype, TablesAgainstTables) {
   accepting.stub_mark = true;
   TableInfo open = table_of({"Open"});
   open.open_fields = true;
-  const TableIndex list_target = b.table(keyed(number, ValueType::string()));
-  const TableIndex array_like = b.table(keyed(number, ValueType::string()));
-  const TableIndex map_like = b.table(keyed(ValueType::string(), ValueType::string()));
+  const TableIndex list_target = b.table(testing::keyed_table(number, ValueType::string()));
+  const TableIndex array_like = b.table(testing::keyed_table(number, ValueType::string()));
+  const TableIndex map_like = b.table(testing::keyed_table(ValueType::string(), ValueType::string()));
   const TableIndex untyped_item = b.table();
   b.ctx().table_mut(untyped_item).items = {b.ref(b.local("u", b.root()), 0)};
   const TableIndex typed_items = b.table();
   b.ctx().table_mut(typed_items).items = {b.constant(ValueType::string()), s};
-  const TableIndex keyed_target = b.table(keyed(number, std::nullopt));
+  const TableIndex keyed_target = b.table(testing::keyed_table(number, std::nullopt));
   TableInfo valued = table_of({"Valued"});
   valued.value_type = ValueType::number();
   const TableIndex valued_class = b.table(valued);
@@ -97,7 +90,7 @@ TEST(Subtype, TablesAgainstTables) {
   const TableIndex holder_class = b.table(holder);
 
   // An anonymous table keyed by two literals against a class naming those fields.
-  const TableIndex by_literals = b.table(keyed(ValueType::union_of({ValueType::string_literal("a"),
+  const TableIndex by_literals = b.table(testing::keyed_table(ValueType::union_of({ValueType::string_literal("a"),
                                                                      ValueType::string_literal("b")}),
                                                number));
   FieldInfo optional = field_of(s, ValueType::string());
@@ -128,7 +121,7 @@ TEST(Subtype, TablesAgainstTables) {
        true},
       {"union without a fitting member", ValueType::union_of({t(map_like), t(derived)}), t(list_target), false},
       {"untyped item", t(untyped_item), t(list_target), true},
-      {"items of the wrong type", t(typed_items), t(b.table(keyed(number, number))), false},
+      {"items of the wrong type", t(typed_items), t(b.table(testing::keyed_table(number, number))), false},
       {"items of the right type", t(typed_items), t(list_target), true},
       {"empty table to a keyed target", t(blank), t(keyed_target), true},
       {"literal keys to a class", t(by_literals), t(literal_class), true},
@@ -140,11 +133,11 @@ TEST(Subtype, TablesAgainstTables) {
 TEST(Subtype, AnonymousTablesThatReachEachOtherEnd) {
   ContextBuilder b;
   const ValueType number = ValueType::number();
-  const TableIndex a = b.table(keyed(number, std::nullopt));
-  const TableIndex a2 = b.table(keyed(number, ValueType::table(a)));
+  const TableIndex a = b.table(testing::keyed_table(number, std::nullopt));
+  const TableIndex a2 = b.table(testing::keyed_table(number, ValueType::table(a)));
   b.ctx().table_mut(a).value_type = ValueType::table(a2);
-  const TableIndex t = b.table(keyed(number, std::nullopt));
-  const TableIndex t2 = b.table(keyed(number, ValueType::table(t)));
+  const TableIndex t = b.table(testing::keyed_table(number, std::nullopt));
+  const TableIndex t2 = b.table(testing::keyed_table(number, ValueType::table(t)));
   b.ctx().table_mut(t).value_type = ValueType::table(t2);
   EXPECT_TRUE(is_subtype(b.ctx(), {}, ValueType::table(a), ValueType::table(t)));
   // A pair met again holds, but the rest of the comparison still counts.

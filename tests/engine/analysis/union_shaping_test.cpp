@@ -19,18 +19,11 @@ using testing::TestStoreBuilder;
 
 ValueType t(TableIndex id) { return ValueType::table(id); }
 
-TableInfo keyed(ValueType key, ValueType value) {
-  TableInfo info;
-  info.key_type = std::move(key);
-  info.value_type = std::move(value);
-  return info;
-}
-
 TEST(UnionShaping, DedupByNameShapeOrEquality) {
   ContextBuilder b;
-  const TableIndex m1 = b.table(keyed(ValueType::string(), ValueType::number()));
-  const TableIndex m2 = b.table(keyed(ValueType::string(), ValueType::number()));
-  const TableIndex m3 = b.table(keyed(ValueType::number(), ValueType::number()));
+  const TableIndex m1 = b.table(testing::keyed_table(ValueType::string(), ValueType::number()));
+  const TableIndex m2 = b.table(testing::keyed_table(ValueType::string(), ValueType::number()));
+  const TableIndex m3 = b.table(testing::keyed_table(ValueType::number(), ValueType::number()));
   const TableIndex c1 = b.table(table_of({"C"}));
   const TableIndex c2 = b.table(table_of({"C"}));
   // A class named like a key text does not collide with it.

@@ -67,11 +67,7 @@ TEST(GenericArguments, ThroughParameterizedAliases) {
 class ValueSources : public ::testing::Test {
  protected:
   ValueSources() : fake(testing::install_fake_services(b.ctx())) {}
-  ExprId shown(std::optional<ValueType> type) {
-    const ExprId e = b.ref(b.local("v" + std::to_string(b.ctx().exprs.size()), b.root()), 0);
-    if (type) fake->displayed[e] = *type;
-    return e;
-  }
+  ExprId shown(std::optional<ValueType> type) { return testing::expr_of_type(b, fake->displayed, std::move(type)); }
   ExprId either(ExprId l, ExprId r) { return b.expr(Expr::Binary{OperatorCode::Or, l, r}); }
   ExprId both(ExprId l, ExprId r) { return b.expr(Expr::Binary{OperatorCode::And, l, r}); }
   ContextBuilder b;

@@ -129,6 +129,15 @@ class FakeServices : public AnalysisServices {
   }
 };
 
+// A new reference to a new local whose type the fake answers with `type` (resolved
+// or displayed, by `map`).
+template <class Builder>
+ExprId expr_of_type(Builder& b, IdMap<ExprId, core::ValueType>& map, std::optional<core::ValueType> type) {
+  const ExprId e = b.ref(b.local("v" + std::to_string(b.ctx().exprs.size()), b.root()), 0);
+  if (type) map[e] = std::move(*type);
+  return e;
+}
+
 // Installs a fresh fake on the context and returns it for filling.
 inline std::shared_ptr<FakeServices> install_fake_services(AnalysisData& data) {
   auto fake = std::make_shared<FakeServices>();

@@ -27,6 +27,14 @@ struct TableSpec {
   std::vector<TableIndex> parents;
 };
 
+// A table holding keys and values of the given types.
+inline TableInfo keyed_table(std::optional<core::ValueType> key, std::optional<core::ValueType> value) {
+  TableInfo t;
+  t.key_type = std::move(key);
+  t.value_type = std::move(value);
+  return t;
+}
+
 inline TableInfo table_of(TableSpec spec) {
   TableInfo t;
   t.name = std::move(spec.name);

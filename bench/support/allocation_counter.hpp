@@ -1,0 +1,24 @@
+// Counts heap allocations, so a benchmark can report them per call or per statement.
+// Replaces the global operator new: include it in exactly one file of a benchmark binary.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace orvane::bench {
+inline std::atomic<std::size_t> g_allocations{0};
+inline std::size_t allocations() { return g_allocations.load(std::memory_order_relaxed); }
+}  // namespace orvane::bench
+
+void* operator new(std::size_t size) {
+  orvane::bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
