@@ -162,6 +162,20 @@ TEST(Hierarchy, TypedFieldsParentsFirstLaterDefinitionsLast) {
   EXPECT_EQ(collect_table_fields(b.ctx(), resolved, cls).at(3).name, "skipped");
 }
 
+TEST(Hierarchy, ExtendsLinksThatLoopEnd) {
+  ContextBuilder b;
+  const ExprId v = b.constant(ValueType::number());
+  const TableIndex a = b.table(table_of({"A", {{"a", field_of(v)}}}));
+  const TableIndex c = b.table(table_of({"C", {{"c", field_of(v)}}}));
+  b.ctx().table_mut(a).extends = c;
+  b.ctx().table_mut(c).extends = a;
+  b.ctx().table_mut(c).parents = {a};
+  EXPECT_EQ(ancestor_tables(b.ctx(), a), (std::vector<TableIndex>{a, c}));
+  EXPECT_EQ(collect_table_fields(b.ctx(), {}, a).size(), 2u);
+  EXPECT_TRUE(has_field_in_hierarchy(b.ctx(), c, "a"));
+  EXPECT_FALSE(inject_field_check(b.ctx(), a, "missing"));
+}
+
 TEST(Hierarchy, ValueTypeFromTheTableOrItsFirstParentWithOne) {
   ContextBuilder b;
   TableInfo with_value;

@@ -21,7 +21,11 @@ inline FieldInfo field_of(ExprId value, std::optional<core::ValueType> type = st
   return f;
 }
 
+// A name, fields and parents; the trailing parts may be left out.
 struct TableSpec {
+  TableSpec(std::optional<std::string> name = std::nullopt,  // NOLINT: implicit by design
+            std::vector<std::pair<std::string, FieldInfo>> fields = {}, std::vector<TableIndex> parents = {})
+      : name(std::move(name)), fields(std::move(fields)), parents(std::move(parents)) {}
   std::optional<std::string> name;
   std::vector<std::pair<std::string, FieldInfo>> fields;
   std::vector<TableIndex> parents;
