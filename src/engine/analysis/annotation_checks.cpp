@@ -6,7 +6,8 @@
 #include <string>
 
 #include "engine/analysis/type_relation.hpp"
-#include "engine/annotations/numeric_literal.hpp"
+#include "engine/annotations/text_scan.hpp"
+#include "engine/annotations/value_type_conversion.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "platform/grow_stack.hpp"
 
@@ -37,18 +38,7 @@ const V* find_in(const StringMap<V>& map, std::string_view name) {
 }
 
 bool is_quoted(std::string_view name) {
-  if (name.empty()) return false;
-  return (name.front() == '"' && name.back() == '"') || (name.front() == '\'' && name.back() == '\'');
-}
-
-std::string unquoted(std::string_view name) {
-  while (!name.empty() && (name.front() == '"' || name.front() == '\'')) name.remove_prefix(1);
-  while (!name.empty() && (name.back() == '"' || name.back() == '\'')) name.remove_suffix(1);
-  return std::string(name);
-}
-
-bool is_generic_name(std::span<const GenericDecl> generics, std::string_view name) {
-  return std::any_of(generics.begin(), generics.end(), [&](const GenericDecl& g) { return g.name == name; });
+  return !name.empty() && annotations::text::is_quote(name.front()) && name.back() == name.front();
 }
 
 class ProblemWalk {
@@ -227,7 +217,7 @@ std::optional<ValueType> constraint_type_of_annotation(const AnalysisData& data,
   if (const std::string* n = type.simple_text()) {
     if (is_generic_name(generics, *n)) return std::nullopt;
     if (std::optional<ValueType> builtin = builtin_constraint_type(*n)) return builtin;
-    if (is_quoted(*n)) return ValueType::string_literal(unquoted(*n));
+    if (is_quoted(*n)) return ValueType::string_literal(std::string(annotations::text::strip_quote_characters(*n)));
     if (annotations::is_numeric_literal(*n)) return ValueType::number_literal(*n);
     if (const TableIndex* table = data.classes.get(*n)) return ValueType::table(*table);
     if (const ValueType* alias = data.aliases.get(*n)) return *alias;

@@ -137,7 +137,9 @@ TEST(CallQueries, ArgumentGrades) {
   ContextBuilder b;
   const ValueType t = ValueType::type_variable("T");
   const ValueType maybe_string = ValueType::union_of({ValueType::string(), ValueType::nil()});
-  const FunctionIndex generic_fn = b.function(Function{.return_annotations = {t}});
+  Function returns_t;
+  returns_t.return_annotations = {t};
+  const FunctionIndex generic_fn = b.function(std::move(returns_t));
   struct Case {
     const char* what;
     ValueType param;
