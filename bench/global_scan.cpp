@@ -3,10 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -17,23 +14,7 @@
 #include "syntax/ast.hpp"
 #include "syntax/parser.hpp"
 
-// Counts heap allocations and their bytes, so a run can report them per statement and record.
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-std::atomic<std::size_t> g_allocated_bytes{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  g_allocated_bytes.fetch_add(size, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/allocation_counter.hpp"
 
 namespace {
 
@@ -116,9 +97,9 @@ void BM_GlobalScanPhases(benchmark::State& state) {
   std::size_t allocations = 0;
   std::size_t records = 0;
   for (auto _ : state) {
-    const std::size_t before = g_allocations.load(std::memory_order_relaxed);
+    const std::size_t before = bench::allocations();
     auto result = engine::annotations::scan_globals(f.tree, 0, path, false, false, f.creators);
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += bench::allocations() - before;
     records = result.globals.size();
     benchmark::DoNotOptimize(result);
   }
@@ -154,9 +135,9 @@ void BM_GlobalRecordCodecRoundTrip(benchmark::State& state) {
     encoded = bytes->size();
     benchmark::DoNotOptimize(back);
   }
-  const std::size_t before = g_allocated_bytes.load(std::memory_order_relaxed);
+  const std::size_t before = bench::allocated_bytes();
   std::vector<ExternalGlobal> copy = records;
-  const std::size_t heap = g_allocated_bytes.load(std::memory_order_relaxed) - before;
+  const std::size_t heap = bench::allocated_bytes() - before;
   benchmark::DoNotOptimize(copy);
   state.counters["records"] = static_cast<double>(records.size());
   state.counters["stored B/record"] = static_cast<double>(encoded) / static_cast<double>(records.size());

@@ -1,4 +1,4 @@
-// Counts heap allocations, so a benchmark can report them per call or per statement.
+// Counts heap allocations and their bytes, so a benchmark can report them per call or per statement.
 // Replaces the global operator new: include it in exactly one file of a benchmark binary.
 #pragma once
 
@@ -9,11 +9,14 @@
 
 namespace orvane::bench {
 inline std::atomic<std::size_t> g_allocations{0};
+inline std::atomic<std::size_t> g_allocated_bytes{0};
 inline std::size_t allocations() { return g_allocations.load(std::memory_order_relaxed); }
+inline std::size_t allocated_bytes() { return g_allocated_bytes.load(std::memory_order_relaxed); }
 }  // namespace orvane::bench
 
 void* operator new(std::size_t size) {
   orvane::bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+  orvane::bench::g_allocated_bytes.fetch_add(size, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
