@@ -17,7 +17,7 @@ bool type_is_empty_table(const AnalysisData& data, const ValueType& type) {
   if (!type.is(TypeKind::Table)) return false;
   const std::optional<TableIndex> id = type.table_index();
   if (!id) return true;
-  if (!is_bare(data.table(*id))) return false;
+  if (!data.table(*id).is_bare()) return false;
   if (data.field_overlay.empty()) return true;
   auto it = data.field_overlay.find(*id);
   return it == data.field_overlay.end() || it->second.empty();
@@ -34,7 +34,7 @@ bool table_type_is_class(const AnalysisData& data, const ValueType& type) {
 
 bool table_is_blank(const AnalysisData& data, TableIndex table) {
   const TableInfo& t = data.table(table);
-  return is_bare(t) && t.items.empty() && !t.builder && !t.extends && t.kind == TABLE_NOT_ENUM;
+  return t.is_bare() && t.items.empty() && !t.builder && !t.extends && t.kind == TABLE_NOT_ENUM;
 }
 
 bool type_is_untyped_table(const AnalysisData& data, const ValueType& type) {
@@ -43,7 +43,7 @@ bool type_is_untyped_table(const AnalysisData& data, const ValueType& type) {
     case TypeKind::Nil: return true;
     case TypeKind::Table: {
       const std::optional<TableIndex> id = type.table_index();
-      return !id || is_bare(data.table(*id));
+      return !id || data.table(*id).is_bare();
     }
     case TypeKind::Union:
       return std::all_of(type.members().begin(), type.members().end(), [&](const ValueType& m) {
@@ -160,7 +160,7 @@ bool shared_expr_is_anonymous_table(const AnalysisData& data, ExprId expr) {
   const std::optional<TableIndex> id = constant->type.table_index();
   if (!id || !id->is_global()) return false;
   const TableInfo& t = data.table(*id);
-  return !t.name && !is_bare(t);
+  return !t.name && !t.is_bare();
 }
 
 std::optional<ValueType> first_map_value_type(const AnalysisData& data, std::span<const TableIndex> tables) {

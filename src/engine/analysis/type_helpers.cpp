@@ -41,11 +41,6 @@ bool is_function_only_type(const ValueType& type) {
   return true;
 }
 
-bool is_bare(const TableInfo& t) {
-  return !t.name && t.fields.empty() && !t.value_type && !t.key_type && !t.base && t.parents.empty() &&
-         !t.call_signature;
-}
-
 bool is_anyish(const ValueType& type) {
   if (type.is(TypeKind::Any)) return true;
   if (!type.is(TypeKind::Union) && !type.is(TypeKind::Intersection)) return false;

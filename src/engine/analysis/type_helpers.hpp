@@ -23,9 +23,6 @@ std::optional<TableIndex> first_table_id_of_type(const core::ValueType& type);
 // A function type (Function or FunctionSig), or a non-empty Union of only such.
 bool is_function_only_type(const core::ValueType& type);
 
-// No name, no own fields, no value or key type, no base, no parents, no call signature.
-bool is_bare(const TableInfo& table);
-
 // Any, or a union or intersection with a member that contains Any.
 bool is_anyish(const core::ValueType& type);
 

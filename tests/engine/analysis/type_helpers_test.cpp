@@ -66,12 +66,12 @@ TEST(TypeHelpers, UnconstrainedTypesAndBareTables) {
       {"string", ValueType::string(), false},
   };
   for (const Case& c : cases) EXPECT_EQ(type_tables(b.ctx(), c.type), c.unconstrained) << c.what;
-  EXPECT_TRUE(is_bare(TableInfo{}));
-  EXPECT_TRUE(is_bare(items));
-  EXPECT_FALSE(is_bare(called));
+  EXPECT_TRUE(TableInfo{}.is_bare());
+  EXPECT_TRUE(items.is_bare());
+  EXPECT_FALSE(called.is_bare());
   TableInfo kind;
   kind.kind = TABLE_STRING_ENUM;
-  EXPECT_TRUE(is_bare(kind));  // bareness does not look at the kind
+  EXPECT_TRUE(kind.is_bare());  // bareness does not look at the kind
 }
 
 TEST(TypeHelpers, DerivedTableTypesAndStaticTypes) {
