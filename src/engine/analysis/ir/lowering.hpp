@@ -10,7 +10,9 @@
 #include <string_view>
 #include <utility>
 
+#include "core/value_type.hpp"
 #include "engine/analysis/analysis_context.hpp"
+#include "engine/annotations/annotation_type.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/tree.hpp"
 
@@ -45,6 +47,11 @@ struct NarrowedExpr {
   friend bool operator==(const NarrowedExpr&, const NarrowedExpr&) = default;
 };
 NarrowedExpr narrow_with_stack_growth(AnalysisContext& ctx, const syntax::AstExpr& expr, ScopeIndex scope);
+
+// A declared or cast annotation lowered with no generics in scope, the declared-shape
+// flag raised meanwhile.
+std::optional<core::ValueType> lower_declared_annotation(AnalysisContext& ctx,
+                                                         const annotations::AnnotationType& annotation);
 
 // The content of a string literal's source text as a byte range: quotes or long
 // brackets removed, escapes as written; unterminated literals run to the end.

@@ -1,0 +1,261 @@
+// Lowering of names, field reads, index reads and method callees.
+#include "engine/analysis/ir/lower_access.hpp"
+
+#include <string>
+#include <vector>
+
+#include "engine/analysis/expr_queries.hpp"
+#include "engine/analysis/ir/lowering.hpp"
+#include "engine/analysis/ir/narrowing_hooks.hpp"
+#include "engine/analysis/names.hpp"
+#include "engine/analysis/table_operations.hpp"
+#include "engine/annotations/name_paths.hpp"
+
+namespace orvane::engine::analysis::ir {
+
+using syntax::AstExpr;
+using syntax::SyntaxElement;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+using syntax::SyntaxToken;
+
+namespace {
+
+ExprId unknown(AnalysisContext& ctx) { return ctx.push_expr(Expr::Unknown{}); }
+
+std::optional<SyntaxNode> child_node(const SyntaxNode& node, std::size_t wanted) {
+  std::size_t seen = 0;
+  for (SyntaxElement e : node.children()) {
+    if (!e.is_node()) continue;
+    if (seen++ == wanted) return e.as_node();
+  }
+  return std::nullopt;
+}
+
+// The first Name token after the first token of kind `after`.
+std::optional<SyntaxToken> name_after(const SyntaxNode& node, SyntaxKind after) {
+  bool seen = false;
+  for (SyntaxElement e : node.children()) {
+    if (!e.is_token()) continue;
+    if (!seen) {
+      seen = e.kind() == after;
+      continue;
+    }
+    if (e.kind() == SyntaxKind::Name) return e.as_token();
+  }
+  return std::nullopt;
+}
+
+// Lowers a node that should be an expression; Unknown when it is not one.
+ExprId lower_node(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+  if (auto expr = AstExpr::cast(node)) return lower_subexpression(ctx, *expr, scope).value;
+  return unknown(ctx);
+}
+
+// Whether any map the field-path views read holds anything.
+bool has_path_facts(const ScopeFacts& f) {
+  return !f.narrowed_types.empty() || !f.excluded_types.empty() || !f.truthy.empty() || !f.non_nil.empty() ||
+         !f.class_facts.empty();
+}
+
+// The views a field path's facts call for around `access`.
+ExprId apply_path_views(AnalysisContext& ctx, ExprId receiver, std::string_view field, ExprId access,
+                        ScopeIndex scope) {
+  if (!has_path_facts(ctx.facts)) return access;
+  std::optional<SymbolPath> path = expr_symbol_path(ctx, receiver);
+  if (!path) return access;
+  path->names.emplace_back(field);
+  const ScopeFacts& f = ctx.facts;
+  const SymbolIndex root = path->root;
+  const std::span<const std::string> names(path->names);
+  if (const core::ValueType* type = f.path_narrowed_type(ctx.scopes, root, names, scope))
+    return ctx.push_expr(Expr::NarrowByType{access, *type});
+  if (const core::ValueType* type = f.path_alt_type(ctx.scopes, root, names, scope)) {
+    const ExprId excluded = ctx.push_expr(Expr::NarrowExcludeType{access, *type});
+    if (f.path_truthy(ctx.scopes, root, names, scope)) return ctx.push_expr(Expr::TruthyView{excluded});
+    if (f.path_non_nil(ctx.scopes, root, names, scope)) return ctx.push_expr(Expr::NonNilView{excluded});
+    return excluded;
+  }
+  if (f.path_truthy(ctx.scopes, root, names, scope)) return ctx.push_expr(Expr::TruthyView{access});
+  if (f.path_non_nil(ctx.scopes, root, names, scope)) return ctx.push_expr(Expr::NonNilView{access});
+  if (auto witness = f.path_fact_lookup(ctx.scopes, root, names, scope))
+    return ctx.push_expr(Expr::ClassNarrow{access, *witness});
+  return access;
+}
+
+ExprId record_reference(AnalysisContext& ctx, SymbolIndex symbol, std::uint64_t version, TextSize token_start) {
+  ctx.referenced_symbols.insert(symbol);
+  ctx.name_versions.insert_or_assign(token_start, version);
+  const ExprId ref = ctx.push_expr(Expr::SymbolRef{symbol, version});
+  ctx.symbol_references[symbol].push_back(SymbolReference{ref, token_start});
+  return ref;
+}
+
+ExprId lower_name(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+  const std::optional<SyntaxToken> token = node.child_token_of_kind(SyntaxKind::Name);
+  if (!token) return unknown(ctx);
+  const std::optional<SymbolIndex> found = lookup_name(ctx, SymbolNameRef::name(token->text()), scope);
+  if (!found) return unknown(ctx);
+  const SymbolIndex symbol = *found;
+  const ScopeFacts& f = ctx.facts;
+
+  const bool blocked = f.reassigned_since_facts(ctx.scopes, symbol, scope);
+  std::uint64_t version = 0;
+  std::optional<core::ValueType> extra;
+  if (blocked) {
+    version = visible_version(ctx, symbol, scope);
+  } else {
+    const core::ValueType* narrowed = f.narrowed_types.empty() ? nullptr : f.find_narrowed_type(ctx.scopes, symbol, scope);
+    const core::ValueType* fact = f.type_facts.empty() ? nullptr : f.find_type_fact(ctx.scopes, symbol, scope);
+    if (!narrowed) {
+      version = visible_version(ctx, symbol, scope);
+      if (fact) extra = *fact;
+    } else if (auto it = f.narrowed_versions.find({scope, symbol}); it != f.narrowed_versions.end()) {
+      version = it->second;
+    } else {
+      core::ValueType type = fact ? core::ValueType::inherit_secrecy(*narrowed, *fact) : *narrowed;
+      std::optional<std::uint64_t> pushed;
+      if (!symbol.is_global()) pushed = narrowing_hooks(ctx).push_typed_version(ctx, symbol, type, scope);
+      if (pushed) {
+        version = *pushed;
+        ctx.synthetic_versions.insert({symbol, version});
+        ctx.facts.narrowed_versions.insert_or_assign({scope, symbol}, version);
+      } else {
+        // A store symbol gets no version of the file: the reference carries the narrowing.
+        version = visible_version(ctx, symbol, scope);
+        extra = std::move(type);
+      }
+    }
+  }
+
+  ExprId current = record_reference(ctx, symbol, version, token->text_range().start);
+  if (!blocked) {
+    if (!f.truthy.empty() && f.find_flag_fact(f.truthy, ctx.scopes, symbol, scope)) {
+      current = ctx.push_expr(Expr::TruthyView{current});
+    } else if (!f.non_nil.empty() && f.find_flag_fact(f.non_nil, ctx.scopes, symbol, scope)) {
+      current = ctx.push_expr(Expr::NonNilView{current});
+    } else if (!f.falsy.empty() && f.find_falsy(ctx.scopes, symbol, scope)) {
+      current = ctx.push_expr(Expr::FalsyView{current});
+    }
+  }
+  if (extra) current = ctx.push_expr(Expr::NarrowByType{current, std::move(*extra)});
+  return current;
+}
+
+bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& node) {
+  if (ctx.current_function) return false;
+  if (node.kind() != SyntaxKind::FunctionCall && node.kind() != SyntaxKind::MethodCall) return false;
+  const std::optional<AstExpr> call = AstExpr::cast(node);
+  return call && annotations::select_vararg_index(*call) == 2u;
+}
+
+ExprId lower_dot_access(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+  const std::optional<SyntaxNode> receiver_node = child_node(node, 0);
+  if (receiver_node && is_g_name_ref(*receiver_node) && scope_resolves_g_to_stub(ctx, scope)) {
+    if (auto name = name_after(node, SyntaxKind::Dot))
+      return lower_global_name(ctx, name->text(), name->text_range().start, scope);
+  }
+  ExprId receiver;
+  if (receiver_node && is_addon_namespace_select(ctx, *receiver_node)) {
+    receiver = ctx.push_expr(Expr::TableConstructor{new_addon_namespace_table(ctx)});
+  } else if (receiver_node) {
+    receiver = lower_node(ctx, *receiver_node, scope);
+  } else {
+    receiver = unknown(ctx);
+  }
+  const std::optional<SyntaxToken> name = name_after(node, SyntaxKind::Dot);
+  if (!name) return receiver;
+  if (receiver_node) record_receiver_span(ctx, receiver, *receiver_node, 0);
+  const std::string field(name->text());
+  const ExprId access = ctx.push_expr(Expr::FieldAccess{receiver, field, name->text_range()});
+  return apply_path_views(ctx, receiver, field, access, scope);
+}
+
+ExprId lower_method_callee(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+  const std::optional<SyntaxNode> receiver_node = child_node(node, 0);
+  if (!receiver_node) return unknown(ctx);
+  const ExprId receiver = lower_node(ctx, *receiver_node, scope);
+  record_receiver_span(ctx, receiver, *receiver_node, 1);
+  const std::optional<SyntaxToken> name = name_after(node, SyntaxKind::Colon);
+  if (!name) return receiver;
+  return ctx.push_expr(Expr::FieldAccess{receiver, std::string(name->text()), name->text_range()});
+}
+
+ExprId lower_bracket_access(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+  const std::optional<SyntaxNode> receiver_node = child_node(node, 0);
+  const std::optional<SyntaxNode> key_node = child_node(node, 1);
+  if (receiver_node && is_g_name_ref(*receiver_node) && scope_resolves_g_to_stub(ctx, scope)) {
+    if (auto key = node.bracket_string_key())
+      return lower_global_name(ctx, *key, key_node ? node_range(*key_node).start : 0, scope);
+    if (key_node) lower_node(ctx, *key_node, scope);
+    if (auto g = lookup_name(ctx, SymbolNameRef::name("_G"), scope)) ctx.referenced_symbols.insert(*g);
+    return unknown(ctx);
+  }
+
+  ExprId receiver;
+  if (receiver_node) {
+    receiver = lower_node(ctx, *receiver_node, scope);
+    record_receiver_span(ctx, receiver, *receiver_node, 0);
+  } else {
+    receiver = unknown(ctx);
+  }
+  ExprId key;
+  if (key_node) {
+    key = lower_node(ctx, *key_node, scope);
+    const TextRange range = node_range(*key_node);
+    ctx.index_key_sites.push_back(ExprSite{key, range.start, range.end});
+  } else {
+    key = unknown(ctx);
+  }
+  std::optional<std::string> constant = node.bracket_constant_key();
+  std::optional<std::string> key_text = constant;
+  const ExprId access = ctx.push_expr(Expr::BracketIndex{receiver, key, std::move(constant)});
+  if (receiver_node) {
+    const TextRange range = node_range(*receiver_node);
+    ctx.index_access_sites.push_back(IndexAccessSite{access, receiver, range.start, range.end});
+  }
+  if (!key_text) {
+    if (const auto* ref = ctx.expr(key).as<Expr::SymbolRef>()) {
+      if (const std::string* name = ctx.symbol(ref->symbol).name.text()) key_text = *name;
+    }
+  }
+  if (!key_text) return access;
+  return apply_path_views(ctx, receiver, *key_text, access, scope);
+}
+
+}  // namespace
+
+ExprId lower_var(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+  switch (node.kind()) {
+    case SyntaxKind::NameRef: return lower_name(ctx, node, scope);
+    case SyntaxKind::DotAccess: return lower_dot_access(ctx, node, scope);
+    case SyntaxKind::MethodCall: return lower_method_callee(ctx, node, scope);
+    case SyntaxKind::BracketAccess: return lower_bracket_access(ctx, node, scope);
+    default: return unknown(ctx);
+  }
+}
+
+bool scope_resolves_g_to_stub(const AnalysisData& data, ScopeIndex scope) {
+  const std::optional<SymbolIndex> g = lookup_name(data, SymbolNameRef::name("_G"), scope);
+  return g && g->is_global();
+}
+
+bool is_g_name_ref(const SyntaxNode& node) {
+  if (node.kind() != SyntaxKind::NameRef) return false;
+  const std::optional<SyntaxToken> token = node.child_token_of_kind(SyntaxKind::Name);
+  return token && token->text() == "_G";
+}
+
+ExprId lower_global_name(AnalysisContext& ctx, std::string_view name, TextSize token_start, ScopeIndex scope) {
+  if (auto g = lookup_name(ctx, SymbolNameRef::name("_G"), scope)) ctx.referenced_symbols.insert(*g);
+  const std::optional<SymbolIndex> symbol = lookup_name(ctx, SymbolNameRef::name(name), scope);
+  if (!symbol) return unknown(ctx);
+  return record_reference(ctx, *symbol, visible_version(ctx, *symbol, scope), token_start);
+}
+
+void record_receiver_span(AnalysisContext& ctx, ExprId expr, const SyntaxNode& node, std::uint8_t kind) {
+  const TextRange range = trimmed_node_range(node);
+  ctx.receiver_spans.push_back(ReceiverSpan{expr, range.start, range.end, kind});
+}
+
+}  // namespace orvane::engine::analysis::ir

@@ -1,0 +1,202 @@
+// Lowering of calls into Expr::Call entries. Chains below 50 calls recurse (each
+// step under the stack check); from 50 on the chain is unrolled over an explicit
+// stack, so builder chains of any length lower without deep recursion.
+#include <utility>
+#include <vector>
+
+#include "core/call_arguments.hpp"
+#include "engine/analysis/ir/class_name_positions.hpp"
+#include "engine/analysis/ir/lower_access.hpp"
+#include "engine/analysis/ir/lowering.hpp"
+#include "engine/analysis/table_operations.hpp"
+#include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/name_paths.hpp"
+#include "platform/grow_stack.hpp"
+
+namespace orvane::engine::analysis::ir {
+
+using syntax::AstExpr;
+using syntax::SyntaxElement;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+using syntax::SyntaxToken;
+
+namespace {
+
+// From this many chained calls on, a chain is lowered iteratively.
+constexpr std::size_t ITERATIVE_CHAIN_DEPTH = 50;
+
+bool is_call_kind(SyntaxKind k) { return k == SyntaxKind::FunctionCall || k == SyntaxKind::MethodCall; }
+
+std::optional<SyntaxNode> first_call_child(const SyntaxNode& node) {
+  for (SyntaxElement e : node.children())
+    if (e.is_node() && is_call_kind(e.kind())) return e.as_node();
+  return std::nullopt;
+}
+
+std::optional<SyntaxNode> first_child_node(const SyntaxNode& node) {
+  for (SyntaxElement e : node.children())
+    if (e.is_node()) return e.as_node();
+  return std::nullopt;
+}
+
+struct ChainLink {
+  SyntaxNode call;
+  SyntaxNode target;
+  // `o:m(a)(b)`: the target is the inner call itself, whose result is called.
+  bool calls_result = false;
+};
+
+struct LoweredArgs {
+  CompactList<ExprId> ids;
+  CompactList<TextRange> ranges;
+};
+
+LoweredArgs lower_arguments(AnalysisContext& ctx, const SyntaxNode& call, ScopeIndex scope) {
+  LoweredArgs out;
+  const std::optional<SyntaxNode> list = call.call_arguments();
+  if (!list) return out;
+  const std::vector<AstExpr> args = list->child_expressions();
+  const core::LoweredArguments lowered = core::lower_call_arguments(
+      args, [&](const AstExpr& arg) { return lower_subexpression(ctx, arg, scope).value; });
+  out.ids = CompactList<ExprId>(lowered.ids);
+  out.ranges = CompactList<TextRange>(lowered.ranges);
+  return out;
+}
+
+ExprId push_call(AnalysisContext& ctx, ExprId callee, LoweredArgs args, const SyntaxNode& call,
+                 std::uint64_t return_index, bool is_statement, bool is_method) {
+  Expr::Call record;
+  record.callee = callee;
+  record.args = std::move(args.ids);
+  record.arg_ranges = std::move(args.ranges);
+  record.result_index = static_cast<std::uint32_t>(return_index);
+  record.range = node_range(call);
+  record.as_statement = is_statement;
+  record.method_call = is_method;
+  return ctx.push_expr(std::move(record));
+}
+
+void record_keyed_target(AnalysisContext& ctx, const SyntaxNode& call, ExprId id) {
+  const PreResolvedGlobals& store = ctx.store();
+  if (store.keyed_entry_ids.empty()) return;
+  const std::optional<std::string> text = lower_scanned_function_global(call, store.keyed_argument_positions);
+  if (!text) return;
+  auto entry = store.keyed_entry_ids.find(*text);
+  if (entry == store.keyed_entry_ids.end()) return;
+  auto value = store.keyed_entry_values.find(entry->second);
+  if (value == store.keyed_entry_values.end()) return;
+  ctx.keyed_call_targets.insert_or_assign(id, value->second);
+}
+
+ExprId lower_call_recursive(AnalysisContext& ctx, const SyntaxNode& call, ScopeIndex scope, std::uint64_t return_index,
+                            bool is_statement) {
+  const std::optional<SyntaxNode> target = call.call_target();
+  ExprId callee;
+  bool is_method = false;
+  if (call.kind() == SyntaxKind::FunctionCall && target && target->kind() == SyntaxKind::MethodCall) {
+    const SyntaxNode inner = *first_call_child(call);
+    callee = platform::grow_stack([&] { return lower_call_expression(ctx, inner, scope, 0, false); });
+  } else if (target) {
+    is_method = target->is_method_syntax();
+    callee = lower_var(ctx, *target, scope);
+  } else if (const std::optional<SyntaxNode> inner = first_call_child(call)) {
+    callee = platform::grow_stack([&] { return lower_call_expression(ctx, *inner, scope, 0, false); });
+  } else if (const std::optional<AstExpr> expr = call.first_child_expression()) {
+    callee = lower_subexpression(ctx, *expr, scope).value;
+  } else {
+    callee = ctx.push_expr(Expr::Unknown{});
+  }
+
+  LoweredArgs args = lower_arguments(ctx, call, scope);
+  if (!is_method) {
+    if (const std::optional<SyntaxNode> first = first_child_node(call); first && first->kind() != SyntaxKind::ArgumentList)
+      record_receiver_span(ctx, callee, *first, 2);
+  }
+  const ExprId id = push_call(ctx, callee, std::move(args), call, return_index, is_statement, is_method);
+  record_keyed_target(ctx, call, id);
+  return id;
+}
+
+// An inner call of an unrolled chain stands for its value as a receiver does: an
+// `@as` cast written after it applies to its result.
+ExprId cast_inner_result(AnalysisContext& ctx, const SyntaxNode& call, ExprId value) {
+  if (std::optional<annotations::AnnotationType> cast = annotations::as_cast_comment_type(call)) {
+    if (std::optional<core::ValueType> type = lower_declared_annotation(ctx, *cast))
+      return ctx.push_expr(Expr::Constant{std::move(*type)});
+  }
+  return value;
+}
+
+ExprId lower_call_iterative(AnalysisContext& ctx, const SyntaxNode& innermost, const std::vector<ChainLink>& chain,
+                            ScopeIndex scope, std::uint64_t return_index, bool is_statement) {
+  // As in the recursive form, a call whose result is called directly keeps no cast.
+  auto casts_apply = [&](std::size_t outer_link) { return !chain[outer_link].calls_result; };
+  ExprId prev;
+  const std::optional<AstExpr> inner_expr = AstExpr::cast(innermost);
+  if (!ctx.current_function && inner_expr && annotations::select_vararg_index(*inner_expr) == 2u) {
+    prev = ctx.push_expr(Expr::TableConstructor{new_addon_namespace_table(ctx)});
+  } else {
+    prev = lower_call_expression(ctx, innermost, scope, 0, false);
+    if (casts_apply(chain.size() - 1)) prev = cast_inner_result(ctx, innermost, prev);
+  }
+
+  for (std::size_t i = chain.size(); i-- > 0;) {
+    const ChainLink& link = chain[i];
+    const bool outermost = i == 0;
+    if (link.calls_result) {
+      LoweredArgs args = lower_arguments(ctx, link.call, scope);
+      record_receiver_span(ctx, prev, link.target, 2);
+      prev = push_call(ctx, prev, std::move(args), link.call, outermost ? return_index : 0, outermost && is_statement,
+                       false);
+      if (!outermost && casts_apply(i - 1)) prev = cast_inner_result(ctx, link.call, prev);
+      continue;
+    }
+    const bool is_method = link.target.is_method_syntax();
+    const bool method_target = link.target.kind() == SyntaxKind::MethodCall;
+    std::vector<SyntaxToken> names;
+    bool after = false;
+    for (SyntaxElement e : link.target.children()) {
+      if (!e.is_token()) continue;
+      if (e.kind() == (method_target ? SyntaxKind::Colon : SyntaxKind::Dot)) after = true;
+      else if (after && e.kind() == SyntaxKind::Name) names.push_back(e.as_token());
+    }
+    if (!names.empty()) {
+      if (const std::optional<SyntaxNode> receiver = first_call_child(link.target))
+        record_receiver_span(ctx, prev, *receiver, method_target ? 1 : 0);
+      for (const SyntaxToken& name : names)
+        prev = ctx.push_expr(Expr::FieldAccess{prev, std::string(name.text()), name.text_range()});
+    }
+    LoweredArgs args = lower_arguments(ctx, link.call, scope);
+    if (!is_method) record_receiver_span(ctx, prev, link.target, 2);
+    prev = push_call(ctx, prev, std::move(args), link.call, outermost ? return_index : 0, outermost && is_statement,
+                     is_method);
+    if (!outermost && casts_apply(i - 1)) prev = cast_inner_result(ctx, link.call, prev);
+  }
+  return prev;
+}
+
+}  // namespace
+
+ExprId lower_call_expression(AnalysisContext& ctx, const SyntaxNode& call, ScopeIndex scope,
+                             std::uint64_t return_index, bool is_statement) {
+  std::vector<ChainLink> chain;
+  SyntaxNode current = call;
+  for (;;) {
+    const std::optional<SyntaxNode> target = current.call_target();
+    if (!target) break;
+    if (current.kind() == SyntaxKind::FunctionCall && target->kind() == SyntaxKind::MethodCall) {
+      chain.push_back(ChainLink{current, *target, true});
+      current = *target;
+      continue;
+    }
+    const std::optional<SyntaxNode> inner = first_call_child(*target);
+    if (!inner) break;
+    chain.push_back(ChainLink{current, *target, false});
+    current = *inner;
+  }
+  if (chain.size() < ITERATIVE_CHAIN_DEPTH) return lower_call_recursive(ctx, call, scope, return_index, is_statement);
+  return lower_call_iterative(ctx, current, chain, scope, return_index, is_statement);
+}
+
+}  // namespace orvane::engine::analysis::ir

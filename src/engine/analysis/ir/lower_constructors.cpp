@@ -1,0 +1,241 @@
+// Lowering of function literals and table constructors.
+#include "engine/analysis/ir/lower_constructors.hpp"
+
+#include <string>
+#include <vector>
+
+#include "engine/analysis/expr_queries.hpp"
+#include "engine/analysis/ir/function_annotations.hpp"
+#include "engine/analysis/ir/function_definition.hpp"
+#include "engine/analysis/ir/lowering.hpp"
+#include "engine/analysis/ir/node_comments.hpp"
+#include "engine/analysis/ir/table_merging.hpp"
+#include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/table_members.hpp"
+
+namespace orvane::engine::analysis::ir {
+
+using core::TypeKind;
+using core::ValueType;
+using syntax::AstExpr;
+using syntax::FieldParts;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+SyntaxNode function_literal_anchor(const SyntaxNode& node) {
+  const std::optional<SyntaxNode> parent = node.parent();
+  if (!parent) return node;
+  switch (parent->kind()) {
+    case SyntaxKind::Field: return *parent;
+    case SyntaxKind::BinaryExpression: {
+      SyntaxNode current = *parent;
+      for (;;) {
+        const std::optional<SyntaxNode> up = current.parent();
+        if (!up) return node;
+        if (up->kind() == SyntaxKind::BinaryExpression) {
+          current = *up;
+          continue;
+        }
+        if (up->kind() == SyntaxKind::Field) return *up;
+        if (up->kind() == SyntaxKind::ExpressionList) {
+          const std::optional<SyntaxNode> statement = up->parent();
+          if (statement && (statement->kind() == SyntaxKind::AssignStatement ||
+                            statement->kind() == SyntaxKind::LocalAssignStatement))
+            return *statement;
+        }
+        return node;
+      }
+    }
+    case SyntaxKind::ArgumentList: {
+      const std::optional<SyntaxNode> call = parent->parent();
+      if (!call || (call->kind() != SyntaxKind::FunctionCall && call->kind() != SyntaxKind::MethodCall)) return node;
+      const std::optional<SyntaxNode> holder = call->parent();
+      if (!holder || holder->kind() != SyntaxKind::Block) return node;
+      std::size_t functions = 0;
+      for (const AstExpr& arg : parent->child_expressions())
+        if (arg.kind() == AstExpr::Kind::FunctionDefinition) ++functions;
+      return functions == 1 ? *call : node;
+    }
+    default: return node;
+  }
+}
+
+ExprId lower_function_literal(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+  const ScopeIndex body = lower_function_definition(ctx, node, scope, false);
+  const FunctionIndex function(ctx.functions.size() - 1);
+  apply_function_annotations(ctx, function, function_literal_anchor(node), std::nullopt);
+  const ExprId id = ctx.push_expr(Expr::FunctionLiteral{function});
+  if (const std::optional<SyntaxNode> block = node.block()) ctx.pending_bodies.push_back(PendingBody{body, block->index(), function});
+  return id;
+}
+
+namespace {
+
+// Nil, boolean, number and string constants widened to their plain kinds; none for anything else.
+std::optional<ValueType> plain_kind(const AnalysisContext& ctx, ExprId id) {
+  const auto* constant = ctx.expr(id).as<Expr::Constant>();
+  if (!constant) return std::nullopt;
+  switch (constant->type.kind()) {
+    case TypeKind::Nil: return ValueType::nil();
+    case TypeKind::Boolean: return ValueType::boolean();
+    case TypeKind::Number: return ValueType::number();
+    case TypeKind::String: return ValueType::string();
+    default: return std::nullopt;
+  }
+}
+
+void add_unique(std::vector<ValueType>& kinds, ValueType kind) {
+  for (const ValueType& k : kinds)
+    if (k == kind) return;
+  kinds.push_back(std::move(kind));
+}
+
+std::optional<ValueType> join_kinds(std::vector<ValueType> kinds) {
+  if (kinds.size() == 1) return std::move(kinds[0]);
+  return ValueType::union_of(std::move(kinds));
+}
+
+std::uint8_t visibility_of(const AnalysisContext& ctx, std::string_view name) {
+  return ctx.implicit_protected_prefix && !name.empty() && name[0] == '_' ? VISIBILITY_PROTECTED : VISIBILITY_PUBLIC;
+}
+
+struct NamedEntry {
+  std::string name;
+  ExprId value;
+};
+
+// `name = value`: the value (or the class constant it stands for), its declared type
+// and its boolean widening.
+FieldInfo lower_named_field(AnalysisContext& ctx, const SyntaxNode& field, const std::string& name,
+                            const AstExpr& value_node, ScopeIndex scope) {
+  FieldInfo info;
+  info.value_expr = lower_subexpression(ctx, value_node, scope).value;
+  info.visibility = visibility_of(ctx, name);
+  info.name_range = node_range(field);
+
+  if (!ctx.class_declaration_offsets.empty()) {
+    if (auto comment = annotations::class_name_above_node(field)) {
+      auto it = ctx.class_declaration_offsets.find(comment->second);
+      if (it != ctx.class_declaration_offsets.end() && !it->second.is_global()) {
+        const TableIndex class_table = it->second;
+        if (auto table = expr_table_id(ctx, info.value_expr, false); table && !table->is_global() && *table != class_table)
+          merge_table_fields_into(ctx, class_table, *table);
+        info.value_expr = ctx.push_expr(Expr::Constant{ValueType::table(class_table)});
+      }
+    }
+  }
+
+  std::optional<annotations::AnnotationType> declared = annotations::annotation_type_of_comment(field);
+  if (!declared && value_node.kind() == AstExpr::Kind::TableConstructor)
+    declared = find_child_annotation_nodes(value_node.node());
+  if (declared) {
+    info.optional = declared->kind() == annotations::AnnotationKind::NonNil;
+    info.ty = lower_declared_annotation(ctx, *declared);
+    if (info.ty) info.signature_text = declared->to_text();
+    info.annotation = std::move(declared);
+  }
+
+  if (!info.ty) {
+    const auto* constant = ctx.expr(info.value_expr).as<Expr::Constant>();
+    if (constant && constant->type.is(TypeKind::Boolean)) {
+      if (std::optional<bool> literal = constant->type.boolean_value();
+          literal && !annotations::as_cast_comment_type(value_node.node())) {
+        info.value_expr = ctx.push_expr(Expr::Constant{ValueType::boolean()});
+        ctx.boolean_values.insert_or_assign(info.value_expr, *literal);
+      }
+    }
+  }
+  return info;
+}
+
+bool has_bracket(const SyntaxNode& field) { return field.child_token_of_kind(SyntaxKind::LeftSquareBracket).has_value(); }
+
+}  // namespace
+
+ExprId lower_table_constructor(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+  FieldMap fields;
+  std::vector<ExprId> positional;
+  std::vector<TableEntryPair> pairs;
+  std::vector<NamedEntry> named;
+  bool string_keyed_pair = false;
+
+  for (const SyntaxNode& field : node.table_fields()) {
+    FieldParts parts = syntax::Field::parts(field);
+    if (parts.kind == FieldParts::Kind::Positional) {
+      positional.push_back(lower_subexpression(ctx, *parts.value, scope).value);
+    } else if (parts.kind == FieldParts::Kind::Named) {
+      FieldInfo info = lower_named_field(ctx, field, parts.key, *parts.value, scope);
+      named.push_back(NamedEntry{parts.key, info.value_expr});
+      fields.insert_or_assign(parts.key, std::move(info));
+    } else if (has_bracket(field)) {
+      std::vector<ExprId> lowered;
+      const std::vector<AstExpr> exprs = field.child_expressions();
+      for (const AstExpr& e : exprs) lowered.push_back(lower_subexpression(ctx, e, scope).value);
+      if (lowered.empty()) continue;
+      const TextRange key_range = node_range(exprs[0].node());
+      ctx.index_key_sites.push_back(ExprSite{lowered[0], key_range.start, key_range.end});
+      if (lowered.size() != 2) continue;
+      if (auto key = ctx.string_values.find(lowered[0]); key != ctx.string_values.end()) {
+        string_keyed_pair = true;
+        if (!fields.contains(key->second)) {
+          FieldInfo info;
+          info.value_expr = lowered[1];
+          info.visibility = visibility_of(ctx, key->second);
+          fields.insert_or_assign(key->second, std::move(info));
+        }
+      }
+      pairs.push_back(TableEntryPair{lowered[0], lowered[1]});
+    }
+  }
+
+  if (string_keyed_pair) {
+    for (const NamedEntry& entry : named) {
+      const ExprId key = ctx.push_expr(Expr::Constant{ValueType::string()});
+      ctx.string_values.insert_or_assign(key, entry.name);
+      pairs.push_back(TableEntryPair{key, entry.value});
+    }
+  }
+
+  TableInfo table;
+  if (!pairs.empty() || !positional.empty()) {
+    std::vector<ValueType> keys;
+    std::vector<ValueType> values;
+    bool plain = true;
+    for (const TableEntryPair& pair : pairs) {
+      std::optional<ValueType> k = plain_kind(ctx, pair.key);
+      std::optional<ValueType> v = plain_kind(ctx, pair.value);
+      if (!k || !v) {
+        plain = false;
+        break;
+      }
+      add_unique(keys, std::move(*k));
+      add_unique(values, std::move(*v));
+    }
+    for (std::size_t i = 0; plain && i < positional.size(); ++i) {
+      std::optional<ValueType> v = plain_kind(ctx, positional[i]);
+      if (!v) {
+        plain = false;
+        break;
+      }
+      add_unique(keys, ValueType::number());
+      add_unique(values, std::move(*v));
+    }
+    if (plain) {
+      table.key_type = join_kinds(std::move(keys));
+      table.value_type = join_kinds(std::move(values));
+    }
+  }
+  table.items = positional;
+  table.item_count = pairs.size();
+  table.count_b = fields.size();
+  table.fields = std::move(fields);
+  const bool keep_entries = !pairs.empty() || (!positional.empty() && !table.key_type);
+
+  const TableIndex id(ctx.tables.size());
+  ctx.tables.push_back(std::move(table));
+  if (keep_entries) ctx.table_entries.insert_or_assign(id, std::move(pairs));
+  ctx.table_constructor_ranges.insert_or_assign(node_range(node), id);
+  return ctx.push_expr(Expr::TableConstructor{id});
+}
+
+}  // namespace orvane::engine::analysis::ir

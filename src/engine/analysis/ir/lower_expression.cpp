@@ -1,0 +1,145 @@
+// Expression lowering: the entry points, the dispatch on the kind of expression,
+// casts, and the literal, unary, grouped and `...` forms.
+#include <string>
+
+#include "core/call_arguments.hpp"
+#include "engine/analysis/annotation_lowering.hpp"
+#include "engine/analysis/ir/lower_access.hpp"
+#include "engine/analysis/ir/lower_binary.hpp"
+#include "engine/analysis/ir/lower_constructors.hpp"
+#include "engine/analysis/ir/lowering.hpp"
+#include "engine/annotations/doc_comments.hpp"
+#include "platform/grow_stack.hpp"
+
+namespace orvane::engine::analysis::ir {
+
+using syntax::AstExpr;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+namespace {
+
+ExprId unknown(AnalysisContext& ctx) { return ctx.push_expr(Expr::Unknown{}); }
+
+ExprId lower_literal(AnalysisContext& ctx, const SyntaxNode& node) {
+  ExprId id;
+  if (auto text = node.string_literal_text()) {
+    id = ctx.push_expr(Expr::Constant{core::ValueType::string()});
+    const auto [start, end] = string_literal_content_range(*text);
+    ctx.string_values.insert_or_assign(id, text->substr(start, end - start));
+    return id;
+  }
+  if (auto value = node.bool_literal_value()) return ctx.push_expr(Expr::Constant{core::ValueType::boolean_literal(*value)});
+  if (auto number = node.number_literal_text()) {
+    id = ctx.push_expr(Expr::Constant{core::ValueType::number()});
+    ctx.number_values.insert_or_assign(id, std::move(*number));
+    return id;
+  }
+  if (node.is_nil_literal()) return ctx.push_expr(Expr::Constant{core::ValueType::nil()});
+  return unknown(ctx);
+}
+
+ExprId lower_unary(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+  const std::optional<AstExpr> operand_node = node.first_child_expression();
+  if (!operand_node) return unknown(ctx);
+  const ExprId operand = lower_subexpression(ctx, *operand_node, scope).value;
+  const OperatorCode op = operator_code(node.unary_operator());
+  const ExprId id = ctx.push_expr(Expr::Unary{op, operand});
+  if (op == OperatorCode::Not || op == OperatorCode::Sub || op == OperatorCode::Len) {
+    const TextRange range = node_range(node);
+    ctx.unary_op_sites.push_back(ExprSite{id, range.start, range.end});
+  }
+  if (op == OperatorCode::Sub && !ctx.number_values.empty()) {
+    if (auto it = ctx.number_values.find(operand); it != ctx.number_values.end()) {
+      std::string negated = "-" + it->second;
+      ctx.number_values.insert_or_assign(id, std::move(negated));
+    }
+  }
+  return id;
+}
+
+ExprId lower_grouped(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+  const std::optional<AstExpr> inner = node.first_child_expression();
+  if (!inner) return unknown(ctx);
+  const ExprId value = lower_subexpression(ctx, *inner, scope).value;
+  return ctx.push_expr(Expr::SameAs{value});
+}
+
+ExprId lower_varargs(AnalysisContext& ctx, ScopeIndex scope) {
+  const ExprId id = ctx.push_expr(Expr::VarargValue{0, !ctx.current_function.has_value()});
+  ctx.vararg_scopes.insert_or_assign(id, scope);
+  return id;
+}
+
+}  // namespace
+
+ExprId lower_expression(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
+  const SyntaxNode node = expr.node();
+  switch (expr.kind()) {
+    case AstExpr::Kind::Unary: return lower_unary(ctx, node, scope);
+    case AstExpr::Kind::Binary: return lower_binary(ctx, node, scope);
+    case AstExpr::Kind::Grouped: return lower_grouped(ctx, node, scope);
+    case AstExpr::Kind::Var: return lower_var(ctx, node, scope);
+    case AstExpr::Kind::Literal: return lower_literal(ctx, node);
+    case AstExpr::Kind::FunctionDefinition: return lower_function_literal(ctx, node, scope);
+    case AstExpr::Kind::Call: return lower_call_expression(ctx, node, scope, 0, false);
+    case AstExpr::Kind::TableConstructor: return lower_table_constructor(ctx, node, scope);
+    case AstExpr::Kind::VarArgs: return lower_varargs(ctx, scope);
+  }
+  return unknown(ctx);
+}
+
+std::optional<core::ValueType> lower_declared_annotation(AnalysisContext& ctx, const annotations::AnnotationType& annotation) {
+  const bool saved = ctx.lowering_declared_shape;
+  ctx.lowering_declared_shape = true;
+  std::optional<core::ValueType> type = annotation_to_value_type(ctx, annotation, GenericScope{});
+  ctx.lowering_declared_shape = saved;
+  return type;
+}
+
+LoweredExpr lower_subexpression(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
+  const ExprId lowered = platform::grow_stack([&] { return lower_expression(ctx, expr, scope); });
+  if (std::optional<annotations::AnnotationType> cast = annotations::as_cast_comment_type(expr.node())) {
+    if (std::optional<core::ValueType> type = lower_declared_annotation(ctx, *cast)) {
+      const ExprId value = ctx.push_expr(Expr::Constant{std::move(*type)});
+      return LoweredExpr{value, true, lowered};
+    }
+  }
+  return LoweredExpr{lowered, false, lowered};
+}
+
+NarrowedExpr narrow_with_stack_growth(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
+  const LoweredExpr lowered = lower_subexpression(ctx, expr, scope);
+  std::optional<ExprId> call;
+  if (expr.kind() == AstExpr::Kind::Call) call = lowered.before_cast;
+  return NarrowedExpr{lowered.value, call};
+}
+
+std::pair<std::size_t, std::size_t> string_literal_content_range(std::string_view text) {
+  const std::size_t len = text.size();
+  if (len == 0) return {0, 0};
+  const char first = text[0];
+  if (first == '"' || first == '\'') {
+    if (len == 1) return {1, 1};
+    return {1, text[len - 1] == first ? len - 1 : len};
+  }
+  if (first == '[') {
+    std::size_t k = 0;
+    while (1 + k < len && text[1 + k] == '=') ++k;
+    if (1 + k >= len || text[1 + k] != '[') return {0, len};
+    const std::size_t opener = k + 2;
+    if (len >= 2 * opener && text[len - opener] == ']' && text[len - 1] == ']') {
+      bool levels_match = true;
+      for (std::size_t i = 0; i < k; ++i) levels_match &= text[len - opener + 1 + i] == '=';
+      if (levels_match) return {opener, len - opener};
+    }
+    return {opener, len};
+  }
+  return {0, len};
+}
+
+TextRange node_range(const SyntaxNode& node) { return node.text_range().value_or(TextRange{0, 0}); }
+
+TextRange trimmed_node_range(const SyntaxNode& node) { return core::argument_range(node); }
+
+}  // namespace orvane::engine::analysis::ir
