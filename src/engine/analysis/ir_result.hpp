@@ -239,6 +239,8 @@ struct IrState {
   std::shared_ptr<const ir::NarrowingHooks> narrowing_hooks;
   // None answers "does not apply".
   DeferredFieldResolver resolve_deferred;
+  // The walk's `conditional` flag of the block being walked.
+  bool conditional = false;
   // Keys the file beside its path in writer records.
   std::uint8_t file_kind = 0;
   bool backward_param_types = true;
@@ -268,6 +270,12 @@ struct IrState {
   // Path values changed in nested scopes, per scope (key to the stamp of its last change).
   model::PerScope<model::TargetMap<std::uint64_t>> path_change_stamps;
   std::uint64_t path_change_counter = 0;
+  // Per scope, the file symbols that got a version there, with the version, in creation
+  // order: block ends look at what changed instead of at every symbol.
+  model::IdMap<ScopeIndex, std::vector<model::VersionKey>> scope_versions;
+  void note_version(SymbolIndex symbol, std::uint64_t version, ScopeIndex scope) {
+    if (!symbol.is_global()) scope_versions[scope].push_back({symbol, version});
+  }
   // Captured locals found before the walk, and the entry versions made from them.
   CaptureMap capture_map;
   model::StringSet captured_names;

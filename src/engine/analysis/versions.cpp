@@ -41,7 +41,9 @@ SymbolIndex declare_symbol_version(AnalysisContext& ctx, SymbolName name, ScopeI
     if (!s.symbols.empty()) {
       if (auto it = s.symbols.find(SymbolNameRef(name)); it != s.symbols.end() && !it->second.is_global()) {
         const SymbolIndex id = it->second;
-        ctx.symbols.at(id.value(), "symbol").versions.push_back(std::move(version));
+        auto& versions = ctx.symbols.at(id.value(), "symbol").versions;
+        versions.push_back(std::move(version));
+        ctx.ir_state.note_version(id, versions.size() - 1, scope);
         return id;
       }
     }
@@ -71,6 +73,8 @@ SymbolIndex declare_symbol_version(AnalysisContext& ctx, SymbolName name, ScopeI
   const SymbolIndex id(ctx.symbols.size());
   ctx.symbols.push_back(std::move(symbol));
   if (seeded) ctx.synthetic_versions.insert({id, 0});
+  if (seeded) ctx.ir_state.note_version(id, 0, ScopeIndex(0));
+  ctx.ir_state.note_version(id, seeded ? 1 : 0, scope);
   root.symbols.insert_or_assign(std::move(name), id);
   return id;
 }
@@ -86,6 +90,7 @@ std::pair<SymbolIndex, std::uint64_t> declare_symbol(AnalysisContext& ctx, Symbo
     auto& versions = ctx.symbols.at(id.value(), "symbol").versions;
     versions.push_back(std::move(version));
     ctx.marked_versions.insert({id, versions.size() - 1});
+    ctx.ir_state.note_version(id, versions.size() - 1, scope);
     return {id, versions.size() - 1};
   }
   const SymbolIndex id(ctx.symbols.size());
@@ -95,6 +100,7 @@ std::pair<SymbolIndex, std::uint64_t> declare_symbol(AnalysisContext& ctx, Symbo
   symbol.versions.push_back(std::move(version));
   if (name.is_name()) ctx.local_symbols.insert(id);
   s.symbols.insert_or_assign(std::move(name), id);
+  ctx.ir_state.note_version(id, 0, scope);
   return {id, 0};
 }
 
@@ -123,6 +129,7 @@ std::optional<std::uint64_t> push_non_nil_version(AnalysisContext& ctx, SymbolIn
   version.source = view;
   auto& versions = ctx.symbols.at(symbol.value(), "symbol").versions;
   versions.push_back(std::move(version));
+  ctx.ir_state.note_version(symbol, versions.size() - 1, scope);
   return versions.size() - 1;
 }
 
@@ -132,7 +139,9 @@ void add_reference_version(AnalysisContext& ctx, SymbolIndex symbol, std::uint64
   const ExprId ref = ctx.push_expr(Expr::SymbolRef{symbol, version});
   SymbolVersion added = fresh_version(def, scope, ctx.next_version_order++);
   added.source = ref;
-  ctx.symbols.at(symbol.value(), "symbol").versions.push_back(std::move(added));
+  auto& versions = ctx.symbols.at(symbol.value(), "symbol").versions;
+  versions.push_back(std::move(added));
+  ctx.ir_state.note_version(symbol, versions.size() - 1, scope);
 }
 
 AddedVersion add_overload_return_version(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope, ExprId call,
@@ -153,6 +162,7 @@ AddedVersion add_overload_return_version(AnalysisContext& ctx, SymbolIndex symbo
   added.source = narrowed;
   auto& list = ctx.symbols.at(symbol.value(), "symbol").versions;
   list.push_back(std::move(added));
+  ctx.ir_state.note_version(symbol, list.size() - 1, scope);
   return {true, list.size() - 1};
 }
 

@@ -34,7 +34,7 @@ void apply_local_type_annotation(AnalysisContext& ctx, SymbolIndex symbol, const
 
 // The value a symbol or path key holds at the scope, or none (unknown) when a nested
 // scope changed it after `change_mark` or nothing holds it.
-std::optional<ExprId> visible_path_value(const AnalysisData& data, const model::FactTarget& key, ScopeIndex scope,
+std::optional<ExprId> visible_path_value(const AnalysisContext& ctx, const model::FactTarget& key, ScopeIndex scope,
                                          std::uint64_t change_mark);
 
 std::optional<std::uint64_t> visible_version_by_name(const AnalysisData& data, std::string_view name,

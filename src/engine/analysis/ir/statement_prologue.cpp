@@ -1,0 +1,149 @@
+// The work around each block item: casts above it, a bare expression's first name,
+// `---@correlated` groups, the handler, trailing casts, conditional marks, queued bodies.
+#include "engine/analysis/ir/statement_prologue.hpp"
+
+#include <string>
+#include <vector>
+
+#include "engine/analysis/ir/cast_comments.hpp"
+#include "engine/analysis/ir/lowering.hpp"
+#include "engine/analysis/ir/node_comments.hpp"
+#include "engine/analysis/ir/walk_operations.hpp"
+#include "engine/analysis/names.hpp"
+#include "engine/annotations/comment_lines.hpp"
+#include "engine/annotations/text_scan.hpp"
+#include "engine/annotations/type_text.hpp"
+
+namespace orvane::engine::analysis::ir {
+
+using syntax::AstExpr;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+using syntax::TokenTable;
+
+namespace {
+
+bool is_blank(SyntaxKind k) { return k == SyntaxKind::Whitespace || k == SyntaxKind::Newline; }
+
+// The comment at `index` stands on its own line: only white space lies between it and
+// the previous line break (or the file's start).
+bool on_own_line(const TokenTable& tokens, std::size_t index) {
+  for (std::size_t i = index; i-- > 0;) {
+    const SyntaxKind k = tokens.kind(i);
+    if (k == SyntaxKind::Newline) return true;
+    if (k != SyntaxKind::Whitespace) return false;
+  }
+  return true;
+}
+
+// "---@correlated" or "--- @correlated", then the end or white space: the rest.
+std::optional<std::string_view> correlated_words(std::string_view text) {
+  std::string_view rest;
+  if (annotations::text::starts_with(text, "---@correlated")) {
+    rest = text.substr(14);
+  } else if (annotations::text::starts_with(text, "--- @correlated")) {
+    rest = text.substr(15);
+  } else {
+    return std::nullopt;
+  }
+  if (!rest.empty() && !annotations::text::is_white_space(annotations::text::decode_at(rest, 0).cp))
+    return std::nullopt;
+  return rest;
+}
+
+void lower_first_name(AnalysisContext& ctx, const SyntaxNode& item, ScopeIndex scope) {
+  for (SyntaxNode node : item.descendant_nodes()) {
+    if (node.kind() != SyntaxKind::NameRef) continue;
+    if (auto expr = AstExpr::cast(node)) narrow_with_stack_growth(ctx, *expr, scope);
+    return;
+  }
+}
+
+}  // namespace
+
+void record_correlated_groups(AnalysisContext& ctx, const SyntaxNode& statement, ScopeIndex scope) {
+  const std::optional<syntax::SyntaxToken> first = statement.first_token();
+  if (!first) return;
+  const TokenTable tokens = ctx.tree->tokens();
+  const std::string_view source = ctx.tree->source();
+  for (std::size_t i = first->index(); i-- > 0;) {
+    const SyntaxKind k = tokens.kind(i);
+    if (is_blank(k)) continue;
+    if (k != SyntaxKind::Comment || !on_own_line(tokens, i)) return;
+    const std::string_view text = source.substr(tokens.start(i), tokens.end(i) - tokens.start(i));
+    if (text.size() < 3 || !annotations::text::starts_with(text, "---")) return;
+    const std::optional<std::string_view> rest = correlated_words(text);
+    if (!rest) continue;
+    const std::vector<annotations::NameItem> words = annotations::split_annotation_words(*rest);
+    if (words.size() < 2) continue;
+    std::vector<SymbolIndex> group;
+    for (const annotations::NameItem& word : words) {
+      const std::optional<SymbolIndex> symbol = lookup_name(ctx, SymbolNameRef::name(word.name), scope);
+      if (symbol && !symbol->is_global()) group.push_back(*symbol);
+    }
+    if (group.size() >= 2) ctx.ir_state.correlated_groups.push_back(std::move(group));
+  }
+}
+
+void apply_trailing_cast_comments(AnalysisContext& ctx, const SyntaxNode& statement, ScopeIndex scope) {
+  std::vector<CastComment> comments;
+  const std::optional<syntax::SyntaxToken> last = statement.last_token();
+  if (last) {
+    const TokenTable tokens = ctx.tree->tokens();
+    const std::string_view source = ctx.tree->source();
+    std::size_t i = last->index() + 1;
+    std::size_t breaks = 0;
+    while (i > 0 && is_blank(tokens.kind(i - 1))) {
+      if (tokens.kind(i - 1) == SyntaxKind::Newline) ++breaks;
+      --i;
+    }
+    if (breaks >= 2) {
+      bool previous_was_break = false;
+      for (; i > 0; --i) {
+        const std::size_t t = i - 1;
+        const SyntaxKind k = tokens.kind(t);
+        if (k == SyntaxKind::Whitespace) continue;
+        if (k == SyntaxKind::Newline) {
+          if (previous_was_break) break;
+          previous_was_break = true;
+          continue;
+        }
+        if (k != SyntaxKind::Comment) break;
+        const std::string_view text = source.substr(tokens.start(t), tokens.end(t) - tokens.start(t));
+        if (!annotations::is_cast_comment(text)) break;
+        comments.push_back(CastComment{std::string(text), tokens.start(t)});
+        previous_was_break = false;
+      }
+    }
+  }
+  std::reverse(comments.begin(), comments.end());
+  apply_cast_comments(ctx, comments, scope);
+}
+
+void run_block_item(AnalysisContext& ctx, WalkState& walk, const WalkSteps& steps, const syntax::AstItem& item,
+                    std::uint32_t index) {
+  const BlockFrame& frame = walk.frames.back();
+  const ScopeIndex scope = frame.scope;
+  const SyntaxNode node = item.node();
+  apply_preceding_cast_comments(ctx, node, scope);
+  if (!item.is_statement()) {
+    lower_first_name(ctx, node, scope);
+    return;
+  }
+
+  const syntax::Statement statement = *item.statement();
+  record_correlated_groups(ctx, node, scope);
+  const std::size_t before = ctx.exprs.size();
+  StatementSite site{ctx, walk, statement, index, frame.function, frame.method_owner, scope, frame.conditional};
+  const model::FactKeySet keys = ctx.facts.collect_scope_fact_keys(scope);
+  if (const StatementHandler& handler = steps.statements[static_cast<std::size_t>(statement.kind())]) handler(site);
+  ctx.facts.record_fact_starts(scope, keys, node_range(node).end);
+
+  apply_trailing_cast_comments(ctx, node, scope);
+  if (site.conditional) {
+    for (std::size_t i = before; i < ctx.exprs.size(); ++i) ctx.conditional_exprs.insert(ExprId(i));
+  }
+  push_pending_blocks(ctx, walk);
+}
+
+}  // namespace orvane::engine::analysis::ir

@@ -1,0 +1,116 @@
+// Syntax-tree questions of the walk: scope ranges of blocks, the call last assigned
+// to a path, first names, the names a subtree reads.
+#include "engine/analysis/ir/syntax_queries.hpp"
+
+#include "syntax/ast.hpp"
+
+namespace orvane::engine::analysis::ir {
+
+using syntax::AstExpr;
+using syntax::SyntaxElement;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+using syntax::TextRange;
+using syntax::TextSize;
+
+syntax::TextRange block_scope_range(const SyntaxNode& block) {
+  TextRange range = block.text_range().value_or(TextRange{0, 0});
+  const std::optional<SyntaxNode> parent = block.parent();
+  if (parent && parent->kind() == SyntaxKind::RepeatUntilLoop) {
+    if (const std::optional<AstExpr> condition = parent->first_child_expression()) {
+      const TextRange c = condition->node().text_range().value_or(TextRange{0, 0});
+      if (range.start == range.end) range.start = c.start;
+      range.end = c.end;
+    }
+  }
+  return range;
+}
+
+namespace {
+
+// The value followed through `or` and `and` to their right operand while it is one.
+AstExpr rightmost_value(AstExpr value) {
+  while (value.kind() == AstExpr::Kind::Binary) {
+    const std::optional<syntax::Operator> op = value.node().binary_operator();
+    if (op != syntax::Operator::Or && op != syntax::Operator::And) break;
+    const std::vector<AstExpr> operands = value.node().child_expressions();
+    if (operands.size() != 2) break;
+    value = operands[1];
+  }
+  return value;
+}
+
+bool same_path(const SyntaxNode& target, std::span<const std::string> path) {
+  const std::vector<std::string> segments = target.static_path();
+  if (segments.size() != path.size()) return false;
+  for (std::size_t i = 0; i < path.size(); ++i)
+    if (segments[i] != path[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<TextSize> assigned_call_start(const SyntaxNode& node, std::span<const std::string> path) {
+  SyntaxNode reached = node;
+  for (;;) {
+    const std::optional<SyntaxNode> parent = reached.parent();
+    if (!parent) return std::nullopt;
+    if (parent->kind() == SyntaxKind::FunctionDefinition) return std::nullopt;
+    if (parent->kind() == SyntaxKind::Block) {
+      std::vector<SyntaxNode> before;
+      for (SyntaxElement e : parent->children()) {
+        if (!e.is_node()) continue;
+        if (e.as_node() == reached) break;
+        before.push_back(e.as_node());
+      }
+      for (auto it = before.rbegin(); it != before.rend(); ++it) {
+        if (it->kind() != SyntaxKind::AssignStatement) continue;
+        const std::optional<SyntaxNode> vars = it->variable_list();
+        if (!vars) continue;
+        const std::vector<SyntaxNode> targets = vars->var_children();
+        bool matches = false;
+        for (const SyntaxNode& t : targets) matches = matches || same_path(t, path);
+        if (!matches) continue;
+        const std::optional<SyntaxNode> values = it->call_arguments();
+        const std::vector<AstExpr> exprs = values ? values->child_expressions() : std::vector<AstExpr>{};
+        if (targets.size() != 1 || exprs.size() != 1) return std::nullopt;
+        const AstExpr value = rightmost_value(exprs[0]);
+        if (value.kind() != AstExpr::Kind::Call) return std::nullopt;
+        return value.node().text_range().value_or(TextRange{0, 0}).start;
+      }
+    }
+    reached = *parent;
+  }
+}
+
+std::optional<std::string> first_name_text(const SyntaxNode& node) { return node.name_text(); }
+
+std::vector<std::string> names_read_in(const SyntaxNode& node) {
+  std::vector<std::string> out;
+  std::vector<SyntaxNode> stack;
+  auto push_children = [&](const SyntaxNode& n) {
+    for (SyntaxElement e : n.children())
+      if (e.is_node()) stack.push_back(e.as_node());
+  };
+  push_children(node);
+  while (!stack.empty()) {
+    const SyntaxNode top = stack.back();
+    stack.pop_back();
+    if (top.kind() == SyntaxKind::NameRef) {
+      const std::optional<SyntaxNode> parent = top.parent();
+      if (!parent || parent->kind() != SyntaxKind::VariableList) {
+        if (auto name = top.name_text()) out.push_back(std::move(*name));
+      }
+      push_children(top);
+    } else if (top.kind() == SyntaxKind::FunctionDefinition) {
+      if (auto dotted = top.child_node_of_kind(SyntaxKind::DotAccess)) {
+        if (auto name = dotted->name_text()) out.push_back(std::move(*name));
+      }
+    } else {
+      push_children(top);
+    }
+  }
+  return out;
+}
+
+}  // namespace orvane::engine::analysis::ir
