@@ -5,6 +5,10 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/analysis/ir/build_ir.hpp"
+#include "engine/analysis/ir/dump_ir.hpp"
+#include "platform/guard.hpp"
+#include "platform/process.hpp"
 #include "platform/text_sink.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
@@ -47,6 +51,9 @@ std::string format_duration(std::chrono::nanoseconds d) {
   return buf;
 }
 
+// Types are not resolved in this build yet: the IR keeps every version unresolved.
+void resolve_types(engine::analysis::AnalysisContext&) {}
+
 }  // namespace
 
 platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with_stubs,
@@ -57,25 +64,47 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
   const LineIndex lines(text);
 
   const auto started = std::chrono::steady_clock::now();
-  const syntax::SyntaxTree tree = syntax::parser::parse(text);
+  // Handles point into the tree: it lives in its shared home before anything reads it.
+  const auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text));
   const auto parse_time = std::chrono::steady_clock::now() - started;
 
   // Each step goes out as it is made: the dump of a deep tree is far larger than
   // the tree. A failed write ends the report and fails the command.
   platform::FileSink out(stdout, "standard output");
-  if (syntax::dump_tree(tree, 0, 0, out)) {
-    out.write("syntax: " + format_duration(parse_time) + "\n");
-    const auto& errors = tree.errors();
-    if (errors.empty()) {
-      out.write("no syntax errors\n");
-    } else {
-      out.write(std::to_string(errors.size()) + " syntax error(s):\n");
-      for (const syntax::SyntaxError& e : errors) {
-        if (!out.write("  " + lines.line_col(e.start) + "-" + lines.line_col(e.end) + ": " + e.message + "\n")) break;
-      }
+  if (!syntax::dump_tree(*tree, 0, 0, out)) return out.finish();
+  out.write("syntax: " + format_duration(parse_time) + "\n");
+  const auto& errors = tree->errors();
+  if (errors.empty()) {
+    out.write("no syntax errors\n");
+  } else {
+    out.write(std::to_string(errors.size()) + " syntax error(s):\n");
+    for (const syntax::SyntaxError& e : errors) {
+      if (!out.write("  " + lines.line_col(e.start) + "-" + lines.line_col(e.end) + ": " + e.message + "\n")) break;
     }
   }
-  return out.finish();
+  if (platform::Result<void> written = out.finish(); !written.ok()) return written;
+
+  if (with_stubs) {
+    std::fputs("Fatal: the stub blobs are not part of this build\n", stderr);
+    platform::end_process(1);
+  }
+  const engine::analysis::StoreRef store =
+      std::make_shared<const engine::analysis::PreResolvedGlobals>(engine::analysis::PreResolvedGlobals::empty());
+
+  // An invariant the analysis breaks ends the report with that failure.
+  auto analysed = platform::run_guarded("evaluate " + file.string(), [&] {
+    const auto analysis_started = std::chrono::steady_clock::now();
+    engine::analysis::AnalysisContext ctx = engine::analysis::ir::build_ir(tree, store, {});
+    resolve_types(ctx);
+    const auto analysis_time = std::chrono::steady_clock::now() - analysis_started;
+    return std::pair{std::move(ctx), analysis_time};
+  });
+  if (!analysed.ok()) return platform::fail(analysed.failure().message);
+  const engine::analysis::AnalysisContext& ctx = analysed.value().first;
+
+  platform::FileSink ir_out(stdout, "standard output");
+  engine::analysis::ir::dump_ir(ctx, ir_out);
+  return ir_out.finish();
 }
 
 }  // namespace orvane::cli

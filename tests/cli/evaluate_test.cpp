@@ -24,7 +24,34 @@ TEST(Evaluate, EmptyFile) {
   test::TempDir dir;
   auto r = run_orvane_ls({"evaluate", dir.write("empty.lua", "").string()});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(without_time(r.out), "Node: Block, 4294967295..0\nsyntax: <time>\nno syntax errors\n");
+  EXPECT_EQ(without_time(r.out),
+            "Node: Block, 4294967295..0\nsyntax: <time>\nno syntax errors\nSymbols:\nFunctions:\nTables:\n");
+}
+
+TEST(Evaluate, IrDumpFollowsTheSyntaxReport) {
+  test::TempDir dir;
+  auto r = run_orvane_ls({"evaluate", dir.write("loop.lua", "for i = 1, 2 do end\n").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::size_t report = r.out.find("no syntax errors\n");
+  ASSERT_NE(report, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(report),
+            "no syntax errors\n"
+            "Symbols:\n"
+            "    Name(\"i\") (scope_idx: ScopeIndex(1)):\n"
+            "        def: DefNode { start: 0, end: 19, node_id: Some(NodeId(1)) }, source: Some(ExprId(2)), "
+            "resolved: None\n"
+            "Functions:\n"
+            "Tables:\n");
+}
+
+// The stub blobs are not part of this build: asking for them ends the report after
+// the syntax report.
+TEST(Evaluate, WithStubsEndsAfterTheSyntaxReport) {
+  test::TempDir dir;
+  auto r = run_orvane_ls({"evaluate", dir.write("a.lua", "x = 1\n").string(), "--with-stubs"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.substr(r.out.size() - 17), "no syntax errors\n");
+  EXPECT_EQ(r.err, "Fatal: the stub blobs are not part of this build\n");
 }
 
 TEST(Evaluate, TreeWithEscapesAndErrors) {
@@ -50,7 +77,10 @@ TEST(Evaluate, TreeWithEscapesAndErrors) {
             "  Newline, 17..18, \"\\n\"\n"
             "syntax: <time>\n"
             "1 syntax error(s):\n"
-            "  2:7-2:8: unexpected `5`\n");
+            "  2:7-2:8: unexpected `5`\n"
+            "Symbols:\n"
+            "Functions:\n"
+            "Tables:\n");
 }
 
 TEST(Evaluate, DeepNestingPrints) {
