@@ -179,32 +179,20 @@ std::uint64_t pre_loop_version(const AnalysisData& data, SymbolIndex symbol, Sco
 void join_loop(AnalysisContext& ctx, const LoopRecord& record) {
   const ScopeIndex body = record.body_scope;
   const ScopeIndex outer = record.outer_scope;
-  if (auto log = ctx.ir_state.scope_versions.find(body); log != ctx.ir_state.scope_versions.end()) {
-    // The body's last assigning version per outer symbol, in symbol-id order.
-    std::vector<model::VersionKey> made = log->second;
-    std::sort(made.begin(), made.end());
-    std::vector<model::VersionKey> last;
-    for (const model::VersionKey& entry : made) {
-      const SymbolIndex symbol = entry.first;
-      if (ctx.symbol(symbol).scope == body || in_exit_facts(record, symbol)) continue;
-      if (version_is_refinement(ctx, symbol, entry.second)) continue;
-      if (!last.empty() && last.back().first == symbol) last.back().second = std::max(last.back().second, entry.second);
-      else last.push_back(entry);
-    }
-    for (const auto& [symbol, body_version] : last) {
-      const std::uint64_t before = pre_loop_version(ctx, symbol, outer);
-      const ExprId first = ctx.push_expr(Expr::SymbolRef{symbol, before});
-      const ExprId second = ctx.push_expr(Expr::SymbolRef{symbol, body_version});
-      const ExprId merge = ctx.push_expr(Expr::BranchMerge{{first, second}});
-      SymbolVersion joined;
-      joined.def = ctx.version(symbol, before).def;
-      joined.source = merge;
-      joined.scope = outer;
-      joined.order = ctx.next_version_order++;
-      auto& versions = ctx.symbol_mut(symbol).versions;
-      versions.push_back(std::move(joined));
-      ctx.ir_state.note_version(symbol, versions.size() - 1, outer);
-    }
+  for (const auto& [symbol, body_version] : last_assignments_in(ctx, body)) {
+    if (in_exit_facts(record, symbol)) continue;
+    const std::uint64_t before = pre_loop_version(ctx, symbol, outer);
+    const ExprId first = ctx.push_expr(Expr::SymbolRef{symbol, before});
+    const ExprId second = ctx.push_expr(Expr::SymbolRef{symbol, body_version});
+    const ExprId merge = ctx.push_expr(Expr::BranchMerge{{first, second}});
+    SymbolVersion joined;
+    joined.def = ctx.version(symbol, before).def;
+    joined.source = merge;
+    joined.scope = outer;
+    joined.order = ctx.next_version_order++;
+    auto& versions = ctx.symbol_mut(symbol).versions;
+    versions.push_back(std::move(joined));
+    ctx.ir_state.note_version(symbol, versions.size() - 1, outer);
   }
   const NarrowingHooks& hooks = narrowing_hooks(ctx);
   for (const NegatedFact& fact : record.exit_facts) {

@@ -34,13 +34,12 @@ void push_pending_blocks(AnalysisContext& ctx, WalkState& walk) {
   }
 }
 
-void close_scope_into_parent(AnalysisContext& ctx, ScopeIndex scope, ScopeIndex parent) {
+std::vector<model::VersionKey> last_assignments_in(const AnalysisContext& ctx, ScopeIndex scope) {
+  std::vector<model::VersionKey> last;
   auto log = ctx.ir_state.scope_versions.find(scope);
-  if (log == ctx.ir_state.scope_versions.end()) return;
-  // Each symbol's last non-derived version of the scope, in symbol-id order.
+  if (log == ctx.ir_state.scope_versions.end()) return last;
   std::vector<model::VersionKey> made = log->second;
   std::sort(made.begin(), made.end());
-  std::vector<model::VersionKey> last;
   for (const model::VersionKey& entry : made) {
     const SymbolIndex symbol = entry.first;
     if (ctx.symbol(symbol).scope == scope) continue;
@@ -51,7 +50,11 @@ void close_scope_into_parent(AnalysisContext& ctx, ScopeIndex scope, ScopeIndex 
       last.push_back(entry);
     }
   }
-  for (const auto& [symbol, version] : last) {
+  return last;
+}
+
+void close_scope_into_parent(AnalysisContext& ctx, ScopeIndex scope, ScopeIndex parent) {
+  for (const auto& [symbol, version] : last_assignments_in(ctx, scope)) {
     const ExprId ref = ctx.push_expr(Expr::SymbolRef{symbol, version});
     SymbolVersion lifted;
     lifted.def = ctx.version(symbol, version).def;

@@ -23,6 +23,11 @@ namespace orvane::engine::analysis::ir {
 // a Block stops the unit of work ("pending_blocks should contain Block nodes").
 void push_pending_blocks(AnalysisContext& ctx, WalkState& walk);
 
+// Each file symbol declared outside `scope` with its last version made in `scope` that
+// is not derived, in symbol-id order. Read from the per-scope version log, so the work
+// follows what the block changed, not the number of symbols.
+std::vector<model::VersionKey> last_assignments_in(const AnalysisContext& ctx, ScopeIndex scope);
+
 // At the end of a `do` block or `for` body: each file symbol declared outside `scope`
 // that the block assigned gets, in `parent`, a version reading the block's last one.
 // Symbols are visited in id order; only those with versions in `scope` are looked at.
