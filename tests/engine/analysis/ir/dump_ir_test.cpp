@@ -1,0 +1,87 @@
+// The IR dump: its sections and line forms, over builds of small files.
+#include <gtest/gtest.h>
+
+#include "engine/analysis/ir/dump_ir.hpp"
+#include "expr_printer.hpp"
+#include "ir_fixture.hpp"
+#include "stand_in_handlers.hpp"
+
+namespace orvane::engine::analysis::testing {
+namespace {
+
+std::string dump(const AnalysisContext& ctx) {
+  platform::StringSink sink;
+  EXPECT_TRUE(ir::dump_ir(ctx, sink));
+  return sink.take();
+}
+
+Built walk(std::string_view source, StoreRef store = TestStoreBuilder().build()) {
+  static const ir::WalkSteps steps = stand_in_steps();
+  return build(source, std::move(store), {}, {.walk = &steps});
+}
+
+TEST(DumpIr, EmptyFilePrintsTheThreeHeaders) { EXPECT_EQ(dump(build("").ctx), "Symbols:\nFunctions:\nTables:\n"); }
+
+TEST(DumpIr, SymbolsWithTheirVersions) {
+  Built b = walk("local x = 1\nx = 'a'\ndo x = nil end\n");
+  EXPECT_EQ(dump(b.ctx),
+            "Symbols:\n"
+            "    Name(\"x\") (scope_idx: ScopeIndex(0)):\n"
+            "        def: DefNode { start: 0, end: 11, node_id: Some(NodeId(1)) }, source: Some(ExprId(0)), resolved: None\n"
+            "        def: DefNode { start: 12, end: 19, node_id: Some(NodeId(7)) }, source: Some(ExprId(1)), resolved: None\n"
+            "        def: DefNode { start: 23, end: 30, node_id: Some(NodeId(14)) }, source: Some(ExprId(2)), resolved: None\n"
+            "        def: DefNode { start: 23, end: 30, node_id: Some(NodeId(14)) }, source: Some(ExprId(3)), resolved: None\n"
+            "Functions:\n"
+            "Tables:\n");
+  EXPECT_EQ(appended(b.ctx), "#0 Num(1)\n#1 Str(a)\n#2 Const(Nil)\n#3 Ref(x@2)\n");
+}
+
+TEST(DumpIr, FunctionRecordAndTables) {
+  Built b = walk("local t = {a = 1, b = 2}\nf(function(self, ...) end)\n");
+  const std::string text = dump(b.ctx);
+  EXPECT_NE(text.find("    [0] Function { def_node: DefNode { start: 27, end: 50, node_id: Some(NodeId("),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("scope: ScopeIndex(1), args: [SymbolIndex(1)], rets: [], return_annotations: [], "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("is_vararg: true, "), std::string::npos);
+  EXPECT_NE(text.find("flavors: FlavorSet(0), flavor_guard: FlavorSet(0), return_projections: {}, "), std::string::npos);
+  EXPECT_NE(text.find(", secret: None, inferred_guard: None }\n"), std::string::npos);
+  EXPECT_NE(text.find("Tables:\n    [0]  fields: [\"a\", \"b\"]\n"), std::string::npos) << text;
+}
+
+TEST(DumpIr, ClassesAndAliasesOwnFirstThenTheStore) {
+  TestStoreBuilder builder;
+  const TableIndex zeta = builder.class_table("Zeta");
+  const TableIndex alpha = builder.class_table("Alpha");
+  builder.class_table("Shadowed");
+  builder.alias("StoreAlias", core::ValueType::string());
+  Built b = walk("---@class Own\nlocal Own = {}\n---@alias Choice number|string\n", builder.build());
+  b.ctx.classes.remove("Shadowed");
+  const std::string text = dump(b.ctx);
+  const std::size_t classes = text.find("Classes:\n");
+  ASSERT_NE(classes, std::string::npos) << text;
+  EXPECT_EQ(text.substr(classes),
+            "Classes:\n"
+            "    Own -> table[0]\n"
+            "    Alpha -> table[" + std::to_string(alpha.value()) + "]\n"
+            "    Zeta -> table[" + std::to_string(zeta.value()) + "]\n"
+            "Aliases:\n"
+            "    Choice -> Union([Number, String(None)])\n"
+            "    StoreAlias -> String(None)\n");
+}
+
+TEST(DumpIr, FailedWriteStopsTheDump) {
+  class Refusing final : public platform::TextSink {
+   public:
+    bool write(std::string_view) override { return ++writes < 2; }
+    int writes = 0;
+  };
+  Refusing sink;
+  EXPECT_FALSE(ir::dump_ir(walk("local x = 1\n").ctx, sink));
+  EXPECT_EQ(sink.writes, 2);
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::testing

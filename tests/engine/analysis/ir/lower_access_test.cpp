@@ -1,0 +1,215 @@
+// Lowering of names, field reads and index reads: references, fact views, the `_G`
+// forms, the add-on namespace `select(2, ...)`, and the records every access leaves.
+#include <gtest/gtest.h>
+
+#include "engine/analysis/ir/lowering.hpp"
+#include "engine/analysis/names.hpp"
+#include "expr_printer.hpp"
+#include "lowering_fixture.hpp"
+
+namespace orvane::engine::analysis::testing {
+namespace {
+
+SymbolIndex named(const AnalysisContext& ctx, std::string_view name, ScopeIndex scope = ScopeIndex(0)) {
+  return *lookup_name(ctx, SymbolNameRef::name(name), scope);
+}
+
+TEST(LowerNames, ReferencesAndTheirRecords) {
+  Lowered l = lower_returned("local x return x");
+  EXPECT_EQ(l.text(), "Ref(x@0)");
+  const SymbolIndex x = named(l.ctx(), "x");
+  EXPECT_TRUE(l.ctx().referenced_symbols.contains(x));
+  EXPECT_EQ(l.ctx().name_versions.at(15), 0u);
+  ASSERT_EQ(l.ctx().symbol_references.at(x).size(), 1u);
+  EXPECT_EQ(l.ctx().symbol_references.at(x)[0].offset, 15u);
+
+  Lowered missing = lower_returned("return y");
+  EXPECT_EQ(missing.text(), "?");
+  EXPECT_TRUE(missing.ctx().referenced_symbols.empty());
+  EXPECT_TRUE(missing.ctx().name_versions.empty());
+}
+
+// Facts filled by hand at the root scope; each case names the fact and the view.
+TEST(LowerNames, OneViewFromTheFlagFactsFirstMatchWins) {
+  struct Case {
+    const char* name;
+    std::function<void(FactWriter, SymbolIndex)> facts;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"truthy", [](FactWriter f, SymbolIndex x) { f.truthy(ScopeIndex(0), sym(x)); }, "Truthy(Ref(x@0))"},
+      {"non-nil", [](FactWriter f, SymbolIndex x) { f.non_nil(ScopeIndex(0), sym(x)); }, "NonNil(Ref(x@0))"},
+      {"falsy", [](FactWriter f, SymbolIndex x) { f.falsy(ScopeIndex(0), x); }, "Falsy(Ref(x@0))"},
+      {"truthy wins", [](FactWriter f, SymbolIndex x) { f.non_nil(ScopeIndex(0), sym(x)).truthy(ScopeIndex(0), sym(x)); },
+       "Truthy(Ref(x@0))"},
+      {"type fact", [](FactWriter f, SymbolIndex x) { f.type_fact(ScopeIndex(0), x, core::ValueType::string()); },
+       "Narrow(String(None),Ref(x@0))"},
+      {"view and type fact",
+       [](FactWriter f, SymbolIndex x) {
+         f.non_nil(ScopeIndex(0), sym(x)).type_fact(ScopeIndex(0), x, core::ValueType::number());
+       },
+       "Narrow(Number,NonNil(Ref(x@0)))"},
+      {"reassigned since the facts",
+       [](FactWriter f, SymbolIndex x) { f.truthy(ScopeIndex(0), sym(x)).reassigned(ScopeIndex(0), x, 0); },
+       "Ref(x@0)"},
+  };
+  for (const Case& c : cases) {
+    Lowered l = lower_returned("local x return x", {.before = [&](ParsedContext& p) {
+                                 c.facts(p.builder.facts(), named(p.ctx(), "x"));
+                               }});
+    EXPECT_EQ(l.text(), c.expected) << c.name;
+  }
+}
+
+TEST(LowerNames, NarrowedTypeMakesOneVersionPerScope) {
+  LoweringSetup setup{.before = [](ParsedContext& p) {
+    const SymbolIndex x = named(p.ctx(), "x");
+    p.builder.facts()
+        .narrowed(ScopeIndex(0), sym(x), core::ValueType::string())
+        .type_fact(ScopeIndex(0), x, core::ValueType::secret(core::ValueType::any()));
+  }};
+  Lowered l = lower_returned("local x return x", setup);
+  const SymbolIndex x = named(l.ctx(), "x");
+  EXPECT_EQ(l.text(), "Ref(x@1)");
+  const SymbolVersion& made = l.ctx().version(x, 1);
+  EXPECT_FALSE(made.source);
+  // Made secret: the type fact is a secret.
+  EXPECT_EQ(made.resolved, core::ValueType::secret(core::ValueType::string()));
+  EXPECT_TRUE(l.ctx().synthetic_versions.contains({x, 1}));
+  // A second reference in the scope shares the version.
+  const std::size_t versions = l.ctx().symbol(x).versions.size();
+  const ExprId again = ir::lower_subexpression(l.ctx(), *syntax::AstExpr::cast(l.parsed.find(syntax::SyntaxKind::NameRef, "x")),
+                                               ScopeIndex(0)).value;
+  EXPECT_EQ(show(l.ctx(), again), "Ref(x@1)");
+  EXPECT_EQ(l.ctx().symbol(x).versions.size(), versions);
+}
+
+// A store symbol gets no version of the file: its reference carries the narrowing,
+// and nothing enters the synthetic versions.
+TEST(LowerNames, NarrowedStoreGlobalIsWrappedNotVersioned) {
+  TestStoreBuilder builder;
+  const SymbolIndex g = builder.global("Frame", {core::ValueType::any()});
+  Lowered l = lower_returned("return Frame", {.store = builder.build(), .before = [&](ParsedContext& p) {
+                                                p.builder.facts().narrowed(ScopeIndex(0), sym(g), core::ValueType::number());
+                                              }});
+  EXPECT_EQ(l.text(), "Narrow(Number,Ref(Frame@0))");
+  EXPECT_TRUE(l.ctx().synthetic_versions.empty());
+  EXPECT_TRUE(l.ctx().facts.narrowed_versions.empty());
+}
+
+TEST(LowerAccess, FieldsIndexesAndTheirViews) {
+  struct Case {
+    const char* source;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"return a.b", "Field(?.b)"},
+      {"local t return t.a.b", "Field(Field(Ref(t@0).a).b)"},
+      {"local t return t[1]", "Index(Ref(t@0)[Num(1)]=[1])"},
+      {"local t return t['k']", "Index(Ref(t@0)[Str(k)]=k)"},
+      {"local t, k return t[k]", "Index(Ref(t@0)[Ref(k@0)])"},
+      {"return (f).x", "Field(Same(?).x)"},
+      {"return f().x", "Field(Call(?).x)"},
+  };
+  for (const Case& c : cases) {
+    Lowered l = lower_returned(c.source);
+    EXPECT_EQ(l.text(), c.expected) << c.source;
+  }
+}
+
+TEST(LowerAccess, AccessWithoutNameIsItsReceiver) {
+  Lowered l = lower_returned("local a return a.");
+  EXPECT_EQ(l.text(), "Ref(a@0)");
+  EXPECT_TRUE(l.ctx().receiver_spans.empty());
+}
+
+TEST(LowerAccess, PathFactsPickOneViewSet) {
+  struct Case {
+    const char* name;
+    std::function<void(FactWriter, SymbolIndex)> facts;
+    const char* expected;
+  };
+  const auto path_ab = [](SymbolIndex t) { return path(t, {"a", "b"}); };
+  const Case cases[] = {
+      {"narrowed", [&](FactWriter f, SymbolIndex t) { f.narrowed(ScopeIndex(0), path_ab(t), core::ValueType::number()); },
+       "Narrow(Number,Field(Field(Ref(t@0).a).b))"},
+      {"excluded and truthy",
+       [&](FactWriter f, SymbolIndex t) {
+         f.excluded(ScopeIndex(0), path_ab(t), core::ValueType::nil()).truthy(ScopeIndex(0), path_ab(t));
+       },
+       "Truthy(Exclude(Nil,Field(Field(Ref(t@0).a).b)))"},
+      {"non-nil", [&](FactWriter f, SymbolIndex t) { f.non_nil(ScopeIndex(0), path_ab(t)); },
+       "NonNil(Field(Field(Ref(t@0).a).b))"},
+      {"class fact", [&](FactWriter f, SymbolIndex t) { f.class_fact(ScopeIndex(0), path_ab(t), ExprId(0)); },
+       "Class(Field(Field(Ref(t@0).a).b),Ref(t@0))"},
+      {"prefix only", [&](FactWriter f, SymbolIndex t) { f.truthy(ScopeIndex(0), path(t, {"a"})); },
+       "Field(Truthy(Field(Ref(t@0).a)).b)"},
+  };
+  for (const Case& c : cases) {
+    Lowered l = lower_returned("local t return t.a.b", {.before = [&](ParsedContext& p) {
+                                 // Expression 0 is a reference of t the class fact can name.
+                                 p.builder.ref(named(p.ctx(), "t"), 0);
+                                 c.facts(p.builder.facts(), named(p.ctx(), "t"));
+                               }});
+    EXPECT_EQ(l.text(), c.expected) << c.name;
+  }
+}
+
+// `t[k]` takes its facts under the key variable's name; `t[1]` under "[1]".
+TEST(LowerAccess, IndexFactsByKeyText) {
+  Lowered by_name = lower_returned("local t, k return t[k]", {.before = [](ParsedContext& p) {
+                                     p.builder.facts().truthy(ScopeIndex(0), path(named(p.ctx(), "t"), {"k"}));
+                                   }});
+  EXPECT_EQ(by_name.text(), "Truthy(Index(Ref(t@0)[Ref(k@0)]))");
+  Lowered by_number = lower_returned("local t return t[1]", {.before = [](ParsedContext& p) {
+                                       p.builder.facts().non_nil(ScopeIndex(0), path(named(p.ctx(), "t"), {"[1]"}));
+                                     }});
+  EXPECT_EQ(by_number.text(), "NonNil(Index(Ref(t@0)[Num(1)]=[1]))");
+}
+
+TEST(LowerAccess, RecordsOfAnIndexRead) {
+  Lowered l = lower_returned("local t, k return t[k]");
+  ASSERT_EQ(l.ctx().index_key_sites.size(), 1u);
+  EXPECT_EQ(l.ctx().index_key_sites[0].start, 20u);
+  ASSERT_EQ(l.ctx().index_access_sites.size(), 1u);
+  EXPECT_EQ(l.ctx().index_access_sites[0].access, l.value);
+  EXPECT_EQ(l.ctx().index_access_sites[0].receiver_start, 18u);
+  ASSERT_EQ(l.ctx().receiver_spans.size(), 1u);
+  EXPECT_EQ(l.ctx().receiver_spans[0].kind, 0u);
+}
+
+TEST(LowerAccess, GlobalTableFormsReadTheGlobal) {
+  TestStoreBuilder builder;
+  builder.global("print");
+  const StoreRef store = builder.build();
+  struct Case {
+    const char* source;
+    const char* expected;
+  };
+  const Case with_store_g[] = {
+      {"return _G.print", "Ref(print@0)"},
+      {"return _G['print']", "Ref(print@0)"},
+      {"local name return _G[name]", "?"},
+      {"local print return _G.print", "Ref(print@0)"},  // a local of that name is found first
+  };
+  for (const Case& c : with_store_g) {
+    Lowered l = lower_returned(c.source, {.store = store});
+    EXPECT_EQ(l.text(), c.expected) << c.source;
+    EXPECT_TRUE(l.ctx().referenced_symbols.contains(SymbolIndex(GLOBAL_ID_BASE))) << c.source;
+  }
+  Lowered own_g = lower_returned("local _G return _G.print", {.store = store});
+  EXPECT_EQ(own_g.text(), "Field(Ref(_G@0).print)");
+}
+
+TEST(LowerAccess, AddonNamespaceSelectAtFileLevelOnly) {
+  Lowered file = lower_returned("return select(2, ...).x");
+  EXPECT_EQ(file.text(), "Field(Table(0).x)");
+  EXPECT_EQ(file.ctx().tables.size(), 1u);
+  Lowered inner = lower_returned("return select(2, ...).x", {.before = [](ParsedContext& p) {
+                                   p.ctx().current_function = FunctionIndex(0);
+                                 }});
+  EXPECT_EQ(inner.text(), "Field(Call(?;Num(2);Vararg(0)).x)");
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::testing

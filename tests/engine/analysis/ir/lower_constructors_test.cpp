@@ -1,0 +1,114 @@
+// Lowering of table constructors (fields, items, entries, key and value types) and of
+// function literals (records, queued bodies, the node their doc comments sit on).
+#include <gtest/gtest.h>
+
+#include "engine/analysis/ir/lower_constructors.hpp"
+#include "engine/analysis/ir/lowering.hpp"
+#include "expr_printer.hpp"
+#include "lowering_fixture.hpp"
+
+namespace orvane::engine::analysis::testing {
+namespace {
+
+using syntax::SyntaxKind;
+
+// Fields as "name=value", then the key and value types, the item count and the entries.
+std::string describe_table(const AnalysisContext& ctx, ExprId constructor) {
+  const auto* made = ctx.expr(constructor).as<Expr::TableConstructor>();
+  if (!made) return "not a table";
+  const TableInfo& t = ctx.table(made->table);
+  std::string out;
+  for (const auto& [name, field] : t.fields) out += name + "=" + show(ctx, field.value_expr) + " ";
+  out += "key:" + core::to_debug_string(t.key_type) + " value:" + core::to_debug_string(t.value_type);
+  out += " items:" + std::to_string(t.items.size());
+  if (auto it = ctx.table_entries.find(made->table); it != ctx.table_entries.end()) {
+    out += " entries:";
+    for (const TableEntryPair& pair : it->second) out += "(" + show(ctx, pair.key) + "," + show(ctx, pair.value) + ")";
+  }
+  return out;
+}
+
+TEST(LowerTable, FieldsItemsEntriesAndTypes) {
+  struct Case {
+    const char* source;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"return {}", "key:None value:None items:0"},
+      {"return { a = 1, a = 2 }", "a=Num(2) key:None value:None items:0"},
+      {"return { ['a'] = 1, ['a'] = 2 }",
+       "a=Num(1) key:Some(String(None)) value:Some(Number) items:0 entries:(Str(a),Num(1))(Str(a),Num(2))"},
+      {"return { 'x', 'y' }", "key:Some(Number) value:Some(String(None)) items:2"},
+      {"local f return { 1, f() }", "key:None value:None items:2 entries:"},
+      {"return { ['k'] = 1, n = 2 }",
+       "k=Num(1) n=Num(2) key:Some(String(None)) value:Some(Number) items:0 entries:(Str(k),Num(1))(Str(n),Num(2))"},
+      {"local x return { [x] = 1 }", "key:None value:None items:0 entries:(Ref(x@0),Num(1))"},
+      {"return { enabled = true }", "enabled=Bool(true) key:None value:None items:0"},
+      {"return { 1, 'a', nil }", "key:Some(Number) value:Some(Union([Number, String(None), Nil])) items:3"},
+  };
+  for (const Case& c : cases) {
+    Lowered l = lower_returned(c.source);
+    EXPECT_EQ(describe_table(l.ctx(), l.value), c.expected) << c.source;
+  }
+}
+
+TEST(LowerTable, BooleanWideningLeavesCastsAlone) {
+  Lowered l = lower_returned("return { on = true --[[@as true]] }");
+  const TableInfo& t = l.ctx().table(TableIndex(0));
+  EXPECT_EQ(show(l.ctx(), t.fields.find("on")->value_expr), "Const(Boolean(Some(true)))");
+  EXPECT_TRUE(l.ctx().boolean_values.empty());
+}
+
+TEST(LowerTable, ProtectedPrefixAndRecords) {
+  Lowered l = lower_returned("return { _hidden = 1, shown = 2, ['_k'] = 3 }", {.before = [](ParsedContext& p) {
+                               p.ctx().implicit_protected_prefix = true;
+                             }});
+  const TableInfo& t = l.ctx().table(TableIndex(0));
+  EXPECT_EQ(t.fields.find("_hidden")->visibility, VISIBILITY_PROTECTED);
+  EXPECT_EQ(t.fields.find("shown")->visibility, VISIBILITY_PUBLIC);
+  EXPECT_EQ(t.fields.find("_k")->visibility, VISIBILITY_PROTECTED);
+  EXPECT_EQ(t.fields.find("_hidden")->name_range, (TextRange{9, 20}));
+  EXPECT_EQ(t.count_b, 3u);
+  EXPECT_EQ(l.ctx().table_constructor_ranges.at(TextRange{7, 45}), TableIndex(0));
+  ASSERT_EQ(l.ctx().index_key_sites.size(), 1u);
+  EXPECT_EQ(l.ctx().index_key_sites[0].start, 34u);
+}
+
+TEST(LowerFunction, RecordScopeAndQueuedBody) {
+  Lowered l = lower_returned("return function(a, ...) return a end");
+  EXPECT_EQ(l.text(), "Fn(0)");
+  const Function& f = l.ctx().function(FunctionIndex(0));
+  EXPECT_TRUE(f.is_vararg);
+  ASSERT_EQ(f.args.size(), 1u);
+  EXPECT_EQ(l.ctx().scope(f.scope).parent, ScopeIndex(0));
+  ASSERT_EQ(l.ctx().pending_bodies.size(), 1u);
+  EXPECT_EQ(l.ctx().pending_bodies[0].scope, f.scope);
+  EXPECT_EQ(l.ctx().pending_bodies[0].function, FunctionIndex(0));
+  EXPECT_EQ(l.ctx().tree->node_kind(l.ctx().pending_bodies[0].block_node), SyntaxKind::Block);
+}
+
+TEST(LowerFunction, DocumentingNode) {
+  struct Case {
+    const char* source;
+    SyntaxKind anchor;
+  };
+  const Case cases[] = {
+      {"local t = { f = function() end }", SyntaxKind::Field},
+      {"local x = y or function() end", SyntaxKind::LocalAssignStatement},
+      {"x = a and b or function() end", SyntaxKind::AssignStatement},
+      {"Register(function() end)", SyntaxKind::FunctionCall},
+      {"frame:SetScript('OnShow', function() end)", SyntaxKind::MethodCall},
+      {"Both(function() end, function() end)", SyntaxKind::FunctionDefinition},
+      {"local x = Wrap(function() end)", SyntaxKind::FunctionDefinition},
+      {"local f = function() end", SyntaxKind::FunctionDefinition},
+      {"local x = f(a + function() end)", SyntaxKind::FunctionDefinition},
+  };
+  for (const Case& c : cases) {
+    ParsedContext p = parse_with_scopes(c.source);
+    syntax::SyntaxNode literal = p.find(SyntaxKind::FunctionDefinition, "function");
+    EXPECT_EQ(ir::function_literal_anchor(literal).kind(), c.anchor) << c.source;
+  }
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::testing
