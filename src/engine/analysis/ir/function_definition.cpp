@@ -16,7 +16,7 @@ using syntax::SyntaxNode;
 
 ScopeIndex lower_function_definition(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope, bool method) {
   const TextRange range = node_range(node);
-  const DefNode def{range.start, range.end, core::NodeId(node.index())};
+  const DefNode def = def_node_of(node);
   const std::optional<SyntaxNode> params = node.parameter_list();
   if (!params) platform::invariant_stop("FunctionDefinition should have params");
 

@@ -20,11 +20,6 @@ using syntax::SyntaxNode;
 
 namespace {
 
-DefNode def_of(const SyntaxNode& node) {
-  const TextRange range = node_range(node);
-  return DefNode{range.start, range.end, core::NodeId(node.index())};
-}
-
 void push_condition(AnalysisContext& ctx, std::uint8_t kind, std::optional<ScopeIndex> scope, ExprId expr,
                     const SyntaxNode& condition) {
   const TextRange range = node_range(condition);
@@ -108,7 +103,7 @@ void handle_numeric_for(StatementSite& site) {
   if (!block) return;
   const ScopeIndex body = open_for_scope(ctx, site.scope, node);
   if (std::optional<std::string> name = node.name_text()) {
-    const auto [symbol, version] = declare_symbol(ctx, SymbolName::name(std::move(*name)), body, def_of(node));
+    const auto [symbol, version] = declare_symbol(ctx, SymbolName::name(std::move(*name)), body, def_node_of(node));
     const ExprId number = ctx.push_expr(Expr::Constant{core::ValueType::number()});
     set_version_source(ctx.symbols, symbol, version, number);
   }
@@ -131,7 +126,7 @@ void handle_generic_for(StatementSite& site) {
   if (const std::optional<SyntaxNode> names = node.name_list()) {
     std::uint64_t position = 0;
     for (std::string& name : names->name_texts()) {
-      const auto [symbol, version] = declare_symbol(ctx, SymbolName::name(std::move(name)), body, def_of(node));
+      const auto [symbol, version] = declare_symbol(ctx, SymbolName::name(std::move(name)), body, def_node_of(node));
       if (iterator) {
         const ExprId value = ctx.push_expr(Expr::CallReturn{*iterator, position, state});
         set_version_source(ctx.symbols, symbol, version, value);
@@ -185,14 +180,7 @@ void join_loop(AnalysisContext& ctx, const LoopRecord& record) {
     const ExprId first = ctx.push_expr(Expr::SymbolRef{symbol, before});
     const ExprId second = ctx.push_expr(Expr::SymbolRef{symbol, body_version});
     const ExprId merge = ctx.push_expr(Expr::BranchMerge{{first, second}});
-    SymbolVersion joined;
-    joined.def = ctx.version(symbol, before).def;
-    joined.source = merge;
-    joined.scope = outer;
-    joined.order = ctx.next_version_order++;
-    auto& versions = ctx.symbol_mut(symbol).versions;
-    versions.push_back(std::move(joined));
-    ctx.ir_state.note_version(symbol, versions.size() - 1, outer);
+    append_version(ctx, symbol, ctx.version(symbol, before).def, outer, merge);
   }
   const NarrowingHooks& hooks = narrowing_hooks(ctx);
   for (const NegatedFact& fact : record.exit_facts) {

@@ -138,6 +138,11 @@ std::pair<std::size_t, std::size_t> string_literal_content_range(std::string_vie
   return {0, len};
 }
 
+DefNode def_node_of(const SyntaxNode& node) {
+  const TextRange range = node_range(node);
+  return DefNode{range.start, range.end, core::NodeId(node.index())};
+}
+
 TextRange node_range(const SyntaxNode& node) { return node.text_range().value_or(TextRange{0, 0}); }
 
 TextRange trimmed_node_range(const SyntaxNode& node) { return core::argument_range(node); }

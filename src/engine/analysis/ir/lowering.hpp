@@ -57,6 +57,9 @@ std::optional<core::ValueType> lower_declared_annotation(AnalysisContext& ctx,
 // brackets removed, escapes as written; unterminated literals run to the end.
 std::pair<std::size_t, std::size_t> string_literal_content_range(std::string_view text);
 
+// Where a node defines something: its range and its node index.
+DefNode def_node_of(const syntax::SyntaxNode& node);
+
 // A node's byte range, (0, 0) when it has no significant token.
 TextRange node_range(const syntax::SyntaxNode& node);
 // The same, its end moved back to the last token that is neither white space nor a

@@ -1,6 +1,7 @@
 // The default narrowing hooks: the version pushes append, everything else knows nothing.
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 
+#include "engine/analysis/ir/walk_operations.hpp"
 #include "engine/analysis/names.hpp"
 
 namespace orvane::engine::analysis::ir {
@@ -10,21 +11,6 @@ namespace {
 using syntax::AstExpr;
 using syntax::SyntaxNode;
 
-// Appends a version of a file symbol in `scope` with the visible version's definition.
-std::uint64_t append_version(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope, std::uint64_t visible,
-                             std::optional<ExprId> source, std::optional<core::ValueType> resolved) {
-  SymbolVersion version;
-  version.def = ctx.version(symbol, visible).def;
-  version.source = source;
-  version.resolved = std::move(resolved);
-  version.scope = scope;
-  version.order = ctx.next_version_order++;
-  auto& versions = ctx.symbol_mut(symbol).versions;
-  versions.push_back(std::move(version));
-  ctx.ir_state.note_version(symbol, versions.size() - 1, scope);
-  return versions.size() - 1;
-}
-
 // A view of the visible version as the source of a new version.
 template <class Make>
 std::optional<std::uint64_t> push_view_version(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope,
@@ -33,7 +19,7 @@ std::optional<std::uint64_t> push_view_version(AnalysisContext& ctx, SymbolIndex
   const std::uint64_t visible = visible_version(ctx, symbol, scope);
   const ExprId ref = ctx.push_expr(Expr::SymbolRef{symbol, visible});
   const ExprId view = ctx.push_expr(make_view(ref));
-  return append_version(ctx, symbol, scope, visible, view, std::nullopt);
+  return append_version(ctx, symbol, ctx.version(symbol, visible).def, scope, view);
 }
 
 }  // namespace
@@ -42,7 +28,7 @@ std::optional<std::uint64_t> NarrowingHooks::push_typed_version(AnalysisContext&
                                                                 core::ValueType type, ScopeIndex scope) const {
   if (symbol.is_global()) return std::nullopt;
   const std::uint64_t visible = visible_version(ctx, symbol, scope);
-  return append_version(ctx, symbol, scope, visible, std::nullopt, std::move(type));
+  return append_version(ctx, symbol, ctx.version(symbol, visible).def, scope, std::nullopt, std::move(type));
 }
 
 std::optional<std::uint64_t> NarrowingHooks::push_truthy_version(AnalysisContext& ctx, SymbolIndex symbol,

@@ -22,6 +22,20 @@ using syntax::SyntaxElement;
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
+std::uint64_t append_version(AnalysisContext& ctx, SymbolIndex symbol, DefNode def, ScopeIndex scope,
+                             std::optional<ExprId> source, std::optional<ValueType> resolved) {
+  SymbolVersion version;
+  version.def = def;
+  version.source = source;
+  version.resolved = std::move(resolved);
+  version.scope = scope;
+  version.order = ctx.next_version_order++;
+  auto& versions = ctx.symbol_mut(symbol).versions;
+  versions.push_back(std::move(version));
+  ctx.ir_state.note_version(symbol, versions.size() - 1, scope);
+  return versions.size() - 1;
+}
+
 void push_pending_blocks(AnalysisContext& ctx, WalkState& walk) {
   if (ctx.pending_bodies.empty()) return;
   std::vector<PendingBody> pending = std::move(ctx.pending_bodies);
@@ -56,14 +70,7 @@ std::vector<model::VersionKey> last_assignments_in(const AnalysisContext& ctx, S
 void close_scope_into_parent(AnalysisContext& ctx, ScopeIndex scope, ScopeIndex parent) {
   for (const auto& [symbol, version] : last_assignments_in(ctx, scope)) {
     const ExprId ref = ctx.push_expr(Expr::SymbolRef{symbol, version});
-    SymbolVersion lifted;
-    lifted.def = ctx.version(symbol, version).def;
-    lifted.source = ref;
-    lifted.scope = parent;
-    lifted.order = ctx.next_version_order++;
-    auto& versions = ctx.symbol_mut(symbol).versions;
-    versions.push_back(std::move(lifted));
-    ctx.ir_state.note_version(symbol, versions.size() - 1, parent);
+    append_version(ctx, symbol, ctx.version(symbol, version).def, parent, ref);
   }
 }
 

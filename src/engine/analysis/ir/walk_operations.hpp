@@ -18,6 +18,11 @@
 
 namespace orvane::engine::analysis::ir {
 
+// Appends a version of a file symbol with the next order number, logged for its scope;
+// its position.
+std::uint64_t append_version(AnalysisContext& ctx, SymbolIndex symbol, DefNode def, ScopeIndex scope,
+                             std::optional<ExprId> source, std::optional<core::ValueType> resolved = std::nullopt);
+
 // Empties the context's pending bodies into frames (no method owner, not conditional),
 // in list order, so the last queued body is walked first. An entry whose node is not
 // a Block stops the unit of work ("pending_blocks should contain Block nodes").

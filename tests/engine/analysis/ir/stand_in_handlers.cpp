@@ -13,11 +13,6 @@ using syntax::SyntaxNode;
 
 namespace {
 
-DefNode def_of(const SyntaxNode& node) {
-  const TextRange r = ir::node_range(node);
-  return DefNode{r.start, r.end, core::NodeId(node.index())};
-}
-
 std::vector<AstExpr> values_of(const SyntaxNode& statement) {
   const std::optional<SyntaxNode> list = statement.call_arguments();
   return list ? list->child_expressions() : std::vector<AstExpr>{};
@@ -33,7 +28,7 @@ void stand_in_local(ir::StatementSite& site) {
   if (!names) return;
   std::size_t i = 0;
   for (std::string& name : names->name_texts()) {
-    const auto [symbol, version] = declare_symbol(site.ctx, SymbolName::name(std::move(name)), site.scope, def_of(node));
+    const auto [symbol, version] = declare_symbol(site.ctx, SymbolName::name(std::move(name)), site.scope, ir::def_node_of(node));
     if (i < values.size()) set_version_source(site.ctx.symbols, symbol, version, *values[i]);
     ++i;
   }
@@ -49,7 +44,7 @@ void stand_in_assignment(ir::StatementSite& site) {
   for (const SyntaxNode& target : vars->var_children()) {
     if (target.kind() != SyntaxKind::NameRef) continue;
     const SymbolIndex symbol = declare_symbol_version(site.ctx, SymbolName::name(*target.name_text()), site.scope,
-                                                      def_of(node), false);
+                                                      ir::def_node_of(node), false);
     if (i < values.size()) set_last_version_def(site.ctx.symbols, symbol, values[i]);
     ++i;
   }
@@ -62,7 +57,7 @@ void stand_in_call(ir::StatementSite& site) {
 void stand_in_local_function(ir::StatementSite& site) {
   const SyntaxNode node = site.statement.node();
   if (const std::optional<std::string> name = node.name_text())
-    declare_symbol(site.ctx, SymbolName::name(*name), site.scope, def_of(node));
+    declare_symbol(site.ctx, SymbolName::name(*name), site.scope, ir::def_node_of(node));
   const ScopeIndex body = ir::lower_function_definition(site.ctx, node, site.scope, false);
   const FunctionIndex function(site.ctx.functions.size() - 1);
   if (const std::optional<SyntaxNode> block = node.block())
