@@ -1,4 +1,4 @@
-// The evaluate command: reads one file, prints its syntax tree and its syntax report.
+// The evaluate command: reads one file, prints its syntax tree, its syntax report and its IR.
 #include "cli/evaluate.hpp"
 
 #include <algorithm>
@@ -100,10 +100,10 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
     return std::pair{std::move(ctx), analysis_time};
   });
   if (!analysed.ok()) return platform::fail(analysed.failure().message);
-  const engine::analysis::AnalysisContext& ctx = analysed.value().first;
+  const auto& [ctx, analysis_time] = analysed.value();
 
   platform::FileSink ir_out(stdout, "standard output");
-  engine::analysis::ir::dump_ir(ctx, ir_out);
+  if (engine::analysis::ir::dump_ir(ctx, ir_out)) ir_out.write("variables: " + format_duration(analysis_time) + "\n");
   return ir_out.finish();
 }
 

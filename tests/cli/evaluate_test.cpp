@@ -11,12 +11,14 @@ namespace {
 
 using test::run_orvane_ls;
 
-// The report with the parse time's digits removed.
+// The report with the digits of the parse and analysis times removed.
 std::string without_time(std::string out) {
-  const std::size_t at = out.find("syntax: ");
-  if (at == std::string::npos) return out;
-  const std::size_t eol = out.find('\n', at);
-  out.replace(at, eol - at, "syntax: <time>");
+  for (const std::string label : {"syntax: ", "variables: "}) {
+    const std::size_t at = out.find("\n" + label);
+    if (at == std::string::npos) continue;
+    const std::size_t eol = out.find('\n', at + 1);
+    out.replace(at + 1, eol - at - 1, label + "<time>");
+  }
   return out;
 }
 
@@ -25,7 +27,8 @@ TEST(Evaluate, EmptyFile) {
   auto r = run_orvane_ls({"evaluate", dir.write("empty.lua", "").string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(without_time(r.out),
-            "Node: Block, 4294967295..0\nsyntax: <time>\nno syntax errors\nSymbols:\nFunctions:\nTables:\n");
+            "Node: Block, 4294967295..0\nsyntax: <time>\nno syntax errors\nSymbols:\nFunctions:\nTables:\n"
+            "variables: <time>\n");
 }
 
 TEST(Evaluate, IrDumpFollowsTheSyntaxReport) {
@@ -34,14 +37,15 @@ TEST(Evaluate, IrDumpFollowsTheSyntaxReport) {
   EXPECT_EQ(r.status, 0) << r.err;
   const std::size_t report = r.out.find("no syntax errors\n");
   ASSERT_NE(report, std::string::npos) << r.out;
-  EXPECT_EQ(r.out.substr(report),
-            "no syntax errors\n"
+  EXPECT_EQ(without_time(r.out.substr(report - 1)),
+            "\nno syntax errors\n"
             "Symbols:\n"
             "    Name(\"i\") (scope_idx: ScopeIndex(1)):\n"
             "        def: DefNode { start: 0, end: 19, node_id: Some(NodeId(1)) }, source: Some(ExprId(2)), "
             "resolved: None\n"
             "Functions:\n"
-            "Tables:\n");
+            "Tables:\n"
+            "variables: <time>\n");
 }
 
 // The stub blobs are not part of this build: asking for them ends the report after
@@ -80,7 +84,8 @@ TEST(Evaluate, TreeWithEscapesAndErrors) {
             "  2:7-2:8: unexpected `5`\n"
             "Symbols:\n"
             "Functions:\n"
-            "Tables:\n");
+            "Tables:\n"
+            "variables: <time>\n");
 }
 
 TEST(Evaluate, DeepNestingPrints) {
