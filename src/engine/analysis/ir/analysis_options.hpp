@@ -15,20 +15,20 @@ namespace orvane::engine::analysis::ir {
 
 // The file's path, and the byte that keys the file beside it in writer records (0 from every caller).
 struct FilePath {
-  std::string path;
+  std::string path{};
   std::uint8_t reserved_flag = 0;
 };
 
 struct AnalysisOptions {
   // The store's namespace table of the file's add-on (in place of the store's own).
-  std::optional<model::TableIndex> addon_namespace;
+  std::optional<model::TableIndex> addon_namespace{};
   // The configured `read` and `write` global names (none: empty).
-  std::shared_ptr<const config::GlobalNameSet> read_globals;
-  std::shared_ptr<const config::GlobalNameSet> write_globals;
+  std::shared_ptr<const config::GlobalNameSet> read_globals{};
+  std::shared_ptr<const config::GlobalNameSet> write_globals{};
   // At file level, `...` at position 0 is this name.
-  std::optional<std::string> addon_name;
+  std::optional<std::string> addon_name{};
   // Absent for text without a file: then no cross-file work is done for it.
-  std::optional<FilePath> file_path;
+  std::optional<FilePath> file_path{};
   // Whether the store's FrameXML globals are visible to name lookup.
   bool framexml = true;
   bool allow_slash_commands = true;
@@ -38,8 +38,8 @@ struct AnalysisOptions {
   // A field whose name begins with `_` is protected.
   bool implicit_protected_prefix = false;
   // The file's configured flavors, and the flavors in force: those, else the add-on manifest's.
-  core::FlavorSet file_flavors;
-  core::FlavorSet flavors;
+  core::FlavorSet file_flavors{};
+  core::FlavorSet flavors{};
 };
 
 }  // namespace orvane::engine::analysis::ir

@@ -15,9 +15,9 @@ namespace orvane::engine::analysis::ir {
 
 // What a caller plugs in; each absent part takes the build's own.
 struct IrBuildHooks {
-  std::shared_ptr<const NarrowingHooks> narrowing;
+  std::shared_ptr<const NarrowingHooks> narrowing{};
   const WalkSteps* walk = nullptr;
-  DeferredFieldResolver resolve_deferred;
+  DeferredFieldResolver resolve_deferred{};
 };
 
 AnalysisContext build_ir(std::shared_ptr<const syntax::SyntaxTree> tree, StoreRef store, AnalysisOptions options);

@@ -14,9 +14,9 @@ namespace orvane::engine::analysis::testing {
 
 struct LoweringSetup {
   StoreRef store = TestStoreBuilder().build();
-  std::shared_ptr<const ir::NarrowingHooks> hooks;
+  std::shared_ptr<const ir::NarrowingHooks> hooks{};
   // Runs after the scopes exist and before the expression is lowered.
-  std::function<void(ParsedContext&)> before;
+  std::function<void(ParsedContext&)> before{};
 };
 
 struct Lowered {

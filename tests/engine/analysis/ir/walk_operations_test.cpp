@@ -32,10 +32,6 @@ SyntaxNode first_target(const ParsedContext& p, std::string_view statement) {
   return p.find(SyntaxKind::AssignStatement, statement).variable_list()->var_children()[0];
 }
 
-SymbolIndex named(const AnalysisContext& ctx, std::string_view name, ScopeIndex scope = ScopeIndex(0)) {
-  return *lookup_name(ctx, SymbolNameRef::name(name), scope);
-}
-
 TEST(SyntaxQueries, CallLastAssignedToAPath) {
   struct Case {
     const char* source;
