@@ -132,6 +132,10 @@ struct PreResolvedGlobals {
   StringMap<StringSet> declared_class_fields;                       // 30
 
   // ---- working fields: never stored; empty in a decoded, empty or new store
+  // Functions below this position come from the stub files (set when stubs load).
+  std::uint64_t stub_functions_end = 0;
+  // The class names the stub files declare (set when stubs load).
+  StringSet stub_class_names;
   annotations::NamePathSet anchored_paths;
   StringMap<std::uint64_t> creates_global_args;
   StringMap<std::vector<std::string>> alias_entries;
