@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +11,12 @@
 #include "core/secrets.hpp"
 #include "core/value_type.hpp"
 #include "engine/annotations/annotation_type.hpp"
-#include "engine/annotations/blob_codec/hex_bytes.hpp"
 #include "engine/annotations/blob_codec/annotation_type_codec.hpp"
 #include "engine/annotations/blob_codec/external_location_codec.hpp"
 #include "engine/annotations/blob_codec/secret_meta_codec.hpp"
 #include "engine/annotations/blob_codec/value_type_codec.hpp"
 #include "engine/annotations/blob_codec/visibility_codec.hpp"
+#include "support/hex_bytes.hpp"
 
 namespace {
 
@@ -27,15 +26,9 @@ using namespace orvane::engine::annotations::blob_codec;
 using core::ValueType;
 using platform::binary::Decoder;
 using platform::binary::Encoder;
-using orvane::engine::annotations::testing::Bytes;
-
-using orvane::engine::annotations::testing::hex;
-
-std::string to_hex(const Bytes& bytes) {
-  std::ostringstream out;
-  for (std::uint8_t b : bytes) out << std::hex << (b < 16 ? "0" : "") << int(b) << ' ';
-  return out.str();
-}
+using test::Bytes;
+using test::hex;
+using test::to_hex;
 
 template <class T>
 platform::Result<std::vector<std::uint8_t>> try_encode(const T& value) {
