@@ -1,48 +1,81 @@
-// Where the game-API stub files are written for the editor, and whether a document is one.
+// Whether a document is one of the game-API stub files, and whether a text is a definition file.
 #include "server/lsp/stub_paths.hpp"
 
-#include <cstdlib>
+#include <optional>
+#include <system_error>
 
+#include "core/text_match.hpp"
 #include "engine/config/path_key.hpp"
+#include "engine/pre_globals/blob/stub_files_on_disk.hpp"
+#include "engine/pre_globals/blob/stub_loader.hpp"
+#include "platform/log.hpp"
 #include "server/lsp/uri.hpp"
 
 namespace orvane::server::lsp {
 namespace {
 
-constexpr std::string_view STUB_VERSION_FOLDER = "49";
+namespace fs = std::filesystem;
+namespace blob = engine::pre_globals::blob;
 
-std::string_view trim(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
+// The resolved path; else, for a folder not made yet, its resolved parent joined with
+// its name; else the path as given.
+fs::path canonical_form(const fs::path& path) {
+  std::error_code ec;
+  fs::path resolved = fs::canonical(path, ec);
+  if (!ec) return resolved;
+  if (path.has_parent_path() && path.has_filename()) {
+    resolved = fs::canonical(path.parent_path(), ec);
+    if (!ec) return resolved / path.filename();
+  }
+  return path;
+}
+
+bool within_any(const std::vector<fs::path>& folders, const fs::path& path) {
+  for (const fs::path& folder : folders) {
+    if (engine::config::path_contains(folder, path)) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-std::filesystem::path stub_files_folder() {
-  const char* configured = std::getenv("ORVANE_LS_STUB_DIR");
-  std::filesystem::path base;
-  if (configured && *configured) {
-    base = configured;
-  } else {
-    std::error_code ec;
-    base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    base /= "orvane-ls-stubs";
-  }
-  return base / STUB_VERSION_FOLDER;
+const std::vector<fs::path>& stub_dir_candidates() {
+  static const std::vector<fs::path> candidates = [] {
+    std::vector<fs::path> out{canonical_form(ORVANE_SOURCE_STUBS_DIR)};
+    if (std::optional<fs::path> next_to_executable = blob::find_stubs_dir()) {
+      out.push_back(canonical_form(*next_to_executable));
+    }
+    return out;
+  }();
+  return candidates;
 }
 
 bool is_stub_path(std::string_view uri) {
-  auto path = uri_to_file_path(uri);
-  return path && engine::config::path_contains(stub_files_folder(), *path);
+  // The version folder follows the environment, as the writer of the stub files does.
+  const fs::path version_dir = blob::stub_materialize_dir();
+  if (std::optional<std::string> path = uri_to_file_path(uri)) {
+    const std::vector<fs::path>& candidates = stub_dir_candidates();
+    if (engine::config::path_contains(version_dir, *path) || within_any(candidates, *path)) return true;
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(*path, ec);
+    if (!ec && (engine::config::path_contains(canonical_form(version_dir), resolved) ||
+                within_any(candidates, resolved))) {
+      return true;
+    }
+  }
+  if (uri.find("orvane-ls-stubs") != std::string_view::npos) {
+    std::error_code ec;
+    platform::log_debug(blob::STUB_LOADING_LOG_TARGET,
+                        "is_stub_path: URI contains 'orvane-ls-stubs' but path check failed: uri={}, temp_dir={}", uri,
+                        fs::temp_directory_path(ec).string());
+  }
+  return false;
 }
 
 bool is_meta_text(std::string_view text) {
   for (int line = 0; line < 5 && !text.empty(); ++line) {
-    auto end = text.find('\n');
-    std::string_view current = trim(text.substr(0, end));
+    const auto end = text.find('\n');
+    const std::string_view current = core::trim_white_space(text.substr(0, end));
     if (current == "---@meta" || current.starts_with("---@meta ")) return true;
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);

@@ -1,15 +1,19 @@
-// Where the game-API stub files are written for the editor, and whether a document is one.
+// Whether a document is one of the game-API stub files, and whether a text is a
+// `---@meta` definition file.
 #pragma once
 
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace orvane::server::lsp {
 
-// `ORVANE_LS_STUB_DIR`, else "orvane-ls-stubs" in the temporary folder; then the version folder.
-std::filesystem::path stub_files_folder();
+// The folders that count as stub folders besides the version folder of the stub
+// files on disk: the source tree's `stubs/` of this build and the stubs folder next to
+// the executable, in canonical form; built once, on first use.
+const std::vector<std::filesystem::path>& stub_dir_candidates();
 
-// The URI names a file inside the stub folder.
+// The URI names a file inside a stub folder (compared as written, then canonical).
 bool is_stub_path(std::string_view uri);
 
 // One of the first five lines, trimmed, is "---@meta" or begins with "---@meta ".

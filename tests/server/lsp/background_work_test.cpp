@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "harness_client.hpp"
+#include "engine/pre_globals/blob/stub_files_on_disk.hpp"
 #include "server/lsp/stub_paths.hpp"
 
 namespace orvane::server::lsp {
@@ -121,7 +122,7 @@ TEST(BackgroundWork, DefinitionFilesOutsideTheWorkspaceAreAnalysedOffTheLoop) {
   EXPECT_FALSE(published["diagnostics"].empty());
 
   // A stub file is analysed too, but never published.
-  const std::string stub = *path_to_file_uri((stub_files_folder() / "Frame.lua").string());
+  const std::string stub = *path_to_file_uri((engine::pre_globals::blob::stub_materialize_dir() / "Frame.lua").string());
   client.notify("textDocument/didOpen", open_params(stub, "local = 1\n"));
   auto pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", stub}}}});
   for (int attempt = 0; attempt < 200 && pulled["items"].empty(); ++attempt) {
@@ -148,9 +149,26 @@ TEST(StubPaths, MetaMarkerInTheFirstFiveLines) {
   };
   for (const auto& c : {Case{"---@meta\n", true}, Case{"  ---@meta  \r\nlocal a\n", true},
                         Case{"\n\n\n\n---@meta Lib\n", true}, Case{"\n\n\n\n\n---@meta\n", false},
-                        Case{"---@metadata\n", false}, Case{"-- ---@meta\n", false}, Case{"", false}}) {
+                        Case{"---@metadata\n", false}, Case{"-- ---@meta\n", false}, Case{"", false},
+                        Case{"\n\t---@meta\t\n", true}, Case{"---@meta\tlib\n", false}}) {
     EXPECT_EQ(is_meta_text(c.text), c.meta) << c.text;
   }
+}
+
+TEST(StubPaths, FilesInTheStubFoldersAsWrittenOrThroughLinks) {
+  TempDir elsewhere;
+  StubFolderOverride stubs(elsewhere.path / "stubs");
+  const fs::path version = engine::pre_globals::blob::stub_materialize_dir();
+  EXPECT_TRUE(is_stub_path(*path_to_file_uri((version / "vendor/Frame.lua").string())));
+  EXPECT_TRUE(is_stub_path(*path_to_file_uri(std::string(ORVANE_SOURCE_DIR) + "/stubs/overrides/x.lua")));
+  // A file reached through a link to the version folder counts once resolved.
+  fs::create_directories(version / "vendor");
+  std::ofstream(version / "vendor/Frame.lua") << "-- stub\n";
+  fs::create_directory_symlink(version, elsewhere.path / "link");
+  EXPECT_TRUE(is_stub_path(elsewhere.uri("link/vendor/Frame.lua")));
+  EXPECT_FALSE(is_stub_path(elsewhere.uri("link/vendor/Missing.lua")));
+  EXPECT_FALSE(is_stub_path(elsewhere.uri("api.lua")));
+  EXPECT_FALSE(is_stub_path("untitled:Untitled-1"));
 }
 
 // Declarations of any text that mentions "CHANGED" count as changed.
