@@ -42,6 +42,10 @@ std::size_t utf8_valid_up_to(std::string_view text) {
       i += 8;
     }
     if (i >= n) break;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     const std::size_t len = utf8_sequence_length(text, i);
     if (len == 0) return i;
     i += len;

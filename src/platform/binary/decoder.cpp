@@ -7,10 +7,7 @@
 
 namespace orvane::platform::binary {
 
-void Decoder::charge(std::uint64_t size) {
-  if (size > budget_) throw DecodeError(std::string(kSizeLimitMessage));
-  budget_ -= size;
-}
+void Decoder::size_limit_reached() { throw DecodeError(std::string(kSizeLimitMessage)); }
 
 void Decoder::refill() {
   const std::span<const std::uint8_t> run = source_.next();
@@ -31,53 +28,10 @@ void Decoder::take(void* out, std::size_t size) {
   }
 }
 
-template <std::size_t N>
-void Decoder::take_fixed(std::uint8_t (&out)[N]) {
-  charge(N);
-  if (static_cast<std::size_t>(end_ - pos_) >= N) [[likely]] {
-    std::memcpy(out, pos_, N);
-    pos_ += N;
-  } else {
-    take(out, N);
-  }
-}
-
-std::uint8_t Decoder::read_u8() {
-  std::uint8_t b[1];
-  take_fixed(b);
-  return b[0];
-}
-
-std::uint32_t Decoder::read_u32() {
-  std::uint8_t b[4];
-  take_fixed(b);
-  return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24;
-}
-
-std::uint64_t Decoder::read_u64() {
-  std::uint8_t b[8];
-  take_fixed(b);
-  std::uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = value << 8 | b[i];
-  return value;
-}
-
-bool Decoder::read_bool() {
-  const std::uint8_t byte = read_u8();
-  if (byte > 1) throw DecodeError(invalid_bool_message(byte));
-  return byte == 1;
-}
-
-bool Decoder::read_option_tag() {
-  const std::uint8_t tag = read_u8();
-  if (tag > 1) throw DecodeError(invalid_option_tag_message(tag));
-  return tag == 1;
-}
-
-std::uint32_t Decoder::read_variant(std::uint32_t count) {
-  const std::uint32_t index = read_u32();
-  if (index >= count) throw DecodeError(invalid_variant_message(index, count));
-  return index;
+void Decoder::invalid_bool(std::uint8_t byte) { throw DecodeError(invalid_bool_message(byte)); }
+void Decoder::invalid_option_tag(std::uint8_t tag) { throw DecodeError(invalid_option_tag_message(tag)); }
+void Decoder::invalid_variant(std::uint32_t index, std::uint32_t count) {
+  throw DecodeError(invalid_variant_message(index, count));
 }
 
 std::string Decoder::read_string() {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,14 +34,38 @@ class Decoder {
 
   std::uint64_t budget_left() const noexcept { return budget_; }
 
-  std::uint8_t read_u8();
-  std::uint32_t read_u32();
-  std::uint64_t read_u64();
-  bool read_bool();
+  std::uint8_t read_u8() {
+    std::uint8_t value;
+    take_fixed(&value, 1);
+    return value;
+  }
+  std::uint32_t read_u32() {
+    std::uint8_t bytes[4];
+    take_fixed(bytes, 4);
+    return load_le<std::uint32_t>(bytes);
+  }
+  std::uint64_t read_u64() {
+    std::uint8_t bytes[8];
+    take_fixed(bytes, 8);
+    return load_le<std::uint64_t>(bytes);
+  }
+  bool read_bool() {
+    const std::uint8_t byte = read_u8();
+    if (byte > 1) [[unlikely]] invalid_bool(byte);
+    return byte == 1;
+  }
   // True for 1 (present), false for 0 (absent).
-  bool read_option_tag();
+  bool read_option_tag() {
+    const std::uint8_t tag = read_u8();
+    if (tag > 1) [[unlikely]] invalid_option_tag(tag);
+    return tag == 1;
+  }
   // A u32 variant index below `count`.
-  std::uint32_t read_variant(std::uint32_t count);
+  std::uint32_t read_variant(std::uint32_t count) {
+    const std::uint32_t index = read_u32();
+    if (index >= count) [[unlikely]] invalid_variant(index, count);
+    return index;
+  }
   std::uint64_t read_count() { return read_u64(); }
   // A u64 length, then that many bytes of UTF-8. The length is charged against the
   // budget before any storage is taken, and storage grows only as bytes arrive.
@@ -80,13 +106,40 @@ class Decoder {
   NestingLevel<DecodeError> enter_nesting() { return NestingLevel<DecodeError>(depth_); }
 
  private:
-  void charge(std::uint64_t size);
+  // Reads are the decoder's hot path: the common case stays inline.
+  void charge(std::uint64_t size) {
+    if (size > budget_) [[unlikely]] size_limit_reached();
+    budget_ -= size;
+  }
+  [[noreturn]] static void size_limit_reached();
+  [[noreturn]] static void invalid_bool(std::uint8_t byte);
+  [[noreturn]] static void invalid_option_tag(std::uint8_t tag);
+  [[noreturn]] static void invalid_variant(std::uint32_t index, std::uint32_t count);
   // The source's next run; its end is a failure, since a read wants bytes.
   void refill();
   // Copies `size` bytes out, across runs of the source; charges nothing.
   void take(void* out, std::size_t size);
-  template <std::size_t N>
-  void take_fixed(std::uint8_t (&out)[N]);
+  // Charges and copies a fixed-size value, straight from the current run when it holds it.
+  void take_fixed(std::uint8_t* out, std::size_t size) {
+    charge(size);
+    if (static_cast<std::size_t>(end_ - pos_) >= size) [[likely]] {
+      std::memcpy(out, pos_, size);
+      pos_ += size;
+    } else {
+      take(out, size);
+    }
+  }
+  template <class T>
+  static T load_le(const std::uint8_t* bytes) {
+    T value;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&value, bytes, sizeof(T));
+    } else {
+      value = 0;
+      for (std::size_t i = sizeof(T); i-- > 0;) value = static_cast<T>(value << 8 | bytes[i]);
+    }
+    return value;
+  }
 
   ByteSource& source_;
   const std::uint8_t* pos_ = nullptr;
