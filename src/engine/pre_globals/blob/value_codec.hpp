@@ -21,6 +21,7 @@
 #include "core/ids.hpp"
 #include "core/secrets.hpp"
 #include "core/value_type.hpp"
+#include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/compact_list.hpp"
 #include "engine/analysis/model/optional_box.hpp"
 #include "engine/analysis/model/ordered_map.hpp"
@@ -222,7 +223,20 @@ void read_value(Decoder& d, T& value) {
     value.reserve(Decoder::reservation<std::uint8_t>(count));
     for (std::uint64_t i = 0; i < count; ++i) value.push_back(d.read_bool());
   } else if constexpr (is_vector<T>) {
-    value = d.read_sequence<typename T::value_type>([&](auto& element) { read_value(d, element); });
+    using E = typename T::value_type;
+    const std::uint64_t count = d.read_count();
+    value.clear();
+    if (count <= Decoder::reservation<E>(count)) {
+      value.reserve(count);
+      for (std::uint64_t i = 0; i < count; ++i) read_value(d, value.emplace_back());
+    } else {
+      // Past what may be reserved on the count's word alone: elements go into chunks
+      // that never move, and into one list of the exact size once they all arrived.
+      analysis::model::ChunkedVec<E> arrived;
+      for (std::uint64_t i = 0; i < count; ++i) read_value(d, arrived.emplace_back());
+      value.reserve(arrived.size());
+      for (E& element : arrived) value.push_back(std::move(element));
+    }
   } else if constexpr (is_compact_list<T>) {
     const std::uint64_t count = d.read_count();
     value.clear();
