@@ -1,0 +1,216 @@
+// Loading the main stub blob (read, decompress, decode, complete) and writing it
+// (encode, compress), on a synthetic store of the size the game API's stubs give.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/pre_globals/blob/precomputed_stubs.hpp"
+#include "engine/pre_globals/blob/stub_blob_frames.hpp"
+#include "engine/pre_globals/blob/stub_loader.hpp"
+#include "platform/binary/encoder.hpp"
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::engine::analysis::model;
+using namespace orvane::engine::pre_globals::blob;
+using engine::annotations::AnnotationType;
+using core::ValueType;
+
+constexpr std::uint64_t kSymbols = 50'000;
+constexpr std::uint64_t kFunctions = 20'000;
+constexpr std::uint64_t kTables = 12'000;
+constexpr std::uint64_t kFieldsPerTable = 6;
+
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+void repeated(benchmark::internal::Benchmark* b) {
+  b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", fastest)->Unit(benchmark::kMillisecond);
+}
+
+ExternalLocation location(std::uint64_t i) {
+  return ExternalLocation{"vendor/Annotations/Core/Blizzard_File" + std::to_string(i % 400) + ".lua",
+                          static_cast<std::uint32_t>(i * 40), static_cast<std::uint32_t>(i * 40 + 30),
+                          static_cast<std::uint32_t>(i * 40 + 9), static_cast<std::uint32_t>(i * 40 + 20), std::nullopt};
+}
+
+// Stub functions with two parameters and a return, their parameter symbols, globals
+// holding them, class tables of fields pointing at them, and the name maps.
+PrecomputedStubs synthetic_stubs() {
+  std::vector<Scope> scopes;
+  std::vector<Symbol> symbols;
+  std::vector<Function> functions;
+  std::vector<Expr> exprs;
+  std::vector<TableInfo> tables;
+  PreResolvedGlobals store;
+  for (std::uint64_t f = 0; f < kFunctions; ++f) {
+    Scope scope;
+    scope.parent = ScopeIndex(0);
+    Function function;
+    function.def_node = DefNode{static_cast<std::uint32_t>(f * 40), static_cast<std::uint32_t>(f * 40 + 30), std::nullopt};
+    function.scope = ScopeIndex::global(f);
+    const SymbolIndex param = SymbolIndex::global(symbols.size());
+    Symbol symbol;
+    symbol.name = SymbolName::name(f % 2 == 0 ? "unit" : "index");
+    symbol.scope = ScopeIndex::global(f);
+    symbol.versions.push_back(SymbolVersion{{}, std::nullopt, ValueType::string(), {}, ScopeIndex::global(f), 0, {}});
+    symbols.push_back(std::move(symbol));
+    scope.symbols.emplace(SymbolName::name(f % 2 == 0 ? "unit" : "index"), param);
+    function.args = {param};
+    function.return_annotations = {f % 3 == 0 ? ValueType::number() : ValueType::boolean()};
+    function.return_annotations_raw = {AnnotationType::simple(f % 3 == 0 ? "number" : "boolean")};
+    function.return_labels = {"result"};
+    function.param_annotations = {AnnotationType::simple("UnitToken")};
+    function.param_descriptions = {std::nullopt};
+    function.param_optional = {false};
+    function.doc = "Returns information about the unit given by its token " + std::to_string(f) + ".";
+    function.flavors = core::FlavorSet::all();
+    scopes.push_back(std::move(scope));
+    functions.push_back(std::move(function));
+  }
+  IdMap<FunctionIndex, ExternalLocation> function_locations;
+  for (std::uint64_t f = 0; f < kFunctions; ++f) function_locations.emplace(FunctionIndex::global(f), location(f));
+  IdMap<SymbolIndex, ExternalLocation> symbol_locations;
+  while (symbols.size() < kSymbols) {
+    const std::uint64_t g = symbols.size();
+    const std::string name = "C_Global" + std::to_string(g);
+    Symbol symbol;
+    symbol.name = SymbolName::name(name);
+    symbol.scope = ScopeIndex(0);
+    const ValueType type = g % 2 == 0 ? ValueType::function(FunctionIndex::global(g % kFunctions))
+                                      : ValueType::table(TableIndex::global(g % kTables));
+    symbol.versions.push_back(SymbolVersion{{}, std::nullopt, type, {}, ScopeIndex(0), 0, {}});
+    symbols.push_back(std::move(symbol));
+    store.scope0_symbols.emplace(SymbolName::name(name), SymbolIndex::global(g));
+    symbol_locations.emplace(SymbolIndex::global(g), location(g));
+  }
+  IdMap<TableIndex, StringMap<ExternalLocation>> field_locations;
+  for (std::uint64_t t = 0; t < kTables; ++t) {
+    TableInfo table;
+    table.name = (t % 10 == 0 ? "Enum.Kind" : "Class") + std::to_string(t);
+    auto& sites = field_locations[TableIndex::global(t)];
+    for (std::uint64_t k = 0; k < kFieldsPerTable; ++k) {
+      const std::string field_name = "Field" + std::to_string(k);
+      FieldInfo field;
+      field.value_expr = ExprId::global(exprs.size());
+      exprs.push_back(Expr::FunctionLiteral{FunctionIndex::global((t * kFieldsPerTable + k) % kFunctions)});
+      field.ty = ValueType::function(FunctionIndex::global((t * kFieldsPerTable + k) % kFunctions));
+      table.fields.insert_or_assign(field_name, std::move(field));
+      sites.emplace(field_name, location(t * kFieldsPerTable + k));
+    }
+    if (t % 3 == 0) table.parents = {TableIndex::global(t / 3)};
+    store.classes.emplace(*table.name, TableIndex::global(t));
+    store.class_locations.emplace(*table.name, location(t));
+    tables.push_back(std::move(table));
+  }
+  for (int a = 0; a < 2'000; ++a) {
+    store.aliases.emplace("Alias" + std::to_string(a), ValueType::union_unchecked({ValueType::string_literal("a"),
+                                                                                   ValueType::string_literal("b")}));
+  }
+  store.scopes = LayeredVec<Scope>::from_list(std::move(scopes));
+  store.symbols = LayeredVec<Symbol>::from_list(std::move(symbols));
+  store.functions = LayeredVec<Function>::from_list(std::move(functions));
+  store.exprs = LayeredVec<Expr>::from_list(std::move(exprs));
+  store.tables = LayeredVec<TableInfo>::from_list(std::move(tables));
+  store.symbol_locations = SharedMap<SymbolIndex, ExternalLocation>::from_map(std::move(symbol_locations));
+  store.function_locations = SharedMap<FunctionIndex, ExternalLocation>::from_map(std::move(function_locations));
+  store.field_locations = SharedMap<TableIndex, StringMap<ExternalLocation>>::from_map(std::move(field_locations));
+  return PrecomputedStubs{std::move(store), StubScanIndex{}};
+}
+
+const PrecomputedStubs& stubs() {
+  static const PrecomputedStubs value = synthetic_stubs();
+  return value;
+}
+
+std::vector<std::uint8_t> encode(const PrecomputedStubs& bundle) {
+  return *platform::binary::encode_record([&](Encoder& e) { Codec<PrecomputedStubs>::write(e, bundle); });
+}
+
+const std::vector<std::uint8_t>& payload() {
+  static const std::vector<std::uint8_t> value = encode(stubs());
+  return value;
+}
+
+// The blob file in a stubs folder of its own.
+const std::filesystem::path& blob_folder() {
+  static const std::filesystem::path folder = [] {
+    const auto dir = std::filesystem::temp_directory_path() / ("orvane_bench_stubs_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::uint8_t> file(STUB_BLOB_HEADER.begin(), STUB_BLOB_HEADER.end());
+    const auto frame = *zstd_compress_all(payload(), STUB_BLOB_COMPRESSION_LEVEL);
+    file.insert(file.end(), frame.begin(), frame.end());
+    std::ofstream(dir / STUB_BLOB_FILE_NAME, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    std::atexit([] { std::filesystem::remove_all(blob_folder()); });
+    return dir;
+  }();
+  return folder;
+}
+
+double peak_rss_mib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// (a) What a start-up pays: read (mapped), decompress, decode, complete.
+// Dropping the result is not part of the load.
+void BM_LoadStubBlob(benchmark::State& state) {
+  const std::filesystem::path& folder = blob_folder();
+  for (auto _ : state) {
+    auto loaded = load_precomputed_stubs_from(folder);
+    if (!loaded.ok()) state.SkipWithError(loaded.error().text().c_str());
+    benchmark::DoNotOptimize(loaded);
+    state.PauseTiming();
+    { auto dropped = std::move(loaded); }
+    state.ResumeTiming();
+  }
+  state.counters["blob_MiB"] = static_cast<double>(std::filesystem::file_size(folder / STUB_BLOB_FILE_NAME)) / (1 << 20);
+  state.counters["peak_rss_MiB"] = peak_rss_mib();
+}
+BENCHMARK(BM_LoadStubBlob)->Apply(repeated);
+
+// The decoding alone, from the decompressed payload in memory.
+void BM_DecodeStubPayload(benchmark::State& state) {
+  for (auto _ : state) {
+    auto decoded = platform::binary::decode_bytes(payload(), [](Decoder& d) {
+      PrecomputedStubs bundle;
+      Codec<PrecomputedStubs>::read(d, bundle);
+      return bundle;
+    });
+    benchmark::DoNotOptimize(decoded);
+    state.PauseTiming();
+    { auto dropped = std::move(decoded); }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DecodeStubPayload)->Apply(repeated);
+
+// (b) The writer's part: the size pass and the write pass, then the compression.
+void BM_EncodeStubBundle(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(encode(stubs()));
+  state.counters["payload_MiB"] = static_cast<double>(payload().size()) / (1 << 20);
+}
+BENCHMARK(BM_EncodeStubBundle)->Apply(repeated);
+
+void BM_CompressStubBundle(benchmark::State& state) {
+  std::size_t size = 0;
+  for (auto _ : state) {
+    auto frame = zstd_compress_all(payload(), STUB_BLOB_COMPRESSION_LEVEL);
+    size = frame->size();
+    benchmark::DoNotOptimize(frame);
+  }
+  state.counters["compressed_MiB"] = static_cast<double>(size) / (1 << 20);
+}
+BENCHMARK(BM_CompressStubBundle)->Apply(repeated);
+
+}  // namespace
+
+BENCHMARK_MAIN();
