@@ -16,7 +16,7 @@
 #include "engine/annotations/blob_codec/secret_meta_codec.hpp"
 #include "engine/annotations/blob_codec/value_type_codec.hpp"
 #include "engine/annotations/blob_codec/visibility_codec.hpp"
-#include "support/hex_bytes.hpp"
+#include "support/codec_bytes.hpp"
 
 namespace {
 
@@ -37,9 +37,7 @@ platform::Result<std::vector<std::uint8_t>> try_encode(const T& value) {
 
 template <class T>
 Bytes encode_ok(const T& value) {
-  auto bytes = try_encode(value);
-  EXPECT_TRUE(bytes.ok()) << bytes.failure().message;
-  return bytes.ok() ? *bytes : Bytes{};
+  return orvane::test::encoded_ok([&](Encoder& e) { encode(e, value); });
 }
 
 template <class T>

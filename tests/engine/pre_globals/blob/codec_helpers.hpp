@@ -10,7 +10,7 @@
 #include "engine/pre_globals/blob/value_codec.hpp"
 #include "platform/binary/decoder.hpp"
 #include "platform/binary/encoder.hpp"
-#include "support/hex_bytes.hpp"
+#include "support/codec_bytes.hpp"
 
 namespace orvane::engine::pre_globals::blob::testing {
 
@@ -23,9 +23,7 @@ platform::Result<Bytes> try_encode(const T& value) {
 
 template <class T>
 Bytes encode_ok(const T& value) {
-  auto bytes = try_encode(value);
-  EXPECT_TRUE(bytes.ok()) << bytes.failure().message;
-  return bytes.ok() ? *bytes : Bytes{};
+  return orvane::test::encoded_ok([&](Encoder& e) { write_value(e, value, "value"); });
 }
 
 template <class T>

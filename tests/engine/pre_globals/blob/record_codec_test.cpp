@@ -13,6 +13,7 @@
 #include "engine/pre_globals/blob/table_records_codec.hpp"
 #include "engine/pre_globals/blob/codec_helpers.hpp"
 #include "engine/pre_globals/blob/sample_records.hpp"
+#include "engine/analysis/support/stored_form.hpp"
 
 namespace orvane::engine::pre_globals::blob::testing {
 namespace {
@@ -73,27 +74,24 @@ TEST(RecordCodec, RecordsRoundTripAndLoseOnlyWhatIsKeptInMemory) {
   EXPECT_EQ(round_trip(sample_scope(), "scope"), sample_scope());
   EXPECT_EQ(round_trip(sample_symbol(), "symbol"), sample_symbol());
 
-  Function function = round_trip(sample_function(), "function");
+  // What comes back is what the stored fields hold: the members kept in memory only are
+  // empty, nested field records included.
+  const Function function = round_trip(full_function(), "function");
+  EXPECT_EQ(function, analysis::testing::stored_form_copy(full_function()));
   EXPECT_FALSE(function.deprecated_message);
   EXPECT_FALSE(function.inferred_guard);
   EXPECT_TRUE(function.deprecated);
-  Function expected_function = sample_function();
-  expected_function.deprecated_message.reset();
-  expected_function.inferred_guard.reset();
-  EXPECT_EQ(function, expected_function);
+  const TableInfo table = round_trip(full_table(), "table");
+  EXPECT_EQ(table, analysis::testing::stored_form_copy(full_table()));
+  EXPECT_FALSE(table.fields.find("x")->description);
+  EXPECT_FALSE(table.callable);
 
-  TableInfo table = round_trip(sample_table(), "table");
-  TableInfo expected_table = sample_table();
-  expected_table.fields.find("zeta")->description.reset();
-  expected_table.description.reset();
-  expected_table.extra_type.reset();
-  expected_table.item_count = 0;
-  expected_table.is_class = false;
-  expected_table.callable = false;
-  EXPECT_EQ(table, expected_table);
   // Field order is the table's own and survives.
+  TableInfo ordered;
+  ordered.fields.insert_or_assign("zeta", full_field());
+  ordered.fields.insert_or_assign("alpha", FieldInfo{});
   std::vector<std::string> order;
-  for (const auto& [name, field] : table.fields) order.push_back(name);
+  for (const auto& [name, field] : round_trip(ordered, "ordered").fields) order.push_back(name);
   EXPECT_EQ(order, (std::vector<std::string>{"zeta", "alpha"}));
 
   for (const Expr& expr : every_expr()) {

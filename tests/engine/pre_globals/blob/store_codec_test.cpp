@@ -24,11 +24,11 @@ using orvane::test::to_hex;
 // A store with every stored field set.
 PreResolvedGlobals full_store() {
   TestStoreBuilder b;
-  const FunctionIndex f = b.function(sample_function());
+  const FunctionIndex f = b.function(full_function());
   b.global("GetTime", {ValueType::function(f)});
   b.framexml_global("UIParent");
   b.symbol(sample_symbol());
-  const TableIndex frame = b.class_table("Frame", sample_table());
+  const TableIndex frame = b.class_table("Frame", full_table());
   b.table();
   b.expr(Expr::Constant{ValueType::number()});
   b.expr(Expr::FieldAccess{ExprId::global(0), "x", std::nullopt});

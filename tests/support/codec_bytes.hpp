@@ -1,11 +1,15 @@
-// Byte strings written as hex pairs in tests of stored layouts.
+// Tests of stored layouts: byte strings written as hex pairs, and the bytes an encoding writes.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/binary/encoder.hpp"
 
 namespace orvane::test {
 
@@ -31,6 +35,14 @@ inline std::string to_hex(const Bytes& bytes) {
   std::ostringstream out;
   for (std::uint8_t b : bytes) out << std::hex << (b < 16 ? "0" : "") << int(b) << ' ';
   return out.str();
+}
+
+// The bytes `write(encoder)` produces through both passes; a refusal fails the test.
+template <class Write>
+Bytes encoded_ok(Write&& write) {
+  auto bytes = platform::binary::encode_record(write);
+  EXPECT_TRUE(bytes.ok()) << bytes.failure().message;
+  return bytes.ok() ? *bytes : Bytes{};
 }
 
 }  // namespace orvane::test
