@@ -33,7 +33,8 @@ bool is_git_lfs_pointer(std::span<const std::uint8_t> data) {
          std::memcmp(data.data(), LFS_POINTER_OPENING.data(), LFS_POINTER_OPENING.size()) == 0;
 }
 
-StubsResult<PrecomputedStubs> read_precomputed_stubs(std::span<const std::uint8_t> file, std::string_view path) {
+StubsResult<PrecomputedStubs> read_precomputed_stubs(std::span<const std::uint8_t> file, std::string_view path,
+                                                     std::uint64_t budget) {
   if (is_git_lfs_pointer(file)) return PrecomputedStubsError::lfs_pointer(std::string(path));
   if (file.size() < STUB_BLOB_HEADER.size()) {
     return PrecomputedStubsError::corrupt(fmt::format("{} bytes", file.size()));
@@ -47,12 +48,12 @@ StubsResult<PrecomputedStubs> read_precomputed_stubs(std::span<const std::uint8_
     PrecomputedStubs stubs;
     Codec<PrecomputedStubs>::read(d, stubs);
     return stubs;
-  });
+  }, budget);
   if (!bundle.ok()) return PrecomputedStubsError::corrupt(bundle.failure().message);
   return std::move(bundle).value();
 }
 
-platform::Result<StubFileTexts> decode_stub_file_contents(std::span<const std::uint8_t> body) {
+platform::Result<StubFileTexts> decode_stub_file_contents(std::span<const std::uint8_t> body, std::uint64_t budget) {
   return platform::binary::decode_zstd(body, [](Decoder& d) {
     StubFileTexts texts;
     const std::uint64_t count = d.read_count();
@@ -62,7 +63,7 @@ platform::Result<StubFileTexts> decode_stub_file_contents(std::span<const std::u
       texts.insert_or_assign(std::move(path), std::make_shared<const std::string>(d.read_string()));
     }
     return texts;
-  });
+  }, budget);
 }
 
 platform::Result<std::vector<std::uint8_t>> zstd_compress_all(std::span<const std::uint8_t> payload, int level) {

@@ -16,6 +16,7 @@
 #include "core/path_key.hpp"
 #include "engine/pre_globals/blob/precomputed_stubs.hpp"
 #include "engine/pre_globals/blob/stub_blob_error.hpp"
+#include "platform/binary/decoder.hpp"
 #include "platform/result.hpp"
 
 namespace orvane::engine::pre_globals::blob {
@@ -40,11 +41,13 @@ bool is_git_lfs_pointer(std::span<const std::uint8_t> data);
 // The main blob's bytes (as read from `path`) to the stub bundle: the LFS test, the
 // length, the header, then the store and the scan index from one zstd stream under
 // one decoding budget. Whatever follows the index is never read.
-StubsResult<PrecomputedStubs> read_precomputed_stubs(std::span<const std::uint8_t> file, std::string_view path);
+StubsResult<PrecomputedStubs> read_precomputed_stubs(std::span<const std::uint8_t> file, std::string_view path,
+                                                     std::uint64_t budget = platform::binary::STUB_DECODE_LIMIT);
 
 // The files blob after its version word to the map of stub file texts (a later
 // repeated path wins); a failure is the decompressor's or the decoder's text.
-platform::Result<StubFileTexts> decode_stub_file_contents(std::span<const std::uint8_t> body);
+platform::Result<StubFileTexts> decode_stub_file_contents(std::span<const std::uint8_t> body,
+                                                          std::uint64_t budget = platform::binary::STUB_DECODE_LIMIT);
 
 // One zstd frame holding `payload`, compressed as a stream at `level`.
 platform::Result<std::vector<std::uint8_t>> zstd_compress_all(std::span<const std::uint8_t> payload, int level);

@@ -1,5 +1,6 @@
 // Test helper: records of the stub store beside the fully set ones of the analysis
-// tests: a scope, a symbol, one expression of each variant, locations.
+// tests: a scope, a symbol, one expression of each variant, locations, and a
+// store with every stored field set.
 #pragma once
 
 #include <utility>
@@ -11,6 +12,7 @@
 #include "engine/analysis/model/scope.hpp"
 #include "engine/analysis/model/symbol.hpp"
 #include "engine/analysis/support/full_records.hpp"
+#include "engine/analysis/support/test_store_builder.hpp"
 
 namespace orvane::engine::pre_globals::blob::testing {
 
@@ -76,6 +78,48 @@ inline std::vector<Expr> every_expr() {
       Expr::BranchMerge{{e1, e2}},
       Expr::Unknown{},
   };
+}
+
+// A store with every stored field set.
+inline PreResolvedGlobals full_store() {
+  analysis::testing::TestStoreBuilder b;
+  const FunctionIndex f = b.function(full_function());
+  b.global("GetTime", {ValueType::function(f)});
+  b.framexml_global("UIParent");
+  b.symbol(sample_symbol());
+  const TableIndex frame = b.class_table("Frame", full_table());
+  b.table();
+  b.expr(Expr::Constant{ValueType::number()});
+  b.expr(Expr::FieldAccess{ExprId::global(0), "x", std::nullopt});
+  b.scope(sample_scope());
+  b.alias("Unit", ValueType::string()).alias_literals("Unit", {"player", "target"});
+  b.setmetatable();
+  PreResolvedGlobals& s = b.fields();
+  s.alias_fun_types.emplace("Handler", AnnotationType::simple("fun()"));
+  s.parameterized_aliases.emplace("List", ParameterizedAlias{{"T"}, AnnotationType::array(AnnotationType::simple("T"))});
+  s.tuple_form_aliases.emplace("Pair", AnnotationType::simple("(a, b)"));
+  s.symbol_locations = SharedMap<SymbolIndex, ExternalLocation>::from_map(
+      {{SymbolIndex::global(1), sample_location("vendor/a.lua", 10)},
+       {SymbolIndex::global(2), sample_location("vendor/b.lua", 20)}});
+  s.function_locations = SharedMap<FunctionIndex, ExternalLocation>::from_map({{f, sample_location("vendor/a.lua", 1)}});
+  s.string_values.emplace(SymbolIndex::global(1), "text");
+  s.number_values.emplace(SymbolIndex::global(2), "-1");
+  s.number_literals.emplace(ExprId::global(0), "0x10");
+  s.string_literals.emplace(ExprId::global(1), "lit");
+  s.addon_table_idx = frame;
+  s.constructor_method_names = {"New", "Create"};
+  s.class_locations.emplace("Frame", sample_location("vendor/f.lua", 3));
+  s.alias_locations.emplace("Unit", sample_location("vendor/u.lua", 4));
+  s.field_locations = SharedMap<TableIndex, StringMap<ExternalLocation>>::from_map(
+      {{frame, {{"Show", sample_location("vendor/f.lua", 30)}, {"Hide", sample_location("vendor/f.lua", 40)}}}});
+  s.getmetatable_func_idx = f;
+  s.stub_symbols_end = 2;
+  StoreEventPayload payload;
+  payload.params = {{"unit", "UnitToken", false, std::nullopt}};
+  s.event_types["FrameEvent"].emplace("UNIT_HEALTH", payload);
+  s.event_locations["FrameEvent"].emplace("UNIT_HEALTH", sample_location("vendor/e.lua", 5));
+  s.declared_class_fields["Frame"] = {"Show", "Hide"};
+  return b.build_value();
 }
 
 }  // namespace orvane::engine::pre_globals::blob::testing
