@@ -22,6 +22,23 @@ class InvariantError : public std::exception {
 
 [[noreturn]] void invariant_stop(std::string message);
 
+// The caller's position, taken by the default arguments of `current()` as
+// std::source_location does; built on the compiler builtins, which every supported
+// compiler has (not every one can use the standard library's source_location).
+class CallSite {
+ public:
+  static constexpr CallSite current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) noexcept {
+    return CallSite(file, line);
+  }
+  constexpr const char* file_name() const noexcept { return file_; }
+  constexpr unsigned line() const noexcept { return line_; }
+
+ private:
+  constexpr CallSite(const char* file, unsigned line) noexcept : file_(file), line_(line) {}
+  const char* file_;
+  unsigned line_;
+};
+
 // Stops with `message` unless `condition` holds.
 inline void invariant(bool condition, std::string_view message) {
   if (!condition) [[unlikely]] invariant_stop(std::string(message));

@@ -143,19 +143,15 @@ class AnnotationType
   // Compact annotation syntax (never fails).
   std::string to_text() const;
 
-  // Shorthand constructors.
-  static AnnotationType simple(std::string text) { return ty::Simple{std::move(text)}; }
-  static AnnotationType union_of(std::vector<AnnotationType> members) { return ty::Union{std::move(members)}; }
-  static AnnotationType array(AnnotationType inner) { return ty::Array{std::move(inner)}; }
-  static AnnotationType non_nil(AnnotationType inner) { return ty::NonNil{std::move(inner)}; }
-  static AnnotationType var_args(AnnotationType inner) { return ty::VarArgs{std::move(inner)}; }
-  static AnnotationType backtick(AnnotationType inner) { return ty::Backtick{std::move(inner)}; }
-  static AnnotationType parameterized(std::string name, std::vector<AnnotationType> args) {
-    return ty::Parameterized{std::move(name), std::move(args)};
-  }
-  static AnnotationType intersection(std::vector<AnnotationType> members) {
-    return ty::Intersection{std::move(members)};
-  }
+  // Shorthand constructors (defined below, once the records they destroy are complete).
+  static AnnotationType simple(std::string text);
+  static AnnotationType union_of(std::vector<AnnotationType> members);
+  static AnnotationType array(AnnotationType inner);
+  static AnnotationType non_nil(AnnotationType inner);
+  static AnnotationType var_args(AnnotationType inner);
+  static AnnotationType backtick(AnnotationType inner);
+  static AnnotationType parameterized(std::string name, std::vector<AnnotationType> args);
+  static AnnotationType intersection(std::vector<AnnotationType> members);
   static AnnotationType optional_of(AnnotationType inner);  // Union([inner, nil])
 
   // The type is Simple(name), or a union, intersection or non-nil wrapper of one that mentions
@@ -185,6 +181,21 @@ struct TableEntry {
   AnnotationType typ;
   friend bool operator==(const TableEntry&, const TableEntry&) = default;
 };
+
+inline AnnotationType AnnotationType::simple(std::string text) { return ty::Simple{std::move(text)}; }
+inline AnnotationType AnnotationType::union_of(std::vector<AnnotationType> members) {
+  return ty::Union{std::move(members)};
+}
+inline AnnotationType AnnotationType::array(AnnotationType inner) { return ty::Array{std::move(inner)}; }
+inline AnnotationType AnnotationType::non_nil(AnnotationType inner) { return ty::NonNil{std::move(inner)}; }
+inline AnnotationType AnnotationType::var_args(AnnotationType inner) { return ty::VarArgs{std::move(inner)}; }
+inline AnnotationType AnnotationType::backtick(AnnotationType inner) { return ty::Backtick{std::move(inner)}; }
+inline AnnotationType AnnotationType::parameterized(std::string name, std::vector<AnnotationType> args) {
+  return ty::Parameterized{std::move(name), std::move(args)};
+}
+inline AnnotationType AnnotationType::intersection(std::vector<AnnotationType> members) {
+  return ty::Intersection{std::move(members)};
+}
 
 struct OverloadSig {
   std::vector<ParamInfo> params;

@@ -88,7 +88,7 @@ class FieldValueKind
  public:
   using Kind = FieldValueKindIndex;
   using TaggedVariant::TaggedVariant;
-  FieldValueKind() : TaggedVariant(value_kind::Unknown{}) {}
+  FieldValueKind();  // defined below, once `TableFieldKind` is complete
 
   // String and Number without their literal text, also inside tables (a call keeps its contents).
   static FieldValueKind erase_literals(FieldValueKind kind);
@@ -105,5 +105,7 @@ struct TableFieldKind {
   FieldValueKind kind;
   friend bool operator==(const TableFieldKind&, const TableFieldKind&) = default;
 };
+
+inline FieldValueKind::FieldValueKind() : TaggedVariant(value_kind::Unknown{}) {}
 
 }  // namespace orvane::engine::annotations

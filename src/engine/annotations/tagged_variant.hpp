@@ -15,8 +15,11 @@ class TaggedVariant {
   using Variant = std::variant<Alternatives...>;
 
   TaggedVariant() = default;  // the first alternative
-  template <class T, class = std::enable_if_t<std::is_constructible_v<Variant, T&&> &&
-                                              !std::is_base_of_v<TaggedVariant, std::decay_t<T>>>>
+  // The base test comes first and short-circuits: a copy of a derived record never asks
+  // whether the variant is constructible, which needs every alternative complete.
+  template <class T, class = std::enable_if_t<std::conjunction_v<
+                         std::negation<std::is_base_of<TaggedVariant, std::decay_t<T>>>,
+                         std::is_constructible<Variant, T&&>>>>
   TaggedVariant(T&& value) : v_(std::forward<T>(value)) {}  // NOLINT: implicit by design
 
   Kind kind() const { return static_cast<Kind>(v_.index()); }

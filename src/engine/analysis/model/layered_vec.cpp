@@ -7,12 +7,12 @@
 
 namespace orvane::engine::analysis::model::layered_detail {
 
-void out_of_range(std::uint64_t index, std::uint64_t size, const std::source_location& at) {
+void out_of_range(std::uint64_t index, std::uint64_t size, const platform::CallSite& at) {
   platform::invariant_stop(fmt::format("index out of bounds: the len is {} but the index is {} (at {}:{})", size,
                                        index, at.file_name(), at.line()));
 }
 
-void stop(const char* message, const std::source_location& at) {
+void stop(const char* message, const platform::CallSite& at) {
   platform::invariant_stop(fmt::format("{} (at {}:{})", message, at.file_name(), at.line()));
 }
 

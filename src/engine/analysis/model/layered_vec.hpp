@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <source_location>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -15,12 +14,13 @@
 #include "core/ids.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/shared_base.hpp"
+#include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::model {
 
 namespace layered_detail {
-[[noreturn]] void out_of_range(std::uint64_t index, std::uint64_t size, const std::source_location& at);
-[[noreturn]] void stop(const char* message, const std::source_location& at);
+[[noreturn]] void out_of_range(std::uint64_t index, std::uint64_t size, const platform::CallSite& at);
+[[noreturn]] void stop(const char* message, const platform::CallSite& at);
 }  // namespace layered_detail
 
 template <class T>
@@ -78,7 +78,7 @@ class LayeredVec {
   std::uint64_t base_len() const noexcept { return base_len_; }
 
   // The element at `index`; stops, naming `at`, when the index is not below len().
-  const T& get(std::uint64_t index, std::source_location at = std::source_location::current()) const {
+  const T& get(std::uint64_t index, platform::CallSite at = platform::CallSite::current()) const {
     // A base element without a copy is a comparison, a bit test (none before the
     // first copy) and one read; only copies pay the hash lookup.
     if (index < base_len_ && (override_bits_.empty() || !bit(index))) [[likely]] return base_data_[index];
@@ -92,7 +92,7 @@ class LayeredVec {
 
   // The element for changing: appended ones directly, base ones in place while the
   // base has no other holder, else through a private copy made on first write.
-  T& get_mut(std::uint64_t index, std::source_location at = std::source_location::current()) {
+  T& get_mut(std::uint64_t index, platform::CallSite at = platform::CallSite::current()) {
     if (index >= base_len_) {
       const std::uint64_t j = index - base_len_;
       if (j >= appended_.size()) layered_detail::out_of_range(index, len(), at);
@@ -159,7 +159,7 @@ class LayeredVec {
   }
 
  private:
-  [[gnu::noinline]] const T& get_rest(std::uint64_t index, std::source_location at) const {
+  [[gnu::noinline]] const T& get_rest(std::uint64_t index, platform::CallSite at) const {
     if (index >= base_len_) {
       const std::uint64_t j = index - base_len_;
       if (j >= appended_.size()) layered_detail::out_of_range(index, len(), at);
@@ -174,7 +174,7 @@ class LayeredVec {
     base_len_ = base ? base->size() : 0;
   }
   bool bit(std::uint64_t index) const noexcept { return (override_bits_[index >> 6] >> (index & 63)) & 1; }
-  const T& copy_of(std::uint64_t index, const std::source_location& at) const {
+  const T& copy_of(std::uint64_t index, const platform::CallSite& at) const {
     auto it = copy_index_.find(index);
     if (it == copy_index_.end()) layered_detail::stop("no entry found for key", at);
     if (it->second >= copies_.size()) layered_detail::out_of_range(it->second, copies_.size(), at);
