@@ -22,7 +22,8 @@
 namespace {
 
 using namespace orvane::engine::pre_globals::blob;
-using orvane::engine::pre_globals::blob::testing::Bytes;
+namespace samples = orvane::engine::pre_globals::blob::testing;
+using samples::Bytes;
 
 // A small budget keeps tiny compressed inputs that expand to gigabytes of work out of
 // the findings; the limits themselves are the same code at any budget.
@@ -70,7 +71,7 @@ void check_files(const StubFileTexts& texts) {
   std::vector<std::pair<std::string, std::string>> entries;
   for (const auto& [path, text] : texts) entries.emplace_back(path, *text);
   std::sort(entries.begin(), entries.end());
-  const Bytes frame = testing::compressed(testing::files_payload(entries));
+  const Bytes frame = samples::compressed(samples::files_payload(entries));
   auto again = decode_stub_file_contents(frame, FUZZ_BUDGET);
   check(again.ok(), "re-encoded stub file texts do not decode");
   check(again->size() == texts.size(), "re-encoded stub file texts lost entries");
@@ -94,19 +95,19 @@ void write_seeds(const std::filesystem::path& folder) {
   const PrecomputedStubs empty{};
   PrecomputedStubs one_of_each{};
   one_of_each.globals.exprs = orvane::engine::analysis::model::LayeredVec<orvane::engine::analysis::model::Expr>::from_list(
-      testing::every_expr());
-  const PrecomputedStubs full{testing::full_store(), {}};
+      samples::every_expr());
+  const PrecomputedStubs full{samples::full_store(), {}};
   int n = 0;
-  for (const PrecomputedStubs* stubs : {&empty, &one_of_each, &full}) {
+  for (const PrecomputedStubs* stubs : {&empty, static_cast<const PrecomputedStubs*>(&one_of_each), &full}) {
     const Bytes payload = *encode_bundle(*stubs);
     write_seed(folder, "payload-" + std::to_string(n), Input::StorePayload, payload);
-    write_seed(folder, "main-" + std::to_string(n), Input::MainFile, testing::main_blob(payload));
+    write_seed(folder, "main-" + std::to_string(n), Input::MainFile, samples::main_blob(payload));
     ++n;
   }
   write_seed(folder, "header-only", Input::MainFile, Bytes(STUB_BLOB_HEADER.begin(), STUB_BLOB_HEADER.end()));
-  write_seed(folder, "files-empty", Input::FilesBody, testing::compressed(Bytes(8, 0)));
+  write_seed(folder, "files-empty", Input::FilesBody, samples::compressed(Bytes(8, 0)));
   write_seed(folder, "files-two", Input::FilesBody,
-             testing::compressed(testing::files_payload({{"vendor/a.lua", "---@meta\nx = 1\n"}, {"generated/b.lua", ""}})));
+             samples::compressed(samples::files_payload({{"vendor/a.lua", "---@meta\nx = 1\n"}, {"generated/b.lua", ""}})));
 }
 
 }  // namespace
