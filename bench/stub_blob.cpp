@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +178,42 @@ void BM_LoadStubBlob(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadStubBlob)->Apply(repeated);
 
+constexpr const char* LOAD_ONCE_FLAG = "--load-once";
+
+// The child's side of BM_LoadStubBlobFresh: one load, its time in seconds and the
+// peak resident set in MiB on standard output.
+int load_once(const char* folder) {
+  const auto start = std::chrono::steady_clock::now();
+  auto loaded = load_precomputed_stubs_from(std::filesystem::path(folder));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!loaded.ok()) return 1;
+  std::printf("%f %f\n", seconds, peak_rss_mib());
+  return 0;
+}
+
+// The same load in a fresh process, as a start-up does it: every page the store
+// needs is new, and nothing an earlier round freed is at hand. The process times
+// the load alone; its peak resident set is the whole process's.
+void BM_LoadStubBlobFresh(benchmark::State& state) {
+  const std::string folder = blob_folder().string();
+  double peak_mib = 0;
+  for (auto _ : state) {
+    const std::string command =
+        "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' " + LOAD_ONCE_FLAG + " '" + folder + "'";
+    std::FILE* child = ::popen(command.c_str(), "r");
+    double seconds = -1;
+    if (child == nullptr || std::fscanf(child, "%lf %lf", &seconds, &peak_mib) != 2) seconds = -1;
+    if (child != nullptr && ::pclose(child) != 0) seconds = -1;
+    if (seconds < 0) {
+      state.SkipWithError("the fresh load failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.counters["peak_rss_MiB"] = peak_mib;
+}
+BENCHMARK(BM_LoadStubBlobFresh)->Apply(repeated)->UseManualTime()->Iterations(3);
+
 // The decoding alone, from the decompressed payload in memory.
 void BM_DecodeStubPayload(benchmark::State& state) {
   for (auto _ : state) {
@@ -213,4 +250,11 @@ BENCHMARK(BM_CompressStubBundle)->Apply(repeated);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == LOAD_ONCE_FLAG) return load_once(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
