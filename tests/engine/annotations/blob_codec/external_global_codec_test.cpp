@@ -7,20 +7,19 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/annotations/blob_codec/hex_bytes.hpp"
 #include "engine/annotations/blob_codec/external_global_codec.hpp"
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/function_record.hpp"
 #include "engine/annotations/lua_fixture.hpp"
+#include "support/codec_bytes.hpp"
 
 namespace orvane::engine::annotations {
 namespace {
 
 using platform::binary::Decoder;
 using platform::binary::Encoder;
-using orvane::engine::annotations::testing::Bytes;
-
-using orvane::engine::annotations::testing::hex;
+using orvane::test::Bytes;
+using orvane::test::hex;
 
 template <class T>
 Bytes encode_ok(const T& value) {
