@@ -1,7 +1,10 @@
-// The scan index in its empty form, until its own codec plugs in.
+// The scan index: the scanned globals through their own codec, the class scan's
+// lists in their empty form until its codec plugs in.
 #include "engine/pre_globals/blob/scan_index_seam.hpp"
 
 #include <cstdint>
+
+#include "engine/annotations/blob_codec/external_global_codec.hpp"
 
 namespace orvane::engine::pre_globals::blob {
 
@@ -10,10 +13,10 @@ constexpr const char* UNREADABLE_INDEX = "the scan index holds records this buil
 }  // namespace
 
 void Codec<StubScanIndex>::write(Encoder& e, const StubScanIndex& value) {
-  if (!value.annotated.empty() || !value.class_names.empty()) {
+  if (!value.class_names.empty()) {
     throw platform::binary::EncodeError("the scan index holds records this build cannot write");
   }
-  e.write_count(0);  // annotated
+  annotations::blob_codec::encode_global_list(e, value.annotated);
   e.write_count(0);  // returns
   e.write_count(0);  // classes
   e.write_count(0);  // class_paths
@@ -25,7 +28,8 @@ void Codec<StubScanIndex>::write(Encoder& e, const StubScanIndex& value) {
 
 void Codec<StubScanIndex>::read(Decoder& d, StubScanIndex& value) {
   value = StubScanIndex{};
-  for (int list = 0; list < 5; ++list) {
+  value.annotated = annotations::blob_codec::decode_global_list(d);
+  for (int list = 0; list < 4; ++list) {
     if (d.read_count() != 0) throw platform::binary::DecodeError(UNREADABLE_INDEX);
   }
   if (d.read_count() != 1 || d.read_u32() != 0) throw platform::binary::DecodeError(UNREADABLE_INDEX);

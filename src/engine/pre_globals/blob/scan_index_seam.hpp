@@ -1,9 +1,9 @@
-// The scan index that follows the store in the main stub blob. Its records, their
-// codec and their consistency check belong to the class scan, and the scanned
-// globals inside it keep the global scan's own codec; this is where both plug in.
-// Until they do, the index holds what the loader reads of it and is stored only in
-// its empty form (five empty lists, `offsets` holding the single 0): writing a
-// non-empty index is refused, and reading one that is not empty fails.
+// The scan index that follows the store in the main stub blob. The scanned globals
+// inside it keep the global scan's own codec; the other records, their codec and the
+// index's consistency check belong to the class scan, and this is where they plug in.
+// Until they do, the index holds what the loader reads of it, and the class scan's
+// four lists are stored only in their empty form (empty lists, `offsets` holding the
+// single 0): writing class names is refused, and reading any of them fails.
 #pragma once
 
 #include <optional>

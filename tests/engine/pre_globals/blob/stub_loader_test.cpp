@@ -61,9 +61,22 @@ PreResolvedGlobals store_with_tables() {
   return b.build_value();
 }
 
+annotations::ExternalGlobal global(std::string name, annotations::GlobalKind kind) {
+  annotations::ExternalGlobal g;
+  g.name = std::move(name);
+  g.kind = std::move(kind);
+  return g;
+}
+
 TEST(StubLoader, LoadsAndCompletesTheStore) {
   TempDir stubs;
-  const Bytes blob = main_blob(PrecomputedStubs{store_with_tables(), {}});
+  // The scanned globals travel in the blob's index and complete the store on loading.
+  StubScanIndex index;
+  index.annotated.push_back(global("CreateFrame", annotations::global_kind::Function{}));
+  index.annotated.back().creates_global = 3;
+  index.annotated.push_back(global("C_Map", annotations::global_kind::Method{{"Sub"}, "Get", false}));
+  index.annotated.back().returns_enum = true;
+  const Bytes blob = main_blob(PrecomputedStubs{store_with_tables(), index});
   stubs.write(std::string(STUB_BLOB_FILE_NAME), std::string(blob.begin(), blob.end()));
 
   auto loaded = load_precomputed_stubs_from(stubs.path());
@@ -77,13 +90,9 @@ TEST(StubLoader, LoadsAndCompletesTheStore) {
   EXPECT_EQ(kinds, (std::vector<std::uint8_t>{TABLE_NUMBER_ENUM, TABLE_STRING_ENUM, TABLE_NOT_ENUM, TABLE_NOT_ENUM}));
   // The fix-up wrote into the base, which nothing shared yet: no copies.
   EXPECT_EQ(store.tables.copy_count(), 0u);
-}
-
-annotations::ExternalGlobal global(std::string name, annotations::GlobalKind kind) {
-  annotations::ExternalGlobal g;
-  g.name = std::move(name);
-  g.kind = std::move(kind);
-  return g;
+  EXPECT_EQ(loaded.value().scan_index.annotated, index.annotated);
+  EXPECT_EQ(store.creates_global_args, (StringMap<std::uint64_t>{{"CreateFrame", 3}}));
+  EXPECT_EQ(store.anchored_paths, (annotations::NamePathSet{{"C_Map", "Sub", "Get"}}));
 }
 
 TEST(StubLoader, CompletionReadsTheScanIndex) {
