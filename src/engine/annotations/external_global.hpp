@@ -166,8 +166,11 @@ struct ExternalGlobal {
   std::optional<std::string> qualified_name() const;
   // The full dotted path of a function or method member, `:` written as ".".
   std::optional<std::string> full_path() const;
-  // Every type name the parameter, result and overload types mention.
+  // Every type name the parameter, result, overload and field-builder types mention.
   void collect_type_names(std::unordered_set<std::string>& out) const;
+  // The global carries a class-building, event or global-creating declaration, or a declared
+  // type "built:..." (the globals the stub scan index and the class scans keep).
+  bool is_relevant_to_index() const;
 
   friend bool operator==(const ExternalGlobal&, const ExternalGlobal&) = default;
 };
