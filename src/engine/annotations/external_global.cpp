@@ -43,7 +43,7 @@ std::optional<std::string> ExternalGlobal::full_path() const {
 }
 
 void ExternalGlobal::collect_type_names(std::unordered_set<std::string>& out) const {
-  detail::collect_signature_type_names(params, types, overloads, nullptr, out);
+  detail::collect_signature_type_names(params, types, overloads, builds_field ? &builds_field->second : nullptr, out);
 }
 
 }  // namespace orvane::engine::annotations

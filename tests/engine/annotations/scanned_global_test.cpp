@@ -76,16 +76,16 @@ TEST(ScannedGlobal, CopiesAreDeepAndBlankIsBlank) {
   EXPECT_FALSE(blank.is_hidden);
 }
 
-TEST(ScannedGlobal, TypeNamesOfParametersResultsAndOverloads) {
+TEST(ScannedGlobal, TypeNamesOfParametersResultsOverloadsAndFieldBuilder) {
   ExternalGlobal g;
   g.params.push_back(ParamInfo{"a", AnnotationType::simple("A"), false, {}});
   g.types.push_back(AnnotationType::union_of({AnnotationType::simple("R"), AnnotationType::simple("nil")}));
   g.overloads.push_back(OverloadSig{{ParamInfo{"b", AnnotationType::simple("B"), false, {}}},
                                     {AnnotationType::simple("C")}, false, false});
-  g.builds_field = std::make_pair(ArgPosition{1}, AnnotationType::simple("NotCollected"));
+  g.builds_field = std::make_pair(ArgPosition{1}, AnnotationType::simple("F"));
   std::unordered_set<std::string> names;
   g.collect_type_names(names);
-  EXPECT_EQ(names, (std::unordered_set<std::string>{"A", "R", "nil", "B", "C"}));
+  EXPECT_EQ(names, (std::unordered_set<std::string>{"A", "R", "nil", "B", "C", "F"}));
   // The summary form follows the same rule, its declared type last.
   AnnotationSummary summary;
   summary.params.push_back(ParamDoc{"a", {}, AnnotationType::simple("A"), false});
