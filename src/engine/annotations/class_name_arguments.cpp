@@ -63,4 +63,35 @@ std::optional<std::pair<std::string, std::uint64_t>> resolve_class_name_argument
   return std::nullopt;
 }
 
+namespace {
+
+bool is_call(syntax::SyntaxKind kind) {
+  return kind == syntax::SyntaxKind::FunctionCall || kind == syntax::SyntaxKind::MethodCall;
+}
+
+// The first direct child of `node` that is a call.
+std::optional<syntax::SyntaxNode> call_child(const syntax::SyntaxNode& node) {
+  for (syntax::SyntaxElement e : node.children()) {
+    if (e.is_node() && is_call(e.as_node().kind())) return e.as_node();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool call_chain_starts_with(const syntax::SyntaxNode& expression, std::string_view first, std::string_view second) {
+  if (!is_call(expression.kind())) return false;
+  std::optional<syntax::SyntaxNode> callee = expression.call_target();
+  // A loop, not recursion: chains can be thousands of links long.
+  while (callee) {
+    const std::optional<syntax::SyntaxNode> inner = call_child(*callee);
+    if (!inner) break;
+    callee = inner->call_target();
+  }
+  if (!callee) return false;
+  std::vector<std::string> segments;
+  callee->static_path_segments(segments);
+  return segments.size() >= 2 && segments[0] == first && segments[1] == second;
+}
+
 }  // namespace orvane::engine::annotations

@@ -36,4 +36,9 @@ std::optional<std::pair<std::string, std::uint64_t>> resolve_class_name_argument
     std::span<const syntax::AstExpr> arguments, std::span<const std::uint64_t> positions,
     const ClassNameContext& context);
 
+// The expression is a call whose chain, followed through the calls inside each callee down to
+// the innermost one, starts with the path segments `first` and `second` (`A.B("x"):M()`
+// starts with A, B).
+bool call_chain_starts_with(const syntax::SyntaxNode& expression, std::string_view first, std::string_view second);
+
 }  // namespace orvane::engine::annotations
