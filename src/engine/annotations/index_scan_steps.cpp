@@ -42,17 +42,17 @@ std::optional<std::string> single_name_of(const syntax::SyntaxNode& node) {
   return std::move(segments.front());
 }
 
+std::string_view global_leaf_name(const ExternalGlobal& global) {
+  if (const auto* method = global.kind.as<global_kind::Method>()) return method->name;
+  const std::string_view name = global.name;
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? name : name.substr(dot + 1);
+}
+
 std::optional<StubFunctionReturns> stub_function_returns_of(const ExternalGlobal& global) {
   std::optional<std::string> path = global.full_path();
   if (!path) return std::nullopt;
-  std::size_t leaf_length = 0;
-  if (const auto* method = global.kind.as<global_kind::Method>()) {
-    leaf_length = method->name.size();
-  } else {
-    const std::size_t dot = global.name.rfind('.');
-    leaf_length = dot == std::string::npos ? global.name.size() : global.name.size() - dot - 1;
-  }
-  const std::size_t leaf_start = path->size() - leaf_length;
+  const std::size_t leaf_start = path->size() - global_leaf_name(global).size();
   platform::invariant(leaf_start <= std::numeric_limits<std::uint32_t>::max(), "a function path fits in u32");
   StubFunctionReturns out;
   out.path = std::move(*path);

@@ -32,6 +32,9 @@ std::optional<std::string> generic_base_name(const GenericDoc& entry, std::strin
 // The node's static path when it has exactly one segment.
 std::optional<std::string> single_name_of(const syntax::SyntaxNode& node);
 
+// The last name of a global's path: a member's name, else the part of `name` after its last ".".
+std::string_view global_leaf_name(const ExternalGlobal& global);
+
 // The returns entry of a global with a dotted path (declared types need not be present; the
 // index builder only passes globals that have some). Stops with "a function path fits in u32".
 std::optional<StubFunctionReturns> stub_function_returns_of(const ExternalGlobal& global);
