@@ -42,7 +42,7 @@ struct CallbackScan {
 
 // The stub generators first, then the relevant workspace globals; a later one of a method
 // name replaces an earlier one.
-EventGenerators collect_event_generators(const StubScanIndex& stub_index, std::span<const ExternalGlobal> globals);
+EventGenerators collect_event_generators(const StubScanIndex& stub_index, GlobalRefs globals);
 
 // Scans the file whose root block is the node `root` (callers pass 0). Registries reached
 // through `self` are not recorded.

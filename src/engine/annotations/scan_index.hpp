@@ -14,10 +14,16 @@
 
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
+#include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "platform/result.hpp"
 
 namespace orvane::engine::annotations {
+
+// The workspace's scanned globals and class declarations, borrowed from wherever the
+// workspace scan keeps them, in workspace order.
+using GlobalRefs = std::span<const ExternalGlobal* const>;
+using ClassRefs = std::span<const ClassDeclaration* const>;
 
 // The declared return types of one stub function.
 struct StubFunctionReturns {

@@ -110,7 +110,8 @@ TEST(CallbackScan, EventGeneratorsWorkspaceOverridesStubs) {
   stubs.annotated = {generator("Mixin.Generate", 1, "Stub"), generator("Other", 2, "O")};
   ExternalGlobal member = generator("Lib", 3, "Workspace");
   member.kind = global_kind::Method{{"Events"}, "Generate", true};
-  const std::vector<ExternalGlobal> workspace = {member, ExternalGlobal{}};
+  const ExternalGlobal blank;
+  const std::vector<const ExternalGlobal*> workspace = {&member, &blank};
   const EventGenerators map = collect_event_generators(stubs, workspace);
   EXPECT_EQ(map, (EventGenerators{{"Generate", GeneratedEvents{3, "Workspace"}}, {"Other", GeneratedEvents{2, "O"}}}));
 }

@@ -1,0 +1,68 @@
+// Built names: classes that builder code names by a string argument (`---@built-name N`),
+// their fields added by builder methods (`---@builds-field`) and their `built:X` parents.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/annotations/annotation_block.hpp"
+#include "engine/annotations/annotation_type.hpp"
+#include "engine/annotations/declarations.hpp"
+#include "engine/annotations/scan_index.hpp"
+#include "syntax/text_range.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::annotations {
+
+// A `---@builds-field` method.
+struct FieldBuilder {
+  std::vector<GenericDoc> generics;
+  std::vector<ParamInfo> params;
+  AnnotationType field_type;
+  ArgPosition name_param = 0;  // 1-based
+  friend bool operator==(const FieldBuilder&, const FieldBuilder&) = default;
+};
+
+// Dotted path or table name keyed; lookups only, never walked for output.
+struct BuiltNameIndex {
+  std::unordered_map<std::string, ArgPosition> name_param_by_path;
+  std::unordered_map<std::string, std::string> builder_by_path;
+  std::unordered_map<std::string, FieldBuilder> field_builders;
+  std::unordered_map<std::string, std::string> parent_by_builder;
+};
+
+// One function's declared returns: dotted path, last name, declared types (borrowed).
+struct ReturnRecord {
+  std::string path;
+  std::string_view leaf;
+  const std::vector<AnnotationType>* returns = nullptr;
+};
+
+// Pulls the return records of workspace globals that declare return types, have a dotted
+// path and carry no `---@built-name`.
+class WorkspaceReturnsWithoutBuiltName {
+ public:
+  explicit WorkspaceReturnsWithoutBuiltName(GlobalRefs globals) : globals_(globals) {}
+  std::optional<ReturnRecord> next();
+
+ private:
+  GlobalRefs globals_;
+  std::size_t position_ = 0;
+};
+inline WorkspaceReturnsWithoutBuiltName workspace_returns_without_built_name(GlobalRefs globals) {
+  return WorkspaceReturnsWithoutBuiltName(globals);
+}
+
+// Stub globals first, then the workspace's; a later global replaces an earlier one except
+// where a map keeps the first.
+BuiltNameIndex collect_built_names(const StubScanIndex& stub_index, GlobalRefs globals);
+std::unordered_map<std::string, ArgPosition> collect_name_param_by_path(const StubScanIndex& stub_index,
+                                                                        GlobalRefs globals);
+// Builder table (the root table of a member with `---@built-name`) -> its naming index.
+std::unordered_map<std::string, ArgPosition> built_name_param_by_table(const StubScanIndex& stub_index,
+                                                                       GlobalRefs globals);
+
+}  // namespace orvane::engine::annotations
