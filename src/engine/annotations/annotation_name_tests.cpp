@@ -37,4 +37,18 @@ std::optional<std::string> AnnotationType::is_one_of_names(std::span<const std::
   return std::nullopt;
 }
 
+std::optional<std::string_view> AnnotationType::backtick_name() const {
+  if (const auto* non_nil = as<ty::NonNil>()) return detail::deep_call([&] { return non_nil->inner->backtick_name(); });
+  if (const auto* backtick = as<ty::Backtick>()) {
+    const std::string* inner = backtick->inner->simple_text();
+    return inner ? std::optional<std::string_view>(*inner) : std::nullopt;
+  }
+  if (const auto* u = as<ty::Union>()) {
+    for (const AnnotationType& member : u->members) {
+      if (auto found = detail::deep_call([&] { return member.backtick_name(); })) return found;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace orvane::engine::annotations

@@ -160,6 +160,9 @@ class AnnotationType
   // The first name of the list that a backtick type (directly, in a union, or under a non-nil
   // wrapper) spells; a bare Simple type gives none.
   std::optional<std::string> is_one_of_names(std::span<const std::string> names) const;
+  // The name N of a backtick type `N` (under non-nil wrappers, or the first union member
+  // that gives one).
+  std::optional<std::string_view> backtick_name() const;
 };
 
 struct ParamInfo {

@@ -10,6 +10,7 @@
 
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
+#include "engine/annotations/class_call_chains.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/scan_index.hpp"
 #include "syntax/text_range.hpp"
@@ -64,5 +65,25 @@ std::unordered_map<std::string, ArgPosition> collect_name_param_by_path(const St
 // Builder table (the root table of a member with `---@built-name`) -> its naming index.
 std::unordered_map<std::string, ArgPosition> built_name_param_by_table(const StubScanIndex& stub_index,
                                                                        GlobalRefs globals);
+
+// One class declaration per class name that a builder chain of the file names with a string
+// literal, in the order of the statements that first build each name (function bodies are
+// not entered). `node` is the file's root block.
+std::vector<ClassDeclaration> apply_built_names(const syntax::SyntaxTree& tree, std::uint32_t node,
+                                                const BuiltNameIndex& index, bool implicit_protected_prefix);
+// `collect_built_names`, then `apply_built_names`.
+std::vector<ClassDeclaration> scan_built_name(const syntax::SyntaxTree& tree, std::uint32_t node,
+                                              const StubScanIndex& stub_index, GlobalRefs globals,
+                                              bool implicit_protected_prefix);
+
+// Appends the fields that the field-builder calls of the chain add, the outermost call first.
+void collect_built_fields(const syntax::SyntaxNode& call, std::string_view builder,
+                          const std::unordered_map<std::string, FieldBuilder>& builders, std::vector<FieldDoc>& fields,
+                          std::unordered_map<std::string, syntax::TextRange>& sites, bool implicit_protected_prefix);
+
+// Simple names of the map replaced inside unions, intersections, arrays, non-nil wrappers and
+// generic arguments; other variants are copied unchanged.
+AnnotationType substitute_generic_names(const AnnotationType& type,
+                                        const std::unordered_map<std::string, std::string>& names);
 
 }  // namespace orvane::engine::annotations

@@ -1,0 +1,168 @@
+// Applying the built-name index to one file: a class per builder chain with its parent and
+// the fields its builder calls add.
+#include <unordered_set>
+
+#include "engine/annotations/class_name_arguments.hpp"
+#include "engine/annotations/deep_call.hpp"
+#include "engine/annotations/scan_built_name.hpp"
+#include "engine/annotations/tree_walks.hpp"
+#include "syntax/ast.hpp"
+
+namespace orvane::engine::annotations {
+
+namespace {
+
+using syntax::AstExpr;
+
+// The one call a statement offers: the sole value of an assignment, or a call statement.
+std::optional<syntax::SyntaxNode> candidate_call(const syntax::Statement& statement) {
+  using K = syntax::Statement::Kind;
+  switch (statement.kind()) {
+    case K::Call: return statement.node();
+    case K::Assign:
+    case K::LocalAssign: {
+      const auto values = statement.node().call_arguments();
+      if (!values) return std::nullopt;
+      const std::vector<AstExpr> expressions = values->child_expressions();
+      if (expressions.size() != 1 || expressions[0].kind() != AstExpr::Kind::Call) return std::nullopt;
+      return expressions[0].node();
+    }
+    default: return std::nullopt;
+  }
+}
+
+std::optional<std::string> string_literal_of(const AstExpr& expr) {
+  if (expr.kind() != AstExpr::Kind::Literal) return std::nullopt;
+  auto text = expr.node().string_literal_text();
+  if (!text) return std::nullopt;
+  return unquote_literal_text(*text);
+}
+
+Visibility field_visibility(std::string_view name, bool implicit_protected_prefix) {
+  return implicit_protected_prefix && name.starts_with('_') ? VISIBILITY_PROTECTED : VISIBILITY_PUBLIC;
+}
+
+// Generic name -> the type name the call passes for the parameter that captures it.
+std::unordered_map<std::string, std::string> generic_bindings(const FieldBuilder& builder,
+                                                              const std::vector<AstExpr>& arguments) {
+  std::unordered_map<std::string, std::string> out;
+  for (const GenericDoc& generic : builder.generics) {
+    for (std::size_t i = 0; i < builder.params.size() && i < arguments.size(); ++i) {
+      if (builder.params[i].typ.backtick_name() != generic.name) continue;
+      if (auto text = string_literal_of(arguments[i])) {
+        out.insert_or_assign(generic.name, std::move(*text));
+      } else if (!out.contains(generic.name) && arguments[i].kind() == AstExpr::Kind::Var) {
+        std::vector<std::string> segments = arguments[i].node().static_path();
+        if (segments.size() == 1) out.emplace(generic.name, std::move(segments[0]));
+      }
+    }
+  }
+  return out;
+}
+
+void add_built_field(const syntax::SyntaxNode& call, const FieldBuilder& builder, std::vector<FieldDoc>& fields,
+                     std::unordered_map<std::string, syntax::TextRange>& sites, bool implicit_protected_prefix) {
+  const auto argument_list = call.call_arguments();
+  const std::vector<AstExpr> arguments = argument_list ? argument_list->child_expressions() : std::vector<AstExpr>{};
+  if (builder.name_param == 0 || builder.name_param > arguments.size()) return;
+  const AstExpr& name_argument = arguments[builder.name_param - 1];
+  std::optional<std::string> name = string_literal_of(name_argument);
+  if (!name) return;
+  const auto bindings = builder.generics.empty() ? std::unordered_map<std::string, std::string>{}
+                                                 : generic_bindings(builder, arguments);
+  AnnotationType type = bindings.empty() ? builder.field_type : substitute_generic_names(builder.field_type, bindings);
+  sites.try_emplace(*name, name_argument.node().text_range().value_or(syntax::TextRange{}));
+  const Visibility visibility = field_visibility(*name, implicit_protected_prefix);
+  fields.push_back(FieldDoc{std::move(*name), std::move(type), visibility});
+}
+
+}  // namespace
+
+AnnotationType substitute_generic_names(const AnnotationType& type,
+                                        const std::unordered_map<std::string, std::string>& names) {
+  auto each = [&](const std::vector<AnnotationType>& members) {
+    std::vector<AnnotationType> out;
+    out.reserve(members.size());
+    for (const AnnotationType& member : members) {
+      out.push_back(detail::deep_call([&] { return substitute_generic_names(member, names); }));
+    }
+    return out;
+  };
+  auto inner = [&](const AnnotationType& t) { return detail::deep_call([&] { return substitute_generic_names(t, names); }); };
+  switch (type.kind()) {
+    case AnnotationKind::Simple: {
+      const auto found = names.find(*type.simple_text());
+      return found == names.end() ? type : AnnotationType::simple(found->second);
+    }
+    case AnnotationKind::Union: return AnnotationType::union_of(each(type.as<ty::Union>()->members));
+    case AnnotationKind::Intersection: return AnnotationType::intersection(each(type.as<ty::Intersection>()->members));
+    case AnnotationKind::Array: return AnnotationType::array(inner(*type.as<ty::Array>()->inner));
+    case AnnotationKind::NonNil: return AnnotationType::non_nil(inner(*type.as<ty::NonNil>()->inner));
+    case AnnotationKind::Parameterized: {
+      const auto* p = type.as<ty::Parameterized>();
+      return AnnotationType::parameterized(p->name, each(p->args));
+    }
+    default: return type;
+  }
+}
+
+void collect_built_fields(const syntax::SyntaxNode& call, std::string_view builder,
+                          const std::unordered_map<std::string, FieldBuilder>& builders, std::vector<FieldDoc>& fields,
+                          std::unordered_map<std::string, syntax::TextRange>& sites, bool implicit_protected_prefix) {
+  std::vector<std::string> segments;
+  std::string key;
+  // Outermost call first, then down the chain.
+  std::optional<syntax::SyntaxNode> current = call;
+  while (current) {
+    const std::optional<syntax::SyntaxNode> callee = call_callee(*current);
+    if (!callee) return;
+    segments.clear();
+    callee->static_path_segments(segments);
+    if (!segments.empty() && !builders.empty()) {
+      key.assign(builder).append(".").append(segments.back());
+      if (auto found = builders.find(key); found != builders.end()) {
+        add_built_field(*current, found->second, fields, sites, implicit_protected_prefix);
+      }
+    }
+    current = inner_chain_call(*callee);
+  }
+}
+
+std::vector<ClassDeclaration> apply_built_names(const syntax::SyntaxTree& tree, std::uint32_t node,
+                                                const BuiltNameIndex& index, bool implicit_protected_prefix) {
+  std::vector<ClassDeclaration> out;
+  if (index.name_param_by_path.empty() || node >= tree.nodes().size()) return out;
+  const syntax::SyntaxNode block(&tree, node);
+  if (block.kind() != syntax::SyntaxKind::Block) return out;
+  const NamingKeys keys(index.name_param_by_path);
+  std::vector<syntax::Statement> statements;
+  flatten_block_statements(statements, block);
+  std::unordered_set<std::string> produced;
+  for (const syntax::Statement& statement : statements) {
+    const std::optional<syntax::SyntaxNode> call = candidate_call(statement);
+    if (!call) continue;
+    std::optional<BuiltClassName> found = find_built_class_name(*call, keys);
+    if (!found || !produced.insert(found->name).second) continue;
+    ClassDeclaration declaration;
+    declaration.name = std::move(found->name);
+    declaration.class_line = found->range;
+    if (auto builder = index.builder_by_path.find(found->path); builder != index.builder_by_path.end()) {
+      if (auto parent = index.parent_by_builder.find(builder->second); parent != index.parent_by_builder.end()) {
+        declaration.parents.push_back(parent->second);
+      }
+      collect_built_fields(*call, builder->second, index.field_builders, declaration.members,
+                           declaration.member_ranges, implicit_protected_prefix);
+    }
+    out.push_back(std::move(declaration));
+  }
+  return out;
+}
+
+std::vector<ClassDeclaration> scan_built_name(const syntax::SyntaxTree& tree, std::uint32_t node,
+                                              const StubScanIndex& stub_index, GlobalRefs globals,
+                                              bool implicit_protected_prefix) {
+  const BuiltNameIndex index = collect_built_names(stub_index, globals);
+  return apply_built_names(tree, node, index, implicit_protected_prefix);
+}
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,138 @@
+// Call chains of class discovery. Chains are walked with loops and an explicit stack, so
+// thousands of links or nested constructors need no deep native stack.
+#include "engine/annotations/class_call_chains.hpp"
+
+#include "engine/annotations/class_name_arguments.hpp"
+#include "syntax/ast.hpp"
+
+namespace orvane::engine::annotations {
+
+namespace {
+
+using syntax::SyntaxKind;
+using Entry = std::pair<const std::string, ArgPosition>;
+
+bool is_call_kind(SyntaxKind kind) { return kind == SyntaxKind::FunctionCall || kind == SyntaxKind::MethodCall; }
+
+std::string_view last_segment(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  return dot == std::string_view::npos ? path : path.substr(dot + 1);
+}
+
+bool better_key(const std::string& candidate, const std::string& current) {
+  if (candidate.size() != current.size()) return candidate.size() > current.size();
+  return candidate > current;
+}
+
+std::string join_segments(const std::vector<std::string>& segments) {
+  std::string out;
+  for (const std::string& segment : segments) {
+    if (!out.empty()) out += '.';
+    out += segment;
+  }
+  return out;
+}
+
+// The string literal at a 1-based argument position, unquoted, with its range.
+std::optional<std::pair<std::string, syntax::TextRange>> string_argument(const syntax::SyntaxNode& call,
+                                                                          ArgPosition position) {
+  if (position == 0) return std::nullopt;
+  const std::optional<syntax::SyntaxNode> arguments = call.call_arguments();
+  if (!arguments) return std::nullopt;
+  const std::vector<syntax::AstExpr> expressions = arguments->child_expressions();
+  if (position > expressions.size()) return std::nullopt;
+  const syntax::AstExpr& argument = expressions[position - 1];
+  if (argument.kind() != syntax::AstExpr::Kind::Literal) return std::nullopt;
+  std::optional<std::string> text = argument.node().string_literal_text();
+  if (!text) return std::nullopt;
+  return std::make_pair(unquote_literal_text(*text), argument.node().text_range().value_or(syntax::TextRange{}));
+}
+
+}  // namespace
+
+NamingKeys::NamingKeys(const NameParamMap& map) : map_(&map) {
+  for (const Entry& entry : map) {
+    const Entry*& best = best_by_leaf_[last_segment(entry.first)];
+    if (!best || better_key(entry.first, best->first)) best = &entry;
+  }
+}
+
+const Entry* NamingKeys::match(std::string_view call_path) const {
+  if (auto exact = map_->find(std::string(call_path)); exact != map_->end()) return &*exact;
+  const std::size_t dot = call_path.rfind('.');
+  if (dot == std::string_view::npos) return nullptr;
+  const auto found = best_by_leaf_.find(call_path.substr(dot + 1));
+  return found == best_by_leaf_.end() ? nullptr : found->second;
+}
+
+std::optional<syntax::SyntaxNode> call_callee(const syntax::SyntaxNode& call) { return call.call_target(); }
+
+std::optional<syntax::SyntaxNode> inner_chain_call(const syntax::SyntaxNode& callee) {
+  for (syntax::SyntaxElement e : callee.children()) {
+    if (e.is_node() && is_call_kind(e.as_node().kind())) return e.as_node();
+  }
+  return std::nullopt;
+}
+
+std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& call, const NamingKeys& keys) {
+  std::vector<std::string> segments;
+  std::optional<syntax::SyntaxNode> current = call;
+  while (current) {
+    const std::optional<syntax::SyntaxNode> callee = call_callee(*current);
+    if (!callee) return std::nullopt;
+    segments.clear();
+    callee->static_path_segments(segments);
+    if (segments.empty()) return std::nullopt;
+    if (const Entry* entry = keys.match(join_segments(segments))) {
+      auto argument = string_argument(*current, entry->second);
+      if (!argument) return std::nullopt;
+      return BuiltClassName{std::move(argument->first), entry->first, argument->second};
+    }
+    current = inner_chain_call(*callee);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::pair<std::string, std::string>> match_built_name_call(const syntax::SyntaxNode& call,
+                                                                         const NamingKeys& keys) {
+  auto found = find_built_class_name(call, keys);
+  if (!found) return std::nullopt;
+  return std::make_pair(std::move(found->name), std::move(found->path));
+}
+
+std::optional<std::pair<std::string, std::string>> innermost_call_head(const syntax::SyntaxNode& call) {
+  std::optional<syntax::SyntaxNode> callee = call_callee(call);
+  if (!callee) return std::nullopt;
+  while (auto inner = inner_chain_call(*callee)) {
+    callee = call_callee(*inner);
+    if (!callee) return std::nullopt;
+  }
+  std::vector<std::string> segments;
+  callee->static_path_segments(segments);
+  if (segments.size() < 2) return std::nullopt;
+  return std::make_pair(std::move(segments[0]), std::move(segments[1]));
+}
+
+void collect_table_field_calls(const syntax::SyntaxNode& table, std::vector<DefclassCandidate>& out) {
+  // Fields still to visit, last one on top, so the walk is depth first in source order.
+  std::vector<syntax::SyntaxNode> pending;
+  auto push_fields = [&](const syntax::SyntaxNode& constructor) {
+    const std::vector<syntax::SyntaxNode> fields = constructor.table_fields();
+    pending.insert(pending.end(), fields.rbegin(), fields.rend());
+  };
+  push_fields(table);
+  while (!pending.empty()) {
+    const syntax::SyntaxNode field = pending.back();
+    pending.pop_back();
+    const std::vector<syntax::AstExpr> expressions = field.child_expressions();
+    if (expressions.empty()) continue;
+    const syntax::AstExpr& value = expressions.back();
+    if (value.kind() == syntax::AstExpr::Kind::TableConstructor) {
+      push_fields(value.node());
+    } else if (value.kind() == syntax::AstExpr::Kind::Call) {
+      out.push_back(DefclassCandidate{std::nullopt, value.node(), value.node().text_range().value_or(syntax::TextRange{})});
+    }
+  }
+}
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,68 @@
+// Call chains of class discovery: which naming function a chain calls and with which class
+// name, the head of a chain, and the calls placed as values in table constructors.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/annotations/annotation_block.hpp"
+#include "syntax/text_range.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::annotations {
+
+// Dotted function path -> 1-based position of its class-name argument.
+using NameParamMap = std::unordered_map<std::string, ArgPosition>;
+
+// A class-creating call found in a file.
+struct DefclassCandidate {
+  std::optional<std::string> assigned_name;
+  syntax::SyntaxNode call;
+  syntax::TextRange call_range;  // 0..0 for a call without tokens
+};
+
+// The keys of a name-position map grouped by last segment, so each call costs one lookup.
+// A call path matches a key equal to it, or a key whose last segment ends the path after a
+// "."; the exact key wins, else the longest key, ties to the greater in byte order.
+class NamingKeys {
+ public:
+  explicit NamingKeys(const NameParamMap& map);
+  bool empty() const { return map_->empty(); }
+  // The chosen entry for a call path, or nullptr.
+  const std::pair<const std::string, ArgPosition>* match(std::string_view call_path) const;
+
+ private:
+  const NameParamMap* map_;
+  std::unordered_map<std::string_view, const std::pair<const std::string, ArgPosition>*> best_by_leaf_;
+};
+
+struct BuiltClassName {
+  std::string name;
+  std::string path;  // the matched key
+  syntax::TextRange range;  // of the name argument
+};
+
+// The class name the outermost matching call of the chain passes at its naming position.
+// A callee without path segments, or a match whose argument is not a string literal, ends
+// the search; inner calls are tried only when the outer one matches no key.
+std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& call, const NamingKeys& keys);
+std::optional<std::pair<std::string, std::string>> match_built_name_call(const syntax::SyntaxNode& call,
+                                                                         const NamingKeys& keys);
+
+// The first two path segments of the innermost call of the chain.
+std::optional<std::pair<std::string, std::string>> innermost_call_head(const syntax::SyntaxNode& call);
+
+// Appends every call that is a field value of the constructor or of constructors nested in
+// it, depth first in source order.
+void collect_table_field_calls(const syntax::SyntaxNode& table, std::vector<DefclassCandidate>& out);
+
+// The callee of a call (the call itself for a method call), and the first call among a
+// callee's direct children, which continues the chain.
+std::optional<syntax::SyntaxNode> call_callee(const syntax::SyntaxNode& call);
+std::optional<syntax::SyntaxNode> inner_chain_call(const syntax::SyntaxNode& callee);
+
+}  // namespace orvane::engine::annotations

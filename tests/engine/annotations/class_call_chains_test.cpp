@@ -1,0 +1,125 @@
+// Call-chain lookups of class discovery: the naming call of a chain and the key it takes,
+// the head of a chain, and calls placed in table constructors.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/annotations/class_call_chains.hpp"
+#include "engine/annotations/lua_fixture.hpp"
+
+namespace orvane::engine::annotations {
+namespace {
+
+using testing::Lua;
+using Match = std::optional<std::pair<std::string, std::string>>;
+
+Match match(std::string_view value, const NameParamMap& map) {
+  const Lua lua(std::string("local v = ") + std::string(value));
+  const NamingKeys keys(map);
+  return match_built_name_call(lua.first_value().node(), keys);
+}
+
+TEST(ClassCallChains, MatchBuiltNameCall) {
+  const NameParamMap lib = {{"Lib.NewClass", 1}};
+  const NameParamMap bare = {{"NewClass", 1}};
+  const NameParamMap second = {{"Lib.NewClass", 2}};
+  struct Case {
+    const char* value;
+    const NameParamMap* map;
+    Match expected;
+  };
+  const Case cases[] = {
+      {"Lib.NewClass('A')", &lib, Match{{"A", "Lib.NewClass"}}},
+      {"Other.NewClass(\"A\")", &lib, Match{{"A", "Lib.NewClass"}}},
+      {"a.b.NewClass('\"A\"')", &lib, Match{{"A", "Lib.NewClass"}}},
+      {"NewClass('A')", &lib, std::nullopt},
+      {"NewClass('A')", &bare, Match{{"A", "NewClass"}}},
+      {"X.NewClass('A')", &bare, Match{{"A", "NewClass"}}},
+      {"Lib.NewClass(self, 'A')", &second, Match{{"A", "Lib.NewClass"}}},
+      {"Lib.NewClass('A')", &second, std::nullopt},
+      {"Lib.NewClass(CLASS_NAME)", &lib, std::nullopt},
+      {"Lib.NewClass('A' .. x)", &lib, std::nullopt},
+      // The outer call matches with a bad argument: the inner one is not consulted.
+      {"Lib.NewClass(x, Lib.NewClass('B'))", &lib, std::nullopt},
+      {"Lib.NewClass('A').Extend('B')", &lib, Match{{"A", "Lib.NewClass"}}},
+      {"Lib.NewClass('A'):Mixin(B)", &lib, Match{{"A", "Lib.NewClass"}}},
+      {"(f)('A')", &bare, std::nullopt},
+      {"f()('A')", &bare, std::nullopt},
+      {"Lib.NewClass [[A]]", &lib, Match{{"[[A]]", "Lib.NewClass"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(match(c.value, *c.map), c.expected);
+  }
+}
+
+TEST(ClassCallChains, KeyChoiceIsExactThenLongestThenGreatest) {
+  const NameParamMap map = {{"Builder.SetName", 1}, {"Mmm.Deep.SetName", 1}, {"Zzz.Deep.SetName", 1},
+                            {"Aaa.Deep.SetName", 1}};
+  EXPECT_EQ(match("x.SetName('A')", map), (Match{{"A", "Zzz.Deep.SetName"}}));
+  EXPECT_EQ(match("Builder.SetName('A')", map), (Match{{"A", "Builder.SetName"}}));
+  EXPECT_EQ(match("SetName('A')", map), std::nullopt);
+}
+
+TEST(ClassCallChains, FindBuiltClassNameGivesTheArgumentRange) {
+  const Lua lua("local v = Lib.New('Item')");
+  const NameParamMap map = {{"Lib.New", 1}};
+  const auto found = find_built_class_name(lua.first_value().node(), NamingKeys(map));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->range.start, lua.offset("'Item'"));
+  EXPECT_EQ(found->range.end, lua.offset("'Item'") + 6);
+}
+
+TEST(ClassCallChains, InnermostCallHead) {
+  using Head = std::optional<std::pair<std::string, std::string>>;
+  const std::pair<const char*, Head> cases[] = {
+      {"Lib.New('A'):Init()", Head{{"Lib", "New"}}},
+      {"New('A')", std::nullopt},
+      {"a.b.c()", Head{{"a", "b"}}},
+      {"f()('x')", std::nullopt},
+  };
+  for (const auto& [value, expected] : cases) {
+    SCOPED_TRACE(value);
+    const Lua lua(std::string("local v = ") + value);
+    EXPECT_EQ(innermost_call_head(lua.first_value().node()), expected);
+  }
+}
+
+TEST(ClassCallChains, TableFieldCalls) {
+  const Lua lua("local M = { A = New('A'), B = { D = New('D') }, [k] = New('K'), New('P'), x = 1 }");
+  std::vector<DefclassCandidate> calls;
+  collect_table_field_calls(lua.first_value().node(), calls);
+  std::vector<std::string> texts;
+  for (const DefclassCandidate& c : calls) {
+    texts.emplace_back(c.call.text());
+    EXPECT_FALSE(c.assigned_name);
+    EXPECT_EQ(c.call_range, *c.call.text_range());
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"New('A')", "New('D')", "New('K')", "New('P')"}));
+  calls.clear();
+  collect_table_field_calls(Lua("local M = {}").first_value().node(), calls);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST(ClassCallChains, DeepInputsNeedNoDeepStack) {
+  std::string chain = "local v = Lib.New('A')";
+  for (int i = 0; i < 10000; ++i) chain += ":M()";
+  const Lua long_chain(chain);
+  const NameParamMap map = {{"Lib.New", 1}};
+  EXPECT_EQ(match_built_name_call(long_chain.first_value().node(), NamingKeys(map)), (Match{{"A", "Lib.New"}}));
+  EXPECT_EQ(innermost_call_head(long_chain.first_value().node()), (std::optional<std::pair<std::string, std::string>>{{"Lib", "New"}}));
+  // Past the parser's nesting limit the tree is cut short; the walk still ends.
+  for (int depth : {100, 5000}) {
+    std::string nested = "local v = ";
+    for (int i = 0; i < depth; ++i) nested += "{ a = ";
+    nested += "New('X')";
+    for (int i = 0; i < depth; ++i) nested += " }";
+    const Lua deep(nested);
+    std::vector<DefclassCandidate> calls;
+    collect_table_field_calls(deep.first_value().node(), calls);
+    if (depth == 100) EXPECT_EQ(calls.size(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace orvane::engine::annotations
