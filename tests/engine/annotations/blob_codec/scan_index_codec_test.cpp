@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/annotations/blob_codec/hex_bytes.hpp"
+#include "support/codec_bytes.hpp"
 #include "engine/annotations/blob_codec/scan_index_codec.hpp"
 
 namespace orvane::engine::annotations {
@@ -14,8 +14,8 @@ namespace {
 
 using platform::binary::Decoder;
 using platform::binary::Encoder;
-using testing::Bytes;
-using testing::hex;
+using orvane::test::Bytes;
+using orvane::test::hex;
 
 template <class T>
 Bytes encode_ok(const T& value) {
