@@ -134,7 +134,8 @@ void check_value_against_type(const AnalysisData& data, std::vector<InjectionCan
   }
   if (!target) return;
   const std::vector<TypedField> declared = class_typed_fields(data, *target);
-  for (const auto& [name, field] : table.fields) {
+  for (const auto& entry : table.fields) {
+    const auto& name = entry.first;
     const bool known =
         std::any_of(declared.begin(), declared.end(), [&](const TypedField& f) { return f.name == name; });
     if (!known) out.push_back(InjectionCandidate{name, *target, ScopeIndex(0), start, end, false});

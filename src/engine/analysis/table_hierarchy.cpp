@@ -175,7 +175,7 @@ void collect_typed_fields(const AnalysisData& data, ResolvedTypes resolved, Tabl
     if (is_dunder(name)) continue;
     std::optional<ValueType> type = field_type(data, resolved, field);
     if (!type) continue;
-    std::erase_if(out, [&](const TypedField& f) { return f.name == name; });
+    std::erase_if(out, [&name = name](const TypedField& f) { return f.name == name; });
     out.push_back(TypedField{name, std::move(*type), field.optional});
   }
 }
