@@ -39,7 +39,7 @@ constexpr std::string_view kWords[] = {
     "module",   "event",   "cache",    "list",    "entry",    "count",    "index",   "value",   "color",
     "width",    "height",  "offset",   "anchor",  "scale",    "alpha",    "font",    "size",    "name",
     "level",    "class",   "role",     "guild",   "chat",     "channel",  "loot",    "vendor",  "price",
-    "gold",     "faction", "mount",    "pet",     "toy",      "talent",   "spec",    "macro",   "binding",
+    "gold",     "faction", "mount",    "pet",     "toy",      "talent",   "rank",    "macro",   "binding",
     "plate",    "cast",    "buff",     "debuff",  "threat",   "damage",   "healing", "absorb",  "shield",
     "range",    "point",   "layout",   "theme",   "skin",     "border",   "texture", "status",  "label",
     "title",    "header",  "tab",      "panel",   "window",   "dialog",   "popup",   "menu",    "slider",

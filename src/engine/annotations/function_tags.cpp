@@ -71,11 +71,11 @@ void tag_return(LineParser& p, std::string_view arg) {
     return;
   }
   if (auto list = parse_return_list(t)) {
-    for (ReturnSpec& r : *list) append(std::move(r.typ), std::move(r.name), std::move(r.description));
+    for (ReturnAnnotation& r : *list) append(std::move(r.typ), std::move(r.name), std::move(r.description));
     p.return_continuation = false;
     return;
   }
-  ReturnSpec r = parse_return_annotation(t, false);
+  ReturnAnnotation r = parse_return_annotation(t, false);
   bool tuple = is_tuple_form(r.typ);
   append(std::move(r.typ), std::move(r.name), std::move(r.description));
   p.return_continuation = tuple;

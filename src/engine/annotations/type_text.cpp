@@ -334,8 +334,8 @@ std::vector<AnnotationType> parse_annotation_type_list(std::string_view s) {
   return out;
 }
 
-std::optional<std::vector<ReturnSpec>> parse_return_list(std::string_view s) {
-  std::vector<ReturnSpec> out;
+std::optional<std::vector<ReturnAnnotation>> parse_return_list(std::string_view s) {
+  std::vector<ReturnAnnotation> out;
   std::string_view rest = trim(s);
   while (true) {
     std::size_t end = find_type_expression_end(rest);
@@ -361,7 +361,7 @@ std::optional<std::vector<ReturnSpec>> parse_return_list(std::string_view s) {
   return out;
 }
 
-ReturnSpec parse_return_annotation(std::string_view s, bool group_is_tuple) {
+ReturnAnnotation parse_return_annotation(std::string_view s, bool group_is_tuple) {
   std::string_view t = trim(s);
   if (!t.empty() && t[0] == '(') {
     std::vector<ty::Tuple> groups;
@@ -402,12 +402,12 @@ ReturnSpec parse_return_annotation(std::string_view s, bool group_is_tuple) {
       std::vector<AnnotationType> members;
       members.reserve(groups.size());
       for (auto& g : groups) members.emplace_back(std::move(g));
-      return ReturnSpec{std::nullopt, AnnotationType::union_of(std::move(members)), std::nullopt};
+      return ReturnAnnotation{std::nullopt, AnnotationType::union_of(std::move(members)), std::nullopt};
     }
     if (groups.size() == 1) {
       std::size_t n = groups[0].positions.size();
       if (n >= 2 || (n == 1 && (group_is_tuple || single_after_blank))) {
-        return ReturnSpec{std::nullopt, AnnotationType(std::move(groups[0])), std::nullopt};
+        return ReturnAnnotation{std::nullopt, AnnotationType(std::move(groups[0])), std::nullopt};
       }
     }
   }
@@ -421,12 +421,12 @@ ReturnSpec parse_return_annotation(std::string_view s, bool group_is_tuple) {
   std::string_view type = t.substr(0, end);
   std::string_view rest = trim(t.substr(end));
   if (starts_with(rest, "...")) {
-    return ReturnSpec{std::nullopt, AnnotationType::var_args(parse_annotation_type(type)), std::move(description)};
+    return ReturnAnnotation{std::nullopt, AnnotationType::var_args(parse_annotation_type(type)), std::move(description)};
   }
   std::optional<std::string> name = leading_identifier(rest);
   if (name) rest = trim_start(rest).substr(name->size());
   if (!description) description = description_text(rest);
-  return ReturnSpec{std::move(name), parse_annotation_type(type), std::move(description)};
+  return ReturnAnnotation{std::move(name), parse_annotation_type(type), std::move(description)};
 }
 
 }  // namespace orvane::engine::annotations

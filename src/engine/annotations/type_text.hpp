@@ -11,11 +11,11 @@
 
 namespace orvane::engine::annotations {
 
-struct ReturnSpec {
+struct ReturnAnnotation {
   std::optional<std::string> name;
   AnnotationType typ;
   std::optional<std::string> description;
-  friend bool operator==(const ReturnSpec&, const ReturnSpec&) = default;
+  friend bool operator==(const ReturnAnnotation&, const ReturnAnnotation&) = default;
 };
 
 // One item of split_annotation_words: a name and, after a ":", its type text.
@@ -39,8 +39,8 @@ std::optional<std::string> description_text(std::string_view text);
 std::optional<std::string> leading_identifier(std::string_view text);
 std::vector<NameItem> split_annotation_words(std::string_view text);
 std::vector<AnnotationType> parse_annotation_type_list(std::string_view text);
-ReturnSpec parse_return_annotation(std::string_view text, bool group_is_tuple);
+ReturnAnnotation parse_return_annotation(std::string_view text, bool group_is_tuple);
 // Present only with two or more values.
-std::optional<std::vector<ReturnSpec>> parse_return_list(std::string_view text);
+std::optional<std::vector<ReturnAnnotation>> parse_return_list(std::string_view text);
 
 }  // namespace orvane::engine::annotations

@@ -136,7 +136,7 @@ TEST(TypeText, ReturnForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    ReturnSpec r = parse_return_annotation(c.text, c.group_is_tuple);
+    ReturnAnnotation r = parse_return_annotation(c.text, c.group_is_tuple);
     EXPECT_EQ(dump(r.typ), c.type);
     EXPECT_EQ(r.name.value_or(""), c.name);
     EXPECT_EQ(r.description.value_or(""), c.description);

@@ -20,23 +20,23 @@ void bind_target(AnalysisContext& ctx, const ClassCall& call, TableIndex table) 
 // The fields seeded from the call's table argument, below a parent's value type.
 void seed_from_call(AnalysisContext& ctx, const ClassCall& call, model::FieldMap& fields) {
   std::span<const annotations::AnnotationType> annotations;
-  if (call.spec.param_annotations) annotations = *call.spec.param_annotations;
+  if (call.signature.param_annotations) annotations = *call.signature.param_annotations;
   const std::vector<annotations::TableKey> keys =
-      table_argument_field_names(call.spec.defclass, annotations, call.arguments);
+      table_argument_field_names(call.signature.defclass, annotations, call.arguments);
   if (keys.empty()) return;
   std::optional<ValueType> default_type;
-  if (call.spec.parent) default_type = ctx.table(*call.spec.parent).value_type;
+  if (call.signature.parent) default_type = ctx.table(*call.signature.parent).value_type;
   seed_declared_fields(keys, fields, ctx, default_type, ctx.implicit_protected_prefix);
 }
 
 void instantiate(AnalysisContext& ctx, const ClassCall& call, TableIndex created) {
   ClassBindings bindings;
-  if (call.spec.defclass_parent) bindings.insert_or_assign(*call.spec.defclass_parent, *call.class_argument);
-  instantiate_generic_parent(ctx, created, call.spec.constraint_text, *call.spec.parent, bindings);
+  if (call.signature.defclass_parent) bindings.insert_or_assign(*call.signature.defclass_parent, *call.class_argument);
+  instantiate_generic_parent(ctx, created, call.signature.constraint_text, *call.signature.parent, bindings);
 }
 
 void new_class(AnalysisContext& ctx, const ClassCall& call) {
-  const std::optional<TableIndex> parent = call.spec.parent;
+  const std::optional<TableIndex> parent = call.signature.parent;
   const std::optional<TableIndex> argument = call.class_argument;
   model::FieldMap fields;
   std::vector<TableIndex> parents;
@@ -91,7 +91,7 @@ void recreated_class(AnalysisContext& ctx, const ClassCall& call, TableIndex exi
       if (!table.fields.contains(name)) table.fields.insert_or_assign(name, field);
     for (const auto& [name, v] : a.field_visibility)
       if (!table.field_visibility.contains(name)) table.field_visibility.insert_or_assign(name, v);
-    if (call.spec.parent) instantiate(ctx, call, created);
+    if (call.signature.parent) instantiate(ctx, call, created);
   }
   model::FieldMap fields = std::move(ctx.table_mut(created).fields);
   seed_from_call(ctx, call, fields);
@@ -102,7 +102,7 @@ void recreated_class(AnalysisContext& ctx, const ClassCall& call, TableIndex exi
 
 void existing_path_class(AnalysisContext& ctx, const ClassCall& call, TableIndex existing) {
   if (call.chained || !call.target || ctx.class_variables.contains(*call.target)) return;
-  const std::optional<TableIndex> parent = call.spec.parent;
+  const std::optional<TableIndex> parent = call.signature.parent;
   const bool binds =
       !call.library_pattern || !parent || existing == *parent || is_subclass_of(ctx, existing, *parent);
   if (binds) ctx.class_variables.insert_or_assign(*call.target, existing);

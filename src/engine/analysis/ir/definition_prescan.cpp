@@ -110,67 +110,67 @@ bool names_parameter(const AnnotationType& type, std::string_view name) {
   return backtick && backtick->inner->is_simple(name);
 }
 
-// A local defclass function's spec from its doc block.
-std::optional<DefclassSpec> spec_from_block(const AnalysisData& data, const annotations::AnnotationBlock& block) {
+// A local defclass function's signature from its doc block.
+std::optional<DefclassSignature> signature_from_block(const AnalysisData& data, const annotations::AnnotationBlock& block) {
   if (!block.defclass_name) return std::nullopt;
-  DefclassSpec spec;
-  spec.defclass = *block.defclass_name;
-  spec.defclass_parent = block.defclass_parent;
+  DefclassSignature signature;
+  signature.defclass = *block.defclass_name;
+  signature.defclass_parent = block.defclass_parent;
   for (const annotations::GenericDoc& generic : block.generics) {
-    if (generic.name != spec.defclass) continue;
-    spec.constraint_text = generic.constraint;
+    if (generic.name != signature.defclass) continue;
+    signature.constraint_text = generic.constraint;
     break;
   }
-  if (spec.constraint_text) spec.parent = class_named(data, spec.constraint_text->substr(0, spec.constraint_text->find('<')));
+  if (signature.constraint_text) signature.parent = class_named(data, signature.constraint_text->substr(0, signature.constraint_text->find('<')));
   std::uint64_t position = 0;
   std::vector<AnnotationType> annotations;
   bool annotated_so_far = true;
   for (const annotations::ParamDoc& param : block.params) {
     if (param.name == "...") continue;
     const bool has_annotation = !param.typ.is_simple("");
-    if (spec.defclass_parent && !spec.parent_param && has_annotation && names_parameter(param.typ, *spec.defclass_parent))
-      spec.parent_param = position;
+    if (signature.defclass_parent && !signature.parent_param && has_annotation && names_parameter(param.typ, *signature.defclass_parent))
+      signature.parent_param = position;
     if (annotated_so_far && has_annotation) annotations.push_back(param.typ);
     else annotated_so_far = false;
     ++position;
   }
   for (std::size_t i = 0; i < annotations.size(); ++i)
-    if (annotations::contains_backtick(annotations[i])) spec.name_positions.push_back(i);
-  spec.param_annotations = std::move(annotations);
-  return spec;
+    if (annotations::contains_backtick(annotations[i])) signature.name_positions.push_back(i);
+  signature.param_annotations = std::move(annotations);
+  return signature;
 }
 
-// The spec of a defclass function record; `name_positions` is the caller's.
-DefclassSpec spec_from_function(const Function& function, std::vector<std::uint64_t> name_positions) {
-  DefclassSpec spec;
-  spec.defclass = *function.defclass;
-  spec.defclass_parent = function.defclass_parent;
+// The signature of a defclass function record; `name_positions` is the caller's.
+DefclassSignature signature_from_function(const Function& function, std::vector<std::uint64_t> name_positions) {
+  DefclassSignature signature;
+  signature.defclass = *function.defclass;
+  signature.defclass_parent = function.defclass_parent;
   for (const GenericParam& generic : function.generics) {
-    if (generic.name != spec.defclass) continue;
-    if (generic.constraint && generic.constraint->is(core::TypeKind::Table)) spec.parent = generic.constraint->table_index();
+    if (generic.name != signature.defclass) continue;
+    if (generic.constraint && generic.constraint->is(core::TypeKind::Table)) signature.parent = generic.constraint->table_index();
     break;
   }
   for (const GenericConstraintText& raw : function.generic_constraints_raw) {
-    if (raw.name != spec.defclass) continue;
-    spec.constraint_text = raw.constraint;
+    if (raw.name != signature.defclass) continue;
+    signature.constraint_text = raw.constraint;
     break;
   }
-  if (spec.defclass_parent) {
+  if (signature.defclass_parent) {
     for (std::size_t i = 0; i < function.param_annotations.size(); ++i) {
-      if (!names_parameter(function.param_annotations[i], *spec.defclass_parent)) continue;
-      spec.parent_param = i;
+      if (!names_parameter(function.param_annotations[i], *signature.defclass_parent)) continue;
+      signature.parent_param = i;
       break;
     }
   }
-  spec.param_annotations = function.param_annotations;
-  spec.name_positions = std::move(name_positions);
-  return spec;
+  signature.param_annotations = function.param_annotations;
+  signature.name_positions = std::move(name_positions);
+  return signature;
 }
 
-std::optional<TableIndex> class_argument_of(const AnalysisContext& ctx, const DefclassSpec& spec,
+std::optional<TableIndex> class_argument_of(const AnalysisContext& ctx, const DefclassSignature& signature,
                                             const std::vector<AstExpr>& arguments) {
-  if (!spec.parent_param || *spec.parent_param >= arguments.size()) return std::nullopt;
-  return resolve_class_argument(ctx, arguments[*spec.parent_param]);
+  if (!signature.parent_param || *signature.parent_param >= arguments.size()) return std::nullopt;
+  return resolve_class_argument(ctx, arguments[*signature.parent_param]);
 }
 
 class DefinitionPrescan {
@@ -179,7 +179,7 @@ class DefinitionPrescan {
 
   void run(const SyntaxNode& root) {
     statements_ = root.statements();
-    collect_local_specs();
+    collect_local_signatures();
     plain_calls();
     class_aliases();
     addon_local_ = annotations::addon_name_local(root);
@@ -189,20 +189,20 @@ class DefinitionPrescan {
   }
 
  private:
-  void collect_local_specs() {
+  void collect_local_signatures() {
     for (const Statement& statement : statements_) {
       if (statement.kind() != Statement::Kind::FunctionDefinition) continue;
       const SyntaxNode node = statement.node();
       if (!node.child_token_of_kind(SyntaxKind::LocalKeyword)) continue;
       std::optional<std::string> name = node.name_text();
       if (!name) continue;
-      if (auto spec = spec_from_block(ctx_, annotations::collect_annotation_block(node)))
-        local_specs_.insert_or_assign(std::move(*name), std::move(*spec));
+      if (auto signature = signature_from_block(ctx_, annotations::collect_annotation_block(node)))
+        local_signatures_.insert_or_assign(std::move(*name), std::move(*signature));
     }
   }
 
-  std::optional<DefclassSpec> plain_spec(const std::string& name) const {
-    if (auto it = local_specs_.find(name); it != local_specs_.end()) return it->second;
+  std::optional<DefclassSignature> plain_signature(const std::string& name) const {
+    if (auto it = local_signatures_.find(name); it != local_signatures_.end()) return it->second;
     const StoreGlobal global = store_global(ctx_, name);
     if (!global.type) return std::nullopt;
     std::optional<FunctionIndex> function;
@@ -214,7 +214,7 @@ class DefinitionPrescan {
     if (!function) return std::nullopt;
     const Function& record = ctx_.function(*function);
     if (!record.defclass) return std::nullopt;
-    return spec_from_function(record, class_name_arg_positions(record, false, *record.defclass, true));
+    return signature_from_function(record, class_name_arg_positions(record, false, *record.defclass, true));
   }
 
   void plain_calls() {
@@ -226,11 +226,11 @@ class DefinitionPrescan {
       if (!callee) continue;
       const std::vector<std::string> path = callee->static_path();
       if (path.size() != 1) continue;
-      std::optional<DefclassSpec> spec = plain_spec(path[0]);
-      if (!spec) continue;
+      std::optional<DefclassSignature> signature = plain_signature(path[0]);
+      if (!signature) continue;
       std::vector<AstExpr> arguments = call_arguments_of(base);
       std::optional<std::string> class_name;
-      for (std::uint64_t p : spec->name_positions) {
+      for (std::uint64_t p : signature->name_positions) {
         if (p >= arguments.size() || arguments[p].kind() != AstExpr::Kind::Literal) continue;
         if (auto text = arguments[p].node().string_literal_text()) {
           class_name = annotations::unquote_literal_text(*text);
@@ -239,8 +239,8 @@ class DefinitionPrescan {
       }
       if (!class_name) continue;
       ClassCall call;
-      call.class_argument = class_argument_of(ctx_, *spec, arguments);
-      call.spec = std::move(*spec);
+      call.class_argument = class_argument_of(ctx_, *signature, arguments);
+      call.signature = std::move(*signature);
       call.arguments = std::move(arguments);
       call.class_name = std::move(*class_name);
       call.target = shaped->target;
@@ -320,8 +320,8 @@ class DefinitionPrescan {
           annotations::resolve_class_name_argument(arguments, positions, naming);
       if (!named) continue;
       ClassCall call;
-      call.spec = spec_from_function(ctx_.function(function_id), positions);
-      call.class_argument = class_argument_of(ctx_, call.spec, arguments);
+      call.signature = signature_from_function(ctx_.function(function_id), positions);
+      call.class_argument = class_argument_of(ctx_, call.signature, arguments);
       call.arguments = std::move(arguments);
       call.class_name = std::move(named->first);
       call.target = shaped->target;
@@ -336,7 +336,7 @@ class DefinitionPrescan {
   // One reference on the store for the whole pass.
   StoreRef store_;
   std::vector<Statement> statements_;
-  StringMap<DefclassSpec> local_specs_;
+  StringMap<DefclassSignature> local_signatures_;
   StringMap<TableIndex> class_aliases_;
   std::optional<std::string> addon_local_;
   std::optional<std::string> addon_name_;

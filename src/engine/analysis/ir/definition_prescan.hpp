@@ -17,7 +17,7 @@ namespace orvane::engine::analysis::ir {
 void prescan_definitions(AnalysisContext& ctx);
 
 // One class-creating function as the prescan needs it.
-struct DefclassSpec {
+struct DefclassSignature {
   // The generic parameter that stands for the created class.
   std::string defclass;
   // The class its constraint names.
@@ -35,7 +35,7 @@ struct DefclassSpec {
 // A recognised class-creating call.
 struct ClassCall {
   enum class Form : std::uint8_t { Plain, Path };
-  DefclassSpec spec;
+  DefclassSignature signature;
   std::vector<syntax::AstExpr> arguments;
   std::string class_name;
   std::optional<TableIndex> class_argument;

@@ -22,8 +22,8 @@ inline FieldInfo field_of(ExprId value, std::optional<core::ValueType> type = st
 }
 
 // A name, fields and parents; the trailing parts may be left out.
-struct TableSpec {
-  TableSpec(std::optional<std::string> name = std::nullopt,  // NOLINT: implicit by design
+struct TableFixture {
+  TableFixture(std::optional<std::string> name = std::nullopt,  // NOLINT: implicit by design
             std::vector<std::pair<std::string, FieldInfo>> fields = {}, std::vector<TableIndex> parents = {})
       : name(std::move(name)), fields(std::move(fields)), parents(std::move(parents)) {}
   std::optional<std::string> name;
@@ -39,11 +39,11 @@ inline TableInfo keyed_table(std::optional<core::ValueType> key, std::optional<c
   return t;
 }
 
-inline TableInfo table_of(TableSpec spec) {
+inline TableInfo table_of(TableFixture fixture) {
   TableInfo t;
-  t.name = std::move(spec.name);
-  for (auto& [name, field] : spec.fields) t.fields.insert_or_assign(name, std::move(field));
-  t.parents = std::move(spec.parents);
+  t.name = std::move(fixture.name);
+  for (auto& [name, field] : fixture.fields) t.fields.insert_or_assign(name, std::move(field));
+  t.parents = std::move(fixture.parents);
   return t;
 }
 
