@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/annotations/blob_codec/codec_helpers.hpp"
 #include "support/codec_bytes.hpp"
 #include "engine/annotations/blob_codec/scan_index_codec.hpp"
 
@@ -15,23 +16,9 @@ namespace {
 using platform::binary::Decoder;
 using platform::binary::Encoder;
 using orvane::test::Bytes;
+using orvane::engine::annotations::blob_codec::testing::decode_as;
+using orvane::engine::annotations::blob_codec::testing::encode_ok;
 using orvane::test::hex;
-
-template <class T>
-Bytes encode_ok(const T& value) {
-  auto bytes = platform::binary::encode_record([&](Encoder& e) { blob_codec::encode(e, value); });
-  EXPECT_TRUE(bytes.ok()) << (bytes.ok() ? "" : bytes.failure().message);
-  return bytes.ok() ? *bytes : Bytes{};
-}
-
-template <class T>
-platform::Result<T> decode_as(const Bytes& bytes) {
-  return platform::binary::decode_bytes(bytes, [](Decoder& d) {
-    T value;
-    blob_codec::decode(d, value);
-    return value;
-  });
-}
 
 StubScanIndex sample_index() {
   StubScanIndex index;

@@ -16,6 +16,7 @@
 #include "engine/annotations/blob_codec/secret_meta_codec.hpp"
 #include "engine/annotations/blob_codec/value_type_codec.hpp"
 #include "engine/annotations/blob_codec/visibility_codec.hpp"
+#include "engine/annotations/blob_codec/codec_helpers.hpp"
 #include "support/codec_bytes.hpp"
 
 namespace {
@@ -27,30 +28,11 @@ using core::ValueType;
 using platform::binary::Decoder;
 using platform::binary::Encoder;
 using test::Bytes;
+using orvane::engine::annotations::blob_codec::testing::decode_as;
+using orvane::engine::annotations::blob_codec::testing::encode_ok;
+using orvane::engine::annotations::blob_codec::testing::try_encode;
 using test::hex;
 using test::to_hex;
-
-template <class T>
-platform::Result<std::vector<std::uint8_t>> try_encode(const T& value) {
-  return platform::binary::encode_record([&](Encoder& e) { encode(e, value); });
-}
-
-template <class T>
-Bytes encode_ok(const T& value) {
-  return orvane::test::encoded_ok([&](Encoder& e) { encode(e, value); });
-}
-
-template <class T>
-platform::Result<T> decode_as(const Bytes& bytes, std::uint64_t budget = platform::binary::STUB_DECODE_LIMIT) {
-  return platform::binary::decode_bytes(
-      bytes,
-      [](Decoder& d) {
-        T value;
-        decode(d, value);
-        return value;
-      },
-      budget);
-}
 
 // Encode, decode, encode: the same bytes; the decoded value is returned.
 template <class T>
