@@ -371,6 +371,15 @@ AnnotationType parse_type_expression(std::string_view text, TypeParseState& stat
   return AnnotationType::simple(std::string(t));
 }
 
+std::vector<OverloadSig> parse_overload_signatures(const std::vector<std::string>& texts) {
+  std::vector<OverloadSig> out;
+  for (const std::string& text : texts) {
+    TypeParseState state;
+    if (auto sig = parse_fun_signature(text, state)) out.push_back(std::move(*sig));
+  }
+  return out;
+}
+
 std::optional<OverloadSig> parse_fun_signature(std::string_view text, TypeParseState& state) {
   std::string_view t = trim(text);
   if (t.size() < 4 || !starts_with(t, "fun(")) return std::nullopt;

@@ -223,6 +223,8 @@ AnnotationType parse_annotation_type(std::string_view text);
 // The ordered type rules; called only by parse_annotation_type.
 AnnotationType parse_type_expression(std::string_view text, TypeParseState& state);
 std::optional<OverloadSig> parse_fun_signature(std::string_view text, TypeParseState& state);
+// The `---@overload` texts that read as `fun(...)` signatures, in order; the others are dropped.
+std::vector<OverloadSig> parse_overload_signatures(const std::vector<std::string>& texts);
 
 // Splits at `sep` outside quotes and brackets; pieces are untrimmed, at least one.
 std::vector<std::string_view> split_top_level(std::string_view text, char sep);

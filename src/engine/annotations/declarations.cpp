@@ -33,10 +33,7 @@ void add_class(const AnnotationBlock& b, std::span<const CommentLine> lines,
   c.parents = b.class_parents;
   c.members = b.fields;
   c.accessors = b.accessors;
-  for (const std::string& text : b.overloads) {
-    TypeParseState state;
-    if (auto sig = parse_fun_signature(text, state)) c.overloads.push_back(std::move(*sig));
-  }
+  c.overloads = parse_overload_signatures(b.overloads);
   c.generics = b.generics;
   c.constructor_names = b.constructor_names;
   c.correlated = b.correlated;

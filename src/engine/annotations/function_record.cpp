@@ -99,10 +99,7 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   g.types = block.return_types;
   g.return_labels = block.return_names;
   g.return_descriptions = block.return_descriptions;
-  for (const std::string& text : block.overloads) {
-    TypeParseState state;
-    if (auto overload = parse_fun_signature(text, state)) g.overloads.push_back(std::move(*overload));
-  }
+  g.overloads = parse_overload_signatures(block.overloads);
   g.generics = block.generics;
   g.see = block.see_also;
   g.requires_constraints = block.requires_;
