@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/analysis/model/pre_resolved_globals.hpp"
-#include "engine/pre_globals/blob/scan_index_seam.hpp"
+#include "engine/pre_globals/blob/stub_scan_index.hpp"
 #include "engine/pre_globals/blob/value_codec.hpp"
 
 namespace orvane::engine::pre_globals::blob {

@@ -84,7 +84,7 @@ StubsResult<PrecomputedStubs> load_precomputed_stubs_from(const std::optional<fs
   if (!read.ok()) return read;
   PrecomputedStubs& stubs = read.value();
   if (std::optional<std::string> fault = validate(stubs.scan_index)) return PrecomputedStubsError::corrupt(*fault);
-  complete_loaded_store(stubs.globals, annotated_globals(stubs.scan_index), stub_class_names(stubs.scan_index));
+  complete_loaded_store(stubs.globals, stubs.scan_index.annotated, stub_class_names(stubs.scan_index));
   return read;
 }
 

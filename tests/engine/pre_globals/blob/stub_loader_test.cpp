@@ -95,6 +95,44 @@ TEST(StubLoader, LoadsAndCompletesTheStore) {
   EXPECT_EQ(store.anchored_paths, (annotations::NamePathSet{{"C_Map", "Sub", "Get"}}));
 }
 
+TEST(StubLoader, TheWholeScanIndexTravelsInTheBlobAndIsCheckedOnLoading) {
+  StubScanIndex index;
+  index.annotated.push_back(global("CreateFrame", annotations::global_kind::Function{}));
+  index.returns.push_back({"C_Map.GetMapInfo", 6, {}, false});
+  annotations::StubClass frame;
+  frame.name = "Frame";
+  frame.parents = {"Region"};
+  frame.ctor_function_entries = {"CreateFrame"};
+  frame.site = annotations::StubClassSite{0, 4, 20};
+  index.classes.push_back(frame);
+  index.classes.push_back(annotations::StubClass{.name = "Button"});
+  index.class_paths = {"Annotations/Core/Frame.lua"};
+  index.referrers.names = {"Button", "Frame"};
+  index.referrers.offsets = {0, 0, 1};
+  index.referrers.edges = {0};
+
+  TempDir stubs;
+  const auto write = [&](const StubScanIndex& written) {
+    const Bytes blob = main_blob(PrecomputedStubs{store_with_tables(), written});
+    stubs.write(std::string(STUB_BLOB_FILE_NAME), std::string(blob.begin(), blob.end()));
+  };
+  write(index);
+  auto loaded = load_precomputed_stubs_from(stubs.path());
+  ASSERT_TRUE(loaded.ok()) << loaded.error().text();
+  EXPECT_EQ(loaded.value().scan_index, index);
+  EXPECT_EQ(loaded.value().globals.stub_class_names, (StringSet{"Frame", "Button"}));
+
+  // An index that decodes but breaks its own invariants makes the blob corrupt.
+  StubScanIndex damaged = index;
+  damaged.referrers.edges = {7};
+  write(damaged);
+  loaded = load_precomputed_stubs_from(stubs.path());
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_FALSE(loaded.error().is_absent());
+  EXPECT_TRUE(loaded.error().text().starts_with("precomputed stubs blob is corrupt (stub scan index: "))
+      << loaded.error().text();
+}
+
 TEST(StubLoader, CompletionReadsTheScanIndex) {
   std::vector<annotations::ExternalGlobal> annotated;
   annotated.push_back(global("CreateFrame", annotations::global_kind::Function{}));
