@@ -280,6 +280,15 @@ struct IrState {
   CaptureMap capture_map;
   model::StringSet captured_names;
   model::IdPairMap<SymbolIndex, std::uint64_t, EntryVersionSource> entry_version_sources;
+  // Start offsets of the cast comments already applied (one comment may be offered twice).
+  model::IdSet<TextSize> applied_cast_offsets;
+  // Methods' owner class names, and the functions whose `...` has a `---@param`.
+  model::IdMap<FunctionIndex, std::string> method_owner_names;
+  model::IdSet<FunctionIndex> annotated_vararg_functions;
+  // Locals bound to a class table by their declaration.
+  model::IdMap<SymbolIndex, TableIndex> local_class_tables;
+  // Functions given return-only overloads inferred from their return statements.
+  model::IdSet<FunctionIndex> inferred_overload_functions;
 };
 
 }  // namespace orvane::engine::analysis

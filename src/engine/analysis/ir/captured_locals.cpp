@@ -1,11 +1,249 @@
 // Captured locals: the pre-pass over the tree and the entry versions of function bodies.
 #include "engine/analysis/ir/captured_locals.hpp"
 
+#include <string_view>
+#include <vector>
+
+#include "engine/analysis/ir/lowering.hpp"
+#include "engine/analysis/ir/syntax_queries.hpp"
+#include "engine/analysis/ir/walk_operations.hpp"
+#include "engine/analysis/names.hpp"
+#include "engine/analysis/versions.hpp"
+
 namespace orvane::engine::analysis::ir {
 
-// No local is reported as captured yet, so no body gets entry versions.
-CaptureResult capture_prepass(const syntax::SyntaxTree&) { return {}; }
+using syntax::SyntaxElement;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
 
-void make_entry_versions(AnalysisContext&, FunctionIndex, const syntax::SyntaxNode&, ScopeIndex) {}
+namespace {
+
+using FunctionKey = std::optional<TextSize>;
+
+struct WorkItem {
+  enum class Kind : std::uint8_t { Visit, Declare, OpenMark, CloseMark };
+  Kind kind = Kind::Visit;
+  std::uint32_t node = 0;
+  FunctionKey key;
+  TextSize offset = 0;
+  std::string_view name;
+};
+
+struct VisibleLocal {
+  std::string_view name;
+  TextSize declaration = 0;
+  FunctionKey function;
+};
+
+TextSize start_of(const SyntaxNode& node) { return node.text_range().value_or(syntax::TextRange{0, 0}).start; }
+
+class Prepass {
+ public:
+  explicit Prepass(const syntax::SyntaxTree& tree) : tree_(tree) {}
+
+  CaptureResult run() {
+    work_.push_back(visit(tree_.root(), std::nullopt));
+    while (!work_.empty()) {
+      const WorkItem item = work_.back();
+      work_.pop_back();
+      switch (item.kind) {
+        case WorkItem::Kind::OpenMark:
+          marks_.push_back(visible_.size());
+          break;
+        case WorkItem::Kind::CloseMark:
+          if (marks_.empty()) {
+            visible_.clear();
+          } else {
+            if (marks_.back() < visible_.size()) visible_.resize(marks_.back());
+            marks_.pop_back();
+          }
+          break;
+        case WorkItem::Kind::Declare:
+          visible_.push_back(VisibleLocal{item.name, item.offset, item.key});
+          break;
+        case WorkItem::Kind::Visit:
+          visit_node(SyntaxNode(&tree_, item.node), item.key);
+          break;
+      }
+    }
+    for (const auto& [key, entry] : result_.capture_map) result_.captured_names.insert(key.name);
+    return std::move(result_);
+  }
+
+ private:
+  static WorkItem visit(const SyntaxNode& node, FunctionKey key) {
+    return WorkItem{WorkItem::Kind::Visit, node.index(), key, 0, {}};
+  }
+  static WorkItem declare(TextSize offset, std::string_view name, FunctionKey key) {
+    return WorkItem{WorkItem::Kind::Declare, 0, key, offset, name};
+  }
+  static WorkItem mark(WorkItem::Kind kind) { return WorkItem{kind, 0, std::nullopt, 0, {}}; }
+
+  // Items are pushed in the order they run; the stack takes them reversed.
+  void schedule(std::vector<WorkItem>& items) { work_.insert(work_.end(), items.rbegin(), items.rend()); }
+
+  void children(const SyntaxNode& node, FunctionKey key, std::vector<WorkItem>& out) {
+    for (SyntaxElement e : node.children())
+      if (e.is_node()) out.push_back(visit(e.as_node(), key));
+  }
+
+  void record_assignment(std::string_view name, const SyntaxNode& node, FunctionKey key) {
+    for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) {
+      if (it->name != name) continue;
+      const syntax::TextRange range = node.text_range().value_or(syntax::TextRange{0, 0});
+      auto [entry, created] = result_.capture_map.try_emplace(CaptureKey{it->declaration, std::string(name)});
+      if (created) entry->second.declaring_function = it->function;
+      entry->second.sites.push_back(AssignmentSite{key, range.start, range.end});
+      return;
+    }
+  }
+
+  void visit_node(const SyntaxNode& node, FunctionKey key) {
+    std::vector<WorkItem> items;
+    switch (node.kind()) {
+      case SyntaxKind::Block:
+        items.push_back(mark(WorkItem::Kind::OpenMark));
+        children(node, key, items);
+        items.push_back(mark(WorkItem::Kind::CloseMark));
+        break;
+      case SyntaxKind::FunctionDefinition:
+        visit_function(node, key, items);
+        break;
+      case SyntaxKind::ForCountLoop:
+      case SyntaxKind::ForInLoop:
+        visit_loop(node, key, items);
+        break;
+      case SyntaxKind::AssignStatement:
+        for (SyntaxElement list : node.children()) {
+          if (!list.is_node() || list.kind() != SyntaxKind::VariableList) continue;
+          for (SyntaxElement target : list.as_node().children()) {
+            if (!target.is_node() || target.kind() != SyntaxKind::NameRef) continue;
+            if (std::optional<syntax::SyntaxToken> name = first_name_token(target.as_node()))
+              record_assignment(name->text(), node, key);
+          }
+        }
+        children(node, key, items);
+        break;
+      case SyntaxKind::LocalAssignStatement: {
+        const TextSize start = start_of(node);
+        for (SyntaxElement list : node.children()) {
+          if (!list.is_node() || list.kind() != SyntaxKind::NameList) continue;
+          for (SyntaxElement name : list.as_node().children())
+            if (name.is_token() && name.kind() == SyntaxKind::Name)
+              items.push_back(declare(start, name.as_token().text(), key));
+        }
+        for (SyntaxElement e : node.children())
+          if (e.is_node() && e.kind() == SyntaxKind::ExpressionList) items.push_back(visit(e.as_node(), key));
+        break;
+      }
+      default:
+        children(node, key, items);
+        break;
+    }
+    schedule(items);
+  }
+
+  static std::optional<syntax::SyntaxToken> first_name_token(const SyntaxNode& node) {
+    for (SyntaxElement e : node.children())
+      if (e.is_token() && e.kind() == SyntaxKind::Name) return e.as_token();
+    return std::nullopt;
+  }
+
+  void visit_function(const SyntaxNode& node, FunctionKey key, std::vector<WorkItem>& items) {
+    std::optional<syntax::SyntaxToken> name = first_name_token(node);
+    bool is_local = false;
+    for (SyntaxElement e : node.children()) {
+      if (!name && e.is_node() && e.kind() == SyntaxKind::NameRef) name = first_name_token(e.as_node());
+      is_local = is_local || (e.is_token() && e.kind() == SyntaxKind::LocalKeyword);
+    }
+    const TextSize own = start_of(node);
+    if (name) {
+      if (is_local)
+        visible_.push_back(VisibleLocal{name->text(), own, key});
+      else
+        record_assignment(name->text(), node, key);
+    }
+    items.push_back(mark(WorkItem::Kind::OpenMark));
+    for (SyntaxElement e : node.children()) {
+      if (!e.is_node() || e.kind() != SyntaxKind::ParameterList) continue;
+      for (SyntaxElement p : e.as_node().children())
+        if (p.is_token() && p.kind() == SyntaxKind::Parameter) items.push_back(declare(own, p.as_token().text(), own));
+    }
+    for (SyntaxElement e : node.children())
+      if (e.is_node() && e.kind() == SyntaxKind::Block) items.push_back(visit(e.as_node(), own));
+    items.push_back(mark(WorkItem::Kind::CloseMark));
+  }
+
+  void visit_loop(const SyntaxNode& node, FunctionKey key, std::vector<WorkItem>& items) {
+    for (SyntaxElement e : node.children())
+      if (e.is_node() && e.kind() != SyntaxKind::Block) items.push_back(visit(e.as_node(), key));
+    items.push_back(mark(WorkItem::Kind::OpenMark));
+    const TextSize start = start_of(node);
+    for (SyntaxElement e : node.children())
+      if (e.is_token() && e.kind() == SyntaxKind::Name) items.push_back(declare(start, e.as_token().text(), key));
+    for (SyntaxElement e : node.children()) {
+      if (!e.is_node() || e.kind() != SyntaxKind::NameList) continue;
+      for (SyntaxElement n : e.as_node().children())
+        if (n.is_token() && n.kind() == SyntaxKind::Name) items.push_back(declare(start, n.as_token().text(), key));
+    }
+    if (std::optional<SyntaxNode> body = node.block()) items.push_back(visit(*body, key));
+    items.push_back(mark(WorkItem::Kind::CloseMark));
+  }
+
+  const syntax::SyntaxTree& tree_;
+  std::vector<WorkItem> work_;
+  std::vector<VisibleLocal> visible_;
+  std::vector<std::size_t> marks_;
+  CaptureResult result_;
+};
+
+// Whether an assignment site can change what the body sees after it was entered.
+bool site_is_relevant(const AssignmentSite& site, const CaptureEntry& entry, TextSize function_start,
+                      bool visible_is_nil) {
+  if (site.function == entry.declaring_function && site.end <= function_start) return false;
+  if (!visible_is_nil && site.start <= function_start && function_start < site.end) return false;
+  return true;
+}
+
+}  // namespace
+
+CaptureResult capture_prepass(const syntax::SyntaxTree& tree) {
+  if (tree.nodes().empty()) return {};
+  return Prepass(tree).run();
+}
+
+void make_entry_versions(AnalysisContext& ctx, FunctionIndex function, const SyntaxNode& block, ScopeIndex scope) {
+  const IrState& state = ctx.ir_state;
+  const TextSize function_start = ctx.function(function).def_node.start;
+  model::IdSet<SymbolIndex> handled;
+  std::vector<std::pair<SymbolIndex, std::uint64_t>> to_create;
+  for (const std::string& name : names_read_in(block)) {
+    if (!state.captured_names.contains(name)) continue;
+    const std::optional<SymbolIndex> symbol = lookup_name(ctx, SymbolNameRef::name(name), scope);
+    if (!symbol) continue;
+    if (!handled.insert(*symbol).second) continue;
+    if (symbol->is_global() || !ctx.local_symbols.contains(*symbol)) continue;
+    if (ctx.param_symbols.contains(*symbol) || state.declared_local_types.contains(*symbol) ||
+        state.local_class_tables.contains(*symbol))
+      continue;
+    const std::uint64_t visible = visible_version(ctx, *symbol, scope);
+    const std::uint64_t declared = latest_marked_version(ctx, *symbol, visible);
+    const auto entry = state.capture_map.find(CaptureKey{ctx.version(*symbol, declared).def.start, name});
+    if (entry == state.capture_map.end()) continue;
+    const bool visible_is_nil = version_is_nil(ctx, *symbol, visible);
+    bool relevant = false;
+    for (const AssignmentSite& site : entry->second.sites)
+      relevant = relevant || site_is_relevant(site, entry->second, function_start, visible_is_nil);
+    if (relevant) to_create.emplace_back(*symbol, visible);
+  }
+  for (const auto& [symbol, outer] : to_create) {
+    const ExprId reference = ctx.push_expr(Expr::SymbolRef{symbol, outer});
+    const DefNode def = ctx.version(symbol, outer).def;
+    const std::uint64_t created = append_version(ctx, symbol, def, scope, reference);
+    ctx.synthetic_versions.insert({symbol, created});
+    ctx.ir_state.entry_version_sources.insert_or_assign({symbol, created},
+                                                        EntryVersionSource{outer, reference, scope, false});
+  }
+}
 
 }  // namespace orvane::engine::analysis::ir
