@@ -139,16 +139,6 @@ std::optional<ValueType> lower_intersection(AnalysisContext& ctx, const std::vec
   return ValueType::intersection(std::move(lowered));
 }
 
-// The names of the store's events, built once per store.
-const std::unordered_set<std::string>& event_type_names(const PreResolvedGlobals& store) {
-  return store.event_type_names.get_or_init([&] {
-    std::unordered_set<std::string> names;
-    names.reserve(store.event_types.size());
-    for (const auto& [name, payloads] : store.event_types) names.insert(name);
-    return names;
-  });
-}
-
 // A parameter or return-slot symbol of a lowered function type, with its one version.
 SymbolIndex append_slot_symbol(AnalysisContext& ctx, SymbolName name, ScopeIndex scope,
                                std::optional<ValueType> type) {
@@ -166,6 +156,15 @@ SymbolIndex append_slot_symbol(AnalysisContext& ctx, SymbolName name, ScopeIndex
 }
 
 }  // namespace
+
+const std::unordered_set<std::string>& event_type_names(const PreResolvedGlobals& store) {
+  return store.event_type_names.get_or_init([&] {
+    std::unordered_set<std::string> names;
+    names.reserve(store.event_types.size());
+    for (const auto& [name, payloads] : store.event_types) names.insert(name);
+    return names;
+  });
+}
 
 std::optional<ValueType> annotation_to_value_type(AnalysisContext& ctx, const AnnotationType& annotation,
                                                   GenericScope generics) {

@@ -5,7 +5,9 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "core/value_type.hpp"
 #include "engine/analysis/analysis_context.hpp"
@@ -16,6 +18,9 @@ namespace orvane::engine::analysis {
 
 // The generic parameters in scope; a name is generic when byte-equal to an entry's name.
 using GenericScope = std::span<const annotations::GenericDecl>;
+
+// The names of the store's event types, built once per store.
+const std::unordered_set<std::string>& event_type_names(const PreResolvedGlobals& store);
 
 // The full lowering; no type when nothing usable can be made of the annotation. Lowering the
 // same annotation twice creates two sets of records.
