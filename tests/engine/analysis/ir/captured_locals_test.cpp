@@ -1,0 +1,137 @@
+// Captured locals: where the pre-pass finds each local assigned, and the entry versions a
+// function body gets for locals assigned where it cannot see in order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/analysis/ir/captured_locals.hpp"
+#include "engine/analysis/names.hpp"
+#include "expr_printer.hpp"
+#include "function_stand_ins.hpp"
+#include "syntax/parser.hpp"
+
+namespace orvane::engine::analysis::testing {
+namespace {
+
+// "name@declaration: [function]start-end ..." per entry, sorted.
+std::vector<std::string> capture_entries(std::string_view source) {
+  const syntax::SyntaxTree tree = syntax::parser::parse(source);
+  const ir::CaptureResult result = ir::capture_prepass(tree);
+  std::vector<std::string> out;
+  for (const auto& [key, entry] : result.capture_map) {
+    EXPECT_TRUE(result.captured_names.contains(key.name));
+    std::string line = key.name + "@" + std::to_string(key.declaration) + " in " +
+                       (entry.declaring_function ? std::to_string(*entry.declaring_function) : "-") + ":";
+    for (const AssignmentSite& site : entry.sites)
+      line += " " + (site.function ? std::to_string(*site.function) : "-") + "/" + std::to_string(site.start) + "-" +
+              std::to_string(site.end);
+    out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  EXPECT_EQ(result.captured_names.size(), out.size() == 0 ? 0 : result.captured_names.size());
+  return out;
+}
+
+TEST(CapturedLocals, PrepassRecordsAssignmentSites) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> entries;
+  };
+  const Case cases[] = {
+      // Offsets:       0         10        20        30
+      {"local x = 1\nx = 2\n", {"x@0 in -: -/12-17"}},
+      {"local x\nlocal function f() x = 1 end\n", {"x@0 in -: 8/27-32"}},
+      // Two names of one statement share the key; the later one of a name wins the search.
+      {"local a, a = 1, 2\na = 3\n", {"a@0 in -: -/18-23"}},
+      // Parameters are declared by the function; a global assignment records nothing.
+      {"local function f(p) p = 1 end\ng = 1\n", {"p@0 in 0: 0/20-25"}},
+      // Loop variables after the header; fields and unknown names are not sites.
+      {"for i = 1, 2 do i = 3 end\nt.x = 1\n", {"i@0 in -: -/16-21"}},
+      // A non-local function statement assigns its name; `local function` declares it.
+      {"local f\nfunction f() end\nlocal function g() end\n", {"f@0 in -: -/8-24"}},
+      // The value of a `local` sees the new name; a shadowing local in a block ends with it.
+      {"local x = 1\ndo local x = 2 x = 3 end\nx = 4\n", {"x@0 in -: -/37-42", "x@15 in -: -/27-32"}},
+      {"local y = 1\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(capture_entries(c.source), c.entries) << c.source;
+}
+
+SymbolIndex root_symbol(const AnalysisContext& ctx, std::string_view name) {
+  return *lookup_name(ctx, SymbolNameRef::name(name), ScopeIndex(0));
+}
+
+// The entry versions of `name`'s root symbol: "version<-source in scope".
+std::vector<std::string> entry_versions(const AnalysisContext& ctx, std::string_view name) {
+  const SymbolIndex symbol = root_symbol(ctx, name);
+  std::vector<std::string> out;
+  const Symbol& s = ctx.symbol(symbol);
+  for (std::size_t v = 0; v < s.versions.size(); ++v) {
+    if (!ctx.synthetic_versions.contains({symbol, v})) continue;
+    const auto source = ctx.ir_state.entry_version_sources.find({symbol, v});
+    EXPECT_NE(source, ctx.ir_state.entry_version_sources.end());
+    EXPECT_EQ(*s.versions[v].source, source->second.reference);
+    EXPECT_EQ(s.versions[v].scope, source->second.scope);
+    out.push_back(std::to_string(v) + "<-" + show(ctx, *s.versions[v].source) + " in " +
+                  std::to_string(s.versions[v].scope.value()));
+  }
+  return out;
+}
+
+TEST(CapturedLocals, EntryVersionsOfFunctionBodies) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> entries;
+  };
+  const Case cases[] = {
+      // The assignment ends before the function: the body reads the assigned version.
+      {"local x = 1\nx = 2\nlocal function f() g(x) end\n", {}},
+      // Assigned after the definition: the body starts from the declaration's value.
+      {"local x = 1\nlocal function f() g(x) end\nx = 2\n", {"1<-Ref(x@0) in 1"}},
+      // Assigned inside another function.
+      {"local x\nlocal function a() x = 1 end\nlocal function b() g(x) end\n", {"2<-Ref(x@0) in 2"}},
+      // Only the function that reads the local gets one.
+      {"local x = 1\nlocal function outer() local function inner() g(x) end end\nx = 2\n", {"1<-Ref(x@0) in 2"}},
+      // Parameters never do.
+      {"local function f(p) local function h() g(p) end p = 1 end\n", {}},
+  };
+  for (const Case& c : cases) {
+    Built b = build_functions(c.source);
+    const std::string name = std::string_view(c.source).find("local x") != std::string_view::npos ? "x" : "f";
+    if (name == "x")
+      EXPECT_EQ(entry_versions(b.ctx, name), c.entries) << c.source;
+    else
+      EXPECT_TRUE(b.ctx.synthetic_versions.empty()) << c.source;
+  }
+}
+
+TEST(CapturedLocals, ReadsAfterTheEntrySeeTheEntryVersion) {
+  Built b = build_functions("local x = 1\nlocal function f() local y = x end\nx = 2\n");
+  const std::optional<SymbolIndex> y = lookup_name(b.ctx, SymbolNameRef::name("y"), ScopeIndex(1));
+  ASSERT_TRUE(y);
+  EXPECT_EQ(show(b.ctx, *b.ctx.symbol(*y).versions[0].source), "Ref(x@1)");
+}
+
+TEST(CapturedLocals, NothingAssignedLeavesTheMapEmpty) {
+  Built b = build_functions("local x = 1\nlocal function f() g(x) end\n");
+  EXPECT_TRUE(b.ctx.ir_state.capture_map.empty());
+  EXPECT_TRUE(b.ctx.synthetic_versions.empty());
+}
+
+// A site belongs to the innermost function around it.
+TEST(CapturedLocals, NestedFunctionsKeyTheirSites) {
+  std::string source = "local x\n";
+  for (int i = 0; i < 100; ++i) source += "local function f() ";
+  const std::size_t innermost = source.rfind("local function");
+  source += "x = 1 ";
+  for (int i = 0; i < 100; ++i) source += "end ";
+  const syntax::SyntaxTree tree = syntax::parser::parse(source);
+  const ir::CaptureResult result = ir::capture_prepass(tree);
+  ASSERT_EQ(result.capture_map.size(), 1u);
+  const CaptureEntry& entry = result.capture_map.begin()->second;
+  ASSERT_EQ(entry.sites.size(), 1u);
+  EXPECT_EQ(entry.sites[0].function, innermost);
+  EXPECT_EQ(entry.declaring_function, std::nullopt);
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::testing
