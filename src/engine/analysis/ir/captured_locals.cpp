@@ -1,6 +1,7 @@
 // Captured locals: the pre-pass over the tree and the entry versions of function bodies.
 #include "engine/analysis/ir/captured_locals.hpp"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -231,10 +232,11 @@ void make_entry_versions(AnalysisContext& ctx, FunctionIndex function, const Syn
     const auto entry = state.capture_map.find(CaptureKey{ctx.version(*symbol, declared).def.start, name});
     if (entry == state.capture_map.end()) continue;
     const bool visible_is_nil = version_is_nil(ctx, *symbol, visible);
-    bool relevant = false;
-    for (const AssignmentSite& site : entry->second.sites)
-      relevant = relevant || site_is_relevant(site, entry->second, function_start, visible_is_nil);
-    if (relevant) to_create.emplace_back(*symbol, visible);
+    const std::vector<AssignmentSite>& sites = entry->second.sites;
+    if (std::any_of(sites.begin(), sites.end(), [&](const AssignmentSite& site) {
+          return site_is_relevant(site, entry->second, function_start, visible_is_nil);
+        }))
+      to_create.emplace_back(*symbol, visible);
   }
   for (const auto& [symbol, outer] : to_create) {
     const ExprId reference = ctx.push_expr(Expr::SymbolRef{symbol, outer});

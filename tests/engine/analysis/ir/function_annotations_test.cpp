@@ -162,6 +162,16 @@ TEST(FunctionAnnotations, TupleFormAliasThroughTheAliasMaps) {
   EXPECT_EQ(ir::resolve_annotation_alias(b.ctx, AnnotationType::simple("Pair")).to_text(), "(string, number)");
   EXPECT_EQ(ir::resolve_annotation_alias(b.ctx, AnnotationType::simple("Other")).to_text(), "Other");
   EXPECT_EQ(ir::resolve_annotation_alias(b.ctx, annotations::parse_annotation_type("Pair[]")).to_text(), "Pair[]");
+
+  // The store's alias answers when the file has none of that name.
+  PreResolvedGlobals store = PreResolvedGlobals::empty();
+  store.tuple_form_aliases.insert_or_assign("Pair", annotations::parse_annotation_type("(nil, string)"));
+  store.tuple_form_aliases.insert_or_assign("Res", annotations::parse_annotation_type("(boolean)"));
+  Built layered = build("---@alias Res (string, number) | (nil, string)\nlocal x\n",
+                        std::make_shared<const PreResolvedGlobals>(std::move(store)));
+  EXPECT_EQ(ir::resolve_annotation_alias(layered.ctx, AnnotationType::simple("Pair")).to_text(), "(nil, string)");
+  EXPECT_EQ(ir::resolve_annotation_alias(layered.ctx, AnnotationType::simple("Res")).to_text(),
+            "(string, number) | (nil, string)");
 }
 
 TEST(FunctionAnnotations, Tags) {
