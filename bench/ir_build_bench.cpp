@@ -15,6 +15,7 @@
 #include "engine/analysis/annotation_prescan.hpp"
 #include "engine/analysis/ir/build_ir.hpp"
 #include "engine/analysis/ir/definition_prescan.hpp"
+#include "engine/analysis/ir/post_walk.hpp"
 #include "engine/analysis/ir/walk.hpp"
 #include "support/allocation_counter.hpp"
 #include "syntax/parser.hpp"
