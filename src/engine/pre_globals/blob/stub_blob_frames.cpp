@@ -23,7 +23,7 @@ std::uint32_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
          std::uint32_t{bytes[at + 3]} << 24;
 }
 
-// Compressed output grows by this much at a time.
+// The payload is fed, and the compressed output grows, this much at a time.
 constexpr std::size_t COMPRESS_CHUNK = 32 * 1024;
 
 }  // namespace
@@ -67,22 +67,29 @@ platform::Result<StubFileTexts> decode_stub_file_contents(std::span<const std::u
 }
 
 platform::Result<std::vector<std::uint8_t>> zstd_compress_all(std::span<const std::uint8_t> payload, int level) {
-  ZSTD_CCtx* context = ZSTD_createCCtx();
-  if (context == nullptr) return platform::Failure{"failed to create a zstd compression context"};
-  std::vector<std::uint8_t> out;
-  std::size_t status = ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, level);
-  ZSTD_inBuffer in{payload.data(), payload.size(), 0};
-  while (!ZSTD_isError(status)) {
-    const std::size_t used = out.size();
-    out.resize(used + COMPRESS_CHUNK);
-    ZSTD_outBuffer chunk{out.data() + used, COMPRESS_CHUNK, 0};
-    const ZSTD_EndDirective mode = in.pos < in.size ? ZSTD_e_continue : ZSTD_e_end;
-    status = ZSTD_compressStream2(context, &chunk, &in, mode);
-    out.resize(used + chunk.pos);
-    if (mode == ZSTD_e_end && status == 0) break;
-  }
-  ZSTD_freeCCtx(context);
+  const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> context(ZSTD_createCCtx(), &ZSTD_freeCCtx);
+  if (!context) return platform::Failure{"failed to create a zstd compression context"};
+  std::size_t status = ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, level);
   if (ZSTD_isError(status)) return platform::Failure{ZSTD_getErrorName(status)};
+  std::vector<std::uint8_t> out;
+  std::size_t fed = 0;
+  // The payload goes in a piece at a time; each piece is drained before the next.
+  for (;;) {
+    const std::size_t take = std::min(COMPRESS_CHUNK, payload.size() - fed);
+    const bool last = fed + take == payload.size();
+    ZSTD_inBuffer in{payload.data() + fed, take, 0};
+    const ZSTD_EndDirective mode = last ? ZSTD_e_end : ZSTD_e_continue;
+    do {
+      const std::size_t used = out.size();
+      out.resize(used + COMPRESS_CHUNK);
+      ZSTD_outBuffer chunk{out.data() + used, COMPRESS_CHUNK, 0};
+      status = ZSTD_compressStream2(context.get(), &chunk, &in, mode);
+      out.resize(used + chunk.pos);
+      if (ZSTD_isError(status)) return platform::Failure{ZSTD_getErrorName(status)};
+    } while (last ? status != 0 : in.pos < in.size);
+    if (last) break;
+    fed += take;
+  }
   return out;
 }
 

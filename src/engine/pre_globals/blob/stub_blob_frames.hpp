@@ -49,7 +49,7 @@ StubsResult<PrecomputedStubs> read_precomputed_stubs(std::span<const std::uint8_
 platform::Result<StubFileTexts> decode_stub_file_contents(std::span<const std::uint8_t> body,
                                                           std::uint64_t budget = platform::binary::STUB_DECODE_LIMIT);
 
-// One zstd frame holding `payload`, compressed as a stream at `level`.
+// One zstd frame holding `payload`, fed to a streaming encoder at `level` 32 KiB at a time.
 platform::Result<std::vector<std::uint8_t>> zstd_compress_all(std::span<const std::uint8_t> payload, int level);
 
 }  // namespace orvane::engine::pre_globals::blob
