@@ -7,8 +7,8 @@
 
 #include "engine/analysis/ir/build_ir.hpp"
 #include "engine/analysis/ir/dump_ir.hpp"
+#include "engine/pre_globals/blob/stub_loader.hpp"
 #include "platform/guard.hpp"
-#include "platform/process.hpp"
 #include "platform/text_sink.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
@@ -84,12 +84,10 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
   }
   if (platform::Result<void> written = out.finish(); !written.ok()) return written;
 
-  if (with_stubs) {
-    std::fputs("Fatal: the stub blobs are not part of this build\n", stderr);
-    platform::end_process(1);
-  }
-  const engine::analysis::StoreRef store =
-      std::make_shared<const engine::analysis::PreResolvedGlobals>(engine::analysis::PreResolvedGlobals::empty());
+  // Only the store is kept of the stubs; a failed load ends the process with status 1.
+  const engine::analysis::StoreRef store = std::make_shared<const engine::analysis::PreResolvedGlobals>(
+      with_stubs ? std::move(engine::pre_globals::blob::load_precomputed_stubs_or_exit().globals)
+                 : engine::analysis::PreResolvedGlobals::empty());
 
   // An invariant the analysis breaks ends the report with that failure.
   auto analysed = platform::run_guarded("evaluate " + file.string(), [&] {

@@ -48,14 +48,15 @@ TEST(Evaluate, IrDumpFollowsTheSyntaxReport) {
             "variables: <time>\n");
 }
 
-// The stub blobs are not part of this build: asking for them ends the report after
-// the syntax report.
+// No stubs beside the binary: asking for them ends the report after the syntax report.
 TEST(Evaluate, WithStubsEndsAfterTheSyntaxReport) {
   test::TempDir dir;
   auto r = run_orvane_ls({"evaluate", dir.write("a.lua", "x = 1\n").string(), "--with-stubs"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.substr(r.out.size() - 17), "no syntax errors\n");
-  EXPECT_EQ(r.err, "Fatal: the stub blobs are not part of this build\n");
+  EXPECT_EQ(r.err,
+            "[ERROR orvane_lsp::lsp::main_loop::stub_loading] Fatal: precomputed stubs not found: no `stubs/` "
+            "directory next to the executable\n");
 }
 
 TEST(Evaluate, TreeWithEscapesAndErrors) {
