@@ -229,6 +229,35 @@ struct EntryVersionSource {
   friend bool operator==(const EntryVersionSource&, const EntryVersionSource&) = default;
 };
 
+// A call statement narrowed an `a.b` argument: the two names, the call's argument
+// expressions, the scope and the call.
+struct PendingFieldNarrowing {
+  std::string root;
+  std::string field;
+  std::vector<ExprId> arguments;
+  ScopeIndex scope;
+  ExprId call;
+  friend bool operator==(const PendingFieldNarrowing&, const PendingFieldNarrowing&) = default;
+};
+
+// After a chain whose branch returned on `A`, the key symbol is implied by the symbols of `A`.
+struct SymbolGroupFact {
+  std::vector<SymbolIndex> symbols;
+  SymbolIndex key;
+  ScopeIndex scope;
+  friend bool operator==(const SymbolGroupFact&, const SymbolGroupFact&) = default;
+};
+
+// While active, condition facts recorded by narrowing hold up to `end_offset` (an
+// `assert` or the code after an if-chain whose branches return).
+struct AssertionWindow {
+  bool active = false;
+  std::uint32_t first = 0;
+  std::uint32_t end = 0;
+  TextSize end_offset = 0;
+  friend bool operator==(const AssertionWindow&, const AssertionWindow&) = default;
+};
+
 // The type that other files' writes give a store field (cross-file resolution); none
 // when it does not apply.
 using DeferredFieldResolver =
@@ -289,6 +318,22 @@ struct IrState {
   model::IdMap<SymbolIndex, TableIndex> local_class_tables;
   // Functions given return-only overloads inferred from their return statements.
   model::IdSet<FunctionIndex> inferred_overload_functions;
+
+  // Returns, call statements and if-chains.
+  model::IdSet<FunctionIndex> functions_with_return;
+  // `if not x then x = ... end`: x.
+  model::IdSet<SymbolIndex> lazily_assigned_symbols;
+  // A call's start offset whose result a variable held, to the call that narrowed it.
+  model::OffsetMap<ExprId> narrowed_call_results;
+  // Narrowing calls whose argument position came from methods found by name.
+  model::IdSet<ExprId> guessed_narrowing_calls;
+  std::vector<PendingFieldNarrowing> pending_field_narrowings;
+  AssertionWindow assertion_window;
+  std::vector<SymbolGroupFact> symbol_group_facts;
+  // Per scope, the positions of its ScopeRange entries in the context's list; filled up
+  // to `indexed_scope_ranges` (ranges are appended, so the index catches up on use).
+  model::IdMap<ScopeIndex, std::vector<std::uint32_t>> scope_range_positions;
+  std::size_t indexed_scope_ranges = 0;
 };
 
 }  // namespace orvane::engine::analysis
