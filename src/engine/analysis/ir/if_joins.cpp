@@ -1,11 +1,207 @@
-// The joins after an if-chain: field paths, facts after the chain, symbol merges.
+// The symbol join after an if-chain: every outer symbol a branch assigned gets one
+// version holding a merge of what each path leaves in it.
 #include "engine/analysis/ir/if_joins.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/analysis/ir/branch_assignments.hpp"
+#include "engine/analysis/ir/walk_operations.hpp"
+#include "engine/analysis/names.hpp"
+#include "engine/analysis/versions.hpp"
 
 namespace orvane::engine::analysis::ir {
 
-// No chain is joined yet: the branches' values stay in their scopes.
-void merge_if_field_paths(AnalysisContext&, const IfRecord&) {}
-void process_after_if_record(AnalysisContext&, const AfterIfRecord&) {}
-void join_if_chain(AnalysisContext&, const WalkState&, const IfRecord&) {}
+namespace {
+
+// The scope and its parents, innermost first.
+std::vector<ScopeIndex> chain_of(const AnalysisData& data, ScopeIndex scope) {
+  std::vector<ScopeIndex> chain;
+  std::optional<ScopeIndex> current = scope;
+  while (current && chain.size() <= data.scopes.size()) {
+    chain.push_back(*current);
+    const Scope* s = data.scopes.find(current->value());
+    current = s ? s->parent : std::nullopt;
+  }
+  return chain;
+}
+
+bool contains(const std::vector<ScopeIndex>& scopes, ScopeIndex scope) {
+  return std::find(scopes.begin(), scopes.end(), scope) != scopes.end();
+}
+
+// `inner` lies below `outer` (`inner` itself excluded).
+bool strictly_inside(const AnalysisData& data, ScopeIndex inner, ScopeIndex outer) {
+  const Scope* s = data.scopes.find(inner.value());
+  std::optional<ScopeIndex> current = s ? s->parent : std::nullopt;
+  for (std::size_t steps = 0; current && steps <= data.scopes.size(); ++steps) {
+    if (*current == outer) return true;
+    s = data.scopes.find(current->value());
+    current = s ? s->parent : std::nullopt;
+  }
+  return false;
+}
+
+bool at_or_inside(const AnalysisData& data, ScopeIndex inner, ScopeIndex outer) {
+  return inner == outer || strictly_inside(data, inner, outer);
+}
+
+// The highest version of the symbol made in one of the chain's scopes; 0 when none.
+std::uint64_t version_in_chain(const AnalysisData& data, SymbolIndex symbol, const std::vector<ScopeIndex>& chain) {
+  const auto& versions = data.symbol(symbol).versions;
+  for (std::uint64_t i = versions.size(); i-- > 0;)
+    if (contains(chain, versions[i].scope)) return i;
+  return 0;
+}
+
+const core::ValueType* type_fact(const AnalysisData& data, ScopeIndex scope, SymbolIndex symbol) {
+  auto at = data.facts.type_facts.find(scope);
+  if (at == data.facts.type_facts.end()) return nullptr;
+  auto it = at->second.find(symbol);
+  return it == at->second.end() ? nullptr : &it->second;
+}
+
+const core::ValueType* excluded_type(const AnalysisData& data, ScopeIndex scope, SymbolIndex symbol) {
+  auto at = data.facts.excluded_types.find(scope);
+  if (at == data.facts.excluded_types.end()) return nullptr;
+  auto it = at->second.find(model::FactTarget::symbol(symbol));
+  return it == at->second.end() ? nullptr : &it->second;
+}
+
+struct Joined {
+  SymbolIndex symbol;
+  std::uint64_t before = 0;
+  std::optional<SymbolIndex> alias;
+  bool assigned_in(ScopeIndex branch, const BranchAssignments& entry) const {
+    for (const auto& [scope, version] : entry.versions)
+      if (scope == branch) return true;
+    return false;
+  }
+};
+
+ExprId branch_value(AnalysisContext& ctx, const Joined& j, const BranchAssignments& entry, ScopeIndex branch) {
+  const SymbolIndex s = j.symbol;
+  if (j.assigned_in(branch, entry)) return ctx.push_expr(Expr::SymbolRef{s, visible_version(ctx, s, branch)});
+  const ExprId base = ctx.push_expr(Expr::SymbolRef{s, j.before});
+  if (ctx.facts.find_flag_fact(ctx.facts.non_nil, ctx.scopes, s, branch) ||
+      ctx.facts.find_flag_fact(ctx.facts.truthy, ctx.scopes, s, branch)) {
+    if (const core::ValueType* t = type_fact(ctx, branch, s)) return ctx.push_expr(Expr::NarrowByType{base, *t});
+    return ctx.push_expr(Expr::NonNilView{base});
+  }
+  if (j.alias) {
+    if (const core::ValueType* t = type_fact(ctx, branch, *j.alias)) return ctx.push_expr(Expr::NarrowByType{base, *t});
+    if (const core::ValueType* t = excluded_type(ctx, branch, *j.alias))
+      return ctx.push_expr(Expr::NarrowExcludeType{base, *t});
+  }
+  return base;
+}
+
+ExprId fallthrough_value(AnalysisContext& ctx, const Joined& j, const IfRecord& record) {
+  ExprId e = ctx.push_expr(Expr::SymbolRef{j.symbol, j.before});
+  for (ScopeIndex branch : record.branch_scopes) {
+    const core::ValueType* t = type_fact(ctx, branch, j.symbol);
+    if (!t && j.alias) t = type_fact(ctx, branch, *j.alias);
+    if (t) e = ctx.push_expr(Expr::NarrowExcludeType{e, *t});
+  }
+  for (const NegatedFact& fact : record.fallthrough_facts) {
+    if (fact.symbol != j.symbol) continue;
+    return fact.truthy ? ctx.push_expr(Expr::TruthyView{e}) : ctx.push_expr(Expr::NonNilView{e});
+  }
+  return e;
+}
+
+// Where the merged symbol loses the facts of an enclosing scope.
+void record_reassignment(AnalysisContext& ctx, const std::vector<ScopeIndex>& chain, SymbolIndex s,
+                         const IfRecord& record) {
+  for (ScopeIndex x : chain) {
+    auto falsy = ctx.facts.falsy.find(x);
+    if (falsy == ctx.facts.falsy.end() || !falsy->second.contains(s)) continue;
+    auto [it, inserted] = ctx.facts.reassignments[record.scope].try_emplace(s, record.end_offset);
+    if (!inserted) it->second = std::min(it->second, record.end_offset);
+    return;
+  }
+}
+
+// Inside a loop body, reads that saw an older value of the symbol now see the merge.
+// The body scopes of the functions defined in the loop body.
+std::vector<ScopeIndex> function_bodies_in(const AnalysisContext& ctx, ScopeIndex body) {
+  std::vector<ScopeIndex> bodies;
+  for (std::size_t f = 0; f < ctx.functions.size(); ++f) {
+    const ScopeIndex scope = ctx.functions[f].scope;
+    if (at_or_inside(ctx, scope, body)) bodies.push_back(scope);
+  }
+  return bodies;
+}
+
+void repoint_loop_reads(AnalysisContext& ctx, SymbolIndex s, std::uint64_t merged, ScopeIndex body,
+                        const std::vector<ScopeIndex>& function_bodies) {
+  auto refs = ctx.symbol_references.find(s);
+  if (refs == ctx.symbol_references.end()) return;
+  const std::vector<SymbolReference> references = refs->second;
+  for (const SymbolReference& reference : references) {
+    const auto* ref = ctx.expr(reference.expr).as<Expr::SymbolRef>();
+    if (!ref || ref->symbol != s || ref->version >= merged) continue;
+    const SymbolVersion& read = ctx.version(s, ref->version);
+    std::optional<ExprId> operand;
+    if (at_or_inside(ctx, read.scope, body)) {
+      if (!read.source) continue;
+      const Expr& view = ctx.expr(*read.source);
+      if (const auto* v = view.as<Expr::NonNilView>()) operand = v->inner;
+      else if (const auto* v = view.as<Expr::TruthyView>()) operand = v->inner;
+      else continue;
+      const auto* inner = ctx.expr(*operand).as<Expr::SymbolRef>();
+      if (!inner || inner->symbol != s || at_or_inside(ctx, ctx.version(s, inner->version).scope, body)) continue;
+    }
+    const std::optional<ScopeIndex> at = position_in_scope_range(ctx, reference.offset, RangeTie::Later);
+    if (!at || !at_or_inside(ctx, *at, body)) continue;
+    if (std::any_of(function_bodies.begin(), function_bodies.end(),
+                    [&](ScopeIndex f) { return at_or_inside(ctx, *at, f); }))
+      continue;
+    ctx.expr_mut(reference.expr) = Expr::SymbolRef{s, merged};
+    if (operand) ctx.expr_mut(*operand) = Expr::SymbolRef{s, merged};
+    else ctx.name_versions.insert_or_assign(reference.offset, merged);
+  }
+}
+
+}  // namespace
+
+void join_if_chain(AnalysisContext& ctx, const WalkState&, const IfRecord& record) {
+  const std::vector<BranchAssignments> assigned = branch_assignments(ctx, record.branch_scopes);
+  if (assigned.empty()) return;
+  const std::vector<ScopeIndex> chain = chain_of(ctx, record.scope);
+  std::vector<Joined> joined;
+  joined.reserve(assigned.size());
+  for (const BranchAssignments& entry : assigned) {
+    Joined j{entry.symbol, version_in_chain(ctx, entry.symbol, chain), std::nullopt};
+    if (const SymbolVersion& before = ctx.version(j.symbol, j.before); before.source) {
+      const auto* ref = ctx.expr(*before.source).as<Expr::SymbolRef>();
+      if (ref && !ref->symbol.is_global() && ref->symbol != j.symbol &&
+          ref->version == version_in_chain(ctx, ref->symbol, chain))
+        j.alias = ref->symbol;
+    }
+    joined.push_back(j);
+  }
+
+  const bool loop_body = ctx.scope(record.scope).is_loop;
+  const std::vector<ScopeIndex> function_bodies = loop_body ? function_bodies_in(ctx, record.scope)
+                                                            : std::vector<ScopeIndex>{};
+  std::vector<SymbolIndex> group;
+  for (std::size_t i = 0; i < assigned.size(); ++i) {
+    const BranchAssignments& entry = assigned[i];
+    const Joined& j = joined[i];
+    if (record.has_fallthrough &&
+        std::all_of(record.branch_scopes.begin(), record.branch_scopes.end(),
+                    [&](ScopeIndex b) { return j.assigned_in(b, entry); }))
+      group.push_back(j.symbol);
+    std::vector<ExprId> values;
+    for (ScopeIndex branch : record.branch_scopes) values.push_back(branch_value(ctx, j, entry, branch));
+    if (record.has_fallthrough) values.push_back(fallthrough_value(ctx, j, record));
+    const ExprId merge = ctx.push_expr(Expr::BranchMerge{std::move(values)});
+    const std::uint64_t merged = append_version(ctx, j.symbol, ctx.version(j.symbol, j.before).def, record.scope, merge);
+    record_reassignment(ctx, chain, j.symbol, record);
+    if (loop_body) repoint_loop_reads(ctx, j.symbol, merged, record.scope, function_bodies);
+  }
+  if (group.size() >= 2) ctx.ir_state.correlated_groups.push_back(std::move(group));
+}
 
 }  // namespace orvane::engine::analysis::ir
