@@ -168,6 +168,16 @@ TEST(IfJoin, RepointingMayMakeCyclesAndBuildsRepeat) {
   EXPECT_FALSE(a.text().empty());
 }
 
+// Merges are made in symbol-id order, whatever order the branch assigned in.
+TEST(IfJoin, SymbolsInIdOrder) {
+  Built b = walk_branches("local a, b\nif c then b = 1 a = 1 end\n");
+  const SymbolIndex a = root_symbol(b.ctx, "a");
+  const SymbolIndex bb = root_symbol(b.ctx, "b");
+  ASSERT_LT(a, bb);
+  EXPECT_LT(b.ctx.last_version(a).order, b.ctx.last_version(bb).order);
+  EXPECT_LT(*b.ctx.last_version(a).source, *b.ctx.last_version(bb).source);
+}
+
 // The branch assignments read from the per-scope version logs equal a scan of every
 // symbol and version, at every join of a mixed fixture.
 TEST(IfJoin, VersionLogAgreesWithAPlainScan) {
