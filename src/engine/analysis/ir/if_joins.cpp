@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/analysis/ir/branch_assignments.hpp"
+#include "engine/analysis/ir/scope_ranges.hpp"
 #include "engine/analysis/ir/walk_operations.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/versions.hpp"
@@ -152,6 +153,8 @@ void repoint_loop_reads(AnalysisContext& ctx, SymbolIndex s, std::uint64_t merge
       const auto* inner = ctx.expr(*operand).as<Expr::SymbolRef>();
       if (!inner || inner->symbol != s || at_or_inside(ctx, ctx.version(s, inner->version).scope, body)) continue;
     }
+    // Reads outside the body's own ranges cannot lie in it; only the others need the innermost scope.
+    if (!narrowest_range_of_scope(ctx, body, reference.offset, RangeTie::Later)) continue;
     const std::optional<ScopeIndex> at = position_in_scope_range(ctx, reference.offset, RangeTie::Later);
     if (!at || !at_or_inside(ctx, *at, body)) continue;
     if (std::any_of(function_bodies.begin(), function_bodies.end(),
