@@ -113,7 +113,7 @@ void handle_if_chain(StatementSite& site) {
   const std::uint64_t change_mark = ctx.ir_state.path_change_counter;
 
   std::vector<Branch> branches;
-  for (const SyntaxNode& b : node.if_branches()) branches.push_back(Branch{b, b.condition_expression(), b.block()});
+  for (const SyntaxNode& b : node.if_branches()) branches.push_back(Branch{b, b.condition_expression(), b.block(), std::nullopt, false});
   const std::optional<SyntaxNode> else_node = node.else_branch();
   const std::optional<SyntaxNode> else_block = else_node ? else_node->block() : std::nullopt;
   const bool else_returns = else_block && block_exits(ctx, outer, *else_block);

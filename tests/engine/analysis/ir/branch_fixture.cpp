@@ -147,6 +147,12 @@ Built walk_branches(std::string_view source, std::shared_ptr<const ir::Narrowing
   return build(source, std::move(store), {}, {.narrowing = std::move(hooks), .walk = &branch_steps()});
 }
 
+Scope child_of_root() {
+  Scope scope;
+  scope.parent = ScopeIndex(0);
+  return scope;
+}
+
 SymbolIndex root_symbol(const AnalysisContext& ctx, std::string_view name) {
   return *lookup_name(ctx, SymbolNameRef::name(name), ScopeIndex(0));
 }

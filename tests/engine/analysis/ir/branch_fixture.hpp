@@ -60,6 +60,9 @@ const ir::WalkSteps& branch_steps();
 Built walk_branches(std::string_view source, std::shared_ptr<const ir::NarrowingHooks> hooks = nullptr,
                     StoreRef store = TestStoreBuilder().build());
 
+// A scope whose parent is the root scope, for contexts extended by hand.
+Scope child_of_root();
+
 // The symbol a name denotes from the root scope.
 SymbolIndex root_symbol(const AnalysisContext& ctx, std::string_view name);
 // show() of the source of the symbol's newest version ("none" without one).

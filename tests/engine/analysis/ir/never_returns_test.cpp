@@ -90,8 +90,8 @@ TEST(NeverReturns, ScopeAtTheCall) {
   fake->fails = fx.fails;
   Built b = walk_branches("error('x')\n", fake, fx.store);
   AnalysisContext& ctx = b.ctx;
-  ctx.scopes.push_back(Scope{ScopeIndex(0)});
-  ctx.scopes.push_back(Scope{ScopeIndex(0)});
+  ctx.scopes.push_back(child_of_root());
+  ctx.scopes.push_back(child_of_root());
   const SyntaxNode call = last_call(*ctx.tree);
   // Two equally narrow ranges hold the call: the later one wins.
   ctx.scope_ranges.push_back(ScopeRange{0, 5, ScopeIndex(1)});

@@ -22,7 +22,7 @@ std::optional<ScopeRange> scan(const AnalysisContext& ctx, ScopeIndex scope, Tex
 TEST(ScopeRanges, NarrowestOfTheScopeWithBothTieRules) {
   Built b = walk_branches("x()\n");
   AnalysisContext& ctx = b.ctx;
-  ctx.scopes.push_back(Scope{ScopeIndex(0)});
+  ctx.scopes.push_back(child_of_root());
   const ScopeIndex s(1);
   ctx.scope_ranges.push_back(ScopeRange{0, 10, s});
   EXPECT_EQ(ir::narrowest_range_of_scope(ctx, s, 5, RangeTie::First)->end, 10u);
