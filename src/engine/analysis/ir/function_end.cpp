@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/analysis/ir/never_returning_calls.hpp"
+#include "engine/analysis/ir/never_returns.hpp"
 #include "engine/analysis/syntax_walks.hpp"
 #include "engine/analysis/versions.hpp"
 #include "platform/invariant.hpp"
@@ -209,10 +209,7 @@ void infer_return_overloads(AnalysisContext& ctx, FunctionIndex function) {
 }  // namespace
 
 void finish_function(AnalysisContext& ctx, FunctionIndex function, const syntax::SyntaxNode& body, ScopeIndex) {
-  const NeverReturns never_returns = [&ctx](const syntax::SyntaxNode& call) {
-    return call_never_returns_at(ctx, call);
-  };
-  if (!block_always_exits(body, never_returns)) ctx.function_mut(function).implicit_nil_return = true;
+  if (!block_always_exits(body, call_never_returns_at(ctx))) ctx.function_mut(function).implicit_nil_return = true;
   if (function.is_global() || !ctx.function(function).return_annotations.empty()) return;
   widen_single_returns(ctx, function);
   if (ctx.ir_state.correlated_return_overloads) infer_return_overloads(ctx, function);

@@ -131,9 +131,11 @@ TEST(IfJoin, LoopBodyReadsArePointedAtTheMerge) {
       "local x = 0\nwhile c do\n  print(x)\n  local function h() return x end\n  if d then x = 1 end\nend\n";
   Built b = walk_branches(source);
   const SymbolIndex x = root_symbol(b.ctx, "x");
-  // Versions: 0 local, 1 branch, 2 merge in the body, 3 loop join.
-  ASSERT_EQ(b.ctx.symbol(x).versions.size(), 4u);
-  EXPECT_EQ(show(b.ctx, *b.ctx.version(x, 2).source), "Merge[Ref(x@1),Ref(x@0)]");
+  // Versions: 0 local, 1 the entry version of h's body (x is assigned after h in the
+  // loop), 2 branch, 3 merge in the body, 4 loop join.
+  ASSERT_EQ(b.ctx.symbol(x).versions.size(), 5u);
+  EXPECT_EQ(show(b.ctx, *b.ctx.version(x, 1).source), "Ref(x@0)");
+  EXPECT_EQ(show(b.ctx, *b.ctx.version(x, 3).source), "Merge[Ref(x@2),Ref(x@0)]");
   const TextSize print_read = static_cast<TextSize>(source.find("print(x)") + 6);
   const TextSize function_read = static_cast<TextSize>(source.find("return x") + 7);
   std::optional<ExprId> print_ref;
@@ -143,9 +145,10 @@ TEST(IfJoin, LoopBodyReadsArePointedAtTheMerge) {
     if (r.offset == function_read) function_ref = r.expr;
   }
   ASSERT_TRUE(print_ref && function_ref);
-  EXPECT_EQ(show(b.ctx, *print_ref), "Ref(x@2)");
-  EXPECT_EQ(b.ctx.name_versions.at(print_read), 2u);
-  EXPECT_EQ(show(b.ctx, *function_ref), "Ref(x@0)");
+  EXPECT_EQ(show(b.ctx, *print_ref), "Ref(x@3)");
+  EXPECT_EQ(b.ctx.name_versions.at(print_read), 3u);
+  // The read inside h sees its body's entry version and is not re-pointed.
+  EXPECT_EQ(show(b.ctx, *function_ref), "Ref(x@1)");
   // Outside a loop nothing is re-pointed.
   Built plain = walk_branches("local x = 0\nprint(x)\nif d then x = 1 end\n");
   EXPECT_EQ(show(plain.ctx, plain.ctx.symbol_references.at(root_symbol(plain.ctx, "x")).front().expr), "Ref(x@0)");
