@@ -10,28 +10,9 @@ namespace orvane::engine::annotations {
 namespace {
 
 using syntax::SyntaxKind;
-using Entry = std::pair<const std::string, ArgPosition>;
+using Entry = NamingKeys::Entry;
 
 bool is_call_kind(SyntaxKind kind) { return kind == SyntaxKind::FunctionCall || kind == SyntaxKind::MethodCall; }
-
-std::string_view last_segment(std::string_view path) {
-  const std::size_t dot = path.rfind('.');
-  return dot == std::string_view::npos ? path : path.substr(dot + 1);
-}
-
-bool better_key(const std::string& candidate, const std::string& current) {
-  if (candidate.size() != current.size()) return candidate.size() > current.size();
-  return candidate > current;
-}
-
-std::string join_segments(const std::vector<std::string>& segments) {
-  std::string out;
-  for (const std::string& segment : segments) {
-    if (!out.empty()) out += '.';
-    out += segment;
-  }
-  return out;
-}
 
 // The string literal at a 1-based argument position, unquoted, with its range.
 std::optional<std::pair<std::string, syntax::TextRange>> string_argument(const syntax::SyntaxNode& call,
@@ -50,19 +31,13 @@ std::optional<std::pair<std::string, syntax::TextRange>> string_argument(const s
 
 }  // namespace
 
-NamingKeys::NamingKeys(const NameParamMap& map) : map_(&map) {
-  for (const Entry& entry : map) {
-    const Entry*& best = best_by_leaf_[last_segment(entry.first)];
-    if (!best || better_key(entry.first, best->first)) best = &entry;
+std::string join_path_segments(const std::vector<std::string>& segments) {
+  std::string out;
+  for (const std::string& segment : segments) {
+    if (!out.empty()) out += '.';
+    out += segment;
   }
-}
-
-const Entry* NamingKeys::match(std::string_view call_path) const {
-  if (auto exact = map_->find(std::string(call_path)); exact != map_->end()) return &*exact;
-  const std::size_t dot = call_path.rfind('.');
-  if (dot == std::string_view::npos) return nullptr;
-  const auto found = best_by_leaf_.find(call_path.substr(dot + 1));
-  return found == best_by_leaf_.end() ? nullptr : found->second;
+  return out;
 }
 
 std::optional<syntax::SyntaxNode> call_callee(const syntax::SyntaxNode& call) { return call.call_target(); }
@@ -83,7 +58,7 @@ std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& ca
     segments.clear();
     callee->static_path_segments(segments);
     if (segments.empty()) return std::nullopt;
-    if (const Entry* entry = keys.match(join_segments(segments))) {
+    if (const Entry* entry = keys.match(join_path_segments(segments))) {
       auto argument = string_argument(*current, entry->second);
       if (!argument) return std::nullopt;
       return BuiltClassName{std::move(argument->first), entry->first, argument->second};

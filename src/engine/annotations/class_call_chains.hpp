@@ -25,20 +25,48 @@ struct DefclassCandidate {
   syntax::TextRange call_range;  // 0..0 for a call without tokens
 };
 
-// The keys of a name-position map grouped by last segment, so each call costs one lookup.
-// A call path matches a key equal to it, or a key whose last segment ends the path after a
+// The keys of a path-keyed map grouped by last segment, so each call costs one lookup. A
+// call path matches a key equal to it, or a key whose last segment ends the path after a
 // "."; the exact key wins, else the longest key, ties to the greater in byte order.
-class NamingKeys {
+template <class Value>
+class LeafKeys {
  public:
-  explicit NamingKeys(const NameParamMap& map);
+  using Map = std::unordered_map<std::string, Value>;
+  using Entry = std::pair<const std::string, Value>;
+
+  explicit LeafKeys(const Map& map) : map_(&map) {
+    for (const Entry& entry : map) {
+      const Entry*& best = best_by_leaf_[last_path_part(entry.first)];
+      if (!best || better_key(entry.first, best->first)) best = &entry;
+    }
+  }
   bool empty() const { return map_->empty(); }
   // The chosen entry for a call path, or nullptr.
-  const std::pair<const std::string, ArgPosition>* match(std::string_view call_path) const;
+  const Entry* match(std::string_view call_path) const {
+    if (auto exact = map_->find(std::string(call_path)); exact != map_->end()) return &*exact;
+    const std::size_t dot = call_path.rfind('.');
+    if (dot == std::string_view::npos) return nullptr;
+    return best_with_leaf(call_path.substr(dot + 1));
+  }
+  // The chosen entry among the keys whose last segment is `leaf`, or nullptr.
+  const Entry* best_with_leaf(std::string_view leaf) const {
+    const auto found = best_by_leaf_.find(leaf);
+    return found == best_by_leaf_.end() ? nullptr : found->second;
+  }
 
  private:
-  const NameParamMap* map_;
-  std::unordered_map<std::string_view, const std::pair<const std::string, ArgPosition>*> best_by_leaf_;
+  static std::string_view last_path_part(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string_view::npos ? path : path.substr(dot + 1);
+  }
+  static bool better_key(const std::string& candidate, const std::string& current) {
+    if (candidate.size() != current.size()) return candidate.size() > current.size();
+    return candidate > current;
+  }
+  const Map* map_;
+  std::unordered_map<std::string_view, const Entry*> best_by_leaf_;
 };
+using NamingKeys = LeafKeys<ArgPosition>;
 
 struct BuiltClassName {
   std::string name;
@@ -59,6 +87,9 @@ std::optional<std::pair<std::string, std::string>> innermost_call_head(const syn
 // Appends every call that is a field value of the constructor or of constructors nested in
 // it, depth first in source order.
 void collect_table_field_calls(const syntax::SyntaxNode& table, std::vector<DefclassCandidate>& out);
+
+// Segments joined with ".".
+std::string join_path_segments(const std::vector<std::string>& segments);
 
 // The callee of a call (the call itself for a method call), and the first call among a
 // callee's direct children, which continues the chain.

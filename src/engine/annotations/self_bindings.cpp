@@ -49,11 +49,7 @@ std::vector<SyntaxNode> assignment_targets(const SyntaxNode& statement) {
 std::optional<std::string> annotated_instance_class(const BindingScanState& state, const SyntaxNode& statement,
                                                     const AstExpr& value) {
   if (auto declared = declared_known_class(statement, state.known_classes)) return declared;
-  if (!comments_near(statement)) return std::nullopt;
-  std::vector<AnnotationType> inline_types = trailing_type_comment_types(statement);
-  if (inline_types.size() < 2) inline_types.clear();
-  auto declared = declared_type_of_target(type_comment_above(statement), inline_types, 0, value);
-  if (declared) {
+  if (auto declared = assignment_type_comments(statement).type_of_target(0, value)) {
     if (const std::string* name = declared->simple_text(); name && state.known_classes.contains(*name)) return *name;
   }
   return std::nullopt;

@@ -168,10 +168,8 @@ void scan_assignment(FieldScan& scan, const SyntaxNode& statement) {
   if (!vars) return;
   const std::string& binding = scan.binding.name;
   std::vector<AstExpr> values;
-  std::vector<AnnotationType> inline_types;
-  std::vector<AnnotationType> preceding;
+  AssignmentTypeComments comments;
   bool read_statement = false;
-  bool commented = false;
   std::size_t position = 0;
   for (syntax::SyntaxElement e : vars->children()) {
     if (!e.is_node()) continue;
@@ -195,17 +193,11 @@ void scan_assignment(FieldScan& scan, const SyntaxNode& statement) {
     if (!read_statement) {
       read_statement = true;
       if (auto list = statement.call_arguments()) values = list->child_expressions();
-      commented = comments_near(statement);
-      if (commented) {
-        inline_types = trailing_type_comment_types(statement);
-        if (inline_types.size() < 2) inline_types.clear();
-        preceding = type_comment_above(statement);
-      }
+      comments = assignment_type_comments(statement);
     }
     std::optional<AstExpr> value;
     if (i < values.size()) value = values[i];
-    std::optional<AnnotationType> declared;
-    if (commented) declared = declared_type_of_target(preceding, inline_types, i, value);
+    std::optional<AnnotationType> declared = comments.type_of_target(i, value);
     record_self_field_assignment(scan, field.text(), value, std::move(declared), field.text_range());
   }
 }

@@ -89,4 +89,20 @@ std::optional<AnnotationType> declared_type_of_target(const std::vector<Annotati
   return std::nullopt;
 }
 
+AssignmentTypeComments assignment_type_comments(const SyntaxNode& statement) {
+  AssignmentTypeComments out;
+  out.present = comments_near(statement);
+  if (!out.present) return out;
+  out.inline_types = trailing_type_comment_types(statement);
+  if (out.inline_types.size() < 2) out.inline_types.clear();
+  out.preceding = type_comment_above(statement);
+  return out;
+}
+
+std::optional<AnnotationType> AssignmentTypeComments::type_of_target(std::size_t position,
+                                                                     const std::optional<syntax::AstExpr>& value) const {
+  if (!present) return std::nullopt;
+  return declared_type_of_target(preceding, inline_types, position, value);
+}
+
 }  // namespace orvane::engine::annotations

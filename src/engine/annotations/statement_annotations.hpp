@@ -51,4 +51,14 @@ std::optional<AnnotationType> declared_type_of_target(const std::vector<Annotati
                                                       std::size_t position,
                                                       const std::optional<syntax::AstExpr>& value);
 
+// The type comments of one assignment statement, read once for all its targets.
+struct AssignmentTypeComments {
+  bool present = false;  // a comment stands near the statement
+  std::vector<AnnotationType> preceding;
+  std::vector<AnnotationType> inline_types;  // kept only when it names two or more types
+  // `declared_type_of_target` for the target at `position`; nothing without comments.
+  std::optional<AnnotationType> type_of_target(std::size_t position, const std::optional<syntax::AstExpr>& value) const;
+};
+AssignmentTypeComments assignment_type_comments(const syntax::SyntaxNode& statement);
+
 }  // namespace orvane::engine::annotations

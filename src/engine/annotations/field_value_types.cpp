@@ -1,0 +1,154 @@
+// Value and call result types of discovered fields, from declared returns and the fields known so far.
+#include "engine/annotations/field_value_types.hpp"
+
+#include "engine/annotations/class_call_chains.hpp"
+
+namespace orvane::engine::annotations {
+
+namespace {
+
+using syntax::AstExpr;
+using syntax::SyntaxNode;
+
+constexpr std::string_view BUILT_PREFIX = "built:";
+
+const std::vector<AnnotationType>* returns_of(const FieldTypeMaps& maps, std::string_view owner, std::string_view leaf) {
+  std::string path;
+  path.reserve(owner.size() + 1 + leaf.size());
+  path.append(owner).append(".").append(leaf);
+  const auto found = maps.function_returns.find(path);
+  return found == maps.function_returns.end() ? nullptr : &found->second;
+}
+
+std::optional<CallResultType> unowned(std::optional<AnnotationType> type) {
+  if (!type) return std::nullopt;
+  return CallResultType{std::nullopt, std::move(*type)};
+}
+
+// The innermost call of a chain, by its callee's static path.
+std::optional<CallResultType> path_call_result(const SyntaxNode& callee, const FieldTypeMaps& maps) {
+  const std::vector<std::string> s = callee.static_path();
+  const std::size_t n = s.size();
+  if (n == 0) return std::nullopt;
+  if (n > 2 && s[0] == "self") {
+    const auto field = maps.field_types.find(s[1]);
+    if (field == maps.field_types.end()) return std::nullopt;
+    const std::string* owner = field->second.simple_text();
+    if (!owner) return std::nullopt;
+    const std::vector<AnnotationType>* returns = returns_of(maps, *owner, s[n - 1]);
+    if (!returns) return std::nullopt;
+    std::optional<std::string> instance_class;
+    if (auto k = maps.field_classes.find(s[1]); k != maps.field_classes.end()) instance_class = k->second;
+    if (auto type = first_declared_return_type(*returns, *owner)) return CallResultType{instance_class, std::move(*type)};
+    if (instance_class && has_built_marker_type(*returns)) {
+      AnnotationType type = AnnotationType::simple(*instance_class);
+      return CallResultType{std::move(instance_class), std::move(type)};
+    }
+    return std::nullopt;
+  }
+  if (n == 3) {
+    if (auto fields = maps.class_field_types.find(s[0]); fields != maps.class_field_types.end()) {
+      if (auto field = fields->second.find(s[1]); field != fields->second.end()) {
+        const AnnotationType& typ = field->second;
+        const std::string* owner = typ.simple_text();
+        if (!owner && typ.kind() == AnnotationKind::Parameterized) owner = &typ.as<ty::Parameterized>()->name;
+        if (owner) {
+          if (const std::vector<AnnotationType>* returns = returns_of(maps, *owner, s[2])) {
+            return unowned(first_declared_return_type(*returns, *owner));
+          }
+        }
+      }
+    }
+  }
+  const auto found = maps.function_returns.find(join_path_segments(s));
+  if (found == maps.function_returns.end()) return std::nullopt;
+  std::optional<std::string_view> owner;
+  if (n >= 2) owner = s[n - 2];
+  return unowned(first_declared_return_type(found->second, owner));
+}
+
+}  // namespace
+
+std::optional<AnnotationType> first_declared_return_type(const std::vector<AnnotationType>& types,
+                                                         std::optional<std::string_view> class_name) {
+  for (const AnnotationType& type : types) {
+    const std::string* name = type.simple_text();
+    if (!name) return type;
+    if (*name == "self") {
+      if (class_name) return AnnotationType::simple(std::string(*class_name));
+      continue;
+    }
+    if (*name == "built") continue;
+    if (name->starts_with(BUILT_PREFIX)) return AnnotationType::simple(name->substr(BUILT_PREFIX.size()));
+    return type;
+  }
+  return std::nullopt;
+}
+
+bool has_built_marker_type(const std::vector<AnnotationType>& types) {
+  for (const AnnotationType& type : types) {
+    const std::string* name = type.simple_text();
+    if (name && (*name == "built" || (name->size() >= BUILT_PREFIX.size() && name->starts_with(BUILT_PREFIX)))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<CallResultType> infer_call_result_type(const SyntaxNode& call, const FieldTypeMaps& maps) {
+  // The callees of the chain, outermost first; the last one starts the chain.
+  std::vector<SyntaxNode> callees;
+  std::optional<SyntaxNode> current = call;
+  while (current) {
+    const std::optional<SyntaxNode> callee = call_callee(*current);
+    if (!callee) return std::nullopt;
+    callees.push_back(*callee);
+    current = inner_chain_call(*callee);
+  }
+  std::optional<CallResultType> result = path_call_result(callees.back(), maps);
+  std::vector<std::string> segments;
+  for (std::size_t i = callees.size() - 1; i-- > 0 && result;) {
+    const std::string* owner = result->type.simple_text();
+    if (!owner) return std::nullopt;
+    segments.clear();
+    callees[i].static_path_segments(segments);
+    if (segments.empty()) return std::nullopt;
+    const std::vector<AnnotationType>* returns = returns_of(maps, *owner, segments.back());
+    if (!returns) return std::nullopt;
+    std::optional<AnnotationType> type = first_declared_return_type(*returns, *owner);
+    if (!type) return std::nullopt;
+    result->type = std::move(*type);
+  }
+  return result;
+}
+
+AnnotationType infer_value_type(const AstExpr& value, const FieldTypeMaps& maps) {
+  const SyntaxNode node = value.node();
+  switch (value.kind()) {
+    case AstExpr::Kind::Unary: {
+      if (node.unary_operator() == syntax::Operator::Sub) {
+        const std::optional<AstExpr> operand = node.first_child_expression();
+        if (operand && operand->kind() == AstExpr::Kind::Literal && operand->node().number_literal_text()) {
+          return AnnotationType::simple("number");
+        }
+      }
+      return AnnotationType::simple("any");
+    }
+    case AstExpr::Kind::Literal:
+      if (node.string_literal_text()) return AnnotationType::simple("string");
+      if (node.number_literal_text()) return AnnotationType::simple("number");
+      if (node.bool_literal_value()) return AnnotationType::simple("boolean");
+      return AnnotationType::simple("any");
+    case AstExpr::Kind::FunctionDefinition: return AnnotationType::simple("function");
+    case AstExpr::Kind::TableConstructor: return AnnotationType::simple("table");
+    case AstExpr::Kind::Call: {
+      std::optional<CallResultType> result = infer_call_result_type(node, maps);
+      if (!result) return AnnotationType::simple("any");
+      if (result->class_name) return AnnotationType::simple(std::move(*result->class_name));
+      return std::move(result->type);
+    }
+    default: return AnnotationType::simple("any");
+  }
+}
+
+}  // namespace orvane::engine::annotations

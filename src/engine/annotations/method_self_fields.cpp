@@ -1,0 +1,86 @@
+// The statement walk behind the self fields of method bodies.
+#include "engine/annotations/method_self_fields.hpp"
+
+#include "engine/annotations/deep_call.hpp"
+#include "engine/annotations/statement_annotations.hpp"
+#include "engine/annotations/tree_walks.hpp"
+#include "syntax/ast.hpp"
+
+namespace orvane::engine::annotations {
+
+namespace {
+
+using syntax::AstExpr;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+std::optional<syntax::TextRange> field_name_range(const SyntaxNode& target) {
+  for (syntax::SyntaxElement e : target.children()) {
+    if (e.is_token() && e.kind() == SyntaxKind::Name && e.as_token().text() != "self") return e.as_token().text_range();
+  }
+  return std::nullopt;
+}
+
+void collect_assignment(const SyntaxNode& statement, std::vector<MethodSelfField>& out,
+                        std::unordered_set<std::string>& reported, const FieldTypeMaps& maps,
+                        FieldTypeMap& field_types) {
+  const std::optional<SyntaxNode> targets = statement.variable_list();
+  if (!targets) return;
+  std::vector<AstExpr> values;
+  if (auto list = statement.call_arguments()) values = list->child_expressions();
+  std::optional<AssignmentTypeComments> comments;
+  std::size_t j = 0;
+  for (const SyntaxNode& target : targets->var_children()) {
+    const std::size_t position = j++;
+    std::vector<std::string> path = target.static_path();
+    if (path.size() != 2 || path[0] != "self") continue;
+    if (!reported.insert(path[1]).second) continue;
+    std::optional<AstExpr> value;
+    if (position < values.size()) value = values[position];
+    if (!comments) comments = assignment_type_comments(statement);
+    MethodSelfField field{std::move(path[1]), AnnotationType::simple("any"), field_name_range(target), std::nullopt, true};
+    if (std::optional<AnnotationType> declared = comments->type_of_target(position, value)) {
+      field.type = std::move(*declared);
+      field.inferred = false;
+    } else if (value) {
+      field.type = infer_value_type(*value, maps);
+    }
+    const bool is_any = field.type.is_simple("any");
+    if (!is_any) field_types.insert_or_assign(field.name, field.type);
+    if (field.inferred && is_any && value && value->kind() == AstExpr::Kind::Call) {
+      field.call_range = value->node().text_range().value_or(syntax::TextRange{});
+    }
+    out.push_back(std::move(field));
+  }
+}
+
+}  // namespace
+
+void collect_self_fields(const SyntaxNode& block, std::vector<MethodSelfField>& out,
+                         std::unordered_set<std::string>& reported, const FieldTypeMaps& maps,
+                         FieldTypeMap& field_types) {
+  for (const syntax::Statement& statement : block.statements()) {
+    if (statement.kind() == syntax::Statement::Kind::Assign) {
+      collect_assignment(statement.node(), out, reported, maps, field_types);
+      continue;
+    }
+    for_each_nested_block(statement, [&](const SyntaxNode& inner) {
+      detail::deep_call([&] { collect_self_fields(inner, out, reported, maps, field_types); });
+    });
+  }
+}
+
+std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& tree, std::uint32_t body,
+                                                     const FieldTypeMaps& maps) {
+  std::vector<MethodSelfField> out;
+  if (body >= tree.nodes().size()) return out;
+  const SyntaxNode block(&tree, body);
+  if (block.kind() != SyntaxKind::Block) return out;
+  FieldTypeMap field_types = maps.field_types;
+  const FieldTypeMaps own{maps.function_returns, field_types, maps.field_classes, maps.class_field_types};
+  std::unordered_set<std::string> reported;
+  collect_self_fields(block, out, reported, own, field_types);
+  return out;
+}
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,38 @@
+// Fields a method body of a discovered class assigns through `self`, with their guessed types.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/annotations/annotation_type.hpp"
+#include "engine/annotations/field_value_types.hpp"
+#include "syntax/text_range.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::annotations {
+
+// One field of `self.NAME = value`, its first assignment in walk order.
+struct MethodSelfField {
+  std::string name;
+  AnnotationType type;  // declared, guessed, or `any`
+  std::optional<syntax::TextRange> name_range;
+  // The value's call, when the field is guessed `any` from a call (typed later, by the analysis).
+  std::optional<syntax::TextRange> call_range;
+  bool inferred = false;  // no doc-comment type applied
+  friend bool operator==(const MethodSelfField&, const MethodSelfField&) = default;
+};
+
+// Walks the body with a private copy of `maps.field_types`, which each typed field extends so
+// later statements can type calls on `self.NAME`; the caller's map is left alone.
+std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& tree, std::uint32_t body,
+                                                     const FieldTypeMaps& maps);
+
+// The walk: assignments of the block and of nested `do`, loop (`repeat` included) and `if`
+// blocks; function bodies are not entered. `maps.field_types` must be `field_types`.
+void collect_self_fields(const syntax::SyntaxNode& block, std::vector<MethodSelfField>& out,
+                         std::unordered_set<std::string>& reported, const FieldTypeMaps& maps,
+                         FieldTypeMap& field_types);
+
+}  // namespace orvane::engine::annotations
