@@ -38,10 +38,6 @@ std::optional<std::string> string_literal_of(const AstExpr& expr) {
   return unquote_literal_text(*text);
 }
 
-Visibility field_visibility(std::string_view name, bool implicit_protected_prefix) {
-  return implicit_protected_prefix && name.starts_with('_') ? VISIBILITY_PROTECTED : VISIBILITY_PUBLIC;
-}
-
 // Generic name -> the type name the call passes for the parameter that captures it.
 std::unordered_map<std::string, std::string> generic_bindings(const FieldBuilder& builder,
                                                               const std::vector<AstExpr>& arguments) {
@@ -72,7 +68,7 @@ void add_built_field(const syntax::SyntaxNode& call, const FieldBuilder& builder
                                                  : generic_bindings(builder, arguments);
   AnnotationType type = bindings.empty() ? builder.field_type : substitute_generic_names(builder.field_type, bindings);
   sites.try_emplace(*name, name_argument.node().text_range().value_or(syntax::TextRange{}));
-  const Visibility visibility = field_visibility(*name, implicit_protected_prefix);
+  const Visibility visibility = implicit_prefix_visibility(*name, implicit_protected_prefix);
   fields.push_back(FieldDoc{std::move(*name), std::move(type), visibility});
 }
 

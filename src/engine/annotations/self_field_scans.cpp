@@ -6,8 +6,7 @@ namespace orvane::engine::annotations {
 namespace {
 
 Visibility visibility_of(const SelfFieldRecord& r, bool implicit_protected) {
-  return implicit_protected && !r.field_name.empty() && r.field_name[0] == '_' ? VISIBILITY_PROTECTED
-                                                                               : VISIBILITY_PUBLIC;
+  return implicit_prefix_visibility(r.field_name, implicit_protected);
 }
 
 bool excluded(const ClassFieldSet& set, const SelfFieldRecord& r) {

@@ -1,0 +1,136 @@
+// Reading a class-defining call's arguments, and declaring the fields of its table literal.
+#include "engine/annotations/defclass_call.hpp"
+
+#include <algorithm>
+
+#include "engine/annotations/deep_call.hpp"
+#include "syntax/ast.hpp"
+
+namespace orvane::engine::annotations {
+
+namespace {
+
+using syntax::AstExpr;
+using syntax::SyntaxNode;
+
+const DefclassKeys::Entry* matching_function(const SyntaxNode& call, const std::vector<std::string>& segments,
+                                             const DefclassKeys& functions) {
+  if (const DefclassKeys::Entry* entry = functions.match(join_path_segments(segments))) return entry;
+  if (segments.size() == 1 && call.kind() == syntax::SyntaxKind::MethodCall) {
+    return functions.best_with_leaf(segments[0]);
+  }
+  return nullptr;
+}
+
+std::optional<std::string> unquoted_string(const AstExpr& expr) {
+  if (expr.kind() != AstExpr::Kind::Literal) return std::nullopt;
+  std::optional<std::string> raw = expr.node().string_literal_text();
+  if (!raw) return std::nullopt;
+  return unquote_literal_text(*raw);
+}
+
+std::optional<std::string> single_name(const AstExpr& expr) {
+  if (expr.kind() != AstExpr::Kind::Var) return std::nullopt;
+  std::vector<std::string> path = expr.node().static_path();
+  if (path.size() != 1) return std::nullopt;
+  return std::move(path[0]);
+}
+
+void add_unique(std::vector<std::string>& list, std::string text) {
+  if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(std::move(text));
+}
+
+std::optional<DefclassCall> read_call(const SyntaxNode& call, const DefclassFunction& function,
+                                      const ClassNameContext& context) {
+  const std::optional<SyntaxNode> argument_list = call.call_arguments();
+  if (!argument_list) return std::nullopt;
+  const std::vector<AstExpr> arguments = argument_list->child_expressions();
+  auto named = resolve_class_name_argument(arguments, function.name_positions, context);
+  if (!named) return std::nullopt;
+  const std::uint64_t position = named->second;
+  DefclassCall out;
+  out.class_name = std::move(named->first);
+  if (function.first_name_position && *function.first_name_position == position) {
+    out.addon_named = true;
+  } else if (position < arguments.size() && context.addon_name_local) {
+    const std::optional<std::string> name = single_name(arguments[position]);
+    out.addon_named = name && *name == *context.addon_name_local;
+  }
+  out.parent_texts = function.constraint_names;
+  if (function.varargs_are_names) {
+    for (std::size_t i = position + 1; i < arguments.size(); ++i) {
+      if (auto text = unquoted_string(arguments[i])) add_unique(out.parent_texts, std::move(*text));
+    }
+  }
+  if (function.parent_position && *function.parent_position < arguments.size()) {
+    const AstExpr& argument = arguments[*function.parent_position];
+    std::optional<std::string> parent = unquoted_string(argument);
+    if (!parent) parent = single_name(argument);
+    if (parent) {
+      add_unique(out.parent_texts, *parent);
+      for (const auto& [name, texts] : function.parameterized_constraints) {
+        std::vector<std::string> replaced;
+        replaced.reserve(texts.size());
+        for (const std::string& text : texts) {
+          replaced.push_back(function.parent_generic && text == *function.parent_generic ? *parent : text);
+        }
+        out.parent_instantiations.emplace_back(name, std::move(replaced));
+      }
+    }
+  }
+  if (function.name_position && *function.name_position < arguments.size() &&
+      arguments[*function.name_position].kind() == AstExpr::Kind::TableConstructor) {
+    out.table_fields = table_constructor_keys(arguments[*function.name_position].node());
+  }
+  out.element_type = function.element_type;
+  return out;
+}
+
+}  // namespace
+
+std::optional<DefclassCall> match_defclass_call(const SyntaxNode& call, const DefclassKeys& functions,
+                                                const ClassNameContext& context) {
+  if (functions.empty()) return std::nullopt;
+  std::vector<std::string> segments;
+  // Down the chain with a loop: chains can be thousands of links long.
+  std::optional<SyntaxNode> current = call;
+  while (current) {
+    const std::optional<SyntaxNode> callee = call_callee(*current);
+    if (!callee) return std::nullopt;
+    segments.clear();
+    callee->static_path_segments(segments);
+    if (segments.empty()) return std::nullopt;
+    if (const DefclassKeys::Entry* entry = matching_function(*current, segments, functions)) {
+      return read_call(*current, entry->second, context);
+    }
+    current = inner_chain_call(*callee);
+  }
+  return std::nullopt;
+}
+
+void declare_table_fields(std::string_view class_name, std::vector<TableFieldNode>&& fields,
+                          const AnnotationType& field_type, std::vector<ClassDeclaration>& out,
+                          std::vector<FieldDoc>& members, std::unordered_map<std::string, syntax::TextRange>& sites,
+                          bool implicit_protected_prefix) {
+  for (TableFieldNode& field : fields) {
+    if (field.range != syntax::TextRange{0, 0}) sites.insert_or_assign(field.name, field.range);
+    const Visibility visibility = implicit_prefix_visibility(field.name, implicit_protected_prefix);
+    if (field.children.empty()) {
+      members.push_back(FieldDoc{std::move(field.name), field_type, visibility});
+      continue;
+    }
+    ClassDeclaration nested;
+    nested.name.reserve(class_name.size() + 1 + field.name.size());
+    nested.name.append(class_name).append("_").append(field.name);
+    detail::deep_call([&] {
+      declare_table_fields(nested.name, std::move(field.children), field_type, out, nested.members,
+                           nested.member_ranges, implicit_protected_prefix);
+    });
+    if (const std::string* parent = field_type.simple_text(); parent && *parent != "any") nested.parents.push_back(*parent);
+    AnnotationType nested_type = AnnotationType::simple(nested.name);
+    out.push_back(std::move(nested));
+    members.push_back(FieldDoc{std::move(field.name), std::move(nested_type), visibility});
+  }
+}
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,396 @@
+// The steps of per-file class discovery over one file's flattened statements.
+#include "engine/annotations/scan_defclass.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/annotations/class_call_chains.hpp"
+#include "engine/annotations/class_name_arguments.hpp"
+#include "engine/annotations/defclass_call.hpp"
+#include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/field_value_types.hpp"
+#include "engine/annotations/file_string_constants.hpp"
+#include "engine/annotations/method_self_fields.hpp"
+#include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/statement_annotations.hpp"
+#include "engine/annotations/tree_walks.hpp"
+#include "platform/invariant.hpp"
+#include "syntax/ast.hpp"
+
+namespace orvane::engine::annotations {
+
+namespace {
+
+using syntax::AstExpr;
+using syntax::Statement;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+const AnnotationType& any_type() {
+  static const AnnotationType any = AnnotationType::simple("any");
+  return any;
+}
+
+std::vector<AstExpr> value_expressions(const SyntaxNode& statement) {
+  if (auto list = statement.call_arguments()) return list->child_expressions();
+  return {};
+}
+
+std::optional<std::string> assigned_name(const Statement& statement) {
+  const SyntaxNode node = statement.node();
+  if (statement.kind() == Statement::Kind::LocalAssign) {
+    const std::optional<SyntaxNode> names = node.name_list();
+    if (!names) return std::nullopt;
+    const std::vector<syntax::SyntaxToken> tokens = syntax::collect_name_tokens(*names);
+    if (tokens.empty()) return std::nullopt;
+    return std::string(tokens.front().text());
+  }
+  const std::optional<SyntaxNode> targets = node.variable_list();
+  if (!targets) return std::nullopt;
+  const std::vector<SyntaxNode> vars = targets->var_children();
+  if (vars.size() != 1) return std::nullopt;
+  std::vector<std::string> path = vars[0].static_path();
+  if (path.size() != 1) return std::nullopt;
+  return std::move(path[0]);
+}
+
+std::vector<DefclassCandidate> collect_candidates(const std::vector<Statement>& statements) {
+  std::vector<DefclassCandidate> out;
+  for (const Statement& statement : statements) {
+    switch (statement.kind()) {
+      case Statement::Kind::Assign:
+      case Statement::Kind::LocalAssign: {
+        const std::vector<AstExpr> values = value_expressions(statement.node());
+        if (values.size() == 1 && values[0].kind() == AstExpr::Kind::Call) {
+          const SyntaxNode call = values[0].node();
+          out.push_back(DefclassCandidate{assigned_name(statement), call, call.text_range().value_or(syntax::TextRange{})});
+        }
+        for (const AstExpr& value : values) {
+          if (value.kind() == AstExpr::Kind::TableConstructor) collect_table_field_calls(value.node(), out);
+        }
+        break;
+      }
+      case Statement::Kind::Call: {
+        const SyntaxNode call = statement.node();
+        out.push_back(DefclassCandidate{std::nullopt, call, call.text_range().value_or(syntax::TextRange{})});
+        break;
+      }
+      default: break;
+    }
+  }
+  return out;
+}
+
+// The name path of a function definition statement and its body.
+struct Definition {
+  std::vector<std::string> path;
+  bool method = false;
+  std::optional<SyntaxNode> body;
+};
+Definition definition_of(const Statement& statement) {
+  Definition out;
+  if (auto name = statement.node().first_var_child()) {
+    out.path = name->static_path();
+    out.method = name->is_method_syntax();
+  }
+  out.body = statement.node().block();
+  return out;
+}
+
+// One run's state: the output, the variables holding its classes, and per output index the
+// names each record declares and the maps of step 5.
+class DefclassScan {
+ public:
+  DefclassScan(const syntax::SyntaxTree& tree, const DefclassIndex& index, bool prefix)
+      : tree_(tree), index_(index), prefix_(prefix) {}
+
+  void declare_classes(const std::vector<DefclassCandidate>& candidates, const ClassNameContext& context);
+  void add_variable_fields(const std::vector<Statement>& statements);
+  void add_method_self_fields(const std::vector<Statement>& statements);
+  std::vector<ClassDeclaration> take(const SyntaxNode& block);
+
+ private:
+  struct Work {
+    std::unordered_set<std::string> declared;  // names of the record's fields
+    bool declared_ready = false;
+    bool addon_named = false;
+    FieldTypeMap assigned;
+    FieldTypeMap known;
+    FieldClassMap field_classes;
+  };
+
+  std::optional<std::size_t> class_of(std::string_view variable) const {
+    const auto found = class_by_variable_.find(std::string(variable));
+    if (found == class_by_variable_.end()) return std::nullopt;
+    platform::invariant(found->second < out_.size(), "a class variable names an output record");
+    return found->second;
+  }
+  Work& work(std::size_t i) {
+    if (work_.size() < out_.size()) work_.resize(out_.size());
+    Work& w = work_[i];
+    if (!w.declared_ready) {
+      for (const FieldDoc& field : out_[i].members) w.declared.insert(field.name);
+      w.declared_ready = true;
+    }
+    return w;
+  }
+  void add_field(std::size_t i, std::string name, AnnotationType type) {
+    work(i).declared.insert(name);
+    const Visibility visibility = implicit_prefix_visibility(name, prefix_);
+    out_[i].members.push_back(FieldDoc{std::move(name), std::move(type), visibility});
+  }
+  bool ancestor_declares(std::size_t i, const std::string& field) const;
+  void add_event_tables(const SyntaxNode& block);
+
+  const syntax::SyntaxTree& tree_;
+  const DefclassIndex& index_;
+  const bool prefix_;
+  std::vector<ClassDeclaration> out_;
+  std::vector<Work> work_;
+  std::unordered_map<std::string, std::size_t> class_by_variable_;
+  std::vector<ClassDeclaration> event_tables_;
+};
+
+void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candidates, const ClassNameContext& context) {
+  const DefclassKeys functions(index_.defclass_functions);
+  for (const DefclassCandidate& candidate : candidates) {
+    std::optional<DefclassCall> call = match_defclass_call(candidate.call, functions, context);
+    if (!call) continue;
+    // A parent passed as the variable of an earlier class is named by that class.
+    auto resolve = [&](std::string& text) {
+      if (auto i = class_of(text)) text = out_[*i].name;
+    };
+    if (!class_by_variable_.empty()) {
+      for (std::string& parent : call->parent_texts) resolve(parent);
+      for (auto& [name, arguments] : call->parent_instantiations) {
+        for (std::string& argument : arguments) resolve(argument);
+      }
+    }
+    ClassDeclaration record;
+    record.name = std::move(call->class_name);
+    const AnnotationType field_type = call->element_type ? std::move(*call->element_type) : any_type();
+    declare_table_fields(record.name, std::move(call->table_fields), field_type, out_, record.members,
+                         record.member_ranges, prefix_);
+    const std::size_t own = out_.size();
+    if (candidate.assigned_name) class_by_variable_.insert_or_assign(*candidate.assigned_name, own);
+    record.parents = std::move(call->parent_texts);
+    record.related_names = std::move(call->parent_instantiations);
+    record.class_line = candidate.call_range;
+    out_.push_back(std::move(record));
+    if (call->addon_named) {
+      work_.resize(out_.size());
+      work_[own].addon_named = true;
+    }
+  }
+}
+
+void DefclassScan::add_variable_fields(const std::vector<Statement>& statements) {
+  if (out_.empty() || index_.constructor_names.empty()) return;
+  const NamingKeys naming(index_.name_param_by_path);
+  const FieldTypeMap no_fields;
+  const FieldClassMap no_classes;
+  const FieldTypeMaps guesses{index_.function_returns, no_fields, no_classes, index_.class_field_types};
+  std::vector<std::size_t> typed;  // output indexes with assigned field types, first-seen order
+  for (const Statement& statement : statements) {
+    if (statement.kind() == Statement::Kind::Call) {
+      if (naming.empty()) continue;
+      auto built = match_built_name_call(statement.node(), naming);
+      if (!built) continue;
+      auto head = innermost_call_head(statement.node());
+      if (!head) continue;
+      if (auto i = class_of(head->first)) work(*i).field_classes.insert_or_assign(head->second, built->first);
+      continue;
+    }
+    if (statement.kind() != Statement::Kind::Assign) continue;
+    const SyntaxNode node = statement.node();
+    const std::optional<SyntaxNode> targets = node.variable_list();
+    if (!targets) continue;
+    const std::vector<SyntaxNode> vars = targets->var_children();
+    if (vars.size() != 1) continue;
+    std::vector<std::string> path = vars[0].static_path();
+    if (path.size() < 2) continue;
+    const std::optional<std::size_t> i = class_of(path[0]);
+    if (!i) continue;
+    const std::vector<AstExpr> values = value_expressions(node);
+    if (values.empty()) continue;
+    const AstExpr& value = values[0];
+    const std::string& field = path.back();
+    std::vector<AnnotationType> declared = type_comment_above(node);
+    AnnotationType type = declared.empty() ? infer_value_type(value, guesses) : std::move(declared.front());
+    Work& w = work(*i);
+    const bool is_any = type.is_simple("any");
+    if (!is_any || !call_chain_starts_with(value.node(), path[0], field)) {
+      if (w.assigned.empty()) typed.push_back(*i);
+      if (!is_any) w.known.insert_or_assign(field, type);
+      w.assigned.insert_or_assign(field, std::move(type));
+    }
+    if (value.kind() == AstExpr::Kind::Call && !naming.empty()) {
+      if (auto built = match_built_name_call(value.node(), naming)) w.field_classes.insert_or_assign(field, built->first);
+    }
+  }
+  for (std::size_t i : typed) {
+    Work& w = work(i);
+    std::vector<const std::pair<const std::string, AnnotationType>*> entries;
+    entries.reserve(w.assigned.size());
+    for (const auto& entry : w.assigned) entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const auto* entry : entries) {
+      if (!w.declared.contains(entry->first)) add_field(i, entry->first, entry->second);
+    }
+  }
+  for (const Statement& statement : statements) {
+    if (statement.kind() != Statement::Kind::FunctionDefinition) continue;
+    const Definition definition = definition_of(statement);
+    if (definition.path.size() < 2 || !definition.body) continue;
+    if (!index_.constructor_names.contains(definition.path.back())) continue;
+    const std::optional<std::size_t> i = class_of(definition.path.front());
+    if (!i) continue;
+    Work& w = work(*i);
+    const FieldTypeMaps maps{index_.function_returns, w.known, w.field_classes, index_.class_field_types};
+    std::vector<MethodSelfField> fields = scan_method_self_fields(tree_, definition.body->index(), maps);
+    ClassDeclaration& record = out_[*i];
+    for (MethodSelfField& field : fields) {
+      // Self-field names are distinct, so the names this constructor adds never meet each other.
+      if (w.declared.contains(field.name)) continue;
+      if (field.name_range) record.member_ranges.insert_or_assign(field.name, *field.name_range);
+      if (field.inferred) record.inferred_members.insert(field.name);
+      if (field.call_range) record.range_map.insert_or_assign(field.name, *field.call_range);
+      add_field(*i, std::move(field.name), std::move(field.type));
+    }
+  }
+  for (std::size_t i = 0; i < work_.size(); ++i) {
+    if (!work_[i].field_classes.empty()) out_[i].text_map = work_[i].field_classes;
+  }
+}
+
+bool DefclassScan::ancestor_declares(std::size_t i, const std::string& field) const {
+  // Each class once, so cyclic parents end.
+  std::unordered_set<std::string_view> visited;
+  std::vector<std::string_view> pending(out_[i].parents.rbegin(), out_[i].parents.rend());
+  while (!pending.empty()) {
+    const std::string_view name = pending.back();
+    pending.pop_back();
+    if (!visited.insert(name).second) continue;
+    const std::string key(name);
+    if (auto fields = index_.class_field_types.find(key);
+        fields != index_.class_field_types.end() && fields->second.contains(field)) {
+      return true;
+    }
+    if (auto parents = index_.class_parents.find(key); parents != index_.class_parents.end()) {
+      pending.insert(pending.end(), parents->second.rbegin(), parents->second.rend());
+    }
+  }
+  return false;
+}
+
+void DefclassScan::add_method_self_fields(const std::vector<Statement>& statements) {
+  if (class_by_variable_.empty()) return;
+  std::unordered_set<std::string> constructor_owners;
+  for (const Statement& statement : statements) {
+    if (statement.kind() != Statement::Kind::FunctionDefinition) continue;
+    const Definition definition = definition_of(statement);
+    if (definition.path.size() >= 2 && index_.constructor_names.contains(definition.path.back())) {
+      constructor_owners.insert(definition.path.front());
+    }
+  }
+  std::optional<AnnotatedClassNames> annotated;
+  const FunctionReturnsMap no_returns;
+  const FieldTypeMap no_fields;
+  const FieldClassMap no_classes;
+  const ClassFieldTypesMap no_class_fields;
+  const FieldTypeMaps empty{no_returns, no_fields, no_classes, no_class_fields};
+  for (const Statement& statement : statements) {
+    if (statement.kind() != Statement::Kind::FunctionDefinition) continue;
+    const Definition definition = definition_of(statement);
+    if (!definition.method || definition.path.size() != 2 || !definition.body) continue;
+    const std::string& owner = definition.path.front();
+    if (constructor_owners.contains(owner)) continue;
+    const std::optional<std::size_t> i = class_of(owner);
+    if (!i || *i >= work_.size() || !work_[*i].addon_named) continue;
+    if (!annotated) annotated = scan_block_annotations(statements);
+    if (annotated->contains(owner)) continue;
+    // Every name the body walk reports is a `self.NAME` target of the body, so the walk's
+    // records need no second test against the body's targets.
+    std::vector<MethodSelfField> fields = scan_method_self_fields(tree_, definition.body->index(), empty);
+    ClassDeclaration& record = out_[*i];
+    for (MethodSelfField& field : fields) {
+      if (work(*i).declared.contains(field.name) || ancestor_declares(*i, field.name)) continue;
+      if (field.name_range) record.member_ranges.insert_or_assign(field.name, *field.name_range);
+      record.inferred_members.insert(field.name);
+      add_field(*i, std::move(field.name), any_type());
+    }
+  }
+}
+
+void DefclassScan::add_event_tables(const SyntaxNode& block) {
+  if (index_.event_generators.empty() || index_.known_class_names.empty()) return;
+  std::vector<std::string> path;
+  for (SyntaxNode node : block.descendant_nodes()) {
+    if (node.kind() != SyntaxKind::MethodCall) continue;
+    path.clear();
+    node.static_path_segments(path);
+    if (path.size() != 2) continue;
+    const auto generator = index_.event_generators.find(path[1]);
+    if (generator == index_.event_generators.end() || !index_.known_class_names.contains(path[0])) continue;
+    const std::optional<SyntaxNode> argument_list = node.call_arguments();
+    if (!argument_list) continue;
+    const std::vector<AstExpr> arguments = argument_list->child_expressions();
+    const std::uint64_t position = std::max<std::uint64_t>(generator->second.position, 1);
+    if (position > arguments.size() || arguments[position - 1].kind() != AstExpr::Kind::TableConstructor) continue;
+    std::vector<TableEntry> events;
+    std::unordered_set<std::string> seen;
+    for (const SyntaxNode& field : arguments[position - 1].node().table_fields()) {
+      const syntax::FieldParts parts = syntax::Field::parts(field);
+      if (parts.kind != syntax::FieldParts::Kind::Positional || !parts.value) continue;
+      std::optional<std::string> name = last_path_segment(*parts.value);
+      if (!name || !seen.insert(*name).second) continue;
+      events.push_back(TableEntry{std::move(*name), AnnotationType::simple("string")});
+    }
+    if (events.empty()) continue;
+    ClassDeclaration record;
+    record.name = path[0];
+    record.members.push_back(
+        FieldDoc{generator->second.text, AnnotationType(ty::TableLiteral{std::move(events)}), VISIBILITY_PUBLIC});
+    record.class_line = node.text_range().value_or(syntax::TextRange{});
+    event_tables_.push_back(std::move(record));
+  }
+}
+
+std::vector<ClassDeclaration> DefclassScan::take(const SyntaxNode& block) {
+  add_event_tables(block);
+  std::vector<ClassDeclaration> out = std::move(out_);
+  out.insert(out.end(), std::make_move_iterator(event_tables_.begin()), std::make_move_iterator(event_tables_.end()));
+  return out;
+}
+
+}  // namespace
+
+std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std::uint32_t node,
+                                            const DefclassIndex& index, bool implicit_protected_prefix,
+                                            std::optional<std::string_view> addon_name) {
+  if (node >= tree.nodes().size()) return {};
+  const SyntaxNode block(&tree, node);
+  if (block.kind() != SyntaxKind::Block) return {};
+  if (index.defclass_functions.empty() && index.event_generators.empty()) return {};
+  const FileStringConstants constants = file_string_constants(block);
+  const std::optional<std::string> addon_local = addon_name_local(block);
+  const ClassNameContext context{constants, addon_local, addon_name};
+  std::vector<Statement> statements;
+  flatten_block_statements(statements, block);
+  DefclassScan scan(tree, index, implicit_protected_prefix);
+  if (!index.defclass_functions.empty()) {
+    scan.declare_classes(collect_candidates(statements), context);
+    scan.add_variable_fields(statements);
+    scan.add_method_self_fields(statements);
+  }
+  return scan.take(block);
+}
+
+std::vector<ClassDeclaration> run_defclass_scan(const syntax::SyntaxTree& tree, std::uint32_t node,
+                                                const DefclassInput& input, bool implicit_protected_prefix,
+                                                std::optional<std::string_view> addon_name) {
+  const DefclassIndex index = discover_defclass_classes(input);
+  return scan_defclass(tree, node, index, implicit_protected_prefix, addon_name);
+}
+
+}  // namespace orvane::engine::annotations

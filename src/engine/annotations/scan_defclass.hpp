@@ -1,0 +1,29 @@
+// Per-file class discovery by code: calls of class-defining functions, fields assigned to the
+// variables holding their classes or through `self`, and event tables of event generators.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/annotations/declarations.hpp"
+#include "engine/annotations/defclass_index.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::annotations {
+
+// The discovered classes in discovery order (nested table-literal classes before their
+// enclosing class), then the event tables. Records leave `origin` empty for the caller.
+// Empty when `node` is not a block or the index has neither defining functions nor event
+// generators.
+std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std::uint32_t node,
+                                            const DefclassIndex& index, bool implicit_protected_prefix,
+                                            std::optional<std::string_view> addon_name);
+
+// `discover_defclass_classes`, then `scan_defclass` with it.
+std::vector<ClassDeclaration> run_defclass_scan(const syntax::SyntaxTree& tree, std::uint32_t node,
+                                                const DefclassInput& input, bool implicit_protected_prefix,
+                                                std::optional<std::string_view> addon_name);
+
+}  // namespace orvane::engine::annotations

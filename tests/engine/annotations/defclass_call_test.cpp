@@ -1,0 +1,170 @@
+// Class-defining calls: which function a call matches, what its arguments give, and the
+// fields of a table-literal argument with their nested classes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/annotations/defclass_call.hpp"
+#include "engine/annotations/lua_fixture.hpp"
+#include "engine/annotations/scan_index_fixtures.hpp"
+
+namespace orvane::engine::annotations {
+namespace {
+
+using testing::Lua;
+using testing::simple;
+
+DefclassFunction named_at(std::uint64_t position, std::vector<std::string> constraints = {}) {
+  DefclassFunction f;
+  f.name_positions = {position};
+  f.first_name_position = position;
+  f.constraint_names = std::move(constraints);
+  return f;
+}
+
+std::unordered_map<std::string, DefclassFunction> functions() {
+  std::unordered_map<std::string, DefclassFunction> out;
+  DefclassFunction with_parent = named_at(0, {"Lib"});
+  with_parent.parent_position = 1;
+  with_parent.parent_generic = "P";
+  with_parent.parameterized_constraints = {{"Base", {"P", "number"}}};
+  out["Lib.NewClass"] = with_parent;
+  out["NewClass"] = named_at(0, {"Short"});
+  out["Other.NewClass"] = named_at(0, {"Long"});
+  DefclassFunction mixed = named_at(0);
+  mixed.varargs_are_names = true;
+  out["Lib.Mixed"] = mixed;
+  DefclassFunction table = named_at(0);
+  table.name_position = 1;
+  table.first_name_position.reset();
+  table.element_type = simple("Frame");
+  out["Lib.Define"] = table;
+  return out;
+}
+
+struct Matched {
+  std::string name;
+  std::vector<std::string> parents;
+};
+
+std::optional<Matched> match(std::string_view text, std::optional<std::string_view> addon_local = std::nullopt) {
+  const Lua lua(text);
+  const auto map = functions();
+  const DefclassKeys keys(map);
+  const FileStringConstants constants;
+  const ClassNameContext context{constants, addon_local, std::nullopt};
+  auto call = match_defclass_call(lua.first_value().node(), keys, context);
+  if (!call) return std::nullopt;
+  return Matched{call->class_name, call->parent_texts};
+}
+
+TEST(DefclassCall, WhichFunctionMatches) {
+  struct Case {
+    const char* text;
+    std::optional<std::vector<std::string>> parents;  // nothing: no match
+  };
+  const Case cases[] = {
+      {"local v = Lib.NewClass('A')", std::vector<std::string>{"Lib"}},
+      // Suffix rule: the longer of NewClass and Other.NewClass.
+      {"local v = Lib.Sub.NewClass('A')", std::vector<std::string>{"Long"}},
+      {"local v = NewClass('A')", std::vector<std::string>{"Short"}},
+      {"local v = MyNewClass('A')", std::nullopt},
+      // A method call on a call result has its method name as its only segment.
+      {"local v = GetLib():NewClass('A')", std::vector<std::string>{"Short"}},
+      {"local v = GetLib():Mixed('A')", std::vector<std::string>{}},
+      {"local v = Mixed('A')", std::nullopt},
+      // The outer call matches nothing: its receiver decides, the outer arguments are ignored.
+      {"local v = Lib.NewClass('A', 'P'):Extend('B', 'Q')", std::vector<std::string>{"Lib", "P"}},
+      {"local v = Lib.NewClass(name)", std::nullopt},
+      {"local v = (f)('A')", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto matched = match(c.text);
+    ASSERT_EQ(matched.has_value(), c.parents.has_value());
+    if (matched) EXPECT_EQ(matched->parents, *c.parents);
+  }
+}
+
+TEST(DefclassCall, ParentsAndInstantiations) {
+  const auto map = functions();
+  const DefclassKeys keys(map);
+  const FileStringConstants constants;
+  const ClassNameContext context{constants, "ADDON", std::nullopt};
+  auto read = [&](std::string_view text) {
+    const Lua lua(text);
+    return match_defclass_call(lua.first_value().node(), keys, context).value();
+  };
+  DefclassCall call = read("local v = Lib.NewClass('A', Parent)");
+  EXPECT_EQ(call.parent_texts, (std::vector<std::string>{"Lib", "Parent"}));
+  EXPECT_EQ(call.parent_instantiations,
+            (std::vector<std::pair<std::string, std::vector<std::string>>>{{"Base", {"Parent", "number"}}}));
+  EXPECT_TRUE(call.addon_named);
+  call = read("local v = Lib.NewClass('A', 'Lib')");
+  EXPECT_EQ(call.parent_texts, (std::vector<std::string>{"Lib"}));
+  call = read("local v = Lib.NewClass('A', a.b)");
+  EXPECT_EQ(call.parent_texts, (std::vector<std::string>{"Lib"}));
+  EXPECT_TRUE(call.parent_instantiations.empty());
+  call = read("local v = Lib.Mixed('C', 'A', x, \"B\", 'A')");
+  EXPECT_EQ(call.parent_texts, (std::vector<std::string>{"A", "B"}));
+  // Named by the add-on-name local rather than the first name position.
+  call = read("local v = Lib.Define('X', {})");
+  EXPECT_FALSE(call.addon_named);
+  const Lua lua("local v = Lib.Define(ADDON, { a = 1 })");
+  const FileStringConstants none;
+  const ClassNameContext with_addon{none, "ADDON", "MyAddon"};
+  auto named = match_defclass_call(lua.first_value().node(), keys, with_addon);
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->class_name, "MyAddon");
+  EXPECT_TRUE(named->addon_named);
+  EXPECT_EQ(named->element_type, simple("Frame"));
+  ASSERT_EQ(named->table_fields.size(), 1u);
+}
+
+TEST(DefclassCall, TableFieldsAndNestedClasses) {
+  const Lua lua("local v = { a = 1, sub = { b = 2, deep = { c = 3 } }, [k] = 4, 5, a = 6, _p = 7 }");
+  const syntax::TextSize second_a = lua.offset("a = 6");
+  struct Case {
+    AnnotationType type;
+    std::optional<std::string> parent;
+  };
+  for (const Case& c : {Case{simple("Frame"), "Frame"}, Case{simple("any"), std::nullopt}}) {
+    std::vector<ClassDeclaration> out;
+    std::vector<FieldDoc> members;
+    std::unordered_map<std::string, syntax::TextRange> sites;
+    declare_table_fields("Foo", table_constructor_keys(lua.first_value().node()), c.type, out, members, sites, true);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].name, "Foo_sub_deep");
+    EXPECT_EQ(out[1].name, "Foo_sub");
+    EXPECT_EQ(out[1].members, (std::vector<FieldDoc>{{"b", c.type, VISIBILITY_PUBLIC},
+                                                    {"deep", simple("Foo_sub_deep"), VISIBILITY_PUBLIC}}));
+    EXPECT_EQ(out[1].parents, c.parent ? std::vector<std::string>{*c.parent} : std::vector<std::string>{});
+    EXPECT_EQ(members, (std::vector<FieldDoc>{{"a", c.type, VISIBILITY_PUBLIC},
+                                             {"sub", simple("Foo_sub"), VISIBILITY_PUBLIC},
+                                             {"a", c.type, VISIBILITY_PUBLIC},
+                                             {"_p", c.type, VISIBILITY_PROTECTED}}));
+    EXPECT_EQ(sites.at("a").start, second_a);
+    EXPECT_EQ(sites.size(), 3u);
+  }
+}
+
+TEST(DefclassCall, DeepInputsNeedNoDeepStack) {
+  std::string text = "local v = Lib.NewClass('A')";
+  for (int i = 0; i < 10000; ++i) text += ":M()";
+  EXPECT_TRUE(match(text));
+  std::string nested = "local v = ";
+  for (int i = 0; i < 5000; ++i) nested += "{ a = ";
+  nested += "1";
+  for (int i = 0; i < 5000; ++i) nested += " }";
+  const Lua lua(nested);
+  std::vector<ClassDeclaration> out;
+  std::vector<FieldDoc> members;
+  std::unordered_map<std::string, syntax::TextRange> sites;
+  declare_table_fields("Foo", table_constructor_keys(lua.first_value().node()), simple("any"), out, members, sites, false);
+  // The parser bounds the nesting it keeps; every level it kept becomes a class.
+  EXPECT_GT(out.size(), 100u);
+  EXPECT_EQ(out.back().name, "Foo_a");
+}
+
+}  // namespace
+}  // namespace orvane::engine::annotations
