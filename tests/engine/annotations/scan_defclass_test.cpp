@@ -1,0 +1,196 @@
+// Per-file class discovery: defining calls, parents passed as variables, fields assigned to
+// class variables, constructors, add-on-named methods and event tables.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/annotations/lua_fixture.hpp"
+#include "engine/annotations/scan_defclass.hpp"
+#include "engine/annotations/scan_index_fixtures.hpp"
+
+namespace orvane::engine::annotations {
+namespace {
+
+using testing::Lua;
+using testing::simple;
+
+DefclassIndex class_index() {
+  DefclassIndex index;
+  DefclassFunction define;
+  define.name_positions = {0};
+  define.first_name_position = 0;
+  define.parent_position = 1;
+  define.name_position = 2;
+  index.defclass_functions["Lib.NewClass"] = define;
+  DefclassFunction plain;
+  plain.name_positions = {0};
+  index.defclass_functions["Lib.Plain"] = plain;
+  index.constructor_names = {"New"};
+  index.function_returns = {{"Lib.Frame", {simple("Frame")}}};
+  index.name_param_by_path = {{"Builder.Make", 1}};
+  index.class_field_types = {{"Base", {{"inherited", simple("number")}}}};
+  index.class_parents = {{"Mid", {"Base", "Mid"}}, {"Base", {"Mid"}}};
+  index.event_generators = {{"RegisterEvents", GeneratedEvents{2, "Events"}}};
+  index.known_class_names = {"Known"};
+  return index;
+}
+
+std::vector<ClassDeclaration> scan(std::string_view text, bool prefix = false, const DefclassIndex& index = class_index(),
+                                   std::optional<std::string_view> addon = std::nullopt) {
+  const Lua lua(text);
+  return scan_defclass(lua.tree, 0, index, prefix, addon);
+}
+
+std::vector<std::string> field_names(const ClassDeclaration& c) {
+  std::vector<std::string> out;
+  for (const FieldDoc& f : c.members) out.push_back(f.name + ":" + f.typ.to_text());
+  return out;
+}
+
+TEST(ScanDefclass, EmptyInputsGiveNothing) {
+  EXPECT_TRUE(scan("").empty());
+  EXPECT_TRUE(scan("local A = Lib.NewClass('A')", false, DefclassIndex{}).empty());
+  const Lua lua("local A = Lib.NewClass('A')");
+  EXPECT_TRUE(scan_defclass(lua.tree, 1, class_index(), false, std::nullopt).empty());
+  EXPECT_TRUE(scan_defclass(lua.tree, 1u << 30, class_index(), false, std::nullopt).empty());
+}
+
+TEST(ScanDefclass, ClassesAndTheirParents) {
+  struct Case {
+    const char* text;
+    std::vector<std::pair<std::string, std::vector<std::string>>> classes;  // name, parents
+  };
+  const Case cases[] = {
+      {"local A = Lib.NewClass('A')\nlocal B = Lib.NewClass('B', A)", {{"A", {}}, {"B", {"A"}}}},
+      // The parent variable is only assigned further down: the variable name stays.
+      {"local B = Lib.NewClass('B', A)\nlocal A = Lib.NewClass('A')", {{"B", {"A"}}, {"A", {}}}},
+      {"local B = Lib.NewClass('B', X)\nlocal X = Lib.NewClass('Real')", {{"B", {"X"}}, {"Real", {}}}},
+      // A class whose parent argument is its own variable.
+      {"local A = Lib.NewClass('A')\nA = Lib.NewClass('A', A)", {{"A", {}}, {"A", {"A"}}}},
+      {"Lib.NewClass('S')\nlocal M = { x = Lib.NewClass('T'), y = { z = Lib.Plain('U') } }",
+       {{"S", {}}, {"T", {}}, {"U", {}}}},
+      {"if c then local A = Lib.NewClass('A') end\nfunction f() Lib.NewClass('Hidden') end", {{"A", {}}}},
+      {"local A = Lib.NewClass('A', 'Base', { sub = { x = 1 }, y = 2 })", {{"A_sub", {}}, {"A", {"Base"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::pair<std::string, std::vector<std::string>>> got;
+    for (const ClassDeclaration& d : scan(c.text)) got.emplace_back(d.name, d.parents);
+    EXPECT_EQ(got, c.classes);
+  }
+  const auto classes = scan("local A = Lib.NewClass('A')");
+  EXPECT_EQ(classes[0].class_line, (syntax::TextRange{10, 27}));
+  EXPECT_FALSE(classes[0].origin);
+}
+
+TEST(ScanDefclass, FieldsAssignedToClassVariables) {
+  const char* text =
+      "local Foo = Lib.NewClass('Foo', nil, { lit = 1 })\n"
+      "Foo.z = 1\nFoo.z = 'x'\nFoo.lit = 'changed'\nFoo.sub.deep = true\nFoo._hidden = {}\n"
+      "---@type Frame\nFoo.typed = nil\n"
+      "Foo.made = Builder.Make('Widget')\n"
+      "Foo.chain = Foo.chain:Other()\n"
+      "Foo.frame = Lib.Frame()\n"
+      "Foo.panel:Init(Builder.Make('Panel'))\n";
+  const auto classes = scan(text, true);
+  ASSERT_EQ(classes.size(), 1u);
+  const ClassDeclaration& foo = classes[0];
+  EXPECT_EQ(field_names(foo), (std::vector<std::string>{"lit:any", "_hidden:table", "deep:boolean", "frame:Frame",
+                                                        "made:any", "typed:Frame", "z:string"}));
+  EXPECT_EQ(foo.members[1].visibility, VISIBILITY_PROTECTED);
+  EXPECT_EQ(foo.text_map, (std::unordered_map<std::string, std::string>{{"made", "Widget"}}));
+}
+
+TEST(ScanDefclass, SecondDefiningCallTakesTheVariable) {
+  const auto classes = scan("local V = Lib.NewClass('First')\nV.a = 1\nV = Lib.NewClass('Second')\nV.b = 2\n"
+                            "function V.New() self.c = 3 end");
+  ASSERT_EQ(classes.size(), 2u);
+  EXPECT_TRUE(classes[0].members.empty());
+  EXPECT_EQ(field_names(classes[1]), (std::vector<std::string>{"a:number", "b:number", "c:number"}));
+  // Without constructor names, fields assigned to class variables are not recorded.
+  DefclassIndex index = class_index();
+  index.constructor_names.clear();
+  EXPECT_TRUE(scan("local V = Lib.NewClass('A')\nV.a = 1", false, index)[0].members.empty());
+}
+
+TEST(ScanDefclass, ConstructorsAndMethods) {
+  const char* text =
+      "local C = Lib.NewClass('C')\n"
+      "function C.New() self.count = 0; self.frame = Lib.Frame(); self.thing = Make() end\n"
+      "function C:Update() self.later = 1 end\n"
+      "local A = Lib.NewClass(ADDON)\n"
+      "function A:Init() self.x = 1; self.inherited = 2; self.x = 'y' end\n"
+      "local P = Lib.Plain('P')\n"
+      "function P:Init() self.y = 1 end\n";
+  const std::string source = std::string("local ADDON = ...\n") + text;
+  const Lua lua(source);
+  const auto classes = scan_defclass(lua.tree, 0, class_index(), false, "MyAddon");
+  ASSERT_EQ(classes.size(), 3u);
+  const ClassDeclaration& c = classes[0];
+  EXPECT_EQ(field_names(c), (std::vector<std::string>{"count:number", "frame:Frame", "thing:any"}));
+  EXPECT_EQ(c.inferred_members, (std::unordered_set<std::string>{"count", "frame", "thing"}));
+  EXPECT_EQ(c.range_map.at("thing").start, lua.offset("Make()"));
+  EXPECT_EQ(c.member_ranges.at("count").start, lua.offset("count"));
+  // Named by the add-on-name local: method self fields typed `any`, unless an ancestor declares them.
+  const ClassDeclaration& a = classes[1];
+  EXPECT_EQ(a.name, "MyAddon");
+  EXPECT_EQ(field_names(a), (std::vector<std::string>{"x:any", "inherited:any"}));
+  EXPECT_TRUE(classes[2].members.empty());
+}
+
+TEST(ScanDefclass, AncestorWalkEndsOnCycles) {
+  DefclassIndex index = class_index();
+  const std::string text = "local A = Lib.NewClass('A', 'Mid')\nfunction A:Init() self.inherited = 1; self.own = 1 end";
+  const auto classes = scan(text, false, index);
+  ASSERT_EQ(classes.size(), 1u);
+  EXPECT_EQ(field_names(classes[0]), (std::vector<std::string>{"own:any"}));
+  index.class_field_types.clear();
+  EXPECT_EQ(field_names(scan(text, false, index)[0]), (std::vector<std::string>{"inherited:any", "own:any"}));
+}
+
+TEST(ScanDefclass, EventTablesComeLast) {
+  const char* text =
+      "Known:RegisterEvents(self, { 'OnA', Enum.OnB, \"OnA\", x = 'skip', f() })\n"
+      "Other:RegisterEvents(self, { 'OnA' })\nKnown:RegisterEvents(self, {})\n"
+      "local A = Lib.NewClass('A')\n"
+      "function f() Known.RegisterEvents(self, { 'OnC' }) Known:RegisterEvents(self, { 'OnD' }) end";
+  const auto classes = scan(text);
+  ASSERT_EQ(classes.size(), 3u);
+  EXPECT_EQ(classes[0].name, "A");
+  EXPECT_EQ(classes[1].name, "Known");
+  EXPECT_EQ(classes[1].members,
+            (std::vector<FieldDoc>{{"Events",
+                                    AnnotationType(ty::TableLiteral{{{"OnA", simple("string")}, {"OnB", simple("string")}}}),
+                                    VISIBILITY_PUBLIC}}));
+  EXPECT_EQ(classes[2].members[0].typ, AnnotationType(ty::TableLiteral{{{"OnD", simple("string")}}}));
+  // Event generators alone run the event step.
+  DefclassIndex events;
+  events.event_generators = {{"RegisterEvents", GeneratedEvents{0, "Events"}}};
+  events.known_class_names = {"Known"};
+  EXPECT_EQ(scan("Known:RegisterEvents({ 'OnA' })", false, events).size(), 1u);
+}
+
+TEST(ScanDefclass, ManyClassesAndFields) {
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "local C" + std::to_string(i) + " = Lib.NewClass('C" + std::to_string(i) + "')\n";
+  for (int i = 0; i < 10000; ++i) text += "C0.k" + std::to_string(i) + " = 1\n";
+  const auto classes = scan(text);
+  ASSERT_EQ(classes.size(), 10000u);
+  EXPECT_EQ(classes[0].members.size(), 10000u);
+}
+
+TEST(ScanDefclass, RunDefclassScanBuildsTheIndex) {
+  StubScanIndex stubs;
+  ExternalGlobal define = testing::member_global("Lib", {}, "NewClass");
+  define.defclass = "T";
+  define.generics = {GenericDoc{"T", std::nullopt}};
+  define.params = {ParamInfo{"name", AnnotationType::backtick(simple("T")), false, {}}};
+  stubs.annotated = {define};
+  const Lua lua("local A = Lib.NewClass('A')");
+  const auto classes = run_defclass_scan(lua.tree, 0, DefclassInput{{}, {}, stubs}, false, std::nullopt);
+  ASSERT_EQ(classes.size(), 1u);
+  EXPECT_EQ(classes[0].name, "A");
+}
+
+}  // namespace
+}  // namespace orvane::engine::annotations
