@@ -153,6 +153,8 @@ class DefclassScan {
 
 void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candidates, const ClassNameContext& context) {
   const DefclassKeys functions(index_.defclass_functions);
+  // Records copy when the list grows, so room for one per candidate up front.
+  out_.reserve(candidates.size());
   for (const DefclassCandidate& candidate : candidates) {
     std::optional<DefclassCall> call = match_defclass_call(candidate.call, functions, context);
     if (!call) continue;
