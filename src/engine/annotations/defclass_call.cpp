@@ -112,6 +112,8 @@ void declare_table_fields(std::string_view class_name, std::vector<TableFieldNod
                           const AnnotationType& field_type, std::vector<ClassDeclaration>& out,
                           std::vector<FieldDoc>& members, std::unordered_map<std::string, syntax::TextRange>& sites,
                           bool implicit_protected_prefix) {
+  members.reserve(members.size() + fields.size());
+  sites.reserve(sites.size() + fields.size());
   for (TableFieldNode& field : fields) {
     if (field.range != syntax::TextRange{0, 0}) sites.insert_or_assign(field.name, field.range);
     const Visibility visibility = implicit_prefix_visibility(field.name, implicit_protected_prefix);

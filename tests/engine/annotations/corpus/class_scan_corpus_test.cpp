@@ -13,7 +13,7 @@
 
 #include "engine/annotations/blob_codec/scan_index_codec.hpp"
 #include "engine/annotations/file_scan.hpp"
-#include "engine/annotations/function_record.hpp"
+#include "engine/annotations/corpus/declared_functions.hpp"
 #include "engine/annotations/global_scan.hpp"
 #include "engine/annotations/scan_built_name.hpp"
 #include "engine/annotations/scan_callback.hpp"
@@ -87,34 +87,11 @@ std::vector<File> generated_addon() {
   return files;
 }
 
-// The records of the file's top-level function declarations (`function A.b.c()`, `A:m()`).
-std::vector<ExternalGlobal> declared_functions(const File& file) {
-  std::vector<ExternalGlobal> out;
-  for (const syntax::Statement& statement : file.tree.root().statements()) {
-    if (statement.kind() != syntax::Statement::Kind::FunctionDefinition) continue;
-    const std::optional<syntax::SyntaxNode> name = statement.node().first_var_child();
-    if (!name) continue;
-    std::vector<std::string> path = name->static_path();
-    if (path.empty()) continue;
-    const bool method = name->is_method_syntax();
-    ExternalGlobal g = function_declaration_record(statement.node(), statement.node(), method, file.path);
-    g.name = path.front();
-    if (path.size() > 1) {
-      std::string member = std::move(path.back());
-      path.pop_back();
-      path.erase(path.begin());
-      g.kind = global_kind::Method{std::move(path), std::move(member), method};
-    }
-    out.push_back(std::move(g));
-  }
-  return out;
-}
-
 // The global scan's records; while its declaration passes record nothing, those of the
 // top-level function declarations stand in, so the indexes have functions to read.
 std::vector<ExternalGlobal> scanned_globals(const File& file) {
   std::vector<ExternalGlobal> globals = scan_globals(file.tree, 0, file.path, false, false, {}).globals;
-  return globals.empty() ? declared_functions(file) : globals;
+  return globals.empty() ? testing::declared_functions(file.tree, file.path) : globals;
 }
 
 struct FileResult {
