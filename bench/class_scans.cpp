@@ -158,18 +158,20 @@ void BM_DenseFileScans(benchmark::State& state) {
   const BuiltNameIndex built = collect_built_names(stub_index(), globals);
   const EventGenerators events = collect_event_generators(stub_index(), globals);
   std::size_t found = 0;
+  // 0: the three scans; 1, 2, 3: each alone.
+  const std::int64_t which = state.range(1);
   for (auto _ : state) {
-    const auto discovered = scan_defclass(file->tree, 0, defclass, true, "Addon");
-    const auto named = apply_built_names(file->tree, 0, built, true);
-    const CallbackScan callbacks = scan_callback_receivers(file->tree, 0, events, "Addon");
-    found = discovered.size() + named.size() + callbacks.registrations.size();
+    found = 0;
+    if (which == 0 || which == 1) found += scan_defclass(file->tree, 0, defclass, true, "Addon").size();
+    if (which == 0 || which == 2) found += apply_built_names(file->tree, 0, built, true).size();
+    if (which == 0 || which == 3) found += scan_callback_receivers(file->tree, 0, events, "Addon").registrations.size();
     benchmark::DoNotOptimize(found);
   }
   state.counters["records"] = static_cast<double>(found);
   state.counters["bytes"] = static_cast<double>(file->text.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file->text.size()));
 }
-BENCHMARK(BM_DenseFileScans)->Arg(1400)->Apply(repeated);
+BENCHMARK(BM_DenseFileScans)->Args({1400, 0})->Args({1400, 1})->Args({1400, 2})->Args({1400, 3})->Apply(repeated);
 
 void BM_IndexBuilds(benchmark::State& state) {
   const auto globals = workspace().scanned.global_refs();
