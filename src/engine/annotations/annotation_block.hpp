@@ -29,12 +29,6 @@ inline constexpr Visibility VISIBILITY_PUBLIC = 0;
 inline constexpr Visibility VISIBILITY_PRIVATE = 1;
 inline constexpr Visibility VISIBILITY_PROTECTED = 2;
 
-// A field a scan declares: protected for an "_" name when the file's implicit protected
-// prefix is on, else public.
-inline Visibility implicit_prefix_visibility(std::string_view name, bool implicit_protected_prefix) {
-  return implicit_protected_prefix && name.starts_with('_') ? VISIBILITY_PROTECTED : VISIBILITY_PUBLIC;
-}
-
 // A 1-based argument number as written in a tag.
 using ArgPosition = std::uint64_t;
 

@@ -2,6 +2,7 @@
 // the fields its builder calls add.
 #include <unordered_set>
 
+#include "engine/annotations/field_visibility.hpp"
 #include "engine/annotations/class_name_arguments.hpp"
 #include "engine/annotations/deep_call.hpp"
 #include "engine/annotations/scan_built_name.hpp"

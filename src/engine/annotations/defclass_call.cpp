@@ -1,4 +1,5 @@
 // Reading a class-defining call's arguments, and declaring the fields of its table literal.
+#include "engine/annotations/field_visibility.hpp"
 #include "engine/annotations/defclass_call.hpp"
 
 #include <algorithm>

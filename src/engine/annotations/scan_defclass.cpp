@@ -1,4 +1,5 @@
 // The steps of per-file class discovery over one file's flattened statements.
+#include "engine/annotations/field_visibility.hpp"
 #include "engine/annotations/scan_defclass.hpp"
 
 #include <algorithm>

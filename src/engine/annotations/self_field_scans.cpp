@@ -1,4 +1,5 @@
 // The three self-field scans: typed fields, fields holding call results, and bare fields.
+#include "engine/annotations/field_visibility.hpp"
 #include "engine/annotations/self_fields.hpp"
 
 namespace orvane::engine::annotations {
