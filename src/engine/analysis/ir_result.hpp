@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -177,6 +178,53 @@ struct PendingReturnEntry {
   friend bool operator==(const PendingReturnEntry&, const PendingReturnEntry&) = default;
 };
 
+// ---- the statement handlers' records
+
+// `local t = type(x) == "string"`: the tested symbol, the type name and whether `==`.
+struct TypeTestAlias {
+  std::string type_name;
+  SymbolIndex tested;
+  bool equal = false;
+  friend bool operator==(const TypeTestAlias&, const TypeTestAlias&) = default;
+};
+
+// `t[k] = v` whose receiver denotes no file table: the name, the scope and the value.
+struct UnresolvedDynamicWrite {
+  std::string name;
+  ScopeIndex scope;
+  ExprId value;
+  friend bool operator==(const UnresolvedDynamicWrite&, const UnresolvedDynamicWrite&) = default;
+};
+
+// `t[k] = v` as three expressions.
+struct DynamicKeyWrite {
+  ExprId receiver;
+  ExprId key;
+  ExprId value;
+  friend bool operator==(const DynamicKeyWrite&, const DynamicKeyWrite&) = default;
+};
+
+// A field path a statement assigned, with the scope of the statement.
+struct AssignedFieldPath {
+  std::vector<std::string> path;
+  ScopeIndex scope;
+  friend bool operator==(const AssignedFieldPath&, const AssignedFieldPath&) = default;
+};
+
+// The root reference of a field target and the range of its first field name.
+struct FieldNameSite {
+  ExprId root;
+  TextRange name;
+  friend bool operator==(const FieldNameSite&, const FieldNameSite&) = default;
+};
+
+// A stub table and the value whose file table is linked onto it after the walk.
+struct PendingStubLink {
+  TableIndex stub;
+  ExprId value;
+  friend bool operator==(const PendingStubLink&, const PendingStubLink&) = default;
+};
+
 // ---- the walk's bookkeeping
 
 // `a.b.c = v`: the three names, the value, the scope, the target's range and bracket form.
@@ -334,6 +382,32 @@ struct IrState {
   // to `indexed_scope_ranges` (ranges are appended, so the index catches up on use).
   model::IdMap<ScopeIndex, std::vector<std::uint32_t>> scope_range_positions;
   std::size_t indexed_scope_ranges = 0;
+  // ---- what the statement handlers record
+  // Tables merged into a class table (source to target); file tables linked onto stub
+  // tables (the first link stays); links queued for after the walk.
+  model::IdMap<TableIndex, TableIndex> merged_tables;
+  model::IdMap<TableIndex, TableIndex> stub_table_links;
+  std::vector<PendingStubLink> pending_stub_links;
+  // (table, field) pairs that `---@field` declared on a class.
+  model::TableFieldSet declared_class_fields;
+  // `local t = type(x)`, `local b = type(x) == "table"`.
+  model::IdMap<SymbolIndex, SymbolIndex> type_of_aliases;
+  model::IdMap<SymbolIndex, TypeTestAlias> type_test_aliases;
+  // Names defined through the game's `_G`.
+  model::StringSet g_defined_names;
+  // Symbols whose fields receive function definitions; methods named like a constructor.
+  model::IdSet<SymbolIndex> function_root_symbols;
+  model::IdSet<FunctionIndex> constructor_methods;
+  std::vector<FieldNameSite> field_name_sites;
+  std::vector<AssignedFieldPath> assigned_field_paths;
+  // Path keys whose values narrowing keeps per list; emptied lists are dropped.
+  std::map<std::uint64_t, std::vector<model::FactTarget>> field_path_key_lists;
+  std::vector<UnresolvedDynamicWrite> unresolved_dynamic_writes;
+  std::vector<DynamicKeyWrite> dynamic_key_writes;
+  // A version of a file symbol assigned over a game global, with that global.
+  model::IdPairMap<SymbolIndex, std::uint64_t, SymbolIndex> stub_global_overrides;
+  // The static values whose tables `table_for_static_value` made.
+  model::StringMap<TableIndex> static_value_tables;
 };
 
 }  // namespace orvane::engine::analysis

@@ -114,6 +114,9 @@ struct TableInfo {
   bool callable = false;
   // The call function is the `fun(...: any)` that a class without call signatures was given.
   bool implicit_call = false;
+  // The table owns methods; its own methods assigned some of its fields.
+  bool method_owner = false;
+  bool own_method_fields = false;
 
   // A plain empty table that carries no typing: no name, own fields, key or value type,
   // base, parents or call function.

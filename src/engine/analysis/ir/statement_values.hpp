@@ -1,0 +1,57 @@
+// What the `local` and assignment handlers share: the statement's doc comments, the
+// further values of a final `...` or call, multi-value correlations, and a class
+// declared on the statement taking the fields of the value it is given.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/analysis/analysis_context.hpp"
+#include "engine/annotations/annotation_block.hpp"
+#include "engine/annotations/annotation_type.hpp"
+#include "syntax/ast.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::analysis::ir {
+
+// The `---@` lines above the statement and its same-line trailing `@type` list.
+struct StatementDocs {
+  annotations::AnnotationBlock block;
+  std::vector<annotations::AnnotationType> trailing;
+  // The block's class name, when it declares one.
+  std::optional<std::string> class_name() const;
+  std::uint8_t guard_flag() const { return block.flavor_narrows.bits(); }
+  // The block's `---@type` at position i (the first type is position 0).
+  const annotations::AnnotationType* declared_type_at(std::size_t i) const;
+};
+StatementDocs statement_docs(const syntax::SyntaxNode& statement);
+
+// The statement's value expressions, in order.
+std::vector<syntax::AstExpr> statement_values(const syntax::SyntaxNode& statement);
+
+// `select(N, ...)` with a number literal N: N.
+std::optional<std::uint64_t> select_vararg_position(const syntax::AstExpr& value);
+
+// Value k >= 1 of a final `...`: at file level the second value is a fresh add-on
+// namespace table; otherwise VarargValue(k), noted with its scope.
+ExprId further_vararg_value(AnalysisContext& ctx, std::uint64_t k, bool file_level, ScopeIndex scope);
+
+// The symbols that took results of one call, and the call's range.
+struct Correlations {
+  CorrelatedReturn record;
+  // Adds (result index, symbol) when the value is a Call.
+  void note(const AnalysisData& data, ExprId value, SymbolIndex symbol);
+  // Two or more: each symbol maps to the whole list.
+  void commit(AnalysisContext& ctx) const;
+};
+
+// A class declared on the statement over a value: the class table takes the fields
+// of the value's table, or of a setmetatable call's first argument.
+void merge_value_into_class(AnalysisContext& ctx, TableIndex class_table, ExprId value);
+
+// The class table the block's `---@class` (or a class comment above the node) declares.
+std::optional<TableIndex> statement_class_table(const AnalysisData& data, const StatementDocs& docs,
+                                                const syntax::SyntaxNode& statement);
+
+}  // namespace orvane::engine::analysis::ir
