@@ -1,0 +1,53 @@
+// The longer path keys below a written field.
+#include "engine/analysis/ir/path_fact_keys.hpp"
+
+#include <algorithm>
+
+namespace orvane::engine::analysis::ir {
+
+namespace {
+
+bool extends(const model::FactTarget& key, SymbolIndex symbol, std::span<const std::string> fields) {
+  const model::PathTarget* path = key.as_path();
+  return path && path->root == symbol && path->names.size() > fields.size() &&
+         std::equal(fields.begin(), fields.end(), path->names.begin());
+}
+
+template <class Map>
+void collect(const Map& per_scope, ScopeIndex scope, SymbolIndex symbol, std::span<const std::string> fields,
+             std::vector<model::FactTarget>& out) {
+  const auto it = per_scope.find(scope);
+  if (it == per_scope.end()) return;
+  for (const auto& entry : it->second) {
+    const model::FactTarget& key = [&]() -> const model::FactTarget& {
+      if constexpr (requires { entry.first; })
+        return entry.first;
+      else
+        return entry;
+    }();
+    if (extends(key, symbol, fields)) out.push_back(key);
+  }
+}
+
+}  // namespace
+
+std::vector<model::FactTarget> longer_path_fact_keys(const AnalysisData& data, SymbolIndex symbol,
+                                                     std::span<const std::string> fields, ScopeIndex scope) {
+  std::vector<model::FactTarget> keys;
+  const model::ScopeFacts& facts = data.facts;
+  if (facts.class_facts.empty() && facts.non_nil.empty() && facts.truthy.empty()) return keys;
+  std::optional<ScopeIndex> current = scope;
+  for (std::size_t steps = 0; current && steps <= data.scopes.size(); ++steps) {
+    collect(facts.class_facts, *current, symbol, fields, keys);
+    collect(facts.non_nil, *current, symbol, fields, keys);
+    collect(facts.truthy, *current, symbol, fields, keys);
+    current = data.scope(*current).parent;
+  }
+  std::sort(keys.begin(), keys.end(), [](const model::FactTarget& a, const model::FactTarget& b) {
+    return a.as_path()->names < b.as_path()->names;
+  });
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+}  // namespace orvane::engine::analysis::ir

@@ -1,0 +1,21 @@
+// The path facts a field write makes stale: the keys of longer paths below the
+// written field, as seen from a scope.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/analysis/analysis_context.hpp"
+#include "engine/analysis/model/scope_facts.hpp"
+
+namespace orvane::engine::analysis::ir {
+
+// Every path key (symbol, names...) with more names than `fields` and `fields` as
+// its prefix, from the path-value, non-nil and truthy facts of the scope and each
+// enclosing scope; without repeats, sorted by names so the result never depends on
+// hash order.
+std::vector<model::FactTarget> longer_path_fact_keys(const AnalysisData& data, SymbolIndex symbol,
+                                                     std::span<const std::string> fields, ScopeIndex scope);
+
+}  // namespace orvane::engine::analysis::ir
