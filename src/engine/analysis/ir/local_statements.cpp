@@ -17,6 +17,7 @@
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/table_operations.hpp"
 #include "engine/analysis/versions.hpp"
+#include "engine/annotations/class_name_arguments.hpp"
 #include "engine/annotations/doc_comments.hpp"
 #include "platform/invariant.hpp"
 #include "syntax/ast.hpp"
@@ -48,10 +49,11 @@ std::optional<SymbolIndex> type_call_subject(const AnalysisData& data, const Ast
 // The Lua type named by a string literal expression.
 std::optional<std::string> lua_type_literal(const AstExpr& value) {
   if (value.kind() != AstExpr::Kind::Literal) return std::nullopt;
-  std::optional<std::string> text = value.node().string_literal_text();
-  if (!text) return std::nullopt;
+  const std::optional<std::string> raw = value.node().string_literal_text();
+  if (!raw) return std::nullopt;
+  std::string text = annotations::unquote_literal_text(*raw);
   for (const char* name : LUA_TYPE_NAMES)
-    if (*text == name) return text;
+    if (text == name) return text;
   return std::nullopt;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
+#include "engine/analysis/ir/constructor_name_index.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/tree.hpp"
@@ -76,6 +77,8 @@ struct WalkState {
   std::vector<IfRecord> if_records;
   std::vector<AfterIfRecord> after_if_records;
   std::vector<LoopRecord> loop_records;
+  // The constructor method names of the file's tables, for method definitions.
+  ConstructorNameIndex constructor_names;
 
   void push_frame(std::optional<FunctionIndex> function, std::optional<TableIndex> method_owner,
                   const syntax::SyntaxNode& block, ScopeIndex scope, bool conditional);
