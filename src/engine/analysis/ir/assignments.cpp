@@ -52,7 +52,7 @@ void lower_target_keys(AnalysisContext& ctx, const SyntaxNode& target, ScopeInde
     bool bracket = false;
     for (const syntax::SyntaxElement child : node.children()) {
       if (child.is_token()) {
-        if (child.kind() == SyntaxKind::LeftBracket) bracket = true;
+        if (child.kind() == SyntaxKind::LeftSquareBracket) bracket = true;
         continue;
       }
       const SyntaxNode child_node = child.as_node();

@@ -170,7 +170,8 @@ struct LocalStatement {
           const auto* constructor = ctx.expr(arg).as<Expr::TableConstructor>();
           if (!constructor || constructor->table == table) continue;
           const FieldMap fields = ctx.table(constructor->table).fields;
-          for (const auto& [field_name, field] : fields) ctx.table_mut(table).fields.insert_or_assign(field_name, field);
+          // Fields the prescan already typed keep their records.
+          for (const auto& [field_name, field] : fields) ctx.table_mut(table).fields.try_emplace(field_name, field);
         }
       }
     const ExprId constant = ctx.push_expr(Expr::Constant{core::ValueType::table(table)});

@@ -1,0 +1,169 @@
+// Field and dynamic-key targets: own fields and further values, declared types,
+// visibility, function values with their queued records, pending records for roots
+// and paths that are not tables yet, and the dynamic-key entries.
+#include <gtest/gtest.h>
+
+#include "engine/analysis/ir/path_fact_keys.hpp"
+#include "expr_printer.hpp"
+#include "ir_fixture.hpp"
+#include "symbol_lookup.hpp"
+
+namespace orvane::engine::analysis::testing {
+namespace {
+
+TableIndex table_of(const AnalysisData& data, std::string_view name) {
+  const SymbolVersion& version = data.version(symbol_named(data, name), 0);
+  const auto* constructor = data.expr(*version.source).as<Expr::TableConstructor>();
+  EXPECT_NE(constructor, nullptr) << name;
+  return constructor ? constructor->table : TableIndex(0);
+}
+
+const FieldInfo& field_of(const AnalysisData& data, std::string_view table, std::string_view name) {
+  const FieldInfo* field = data.table(table_of(data, table)).fields.find(name);
+  EXPECT_NE(field, nullptr) << name;
+  static const FieldInfo none;
+  return field ? *field : none;
+}
+
+TEST(FieldTargets, LaterWritesAreFurtherValues) {
+  Built b = build("local t = {}\nt.x = 1\nt.x = \"a\"");
+  const FieldInfo& x = field_of(b.ctx, "t", "x");
+  EXPECT_EQ(show(b.ctx, x.value_expr), "Num(1)");
+  ASSERT_EQ(x.other_exprs.size(), 1u);
+  EXPECT_EQ(show(b.ctx, x.other_exprs[0]), "Str(a)");
+  EXPECT_FALSE(x.ty);
+  ASSERT_EQ(b.ctx.ir.field_assignments.size(), 2u);
+  EXPECT_FALSE(b.ctx.ir.field_assignments[0].field_existed);
+  EXPECT_TRUE(b.ctx.ir.field_assignments[1].field_existed);
+}
+
+TEST(FieldTargets, DeclaredTypeOfTheFirstWriteStays) {
+  Built b = build("local t = {}\n---@type number\nt.x = f()\nt.x = 2\n---@type string!\nt.name = s");
+  const FieldInfo& x = field_of(b.ctx, "t", "x");
+  EXPECT_EQ(x.ty, core::ValueType::number());
+  EXPECT_EQ(x.signature_text, "number");
+  EXPECT_TRUE(x.annotation);
+  EXPECT_EQ(x.other_exprs.size(), 1u);
+  EXPECT_TRUE(field_of(b.ctx, "t", "name").optional);
+}
+
+TEST(FieldTargets, ImplicitProtectedPrefix) {
+  struct Case {
+    const char* source;
+    const char* field;
+    bool prefix_option;
+    std::uint8_t visibility;
+  };
+  const Case cases[] = {
+      {"local t = {}\nfunction t:m() self._cache = {} end", "_cache", true, 2},
+      {"local t = {}\nfunction t:m() self._cache = {} end", "_cache", false, 0},
+      {"local t = {}\nfunction t:m() self.cache = {} end", "cache", true, 0},
+      // The table already holds the field: its visibility stays.
+      {"local t = {}\nt._x = 1\nfunction t:m() self._x = 2 end", "_x", true, 0},
+  };
+  for (const Case& c : cases) {
+    ir::AnalysisOptions options;
+    options.implicit_protected_prefix = c.prefix_option;
+    Built b = build(c.source, TestStoreBuilder().build(), options);
+    EXPECT_EQ(field_of(b.ctx, "t", c.field).visibility, c.visibility) << c.source;
+  }
+}
+
+TEST(FieldTargets, FunctionValuesQueueTheirRecords) {
+  Built owned = build("local M = {}\nM.f = function() local inner = 1 end");
+  EXPECT_EQ(show(owned.ctx, field_of(owned.ctx, "M", "f").value_expr), "Fn(0)");
+  ASSERT_EQ(owned.ctx.ir.field_assignments.size(), 1u);
+  EXPECT_EQ(owned.ctx.ir.field_assignments[0].flag, 1u);
+  EXPECT_EQ(newest_source(owned.ctx, "inner"), "Num(1)");
+
+  Built pending = build("M.f = function() end");
+  ASSERT_EQ(pending.ctx.ir_state.pending_root_fields.size(), 1u);
+  EXPECT_TRUE(pending.ctx.ir_state.pending_root_fields[0].function_literal);
+
+  Built path = build("a.b.c = function() end");
+  ASSERT_EQ(path.ctx.ir_state.pending_path_fields.size(), 1u);
+  EXPECT_EQ(path.ctx.ir_state.pending_path_fields[0].middle, std::vector<std::string>{"b"});
+  EXPECT_EQ(path.ctx.ir_state.three_segment_paths.size(), 1u);
+}
+
+TEST(FieldTargets, PendingRecordsForValues) {
+  Built root = build("Later.x = 1");
+  EXPECT_EQ(root.ctx.ir_state.pending_root_fields.size(), 1u);
+  Built path = build("Later.x.y = 1");
+  EXPECT_EQ(path.ctx.ir_state.pending_path_fields.size(), 1u);
+  Built not_table = build("local a = {b = 1}\na.b.c = 1");
+  ASSERT_EQ(not_table.ctx.ir_state.pending_path_fields.size(), 1u);
+  EXPECT_EQ(not_table.ctx.ir_state.pending_path_fields[0].middle, std::vector<std::string>{"b"});
+}
+
+TEST(FieldTargets, NestedTableGetsAnUntypedField) {
+  Built b = build("local t = {sub = {}}\n---@type number\nt.sub.x = 1");
+  const auto* sub = b.ctx.expr(field_of(b.ctx, "t", "sub").value_expr).as<Expr::TableConstructor>();
+  ASSERT_NE(sub, nullptr);
+  const FieldInfo* x = b.ctx.table(sub->table).fields.find("x");
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(show(b.ctx, x->value_expr), "Num(1)");
+  EXPECT_FALSE(x->ty);
+  EXPECT_TRUE(b.ctx.ir.field_assignments.empty());
+}
+
+TEST(FieldTargets, FurtherResultsAndMissingValues) {
+  ir::AnalysisOptions options;
+  options.implicit_protected_prefix = true;
+  Built b = build("local t = {}\nfunction t:m() self.x, self._y = f() end", TestStoreBuilder().build(), options);
+  EXPECT_EQ(show(b.ctx, field_of(b.ctx, "t", "_y").value_expr), "Call(?)[1]");
+  EXPECT_EQ(field_of(b.ctx, "t", "_y").visibility, 2u);
+  // A target without a value of its own reads as unknown; no field is written for it.
+  Built short_values = build("local o = {}\no.x, o.y = 1");
+  EXPECT_FALSE(short_values.ctx.table(table_of(short_values.ctx, "o")).fields.contains("y"));
+  const auto& paths = short_values.ctx.ir_state.assigned_field_paths;
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_EQ(paths[1].path, (std::vector<std::string>{"o", "y"}));
+}
+
+TEST(FieldTargets, DynamicKeys) {
+  Built local = build("local t = {}\nt[k] = v");
+  ASSERT_EQ(local.ctx.index_access_sites.size(), 1u);
+  EXPECT_EQ(show(local.ctx, local.ctx.index_access_sites[0].access), "Index(Ref(t@0)[?])");
+  const auto& entries = local.ctx.table_entries.at(table_of(local.ctx, "t"));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(local.ctx.symbol(symbol_named(local.ctx, "t")).versions.size(), 1u);
+
+  Built global = build("u[k] = v");
+  EXPECT_TRUE(global.ctx.index_access_sites.empty());
+  ASSERT_EQ(global.ctx.ir_state.unresolved_dynamic_writes.size(), 1u);
+  EXPECT_EQ(global.ctx.ir_state.unresolved_dynamic_writes[0].name, "u");
+}
+
+// The key is lowered once with the target's keys and once for the entry, so a
+// function literal in it makes two function records.
+TEST(FieldTargets, DynamicKeyIsLoweredTwice) {
+  Built b = build("local t = {}\nt[function() end] = 1");
+  EXPECT_EQ(b.ctx.functions.size(), 2u);
+  const auto& entries = b.ctx.table_entries.at(table_of(b.ctx, "t"));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(show(b.ctx, entries[0].key), "Fn(1)");
+  EXPECT_EQ(show(b.ctx, b.ctx.index_key_sites[0].expr), "Fn(0)");
+}
+
+// A write to a.b makes every fact about a longer path below it unknown.
+TEST(FieldTargets, LongerPathFactKeys) {
+  Built b = build("local a = {}\nlocal c = {}");
+  const SymbolIndex a = symbol_named(b.ctx, "a");
+  const SymbolIndex c = symbol_named(b.ctx, "c");
+  const ScopeIndex root(0);
+  b.ctx.facts.non_nil[root].insert(model::PathTarget{a, {"b", "c"}});
+  b.ctx.facts.truthy[root].insert(model::PathTarget{a, {"b", "c"}});
+  b.ctx.facts.non_nil[root].insert(model::PathTarget{a, {"b"}});
+  b.ctx.facts.non_nil[root].insert(model::PathTarget{a, {"x", "y"}});
+  b.ctx.facts.non_nil[root].insert(model::PathTarget{c, {"b", "d"}});
+  b.ctx.facts.class_facts[root].emplace(model::PathTarget{a, {"b", "a"}}, ExprId(0));
+  const std::vector<std::string> fields{"b"};
+  const std::vector<model::FactTarget> keys = ir::longer_path_fact_keys(b.ctx, a, fields, root);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0], model::FactTarget(model::PathTarget{a, {"b", "a"}}));
+  EXPECT_EQ(keys[1], model::FactTarget(model::PathTarget{a, {"b", "c"}}));
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::testing
