@@ -84,6 +84,9 @@ TEST(Evaluate, TreeWithEscapesAndErrors) {
             "1 syntax error(s):\n"
             "  2:7-2:8: unexpected `5`\n"
             "Symbols:\n"
+            "    Name(\"x\") (scope_idx: ScopeIndex(0)):\n"
+            "        def: DefNode { start: 0, end: 9, node_id: Some(NodeId(3)) }, source: Some(ExprId(0)), "
+            "resolved: None\n"
             "Functions:\n"
             "Tables:\n"
             "variables: <time>\n");

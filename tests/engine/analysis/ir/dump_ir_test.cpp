@@ -83,5 +83,31 @@ TEST(DumpIr, FailedWriteStopsTheDump) {
   EXPECT_EQ(sink.writes, 2);
 }
 
+// The statement handlers together: a class over a local table, a field write, a
+// method writing through `self`, a dynamic key.
+TEST(DumpIr, StatementHandlersOverAClass) {
+  Built b = build(
+      "---@class Widget\nlocal Widget = { size = 1 }\nWidget.name = 'w'\n"
+      "function Widget:Show() self.shown = true end\nlocal t = {}\nt[Widget] = 1\n");
+  const std::string text = dump(b.ctx);
+  EXPECT_EQ(text.substr(0, text.find("Functions:\n")),
+            "Symbols:\n"
+            "    Name(\"Widget\") (scope_idx: ScopeIndex(0)):\n"
+            "        def: DefNode { start: 17, end: 44, node_id: Some(NodeId(1)) }, source: Some(ExprId(3)), resolved: None\n"
+            "    Name(\"self\") (scope_idx: ScopeIndex(1)):\n"
+            "        def: DefNode { start: 63, end: 107, node_id: Some(NodeId(13)) }, source: Some(ExprId(7)), resolved: None\n"
+            "    Name(\"t\") (scope_idx: ScopeIndex(0)):\n"
+            "        def: DefNode { start: 108, end: 120, node_id: Some(NodeId(23)) }, source: Some(ExprId(10)), resolved: None\n");
+  EXPECT_EQ(text.substr(text.find("Tables:\n")),
+            "Tables:\n"
+            "    [0] Widget fields: [\"size\", \"name\", \"Show\", \"shown\"]\n"
+            "    [1]  fields: [\"size\"]\n"
+            "    [2]  fields: []\n"
+            "Classes:\n"
+            "    Widget -> table[0]\n");
+  EXPECT_EQ(show(b.ctx, ExprId(3)), "Const(" + core::to_debug_string(core::ValueType::table(TableIndex(0))) + ")");
+  EXPECT_EQ(show(b.ctx, ExprId(7)), "Ref(Widget@0)");
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis::testing
