@@ -38,8 +38,7 @@ struct TargetRecord {
 ExprId lower_target_value(AnalysisContext& ctx, const TargetRecord& target, const syntax::AstExpr& value,
                           ScopeIndex scope, std::optional<ExprId>& call_base);
 
-// Whether target i's value has a declared type (a class, a `---@type` of its position,
-// a trailing type, or a type written on the value itself).
+// `value_has_declared_type` of node_comments.hpp for target i of a statement.
 bool value_has_declared_type(const StatementDocs& docs, std::size_t i, const std::optional<syntax::AstExpr>& value);
 
 // `t[k] = v` (value i present): the read of t's unknown key, the key lowered again,

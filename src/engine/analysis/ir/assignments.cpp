@@ -324,10 +324,8 @@ ExprId lower_target_value(AnalysisContext& ctx, const TargetRecord& target, cons
 }
 
 bool value_has_declared_type(const StatementDocs& docs, std::size_t i, const std::optional<AstExpr>& value) {
-  if (docs.class_name() || docs.declared_type_at(i) || i < docs.trailing.size()) return true;
-  if (!docs.trailing.empty() || !value) return false;
-  if (annotations::annotation_type_of_comment(value->node())) return true;
-  return value->kind() == AstExpr::Kind::TableConstructor && find_child_annotation_nodes(value->node()).has_value();
+  const std::optional<SyntaxNode> node = value ? std::optional<SyntaxNode>(value->node()) : std::nullopt;
+  return value_has_declared_type(docs.block, docs.trailing.size(), i, node);
 }
 
 void handle_assignment(StatementSite& site) {

@@ -109,8 +109,8 @@ std::optional<annotations::AnnotationType> find_child_annotation_nodes(const Syn
 
 bool value_has_declared_type(const annotations::AnnotationBlock& block, std::size_t trailing_types,
                              std::size_t position, const std::optional<SyntaxNode>& value) {
-  if (block.type_name) return true;
-  if (position == 0 ? block.declared_type.has_value() : position - 1 < block.declared_type_rest.size()) return true;
+  if (block.type_name && !block.is_enum) return true;
+  if (block.declared_type && (position == 0 || position - 1 < block.declared_type_rest.size())) return true;
   if (trailing_types != 0 || !value) return trailing_types != 0 && position < trailing_types;
   if (annotations::annotation_type_of_comment(*value)) return true;
   return value->kind() == SyntaxKind::TableConstructor && find_child_annotation_nodes(*value).has_value();
