@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/config/file_text.hpp"
+#include "engine/config/joined_paths.hpp"
 #include "engine/xml_scan/xml_file_includes.hpp"
 #include "syntax/unicode.hpp"
 
@@ -188,8 +189,7 @@ void record_file(const FileEntry& entry, FlavorSet e, PathMap<FlavorSet>& file_f
     if (!visited.insert(p).second) continue;
     if (has_xml_extension(path_final_component(p.native()))) {
       if (auto text = read_xml_text(p)) {
-        const fs::path dir = path_parent(p);
-        for (const auto& inc : xml_scan::xml_file_includes(*text)) work.push_back(path_join(dir, to_forward_slashes(inc)));
+        for (auto& inc : xml_include_path(xml_scan::xml_file_includes(*text), path_parent(p))) work.push_back(std::move(inc));
       }
     }
     file_flavors[p] |= e;

@@ -54,10 +54,15 @@ std::filesystem::path path_relative_to(const std::filesystem::path& root,
                                        const std::filesystem::path& path) {
   const auto rc = path_components(root.native());
   const auto pc = path_components(path.native());
+  if (rc.size() >= pc.size()) return {};
+  return path_from_components(std::span(pc).subspan(rc.size()));
+}
+
+std::filesystem::path path_from_components(std::span<const std::string_view> components) {
   std::string out;
-  for (std::size_t i = rc.size(); i < pc.size(); ++i) {
+  for (auto c : components) {
     if (!out.empty() && out.back() != '/') out.push_back('/');
-    out.append(pc[i]);
+    out.append(c);
   }
   return std::filesystem::path(out);
 }
@@ -71,12 +76,7 @@ std::string_view path_final_component(std::string_view path) {
 std::filesystem::path path_parent(const std::filesystem::path& path) {
   auto comps = path_components(path.native());
   if (comps.size() <= 1) return {};
-  std::string out;
-  for (std::size_t i = 0; i + 1 < comps.size(); ++i) {
-    if (!out.empty() && out.back() != '/') out.push_back('/');
-    out.append(comps[i]);
-  }
-  return std::filesystem::path(out);
+  return path_from_components(std::span(comps).first(comps.size() - 1));
 }
 
 std::string path_text_lossy(const std::filesystem::path& path) {

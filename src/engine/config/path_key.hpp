@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ bool path_equal(const std::filesystem::path& a, const std::filesystem::path& b);
 // `path` without the leading components of `root` (which must contain it).
 std::filesystem::path path_relative_to(const std::filesystem::path& root,
                                        const std::filesystem::path& path);
+
+// The path that `path_components` cut into these components.
+std::filesystem::path path_from_components(std::span<const std::string_view> components);
 
 // Final component as text; empty when there is none.
 std::string_view path_final_component(std::string_view path);

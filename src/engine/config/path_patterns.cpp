@@ -92,12 +92,7 @@ std::filesystem::path normalize_path_lexically(const std::filesystem::path& path
     }
     out.push_back(c);
   }
-  std::string text;
-  for (auto c : out) {
-    if (!text.empty() && text.back() != '/') text.push_back('/');
-    text.append(c);
-  }
-  return std::filesystem::path(text);
+  return path_from_components(out);
 }
 
 }  // namespace orvane::engine::config
