@@ -109,6 +109,11 @@ struct IrResult {
   std::vector<CastTarget> unresolved_cast_targets;
   // Scopes where the secret-context chain stops.
   model::IdSet<ScopeIndex> chain_stop_scopes;
+  // Store field values the file's own assignments took over: the value to (table, field).
+  model::IdMap<ExprId, std::pair<TableIndex, std::string>> detached_fields;
+  // File class tables linked to the store class of the same name, and the reverse lists.
+  model::IdMap<TableIndex, TableIndex> class_links;
+  model::IdMap<TableIndex, std::vector<TableIndex>> linked_tables;
 };
 
 // ---- records the walk leaves for type resolution
@@ -316,6 +321,8 @@ struct IrState {
   std::shared_ptr<const ir::NarrowingHooks> narrowing_hooks;
   // None answers "does not apply".
   DeferredFieldResolver resolve_deferred;
+  // Whether a store field is still a placeholder; none means the plain test on the record.
+  std::function<bool(const model::FieldInfo&, const model::PreResolvedGlobals&)> field_is_unknown;
   // The walk's `conditional` flag of the block being walked.
   bool conditional = false;
   // Keys the file beside its path in writer records.

@@ -38,6 +38,7 @@ AnalysisContext build_ir(std::shared_ptr<const syntax::SyntaxTree> tree, StoreRe
   ctx.resolve.dependency_files = ResolveResult::DependencySet(0, DependencyFileHash{text_key, 0});
   ctx.ir_state.narrowing_hooks = hooks.narrowing;
   ctx.ir_state.resolve_deferred = hooks.resolve_deferred;
+  ctx.ir_state.field_is_unknown = hooks.field_is_unknown;
 
   prescan_annotations(ctx);
   prescan_definitions(ctx);

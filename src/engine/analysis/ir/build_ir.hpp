@@ -18,6 +18,7 @@ struct IrBuildHooks {
   std::shared_ptr<const NarrowingHooks> narrowing{};
   const WalkSteps* walk = nullptr;
   DeferredFieldResolver resolve_deferred{};
+  std::function<bool(const FieldInfo&, const PreResolvedGlobals&)> field_is_unknown{};
 };
 
 AnalysisContext build_ir(std::shared_ptr<const syntax::SyntaxTree> tree, StoreRef store, AnalysisOptions options);

@@ -117,6 +117,8 @@ struct TableInfo {
   // The table owns methods; its own methods assigned some of its fields.
   bool method_owner = false;
   bool own_method_fields = false;
+  // A global table of the file that holds a store class with parents.
+  bool holds_stub_class_with_parents = false;
 
   // A plain empty table that carries no typing: no name, own fields, key or value type,
   // base, parents or call function.
