@@ -150,7 +150,8 @@ void pair_global_tables(AnalysisContext& ctx) {
   for (const auto& name : root_names(ctx)) {
     auto stub = store.scope0_symbols.find(SymbolNameRef::name(name));
     if (stub == store.scope0_symbols.end()) continue;
-    const Symbol& stub_symbol = ctx.symbol(stub->second);
+    if (!stub->second.is_global() || stub->second.position() >= store.symbols.len()) continue;
+    const Symbol& stub_symbol = store.symbols.get(stub->second.position());
     if (stub_symbol.versions.empty()) continue;
     const auto& resolved = stub_symbol.versions.back().resolved;
     if (!resolved || !resolved->is(TypeKind::Table) || !resolved->table_index()) continue;

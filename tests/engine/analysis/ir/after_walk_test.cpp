@@ -1,0 +1,135 @@
+// After the walk: entry versions of captured locals widened into merges of the values
+// a closure may see; queued store links drained.
+#include <gtest/gtest.h>
+
+#include "engine/analysis/ir/after_walk.hpp"
+#include "engine/analysis/support/context_builder.hpp"
+#include "expr_printer.hpp"
+
+namespace orvane::engine::analysis::testing {
+namespace {
+
+using core::ValueType;
+
+// A closure with body `scope` (starting at `start`) entered while `outer` of `x` was visible:
+// the entry version and its reference, as the capture pass leaves them.
+ExprId enter(ContextBuilder& b, SymbolIndex x, std::uint64_t outer, ScopeIndex scope, TextSize start) {
+  AnalysisContext& ctx = b.ctx();
+  ctx.ir_state.scope_start_offsets[scope] = start;
+  const ExprId ref = b.ref(x, outer);
+  const std::uint64_t entry = b.assign(x, scope, ref, DefNode{start, start + 1, std::nullopt});
+  ctx.synthetic_versions.insert({x, entry});
+  ctx.ir_state.entry_version_sources[{x, entry}] = EntryVersionSource{outer, ref, scope, false};
+  return ref;
+}
+
+DefNode at(TextSize start, TextSize end) { return DefNode{start, end, std::nullopt}; }
+
+// local x = 1; local function f() return x end; x = 2
+TEST(AfterWalk, LaterAssignmentJoinsTheEntryValue) {
+  ContextBuilder b;
+  const SymbolIndex x = b.local("x", b.root(), b.constant(ValueType::number()), at(0, 11));
+  const ScopeIndex body = b.scope(b.root());
+  const ExprId entry = enter(b, x, 0, body, 12);
+  b.assign(x, b.root(), b.constant(ValueType::string()), at(50, 55));
+  ir::after_walk(b.ctx());
+  EXPECT_EQ(show(b.ctx(), entry), "Merge[Ref(x@0),Const(String(None))]");
+  EXPECT_TRUE(b.ctx().merge_exprs.contains(entry));
+  EXPECT_FALSE(b.ctx().ir_state.entry_version_sources.at({x, 1}).flag);
+}
+
+// local x; local function f() return x end; x = 2
+TEST(AfterWalk, UnsetDeclarationLeavesOnlyTheAssignments) {
+  ContextBuilder b;
+  const SymbolIndex x = b.local("x", b.root(), std::nullopt, at(0, 7));
+  const ScopeIndex body = b.scope(b.root());
+  const ExprId entry = enter(b, x, 0, body, 8);
+  b.assign(x, b.root(), b.constant(ValueType::string()), at(50, 55));
+  ir::after_walk(b.ctx());
+  EXPECT_EQ(show(b.ctx(), entry), "Merge[Const(String(None))]");
+  EXPECT_TRUE(b.ctx().ir_state.entry_version_sources.at({x, 1}).flag);
+}
+
+// x = function() return x end: the assignment that holds the function's start is taken only
+// when the closure starts from an unset declaration.
+TEST(AfterWalk, AssignmentHoldingTheFunction) {
+  for (const bool unset : {false, true}) {
+    ContextBuilder b;
+    const std::optional<ExprId> init = unset ? std::nullopt : std::optional(b.constant(ValueType::number()));
+    const SymbolIndex x = b.local("x", b.root(), init, at(0, 11));
+    const ScopeIndex body = b.scope(b.root());
+    const ExprId entry = enter(b, x, 0, body, 16);
+    b.assign(x, b.root(), b.constant(ValueType::function()), at(12, 40));
+    ir::after_walk(b.ctx());
+    EXPECT_EQ(show(b.ctx(), entry), unset ? "Merge[Const(Function(None))]" : "Ref(x@0)") << unset;
+    EXPECT_TRUE(b.ctx().merge_exprs.contains(entry) == unset);
+  }
+}
+
+// Before the function, in its own function: earlier assignments are not seen.
+TEST(AfterWalk, EarlierAssignmentsOfTheSameFunctionAreNotTaken) {
+  ContextBuilder b;
+  const SymbolIndex x = b.local("x", b.root(), b.constant(ValueType::number()), at(0, 11));
+  b.assign(x, b.root(), b.constant(ValueType::string()), at(12, 17));
+  const ScopeIndex body = b.scope(b.root());
+  const ExprId entry = enter(b, x, 1, body, 20);
+  ir::after_walk(b.ctx());
+  EXPECT_EQ(show(b.ctx(), entry), "Ref(x@1)");
+  EXPECT_TRUE(b.ctx().merge_exprs.empty());
+}
+
+// A nested closure refers to the enclosing entry version, inherits its flag and sees the later value.
+TEST(AfterWalk, NestedClosureAfterItsEnclosingOne) {
+  for (const bool unset : {false, true}) {
+    ContextBuilder b;
+    const std::optional<ExprId> init = unset ? std::nullopt : std::optional(b.constant(ValueType::number()));
+    const SymbolIndex x = b.local("x", b.root(), init, at(0, 11));
+    const ScopeIndex f = b.scope(b.root());
+    const ExprId outer = enter(b, x, 0, f, 12);
+    const ScopeIndex g = b.scope(f);
+    const ExprId inner = enter(b, x, 1, g, 30);
+    b.assign(x, b.root(), b.constant(ValueType::string()), at(60, 65));
+    ir::after_walk(b.ctx());
+    EXPECT_EQ(show(b.ctx(), outer), unset ? "Merge[Const(String(None))]" : "Merge[Ref(x@0),Const(String(None))]");
+    EXPECT_EQ(show(b.ctx(), inner), unset ? "Merge[Const(String(None))]" : "Merge[Ref(x@1),Const(String(None))]");
+    EXPECT_EQ(b.ctx().ir_state.entry_version_sources.at({x, 2}).flag, unset);
+  }
+}
+
+// local x = 1; local function f() return x end; local x = 2; x = 3
+TEST(AfterWalk, RedeclarationEndsTheRange) {
+  ContextBuilder b;
+  const SymbolIndex x = b.local("x", b.root(), b.constant(ValueType::number()), at(0, 11));
+  const ScopeIndex body = b.scope(b.root());
+  const ExprId entry = enter(b, x, 0, body, 12);
+  const std::uint64_t redeclared = b.assign(x, b.root(), b.constant(ValueType::string()), at(40, 51));
+  b.ctx().marked_versions.insert({x, redeclared});
+  b.assign(x, b.root(), b.constant(ValueType::boolean()), at(52, 57));
+  ir::after_walk(b.ctx());
+  EXPECT_EQ(show(b.ctx(), entry), "Ref(x@0)");
+}
+
+// The same assignment value met twice (a loop join re-pointing) is listed once.
+TEST(AfterWalk, EachSourceOnce) {
+  ContextBuilder b;
+  const SymbolIndex x = b.local("x", b.root(), b.constant(ValueType::number()), at(0, 11));
+  const ScopeIndex body = b.scope(b.root());
+  const ExprId entry = enter(b, x, 0, body, 12);
+  const ExprId value = b.constant(ValueType::string());
+  b.assign(x, b.root(), value, at(50, 55));
+  b.assign(x, b.root(), value, at(60, 65));
+  ir::after_walk(b.ctx());
+  EXPECT_EQ(show(b.ctx(), entry), "Merge[Ref(x@0),Const(String(None))]");
+}
+
+TEST(AfterWalk, QueuedStoreLinksAreDrained) {
+  ContextBuilder b;
+  const auto [table, value] = b.table_expr();
+  b.ctx().ir_state.pending_stub_links.emplace_back(TableIndex::global(0), value);
+  ir::after_walk(b.ctx());
+  EXPECT_TRUE(b.ctx().ir_state.pending_stub_links.empty());
+  EXPECT_TRUE(b.ctx().merge_exprs.empty());
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::testing
