@@ -12,6 +12,7 @@
 #include "engine/analysis/ir/assignment_targets.hpp"
 #include "engine/analysis/ir/field_owner_queries.hpp"
 #include "engine/analysis/ir/lowering.hpp"
+#include "engine/analysis/ir/method_self.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "engine/analysis/ir/node_comments.hpp"
 #include "engine/analysis/ir/overlay_fields.hpp"
@@ -281,12 +282,7 @@ struct FieldPathWrite {
     if (const std::optional<TableIndex> id = found.ty->table_index()) {
       if (!id->is_global() && !ctx.table(*id).method_owner) return false;
     }
-    // The value is the function the table holds under that name.
-    const auto* literal = ctx.expr(value).as<Expr::FunctionLiteral>();
-    const FieldInfo* own = find_field(ctx, table, last());
-    return literal && own && (own->value_expr == value ||
-                              std::find(own->other_exprs.begin(), own->other_exprs.end(), value) !=
-                                  own->other_exprs.end());
+    return resolve_method_self(ctx, value, table, last());
   }
 
   void three_or_more(TableIndex root_table) {

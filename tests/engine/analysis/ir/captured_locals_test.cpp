@@ -85,12 +85,13 @@ TEST(CapturedLocals, EntryVersionsOfFunctionBodies) {
   const Case cases[] = {
       // The assignment ends before the function: the body reads the assigned version.
       {"local x = 1\nx = 2\nlocal function f() g(x) end\n", {}},
-      // Assigned after the definition: the body starts from the declaration's value.
-      {"local x = 1\nlocal function f() g(x) end\nx = 2\n", {"1<-Ref(x@0) in 1"}},
+      // Assigned after the definition: the body's entry version, widened after the walk,
+      // merges the declaration's value with every later one.
+      {"local x = 1\nlocal function f() g(x) end\nx = 2\n", {"1<-Merge[Ref(x@0),Num(2)] in 1"}},
       // Assigned inside another function.
-      {"local x\nlocal function a() x = 1 end\nlocal function b() g(x) end\n", {"2<-Ref(x@0) in 2"}},
+      {"local x\nlocal function a() x = 1 end\nlocal function b() g(x) end\n", {"2<-Merge[Num(1)] in 2"}},
       // Only the function that reads the local gets one.
-      {"local x = 1\nlocal function outer() local function inner() g(x) end end\nx = 2\n", {"1<-Ref(x@0) in 2"}},
+      {"local x = 1\nlocal function outer() local function inner() g(x) end end\nx = 2\n", {"1<-Merge[Ref(x@0),Num(2)] in 2"}},
       // Parameters never do.
       {"local function f(p) local function h() g(p) end p = 1 end\n", {}},
   };

@@ -134,7 +134,8 @@ TEST(IfJoin, LoopBodyReadsArePointedAtTheMerge) {
   // Versions: 0 local, 1 the entry version of h's body (x is assigned after h in the
   // loop), 2 branch, 3 merge in the body, 4 loop join.
   ASSERT_EQ(b.ctx.symbol(x).versions.size(), 5u);
-  EXPECT_EQ(show(b.ctx, *b.ctx.version(x, 1).source), "Ref(x@0)");
+  // After the walk the entry version sees every value x takes in the loop.
+  EXPECT_EQ(show(b.ctx, *b.ctx.version(x, 1).source), "Merge[Ref(x@0),Num(1)]");
   EXPECT_EQ(show(b.ctx, *b.ctx.version(x, 3).source), "Merge[Ref(x@2),Ref(x@0)]");
   const TextSize print_read = static_cast<TextSize>(source.find("print(x)") + 6);
   const TextSize function_read = static_cast<TextSize>(source.find("return x") + 7);

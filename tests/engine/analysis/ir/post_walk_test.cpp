@@ -132,7 +132,7 @@ TEST(FieldIsUnknown, DefaultTest) {
   const ExprId bare = store.expr(Expr::Constant{ValueType::table()});
   const ExprId number = store.expr(Expr::Constant{ValueType::number()});
   TableInfo open;
-  open.open_shape = true;
+  open.method_owner = true;
   const TableIndex open_table = store.table(std::move(open));
   const TableIndex closed_table = store.table();
   const StoreRef built = store.build();
