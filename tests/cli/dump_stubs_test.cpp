@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/analysis/support/test_store_builder.hpp"
+#include "engine/pre_globals/blob/stub_blob_frames.hpp"
 #include "engine/pre_globals/blob/write_stub_blobs.hpp"
 #include "support/run_process.hpp"
 #include "support/temp_dir.hpp"
@@ -102,7 +103,7 @@ TEST(DumpStubs, BlobsThatCannotBeLoadedEndTheCommand) {
       {"version 48", "_ORV\x30" + std::string("\0\0\0", 3) + good.substr(8),
        std::string(FATAL) + "precomputed stubs blob version mismatch (got 0x56524f5f/v48, expected 0x56524f5f/v49)" +
            REGENERATE},
-      {"a Git LFS pointer", "version https://git-lfs.github.com/spec/v1\noid sha256:00\nsize 1\n",
+      {"a Git LFS pointer", std::string(engine::pre_globals::blob::GIT_LFS_POINTER_OPENING) + "v1\noid sha256:00\nsize 1\n",
        std::string(FATAL) + blob.string() + " is a Git LFS pointer file"},
       {"no blob", "", std::string(FATAL) + "precomputed stubs not found: can't read " + blob.string() +
                           ": No such file or directory\n"},

@@ -15,8 +15,7 @@ namespace orvane::engine::pre_globals::blob {
 namespace {
 
 // The version line of a Git LFS pointer file up to its final version token.
-constexpr std::string_view LFS_POINTER_OPENING = "version https://git-lfs.github.com/spec/";
-static_assert(LFS_POINTER_OPENING.size() == 40);
+static_assert(GIT_LFS_POINTER_OPENING.size() == 40);
 
 std::uint32_t word_at(std::span<const std::uint8_t> bytes, std::size_t at) {
   return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
@@ -29,8 +28,8 @@ constexpr std::size_t COMPRESS_CHUNK = 32 * 1024;
 }  // namespace
 
 bool is_git_lfs_pointer(std::span<const std::uint8_t> data) {
-  return data.size() >= LFS_POINTER_OPENING.size() &&
-         std::memcmp(data.data(), LFS_POINTER_OPENING.data(), LFS_POINTER_OPENING.size()) == 0;
+  return data.size() >= GIT_LFS_POINTER_OPENING.size() &&
+         std::memcmp(data.data(), GIT_LFS_POINTER_OPENING.data(), GIT_LFS_POINTER_OPENING.size()) == 0;
 }
 
 StubsResult<PrecomputedStubs> read_precomputed_stubs(std::span<const std::uint8_t> file, std::string_view path,

@@ -36,6 +36,9 @@ inline constexpr int STUB_BLOB_COMPRESSION_LEVEL = 9;
 using StubFileTexts = core::PathMap<std::shared_ptr<const std::string>>;
 
 // The first 40 bytes are the opening of a Git LFS pointer file's version line.
+// The opening of a Git LFS pointer file: its version line up to the version number.
+inline constexpr std::string_view GIT_LFS_POINTER_OPENING = "version https://git-lfs.github.com/s" "pec/";
+
 bool is_git_lfs_pointer(std::span<const std::uint8_t> data);
 
 // The main blob's bytes (as read from `path`) to the stub bundle: the LFS test, the

@@ -22,9 +22,8 @@ using orvane::test::hex;
 using orvane::test::TempDir;
 using orvane::test::to_hex;
 
-constexpr std::string_view LFS_POINTER =
-    "version https://git-lfs.github.com/spec/v1\n"
-    "oid sha256:4d7a214614ab2935c943f9e0ff69d22eadbb8f32b1258daaa5e2ca24d17e2393\nsize 12345\n";
+const std::string LFS_POINTER = std::string(GIT_LFS_POINTER_OPENING) +
+                                "v1\noid sha256:4d7a214614ab2935c943f9e0ff69d22eadbb8f32b1258daaa5e2ca24d17e2393\nsize 12345\n";
 
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
@@ -128,7 +127,9 @@ TEST(StubBlobFile, MainBlobReadErrors) {
 TEST(StubBlobFile, GitLfsPointerTest) {
   EXPECT_TRUE(is_git_lfs_pointer(bytes_of(LFS_POINTER.substr(0, 40))));
   EXPECT_FALSE(is_git_lfs_pointer(bytes_of(LFS_POINTER.substr(0, 39))));
-  EXPECT_FALSE(is_git_lfs_pointer(bytes_of("version http://git-lfs.github.com/spec/v1\n")));
+  std::string plain_http = LFS_POINTER;
+  plain_http.erase(plain_http.find("https") + 4, 1);
+  EXPECT_FALSE(is_git_lfs_pointer(bytes_of(plain_http)));
 }
 
 // The files blob written to a stubs folder and loaded, with what the loading logged.

@@ -8,6 +8,7 @@
 
 #include "engine/analysis/support/test_store_builder.hpp"
 #include "engine/pre_globals/blob/blob_files.hpp"
+#include "engine/pre_globals/blob/stub_blob_frames.hpp"
 #include "engine/pre_globals/blob/stub_loader.hpp"
 #include "support/temp_dir.hpp"
 
@@ -181,7 +182,7 @@ TEST(StubLoader, LoadErrors) {
   EXPECT_FALSE(absent(stubs.path()));
   fs::remove(blob);
 
-  stubs.write(std::string(STUB_BLOB_FILE_NAME), "version https://git-lfs.github.com/spec/v1\noid sha256:00\n");
+  stubs.write(std::string(STUB_BLOB_FILE_NAME), std::string(GIT_LFS_POINTER_OPENING) + "v1\noid sha256:00\n");
   EXPECT_TRUE(text_of(stubs.path()).starts_with(blob.string() + " is a Git LFS pointer file"));
   EXPECT_FALSE(absent(stubs.path()));
 }
