@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -13,6 +14,10 @@
 #include "engine/analysis/model/maps.hpp"
 
 namespace orvane::engine::analysis {
+
+namespace resolve {
+class ResolveHooks;
+}  // namespace resolve
 
 struct DependencyFile {
   std::string path;
@@ -50,6 +55,8 @@ struct ResolveResult {
 };
 
 struct ResolveState {
+  // What resolution asks of the subsystems above it; none means the defaults.
+  std::shared_ptr<const resolve::ResolveHooks> hooks;
   std::uint64_t resolve_expr_calls = 0;
   std::uint64_t resolve_depth = 0;
   std::uint64_t memo_generation = 0;
