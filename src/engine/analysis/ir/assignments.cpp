@@ -176,6 +176,7 @@ struct AssignStatement {
     auto& groups = ctx.symbol_groups;
     for (std::vector<SymbolIndex>& group : groups) std::erase(group, symbol);
     std::erase_if(groups, [](const std::vector<SymbolIndex>& group) { return group.size() < 2; });
+    std::erase_if(ctx.ir_state.symbol_group_facts, [&](const SymbolGroupFact& fact) { return fact.key == symbol; });
     hooks.reset_symbol_facts(ctx, symbol, scope());
   }
 

@@ -241,6 +241,12 @@ TEST(AfterIf, CorrelatedPairsAndImplications) {
   Built equal = walk_branches("local a, b\nif p then return elseif r then return end\n", fake);
   EXPECT_TRUE(equal.ctx.symbol_groups.empty());
   EXPECT_EQ(equal.ctx.ir_state.symbol_group_facts.size(), 1u);
+  // Assigning b ends its group and the implications keyed on it; a's stays.
+  Built reassigned = build("local a, b\nif p then return elseif q then return end\nb = 1\n", TestStoreBuilder().build(), {},
+                          {.narrowing = fake});
+  EXPECT_TRUE(reassigned.ctx.symbol_groups.empty());
+  ASSERT_EQ(reassigned.ctx.ir_state.symbol_group_facts.size(), 1u);
+  EXPECT_EQ(reassigned.ctx.ir_state.symbol_group_facts[0].key, root_symbol(reassigned.ctx, "a"));
 }
 
 TEST(AfterIf, FirstBranchCreatesTheTestedPath) {
