@@ -54,6 +54,13 @@ struct ResolveResult {
   bool resolution_finished = false;
 };
 
+// One memo entry of resolve_expr: it holds a type while its stamp is the memo's
+// current stamp, so emptying the whole memo is one increment.
+struct MemoEntry {
+  core::ValueType type;
+  std::uint32_t stamp = 0;
+};
+
 struct ResolveState {
   // What resolution asks of the subsystems above it; none means the defaults.
   std::shared_ptr<const resolve::ResolveHooks> hooks;
@@ -64,6 +71,17 @@ struct ResolveState {
   std::vector<bool> expr_in_progress;
   bool late_phase_flag = false;
   bool final_propagation_active = false;
+  // One entry per own expression that existed at the set-up.
+  std::vector<MemoEntry> memo;
+  // Never 0, so a zero stamp is never current.
+  std::uint32_t memo_stamp = 1;
+  // Ids without a memo entry (shared, or pushed after the set-up) while they are being resolved.
+  model::IdSet<model::ExprId> unmemoised_in_progress;
+  // Call expression to the type its resolved type is widened with.
+  model::IdMap<model::ExprId, core::ValueType> call_result_widenings;
+  // For measurements: memo hits and whole-memo clears.
+  std::uint64_t memo_hits = 0;
+  std::uint64_t memo_clears = 0;
 };
 
 }  // namespace orvane::engine::analysis

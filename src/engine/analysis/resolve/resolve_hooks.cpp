@@ -7,6 +7,11 @@ std::optional<core::ValueType> ResolveHooks::resolve_call(AnalysisContext&, Expr
   return std::nullopt;
 }
 
+core::ValueType ResolveHooks::widen_deferred_type(const core::ValueType& type,
+                                                  const core::ValueType& widening) const {
+  return core::ValueType::union_pair(type, widening);
+}
+
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();
   return hooks;

@@ -19,6 +19,10 @@ class ResolveHooks {
   // ---- call resolution
   // The type of a call expression; `call` is a copy of the expression the hook may update.
   virtual std::optional<core::ValueType> resolve_call(AnalysisContext& ctx, ExprId id, Expr::Call& call) const;
+
+  // ---- deferred cross-file resolution
+  // A call's type widened with what lowering recorded for it; the default keeps literals.
+  virtual core::ValueType widen_deferred_type(const core::ValueType& type, const core::ValueType& widening) const;
 };
 
 // The shared table with every default answer.
