@@ -113,7 +113,25 @@ AnalysisContext new_context(StoreRef store, std::shared_ptr<const syntax::Syntax
   return ctx;
 }
 
+namespace {
+
+// The resolver's stamped memo becomes one optional type per expression of the
+// set-up; a context that never ran resolution keeps what it holds.
+void compact_memo(AnalysisContext& context) {
+  ResolveState& state = context.resolve_state;
+  if (state.memo.empty()) return;
+  std::vector<std::optional<core::ValueType>> types(state.memo.size());
+  for (std::size_t i = 0; i < state.memo.size(); ++i) {
+    MemoEntry& entry = state.memo[i];
+    if (entry.stamp == state.memo_stamp) types[i] = std::move(entry.type);
+  }
+  context.expr_type_memo = std::move(types);
+}
+
+}  // namespace
+
 FileAnalysis into_result(AnalysisContext&& context) {
+  compact_memo(context);
   FileAnalysis result;
   static_cast<AnalysisData&>(result) = std::move(static_cast<AnalysisData&>(context));
   return result;

@@ -83,7 +83,9 @@ struct FileAnalysis : AnalysisData {
 // `_G`, then the root scope (no parent, version_mark 0), leaving the counter at 1.
 AnalysisContext new_context(StoreRef store, std::shared_ptr<const syntax::SyntaxTree> tree);
 
-// Ends the analysis: the AnalysisData moves over whole, the builder state is released.
+// Ends the analysis: the resolver's memo becomes `expr_type_memo` (one optional
+// type per expression of the resolution's set-up), the AnalysisData moves over
+// whole, the builder state (with the resolver's working state) is released.
 FileAnalysis into_result(AnalysisContext&& context);
 
 }  // namespace orvane::engine::analysis

@@ -2,6 +2,7 @@
 // working state (ResolveState, dropped by into_result).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,23 @@ struct DependencyFileEq {
   }
 };
 
+// Where a field definition was applied, kept for the queries.
+struct FieldDefSite {
+  // 1: a field definition.
+  std::uint64_t kind = 1;
+  model::SymbolIndex symbol;
+  std::string receiver_name;
+  std::string field_name;
+  model::TableIndex table;
+  model::ExprId value_expr;
+  model::ScopeIndex scope;
+  std::array<std::uint32_t, 5> positions{};
+  // The target table or one of its ancestors had a field of that name already.
+  bool already_defined = false;
+  std::array<bool, 3> flags{};
+  friend bool operator==(const FieldDefSite&, const FieldDefSite&) = default;
+};
+
 struct ResolveResult {
   // A reference's source offset to the version it was rebound to.
   model::OffsetMap<std::uint64_t> reference_rebinds;
@@ -52,6 +70,13 @@ struct ResolveResult {
   using DependencySet = std::unordered_set<DependencyFile, DependencyFileHash, DependencyFileEq>;
   DependencySet dependency_files;
   bool resolution_finished = false;
+  // Scope to the event payload types applied in it (read when a vararg value is typed).
+  model::IdMap<model::ScopeIndex, std::vector<core::ValueType>> scope_event_payloads;
+  std::vector<FieldDefSite> field_def_sites;
+  // Parameter to the marks of the call-site facts its type was inferred from.
+  model::IdMap<model::SymbolIndex, std::vector<std::uint32_t>> inferred_param_marks;
+  // Field reads that resolution excused.
+  model::IdSet<model::ExprId> excused_field_accesses;
 };
 
 // One memo entry of resolve_expr: it holds a type while its stamp is the memo's
