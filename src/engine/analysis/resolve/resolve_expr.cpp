@@ -27,19 +27,17 @@ bool count_call(AnalysisContext& ctx) {
   return false;
 }
 
-std::optional<ValueType> version_type(const AnalysisContext& ctx, const Expr::SymbolRef& ref) {
+const std::optional<ValueType>& version_type(const AnalysisContext& ctx, const Expr::SymbolRef& ref) {
   return ctx.version(ref.symbol, ref.version).resolved;
 }
 
-// The type of an own expression whose variant needs no bookkeeping; none when it does.
-std::optional<std::optional<ValueType>> fast_type(const AnalysisContext& ctx, const Expr& e) {
+// True when the own expression's variant needs no bookkeeping: its type (or no type) goes to `out`.
+bool fast_type(const AnalysisContext& ctx, const Expr& e, std::optional<ValueType>& out) {
   switch (e.kind()) {
-    case ExprKind::Constant: return std::optional<ValueType>(e.as<Expr::Constant>()->type);
-    case ExprKind::SymbolRef: return version_type(ctx, *e.as<Expr::SymbolRef>());
-    case ExprKind::FunctionLiteral:
-      return std::optional<ValueType>(ValueType::function(e.as<Expr::FunctionLiteral>()->function));
-    case ExprKind::TableConstructor:
-      return std::optional<ValueType>(ValueType::table(e.as<Expr::TableConstructor>()->table));
+    case ExprKind::Constant: out = e.as<Expr::Constant>()->type; return true;
+    case ExprKind::SymbolRef: out = version_type(ctx, *e.as<Expr::SymbolRef>()); return true;
+    case ExprKind::FunctionLiteral: out = ValueType::function(e.as<Expr::FunctionLiteral>()->function); return true;
+    case ExprKind::TableConstructor: out = ValueType::table(e.as<Expr::TableConstructor>()->table); return true;
     case ExprKind::NonNilView:
     case ExprKind::TruthyView:
     case ExprKind::FalsyView: {
@@ -47,14 +45,14 @@ std::optional<std::optional<ValueType>> fast_type(const AnalysisContext& ctx, co
       if (const auto* v = e.as<Expr::NonNilView>()) inner = v->inner;
       if (const auto* v = e.as<Expr::TruthyView>()) inner = v->inner;
       if (const auto* v = e.as<Expr::FalsyView>()) inner = v->inner;
-      if (inner.value() >= ctx.exprs.size()) return std::nullopt;
+      if (inner.value() >= ctx.exprs.size()) return false;
       const auto* ref = ctx.exprs[inner.value()].as<Expr::SymbolRef>();
-      if (!ref) return std::nullopt;
-      const std::optional<ValueType>& type = ctx.version(ref->symbol, ref->version).resolved;
-      if (!type) return std::optional<ValueType>();
-      return view_of_type(e.kind(), *type);
+      if (!ref) return false;
+      const std::optional<ValueType>& type = version_type(ctx, *ref);
+      out = type ? view_of_type(e.kind(), *type) : std::nullopt;
+      return true;
     }
-    default: return std::nullopt;
+    default: return false;
   }
 }
 
@@ -177,7 +175,8 @@ std::optional<ValueType> resolve_expr(AnalysisContext& ctx, ExprId id) {
   ResolveState& state = ctx.resolve_state;
 
   if (id.value() < ctx.exprs.size()) {
-    if (auto fast = fast_type(ctx, ctx.exprs[id.value()])) return std::move(*fast);
+    std::optional<ValueType> fast;
+    if (fast_type(ctx, ctx.exprs[id.value()], fast)) return fast;
   }
   if (const ValueType* known = memo_type(ctx, id)) {
     ++state.memo_hits;

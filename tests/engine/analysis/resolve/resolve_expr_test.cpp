@@ -163,6 +163,22 @@ TEST(ResolveExprMemo, KeepsTypesButNotAnyNorResultsBuiltOnUntypedVersions) {
   EXPECT_EQ(resolve_expr(b.ctx(), plain), ValueType::boolean());
 }
 
+// Constants, references and views over a reference answer before the memo is read:
+// a stale entry never hides that a version lost or has no type.
+TEST(ResolveExprMemo, FastPathsAnswerBeforeTheMemo) {
+  ContextBuilder b;
+  const SymbolIndex x = b.local("x", b.root());
+  const ExprId ref = b.ref(x, 0);
+  const ExprId view = b.expr(Expr::NonNilView{ref});
+  const ExprId wrapped = b.expr(Expr::NonNilView{same_as(b, ref)});
+  resolve::size_memo(b.ctx());
+  for (const ExprId id : {ref, view, wrapped}) resolve::set_memo(b.ctx(), id, ValueType::number());
+  EXPECT_FALSE(resolve_expr(b.ctx(), ref));
+  EXPECT_FALSE(resolve_expr(b.ctx(), view));
+  // A view over anything but a reference goes through the memo.
+  EXPECT_EQ(resolve_expr(b.ctx(), wrapped), ValueType::number());
+}
+
 TEST(ResolveExprMemo, ClearAllForgetsEveryEntryAndIdsPastTheMemoHaveNone) {
   ContextBuilder b;
   const ExprId a = b.constant(ValueType::number());
