@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -52,6 +53,8 @@ struct ResolveResult {
   using DependencySet = std::unordered_set<DependencyFile, DependencyFileHash, DependencyFileEq>;
   DependencySet dependency_files;
   bool resolution_finished = false;
+  // Parameter typed from its call sites to the positions of the field reads its type does not explain.
+  model::IdMap<model::SymbolIndex, std::vector<std::uint32_t>> inferred_param_marks;
 };
 
 struct ResolveState {
@@ -64,6 +67,12 @@ struct ResolveState {
   std::vector<bool> expr_in_progress;
   bool late_phase_flag = false;
   bool final_propagation_active = false;
+  // Shared function id to this file's function at the same offset (a deferred analysis only).
+  model::IdMap<model::FunctionIndex, model::FunctionIndex> function_id_remap;
+  // Functions still waiting for correlated return overloads; none before the first try.
+  std::optional<std::vector<model::FunctionIndex>> correlated_return_candidates;
+  // Functions whose overloads were extended from a called function's.
+  model::IdSet<model::FunctionIndex> forwarded_return_functions;
 };
 
 }  // namespace orvane::engine::analysis
