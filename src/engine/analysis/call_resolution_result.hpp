@@ -2,6 +2,7 @@
 // into the file's result) and its own working state.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,6 +38,33 @@ struct CallResolutionResult {
 struct CallResolutionState {
   model::IdSet<model::ExprId> pending_generic_calls;
   bool finishing_pending_calls = false;
+};
+
+// A named-field read of a parameter's incoming value.
+struct FieldUse {
+  std::string field_name;
+  model::ExprId receiver;
+  model::ExprId access;
+  // Source offset of the field name.
+  std::uint32_t position = 0;
+  friend bool operator==(const FieldUse&, const FieldUse&) = default;
+};
+
+// What the uses and call sites of one unannotated parameter say about its type.
+struct ParamUseEvidence {
+  // Types the parameter's uses and the arguments passed for it require.
+  std::vector<core::ValueType> demands;
+  // Weaker evidence, folded in after the demands.
+  std::vector<core::ValueType> supporting;
+  // Types of the arguments passed at the parameter's position; they must agree.
+  std::vector<core::ValueType> argument_types;
+  std::vector<FieldUse> field_uses;
+  // Widened literal types the parameter is compared with.
+  std::vector<core::ValueType> compared_literals;
+  bool nilable = false;
+  // Some demand came from a type that still mentions an unbound type variable.
+  bool generic_dependent = false;
+  friend bool operator==(const ParamUseEvidence&, const ParamUseEvidence&) = default;
 };
 
 }  // namespace orvane::engine::analysis

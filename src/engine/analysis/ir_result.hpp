@@ -180,6 +180,8 @@ struct PendingReturnEntry {
   FunctionIndex function;
   std::uint64_t overload = 0;
   std::uint64_t position = 0;
+  // Types the expressions had in earlier iterations, no repeats; only grows.
+  std::vector<core::ValueType> known_types;
   friend bool operator==(const PendingReturnEntry&, const PendingReturnEntry&) = default;
 };
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -107,6 +108,12 @@ struct ResolveState {
   // For measurements: memo hits and whole-memo clears.
   std::uint64_t memo_hits = 0;
   std::uint64_t memo_clears = 0;
+  // Shared function id to this file's function at the same offset (a deferred analysis only).
+  model::IdMap<model::FunctionIndex, model::FunctionIndex> function_id_remap;
+  // Functions still waiting for correlated return overloads; none before the first try.
+  std::optional<std::vector<model::FunctionIndex>> correlated_return_candidates;
+  // Functions whose overloads were extended from a called function's.
+  model::IdSet<model::FunctionIndex> forwarded_return_functions;
 };
 
 }  // namespace orvane::engine::analysis

@@ -71,6 +71,12 @@ void collect_names(const AnnotationType& type, std::unordered_set<std::string>& 
   });
 }
 
+bool annotation_mentions_name(std::string_view name, const AnnotationType& type) {
+  std::unordered_set<std::string> names;
+  collect_names(type, names);
+  return names.contains(std::string(name));
+}
+
 bool contains_any_of(const AnnotationType& type, std::span<const std::string> names) {
   return detail::deep_call([&] {
     if (const std::string* s = type.simple_text()) return std::find(names.begin(), names.end(), *s) != names.end();

@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,6 +22,8 @@ AnnotationType substitute_named_type(const AnnotationType& type,
                                      const std::unordered_map<std::string, AnnotationType>& names);
 // Every name the type mentions, as written (built-in names and quoted literals included).
 void collect_names(const AnnotationType& type, std::unordered_set<std::string>& out);
+// The name is among the names the type mentions (collect_names).
+bool annotation_mentions_name(std::string_view name, const AnnotationType& type);
 // The type or a type nested in it is a Simple type whose name is in the list.
 bool contains_any_of(const AnnotationType& type, std::span<const std::string> names);
 

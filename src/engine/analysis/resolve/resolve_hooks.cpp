@@ -12,6 +12,47 @@ core::ValueType ResolveHooks::widen_deferred_type(const core::ValueType& type,
   return core::ValueType::union_pair(type, widening);
 }
 
+bool ResolveHooks::resolve_deferred_call_effects(AnalysisContext&) const { return false; }
+
+IdMap<SymbolIndex, ParamUseEvidence> ResolveHooks::infer_backward_param_types(AnalysisContext&,
+                                                                              const IdSet<SymbolIndex>&) const {
+  return {};
+}
+
+std::optional<core::ValueType> ResolveHooks::meet_types(const core::ValueType& a, const core::ValueType& b,
+                                                        const TypeAcceptance&) const {
+  if (a == b) return a;
+  return std::nullopt;
+}
+
+std::vector<std::uint32_t> ResolveHooks::param_use_marks(const AnalysisContext&, const ParamUseEvidence&,
+                                                         const core::ValueType&) const {
+  return {};
+}
+
+std::vector<core::ValueType> ResolveHooks::fitting_compared_literals(const AnalysisContext&, const ParamUseEvidence&,
+                                                                     const core::ValueType&) const {
+  return {};
+}
+
+bool ResolveHooks::version_traces_to_initial(const AnalysisContext&, SymbolIndex, std::uint64_t) const {
+  return false;
+}
+
+std::optional<VersionKey> ResolveHooks::candidate_param_ref(const AnalysisContext&, ExprId,
+                                                            const IdSet<SymbolIndex>&) const {
+  return std::nullopt;
+}
+
+bool ResolveHooks::value_reaches_statement(const syntax::SyntaxTree&, std::uint32_t) const { return false; }
+
+core::ValueType ResolveHooks::substitute_type_vars(AnalysisContext&, const core::ValueType& type,
+                                                   std::span<const GenericBinding>) const {
+  return type;
+}
+
+void ResolveHooks::deferred_global_symbol_type(AnalysisContext&, std::uint64_t) const {}
+
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();
   return hooks;

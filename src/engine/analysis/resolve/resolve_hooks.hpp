@@ -4,13 +4,20 @@
 // table and tests install fakes per context (ResolveState::hooks).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "core/value_type.hpp"
 #include "engine/analysis/analysis_context.hpp"
 
 namespace orvane::engine::analysis::resolve {
+
+// Whether a candidate type may stand where the other is expected.
+using TypeAcceptance = std::function<bool(const core::ValueType& candidate, const core::ValueType& other)>;
 
 class ResolveHooks {
  public:
@@ -23,6 +30,38 @@ class ResolveHooks {
   // ---- deferred cross-file resolution
   // A call's type widened with what lowering recorded for it; the default keeps literals.
   virtual core::ValueType widen_deferred_type(const core::ValueType& type, const core::ValueType& widening) const;
+  // ---- call resolution: the whole-file steps of an iteration (filled by call resolution)
+  // Applies the effects calls recorded while they were resolved; true when that changed
+  // anything (default: false).
+  virtual bool resolve_deferred_call_effects(AnalysisContext& ctx) const;
+  // What the uses and call sites of each candidate parameter say (default: nothing).
+  virtual IdMap<SymbolIndex, ParamUseEvidence> infer_backward_param_types(AnalysisContext& ctx,
+                                                                          const IdSet<SymbolIndex>& candidates) const;
+  // What two types have in common, none when nothing (default: `a` when equal, else none).
+  virtual std::optional<core::ValueType> meet_types(const core::ValueType& a, const core::ValueType& b,
+                                                    const TypeAcceptance& accept) const;
+  // The positions of the evidence's field reads that `merged` does not explain (default: none).
+  virtual std::vector<std::uint32_t> param_use_marks(const AnalysisContext& ctx, const ParamUseEvidence& evidence,
+                                                     const core::ValueType& merged) const;
+  // The compared literal types that fit `merged`, in order (default: none).
+  virtual std::vector<core::ValueType> fitting_compared_literals(const AnalysisContext& ctx,
+                                                                 const ParamUseEvidence& evidence,
+                                                                 const core::ValueType& merged) const;
+  // The version still holds the value the symbol had on entry (default: false).
+  virtual bool version_traces_to_initial(const AnalysisContext& ctx, SymbolIndex symbol,
+                                         std::uint64_t version) const;
+  // The candidate whose reference lies under the narrowing views of `expr` (default: none).
+  virtual std::optional<VersionKey> candidate_param_ref(const AnalysisContext& ctx, ExprId expr,
+                                                        const IdSet<SymbolIndex>& candidates) const;
+  // The value of the node may become the value of the statement around it (default: false).
+  virtual bool value_reaches_statement(const syntax::SyntaxTree& tree, std::uint32_t node) const;
+  // The type with the bound type variables replaced (default: unchanged).
+  virtual core::ValueType substitute_type_vars(AnalysisContext& ctx, const core::ValueType& type,
+                                               std::span<const GenericBinding> bindings) const;
+
+  // ---- the per-file driver (filled by cross-file resolution)
+  // Settles a shared record's cross-file facts before it is read (default: nothing).
+  virtual void deferred_global_symbol_type(AnalysisContext& ctx, std::uint64_t id) const;
 };
 
 // The shared table with every default answer.

@@ -1,0 +1,114 @@
+// Return forwarding: `return g()` gets a return slot per further result of g, each
+// defined by a copy of the call selecting it, and g's overloads adapted to the call.
+#include <gtest/gtest.h>
+
+#include "engine/analysis/resolve/iteration_steps.hpp"
+#include "engine/analysis/resolve/resolve_expr.hpp"
+#include "iteration_fakes.hpp"
+#include "resolve_fixture.hpp"
+
+namespace orvane::engine::analysis::testing {
+namespace {
+
+using core::ValueType;
+using resolve::split_multi_value_calls;
+
+FunctionIndex function_named(const Resolved& r, std::string_view name) {
+  const SymbolIndex symbol = *r.symbol_named(name);
+  const Expr& source = r.ctx.expr(*r.ctx.version(symbol, 0).source);
+  return source.as<Expr::FunctionLiteral>()->function;
+}
+
+bool engine_built() { return expression_resolver_built() && version_operations_built(); }
+
+constexpr const char* TWO = "local function two() return 1, \"a\" end\n";
+
+TEST(ReturnForwarding, FurtherResultGetsASlotDefinedByACopyOfTheCall) {
+  if (!engine_built()) GTEST_SKIP() << "needs the expression resolver and the version operations";
+  Resolved r = build_only(std::string(TWO) + "local function f() return two() end\n");
+  AnalysisContext& ctx = r.ctx;
+  resolve::size_memo(ctx);
+  const FunctionIndex f = function_named(r, "f");
+  const SymbolIndex first_slot = ctx.function(f).rets.at(0);
+  const Expr::Call original = *ctx.expr(*ctx.version(first_slot, 0).source).as<Expr::Call>();
+
+  const std::vector<VersionKey> added = split_multi_value_calls(ctx);
+  ASSERT_EQ(added.size(), 1u);
+  const SymbolIndex slot = added[0].first;
+  EXPECT_EQ(added[0].second, 0u);
+  EXPECT_EQ(ctx.function(f).rets, (std::vector<SymbolIndex>{first_slot, slot}));
+  const auto* name = ctx.symbol(slot).name.function_ret();
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->function, f);
+  EXPECT_EQ(name->index, 1u);
+  const auto* copy = ctx.expr(*ctx.version(slot, 0).source).as<Expr::Call>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->result_index, 1u);
+  EXPECT_FALSE(copy->as_statement);
+  EXPECT_EQ(copy->callee, original.callee);
+  EXPECT_EQ(copy->range, original.range);
+  // Forwarded once: the function now has a slot past position 0.
+  EXPECT_TRUE(split_multi_value_calls(ctx).empty());
+}
+
+TEST(ReturnForwarding, FunctionsThatAreNotForwarded) {
+  if (!engine_built()) GTEST_SKIP() << "needs the expression resolver and the version operations";
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"callee with one result", "local function one() return 1 end\nlocal function f() return one() end\n"},
+      {"declared return", std::string(TWO) + "---@return number\nlocal function f() return two() end\n"},
+      {"a slot past position 0 already", std::string(TWO) + "local function f() return two(), 1 end\n"},
+      {"a later result selected", std::string(TWO) + "local function f() local _, b = two() return b end\n"},
+  };
+  for (const auto& [what, source] : cases) {
+    SCOPED_TRACE(what);
+    Resolved r = build_only(source);
+    resolve::size_memo(r.ctx);
+    const std::size_t rets = r.ctx.function(function_named(r, "f")).rets.size();
+    EXPECT_TRUE(split_multi_value_calls(r.ctx).empty());
+    EXPECT_EQ(r.ctx.function(function_named(r, "f")).rets.size(), rets);
+  }
+}
+
+TEST(ReturnForwarding, ReturnOnlyOverloadKeepsTheFunctionOut) {
+  if (!engine_built()) GTEST_SKIP() << "needs the expression resolver and the version operations";
+  Resolved r = build_only(std::string(TWO) + "local function f() return two() end\n");
+  core::ResolvedOverload only;
+  only.is_return_only = true;
+  r.ctx.function_mut(function_named(r, "f")).overloads.push_back(only);
+  resolve::size_memo(r.ctx);
+  EXPECT_TRUE(split_multi_value_calls(r.ctx).empty());
+}
+
+TEST(ReturnForwarding, CalleeOverloadsAreCopiedWithTheCallsBindings) {
+  if (!engine_built()) GTEST_SKIP() << "needs the expression resolver and the version operations";
+  auto hooks = std::make_shared<IterationHooks>();
+  hooks->substitute = [](const ValueType& type, std::span<const GenericBinding> bindings) {
+    for (const GenericBinding& b : bindings)
+      if (type.is(core::TypeKind::TypeVariable) && type.text() == b.name) return b.type;
+    return type;
+  };
+  ResolveSetup setup;
+  setup.hooks = hooks;
+  Resolved r = build_only(std::string(TWO) + "local function f() return two() end\n", setup);
+  AnalysisContext& ctx = r.ctx;
+  const FunctionIndex two = function_named(r, "two");
+  const FunctionIndex f = function_named(r, "f");
+  core::ResolvedOverload generic;
+  generic.returns = {ValueType::type_variable("T"), ValueType::string()};
+  core::ResolvedOverload plain;
+  plain.returns = {ValueType::nil(), ValueType::string()};
+  ctx.function_mut(two).overloads = {generic, plain};
+  const ExprId call = *ctx.version(ctx.function(f).rets.at(0), 0).source;
+  ctx.calls.resolved_calls.insert_or_assign(call, ResolvedCall{{GenericBinding{"T", ValueType::number()}}, two});
+  resolve::size_memo(ctx);
+
+  ASSERT_EQ(split_multi_value_calls(ctx).size(), 1u);
+  std::vector<std::vector<ValueType>> returns;
+  for (const core::ResolvedOverload& o : ctx.function(f).overloads) returns.push_back(o.returns);
+  EXPECT_EQ(returns, (std::vector<std::vector<ValueType>>{{ValueType::number(), ValueType::string()},
+                                                          {ValueType::nil(), ValueType::string()}}));
+  EXPECT_TRUE(ctx.resolve_state.forwarded_return_functions.contains(f));
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::testing
