@@ -2,6 +2,7 @@
 // into the file's result) and its own working state.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,11 +33,15 @@ struct CallResolutionResult {
   model::IdMap<model::ExprId, std::vector<GenericBinding>> callee_bindings;
   // Literal table to the declared tables it was linked to, ascending, no repeats.
   model::IdMap<model::TableIndex, std::vector<model::TableIndex>> table_literal_classes;
+  // Tags of symbol versions, copied along plain references by type resolution.
+  model::IdPairMap<model::SymbolIndex, std::uint64_t, std::string> version_tags;
 };
 
 struct CallResolutionState {
   model::IdSet<model::ExprId> pending_generic_calls;
   bool finishing_pending_calls = false;
+  // Symbols that calls may redefine by narrowing them.
+  model::IdSet<model::SymbolIndex> call_narrowed_symbols;
 };
 
 }  // namespace orvane::engine::analysis

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -38,6 +39,14 @@ struct DependencyFileEq {
   }
 };
 
+// What the field lookups made for one expression went through; for a call, also
+// the function the call resolved to.
+struct FieldLookupDeps {
+  std::vector<model::TableIndex> tables;
+  std::optional<model::FunctionIndex> function;
+  friend bool operator==(const FieldLookupDeps&, const FieldLookupDeps&) = default;
+};
+
 struct ResolveResult {
   // A reference's source offset to the version it was rebound to.
   model::OffsetMap<std::uint64_t> reference_rebinds;
@@ -64,6 +73,14 @@ struct ResolveState {
   std::vector<bool> expr_in_progress;
   bool late_phase_flag = false;
   bool final_propagation_active = false;
+  // Shared function id to this file's function at the same offset (a deferred analysis only).
+  model::IdMap<model::FunctionIndex, model::FunctionIndex> function_id_remap;
+  // A shared value expression to the constant made from its cross-file type (none: no type).
+  model::IdMap<model::ExprId, std::optional<model::ExprId>> shared_value_substitutes;
+  // Cross-file types of the shared globals the file reads.
+  model::IdMap<model::SymbolIndex, core::ValueType> deferred_global_types;
+  // Per expression, what its field lookups went through.
+  model::IdMap<model::ExprId, FieldLookupDeps> field_lookup_deps;
 };
 
 }  // namespace orvane::engine::analysis

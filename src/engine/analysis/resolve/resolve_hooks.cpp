@@ -7,6 +7,16 @@ std::optional<core::ValueType> ResolveHooks::resolve_call(AnalysisContext&, Expr
   return std::nullopt;
 }
 
+bool ResolveHooks::deferred_context_active() const { return false; }
+
+IdMap<FunctionIndex, FunctionIndex> ResolveHooks::file_index_ids_for_path(const AnalysisContext&) const { return {}; }
+
+void ResolveHooks::seed_deferred_global_type(AnalysisContext&, SymbolIndex) const {}
+
+std::optional<core::ValueType> ResolveHooks::deferred_type_for_call_site(AnalysisContext&, ExprId) const {
+  return std::nullopt;
+}
+
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();
   return hooks;
