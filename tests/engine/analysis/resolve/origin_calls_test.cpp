@@ -42,6 +42,13 @@ ExprId class_call(ContextBuilder& b, FunctionIndex maker) {
   return call;
 }
 
+TableIndex named_table(ContextBuilder& b, std::string name, std::vector<TableIndex> parents = {}) {
+  TableInfo info;
+  info.name = std::move(name);
+  info.parents = std::move(parents);
+  return b.table(info);
+}
+
 std::optional<ExprId> first_call(const AnalysisContext& ctx) {
   for (std::size_t e = 0; e < ctx.exprs.size(); ++e)
     if (ctx.exprs[e].kind() == ExprKind::Call) return ExprId(e);
@@ -176,7 +183,7 @@ TEST(FieldCommonOriginCall, OneClassMakingCallBesideNilAndSharedValues) {
 
 TEST(LocalCopyForOrigin, NothingWithoutAMemoisedCallType) {
   ContextBuilder b;
-  const TableIndex widget = b.table(TableInfo{.name = std::string("Widget")});
+  const TableIndex widget = named_table(b, "Widget");
   const ExprId call = add_call(b, b.constant(ValueType::function()));
   resolve::size_memo(b.ctx());
   EXPECT_EQ(resolve::local_copy_for_origin(b.ctx(), call, widget), std::nullopt);
@@ -186,8 +193,8 @@ TEST(LocalCopyForOrigin, NothingWithoutAMemoisedCallType) {
 TEST(LocalCopyForOrigin, OneCopyPerOriginForTheNamedClassOnly) {
   SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
-  const TableIndex widget = b.table(TableInfo{.name = std::string("Widget")});
-  const TableIndex other = b.table(TableInfo{.name = std::string("Other")});
+  const TableIndex widget = named_table(b, "Widget");
+  const TableIndex other = named_table(b, "Other");
   const ExprId call = add_call(b, b.constant(ValueType::function()));
   resolve::size_memo(b.ctx());
   resolve::set_memo(b.ctx(), call, ValueType::union_of({ValueType::table(widget), ValueType::nil()}));
@@ -226,8 +233,8 @@ TEST(ReResolveExprs, RefillsTheMemoOfTheCallee) {
 TEST(MemoTypeExpanded, NilRemovedAndNamedTablesSeenThroughTheirParents) {
   SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
-  const TableIndex base = b.table(TableInfo{.name = std::string("Base")});
-  const TableIndex derived = b.table(TableInfo{.name = std::string("Derived"), .parents = {base}});
+  const TableIndex base = named_table(b, "Base");
+  const TableIndex derived = named_table(b, "Derived", {base});
   const ExprId e = b.constant(ValueType::number());
   const ExprId absent = b.constant(ValueType::number());
   resolve::size_memo(b.ctx());

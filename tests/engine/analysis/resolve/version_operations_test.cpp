@@ -239,7 +239,9 @@ TEST(ReturnProjectionCall, TheBoundFunctionOfTheLastProjectedReturn) {
     b.ctx().calls.resolved_calls[call].bindings = {{"G", ValueType::function(FunctionIndex(5))}, {"F", c.bound}};
     const auto projected = return_projection_call(b.ctx(), call, fid);
     EXPECT_EQ(projected.has_value(), c.found);
-    if (projected && c.found) EXPECT_EQ(*projected, (std::pair<std::uint64_t, FunctionIndex>{1, FunctionIndex(7)}));
+    if (projected && c.found) {
+      EXPECT_EQ(*projected, (std::pair<std::uint64_t, FunctionIndex>{1, FunctionIndex(7)}));
+    }
   }
 }
 
