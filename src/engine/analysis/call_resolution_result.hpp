@@ -33,11 +33,15 @@ struct CallResolutionResult {
   model::IdMap<model::ExprId, std::vector<GenericBinding>> callee_bindings;
   // Literal table to the declared tables it was linked to, ascending, no repeats.
   model::IdMap<model::TableIndex, std::vector<model::TableIndex>> table_literal_classes;
+  // Tags of symbol versions, copied along plain references by type resolution.
+  model::IdPairMap<model::SymbolIndex, std::uint64_t, std::string> version_tags;
 };
 
 struct CallResolutionState {
   model::IdSet<model::ExprId> pending_generic_calls;
   bool finishing_pending_calls = false;
+  // Symbols that calls may redefine by narrowing them.
+  model::IdSet<model::SymbolIndex> call_narrowed_symbols;
 };
 
 // A named-field read of a parameter's incoming value.

@@ -57,6 +57,14 @@ struct FieldDefSite {
   friend bool operator==(const FieldDefSite&, const FieldDefSite&) = default;
 };
 
+// What the field lookups made for one expression went through; for a call, also
+// the function the call resolved to.
+struct FieldLookupDeps {
+  std::vector<model::TableIndex> tables;
+  std::optional<model::FunctionIndex> function;
+  friend bool operator==(const FieldLookupDeps&, const FieldLookupDeps&) = default;
+};
+
 struct ResolveResult {
   // A reference's source offset to the version it was rebound to.
   model::OffsetMap<std::uint64_t> reference_rebinds;
@@ -114,6 +122,12 @@ struct ResolveState {
   std::optional<std::vector<model::FunctionIndex>> correlated_return_candidates;
   // Functions whose overloads were extended from a called function's.
   model::IdSet<model::FunctionIndex> forwarded_return_functions;
+  // A shared value expression to the constant made from its cross-file type (none: no type).
+  model::IdMap<model::ExprId, std::optional<model::ExprId>> shared_value_substitutes;
+  // Cross-file types of the shared globals the file reads.
+  model::IdMap<model::SymbolIndex, core::ValueType> deferred_global_types;
+  // Per expression, what its field lookups went through.
+  model::IdMap<model::ExprId, FieldLookupDeps> field_lookup_deps;
 };
 
 }  // namespace orvane::engine::analysis

@@ -53,6 +53,14 @@ core::ValueType ResolveHooks::substitute_type_vars(AnalysisContext&, const core:
 
 void ResolveHooks::deferred_global_symbol_type(AnalysisContext&, std::uint64_t) const {}
 
+bool ResolveHooks::deferred_context_active() const { return false; }
+
+IdMap<FunctionIndex, FunctionIndex> ResolveHooks::file_index_ids_for_path(const AnalysisContext&) const { return {}; }
+
+void ResolveHooks::seed_deferred_global_type(AnalysisContext&, SymbolIndex) const {}
+
+std::optional<core::ValueType> ResolveHooks::deferred_type_for_call_site(AnalysisContext&, ExprId) const {
+
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();
   return hooks;

@@ -62,6 +62,16 @@ class ResolveHooks {
   // ---- the per-file driver (filled by cross-file resolution)
   // Settles a shared record's cross-file facts before it is read (default: nothing).
   virtual void deferred_global_symbol_type(AnalysisContext& ctx, std::uint64_t id) const;
+  // ---- the per-file driver's deferred lookups
+  // True while this file is analysed on behalf of another file's deferred lookup (default: false).
+  virtual bool deferred_context_active() const;
+  // The store's shared function ids of this file's path to the file's functions at the
+  // same start offsets (default: empty).
+  virtual IdMap<FunctionIndex, FunctionIndex> file_index_ids_for_path(const AnalysisContext& ctx) const;
+  // Fills the shared global's entry of deferred_global_types (default: nothing).
+  virtual void seed_deferred_global_type(AnalysisContext& ctx, SymbolIndex symbol) const;
+  // The cross-file type of a shared expression joined with its writers' types (default: none).
+  virtual std::optional<core::ValueType> deferred_type_for_call_site(AnalysisContext& ctx, ExprId expr) const;
 };
 
 // The shared table with every default answer.
