@@ -54,6 +54,13 @@ struct ResolveResult {
   bool resolution_finished = false;
 };
 
+// A write `t[key] = value` of a table filled with the append idiom.
+struct BracketWrite {
+  model::ExprId key;
+  model::ExprId value;
+  friend bool operator==(const BracketWrite&, const BracketWrite&) = default;
+};
+
 struct ResolveState {
   // What resolution asks of the subsystems above it; none means the defaults.
   std::shared_ptr<const resolve::ResolveHooks> hooks;
@@ -64,6 +71,8 @@ struct ResolveState {
   std::vector<bool> expr_in_progress;
   bool late_phase_flag = false;
   bool final_propagation_active = false;
+  // The bracket writes of each table whose bracket writes all append, in source order.
+  model::IdMap<model::TableIndex, std::vector<BracketWrite>> table_bracket_writes;
 };
 
 }  // namespace orvane::engine::analysis

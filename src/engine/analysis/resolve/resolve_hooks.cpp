@@ -7,6 +7,8 @@ std::optional<core::ValueType> ResolveHooks::resolve_call(AnalysisContext&, Expr
   return std::nullopt;
 }
 
+std::vector<ExprId> ResolveHooks::table_stored_values(AnalysisContext&, TableIndex) const { return {}; }
+
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();
   return hooks;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/value_type.hpp"
 #include "engine/analysis/analysis_context.hpp"
@@ -19,6 +20,9 @@ class ResolveHooks {
   // ---- call resolution
   // The type of a call expression; `call` is a copy of the expression the hook may update.
   virtual std::optional<core::ValueType> resolve_call(AnalysisContext& ctx, ExprId id, Expr::Call& call) const;
+  // The value expressions that functions receiving the table store into it (call
+  // resolution); the default: none.
+  virtual std::vector<ExprId> table_stored_values(AnalysisContext& ctx, TableIndex table) const;
 };
 
 // The shared table with every default answer.
