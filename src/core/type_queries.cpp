@@ -7,15 +7,6 @@
 namespace orvane::core {
 namespace {
 
-// Opens OpaqueAlias, Secret and CaseInsensitive, repeatedly.
-const ValueType& through_wrappers(const ValueType& t) {
-  const ValueType* p = &t;
-  while (p->is(TypeKind::OpaqueAlias) || p->is(TypeKind::Secret) || p->is(TypeKind::CaseInsensitive)) {
-    p = &p->inner();
-  }
-  return *p;
-}
-
 template <typename Pred>
 bool any_member(const ValueType& t, Pred pred) {
   return std::any_of(t.members().begin(), t.members().end(),
@@ -29,7 +20,7 @@ bool all_members(const ValueType& t, Pred pred) {
 }
 
 bool type_variable_search(const ValueType& type, const std::string_view* name) {
-  const ValueType& t = through_wrappers(type);
+  const ValueType& t = type.unwrapped();
   switch (t.kind()) {
     case TypeKind::TypeVariable: return !name || t.text() == *name;
     case TypeKind::Union:
@@ -52,6 +43,18 @@ bool ValueType::contains_any() const {
          any_member(*this, [](const ValueType& m) { return m.contains_any(); });
 }
 
+bool ValueType::contains_any_or_bare_function() const {
+  if (is(TypeKind::Any) || is_plain_function()) return true;
+  return (is(TypeKind::Union) || is(TypeKind::Intersection)) &&
+         any_member(*this, [](const ValueType& m) { return m.contains_any_or_bare_function(); });
+}
+
+bool ValueType::is_function_like() const {
+  if (is(TypeKind::Function) || is(TypeKind::FunctionSig)) return true;
+  return (is(TypeKind::Union) || is(TypeKind::Intersection)) &&
+         any_member(*this, [](const ValueType& m) { return m.is_function_like(); });
+}
+
 bool ValueType::includes_nil() const {
   if (is(TypeKind::Nil)) return true;
   return is(TypeKind::Union) &&
@@ -65,7 +68,7 @@ bool ValueType::is_numeric() const {
 }
 
 bool ValueType::is_string_or_number_like() const {
-  const ValueType& t = through_wrappers(*this);
+  const ValueType& t = unwrapped();
   switch (t.kind()) {
     case TypeKind::Any:
     case TypeKind::Number:
@@ -78,7 +81,7 @@ bool ValueType::is_string_or_number_like() const {
 }
 
 bool ValueType::members_are_scalar() const {
-  const ValueType& t = through_wrappers(*this);
+  const ValueType& t = unwrapped();
   std::span<const ValueType> list = t.is(TypeKind::Union) ? t.members() : std::span<const ValueType>(&t, 1);
   bool some_like = false;
   for (const auto& m : list) {
@@ -89,12 +92,12 @@ bool ValueType::members_are_scalar() const {
 }
 
 bool ValueType::is_always_falsy() const {
-  const ValueType& t = through_wrappers(*this);
+  const ValueType& t = unwrapped();
   return t.is(TypeKind::Nil) || t.is_boolean_literal(false);
 }
 
 bool ValueType::is_always_truthy() const {
-  const ValueType& t = through_wrappers(*this);
+  const ValueType& t = unwrapped();
   switch (t.kind()) {
     case TypeKind::Boolean: return t.is_boolean_literal(true);
     case TypeKind::Number:

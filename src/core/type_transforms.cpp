@@ -20,14 +20,6 @@ ValueType map_members_owned(std::vector<ValueType> members, F f) {
   return ValueType::union_of(std::move(members));
 }
 
-const ValueType& open_wrappers(const ValueType& t) {
-  const ValueType* p = &t;
-  while (p->is(TypeKind::OpaqueAlias) || p->is(TypeKind::Secret) || p->is(TypeKind::CaseInsensitive)) {
-    p = &p->inner();
-  }
-  return *p;
-}
-
 // A listed type matches t when equal, or when t is the base type of a listed literal.
 bool listed_match(const ValueType& t, const ValueType& l) {
   if (t.eq(l)) return true;
@@ -37,6 +29,18 @@ bool listed_match(const ValueType& t, const ValueType& l) {
     case TypeKind::Boolean: return t.is_plain() && l.boolean_value().has_value();
     default: return false;
   }
+}
+
+// Union members one by one; any other type made secret when a listed type
+// matches it (with `open_listed`, also a listed type without its wrappers).
+ValueType mark_listed(const ValueType& t, std::span<const ValueType> listed, bool open_listed) {
+  if (t.is(TypeKind::Union)) {
+    return map_members(t.members(), [&](const ValueType& m) { return mark_listed(m, listed, open_listed); });
+  }
+  for (const auto& l : listed) {
+    if (listed_match(t, l) || (open_listed && listed_match(t, l.unwrapped()))) return ValueType(t).make_secret();
+  }
+  return t;
 }
 
 }  // namespace
@@ -172,6 +176,14 @@ ValueType ValueType::into_unwrapped() && {
   return t;
 }
 
+const ValueType& ValueType::unwrapped() const noexcept {
+  const ValueType* p = this;
+  while (p->is(TypeKind::Secret) || p->is(TypeKind::CaseInsensitive) || p->is(TypeKind::OpaqueAlias)) {
+    p = &p->inner();
+  }
+  return *p;
+}
+
 ValueType ValueType::make_case_insensitive() && {
   if (is(TypeKind::CaseInsensitive)) return std::move(*this);
   std::vector<ValueType> all;
@@ -196,13 +208,11 @@ ValueType ValueType::make_case_insensitive() && {
 }
 
 ValueType ValueType::mark_listed_secret(std::span<const ValueType> listed) const {
-  if (is(TypeKind::Union)) {
-    return map_members(members(), [&](const ValueType& m) { return m.mark_listed_secret(listed); });
-  }
-  for (const auto& l : listed) {
-    if (listed_match(*this, l) || listed_match(*this, open_wrappers(l))) return ValueType(*this).make_secret();
-  }
-  return *this;
+  return mark_listed(*this, listed, true);
+}
+
+ValueType ValueType::rewrap_secret_members(std::span<const ValueType> payloads) && {
+  return mark_listed(*this, payloads, false);
 }
 
 }  // namespace orvane::core

@@ -192,6 +192,10 @@ class ValueType {
   // ---- predicates
   bool contains_secret() const;
   bool contains_any() const;
+  // Any or a Function without id, also as a member of a union or intersection.
+  bool contains_any_or_bare_function() const;
+  // Function or FunctionSig, also as a member of a union or intersection.
+  bool is_function_like() const;
   bool includes_nil() const;
   bool is_numeric() const;
   bool is_string_or_number_like() const;
@@ -214,8 +218,13 @@ class ValueType {
   static ValueType inherit_secrecy(ValueType narrowed, const ValueType& fact);
   ValueType without_nil() const;
   ValueType into_unwrapped() &&;
+  // The innermost type under Secret, CaseInsensitive and OpaqueAlias wrappers, in place.
+  const ValueType& unwrapped() const noexcept;
   ValueType make_case_insensitive() &&;
   ValueType mark_listed_secret(std::span<const ValueType> listed) const;
+  // As mark_listed_secret, but a payload counts only as it stands: its own
+  // wrappers are not opened.
+  ValueType rewrap_secret_members(std::span<const ValueType> payloads) &&;
 
   // ---- table shape lookups (through aliases, member-wise over unions and intersections)
   const ExternalLocation* find_shape_field_def(std::string_view name) const;

@@ -106,6 +106,53 @@ TEST(TypeQueries, Transforms) {
   EXPECT_EQ(D(Lit("y").mark_listed_secret(listed)), D(Lit("y")));
 }
 
+TEST(TypeQueries, FunctionPredicates) {
+  struct Case { ValueType t; bool function_like; bool any_or_bare; };
+  const ValueType sig = ValueType::function_sig(FunctionShape{});
+  const std::vector<Case> cases = {
+      {Fn(), true, true},
+      {Fn(3), true, false},
+      {sig, true, false},
+      {Any(), false, true},
+      {U({Num(), Fn(3)}), true, false},
+      {U({Num(), Fn()}), true, true},
+      {I({Tbl(1), sig}), true, false},
+      {I({Tbl(1), Any()}), false, true},
+      {U({Str(), U({Fn()})}), true, true},  // nested members are searched
+      {Alias("F", Fn()), false, false},      // wrappers are not opened
+      {Sec(Fn()), false, false},
+      {U({}), false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.t.is_function_like(), c.function_like) << D(c.t);
+    EXPECT_EQ(c.t.contains_any_or_bare_function(), c.any_or_bare) << D(c.t);
+  }
+}
+
+TEST(TypeQueries, RewrapSecretMembers) {
+  struct Case { ValueType y; std::vector<ValueType> payloads; ValueType rewrapped; };
+  const std::vector<Case> cases = {
+      {Num(), {NumLit("4")}, Sec(Num())},
+      {Str(), {Lit("x")}, Sec(Str())},
+      {Lit("x"), {Lit("x")}, Sec(Lit("x"))},
+      {Lit("y"), {Lit("x")}, Lit("y")},
+      {Bool(), {True()}, Sec(Bool())},
+      {True(), {False()}, True()},
+      {U({Num(), Nil(), Str()}), {Num()}, U({Sec(Num()), Nil(), Str()})},
+      {Num(), {}, Num()},
+      {Tbl(), {Tbl()}, Tbl()},  // only scalars take the wrapper
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(D(ValueType(c.y).rewrap_secret_members(c.payloads)), D(c.rewrapped)) << D(c.y);
+  }
+  // A payload's own wrappers are not opened, unlike the listed types of mark_listed_secret.
+  for (const ValueType& payload : {Sec(CI(Str())), CI(Str())}) {
+    const std::vector<ValueType> payloads{payload};
+    EXPECT_EQ(D(Str().rewrap_secret_members(payloads)), D(Str())) << D(payload);
+    EXPECT_EQ(D(Str().mark_listed_secret(payloads)), D(Sec(Str()))) << D(payload);
+  }
+}
+
 TEST(TypeQueries, ShapeLookups) {
   TableShape a = TableShape::create({{"b", Num()}, {"a", Str()}, {"a", Bool()}},
                                     {{"b", ExternalLocation{"b.lua", 1, 2, 0, 0, {}}}, {"a", ExternalLocation{"a.lua", 3, 4, 0, 0, {}}}});

@@ -95,6 +95,13 @@ struct MemoEntry {
   std::uint32_t stamp = 0;
 };
 
+// A write `t[key] = value` of a table filled with the append idiom.
+struct BracketWrite {
+  model::ExprId key;
+  model::ExprId value;
+  friend bool operator==(const BracketWrite&, const BracketWrite&) = default;
+};
+
 struct ResolveState {
   // What resolution asks of the subsystems above it; none means the defaults.
   std::shared_ptr<const resolve::ResolveHooks> hooks;
@@ -128,6 +135,8 @@ struct ResolveState {
   model::IdMap<model::SymbolIndex, core::ValueType> deferred_global_types;
   // Per expression, what its field lookups went through.
   model::IdMap<model::ExprId, FieldLookupDeps> field_lookup_deps;
+  // The bracket writes of each table whose bracket writes all append, in source order.
+  model::IdMap<model::TableIndex, std::vector<BracketWrite>> table_bracket_writes;
 };
 
 }  // namespace orvane::engine::analysis

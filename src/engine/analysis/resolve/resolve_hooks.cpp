@@ -60,6 +60,7 @@ IdMap<FunctionIndex, FunctionIndex> ResolveHooks::file_index_ids_for_path(const 
 void ResolveHooks::seed_deferred_global_type(AnalysisContext&, SymbolIndex) const {}
 
 std::optional<core::ValueType> ResolveHooks::deferred_type_for_call_site(AnalysisContext&, ExprId) const {
+std::vector<ExprId> ResolveHooks::table_stored_values(AnalysisContext&, TableIndex) const { return {}; }
 
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();

@@ -72,6 +72,9 @@ class ResolveHooks {
   virtual void seed_deferred_global_type(AnalysisContext& ctx, SymbolIndex symbol) const;
   // The cross-file type of a shared expression joined with its writers' types (default: none).
   virtual std::optional<core::ValueType> deferred_type_for_call_site(AnalysisContext& ctx, ExprId expr) const;
+  // The value expressions that functions receiving the table store into it (call
+  // resolution); the default: none.
+  virtual std::vector<ExprId> table_stored_values(AnalysisContext& ctx, TableIndex table) const;
 };
 
 // The shared table with every default answer.
