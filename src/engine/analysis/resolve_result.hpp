@@ -52,6 +52,8 @@ struct ResolveResult {
   using DependencySet = std::unordered_set<DependencyFile, DependencyFileHash, DependencyFileEq>;
   DependencySet dependency_files;
   bool resolution_finished = false;
+  // Per scope, the payload types of the event its handler was narrowed to (read by vararg values).
+  model::IdMap<model::ScopeIndex, std::vector<core::ValueType>> scope_event_payloads;
 };
 
 struct ResolveState {
@@ -64,6 +66,8 @@ struct ResolveState {
   std::vector<bool> expr_in_progress;
   bool late_phase_flag = false;
   bool final_propagation_active = false;
+  // Event payload types by the caller's two keys (length-prefixed and joined).
+  model::StringMap<std::vector<core::ValueType>> event_payload_memo;
 };
 
 }  // namespace orvane::engine::analysis
