@@ -1,8 +1,10 @@
 // Variables of generic for loops: the iterator's declared or inferred returns, a
 // callable table's projected iterator, else the key and value types of the state.
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"

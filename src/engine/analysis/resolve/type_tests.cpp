@@ -2,7 +2,9 @@
 #include "engine/analysis/resolve/type_tests.hpp"
 
 #include <string>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "engine/analysis/annotation_lowering.hpp"
 #include "engine/analysis/number_literal.hpp"

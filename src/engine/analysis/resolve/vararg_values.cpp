@@ -1,4 +1,6 @@
 // Vararg values and the never-nil test.
+#include <vector>
+
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/rules.hpp"
 #include "platform/grow_stack.hpp"
