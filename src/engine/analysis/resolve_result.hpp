@@ -137,6 +137,8 @@ struct ResolveState {
   model::IdMap<model::ExprId, FieldLookupDeps> field_lookup_deps;
   // The bracket writes of each table whose bracket writes all append, in source order.
   model::IdMap<model::TableIndex, std::vector<BracketWrite>> table_bracket_writes;
+  // Event payload types by the caller's two keys (length-prefixed and joined).
+  model::StringMap<std::vector<core::ValueType>> event_payload_memo;
 };
 
 }  // namespace orvane::engine::analysis

@@ -46,10 +46,6 @@ std::optional<VersionKey> ResolveHooks::candidate_param_ref(const AnalysisContex
 
 bool ResolveHooks::value_reaches_statement(const syntax::SyntaxTree&, std::uint32_t) const { return false; }
 
-core::ValueType ResolveHooks::substitute_type_vars(AnalysisContext&, const core::ValueType& type,
-                                                   std::span<const GenericBinding>) const {
-  return type;
-}
 
 void ResolveHooks::deferred_global_symbol_type(AnalysisContext&, std::uint64_t) const {}
 
@@ -61,6 +57,14 @@ void ResolveHooks::seed_deferred_global_type(AnalysisContext&, SymbolIndex) cons
 
 std::optional<core::ValueType> ResolveHooks::deferred_type_for_call_site(AnalysisContext&, ExprId) const {
 std::vector<ExprId> ResolveHooks::table_stored_values(AnalysisContext&, TableIndex) const { return {}; }
+
+                                                   const BindingMap&) const {
+
+std::vector<core::ValueType> ResolveHooks::collect_self_type_args(AnalysisContext&, ExprId) const { return {}; }
+
+void ResolveHooks::resolve_prescan_expression(AnalysisContext&, const annotations::AnnotationType&,
+                                              std::span<const GenericParam>, ExprId, BindingMap&) const {}
+
 
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();

@@ -55,9 +55,6 @@ class ResolveHooks {
                                                         const IdSet<SymbolIndex>& candidates) const;
   // The value of the node may become the value of the statement around it (default: false).
   virtual bool value_reaches_statement(const syntax::SyntaxTree& tree, std::uint32_t node) const;
-  // The type with the bound type variables replaced (default: unchanged).
-  virtual core::ValueType substitute_type_vars(AnalysisContext& ctx, const core::ValueType& type,
-                                               std::span<const GenericBinding> bindings) const;
 
   // ---- the per-file driver (filled by cross-file resolution)
   // Settles a shared record's cross-file facts before it is read (default: nothing).
@@ -75,6 +72,15 @@ class ResolveHooks {
   // The value expressions that functions receiving the table store into it (call
   // resolution); the default: none.
   virtual std::vector<ExprId> table_stored_values(AnalysisContext& ctx, TableIndex table) const;
+                                               const BindingMap& bindings) const;
+  // The types bound to the generic parameters of the table `expr` evaluates to (default: none).
+  virtual std::vector<core::ValueType> collect_self_type_args(AnalysisContext& ctx, ExprId expr) const;
+  // Adds the bindings found by matching a parameter annotation against `expr`'s type
+  // (default: adds nothing).
+  virtual void resolve_prescan_expression(AnalysisContext& ctx, const annotations::AnnotationType& annotation,
+                                          std::span<const GenericParam> generics, ExprId expr,
+                                          BindingMap& bindings) const;
+
 };
 
 // The shared table with every default answer.

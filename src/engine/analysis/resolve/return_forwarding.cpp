@@ -9,6 +9,7 @@
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/resolve_hooks.hpp"
 #include "engine/analysis/resolve/return_slots.hpp"
+#include "engine/analysis/resolve/type_tests.hpp"
 #include "engine/analysis/resolve/version_operations.hpp"
 #include "engine/analysis/versions.hpp"
 #include "platform/invariant.hpp"
@@ -82,9 +83,7 @@ void add_result_slots(AnalysisContext& ctx, FunctionIndex function, SymbolIndex 
 void forward_overloads(AnalysisContext& ctx, FunctionIndex function, FunctionIndex callee, ExprId call) {
   std::vector<ResolvedOverload> copies = ctx.function(callee).overloads;
   if (copies.empty()) return;
-  std::vector<GenericBinding> bindings;
-  if (const auto found = ctx.calls.resolved_calls.find(call); found != ctx.calls.resolved_calls.end())
-    bindings = found->second.bindings;
+  const std::optional<BindingMap> bindings = call_binding_map(ctx, call);
   std::optional<Projection> projection = projection_of(ctx, call, callee);
   std::optional<std::vector<ValueType>> projected;
   bool tail = false;
@@ -105,8 +104,8 @@ void forward_overloads(AnalysisContext& ctx, FunctionIndex function, FunctionInd
       overload.has_vararg_tail = overload.has_vararg_tail || tail;
       overload.returns_raw.clear();
     }
-    if (!bindings.empty())
-      for (ValueType& type : overload.returns) type = hooks.substitute_type_vars(ctx, type, bindings);
+    if (bindings)
+      for (ValueType& type : overload.returns) type = hooks.substitute_type_vars(ctx, type, *bindings);
   }
   for (ResolvedOverload& overload : copies) core::add_unique_overload(ctx.function_mut(function), std::move(overload));
   ctx.resolve_state.forwarded_return_functions.insert(function);

@@ -22,7 +22,7 @@ class IterationHooks : public resolve::ResolveHooks {
   bool follow_candidate_refs = false;
   bool traces_to_initial = false;
   bool reaches_statement = false;
-  std::function<core::ValueType(const core::ValueType&, std::span<const GenericBinding>)> substitute;
+  std::function<core::ValueType(const core::ValueType&, const BindingMap&)> substitute;
 
   mutable int call_effects_calls = 0;
   mutable int evidence_calls = 0;
@@ -57,7 +57,7 @@ class IterationHooks : public resolve::ResolveHooks {
                                                 const IdSet<SymbolIndex>& candidates) const override;
   bool value_reaches_statement(const syntax::SyntaxTree&, std::uint32_t) const override { return reaches_statement; }
   core::ValueType substitute_type_vars(AnalysisContext&, const core::ValueType& type,
-                                       std::span<const GenericBinding> bindings) const override {
+                                       const BindingMap& bindings) const override {
     return substitute ? substitute(type, bindings) : type;
   }
   void deferred_global_symbol_type(AnalysisContext&, std::uint64_t id) const override { deferred_ids.push_back(id); }

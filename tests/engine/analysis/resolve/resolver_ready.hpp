@@ -24,3 +24,7 @@ inline bool resolver_types_constants() { return resolver_ready(); }
 #define SKIP_WITHOUT_RESOLVER()                                                        \
   if (!::orvane::engine::analysis::testing::resolver_types_constants()) GTEST_SKIP() \
       << "needs the expression resolver"
+#define ORVANE_SKIP_WITHOUT_RESOLVER() \
+  do {                                \
+    SKIP_WITHOUT_RESOLVER();          \
+  } while (false)

@@ -82,10 +82,10 @@ TEST(ReturnForwarding, ReturnOnlyOverloadKeepsTheFunctionOut) {
 TEST(ReturnForwarding, CalleeOverloadsAreCopiedWithTheCallsBindings) {
   if (!engine_built()) GTEST_SKIP() << "needs the expression resolver and the version operations";
   auto hooks = std::make_shared<IterationHooks>();
-  hooks->substitute = [](const ValueType& type, std::span<const GenericBinding> bindings) {
-    for (const GenericBinding& b : bindings)
-      if (type.is(core::TypeKind::TypeVariable) && type.text() == b.name) return b.type;
-    return type;
+  hooks->substitute = [](const ValueType& type, const BindingMap& bindings) {
+    if (!type.is(core::TypeKind::TypeVariable)) return type;
+    const auto found = bindings.find(std::string(type.text()));
+    return found == bindings.end() ? type : found->second;
   };
   ResolveSetup setup;
   setup.hooks = hooks;
