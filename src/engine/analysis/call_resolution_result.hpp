@@ -37,6 +37,8 @@ struct CallResolutionResult {
 struct CallResolutionState {
   model::IdSet<model::ExprId> pending_generic_calls;
   bool finishing_pending_calls = false;
+  // Set once the file's deferred globals are finished; pending bindings then settle with what is known.
+  bool deferred_globals_finished = false;
 };
 
 }  // namespace orvane::engine::analysis

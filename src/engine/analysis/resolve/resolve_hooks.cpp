@@ -7,6 +7,12 @@ std::optional<core::ValueType> ResolveHooks::resolve_call(AnalysisContext&, Expr
   return std::nullopt;
 }
 
+bool ResolveHooks::deferred_context_active() const { return false; }
+
+void ResolveHooks::settle_deferred_class_fields(AnalysisContext&) const {}
+
+void ResolveHooks::finish_deferred_globals(AnalysisContext&) const {}
+
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();
   return hooks;

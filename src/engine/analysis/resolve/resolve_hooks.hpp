@@ -19,6 +19,14 @@ class ResolveHooks {
   // ---- call resolution
   // The type of a call expression; `call` is a copy of the expression the hook may update.
   virtual std::optional<core::ValueType> resolve_call(AnalysisContext& ctx, ExprId id, Expr::Call& call) const;
+
+  // ---- per-file analysis driver
+  // Whether a deferred analysis of another file runs on this thread (default: no).
+  virtual bool deferred_context_active() const;
+  // Copies harvested cross-file field types into the file's class tables (default: nothing).
+  virtual void settle_deferred_class_fields(AnalysisContext& ctx) const;
+  // Inside a deferred analysis, resolves the globals the file reads (default: nothing).
+  virtual void finish_deferred_globals(AnalysisContext& ctx) const;
 };
 
 // The shared table with every default answer.
