@@ -114,9 +114,9 @@ TEST(FinalPropagation, WorkLimitStopsTheStep) {
   b.ctx().resolve_state.resolve_expr_calls = resolve::RESOLVE_WORK_LIMIT - 1;
   propagate(b);
   EXPECT_FALSE(b.ctx().resolve_state.final_propagation_active);
-  // At most the first re-resolution got through; the second version is never visited.
+  // The re-resolution that reached the limit is dropped; the second version is never visited.
+  EXPECT_EQ(type_of(b, head), STALE);
   EXPECT_EQ(type_of(b, second), STALE);
-  (void)head;
 }
 
 }  // namespace
