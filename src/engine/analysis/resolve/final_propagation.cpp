@@ -1,5 +1,8 @@
 // Final version propagation: versions that copy, merge or view other versions are
 // re-resolved after the iterations, so the last types flow along chains of copies.
+#include <type_traits>
+#include <variant>
+
 #include "engine/analysis/resolve/closing_steps.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/version_operations.hpp"
@@ -8,34 +11,32 @@
 namespace orvane::engine::analysis::resolve {
 namespace {
 
-bool is_symbol_ref(const AnalysisContext& ctx, ExprId id) { return ctx.expr(id).kind() == ExprKind::SymbolRef; }
+// The inner expression of the views that may read a version (ClassNarrow and SameAs do not count).
+std::optional<ExprId> viewed_expr(const Expr& e) {
+  return std::visit(
+      [](const auto& v) -> std::optional<ExprId> {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, Expr::NonNilView> || std::is_same_v<T, Expr::TruthyView> ||
+                      std::is_same_v<T, Expr::FalsyView> || std::is_same_v<T, Expr::WidenWith> ||
+                      std::is_same_v<T, Expr::NarrowExcludeType> || std::is_same_v<T, Expr::NarrowByType>) {
+          return v.inner;
+        } else {
+          return std::nullopt;
+        }
+      },
+      e.variant());
+}
 
 // Whether a version with this source may have gone stale since the iterations.
 bool needs_re_resolution(const AnalysisContext& ctx, SymbolIndex symbol, ExprId source, const VersionSet& changed) {
   const Expr& e = ctx.expr(source);
-  switch (e.kind()) {
-    case ExprKind::BranchMerge:
-      return true;
-    case ExprKind::SymbolRef: {
-      const auto& ref = *e.as<Expr::SymbolRef>();
-      if (ref.symbol == symbol) return true;
-      return !changed.empty() && changed.contains({ref.symbol, ref.version});
-    }
-    case ExprKind::NonNilView:
-      return is_symbol_ref(ctx, e.as<Expr::NonNilView>()->inner);
-    case ExprKind::TruthyView:
-      return is_symbol_ref(ctx, e.as<Expr::TruthyView>()->inner);
-    case ExprKind::FalsyView:
-      return is_symbol_ref(ctx, e.as<Expr::FalsyView>()->inner);
-    case ExprKind::WidenWith:
-      return is_symbol_ref(ctx, e.as<Expr::WidenWith>()->inner);
-    case ExprKind::NarrowExcludeType:
-      return is_symbol_ref(ctx, e.as<Expr::NarrowExcludeType>()->inner);
-    case ExprKind::NarrowByType:
-      return is_symbol_ref(ctx, e.as<Expr::NarrowByType>()->inner);
-    default:
-      return false;
+  if (e.kind() == ExprKind::BranchMerge) return true;
+  if (const auto* ref = e.as<Expr::SymbolRef>()) {
+    if (ref->symbol == symbol) return true;
+    return !changed.empty() && changed.contains({ref->symbol, ref->version});
   }
+  const std::optional<ExprId> inner = viewed_expr(e);
+  return inner && ctx.expr(*inner).kind() == ExprKind::SymbolRef;
 }
 
 enum class PassEnd : std::uint8_t { Changed, Unchanged, WorkLimit };
