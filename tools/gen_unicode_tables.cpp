@@ -1,12 +1,16 @@
-// Generates src/syntax/unicode_tables.inc (sorted code point ranges) from ICU.
+// Generates src/syntax/unicode_tables.inc (sorted code point ranges and the full
+// lower-case mapping) from ICU.
 //
 // Build and run:
 //   g++ -std=c++20 -O1 tools/gen_unicode_tables.cpp -o /tmp/gen_unicode_tables $(pkg-config --libs icu-uc)
 //   /tmp/gen_unicode_tables > src/syntax/unicode_tables.inc
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
 #include <unicode/uversion.h>
 
 #include <cstdio>
+#include <utility>
 #include <functional>
 #include <vector>
 
@@ -36,6 +40,50 @@ void emit(const char* name, const std::vector<Range>& ranges) {
   std::printf("};\n\n");
 }
 
+// The full lower-case mapping of one code point on its own (root locale, so only the
+// unconditional mappings; the final-sigma context is applied by the reader).
+std::vector<UChar32> lower_case_of(UChar32 c) {
+  UChar src[2];
+  int32_t src_len = 0;
+  U16_APPEND_UNSAFE(src, src_len, c);
+  UChar dst[16];
+  UErrorCode err = U_ZERO_ERROR;
+  const int32_t len = u_strToLower(dst, 16, src, src_len, "", &err);
+  std::vector<UChar32> out;
+  if (U_FAILURE(err)) return {c};
+  for (int32_t i = 0; i < len;) {
+    UChar32 cp;
+    U16_NEXT(dst, i, len, cp);
+    out.push_back(cp);
+  }
+  return out;
+}
+
+void emit_lower_case() {
+  std::printf("// Code points whose full lower-case form is one other code point: {from, to}.\n");
+  std::printf("inline constexpr LowerCasePair kLowerCaseSingle[] = {\n");
+  std::vector<std::pair<UChar32, std::vector<UChar32>>> multi;
+  for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+    if (U_IS_SURROGATE(c)) continue;
+    const std::vector<UChar32> lower = lower_case_of(c);
+    if (lower.size() == 1 && lower[0] == c) continue;
+    if (lower.size() == 1) {
+      std::printf("    {0x%04X, 0x%04X},\n", unsigned(c), unsigned(lower[0]));
+    } else {
+      multi.emplace_back(c, lower);
+    }
+  }
+  std::printf("};\n\n");
+  std::printf("// Code points whose full lower-case form is several code points: {from, {to...}}.\n");
+  std::printf("inline constexpr LowerCaseMulti kLowerCaseMulti[] = {\n");
+  for (const auto& [c, lower] : multi) {
+    std::printf("    {0x%04X, {", unsigned(c));
+    for (std::size_t i = 0; i < 3; ++i) std::printf(i ? ", 0x%04X" : "0x%04X", i < lower.size() ? unsigned(lower[i]) : 0u);
+    std::printf("}},\n");
+  }
+  std::printf("};\n\n");
+}
+
 }  // namespace
 
 int main() {
@@ -47,5 +95,9 @@ int main() {
   emit("kWhiteSpace", collect([](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_WHITE_SPACE) != 0; }));
   emit("kAlphabetic", collect([](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_ALPHABETIC) != 0; }));
   emit("kNumeric", collect([](UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0; }));
+  // Cased and Case_Ignorable decide the final-sigma context of the lower-case mapping.
+  emit("kCased", collect([](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_CASED) != 0; }));
+  emit("kCaseIgnorable", collect([](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_CASE_IGNORABLE) != 0; }));
+  emit_lower_case();
   return 0;
 }

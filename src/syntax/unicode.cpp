@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace orvane::syntax::unicode {
 namespace {
@@ -10,6 +12,14 @@ namespace {
 struct CodePointRange {
   char32_t first;
   char32_t last;
+};
+struct LowerCasePair {
+  char32_t from;
+  char32_t to;
+};
+struct LowerCaseMulti {
+  char32_t from;
+  char32_t to[3];  // 0 ends a shorter form
 };
 
 #include "syntax/unicode_tables.inc"
@@ -33,6 +43,13 @@ bool is_alphabetic(char32_t c) {
   if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   return in_table(kAlphabetic, c);
 }
+
+bool is_cased(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return in_table(kCased, c);
+}
+
+bool is_case_ignorable(char32_t c) { return in_table(kCaseIgnorable, c); }
 
 bool is_numeric(char32_t c) {
   if (c < 0x80) return c >= '0' && c <= '9';
@@ -73,6 +90,84 @@ Decoded decode_utf8(std::string_view s) {
     cp = (cp << 6) | (b & 0x3F);
   }
   return {cp, i, true};
+}
+
+namespace {
+
+constexpr char32_t CAPITAL_SIGMA = 0x03A3;
+constexpr char32_t SMALL_SIGMA = 0x03C3;
+constexpr char32_t FINAL_SIGMA = 0x03C2;
+
+struct Unit {
+  char32_t code_point;
+  std::uint32_t offset;
+  std::uint32_t length;
+  bool valid;
+};
+
+void append_lower(std::string& out, char32_t c) {
+  const LowerCasePair* pair =
+      std::lower_bound(std::begin(kLowerCaseSingle), std::end(kLowerCaseSingle), c,
+                       [](const LowerCasePair& p, char32_t v) { return p.from < v; });
+  if (pair != std::end(kLowerCaseSingle) && pair->from == c) {
+    append_utf8(out, pair->to);
+    return;
+  }
+  for (const LowerCaseMulti& multi : kLowerCaseMulti) {
+    if (multi.from != c) continue;
+    for (const char32_t to : multi.to) {
+      if (to != 0) append_utf8(out, to);
+    }
+    return;
+  }
+  append_utf8(out, c);
+}
+
+// A capital sigma ends a word: a cased letter before it and none after it, case-ignorable
+// characters skipped on both sides.
+bool is_final_sigma(const std::vector<Unit>& units, std::size_t at) {
+  bool cased_before = false;
+  for (std::size_t i = at; i-- > 0;) {
+    if (units[i].valid && is_case_ignorable(units[i].code_point)) continue;
+    cased_before = units[i].valid && is_cased(units[i].code_point);
+    break;
+  }
+  if (!cased_before) return false;
+  for (std::size_t i = at + 1; i < units.size(); ++i) {
+    if (units[i].valid && is_case_ignorable(units[i].code_point)) continue;
+    return !(units[i].valid && is_cased(units[i].code_point));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string to_lower(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  const bool ascii = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    for (const char c : s) out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    return out;
+  }
+  // Decoded once: the final-sigma test looks both ways.
+  std::vector<Unit> units;
+  for (std::size_t offset = 0; offset < s.size();) {
+    const Decoded d = decode_utf8_at(s, offset);
+    units.push_back({d.code_point, static_cast<std::uint32_t>(offset), d.length, d.valid});
+    offset += d.length;
+  }
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const Unit& u = units[i];
+    if (!u.valid) {
+      out.append(s.substr(u.offset, u.length));
+    } else if (u.code_point == CAPITAL_SIGMA) {
+      append_utf8(out, is_final_sigma(units, i) ? FINAL_SIGMA : SMALL_SIGMA);
+    } else {
+      append_lower(out, u.code_point);
+    }
+  }
+  return out;
 }
 
 std::string_view trim_white_space(std::string_view s) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace orvane::syntax::unicode {
@@ -12,6 +13,13 @@ bool is_white_space(char32_t c);
 bool is_alphabetic(char32_t c);
 // General category N (Nd, Nl, No).
 bool is_numeric(char32_t c);
+// Unicode Cased and Case_Ignorable properties.
+bool is_cased(char32_t c);
+bool is_case_ignorable(char32_t c);
+
+// Unicode's full lower-case mapping of the whole text: multi-character forms (U+0130)
+// and the final-sigma context included, no locale rules. Invalid UTF-8 bytes stay as they are.
+std::string to_lower(std::string_view utf8);
 
 // Removes leading and trailing White_Space characters. Invalid UTF-8 is never
 // white space, so it stays in place.

@@ -43,6 +43,35 @@ TEST(Unicode, TrimWhiteSpace) {
   EXPECT_EQ(trim_white_space("x\x80 "), "x\x80");
 }
 
+TEST(Unicode, LowerCaseMapping) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"GetName_42", "getname_42"},
+      // Latin-1, Cyrillic, Deseret (four bytes) and a title-case digraph.
+      {"\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9"},
+      {"\xD0\x9F\xD0\xA0\xD0\x98", "\xD0\xBF\xD1\x80\xD0\xB8"},
+      {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},
+      {"\xC7\x85", "\xC7\x86"},
+      // U+0130 lower-cases to two code points: i and a combining dot above.
+      {"\xC4\xB0x", "i\xCC\x87x"},
+      // Capital sigma: final after a cased letter, medial before one, plain on its own.
+      {"\xCE\x9F\xCE\xA3", "\xCE\xBF\xCF\x82"},
+      {"\xCE\x9F\xCE\xA3\xCE\x9F", "\xCE\xBF\xCF\x83\xCE\xBF"},
+      {"\xCE\xA3", "\xCF\x83"},
+      {"A\xCE\xA3.", "a\xCF\x82."},
+      // Uncased letters and broken bytes stay.
+      {"\xE4\xB8\xAD\x80Z", "\xE4\xB8\xAD\x80z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(to_lower(c.in), c.out);
+  }
+}
+
 TEST(Unicode, DecodeMaximalSubparts) {
   struct Case {
     std::string bytes;

@@ -42,6 +42,8 @@ struct CallResolutionState {
   bool finishing_pending_calls = false;
   // Symbols that calls may redefine by narrowing them.
   model::IdSet<model::SymbolIndex> call_narrowed_symbols;
+  // Set once the file's deferred globals are finished; pending bindings then settle with what is known.
+  bool deferred_globals_finished = false;
 };
 
 // A named-field read of a parameter's incoming value.

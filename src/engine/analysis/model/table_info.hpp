@@ -119,6 +119,8 @@ struct TableInfo {
   bool own_method_fields = false;
   // A global table of the file that holds a store class with parents.
   bool holds_stub_class_with_parents = false;
+  // Left out of type texts; set where the store is built.
+  bool excluded = false;
 
   // A plain empty table that carries no typing: no name, own fields, key or value type,
   // base, parents or call function.

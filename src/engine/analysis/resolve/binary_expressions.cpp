@@ -2,7 +2,7 @@
 #include "engine/analysis/resolve/binary_expressions.hpp"
 
 #include "engine/analysis/field_lookup.hpp"
-#include "engine/analysis/resolve/empty_function_types.hpp"
+#include "engine/analysis/resolve/type_tests.hpp"
 #include "engine/analysis/resolve/operator_types.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/rules.hpp"

@@ -9,7 +9,7 @@
 #include "engine/analysis/resolve/expr_wrappers.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/resolve_hooks.hpp"
-#include "engine/analysis/resolve/table_shape_type.hpp"
+#include "engine/analysis/table_shape_type.hpp"
 #include "engine/analysis/table_operations.hpp"
 #include "engine/analysis/type_helpers.hpp"
 #include "platform/grow_stack.hpp"
@@ -196,7 +196,7 @@ std::optional<TableIndex> local_copy_for_origin(AnalysisContext& ctx, ExprId ori
   }
   const std::optional<TableIndex> copy = call_result_table(ctx, origin);
   if (!copy) return std::nullopt;
-  set_memo(ctx, origin, table_shape_type(ctx, *copy, non_nil));
+  set_memo(ctx, origin, table_shape_type(*copy, non_nil));
   return copy;
 }
 

@@ -66,6 +66,10 @@ void ResolveHooks::resolve_prescan_expression(AnalysisContext&, const annotation
                                               std::span<const GenericParam>, ExprId, BindingMap&) const {}
 
 
+void ResolveHooks::settle_deferred_class_fields(AnalysisContext&) const {}
+
+void ResolveHooks::finish_deferred_globals(AnalysisContext&) const {}
+
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();
   return hooks;

@@ -81,6 +81,10 @@ class ResolveHooks {
                                           std::span<const GenericParam> generics, ExprId expr,
                                           BindingMap& bindings) const;
 
+  // Copies harvested cross-file field types into the file's class tables (default: nothing).
+  virtual void settle_deferred_class_fields(AnalysisContext& ctx) const;
+  // Inside a deferred analysis, resolves the globals the file reads (default: nothing).
+  virtual void finish_deferred_globals(AnalysisContext& ctx) const;
 };
 
 // The shared table with every default answer.
