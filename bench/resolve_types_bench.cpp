@@ -24,6 +24,10 @@ using namespace orvane::engine::analysis;
 using orvane::syntax::SyntaxTree;
 using Clock = std::chrono::steady_clock;
 
+// Each run repeats the untimed IR build, so a time-driven iteration count would spend its
+// time there: every benchmark runs a fixed number of times.
+constexpr benchmark::IterationCount REPEATS = 3;
+
 StoreRef empty_store() {
   static const StoreRef store = std::make_shared<const PreResolvedGlobals>(PreResolvedGlobals::empty());
   return store;
@@ -118,25 +122,25 @@ void BM_AddonFiles10K(benchmark::State& state) {
   static const std::vector<std::string> texts = addon_files(60, std::size_t{10} << 10);
   measure(state, texts);
 }
-BENCHMARK(BM_AddonFiles10K)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddonFiles10K)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(REPEATS);
 
 void BM_AddonFiles100K(benchmark::State& state) {
   static const std::vector<std::string> texts = addon_files(20, std::size_t{100} << 10);
   measure(state, texts);
 }
-BENCHMARK(BM_AddonFiles100K)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddonFiles100K)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(REPEATS);
 
 void BM_AddonFiles1M(benchmark::State& state) {
   static const std::vector<std::string> texts = addon_files(5, std::size_t{1} << 20);
   measure(state, texts);
 }
-BENCHMARK(BM_AddonFiles1M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AddonFiles1M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(REPEATS);
 
 void BM_AddonFiles3M(benchmark::State& state) {
   static const std::vector<std::string> texts = addon_files(3, std::size_t{3} << 20);
   measure(state, texts);
 }
-BENCHMARK(BM_AddonFiles3M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AddonFiles3M)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(REPEATS);
 
 // ---- stress shapes, each one file
 
@@ -153,13 +157,13 @@ void BM_LongCallChain(benchmark::State& state) {
   stress(state, "local obj = {}\nfunction obj:m() return self end\nlocal v = obj" + repeat(state.range(0), ":m()") +
                     "\n");
 }
-BENCHMARK(BM_LongCallChain)->Arg(39)->Arg(40)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongCallChain)->Arg(39)->Arg(40)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(REPEATS);
 
 // 1 + (1 + (1 + ...)): nesting past the depth limit, resolved on grown stacks.
 void BM_DeepNesting(benchmark::State& state) {
   stress(state, "local x = " + repeat(state.range(0), "1 + (") + "1" + repeat(state.range(0), ")") + "\n");
 }
-BENCHMARK(BM_DeepNesting)->Arg(1000)->Arg(25000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepNesting)->Arg(1000)->Arg(25000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(REPEATS);
 
 // Globals declared in order, then each copying the previous one (with the visiting order)
 // or the next one (against it: the head is the last symbol).
@@ -177,10 +181,10 @@ std::string copy_chain(std::int64_t n, bool with_order) {
 }
 
 void BM_CopyChainWithOrder(benchmark::State& state) { stress(state, copy_chain(state.range(0), true)); }
-BENCHMARK(BM_CopyChainWithOrder)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyChainWithOrder)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(REPEATS);
 
 void BM_CopyChainAgainstOrder(benchmark::State& state) { stress(state, copy_chain(state.range(0), false)); }
-BENCHMARK(BM_CopyChainAgainstOrder)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyChainAgainstOrder)->Arg(5000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(REPEATS);
 
 // One local that an if chain sets to one of n distinct tables: a union of n tables.
 void BM_UnionOfTables(benchmark::State& state) {
@@ -192,7 +196,7 @@ void BM_UnionOfTables(benchmark::State& state) {
   s += "end\nlocal r = u\n";
   stress(state, s);
 }
-BENCHMARK(BM_UnionOfTables)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionOfTables)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(REPEATS);
 
 }  // namespace
 
