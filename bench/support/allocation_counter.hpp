@@ -1,27 +1,40 @@
-// Counts heap allocations and their bytes, so a benchmark can report them per call or per statement.
+// Counts heap allocations and their bytes, so a benchmark can report them per call or per statement,
+// and the bytes held at a moment (live_bytes: usable sizes, so what a structure really holds).
 // Replaces the global operator new: include it in exactly one file of a benchmark binary.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace orvane::bench {
 inline std::atomic<std::size_t> g_allocations{0};
 inline std::atomic<std::size_t> g_allocated_bytes{0};
+inline std::atomic<std::ptrdiff_t> g_live_bytes{0};
 inline std::size_t allocations() { return g_allocations.load(std::memory_order_relaxed); }
 inline std::size_t allocated_bytes() { return g_allocated_bytes.load(std::memory_order_relaxed); }
+inline std::ptrdiff_t live_bytes() { return g_live_bytes.load(std::memory_order_relaxed); }
+inline void release_counted(void* p) noexcept {
+  if (!p) return;
+  g_live_bytes.fetch_sub(static_cast<std::ptrdiff_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+  std::free(p);
+}
 }  // namespace orvane::bench
 
 void* operator new(std::size_t size) {
   orvane::bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
   orvane::bench::g_allocated_bytes.fetch_add(size, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) {
+    orvane::bench::g_live_bytes.fetch_add(static_cast<std::ptrdiff_t>(malloc_usable_size(p)),
+                                          std::memory_order_relaxed);
+    return p;
+  }
   throw std::bad_alloc();
 }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { orvane::bench::release_counted(p); }
+void operator delete(void* p, std::size_t) noexcept { orvane::bench::release_counted(p); }
 #pragma GCC diagnostic pop

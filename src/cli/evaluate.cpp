@@ -1,12 +1,12 @@
-// The evaluate command: reads one file, prints its syntax tree, its syntax report and its IR.
+// The evaluate command: reads one file, prints its syntax tree, its syntax report, its IR and the analysis time.
 #include "cli/evaluate.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 
-#include "engine/analysis/ir/build_ir.hpp"
 #include "engine/analysis/ir/dump_ir.hpp"
+#include "engine/analysis/pipeline/pipeline.hpp"
 #include "engine/pre_globals/blob/stub_loader.hpp"
 #include "platform/guard.hpp"
 #include "platform/text_sink.hpp"
@@ -51,9 +51,6 @@ std::string format_duration(std::chrono::nanoseconds d) {
   return buf;
 }
 
-// Types are not resolved in this build yet: the IR keeps every version unresolved.
-void resolve_types(engine::analysis::AnalysisContext&) {}
-
 }  // namespace
 
 platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with_stubs,
@@ -92,16 +89,18 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
   // An invariant the analysis breaks ends the report with that failure.
   auto analysed = platform::run_guarded("evaluate " + file.string(), [&] {
     const auto analysis_started = std::chrono::steady_clock::now();
-    engine::analysis::AnalysisContext ctx = engine::analysis::ir::build_ir(tree, store, {});
-    resolve_types(ctx);
+    engine::analysis::AnalysisContext ctx = engine::analysis::pipeline::resolved_context(tree, store, {});
     const auto analysis_time = std::chrono::steady_clock::now() - analysis_started;
     return std::pair{std::move(ctx), analysis_time};
   });
   if (!analysed.ok()) return platform::fail(analysed.failure().message);
-  const auto& [ctx, analysis_time] = analysed.value();
+  auto& [ctx, analysis_time] = analysed.value();
 
   platform::FileSink ir_out(stdout, "standard output");
-  if (engine::analysis::ir::dump_ir(ctx, ir_out)) ir_out.write("variables: " + format_duration(analysis_time) + "\n");
+  const bool dumped = engine::analysis::ir::dump_ir(ctx, ir_out);
+  // Diagnostics will read the finished analysis.
+  [[maybe_unused]] const engine::analysis::FileAnalysis analysis = engine::analysis::into_result(std::move(ctx));
+  if (dumped) ir_out.write("variables: " + format_duration(analysis_time) + "\n");
   return ir_out.finish();
 }
 

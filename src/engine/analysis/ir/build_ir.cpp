@@ -39,6 +39,8 @@ AnalysisContext build_ir(std::shared_ptr<const syntax::SyntaxTree> tree, StoreRe
   ctx.ir_state.narrowing_hooks = hooks.narrowing;
   ctx.ir_state.resolve_deferred = hooks.resolve_deferred;
   ctx.ir_state.field_is_unknown = hooks.field_is_unknown;
+  if (hooks.services) ctx.services = hooks.services;
+  ctx.resolve_state.hooks = hooks.resolve_hooks;
 
   prescan_annotations(ctx);
   prescan_definitions(ctx);

@@ -19,6 +19,9 @@ struct IrBuildHooks {
   const WalkSteps* walk = nullptr;
   DeferredFieldResolver resolve_deferred{};
   std::function<bool(const FieldInfo&, const PreResolvedGlobals&)> field_is_unknown{};
+  // Installed before the prescans, since lowering may already ask for types.
+  std::shared_ptr<const AnalysisServices> services{};
+  std::shared_ptr<const resolve::ResolveHooks> resolve_hooks{};
 };
 
 AnalysisContext build_ir(std::shared_ptr<const syntax::SyntaxTree> tree, StoreRef store, AnalysisOptions options);

@@ -1,0 +1,38 @@
+// The production tables: type resolution answers the queries' resolution rows.
+#include "engine/analysis/pipeline/production_tables.hpp"
+
+#include "engine/analysis/resolve/type_tests.hpp"
+#include "engine/analysis/resolve/resolve_expr.hpp"
+#include "engine/analysis/resolve/resolving_context.hpp"
+#include "engine/analysis/resolve/type_equivalence.hpp"
+
+namespace orvane::engine::analysis::pipeline {
+
+namespace {
+
+class ProductionServices final : public AnalysisServices {
+ public:
+  std::optional<core::ValueType> resolve_expr(AnalysisContext& ctx, ExprId expr) const override {
+    return resolve::resolve_expr(ctx, expr);
+  }
+  // The comparison resolves field values, so it needs the context being resolved; a
+  // finished analysis, or a context before its resolution, compares nothing loosely.
+  bool types_structurally_compatible(const AnalysisData& data, const core::ValueType& a, const core::ValueType& b,
+                                     std::uint32_t depth) const override {
+    AnalysisContext* ctx = resolve::context_under_resolution(data);
+    return ctx && resolve::types_structurally_compatible(*ctx, a, b, depth);
+  }
+  std::optional<BindingMap> call_binding_map(const AnalysisData& data, ExprId call) const override {
+    return resolve::call_binding_map(data, call);
+  }
+};
+
+}  // namespace
+
+const ProductionTables& production_tables() {
+  static const ProductionTables tables{std::make_shared<const ProductionServices>(), ir::default_narrowing_hooks(),
+                                       resolve::default_resolve_hooks()};
+  return tables;
+}
+
+}  // namespace orvane::engine::analysis::pipeline
