@@ -42,7 +42,7 @@ TEST(Evaluate, IrDumpFollowsTheSyntaxReport) {
             "Symbols:\n"
             "    Name(\"i\") (scope_idx: ScopeIndex(1)):\n"
             "        def: DefNode { start: 0, end: 19, node_id: Some(NodeId(1)) }, source: Some(ExprId(2)), "
-            "resolved: None\n"
+            "resolved: Some(Number)\n"
             "Functions:\n"
             "Tables:\n"
             "variables: <time>\n");
@@ -86,7 +86,7 @@ TEST(Evaluate, TreeWithEscapesAndErrors) {
             "Symbols:\n"
             "    Name(\"x\") (scope_idx: ScopeIndex(0)):\n"
             "        def: DefNode { start: 0, end: 9, node_id: Some(NodeId(3)) }, source: Some(ExprId(0)), "
-            "resolved: None\n"
+            "resolved: Some(String(None))\n"
             "Functions:\n"
             "Tables:\n"
             "variables: <time>\n");

@@ -46,7 +46,6 @@ std::optional<VersionKey> ResolveHooks::candidate_param_ref(const AnalysisContex
 
 bool ResolveHooks::value_reaches_statement(const syntax::SyntaxTree&, std::uint32_t) const { return false; }
 
-
 void ResolveHooks::deferred_global_symbol_type(AnalysisContext&, std::uint64_t) const {}
 
 bool ResolveHooks::deferred_context_active() const { return false; }
@@ -56,15 +55,20 @@ IdMap<FunctionIndex, FunctionIndex> ResolveHooks::file_index_ids_for_path(const 
 void ResolveHooks::seed_deferred_global_type(AnalysisContext&, SymbolIndex) const {}
 
 std::optional<core::ValueType> ResolveHooks::deferred_type_for_call_site(AnalysisContext&, ExprId) const {
+  return std::nullopt;
+}
+
 std::vector<ExprId> ResolveHooks::table_stored_values(AnalysisContext&, TableIndex) const { return {}; }
 
+core::ValueType ResolveHooks::substitute_type_vars(AnalysisContext&, const core::ValueType& type,
                                                    const BindingMap&) const {
+  return type;
+}
 
 std::vector<core::ValueType> ResolveHooks::collect_self_type_args(AnalysisContext&, ExprId) const { return {}; }
 
 void ResolveHooks::resolve_prescan_expression(AnalysisContext&, const annotations::AnnotationType&,
                                               std::span<const GenericParam>, ExprId, BindingMap&) const {}
-
 
 void ResolveHooks::settle_deferred_class_fields(AnalysisContext&) const {}
 

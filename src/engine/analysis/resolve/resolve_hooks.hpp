@@ -72,6 +72,8 @@ class ResolveHooks {
   // The value expressions that functions receiving the table store into it (call
   // resolution); the default: none.
   virtual std::vector<ExprId> table_stored_values(AnalysisContext& ctx, TableIndex table) const;
+  // `type` with every type variable that `bindings` binds replaced (default: unchanged).
+  virtual core::ValueType substitute_type_vars(AnalysisContext& ctx, const core::ValueType& type,
                                                const BindingMap& bindings) const;
   // The types bound to the generic parameters of the table `expr` evaluates to (default: none).
   virtual std::vector<core::ValueType> collect_self_type_args(AnalysisContext& ctx, ExprId expr) const;
@@ -81,6 +83,7 @@ class ResolveHooks {
                                           std::span<const GenericParam> generics, ExprId expr,
                                           BindingMap& bindings) const;
 
+  // ---- the phase after the iterations (filled by cross-file resolution)
   // Copies harvested cross-file field types into the file's class tables (default: nothing).
   virtual void settle_deferred_class_fields(AnalysisContext& ctx) const;
   // Inside a deferred analysis, resolves the globals the file reads (default: nothing).

@@ -93,7 +93,7 @@ Pair pair_case(std::vector<ResolvedOverload> g_overloads) {
   p.f = function_named(p.r, "f");
   p.g = function_named(p.r, "g");
   p.r.ctx.function_mut(p.g).overloads = std::move(g_overloads);
-  resolve::size_memo(p.r.ctx);
+  settle_versions(p.r.ctx);
   return p;
 }
 
@@ -158,7 +158,7 @@ TEST(CorrelatedReturns, SlotFoundThroughItsFirstSourceTakesItsOwnType) {
       replacement = ctx.push_expr(std::move(untyped));
     }
     set_version_source(ctx.symbols, second, 0, replacement);
-    resolve::size_memo(ctx);
+    settle_versions(ctx);
     EXPECT_EQ(refine_correlated_returns(ctx), typed);
     if (typed) {
       EXPECT_EQ(return_lists(ctx, p.f),

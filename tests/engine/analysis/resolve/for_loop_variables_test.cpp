@@ -154,7 +154,7 @@ TEST(ForLoopVariables, CallableTablesProjectOrDeclareTheirIterator) {
 
 TEST(ForLoopVariables, ThroughTheIrBuild) {
   ORVANE_SKIP_WITHOUT_RESOLVER();
-  testing::Resolved r = testing::build_only(
+  testing::Resolved r = testing::resolve_source(
       "---@return number?\n---@return string?\nlocal function iter() end\nfor a, b in iter do end\n");
   AnalysisContext& ctx = r.ctx;
   for (const auto& [name, type] : std::vector<std::pair<const char*, ValueType>>{{"a", N}, {"b", or_nil(S)}}) {

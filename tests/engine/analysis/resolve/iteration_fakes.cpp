@@ -2,6 +2,7 @@
 #include "iteration_fakes.hpp"
 
 #include "engine/analysis/resolve/resolve_expr.hpp"
+#include "engine/analysis/resolve/stages.hpp"
 #include "engine/analysis/resolve/version_operations.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 
@@ -37,6 +38,11 @@ bool version_operations_built() {
   f.return_annotations = {core::ValueType::number(), core::ValueType::string()};
   const FunctionIndex id = b.function(std::move(f));
   return resolve::function_return_count(b.ctx(), id) == 2;
+}
+
+void settle_versions(AnalysisContext& ctx) {
+  resolve::WorkLists lists = resolve::set_up_resolution(ctx);
+  resolve::run_inner_phase(ctx, lists);
 }
 
 }  // namespace orvane::engine::analysis::testing

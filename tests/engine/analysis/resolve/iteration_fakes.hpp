@@ -63,6 +63,10 @@ class IterationHooks : public resolve::ResolveHooks {
   void deferred_global_symbol_type(AnalysisContext&, std::uint64_t id) const override { deferred_ids.push_back(id); }
 };
 
+// The set-up and the inner phase over a built context: its versions take the types of
+// their sources, as the whole-file steps of an iteration find them.
+void settle_versions(AnalysisContext& ctx);
+
 // resolve_expr types a constant: the expression resolver is built.
 bool expression_resolver_built();
 // function_return_count counts declared returns: the version operations are built.

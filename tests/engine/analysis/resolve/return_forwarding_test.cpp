@@ -27,7 +27,7 @@ TEST(ReturnForwarding, FurtherResultGetsASlotDefinedByACopyOfTheCall) {
   if (!engine_built()) GTEST_SKIP() << "needs the expression resolver and the version operations";
   Resolved r = build_only(std::string(TWO) + "local function f() return two() end\n");
   AnalysisContext& ctx = r.ctx;
-  resolve::size_memo(ctx);
+  settle_versions(ctx);
   const FunctionIndex f = function_named(r, "f");
   const SymbolIndex first_slot = ctx.function(f).rets.at(0);
   const Expr::Call original = *ctx.expr(*ctx.version(first_slot, 0).source).as<Expr::Call>();
@@ -62,7 +62,7 @@ TEST(ReturnForwarding, FunctionsThatAreNotForwarded) {
   for (const auto& [what, source] : cases) {
     SCOPED_TRACE(what);
     Resolved r = build_only(source);
-    resolve::size_memo(r.ctx);
+    settle_versions(r.ctx);
     const std::size_t rets = r.ctx.function(function_named(r, "f")).rets.size();
     EXPECT_TRUE(split_multi_value_calls(r.ctx).empty());
     EXPECT_EQ(r.ctx.function(function_named(r, "f")).rets.size(), rets);
@@ -75,7 +75,7 @@ TEST(ReturnForwarding, ReturnOnlyOverloadKeepsTheFunctionOut) {
   core::ResolvedOverload only;
   only.is_return_only = true;
   r.ctx.function_mut(function_named(r, "f")).overloads.push_back(only);
-  resolve::size_memo(r.ctx);
+  settle_versions(r.ctx);
   EXPECT_TRUE(split_multi_value_calls(r.ctx).empty());
 }
 
@@ -100,7 +100,7 @@ TEST(ReturnForwarding, CalleeOverloadsAreCopiedWithTheCallsBindings) {
   ctx.function_mut(two).overloads = {generic, plain};
   const ExprId call = *ctx.version(ctx.function(f).rets.at(0), 0).source;
   ctx.calls.resolved_calls.insert_or_assign(call, ResolvedCall{{GenericBinding{"T", ValueType::number()}}, two});
-  resolve::size_memo(ctx);
+  settle_versions(ctx);
 
   ASSERT_EQ(split_multi_value_calls(ctx).size(), 1u);
   std::vector<std::vector<ValueType>> returns;

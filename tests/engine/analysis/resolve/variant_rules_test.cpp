@@ -114,9 +114,11 @@ TEST(VariantRules, TypeWrappersNeedTheirInnerType) {
       {"exclude untyped", b.expr(Expr::NarrowExcludeType{none, ValueType::nil()}), std::nullopt},
       {"narrow to string", b.expr(Expr::NarrowByType{maybe_string, ValueType::string()}), ValueType::string()},
       {"narrow untyped", b.expr(Expr::NarrowByType{none, ValueType::string()}), std::nullopt},
-      // The witness test fails: the inner type stays as it is.
-      {"class narrow", b.expr(Expr::ClassNarrow{maybe_string, b.constant(ValueType::number())}),
-       either(ValueType::nil(), ValueType::string())},
+      // The witness may be nil: the inner type stays as it is.
+      {"class narrow", b.expr(Expr::ClassNarrow{maybe_string, none}), either(ValueType::nil(), ValueType::string())},
+      // A constant witness is never nil: nil goes.
+      {"class narrow, witness never nil", b.expr(Expr::ClassNarrow{maybe_string, b.constant(ValueType::number())}),
+       ValueType::string()},
       {"class narrow untyped", b.expr(Expr::ClassNarrow{none, b.constant(ValueType::number())}), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(resolve_expr(b.ctx(), c.expr), c.want) << c.name;
