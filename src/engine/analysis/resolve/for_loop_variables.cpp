@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/analysis/class_queries.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/resolve_hooks.hpp"
@@ -56,19 +57,6 @@ std::optional<ValueType> return_slot_type(const AnalysisData& data, FunctionInde
   return symbol.versions.front().resolved;
 }
 
-std::vector<TableIndex> table_ids_of(const ValueType& type) {
-  std::vector<TableIndex> ids;
-  if (type.is(TypeKind::Table)) {
-    if (const std::optional<TableIndex> id = type.table_index()) ids.push_back(*id);
-  } else if (type.is(TypeKind::Union)) {
-    for (const ValueType& m : type.members()) {
-      if (!m.is(TypeKind::Table)) continue;
-      if (const std::optional<TableIndex> id = m.table_index()) ids.push_back(*id);
-    }
-  }
-  return ids;
-}
-
 // The declared key (position 0) or value (position 1) types of the state's tables,
 // joined, without nil; none at other positions or when none is declared.
 std::optional<ValueType> state_element_type(AnalysisContext& ctx, ExprId state, std::uint64_t k) {
@@ -76,7 +64,7 @@ std::optional<ValueType> state_element_type(AnalysisContext& ctx, ExprId state, 
   const std::optional<ValueType> state_type = resolve_expr(ctx, state);
   if (!state_type) return std::nullopt;
   std::vector<ValueType> collected;
-  for (const TableIndex table : table_ids_of(*state_type)) {
+  for (const TableIndex table : table_ids_of_type(*state_type)) {
     const TableInfo& info = ctx.table(table);
     const std::optional<ValueType>& element = k == 0 ? info.key_type : info.value_type;
     if (element) collected.push_back(*element);

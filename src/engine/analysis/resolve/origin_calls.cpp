@@ -76,7 +76,7 @@ std::optional<FunctionIndex> callee_function(const AnalysisContext& ctx, ExprId 
   }
   const ValueType* memo = memo_type(ctx, callee);
   if (!memo) return std::nullopt;
-  const ValueType unwrapped = ValueType(*memo).into_unwrapped();
+  const ValueType& unwrapped = memo->unwrapped();
   if (!unwrapped.is(TypeKind::Function)) return std::nullopt;
   return unwrapped.function_index();
 }

@@ -23,7 +23,7 @@ std::optional<ValueType> unary_operator_type(const AnalysisContext& ctx, Operato
       }
       return ValueType::number();
     case OperatorCode::Sub:
-      if (ValueType(stripped).into_unwrapped().is_numeric()) return ValueType::number();
+      if (stripped.unwrapped().is_numeric()) return ValueType::number();
       if (const std::optional<TableIndex> table = stripped.table_index()) {
         return metamethod_return_type(ctx, *table, "__unm");
       }

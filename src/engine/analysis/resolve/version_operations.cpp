@@ -45,7 +45,7 @@ bool versions_transparent(const AnalysisContext& ctx, SymbolIndex symbol, std::u
 }
 
 std::optional<FunctionIndex> function_of_callee(const ValueType& type) {
-  ValueType t = ValueType(type).into_unwrapped();
+  const ValueType& t = type.unwrapped();
   if (t.is(TypeKind::Function)) return t.function_index();
   if (t.is(TypeKind::Union) || t.is(TypeKind::Intersection)) {
     for (const ValueType& m : t.members())

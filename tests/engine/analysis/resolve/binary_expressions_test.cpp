@@ -11,7 +11,6 @@
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "resolve_fixture.hpp"
-#include "resolver_ready.hpp"
 #include "type_text.hpp"
 
 namespace orvane::engine::analysis::resolve {
@@ -72,7 +71,6 @@ TEST(BinaryExpressionType, UntypedOperands) {
 class OptionalField : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testing::resolver_ready()) GTEST_SKIP() << "needs the expression resolver";
   }
 
   TableIndex table_with(std::string name, std::uint8_t flag) {
@@ -137,7 +135,6 @@ std::string value_type_of(std::string_view source) {
 }
 
 TEST(BinaryExpressions, LuaSnippets) {
-  if (!testing::resolver_ready()) GTEST_SKIP() << "needs the expression resolver";
   struct Case {
     const char* source;
     std::optional<ValueType> expected;

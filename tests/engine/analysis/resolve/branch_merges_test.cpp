@@ -13,7 +13,6 @@
 #include "engine/analysis/support/printers.hpp"
 #include "short_types.hpp"
 #include "fake_resolve_hooks.hpp"
-#include "resolver_ready.hpp"
 
 namespace orvane::engine::analysis::resolve {
 namespace {
@@ -178,7 +177,6 @@ TEST(NarrowOverloadFallback, TruthyBeforeNonNilAndEmptyUnionsStay) {
 }
 
 TEST(BranchMergeRule, UnreachableMembersAreDroppedAndStrictMergesWait) {
-  ORVANE_SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   const ExprId str = b.constant(S);
   const ExprId nil = b.constant(NIL);
@@ -214,7 +212,6 @@ TEST(BranchMergeRule, UnreachableMembersAreDroppedAndStrictMergesWait) {
 }
 
 TEST(OverloadReturnRule, ChoosesOverloadsOrFallsBack) {
-  ORVANE_SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   auto hooks = std::make_shared<testing::FakeResolveHooks>();
   b.ctx().resolve_state.hooks = hooks;

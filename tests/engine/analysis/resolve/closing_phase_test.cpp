@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/analysis/resolve/closing_steps.hpp"
+#include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/resolve_hooks.hpp"
 #include "engine/analysis/resolve/stages.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/table_fixtures.hpp"
-#include "resolver_available.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -85,7 +85,6 @@ TEST(ClosingPhase, PostponedCallsTakenOnceInIdOrder) {
   run_closing(b.ctx());
   EXPECT_TRUE(b.ctx().call_state.pending_generic_calls.empty());
   EXPECT_TRUE(b.ctx().call_state.finishing_pending_calls);
-  if (!resolver_available()) return;
   EXPECT_EQ(hooks->resolved_calls, (std::vector<ExprId>{first, second, third}));
   EXPECT_EQ(hooks->log.front(), "call finishing=1");
 }
@@ -121,7 +120,6 @@ TEST(ClosingPhase, EnumKindsWithoutTypedValues) {
 }
 
 TEST(ClosingPhase, EnumKindsFromFieldValues) {
-  ORVANE_NEEDS_RESOLVER();
   struct Case {
     const char* what;
     std::vector<std::optional<ValueType>> values;

@@ -107,10 +107,7 @@ std::vector<std::vector<ValueType>> return_lists(const AnalysisContext& ctx, Fun
   return out;
 }
 
-bool engine_built() { return expression_resolver_built() && version_operations_built(); }
-
 TEST(CorrelatedReturns, OneReturnOnlyOverloadPerCalleeOverload) {
-  if (!engine_built()) GTEST_SKIP() << "needs the expression resolver and the version operations";
   const ValueType yes = ValueType::boolean_literal(true);
   const ValueType no = ValueType::boolean_literal(false);
   Pair p = pair_case({overload({yes, ValueType::table()}), overload({no, ValueType::nil()})});
@@ -123,7 +120,6 @@ TEST(CorrelatedReturns, OneReturnOnlyOverloadPerCalleeOverload) {
 }
 
 TEST(CorrelatedReturns, CalleeWithoutOverloadsKeepsTheFunctionWaiting) {
-  if (!engine_built()) GTEST_SKIP() << "needs the expression resolver and the version operations";
   Pair p = pair_case({});
   EXPECT_FALSE(refine_correlated_returns(p.r.ctx));
   EXPECT_EQ(std::count(candidates(p.r.ctx).begin(), candidates(p.r.ctx).end(), p.f), 1);
@@ -131,7 +127,6 @@ TEST(CorrelatedReturns, CalleeWithoutOverloadsKeepsTheFunctionWaiting) {
 }
 
 TEST(CorrelatedReturns, ShortOverloadRepeatsItsTailOrGivesNil) {
-  if (!engine_built()) GTEST_SKIP() << "needs the expression resolver and the version operations";
   Pair p = pair_case({overload({ValueType::number()}, true), overload({ValueType::string()}, false)});
   EXPECT_TRUE(refine_correlated_returns(p.r.ctx));
   EXPECT_EQ(return_lists(p.r.ctx, p.f),
@@ -142,7 +137,6 @@ TEST(CorrelatedReturns, ShortOverloadRepeatsItsTailOrGivesNil) {
 // The second slot's source replaced by another expression: the call is found through
 // the slot's first source, and the slot's own type (without nil) stands in.
 TEST(CorrelatedReturns, SlotFoundThroughItsFirstSourceTakesItsOwnType) {
-  if (!engine_built()) GTEST_SKIP() << "needs the expression resolver and the version operations";
   for (const bool typed : {true, false}) {
     SCOPED_TRACE(typed ? "slot typed" : "slot not typed yet");
     Pair p = pair_case({overload({ValueType::boolean_literal(true), ValueType::table()}),

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/analysis/resolve/closing_steps.hpp"
+#include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
-#include "resolver_available.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -47,7 +47,6 @@ TEST(FinalPropagation, FlagClearedAndNothingToDo) {
 }
 
 TEST(FinalPropagation, ChainInVisitingOrderSettlesInOnePass) {
-  ORVANE_NEEDS_RESOLVER();
   ContextBuilder b;
   const SymbolIndex head = stale_head(b);
   std::vector<SymbolIndex> chain = {head};
@@ -57,7 +56,6 @@ TEST(FinalPropagation, ChainInVisitingOrderSettlesInOnePass) {
 }
 
 TEST(FinalPropagation, ChainAgainstVisitingOrderAdvancesOneLinkPerPass) {
-  ORVANE_NEEDS_RESOLVER();
   ContextBuilder b;
   // Links are made first, so each is visited before the one it copies: c4 -> c3 -> c2 -> c1 -> head.
   std::vector<SymbolIndex> links;
@@ -80,7 +78,6 @@ TEST(FinalPropagation, ChainAgainstVisitingOrderAdvancesOneLinkPerPass) {
 }
 
 TEST(FinalPropagation, CopiesOfUnchangedVersionsAreLeftAlone) {
-  ORVANE_NEEDS_RESOLVER();
   ContextBuilder b;
   const SymbolIndex a = b.local("a", b.root(), b.constant(FRESH));
   b.resolve(a, 0, FRESH);
@@ -95,7 +92,6 @@ TEST(FinalPropagation, CopiesOfUnchangedVersionsAreLeftAlone) {
 }
 
 TEST(FinalPropagation, VersionReadingItselfKeepsItsType) {
-  ORVANE_NEEDS_RESOLVER();
   ContextBuilder b;
   // A same-symbol reference is always re-resolved; on its own cycle it gives no type or the
   // stored one, and either way the stored type stays.

@@ -15,7 +15,6 @@
 #include "engine/analysis/versions.hpp"
 #include "fake_resolve_hooks.hpp"
 #include "resolve_fixture.hpp"
-#include "resolver_ready.hpp"
 
 namespace orvane::engine::analysis::resolve {
 namespace {
@@ -40,7 +39,6 @@ void expect_positions(AnalysisContext& ctx, ExprId iterator, std::optional<ExprI
 }
 
 TEST(ForLoopVariables, DeclaredReturnsLoseNilAtTheFirstPosition) {
-  ORVANE_SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   Function f;
   f.return_annotations = {or_nil(N), or_nil(S), or_nil(S)};
@@ -62,7 +60,6 @@ TEST(ForLoopVariables, DeclaredReturnsLoseNilAtTheFirstPosition) {
 }
 
 TEST(ForLoopVariables, InferredReturnSlotsWhenNothingUsableIsDeclared) {
-  ORVANE_SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   const ScopeIndex body = b.scope(b.root());
   Function f;
@@ -77,7 +74,6 @@ TEST(ForLoopVariables, InferredReturnSlotsWhenNothingUsableIsDeclared) {
 }
 
 TEST(ForLoopVariables, KeyAndValueTypesOfTheState) {
-  ORVANE_SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   const TableIndex strings = b.table(keyed_table(S, or_nil(N)));
   const TableIndex numbers = b.table(keyed_table(N, ValueType::boolean()));
@@ -107,7 +103,6 @@ TEST(ForLoopVariables, KeyAndValueTypesOfTheState) {
 }
 
 TEST(ForLoopVariables, GenericIteratorsBindTheirFirstParameterToTheState) {
-  ORVANE_SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   auto hooks = std::make_shared<testing::FakeResolveHooks>();
   b.ctx().resolve_state.hooks = hooks;
@@ -125,7 +120,6 @@ TEST(ForLoopVariables, GenericIteratorsBindTheirFirstParameterToTheState) {
 }
 
 TEST(ForLoopVariables, CallableTablesProjectOrDeclareTheirIterator) {
-  ORVANE_SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   auto hooks = std::make_shared<testing::FakeResolveHooks>();
   b.ctx().resolve_state.hooks = hooks;
@@ -153,7 +147,6 @@ TEST(ForLoopVariables, CallableTablesProjectOrDeclareTheirIterator) {
 }
 
 TEST(ForLoopVariables, ThroughTheIrBuild) {
-  ORVANE_SKIP_WITHOUT_RESOLVER();
   testing::Resolved r = testing::resolve_source(
       "---@return number?\n---@return string?\nlocal function iter() end\nfor a, b in iter do end\n");
   AnalysisContext& ctx = r.ctx;

@@ -12,7 +12,6 @@
 #include "engine/analysis/support/context_builder.hpp"
 #include "platform/invariant.hpp"
 #include "resolve_fixture.hpp"
-#include "resolver_ready.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -41,7 +40,6 @@ TEST(KeepPendingVersion, AnUnresolvableSourceStaysPendingAndUntyped) {
 }
 
 TEST(KeepPendingVersion, AStableSourceLeavesAtOnceAVolatileOneWhenItsTypeRepeats) {
-  SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   const SymbolIndex y = b.local("y", b.root(), b.constant(ValueType::number()));
   b.resolve(y, 0, ValueType::number());
@@ -60,7 +58,6 @@ TEST(KeepPendingVersion, AStableSourceLeavesAtOnceAVolatileOneWhenItsTypeRepeats
 }
 
 TEST(KeepPendingVersion, AnOrSourceIsRecomputedOnEveryVisit) {
-  SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   const SymbolIndex y = b.local("y", b.root(), b.constant(ValueType::number()));
   b.resolve(y, 0, ValueType::number());
@@ -70,14 +67,13 @@ TEST(KeepPendingVersion, AnOrSourceIsRecomputedOnEveryVisit) {
   resolve::size_memo(b.ctx());
   keep_pending_version(b.ctx(), x, 0);
   const std::optional<ValueType> first = b.ctx().version(x, 0).resolved;
-  if (!first) GTEST_SKIP() << "needs the rule of `or`";
+  ASSERT_TRUE(first.has_value());
   b.resolve(y, 0, ValueType::string());
   EXPECT_TRUE(keep_pending_version(b.ctx(), x, 0));
   EXPECT_NE(b.ctx().version(x, 0).resolved, first);
 }
 
 TEST(KeepPendingVersion, NilOverAGameGlobalTakesItsTypeOnceThatIsKnown) {
-  SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   const SymbolIndex global = b.local("G", b.root(), b.constant(ValueType::string()));
   const SymbolIndex x = b.local("x", b.root(), b.constant(ValueType::nil()));
@@ -91,7 +87,6 @@ TEST(KeepPendingVersion, NilOverAGameGlobalTakesItsTypeOnceThatIsKnown) {
 }
 
 TEST(KeepPendingVersion, APlainReferenceCarriesTheVersionTag) {
-  SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   const SymbolIndex y = b.local("y", b.root(), b.constant(ValueType::number()));
   b.resolve(y, 0, ValueType::number());
@@ -132,7 +127,6 @@ TEST(InnerPhase, EndsAtTheWorkLimit) {
 }
 
 TEST(InnerPhase, SettlesVersionsFieldValuesAndSetsAsideCallsOfAny) {
-  SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   const SymbolIndex y = b.local("y", b.root(), b.constant(ValueType::number()));
   const SymbolIndex x = b.local("x", b.root(), b.ref(y, 0));
@@ -154,7 +148,6 @@ TEST(InnerPhase, SettlesVersionsFieldValuesAndSetsAsideCallsOfAny) {
 }
 
 TEST(InnerPhase, ASnippetSettlesThroughSetUpAndPhase) {
-  SKIP_WITHOUT_RESOLVER();
   Resolved r = build_only("local a = 1\nlocal b = a\n");
   resolve::WorkLists lists = resolve::set_up_resolution(r.ctx);
   resolve::run_inner_phase(r.ctx, lists);

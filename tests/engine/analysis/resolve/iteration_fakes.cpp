@@ -25,21 +25,6 @@ std::optional<VersionKey> IterationHooks::candidate_param_ref(const AnalysisCont
   return std::nullopt;
 }
 
-bool expression_resolver_built() {
-  ContextBuilder b;
-  const ExprId e = b.constant(core::ValueType::number());
-  resolve::size_memo(b.ctx());
-  return resolve::resolve_expr(b.ctx(), e).has_value();
-}
-
-bool version_operations_built() {
-  ContextBuilder b;
-  Function f;
-  f.return_annotations = {core::ValueType::number(), core::ValueType::string()};
-  const FunctionIndex id = b.function(std::move(f));
-  return resolve::function_return_count(b.ctx(), id) == 2;
-}
-
 void settle_versions(AnalysisContext& ctx) {
   resolve::WorkLists lists = resolve::set_up_resolution(ctx);
   resolve::run_inner_phase(ctx, lists);

@@ -67,9 +67,4 @@ class IterationHooks : public resolve::ResolveHooks {
 // their sources, as the whole-file steps of an iteration find them.
 void settle_versions(AnalysisContext& ctx);
 
-// resolve_expr types a constant: the expression resolver is built.
-bool expression_resolver_built();
-// function_return_count counts declared returns: the version operations are built.
-bool version_operations_built();
-
 }  // namespace orvane::engine::analysis::testing

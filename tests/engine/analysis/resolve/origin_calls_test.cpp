@@ -1,18 +1,16 @@
 // Origin calls and memo refresh: the walk back to a class-making call, the common
 // origin of a field, per-origin copies, re-resolution, the expanded memo view and
 // the constants seeded for shared values.
+
 #include "engine/analysis/resolve/origin_calls.hpp"
-
+#include "engine/analysis/resolve/resolve_expr.hpp"
+#include "engine/analysis/resolve/resolve_hooks.hpp"
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/analysis/resolve/resolve_hooks.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "resolve_fixture.hpp"
-#include "resolver_ready.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -191,7 +189,6 @@ TEST(LocalCopyForOrigin, NothingWithoutAMemoisedCallType) {
 }
 
 TEST(LocalCopyForOrigin, OneCopyPerOriginForTheNamedClassOnly) {
-  SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   const TableIndex widget = named_table(b, "Widget");
   const TableIndex other = named_table(b, "Other");
@@ -218,7 +215,6 @@ TEST(ReResolveExprs, DropsTheLookupRecordAndRecomputesCallAndCallee) {
 }
 
 TEST(ReResolveExprs, RefillsTheMemoOfTheCallee) {
-  SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   const ExprId callee = b.constant(ValueType::function());
   const ExprId call = add_call(b, callee);
@@ -231,7 +227,6 @@ TEST(ReResolveExprs, RefillsTheMemoOfTheCallee) {
 }
 
 TEST(MemoTypeExpanded, NilRemovedAndNamedTablesSeenThroughTheirParents) {
-  SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   const TableIndex base = named_table(b, "Base");
   const TableIndex derived = named_table(b, "Derived", {base});

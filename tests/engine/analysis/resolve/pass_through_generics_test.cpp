@@ -59,7 +59,6 @@ std::optional<ValueType> param_type(const Resolved& r, std::string_view name) {
 }
 
 TEST(PassThroughGenerics, ParameterHandedThroughBecomesATypeVariable) {
-  if (!expression_resolver_built()) GTEST_SKIP() << "needs the expression resolver";
   const StepRun out = run(std::string(IDENTITY) + "local function wrap(x) return identity(x) end\n");
   EXPECT_TRUE(out.reset.empty());
   EXPECT_EQ(param_type(out.r, "x"), ValueType::type_variable("T1"));
@@ -70,7 +69,6 @@ TEST(PassThroughGenerics, ParameterHandedThroughBecomesATypeVariable) {
 }
 
 TEST(PassThroughGenerics, ParametersThatStayUntouched) {
-  if (!expression_resolver_built()) GTEST_SKIP() << "needs the expression resolver";
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"handed on through a local", std::string(IDENTITY) + "local function wrap(x) local y = x return identity(y) end\n"},
       {"the type variable names two positions", std::string(PICK) + "local function wrap(x, n) return pick(x, n) end\n"},
@@ -87,7 +85,6 @@ TEST(PassThroughGenerics, ParametersThatStayUntouched) {
 }
 
 TEST(PassThroughGenerics, SelfIsNeverGeneralized) {
-  if (!expression_resolver_built()) GTEST_SKIP() << "needs the expression resolver";
   const StepRun out = run(std::string(IDENTITY) + "local O = {}\nfunction O:wrap() return identity(self) end\n");
   for (std::size_t f = 0; f < out.r.ctx.functions.size(); ++f) {
     if (f != function_named(out.r, "identity").value()) {
@@ -97,7 +94,6 @@ TEST(PassThroughGenerics, SelfIsNeverGeneralized) {
 }
 
 TEST(PassThroughGenerics, FreshNameSkipsTheFunctionsOwnGenerics) {
-  if (!expression_resolver_built()) GTEST_SKIP() << "needs the expression resolver";
   const StepRun out = run(std::string(IDENTITY) + "local function wrap(x) return identity(x) end\n", [](Resolved& r) {
     r.ctx.function_mut(function_named(r, "wrap")).generics.push_back(GenericParam{"T1", std::nullopt});
   });
@@ -106,7 +102,6 @@ TEST(PassThroughGenerics, FreshNameSkipsTheFunctionsOwnGenerics) {
 }
 
 TEST(PassThroughGenerics, ColonCallShiftsArgumentsByOne) {
-  if (!expression_resolver_built()) GTEST_SKIP() << "needs the expression resolver";
   const std::string source =
       "---@generic T\n---@param v T\n---@return T\nlocal function id(self, v) return v end\n"
       "local function wrap(x) return id(x) end\n";
@@ -122,7 +117,6 @@ TEST(PassThroughGenerics, ColonCallShiftsArgumentsByOne) {
 }
 
 TEST(PassThroughGenerics, LocalVersionsMetAreReset) {
-  if (!expression_resolver_built()) GTEST_SKIP() << "needs the expression resolver";
   const StepRun out = run(std::string(IDENTITY) + "local function wrap(x) local y = identity(x) local z = y return z end\n",
                       [](Resolved& r) {
                         for (const char* name : {"y", "z"})

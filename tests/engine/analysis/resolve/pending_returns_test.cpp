@@ -47,7 +47,6 @@ struct Fixture {
 };
 
 TEST(PendingReturns, TargetFollowsTheCollectedTypes) {
-  if (!expression_resolver_built()) GTEST_SKIP() << "needs the expression resolver";
   const ValueType literal = ValueType::string_literal("a");
   struct Case {
     const char* what;
@@ -80,7 +79,6 @@ TEST(PendingReturns, TargetFollowsTheCollectedTypes) {
 }
 
 TEST(PendingReturns, KnownTypesOutliveTheExpressionsType) {
-  if (!expression_resolver_built()) GTEST_SKIP() << "needs the expression resolver";
   Fixture f;
   f.queue({f.b.ref(f.value, 0)});
   f.b.resolve(f.value, 0, ValueType::string());

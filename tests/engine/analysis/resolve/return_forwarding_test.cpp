@@ -19,12 +19,9 @@ FunctionIndex function_named(const Resolved& r, std::string_view name) {
   return source.as<Expr::FunctionLiteral>()->function;
 }
 
-bool engine_built() { return expression_resolver_built() && version_operations_built(); }
-
 constexpr const char* TWO = "local function two() return 1, \"a\" end\n";
 
 TEST(ReturnForwarding, FurtherResultGetsASlotDefinedByACopyOfTheCall) {
-  if (!engine_built()) GTEST_SKIP() << "needs the expression resolver and the version operations";
   Resolved r = build_only(std::string(TWO) + "local function f() return two() end\n");
   AnalysisContext& ctx = r.ctx;
   settle_versions(ctx);
@@ -52,7 +49,6 @@ TEST(ReturnForwarding, FurtherResultGetsASlotDefinedByACopyOfTheCall) {
 }
 
 TEST(ReturnForwarding, FunctionsThatAreNotForwarded) {
-  if (!engine_built()) GTEST_SKIP() << "needs the expression resolver and the version operations";
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"callee with one result", "local function one() return 1 end\nlocal function f() return one() end\n"},
       {"declared return", std::string(TWO) + "---@return number\nlocal function f() return two() end\n"},
@@ -70,7 +66,6 @@ TEST(ReturnForwarding, FunctionsThatAreNotForwarded) {
 }
 
 TEST(ReturnForwarding, ReturnOnlyOverloadKeepsTheFunctionOut) {
-  if (!engine_built()) GTEST_SKIP() << "needs the expression resolver and the version operations";
   Resolved r = build_only(std::string(TWO) + "local function f() return two() end\n");
   core::ResolvedOverload only;
   only.is_return_only = true;
@@ -80,7 +75,6 @@ TEST(ReturnForwarding, ReturnOnlyOverloadKeepsTheFunctionOut) {
 }
 
 TEST(ReturnForwarding, CalleeOverloadsAreCopiedWithTheCallsBindings) {
-  if (!engine_built()) GTEST_SKIP() << "needs the expression resolver and the version operations";
   auto hooks = std::make_shared<IterationHooks>();
   hooks->substitute = [](const ValueType& type, const BindingMap& bindings) {
     if (!type.is(core::TypeKind::TypeVariable)) return type;

@@ -44,11 +44,6 @@ std::vector<std::string> consolidated(std::vector<ResolvedOverload> overloads) {
 }
 
 // True once return-list absorption is built (the file beside this step provides it).
-bool absorption_available() {
-  std::vector<Returns> lists = {{ValueType::union_of({ValueType::string(), ValueType::nil()})}, {ValueType::string()}};
-  return resolve::absorb_return_list(lists, 0, 1);
-}
-
 const ValueType N = ValueType::number();
 const ValueType S = ValueType::string();
 const ValueType NIL = ValueType::nil();
@@ -93,7 +88,6 @@ TEST(ReturnOnlyOverloads, MergesAndDrops) {
 }
 
 TEST(ReturnOnlyOverloads, AbsorptionRebuildsAfterOrdinaryOverloads) {
-  if (!absorption_available()) GTEST_SKIP() << "return-list absorption is not built in this tree";
   const ValueType S_OR_NIL = ValueType::union_of({S, NIL});
   const ValueType N_OR_NIL = ValueType::union_of({N, NIL});
   // (string|nil, number|nil) absorbs (string, number), which differs in two places and so

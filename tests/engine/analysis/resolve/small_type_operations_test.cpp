@@ -13,7 +13,6 @@
 #include "engine/analysis/resolve/small_type_operations.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "type_text.hpp"
-#include "resolver_ready.hpp"
 
 namespace orvane::engine::analysis::resolve {
 namespace {
@@ -98,7 +97,6 @@ TEST(SmallTypeOperations, TableHasElementWrites) {
 }
 
 TEST(SmallTypeOperations, ShapeDynamicKeyType) {
-  if (!testing::resolver_ready()) GTEST_SKIP() << "needs the expression resolver";
   testing::ContextBuilder b;
   const core::TableShape shape = core::TableShape::create({{"a", Num()}, {"b", Str()}, {"t", TV("T")}}, {});
   const core::TableShape generic_only = core::TableShape::create({{"t", TV("T")}}, {});

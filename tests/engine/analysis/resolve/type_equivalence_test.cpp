@@ -9,7 +9,6 @@
 #include "core/type_builders.hpp"
 #include "engine/analysis/resolve/type_equivalence.hpp"
 #include "engine/analysis/support/context_builder.hpp"
-#include "resolver_ready.hpp"
 
 namespace orvane::engine::analysis::resolve {
 namespace {
@@ -164,7 +163,6 @@ TEST_F(TypeEquivalence, UnionsAndIntersections) {
 }
 
 TEST(TypeEquivalenceResolved, FieldValuesThroughTheResolver) {
-  if (!testing::resolver_ready()) GTEST_SKIP() << "needs the expression resolver";
   testing::ContextBuilder b;
   TableInfo t;
   FieldInfo f;

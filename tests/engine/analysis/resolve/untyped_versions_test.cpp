@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/analysis/resolve/closing_steps.hpp"
+#include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/version_operations.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
-#include "resolver_available.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -19,7 +19,6 @@ void retype(ContextBuilder& b) {
 }
 
 TEST(UntypedVersions, SourcesResolvedAndTypedVersionsKept) {
-  ORVANE_NEEDS_RESOLVER();
   ContextBuilder b;
   const SymbolIndex untyped = b.local("a", b.root(), b.constant(ValueType::number()));
   const SymbolIndex typed = b.local("b", b.root(), b.constant(ValueType::number()));
@@ -32,16 +31,13 @@ TEST(UntypedVersions, SourcesResolvedAndTypedVersionsKept) {
 }
 
 TEST(UntypedVersions, NilTakesTheForwardDeclaredSymbolsType) {
-  ORVANE_NEEDS_RESOLVER();
   ContextBuilder b;
   // local f; ... function f() end: the nil version reads f's last version.
   const SymbolIndex f = b.local("f", b.root(), b.constant(ValueType::nil()));
   b.assign(f, b.root(), b.constant(ValueType::function()));
   b.resolve(f, 1, ValueType::function());
   b.ctx().ir_state.stub_global_overrides.insert_or_assign({f, 0}, f);
-  if (resolve::nil_from_symbol_pair(b.ctx(), f, 0, ValueType::nil()) == ValueType::nil()) {
-    GTEST_SKIP() << "the nil substitution of versions is not built in this tree";
-  }
+  ASSERT_NE(resolve::nil_from_symbol_pair(b.ctx(), f, 0, ValueType::nil()), ValueType::nil());
   retype(b);
   EXPECT_EQ(b.ctx().symbol(f).versions[0].resolved, ValueType::function());
 }

@@ -8,7 +8,6 @@
 #include "engine/analysis/support/printers.hpp"
 #include "short_types.hpp"
 #include "resolve_fixture.hpp"
-#include "resolver_ready.hpp"
 
 namespace orvane::engine::analysis::resolve {
 namespace {
@@ -103,7 +102,6 @@ TEST(VarargValues, TopOfAFileThroughTheIrBuild) {
 TEST(ExprNeverNil, NilMembersAndUntypedExpressionsMayBeNil) {
   ContextBuilder b;
   EXPECT_TRUE(expr_never_nil(b.ctx(), b.expr(Expr::BranchMerge{})));
-  ORVANE_SKIP_WITHOUT_RESOLVER();
   const ExprId one = b.constant(ValueType::number_literal("1"));
   const ExprId nil = b.constant(NIL);
   struct Case {

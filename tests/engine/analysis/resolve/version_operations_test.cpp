@@ -1,6 +1,7 @@
 // Symbol-version operations: rebinding references in a scope, the narrowing test,
 // the call behind a version, nil substitution, return counts and projections,
 // untyped reads and the field value list.
+#include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/version_operations.hpp"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "engine/analysis/support/context_builder.hpp"
-#include "resolver_ready.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -162,7 +162,6 @@ TEST(VersionCallTarget, OnlyForAnEnabledReferenceToACallVersion) {
 }
 
 TEST(VersionCallTarget, TheCalleesFunctionThroughWrappersAndUnions) {
-  SKIP_WITHOUT_RESOLVER();
   ContextBuilder b;
   const ValueType fn = ValueType::function(FunctionIndex(3));
   const ValueType callees[] = {
