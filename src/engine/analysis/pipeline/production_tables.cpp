@@ -1,10 +1,10 @@
 // The production tables: type resolution answers the queries' resolution rows.
 #include "engine/analysis/pipeline/production_tables.hpp"
 
-#include "engine/analysis/resolve/type_tests.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/resolving_context.hpp"
 #include "engine/analysis/resolve/type_equivalence.hpp"
+#include "engine/analysis/resolve/type_tests.hpp"
 
 namespace orvane::engine::analysis::pipeline {
 

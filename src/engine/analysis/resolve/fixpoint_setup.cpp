@@ -11,6 +11,7 @@
 #include "engine/analysis/resolve/stage_steps.hpp"
 #include "engine/analysis/resolve/stages.hpp"
 #include "engine/analysis/resolve/version_operations.hpp"
+#include "engine/analysis/resolve/work_list_sources.hpp"
 
 namespace orvane::engine::analysis::resolve {
 
@@ -75,18 +76,15 @@ void seed_declared_returns(AnalysisContext& ctx) {
 
 WorkLists build_work_lists(AnalysisContext& ctx) {
   WorkLists lists;
-  IdSet<ExprId> sources;
   for (std::size_t s = 0; s < ctx.symbols.size(); ++s) {
     const Symbol& symbol = ctx.symbols[s];
     for (std::size_t v = 0; v < symbol.versions.size(); ++v) {
       const SymbolVersion& version = symbol.versions[v];
-      if (!version.source) continue;
-      sources.insert(*version.source);
-      if (!version.resolved) lists.pending_versions.emplace_back(SymbolIndex(s), v);
+      if (version.source && !version.resolved) lists.pending_versions.emplace_back(SymbolIndex(s), v);
     }
   }
-  for (std::size_t e = 0; e < ctx.exprs.size(); ++e)
-    if (ctx.exprs[e].kind() == ExprKind::Call && !sources.contains(ExprId(e))) lists.pending_calls.emplace_back(e);
+  const IdSet<ExprId> sources = version_sources(ctx);
+  lists.pending_calls = calls_without_version(ctx, sources);
   lists.pending_field_values = collect_field_value_exprs(ctx, sources);
   lists.initial_function_count = ctx.functions.size();
   return lists;
