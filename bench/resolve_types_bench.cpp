@@ -1,7 +1,8 @@
 // Type resolution alone (resolve_types after an untimed IR build): generated add-on files of
 // 10 KB to 3 MB with per-file p50, p95 and max, and stress shapes (long call chains, deep
 // nesting, copy chains with and against visiting order, a union of 1,000 tables), with
-// resolve_expr calls, iterations, the bytes a context and its FileAnalysis hold, and limit hits.
+// resolve_expr calls, memo hit rate and whole-memo clears, iterations and inner passes, the
+// bytes a context and its FileAnalysis hold, and limit hits.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,7 +42,10 @@ std::shared_ptr<const SyntaxTree> parse(const std::string& text) {
 struct FileRun {
   double ms = 0;
   std::uint64_t resolve_expr_calls = 0;
+  std::uint64_t memo_hits = 0;
+  std::uint64_t memo_clears = 0;
   std::uint32_t iterations = 0;
+  std::uint64_t inner_passes = 0;
   std::ptrdiff_t context_bytes = 0;
   std::ptrdiff_t result_bytes = 0;
   bool limit_hit = false;
@@ -56,7 +60,10 @@ FileRun run_file(const std::shared_ptr<const SyntaxTree>& tree) {
   run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   run.context_bytes = orvane::bench::live_bytes() - before;
   run.resolve_expr_calls = ctx.resolve_state.resolve_expr_calls;
+  run.memo_hits = ctx.resolve_state.memo_hits;
+  run.memo_clears = ctx.resolve_state.memo_clears;
   run.iterations = report.iterations;
+  run.inner_passes = ctx.resolve_state.inner_passes;
   run.limit_hit = ctx.incomplete_reason.has_value();
   const FileAnalysis result = into_result(std::move(ctx));
   run.result_bytes = orvane::bench::live_bytes() - before;
@@ -80,7 +87,11 @@ void measure(benchmark::State& state, const std::vector<std::string>& texts) {
   }
   std::vector<double> times;
   std::uint64_t calls = 0;
+  std::uint64_t total_calls = 0;
+  std::uint64_t total_hits = 0;
+  std::uint64_t max_clears = 0;
   std::uint32_t max_iterations = 0;
+  std::uint64_t max_inner_passes = 0;
   std::ptrdiff_t max_context = 0;
   std::ptrdiff_t max_result = 0;
   std::size_t limit_hits = 0;
@@ -91,7 +102,11 @@ void measure(benchmark::State& state, const std::vector<std::string>& texts) {
       times.push_back(run.ms);
       total += run.ms;
       calls = std::max(calls, run.resolve_expr_calls);
+      total_calls += run.resolve_expr_calls;
+      total_hits += run.memo_hits;
+      max_clears = std::max(max_clears, run.memo_clears);
       max_iterations = std::max(max_iterations, run.iterations);
+      max_inner_passes = std::max(max_inner_passes, run.inner_passes);
       max_context = std::max(max_context, run.context_bytes);
       max_result = std::max(max_result, run.result_bytes);
       limit_hits += run.limit_hit ? 1 : 0;
@@ -104,7 +119,11 @@ void measure(benchmark::State& state, const std::vector<std::string>& texts) {
   state.counters["p95_ms"] = percentile(times, 0.95);
   state.counters["max_ms"] = percentile(times, 1.0);
   state.counters["max_resolve_expr_calls"] = static_cast<double>(calls);
+  state.counters["memo_hit_rate"] =
+      total_calls == 0 ? 0.0 : static_cast<double>(total_hits) / static_cast<double>(total_calls);
+  state.counters["max_memo_clears"] = static_cast<double>(max_clears);
   state.counters["max_iterations"] = static_cast<double>(max_iterations);
+  state.counters["max_inner_passes"] = static_cast<double>(max_inner_passes);
   state.counters["max_context_MiB"] = static_cast<double>(max_context) / (1 << 20);
   state.counters["max_result_MiB"] = static_cast<double>(max_result) / (1 << 20);
   state.counters["limit_hits"] = static_cast<double>(limit_hits);

@@ -120,9 +120,10 @@ struct ResolveState {
   model::IdSet<model::ExprId> unmemoised_in_progress;
   // Call expression to the type its resolved type is widened with.
   model::IdMap<model::ExprId, core::ValueType> call_result_widenings;
-  // For measurements: memo hits and whole-memo clears.
+  // For measurements: memo hits, whole-memo clears and passes of the inner phase.
   std::uint64_t memo_hits = 0;
   std::uint64_t memo_clears = 0;
+  std::uint64_t inner_passes = 0;
   // Shared function id to this file's function at the same offset (a deferred analysis only).
   model::IdMap<model::FunctionIndex, model::FunctionIndex> function_id_remap;
   // Functions still waiting for correlated return overloads; none before the first try.

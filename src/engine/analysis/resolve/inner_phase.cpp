@@ -69,6 +69,7 @@ void run_inner_phase(AnalysisContext& ctx, WorkLists& lists) {
   // Only the work limit bounds the phase.
   while (again) {
     ++passes;
+    ++ctx.resolve_state.inner_passes;
     again = run_pass(ctx, lists) && !work_limit_reached(ctx);
   }
   platform::log_debug(LOG_TARGET, "inner phase: {} passes", passes);
