@@ -124,6 +124,11 @@ const FieldInfo* overlay_field(const AnalysisData& data, TableIndex table, std::
   return it == data.field_overlay.end() ? nullptr : it->second.find(name);
 }
 
+const FieldInfo* table_field(const AnalysisData& data, TableIndex table, std::string_view name) {
+  if (table.is_global()) return overlay_field(data, table, name);
+  return data.tables.at(table.value(), "table").fields.find(name);
+}
+
 void set_overlay_field(AnalysisContext& ctx, TableIndex table, std::string name, FieldInfo field) {
   ctx.field_overlay[table].insert_or_assign(name, std::move(field));
 }

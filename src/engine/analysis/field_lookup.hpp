@@ -30,6 +30,10 @@ const FieldInfo* find_field_in_base_chain(const AnalysisData& data, TableIndex t
 const FieldInfo* overlay_field(const AnalysisData& data, TableIndex table, std::string_view name);
 void set_overlay_field(AnalysisContext& ctx, TableIndex table, std::string name, FieldInfo field);
 
+// The field as this file defines it on `table`, without inheritance or the store's own
+// fields: a file table's own field, else the file's overlay entry of a shared table.
+const FieldInfo* table_field(const AnalysisData& data, TableIndex table, std::string_view name);
+
 // Records a further assignment of `value` to an existing field when the field is
 // open to further values (untyped store values, weak fields typed any).
 void record_field_write(AnalysisContext& ctx, TableIndex table, std::string_view name, ExprId value);
