@@ -56,6 +56,8 @@ bool ConfigSet::load(const fs::path& root) {
   }
 
   if (!settings) return false;
+  // A root loaded again replaces its entry: two entries would answer for it twice.
+  std::erase_if(entries_, [&](const ConfigEntry& e) { return path_equal(e.root, root); });
   entries_.push_back(ConfigEntry{root, std::move(*settings)});
   return true;
 }

@@ -26,9 +26,20 @@ TEST(ConfigLoad, MissingValidAndRepeatedLoads) {
   EXPECT_FALSE(set.reports()[0].load_error.has_value());
   EXPECT_FALSE(set.framexml_for(dir.path() / "a.lua"));
 
+  // A root loaded again keeps one entry, and the new settings answer.
+  dir.write(".orvanerc.json", R"({"framexml": true})");
   EXPECT_TRUE(set.load(dir.path()));
-  EXPECT_EQ(set.entries().size(), 2u);
+  ASSERT_EQ(set.entries().size(), 1u);
   EXPECT_EQ(set.reports().size(), 1u);  // the report is replaced
+  EXPECT_TRUE(set.framexml_for(dir.path() / "a.lua"));
+
+  // Other roots' entries stay.
+  test::TempDir other;
+  other.write(".orvanerc.json", "{}");
+  EXPECT_TRUE(set.load(other.path()));
+  EXPECT_TRUE(set.load(dir.path()));
+  ASSERT_EQ(set.entries().size(), 2u);
+  EXPECT_EQ(set.entries()[0].root, other.path());
 }
 
 TEST(ConfigLoad, BrokenFileFallsBackToEnclosingRootOrDefaults) {
