@@ -37,21 +37,12 @@ std::optional<std::string> plain_name(const AstExpr& expr) {
   return std::move(path[0]);
 }
 
-// A flavor constant: a plain name of the prefix, not the identifier itself.
-std::optional<std::string> constant_name(const AstExpr& expr) {
-  auto name = plain_name(expr);
-  if (!name || name->size() < kConstantPrefix.size() || !name->starts_with(kConstantPrefix) || *name == kProjectId) {
-    return std::nullopt;
-  }
-  return name;
-}
-
 std::optional<core::FlavorSet> comparison(const AstExpr& left, const AstExpr& right, bool equal) {
   std::optional<std::string> constant;
   if (plain_name(left) == kProjectId) {
-    constant = constant_name(right);
+    constant = flavor_constant_name(right);
   } else if (plain_name(right) == kProjectId) {
-    constant = constant_name(left);
+    constant = flavor_constant_name(left);
   }
   if (!constant) return std::nullopt;
   for (const auto& [name, bits] : kConstants) {
@@ -63,6 +54,12 @@ std::optional<core::FlavorSet> comparison(const AstExpr& left, const AstExpr& ri
 }
 
 }  // namespace
+
+std::optional<std::string> flavor_constant_name(const AstExpr& expr) {
+  auto name = plain_name(expr);
+  if (!name || !name->starts_with(kConstantPrefix) || *name == kProjectId) return std::nullopt;
+  return name;
+}
 
 std::optional<core::FlavorSet> flavor_test_set(const AstExpr& expr) {
   const syntax::SyntaxNode n = expr.node();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "core/flavor.hpp"
 #include "syntax/ast.hpp"
@@ -12,5 +13,9 @@ namespace orvane::engine::annotations {
 // classic_era; `~=`, `not`, `or` and `and` combine), or none when it is no flavor test. A
 // recognised set may be empty.
 std::optional<core::FlavorSet> flavor_test_set(const syntax::AstExpr& expr);
+
+// The name of a flavor constant: a plain name that begins with "WOW_PROJECT_" and is not
+// "WOW_PROJECT_ID" itself; none otherwise.
+std::optional<std::string> flavor_constant_name(const syntax::AstExpr& expr);
 
 }  // namespace orvane::engine::annotations

@@ -198,6 +198,28 @@ TEST(FlavorTest, ProjectIdentifierComparisons) {
   }
 }
 
+TEST(FlavorTest, ConstantNames) {
+  struct Case {
+    const char* value;
+    const char* expected;  // none: nullptr
+  };
+  const Case cases[] = {
+      {"WOW_PROJECT_MAINLINE", "WOW_PROJECT_MAINLINE"},
+      {"WOW_PROJECT_ANYTHING_NEW", "WOW_PROJECT_ANYTHING_NEW"},
+      {"WOW_PROJECT_ID", nullptr},
+      {"WOW_PROJECT", nullptr},  // eleven characters, shorter than the prefix
+      {"WOW_PROJECT_", "WOW_PROJECT_"},
+      {"t.WOW_PROJECT_MAINLINE", nullptr},  // not a plain name
+      {"\"WOW_PROJECT_MAINLINE\"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    Lua lua(std::string("x = ") + c.value);
+    const std::optional<std::string> name = flavor_constant_name(lua.first_value());
+    EXPECT_EQ(name.value_or("<none>"), c.expected ? c.expected : "<none>");
+  }
+}
+
 TEST(LocalFunctionRecords, LaterDeclarationReplaces) {
   testing::Scanned s("---@param x number\nlocal function f(x) end\nlocal g = function() end\nlocal function g(a) end\n"
                      "local a, b = function() end, 1\nfunction h() end\n");
