@@ -94,4 +94,15 @@ bool call_chain_starts_with(const syntax::SyntaxNode& expression, std::string_vi
   return segments.size() >= 2 && segments[0] == first && segments[1] == second;
 }
 
+std::vector<std::string> plain_name_arguments(std::span<const syntax::AstExpr> arguments) {
+  std::vector<std::string> out;
+  std::vector<std::string> path;
+  for (const syntax::AstExpr& argument : arguments) {
+    path.clear();
+    argument.node().static_path_segments(path);
+    if (path.size() == 1) out.push_back(std::move(path[0]));
+  }
+  return out;
+}
+
 }  // namespace orvane::engine::annotations

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/annotations/file_string_constants.hpp"
 #include "syntax/ast.hpp"
@@ -40,5 +41,8 @@ std::optional<std::pair<std::string, std::uint64_t>> resolve_class_name_argument
 // the innermost one, starts with the path segments `first` and `second` (`A.B("x"):M()`
 // starts with A, B).
 bool call_chain_starts_with(const syntax::SyntaxNode& expression, std::string_view first, std::string_view second);
+
+// The names of the arguments that are plain names (one static path segment), in order.
+std::vector<std::string> plain_name_arguments(std::span<const syntax::AstExpr> arguments);
 
 }  // namespace orvane::engine::annotations

@@ -84,6 +84,13 @@ TEST(ResolveClassNameArgument, PositionsInTheirOrder) {
   }
 }
 
+TEST(PlainNameArguments, OnlyOneSegmentNamesInOrder) {
+  Lua lua("f(B, 'lit', A.B, A, g(), 5, C[1], self, {})");
+  const std::vector<syntax::AstExpr> args = lua.find(SyntaxKind::ArgumentList, "(").child_expressions();
+  EXPECT_EQ(plain_name_arguments(args), (std::vector<std::string>{"B", "A", "self"}));
+  EXPECT_TRUE(plain_name_arguments({}).empty());
+}
+
 TEST(AnnotationDebugText, VariantsAndRecords) {
   struct Case {
     const char* text;
