@@ -98,9 +98,11 @@ std::vector<std::string> plain_name_arguments(std::span<const syntax::AstExpr> a
   std::vector<std::string> out;
   std::vector<std::string> path;
   for (const syntax::AstExpr& argument : arguments) {
+    // Calls and indexings also report a first segment; only a name is a plain name.
+    if (argument.kind() != syntax::AstExpr::Kind::Var) continue;
     path.clear();
     argument.node().static_path_segments(path);
-    if (path.size() == 1) out.push_back(std::move(path[0]));
+    if (path.size() == 1 && argument.node().kind() == syntax::SyntaxKind::NameRef) out.push_back(std::move(path[0]));
   }
   return out;
 }

@@ -20,6 +20,12 @@ std::optional<ValueType> drop_nil_element(const ValueType& type) {
   return rest;
 }
 
+std::optional<ValueType> written_value_element(ValueType value, bool appends) {
+  if (appends) return drop_nil_element(value);
+  if (value.is(core::TypeKind::Nil)) return std::nullopt;
+  return value;
+}
+
 ValueType union_of_element_types(std::vector<ValueType> list) {
   if (list.size() == 1) return std::move(list.front());
   return ValueType::union_of(std::move(list));

@@ -16,6 +16,10 @@ void add_element_type_distinct(AnalysisContext& ctx, std::vector<core::ValueType
 // `type` without its nil members; none when nothing is left.
 std::optional<core::ValueType> drop_nil_element(const core::ValueType& type);
 
+// The element a written value gives: without nil under an append key; none when nothing
+// is left, or when a plain key is given nil (that removes an entry).
+std::optional<core::ValueType> written_value_element(core::ValueType value, bool appends);
+
 // The type of a list of element types: its one entry, or the union of all.
 core::ValueType union_of_element_types(std::vector<core::ValueType> list);
 

@@ -13,7 +13,6 @@
 namespace orvane::engine::analysis::resolve {
 namespace {
 
-using core::TypeKind;
 using core::ValueType;
 
 // Appended tables first, then tables only handed to calls; by id within each, so the
@@ -61,7 +60,8 @@ bool settle_first_types(AnalysisContext& ctx, TableIndex table) {
   }
   const std::vector<ExprId> items = ctx.table_mut(table).items;
   const std::uint64_t limit = ctx.table_mut(table).item_count;
-  const std::size_t n = items.empty() ? pairs.size() : static_cast<std::size_t>(std::min<std::uint64_t>(limit, pairs.size()));
+  const std::size_t n =
+      items.empty() ? pairs.size() : static_cast<std::size_t>(std::min<std::uint64_t>(limit, pairs.size()));
 
   std::vector<ValueType> keys;
   std::vector<ValueType> values;
@@ -81,15 +81,8 @@ bool settle_first_types(AnalysisContext& ctx, TableIndex table) {
       all = false;
       continue;
     }
-    ValueType widened = core::widen_literal_type(std::move(*value));
-    if (appends) {
-      std::optional<ValueType> rest = drop_nil_element(widened);
-      if (!rest) continue;
-      widened = std::move(*rest);
-    } else if (widened.is(TypeKind::Nil)) {
-      continue;
-    }
-    add_element_type_distinct(ctx, values, std::move(widened));
+    std::optional<ValueType> element = written_value_element(core::widen_literal_type(std::move(*value)), appends);
+    if (element) add_element_type_distinct(ctx, values, std::move(*element));
   }
 
   const std::vector<ExprId> stored = hooks_of(ctx).table_stored_values(ctx, table);

@@ -22,15 +22,9 @@ std::optional<std::vector<ValueType>> table_element_types(AnalysisContext& ctx, 
       std::optional<ValueType> value = resolve_expr(ctx, write.value);
       if (!value) return std::nullopt;
       ValueType type = keep_literals ? std::move(*value) : core::widen_literal_type(std::move(*value));
-      if (is_table_append_key(ctx, table, write.key)) {
-        std::optional<ValueType> rest = drop_nil_element(type);
-        if (!rest) continue;
-        type = std::move(*rest);
-      } else if (type.is(TypeKind::Nil)) {
-        // Assigning nil removes an entry.
-        continue;
-      }
-      add_element_type_distinct(ctx, out, std::move(type));
+      const bool appends = is_table_append_key(ctx, table, write.key);
+      std::optional<ValueType> element = written_value_element(std::move(type), appends);
+      if (element) add_element_type_distinct(ctx, out, std::move(*element));
     }
   }
   for (const ExprId expr : hooks_of(ctx).table_stored_values(ctx, table)) {
