@@ -140,8 +140,6 @@ struct ResolveState {
   model::IdMap<model::TableIndex, std::vector<BracketWrite>> table_bracket_writes;
   // Event payload types by the caller's two keys (length-prefixed and joined).
   model::StringMap<std::vector<core::ValueType>> event_payload_memo;
-  // Shared table to the file-local unnamed table that stands for it in this file.
-  model::IdMap<model::TableIndex, model::TableIndex> shared_table_local_copies;
 };
 
 }  // namespace orvane::engine::analysis

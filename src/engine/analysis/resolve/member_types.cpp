@@ -10,7 +10,6 @@
 #include "engine/analysis/resolve/field_types.hpp"
 #include "engine/analysis/resolve/member_types.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
-#include "engine/analysis/resolve/small_predicates.hpp"
 #include "engine/analysis/resolve/type_tests.hpp"
 #include "engine/analysis/table_operations.hpp"
 #include "engine/analysis/type_accumulator.hpp"
@@ -128,26 +127,6 @@ std::optional<ValueType> base_search(AnalysisContext& ctx, TableIndex table, std
   return base_field_union(ctx, table, name, true);
 }
 
-// Records the unnamed local table that stands for an unnamed shared table this field holds.
-void note_local_copy(AnalysisContext& ctx, const FieldView& view, const ValueType& declared) {
-  const std::optional<TableIndex> shared = declared.is(TypeKind::Table) ? declared.table_index() : std::nullopt;
-  if (view.explicit_declaration || !shared || !shared->is_global() || ctx.table(*shared).name) return;
-  if (ctx.resolve_state.shared_table_local_copies.contains(*shared)) return;
-  std::optional<TableIndex> local;
-  if (const UnnamedLocalTable def = expr_is_unnamed_local_table(ctx, view.value_expr); def.unnamed) {
-    local = def.table;
-  } else {
-    for (const ExprId e : view.other_exprs) {
-      if (e.is_global()) continue;
-      if (const UnnamedLocalTable u = expr_is_unnamed_local_table(ctx, e); u.unnamed) {
-        local = u.table;
-        break;
-      }
-    }
-  }
-  if (local) ctx.resolve_state.shared_table_local_copies.emplace(*shared, *local);
-}
-
 struct TableParts {
   std::vector<ValueType> types;
   bool declared = false;
@@ -159,12 +138,6 @@ void add_table_part(AnalysisContext& ctx, TableIndex table, std::string_view nam
   std::optional<FieldView> found = field_record_lookup(ctx, table, name);
   if (!found) return;
   FieldView view = std::move(*found);
-  if (view.placeholder) {
-    const auto copy = ctx.resolve_state.shared_table_local_copies.find(table);
-    if (copy != ctx.resolve_state.shared_table_local_copies.end()) {
-      if (const FieldInfo* local = ctx.table(copy->second).fields.find(name)) view = field_view(*local, ctx);
-    }
-  }
   std::vector<ValueType>& out = r.types;
   const std::size_t start = out.size();
   if (!view.declared) {
@@ -217,7 +190,6 @@ void add_table_part(AnalysisContext& ctx, TableIndex table, std::string_view nam
   }
   r.declared_not_any = true;
   if (contains_type(out, *view.declared)) return;
-  note_local_copy(ctx, view, *view.declared);
   out.push_back(std::move(*view.declared));
 }
 

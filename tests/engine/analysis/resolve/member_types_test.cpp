@@ -30,6 +30,17 @@ ValueType shape(std::vector<TableShapeField> fields) {
   return ValueType::table_shape(TableShape::create(std::move(fields), {}));
 }
 
+struct MemberCase {
+  const char* what;
+  ValueType receiver;
+  const char* name;
+  std::optional<ValueType> type;
+};
+
+void expect_member_types(AnalysisContext& ctx, const std::vector<MemberCase>& cases) {
+  for (const MemberCase& c : cases) EXPECT_EQ(member_type_of_type(ctx, c.receiver, c.name), c.type) << c.what;
+}
+
 TableIndex named_table(ContextBuilder& b, std::string name) {
   TableInfo info;
   info.name = std::move(name);
@@ -97,13 +108,7 @@ TEST(MemberType, StructuralFieldsWithoutTables) {
   ContextBuilder b;
   const ValueType a_number = shape({{"a", N}});
   const ValueType b_string = shape({{"b", S}});
-  struct Case {
-    const char* what;
-    ValueType receiver;
-    const char* name;
-    std::optional<ValueType> type;
-  };
-  const std::vector<Case> cases{
+  const std::vector<MemberCase> cases{
       {"any answers any", ANY, "whatever", ANY},
       {"a shape's field", a_number, "a", N},
       {"a name the shape lacks", a_number, "b", std::nullopt},
@@ -111,7 +116,7 @@ TEST(MemberType, StructuralFieldsWithoutTables) {
       {"the other member's field", either(a_number, b_string), "b", S},
       {"nothing to search", N, "a", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(member_type_of_type(b.ctx(), c.receiver, c.name), c.type) << c.what;
+  expect_member_types(b.ctx(), cases);
 }
 
 TEST(MemberType, AUnionOfFieldTypesLetsAPlainTableAbsorbTableIds) {
@@ -196,20 +201,14 @@ TEST(MemberType, DISABLED_FieldsOfTheReceiverTables) {
   other.fields.insert_or_assign("plain", field_of(b.constant(ValueType::table(t))));
   const TableIndex other_id = b.table(other);
   const ValueType both = either(ValueType::table(cls_id), ValueType::table(other_id));
-  struct Case {
-    const char* what;
-    ValueType receiver;
-    const char* name;
-    std::optional<ValueType> type;
-  };
-  const std::vector<Case> cases{
+  const std::vector<MemberCase> cases{
       {"a declared field", ValueType::table(cls_id), "name", S},
       {"an undeclared field is the union of its values", ValueType::table(cls_id), "count",
        either(N, ValueType::boolean_literal(true))},
       {"present in one union member only", both, "name", S},
       {"a plain table absorbs table ids", both, "plain", ValueType::table()},
   };
-  for (const Case& c : cases) EXPECT_EQ(member_type_of_type(b.ctx(), c.receiver, c.name), c.type) << c.what;
+  expect_member_types(b.ctx(), cases);
 }
 
 TEST(RetainTypesFailingCheck, DropsOpenTablesKeepingOrder) {
