@@ -241,7 +241,7 @@ FieldView field_view(const FieldInfo& field, const AnalysisContext& ctx) {
   v.other_exprs = field.other_exprs;
   v.declared = field.ty;
   v.value_expr = field.value_expr;
-  v.placeholder = ir::field_is_unknown(ctx, field);
+  v.placeholder = ctx.shared && ir::field_is_unknown(ctx, field);
   if (field.value_expr.is_global() && ctx.shared) {
     const PreResolvedGlobals& store = *ctx.shared;
     v.class_writer_expr = store.class_field_writer_exprs.contains(field.value_expr);

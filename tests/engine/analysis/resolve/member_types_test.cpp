@@ -3,6 +3,7 @@
 // absorption, and the list operations the production services answer with.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
 #include "engine/analysis/support/table_fixtures.hpp"
+#include "engine/analysis/support/test_store_builder.hpp"
 #include "resolve_fixture.hpp"
 #include "short_types.hpp"
 
@@ -209,6 +211,35 @@ TEST(MemberType, DISABLED_FieldsOfTheReceiverTables) {
       {"a plain table absorbs table ids", both, "plain", ValueType::table()},
   };
   expect_member_types(b.ctx(), cases);
+}
+
+TEST(FieldView, CopiesTheFieldAndReadsItsFlags) {
+  const ExprId shared_value(GLOBAL_ID_BASE + 7);
+  auto store = std::make_shared<PreResolvedGlobals>(*testing::TestStoreBuilder().build());
+  store->deferred_value_exprs.insert(shared_value);
+  store->indexed_value_exprs.insert(shared_value);
+  ContextBuilder b(store);
+  const ExprId local_value = b.constant(N);
+  FieldInfo weak = field_of(local_value, S);
+  weak.weak = true;
+  weak.other_exprs = {b.constant(S)};
+  const FieldView plain = field_view(weak, b.ctx());
+  EXPECT_EQ(plain.other_exprs, weak.other_exprs);
+  EXPECT_EQ(plain.declared, S);
+  EXPECT_EQ(plain.value_expr, local_value);
+  EXPECT_TRUE(plain.undeclared_refinable);
+  EXPECT_FALSE(plain.explicit_declaration);
+  EXPECT_FALSE(plain.deferred_value_expr) << "store indexes are read for store values only";
+
+  FieldInfo declared = field_of(shared_value, S);
+  declared.weak = true;
+  declared.annotation = annotations::AnnotationType::simple("string");
+  const FieldView view = field_view(declared, b.ctx());
+  EXPECT_TRUE(view.explicit_declaration);
+  EXPECT_FALSE(view.undeclared_refinable) << "a declaration is never refined";
+  EXPECT_TRUE(view.deferred_value_expr);
+  EXPECT_TRUE(view.indexed_value_expr);
+  EXPECT_FALSE(view.class_writer_expr);
 }
 
 TEST(RetainTypesFailingCheck, DropsOpenTablesKeepingOrder) {
