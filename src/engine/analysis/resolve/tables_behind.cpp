@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/analysis/expr_lookups.hpp"
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/resolve/field_types.hpp"
 #include "engine/analysis/resolve/member_types.hpp"
@@ -109,14 +110,6 @@ std::optional<TableIndex> operand_table_source(AnalysisContext& ctx, ExprId oper
   return std::nullopt;
 }
 
-std::optional<ExprId> view_inner(const Expr& e) {
-  if (const auto* v = e.as<Expr::SameAs>()) return v->inner;
-  if (const auto* v = e.as<Expr::NonNilView>()) return v->inner;
-  if (const auto* v = e.as<Expr::TruthyView>()) return v->inner;
-  if (const auto* v = e.as<Expr::ClassNarrow>()) return v->inner;
-  return std::nullopt;
-}
-
 const ValueType* memoised(const AnalysisContext& ctx, ExprId expr) {
   if (const ValueType* t = memo_type(ctx, expr)) return t;
   if (expr.value() < ctx.expr_type_memo.size() && ctx.expr_type_memo[expr.value()]) {
@@ -183,7 +176,7 @@ std::optional<TableIndex> expr_table_source(AnalysisContext& ctx, ExprId expr) {
       return operand_table_source(ctx, lhs);
     });
   }
-  if (const std::optional<ExprId> inner = view_inner(e)) {
+  if (const std::optional<ExprId> inner = view_inner_expr(e)) {
     const ExprId next = *inner;
     return platform::grow_stack([&] { return expr_table_source(ctx, next); });
   }
