@@ -1,6 +1,8 @@
 // The production tables: type resolution answers the queries' resolution rows.
 #include "engine/analysis/pipeline/production_tables.hpp"
 
+#include "engine/analysis/resolve/keyed_entry_types.hpp"
+#include "engine/analysis/resolve/member_types.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/resolving_context.hpp"
 #include "engine/analysis/resolve/type_equivalence.hpp"
@@ -21,6 +23,13 @@ class ProductionServices final : public AnalysisServices {
                                      std::uint32_t depth) const override {
     AnalysisContext* ctx = resolve::context_under_resolution(data);
     return ctx && resolve::types_structurally_compatible(*ctx, a, b, depth);
+  }
+  std::optional<std::vector<core::ValueType>> resolve_field_type_in_chain(AnalysisContext& ctx, TableIndex table,
+                                                                          bool as_resolved) const override {
+    return resolve::resolve_field_type_in_chain(ctx, table, as_resolved);
+  }
+  void retain_types_failing_check(const AnalysisData& data, std::vector<core::ValueType>& types) const override {
+    resolve::retain_types_failing_check(data, types);
   }
   std::optional<BindingMap> call_binding_map(const AnalysisData& data, ExprId call) const override {
     return resolve::call_binding_map(data, call);

@@ -64,8 +64,9 @@ std::optional<TableIndex> symbol_version_table(AnalysisContext& ctx, SymbolIndex
                                                std::string_view field, ExprId value);
 // The table an expression stands for, through its sources.
 std::optional<TableIndex> expr_table_source(AnalysisContext& ctx, ExprId expr);
-// A type read from memoised results only; callers pass depth 0.
-std::optional<core::ValueType> memo_only_type(const AnalysisContext& ctx, ExprId expr, std::uint32_t depth);
+// A type read from memoised results only (field reads ask the field records, which may
+// apply cross-file facts); callers pass depth 0.
+std::optional<core::ValueType> memo_only_type(AnalysisContext& ctx, ExprId expr, std::uint32_t depth);
 
 // The element types of a table filled by writes; none while a contributing value is untyped.
 std::optional<std::vector<core::ValueType>> table_element_types(AnalysisContext& ctx, TableIndex table,

@@ -64,6 +64,20 @@ TEST(Pipeline, TheResolutionRowsAnswerAsTypeResolutionDoes) {
   EXPECT_EQ(through_row.services->call_binding_map(through_row, ExprId(0)), std::nullopt);
 }
 
+TEST(Pipeline, TheFieldRowsAnswerThroughTypeResolution) {
+  AnalysisContext ctx =
+      pipeline::resolved_context(tree_of("local k = 'a'\nlocal t = { [k] = 1, [k .. 'b'] = 'x' }\n"), store(), {});
+  ASSERT_EQ(ctx.table_entries.size(), 1u);
+  const TableIndex table = ctx.table_entries.begin()->first;
+  const std::optional<std::vector<core::ValueType>> values =
+      ctx.services->resolve_field_type_in_chain(ctx, table, false);
+  ASSERT_TRUE(values);
+  EXPECT_EQ(*values, (std::vector<core::ValueType>{core::ValueType::number(), core::ValueType::string()}));
+  std::vector<core::ValueType> types{core::ValueType::table(), core::ValueType::number()};
+  ctx.services->retain_types_failing_check(ctx, types);
+  EXPECT_EQ(types, std::vector<core::ValueType>{core::ValueType::number()});
+}
+
 TEST(Pipeline, TheNonConvergenceMessageReachesTheAnalysis) {
   AnalysisContext ctx = pipeline::resolved_context(tree_of("local a = {}\n"), store(), {});
   ctx.incomplete_reason.reset();

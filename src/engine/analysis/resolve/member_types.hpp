@@ -1,0 +1,19 @@
+// The member-type rule's own list operation and own-field lookup (the member types themselves are declared
+// with the other field reads in field_types.hpp).
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "core/value_type.hpp"
+#include "engine/analysis/analysis_data.hpp"
+
+namespace orvane::engine::analysis::resolve {
+
+// Removes the members that are open tables, keeping the order of the others.
+void retain_types_failing_check(const AnalysisData& data, std::vector<core::ValueType>& types);
+
+// The field in the table's own map (the file's overlay first for a shared table), not inherited.
+const FieldInfo* own_map_field(const AnalysisData& data, TableIndex table, std::string_view name);
+
+}  // namespace orvane::engine::analysis::resolve

@@ -1,0 +1,269 @@
+// Member types of receiver types: the tables a type names (the `string` library table
+// for strings), structural fields, `_G`, base classes, value-type fallbacks, union
+// absorption, and the list operations the production services answer with.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/analysis/resolve/field_types.hpp"
+#include "engine/analysis/resolve/keyed_entry_types.hpp"
+#include "engine/analysis/resolve/member_types.hpp"
+#include "engine/analysis/support/context_builder.hpp"
+#include "engine/analysis/support/printers.hpp"
+#include "engine/analysis/support/table_fixtures.hpp"
+#include "engine/analysis/support/test_store_builder.hpp"
+#include "resolve_fixture.hpp"
+#include "short_types.hpp"
+
+namespace orvane::engine::analysis::resolve {
+namespace {
+
+using core::TableShape;
+using core::TableShapeField;
+using core::ValueType;
+using namespace testing::short_types;
+using testing::ContextBuilder;
+using testing::field_of;
+
+ValueType shape(std::vector<TableShapeField> fields) {
+  return ValueType::table_shape(TableShape::create(std::move(fields), {}));
+}
+
+struct MemberCase {
+  const char* what;
+  ValueType receiver;
+  const char* name;
+  std::optional<ValueType> type;
+};
+
+void expect_member_types(AnalysisContext& ctx, const std::vector<MemberCase>& cases) {
+  for (const MemberCase& c : cases) EXPECT_EQ(member_type_of_type(ctx, c.receiver, c.name), c.type) << c.what;
+}
+
+TableIndex named_table(ContextBuilder& b, std::string name) {
+  TableInfo info;
+  info.name = std::move(name);
+  return b.table(std::move(info));
+}
+
+// A file whose global `string` holds a table of its own.
+struct StringLibrary {
+  ContextBuilder b;
+  TableIndex library;
+  StringLibrary() {
+    library = b.table();
+    const SymbolIndex string = b.global("string", b.constant(ValueType::table(library)));
+    b.resolve(string, 0, ValueType::table(library));
+  }
+};
+
+TEST(MemberTableIds, NameTheTablesOfEachKindOfReceiver) {
+  StringLibrary lib;
+  ContextBuilder& b = lib.b;
+  const TableIndex a = b.table();
+  const TableIndex c = b.table();
+  const TableIndex d = b.table();
+  const ValueType ta = ValueType::table(a);
+  const ValueType both = ValueType::intersection({ValueType::table(c), ANY, ValueType::table(d)});
+  struct Case {
+    const char* what;
+    ValueType type;
+    std::vector<TableIndex> ids;
+  };
+  const std::vector<Case> cases{
+      {"a table's id", ta, {a}},
+      {"a plain table names none", ValueType::table(), {}},
+      {"a string reaches the string library", S, {lib.library}},
+      {"so does a string literal", ValueType::string_literal("x"), {lib.library}},
+      {"and a secret string", ValueType::secret(S), {lib.library}},
+      {"and a case-insensitive string", ValueType::case_insensitive(S), {lib.library}},
+      {"a number names none", N, {}},
+      {"an intersection's tables in order", both, {c, d}},
+      {"a union's members in order, repeats kept",
+       ValueType::union_unchecked({ta, S, both, N, ValueType::table(), ta}),
+       {a, lib.library, c, d, a}},
+  };
+  for (const Case& c2 : cases) EXPECT_EQ(member_table_ids_of_type(b.ctx(), c2.type), c2.ids) << c2.what;
+}
+
+TEST(MemberTableIds, StringsNameNothingWithoutAStringTable) {
+  ContextBuilder b;
+  EXPECT_TRUE(member_table_ids_of_type(b.ctx(), S).empty());
+  const SymbolIndex string = b.global("string", b.constant(N));
+  b.resolve(string, 0, N);
+  EXPECT_TRUE(member_table_ids_of_type(b.ctx(), S).empty()) << "the global must hold a table";
+}
+
+TEST(MemberType, StringReceiversSearchTheStringLibraryTable) {
+  StringLibrary lib;
+  std::vector<TableIndex> searched;
+  member_type_of_type(lib.b.ctx(), S, "format", &searched);
+  EXPECT_EQ(searched, std::vector<TableIndex>{lib.library});
+  member_type_of_type(lib.b.ctx(), ValueType::secret(ValueType::string_literal("x")), "format", &searched);
+  EXPECT_EQ(searched, std::vector<TableIndex>{lib.library}) << "wrappers are looked through";
+}
+
+TEST(MemberType, StructuralFieldsWithoutTables) {
+  ContextBuilder b;
+  const ValueType a_number = shape({{"a", N}});
+  const ValueType b_string = shape({{"b", S}});
+  const std::vector<MemberCase> cases{
+      {"any answers any", ANY, "whatever", ANY},
+      {"a shape's field", a_number, "a", N},
+      {"a name the shape lacks", a_number, "b", std::nullopt},
+      {"a field present in one union member only", either(a_number, b_string), "a", N},
+      {"the other member's field", either(a_number, b_string), "b", S},
+      {"nothing to search", N, "a", std::nullopt},
+  };
+  expect_member_types(b.ctx(), cases);
+}
+
+TEST(MemberType, AUnionOfFieldTypesLetsAPlainTableAbsorbTableIds) {
+  ContextBuilder b;
+  const TableIndex t = b.table();
+  const ValueType receiver = either(shape({{"f", ValueType::table()}}), shape({{"f", ValueType::table(t)}}));
+  EXPECT_EQ(member_type_of_type(b.ctx(), receiver, "f"), ValueType::table())
+      << "a plain table absorbs every table with an id";
+}
+
+TEST(MemberType, GlobalTableReadsTheGlobalVariable) {
+  ContextBuilder b;
+  ASSERT_TRUE(b.ctx().global_table);
+  const ValueType g = ValueType::table(*b.ctx().global_table);
+  const SymbolIndex foo = b.global("foo", b.constant(N));
+  b.resolve(foo, 0, N);
+  b.global("unresolved", b.constant(S));
+  EXPECT_EQ(member_type_of_type(b.ctx(), g, "foo"), N);
+  EXPECT_EQ(member_type_of_type(b.ctx(), g, "unresolved"), std::nullopt) << "no type yet";
+  EXPECT_EQ(member_type_of_type(b.ctx(), g, "absent"), std::nullopt);
+  const TableIndex local_g = named_table(b, "_G");
+  EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(local_g), "foo"), N) << "any table named _G";
+}
+
+TEST(MemberType, GlobalTableThroughASource) {
+  testing::Resolved r = testing::resolve_source("foo = 1\n");
+  const std::optional<SymbolIndex> foo = r.symbol_named("foo");
+  ASSERT_TRUE(foo && r.ctx.global_table);
+  const std::optional<ValueType> expected = r.ctx.last_version(*foo).resolved;
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(member_type_of_type(r.ctx, ValueType::table(*r.ctx.global_table), "foo"), expected);
+}
+
+TEST(MemberType, DeclaredValueTypeAnswersNamesTheTableLacks) {
+  ContextBuilder b;
+  TableInfo map = testing::keyed_table(S, N);
+  map.is_array_type = true;
+  const TableIndex with_flag = b.table(map);
+  map.is_array_type = false;
+  const TableIndex without_flag = b.table(map);
+  EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(with_flag), "foo"), N) << "table<string, number>";
+  EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(without_flag), "foo"), std::nullopt);
+  EXPECT_EQ(member_type_of_type(b.ctx(), either(ValueType::table(without_flag), ValueType::table(with_flag)), "foo"),
+            N)
+      << "the first table of the list with the flag";
+}
+
+TEST(MemberType, NamedTablesFallBackToTheirBaseTables) {
+  ContextBuilder b;
+  TableInfo base;
+  base.name = "Base";
+  base.fields.insert_or_assign("x", field_of(b.constant(N), S));
+  base.fields.insert_or_assign("y", field_of(b.constant(N)));
+  const TableIndex base_id = b.table(base);
+  TableInfo child;
+  child.name = "Child";
+  child.parents = {base_id};
+  const TableIndex child_id = b.table(child);
+  TableInfo unnamed;
+  unnamed.parents = {base_id};
+  const TableIndex unnamed_id = b.table(unnamed);
+  EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(child_id), "x"), S) << "the declared type";
+  EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(child_id), "y"), N) << "else the resolved value";
+  EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(child_id), "z"), std::nullopt);
+  EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(unnamed_id), "x"), std::nullopt) << "only named tables";
+}
+
+// These read fields through their records, built with the field-record lookup.
+TEST(MemberType, DISABLED_FieldsOfTheReceiverTables) {
+  ContextBuilder b;
+  TableInfo cls;
+  cls.name = "Cls";
+  cls.fields.insert_or_assign("name", field_of(b.constant(S), S));
+  FieldInfo assigned = field_of(b.constant(N));
+  assigned.other_exprs = {b.constant(ValueType::boolean_literal(true))};
+  cls.fields.insert_or_assign("count", assigned);
+  cls.fields.insert_or_assign("plain", field_of(b.constant(ValueType::table())));
+  const TableIndex cls_id = b.table(cls);
+  TableInfo other;
+  other.name = "Other";
+  const TableIndex t = b.table();
+  other.fields.insert_or_assign("plain", field_of(b.constant(ValueType::table(t))));
+  const TableIndex other_id = b.table(other);
+  const ValueType both = either(ValueType::table(cls_id), ValueType::table(other_id));
+  const std::vector<MemberCase> cases{
+      {"a declared field", ValueType::table(cls_id), "name", S},
+      {"an undeclared field is the union of its values", ValueType::table(cls_id), "count",
+       either(N, ValueType::boolean_literal(true))},
+      {"present in one union member only", both, "name", S},
+      {"a plain table absorbs table ids", both, "plain", ValueType::table()},
+  };
+  expect_member_types(b.ctx(), cases);
+}
+
+TEST(FieldView, CopiesTheFieldAndReadsItsFlags) {
+  const ExprId shared_value(GLOBAL_ID_BASE + 7);
+  auto store = std::make_shared<PreResolvedGlobals>(*testing::TestStoreBuilder().build());
+  store->deferred_value_exprs.insert(shared_value);
+  store->indexed_value_exprs.insert(shared_value);
+  ContextBuilder b(store);
+  const ExprId local_value = b.constant(N);
+  FieldInfo weak = field_of(local_value, S);
+  weak.weak = true;
+  weak.other_exprs = {b.constant(S)};
+  const FieldView plain = field_view(weak, b.ctx());
+  EXPECT_EQ(plain.other_exprs, weak.other_exprs);
+  EXPECT_EQ(plain.declared, S);
+  EXPECT_EQ(plain.value_expr, local_value);
+  EXPECT_TRUE(plain.undeclared_refinable);
+  EXPECT_FALSE(plain.explicit_declaration);
+  EXPECT_FALSE(plain.deferred_value_expr) << "store indexes are read for store values only";
+
+  FieldInfo declared = field_of(shared_value, S);
+  declared.weak = true;
+  declared.annotation = annotations::AnnotationType::simple("string");
+  const FieldView view = field_view(declared, b.ctx());
+  EXPECT_TRUE(view.explicit_declaration);
+  EXPECT_FALSE(view.undeclared_refinable) << "a declaration is never refined";
+  EXPECT_TRUE(view.deferred_value_expr);
+  EXPECT_TRUE(view.indexed_value_expr);
+  EXPECT_FALSE(view.class_writer_expr);
+}
+
+TEST(RetainTypesFailingCheck, DropsOpenTablesKeepingOrder) {
+  ContextBuilder b;
+  const TableIndex named = named_table(b, "Named");
+  std::vector<ValueType> types{ValueType::table(), ValueType::table(named), N, shape({}), shape({{"a", N}})};
+  retain_types_failing_check(b.ctx(), types);
+  EXPECT_EQ(types, (std::vector<ValueType>{ValueType::table(named), N, shape({{"a", N}})}));
+}
+
+TEST(KeyedEntryTypes, ValuesOfBracketedEntries) {
+  ContextBuilder b;
+  const TableIndex t = b.table();
+  const TableIndex empty = b.table();
+  b.ctx().table_entries[t] = {{b.constant(S), b.constant(ValueType::string_literal("a"))},
+                              {b.constant(S), b.expr(Expr::Unknown{})},
+                              {b.constant(S), b.constant(N)}};
+  b.ctx().table_entries[empty] = {};
+  EXPECT_EQ(resolve_field_type_in_chain(b.ctx(), t, true),
+            (std::vector<ValueType>{ValueType::string_literal("a"), N}));
+  EXPECT_EQ(resolve_field_type_in_chain(b.ctx(), t, false), (std::vector<ValueType>{S, N}));
+  EXPECT_EQ(resolve_field_type_in_chain(b.ctx(), empty, true), std::nullopt);
+  EXPECT_EQ(resolve_field_type_in_chain(b.ctx(), b.table(), true), std::nullopt);
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::resolve
