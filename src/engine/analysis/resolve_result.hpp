@@ -54,9 +54,6 @@ struct FieldDefSite {
   // The target table or one of its ancestors had a field of that name already.
   bool already_defined = false;
   std::array<bool, 3> flags{};
-  // Made from a definition the file applies (always set by the definition merge).
-  bool applied = true;
-  bool is_method = false;
   friend bool operator==(const FieldDefSite&, const FieldDefSite&) = default;
 };
 

@@ -44,7 +44,6 @@ void append_site(AnalysisContext& ctx, const PendingRootField& def, SymbolIndex 
   site.scope = def.scope;
   site.positions = {def.statement_index, def.target_start, def.target_end, def.value_start, def.value_end};
   site.already_defined = has_field_in_hierarchy(ctx, target, def.field);
-  site.is_method = def.function_literal;
   ctx.resolve.field_def_sites.push_back(std::move(site));
 }
 

@@ -169,7 +169,6 @@ TEST(FieldDefinitionMerge, SitesRecordDefinitionsOnAncestors) {
   const std::vector<FieldDefSite>& sites = b.ctx().resolve.field_def_sites;
   ASSERT_EQ(sites.size(), 2u);
   EXPECT_TRUE(sites[0].already_defined);
-  EXPECT_TRUE(sites[0].is_method);
   EXPECT_FALSE(sites[1].already_defined);
   EXPECT_EQ(sites[1].table, child);
 }

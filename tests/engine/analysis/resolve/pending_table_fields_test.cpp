@@ -10,6 +10,7 @@
 #include "engine/analysis/resolve/field_types.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/support/context_builder.hpp"
+#include "short_types.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -40,7 +41,7 @@ struct PathTables {
     b.resolve(a, 0, ValueType::table(outer));
   }
   void apply(std::vector<PendingPathField> writes) {
-    resolve::size_memo(b.ctx());
+    if (b.ctx().resolve_state.memo.size() != b.ctx().exprs.size()) resolve::size_memo(b.ctx());
     b.ctx().ir_state.pending_path_fields = std::move(writes);
     resolve::apply_pending_table_fields(b.ctx());
   }
@@ -81,14 +82,23 @@ TEST(PendingTableFields, ProtectedPrefixThroughSelf) {
   }
 }
 
-TEST(PendingTableFields, ExistingUntypedFieldTakesTheValue) {
+TEST(PendingTableFields, ExistingFieldTakesTheValueWhenStillOpen) {
   PathTables p;
-  FieldInfo x;
-  x.value_expr = p.b.constant(ValueType::string());
-  p.b.ctx().table_mut(p.inner).fields.insert_or_assign("x", x);
+  FieldInfo open;
+  open.ty = ValueType::any();
+  open.weak = true;
+  open.value_expr = p.b.constant(ValueType::any());
+  FieldInfo typed;
+  typed.ty = ValueType::string();
+  typed.value_expr = p.b.constant(ValueType::string());
+  p.b.ctx().table_mut(p.inner).fields.insert_or_assign("open", open);
+  p.b.ctx().table_mut(p.inner).fields.insert_or_assign("typed", typed);
   const ExprId value = p.b.constant(ValueType::number());
-  p.apply({path_write("a", {"b"}, "x", value)});
-  EXPECT_EQ(p.b.ctx().table(p.inner).fields.find("x")->other_exprs, std::vector<ExprId>{value});
+  p.apply({path_write("a", {"b"}, "open", value), path_write("a", {"b"}, "typed", value)});
+  EXPECT_EQ(p.b.ctx().table(p.inner).fields.find("open")->other_exprs, std::vector<ExprId>{value});
+  // A declared field keeps its values, and no second field is made.
+  EXPECT_TRUE(p.b.ctx().table(p.inner).fields.find("typed")->other_exprs.empty());
+  EXPECT_EQ(p.b.ctx().table(p.inner).fields.size(), 2u);
 }
 
 TEST(PendingTableFields, SharedTargetsGetOverlayFieldsOnly) {
@@ -116,9 +126,10 @@ TEST(PendingTableFields, RequiresOpenTargetDropsWritesOnKeyedTables) {
 TEST(PendingTableFields, NoInvalidationWhenNoWriteGoesToCallResults) {
   PathTables p;
   const ExprId read = p.b.field(p.b.ref(p.a, 0), "b");
+  const ExprId value = p.b.constant(ValueType::number());
   resolve::size_memo(p.b.ctx());
   resolve::set_memo(p.b.ctx(), read, ValueType::string());
-  p.apply({path_write("a", {"b"}, "x", p.b.constant(ValueType::number()))});
+  p.apply({path_write("a", {"b"}, "x", value)});
   ASSERT_NE(resolve::memo_type(p.b.ctx(), read), nullptr);
   EXPECT_EQ(*resolve::memo_type(p.b.ctx(), read), ValueType::string());
 }
@@ -135,9 +146,10 @@ struct Readers {
   ExprId merge = b.expr(Expr::BranchMerge{{read_g, view}});
   SymbolIndex y = b.local("y", b.root(), merge);
   ExprId y_read = b.ref(y, 0);
-  ExprId call = b.expr(Expr::Call{.callee = read_f});
+  ExprId call = b.expr(short_types::call_of(read_f));
 
   Readers() {
+    b.resolve(x, 0, ValueType::table(t));
     resolve::size_memo(b.ctx());
     for (ExprId e : {read_f, read_g, view, merge, y_read, call}) resolve::set_memo(b.ctx(), e, ValueType::string());
     b.resolve(y, 0, ValueType::string());
