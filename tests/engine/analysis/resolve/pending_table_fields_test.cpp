@@ -9,6 +9,7 @@
 #include "engine/analysis/resolve/closing_steps.hpp"
 #include "engine/analysis/resolve/field_types.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
+#include "engine/analysis/resolve/resolve_hooks.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "short_types.hpp"
 
@@ -132,6 +133,53 @@ TEST(PendingTableFields, NoInvalidationWhenNoWriteGoesToCallResults) {
   p.apply({path_write("a", {"b"}, "x", value)});
   ASSERT_NE(resolve::memo_type(p.b.ctx(), read), nullptr);
   EXPECT_EQ(*resolve::memo_type(p.b.ctx(), read), ValueType::string());
+}
+
+// Calls answer with both store classes at once.
+class TwoClassCalls : public resolve::ResolveHooks {
+ public:
+  ValueType both;
+  std::optional<ValueType> resolve_call(AnalysisContext&, ExprId, Expr::Call&) const override { return both; }
+};
+
+TEST(PendingTableFields, WriteWithoutTargetGoesToTheTableOfTheCallResults) {
+  TestStoreBuilder s;
+  const TableIndex first = s.class_table("First");
+  const TableIndex second = s.class_table("Second");
+  ContextBuilder b(s.build());
+  auto hooks = std::make_shared<TwoClassCalls>();
+  hooks->both = ValueType::intersection({ValueType::table(first), ValueType::table(second)});
+  b.ctx().resolve_state.hooks = hooks;
+  const ExprId callee = b.constant(ValueType::function());
+  const ExprId made = b.expr(short_types::call_of(callee));
+  const ExprId made_again = b.expr(short_types::call_of(callee));
+  TableInfo info;
+  FieldInfo field;
+  field.value_expr = made;
+  field.other_exprs = {made_again};
+  info.fields.insert_or_assign("b", field);
+  const auto [outer, outer_expr] = b.table_expr(std::move(info));
+  const SymbolIndex a = b.local("a", b.root(), outer_expr);
+  b.resolve(a, 0, ValueType::table(outer));
+  const ExprId read = b.field(b.ref(a, 0), "b");
+  const ExprId value = b.constant(ValueType::number());
+  resolve::size_memo(b.ctx());
+  resolve::set_memo(b.ctx(), read, ValueType::string());
+  b.ctx().ir_state.pending_path_fields = {path_write("a", {"b"}, "x", value)};
+  resolve::apply_pending_table_fields(b.ctx());
+
+  AnalysisContext& ctx = b.ctx();
+  ASSERT_TRUE(ctx.call_tables.contains(made));
+  const TableIndex m = ctx.call_tables.at(made);
+  EXPECT_FALSE(m.is_global());
+  EXPECT_EQ(ctx.call_tables.at(made_again), m);
+  ASSERT_NE(ctx.table(m).fields.find("x"), nullptr);
+  EXPECT_EQ(ctx.table(m).fields.find("x")->value_expr, value);
+  // The store classes are untouched, the calls keep their re-targeted types, the read of `a.b` is forgotten.
+  EXPECT_EQ(overlay_field(ctx, first, "x"), nullptr);
+  EXPECT_EQ(overlay_field(ctx, second, "x"), nullptr);
+  EXPECT_NE(resolve::memo_type(ctx, made), nullptr);
+  EXPECT_EQ(resolve::memo_type(ctx, read), nullptr);
 }
 
 // ---- forgetting the readers of changed fields
