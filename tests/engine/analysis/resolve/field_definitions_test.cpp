@@ -11,6 +11,7 @@
 #include "engine/analysis/resolve/field_types.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/resolve_hooks.hpp"
+#include "engine/analysis/resolve/stages.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "resolve_fixture.hpp"
 
@@ -335,6 +336,40 @@ TEST(PendingFieldDefinitions, ReadersOfChangedTablesAndVersionsResolveAgain) {
   EXPECT_TRUE(!read || !read->eq(ValueType::string()));
   ASSERT_NE(resolve::memo_type(d.b.ctx(), other_read), nullptr);
   EXPECT_EQ(*resolve::memo_type(d.b.ctx(), other_read), ValueType::string());
+}
+
+// Every call makes a frame.
+class FrameCalls : public resolve::ResolveHooks {
+ public:
+  TableIndex frame;
+  std::optional<ValueType> resolve_call(AnalysisContext&, ExprId, Expr::Call&) const override {
+    return ValueType::table(frame);
+  }
+};
+
+TEST(PendingFieldDefinitions, LuaMethodsOnAStoreClassThroughTwoLocals) {
+  ResolveSetup setup;
+  auto hooks = std::make_shared<FrameCalls>();
+  {
+    TestStoreBuilder store;
+    hooks->frame = store.class_table("Frame");
+    setup.store = store.build();
+  }
+  setup.hooks = hooks;
+  Resolved r = build_only(
+      "local a = CreateFrame()\nlocal b = CreateFrame()\nfunction a:OnShow() end\nfunction b:OnShow() end\n", setup);
+  const std::vector<PendingRootField> defs = r.ctx.ir_state.pending_root_fields;
+  ASSERT_EQ(defs.size(), 2u);
+  resolve::resolve_types(r.ctx);
+  resolve::apply_field_definitions(r.ctx, defs, resolved_table);
+  const std::optional<TableIndex> copy_a = r.ctx.last_version(*r.symbol_named("a")).resolved->table_index();
+  const std::optional<TableIndex> copy_b = r.ctx.last_version(*r.symbol_named("b")).resolved->table_index();
+  ASSERT_TRUE(copy_a && copy_b);
+  EXPECT_FALSE(copy_a->is_global());
+  EXPECT_NE(*copy_a, *copy_b);
+  EXPECT_TRUE(r.ctx.table(*copy_a).fields.contains("OnShow"));
+  EXPECT_TRUE(r.ctx.table(*copy_b).fields.contains("OnShow"));
+  EXPECT_NE(overlay_field(r.ctx, hooks->frame, "OnShow"), nullptr);
 }
 
 TEST(PendingFieldDefinitions, MethodStatementsRecordTheColonForm) {
