@@ -104,7 +104,7 @@ struct FunctionStatement {
 
   // The function becomes a field of the table its path leads to, or a pending record.
   void owner_field(const std::vector<std::string>& path, ExprId value, std::uint8_t declared_kind,
-                   const SyntaxNode& variable, std::optional<SymbolIndex> root_symbol) {
+                   const SyntaxNode& variable, std::optional<SymbolIndex> root_symbol, bool is_method) {
     const std::optional<TableIndex> root_table = name_table_id_in_file(ctx, path[0], scope(), true);
     const TextRange target = node_range(variable);
     const TextRange range = node_range(node);
@@ -113,7 +113,7 @@ struct FunctionStatement {
       ctx.ir_state.pending_root_fields.push_back(PendingRootField{
           path[0], path[1], std::nullopt, std::nullopt, std::nullopt, value, scope(),
           visible_version_by_name(ctx, path[0], scope()).value_or(0), site.index, target.start, target.end,
-          range.start, range.end, false, true, false, site.function.has_value()});
+          range.start, range.end, false, is_method, false, site.function.has_value()});
       return;
     }
     TableIndex table = *root_table;
@@ -189,7 +189,7 @@ struct FunctionStatement {
       ctx.ir_state.function_root_symbols.insert(*root);
       if (is_method) bind_self(*root, path, function);
     }
-    owner_field(path, value, declared_kind, variable, root);
+    owner_field(path, value, declared_kind, variable, root, is_method);
     push_body(function, body, is_method ? method_owner(path, function) : std::nullopt);
   }
 
