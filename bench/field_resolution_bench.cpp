@@ -216,7 +216,7 @@ void BM_DynamicBracketReads(benchmark::State& state) {
     total_ms += ms;
     state.SetIterationTime(ms / 1000.0);
   }
-  state.counters["us_per_file_read"] = total_ms * 1000.0 / (1000.0 * static_cast<double>(state.iterations()));
+  state.counters["us_per_read"] = total_ms * 1000.0 / (1000.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_DynamicBracketReads)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(REPEATS);
