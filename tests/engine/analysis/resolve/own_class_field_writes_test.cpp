@@ -88,7 +88,7 @@ struct OwnWritesFixture {
   FieldInfo& x() { return *ctx().table_mut(local).fields.find("x"); }
 };
 
-TEST(OwnClassFieldWrites, ClosedOrDocumentedOrSettledFieldsKeepTheirType) {
+TEST(OwnClassFieldWrites, ClosedDocumentedOrUnknownClassFieldsKeepTheirType) {
   struct Case {
     const char* name;
     void (*set_up)(OwnWritesFixture&);
