@@ -7,6 +7,7 @@
 
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/resolve/expr_wrappers.hpp"
+#include "engine/analysis/resolve/field_types.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/resolve_hooks.hpp"
 #include "engine/analysis/table_shape_type.hpp"
@@ -196,6 +197,8 @@ std::optional<TableIndex> local_copy_for_origin(AnalysisContext& ctx, ExprId ori
   }
   const std::optional<TableIndex> copy = call_result_table(ctx, origin);
   if (!copy) return std::nullopt;
+  // Readers of the class's own fields look through the copies that stand for it.
+  note_class_override(ctx, table, *copy);
   set_memo(ctx, origin, table_shape_type(*copy, non_nil));
   return copy;
 }

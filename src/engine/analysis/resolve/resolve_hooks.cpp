@@ -74,6 +74,36 @@ void ResolveHooks::settle_deferred_class_fields(AnalysisContext&) const {}
 
 void ResolveHooks::finish_deferred_globals(AnalysisContext&) const {}
 
+bool ResolveHooks::deferred_field_owner_lookup(AnalysisContext&, TableIndex, std::string_view) const { return false; }
+
+bool ResolveHooks::deferred_field_write_lookup(AnalysisContext&, TableIndex, std::string_view) const { return false; }
+
+bool ResolveHooks::deferred_class_field_lookup(AnalysisContext&, TableIndex, std::string_view) const { return false; }
+
+bool ResolveHooks::deferred_method_owner_check(AnalysisContext&, TableIndex, std::string_view) const { return false; }
+
+std::optional<std::string> ResolveHooks::unique_lua_writer(const PreResolvedGlobals&, std::string_view) const {
+  return std::nullopt;
+}
+
+std::vector<HarvestFieldWrite> ResolveHooks::harvest_field_writes(AnalysisContext&) const { return {}; }
+
+std::optional<core::ValueType> ResolveHooks::harvest_written_type(const AnalysisContext&, const core::ValueType&) const {
+  return std::nullopt;
+}
+
+core::ValueType ResolveHooks::harvest_class_fields(AnalysisContext&, const FieldWriteAccumulation&,
+                                             const core::ValueType& base) const {
+  return base;
+}
+
+bool ResolveHooks::shared_field_open_for_files(const AnalysisContext&, const FieldInfo&, std::string_view,
+                                               std::string_view) const {
+  return false;
+}
+
+IdSet<ExprId> ResolveHooks::cross_file_eligible_calls(const AnalysisContext&) const { return {}; }
+
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();
   return hooks;

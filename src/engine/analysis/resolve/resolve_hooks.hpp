@@ -9,10 +9,13 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/value_type.hpp"
 #include "engine/analysis/analysis_context.hpp"
+#include "engine/analysis/resolve/harvest_records.hpp"
 
 namespace orvane::engine::analysis::resolve {
 
@@ -88,6 +91,32 @@ class ResolveHooks {
   virtual void settle_deferred_class_fields(AnalysisContext& ctx) const;
   // Inside a deferred analysis, resolves the globals the file reads (default: nothing).
   virtual void finish_deferred_globals(AnalysisContext& ctx) const;
+
+  // ---- the per-file driver's deferred field lookups (filled by cross-file resolution)
+  // Each may analyse writer files and apply their facts to the context; true when the
+  // field must be read again (default: false).
+  virtual bool deferred_field_owner_lookup(AnalysisContext& ctx, TableIndex table, std::string_view name) const;
+  virtual bool deferred_field_write_lookup(AnalysisContext& ctx, TableIndex table, std::string_view name) const;
+  virtual bool deferred_class_field_lookup(AnalysisContext& ctx, TableIndex table, std::string_view name) const;
+  virtual bool deferred_method_owner_check(AnalysisContext& ctx, TableIndex table, std::string_view name) const;
+  // The one writer file of the class whose name ends in ".lua" (default: none).
+  virtual std::optional<std::string> unique_lua_writer(const PreResolvedGlobals& store,
+                                                       std::string_view class_name) const;
+  // The file's own field writes as the harvest for other files records them (default: none).
+  virtual std::vector<HarvestFieldWrite> harvest_field_writes(AnalysisContext& ctx) const;
+  // A resolved, widened written type as the harvest stores it; none for nil (default: none).
+  virtual std::optional<core::ValueType> harvest_written_type(const AnalysisContext& ctx,
+                                                              const core::ValueType& type) const;
+  // The field type other files see, merged from the writes and the base type (default: the base).
+  virtual core::ValueType harvest_class_fields(AnalysisContext& ctx, const FieldWriteAccumulation& writes,
+                                              const core::ValueType& base) const;
+  // The shared class field may take its type from workspace files (default: false).
+  virtual bool shared_field_open_for_files(const AnalysisContext& ctx, const FieldInfo& field,
+                                           std::string_view class_name, std::string_view field_name) const;
+
+  // ---- call resolution (filled by call resolution)
+  // The call expressions whose method reads may ask cross-file writers (default: none).
+  virtual IdSet<ExprId> cross_file_eligible_calls(const AnalysisContext& ctx) const;
 };
 
 // The shared table with every default answer.
