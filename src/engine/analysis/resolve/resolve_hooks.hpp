@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/value_type.hpp"
@@ -18,6 +20,13 @@ namespace orvane::engine::analysis::resolve {
 
 // Whether a candidate type may stand where the other is expected.
 using TypeAcceptance = std::function<bool(const core::ValueType& candidate, const core::ValueType& other)>;
+
+// A deferred field lookup's answer: not applicable, or applicable with a type or none.
+struct DeferredFieldType {
+  bool applicable = false;
+  std::optional<core::ValueType> type;
+  friend bool operator==(const DeferredFieldType&, const DeferredFieldType&) = default;
+};
 
 class ResolveHooks {
  public:
@@ -88,6 +97,20 @@ class ResolveHooks {
   virtual void settle_deferred_class_fields(AnalysisContext& ctx) const;
   // Inside a deferred analysis, resolves the globals the file reads (default: nothing).
   virtual void finish_deferred_globals(AnalysisContext& ctx) const;
+
+  // ---- class fields other files write (the per-file driver and the deferred resolution)
+  // The one ".lua" writer of the class name (default: none).
+  virtual std::optional<std::string> unique_lua_writer(const AnalysisContext& ctx, std::string_view class_name) const;
+  // The class field's type as its other writers give it, for this file (default: not applicable).
+  virtual DeferredFieldType resolve_deferred_field_type(AnalysisContext& ctx, std::string_view class_name,
+                                                        std::string_view field) const;
+  // The class field's type by the fallback lookup (default: none).
+  virtual std::optional<core::ValueType> resolve_deferred_field_fallback(AnalysisContext& ctx,
+                                                                         std::string_view class_name,
+                                                                         std::string_view field) const;
+  // The shared map table the class field holds (default: none).
+  virtual std::optional<TableIndex> deferred_field_map_table(AnalysisContext& ctx, std::string_view class_name,
+                                                             std::string_view field) const;
 };
 
 // The shared table with every default answer.
