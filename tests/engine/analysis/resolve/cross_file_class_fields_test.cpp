@@ -211,7 +211,7 @@ TEST(CrossFileClassFields, TheOnlyLuaWriterTypesTheFieldFromItsOwnValues) {
   }
 }
 
-TEST(CrossFileClassFields, CandidatesRunLocalTablesFirst) {
+TEST(CrossFileClassFields, BothTheLocalTableAndTheSharedCopyThisFileWritesAreDecided) {
   Fixture f;
   f.hooks->fallback = ValueType::string();
   FieldInfo copy;

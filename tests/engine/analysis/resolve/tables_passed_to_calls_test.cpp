@@ -80,12 +80,16 @@ TEST(TablesPassedToCalls, PositionsFollowCallThenArgumentOrder) {
   EXPECT_EQ(resolve::stores_into_target_of(r.ctx, first->args[0]), std::nullopt);
 }
 
-TEST(TablesPassedToCalls, ATableMixedWithANamedOneRecordsNeither) {
+TEST(TablesPassedToCalls, AnArgumentThatMayBeANamedTableRecordsNothing) {
   Resolved r = build_only(
-      "---@class Named\nlocal n = {}\nlocal t = {}\nlocal pick = ...\nlocal m = pick and t or n\nfill(m)\n");
+      "---@class Named\nlocal n = {}\nlocal t = {}\nlocal m = t or n\nfill(m)\nlocal p = t or {}\nfill(p)\n");
   index_calls(r);
-  EXPECT_TRUE(r.ctx.resolve_state.stores_into_calls.empty());
-  EXPECT_TRUE(r.ctx.resolve_state.stores_into_targets.empty());
+  // Two plain tables are both recorded at the one position.
+  const auto& calls = r.ctx.resolve_state.stores_into_calls;
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_TRUE(calls.contains(table_of(r, "t")));
+  EXPECT_FALSE(calls.contains(table_of(r, "n")));
+  EXPECT_EQ(r.ctx.resolve_state.stores_into_targets.size(), 1u);
 }
 
 // A shared class `Bag` whose refinable field `items` has the given type.
