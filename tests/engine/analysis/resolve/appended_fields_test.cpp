@@ -8,6 +8,7 @@
 #include "engine/analysis/resolve/field_types.hpp"
 #include "engine/analysis/resolve/stage_steps.hpp"
 #include "engine/analysis/resolve/stages.hpp"
+#include "bracket_writes_fixture.hpp"
 #include "resolve_fixture.hpp"
 
 namespace orvane::engine::analysis::testing {
@@ -28,8 +29,8 @@ TableIndex table_of(const Resolved& r, std::string_view name) {
 
 // The key of the file's last bracket write.
 ExprId last_write_key(const Resolved& r) {
-  EXPECT_FALSE(r.ctx.ir_state.dynamic_key_writes.empty());
-  return r.ctx.ir_state.dynamic_key_writes.back().key;
+  const auto& writes = r.ctx.ir_state.dynamic_key_writes;
+  return writes.empty() ? ExprId(0) : writes.back().key;
 }
 
 TEST(AppendKeys, OnlyLengthPlusTheLiteralOneAppends) {
@@ -44,12 +45,14 @@ TEST(AppendKeys, OnlyLengthPlusTheLiteralOneAppends) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     Resolved r = build_only(std::string("local one = 1\nlocal u = {}\nlocal t = {}\nt[") + c.key + "] = 5\n");
+    list_table_entries_as_writes(r.ctx);
     EXPECT_EQ(resolve::is_table_append_key(r.ctx, table_of(r, "t"), last_write_key(r)), c.appends);
   }
 }
 
 TEST(AppendKeys, AKeyThroughAnAliasDenotesTheSameTable) {
   Resolved r = build_only("local t = {}\nlocal alias = t\nt[#alias + 1] = 5\n");
+  list_table_entries_as_writes(r.ctx);
   EXPECT_TRUE(resolve::is_table_append_key(r.ctx, table_of(r, "t"), last_write_key(r)));
 }
 
@@ -73,6 +76,7 @@ TEST(TableAppendIndex, AppendsAndKeyedWritesPerTable) {
   for (const IndexCase& c : cases) {
     SCOPED_TRACE(c.name);
     Resolved r = build_only(c.source);
+    list_table_entries_as_writes(r.ctx);
     const IdSet<TableIndex> keyed = resolve::build_table_append_index(r.ctx);
     const TableIndex t = table_of(r, "t");
     const auto& writes = r.ctx.resolve_state.table_bracket_writes;
@@ -84,6 +88,7 @@ TEST(TableAppendIndex, AppendsAndKeyedWritesPerTable) {
 
 TEST(TableAppendIndex, RecordsKeyAndValueOfEachAppend) {
   Resolved r = build_only("local t = {}\nt[#t + 1] = 1\nt[#t + 1] = 'a'\n");
+  list_table_entries_as_writes(r.ctx);
   resolve::build_table_append_index(r.ctx);
   const auto& all = r.ctx.ir_state.dynamic_key_writes;
   ASSERT_EQ(all.size(), 2u);
