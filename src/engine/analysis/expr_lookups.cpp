@@ -135,18 +135,24 @@ std::optional<MethodReference> method_reference(const AnalysisData& data, ExprId
   }
 }
 
-bool is_append_index(const AnalysisData& data, ExprId expr, TableIndex table, std::string_view field) {
+std::optional<ExprId> length_plus_one_operand(const AnalysisData& data, ExprId expr) {
   const auto* sum = data.expr(expr).as<Expr::Binary>();
-  if (!sum || sum->op != OperatorCode::Add) return false;
+  if (!sum || sum->op != OperatorCode::Add) return std::nullopt;
   const auto* length = data.expr(sum->lhs).as<Expr::Unary>();
-  if (!length || length->op != OperatorCode::Len) return false;
-  const std::optional<MethodReference> list = method_reference(data, length->operand);
-  if (!list || list->table != table || list->name != field) return false;
-  if (data.number_values.empty()) return false;
+  if (!length || length->op != OperatorCode::Len) return std::nullopt;
+  if (data.number_values.empty()) return std::nullopt;
   auto it = data.number_values.find(sum->rhs);
-  if (it == data.number_values.end()) return false;
+  if (it == data.number_values.end()) return std::nullopt;
   const std::optional<double> one = parse_decimal_float(it->second);
-  return one && *one == 1.0;
+  if (!one || *one != 1.0) return std::nullopt;
+  return length->operand;
+}
+
+bool is_append_index(const AnalysisData& data, ExprId expr, TableIndex table, std::string_view field) {
+  const std::optional<ExprId> operand = length_plus_one_operand(data, expr);
+  if (!operand) return false;
+  const std::optional<MethodReference> list = method_reference(data, *operand);
+  return list && list->table == table && list->name == field;
 }
 
 bool expr_is_global_path(const AnalysisData& data, ExprId expr, std::span<const std::string> names) {

@@ -34,6 +34,8 @@ struct MethodReference {
 };
 std::optional<MethodReference> method_reference(const AnalysisData& data, ExprId expr);
 
+// The x of `#x + 1` (the literal exactly 1, on the right); none for any other form.
+std::optional<ExprId> length_plus_one_operand(const AnalysisData& data, ExprId expr);
 // `#t.f + 1`, with t.f the given field of the given table.
 bool is_append_index(const AnalysisData& data, ExprId expr, TableIndex table, std::string_view field);
 // The expression is the global dotted path `names` (root first).

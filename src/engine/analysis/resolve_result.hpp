@@ -102,6 +102,20 @@ struct BracketWrite {
   friend bool operator==(const BracketWrite&, const BracketWrite&) = default;
 };
 
+// An argument position of a call; the index counts from 0.
+struct CallArgPosition {
+  model::ExprId call;
+  std::uint64_t index = 0;
+  friend bool operator==(const CallArgPosition&, const CallArgPosition&) = default;
+};
+
+// A field of a shared class table.
+struct ClassFieldRef {
+  model::TableIndex table;
+  std::string name;
+  friend bool operator==(const ClassFieldRef&, const ClassFieldRef&) = default;
+};
+
 struct ResolveState {
   // What resolution asks of the subsystems above it; none means the defaults.
   std::shared_ptr<const resolve::ResolveHooks> hooks;
@@ -140,6 +154,23 @@ struct ResolveState {
   model::IdMap<model::TableIndex, std::vector<BracketWrite>> table_bracket_writes;
   // Event payload types by the caller's two keys (length-prefixed and joined).
   model::StringMap<std::vector<core::ValueType>> event_payload_memo;
+  // Tables written with keys other than the append form, and tables reopened for appends;
+  // their bracket reads may give `any`.
+  model::IdSet<model::TableIndex> dynamic_key_tables;
+  // Reopened tables that had positional items.
+  model::IdSet<model::TableIndex> reopened_tables;
+  // Built once at set-up: per plain table, the call positions it is handed to (call order,
+  // then argument order), and per recorded argument expression its call position.
+  model::IdMap<model::TableIndex, std::vector<CallArgPosition>> stores_into_calls;
+  model::IdMap<model::ExprId, CallArgPosition> stores_into_targets;
+  // A class field's value expression to the constant holding its cross-file type (none: no type).
+  model::IdMap<model::ExprId, std::optional<model::ExprId>> field_value_substitutes;
+  // A class field's value expression to the shared class field it feeds.
+  model::IdMap<model::ExprId, ClassFieldRef> class_field_value_exprs;
+  // A class field's value expression to a constant of the shared map table it holds.
+  model::IdMap<model::ExprId, model::ExprId> field_value_table_substitutes;
+  // Fields whose type the cross-file fallback lookup replaced.
+  model::TableFieldSet deferred_typed_fields;
 };
 
 }  // namespace orvane::engine::analysis

@@ -96,8 +96,12 @@ bool expr_table_mixed_value_union(const AnalysisData& data, ExprId expr) {
   const std::optional<TableIndex> table = expr_table_id(data, expr, false);
   if (!table) return false;
   const TableInfo& t = data.table(*table);
-  if (!t.union_value_flag || !t.value_type || !t.value_type->is(TypeKind::Union)) return false;
-  const auto members = t.value_type->members();
+  return t.union_value_flag && t.value_type && value_type_mixes_tables(*t.value_type);
+}
+
+bool value_type_mixes_tables(const ValueType& type) {
+  if (!type.is(TypeKind::Union)) return false;
+  const auto members = type.members();
   return members.size() >= 2 && std::any_of(members.begin(), members.end(), [](const ValueType& m) {
            return !m.is(TypeKind::Table) && !m.is(TypeKind::TableShape);
          });

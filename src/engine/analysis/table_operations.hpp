@@ -33,6 +33,8 @@ TableIndex new_addon_namespace_table(AnalysisContext& ctx);
 
 // The expression's table holds a value union mixing tables with other values.
 bool expr_table_mixed_value_union(const AnalysisData& data, ExprId expr);
+// A union of two or more members, one of them neither a table nor a shape.
+bool value_type_mixes_tables(const core::ValueType& type);
 // The field's value is a store value other files write, not a known function for `expr`.
 bool field_value_is_stub_alias(const AnalysisData& data, const FieldInfo& field, ExprId expr);
 // A copy of the field with `expr` as a further value, for a store table constant

@@ -5,6 +5,7 @@
 #include "engine/analysis/resolve/member_types.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve/resolving_context.hpp"
+#include "engine/analysis/resolve/tables_passed_to_calls.hpp"
 #include "engine/analysis/resolve/type_equivalence.hpp"
 #include "engine/analysis/resolve/type_tests.hpp"
 
@@ -33,6 +34,11 @@ class ProductionServices final : public AnalysisServices {
   }
   std::optional<BindingMap> call_binding_map(const AnalysisData& data, ExprId call) const override {
     return resolve::call_binding_map(data, call);
+  }
+  // The arguments recorded at set-up as carrying a table into a call.
+  std::optional<IterationCall> iteration_call_of(const AnalysisData& data, ExprId expr) const override {
+    const AnalysisContext* ctx = resolve::context_under_resolution(data);
+    return ctx ? resolve::stores_into_target_of(*ctx, expr) : std::nullopt;
   }
 };
 

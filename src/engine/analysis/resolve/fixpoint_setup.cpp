@@ -99,8 +99,8 @@ WorkLists set_up_resolution(AnalysisContext& ctx) {
   // After the steps that append constants, so they get memo entries.
   size_memo(ctx);
   reset_appended_shared_fields(ctx);
-  build_table_append_index(ctx);
-  index_tables_passed_to_calls(ctx);
+  const IdSet<TableIndex> keyed_tables = build_table_append_index(ctx);
+  index_tables_passed_to_calls(ctx, keyed_tables);
   seed_deferred_globals(ctx);
   seed_declared_returns(ctx);
   return build_work_lists(ctx);

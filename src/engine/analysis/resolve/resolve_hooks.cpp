@@ -113,4 +113,19 @@ const ResolveHooks& hooks_of(const AnalysisContext& ctx) {
   return ctx.resolve_state.hooks ? *ctx.resolve_state.hooks : *default_resolve_hooks();
 }
 
+DeferredFieldType ResolveHooks::resolve_deferred_field_type(AnalysisContext&, std::string_view,
+                                                            std::string_view) const {
+  return {};
+}
+
+std::optional<core::ValueType> ResolveHooks::resolve_deferred_field_fallback(AnalysisContext&, std::string_view,
+                                                                             std::string_view) const {
+  return std::nullopt;
+}
+
+std::optional<TableIndex> ResolveHooks::deferred_field_map_table(AnalysisContext&, std::string_view,
+                                                                 std::string_view) const {
+  return std::nullopt;
+}
+
 }  // namespace orvane::engine::analysis::resolve

@@ -22,6 +22,13 @@ namespace orvane::engine::analysis::resolve {
 // Whether a candidate type may stand where the other is expected.
 using TypeAcceptance = std::function<bool(const core::ValueType& candidate, const core::ValueType& other)>;
 
+// A deferred field lookup's answer: not applicable, or applicable with a type or none.
+struct DeferredFieldType {
+  bool applicable = false;
+  std::optional<core::ValueType> type;
+  friend bool operator==(const DeferredFieldType&, const DeferredFieldType&) = default;
+};
+
 class ResolveHooks {
  public:
   virtual ~ResolveHooks() = default;
@@ -117,6 +124,18 @@ class ResolveHooks {
   // ---- call resolution (filled by call resolution)
   // The call expressions whose method reads may ask cross-file writers (default: none).
   virtual IdSet<ExprId> cross_file_eligible_calls(const AnalysisContext& ctx) const;
+
+  // ---- class fields other files write (the per-file driver and the deferred resolution)
+  // The class field's type as its other writers give it, for this file (default: not applicable).
+  virtual DeferredFieldType resolve_deferred_field_type(AnalysisContext& ctx, std::string_view class_name,
+                                                        std::string_view field) const;
+  // The class field's type by the fallback lookup (default: none).
+  virtual std::optional<core::ValueType> resolve_deferred_field_fallback(AnalysisContext& ctx,
+                                                                         std::string_view class_name,
+                                                                         std::string_view field) const;
+  // The shared map table the class field holds (default: none).
+  virtual std::optional<TableIndex> deferred_field_map_table(AnalysisContext& ctx, std::string_view class_name,
+                                                             std::string_view field) const;
 };
 
 // The shared table with every default answer.

@@ -13,10 +13,11 @@ namespace orvane::engine::analysis::resolve {
 void seed_cross_file_class_fields(AnalysisContext& ctx);
 // Fields of shared classes this file only appends to lose the type the IR build gave them.
 void reset_appended_shared_fields(AnalysisContext& ctx);
-// Per appended table its (key, value) appends, and the tables with other keyed writes.
-void build_table_append_index(AnalysisContext& ctx);
-// The tables handed to functions that store into their arguments.
-void index_tables_passed_to_calls(AnalysisContext& ctx);
+// Per appended table its (key, value) appends, and the tables with other keyed writes;
+// gives those keyed tables.
+IdSet<TableIndex> build_table_append_index(AnalysisContext& ctx);
+// The plain tables handed to calls (none of the keyed ones), and the arguments that carry them.
+void index_tables_passed_to_calls(AnalysisContext& ctx, const IdSet<TableIndex>& keyed_tables);
 
 // ---- inner phase, once per pass; a step with an empty queue returns at once
 // True when a table's key or value type changed.

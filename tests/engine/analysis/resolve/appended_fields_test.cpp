@@ -1,0 +1,210 @@
+// Append keys, the table append index and the reset of appended shared fields.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/analysis/expr_queries.hpp"
+#include "engine/analysis/resolve/field_types.hpp"
+#include "engine/analysis/resolve/stage_steps.hpp"
+#include "engine/analysis/resolve/stages.hpp"
+#include "bracket_writes_fixture.hpp"
+#include "resolve_fixture.hpp"
+
+namespace orvane::engine::analysis::testing {
+namespace {
+
+using core::ValueType;
+
+// The own table the local `name` first holds.
+TableIndex table_of(const Resolved& r, std::string_view name) {
+  const std::optional<SymbolIndex> symbol = r.symbol_named(name);
+  EXPECT_TRUE(symbol);
+  const std::optional<ExprId> source = r.ctx.version(*symbol, 0).source;
+  EXPECT_TRUE(source);
+  const std::optional<TableIndex> table = expr_table_id(r.ctx, *source, false);
+  EXPECT_TRUE(table);
+  return *table;
+}
+
+// The key of the file's last bracket write.
+ExprId last_write_key(const Resolved& r) {
+  const auto& writes = r.ctx.ir_state.dynamic_key_writes;
+  return writes.empty() ? ExprId(0) : writes.back().key;
+}
+
+TEST(AppendKeys, OnlyLengthPlusTheLiteralOneAppends) {
+  struct Case {
+    const char* key;
+    bool appends;
+  };
+  const Case cases[] = {
+      {"#t + 1", true}, {"#t + 1.0", true}, {"#t + 2", false}, {"1 + #t", false},
+      {"#t - 1", false}, {"#u + 1", false}, {"#t + one", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Resolved r = build_only(std::string("local one = 1\nlocal u = {}\nlocal t = {}\nt[") + c.key + "] = 5\n");
+    list_table_entries_as_writes(r.ctx);
+    EXPECT_EQ(resolve::is_table_append_key(r.ctx, table_of(r, "t"), last_write_key(r)), c.appends);
+  }
+}
+
+TEST(AppendKeys, AKeyThroughAnAliasDenotesTheSameTable) {
+  Resolved r = build_only("local t = {}\nlocal alias = t\nt[#alias + 1] = 5\n");
+  list_table_entries_as_writes(r.ctx);
+  EXPECT_TRUE(resolve::is_table_append_key(r.ctx, table_of(r, "t"), last_write_key(r)));
+}
+
+struct IndexCase {
+  const char* name;
+  const char* source;
+  std::size_t appends;  // entries of t in table_bracket_writes, 0 for none
+  bool keyed;           // t is among the dynamic-key tables
+};
+
+TEST(TableAppendIndex, AppendsAndKeyedWritesPerTable) {
+  const IndexCase cases[] = {
+      {"appends in order", "local t = {}\nt[#t + 1] = 1\nt[#t + 1] = 'a'\n", 2, false},
+      {"a nil append neither appends nor keys", "local t = {}\nt[#t + 1] = nil\n", 0, false},
+      {"another key drops the appends", "local k = ...\nlocal t = {}\nt[#t + 1] = 1\nt[k] = 2\n", 0, true},
+      {"a nil write under another key keys nothing", "local k = ...\nlocal t = {}\nt[#t + 1] = 1\nt[k] = nil\n", 1,
+       false},
+      {"plus two is a keyed write", "local t = {}\nt[#t + 2] = 1\n", 0, true},
+      {"one plus length is a keyed write", "local t = {}\nt[1 + #t] = 1\n", 0, true},
+  };
+  for (const IndexCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Resolved r = build_only(c.source);
+    list_table_entries_as_writes(r.ctx);
+    const IdSet<TableIndex> keyed = resolve::build_table_append_index(r.ctx);
+    const TableIndex t = table_of(r, "t");
+    const auto& writes = r.ctx.resolve_state.table_bracket_writes;
+    EXPECT_EQ(writes.contains(t) ? writes.at(t).size() : 0u, c.appends);
+    EXPECT_EQ(keyed.contains(t), c.keyed);
+    EXPECT_EQ(r.ctx.resolve_state.dynamic_key_tables.contains(t), c.keyed);
+  }
+}
+
+TEST(TableAppendIndex, RecordsKeyAndValueOfEachAppend) {
+  Resolved r = build_only("local t = {}\nt[#t + 1] = 1\nt[#t + 1] = 'a'\n");
+  list_table_entries_as_writes(r.ctx);
+  resolve::build_table_append_index(r.ctx);
+  const auto& all = r.ctx.ir_state.dynamic_key_writes;
+  ASSERT_EQ(all.size(), 2u);
+  const std::vector<BracketWrite> expected{{all[0].key, all[0].value}, {all[1].key, all[1].value}};
+  EXPECT_EQ(r.ctx.resolve_state.table_bracket_writes.at(table_of(r, "t")), expected);
+}
+
+TEST(TableAppendIndex, SharedTablesGetNoAppendList) {
+  TestStoreBuilder store;
+  const TableIndex shared = store.table();
+  store.global("Shared", {ValueType::table(shared)});
+  Resolved r = build_only("Shared[#Shared + 1] = 1\nlocal k = ...\nShared[k] = 2\n",
+                          ResolveSetup{.store = store.build()});
+  const IdSet<TableIndex> keyed = resolve::build_table_append_index(r.ctx);
+  for (const auto& [table, writes] : r.ctx.resolve_state.table_bracket_writes) EXPECT_FALSE(table.is_global());
+  for (TableIndex table : keyed) EXPECT_FALSE(table.is_global());
+}
+
+// A shared class `Store` with a refinable field `items`, and a function that stores
+// into its first argument.
+struct AppendStore {
+  TestStoreBuilder builder;
+  TableIndex store_table;
+  AppendStore() {
+    TableInfo info;
+    FieldInfo items;
+    items.value_expr = builder.expr(Expr::Constant{ValueType::table()});
+    items.ty = ValueType::table();
+    items.weak = true;
+    info.fields.insert_or_assign("items", items);
+    store_table = builder.class_table("Store", std::move(info));
+    builder.global("Store", {ValueType::table(store_table)});
+  }
+};
+
+// The file's copy of Store.items, typed as an id-less table so the reset may apply.
+FieldInfo& items_copy(Resolved& r, TableIndex store_table) {
+  FieldInfo* copy = r.ctx.field_overlay[store_table].find("items");
+  EXPECT_TRUE(copy);
+  copy->ty = ValueType::table();
+  return *copy;
+}
+
+TEST(AppendedSharedFields, OnlyAppendedFreshFieldsOfSharedTablesLoseTheirType) {
+  struct Case {
+    const char* name;
+    const char* source;
+    bool reset;
+  };
+  const Case cases[] = {
+      {"appended", "Store.items = {}\nStore.items[#Store.items + 1] = 5\n", true},
+      {"passed to a function that stores nothing",
+       "local function push(list, v) end\nStore.items = {}\npush(Store.items, 5)\n", false},
+      {"also keyed", "local k = ...\nStore.items = {}\nStore.items[#Store.items + 1] = 5\nStore.items[k] = 1\n",
+       false},
+      {"not a fresh table", "local other = Store\nStore.items = other\nStore.items[#Store.items + 1] = 5\n", false},
+      {"never appended", "Store.items = {}\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppendStore store;
+    Resolved r = build_only(c.source, ResolveSetup{.store = store.builder.build()});
+    items_copy(r, store.store_table);
+    resolve::reset_appended_shared_fields(r.ctx);
+    const FieldInfo* after = r.ctx.field_overlay[store.store_table].find("items");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(!after->ty, c.reset);
+  }
+}
+
+TEST(AppendedSharedFields, AStoringCallAppendsAndADocumentedFieldKeepsItsType) {
+  AppendStore store;
+  Resolved r = build_only("local function push(list, v) end\nStore.items = {}\npush(Store.items, 5)\n",
+                          ResolveSetup{.store = store.builder.build()});
+  items_copy(r, store.store_table);
+  // The storing call names its first argument.
+  for (Function& f : r.ctx.functions) f.stores_into = 1;
+
+  resolve::reset_appended_shared_fields(r.ctx);
+  const FieldInfo* after = r.ctx.field_overlay[store.store_table].find("items");
+  ASSERT_TRUE(after);
+  EXPECT_FALSE(after->ty);
+
+  // A position past the call's arguments appends nothing.
+  Resolved past = build_only("local function push(list, v) end\nStore.items = {}\npush(Store.items, 5)\n",
+                             ResolveSetup{.store = store.builder.build()});
+  items_copy(past, store.store_table);
+  for (Function& f : past.ctx.functions) f.stores_into = 3;
+  resolve::reset_appended_shared_fields(past.ctx);
+  EXPECT_TRUE(past.ctx.field_overlay[store.store_table].find("items")->ty);
+
+  // Doc text keeps the type.
+  Resolved doc = build_only("Store.items = {}\nStore.items[#Store.items + 1] = 5\n",
+                            ResolveSetup{.store = store.builder.build()});
+  items_copy(doc, store.store_table).description = "The stored items.";
+  resolve::reset_appended_shared_fields(doc.ctx);
+  EXPECT_TRUE(doc.ctx.field_overlay[store.store_table].find("items")->ty);
+}
+
+TEST(AppendedSharedFields, TheFreshTableIsReopened) {
+  AppendStore store;
+  Resolved r = build_only("Store.items = {1, 'a'}\nStore.items[#Store.items + 1] = 5\n",
+                          ResolveSetup{.store = store.builder.build()});
+  const FieldInfo& copy = items_copy(r, store.store_table);
+  const std::optional<TableIndex> fresh = expr_table_id(r.ctx, copy.value_expr, false);
+  ASSERT_TRUE(fresh);
+  TableInfo& table = r.ctx.table_mut(*fresh);
+  table.item_count = 2;
+  table.key_type = ValueType::number();
+  table.value_type = ValueType::union_of({ValueType::number(), ValueType::string()});
+  resolve::reset_appended_shared_fields(r.ctx);
+  EXPECT_TRUE(r.ctx.resolve_state.dynamic_key_tables.contains(*fresh));
+  EXPECT_TRUE(r.ctx.resolve_state.reopened_tables.contains(*fresh));
+  EXPECT_FALSE(r.ctx.table(*fresh).key_type);
+  EXPECT_FALSE(r.ctx.table(*fresh).value_type);
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::testing
