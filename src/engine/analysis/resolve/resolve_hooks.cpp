@@ -74,6 +74,19 @@ void ResolveHooks::settle_deferred_class_fields(AnalysisContext&) const {}
 
 void ResolveHooks::finish_deferred_globals(AnalysisContext&) const {}
 
+std::optional<CorrelatedGroup> ResolveHooks::correlated_group_of(const AnalysisContext&, SymbolIndex,
+                                                                 ScopeIndex) const {
+  return std::nullopt;
+}
+
+CorrelationKind ResolveHooks::correlated_callee_kind(const AnalysisContext&, ExprId) const {
+  return CorrelationKind::NoCorrelation;
+}
+
+std::optional<ExprId> ResolveHooks::symbol_version_in_force(const AnalysisContext&, SymbolIndex, ScopeIndex) const {
+  return std::nullopt;
+}
+
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();
   return hooks;

@@ -88,6 +88,18 @@ class ResolveHooks {
   virtual void settle_deferred_class_fields(AnalysisContext& ctx) const;
   // Inside a deferred analysis, resolves the globals the file reads (default: nothing).
   virtual void finish_deferred_globals(AnalysisContext& ctx) const;
+
+  // ---- narrowing's queries on call results (filled by narrowing)
+  // The results of one call that the symbol and its partners still hold in the scope
+  // (default: none).
+  virtual std::optional<CorrelatedGroup> correlated_group_of(const AnalysisContext& ctx, SymbolIndex symbol,
+                                                             ScopeIndex scope) const;
+  // Whether the callee's results go together (default: NoCorrelation).
+  virtual CorrelationKind correlated_callee_kind(const AnalysisContext& ctx, ExprId callee) const;
+  // The call whose result the symbol's version in force in the scope holds, through
+  // references and narrowing views (default: none).
+  virtual std::optional<ExprId> symbol_version_in_force(const AnalysisContext& ctx, SymbolIndex symbol,
+                                                        ScopeIndex scope) const;
 };
 
 // The shared table with every default answer.
