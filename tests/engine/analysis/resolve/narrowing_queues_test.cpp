@@ -145,7 +145,8 @@ Correlated correlated(bool return_only = true) {
     c.f.ctx().function_mut(c.callee_function).overloads.push_back(o);
   }
   c.v_call = c.f.call_with_result(1);
-  c.callee = c.f.ctx().expr(c.v_call).as<Expr::Call>()->callee;
+  // The callee as resolution will have typed it.
+  c.callee = c.f.constant(ValueType::function(c.callee_function));
   // The branch: the scope of v's assignment inside it.
   c.branch = c.f.ctx().version(c.f.sym("v"), 1).scope;
   c.f.hooks->in_force[c.f.sym("v").value()] = c.v_call;
@@ -322,7 +323,7 @@ TEST(EqualityNarrowings, ComparedTypeGivesClassPresenceOrNothing) {
     EXPECT_TRUE(ctx.narrowing_state.equality_records.empty());
     const bool narrowed = k.class_fact || k.presence_fact;
     EXPECT_EQ(e.f.versions("p"), before + (narrowed ? 1 : 0));
-    EXPECT_EQ(pending, narrowed ? std::vector<VersionKey>{{e.p, before}} : std::vector<VersionKey>{});
+    EXPECT_EQ(pending, (narrowed ? std::vector<VersionKey>{{e.p, before}} : std::vector<VersionKey>{}));
     EXPECT_EQ(ctx.facts.non_nil[e.branch].contains(FactTarget::symbol(e.p)), k.presence_fact);
     EXPECT_EQ(ctx.facts.class_eq_names[e.branch].contains(e.p), k.class_fact);
     if (k.class_fact) {
