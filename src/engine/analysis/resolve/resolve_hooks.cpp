@@ -104,6 +104,19 @@ bool ResolveHooks::shared_field_open_for_files(const AnalysisContext&, const Fie
 
 IdSet<ExprId> ResolveHooks::cross_file_eligible_calls(const AnalysisContext&) const { return {}; }
 
+std::optional<CorrelatedGroup> ResolveHooks::correlated_group_of(const AnalysisContext&, SymbolIndex,
+                                                                 ScopeIndex) const {
+  return std::nullopt;
+}
+
+CorrelationKind ResolveHooks::correlated_callee_kind(const AnalysisContext&, ExprId) const {
+  return CorrelationKind::NoCorrelation;
+}
+
+std::optional<ExprId> ResolveHooks::symbol_version_in_force(const AnalysisContext&, SymbolIndex, ScopeIndex) const {
+  return std::nullopt;
+}
+
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();
   return hooks;

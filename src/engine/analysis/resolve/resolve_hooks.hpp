@@ -136,6 +136,17 @@ class ResolveHooks {
   // The shared map table the class field holds (default: none).
   virtual std::optional<TableIndex> deferred_field_map_table(AnalysisContext& ctx, std::string_view class_name,
                                                              std::string_view field) const;
+  // ---- narrowing's queries on call results (filled by narrowing)
+  // The results of one call that the symbol and its partners still hold in the scope
+  // (default: none).
+  virtual std::optional<CorrelatedGroup> correlated_group_of(const AnalysisContext& ctx, SymbolIndex symbol,
+                                                             ScopeIndex scope) const;
+  // Whether the callee's results go together (default: NoCorrelation).
+  virtual CorrelationKind correlated_callee_kind(const AnalysisContext& ctx, ExprId callee) const;
+  // The call whose result the symbol's version in force in the scope holds, through
+  // references and narrowing views (default: none).
+  virtual std::optional<ExprId> symbol_version_in_force(const AnalysisContext& ctx, SymbolIndex symbol,
+                                                        ScopeIndex scope) const;
 };
 
 // The shared table with every default answer.
