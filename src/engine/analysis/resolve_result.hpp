@@ -140,6 +140,16 @@ struct ResolveState {
   model::IdMap<model::TableIndex, std::vector<BracketWrite>> table_bracket_writes;
   // Event payload types by the caller's two keys (length-prefixed and joined).
   model::StringMap<std::vector<core::ValueType>> event_payload_memo;
+  // A field's value expression to the constant of its cross-file type (none: no type).
+  model::IdMap<model::ExprId, std::optional<model::ExprId>> field_value_substitutes;
+  // A field's value expression to the constant of the shared map table standing for it.
+  model::IdMap<model::ExprId, model::ExprId> field_value_table_substitutes;
+  // A field's value expression to the class field (class table, name) whose values it shares.
+  model::IdMap<model::ExprId, std::pair<model::TableIndex, std::string>> class_field_value_exprs;
+  // Definitions whose table substitute stands alone: their value tables hold mixed elements.
+  model::IdSet<model::ExprId> mixed_element_fields;
+  // Value expressions that never count among a field's values.
+  model::IdSet<model::ExprId> excluded_value_exprs;
 };
 
 }  // namespace orvane::engine::analysis

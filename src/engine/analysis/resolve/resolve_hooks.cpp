@@ -74,6 +74,39 @@ void ResolveHooks::settle_deferred_class_fields(AnalysisContext&) const {}
 
 void ResolveHooks::finish_deferred_globals(AnalysisContext&) const {}
 
+bool ResolveHooks::deferred_field_write_lookup(AnalysisContext&, TableIndex, std::string_view) const { return false; }
+
+bool ResolveHooks::deferred_field_owner_lookup(AnalysisContext&, TableIndex, std::string_view) const { return false; }
+
+bool ResolveHooks::deferred_class_field_lookup(AnalysisContext&, TableIndex, std::string_view) const { return false; }
+
+bool ResolveHooks::deferred_method_owner_check(AnalysisContext&, TableIndex, std::string_view) const { return false; }
+
+std::optional<TableIndex> ResolveHooks::find_symbol_with_field_name(const AnalysisContext&, TableIndex,
+                                                                    std::string_view) const {
+  return std::nullopt;
+}
+
+std::optional<core::ValueType> ResolveHooks::resolve_deferred_by_name(const AnalysisContext&, std::string_view,
+                                                                      std::string_view) const {
+  return std::nullopt;
+}
+
+DeferredFieldType ResolveHooks::resolve_deferred_field_type(const AnalysisContext&, std::string_view,
+                                                            std::string_view) const {
+  return {};
+}
+
+std::optional<core::ValueType> ResolveHooks::resolve_deferred_field_fallback(const AnalysisContext&, std::string_view,
+                                                                             std::string_view) const {
+  return std::nullopt;
+}
+
+std::optional<TableIndex> ResolveHooks::deferred_field_map_table(const AnalysisContext&, std::string_view,
+                                                                 std::string_view) const {
+  return std::nullopt;
+}
+
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();
   return hooks;

@@ -9,12 +9,19 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/value_type.hpp"
 #include "engine/analysis/analysis_context.hpp"
 
 namespace orvane::engine::analysis::resolve {
+
+// The deferred field resolver's answer: not applicable, or applicable with or without a type.
+struct DeferredFieldType {
+  bool applicable = false;
+  std::optional<core::ValueType> type;
+};
 
 // Whether a candidate type may stand where the other is expected.
 using TypeAcceptance = std::function<bool(const core::ValueType& candidate, const core::ValueType& other)>;
@@ -88,6 +95,31 @@ class ResolveHooks {
   virtual void settle_deferred_class_fields(AnalysisContext& ctx) const;
   // Inside a deferred analysis, resolves the globals the file reads (default: nothing).
   virtual void finish_deferred_globals(AnalysisContext& ctx) const;
+
+  // ---- cross-file resolution: field facts of other files (filled by cross-file resolution)
+  // Each may analyse other files and apply the facts it finds to the context; true when
+  // the field must be read again (default: false).
+  virtual bool deferred_field_write_lookup(AnalysisContext& ctx, TableIndex table, std::string_view name) const;
+  virtual bool deferred_field_owner_lookup(AnalysisContext& ctx, TableIndex table, std::string_view name) const;
+  virtual bool deferred_class_field_lookup(AnalysisContext& ctx, TableIndex table, std::string_view name) const;
+  virtual bool deferred_method_owner_check(AnalysisContext& ctx, TableIndex table, std::string_view name) const;
+  // The table the symbol-field map relates to (table, name) (default: none).
+  virtual std::optional<TableIndex> find_symbol_with_field_name(const AnalysisContext& ctx, TableIndex table,
+                                                                std::string_view name) const;
+  // A class field's type from the class's writer files (default: none).
+  virtual std::optional<core::ValueType> resolve_deferred_by_name(const AnalysisContext& ctx,
+                                                                  std::string_view class_name,
+                                                                  std::string_view name) const;
+  // A class field's type for this file (default: not applicable).
+  virtual DeferredFieldType resolve_deferred_field_type(const AnalysisContext& ctx, std::string_view class_name,
+                                                        std::string_view name) const;
+  // The second resolver, asked when the first is not applicable (default: none).
+  virtual std::optional<core::ValueType> resolve_deferred_field_fallback(const AnalysisContext& ctx,
+                                                                         std::string_view class_name,
+                                                                         std::string_view name) const;
+  // The shared map table the field's deferred value names (default: none).
+  virtual std::optional<TableIndex> deferred_field_map_table(const AnalysisContext& ctx, std::string_view class_name,
+                                                             std::string_view name) const;
 };
 
 // The shared table with every default answer.
