@@ -171,6 +171,10 @@ struct ResolveState {
   model::IdMap<model::ExprId, model::ExprId> field_value_table_substitutes;
   // Fields whose type the cross-file fallback lookup replaced.
   model::TableFieldSet deferred_typed_fields;
+  // Definitions whose table substitute stands alone: their value tables hold mixed elements.
+  model::IdSet<model::ExprId> mixed_element_fields;
+  // Value expressions that never count among a field's values.
+  model::IdSet<model::ExprId> excluded_value_exprs;
 };
 
 }  // namespace orvane::engine::analysis

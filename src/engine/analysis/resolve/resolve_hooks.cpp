@@ -82,6 +82,16 @@ bool ResolveHooks::deferred_class_field_lookup(AnalysisContext&, TableIndex, std
 
 bool ResolveHooks::deferred_method_owner_check(AnalysisContext&, TableIndex, std::string_view) const { return false; }
 
+std::optional<TableIndex> ResolveHooks::find_symbol_with_field_name(const AnalysisContext&, TableIndex,
+                                                                    std::string_view) const {
+  return std::nullopt;
+}
+
+std::optional<core::ValueType> ResolveHooks::resolve_deferred_by_name(const AnalysisContext&, std::string_view,
+                                                                      std::string_view) const {
+  return std::nullopt;
+}
+
 std::optional<std::string> ResolveHooks::unique_lua_writer(const PreResolvedGlobals&, std::string_view) const {
   return std::nullopt;
 }

@@ -136,6 +136,13 @@ class ResolveHooks {
   // The shared map table the class field holds (default: none).
   virtual std::optional<TableIndex> deferred_field_map_table(AnalysisContext& ctx, std::string_view class_name,
                                                              std::string_view field) const;
+  // The table the symbol-field map relates to (table, name) (default: none).
+  virtual std::optional<TableIndex> find_symbol_with_field_name(const AnalysisContext& ctx, TableIndex table,
+                                                                std::string_view name) const;
+  // A class field's type from the class's writer files (default: none).
+  virtual std::optional<core::ValueType> resolve_deferred_by_name(const AnalysisContext& ctx,
+                                                                  std::string_view class_name,
+                                                                  std::string_view name) const;
   // ---- narrowing's queries on call results (filled by narrowing)
   // The results of one call that the symbol and its partners still hold in the scope
   // (default: none).
