@@ -140,6 +140,8 @@ struct ResolveState {
   model::IdMap<model::TableIndex, std::vector<BracketWrite>> table_bracket_writes;
   // Event payload types by the caller's two keys (length-prefixed and joined).
   model::StringMap<std::vector<core::ValueType>> event_payload_memo;
+  // Tables written with a key other than the append form (bracket reads may give Any late).
+  model::IdSet<model::TableIndex> dynamic_key_tables;
 };
 
 }  // namespace orvane::engine::analysis

@@ -74,6 +74,14 @@ void ResolveHooks::settle_deferred_class_fields(AnalysisContext&) const {}
 
 void ResolveHooks::finish_deferred_globals(AnalysisContext&) const {}
 
+BindingMap ResolveHooks::field_generic_bindings(AnalysisContext&, ExprId, TableIndex, std::string_view) const {
+  return {};
+}
+
+bool ResolveHooks::receiver_secret_cleared(AnalysisContext&, const core::ValueType&, ExprId, TextSize) const {
+  return false;
+}
+
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();
   return hooks;

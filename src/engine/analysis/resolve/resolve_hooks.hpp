@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/value_type.hpp"
@@ -88,6 +89,17 @@ class ResolveHooks {
   virtual void settle_deferred_class_fields(AnalysisContext& ctx) const;
   // Inside a deferred analysis, resolves the globals the file reads (default: nothing).
   virtual void finish_deferred_globals(AnalysisContext& ctx) const;
+
+  // ---- call resolution: generic field reads
+  // The type-variable bindings `table` gives its field `name` when read through
+  // `receiver` (default: none).
+  virtual BindingMap field_generic_bindings(AnalysisContext& ctx, ExprId receiver, TableIndex table,
+                                            std::string_view name) const;
+  // ---- narrowing: the secret context
+  // The secret context at `position` clears the restrictions of the receiver's
+  // value (default: false).
+  virtual bool receiver_secret_cleared(AnalysisContext& ctx, const core::ValueType& type, ExprId receiver,
+                                       TextSize position) const;
 };
 
 // The shared table with every default answer.
