@@ -159,9 +159,10 @@ Type composite_index_type(AnalysisContext& ctx, const ValueType& receiver, ExprI
         continue;
       }
     }
-    const TableInfo& info = ctx.table(table);
-    if (key_type && info.key_type && !key_fits(ctx, *key_type, *info.key_type)) continue;
-    if (info.value_type) add_unless_equivalent(ctx, found, *info.value_type);
+    // Copies: the subtype test may resolve, and tables may be appended meanwhile.
+    const Type declared_key = ctx.table(table).key_type;
+    if (key_type && declared_key && !key_fits(ctx, *key_type, *declared_key)) continue;
+    if (const Type value_type = ctx.table(table).value_type) add_unless_equivalent(ctx, found, *value_type);
   }
   if (found.empty()) return std::nullopt;
   if (found.size() == 1 || receiver.is(TypeKind::Union)) return ValueType::union_of(std::move(found));

@@ -105,11 +105,15 @@ std::optional<ValueType> resolve_field_access(AnalysisContext& ctx, ExprId id, c
   record_lookup_tables(ctx, id, std::move(searched));
   if (!field) return std::nullopt;
 
-  const ValueType& behind_alias =
-      receiver_type->is(TypeKind::OpaqueAlias) ? receiver_type->inner() : *receiver_type;
-  std::vector<TableIndex> receiver_tables = member_table_ids_of_type(ctx, behind_alias);
-  std::sort(receiver_tables.begin(), receiver_tables.end());
-  receiver_tables.erase(std::unique(receiver_tables.begin(), receiver_tables.end()), receiver_tables.end());
+  std::vector<TableIndex> receiver_tables;
+  // A class-typed field is never instantiated: spare the table ids.
+  if (!is_class_table(ctx, *field)) {
+    const ValueType& behind_alias =
+        receiver_type->is(TypeKind::OpaqueAlias) ? receiver_type->inner() : *receiver_type;
+    receiver_tables = member_table_ids_of_type(ctx, behind_alias);
+    std::sort(receiver_tables.begin(), receiver_tables.end());
+    receiver_tables.erase(std::unique(receiver_tables.begin(), receiver_tables.end()), receiver_tables.end());
+  }
   ValueType type =
       instantiate_field_read(ctx, id, expr.receiver, receiver_tables, expr.name, std::move(*field));
 
