@@ -127,6 +127,14 @@ std::optional<ExprId> ResolveHooks::symbol_version_in_force(const AnalysisContex
   return std::nullopt;
 }
 
+BindingMap ResolveHooks::field_generic_bindings(AnalysisContext&, ExprId, TableIndex, std::string_view) const {
+  return {};
+}
+
+bool ResolveHooks::receiver_secret_cleared(AnalysisContext&, const core::ValueType&, ExprId, TextSize) const {
+  return false;
+}
+
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();
   return hooks;

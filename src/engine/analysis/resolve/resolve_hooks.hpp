@@ -154,6 +154,16 @@ class ResolveHooks {
   // references and narrowing views (default: none).
   virtual std::optional<ExprId> symbol_version_in_force(const AnalysisContext& ctx, SymbolIndex symbol,
                                                         ScopeIndex scope) const;
+  // ---- call resolution: generic field reads
+  // The type-variable bindings `table` gives its field `name` when read through
+  // `receiver` (default: none).
+  virtual BindingMap field_generic_bindings(AnalysisContext& ctx, ExprId receiver, TableIndex table,
+                                            std::string_view name) const;
+  // ---- narrowing: the secret context
+  // The secret context at `position` clears the restrictions of the receiver's
+  // value (default: false).
+  virtual bool receiver_secret_cleared(AnalysisContext& ctx, const core::ValueType& type, ExprId receiver,
+                                       TextSize position) const;
 };
 
 // The shared table with every default answer.

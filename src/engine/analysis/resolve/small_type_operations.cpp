@@ -14,16 +14,12 @@ namespace orvane::engine::analysis::resolve {
 using core::TypeKind;
 using core::ValueType;
 
-namespace {
-
 void add_unless_equivalent(const AnalysisData& data, std::vector<ValueType>& list, const ValueType& type) {
   for (const ValueType& kept : list) {
     if (types_equivalent(data, kept, type, 0)) return;
   }
   list.push_back(type);
 }
-
-}  // namespace
 
 std::optional<std::pair<TableIndex, std::string>> named_table_of_type(const AnalysisData& data,
                                                                       const ValueType& type) {

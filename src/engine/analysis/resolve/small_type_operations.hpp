@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/value_type.hpp"
 #include "engine/analysis/analysis_context.hpp"
@@ -21,6 +22,10 @@ std::optional<std::pair<TableIndex, std::string>> named_table_of_type(const Anal
 // field type free of type variables, and nil (the key may name none of them).
 std::optional<core::ValueType> shape_dynamic_key_type(AnalysisContext& ctx, const core::TableShape& shape,
                                                       ExprId key);
+
+// Appends `type` unless the list holds an equivalent type already.
+void add_unless_equivalent(const AnalysisData& data, std::vector<core::ValueType>& list,
+                           const core::ValueType& type);
 
 // Table(from) becomes Table(to), also among union and intersection members.
 core::ValueType substitute_table_id(core::ValueType type, TableIndex from, TableIndex to);

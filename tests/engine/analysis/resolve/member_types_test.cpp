@@ -187,7 +187,7 @@ TEST(MemberType, NamedTablesFallBackToTheirBaseTables) {
 }
 
 // These read fields through their records, built with the field-record lookup.
-TEST(MemberType, DISABLED_FieldsOfTheReceiverTables) {
+TEST(MemberType, FieldsOfTheReceiverTables) {
   ContextBuilder b;
   TableInfo cls;
   cls.name = "Cls";
