@@ -183,7 +183,9 @@ TEST(MemberType, NamedTablesFallBackToTheirBaseTables) {
   EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(child_id), "x"), S) << "the declared type";
   EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(child_id), "y"), N) << "else the resolved value";
   EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(child_id), "z"), std::nullopt);
-  EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(unnamed_id), "x"), std::nullopt) << "only named tables";
+  // The field record already follows the parent chain, so an unnamed table reaches the
+  // base's declared field before any base search.
+  EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(unnamed_id), "x"), S) << "through the record";
 }
 
 // These read fields through their records, built with the field-record lookup.
