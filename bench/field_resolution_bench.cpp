@@ -18,6 +18,7 @@
 #include "engine/analysis/resolve/fixpoint_driver.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/percentile.hpp"
 #include "syntax/parser.hpp"
 
 namespace {
@@ -26,6 +27,7 @@ using namespace orvane::engine::analysis;
 using orvane::core::ValueType;
 using orvane::syntax::SyntaxTree;
 using Clock = std::chrono::steady_clock;
+using orvane::bench::percentile;
 
 // Each run repeats the untimed IR build: every benchmark runs a fixed number of times.
 constexpr benchmark::IterationCount REPEATS = 3;
@@ -84,11 +86,15 @@ std::size_t member_reads(const AnalysisContext& ctx) {
   return n;
 }
 
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
-  return values[at];
+// The real stages, with the closing phase's time added to `closing_ms`.
+resolve::FixpointStages closing_timed(double& closing_ms) {
+  resolve::FixpointStages stages;
+  stages.closing = [&closing_ms](AnalysisContext& c, resolve::WorkLists& lists) {
+    const Clock::time_point at = Clock::now();
+    resolve::run_closing_phase(c, lists);
+    closing_ms += ms_since(at);
+  };
+  return stages;
 }
 
 // Resolution alone per file, with the closing phase timed apart.
@@ -110,13 +116,8 @@ void measure_files(benchmark::State& state, std::size_t count, std::size_t bytes
     double total = 0;
     for (const auto& tree : trees) {
       AnalysisContext ctx = pipeline::built_context(tree, field_store(), {});
-      resolve::FixpointStages stages;
       double closing = 0;
-      stages.closing = [&closing](AnalysisContext& c, resolve::WorkLists& lists) {
-        const Clock::time_point at = Clock::now();
-        resolve::run_closing_phase(c, lists);
-        closing += ms_since(at);
-      };
+      const resolve::FixpointStages stages = closing_timed(closing);
       const std::size_t allocs_before = orvane::bench::allocations();
       const Clock::time_point start = Clock::now();
       resolve::run_fixpoint(ctx, stages);
@@ -159,13 +160,8 @@ void BM_ClosingPhaseByClasses(benchmark::State& state) {
   double closing = 0;
   for (auto _ : state) {
     AnalysisContext ctx = pipeline::built_context(tree, field_store(), {});
-    resolve::FixpointStages stages;
     double run = 0;
-    stages.closing = [&run](AnalysisContext& c, resolve::WorkLists& lists) {
-      const Clock::time_point at = Clock::now();
-      resolve::run_closing_phase(c, lists);
-      run += ms_since(at);
-    };
+    const resolve::FixpointStages stages = closing_timed(run);
     resolve::run_fixpoint(ctx, stages);
     closing += run;
     state.SetIterationTime(run / 1000.0);

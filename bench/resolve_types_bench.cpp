@@ -17,6 +17,7 @@
 #include "engine/analysis/resolve/fixpoint_driver.hpp"
 #include "support/addon_corpus.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/percentile.hpp"
 #include "syntax/parser.hpp"
 
 namespace {
@@ -24,6 +25,7 @@ namespace {
 using namespace orvane::engine::analysis;
 using orvane::syntax::SyntaxTree;
 using Clock = std::chrono::steady_clock;
+using orvane::bench::percentile;
 
 // Each run repeats the untimed IR build, so a time-driven iteration count would spend its
 // time there: every benchmark runs a fixed number of times.
@@ -68,13 +70,6 @@ FileRun run_file(const std::shared_ptr<const SyntaxTree>& tree) {
   const FileAnalysis result = into_result(std::move(ctx));
   run.result_bytes = orvane::bench::live_bytes() - before;
   return run;
-}
-
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
-  return values[at];
 }
 
 // Every benchmark iteration resolves each file once; the counters summarise all runs.
