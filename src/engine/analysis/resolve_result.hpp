@@ -175,6 +175,10 @@ struct ResolveState {
   model::IdSet<model::ExprId> mixed_element_fields;
   // Value expressions that never count among a field's values.
   model::IdSet<model::ExprId> excluded_value_exprs;
+  // The field names of the IR's pending root-field definitions, and the list length they
+  // were read from (the list only changes when the closing phase takes it).
+  model::StringSet pending_field_names;
+  std::size_t pending_field_names_from = 0;
 };
 
 }  // namespace orvane::engine::analysis

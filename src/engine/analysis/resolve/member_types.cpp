@@ -22,6 +22,19 @@ using core::ValueType;
 
 namespace {
 
+// Whether a queued root-field definition carries the name: a set read once per list,
+// since every member read asks.
+bool has_pending_definition(AnalysisContext& ctx, std::string_view name) {
+  const std::vector<PendingRootField>& pending = ctx.ir_state.pending_root_fields;
+  ResolveState& state = ctx.resolve_state;
+  if (state.pending_field_names_from != pending.size()) {
+    state.pending_field_names.clear();
+    for (const PendingRootField& p : pending) state.pending_field_names.insert(p.field);
+    state.pending_field_names_from = pending.size();
+  }
+  return state.pending_field_names.contains(name);
+}
+
 bool string_like(const ValueType& type) {
   if (type.is(TypeKind::String) || type.is(TypeKind::CaseInsensitive)) return true;
   return type.is(TypeKind::Secret) && string_like(type.inner());
@@ -292,9 +305,7 @@ std::optional<ValueType> member_type_of_type(AnalysisContext& ctx, ValueType rec
     for (const TableIndex t : tables) {
       if (has_cross_file_facts(ctx, t)) field_record_lookup(ctx, t, name);
     }
-    const std::vector<PendingRootField>& pending = ctx.ir_state.pending_root_fields;
-    const bool pending_definition =
-        std::any_of(pending.begin(), pending.end(), [&](const PendingRootField& p) { return p.field == name; });
+    const bool pending_definition = has_pending_definition(ctx, name);
     tables = filter_field_owner_candidates(ctx, std::move(tables), name, pending_definition);
     tables = drop_deferred_tables(ctx, std::move(tables), name, pending_definition);
   }
