@@ -69,8 +69,6 @@ struct CallInputs {
   std::span<const GenericBinding> bindings;
 };
 
-// Generic name to the type a call bound it to.
-using BindingMap = StringMap<core::ValueType>;
 
 // An expression that type resolution recorded, in its current iteration, as
 // standing for result `index` of `call`.
