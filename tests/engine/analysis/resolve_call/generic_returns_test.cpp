@@ -117,7 +117,6 @@ TEST(GenericReturns, PlainReturnPositionStripAndNil) {
   const ExprId call = b.constant(ValueType::any());
   BindingMap bind_t;
   bind_t.emplace("T", N);
-  const ValueType t = ValueType::type_variable("T");
   const ValueType u = ValueType::type_variable("U");
   const FunctionIndex f = b.function(generic_fn({"T", "U"}, {}));
   struct Case {
@@ -140,7 +139,6 @@ TEST(GenericReturns, PlainReturnPositionStripAndNil) {
               c.expected)
         << c.what;
   }
-  (void)t;
 }
 
 TEST(GenericReturns, StripUnboundTypeVariables) {
