@@ -4,6 +4,7 @@
 
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/resolve/member_types.hpp"
+#include "engine/analysis/resolve/operator_types.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "engine/analysis/resolve_call/param_evidence_state.hpp"
@@ -15,18 +16,6 @@ namespace orvane::engine::analysis::resolve_call {
 namespace {
 
 using core::TypeKind;
-
-bool is_arithmetic(OperatorCode op) {
-  switch (op) {
-    case OperatorCode::Add:
-    case OperatorCode::Sub:
-    case OperatorCode::Mul:
-    case OperatorCode::Div:
-    case OperatorCode::Mod:
-    case OperatorCode::Pow: return true;
-    default: return false;
-  }
-}
 
 // Any is not numeric here: an untyped operand says nothing about the other one.
 bool numeric_operand(const ValueType& type) {
@@ -105,7 +94,7 @@ class EvidenceWalk {
       default: break;
     }
     const bool concat = binary.op == OperatorCode::Concat;
-    if (!concat && !is_arithmetic(binary.op)) return;
+    if (!concat && !resolve::is_arithmetic_operator(binary.op)) return;
     const std::optional<ValueType> left_type = resolve::resolve_expr(ctx_, binary.lhs);
     const std::optional<ValueType> right_type = resolve::resolve_expr(ctx_, binary.rhs);
     const auto fits = [&](const std::optional<ValueType>& other) {
