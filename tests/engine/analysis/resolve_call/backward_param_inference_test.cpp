@@ -1,7 +1,12 @@
 // Backward parameter inference: the demands of operators, field and index reads,
-// comparisons, the nil hints, short-circuit operands and the record assembly.
+// comparisons, the nil hints, short-circuit operands, the scans after the walk
+// (typed field writes, declared locals, annotated returns, truth tests) and the record assembly.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/analysis/support/context_builder.hpp"
+#include "engine/analysis/support/table_fixtures.hpp"
 #include "param_evidence_support.hpp"
 
 namespace orvane::engine::analysis::testing {
@@ -77,6 +82,72 @@ TEST(BackwardParamInference, NilHintsAndShortCircuitOperands) {
       {"local function f(p, c) return p + 1, c and (p * 2) end", "demands=[Number] supporting=[Number]"},
       {"local function f(p, c) return c and (p * 2) end", "none"},
   });
+}
+
+TEST(BackwardParamInference, DeclaredLocalsAndAnnotatedReturns) {
+  expect_cases({
+      // A local declared with a type, assigned from p.
+      {"local function f(p) local y = p or 0\n---@type number\nlocal x = p\nend", "demands=[Number] nilable"},
+      // An annotated return position that returns p.
+      {"---@return string\nlocal function f(p) local y = p or '' return p end", "demands=[String(None)] nilable"},
+  }, true);
+}
+
+// Hand-built: the truth facts of conditions, and typed field writes.
+TEST(BackwardParamInference, TruthTestsAndTypedFieldWrites) {
+  struct HandCase {
+    const char* what;
+    std::function<void(ContextBuilder&, SymbolIndex p)> build;
+    const char* expected;
+  };
+  const auto read_field = [](ContextBuilder& b, SymbolIndex p) { b.field(b.ref(p, 0), "x"); };
+  const auto tested = [](ContextBuilder& b, SymbolIndex p, bool before_assignment) {
+    b.ctx().facts.truthy[b.root()].insert(FactTarget::symbol(p));
+    if (before_assignment) b.ctx().facts.truthy_before_assignment.insert(p);
+  };
+  const auto write_into_typed_field = [](ContextBuilder& b, SymbolIndex p, core::ValueType type) {
+    const ExprId value = b.constant(type);
+    FieldAssignment write;
+    write.table = b.table(table_of({"T", {{"flag", field_of(value, std::move(type))}}}));
+    write.field = "flag";
+    write.value = b.expr(Expr::NonNilView{b.ref(p, 0)});
+    write.existing_typed_while_unannotated = true;
+    b.ctx().ir.field_assignments.push_back(write);
+  };
+  const std::vector<HandCase> cases = {
+      {"tested before any assignment",
+       [&](ContextBuilder& b, SymbolIndex p) { read_field(b, p); tested(b, p, true); },
+       "demands=[Table(None)] nilable"},
+      {"tested after an assignment",
+       [&](ContextBuilder& b, SymbolIndex p) { read_field(b, p); tested(b, p, false); }, "none"},
+      {"a path fact is no test of p",
+       [&](ContextBuilder& b, SymbolIndex p) {
+         read_field(b, p);
+         b.ctx().facts.truthy[b.root()].insert(FactTarget::path(p, {"x"}));
+         b.ctx().facts.truthy_before_assignment.insert(p);
+       },
+       "none"},
+      {"a boolean demand keeps an and-tested p from nil",
+       [&](ContextBuilder& b, SymbolIndex p) {
+         write_into_typed_field(b, p, core::ValueType::boolean());
+         b.expr(Expr::Binary{OperatorCode::And, b.ref(p, 0), b.constant(core::ValueType::number())});
+       },
+       "demands=[Boolean(None)]"},
+      {"an and-tested p written into a number field",
+       [&](ContextBuilder& b, SymbolIndex p) {
+         write_into_typed_field(b, p, core::ValueType::number());
+         b.expr(Expr::Binary{OperatorCode::And, b.ref(p, 0), b.constant(core::ValueType::number())});
+       },
+       "demands=[Number] nilable"},
+  };
+  for (const HandCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContextBuilder b;
+    const SymbolIndex p = b.local("p", b.root());
+    c.build(b, p);
+    const auto evidence = resolve_call::infer_backward_param_types(b.ctx(), IdSet<SymbolIndex>{p});
+    EXPECT_EQ(evidence.contains(p) ? evidence_text(evidence.at(p)) : "none", c.expected);
+  }
 }
 
 TEST(BackwardParamInference, EmptyCandidateSetGivesNothing) {
