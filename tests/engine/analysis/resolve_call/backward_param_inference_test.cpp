@@ -42,12 +42,15 @@ TEST(BackwardParamInference, OperatorDemands) {
   });
 }
 
-TEST(BackwardParamInference, OperandTypesThatDemand) {
+TEST(BackwardParamInference, OperandAndKeyTypesThatDemand) {
   expect_cases({
       // Any is string-or-number-like for concatenation but not numeric.
       {"---@type any\nlocal x = nil\nlocal function f(p) return p .. x end", "demands=[Union([String(None), Number])]"},
       {"---@type any\nlocal x = nil\nlocal function f(p) return p + x end", "none"},
       {"---@type 1|2\nlocal x = 1\nlocal function f(p) return p + x end", "demands=[Number]"},
+      // A key into a table with a declared key type demands that type.
+      {"---@type table<string, number>\nlocal t = {}\nlocal function f(p) return t[p] end", "demands=[String(None)]"},
+      {"local t = {}\nlocal function f(p) return t[p] end", "none"},
   }, true);
 }
 
