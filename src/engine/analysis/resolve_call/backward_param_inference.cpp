@@ -133,9 +133,10 @@ class EvidenceWalk {
       state_.field_uses[param->first].push_back(FieldUse{name, receiver, id, name_range->start});
   }
 
-  bool string_library_has(const std::string& name) const {
-    const std::optional<TableIndex> table = string_methods_table(ctx_, ValueType::string());
-    return table && resolve::own_map_field(ctx_, *table, name) != nullptr;
+  bool string_library_has(const std::string& name) {
+    // Looked up once per run: every candidate field read asks.
+    if (!string_table_) string_table_ = string_methods_table(ctx_, ValueType::string());
+    return *string_table_ && resolve::own_map_field(ctx_, **string_table_, name) != nullptr;
   }
 
   void bracket_index(ExprId receiver, ExprId key, bool to_supporting) {
@@ -225,6 +226,7 @@ class EvidenceWalk {
   AnalysisContext& ctx_;
   ParamEvidenceState& state_;
   const ValueType string_or_number_;
+  std::optional<std::optional<TableIndex>> string_table_;
 };
 
 template <class T>
