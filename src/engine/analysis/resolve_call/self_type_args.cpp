@@ -40,6 +40,13 @@ std::optional<SelfTypeArgs> deferred_member_type_args(const AnalysisContext&, st
   return std::nullopt;
 }
 
+// Only a reference `Name<...>`, alone or beside nil in a union, can give type arguments;
+// the test spares copying every other field annotation on each read.
+bool may_name_instance(const AnnotationType& annotation) {
+  const annotations::AnnotationKind kind = annotation.kind();
+  return kind == annotations::AnnotationKind::Parameterized || kind == annotations::AnnotationKind::Union;
+}
+
 // A class field's annotation read as type arguments, lowered in the scope of the class's
 // and its direct parents' type parameters; none when the annotation names no instance.
 std::optional<SelfTypeArgs> annotated_field_args(AnalysisContext& ctx, TableIndex table,
@@ -66,12 +73,12 @@ SelfTypeArgs field_access_args(AnalysisContext& ctx, ExprId access, ExprId recei
   if (const SelfTypeArgs* cached = cached_field_list(ctx, *table, name)) return *cached;
 
   if (const FieldInfo* field = own_table_field(ctx, *table, name)) {
-    // Copied: lowering appends records.
-    const std::optional<AnnotationType> annotation = field->annotation;
-    const ExprId value = field->value_expr;
-    const std::vector<ExprId> assigned = field->other_exprs;
     std::optional<SelfTypeArgs> types;
-    if (annotation) types = annotated_field_args(ctx, *table, *annotation);
+    if (field->annotation && may_name_instance(*field->annotation)) {
+      // Copied: lowering appends records.
+      const AnnotationType annotation = *field->annotation;
+      types = annotated_field_args(ctx, *table, annotation);
+    }
     if (types) {
       bool receiver_dependent = false;
       for (const ValueType& t : *types) receiver_dependent = receiver_dependent || t.contains_type_variable();
@@ -89,8 +96,9 @@ SelfTypeArgs field_access_args(AnalysisContext& ctx, ExprId access, ExprId recei
       ctx.calls.bound_field_self_type_args.insert_or_assign(access, *types);
       return std::move(*types);
     }
-    if (const SelfTypeArgs* list = recorded_list(ctx, value)) return *list;
-    for (ExprId other : assigned)
+    // Nothing was appended on the way here, so the field is still where it was.
+    if (const SelfTypeArgs* list = recorded_list(ctx, field->value_expr)) return *list;
+    for (ExprId other : field->other_exprs)
       if (const SelfTypeArgs* list = recorded_list(ctx, other)) return *list;
   }
 
