@@ -139,7 +139,7 @@ TEST(TypeUtilities, StringLiteralMatch) {
       {"one of two literals", ab, "b", M::Matches},
       {"neither literal", ab, "c", M::Differs},
       {"no literal given", ab, std::nullopt, M::Differs},
-      {"plain string and a literal, other text", V::union_of({V::string(), V::string_literal("a")}), "z",
+      {"plain string and a literal, other text", V::union_unchecked({V::string(), V::string_literal("a")}), "z",
        M::Differs},
       {"plain string", V::string(), "x", M::NotLiteral},
       {"number", V::number(), "x", M::NotLiteral},

@@ -61,7 +61,9 @@ TEST(ValueReachesStatement, OverParsedTrees) {
       {"return @a.b", "a", false},
       {"return @a[1]", "a", false},
       {"f(@a)", "a", false},
-      {"return { @a }", "a", false},
+      // A value stored in a table escapes with the table.
+      {"return { @a }", "a", true},
+      {"return { k = @a }", "a", true},
       {"repeat until @a", "a", false},
   };
   for (const Case& c : cases) {
