@@ -150,6 +150,9 @@ struct CallResolutionState {
   model::IdSet<model::SymbolIndex> call_narrowed_symbols;
   // Set once the file's deferred globals are finished; pending bindings then settle with what is known.
   bool deferred_globals_finished = false;
+  // Set by substitution when a `returns<F>` projection met a return slot not typed yet;
+  // a caller that needs to know clears it first.
+  bool return_projection_pending = false;
 };
 
 // A named-field read of a parameter's incoming value.
