@@ -155,8 +155,8 @@ std::optional<ValueType> instantiate_expectation(const CallView& v, std::uint64_
 }
 
 bool stored_into_by_call(const CallView& v, ExprId arg) {
-  auto it = v.ctx.resolve.stores_into_targets.find(arg);
-  if (it == v.ctx.resolve.stores_into_targets.end()) return false;
+  auto it = v.ctx.resolve_state.stores_into_targets.find(arg);
+  if (it == v.ctx.resolve_state.stores_into_targets.end()) return false;
   const CallArgPosition at = it->second;
   return !stored_value_arguments(v.ctx, at.call, at.index).empty();
 }

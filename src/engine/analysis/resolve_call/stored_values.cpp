@@ -89,7 +89,7 @@ std::vector<ExprId> stored_value_arguments(AnalysisContext& ctx, ExprId call_id,
 }
 
 std::vector<ExprId> table_stored_values(AnalysisContext& ctx, TableIndex table) {
-  auto& calls = ctx.resolve.stores_into_calls;
+  auto& calls = ctx.resolve_state.stores_into_calls;
   auto it = calls.find(table);
   if (it == calls.end()) return {};
   // Copied: the walk resolves expressions, which may come back here.

@@ -153,7 +153,7 @@ TEST(ArgumentChecks, TakenAwayByATieOrAStoringCall) {
     call.args.push_back(c.args[1]);
     c.call_id = c.b.expr(std::move(call));
     if (why == Why::Tie) c.choice.tie_returns = N;
-    if (why == Why::Stored) c.b.ctx().resolve.stores_into_targets[list] = {c.call_id, 0};
+    if (why == Why::Stored) c.b.ctx().resolve_state.stores_into_targets[list] = {c.call_id, 0};
     const std::vector<Row> got = rows(c.run());
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].expected, std::nullopt) << static_cast<int>(why);

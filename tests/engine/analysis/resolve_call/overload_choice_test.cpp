@@ -38,7 +38,7 @@ struct O {
 };
 struct Arg {
   ValueType type;
-  std::optional<std::string> text;
+  std::optional<std::string> text = std::nullopt;
 };
 
 ResolvedOverload make(const O& o) {
@@ -58,7 +58,7 @@ struct Case {
   // -1: no overload chosen.
   int chosen = -1;
   std::uint64_t self_offset = 0;
-  std::optional<ValueType> tie_returns;
+  std::optional<ValueType> tie_returns = std::nullopt;
   // The function's own parameter types (one symbol each).
   std::vector<ValueType> own = {};
   std::uint64_t param_offset = 0;
@@ -153,7 +153,19 @@ std::vector<Case> cases() {
        std::nullopt,
        {N, N, S},
        1},
-      {"an own parameter taking anything scores nothing", {ONE_NUMBER}, {{S}}, 0, 0, std::nullopt, {ValueType::any()}},
+      {"an own parameter taking anything beats a misfitting overload",
+       {ONE_NUMBER},
+       {{S}},
+       -1,
+       0,
+       std::nullopt,
+       {ValueType::any()}},
+      {"a variable against two literal overloads: the fallback keeps both, both fit, a tie",
+       {LITERAL_A, LITERAL_B},
+       {{S}},
+       -1,
+       0,
+       ValueType::union_pair(lit("A"), lit("B"))},
   };
 }
 

@@ -22,7 +22,7 @@ const ValueType T = ValueType::type_variable("T");
 struct Shape {
   bool self_param = false;
   bool colon_call = false;
-  std::optional<ValueType> key_type;
+  std::optional<ValueType> key_type = std::nullopt;
   bool map = false;
   std::string element = "T";
   bool generic = true;
@@ -130,7 +130,7 @@ TEST(StoredValueArguments, WithOverloadsTheAnswerIsMemoisedOnceEveryArgumentIsTy
 
 TEST(TableStoredValues, ListsDistinctValuesAndDropsSettledEmptyPairs) {
   Storing s({});
-  auto& calls = s.b.ctx().resolve.stores_into_calls;
+  auto& calls = s.b.ctx().resolve_state.stores_into_calls;
   const TableIndex target(0);
   calls[target] = {{s.call, 0}, {s.call, 1}, {s.call, 0}};
   for (int round = 0; round < 2; ++round) {
@@ -150,7 +150,7 @@ TEST(TableStoredValues, KeepsPairsWhoseCallIsNotSettled) {
   Expr::Call c;
   c.callee = b.ref(callee, 0);  // no type yet
   const ExprId call = b.expr(std::move(c));
-  auto& calls = b.ctx().resolve.stores_into_calls;
+  auto& calls = b.ctx().resolve_state.stores_into_calls;
   calls[TableIndex(0)] = {{call, 0}};
   EXPECT_TRUE(table_stored_values(b.ctx(), TableIndex(0)).empty());
   EXPECT_EQ(calls.at(TableIndex(0)).size(), 1u);
