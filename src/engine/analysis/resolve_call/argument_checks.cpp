@@ -149,7 +149,8 @@ std::optional<ValueType> instantiate_expectation(const CallView& v, std::uint64_
     if (bound == b.bindings.end() || (by != b.binding_arguments.end() && by->second == k)) continue;
     others.emplace(name, bound->second);
   }
-  ValueType t = substitute_type_vars_fresh(v.ctx, e, others);
+  // Substitution appends records, so it runs only when there is something to put in.
+  ValueType t = others.empty() ? std::move(e) : substitute_type_vars_fresh(v.ctx, e, others);
   if (t.is(core::TypeKind::TypeVariable)) return std::nullopt;
   return element_bound ? flatten_intersections(std::move(t)) : t;
 }
