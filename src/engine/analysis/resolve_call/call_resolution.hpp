@@ -231,7 +231,8 @@ void collect_read_versions(const AnalysisContext& ctx, SymbolIndex symbol, ExprI
 bool resolve_deferred_call_effects(AnalysisContext& ctx);
 // The first table a type names (unions searched depth first).
 std::optional<TableIndex> first_table_of_type(const ValueType& type);
-// The call keeps the function it was found to call in its field lookup record.
+// True when the call's field lookup record holds a function and that function is
+// `function` (the function the call's callee resolves to now).
 bool call_keeps_recorded_function(const AnalysisContext& ctx, ExprId call, FunctionIndex function);
 
 // ---- type utilities
