@@ -53,7 +53,7 @@ bool is_function_union_annotation(const AnnotationType& a) {
   const auto* u = a.as<annotations::ty::Union>();
   if (!u) return false;
   return std::any_of(u->members.begin(), u->members.end(),
-                     [](const AnnotationType& m) { return m.is<annotations::ty::Fun>(); });
+                     [](const AnnotationType& m) { return m.as<annotations::ty::Fun>() != nullptr; });
 }
 
 // The generic names of the callee's declaration, in order.

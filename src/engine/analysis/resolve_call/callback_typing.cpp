@@ -57,7 +57,7 @@ std::optional<ValueType> lower_in_scope(AnalysisContext& ctx, const AnnotationTy
 
 namespace {
 
-bool is_variadic_param(const ty::ParamInfo& p) { return p.name == "..."; }
+bool is_variadic_param(const annotations::ParamInfo& p) { return p.name == "..."; }
 
 void type_from_signature(AnalysisContext& ctx, FunctionIndex callback, std::uint64_t shift, const ty::Fun& sig,
                          const CallbackScope& scope) {
@@ -80,7 +80,7 @@ void type_from_signature(AnalysisContext& ctx, FunctionIndex callback, std::uint
   }
   if (returns.empty()) return;
   g.return_annotations = std::move(returns);
-  g.has_vararg_return = sig.returns.back().is<ty::VarArgs>();
+  g.has_vararg_return = sig.returns.back().as<ty::VarArgs>() != nullptr;
 }
 
 // The annotation lowers to a function: the callback takes its parameter and return types.

@@ -28,7 +28,7 @@ void collect_inherited(const AnalysisContext& ctx, TableIndex parent, FieldMap& 
 void add_created_class_parents(AnalysisContext& ctx, const BindCallInputs& in, const BindingMap& bindings) {
   if (!in.defclass) return;
   const Function& f = ctx.function(in.function);
-  if (!f.vararg_annotation || !f.vararg_annotation->is<annotations::ty::Backtick>()) return;
+  if (!f.vararg_annotation || !f.vararg_annotation->as<annotations::ty::Backtick>()) return;
   auto bound = bindings.find(*in.defclass);
   if (bound == bindings.end() || !bound->second.is(core::TypeKind::Table)) return;
   const std::optional<TableIndex> created = bound->second.table_index();

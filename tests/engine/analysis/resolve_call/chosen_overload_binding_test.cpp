@@ -47,7 +47,9 @@ TEST(ChosenOverloadBinding, ATypeVariableParameterBindsUnlessAnArgumentAlreadyDi
     bind_from_chosen_overload(fx.ctx(), f, choice_of({tv("T")}), args, out);
     EXPECT_EQ(out.bindings.at("T"), tc.expected);
     EXPECT_FALSE(out.constraint_bound_names.contains("T"));
-    if (!tc.before || tc.constraint_default) EXPECT_EQ(out.binding_arguments.at("T"), 0u);
+    if (!tc.before || tc.constraint_default) {
+      EXPECT_EQ(out.binding_arguments.at("T"), 0u);
+    }
   }
 }
 
