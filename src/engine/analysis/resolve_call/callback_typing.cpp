@@ -26,6 +26,13 @@ const ty::Fun* annotation_to_signature(const AnalysisContext& ctx, const Annotat
   return nullptr;
 }
 
+bool first_param_is_self(const AnalysisContext& ctx, FunctionIndex function) {
+  const Function& f = ctx.function(function);
+  if (f.args.empty()) return false;
+  const std::string* name = ctx.symbol(f.args.front()).name.text();
+  return name && *name == "self";
+}
+
 bool parameter_untyped(const AnalysisContext& ctx, FunctionIndex callback, std::uint64_t i) {
   const std::optional<VersionKey> key = parameter_version(ctx, callback, i);
   if (!key) return false;

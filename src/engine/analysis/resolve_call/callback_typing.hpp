@@ -17,6 +17,8 @@ namespace orvane::engine::analysis::resolve_call {
 // under a non-nil mark, as the first such union member, or as a named function alias.
 const annotations::ty::Fun* annotation_to_signature(const AnalysisContext& ctx, const AnnotationType& annotation);
 
+// The function's first parameter is named "self" (a method passed by name gets its receiver implicitly).
+bool first_param_is_self(const AnalysisContext& ctx, FunctionIndex function);
 // Parameter i of the callback has no stored type yet (a missing version counts as typed).
 bool parameter_untyped(const AnalysisContext& ctx, FunctionIndex callback, std::uint64_t i);
 // Gives parameter i the type when it is untyped.

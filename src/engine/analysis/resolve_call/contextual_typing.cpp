@@ -26,13 +26,6 @@ bool is_unannotated(const AnnotationType& a) {
 
 bool first_param_named_self(const core::ResolvedOverload& o) { return !o.params.empty() && o.params[0].name == "self"; }
 
-bool first_param_is_self(const AnalysisContext& ctx, FunctionIndex function) {
-  const Function& f = ctx.function(function);
-  if (f.args.empty()) return false;
-  const std::string* name = ctx.symbol(f.args.front()).name.text();
-  return name && *name == "self";
-}
-
 // The class whose fields a key-of parameter at `j` of some overload lists.
 std::optional<TableIndex> keyof_class_at(AnalysisContext& ctx, std::span<const core::ResolvedOverload> overloads,
                                          std::uint64_t j, const BindingMap& receiver_bindings) {

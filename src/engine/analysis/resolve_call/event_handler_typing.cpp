@@ -51,13 +51,6 @@ bool same_payload(AnalysisContext& ctx, std::span<const ValueType> a, std::span<
   return true;
 }
 
-bool first_param_is_self(const AnalysisContext& ctx, FunctionIndex function) {
-  const Function& f = ctx.function(function);
-  if (f.args.empty()) return false;
-  const std::string* name = ctx.symbol(f.args.front()).name.text();
-  return name && *name == "self";
-}
-
 }  // namespace
 
 std::optional<EventPayload> event_payload_of(AnalysisContext& ctx, const ty::Fun& signature, const EventCall& call) {
