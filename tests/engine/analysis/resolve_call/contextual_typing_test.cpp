@@ -123,9 +123,10 @@ TEST(ContextualTyping, AMethodRegisteredForTwoPayloadsIsLeftUntyped) {
     const EventHandlerEntry& entry = fx.ctx().calls.event_handlers.at(m);
     EXPECT_EQ(entry.ambiguous, tc.ambiguous);
     EXPECT_EQ(entry.payload_positions, std::vector<std::uint64_t>{2});
-    // A third registration changes nothing once ambiguous.
-    rc::type_method_event_handler(fx.ctx(), m, {"THIRD", {B}, 1});
-    EXPECT_EQ(fx.type_of(payload_param), tc.expected);
+    if (!tc.ambiguous) continue;
+    // Once ambiguous, a further registration changes nothing.
+    rc::type_method_event_handler(fx.ctx(), m, {"FIRST", {N}, 1});
+    EXPECT_EQ(fx.type_of(payload_param), std::nullopt);
   }
 }
 
@@ -186,7 +187,8 @@ TEST(ContextualTyping, TheChosenOverloadTypesLiteralsAndTheReceiver) {
     const Classes c(fx.b);
     const ValueType base = ValueType::table(c.base);
     // The overload's parameter: fun(self: Base, item: number), with an annotation on item.
-    const FunctionIndex h = fx.function({fx.param("self", base), fx.param("item", N)}, {"", "number"});
+    // (Names are symbols of one scope here: the overload's parameters take names of their own.)
+    const FunctionIndex h = fx.function({fx.param("declared_self", base), fx.param("declared_item", N)}, {"", "number"});
     fx.ctx().function_mut(h).vararg_annotation = annotations::parse_annotation_type("string");
     const SymbolIndex first = fx.param(tc.first_name);
     const SymbolIndex item = fx.param("item");
