@@ -103,7 +103,24 @@ struct ReturnOutcome {
 struct EventHandlerEntry {
   model::FunctionIndex handler;
   std::string event;
+  // The payload types the handler's parameters were typed with.
+  std::vector<core::ValueType> payload;
+  // The handler's parameter positions that carry the payload (read by the argument checks).
+  std::vector<std::uint64_t> payload_positions;
+  // Registered for events with different payloads: its payload parameters stay untyped.
+  bool ambiguous = false;
   friend bool operator==(const EventHandlerEntry&, const EventHandlerEntry&) = default;
+};
+
+// A string argument holding Lua code for an `expression<Env, T>` parameter.
+struct ExpressionArgument {
+  // The class tables the code's names resolve in.
+  std::vector<model::TableIndex> environments;
+  // The lowered second type argument, when there is one.
+  std::optional<core::ValueType> expected;
+  // The code's type bound the second type argument.
+  bool bound = false;
+  friend bool operator==(const ExpressionArgument&, const ExpressionArgument&) = default;
 };
 
 // What call resolution leaves for later readers; moved whole into the file's result.
@@ -122,8 +139,8 @@ struct CallResolutionResult {
   // Call expression to the enum table made for it.
   model::IdMap<model::ExprId, model::TableIndex> enum_tables;
   // Expression-string arguments typed from an `expression<...>` parameter.
-  model::IdMap<model::ExprId, core::ValueType> expression_arguments;
-  // Function literal registered as an event handler, with the event it handles.
+  model::IdMap<model::ExprId, ExpressionArgument> expression_arguments;
+  // Function registered as an event handler: the payload it was typed with, or ambiguous.
   model::IdMap<model::FunctionIndex, EventHandlerEntry> event_handlers;
   // (table, field) to the self type arguments the field's value holds.
   model::IdMap<model::TableIndex, model::StringMap<std::vector<core::ValueType>>> field_self_type_args;

@@ -79,9 +79,11 @@ std::optional<ValueType> projection_result(AnalysisContext& ctx, FunctionIndex f
                                            const CallBindings& bindings);
 
 // ---- contextual typing of function and expression arguments
+// `bindings`: the call's bindings so far, which tell the argument naming an event.
 void type_callback_arguments_from_annotations(AnalysisContext& ctx, FunctionIndex function,
                                               std::span<const ExprId> args, std::uint64_t param_offset,
-                                              const BindingMap& receiver_bindings);
+                                              const BindingMap& receiver_bindings,
+                                              const CallBindings* bindings = nullptr);
 void type_callback_arguments_from_overload(AnalysisContext& ctx, const core::ResolvedOverload& chosen,
                                            std::uint64_t self_offset, std::span<const ExprId> args,
                                            const BindingMap& bindings, const std::optional<ValueType>& receiver);
