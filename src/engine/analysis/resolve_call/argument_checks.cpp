@@ -204,6 +204,15 @@ bool may_expand(const CallView& v, std::uint64_t k) {
   return expands && k + v.in.param_offset + 1 < v.f.args.size();
 }
 
+// Argument k meets a parameter the event registry typed from an event payload.
+bool is_event_payload_argument(const CallView& v, std::uint64_t k) {
+  const auto& handlers = v.ctx.calls.event_handlers;
+  const auto entry = handlers.find(v.in.function);
+  if (entry == handlers.end()) return false;
+  const auto& positions = entry->second.payload_positions;
+  return std::find(positions.begin(), positions.end(), k + v.in.param_offset) != positions.end();
+}
+
 // The check of argument k, or none when the argument is not checked at all.
 std::optional<ArgumentCheck> check_argument(const CallView& v, std::uint64_t k) {
   const ExprId arg = v.in.args[k];
@@ -217,7 +226,8 @@ std::optional<ArgumentCheck> check_argument(const CallView& v, std::uint64_t k) 
     if (std::optional<ValueType> shape = function_shape_of(v, *annotation)) e = std::move(shape);
   }
   if (e) e = instantiate_expectation(v, k, std::move(*e));
-  const bool unchecked = (v.in.choice != nullptr && v.in.choice->tie_returns) || stored_into_by_call(v, arg);
+  const bool unchecked = (v.in.choice != nullptr && v.in.choice->tie_returns) || stored_into_by_call(v, arg) ||
+                         is_event_payload_argument(v, k);
   if (!unchecked) check.expected = std::move(e);
   if (v.chosen) {
     const std::string* own = own_param_name(v, k + v.in.param_offset);

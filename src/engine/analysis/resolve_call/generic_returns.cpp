@@ -85,9 +85,13 @@ ReturnOutcome generic_return_type(AnalysisContext& ctx, FunctionIndex function, 
     }
   }
   if (return_index >= returns.size()) return ReturnOutcome::not_handled();
-  // A return projection still unsettled should answer no type here; substitution
-  // does not report one yet.
+  // A return projection still unsettled gives no type for this pass; the next iteration asks again.
+  ctx.call_state.return_projection_pending = false;
   ValueType type = substitute_type_vars_fresh(ctx, returns[return_index], bindings);
+  if (ctx.call_state.return_projection_pending) {
+    ctx.call_state.return_projection_pending = false;
+    return ReturnOutcome::no_type();
+  }
   std::vector<std::string> unbound;
   for (const GenericConstraintText& g : generics)
     if (!bindings.contains(g.name)) unbound.push_back(g.name);

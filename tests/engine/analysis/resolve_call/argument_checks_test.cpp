@@ -161,6 +161,27 @@ TEST(ArgumentChecks, TakenAwayByATieOrAStoringCall) {
   }
 }
 
+TEST(ArgumentChecks, EventPayloadParametersAreNotChecked) {
+  // A handler whose second parameter carries an event payload: a direct call passes
+  // something else there, which is not compared; the first parameter still is.
+  for (const std::uint64_t offset : {std::uint64_t{0}, std::uint64_t{1}}) {
+    Checked c({{"self", S}, {"event", S}, {"unit", S}});
+    c.arg(N);
+    c.arg(N);
+    EventHandlerEntry entry;
+    entry.handler = c.function;
+    entry.payload_positions = {2};
+    c.b.ctx().calls.event_handlers.insert_or_assign(c.function, entry);
+    ArgumentCheckInputs in;
+    in.param_offset = offset;
+    const std::vector<Row> got = rows(c.run(in));
+    ASSERT_EQ(got.size(), 2u);
+    // Argument k meets parameter k + offset: the payload parameter is argument 2 - offset.
+    EXPECT_EQ(got[0].expected.has_value(), offset == 0) << offset;
+    EXPECT_EQ(got[1].expected.has_value(), offset == 1) << offset;
+  }
+}
+
 TEST(ArgumentChecks, TheChosenOverloadNamesTypesAndMarksOptional) {
   struct Case {
     std::string own_name;

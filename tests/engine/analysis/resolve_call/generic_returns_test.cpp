@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/analysis/resolve_call/call_resolution.hpp"
+#include "engine/analysis/versions.hpp"
 #include "return_fixture.hpp"
 
 namespace orvane::engine::analysis::testing {
@@ -177,6 +178,29 @@ TEST(GenericReturns, DeclaredParameterizedReturnRecordsTypeArgumentsAtPositionZe
   ASSERT_EQ(b.ctx().call_candidate_types.at(first).size(), 1u);
   EXPECT_EQ(text_of(b.ctx().call_candidate_types.at(first)[0]), text_of(S));
   EXPECT_FALSE(b.ctx().call_candidate_types.contains(second));
+}
+
+
+// A return that instantiates `returns<F>` while F's first return slot is untyped waits:
+// no type for this pass, and the flag is left clear for the next caller.
+TEST(GenericReturns, UnsettledReturnProjectionGivesNoType) {
+  ContextBuilder b;
+  const ExprId call = b.constant(ValueType::any());
+  Function waiting;
+  waiting.scope = b.scope(b.root());
+  const FunctionIndex h = b.function(std::move(waiting));
+  declare_symbol(b.ctx(), SymbolName::function_ret(h, 0), b.ctx().function(h).scope, {});
+  Function projected;
+  projected.scope = b.scope(b.root());
+  projected.return_annotations = {ValueType::any()};
+  projected.return_projections.emplace(0, annotations::UtilityReturns{"F", std::nullopt});
+  const FunctionIndex g = b.function(std::move(projected));
+  const FunctionIndex f = b.function(generic_fn({"F"}, {}));
+  BindingMap bindings;
+  bindings.emplace("F", ValueType::function(h));
+  const ReturnOutcome waits = generic_return_type(b.ctx(), f, 0, bindings, {ValueType::function(g)}, call, false);
+  EXPECT_EQ(outcome_text(waits), "no type");
+  EXPECT_FALSE(b.ctx().call_state.return_projection_pending);
 }
 
 }  // namespace
