@@ -176,9 +176,9 @@ TEST(ArgumentChecks, EventPayloadParametersAreNotChecked) {
     in.param_offset = offset;
     const std::vector<Row> got = rows(c.run(in));
     ASSERT_EQ(got.size(), 2u);
-    // Argument k meets parameter k + offset: the payload parameter is argument 2 - offset.
-    EXPECT_EQ(got[0].expected.has_value(), offset == 0) << offset;
-    EXPECT_EQ(got[1].expected.has_value(), offset == 1) << offset;
+    // Argument k meets parameter k + offset: only argument 1 of a method call meets it.
+    EXPECT_TRUE(got[0].expected.has_value()) << offset;
+    EXPECT_EQ(got[1].expected.has_value(), offset == 0) << offset;
   }
 }
 
