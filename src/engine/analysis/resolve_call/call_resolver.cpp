@@ -53,17 +53,6 @@ void read_function(const AnalysisContext& ctx, CallFrame& frame) {
   }
 }
 
-// 1 when the call supplies the first parameter itself: a `__call` metamethod's table,
-// the self of a callable table or constructor, the receiver of a method call.
-std::uint64_t implicit_first_argument(const CallFrame& frame) {
-  const bool has_params = !frame.params.empty();
-  const CalleeDispatch& d = frame.callee_kind;
-  if (has_params && d.callable_table && d.call_via_metamethod) return 1;
-  if (frame.self_first && ((d.callable_table && !d.call_via_metamethod) || d.ctor_table)) return 1;
-  if (frame.is_method && has_params) return 1;
-  return 0;
-}
-
 std::optional<std::string_view> projection_generic(const std::optional<ProjectionKind>& projection) {
   if (!projection) return std::nullopt;
   if (const auto* p = std::get_if<annotations::UtilityParams>(&*projection)) return p->generic;
@@ -194,7 +183,8 @@ std::optional<ValueType> resolve_call_steps(AnalysisContext& ctx, CallFrame& fra
   }
 
   read_function(ctx, frame);
-  frame.param_offset = implicit_first_argument(frame);
+  frame.param_offset =
+      implicit_first_argument(frame.callee_kind, !frame.params.empty(), frame.self_first, frame.is_method);
   bind_and_check(ctx, frame);
   return call_result(ctx, frame);
 }

@@ -91,4 +91,11 @@ CalleeDispatch dispatch_callee(const AnalysisContext& ctx, const ValueType& t, s
   }
 }
 
+std::uint64_t implicit_first_argument(const CalleeDispatch& callee, bool has_params, bool self_first, bool is_method) {
+  if (has_params && callee.callable_table && callee.call_via_metamethod) return 1;
+  if (self_first && ((callee.callable_table && !callee.call_via_metamethod) || callee.ctor_table)) return 1;
+  if (is_method && has_params) return 1;
+  return 0;
+}
+
 }  // namespace orvane::engine::analysis::resolve_call

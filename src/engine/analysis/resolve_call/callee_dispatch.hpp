@@ -35,4 +35,9 @@ struct CalleeDispatch {
 CalleeDispatch dispatch_callee(const AnalysisContext& ctx, const core::ValueType& callee_type,
                                std::uint64_t return_index);
 
+// 1 when the call supplies the function's first parameter itself (the table of a
+// `__call` metamethod, the self of a callable table or constructor, a method call's
+// receiver), so that argument k meets parameter k + 1; else 0.
+std::uint64_t implicit_first_argument(const CalleeDispatch& callee, bool has_params, bool self_first, bool is_method);
+
 }  // namespace orvane::engine::analysis::resolve_call
