@@ -135,6 +135,16 @@ bool ResolveHooks::receiver_secret_cleared(AnalysisContext&, const core::ValueTy
   return false;
 }
 
+bool ResolveHooks::call_secret_cleared(AnalysisContext&, FunctionIndex, std::span<const ExprId>, TextSize,
+                                       bool) const {
+  return false;
+}
+
+bool ResolveHooks::call_preconditions_satisfied(AnalysisContext&, FunctionIndex, std::span<const ExprId>, TextSize,
+                                                bool) const {
+  return false;
+}
+
 const std::shared_ptr<const ResolveHooks>& default_resolve_hooks() {
   static const std::shared_ptr<const ResolveHooks> hooks = std::make_shared<const ResolveHooks>();
   return hooks;

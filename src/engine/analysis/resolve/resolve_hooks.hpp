@@ -164,6 +164,14 @@ class ResolveHooks {
   // value (default: false).
   virtual bool receiver_secret_cleared(AnalysisContext& ctx, const core::ValueType& type, ExprId receiver,
                                        TextSize position) const;
+  // The function's secret predicates are unrestricted, or cleared by the guards in
+  // force at `position` (default: false).
+  virtual bool call_secret_cleared(AnalysisContext& ctx, FunctionIndex function, std::span<const ExprId> args,
+                                   TextSize position, bool is_method) const;
+  // Every precondition of the function is met by the secret context at `position`
+  // (default: false).
+  virtual bool call_preconditions_satisfied(AnalysisContext& ctx, FunctionIndex function,
+                                            std::span<const ExprId> args, TextSize position, bool is_method) const;
 };
 
 // The shared table with every default answer.

@@ -1,0 +1,58 @@
+// Short annotated Lua files through the IR build and type resolution, with the call
+// resolver plugged in: what the calls answer and write.
+#include <gtest/gtest.h>
+
+#include "call_test_env.hpp"
+#include "engine/analysis/resolve/resolve_fixture.hpp"
+
+namespace orvane::engine::analysis::testing {
+namespace {
+
+ResolveSetup setup_with_setmetatable() {
+  TestStoreBuilder store;
+  store.setmetatable();
+  ResolveSetup setup;
+  setup.store = store.build();
+  setup.hooks = std::make_shared<CallTestHooks>();
+  return setup;
+}
+
+TEST(CallFixtures, SetmetatableMakesAClassInstance) {
+  const Resolved r = resolve_source(
+      "---@class Base\n"
+      "local Base = {}\n"
+      "local obj = setmetatable({}, { __index = Base })\n",
+      setup_with_setmetatable());
+  const auto table_of = [&](std::string_view name) -> std::optional<TableIndex> {
+    const std::optional<SymbolIndex> s = r.symbol_named(name);
+    if (!s) return std::nullopt;
+    const auto& type = r.ctx.symbol(*s).versions.back().resolved;
+    return type ? type->table_index() : std::nullopt;
+  };
+  const std::optional<TableIndex> obj = table_of("obj");
+  const std::optional<TableIndex> base = table_of("Base");
+  ASSERT_TRUE(obj && base);
+  EXPECT_NE(*obj, *base);
+  EXPECT_EQ(r.ctx.table(*obj).name, "Base");
+  EXPECT_EQ(r.ctx.table(*obj).base, base);
+  EXPECT_TRUE(r.ctx.table(*obj).extends);
+}
+
+TEST(CallFixtures, CallMetamethodTypesSelf) {
+  const Resolved r = resolve_source(
+      "local t = {}\n"
+      "setmetatable(t, { __call = function(self, a) return self end })\n",
+      setup_with_setmetatable());
+  const std::optional<SymbolIndex> t = r.symbol_named("t");
+  ASSERT_TRUE(t);
+  const auto type = r.ctx.symbol(*t).versions.front().resolved;
+  ASSERT_TRUE(type && type->table_index());
+  const TableInfo& info = r.ctx.table(*type->table_index());
+  ASSERT_TRUE(info.call_signature);
+  EXPECT_TRUE(info.call_via_metamethod);
+  const SymbolIndex self = r.ctx.function(*info.call_signature).args.front();
+  EXPECT_EQ(r.ctx.symbol(self).versions.front().resolved, type);
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::testing
