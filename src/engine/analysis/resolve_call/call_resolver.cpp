@@ -114,7 +114,7 @@ void bind_and_check(AnalysisContext& ctx, CallFrame& frame) {
 
   if (generic) {
     type_callback_arguments_from_annotations(ctx, frame.primary(), frame.args, frame.param_offset,
-                                             frame.receiver_bindings);
+                                             frame.receiver_bindings, &frame.bindings);
   }
 
   if (!frame.is_method && !frame.vararg_target) {

@@ -198,7 +198,8 @@ TEST(GenericReturns, UnsettledReturnProjectionGivesNoType) {
   const FunctionIndex f = b.function(generic_fn({"F"}, {}));
   BindingMap bindings;
   bindings.emplace("F", ValueType::function(h));
-  const ReturnOutcome waits = generic_return_type(b.ctx(), f, 0, bindings, {ValueType::function(g)}, call, false);
+  const std::vector<ValueType> returns = {ValueType::function(g)};
+  const ReturnOutcome waits = generic_return_type(b.ctx(), f, 0, bindings, returns, call, false);
   EXPECT_EQ(outcome_text(waits), "no type");
   EXPECT_FALSE(b.ctx().call_state.return_projection_pending);
 }
