@@ -159,8 +159,9 @@ TEST(CallResolver, ConstructorsAndShapes) {
 
   // Shapes answer their returns without any other step.
   const ExprId shapes = e.b.constant(U({sig({Num(), Str()}), sig({Bool()})}));
+  const std::size_t records = e.ctx().calls.resolved_calls.size();
   EXPECT_EQ(D(e.resolve(shapes, {}, 1).value_or(Nil())), D(Str()));
-  EXPECT_TRUE(e.ctx().calls.resolved_calls.empty());
+  EXPECT_EQ(e.ctx().calls.resolved_calls.size(), records);
 }
 
 TEST(CallResolver, ForwardedArguments) {
