@@ -48,7 +48,7 @@ class EvidenceWalk {
   }
 
  private:
-  std::optional<VersionKey> read(ExprId expr) const { return param_read(ctx_, expr, state_.candidates); }
+  std::optional<VersionKey> read(ExprId expr) const { return candidate_param_ref(ctx_, expr, state_.candidates); }
 
   void visit(ExprId id) {
     const bool to_supporting = ctx_.conditional_exprs.contains(id);

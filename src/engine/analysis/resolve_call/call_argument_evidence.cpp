@@ -66,7 +66,7 @@ class CallEvidence {
   void run() {
     args_.assign(call_.args.begin(), call_.args.end());
     for (std::size_t k = 0; k < args_.size(); ++k)
-      if (const std::optional<VersionKey> read = param_read(ctx_, args_[k], state_.candidates))
+      if (const std::optional<VersionKey> read = candidate_param_ref(ctx_, args_[k], state_.candidates))
         refs_.push_back(ArgRef{k, read->first});
     const std::optional<ValueType> callee_type = resolve::resolve_expr(ctx_, call_.callee);
     if (!callee_type || !callee_type->is(TypeKind::Function) || !callee_type->function_index()) return;
@@ -94,7 +94,7 @@ class CallEvidence {
       const SymbolIndex param = params_[q];
       const std::size_t k = q - offset_;
       if (param.is_global() || !state_.candidates.contains(param) || k >= args_.size()) continue;
-      const std::optional<VersionKey> passed = param_read(ctx_, args_[k], state_.candidates);
+      const std::optional<VersionKey> passed = candidate_param_ref(ctx_, args_[k], state_.candidates);
       if (passed && passed->first == param) continue;  // a recursive call passing it on
       std::optional<ValueType> type = resolve::resolve_expr(ctx_, args_[k]);
       if (type && !type->is(TypeKind::Nil) && !type->contains_type_variable())

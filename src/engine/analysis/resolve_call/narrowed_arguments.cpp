@@ -5,6 +5,7 @@
 
 #include "engine/analysis/resolve/resolve_expr.hpp"
 #include "engine/analysis/resolve_call/call_resolution.hpp"
+#include "engine/analysis/resolve_call/narrowing_views.hpp"
 #include "engine/analysis/resolve_call/own_parameters.hpp"
 
 namespace orvane::engine::analysis::resolve_call {
@@ -41,21 +42,7 @@ ForcedExprType forced_expr_type(AnalysisContext& ctx, ExprId call_id) {
 
 std::optional<VersionKey> candidate_param_ref(const AnalysisContext& ctx, ExprId expr,
                                               const IdSet<SymbolIndex>& candidates) {
-  // Each view wraps an earlier expression, so the walk ends.
-  const Expr* e = &ctx.expr(expr);
-  for (;;) {
-    if (const auto* v = e->as<Expr::SameAs>()) {
-      e = &ctx.expr(v->inner);
-    } else if (const auto* n = e->as<Expr::NonNilView>()) {
-      e = &ctx.expr(n->inner);
-    } else if (const auto* t = e->as<Expr::TruthyView>()) {
-      e = &ctx.expr(t->inner);
-    } else if (const auto* c = e->as<Expr::ClassNarrow>()) {
-      e = &ctx.expr(c->inner);
-    } else {
-      break;
-    }
-  }
+  const Expr* e = &ctx.expr(through_narrowing_views(ctx, expr));
   const auto* ref = e->as<Expr::SymbolRef>();
   if (ref == nullptr || !candidates.contains(ref->symbol)) return std::nullopt;
   return VersionKey{ref->symbol, ref->version};

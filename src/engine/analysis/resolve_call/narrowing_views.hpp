@@ -18,13 +18,9 @@ inline std::optional<ExprId> narrowing_view_inner(const Expr& expr) {
   }
 }
 
-// The expression under every narrowing view (bounded: views never nest deeper than the IR made them).
+// The expression under every narrowing view. Each view wraps an earlier expression, so the walk ends.
 inline ExprId through_narrowing_views(const AnalysisData& data, ExprId expr) {
-  for (int guard = 0; guard < 64; ++guard) {
-    const std::optional<ExprId> inner = narrowing_view_inner(data.expr(expr));
-    if (!inner) break;
-    expr = *inner;
-  }
+  while (const std::optional<ExprId> inner = narrowing_view_inner(data.expr(expr))) expr = *inner;
   return expr;
 }
 

@@ -35,12 +35,6 @@ struct ParamEvidenceState {
   }
 };
 
-// The expression under the narrowing views a read of a name may wear (never the falsy view).
-ExprId value_under_views(const AnalysisContext& ctx, ExprId expr);
-
-// The candidate parameter (symbol, version) an expression reads through those views.
-std::optional<VersionKey> param_read(const AnalysisContext& ctx, ExprId expr, const IdSet<SymbolIndex>& candidates);
-
 // What one call says about the candidate parameters it receives and passes on.
 void collect_call_evidence(AnalysisContext& ctx, const Expr::Call& call, bool to_supporting,
                            ParamEvidenceState& state);
