@@ -1,29 +1,130 @@
 // What narrowing leaves for later readers (NarrowingResult) and its own working
-// state (NarrowingState); the narrowing subsystem fills both.
+// state (NarrowingState); the narrowing subsystem fills both. The records that the
+// context keeps live here, below narrowing, so the context can hold them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "core/flavor.hpp"
+#include "core/value_type.hpp"
 #include "engine/analysis/model/expr.hpp"
 #include "engine/analysis/model/maps.hpp"
+#include "engine/analysis/model/scope_facts.hpp"
+#include "syntax/ast.hpp"
 
 namespace orvane::engine::analysis {
 
-// A range of text whose conditions keep a value secret, in the scope that holds it.
-struct SecretContextRecord {
+// What one side of a condition says about a value (TypeIs and TypeIsNot carry a type).
+enum class CondFactKind : std::uint8_t { NonNil = 0, Truthy = 1, TypeIs = 2, TypeIsNot = 3 };
+
+struct ConditionFact {
+  model::SymbolIndex symbol;
+  CondFactKind kind = CondFactKind::NonNil;
+  std::optional<core::ValueType> type;
+  friend bool operator==(const ConditionFact&, const ConditionFact&) = default;
+};
+
+// A fact about a field path below a symbol: `base.path[0].path[1]...`.
+struct PathFact {
+  std::vector<std::string> path;
+  model::SymbolIndex base;
+  CondFactKind kind = CondFactKind::NonNil;
+  std::optional<core::ValueType> type;
+  friend bool operator==(const PathFact&, const PathFact&) = default;
+};
+
+// The identity of a value for secret matching.
+struct SecretKeyNil {
+  friend bool operator==(const SecretKeyNil&, const SecretKeyNil&) = default;
+};
+struct SecretKeySymbol {
+  model::SymbolIndex symbol;
+  model::TextSize def_start = 0;
+  model::TextSize def_end = 0;
+  friend bool operator==(const SecretKeySymbol&, const SecretKeySymbol&) = default;
+};
+struct SecretKeyPath {
+  // Field names from the root outwards, the root excluded.
+  std::vector<std::string> segments;
+  model::SymbolIndex symbol;
+  model::TextSize def_start = 0;
+  model::TextSize def_end = 0;
+  friend bool operator==(const SecretKeyPath&, const SecretKeyPath&) = default;
+};
+struct SecretKeyString {
+  std::string text;
+  friend bool operator==(const SecretKeyString&, const SecretKeyString&) = default;
+};
+struct SecretKeyNumber {
+  std::string text;
+  friend bool operator==(const SecretKeyNumber&, const SecretKeyNumber&) = default;
+};
+using SecretValueKey = std::variant<SecretKeyNil, SecretKeySymbol, SecretKeyPath, SecretKeyString, SecretKeyNumber>;
+
+// The argument a clearing or satisfying call passed for a binding's guard parameter.
+struct BoundArgument {
+  SecretValueKey key;
+  std::vector<std::string> callee_params;
+  friend bool operator==(const BoundArgument&, const BoundArgument&) = default;
+};
+struct SecretClearEntry {
+  std::vector<std::string> predicates;
+  std::vector<BoundArgument> bindings;
+  model::TextSize start = 0;
+  model::TextSize end = 0;
+  friend bool operator==(const SecretClearEntry&, const SecretClearEntry&) = default;
+};
+struct SecretSatisfyEntry {
+  std::string precondition;
+  std::vector<BoundArgument> bindings;
+  model::TextSize start = 0;
+  model::TextSize end = 0;
+  friend bool operator==(const SecretSatisfyEntry&, const SecretSatisfyEntry&) = default;
+};
+// The field `field` read from the value `receiver` is accessible.
+struct SecretFieldEntry {
+  std::string field;
+  SecretValueKey receiver;
+  model::TextSize start = 0;
+  model::TextSize end = 0;
+  friend bool operator==(const SecretFieldEntry&, const SecretFieldEntry&) = default;
+};
+
+// What is known about secret values at a position.
+struct SecretContext {
+  std::vector<SecretClearEntry> cleared;
+  std::vector<SecretSatisfyEntry> satisfied;
+  std::vector<SecretFieldEntry> fields;
+  bool all_cleared = false;
+  // Restriction bits known not to be active (core::RestrictionBits).
+  std::uint8_t inactive_restrictions = 0;
+
+  bool empty() const noexcept {
+    return !all_cleared && inactive_restrictions == 0 && cleared.empty() && satisfied.empty() && fields.empty();
+  }
+  friend bool operator==(const SecretContext&, const SecretContext&) = default;
+};
+
+// A secret context holding over [start, end) of its owning scope.
+struct SecretRange {
+  SecretContext context;
   model::ScopeIndex scope;
   model::TextSize start = 0;
   model::TextSize end = 0;
-  friend bool operator==(const SecretContextRecord&, const SecretContextRecord&) = default;
+  friend bool operator==(const SecretRange&, const SecretRange&) = default;
 };
 
 struct NarrowingResult {
   // The body scopes of the file's functions.
   model::IdSet<model::ScopeIndex> function_scopes;
-  std::vector<SecretContextRecord> secret_contexts;
+  // In recording order; only grows while the IR is built.
+  std::vector<SecretRange> secret_ranges;
 };
 
 // The facts a test established on the results of one call, by return position.
@@ -71,11 +172,76 @@ struct StringEqualityTest {
   friend bool operator==(const StringEqualityTest&, const StringEqualityTest&) = default;
 };
 
+// A one-slot memo of a condition's result, keyed by (scope, condition node, polarity).
+// The borrow count guards against reentrant use: 0 free, >0 shared, -1 exclusive.
+template <class V>
+struct ConditionFactsCache {
+  struct Entry {
+    model::ScopeIndex scope;
+    std::uint32_t node = 0;
+    bool polarity = false;
+    V value;
+  };
+  std::int64_t borrow = 0;
+  std::optional<Entry> entry;
+};
+
+// Both fact lists of a guard or secret-narrowing chain.
+struct ChainFacts {
+  std::vector<ConditionFact> symbols;
+  std::vector<PathFact> paths;
+  friend bool operator==(const ChainFacts&, const ChainFacts&) = default;
+};
+
+// A secret-narrowing answer kept for a condition variable: the targets, and whether
+// the answer was Secret(target) (one target) rather than NotSecret(targets).
+struct ConditionVariableNarrowing {
+  std::vector<model::FactTarget> targets;
+  bool single = false;
+  friend bool operator==(const ConditionVariableNarrowing&, const ConditionVariableNarrowing&) = default;
+};
+struct ConditionVariableFacts {
+  SecretContext when_true;
+  SecretContext when_false;
+  std::optional<ConditionVariableNarrowing> narrowing_true;
+  std::optional<ConditionVariableNarrowing> narrowing_false;
+  friend bool operator==(const ConditionVariableFacts&, const ConditionVariableFacts&) = default;
+};
+
+// `function a.b.c() end` / `function a:b() end`: the name's segments and the node.
+struct DottedDefinition {
+  std::vector<std::string> segments;
+  syntax::SyntaxNode node;
+};
+
 struct NarrowingState {
   // Queues that resolution's inner phase works through.
   std::vector<DeferredCorrelation> deferred_correlations;
   std::vector<EqualityRecord> equality_records;
   std::vector<StringEqualityTest> string_equality_tests;
+
+  // ---- condition-facts cells (one slot each)
+  ConditionFactsCache<std::vector<ConditionFact>> and_chain_cache;
+  ConditionFactsCache<std::vector<ConditionFact>> or_chain_cache;
+  ConditionFactsCache<std::vector<PathFact>> and_chain_path_cache;
+  ConditionFactsCache<std::vector<PathFact>> or_chain_path_cache;
+  ConditionFactsCache<std::optional<ConditionFact>> single_fact_cache;
+  ConditionFactsCache<std::uint8_t> flavor_cache;
+  ConditionFactsCache<ChainFacts> secret_chain_cache;
+  ConditionFactsCache<ChainFacts> guard_chain_cache;
+  ConditionFactsCache<SecretContext> secret_context_cell;
+
+  // ---- fact store and assignment aliases
+
+  // ---- correlated returns
+
+  // ---- flavors and guards
+
+  // ---- secret context and secret narrowing
+  model::IdMap<model::SymbolIndex, ConditionVariableFacts> condition_variables;
+  // Computed on first use; `dotted_definitions_computing` catches reentrant use.
+  std::shared_ptr<const std::vector<DottedDefinition>> dotted_function_definitions;
+  bool dotted_definitions_computing = false;
 };
 
 }  // namespace orvane::engine::analysis

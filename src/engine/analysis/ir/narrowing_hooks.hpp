@@ -22,24 +22,10 @@
 
 namespace orvane::engine::analysis::ir {
 
-// What one side of a condition says about a value (TypeIs and TypeIsNot carry a type).
-enum class CondFactKind : std::uint8_t { NonNil = 0, Truthy = 1, TypeIs = 2, TypeIsNot = 3 };
-
-struct ConditionFact {
-  SymbolIndex symbol;
-  CondFactKind kind = CondFactKind::NonNil;
-  std::optional<core::ValueType> type;
-  friend bool operator==(const ConditionFact&, const ConditionFact&) = default;
-};
-
-// A fact about a field path below a symbol: `base.path[0].path[1]...`.
-struct PathFact {
-  std::vector<std::string> path;
-  SymbolIndex base;
-  CondFactKind kind = CondFactKind::NonNil;
-  std::optional<core::ValueType> type;
-  friend bool operator==(const PathFact&, const PathFact&) = default;
-};
+// The fact records are the context's (narrowing_result.hpp).
+using analysis::CondFactKind;
+using analysis::ConditionFact;
+using analysis::PathFact;
 
 struct FactLists {
   std::vector<ConditionFact> symbols;

@@ -260,7 +260,7 @@ void merge_same_class_tables(AnalysisContext& ctx) {
 // ---- P4: function scopes
 
 void refresh_function_scopes(AnalysisContext& ctx) {
-  if (ctx.narrowing.secret_contexts.empty()) return;
+  if (ctx.narrowing.secret_ranges.empty()) return;
   ctx.narrowing.function_scopes.clear();
   for (const auto& f : ctx.functions) ctx.narrowing.function_scopes.insert(f.scope);
 }

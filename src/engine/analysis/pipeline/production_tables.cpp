@@ -2,6 +2,9 @@
 // call resolution the call rows of both tables.
 #include "engine/analysis/pipeline/production_tables.hpp"
 
+#include "engine/analysis/narrowing/fact_store.hpp"
+#include "engine/analysis/narrowing/production_hooks.hpp"
+#include "engine/analysis/narrowing/secret_context.hpp"
 #include "engine/analysis/resolve/keyed_entry_types.hpp"
 #include "engine/analysis/resolve/member_types.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
@@ -115,12 +118,37 @@ class ProductionResolveHooks final : public resolve::ResolveHooks {
     for (const auto& entry : ctx.calls.callee_bindings) ids.insert(entry.first);
     return ids;
   }
+  // ---- narrowing's rows
+  std::optional<CorrelatedGroup> correlated_group_of(const AnalysisContext& ctx, SymbolIndex symbol,
+                                                     ScopeIndex scope) const override {
+    return narrowing::correlated_group_of(ctx, symbol, scope);
+  }
+  CorrelationKind correlated_callee_kind(const AnalysisContext& ctx, ExprId callee) const override {
+    return narrowing::correlated_callee_kind(ctx, callee);
+  }
+  std::optional<ExprId> symbol_version_in_force(const AnalysisContext& ctx, SymbolIndex symbol,
+                                                ScopeIndex scope) const override {
+    return narrowing::symbol_version_in_force(ctx, symbol, scope);
+  }
+  bool receiver_secret_cleared(AnalysisContext& ctx, const core::ValueType& type, ExprId receiver,
+                               TextSize position) const override {
+    return narrowing::receiver_secret_cleared(ctx, type, receiver, position);
+  }
+  bool call_secret_cleared(AnalysisContext& ctx, FunctionIndex function, std::span<const ExprId> args,
+                           TextSize position, bool is_method) const override {
+    return narrowing::call_secret_cleared(ctx, function, args, position, is_method);
+  }
+  bool call_preconditions_satisfied(AnalysisContext& ctx, FunctionIndex function, std::span<const ExprId> args,
+                                    TextSize position, bool is_method) const override {
+    return narrowing::call_preconditions_satisfied(ctx, function, args, position, is_method);
+  }
 };
 
 }  // namespace
 
 const ProductionTables& production_tables() {
-  static const ProductionTables tables{std::make_shared<const ProductionServices>(), ir::default_narrowing_hooks(),
+  static const ProductionTables tables{std::make_shared<const ProductionServices>(),
+                                       narrowing::production_narrowing_hooks(),
                                        std::make_shared<const ProductionResolveHooks>()};
   return tables;
 }

@@ -65,7 +65,7 @@ ValueType instantiate_field_read(AnalysisContext& ctx, ExprId access, ExprId rec
 
 ValueType field_read_secret_rule(AnalysisContext& ctx, ExprId receiver, std::optional<TextSize> position,
                                  ValueType field) {
-  if (!position || ctx.narrowing.secret_contexts.empty() || !field.contains_secret()) return field;
+  if (!position || ctx.narrowing.secret_ranges.empty() || !field.contains_secret()) return field;
   const std::optional<ValueType> receiver_type = resolve_expr(ctx, receiver);
   if (receiver_type && hooks_of(ctx).receiver_secret_cleared(ctx, *receiver_type, receiver, *position)) {
     return field.without_secret();

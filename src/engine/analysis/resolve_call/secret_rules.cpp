@@ -19,7 +19,7 @@ bool holds_secret(const ValueType& t) {
   return std::any_of(members.begin(), members.end(), [](const ValueType& m) { return m.contains_secret(); });
 }
 
-bool has_secret_contexts(const AnalysisContext& ctx) { return !ctx.narrowing.secret_contexts.empty(); }
+bool has_secret_ranges(const AnalysisContext& ctx) { return !ctx.narrowing.secret_ranges.empty(); }
 
 // The parameter name an argument meets for the secret-argument policy; none skips it.
 std::optional<std::string> policy_param_name(const AnalysisContext& ctx, std::span<const SymbolIndex> params,
@@ -53,7 +53,7 @@ ValueType apply_secret_rules(AnalysisContext& ctx, ValueType result, ExprId call
     returns_project = fn.vararg_projection && std::holds_alternative<annotations::UtilityReturns>(*fn.vararg_projection);
   }
 
-  if (has_secret_contexts(ctx) &&
+  if (has_secret_ranges(ctx) &&
       resolve::hooks_of(ctx).call_preconditions_satisfied(ctx, f, args, offset, is_method)) {
     result = result.without_nil();
   }
@@ -106,7 +106,7 @@ bool secret_cleared_at_call(AnalysisContext& ctx, FunctionIndex function, std::s
       }
     }
   }
-  if (has_secret_contexts(ctx)) return resolve::hooks_of(ctx).call_secret_cleared(ctx, function, args, offset, is_method);
+  if (has_secret_ranges(ctx)) return resolve::hooks_of(ctx).call_secret_cleared(ctx, function, args, offset, is_method);
   return false;
 }
 

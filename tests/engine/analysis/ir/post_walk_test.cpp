@@ -264,7 +264,7 @@ TEST(PostWalk, FunctionScopesRefreshedOnlyWithSecretContexts) {
     f.scope = body;
     b.function(std::move(f));
     b.ctx().narrowing.function_scopes.insert(ScopeIndex(7));
-    if (secret) b.ctx().narrowing.secret_contexts.push_back({body, 0, 1});
+    if (secret) b.ctx().narrowing.secret_ranges.push_back({{}, body, 0, 1});
     ir::run_post_walk_passes(b.ctx());
     EXPECT_EQ(b.ctx().narrowing.function_scopes,
               secret ? IdSet<ScopeIndex>{body} : IdSet<ScopeIndex>{ScopeIndex(7)});

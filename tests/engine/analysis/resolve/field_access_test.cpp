@@ -131,7 +131,7 @@ TEST(FieldAccess, SecretRule) {
   for (const Case& c : cases) {
     Fixture f;
     f.hooks->clears = c.clears;
-    if (c.has_contexts) f.ctx().narrowing.secret_contexts.push_back({f.b.root(), 0, 100});
+    if (c.has_contexts) f.ctx().narrowing.secret_ranges.push_back({{}, f.b.root(), 0, 100});
     const SymbolIndex x = f.b.local("x", f.b.root());
     if (c.receiver_typed) f.b.resolve(x, 0, Tbl(f.b.table().value()));
     const ExprId receiver = f.b.ref(x, 0);

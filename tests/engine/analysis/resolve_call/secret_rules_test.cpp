@@ -20,7 +20,7 @@ struct SecretEnv : CallEnv {
     fn.return_annotations = std::move(returns);
     return f;
   }
-  void with_secret_context() { ctx().narrowing.secret_contexts.push_back(SecretContextRecord{b.root(), 0, 100}); }
+  void with_secret_context() { ctx().narrowing.secret_ranges.push_back(SecretRange{{}, b.root(), 0, 100}); }
   ValueType apply(FunctionIndex f, ValueType result, std::vector<ExprId> args, bool is_method = false) {
     return apply_secret_rules(ctx(), std::move(result), b.constant(Fn(f.value())), args, 5, is_method);
   }

@@ -1,0 +1,65 @@
+// The condition walks (branch, after `assert`, after an exiting `if`), the fact
+// builders they end in, and the comparison and `or`-chain facts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/analysis/narrowing/narrowing_types.hpp"
+#include "syntax/ast.hpp"
+
+namespace orvane::engine::analysis::narrowing {
+
+// ---- the three walks
+void record_condition_facts(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex lookup_scope,
+                            ScopeIndex target_scope, bool polarity);
+void record_assert_facts(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex scope);
+void record_exit_facts(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex scope);
+
+// ---- fact builders
+void fact_symbol_nil(AnalysisContext& ctx, ScopeIndex scope, SymbolIndex symbol);
+void fact_symbol_non_nil(AnalysisContext& ctx, ScopeIndex scope, SymbolIndex symbol);
+void fact_symbol_non_nil_after(AnalysisContext& ctx, ScopeIndex scope, SymbolIndex symbol);
+void fact_symbol_truthy(AnalysisContext& ctx, ScopeIndex scope, SymbolIndex symbol);
+void fact_symbol_truthy_after(AnalysisContext& ctx, ScopeIndex scope, SymbolIndex symbol);
+void fact_symbol_falsy(AnalysisContext& ctx, ScopeIndex scope, SymbolIndex symbol);
+void fact_symbol_excludes_type(AnalysisContext& ctx, ScopeIndex scope, SymbolIndex symbol, core::ValueType type);
+void fact_path_excludes_type(AnalysisContext& ctx, ScopeIndex scope, SymbolIndex base, std::vector<std::string> path,
+                             core::ValueType type);
+// `segments` is the display path, the base name first.
+void fact_path_truthy(AnalysisContext& ctx, ScopeIndex lookup_scope, ScopeIndex target_scope,
+                      std::span<const std::string> segments);
+void fact_path_non_nil(AnalysisContext& ctx, ScopeIndex lookup_scope, ScopeIndex target_scope,
+                       std::span<const std::string> segments);
+void fact_path_falsy(AnalysisContext& ctx, ScopeIndex lookup_scope, ScopeIndex target_scope,
+                     std::span<const std::string> segments);
+void fact_target_is_class(AnalysisContext& ctx, const FactTarget& target, std::string_view class_name,
+                          ScopeIndex scope);
+void fact_symbol_type_test(AnalysisContext& ctx, ScopeIndex scope, SymbolIndex symbol, std::string_view name, bool is);
+void fact_symbol_type_test_after(AnalysisContext& ctx, ScopeIndex scope, SymbolIndex symbol, std::string_view name,
+                                 bool is);
+void fact_path_type_test(AnalysisContext& ctx, ScopeIndex scope, SymbolIndex base, std::vector<std::string> path,
+                         std::string_view name, bool is);
+void apply_type_test_alias(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope, bool truthy);
+void fact_correlated_members_non_nil(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope);
+void record_implication(AnalysisContext& ctx, const syntax::AstExpr& a, const syntax::AstExpr& b, ScopeIndex scope);
+void apply_secret_narrowing(AnalysisContext& ctx, const SecretNarrowing& answer, ScopeIndex scope, bool exit_mode);
+
+// ---- comparisons and `or` chains
+void comparison_facts(AnalysisContext& ctx, const syntax::AstExpr& left, const syntax::AstExpr& right,
+                      syntax::Operator op, WalkMode mode, bool polarity, ScopeIndex lookup_scope,
+                      ScopeIndex target_scope);
+std::vector<syntax::AstExpr> flatten_or_chain(const syntax::AstExpr& expr);
+void fact_or_chain_union(AnalysisContext& ctx, std::span<const syntax::AstExpr> disjuncts, ScopeIndex lookup_scope,
+                         ScopeIndex target_scope);
+
+// ---- the IR's comparison and false-side rows
+void record_comparison_facts(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex lookup_scope,
+                             ScopeIndex target_scope, bool polarity);
+void record_false_condition_facts(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex scope);
+
+}  // namespace orvane::engine::analysis::narrowing
