@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,7 +91,9 @@ void BM_BuilderChain(benchmark::State& state) {
   state.counters["p95_ms"] = orvane::bench::percentile(ms, 0.95);
   state.counters["us_per_link"] = orvane::bench::percentile(ms, 0.5) * 1000.0 / static_cast<double>(links);
 }
-BENCHMARK(BM_BuilderChain)->Arg(10)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuilderChain)->Arg(10)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Quadratic while every class version copies the built class's fields: one run.
+BENCHMARK(BM_BuilderChain)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The general return type of a call whose callee has `overloads` return-only overloads.
 void BM_ReturnOnlyOverloads(benchmark::State& state) {
@@ -261,29 +264,26 @@ std::string builder_chain_file(std::int64_t links) {
   return s;
 }
 
-// Chains of n and 2n links, each resolved REPEATS times; time(2n)/time(n) of the best runs.
+// One chain resolved REPEATS times (once for 10,000 links: the copies of the class
+// versions make it quadratic); time(2n)/time(n) is reported when the chain of n links ran
+// before in this process.
 void BM_BuilderChainFile(benchmark::State& state) {
+  static std::map<std::int64_t, double> best_ms_by_links;
   const std::int64_t links = state.range(0);
-  const auto tree_n = parse(builder_chain_file(links));
-  const auto tree_2n = parse(builder_chain_file(2 * links));
-  std::optional<CallResolutionRun> best_n;
-  std::optional<CallResolutionRun> best_2n;
-  for (auto _ : state) {
-    const CallResolutionRun n = run_once(tree_n);
-    const CallResolutionRun n2 = run_once(tree_2n);
-    state.SetIterationTime(n.resolve_types_ms / 1000.0);
-    best_n = best_n ? faster(*best_n, n) : n;
-    best_2n = best_2n ? faster(*best_2n, n2) : n2;
+  const CallResolutionRun best = measure_file(state, parse(builder_chain_file(links)));
+  best_ms_by_links[links] = best.resolve_types_ms;
+  state.counters["us_per_link"] = best.resolve_types_ms * 1000.0 / static_cast<double>(links);
+  state.counters["builder_tables"] = static_cast<double>(best.builder_call_tables);
+  if (links % 2 == 0) {
+    if (auto half = best_ms_by_links.find(links / 2); half != best_ms_by_links.end() && half->second > 0) {
+      state.counters["ratio_2n_n"] = best.resolve_types_ms / half->second;
+    }
   }
-  if (!best_n || !best_2n) return;
-  report_run(state, *best_n);
-  state.counters["ms_2n"] = best_2n->resolve_types_ms;
-  state.counters["ratio_2n_n"] = best_2n->resolve_types_ms / best_n->resolve_types_ms;
-  state.counters["us_per_link"] = best_n->resolve_types_ms * 1000.0 / static_cast<double>(links);
-  state.counters["builder_tables"] = static_cast<double>(best_n->builder_call_tables);
-  if (best_n->builder_call_tables != static_cast<std::size_t>(links)) state.SkipWithError("a link made no builder table");
+  if (best.builder_call_tables != static_cast<std::size_t>(links)) state.SkipWithError("a link made no builder table");
 }
-BENCHMARK(BM_BuilderChainFile)->Arg(10)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(REPEATS);
+BENCHMARK(BM_BuilderChainFile)->Arg(10)->Arg(20)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(REPEATS);
+BENCHMARK(BM_BuilderChainFile)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // `units` repetitions of generic calls with table arguments: a generic class returned, a
 // table mapped through a generic callback, the element of a generic list.
