@@ -110,6 +110,10 @@ void BM_CallPassesBySize(benchmark::State& state) {
   state.counters["resolve_types_ratio_2n_n"] = ratio(b.resolve_types_ms, a.resolve_types_ms);
   state.counters["call_share"] = a.call_share();
   state.counters["resolutions_per_call"] = a.resolutions_per_call();
+  state.counters["memo_clears"] = static_cast<double>(a.memo_clears);
+  state.counters["memo_clears_2n"] = static_cast<double>(b.memo_clears);
+  state.counters["inner_passes"] = static_cast<double>(a.inner_passes);
+  state.counters["inner_passes_2n"] = static_cast<double>(b.inner_passes);
   state.counters["limit_hit"] = a.limit_hit || b.limit_hit ? 1 : 0;
   if (a.hooks.backward_inference_runs == 0) state.SkipWithError("backward inference never ran");
 }

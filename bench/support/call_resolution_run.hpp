@@ -24,6 +24,9 @@ struct CallResolutionRun {
   std::size_t resolved_call_records = 0;
   std::uint64_t instantiated_records = 0;
   std::size_t builder_call_tables = 0;
+  // Whole-memo clears and inner passes: a re-run of every call behind each clear.
+  std::uint64_t memo_clears = 0;
+  std::uint64_t inner_passes = 0;
   bool limit_hit = false;
 
   double call_share() const { return resolve_types_ms == 0 ? 0.0 : hooks.call_resolution_ms() / resolve_types_ms; }
@@ -56,6 +59,8 @@ inline CallResolutionRun timed_resolution(engine::analysis::AnalysisContext& ctx
   run.resolved_call_records = ctx.calls.resolved_calls.size();
   run.instantiated_records = ctx.calls.instantiated_records;
   run.builder_call_tables = ctx.calls.builder_call_tables.size();
+  run.memo_clears = ctx.resolve_state.memo_clears;
+  run.inner_passes = ctx.resolve_state.inner_passes;
   run.limit_hit = ctx.incomplete_reason.has_value();
   return run;
 }
