@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,9 +63,22 @@ void build_chain(ChainInput& in, std::int64_t links) {
   }
 }
 
+// While every class version copies the built class's fields, a chain's memory grows with the
+// square of its links: 10,000 links took over 15 GB and were killed for lack of memory. Such
+// chains run only when asked for.
+constexpr std::int64_t LONG_CHAIN = 10000;
+bool skip_long_chain(benchmark::State& state, std::int64_t links) {
+  if (links < LONG_CHAIN || std::getenv("ORVANE_BENCH_LONG_CHAINS") != nullptr) return false;
+  state.SkipWithError("memory quadratic in the links; set ORVANE_BENCH_LONG_CHAINS=1 to run");
+  for (auto _ : state) {
+  }
+  return true;
+}
+
 // Each link's receiver is the previous link's answer, as in `b:Add("a"):Add("b")...`.
 void BM_BuilderChain(benchmark::State& state) {
   const std::int64_t links = state.range(0);
+  if (skip_long_chain(state, links)) return;
   std::vector<double> ms;
   for (auto _ : state) {
     state.PauseTiming();
@@ -92,7 +106,6 @@ void BM_BuilderChain(benchmark::State& state) {
   state.counters["us_per_link"] = orvane::bench::percentile(ms, 0.5) * 1000.0 / static_cast<double>(links);
 }
 BENCHMARK(BM_BuilderChain)->Arg(10)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
-// Quadratic while every class version copies the built class's fields: one run.
 BENCHMARK(BM_BuilderChain)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The general return type of a call whose callee has `overloads` return-only overloads.
@@ -264,13 +277,19 @@ std::string builder_chain_file(std::int64_t links) {
   return s;
 }
 
-// One chain resolved REPEATS times (once for 10,000 links: the copies of the class
-// versions make it quadratic); time(2n)/time(n) is reported when the chain of n links ran
-// before in this process.
+// One chain resolved REPEATS times (10,000 links once, only when asked for); time(2n)/time(n)
+// is reported when the chain of n links ran before in this process, with the peak RSS growth.
 void BM_BuilderChainFile(benchmark::State& state) {
   static std::map<std::int64_t, double> best_ms_by_links;
   const std::int64_t links = state.range(0);
-  const CallResolutionRun best = measure_file(state, parse(builder_chain_file(links)));
+  if (skip_long_chain(state, links)) return;
+  const auto tree = parse(builder_chain_file(links));
+  const bool peak_reset = orvane::bench::reset_peak_rss();
+  const std::size_t rss_before = orvane::bench::rss_kib();
+  const CallResolutionRun best = measure_file(state, tree);
+  const std::size_t peak = orvane::bench::peak_rss_kib();
+  state.counters["peak_rss_growth_MiB"] = static_cast<double>(peak > rss_before ? peak - rss_before : 0) / 1024.0;
+  state.counters["peak_reset"] = peak_reset ? 1 : 0;
   best_ms_by_links[links] = best.resolve_types_ms;
   state.counters["us_per_link"] = best.resolve_types_ms * 1000.0 / static_cast<double>(links);
   state.counters["builder_tables"] = static_cast<double>(best.builder_call_tables);
