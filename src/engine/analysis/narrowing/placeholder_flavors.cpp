@@ -16,7 +16,11 @@ std::optional<core::FlavorSet> flavor_set_of_test(AnalysisContext&, const AstExp
 }
 bool record_flavor_condition(AnalysisContext&, const AstExpr&, ScopeIndex, ScopeIndex, bool) { return false; }
 void and_chain_flavor_set(AnalysisContext&, const AstExpr&, ScopeIndex, core::FlavorSet&) {}
-core::FlavorSet flavors_in_force(const AnalysisData&, ScopeIndex, TextSize) { return core::FlavorSet::none(); }
+core::FlavorSet flavors_in_force(const AnalysisData& data, ScopeIndex, TextSize) {
+  if (data.file_flavors.bits() != 0) return data.file_flavors;
+  if (data.configured_flavors.bits() != 0) return data.configured_flavors;
+  return core::FlavorSet(7);
+}
 std::uint8_t find_flavor_guard(AnalysisContext& ctx, SymbolIndex symbol, std::uint8_t current, std::uint8_t guard_flag,
                                std::optional<AstExpr> value, std::uint8_t callee_byte) {
   return defaults().find_flavor_guard(ctx, symbol, current, guard_flag, std::move(value), callee_byte);
