@@ -1,5 +1,4 @@
-// The secret context of conditions: what a condition establishes about secret values
-// for a polarity, and its recording over byte ranges of the source.
+// The secret context a condition establishes for a polarity, recorded over byte ranges.
 #include "engine/analysis/narrowing/secret_context.hpp"
 
 #include <algorithm>

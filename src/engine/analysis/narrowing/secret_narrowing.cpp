@@ -1,5 +1,4 @@
-// Secret narrowing: what a condition operand that calls a secret-value predicate (directly,
-// through a wrapper or through a condition variable) says about its arguments' secrecy.
+// What a condition operand calling a secret-value predicate says about its arguments' secrecy.
 #include "engine/analysis/narrowing/secret_narrowing.hpp"
 
 #include "engine/analysis/call_queries.hpp"

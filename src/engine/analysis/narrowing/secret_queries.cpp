@@ -1,6 +1,4 @@
-// Reading the secret context back by offset: the context in force, matching an entry's
-// bound arguments against a call, writes that end a clear, and the three questions of
-// type and call resolution.
+// The secret context read back by offset, and the clearing questions of type and call resolution.
 #include <algorithm>
 
 #include "engine/analysis/call_queries.hpp"

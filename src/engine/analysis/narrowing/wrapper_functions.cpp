@@ -1,5 +1,4 @@
-// Wrapper functions of secret-value predicates: a function whose body only returns one
-// call of a guarded function (possibly negated) carries that guard on its own parameter.
+// Wrappers of secret-value predicates: a body that only returns one guarded call carries its guard.
 #include <algorithm>
 
 #include "engine/analysis/call_queries.hpp"

@@ -211,27 +211,27 @@ TEST(CallSecretEffects, ClearsAndSatisfies) {
     Want want;
   };
   const std::vector<Case> cases = {
-      {"false result clears", clears(std::nullopt, false, {unit_binding}), SecretWhenFalse{}, "ShouldBeSecret(unit)",
+      {"false result clears", clears(std::nullopt, false, {unit_binding}), SecretWhenFalse{}, "ShouldBeSecret(unit) --s1",
        Want::Entry},
-      {"true result does not", clears(std::nullopt, false, {unit_binding}), SecretWhenTrue{}, "ShouldBeSecret(unit)",
+      {"true result does not", clears(std::nullopt, false, {unit_binding}), SecretWhenTrue{}, "ShouldBeSecret(unit) --s1",
        Want::Nothing},
       {"equality without `==` in the tag", clears(std::nullopt, false, {unit_binding}), SecretEquals{"Enum.X.Y"},
-       "ShouldBeSecret(unit)", Want::Nothing},
+       "ShouldBeSecret(unit) --s1", Want::Nothing},
       {"equality with the named value", clears("Enum.X.Y", false, {unit_binding}), SecretEquals{"Enum.X.Y"},
-       "ShouldBeSecret(unit)", Want::Entry},
+       "ShouldBeSecret(unit) --s1", Want::Entry},
       {"equality with another value", clears("Enum.X.Y", false, {unit_binding}), SecretEquals{"Enum.X.Z"},
-       "ShouldBeSecret(unit)", Want::Nothing},
+       "ShouldBeSecret(unit) --s1", Want::Nothing},
       {"a tag with `==` needs the equality", clears("Enum.X.Y", false, {unit_binding}), SecretWhenFalse{},
-       "ShouldBeSecret(unit)", Want::Nothing},
-      {"clears everything", clears(std::nullopt, true, {}), SecretWhenFalse{}, "ShouldBeSecret(unit)", Want::All},
+       "ShouldBeSecret(unit) --s1", Want::Nothing},
+      {"clears everything", clears(std::nullopt, true, {}), SecretWhenFalse{}, "ShouldBeSecret(unit) --s1", Want::All},
       {"unknown guard parameter", clears(std::nullopt, false, {{"nope", {"unit"}}}), SecretWhenFalse{},
-       "ShouldBeSecret(unit)", Want::Nothing},
+       "ShouldBeSecret(unit) --s1", Want::Nothing},
       {"missing argument is nil", clears(std::nullopt, false, {unit_binding}), SecretWhenFalse{}, "ShouldBeSecret()",
        Want::NilEntry},
       {"argument without identity", clears(std::nullopt, false, {unit_binding}), SecretWhenFalse{},
        "ShouldBeSecret(unit ..", Want::Nothing},
-      {"true result satisfies", satisfies, SecretWhenTrue{}, "ShouldBeSecret(unit)", Want::Satisfied},
-      {"false result satisfies nothing", satisfies, SecretWhenFalse{}, "ShouldBeSecret(unit)", Want::Nothing},
+      {"true result satisfies", satisfies, SecretWhenTrue{}, "ShouldBeSecret(unit) --s1", Want::Satisfied},
+      {"false result satisfies nothing", satisfies, SecretWhenFalse{}, "ShouldBeSecret(unit) --s1", Want::Nothing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -50,7 +50,7 @@ TEST(SecretContextAt, ChainStopsAtAFunctionBody) {
   EXPECT_TRUE(secret_context_at(b.ctx, b.offset_of("w = 2")));
   // A range recorded inside the body still applies there.
   const TextSize at = b.offset_of("local z");
-  record_secret_range(b.ctx, inactive(2), b.scope_at("local z"), at, at + 5);
+  record_secret_range(b.ctx, inactive(2), b.scope_at("local z"), at, at + 11);
   const std::optional<SecretContext> inside = secret_context_at(b.ctx, b.offset_of("z = 1"));
   ASSERT_TRUE(inside);
   EXPECT_EQ(inside->inactive_restrictions, 2);
@@ -343,7 +343,7 @@ TEST(ReceiverSecretCleared, PredicatesOrAnAccessibleField) {
   const std::vector<Case> cases = {
       {"nothing recorded", SecretContext{}, false, false},
       {"all cleared", everything, false, true},
-      {"every predicate cleared", inactive(1), false, false},
+      {"restrictions clearing only some predicates", inactive(1), false, false},
       {"entries clear without matching bindings",
        [] {
          SecretContext c = clearing({"Custom", "Base"}, {BoundArgument{SecretKeyString{"zz"}, {"p"}}});
@@ -361,13 +361,18 @@ TEST(ReceiverSecretCleared, PredicatesOrAnAccessibleField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NarrowBuilt b = build_narrowed(source, tables.store);
-    const std::vector<ExprId> receivers = [&] {
-      std::vector<ExprId> out;
-      for (std::size_t i = 0; i < b.ctx.exprs.size(); ++i)
-        if (const auto* a = b.ctx.exprs[i].as<Expr::FieldAccess>(); a && a->name == "hp") out.push_back(a->receiver);
-      return out;
-    }();
-    ASSERT_EQ(receivers.size(), 2u);
+    // The receivers of `frame.hp` and `other.hp`.
+    auto receiver_of = [&](std::string_view root) {
+      const SymbolIndex symbol = *b.symbol(root, ScopeIndex(0));
+      for (std::size_t i = 0; i < b.ctx.exprs.size(); ++i) {
+        const auto* a = b.ctx.exprs[i].as<Expr::FieldAccess>();
+        if (!a || a->name != "hp") continue;
+        const auto* ref = b.ctx.expr(skip_transparent_wrappers(b.ctx, a->receiver)).as<Expr::SymbolRef>();
+        if (ref && ref->symbol == symbol) return a->receiver;
+      }
+      throw std::runtime_error("no read of hp");
+    };
+    const std::vector<ExprId> receivers = {receiver_of("frame"), receiver_of("other")};
     SecretContext context = c.context;
     for (SecretFieldEntry& f : context.fields) {
       f.receiver = *secret_value_key(b.ctx, receivers[f.start == 1 ? 1 : 0]);
