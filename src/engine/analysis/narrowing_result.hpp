@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -120,11 +121,27 @@ struct SecretRange {
   friend bool operator==(const SecretRange&, const SecretRange&) = default;
 };
 
+// Lookups by offset over the secret ranges and by root symbol over the field-assignment
+// records, built once the IR build ends (both lists only grow during the build). Each
+// part covers the first `ranges` / `assignments` entries; readers scan any later ones.
+struct SecretRangeIndex {
+  std::size_t ranges = 0;
+  // Positions in the range list ordered by start (ties by position), and their starts.
+  std::vector<std::uint32_t> by_start;
+  std::vector<model::TextSize> starts;
+  // A max-end tree over `by_start`: leaf i at `leaves + i`, node n over 2n and 2n + 1.
+  std::vector<model::TextSize> max_end;
+  std::size_t leaves = 0;
+  std::size_t assignments = 0;
+  model::IdMap<model::SymbolIndex, std::vector<std::uint32_t>> assignments_by_root;
+};
+
 struct NarrowingResult {
-  // The body scopes of the file's functions.
+  // The body scopes of the file's functions: the secret-context chain stops at them.
   model::IdSet<model::ScopeIndex> function_scopes;
   // In recording order; only grows while the IR is built.
   std::vector<SecretRange> secret_ranges;
+  SecretRangeIndex secret_index;
 };
 
 // The facts a test established on the results of one call, by return position.
@@ -242,6 +259,15 @@ struct NarrowingState {
   // Computed on first use; `dotted_definitions_computing` catches reentrant use.
   std::shared_ptr<const std::vector<DottedDefinition>> dotted_function_definitions;
   bool dotted_definitions_computing = false;
+  // Positions in that list by the definition name's last segment, ascending.
+  model::StringMap<std::vector<std::uint32_t>> dotted_definitions_by_last_segment;
+  // A call node's range (start << 32 | end) to the first `Call` expression recorded with
+  // it; covers the first `call_ranges_indexed` expressions and catches up on use.
+  std::unordered_map<std::uint64_t, model::ExprId> call_ranges;
+  std::size_t call_ranges_indexed = 0;
+  // The duplicate test of recorded secret ranges: (start << 32 | end) to positions.
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> secret_ranges_by_span;
+  std::size_t secret_ranges_indexed = 0;
 };
 
 }  // namespace orvane::engine::analysis

@@ -8,6 +8,7 @@
 #include "engine/analysis/ir/method_self.hpp"
 #include "engine/analysis/ir/shared_field_checks.hpp"
 #include "engine/analysis/item_types.hpp"
+#include "engine/analysis/secret_range_index.hpp"
 #include "platform/grow_stack.hpp"
 #include "platform/invariant.hpp"
 #include "syntax/local_declaration.hpp"
@@ -263,6 +264,8 @@ void refresh_function_scopes(AnalysisContext& ctx) {
   if (ctx.narrowing.secret_ranges.empty()) return;
   ctx.narrowing.function_scopes.clear();
   for (const auto& f : ctx.functions) ctx.narrowing.function_scopes.insert(f.scope);
+  // The secret ranges are complete here; the queries by offset read this index.
+  build_secret_range_index(ctx);
 }
 
 // ---- P5 and P6: links to store classes

@@ -43,6 +43,34 @@ std::optional<std::vector<std::string>> type_secret_predicates(const AnalysisDat
 bool path_written_since(const AnalysisData& data, const SecretValueKey& key, TextSize entry_start,
                         TextSize entry_end, TextSize offset);
 
+// The call information an entry's bound arguments are matched against: mode 0 this
+// call, 1 any call (bindings not checked), 2 no call known (only entries without bindings).
+struct CallSite {
+  std::uint8_t mode = 0;
+  bool is_method = false;
+  TextSize offset = 0;
+  FunctionIndex function;
+  std::span<const ExprId> args;
+};
+bool secret_context_arg_matches(const AnalysisData& data, std::span<const BoundArgument> bindings,
+                                TextSize entry_start, TextSize entry_end, const CallSite& site);
+// Appends the table ids a type stands for; false when some part of it is no table.
+bool collect_table_refs(const core::ValueType& type, std::vector<TableIndex>& out);
+
+// ---- the steps the recording is made of
+// The effects of a resolved callee's secret metadata for one call.
+void apply_call_secret_effects(AnalysisContext& ctx, FunctionIndex function, const syntax::SyntaxNode& call,
+                               const SecretCallMode& mode, SecretContext& accumulator);
+bool record_call_comparison(AnalysisContext& ctx, const syntax::AstExpr& call, const syntax::AstExpr& other,
+                            ScopeIndex scope, SecretContext& accumulator);
+bool is_api_presence_guard(const AnalysisData& data, const syntax::AstExpr& x, const syntax::AstExpr& y,
+                           ScopeIndex scope);
+// The argument expressions of the call's own `Call` expression (the first recorded with
+// the node's range); empty when there is none.
+std::vector<ExprId> call_argument_ids(AnalysisContext& ctx, const syntax::SyntaxNode& call);
+// Through SameAs, the non-nil, truthy and class views and the type narrowings (16 steps at most).
+ExprId skip_transparent_wrappers(const AnalysisData& data, ExprId expr);
+
 // The condition's secret context for the polarity, through the secret-context cell.
 SecretContext condition_secret_context(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex scope,
                                        bool polarity);
