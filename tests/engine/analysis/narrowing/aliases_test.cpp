@@ -90,7 +90,7 @@ TEST(AssignmentAliases, DroppingPathDependents) {
       {"the path itself and its prefix", {"a", "b"}, {list[1], list[2]}},
       {"a prefix of the path", {"a"}, {list[1], list[2]}},
       {"below the path", {"a", "b", "c"}, {list[1], list[2]}},
-      {"a sibling", {"a", "c"}, {list[1], list[2], list[3]}},
+      {"a sibling below a dependent path", {"a", "c"}, {list[0], list[1], list[2]}},
       {"no names: every path of the base", {}, {list[1]}},
   };
   for (const Case& c : cases) {
