@@ -249,6 +249,12 @@ struct NarrowingState {
   ConditionFactsCache<SecretContext> secret_context_cell;
 
   // ---- fact store and assignment aliases
+  // When the key symbol becomes non-nil or truthy, so do the listed ones (no empty lists).
+  // The field-path dependents are the IR's `field_path_key_lists`, which its field
+  // assignments prune.
+  model::IdMap<model::SymbolIndex, std::vector<model::SymbolIndex>> dependent_symbols;
+  // `x = y and E or N`: x's guarded symbol y and the number N.
+  model::IdMap<model::SymbolIndex, std::pair<model::SymbolIndex, double>> numeric_bounds;
 
   // ---- correlated returns
 

@@ -82,7 +82,7 @@ FactLists NarrowingHooks::guard_facts_for_call(AnalysisContext&, const AstExpr&,
 core::FlavorSet NarrowingHooks::and_chain_flavor_set(AnalysisContext&, const AstExpr&, ScopeIndex) const {
   return {};
 }
-std::vector<SymbolIndex> NarrowingHooks::related_symbols(const AnalysisData&, SymbolIndex) const { return {}; }
+std::vector<SymbolIndex> NarrowingHooks::related_symbols(const AnalysisContext&, SymbolIndex) const { return {}; }
 void NarrowingHooks::narrow_correlated_symbols(AnalysisContext&, SymbolIndex, ScopeIndex) const {}
 
 SecretFactsRef NarrowingHooks::walk_secret_context(AnalysisContext&, const AstExpr&, ScopeIndex, bool) const {

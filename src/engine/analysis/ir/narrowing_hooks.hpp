@@ -115,7 +115,7 @@ class NarrowingHooks {
   virtual core::FlavorSet and_chain_flavor_set(AnalysisContext& ctx, const syntax::AstExpr& condition,
                                                ScopeIndex scope) const;
   // Symbols the correlation map links to `symbol`, and narrowing them with it.
-  virtual std::vector<SymbolIndex> related_symbols(const AnalysisData& data, SymbolIndex symbol) const;
+  virtual std::vector<SymbolIndex> related_symbols(const AnalysisContext& ctx, SymbolIndex symbol) const;
   virtual void narrow_correlated_symbols(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) const;
 
   // ---- the secret context of conditions

@@ -44,6 +44,10 @@ std::vector<SymbolIndex> dependent_symbols_of(const AnalysisContext& ctx, Symbol
 void propagate_alias_facts(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope, bool truthy);
 void propagate_truthy_facts(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope);
 std::optional<ConditionFact> type_test_alias_of(const AnalysisContext& ctx, SymbolIndex symbol);
+// Removes the items of one dependent-path list (paths below `base`, root name excluded)
+// that an assignment to `base.assigned...` invalidates: the assigned path, its prefixes
+// and the paths below it; every item of `base` when `assigned` is empty.
+void drop_path_dependents(std::vector<FactTarget>& list, SymbolIndex base, std::span<const std::string> assigned);
 
 // ---- correlated returns
 // True when the symbol belongs to a valid group whose callee kind is ReturnOverloads or Deferred.
@@ -57,7 +61,7 @@ std::optional<FunctionIndex> function_of_expr(const AnalysisData& data, ExprId e
 void narrow_table_ids_of_type(const core::ValueType& type, std::vector<TableIndex>& out);
 
 // ---- the IR's questions about assignments and correlated symbols
-std::vector<SymbolIndex> related_symbols(const AnalysisData& data, SymbolIndex symbol);
+std::vector<SymbolIndex> related_symbols(const AnalysisContext& ctx, SymbolIndex symbol);
 void narrow_correlated_symbols(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope);
 void reset_symbol_facts(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope);
 model::TargetSet collect_assignment_targets(const AnalysisData& data, ScopeIndex scope);

@@ -91,8 +91,8 @@ class ProductionNarrowingHooks final : public ir::NarrowingHooks {
                                        ScopeIndex scope) const override {
     return narrowing::cached_and_chain_flavor_set(ctx, condition, scope);
   }
-  std::vector<SymbolIndex> related_symbols(const AnalysisData& data, SymbolIndex symbol) const override {
-    return narrowing::related_symbols(data, symbol);
+  std::vector<SymbolIndex> related_symbols(const AnalysisContext& ctx, SymbolIndex symbol) const override {
+    return narrowing::related_symbols(ctx, symbol);
   }
   void narrow_correlated_symbols(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) const override {
     narrowing::narrow_correlated_symbols(ctx, symbol, scope);
