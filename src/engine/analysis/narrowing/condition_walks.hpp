@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/analysis/narrowing/narrowing_types.hpp"
@@ -50,6 +51,20 @@ void record_implication(AnalysisContext& ctx, const syntax::AstExpr& a, const sy
 void apply_secret_narrowing(AnalysisContext& ctx, const SecretNarrowing& answer, ScopeIndex scope, bool exit_mode);
 
 // ---- comparisons and `or` chains
+// `name op number` with the operator as seen from the name (`<`, `>`, `<=`, `>=`).
+struct OrderedComparison {
+  std::string name;
+  syntax::Operator op = syntax::Operator::Less;
+  std::string number;
+  friend bool operator==(const OrderedComparison&, const OrderedComparison&) = default;
+};
+OrderedComparison ordered_comparison_of(const syntax::AstExpr& name, syntax::Operator op, std::string number);
+// `number op name`: the operator mirrored to read from the name.
+OrderedComparison ordered_comparison_mirrored(const syntax::AstExpr& name, syntax::Operator op, std::string number);
+// The `Var` operand (the left when both are) and the string or boolean literal type of
+// the other; none for numbers, `nil`, the empty string and other expressions.
+std::optional<std::pair<syntax::AstExpr, core::ValueType>> literal_equality_operands(const syntax::AstExpr& a,
+                                                                                    const syntax::AstExpr& b);
 void comparison_facts(AnalysisContext& ctx, const syntax::AstExpr& left, const syntax::AstExpr& right,
                       syntax::Operator op, WalkMode mode, bool polarity, ScopeIndex lookup_scope,
                       ScopeIndex target_scope);

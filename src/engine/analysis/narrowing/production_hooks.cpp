@@ -127,6 +127,8 @@ class ProductionNarrowingHooks final : public ir::NarrowingHooks {
 
   void record_condition_facts(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex lookup_scope,
                               ScopeIndex target_scope, bool polarity) const override {
+    // The statement walk has no flavor row: the flavor facts come first here.
+    narrowing::record_flavor_condition(ctx, condition, lookup_scope, target_scope, polarity);
     narrowing::record_condition_facts(ctx, condition, lookup_scope, target_scope, polarity);
   }
   void record_comparison_facts(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex lookup_scope,
