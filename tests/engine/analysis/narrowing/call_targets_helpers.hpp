@@ -11,15 +11,18 @@
 
 namespace orvane::engine::analysis::testing {
 
-// The outermost node starting at the marker whose kind `accept` takes.
+// The outermost node starting at `at` whose kind `accept` takes.
 template <class Accept>
-std::optional<syntax::SyntaxNode> node_at(const NarrowBuilt& built, std::string_view marker, Accept accept) {
-  const TextSize at = built.offset_of(marker);
+std::optional<syntax::SyntaxNode> node_at_offset(const NarrowBuilt& built, TextSize at, Accept accept) {
   for (syntax::SyntaxNode node : built.tree->root().descendant_nodes()) {
     std::optional<TextRange> range = node.text_range();
     if (range && range->start == at && accept(node)) return node;
   }
   return std::nullopt;
+}
+template <class Accept>
+std::optional<syntax::SyntaxNode> node_at(const NarrowBuilt& built, std::string_view marker, Accept accept) {
+  return node_at_offset(built, built.offset_of(marker), accept);
 }
 
 // The call (function or method call) that starts at the marker.
@@ -34,6 +37,15 @@ inline syntax::SyntaxNode call_at(const NarrowBuilt& built, std::string_view mar
 inline std::optional<syntax::AstExpr> expr_at(const NarrowBuilt& built, std::string_view marker) {
   auto node = node_at(built, marker,
                       [](const syntax::SyntaxNode& n) { return syntax::AstExpr::cast(n).has_value(); });
+  if (!node) return std::nullopt;
+  return syntax::AstExpr::cast(*node);
+}
+
+// The outermost expression that starts right after the marker.
+inline std::optional<syntax::AstExpr> expr_after(const NarrowBuilt& built, std::string_view marker) {
+  const TextSize at = built.offset_of(marker) + static_cast<TextSize>(marker.size());
+  auto node =
+      node_at_offset(built, at, [](const syntax::SyntaxNode& n) { return syntax::AstExpr::cast(n).has_value(); });
   if (!node) return std::nullopt;
   return syntax::AstExpr::cast(*node);
 }
