@@ -1,0 +1,135 @@
+// The one-slot condition cells: keys, replacement, borrow stops, the chain splitter
+// and the duplicate-free appends.
+#include <gtest/gtest.h>
+
+#include "call_targets_helpers.hpp"
+#include "engine/analysis/narrowing/call_facts.hpp"
+#include "engine/analysis/narrowing/condition_cache.hpp"
+#include "platform/invariant.hpp"
+
+namespace orvane::engine::analysis::narrowing {
+namespace {
+
+using core::ValueType;
+using testing::build_narrowed;
+using testing::expr_at;
+using testing::NarrowBuilt;
+
+SecretContext with_restrictions(std::uint8_t bits) {
+  SecretContext c;
+  c.inactive_restrictions = bits;
+  return c;
+}
+
+TEST(ConditionCell, KeyIsScopeNodeAndPolarity) {
+  NarrowBuilt b = build_narrowed("if a or b then end\nif c then end\n");
+  const syntax::SyntaxNode first = expr_at(b, "a or b")->node();
+  const syntax::SyntaxNode second = expr_at(b, "c then")->node();
+  const ScopeIndex scope = b.scope_at("if a");
+  const ScopeIndex other_scope = b.ctx.open_scope(scope);
+
+  store_condition_facts(b.ctx, first, scope, true, with_restrictions(1));
+  EXPECT_EQ(cached_condition_facts(b.ctx, first, scope, true), with_restrictions(1));
+  EXPECT_EQ(cached_condition_facts(b.ctx, first, scope, false), std::nullopt);
+  EXPECT_EQ(cached_condition_facts(b.ctx, first, other_scope, true), std::nullopt);
+  EXPECT_EQ(cached_condition_facts(b.ctx, second, scope, true), std::nullopt);
+
+  // A store under another key replaces the entry.
+  store_condition_facts(b.ctx, second, scope, false, with_restrictions(2));
+  EXPECT_EQ(cached_condition_facts(b.ctx, first, scope, true), std::nullopt);
+  EXPECT_EQ(cached_condition_facts(b.ctx, second, scope, false), with_restrictions(2));
+  EXPECT_EQ(b.ctx.narrowing_state.secret_context_cell.borrow, 0);
+}
+
+TEST(ConditionCell, ReentrantUseStops) {
+  ConditionFactsCache<std::vector<ConditionFact>> cell;
+  const ScopeIndex scope(0);
+  cell.borrow = -1;
+  try {
+    cell_lookup(cell, scope, 1, true);
+    ADD_FAILURE() << "a lookup of an exclusively borrowed cell went on";
+  } catch (const platform::InvariantError& e) {
+    EXPECT_EQ(e.message(), "already mutably borrowed");
+  }
+  cell.borrow = 1;
+  try {
+    cell_store(cell, scope, 1, true, std::vector<ConditionFact>{});
+    ADD_FAILURE() << "a store into a borrowed cell went on";
+  } catch (const platform::InvariantError& e) {
+    EXPECT_EQ(e.message(), "already borrowed");
+  }
+  EXPECT_FALSE(cell.entry.has_value());
+}
+
+std::vector<std::string> texts(const std::vector<syntax::AstExpr>& operands) {
+  std::vector<std::string> out;
+  for (const syntax::AstExpr& e : operands) out.emplace_back(e.node().text());
+  return out;
+}
+
+TEST(CachedChainFacts, SplitsFromTheLongestCachedLeftPart) {
+  NarrowBuilt b = build_narrowed("local v = a or b or c\nlocal w = (a or b)\nlocal u = a and b\n");
+  const ScopeIndex scope = b.scope_at("local v");
+  const syntax::AstExpr chain = *expr_at(b, "a or b or c");
+  const syntax::AstExpr grouped = *expr_at(b, "(a or b)");
+  const syntax::AstExpr conjunction = *expr_at(b, "a and b");
+  const PathFact cached_fact{{"x"}, SymbolIndex(0), CondFactKind::NonNil, {}};
+
+  ConditionFactsCache<std::vector<PathFact>> cell;
+  {
+    auto [cached, operands] = cached_chain_facts(b.ctx, cell, chain, syntax::Operator::Or, scope, false);
+    EXPECT_EQ(cached, std::nullopt);
+    EXPECT_EQ(texts(operands), (std::vector<std::string>{"a", "b", "c"}));
+  }
+  {
+    auto [cached, operands] = cached_chain_facts(b.ctx, cell, grouped, syntax::Operator::Or, scope, false);
+    EXPECT_EQ(texts(operands), (std::vector<std::string>{"a", "b"}));
+  }
+  {
+    auto [cached, operands] = cached_chain_facts(b.ctx, cell, conjunction, syntax::Operator::Or, scope, false);
+    EXPECT_EQ(texts(operands), (std::vector<std::string>{"a and b"}));
+  }
+  // The left part `a or b` of the chain is cached: only `c` remains.
+  const syntax::AstExpr left = chain.node().child_expressions().front();
+  cell_store(cell, scope, left.node().index(), false, std::vector<PathFact>{cached_fact});
+  {
+    auto [cached, operands] = cached_chain_facts(b.ctx, cell, chain, syntax::Operator::Or, scope, false);
+    EXPECT_EQ(cached, std::vector<PathFact>{cached_fact});
+    EXPECT_EQ(texts(operands), std::vector<std::string>{"c"});
+  }
+  {  // The other polarity finds nothing cached.
+    auto [cached, operands] = cached_chain_facts(b.ctx, cell, chain, syntax::Operator::Or, scope, true);
+    EXPECT_EQ(cached, std::nullopt);
+    EXPECT_EQ(operands.size(), 3u);
+  }
+
+  ConditionFactsCache<ChainFacts> guard_cell;
+  const ChainFacts both{{ConditionFact{SymbolIndex(1), CondFactKind::Truthy, {}}}, {cached_fact}};
+  store_guard_chain_facts(guard_cell, left.node(), scope, true, both);
+  auto [cached, operands] = cached_guard_chain_facts(b.ctx, guard_cell, chain, syntax::Operator::Or, scope, true);
+  EXPECT_EQ(cached, both);
+  EXPECT_EQ(texts(operands), std::vector<std::string>{"c"});
+}
+
+TEST(UniqueAppends, EqualFactsOnceTypedFactsByType) {
+  const SymbolIndex x(3);
+  std::vector<ConditionFact> symbols;
+  push_type_fact_unique(symbols, {x, CondFactKind::Truthy, {}});
+  push_type_fact_unique(symbols, {x, CondFactKind::Truthy, {}});
+  push_type_fact_unique(symbols, {x, CondFactKind::NonNil, {}});
+  push_type_fact_unique(symbols, {x, CondFactKind::TypeIs, ValueType::string()});
+  push_type_fact_unique(symbols, {x, CondFactKind::TypeIs, ValueType::number()});
+  push_type_fact_unique(symbols, {x, CondFactKind::TypeIs, ValueType::string()});
+  EXPECT_EQ(symbols.size(), 4u);
+
+  std::vector<PathFact> paths;
+  push_path_fact_unique(paths, {{"a", "b"}, x, CondFactKind::NonNil, {}});
+  push_path_fact_unique(paths, {{"a", "b"}, x, CondFactKind::NonNil, {}});
+  push_path_fact_unique(paths, {{"a"}, x, CondFactKind::NonNil, {}});
+  push_path_fact_unique(paths, {{"a", "b"}, x, CondFactKind::TypeIs, ValueType::table()});
+  push_path_fact_unique(paths, {{"a", "b"}, x, CondFactKind::TypeIs, ValueType::function()});
+  EXPECT_EQ(paths.size(), 4u);
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::narrowing
