@@ -123,6 +123,8 @@ TEST(AliasSteps, GlobalAliasOfAStatement) {
       {"local p = pairs", false, "p->pairs"},
       {"local G = _G.GetTime", false, "G->GetTime"},
       {"local t = _G.a.b", false, "-"},
+      {"local x = _G[k]", false, "-"},
+      {"local x = _G['k']", false, "x->k"},
       {"local y = f().z", false, "-"},
       {"local a, b = c, d", false, "-"},
       {"x = y", false, "-"},

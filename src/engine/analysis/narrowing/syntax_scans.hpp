@@ -49,7 +49,7 @@ std::optional<SymbolIndex> type_call_argument_symbol(const AnalysisData& data, c
                                                      ScopeIndex scope);
 std::optional<SymbolIndex> type_call_tested_symbol(const AnalysisData& data, const syntax::AstExpr& a,
                                                    const syntax::AstExpr& b, ScopeIndex scope);
-std::optional<SymbolIndex> type_alias_tested_symbol(const AnalysisData& data, const syntax::AstExpr& a,
+std::optional<SymbolIndex> type_alias_tested_symbol(const AnalysisContext& ctx, const syntax::AstExpr& a,
                                                     const syntax::AstExpr& b, ScopeIndex scope);
 // The base symbol and the path names after it.
 std::optional<std::pair<SymbolIndex, std::vector<std::string>>> type_call_tested_path(const AnalysisData& data,
@@ -58,7 +58,7 @@ std::optional<std::pair<SymbolIndex, std::vector<std::string>>> type_call_tested
                                                                                       ScopeIndex scope);
 std::optional<std::string> number_literal_text(const syntax::AstExpr& operand);
 std::optional<std::string> string_literal_content(const syntax::AstExpr& operand);
-std::optional<EqualityFact> equality_value_fact(const AnalysisData& data, const syntax::AstExpr& comparison,
+std::optional<EqualityFact> equality_value_fact(const AnalysisContext& ctx, const syntax::AstExpr& comparison,
                                                 ScopeIndex scope);
 // `op` is one of the six comparison operators.
 LiteralComparison compare_literals(const syntax::AstExpr& a, const syntax::AstExpr& b, syntax::Operator op);
