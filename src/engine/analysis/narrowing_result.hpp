@@ -259,6 +259,14 @@ struct NarrowingState {
   // ---- correlated returns
 
   // ---- flavors and guards
+  // Set by the IR build while it handles a statement; flavor facts are then recorded there
+  // instead of at the condition's start.
+  std::optional<model::TextSize> statement_position;
+  // Symbols whose flavor-guard byte came from an assigned value (a flavor test or a flagged
+  // call), so the next assignment without a flavor drops it.
+  model::IdSet<model::SymbolIndex> flavor_inferred_symbols;
+  // Per table, the fields whose flavor-guard byte came from an assigned flavor test.
+  model::IdMap<model::TableIndex, model::StringSet> flavor_inferred_fields;
 
   // ---- secret context and secret narrowing
   model::IdMap<model::SymbolIndex, ConditionVariableFacts> condition_variables;

@@ -21,6 +21,8 @@ bool record_flavor_condition(AnalysisContext& ctx, const syntax::AstExpr& condit
 // Folds the flavor sets of an `and` chain's tests into `accumulator`.
 void and_chain_flavor_set(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex scope,
                           core::FlavorSet& accumulator);
+// The start offset of a test (0 for a node without tokens): where its flavors are looked up.
+TextSize test_position(const syntax::SyntaxNode& node);
 // The flavors in force at a scope and position, without flavor regions.
 core::FlavorSet flavors_in_force(const AnalysisData& data, ScopeIndex scope, TextSize position);
 

@@ -14,6 +14,7 @@
 
 namespace orvane::engine::analysis::narrowing {
 
+using annotations::guard_subject_path;
 using annotations::infer_function_guard;
 
 // In the order found; repeats kept.

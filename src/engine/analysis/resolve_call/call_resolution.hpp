@@ -18,6 +18,7 @@
 #include "core/value_type.hpp"
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/analysis/call_resolution_result.hpp"
+#include "engine/analysis/flavor_facts.hpp"
 #include "engine/analysis/resolve/resolve_hooks.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "syntax/tree.hpp"
@@ -267,11 +268,9 @@ std::function<std::optional<ValueType>(std::string_view)> union_with_named_field
 // ---- index-table field adoption
 void adopt_index_table_fields(AnalysisContext& ctx, TableIndex table);
 
-// ---- scope flavor facts
-void record_flavor_fact(IdMap<ScopeIndex, std::vector<FlavorGuard>>& facts, ScopeIndex scope, TextSize position,
-                        core::FlavorSet flavors);
-std::optional<core::FlavorSet> flavor_set_at(const IdMap<ScopeIndex, std::vector<FlavorGuard>>& facts,
-                                             const AnalysisData& data, ScopeIndex scope, TextSize position);
+// ---- scope flavor facts (kept in the analysis context component)
+using analysis::flavor_set_at;
+using analysis::record_flavor_fact;
 
 // ---- bare tables and the subtype oracle
 // A shared callable: is a value of the first type acceptable where the second is expected.

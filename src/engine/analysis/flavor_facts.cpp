@@ -1,11 +1,11 @@
 // Scope flavor facts: from a position on, within a scope, only some game flavors hold.
+#include "engine/analysis/flavor_facts.hpp"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "engine/analysis/resolve_call/call_resolution.hpp"
-
-namespace orvane::engine::analysis::resolve_call {
+namespace orvane::engine::analysis {
 
 void record_flavor_fact(IdMap<ScopeIndex, std::vector<FlavorGuard>>& facts, ScopeIndex scope, TextSize position,
                         core::FlavorSet flavors) {
@@ -38,4 +38,4 @@ std::optional<core::FlavorSet> flavor_set_at(const IdMap<ScopeIndex, std::vector
   return std::nullopt;
 }
 
-}  // namespace orvane::engine::analysis::resolve_call
+}  // namespace orvane::engine::analysis
