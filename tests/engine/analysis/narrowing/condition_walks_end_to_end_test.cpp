@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "engine/analysis/narrowing/condition_walks.hpp"
-#include "engine/analysis/narrowing/syntax_scans.hpp"
 #include "fact_view.hpp"
 #include "narrowing_fixture.hpp"
 
@@ -16,17 +15,6 @@ namespace {
 
 using core::ValueType;
 using model::OperatorCode;
-
-// These facts need the condition scans; while a plain name does not resolve through
-// them yet, the cases cannot run.
-bool condition_scans_answer() {
-  const NarrowBuilt b = build_narrowed("local x = 1\nreturn x\n");
-  const std::optional<syntax::AstExpr> x = expression(*b.tree, "x");
-  return x && narrowing::plain_name_symbol(b.ctx, *x, b.scope_at("local x")).has_value();
-}
-
-#define NEEDS_CONDITION_SCANS() \
-  if (!condition_scans_answer()) GTEST_SKIP() << "needs the condition scans"
 
 struct Marked {
   NarrowBuilt b;
@@ -44,7 +32,6 @@ Marked build_marked(const std::string& source, const char* marker = "B()") {
 constexpr const char* kLocals = "local x, y, n, t, g, k = f()\n";
 
 TEST(ConditionFactsEndToEnd, LiteralComparisons) {
-  NEEDS_CONDITION_SCANS();
   struct Case {
     const char* body;
     std::optional<ValueType> narrowed;
@@ -77,7 +64,6 @@ TEST(ConditionFactsEndToEnd, LiteralComparisons) {
 }
 
 TEST(ConditionFactsEndToEnd, FieldPathComparisonsAndTruthiness) {
-  NEEDS_CONDITION_SCANS();
   struct Case {
     const char* body;
     std::vector<std::string> names;
@@ -105,7 +91,6 @@ TEST(ConditionFactsEndToEnd, FieldPathComparisonsAndTruthiness) {
 }
 
 TEST(ConditionFactsEndToEnd, TypeNameTests) {
-  NEEDS_CONDITION_SCANS();
   const Marked is_string = build_marked(std::string(kLocals) + "if type(x) == 'string' then B()\nend");
   EXPECT_TRUE(holds(is_string.facts().non_nil, is_string.scope, sym(is_string.symbol("x"))));
   EXPECT_EQ(entry(is_string.facts().type_facts, is_string.scope, is_string.symbol("x")), ValueType::string());
@@ -126,7 +111,6 @@ TEST(ConditionFactsEndToEnd, TypeNameTests) {
 }
 
 TEST(ConditionFactsEndToEnd, TypeTestAliases) {
-  NEEDS_CONDITION_SCANS();
   struct Case {
     const char* body;
     std::optional<ValueType> type;
@@ -151,7 +135,6 @@ TEST(ConditionFactsEndToEnd, TypeTestAliases) {
 }
 
 TEST(ConditionFactsEndToEnd, NumberComparisons) {
-  NEEDS_CONDITION_SCANS();
   struct Case {
     const char* body;
     std::optional<model::Comparison> comparison;
@@ -180,7 +163,6 @@ TEST(ConditionFactsEndToEnd, NumberComparisons) {
 }
 
 TEST(ConditionFactsEndToEnd, DefaultedOperands) {
-  NEEDS_CONDITION_SCANS();
   const Marked zero = build_marked(std::string(kLocals) + "if (t or 0) > 0 then B()\nend");
   EXPECT_TRUE(holds(zero.facts().non_nil, zero.scope, sym(zero.symbol("t"))));
   const Marked one = build_marked(std::string(kLocals) + "if (t or 1) > 0 then B()\nend");
@@ -188,7 +170,6 @@ TEST(ConditionFactsEndToEnd, DefaultedOperands) {
 }
 
 TEST(ConditionFactsEndToEnd, ExitFactsWithVersions) {
-  NEEDS_CONDITION_SCANS();
   struct Case {
     const char* body;
     const char* name;
@@ -217,7 +198,6 @@ TEST(ConditionFactsEndToEnd, ExitFactsWithVersions) {
 }
 
 TEST(ConditionFactsEndToEnd, Implications) {
-  NEEDS_CONDITION_SCANS();
   const Marked both = build_marked(std::string(kLocals) + "assert(not x or y) B()\n");
   const auto links = both.facts().truth_links.find(both.scope);
   ASSERT_NE(links, both.facts().truth_links.end());

@@ -281,13 +281,6 @@ TEST(GuardFactsForCall, LoweringFactsOfOperands) {
   }
 }
 
-// Guard functions the file defines itself are reached through name resolution, which the
-// lookups of plain names answer; until they do, these cases cannot be reached.
-bool plain_names_resolve(const NarrowBuilt& b, std::string_view name) {
-  const std::optional<syntax::AstExpr> e = expr_of(b, name);
-  return e && plain_name_symbol(b.ctx, *e, ScopeIndex(0)).has_value();
-}
-
 TEST(GuardFactsOfCall, LocalGuardFunctions) {
   const std::string src =
       "local function isString(x) return type(x) == \"string\" end\n"
@@ -295,7 +288,6 @@ TEST(GuardFactsOfCall, LocalGuardFunctions) {
       "local Frame = {}\nfunction Frame:IsShown() return self.visible end\n"
       "local v\nlocal f = Frame\nlocal a = isString(v)\nlocal b = exists(v)\nlocal c = f:IsShown()\nlocal d = Frame.IsShown(f)\n";
   NarrowBuilt b = build_narrowed(src);
-  if (!plain_names_resolve(b, "v")) GTEST_SKIP() << "plain names do not resolve yet";
   const ScopeIndex root(0);
   struct Case {
     const char* call;
@@ -348,8 +340,7 @@ TEST(RecordGuardCallFacts, BranchAssertAndExit) {
   };
   for (const Case& c : cases) {
     NarrowBuilt b = build_narrowed(src);
-    if (!plain_names_resolve(b, "v")) GTEST_SKIP() << "plain names do not resolve yet";
-    const ScopeIndex root(0);
+      const ScopeIndex root(0);
     const ScopeIndex inner = b.scope_at("local inner");
     const std::optional<SymbolIndex> v = b.symbol("v", root);
     const std::optional<syntax::SyntaxNode> call = call_of(b, c.call);
