@@ -7,6 +7,7 @@
 #include "engine/analysis/narrowing/fact_store.hpp"
 #include "engine/analysis/narrowing/fact_writes.hpp"
 #include "engine/analysis/narrowing/syntax_scans.hpp"
+#include "engine/analysis/number_literal.hpp"
 #include "engine/analysis/versions.hpp"
 
 namespace orvane::engine::analysis::narrowing {
@@ -69,6 +70,22 @@ void defaulted_operand_facts(AnalysisContext& ctx, const AstExpr& left, const As
   propagate_alias_facts(ctx, *s, target, false);
 }
 
+// `a op b` on doubles for the four ordered operators.
+bool compare_numbers(double a, Operator op, double b) {
+  switch (op) {
+    case Operator::Less:
+      return a < b;
+    case Operator::Greater:
+      return a > b;
+    case Operator::LessEqual:
+      return a <= b;
+    case Operator::GreaterEqual:
+      return a >= b;
+    default:
+      return true;
+  }
+}
+
 void ordered_facts(AnalysisContext& ctx, const AstExpr& left, const AstExpr& right, Operator op, ScopeIndex lookup,
                    ScopeIndex target) {
   std::optional<OrderedComparison> cmp;
@@ -82,6 +99,18 @@ void ordered_facts(AnalysisContext& ctx, const AstExpr& left, const AstExpr& rig
   if (!cmp) return;
   const std::optional<SymbolIndex> s = resolve_name(ctx, cmp->name, lookup);
   if (!s) return;
+
+  // `n = g and E or V`: n differs from V only while g is truthy, so a comparison V
+  // cannot pass proves g is set.
+  if (auto bound = ctx.narrowing_state.numeric_bounds.find(*s); bound != ctx.narrowing_state.numeric_bounds.end()) {
+    const auto [guarded, value] = bound->second;
+    if (const std::optional<double> n = parse_lua_number_literal(cmp->number)) {
+      if (!compare_numbers(value, cmp->op, *n) && !guarded.is_global()) {
+        add_non_nil(ctx, target, FactTarget::symbol(guarded));
+        push_non_nil_version(ctx, guarded, target);
+      }
+    }
+  }
 
   ctx.facts.comparisons[target].insert_or_assign(
       *s, model::Comparison{static_cast<std::uint8_t>(model::operator_code(cmp->op)), cmp->number});

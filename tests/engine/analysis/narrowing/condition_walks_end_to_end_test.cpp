@@ -162,6 +162,25 @@ TEST(ConditionFactsEndToEnd, NumberComparisons) {
   EXPECT_NE(view->as<Expr::NonNilView>(), nullptr);
 }
 
+TEST(ConditionFactsEndToEnd, NumberBoundsProveTheGuard) {
+  // `n = g and E or 0`: only a truthy g lets n differ from 0.
+  struct Case {
+    const char* test;
+    bool g_non_nil;
+  };
+  const Case cases[] = {
+      {"if n > 0 then B()\nend", true},
+      {"if n >= 0 then B()\nend", false},
+      {"if 0 < n then B()\nend", true},
+      {"if n < 0 then B()\nend", true},
+      {"if n <= 0 then B()\nend", false},
+  };
+  for (const Case& c : cases) {
+    const Marked m = build_marked(std::string("local g = f()\nlocal n = g and g.count or 0\n") + c.test);
+    EXPECT_EQ(holds(m.facts().non_nil, m.scope, sym(m.symbol("g"))), c.g_non_nil) << c.test;
+  }
+}
+
 TEST(ConditionFactsEndToEnd, DefaultedOperands) {
   const Marked zero = build_marked(std::string(kLocals) + "if (t or 0) > 0 then B()\nend");
   EXPECT_TRUE(holds(zero.facts().non_nil, zero.scope, sym(zero.symbol("t"))));
