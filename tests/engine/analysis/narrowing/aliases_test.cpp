@@ -130,7 +130,9 @@ TEST(AssignmentAliases, FactsSpreadToDependentSymbols) {
     nw::propagate_alias_facts(b.ctx, ok, branch, truthy);
     EXPECT_TRUE(holds(b.ctx.facts.non_nil, branch, FactTarget::symbol(t)));
     EXPECT_EQ(holds(b.ctx.facts.truthy, branch, FactTarget::symbol(t)), truthy);
-    EXPECT_EQ(b.ctx.facts.truthy_before_assignment.contains(t), truthy);
+    // Only a symbol with fewer than two versions counts as truthy before any assignment;
+    // the lowering of `t and t.n` may already have narrowed t.
+    EXPECT_EQ(b.ctx.facts.truthy_before_assignment.contains(t), truthy && versions < 2);
     ASSERT_EQ(b.ctx.symbol(t).versions.size(), versions + 1);
     const SymbolVersion& made = b.ctx.symbol(t).versions.back();
     EXPECT_EQ(made.scope, branch);

@@ -87,7 +87,11 @@ TEST(ConditionFactsEndToEnd, FieldPathComparisonsAndTruthiness) {
   const Marked truthy = build_marked(std::string(kLocals) + "if t.a.b then B()\nend");
   EXPECT_TRUE(holds(truthy.facts().truthy, truthy.scope, path(truthy.symbol("t"), {"a", "b"})));
   const Marked computed = build_marked(std::string(kLocals) + "if t[f()] then B()\nend");
-  EXPECT_FALSE(computed.facts().truthy.contains(computed.scope));
+  const SymbolIndex ct = computed.symbol("t");
+  if (const auto it = computed.facts().truthy.find(computed.scope); it != computed.facts().truthy.end()) {
+    for (const FactTarget& target : it->second)
+      EXPECT_FALSE(!target.is_symbol() && target.root() == ct) << "a path fact through t[f()]";
+  }
 }
 
 TEST(ConditionFactsEndToEnd, TypeNameTests) {

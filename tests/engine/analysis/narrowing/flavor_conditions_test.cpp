@@ -101,6 +101,8 @@ TEST(RecordFlavorCondition, RecordsTheBranchSetAtTheConditionStart) {
   for (const Case& c : cases) {
     NarrowBuilt b = build_narrowed("local x\nif " + c.condition + " then\n  local y = 1\nend\n");
     b.ctx.file_flavors = c.file;
+    // The build already recorded the condition under the build's settings: start afresh.
+    b.ctx.scope_flavor_guards.clear();
     const std::optional<syntax::AstExpr> e = expr_of(b, c.condition);
     ASSERT_TRUE(e) << c.condition;
     const ScopeIndex branch = b.scope_at("local y");

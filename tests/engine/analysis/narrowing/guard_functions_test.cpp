@@ -321,8 +321,8 @@ TEST(RecordGuardCallFacts, BranchAssertAndExit) {
   const std::string src =
       "local function isReady(x) return x end\n"
       "local function isNil(x) return x == nil end\n"
-      "local v\nlocal a = isReady(v)\nlocal b = isNil(v)\n"
-      "if v then\n  local inner = 1\nend\n";
+      "local v, w\nlocal a = isReady(v)\nlocal b = isNil(v)\n"
+      "if w then\n  local inner = 1\nend\n";
   struct Case {
     const char* call;
     bool polarity;
@@ -331,7 +331,8 @@ TEST(RecordGuardCallFacts, BranchAssertAndExit) {
     bool non_nil;
   };
   const Case cases[] = {
-      {"isReady(v)", true, WalkMode::Branch, true, false},
+      // A truthy fact is a non-nil fact too.
+      {"isReady(v)", true, WalkMode::Branch, true, true},
       {"isNil(v)", false, WalkMode::Branch, false, true},
       {"isNil(v)", false, WalkMode::Assert, false, true},
       // A nil value is no fact after `assert`, and no truthy or non-nil fact in a branch.
@@ -340,7 +341,7 @@ TEST(RecordGuardCallFacts, BranchAssertAndExit) {
   };
   for (const Case& c : cases) {
     NarrowBuilt b = build_narrowed(src);
-      const ScopeIndex root(0);
+    const ScopeIndex root(0);
     const ScopeIndex inner = b.scope_at("local inner");
     const std::optional<SymbolIndex> v = b.symbol("v", root);
     const std::optional<syntax::SyntaxNode> call = call_of(b, c.call);
