@@ -7,6 +7,7 @@
 
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/names.hpp"
+#include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/narrowing/flavor_conditions.hpp"
 #include "engine/analysis/narrowing/secret_context.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -146,10 +147,18 @@ bool has_secret_flavor(core::FlavorSet set) {
   return (set.bits() & (core::FlavorSet::retail() | core::FlavorSet::forever()).bits()) != 0;
 }
 
-const analysis::BinaryOpSite* binary_site_of(const AnalysisData& data, ExprId e) {
-  for (const auto& site : data.binary_op_sites)
-    if (site.expr == e) return &site;
-  return nullptr;
+// The binary-operation site of each expression (the first one recorded).
+using BinarySites = analysis::IdMap<ExprId, const analysis::BinaryOpSite*>;
+
+BinarySites binary_sites_of(const AnalysisData& data) {
+  BinarySites out;
+  for (const auto& site : data.binary_op_sites) out.try_emplace(site.expr, &site);
+  return out;
+}
+
+const analysis::BinaryOpSite* binary_site_of(const BinarySites& sites, ExprId e) {
+  auto it = sites.find(e);
+  return it == sites.end() ? nullptr : it->second;
 }
 
 // The first token at or after `offset` that is not whitespace, a line break or a
@@ -166,6 +175,18 @@ std::optional<TextSize> next_significant_token(const syntax::SyntaxTree& tree, T
     return token.start;
   }
   return std::nullopt;
+}
+
+// Whether a secret at the offset is an error; `scope_at` gives the innermost scope there.
+template <class ScopeAt>
+bool restricted_in_scope(const AnalysisData& data, ExprId expr, TextSize offset, ScopeAt&& scope_at) {
+  if (auto it = data.expr_flavors.find(expr); it != data.expr_flavors.end()) {
+    if (!has_secret_flavor(it->second)) return false;
+  } else if (!has_secret_flavor(analysis::narrowing::flavors_in_force(data, scope_at(), offset))) {
+    return false;
+  }
+  const std::optional<analysis::SecretContext> context = analysis::narrowing::secret_context_at(data, offset);
+  return !context || !context->all_cleared;
 }
 
 }  // namespace
@@ -204,14 +225,9 @@ bool may_be_secret(const AnalysisData& data, ExprId expr) {
 }
 
 bool secret_restricted_at(const AnalysisData& data, ExprId expr, TextSize offset) {
-  if (auto it = data.expr_flavors.find(expr); it != data.expr_flavors.end()) {
-    if (!has_secret_flavor(it->second)) return false;
-  } else {
-    const analysis::ScopeIndex scope = analysis::position_in_scope_range(data, offset).value_or(analysis::ScopeIndex(0));
-    if (!has_secret_flavor(analysis::narrowing::flavors_in_force(data, scope, offset))) return false;
-  }
-  const std::optional<analysis::SecretContext> context = analysis::narrowing::secret_context_at(data, offset);
-  return !context || !context->all_cleared;
+  return restricted_in_scope(data, expr, offset, [&] {
+    return analysis::position_in_scope_range(data, offset).value_or(analysis::ScopeIndex(0));
+  });
 }
 
 std::optional<std::string> secret_source_text(const AnalysisData& data, ExprId expr, std::uint32_t depth) {
@@ -294,11 +310,17 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
   const AnalysisData& data = file;
   std::vector<SecretFinding> out;
   if (!has_secret_flavor(file_gate_flavors(data))) return out;
+  // Built once: the search asks for many offsets and expressions.
+  const analysis::ScopeLocator scopes(data);
+  const BinarySites sites = binary_sites_of(data);
+  auto restricted_here = [&](const AnalysisData&, ExprId e, TextSize offset) {
+    return restricted_in_scope(data, e, offset, [&] { return scopes.at(offset).value_or(analysis::ScopeIndex(0)); });
+  };
 
   // Operators; an operation whose operand is itself reported is left to the inner site.
   auto operator_site = [&](ExprId e, TextSize start, TextSize end) {
     const std::optional<OperatorFinding> f = operator_secret_finding(data, e);
-    if (!f || !secret_restricted_at(data, e, start)) return;
+    if (!f || !restricted_here(data, e, start)) return;
     if (operator_secret_finding(data, f->operand)) return;
     push_secret_finding(data, out, *f->code, f->operand, "value", f->tail, start, end);
   };
@@ -307,7 +329,7 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
 
   // Numeric for bounds.
   for (const auto& bound : data.ir.numeric_for_bounds) {
-    if (may_be_secret(data, bound.expr) && secret_restricted_at(data, bound.expr, bound.start) &&
+    if (may_be_secret(data, bound.expr) && restricted_here(data, bound.expr, bound.start) &&
         !operator_secret_finding(data, bound.expr))
       push_secret_finding(data, out, codes::SECRET_COMPARISON, bound.expr, "value", LOOP_BOUND_TAIL, bound.start,
                           bound.end);
@@ -341,12 +363,12 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
     }
     if (!may_be_secret(data, v)) continue;
     const std::optional<ValueType> shown = displayed_type(data, v);
-    if (!shown || !contains_boolean(*shown) || !secret_restricted_at(data, v, c.start)) continue;
+    if (!shown || !contains_boolean(*shown) || !restricted_here(data, v, c.start)) continue;
     TextSize start = c.start;
     TextSize end = c.end;
     const ExprId under = through_views(data, v);
     const Expr& node = data.expr(under);
-    if (const analysis::BinaryOpSite* site = binary_site_of(data, under)) {
+    if (const analysis::BinaryOpSite* site = binary_site_of(sites, under)) {
       start = site->start;
       end = site->end;
     } else if (const auto* access = node.as<Expr::FieldAccess>(); access && access->name_range) {
@@ -356,7 +378,7 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
       start = call->range.start;
       end = call->range.end;
     } else if (last_chain) {
-      if (const analysis::BinaryOpSite* site = binary_site_of(data, *last_chain)) {
+      if (const analysis::BinaryOpSite* site = binary_site_of(sites, *last_chain)) {
         if (std::optional<TextSize> first = next_significant_token(tree, site->op_end, site->end)) {
           start = *first;
           end = site->end;
@@ -369,7 +391,7 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
   // Index keys, each range once.
   std::set<std::pair<TextSize, TextSize>> key_ranges;
   for (const auto& site : data.index_key_sites) {
-    if (!may_be_secret(data, site.expr) || !secret_restricted_at(data, site.expr, site.start) ||
+    if (!may_be_secret(data, site.expr) || !restricted_here(data, site.expr, site.start) ||
         operator_secret_finding(data, site.expr))
       continue;
     if (!key_ranges.insert({site.start, site.end}).second) continue;
@@ -380,7 +402,7 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
   // Accesses: lengths first, then indexing, method calls and calls, each range once.
   std::set<std::pair<TextSize, TextSize>> access_ranges;
   auto access = [&](ExprId e, std::string_view verb, TextSize start, TextSize end) {
-    if (!may_be_secret(data, e) || !secret_restricted_at(data, e, start) || operator_secret_finding(data, e)) return;
+    if (!may_be_secret(data, e) || !restricted_here(data, e, start) || operator_secret_finding(data, e)) return;
     if (!access_ranges.insert({start, end}).second) return;
     push_secret_finding(data, out, codes::SECRET_ACCESS, e, "value",
                         std::string(verb) + " errors in addon code; guard with `canaccessvalue`", start, end);
@@ -409,7 +431,7 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
         continue;
       const std::optional<ValueType> type = value_type_of(data, check.argument);
       if (!type || !type->contains_secret()) continue;
-      if (!secret_restricted_at(data, check.argument, check.argument_range.start)) continue;
+      if (!restricted_here(data, check.argument, check.argument_range.start)) continue;
       if (!callee_text) {
         callee_text = "this function";
         if (const auto* c = data.expr(call).as<Expr::Call>()) {
