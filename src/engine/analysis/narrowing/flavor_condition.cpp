@@ -78,7 +78,9 @@ bool record_flavor_condition(AnalysisContext& ctx, const AstExpr& condition, Sco
       test_of_condition(ctx, condition, lookup_scope, polarity);
   if (!test) return false;
   const auto [set, holds] = *test;
-  const TextSize position = ctx.narrowing_state.statement_position.value_or(test_position(condition.node()));
+  // While the IR build handles an `assert` or an exiting `if`, facts start at the statement's end.
+  const AssertionWindow& window = ctx.ir_state.assertion_window;
+  const TextSize position = window.active ? window.end_offset : test_position(condition.node());
   const core::FlavorSet in_force = flavors_in_force(ctx, record_scope, position);
   record_flavor_fact(ctx.scope_flavor_guards, record_scope, position, holds ? in_force & set : in_force & ~set);
   return true;

@@ -123,13 +123,14 @@ TEST(RecordFlavorCondition, StatementPositionAndReplacement) {
   const std::optional<syntax::AstExpr> mainline = expr_of(b, kMainline);
   ASSERT_TRUE(wrath && mainline);
   const ScopeIndex root(0);
-  b.ctx.narrowing_state.statement_position = 3;
+  b.ctx.ir_state.assertion_window.active = true;
+  b.ctx.ir_state.assertion_window.end_offset = 3;
   ASSERT_TRUE(record_flavor_condition(b.ctx, *wrath, root, root, true));
   // A second recording at the same position replaces the first, and starts from it.
   ASSERT_TRUE(record_flavor_condition(b.ctx, *mainline, root, root, false));
   const std::vector<FlavorGuard> expected = {{3, FlavorSet::classic()}};
   EXPECT_EQ(b.ctx.scope_flavor_guards.at(root), expected);
-  b.ctx.narrowing_state.statement_position.reset();
+  b.ctx.ir_state.assertion_window.active = false;
   ASSERT_TRUE(record_flavor_condition(b.ctx, *mainline, root, root, true));
   // In force from the earlier fact: classic; retail is not among them.
   EXPECT_EQ(flavor_set_at(b.ctx.scope_flavor_guards, b.ctx, root, b.offset_of(kMainline)), FlavorSet::none());
