@@ -149,10 +149,14 @@ TEST(CalleeRootUnshadowed, EarlierLocalsAndParametersShadow) {
 }
 
 TEST(IsNameRefTo, PlainNamesOnly) {
-  NarrowBuilt b = build_narrowed("local a = x\nlocal b = x.y\nlocal c = y\n");
-  EXPECT_TRUE(is_name_ref_to("x", *expr_at(b, "x\n")));
-  EXPECT_FALSE(is_name_ref_to("x", *expr_at(b, "x.y")));
-  EXPECT_FALSE(is_name_ref_to("x", *expr_at(b, "y\n")));
+  NarrowBuilt b = build_narrowed("local a = x\nlocal b = x.y\nlocal c = w\n");
+  const auto plain = expr_at(b, "x\n");
+  const auto access = expr_at(b, "x.y");
+  const auto other = expr_at(b, "w\n");
+  ASSERT_TRUE(plain && access && other);
+  EXPECT_TRUE(is_name_ref_to("x", *plain));
+  EXPECT_FALSE(is_name_ref_to("x", *access));
+  EXPECT_FALSE(is_name_ref_to("x", *other));
 }
 
 TEST(DottedFunctionDefinitions, DottedAndMethodNamesInTreeOrder) {
