@@ -105,8 +105,7 @@ void BM_BuilderChain(benchmark::State& state) {
   state.counters["p95_ms"] = orvane::bench::percentile(ms, 0.95);
   state.counters["us_per_link"] = orvane::bench::percentile(ms, 0.5) * 1000.0 / static_cast<double>(links);
 }
-BENCHMARK(BM_BuilderChain)->Arg(10)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BuilderChain)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BuilderChain)->Arg(10)->Arg(20)->Arg(1000)->Arg(2000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The general return type of a call whose callee has `overloads` return-only overloads.
 void BM_ReturnOnlyOverloads(benchmark::State& state) {

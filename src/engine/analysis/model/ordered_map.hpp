@@ -1,62 +1,110 @@
 // Text-keyed map and set that iterate in insertion order and keep references to
 // their entries valid across inserts (small ones are scanned, larger ones indexed).
+// Copies share their entries: a copy costs O(1), appending to the newest copy does
+// not copy the older entries, and a write any other copy could see first gives the
+// writer a private copy of its own entries.
 #pragma once
 
+#include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <type_traits>
 #include <utility>
 
 #include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/maps.hpp"
+#include "engine/analysis/model/text_position_index.hpp"
 
 namespace orvane::engine::analysis::model {
 
 template <class V>
 class OrderedStringMap {
-  // Up to this many entries a lookup scans; past it a hash index is kept.
+  // Up to this many entries a lookup scans; past it the store's hash index answers.
   static constexpr std::size_t SCAN_LIMIT = 8;
 
  public:
   using value_type = std::pair<const std::string, V>;
-  using iterator = typename ChunkedVec<value_type>::iterator;
-  using const_iterator = typename ChunkedVec<value_type>::const_iterator;
+
+  template <bool Const>
+  class Iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = OrderedStringMap::value_type;
+    using difference_type = std::ptrdiff_t;
+    using reference = std::conditional_t<Const, const value_type&, value_type&>;
+    using pointer = std::conditional_t<Const, const value_type*, value_type*>;
+    using Owner = std::conditional_t<Const, const OrderedStringMap, OrderedStringMap>;
+
+    Iterator() = default;
+    Iterator(Owner* owner, std::size_t i) : owner_(owner), i_(i) {}
+    operator Iterator<true>() const { return Iterator<true>(owner_, i_); }
+    reference operator*() const { return owner_->store_->at(i_); }
+    pointer operator->() const { return &owner_->store_->at(i_); }
+    reference operator[](difference_type n) const { return owner_->store_->at(i_ + static_cast<std::size_t>(n)); }
+    Iterator& operator++() { return ++i_, *this; }
+    Iterator operator++(int) { Iterator r = *this; ++i_; return r; }
+    Iterator& operator--() { return --i_, *this; }
+    Iterator operator--(int) { Iterator r = *this; --i_; return r; }
+    Iterator& operator+=(difference_type n) { i_ += static_cast<std::size_t>(n); return *this; }
+    Iterator& operator-=(difference_type n) { i_ -= static_cast<std::size_t>(n); return *this; }
+    friend Iterator operator+(Iterator a, difference_type n) { return a += n; }
+    friend Iterator operator+(difference_type n, Iterator a) { return a += n; }
+    friend Iterator operator-(Iterator a, difference_type n) { return a -= n; }
+    friend difference_type operator-(const Iterator& a, const Iterator& b) {
+      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+    }
+    bool operator==(const Iterator& o) const { return i_ == o.i_; }
+    auto operator<=>(const Iterator& o) const { return i_ <=> o.i_; }
+
+   private:
+    // The map, not its store: a write that gives the map a private store moves iteration along.
+    Owner* owner_ = nullptr;
+    std::size_t i_ = 0;
+  };
+  using iterator = Iterator<false>;
+  using const_iterator = Iterator<true>;
 
   OrderedStringMap() = default;
-  OrderedStringMap(const OrderedStringMap& other) : entries_(other.entries_) { rebuild_index(); }
-  OrderedStringMap(OrderedStringMap&& other) noexcept
-      : entries_(std::move(other.entries_)), index_(std::move(other.index_)) {
-    other.index_.clear();
+  OrderedStringMap(const OrderedStringMap& other) noexcept : store_(other.store_), count_(other.count_) {
+    if (store_) store_->holders.fetch_add(1, std::memory_order_relaxed);
   }
-  OrderedStringMap& operator=(const OrderedStringMap& other) {
-    if (this != &other) {
-      entries_ = other.entries_;
-      rebuild_index();
-    }
+  OrderedStringMap(OrderedStringMap&& other) noexcept
+      : store_(std::exchange(other.store_, nullptr)), count_(std::exchange(other.count_, 0)) {}
+  OrderedStringMap& operator=(const OrderedStringMap& other) noexcept {
+    OrderedStringMap copy(other);
+    swap(copy);
     return *this;
   }
   OrderedStringMap& operator=(OrderedStringMap&& other) noexcept {
-    if (this != &other) {
-      entries_ = std::move(other.entries_);
-      index_ = std::move(other.index_);
-      other.index_.clear();
-    }
+    OrderedStringMap taken(std::move(other));
+    swap(taken);
     return *this;
   }
+  ~OrderedStringMap() { release(); }
 
-  std::size_t size() const noexcept { return entries_.size(); }
-  bool empty() const noexcept { return entries_.empty(); }
+  void swap(OrderedStringMap& other) noexcept {
+    std::swap(store_, other.store_);
+    std::swap(count_, other.count_);
+  }
 
-  V* find(std::string_view key) noexcept {
+  std::size_t size() const noexcept { return count_; }
+  bool empty() const noexcept { return count_ == 0; }
+
+  // A found entry is made this map's own first, since the caller may write through it.
+  V* find(std::string_view key) {
     const std::size_t i = position(key);
-    return i == NPOS ? nullptr : &entries_[i].second;
+    if (i == NPOS) return nullptr;
+    own();
+    return &store_->at(i).second;
   }
   const V* find(std::string_view key) const noexcept {
     const std::size_t i = position(key);
-    return i == NPOS ? nullptr : &entries_[i].second;
+    return i == NPOS ? nullptr : &store_->at(i).second;
   }
   bool contains(std::string_view key) const noexcept { return position(key) != NPOS; }
 
@@ -81,22 +129,31 @@ class OrderedStringMap {
   bool erase(std::string_view key) {
     const std::size_t i = position(key);
     if (i == NPOS) return false;
-    ChunkedVec<value_type> kept;
-    for (std::size_t k = 0; k < entries_.size(); ++k)
-      if (k != i) kept.emplace_back(entries_[k].first, std::move(entries_[k].second));
-    entries_ = std::move(kept);
-    rebuild_index();
+    const bool alone = unique();
+    OrderedStringMap kept;
+    for (std::size_t k = 0; k < count_; ++k) {
+      if (k == i) continue;
+      value_type& entry = store_->at(k);
+      kept.append(entry.first, alone ? std::move(entry.second) : V(entry.second));
+    }
+    swap(kept);
     return true;
   }
   void clear() noexcept {
-    entries_.clear();
-    index_.clear();
+    release();
+    count_ = 0;
   }
 
-  iterator begin() noexcept { return entries_.begin(); }
-  iterator end() noexcept { return entries_.end(); }
-  const_iterator begin() const noexcept { return entries_.begin(); }
-  const_iterator end() const noexcept { return entries_.end(); }
+  iterator begin() {
+    own();
+    return iterator(this, 0);
+  }
+  iterator end() {
+    own();
+    return iterator(this, count_);
+  }
+  const_iterator begin() const noexcept { return const_iterator(this, 0); }
+  const_iterator end() const noexcept { return const_iterator(this, count_); }
 
   // Same keys with equal values; the order is not compared.
   friend bool operator==(const OrderedStringMap& a, const OrderedStringMap& b) {
@@ -109,36 +166,115 @@ class OrderedStringMap {
   }
 
  private:
-  static constexpr std::size_t NPOS = static_cast<std::size_t>(-1);
+  static constexpr std::size_t NPOS = TextPositionIndex::NPOS;
+
+  // Entries shared by the maps copied from one another, append-only while shared:
+  // each map sees its own first `count_` of them. Chunk k holds FIRST << k entries
+  // and never moves; `size` counts the places handed out. Readers on other threads
+  // only touch entries below their own count, which were complete when they copied.
+  struct Store {
+    static constexpr unsigned SHIFT = 3;
+    static constexpr std::size_t FIRST = std::size_t{1} << SHIFT;
+    static constexpr std::size_t CHUNKS = 30;
+
+    Store() = default;
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+    ~Store() {
+      drop_from(0);
+      for (std::size_t k = 0; k < CHUNKS; ++k)
+        if (chunks[k]) std::allocator<value_type>{}.deallocate(chunks[k], FIRST << k);
+    }
+
+    static std::size_t chunk_of(std::size_t i) noexcept {
+      return static_cast<std::size_t>(std::bit_width((i >> SHIFT) + 1)) - 1;
+    }
+    value_type& at(std::size_t i) const noexcept {
+      const std::size_t k = chunk_of(i);
+      return chunks[k][i + FIRST - (FIRST << k)];
+    }
+    // The place of entry i, its chunk allocated on first use.
+    value_type* place(std::size_t i) {
+      const std::size_t k = chunk_of(i);
+      if (!chunks[k]) chunks[k] = std::allocator<value_type>{}.allocate(FIRST << k);
+      return chunks[k] + (i + FIRST - (FIRST << k));
+    }
+    // Unshared only: destroys the entries from `n` on and re-indexes the rest.
+    void drop_from(std::size_t n) noexcept {
+      const std::size_t end = size.load(std::memory_order_relaxed);
+      for (std::size_t i = end; i > n; --i) std::destroy_at(&at(i - 1));
+      size.store(n, std::memory_order_relaxed);
+      if (index.built()) {
+        index.clear_unshared();
+        for (std::size_t p = 0; p < n; ++p) index.add(at(p).first, p);
+      }
+    }
+
+    std::atomic<std::size_t> holders{1};
+    std::atomic<std::size_t> size{0};
+    value_type* chunks[CHUNKS] = {};
+    TextPositionIndex index;
+  };
+
+  bool unique() const noexcept { return store_ && store_->holders.load(std::memory_order_acquire) == 1; }
+  void release() noexcept {
+    if (store_ && store_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete store_;
+    store_ = nullptr;
+  }
+  // Before a write through a reference: a store another map also sees is traded for a
+  // private copy of this map's entries.
+  void own() {
+    if (store_ && !unique()) detach();
+  }
+  void detach() {
+    OrderedStringMap mine;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const value_type& entry = store_->at(i);
+      mine.append(entry.first, entry.second);
+    }
+    swap(mine);
+  }
 
   std::size_t position(std::string_view key) const noexcept {
-    if (entries_.size() <= SCAN_LIMIT) {
-      for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].first == key) return i;
+    if (count_ <= SCAN_LIMIT) {
+      for (std::size_t i = 0; i < count_; ++i)
+        if (store_->at(i).first == key) return i;
       return NPOS;
     }
-    auto it = index_.find(key);
-    return it == index_.end() ? NPOS : it->second;
-  }
-  V& append(std::string_view key, V value) {
-    value_type& entry = entries_.emplace_back(std::string(key), std::move(value));
-    if (entries_.size() == SCAN_LIMIT + 1) {
-      rebuild_index();
-    } else if (entries_.size() > SCAN_LIMIT) {
-      index_.emplace(std::string_view(entry.first), entries_.size() - 1);
-    }
-    return entry.second;
-  }
-  void rebuild_index() {
-    index_.clear();
-    if (entries_.size() <= SCAN_LIMIT) return;
-    index_.reserve(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(std::string_view(entries_[i].first), i);
+    const Store& store = *store_;
+    return store.index.find(key, count_, [&](std::size_t p) -> std::string_view { return store.at(p).first; });
   }
 
-  ChunkedVec<value_type> entries_;
-  // Keys view the entries' own strings, which never move.
-  std::unordered_map<std::string_view, std::size_t, StringHash> index_;
+  // Adds an absent key. The map whose entries end the store claims the next place in
+  // it, so copies made before keep seeing only their own entries; otherwise the map
+  // appends to a store of its own.
+  V& append(std::string_view key, V value) {
+    if (!store_) store_ = new Store;
+    const std::size_t n = count_;
+    if (unique()) {
+      if (store_->size.load(std::memory_order_relaxed) != n) store_->drop_from(n);
+      store_->size.store(n + 1, std::memory_order_relaxed);
+    } else if (std::size_t expected = n;
+               !store_->size.compare_exchange_strong(expected, n + 1, std::memory_order_acq_rel)) {
+      detach();
+      store_->size.store(n + 1, std::memory_order_relaxed);
+    }
+    Store& store = *store_;
+    try {
+      if (n >= SCAN_LIMIT)
+        store.index.reserve_one(n, [&](std::size_t p) -> std::string_view { return store.at(p).first; });
+      value_type* entry = std::construct_at(store.place(n), std::string(key), std::move(value));
+      if (n >= SCAN_LIMIT) store.index.add(entry->first, n);
+      count_ = n + 1;
+      return entry->second;
+    } catch (...) {
+      store.size.store(n, std::memory_order_release);
+      throw;
+    }
+  }
+
+  Store* store_ = nullptr;
+  std::size_t count_ = 0;
 };
 
 // Insertion-ordered set of texts with the same guarantees.

@@ -132,7 +132,8 @@ TableIndex apply_builds_field(AnalysisContext& ctx, TableIndex builder, std::str
       class_name = b.name;
     }
   }
-  const FieldInfo* existing = fields.find(name);
+  // Read through the const map: the fields are shared with the built version until written.
+  const FieldInfo* existing = std::as_const(fields).find(name);
   if (!existing || !existing->annotation) {
     // The field's value is a constant of its type, so readers of the value see it too.
     const ExprId value = ctx.push_expr(Expr::Constant{field_type});

@@ -95,6 +95,76 @@ TEST(BuilderCalls, FieldLinksAccumulateOnNewClassVersions) {
   ASSERT_NE(c.b.ctx().expr(a->value_expr).as<Expr::Constant>(), nullptr);
 }
 
+// Versions share their field records, so links taken from an older builder, a field
+// given again and a name link must each leave every other version exactly as it was.
+TEST(BuilderCalls, EveryVersionSeesExactlyItsOwnFields) {
+  Chain c;
+  // f0..f11 in one chain, past the size at which field maps are indexed.
+  std::vector<TableIndex> links;
+  std::vector<ExprId> values;
+  TableIndex current = c.builder;
+  for (int i = 0; i < 12; ++i) {
+    current = apply_builds_field(c.b.ctx(), current, "f" + std::to_string(i), N, false);
+    links.push_back(current);
+    values.push_back(c.b.ctx().table(built_class(c.b.ctx(), current)).fields.find("f" + std::to_string(i))->value_expr);
+  }
+  auto names_up_to = [](int last, std::vector<std::string> tail = {}) {
+    std::vector<std::string> names;
+    for (int i = 0; i <= last; ++i) names.push_back("f" + std::to_string(i));
+    names.insert(names.end(), tail.begin(), tail.end());
+    return names;
+  };
+  struct Branch {
+    const char* what;
+    int from;  // the link whose builder is the receiver
+    std::string field;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Branch> branches = {
+      {"a new field from an early link", 2, "g", names_up_to(2, {"g"})},
+      {"a new field from a middle link", 7, "h", names_up_to(7, {"h"})},
+      {"the same new field from the newest link", 11, "g", names_up_to(11, {"g"})},
+      {"a field given again keeps its place", 5, "f1", names_up_to(5)},
+      {"a field given again on an indexed version", 10, "f9", names_up_to(10)},
+  };
+  std::vector<TableIndex> versions;
+  for (const Branch& br : branches) {
+    const TableIndex out = apply_builds_field(c.b.ctx(), links[br.from], br.field, S, false);
+    versions.push_back(built_class(c.b.ctx(), out));
+  }
+  for (std::size_t i = 0; i < branches.size(); ++i) {
+    const Branch& br = branches[i];
+    SCOPED_TRACE(br.what);
+    const TableInfo& v = c.b.ctx().table(versions[i]);
+    EXPECT_EQ(field_names(v), br.expected);
+    const FieldInfo* f = v.fields.find(br.field);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(text_of(f->ty), text_of(S));
+  }
+  // The chain's own versions are untouched: their fields, types and values as made.
+  for (int k = 0; k < 12; ++k) {
+    SCOPED_TRACE(k);
+    const TableInfo& v = c.b.ctx().table(built_class(c.b.ctx(), links[k]));
+    EXPECT_EQ(field_names(v), names_up_to(k));
+    EXPECT_FALSE(v.fields.contains("g"));
+    EXPECT_FALSE(v.fields.contains("h"));
+    EXPECT_FALSE(v.fields.contains("f" + std::to_string(k + 1)));
+    for (int i = 0; i <= k; ++i) {
+      const FieldInfo* f = v.fields.find("f" + std::to_string(i));
+      ASSERT_NE(f, nullptr);
+      EXPECT_EQ(f->value_expr, values[i]);
+      EXPECT_EQ(text_of(f->ty), text_of(N));
+    }
+  }
+  // A name link carries the fields over; links after it and after the older builder stay apart.
+  const TableIndex named = apply_built_name(c.b.ctx(), links[11], "Thing", false);
+  const TableIndex after_name = apply_builds_field(c.b.ctx(), named, "x", N, false);
+  const TableIndex beside = apply_builds_field(c.b.ctx(), links[11], "y", N, false);
+  EXPECT_EQ(field_names(c.b.ctx().table(built_class(c.b.ctx(), named))), names_up_to(11));
+  EXPECT_EQ(field_names(c.b.ctx().table(built_class(c.b.ctx(), after_name))), names_up_to(11, {"x"}));
+  EXPECT_EQ(field_names(c.b.ctx().table(built_class(c.b.ctx(), beside))), names_up_to(11, {"y"}));
+}
+
 TEST(BuilderCalls, RepeatedResolutionAnswersTheSameTable) {
   Chain c;
   const std::vector<ExprId> args = {c.text("a")};
