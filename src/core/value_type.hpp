@@ -116,7 +116,9 @@ class ValueType {
   static ValueType table() noexcept { return ValueType(TypeKind::Table); }
   static ValueType table(std::optional<TableIndex> index) noexcept;
   // A Union of exactly these members, with no normalisation. Only for values
-  // that were normalised before (the stored form); everything else uses union_of.
+  // that were normalised before (the stored form), and for the few unions a call
+  // keeps as written: a call's own union of candidates, an expanded key-of, and a
+  // two-member demand. Everything else uses union_of.
   static ValueType union_unchecked(std::vector<ValueType> members);
   static ValueType empty_union() { return union_unchecked({}); }
   static ValueType intersection(std::vector<ValueType> members);

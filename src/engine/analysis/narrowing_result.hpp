@@ -14,6 +14,7 @@
 
 #include "core/flavor.hpp"
 #include "core/value_type.hpp"
+#include "engine/annotations/dotted_definitions.hpp"
 #include "engine/analysis/model/expr.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/scope_facts.hpp"
@@ -226,10 +227,7 @@ struct ConditionVariableFacts {
 };
 
 // `function a.b.c() end` / `function a:b() end`: the name's segments and the node.
-struct DottedDefinition {
-  std::vector<std::string> segments;
-  syntax::SyntaxNode node;
-};
+using DottedDefinition = annotations::DottedDefinitionEntry;
 
 struct NarrowingState {
   // Queues that resolution's inner phase works through.
@@ -259,9 +257,6 @@ struct NarrowingState {
   // ---- correlated returns
 
   // ---- flavors and guards
-  // Set by the IR build while it handles a statement; flavor facts are then recorded there
-  // instead of at the condition's start.
-  std::optional<model::TextSize> statement_position;
   // Symbols whose flavor-guard byte came from an assigned value (a flavor test or a flagged
   // call), so the next assignment without a flavor drops it.
   model::IdSet<model::SymbolIndex> flavor_inferred_symbols;

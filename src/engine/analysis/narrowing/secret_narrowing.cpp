@@ -37,7 +37,7 @@ std::optional<CallGuard> wrapper_call_guard(AnalysisContext& ctx, const SyntaxNo
   const DottedDefinition* chosen = nullptr;
   for (auto it = same_last->second.rbegin(); it != same_last->second.rend() && !chosen; ++it) {
     const DottedDefinition& d = definitions[*it];
-    const TextSize def_start = d.node.text_range() ? d.node.text_range()->start : 0;
+    const TextSize def_start = d.definition.text_range() ? d.definition.text_range()->start : 0;
     if (call_range && def_start < call_range->start) continue;
     if (!call_tables) call_tables = name_path_tables(ctx, call_prefix, scope);
     if (!*call_tables || (*call_tables)->empty()) return std::nullopt;
@@ -46,10 +46,10 @@ std::optional<CallGuard> wrapper_call_guard(AnalysisContext& ctx, const SyntaxNo
   }
   if (!chosen) return std::nullopt;
 
-  const std::optional<SyntaxNode> name = chosen->node.first_var_child();
+  const std::optional<SyntaxNode> name = chosen->definition.first_var_child();
   const bool method_definition = name && name->is_method_syntax();
-  const std::optional<ForwardingCall> forwarding = forwarding_call_of(chosen->node, method_definition);
-  if (!forwarding || !callee_root_unshadowed(chosen->node, forwarding->callee_path.front())) return std::nullopt;
+  const std::optional<ForwardingCall> forwarding = forwarding_call_of(chosen->definition, method_definition);
+  if (!forwarding || !callee_root_unshadowed(chosen->definition, forwarding->callee_path.front())) return std::nullopt;
   const std::optional<core::SecretGuard> bound = function_guard_binding(ctx, *forwarding, ScopeIndex(0));
   if (!bound) return std::nullopt;
   const std::vector<std::string>& params = forwarding->params;

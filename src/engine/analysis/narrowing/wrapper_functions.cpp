@@ -169,14 +169,11 @@ const std::vector<DottedDefinition>& dotted_function_definitions(AnalysisContext
   state.dotted_definitions_by_last_segment.clear();
   if (ctx.tree) {
     for (SyntaxNode node : ctx.tree->root().descendant_nodes()) {
-      if (node.kind() != SyntaxKind::FunctionDefinition) continue;
-      const std::optional<SyntaxNode> name = node.first_var_child();
-      if (!name) continue;
-      std::vector<std::string> segments = name->static_path();
-      if (segments.size() < 2) continue;
-      state.dotted_definitions_by_last_segment[segments.back()].push_back(
+      std::optional<DottedDefinition> entry = annotations::dotted_definition_entry(node);
+      if (!entry) continue;
+      state.dotted_definitions_by_last_segment[entry->segments.back()].push_back(
           static_cast<std::uint32_t>(definitions->size()));
-      definitions->push_back(DottedDefinition{std::move(segments), node});
+      definitions->push_back(std::move(*entry));
     }
   }
   state.dotted_function_definitions = std::move(definitions);
