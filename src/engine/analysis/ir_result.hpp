@@ -378,8 +378,10 @@ struct IrState {
 
   // Returns, call statements and if-chains.
   model::IdSet<FunctionIndex> functions_with_return;
-  // `if not x then x = ... end`: x.
+  // `if not x then x = ... end`: x (a parameter defaulted so may arrive as nil).
   model::IdSet<SymbolIndex> lazily_assigned_symbols;
+  // Tables whose bracket index tells nothing of the key's type (no step marks one yet).
+  model::IdSet<TableIndex> key_demand_exempt_tables;
   // A call's start offset whose result a variable held, to the call that narrowed it.
   model::OffsetMap<ExprId> narrowed_call_results;
   // Narrowing calls whose argument position came from methods found by name.

@@ -150,7 +150,7 @@ class EvidenceWalk {
     const std::optional<ValueType> receiver_type = resolve::resolve_expr(ctx_, receiver);
     if (!receiver_type || !receiver_type->is(TypeKind::Table)) return;
     const std::optional<TableIndex> table = receiver_type->table_index();
-    if (!table) return;
+    if (!table || ctx_.ir_state.key_demand_exempt_tables.contains(*table)) return;
     const TableInfo& info = ctx_.table(*table);
     if (!info.key_type) return;
     ValueType key_type = *info.key_type;
@@ -245,9 +245,8 @@ void drop_any(std::vector<ValueType>& types) {
 bool plain_or_false_boolean(const ValueType& type) { return type.is_plain_boolean() || type.is_boolean_literal(false); }
 
 // Primary demands make a record; supporting demands alone only with an or/and/test hint.
-// (Parameters defaulted by `if not p then p = x end` would be nilable too; the IR
-// build does not list them yet.)
-IdMap<SymbolIndex, ParamUseEvidence> assemble(ParamEvidenceState& state) {
+// A parameter defaulted by `if not p then p = x end` may arrive as nil.
+IdMap<SymbolIndex, ParamUseEvidence> assemble(ParamEvidenceState& state, const IdSet<SymbolIndex>& defaulted) {
   IdMap<SymbolIndex, ParamUseEvidence> out;
   for (auto& [param, demands] : state.primary_demands) {
     ParamUseEvidence record;
@@ -256,7 +255,7 @@ IdMap<SymbolIndex, ParamUseEvidence> assemble(ParamEvidenceState& state) {
     drop_any(record.supporting);
     record.argument_types = take(state.argument_types, param);
     record.field_uses = take(state.field_uses, param);
-    record.nilable = state.or_operands.contains(param);
+    record.nilable = state.or_operands.contains(param) || defaulted.contains(param);
     record.generic_dependent = state.generic_dependent.contains(param);
     out.emplace(param, std::move(record));
   }
@@ -285,7 +284,7 @@ IdMap<SymbolIndex, ParamUseEvidence> infer_backward_param_types(AnalysisContext&
   if (candidates.empty()) return {};
   ParamEvidenceState state(candidates);
   EvidenceWalk(ctx, state).run();
-  return assemble(state);
+  return assemble(state, ctx.ir_state.lazily_assigned_symbols);
 }
 
 }  // namespace orvane::engine::analysis::resolve_call

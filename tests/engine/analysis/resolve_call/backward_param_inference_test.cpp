@@ -84,6 +84,12 @@ TEST(BackwardParamInference, NilHintsAndShortCircuitOperands) {
       // The right operand of and/or is weaker evidence.
       {"local function f(p, c) return p + 1, c and (p * 2) end", "demands=[Number] supporting=[Number]"},
       {"local function f(p, c) return c and (p * 2) end", "none"},
+      // A parameter given a default when absent may arrive as nil.
+      {"local function f(p) if not p then p = 0 end return p + 1 end", "demands=[Number] nilable"},
+      {"local function f(p) if p == nil then p = 0 end return p + 1 end", "demands=[Number] nilable"},
+      // Testing without assigning, or assigning another name, is no default.
+      {"local function f(p, q) if not p then q = 0 end return p + 1 end", "demands=[Number]"},
+      {"local function f(p) if not p then error('x') end return p + 1 end", "demands=[Number]"},
   });
 }
 
@@ -156,6 +162,19 @@ TEST(BackwardParamInference, TruthTestsAndTypedFieldWrites) {
 TEST(BackwardParamInference, EmptyCandidateSetGivesNothing) {
   Resolved r = build_only("local function f(p) return p + 1 end");
   EXPECT_TRUE(resolve_call::infer_backward_param_types(r.ctx, {}).empty());
+}
+
+// A table marked exempt asks nothing of the keys used to index it.
+TEST(BackwardParamInference, ExemptTableMakesNoKeyDemand) {
+  EvidenceRun run = infer_evidence("---@type table<string, number>\nlocal t = {}\nlocal function f(p) return t[p] end", true);
+  ASSERT_EQ(run.text_of("p"), "demands=[String(None)]");
+  const std::optional<SymbolIndex> t = run.r.symbol_named("t");
+  ASSERT_TRUE(t);
+  const std::optional<core::ValueType>& type = run.r.ctx.symbol(*t).versions.back().resolved;
+  ASSERT_TRUE(type && type->table_index());
+  run.r.ctx.ir_state.key_demand_exempt_tables.insert(*type->table_index());
+  run.evidence = resolve_call::infer_backward_param_types(run.r.ctx, untyped_params(run.r.ctx));
+  EXPECT_EQ(run.text_of("p"), "none");
 }
 
 }  // namespace
