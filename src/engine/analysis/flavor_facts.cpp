@@ -38,4 +38,13 @@ std::optional<core::FlavorSet> flavor_set_at(const IdMap<ScopeIndex, std::vector
   return std::nullopt;
 }
 
+core::FlavorSet flavors_in_force(const AnalysisData& data, ScopeIndex scope, TextSize position) {
+  if (std::optional<core::FlavorSet> found = flavor_set_at(data.scope_flavor_guards, data, scope, position))
+    return *found;
+  if (!data.file_flavors.empty()) return data.file_flavors;
+  if (!data.configured_flavors.empty()) return data.configured_flavors;
+  // Forever is a flavor a file opts into; it is never assumed.
+  return core::FlavorSet::retail() | core::FlavorSet::classic() | core::FlavorSet::classic_era();
+}
+
 }  // namespace orvane::engine::analysis

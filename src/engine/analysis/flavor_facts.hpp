@@ -17,5 +17,8 @@ void record_flavor_fact(IdMap<ScopeIndex, std::vector<FlavorGuard>>& facts, Scop
 // one, walking out through the parents; none when no scope answers.
 std::optional<core::FlavorSet> flavor_set_at(const IdMap<ScopeIndex, std::vector<FlavorGuard>>& facts,
                                              const AnalysisData& data, ScopeIndex scope, TextSize position);
+// The flavors in force at a scope and position: the scope flavor facts, else the file's
+// setting, else the configured one, else every flavor but forever (no flavor regions).
+core::FlavorSet flavors_in_force(const AnalysisData& data, ScopeIndex scope, TextSize position);
 
 }  // namespace orvane::engine::analysis

@@ -85,10 +85,12 @@ std::optional<core::FlavorSet> flavor_test_set(const AstExpr& expr) {
         return comparison(operands[0], operands[1], op == Operator::Equal);
       }
       if (op != Operator::Or && op != Operator::And) return std::nullopt;
-      auto left = detail::deep_call([&] { return flavor_test_set(operands[0]); });
-      if (!left) return std::nullopt;
+      // The right operand first: chains lean left, so a chain with a last operand that is
+      // no flavor test is rejected without walking down it (callers ask at every level).
       auto right = detail::deep_call([&] { return flavor_test_set(operands[1]); });
       if (!right) return std::nullopt;
+      auto left = detail::deep_call([&] { return flavor_test_set(operands[0]); });
+      if (!left) return std::nullopt;
       if (op == Operator::Or) return *left | *right;
       const core::FlavorSet both = *left & *right;
       if (both.empty()) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/analysis/expr_queries.hpp"
+#include "engine/analysis/flavor_facts.hpp"
 #include "engine/analysis/ir/lowering.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "engine/analysis/names.hpp"
@@ -105,28 +106,6 @@ bool is_path_subject(const AnalysisData& data, ExprId expr, const std::vector<Pa
   for (const PathFact& fact : paths)
     if (fact.base == path->root && fact.path == path->names) return true;
   return false;
-}
-
-// The flavors in force where the right operand starts.
-core::FlavorSet flavors_in_force(const AnalysisContext& ctx, ScopeIndex scope, TextSize offset) {
-  if (!ctx.scope_flavor_guards.empty()) {
-    std::optional<ScopeIndex> current = scope;
-    for (std::size_t steps = 0; current && steps <= ctx.scopes.size(); ++steps) {
-      if (auto it = ctx.scope_flavor_guards.find(*current); it != ctx.scope_flavor_guards.end()) {
-        const FlavorGuard* found = nullptr;
-        for (const FlavorGuard& guard : it->second) {
-          if (guard.offset > offset) break;
-          found = &guard;
-        }
-        if (found) return found->flavors;
-      }
-      const Scope* s = ctx.scopes.find(current->value());
-      current = s ? s->parent : std::nullopt;
-    }
-  }
-  if (!ctx.file_flavors.empty()) return ctx.file_flavors;
-  if (!ctx.configured_flavors.empty()) return ctx.configured_flavors;
-  return core::FlavorSet(7);
 }
 
 class AndOrLowering {

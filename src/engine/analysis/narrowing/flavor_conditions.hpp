@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/analysis/flavor_facts.hpp"
 #include "engine/analysis/narrowing/narrowing_types.hpp"
 #include "engine/annotations/flavor_test.hpp"
 #include "syntax/ast.hpp"
@@ -13,6 +14,8 @@
 namespace orvane::engine::analysis::narrowing {
 
 using annotations::flavor_test_set;
+// The flavors in force at a scope and position, without flavor regions.
+using analysis::flavors_in_force;
 
 std::optional<core::FlavorSet> flavor_set_of_test(AnalysisContext& ctx, const syntax::AstExpr& expr,
                                                   ScopeIndex scope);
@@ -23,8 +26,6 @@ void and_chain_flavor_set(AnalysisContext& ctx, const syntax::AstExpr& condition
                           core::FlavorSet& accumulator);
 // The start offset of a test (0 for a node without tokens): where its flavors are looked up.
 TextSize test_position(const syntax::SyntaxNode& node);
-// The flavors in force at a scope and position, without flavor regions.
-core::FlavorSet flavors_in_force(const AnalysisData& data, ScopeIndex scope, TextSize position);
 
 // The symbol's and the field's new flavor-guard byte after an assignment.
 std::uint8_t find_flavor_guard(AnalysisContext& ctx, SymbolIndex symbol, std::uint8_t current,

@@ -1,6 +1,8 @@
 // The facts one side of a condition establishes about names and field paths, as the
 // lowering applies them to the right operand of `and` / `or`; chains start from the
 // facts their cached left part already has, so a chain is walked once, not per level.
+#include <algorithm>
+
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/narrowing/call_facts.hpp"
 #include "engine/analysis/narrowing/callee_names.hpp"
@@ -90,9 +92,16 @@ std::optional<ConditionFact> type_name_fact(SymbolIndex symbol, const std::strin
   return std::nullopt;
 }
 
+// A chain's list holds each fact once: a repeat changes nothing where the lowering
+// applies the list, and the list of a long chain of few names stays short.
+template <class Fact>
+void push_unique(std::vector<Fact>& out, Fact fact) {
+  if (std::find(out.begin(), out.end(), fact) == out.end()) out.push_back(std::move(fact));
+}
+
 template <class Fact, class Side>
 void append_side(AnalysisContext& ctx, const AstExpr& e, ScopeIndex scope, std::vector<Fact>& out, Side side) {
-  if (std::optional<Fact> f = side(ctx, e, scope)) out.push_back(std::move(*f));
+  if (std::optional<Fact> f = side(ctx, e, scope)) push_unique(out, std::move(*f));
 }
 
 // The chain walk shared by the symbol and path lists: the cached facts of the left part
@@ -112,7 +121,11 @@ void collect_chain(AnalysisContext& ctx, ConditionFactsCache<std::vector<Fact>>&
       {
         CellRead<std::vector<Fact>> read(cell);
         if (const std::vector<Fact>* cached = read.find(scope, parts[0].node().index(), polarity)) {
-          out.insert(out.end(), cached->begin(), cached->end());
+          if (out.empty()) {
+            out = *cached;
+          } else {
+            for (const Fact& f : *cached) push_unique(out, f);
+          }
           hit = true;
         }
       }
@@ -278,7 +291,7 @@ std::vector<PathFact> or_chain_path_facts(AnalysisContext& ctx, const AstExpr& e
   auto [cached, operands] = cached_chain_facts(ctx, cell, expr, Operator::Or, scope, false);
   std::vector<PathFact> facts = cached ? std::move(*cached) : std::vector<PathFact>{};
   for (const AstExpr& operand : operands)
-    if (std::optional<PathFact> f = false_side_path_fact(ctx, operand, scope)) facts.push_back(std::move(*f));
+    if (std::optional<PathFact> f = false_side_path_fact(ctx, operand, scope)) push_unique(facts, std::move(*f));
   cell_store(cell, scope, expr.node().index(), false, facts);
   return facts;
 }

@@ -114,7 +114,9 @@ TEST(ChainFacts, AndChainsTrueSideOrChainsFalseSide) {
       {"(x == nil) or (y == nil)", {}, {{"x", NonNil}, {"y", NonNil}}},
       {"(x and y) and z", {{"x", Truthy}, {"y", Truthy}, {"z", Truthy}}, {}},
       {"x and (y or z)", {{"x", Truthy}}, {}},
-      {"not x or not x", {}, {{"x", Truthy}, {"x", Truthy}}},
+      // A chain lists each fact once.
+      {"not x or not x", {}, {{"x", Truthy}}},
+      {"x and y ~= nil and x and y", {{"x", Truthy}, {"y", NonNil}, {"y", Truthy}}, {}},
   };
   for (const Case& c : cases) {
     NarrowBuilt b = build_conditions(std::string("probe(") + c.condition + ")\n");
@@ -178,7 +180,7 @@ TEST(ConditionTrueFact, FirstConjunctAndStoredAnswers) {
 }
 
 TEST(ChainFacts, LongChainsThroughTheBuild) {
-  // Built level by level by the lowering; then the whole chain's facts in order.
+  // Built level by level by the lowering; then the whole chain's facts in order, each once.
   constexpr int kOperands = 3000;
   std::string source = "local v = f()\nprobe(";
   for (int i = 0; i < kOperands; ++i) source += i == 0 ? "v ~= nil" : " and v";
@@ -186,7 +188,7 @@ TEST(ChainFacts, LongChainsThroughTheBuild) {
   NarrowBuilt b = build_narrowed(source);
   const ScopeIndex scope = b.scope_at("probe");
   const std::vector<ConditionFact> facts = compute_condition_facts(b.ctx, *expr_at(b, "v ~= nil"), scope);
-  ASSERT_EQ(facts.size(), static_cast<std::size_t>(kOperands));
+  ASSERT_EQ(facts.size(), 2u);
   EXPECT_EQ(facts.front().kind, NonNil);
   EXPECT_EQ(facts.back().kind, Truthy);
 }
