@@ -190,6 +190,11 @@ struct StringEqualityTest {
   friend bool operator==(const StringEqualityTest&, const StringEqualityTest&) = default;
 };
 
+// A fact list a cell shares with its readers: never changed once stored, so a hit
+// hands out the pointer and long chains do not copy their lists at every level.
+template <class T>
+using SharedFacts = std::shared_ptr<const T>;
+
 // A one-slot memo of a condition's result, keyed by (scope, condition node, polarity).
 // The borrow count guards against reentrant use: 0 free, >0 shared, -1 exclusive.
 template <class V>
@@ -236,15 +241,15 @@ struct NarrowingState {
   std::vector<StringEqualityTest> string_equality_tests;
 
   // ---- condition-facts cells (one slot each)
-  ConditionFactsCache<std::vector<ConditionFact>> and_chain_cache;
-  ConditionFactsCache<std::vector<ConditionFact>> or_chain_cache;
-  ConditionFactsCache<std::vector<PathFact>> and_chain_path_cache;
-  ConditionFactsCache<std::vector<PathFact>> or_chain_path_cache;
+  ConditionFactsCache<SharedFacts<std::vector<ConditionFact>>> and_chain_cache;
+  ConditionFactsCache<SharedFacts<std::vector<ConditionFact>>> or_chain_cache;
+  ConditionFactsCache<SharedFacts<std::vector<PathFact>>> and_chain_path_cache;
+  ConditionFactsCache<SharedFacts<std::vector<PathFact>>> or_chain_path_cache;
   ConditionFactsCache<std::optional<ConditionFact>> single_fact_cache;
   ConditionFactsCache<std::uint8_t> flavor_cache;
-  ConditionFactsCache<ChainFacts> secret_chain_cache;
-  ConditionFactsCache<ChainFacts> guard_chain_cache;
-  ConditionFactsCache<SecretContext> secret_context_cell;
+  ConditionFactsCache<SharedFacts<ChainFacts>> secret_chain_cache;
+  ConditionFactsCache<SharedFacts<ChainFacts>> guard_chain_cache;
+  ConditionFactsCache<SharedFacts<SecretContext>> secret_context_cell;
 
   // ---- fact store and assignment aliases
   // When the key symbol becomes non-nil or truthy, so do the listed ones (no empty lists).
