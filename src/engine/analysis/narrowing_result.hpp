@@ -122,6 +122,8 @@ struct SecretRange {
   friend bool operator==(const SecretRange&, const SecretRange&) = default;
 };
 
+class ScopeLocator;
+
 // Lookups by offset over the secret ranges and by root symbol over the field-assignment
 // records, built once the IR build ends (both lists only grow during the build). Each
 // part covers the first `ranges` / `assignments` entries; readers scan any later ones.
@@ -135,6 +137,9 @@ struct SecretRangeIndex {
   std::size_t leaves = 0;
   std::size_t assignments = 0;
   model::IdMap<model::SymbolIndex, std::vector<std::uint32_t>> assignments_by_root;
+  // The innermost scope by offset, built with the rest; the secret queries ask it for
+  // every offset they look at.
+  std::shared_ptr<const ScopeLocator> scopes;
 };
 
 struct NarrowingResult {
