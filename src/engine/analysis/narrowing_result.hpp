@@ -122,6 +122,8 @@ struct SecretRange {
   friend bool operator==(const SecretRange&, const SecretRange&) = default;
 };
 
+class ScopeLocator;
+
 // Lookups by offset over the secret ranges and by root symbol over the field-assignment
 // records, built once the IR build ends (both lists only grow during the build). Each
 // part covers the first `ranges` / `assignments` entries; readers scan any later ones.
@@ -135,6 +137,9 @@ struct SecretRangeIndex {
   std::size_t leaves = 0;
   std::size_t assignments = 0;
   model::IdMap<model::SymbolIndex, std::vector<std::uint32_t>> assignments_by_root;
+  // The innermost scope by offset, built with the rest; the secret queries ask it for
+  // every offset they look at.
+  std::shared_ptr<const ScopeLocator> scopes;
 };
 
 struct NarrowingResult {
@@ -190,6 +195,11 @@ struct StringEqualityTest {
   friend bool operator==(const StringEqualityTest&, const StringEqualityTest&) = default;
 };
 
+// A fact list a cell shares with its readers: never changed once stored, so a hit
+// hands out the pointer and long chains do not copy their lists at every level.
+template <class T>
+using SharedFacts = std::shared_ptr<const T>;
+
 // A one-slot memo of a condition's result, keyed by (scope, condition node, polarity).
 // The borrow count guards against reentrant use: 0 free, >0 shared, -1 exclusive.
 template <class V>
@@ -236,15 +246,15 @@ struct NarrowingState {
   std::vector<StringEqualityTest> string_equality_tests;
 
   // ---- condition-facts cells (one slot each)
-  ConditionFactsCache<std::vector<ConditionFact>> and_chain_cache;
-  ConditionFactsCache<std::vector<ConditionFact>> or_chain_cache;
-  ConditionFactsCache<std::vector<PathFact>> and_chain_path_cache;
-  ConditionFactsCache<std::vector<PathFact>> or_chain_path_cache;
+  ConditionFactsCache<SharedFacts<std::vector<ConditionFact>>> and_chain_cache;
+  ConditionFactsCache<SharedFacts<std::vector<ConditionFact>>> or_chain_cache;
+  ConditionFactsCache<SharedFacts<std::vector<PathFact>>> and_chain_path_cache;
+  ConditionFactsCache<SharedFacts<std::vector<PathFact>>> or_chain_path_cache;
   ConditionFactsCache<std::optional<ConditionFact>> single_fact_cache;
   ConditionFactsCache<std::uint8_t> flavor_cache;
-  ConditionFactsCache<ChainFacts> secret_chain_cache;
-  ConditionFactsCache<ChainFacts> guard_chain_cache;
-  ConditionFactsCache<SecretContext> secret_context_cell;
+  ConditionFactsCache<SharedFacts<ChainFacts>> secret_chain_cache;
+  ConditionFactsCache<SharedFacts<ChainFacts>> guard_chain_cache;
+  ConditionFactsCache<SharedFacts<SecretContext>> secret_context_cell;
 
   // ---- fact store and assignment aliases
   // When the key symbol becomes non-nil or truthy, so do the listed ones (no empty lists).

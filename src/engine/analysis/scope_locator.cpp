@@ -9,7 +9,7 @@
 
 namespace orvane::engine::analysis {
 
-ScopeLocator::ScopeLocator(const AnalysisData& data, RangeTie tie) {
+ScopeLocator::ScopeLocator(const AnalysisData& data, RangeTie tie) : ranges_(data.scope_ranges.size()), tie_(tie) {
   const std::vector<ScopeRange>& ranges = data.scope_ranges;
   // (position, opens, range index); at one position the closing events go first.
   std::vector<std::tuple<TextSize, bool, std::uint32_t>> events;
@@ -47,6 +47,16 @@ std::optional<ScopeIndex> ScopeLocator::at(TextSize offset) const {
                              [](TextSize o, const auto& point) { return o < point.first; });
   if (it == points_.begin()) return std::nullopt;
   return std::prev(it)->second;
+}
+
+const ScopeLocator* built_scope_locator(const AnalysisData& data) {
+  const ScopeLocator* built = data.narrowing.secret_index.scopes.get();
+  return built && built->tie() == RangeTie::Later && built->covers(data) ? built : nullptr;
+}
+
+std::optional<ScopeIndex> innermost_scope_at(const AnalysisData& data, TextSize offset) {
+  if (const ScopeLocator* built = built_scope_locator(data)) return built->at(offset);
+  return position_in_scope_range(data, offset, RangeTie::Later);
 }
 
 }  // namespace orvane::engine::analysis

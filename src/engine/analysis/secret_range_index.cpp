@@ -2,8 +2,11 @@
 #include "engine/analysis/secret_range_index.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <utility>
+
+#include "engine/analysis/scope_locator.hpp"
 
 namespace orvane::engine::analysis {
 
@@ -30,6 +33,7 @@ void build_secret_range_index(AnalysisData& data) {
   index.assignments = writes.size();
   for (std::size_t i = 0; i < writes.size(); ++i)
     if (writes[i].root_symbol) index.assignments_by_root[*writes[i].root_symbol].push_back(static_cast<std::uint32_t>(i));
+  index.scopes = std::make_shared<const ScopeLocator>(data, RangeTie::Later);
   data.narrowing.secret_index = std::move(index);
 }
 

@@ -8,7 +8,7 @@
 
 namespace orvane::engine::analysis {
 
-// Rebuilds `narrowing.secret_index` over the lists as they are now.
+// Rebuilds `narrowing.secret_index`, its scope locator included, over the lists as they are now.
 void build_secret_range_index(AnalysisData& data);
 
 // Positions (ascending) of the secret ranges with start <= offset < end.

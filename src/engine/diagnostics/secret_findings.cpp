@@ -2,6 +2,7 @@
 #include "engine/diagnostics/secret_findings.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -71,14 +72,18 @@ std::optional<ValueType> displayed_type(const AnalysisData& data, ExprId e) {
   return data.services->display_type_of_expr(data, data.expr_type_memo, e, visited, 0);
 }
 
-// The resolved type, a reference's version type, else the displayed type.
-std::optional<ValueType> value_type_of(const AnalysisData& data, ExprId e) {
-  if (const ValueType* t = resolved_type(data, e)) return *t;
+// `test` of the value's type: the resolved type or a reference's version type, read in
+// place, else the displayed type (computed for the call).
+template <class Test>
+bool value_type_passes(const AnalysisData& data, ExprId e, Test&& test) {
+  if (const ValueType* t = resolved_type(data, e)) return test(*t);
   if (const auto* ref = data.expr(e).as<Expr::SymbolRef>()) {
     const auto& versions = data.symbol(ref->symbol).versions;
-    if (ref->version < versions.size() && versions[ref->version].resolved) return *versions[ref->version].resolved;
+    if (ref->version < versions.size() && versions[ref->version].resolved)
+      return test(*versions[ref->version].resolved);
   }
-  return displayed_type(data, e);
+  const std::optional<ValueType> shown = displayed_type(data, e);
+  return shown && test(*shown);
 }
 
 bool type_is_secret(const ValueType& t) {
@@ -220,13 +225,12 @@ std::optional<OperatorFinding> operator_secret_finding(const AnalysisData& data,
 }
 
 bool may_be_secret(const AnalysisData& data, ExprId expr) {
-  const std::optional<ValueType> type = value_type_of(data, expr);
-  return type && type_is_secret(*type);
+  return value_type_passes(data, expr, type_is_secret);
 }
 
 bool secret_restricted_at(const AnalysisData& data, ExprId expr, TextSize offset) {
   return restricted_in_scope(data, expr, offset, [&] {
-    return analysis::position_in_scope_range(data, offset).value_or(analysis::ScopeIndex(0));
+    return analysis::innermost_scope_at(data, offset).value_or(analysis::ScopeIndex(0));
   });
 }
 
@@ -310,8 +314,10 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
   const AnalysisData& data = file;
   std::vector<SecretFinding> out;
   if (!has_secret_flavor(file_gate_flavors(data))) return out;
-  // Built once: the search asks for many offsets and expressions.
-  const analysis::ScopeLocator scopes(data);
+  // The build's locator, else one built here: the search asks for many offsets.
+  std::optional<analysis::ScopeLocator> own_scopes;
+  const analysis::ScopeLocator* built = analysis::built_scope_locator(data);
+  const analysis::ScopeLocator& scopes = built ? *built : own_scopes.emplace(data);
   const BinarySites sites = binary_sites_of(data);
   auto restricted_here = [&](const AnalysisData&, ExprId e, TextSize offset) {
     return restricted_in_scope(data, e, offset, [&] { return scopes.at(offset).value_or(analysis::ScopeIndex(0)); });
@@ -429,8 +435,7 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
       if (!args.params.empty() &&
           std::find(args.params.begin(), args.params.end(), check.param_name) == args.params.end())
         continue;
-      const std::optional<ValueType> type = value_type_of(data, check.argument);
-      if (!type || !type->contains_secret()) continue;
+      if (!value_type_passes(data, check.argument, [](const ValueType& t) { return t.contains_secret(); })) continue;
       if (!restricted_here(data, check.argument, check.argument_range.start)) continue;
       if (!callee_text) {
         callee_text = "this function";

@@ -8,6 +8,7 @@
 
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/narrowing/secret_context.hpp"
+#include "engine/analysis/scope_locator.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -135,7 +136,7 @@ std::optional<std::vector<std::string>> secret_guard_paths(const analysis::FileA
                                                            const syntax::SyntaxTree& tree, TextSize start,
                                                            TextSize end) {
   const AnalysisData& data = file;
-  const analysis::ScopeIndex scope = analysis::position_in_scope_range(data, start).value_or(analysis::ScopeIndex(0));
+  const analysis::ScopeIndex scope = analysis::innermost_scope_at(data, start).value_or(analysis::ScopeIndex(0));
   std::vector<std::string> paths;
   for (const SecretFinding& f : collect_secret_findings(file, tree)) {
     if (f.start < start || f.end > end) continue;

@@ -1,5 +1,7 @@
 // The table or the function an expression designates, followed for a bounded number of
 // steps so cyclic definitions end.
+#include <variant>
+
 #include "engine/analysis/class_queries.hpp"
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/names.hpp"
@@ -27,6 +29,16 @@ std::optional<FunctionIndex> own_function_id(const core::ValueType& type) {
 const SymbolVersion* version_of(const AnalysisData& data, SymbolIndex symbol, std::uint64_t version) {
   const auto& versions = data.symbol(symbol).versions;
   return version < versions.size() ? &versions[version] : nullptr;
+}
+
+// A reference chased to its version: the version's source to go on with, else the id its
+// resolved type gives (none for a missing or unresolved version).
+template <class Id>
+std::variant<ExprId, std::optional<Id>> chase_version(const SymbolVersion* v,
+                                                      std::optional<Id> (*own_id)(const core::ValueType&)) {
+  if (!v) return std::optional<Id>();
+  if (v->source) return *v->source;
+  return v->resolved ? own_id(*v->resolved) : std::optional<Id>();
 }
 
 // The n-th declared return of the first declared return type of `g`, when that names a table.
@@ -60,13 +72,12 @@ std::optional<TableIndex> table_of_expr(const AnalysisData& data, ExprId expr, s
       }
       case ExprKind::SymbolRef: {
         const auto* ref = e.as<Expr::SymbolRef>();
-        const SymbolVersion* v = version_of(data, ref->symbol, ref->version);
-        if (!v) return std::nullopt;
-        if (v->source) {
-          current = *v->source;
+        auto next = chase_version(version_of(data, ref->symbol, ref->version), own_table_id);
+        if (const ExprId* source = std::get_if<ExprId>(&next)) {
+          current = *source;
           continue;
         }
-        return v->resolved ? own_table_id(*v->resolved) : std::nullopt;
+        return std::get<std::optional<TableIndex>>(next);
       }
       case ExprKind::NonNilView: current = e.as<Expr::NonNilView>()->inner; continue;
       case ExprKind::TruthyView: current = e.as<Expr::TruthyView>()->inner; continue;
@@ -105,13 +116,12 @@ std::optional<FunctionIndex> function_of_expr(const AnalysisData& data, ExprId e
       case ExprKind::Constant: return own_function_id(e.as<Expr::Constant>()->type);
       case ExprKind::SymbolRef: {
         const auto* ref = e.as<Expr::SymbolRef>();
-        const SymbolVersion* v = version_of(data, ref->symbol, ref->version);
-        if (!v) return std::nullopt;
-        if (v->source) {
-          current = *v->source;
+        auto next = chase_version(version_of(data, ref->symbol, ref->version), own_function_id);
+        if (const ExprId* source = std::get_if<ExprId>(&next)) {
+          current = *source;
           continue;
         }
-        return v->resolved ? own_function_id(*v->resolved) : std::nullopt;
+        return std::get<std::optional<FunctionIndex>>(next);
       }
       case ExprKind::Binary: {
         const auto* binary = e.as<Expr::Binary>();
@@ -134,13 +144,12 @@ std::optional<FunctionIndex> function_of_expr(const AnalysisData& data, ExprId e
         const std::optional<SymbolIndex> global = global_symbol_by_name(data, name);
         if (!global) return std::nullopt;
         const auto& versions = data.symbol(*global).versions;
-        if (versions.empty()) return std::nullopt;
-        const SymbolVersion& newest = versions.back();
-        if (newest.source) {
-          current = *newest.source;
+        auto next = chase_version(versions.empty() ? nullptr : &versions.back(), own_function_id);
+        if (const ExprId* source = std::get_if<ExprId>(&next)) {
+          current = *source;
           continue;
         }
-        return newest.resolved ? own_function_id(*newest.resolved) : std::nullopt;
+        return std::get<std::optional<FunctionIndex>>(next);
       }
       default: return std::nullopt;
     }

@@ -36,21 +36,21 @@ std::optional<TypeSplit> type_split_of_path(const AnalysisData& data, const synt
 std::optional<TypeSplit> field_path_split(const AnalysisData& data, std::span<const std::string> names,
                                           std::size_t count, ScopeIndex scope);
 
-// ---- the condition caches (a hit copies the stored value)
-std::optional<SecretContext> cached_condition_facts(AnalysisContext& ctx, const syntax::SyntaxNode& condition,
-                                                    ScopeIndex scope, bool polarity);
+// ---- the condition caches (a hit shares the stored list; null when nothing is stored)
+SharedFacts<SecretContext> cached_condition_facts(AnalysisContext& ctx, const syntax::SyntaxNode& condition,
+                                                  ScopeIndex scope, bool polarity);
 void store_condition_facts(AnalysisContext& ctx, const syntax::SyntaxNode& condition, ScopeIndex scope, bool polarity,
-                           const SecretContext& facts);
-// A chain taken apart up to its longest cached left part: that part's facts (none
+                           SharedFacts<SecretContext> facts);
+// A chain taken apart up to its longest cached left part: that part's facts (null
 // when nothing is cached) and the remaining operands in source order.
-std::pair<std::optional<std::vector<PathFact>>, std::vector<syntax::AstExpr>> cached_chain_facts(
-    AnalysisContext& ctx, ConditionFactsCache<std::vector<PathFact>>& cache, const syntax::AstExpr& condition,
+std::pair<SharedFacts<std::vector<PathFact>>, std::vector<syntax::AstExpr>> cached_chain_facts(
+    AnalysisContext& ctx, ConditionFactsCache<SharedFacts<std::vector<PathFact>>>& cache,
+    const syntax::AstExpr& condition, syntax::Operator chain_op, ScopeIndex scope, bool polarity);
+std::pair<SharedFacts<ChainFacts>, std::vector<syntax::AstExpr>> cached_guard_chain_facts(
+    AnalysisContext& ctx, ConditionFactsCache<SharedFacts<ChainFacts>>& cache, const syntax::AstExpr& condition,
     syntax::Operator chain_op, ScopeIndex scope, bool polarity);
-std::pair<std::optional<ChainFacts>, std::vector<syntax::AstExpr>> cached_guard_chain_facts(
-    AnalysisContext& ctx, ConditionFactsCache<ChainFacts>& cache, const syntax::AstExpr& condition,
-    syntax::Operator chain_op, ScopeIndex scope, bool polarity);
-void store_guard_chain_facts(ConditionFactsCache<ChainFacts>& cache, const syntax::SyntaxNode& condition,
-                             ScopeIndex scope, bool polarity, const ChainFacts& facts);
+void store_guard_chain_facts(ConditionFactsCache<SharedFacts<ChainFacts>>& cache, const syntax::SyntaxNode& condition,
+                             ScopeIndex scope, bool polarity, ChainFacts facts);
 void push_path_fact_unique(std::vector<PathFact>& list, PathFact fact);
 void push_type_fact_unique(std::vector<ConditionFact>& list, ConditionFact fact);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -33,13 +34,22 @@ class CellRead {
   ConditionFactsCache<V>& cell_;
 };
 
-// A copy of the value stored under the key, or none.
+// A copy of the value stored under the key, or none (for the cells of single values).
 template <class V>
 std::optional<V> cell_lookup(ConditionFactsCache<V>& cell, model::ScopeIndex scope, std::uint32_t node,
                              bool polarity) {
   CellRead<V> read(cell);
   if (const V* value = read.find(scope, node, polarity)) return *value;
   return std::nullopt;
+}
+
+// The shared list stored under the key (the pointer, not a copy), or null.
+template <class T>
+SharedFacts<T> cell_lookup(ConditionFactsCache<SharedFacts<T>>& cell, model::ScopeIndex scope, std::uint32_t node,
+                           bool polarity) {
+  CellRead<SharedFacts<T>> read(cell);
+  if (const SharedFacts<T>* value = read.find(scope, node, polarity)) return *value;
+  return nullptr;
 }
 
 // Replaces whatever the cell holds; a cell borrowed at all is a broken invariant.
@@ -50,6 +60,15 @@ void cell_store(ConditionFactsCache<V>& cell, model::ScopeIndex scope, std::uint
   cell.entry.reset();
   cell.entry.emplace(typename ConditionFactsCache<V>::Entry{scope, node, polarity, std::move(value)});
   cell.borrow = 0;
+}
+
+// Stores a list into a shared cell; the cell owns it from here on and nobody changes it.
+template <class T>
+SharedFacts<T> cell_store(ConditionFactsCache<SharedFacts<T>>& cell, model::ScopeIndex scope, std::uint32_t node,
+                          bool polarity, T value) {
+  SharedFacts<T> shared = std::make_shared<const T>(std::move(value));
+  cell_store(cell, scope, node, polarity, shared);
+  return shared;
 }
 
 }  // namespace orvane::engine::analysis::narrowing

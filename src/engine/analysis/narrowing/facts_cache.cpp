@@ -40,14 +40,14 @@ std::optional<AstExpr> chain_step(const AstExpr& e, syntax::Operator op, std::ve
 }
 
 template <class V>
-std::pair<std::optional<V>, std::vector<AstExpr>> split_cached_chain(ConditionFactsCache<V>& cache,
-                                                                     const AstExpr& condition, syntax::Operator op,
-                                                                     ScopeIndex scope, bool polarity) {
+std::pair<SharedFacts<V>, std::vector<AstExpr>> split_cached_chain(ConditionFactsCache<SharedFacts<V>>& cache,
+                                                                   const AstExpr& condition, syntax::Operator op,
+                                                                   ScopeIndex scope, bool polarity) {
   std::optional<AstExpr> current = condition;
   std::vector<AstExpr> operands;
-  std::optional<V> cached;
+  SharedFacts<V> cached;
   while (current) {
-    if (std::optional<V> hit = cell_lookup(cache, scope, current->node().index(), polarity)) {
+    if (SharedFacts<V> hit = cell_lookup(cache, scope, current->node().index(), polarity)) {
       cached = std::move(hit);
       break;
     }
@@ -59,31 +59,32 @@ std::pair<std::optional<V>, std::vector<AstExpr>> split_cached_chain(ConditionFa
 
 }  // namespace
 
-std::optional<SecretContext> cached_condition_facts(AnalysisContext& ctx, const SyntaxNode& condition,
-                                                    ScopeIndex scope, bool polarity) {
+SharedFacts<SecretContext> cached_condition_facts(AnalysisContext& ctx, const SyntaxNode& condition, ScopeIndex scope,
+                                                  bool polarity) {
   return cell_lookup(ctx.narrowing_state.secret_context_cell, scope, condition.index(), polarity);
 }
 
 void store_condition_facts(AnalysisContext& ctx, const SyntaxNode& condition, ScopeIndex scope, bool polarity,
-                           const SecretContext& facts) {
-  cell_store(ctx.narrowing_state.secret_context_cell, scope, condition.index(), polarity, facts);
+                           SharedFacts<SecretContext> facts) {
+  if (!facts) facts = std::make_shared<const SecretContext>();
+  cell_store(ctx.narrowing_state.secret_context_cell, scope, condition.index(), polarity, std::move(facts));
 }
 
-std::pair<std::optional<std::vector<PathFact>>, std::vector<AstExpr>> cached_chain_facts(
-    AnalysisContext&, ConditionFactsCache<std::vector<PathFact>>& cache, const AstExpr& condition,
+std::pair<SharedFacts<std::vector<PathFact>>, std::vector<AstExpr>> cached_chain_facts(
+    AnalysisContext&, ConditionFactsCache<SharedFacts<std::vector<PathFact>>>& cache, const AstExpr& condition,
     syntax::Operator chain_op, ScopeIndex scope, bool polarity) {
   return split_cached_chain(cache, condition, chain_op, scope, polarity);
 }
 
-std::pair<std::optional<ChainFacts>, std::vector<AstExpr>> cached_guard_chain_facts(
-    AnalysisContext&, ConditionFactsCache<ChainFacts>& cache, const AstExpr& condition, syntax::Operator chain_op,
-    ScopeIndex scope, bool polarity) {
+std::pair<SharedFacts<ChainFacts>, std::vector<AstExpr>> cached_guard_chain_facts(
+    AnalysisContext&, ConditionFactsCache<SharedFacts<ChainFacts>>& cache, const AstExpr& condition,
+    syntax::Operator chain_op, ScopeIndex scope, bool polarity) {
   return split_cached_chain(cache, condition, chain_op, scope, polarity);
 }
 
-void store_guard_chain_facts(ConditionFactsCache<ChainFacts>& cache, const SyntaxNode& condition, ScopeIndex scope,
-                             bool polarity, const ChainFacts& facts) {
-  cell_store(cache, scope, condition.index(), polarity, facts);
+void store_guard_chain_facts(ConditionFactsCache<SharedFacts<ChainFacts>>& cache, const SyntaxNode& condition,
+                             ScopeIndex scope, bool polarity, ChainFacts facts) {
+  cell_store(cache, scope, condition.index(), polarity, std::move(facts));
 }
 
 void push_path_fact_unique(std::vector<PathFact>& list, PathFact fact) {

@@ -39,10 +39,10 @@ std::optional<LoweredKind> lowered_kind(const GuardKind& kind) {
 
 FactLists guard_facts_for_call(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex scope,
                                bool polarity) {
-  ConditionFactsCache<ChainFacts>& cache = ctx.narrowing_state.guard_chain_cache;
+  ConditionFactsCache<SharedFacts<ChainFacts>>& cache = ctx.narrowing_state.guard_chain_cache;
   const syntax::Operator chain_op = polarity ? syntax::Operator::And : syntax::Operator::Or;
   auto [cached, operands] = cached_guard_chain_facts(ctx, cache, condition, chain_op, scope, polarity);
-  ChainFacts lists = cached ? std::move(*cached) : ChainFacts{};
+  ChainFacts lists = cached ? *cached : ChainFacts{};
   for (const syntax::AstExpr& operand : operands) {
     const std::optional<std::pair<syntax::SyntaxNode, bool>> call = unwrap_guard_call(operand, polarity);
     if (!call) continue;
@@ -59,8 +59,9 @@ FactLists guard_facts_for_call(AnalysisContext& ctx, const syntax::AstExpr& cond
       }
     }
   }
-  store_guard_chain_facts(cache, condition.node(), scope, polarity, lists);
-  return FactLists{std::move(lists.symbols), std::move(lists.paths)};
+  FactLists out{lists.symbols, lists.paths};
+  store_guard_chain_facts(cache, condition.node(), scope, polarity, std::move(lists));
+  return out;
 }
 
 }  // namespace orvane::engine::analysis::narrowing

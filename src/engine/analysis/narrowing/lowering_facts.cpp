@@ -107,8 +107,8 @@ void append_side(AnalysisContext& ctx, const AstExpr& e, ScopeIndex scope, std::
 // The chain walk shared by the symbol and path lists: the cached facts of the left part
 // (cell `cell` at polarity `polarity`), else the left part walked; then the right.
 template <class Fact, class Side>
-void collect_chain(AnalysisContext& ctx, ConditionFactsCache<std::vector<Fact>>& cell, bool polarity, Operator op,
-                   const AstExpr& expr, ScopeIndex scope, std::vector<Fact>& out, Side side) {
+void collect_chain(AnalysisContext& ctx, ConditionFactsCache<SharedFacts<std::vector<Fact>>>& cell, bool polarity,
+                   Operator op, const AstExpr& expr, ScopeIndex scope, std::vector<Fact>& out, Side side) {
   platform::grow_stack([&] {
     if (expr.kind() == AstExpr::Kind::Grouped) {
       if (std::optional<AstExpr> inner = inner_of(expr)) collect_chain(ctx, cell, polarity, op, *inner, scope, out, side);
@@ -119,12 +119,12 @@ void collect_chain(AnalysisContext& ctx, ConditionFactsCache<std::vector<Fact>>&
       if (parts.size() != 2) return;
       bool hit = false;
       {
-        CellRead<std::vector<Fact>> read(cell);
-        if (const std::vector<Fact>* cached = read.find(scope, parts[0].node().index(), polarity)) {
+        CellRead<SharedFacts<std::vector<Fact>>> read(cell);
+        if (const SharedFacts<std::vector<Fact>>* cached = read.find(scope, parts[0].node().index(), polarity)) {
           if (out.empty()) {
-            out = *cached;
+            out = **cached;
           } else {
-            for (const Fact& f : *cached) push_unique(out, f);
+            for (const Fact& f : **cached) push_unique(out, f);
           }
           hit = true;
         }
@@ -273,11 +273,10 @@ void collect_or_chain_facts(AnalysisContext& ctx, const AstExpr& expr, ScopeInde
 std::vector<ConditionFact> or_chain_facts(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
   auto& cell = ctx.narrowing_state.or_chain_cache;
   const std::uint32_t node = expr.node().index();
-  if (std::optional<std::vector<ConditionFact>> hit = cell_lookup(cell, scope, node, false)) return std::move(*hit);
+  if (SharedFacts<std::vector<ConditionFact>> hit = cell_lookup(cell, scope, node, false)) return *hit;
   std::vector<ConditionFact> facts;
   collect_or_chain_facts(ctx, expr, scope, facts);
-  cell_store(cell, scope, node, false, facts);
-  return facts;
+  return *cell_store(cell, scope, node, false, std::move(facts));
 }
 
 void collect_and_chain_facts(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope,
@@ -289,11 +288,10 @@ void collect_and_chain_facts(AnalysisContext& ctx, const AstExpr& expr, ScopeInd
 std::vector<PathFact> or_chain_path_facts(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
   auto& cell = ctx.narrowing_state.or_chain_path_cache;
   auto [cached, operands] = cached_chain_facts(ctx, cell, expr, Operator::Or, scope, false);
-  std::vector<PathFact> facts = cached ? std::move(*cached) : std::vector<PathFact>{};
+  std::vector<PathFact> facts = cached ? *cached : std::vector<PathFact>{};
   for (const AstExpr& operand : operands)
     if (std::optional<PathFact> f = false_side_path_fact(ctx, operand, scope)) push_unique(facts, std::move(*f));
-  cell_store(cell, scope, expr.node().index(), false, facts);
-  return facts;
+  return *cell_store(cell, scope, expr.node().index(), false, std::move(facts));
 }
 
 void collect_and_chain_path_facts(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope,
@@ -307,7 +305,11 @@ void collect_and_chain_path_facts(AnalysisContext& ctx, const AstExpr& expr, Sco
 
 std::optional<std::vector<ConditionFact>> condition_facts_lookup(AnalysisContext& ctx, const AstExpr& condition,
                                                                  ScopeIndex scope) {
-  return cell_lookup(ctx.narrowing_state.and_chain_cache, scope, condition.node().index(), true);
+  // The lowering keeps its own copy: the list leaves narrowing here.
+  if (SharedFacts<std::vector<ConditionFact>> hit =
+          cell_lookup(ctx.narrowing_state.and_chain_cache, scope, condition.node().index(), true))
+    return *hit;
+  return std::nullopt;
 }
 
 std::vector<ConditionFact> compute_condition_facts(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex scope) {
@@ -328,11 +330,10 @@ std::vector<ConditionFact> falsy_condition_facts(AnalysisContext& ctx, const Ast
 std::vector<PathFact> truthy_path_facts(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex scope) {
   auto& cell = ctx.narrowing_state.and_chain_path_cache;
   const std::uint32_t node = condition.node().index();
-  if (std::optional<std::vector<PathFact>> hit = cell_lookup(cell, scope, node, true)) return std::move(*hit);
+  if (SharedFacts<std::vector<PathFact>> hit = cell_lookup(cell, scope, node, true)) return *hit;
   std::vector<PathFact> facts;
   collect_and_chain_path_facts(ctx, condition, scope, facts);
-  cell_store(cell, scope, node, true, facts);
-  return facts;
+  return *cell_store(cell, scope, node, true, std::move(facts));
 }
 
 std::vector<PathFact> falsy_path_facts(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex scope) {

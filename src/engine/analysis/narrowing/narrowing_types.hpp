@@ -135,11 +135,12 @@ enum class WalkMode : std::uint8_t { Branch = 0, Assert = 1, Exit = 2 };
 // The static value of a flavor test: false, true or unknown.
 enum class FlavorTruth : std::uint8_t { False = 0, True = 1, Unknown = 2 };
 
-// The secret context as the IR carries it between the hooks.
+// The secret context as the IR carries it between the hooks: the cell's shared context,
+// so passing it on copies no lists.
 class SecretContextFacts final : public ir::SecretFacts {
  public:
-  explicit SecretContextFacts(SecretContext context) : context(std::move(context)) {}
-  SecretContext context;
+  explicit SecretContextFacts(SharedFacts<SecretContext> context) : context(std::move(context)) {}
+  SharedFacts<SecretContext> context;  // never null
 };
 
 }  // namespace orvane::engine::analysis::narrowing

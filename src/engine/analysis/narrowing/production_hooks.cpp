@@ -18,13 +18,19 @@ using syntax::AstExpr;
 using syntax::SyntaxNode;
 
 // The secret context an IR-side handle carries; an empty context for a foreign one.
+SharedFacts<SecretContext> shared_context_of(const ir::SecretFactsRef& facts) {
+  static const SharedFacts<SecretContext> empty = std::make_shared<const SecretContext>();
+  const auto* own = dynamic_cast<const SecretContextFacts*>(facts.get());
+  return own && own->context ? own->context : empty;
+}
+
 const SecretContext& context_of(const ir::SecretFactsRef& facts) {
   static const SecretContext empty;
   const auto* own = dynamic_cast<const SecretContextFacts*>(facts.get());
-  return own ? own->context : empty;
+  return own && own->context ? *own->context : empty;
 }
 
-ir::SecretFactsRef wrap(SecretContext context) {
+ir::SecretFactsRef wrap(SharedFacts<SecretContext> context) {
   return std::make_shared<const SecretContextFacts>(std::move(context));
 }
 
@@ -104,12 +110,12 @@ class ProductionNarrowingHooks final : public ir::NarrowingHooks {
   }
   ir::SecretFactsRef cached_condition_facts(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex scope,
                                             bool polarity) const override {
-    std::optional<SecretContext> hit = narrowing::cached_condition_facts(ctx, condition.node(), scope, polarity);
-    return hit ? wrap(std::move(*hit)) : nullptr;
+    SharedFacts<SecretContext> hit = narrowing::cached_condition_facts(ctx, condition.node(), scope, polarity);
+    return hit ? wrap(std::move(hit)) : nullptr;
   }
   void store_condition_facts(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex scope, bool polarity,
                              ir::SecretFactsRef facts) const override {
-    narrowing::store_condition_facts(ctx, condition.node(), scope, polarity, context_of(facts));
+    narrowing::store_condition_facts(ctx, condition.node(), scope, polarity, shared_context_of(facts));
   }
   void record_secret_range(AnalysisContext& ctx, const ir::SecretFactsRef& facts, ScopeIndex scope, TextSize start,
                            TextSize end) const override {

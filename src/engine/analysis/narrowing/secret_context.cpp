@@ -147,7 +147,7 @@ void walk_binary(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope, bo
   const std::vector<AstExpr> operands = expr.node().child_expressions();
   if ((*op == Operator::And && polarity) || (*op == Operator::Or && !polarity)) {
     for (const AstExpr& operand : operands) {
-      if (std::optional<SecretContext> hit = cached_condition_facts(ctx, operand.node(), scope, polarity))
+      if (SharedFacts<SecretContext> hit = cached_condition_facts(ctx, operand.node(), scope, polarity))
         merge_secret_context(acc, *hit);
       else
         walk(ctx, operand, scope, polarity, acc);
@@ -338,19 +338,19 @@ void record_secret_range(AnalysisContext& ctx, SecretContext context, ScopeIndex
   state.secret_ranges_indexed = ranges.size();
 }
 
-SecretContext condition_secret_context(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex scope,
-                                       bool polarity) {
-  if (std::optional<SecretContext> hit = cached_condition_facts(ctx, condition.node(), scope, polarity))
-    return std::move(*hit);
+SharedFacts<SecretContext> condition_secret_context(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex scope,
+                                                    bool polarity) {
+  if (SharedFacts<SecretContext> hit = cached_condition_facts(ctx, condition.node(), scope, polarity)) return hit;
   SecretContext context;
   walk(ctx, condition, scope, polarity, context);
-  store_condition_facts(ctx, condition.node(), scope, polarity, context);
-  return context;
+  SharedFacts<SecretContext> shared = std::make_shared<const SecretContext>(std::move(context));
+  store_condition_facts(ctx, condition.node(), scope, polarity, shared);
+  return shared;
 }
 
 void record_secret_context_for_block(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex scope,
                                      ScopeIndex owner, bool polarity, TextSize start, TextSize end) {
-  record_secret_range(ctx, condition_secret_context(ctx, condition, scope, polarity), owner, start, end);
+  record_secret_range(ctx, *condition_secret_context(ctx, condition, scope, polarity), owner, start, end);
 }
 
 void record_condition_secret_context(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope,
@@ -363,8 +363,8 @@ void record_condition_secret_context(AnalysisContext& ctx, SymbolIndex symbol, S
   const std::optional<SecretNarrowing> when_true = secret_narrowing_of(ctx, *value, scope, true);
   const std::optional<SecretNarrowing> when_false = secret_narrowing_of(ctx, *value, scope, false);
   ConditionVariableFacts facts;
-  facts.when_true = condition_secret_context(ctx, *value, scope, true);
-  facts.when_false = condition_secret_context(ctx, *value, scope, false);
+  facts.when_true = *condition_secret_context(ctx, *value, scope, true);
+  facts.when_false = *condition_secret_context(ctx, *value, scope, false);
   if (when_true) facts.narrowing_true = stored_narrowing(*when_true);
   if (when_false) facts.narrowing_false = stored_narrowing(*when_false);
   if (!when_true && !when_false && facts.when_true.empty() && facts.when_false.empty()) {

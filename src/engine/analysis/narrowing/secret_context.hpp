@@ -71,8 +71,8 @@ std::vector<ExprId> call_argument_ids(AnalysisContext& ctx, const syntax::Syntax
 // Through SameAs, the non-nil, truthy and class views and the type narrowings (16 steps at most).
 ExprId skip_transparent_wrappers(const AnalysisData& data, ExprId expr);
 
-// The condition's secret context for the polarity, through the secret-context cell.
-SecretContext condition_secret_context(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex scope,
-                                       bool polarity);
+// The condition's secret context for the polarity, through the secret-context cell (never null).
+SharedFacts<SecretContext> condition_secret_context(AnalysisContext& ctx, const syntax::AstExpr& condition,
+                                                    ScopeIndex scope, bool polarity);
 
 }  // namespace orvane::engine::analysis::narrowing

@@ -129,10 +129,10 @@ std::optional<SecretNarrowing> narrowing_of(AnalysisContext& ctx, const AstExpr&
 }  // namespace
 
 FactLists narrow_call_arguments(AnalysisContext& ctx, const AstExpr& condition, ScopeIndex scope, bool polarity) {
-  ConditionFactsCache<ChainFacts>& cell = ctx.narrowing_state.secret_chain_cache;
+  ConditionFactsCache<SharedFacts<ChainFacts>>& cell = ctx.narrowing_state.secret_chain_cache;
   auto [cached, remaining] =
       cached_guard_chain_facts(ctx, cell, condition, polarity ? Operator::And : Operator::Or, scope, polarity);
-  ChainFacts facts = cached ? std::move(*cached) : ChainFacts{};
+  ChainFacts facts = cached ? *cached : ChainFacts{};
   for (const AstExpr& operand : remaining) {
     const std::optional<SecretNarrowing> answer = secret_narrowing_of(ctx, operand, scope, polarity);
     if (!answer) continue;
@@ -151,8 +151,9 @@ FactLists narrow_call_arguments(AnalysisContext& ctx, const AstExpr& condition, 
         push_type_fact_unique(facts.symbols, ConditionFact{target.root(), kind, secret_any});
     }
   }
-  store_guard_chain_facts(cell, condition.node(), scope, polarity, facts);
-  return FactLists{std::move(facts.symbols), std::move(facts.paths)};
+  FactLists out{facts.symbols, facts.paths};
+  store_guard_chain_facts(cell, condition.node(), scope, polarity, std::move(facts));
+  return out;
 }
 
 std::optional<SecretNarrowing> secret_narrowing_of(AnalysisContext& ctx, const AstExpr& operand, ScopeIndex scope,

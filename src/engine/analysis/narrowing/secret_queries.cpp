@@ -5,6 +5,7 @@
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/narrowing/secret_context.hpp"
+#include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/secret_range_index.hpp"
 #include "platform/grow_stack.hpp"
 
@@ -18,7 +19,7 @@ bool stops_chain(const AnalysisData& data, ScopeIndex scope) {
 
 // The innermost scope at the offset and its parents, up to a chain stop.
 std::vector<ScopeIndex> scope_chain_at(const AnalysisData& data, TextSize offset) {
-  ScopeIndex scope = position_in_scope_range(data, offset, RangeTie::Later).value_or(ScopeIndex(0));
+  ScopeIndex scope = innermost_scope_at(data, offset).value_or(ScopeIndex(0));
   std::vector<ScopeIndex> chain;
   for (std::size_t step = 0; step <= data.scopes.size(); ++step) {
     chain.push_back(scope);
@@ -42,7 +43,8 @@ bool predicate_cleared(const AnalysisData& data, const SecretContext& context, c
   });
 }
 
-// The narrowest scope range holding the offset whose scope is a loop body.
+// The narrowest scope range holding the offset whose scope is a loop body (a scan: only
+// a write to a bound path after the offset asks).
 std::optional<ScopeRange> loop_range_at(const AnalysisData& data, TextSize offset) {
   std::optional<ScopeRange> best;
   for (const ScopeRange& r : data.scope_ranges) {
@@ -123,14 +125,15 @@ bool path_written_since(const AnalysisData& data, const SecretValueKey& key, Tex
                         TextSize entry_end, TextSize offset) {
   const auto* path = std::get_if<SecretKeyPath>(&key);
   if (!path) return false;
-  const std::optional<ScopeRange> loop = loop_range_at(data, offset);
+  std::optional<std::optional<ScopeRange>> loop;
   for (std::uint32_t p : field_assignments_of_root(data, path->symbol)) {
     const FieldAssignment& write = data.ir.field_assignments[p];
     if (std::find(path->segments.begin(), path->segments.end(), write.field) == path->segments.end()) continue;
     const TextSize w = write.target_start;
     if (!(entry_start <= w && w < entry_end)) continue;
     if (w < offset) return true;
-    if (loop && loop->start <= w && w < loop->end) return true;
+    if (!loop) loop = loop_range_at(data, offset);
+    if (*loop && (*loop)->start <= w && w < (*loop)->end) return true;
   }
   return false;
 }

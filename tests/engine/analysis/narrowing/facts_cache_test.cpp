@@ -28,21 +28,32 @@ TEST(ConditionCell, KeyIsScopeNodeAndPolarity) {
   const ScopeIndex scope = b.scope_at("if a");
   const ScopeIndex other_scope = b.ctx.open_scope(scope);
 
-  store_condition_facts(b.ctx, first, scope, true, with_restrictions(1));
-  EXPECT_EQ(cached_condition_facts(b.ctx, first, scope, true), with_restrictions(1));
-  EXPECT_EQ(cached_condition_facts(b.ctx, first, scope, false), std::nullopt);
-  EXPECT_EQ(cached_condition_facts(b.ctx, first, other_scope, true), std::nullopt);
-  EXPECT_EQ(cached_condition_facts(b.ctx, second, scope, true), std::nullopt);
+  const SharedFacts<SecretContext> stored = std::make_shared<const SecretContext>(with_restrictions(1));
+  store_condition_facts(b.ctx, first, scope, true, stored);
+  // A hit hands out the stored context itself, not a copy.
+  EXPECT_EQ(cached_condition_facts(b.ctx, first, scope, true), stored);
+  EXPECT_EQ(cached_condition_facts(b.ctx, first, scope, false), nullptr);
+  EXPECT_EQ(cached_condition_facts(b.ctx, first, other_scope, true), nullptr);
+  EXPECT_EQ(cached_condition_facts(b.ctx, second, scope, true), nullptr);
 
-  // A store under another key replaces the entry.
-  store_condition_facts(b.ctx, second, scope, false, with_restrictions(2));
-  EXPECT_EQ(cached_condition_facts(b.ctx, first, scope, true), std::nullopt);
-  EXPECT_EQ(cached_condition_facts(b.ctx, second, scope, false), with_restrictions(2));
+  // A store under another key replaces the entry; readers keep what they were handed.
+  const SharedFacts<SecretContext> held = cached_condition_facts(b.ctx, first, scope, true);
+  store_condition_facts(b.ctx, second, scope, false, std::make_shared<const SecretContext>(with_restrictions(2)));
+  EXPECT_EQ(cached_condition_facts(b.ctx, first, scope, true), nullptr);
+  const SharedFacts<SecretContext> second_hit = cached_condition_facts(b.ctx, second, scope, false);
+  ASSERT_TRUE(second_hit);
+  EXPECT_EQ(*second_hit, with_restrictions(2));
+  EXPECT_EQ(*held, with_restrictions(1));
+  // A null store keeps an empty context: a stored key always answers.
+  store_condition_facts(b.ctx, first, scope, true, nullptr);
+  const SharedFacts<SecretContext> empty_hit = cached_condition_facts(b.ctx, first, scope, true);
+  ASSERT_TRUE(empty_hit);
+  EXPECT_TRUE(empty_hit->empty());
   EXPECT_EQ(b.ctx.narrowing_state.secret_context_cell.borrow, 0);
 }
 
 TEST(ConditionCell, ReentrantUseStops) {
-  ConditionFactsCache<std::vector<ConditionFact>> cell;
+  ConditionFactsCache<SharedFacts<std::vector<ConditionFact>>> cell;
   const ScopeIndex scope(0);
   cell.borrow = -1;
   try {
@@ -75,10 +86,10 @@ TEST(CachedChainFacts, SplitsFromTheLongestCachedLeftPart) {
   const syntax::AstExpr conjunction = *expr_at(b, "a and b");
   const PathFact cached_fact{{"x"}, SymbolIndex(0), CondFactKind::NonNil, {}};
 
-  ConditionFactsCache<std::vector<PathFact>> cell;
+  ConditionFactsCache<SharedFacts<std::vector<PathFact>>> cell;
   {
     auto [cached, operands] = cached_chain_facts(b.ctx, cell, chain, syntax::Operator::Or, scope, false);
-    EXPECT_EQ(cached, std::nullopt);
+    EXPECT_EQ(cached, nullptr);
     EXPECT_EQ(texts(operands), (std::vector<std::string>{"a", "b", "c"}));
   }
   {
@@ -94,20 +105,24 @@ TEST(CachedChainFacts, SplitsFromTheLongestCachedLeftPart) {
   cell_store(cell, scope, left.node().index(), false, std::vector<PathFact>{cached_fact});
   {
     auto [cached, operands] = cached_chain_facts(b.ctx, cell, chain, syntax::Operator::Or, scope, false);
-    EXPECT_EQ(cached, std::vector<PathFact>{cached_fact});
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(*cached, std::vector<PathFact>{cached_fact});
     EXPECT_EQ(texts(operands), std::vector<std::string>{"c"});
   }
   {  // The other polarity finds nothing cached.
     auto [cached, operands] = cached_chain_facts(b.ctx, cell, chain, syntax::Operator::Or, scope, true);
-    EXPECT_EQ(cached, std::nullopt);
+    EXPECT_EQ(cached, nullptr);
     EXPECT_EQ(operands.size(), 3u);
   }
 
-  ConditionFactsCache<ChainFacts> guard_cell;
+  ConditionFactsCache<SharedFacts<ChainFacts>> guard_cell;
   const ChainFacts both{{ConditionFact{SymbolIndex(1), CondFactKind::Truthy, {}}}, {cached_fact}};
   store_guard_chain_facts(guard_cell, left.node(), scope, true, both);
   auto [cached, operands] = cached_guard_chain_facts(b.ctx, guard_cell, chain, syntax::Operator::Or, scope, true);
-  EXPECT_EQ(cached, both);
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(*cached, both);
+  // Both lookups of the same entry share one list.
+  EXPECT_EQ(cached_guard_chain_facts(b.ctx, guard_cell, chain, syntax::Operator::Or, scope, true).first, cached);
   EXPECT_EQ(texts(operands), std::vector<std::string>{"c"});
 }
 

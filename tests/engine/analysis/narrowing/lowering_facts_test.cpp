@@ -151,8 +151,10 @@ TEST(ChainFacts, CachedLeftPartIsTakenAsItIs) {
              std::vector<ConditionFact>{marker});
   EXPECT_EQ(named(b, or_chain_facts(b.ctx, disj, scope)), (Named{{"a", NonNil}}));
   // or_chain_facts stored the whole chain's list; asking again answers it.
-  EXPECT_EQ(cell_lookup(state.or_chain_cache, scope, disj.node().index(), false),
-            std::vector<ConditionFact>{marker});
+  const SharedFacts<std::vector<ConditionFact>> whole =
+      cell_lookup(state.or_chain_cache, scope, disj.node().index(), false);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(*whole, std::vector<ConditionFact>{marker});
 }
 
 TEST(ChainFacts, LoweringRowsUseTheAndChainCell) {

@@ -4,6 +4,7 @@
 
 #include "core/value_type.hpp"
 #include "engine/analysis/narrowing/secret_context.hpp"
+#include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/secret_range_index.hpp"
 #include "secret_fixture.hpp"
 
@@ -79,6 +80,67 @@ TEST(SecretRangeIndex, AnswersLikeAScanAndCatchesUpWithLaterRanges) {
     SCOPED_TRACE(offset);
     EXPECT_EQ(secret_ranges_containing(b.ctx, offset), scan(offset));
   }
+}
+
+// The scope ranges of one scope.
+std::vector<ScopeRange> ranges_of(const NarrowBuilt& b, ScopeIndex scope) {
+  std::vector<ScopeRange> out;
+  for (const ScopeRange& r : b.ctx.scope_ranges)
+    if (r.scope == scope) out.push_back(r);
+  return out;
+}
+
+TEST(SecretContextAt, BuiltScopeLocatorAnswersLikeTheScan) {
+  NarrowBuilt b = build_narrowed("local a = 1\ndo\n  local b = 2\n  do\n    local c = 3\n  end\n  local d = 4\nend\n");
+  const ScopeIndex outer = b.scope_at("local b");
+  const ScopeIndex inner = b.scope_at("local c");
+  ASSERT_NE(outer, inner);
+  const std::vector<ScopeRange> inner_ranges = ranges_of(b, inner);
+  const std::vector<ScopeRange> outer_ranges = ranges_of(b, outer);
+  ASSERT_EQ(inner_ranges.size(), 1u);
+  ASSERT_EQ(outer_ranges.size(), 1u);
+  // A sibling of the inner block over exactly its range: of equal ranges the later wins,
+  // so the inner block's own range is out of the chain there.
+  const ScopeIndex twin = b.ctx.open_scope(outer);
+  b.ctx.scope_ranges.push_back(ScopeRange{inner_ranges[0].start, inner_ranges[0].end, twin});
+  record_over_file(b, clearing({"P"}));
+  record_secret_range(b.ctx, inactive(1), inner, inner_ranges[0].start, inner_ranges[0].end);
+  record_secret_range(b.ctx, inactive(2), twin, inner_ranges[0].start, inner_ranges[0].end);
+  record_secret_range(b.ctx, inactive(4), outer, outer_ranges[0].start, outer_ranges[0].end);
+  build_secret_range_index(b.ctx);
+  ASSERT_NE(built_scope_locator(b.ctx), nullptr);
+
+  const TextSize size = static_cast<TextSize>(b.source.size());
+  std::vector<std::optional<SecretContext>> located;
+  for (TextSize offset = 0; offset <= size; ++offset) located.push_back(secret_context_at(b.ctx, offset));
+  const std::optional<SecretContext> in_twin = secret_context_at(b.ctx, b.offset_of("c = 3"));
+  ASSERT_TRUE(in_twin);
+  EXPECT_EQ(in_twin->inactive_restrictions, 2 | 4);
+
+  // Without the built locator the queries scan the ranges; the answers are the same.
+  b.ctx.narrowing.secret_index.scopes.reset();
+  ASSERT_EQ(built_scope_locator(b.ctx), nullptr);
+  for (TextSize offset = 0; offset <= size; ++offset) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(secret_context_at(b.ctx, offset), located[offset]);
+  }
+}
+
+TEST(SecretContextAt, ScopeLocatorLeftBehindByLaterRangesIsNotUsed) {
+  NarrowBuilt b = build_narrowed("local a = 1\ndo\n  local b = 2\nend\n");
+  const ScopeIndex block = b.scope_at("local b");
+  const ScopeRange range = ranges_of(b, block).at(0);
+  record_secret_range(b.ctx, inactive(1), block, range.start, range.end);
+  build_secret_range_index(b.ctx);
+  ASSERT_NE(built_scope_locator(b.ctx), nullptr);
+  // A scope range appended after the index: the locator no longer covers the list, and the
+  // narrower range's scope (outside the chain of the block's range) decides.
+  const ScopeIndex stray = b.ctx.open_scope(ScopeIndex(0));
+  b.ctx.scope_ranges.push_back(ScopeRange{b.offset_of("b = 2"), b.offset_of("b = 2") + 5, stray});
+  EXPECT_EQ(built_scope_locator(b.ctx), nullptr);
+  EXPECT_EQ(innermost_scope_at(b.ctx, b.offset_of("b = 2")), stray);
+  EXPECT_FALSE(secret_context_at(b.ctx, b.offset_of("b = 2")));
+  EXPECT_TRUE(secret_context_at(b.ctx, b.offset_of("local b")));
 }
 
 // Calls of `Health` with the local `unit`, a literal, and `unit` after a reassignment.
