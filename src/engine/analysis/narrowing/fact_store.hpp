@@ -44,10 +44,6 @@ std::vector<SymbolIndex> dependent_symbols_of(const AnalysisContext& ctx, Symbol
 void propagate_alias_facts(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope, bool truthy);
 void propagate_truthy_facts(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope);
 std::optional<ConditionFact> type_test_alias_of(const AnalysisContext& ctx, SymbolIndex symbol);
-// Removes the items of one dependent-path list (paths below `base`, root name excluded)
-// that an assignment to `base.assigned...` invalidates: the assigned path, its prefixes
-// and the paths below it; every item of `base` when `assigned` is empty.
-void drop_path_dependents(std::vector<FactTarget>& list, SymbolIndex base, std::span<const std::string> assigned);
 
 // ---- correlated returns
 // True when the symbol belongs to a valid group whose callee kind is ReturnOverloads or Deferred.
