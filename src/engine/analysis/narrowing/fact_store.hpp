@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/analysis/narrowing/narrowing_types.hpp"
+#include "engine/analysis/resolution_predicates.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::analysis::narrowing {
@@ -60,8 +61,13 @@ void narrow_table_ids_of_type(const core::ValueType& type, std::vector<TableInde
 std::vector<SymbolIndex> related_symbols(const AnalysisContext& ctx, SymbolIndex symbol);
 void narrow_correlated_symbols(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope);
 void reset_symbol_facts(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope);
-model::TargetSet collect_assignment_targets(const AnalysisData& data, ScopeIndex scope);
+// The symbols and field paths assigned inside the assignment window by code that runs as
+// part of `scope` (not in functions defined there), declared outside the window.
+model::TargetSet collect_assignment_targets(const AnalysisContext& ctx, ScopeIndex scope);
+// The fact entries `scope` itself holds about the targets.
+FactEntryMap assignment_target_entries(const AnalysisData& data, ScopeIndex scope, const model::TargetSet& targets);
+// Entries about the targets that differ from `before` hold from `offset` on.
 void record_assignment_facts(AnalysisContext& ctx, ScopeIndex scope, const model::TargetSet& targets,
-                             TextSize offset);
+                             const FactEntryMap& before, TextSize offset);
 
 }  // namespace orvane::engine::analysis::narrowing
