@@ -17,6 +17,7 @@
 #include "engine/analysis/ir/definition_prescan.hpp"
 #include "engine/analysis/ir/post_walk.hpp"
 #include "engine/analysis/ir/walk.hpp"
+#include "engine/analysis/narrowing/production_hooks.hpp"
 #include "support/allocation_counter.hpp"
 #include "syntax/parser.hpp"
 
@@ -227,6 +228,29 @@ void BM_ClassFields(benchmark::State& state) {
                     }));
 }
 BENCHMARK(BM_ClassFields)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Field writes under many path facts need narrowing's own hooks to record those facts:
+// `assert(t.fi)` gives the file scope n path facts, then n writes `t.gi.v = i` each ask
+// for the facts below the path they write.
+void BM_FieldWritesUnderPathFacts(benchmark::State& state) {
+  const std::int64_t n = state.range(0);
+  std::string s = "local t = {}\n";
+  s += repeat(n, [](const std::string& i) { return "assert(t.f" + i + ")\n"; });
+  s += repeat(n, [](const std::string& i) { return "t.g" + i + ".v = " + i + "\n"; });
+  const auto tree = parse(s);
+  ir::IrBuildHooks hooks;
+  hooks.narrowing = narrowing::production_narrowing_hooks();
+  std::size_t exprs = 0;
+  for (auto _ : state) {
+    AnalysisContext ctx = ir::build_ir(tree, empty_store(), {}, hooks);
+    exprs = ctx.exprs.size();
+    state.PauseTiming();
+    { AnalysisContext dropped = std::move(ctx); }
+    state.ResumeTiming();
+  }
+  state.counters["exprs"] = static_cast<double>(exprs);
+}
+BENCHMARK(BM_FieldWritesUnderPathFacts)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

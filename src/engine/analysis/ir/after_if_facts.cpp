@@ -92,6 +92,7 @@ void process_after_if_record(AnalysisContext& ctx, const AfterIfRecord& record) 
 
   ctx.hidden_versions = HiddenVersions{true, record.sequence_mark, ctx.next_version_order};
   const model::TargetSet targets = hooks.collect_assignment_targets(ctx, scope);
+  const FactEntryMap before = hooks.assignment_target_entries(ctx, scope, targets);
 
   ctx.ir_state.assertion_window.active = true;
   ctx.ir_state.assertion_window.end_offset = range.end;
@@ -114,7 +115,7 @@ void process_after_if_record(AnalysisContext& ctx, const AfterIfRecord& record) 
     if (branches.empty()) platform::invariant_stop("a single-branch check needs a branch");
     record_created_path(ctx, branches.front(), scope);
   }
-  hooks.record_assignment_facts(ctx, scope, targets, range.end);
+  hooks.record_assignment_facts(ctx, scope, targets, before, range.end);
   ctx.hidden_versions.active = false;
 }
 

@@ -246,13 +246,7 @@ struct FieldTarget {
   void forget_path_key_lists(SymbolIndex symbol, std::span<const std::string> fields) {
     auto& lists = ctx.ir_state.field_path_key_lists;
     if (lists.empty()) return;
-    for (auto& [id, keys] : lists)
-      std::erase_if(keys, [&](const model::FactTarget& key) {
-        const model::PathTarget* path = key.as_path();
-        if (!path || path->root != symbol) return false;
-        const std::size_t n = std::min(path->names.size(), fields.size());
-        return std::equal(path->names.begin(), path->names.begin() + static_cast<std::ptrdiff_t>(n), fields.begin());
-      });
+    for (auto& [id, keys] : lists) drop_path_dependents(keys, symbol, fields);
     std::erase_if(lists, [](const auto& entry) { return entry.second.empty(); });
   }
 

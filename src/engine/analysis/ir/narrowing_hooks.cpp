@@ -109,8 +109,12 @@ void NarrowingHooks::record_assignment_aliases(AnalysisContext&, SymbolIndex, st
 void NarrowingHooks::fact_path_non_nil_plain(AnalysisContext&, std::span<const std::string>, ScopeIndex) const {}
 bool NarrowingHooks::has_flow_fact(const AnalysisData&, SymbolIndex, ScopeIndex) const { return false; }
 void NarrowingHooks::reset_symbol_facts(AnalysisContext&, SymbolIndex, ScopeIndex) const {}
-model::TargetSet NarrowingHooks::collect_assignment_targets(const AnalysisData&, ScopeIndex) const { return {}; }
-void NarrowingHooks::record_assignment_facts(AnalysisContext&, ScopeIndex, const model::TargetSet&, TextSize) const {}
+model::TargetSet NarrowingHooks::collect_assignment_targets(const AnalysisContext&, ScopeIndex) const { return {}; }
+FactEntryMap NarrowingHooks::assignment_target_entries(const AnalysisData&, ScopeIndex, const model::TargetSet&) const {
+  return {};
+}
+void NarrowingHooks::record_assignment_facts(AnalysisContext&, ScopeIndex, const model::TargetSet&,
+                                             const FactEntryMap&, TextSize) const {}
 
 std::optional<ConjunctNameSets> NarrowingHooks::conjunct_name_sets(AnalysisContext&, const AstExpr&,
                                                                    ScopeIndex) const {

@@ -18,6 +18,7 @@
 #include "core/secrets.hpp"
 #include "core/value_type.hpp"
 #include "engine/analysis/analysis_context.hpp"
+#include "engine/analysis/resolution_predicates.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::analysis::ir {
@@ -160,10 +161,14 @@ class NarrowingHooks {
   virtual bool has_flow_fact(const AnalysisData& data, SymbolIndex symbol, ScopeIndex scope) const;
   // Cancels in the scope the facts about the symbol (and its paths) from enclosing scopes.
   virtual void reset_symbol_facts(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) const;
-  // The symbol and field-path keys assigned inside the assignment window, and their facts.
-  virtual model::TargetSet collect_assignment_targets(const AnalysisData& data, ScopeIndex scope) const;
+  // The symbol and field-path keys assigned inside the assignment window, the fact
+  // entries the scope holds about them, and, given the entries taken before the steps
+  // after the chain, the start of those entries those steps changed.
+  virtual model::TargetSet collect_assignment_targets(const AnalysisContext& ctx, ScopeIndex scope) const;
+  virtual FactEntryMap assignment_target_entries(const AnalysisData& data, ScopeIndex scope,
+                                                 const model::TargetSet& targets) const;
   virtual void record_assignment_facts(AnalysisContext& ctx, ScopeIndex scope, const model::TargetSet& targets,
-                                       TextSize offset) const;
+                                       const FactEntryMap& before, TextSize offset) const;
 
   // ---- reading conditions
   virtual std::optional<ConjunctNameSets> conjunct_name_sets(AnalysisContext& ctx, const syntax::AstExpr& condition,

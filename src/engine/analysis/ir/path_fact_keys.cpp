@@ -1,7 +1,9 @@
-// The longer path keys below a written field.
+// The longer path keys below a written field, and the dependent paths it ends.
 #include "engine/analysis/ir/path_fact_keys.hpp"
 
 #include <algorithm>
+
+#include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::ir {
 
@@ -48,6 +50,17 @@ std::vector<model::FactTarget> longer_path_fact_keys(const AnalysisData& data, S
   });
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   return keys;
+}
+
+void drop_path_dependents(std::vector<model::FactTarget>& list, SymbolIndex base,
+                          std::span<const std::string> assigned) {
+  std::erase_if(list, [&](const model::FactTarget& item) {
+    const model::PathTarget* path = item.as_path();
+    if (!path || path->root != base) return false;
+    if (path->names.empty()) platform::invariant_stop("a dependent path names no field");
+    const std::size_t n = std::min(path->names.size(), assigned.size());
+    return std::equal(path->names.begin(), path->names.begin() + static_cast<std::ptrdiff_t>(n), assigned.begin());
+  });
 }
 
 }  // namespace orvane::engine::analysis::ir

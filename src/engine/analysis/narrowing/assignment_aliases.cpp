@@ -13,7 +13,6 @@
 #include "engine/analysis/number_literal.hpp"
 #include "engine/analysis/versions.hpp"
 #include "platform/grow_stack.hpp"
-#include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::narrowing {
 
@@ -202,16 +201,6 @@ std::optional<ConditionFact> type_test_alias_of(const AnalysisContext& ctx, Symb
   std::optional<core::ValueType> type = lua_type_name_to_type(it->second.type_name);
   if (!type) return std::nullopt;
   return ConditionFact{it->second.tested, CondFactKind::TypeIs, std::move(type)};
-}
-
-void drop_path_dependents(std::vector<FactTarget>& list, SymbolIndex base, std::span<const std::string> assigned) {
-  std::erase_if(list, [&](const FactTarget& item) {
-    const PathTarget* path = item.as_path();
-    if (!path || path->root != base) return false;
-    if (path->names.empty()) platform::invariant_stop("a dependent path names no field");
-    const std::size_t n = std::min(path->names.size(), assigned.size());
-    return std::equal(path->names.begin(), path->names.begin() + static_cast<std::ptrdiff_t>(n), assigned.begin());
-  });
 }
 
 }  // namespace orvane::engine::analysis::narrowing

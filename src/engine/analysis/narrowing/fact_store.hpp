@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/analysis/narrowing/narrowing_types.hpp"
+#include "engine/analysis/resolution_predicates.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::analysis::narrowing {
@@ -44,10 +45,6 @@ std::vector<SymbolIndex> dependent_symbols_of(const AnalysisContext& ctx, Symbol
 void propagate_alias_facts(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope, bool truthy);
 void propagate_truthy_facts(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope);
 std::optional<ConditionFact> type_test_alias_of(const AnalysisContext& ctx, SymbolIndex symbol);
-// Removes the items of one dependent-path list (paths below `base`, root name excluded)
-// that an assignment to `base.assigned...` invalidates: the assigned path, its prefixes
-// and the paths below it; every item of `base` when `assigned` is empty.
-void drop_path_dependents(std::vector<FactTarget>& list, SymbolIndex base, std::span<const std::string> assigned);
 
 // ---- correlated returns
 // True when the symbol belongs to a valid group whose callee kind is ReturnOverloads or Deferred.
@@ -64,8 +61,13 @@ void narrow_table_ids_of_type(const core::ValueType& type, std::vector<TableInde
 std::vector<SymbolIndex> related_symbols(const AnalysisContext& ctx, SymbolIndex symbol);
 void narrow_correlated_symbols(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope);
 void reset_symbol_facts(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope);
-model::TargetSet collect_assignment_targets(const AnalysisData& data, ScopeIndex scope);
+// The symbols and field paths assigned inside the assignment window by code that runs as
+// part of `scope` (not in functions defined there), declared outside the window.
+model::TargetSet collect_assignment_targets(const AnalysisContext& ctx, ScopeIndex scope);
+// The fact entries `scope` itself holds about the targets.
+FactEntryMap assignment_target_entries(const AnalysisData& data, ScopeIndex scope, const model::TargetSet& targets);
+// Entries about the targets that differ from `before` hold from `offset` on.
 void record_assignment_facts(AnalysisContext& ctx, ScopeIndex scope, const model::TargetSet& targets,
-                             TextSize offset);
+                             const FactEntryMap& before, TextSize offset);
 
 }  // namespace orvane::engine::analysis::narrowing

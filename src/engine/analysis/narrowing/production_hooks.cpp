@@ -165,12 +165,16 @@ class ProductionNarrowingHooks final : public ir::NarrowingHooks {
   void reset_symbol_facts(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) const override {
     narrowing::reset_symbol_facts(ctx, symbol, scope);
   }
-  model::TargetSet collect_assignment_targets(const AnalysisData& data, ScopeIndex scope) const override {
-    return narrowing::collect_assignment_targets(data, scope);
+  model::TargetSet collect_assignment_targets(const AnalysisContext& ctx, ScopeIndex scope) const override {
+    return narrowing::collect_assignment_targets(ctx, scope);
+  }
+  FactEntryMap assignment_target_entries(const AnalysisData& data, ScopeIndex scope,
+                                         const model::TargetSet& targets) const override {
+    return narrowing::assignment_target_entries(data, scope, targets);
   }
   void record_assignment_facts(AnalysisContext& ctx, ScopeIndex scope, const model::TargetSet& targets,
-                               TextSize offset) const override {
-    narrowing::record_assignment_facts(ctx, scope, targets, offset);
+                               const FactEntryMap& before, TextSize offset) const override {
+    narrowing::record_assignment_facts(ctx, scope, targets, before, offset);
   }
 
   std::optional<ir::ConjunctNameSets> conjunct_name_sets(AnalysisContext& ctx, const AstExpr& condition,

@@ -1,9 +1,11 @@
 // Assignments to field paths: the value a path holds in a scope, the change stamps of
-// enclosing scopes, and the reset of a variable's paths when the variable is reassigned.
+// enclosing scopes, the reset of a variable's paths when the variable is reassigned, and
+// the keys an if-chain assigned with the facts its scope holds about them.
 #include <algorithm>
 
 #include "engine/analysis/narrowing/fact_store.hpp"
 #include "engine/analysis/narrowing/scope_chain.hpp"
+#include "engine/analysis/versions.hpp"
 
 namespace orvane::engine::analysis::narrowing {
 
@@ -64,8 +66,110 @@ void reset_symbol_facts(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
   invalidate_field_paths(ctx, symbol, scope);
 }
 
-// The keys an if-chain assigned, for the facts after it: none are gathered yet.
-model::TargetSet collect_assignment_targets(const AnalysisData&, ScopeIndex) { return {}; }
-void record_assignment_facts(AnalysisContext&, ScopeIndex, const model::TargetSet&, TextSize) {}
+namespace {
+
+// The first of the scopes an if-chain opened: those opened inside the assignment window
+// (scopes are numbered in opening order and their marks grow with the numbers), and right
+// before them the chain's branch scopes, which its statement opened before the window
+// starts: the run of children of `scope` just below the window. A block of an earlier
+// statement in that run only adds keys it assigned itself, whose entries in `scope` the
+// steps after this chain do not change.
+std::size_t first_chain_scope(const AnalysisData& data, ScopeIndex scope) {
+  std::size_t first = data.scopes.size();
+  while (first > 0 && data.scope(ScopeIndex(first - 1)).version_mark >= data.hidden_versions.start) --first;
+  while (first > 0 && first - 1 > scope.value() && data.scope(ScopeIndex(first - 1)).parent == scope) --first;
+  return first;
+}
+
+// The function bodies opened by the chain; what runs there does not run at the chain.
+IdSet<ScopeIndex> window_function_bodies(const AnalysisData& data, std::size_t first) {
+  IdSet<ScopeIndex> bodies;
+  for (std::size_t f = data.functions.size(); f-- > 0;) {
+    const ScopeIndex body = data.functions[f].scope;
+    if (body.value() < first) break;
+    bodies.insert(body);
+  }
+  return bodies;
+}
+
+// Whether code of `inner` runs as part of `scope`'s statements: `scope` is met walking
+// outwards before any function body.
+bool runs_in(const AnalysisData& data, ScopeIndex inner, ScopeIndex scope, const IdSet<ScopeIndex>& bodies) {
+  std::optional<ScopeIndex> current = inner;
+  for (std::size_t steps = 0; current && steps <= data.scopes.size(); ++steps) {
+    if (*current == scope) return true;
+    if (bodies.contains(*current)) return false;
+    const Scope* s = data.scopes.find(current->value());
+    current = s ? s->parent : std::nullopt;
+  }
+  return false;
+}
+
+}  // namespace
+
+model::TargetSet collect_assignment_targets(const AnalysisContext& data, ScopeIndex scope) {
+  model::TargetSet targets;
+  if (!data.hidden_versions.active) return targets;
+  const std::size_t first = first_chain_scope(data, scope);
+  if (first == data.scopes.size()) return targets;
+  const IdSet<ScopeIndex> bodies = window_function_bodies(data, first);
+  // A name declared inside the chain is gone after it.
+  auto outside = [&](SymbolIndex symbol) { return symbol.is_global() || data.symbol(symbol).scope.value() < first; };
+  auto in_window = [&](std::uint32_t order) {
+    return data.hidden_versions.start <= order && order < data.hidden_versions.end;
+  };
+  for (std::size_t id = first; id < data.scopes.size(); ++id) {
+    const ScopeIndex inner(id);
+    if (inner == scope || !runs_in(data, inner, scope, bodies)) continue;
+    if (auto log = data.ir_state.scope_versions.find(inner); log != data.ir_state.scope_versions.end())
+      for (const auto& [symbol, version] : log->second)
+        if (outside(symbol) && in_window(data.version(symbol, version).order) &&
+            !version_is_refinement(data, symbol, version))
+          targets.insert(FactTarget::symbol(symbol));
+    if (auto values = data.facts.class_facts.find(inner); values != data.facts.class_facts.end())
+      for (const auto& [target, value] : values->second)
+        if (target.as_path() && outside(target.root())) targets.insert(target);
+  }
+  return targets;
+}
+
+FactEntryMap assignment_target_entries(const AnalysisData& data, ScopeIndex scope, const model::TargetSet& targets) {
+  FactEntryMap entries;
+  const model::ScopeFacts& f = data.facts;
+  auto flag = [&](const model::PerScope<model::TargetSet>& map, ScopeFactKind kind, const FactTarget& target) {
+    if (auto it = map.find(scope); it != map.end() && it->second.contains(target))
+      entries.emplace(model::FactKey{kind, target}, std::nullopt);
+  };
+  auto typed = [&](const model::PerScope<model::TargetMap<core::ValueType>>& map, ScopeFactKind kind,
+                   const FactTarget& target) {
+    if (auto it = map.find(scope); it != map.end())
+      if (auto entry = it->second.find(target); entry != it->second.end())
+        entries.emplace(model::FactKey{kind, target}, entry->second);
+  };
+  for (const FactTarget& target : targets) {
+    flag(f.non_nil, ScopeFactKind::NonNil, target);
+    flag(f.truthy, ScopeFactKind::Truthy, target);
+    typed(f.narrowed_types, ScopeFactKind::NarrowedType, target);
+    typed(f.excluded_types, ScopeFactKind::ExcludedType, target);
+    const model::SymbolTarget* symbol = target.as_symbol();
+    if (!symbol) continue;
+    if (auto it = f.falsy.find(scope); it != f.falsy.end() && it->second.contains(symbol->symbol))
+      entries.emplace(model::FactKey{ScopeFactKind::Falsy, target}, std::nullopt);
+    if (auto it = f.type_facts.find(scope); it != f.type_facts.end())
+      if (auto entry = it->second.find(symbol->symbol); entry != it->second.end())
+        entries.emplace(model::FactKey{ScopeFactKind::TypeFact, target}, entry->second);
+  }
+  return entries;
+}
+
+// The steps after the chain that record facts in its scope run once the chain's statement
+// has had its fact starts; an entry about an assigned key that they added or retyped holds
+// only from the chain's end.
+void record_assignment_facts(AnalysisContext& ctx, ScopeIndex scope, const model::TargetSet& targets,
+                             const FactEntryMap& before, TextSize offset) {
+  if (targets.empty()) return;
+  for (const auto& [key, type] : assignment_target_entries(ctx, scope, targets))
+    if (fact_entry_changed(key, type, before)) ctx.facts.fact_starts[scope].insert_or_assign(key, offset);
+}
 
 }  // namespace orvane::engine::analysis::narrowing

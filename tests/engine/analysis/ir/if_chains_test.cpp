@@ -266,7 +266,7 @@ TEST(AfterIf, FirstBranchCreatesTheTestedPath) {
 TEST(AfterIf, AssignmentWindowCoversTheChain) {
   class Window : public BranchNarrowing {
    public:
-    model::TargetSet collect_assignment_targets(const AnalysisData& data, ScopeIndex) const override {
+    model::TargetSet collect_assignment_targets(const AnalysisContext& data, ScopeIndex) const override {
       window = std::pair{data.hidden_versions.start, data.hidden_versions.end};
       active = data.hidden_versions.active;
       return {};

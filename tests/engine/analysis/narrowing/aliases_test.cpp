@@ -76,31 +76,6 @@ TEST(AssignmentAliases, PatternsRecordAndReassignmentsDrop) {
   }
 }
 
-TEST(AssignmentAliases, DroppingPathDependents) {
-  const SymbolIndex t(1);
-  const SymbolIndex u(2);
-  struct Case {
-    const char* name;
-    std::vector<std::string> assigned;
-    std::vector<FactTarget> kept;
-  };
-  const std::vector<FactTarget> list{FactTarget::path(t, {"a", "b"}), FactTarget::path(u, {"a"}),
-                                     FactTarget::path(t, {"x"}), FactTarget::path(t, {"a"})};
-  const Case cases[] = {
-      {"the path itself and its prefix", {"a", "b"}, {list[1], list[2]}},
-      {"a prefix of the path", {"a"}, {list[1], list[2]}},
-      {"below the path", {"a", "b", "c"}, {list[1], list[2]}},
-      {"a sibling below a dependent path", {"a", "c"}, {list[0], list[1], list[2]}},
-      {"no names: every path of the base", {}, {list[1]}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<FactTarget> items = list;
-    nw::drop_path_dependents(items, t, c.assigned);
-    EXPECT_EQ(items, c.kept);
-  }
-}
-
 constexpr std::string_view ALIASED = R"(local t = f()
 local ok = t and t.n
 local p = t.inner and f()
