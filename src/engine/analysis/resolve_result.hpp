@@ -148,6 +148,9 @@ struct ResolveState {
   model::IdMap<model::ExprId, std::optional<model::ExprId>> shared_value_substitutes;
   // Cross-file types of the shared globals the file reads.
   model::IdMap<model::SymbolIndex, core::ValueType> deferred_global_types;
+  // A shared unnamed table to the file-local table that stands for it in this file:
+  // the first local table assigned to a field the store types with it.
+  model::IdMap<model::TableIndex, model::TableIndex> shared_table_local_copies;
   // Per expression, what its field lookups went through.
   model::IdMap<model::ExprId, FieldLookupDeps> field_lookup_deps;
   // The bracket writes of each table whose bracket writes all append, in source order.

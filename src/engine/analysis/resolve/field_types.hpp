@@ -86,6 +86,9 @@ std::optional<core::ValueType> shape_index_type(AnalysisContext& ctx, const core
 void prime_field_generic_arguments(AnalysisContext& ctx, ExprId access, ExprId receiver, std::string_view name,
                                    const core::ValueType& field_type);
 
+// The dirty set of invalidate_field_readers, one flag per own expression: the reads of
+// the changed fields, `keep`, and every reference, view or merge passing either on.
+std::vector<bool> dirty_field_readers(AnalysisContext& ctx, const TableFieldSet& changed, const IdSet<ExprId>& keep);
 // Forgets the types of the expressions that read the changed fields (except `keep`).
 void invalidate_field_readers(AnalysisContext& ctx, const TableFieldSet& changed, const IdSet<ExprId>& keep);
 

@@ -10,8 +10,10 @@
 #include "engine/analysis/resolve/field_types.hpp"
 #include "engine/analysis/resolve/member_types.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
+#include "engine/analysis/resolve/small_predicates.hpp"
 #include "engine/analysis/resolve/type_tests.hpp"
 #include "engine/analysis/table_operations.hpp"
+#include "engine/analysis/table_shape_merge.hpp"
 #include "engine/analysis/type_accumulator.hpp"
 #include "engine/analysis/union_shaping.hpp"
 
@@ -140,6 +142,51 @@ std::optional<ValueType> base_search(AnalysisContext& ctx, TableIndex table, std
   return base_field_union(ctx, table, name, true);
 }
 
+// A placeholder field of a shared table reads as the field of the file's local table
+// standing for it, when that table has one of the name.
+const FieldInfo* local_copy_field(const AnalysisContext& ctx, TableIndex table, std::string_view name) {
+  const auto& copies = ctx.resolve_state.shared_table_local_copies;
+  const auto copy = copies.find(table);
+  if (copy == copies.end()) return nullptr;
+  return ctx.table(copy->second).fields.find(name);
+}
+
+// A field the store types with a shared unnamed table, assigned a local unnamed table
+// here: that local table stands for the shared one in this file (first one wins).
+void record_local_copy(AnalysisContext& ctx, const FieldView& view, const ValueType& declared) {
+  const std::optional<TableIndex> shared = declared.is(TypeKind::Table) ? declared.table_index() : std::nullopt;
+  if (view.explicit_declaration || !shared || !shared->is_global() || ctx.table(*shared).name) return;
+  auto& copies = ctx.resolve_state.shared_table_local_copies;
+  if (copies.contains(*shared)) return;
+  std::optional<TableIndex> local;
+  if (const UnnamedLocalTable d = expr_is_unnamed_local_table(ctx, view.value_expr); d.unnamed) {
+    local = d.table;
+  } else {
+    for (const ExprId e : view.other_exprs) {
+      if (e.is_global()) continue;
+      if (const UnnamedLocalTable v = expr_is_unnamed_local_table(ctx, e); v.unnamed) {
+        local = v.table;
+        break;
+      }
+    }
+  }
+  if (local) copies.emplace(*shared, *local);
+}
+
+// A declared table type with the shapes of the field's file-local values merged in.
+ValueType merged_declared_type(AnalysisContext& ctx, const FieldView& view, ValueType declared) {
+  if (!declared.is(TypeKind::Table) || !declared.table_index()) return declared;
+  std::vector<ValueType> values;
+  const auto add = [&](ExprId e) {
+    if (e.is_global()) return;
+    if (std::optional<ValueType> t = resolve_expr(ctx, e)) values.push_back(std::move(*t));
+  };
+  add(view.value_expr);
+  for (const ExprId e : view.other_exprs) add(e);
+  std::optional<ValueType> merged = merge_types_into_table_shape(ctx, declared, values);
+  return merged ? std::move(*merged) : std::move(declared);
+}
+
 struct TableParts {
   std::vector<ValueType> types;
   bool declared = false;
@@ -151,6 +198,9 @@ void add_table_part(AnalysisContext& ctx, TableIndex table, std::string_view nam
   std::optional<FieldView> found = field_record_lookup(ctx, table, name);
   if (!found) return;
   FieldView view = std::move(*found);
+  if (view.placeholder) {
+    if (const FieldInfo* local = local_copy_field(ctx, table, name)) view = field_view(*local, ctx);
+  }
   std::vector<ValueType>& out = r.types;
   const std::size_t start = out.size();
   if (!view.declared) {
@@ -203,7 +253,8 @@ void add_table_part(AnalysisContext& ctx, TableIndex table, std::string_view nam
   }
   r.declared_not_any = true;
   if (contains_type(out, *view.declared)) return;
-  out.push_back(std::move(*view.declared));
+  record_local_copy(ctx, view, *view.declared);
+  push_distinct(out, merged_declared_type(ctx, view, std::move(*view.declared)));
 }
 
 // Tables whose own map has the name: the one table an intersection reads it from.

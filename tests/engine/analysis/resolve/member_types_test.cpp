@@ -15,6 +15,7 @@
 #include "engine/analysis/support/printers.hpp"
 #include "engine/analysis/support/table_fixtures.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
+#include "engine/analysis/table_shape_merge.hpp"
 #include "resolve_fixture.hpp"
 #include "short_types.hpp"
 
@@ -265,6 +266,173 @@ TEST(KeyedEntryTypes, ValuesOfBracketedEntries) {
   EXPECT_EQ(resolve_field_type_in_chain(b.ctx(), t, false), (std::vector<ValueType>{S, N}));
   EXPECT_EQ(resolve_field_type_in_chain(b.ctx(), empty, true), std::nullopt);
   EXPECT_EQ(resolve_field_type_in_chain(b.ctx(), b.table(), true), std::nullopt);
+}
+
+// ---- local tables standing for shared unnamed ones, and declared tables with the
+// shapes of their values
+
+// A store whose class `Addon` has a field `config` typed (not declared) with an unnamed
+// shared table; that table's fields `level` and `mode` hold unknown (`any`) values.
+struct SharedConfig {
+  TableIndex addon;
+  TableIndex config;
+  TableIndex named;
+  FieldInfo stored;
+  // A store value of the shape `{ extra: string }`.
+  ExprId shared_shape;
+  StoreRef store;
+  SharedConfig() {
+    testing::TestStoreBuilder s;
+    TableInfo cfg;
+    cfg.fields.insert_or_assign("level", field_of(s.expr(Expr::Constant{ANY})));
+    cfg.fields.insert_or_assign("mode", field_of(s.expr(Expr::Constant{ANY})));
+    config = s.table(cfg);
+    named = s.class_table("Named");
+    shared_shape = s.expr(Expr::Constant{shape({{"extra", S}})});
+    stored = field_of(s.expr(Expr::Constant{ValueType::table(config)}), ValueType::table(config));
+    stored.weak = true;
+    TableInfo info;
+    info.fields.insert_or_assign("config", stored);
+    addon = s.class_table("Addon", info);
+    store = s.build();
+  }
+};
+
+TEST(SharedTableLocalCopies, ALocalTableAnswersThePlaceholderFieldsOfTheSharedOne) {
+  SharedConfig s;
+  ContextBuilder b(s.store);
+  TableInfo local;
+  local.fields.insert_or_assign("level", field_of(b.constant(N)));
+  const TableIndex mine = b.table(local);
+  FieldInfo written = s.stored;
+  written.other_exprs = {b.constant(ValueType::table(mine))};
+  b.ctx().field_overlay[s.addon].insert_or_assign("config", written);
+
+  const ValueType config = ValueType::table(s.config);
+  EXPECT_EQ(member_type_of_type(b.ctx(), config, "level"), ANY) << "no copy yet: the shared placeholder";
+  EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(s.addon), "config"), config);
+  EXPECT_EQ(b.ctx().resolve_state.shared_table_local_copies.at(s.config), mine);
+  EXPECT_EQ(member_type_of_type(b.ctx(), config, "level"), N) << "the local table's field";
+  EXPECT_EQ(member_type_of_type(b.ctx(), config, "mode"), ANY) << "a name the local table lacks";
+}
+
+TEST(SharedTableLocalCopies, RecordedOnlyForUndeclaredFieldsOfUnnamedSharedTables) {
+  enum class Declared { SharedUnnamed, SharedNamed, Local };
+  enum class Copy { None, Mine, Second, Preset };
+  struct Case {
+    const char* what;
+    Declared declared = Declared::SharedUnnamed;
+    bool local_definition = false;
+    bool annotated = false;
+    bool named_value = false;
+    bool preset = false;
+    Copy expected = Copy::None;
+  };
+  const Case cases[] = {
+      {.what = "the definition is a local unnamed table", .local_definition = true, .expected = Copy::Mine},
+      {.what = "else the first local further value that is one", .expected = Copy::Mine},
+      {.what = "an explicit declaration", .annotated = true, .expected = Copy::None},
+      {.what = "a named local value is passed over for the next", .named_value = true, .expected = Copy::Second},
+      {.what = "a named shared type", .declared = Declared::SharedNamed, .expected = Copy::None},
+      {.what = "a file-local type", .declared = Declared::Local, .expected = Copy::None},
+      {.what = "an earlier entry stays", .preset = true, .expected = Copy::Preset},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SharedConfig s;
+    ContextBuilder b(s.store);
+    TableInfo named;
+    named.name = "Local";
+    const TableIndex mine = c.named_value ? b.table(named) : b.table();
+    const TableIndex second = b.table();
+    const TableIndex preset = b.table();
+    const TableIndex own = b.table();
+    const TableIndex target = c.declared == Declared::SharedNamed ? s.named
+                              : c.declared == Declared::Local    ? own
+                                                                 : s.config;
+    FieldInfo written = s.stored;
+    written.ty = ValueType::table(target);
+    if (c.annotated) written.annotation = annotations::AnnotationType::simple("table");
+    const ExprId first = b.constant(ValueType::table(mine));
+    if (c.local_definition) {
+      written.value_expr = first;
+      written.other_exprs = {b.constant(ValueType::table(second))};
+    } else {
+      written.other_exprs = {s.stored.value_expr, b.constant(N), first, b.constant(ValueType::table(second))};
+    }
+    b.ctx().field_overlay[s.addon].insert_or_assign("config", written);
+    auto& copies = b.ctx().resolve_state.shared_table_local_copies;
+    if (c.preset) copies.emplace(s.config, preset);
+
+    member_type_of_type(b.ctx(), ValueType::table(s.addon), "config");
+    const auto found = copies.find(target);
+    const std::optional<TableIndex> copy =
+        found == copies.end() ? std::nullopt : std::optional<TableIndex>(found->second);
+    switch (c.expected) {
+      case Copy::None: EXPECT_EQ(copy, std::nullopt); break;
+      case Copy::Mine: EXPECT_EQ(copy, mine); break;
+      case Copy::Second: EXPECT_EQ(copy, second); break;
+      case Copy::Preset: EXPECT_EQ(copy, preset); break;
+    }
+  }
+}
+
+TEST(MergeTypesIntoTableShape, AddsTheFieldsOfTheValuesShapesTheTableLacks) {
+  ContextBuilder b;
+  TableInfo info;
+  info.fields.insert_or_assign("own", field_of(b.constant(N)));
+  const TableIndex t = b.table(info);
+  const TableIndex other = b.table();
+  const ValueType table = ValueType::table(t);
+  const auto merged = [&](std::vector<TableShapeField> fields) {
+    return ValueType::intersection({table, shape(std::move(fields))});
+  };
+  struct Case {
+    const char* what;
+    ValueType declared;
+    std::vector<ValueType> values;
+    std::optional<ValueType> result;
+  };
+  const std::vector<Case> cases{
+      {"no values", table, {}, std::nullopt},
+      {"not a table with an id", ValueType::table(), {shape({{"x", N}})}, std::nullopt},
+      {"a shape type is no table id", shape({}), {shape({{"x", N}})}, std::nullopt},
+      {"values without shapes", table, {N, ValueType::table(other)}, std::nullopt},
+      {"a field the table has stays the table's", table, {shape({{"own", S}})}, std::nullopt},
+      {"a new field", table, {shape({{"x", N}, {"own", S}})}, merged({{"x", N}})},
+      {"one entry per name, the union of its types", table, {shape({{"x", N}}), shape({{"x", S}, {"y", N}})},
+       merged({{"x", either(N, S)}, {"y", N}})},
+      {"equal types stay one", table, {shape({{"x", N}}), shape({{"x", N}})}, merged({{"x", N}})},
+      {"shape members of a union", table, {or_nil(shape({{"x", N}}))}, merged({{"x", N}})},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(merge_types_into_table_shape(b.ctx(), c.declared, c.values), c.result) << c.what;
+  }
+}
+
+TEST(MergeTypesIntoTableShape, DeclaredTableFieldsTakeTheShapesOfTheirLocalValues) {
+  struct Case {
+    const char* what;
+    bool shared_value;
+    ValueType value;
+    bool merged;
+  };
+  const std::vector<Case> cases{
+      {"a local value's shape", false, shape({{"extra", S}}), true},
+      {"a shared value is left out", true, shape({{"extra", S}}), false},
+      {"a field the table has", false, shape({{"level", S}}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SharedConfig s;
+    ContextBuilder b(s.store);
+    FieldInfo written = s.stored;
+    written.other_exprs = {c.shared_value ? s.shared_shape : b.constant(c.value)};
+    b.ctx().field_overlay[s.addon].insert_or_assign("config", written);
+    const ValueType config = ValueType::table(s.config);
+    const ValueType expected = c.merged ? ValueType::intersection({config, shape({{"extra", S}})}) : config;
+    EXPECT_EQ(member_type_of_type(b.ctx(), ValueType::table(s.addon), "config"), expected);
+  }
 }
 
 }  // namespace
