@@ -215,6 +215,13 @@ void BM_ClosuresCapturingOneLocal(benchmark::State& state) {
 }
 BENCHMARK(BM_ClosuresCapturingOneLocal)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+void BM_GlobalCopyChain(benchmark::State& state) {
+  build_only(state, "G0 = {}\n" + repeat(state.range(0), [](const std::string& i) {
+                      return "G" + std::to_string(std::stoll(i) + 1) + " = G" + i + "\n";
+                    }));
+}
+BENCHMARK(BM_GlobalCopyChain)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_ReassignmentsOfOneLocal(benchmark::State& state) {
   build_only(state, "local v = 0\n" + repeat(state.range(0), [](const std::string& i) {
                       return "v = v + " + i + "\n";

@@ -5,6 +5,7 @@
 
 #include "engine/analysis/class_extensions.hpp"
 #include "engine/analysis/field_lookup.hpp"
+#include "engine/analysis/resolution_predicates.hpp"
 #include "engine/analysis/table_operations.hpp"
 #include "engine/analysis/table_predicates.hpp"
 #include "engine/analysis/type_helpers.hpp"
@@ -196,15 +197,20 @@ std::vector<ExprId> function_returns_for(const AnalysisData& data, ExprId expr) 
 }
 
 std::vector<ExprId> function_return_entry(const AnalysisData& data, TableIndex table, std::string_view name) {
+  // A field this file added to the table outweighs a nil placeholder elsewhere.
+  const FieldInfo* added = overlay_field(data, table, name);
   std::vector<ExprId> out;
   auto add = [&](const FieldInfo& f) {
-    out.push_back(f.value_expr);
-    out.insert(out.end(), f.other_exprs.begin(), f.other_exprs.end());
+    auto keep = [&](ExprId e) {
+      if (return_entry_filter(data, e, added != nullptr)) out.push_back(e);
+    };
+    keep(f.value_expr);
+    for (ExprId e : f.other_exprs) keep(e);
   };
   for (TableIndex extension : extension_tables_and_owners(data, table).tables) {
     if (const FieldInfo* f = data.table(extension).fields.find(name)) add(*f);
   }
-  if (const FieldInfo* f = overlay_field(data, table, name)) add(*f);
+  if (added) add(*added);
   return out;
 }
 

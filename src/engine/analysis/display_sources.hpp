@@ -14,7 +14,8 @@ DisplaySources type_members_for_display(const AnalysisData& data, ExprId expr, s
 
 // The value expressions of the field the expression reads, when it reads one.
 std::vector<ExprId> function_returns_for(const AnalysisData& data, ExprId expr);
-// The values of the field in the class's extension tables, then of the file's field on the table.
+// The values of the field in the class's extension tables, then of the file's field on the
+// table: the file's own expressions only, and no nil constant when the file added the field.
 std::vector<ExprId> function_return_entry(const AnalysisData& data, TableIndex table, std::string_view name);
 
 }  // namespace orvane::engine::analysis

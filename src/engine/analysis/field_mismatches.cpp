@@ -6,6 +6,7 @@
 
 #include "engine/analysis/number_literal.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
+#include "engine/analysis/resolution_predicates.hpp"
 #include "engine/analysis/type_helpers.hpp"
 #include "engine/analysis/type_relation.hpp"
 
@@ -99,7 +100,7 @@ void walk_mismatches(const AnalysisData& data, ResolvedTypes resolved, TableInde
 OwnFieldType own_field_type(const AnalysisData& data, ResolvedTypes resolved, const TableInfo& table,
                             std::string_view name) {
   if (!table.fields.empty()) {
-    if (const FieldInfo* f = table.fields.find(name)) return typed(field_type(data, resolved, *f));
+    if (const FieldInfo* f = table.fields.find(name)) return typed(field_value_type(data, *f, resolved));
   }
   const std::optional<std::uint64_t> k = bracketed_index(name);
   if (!k) return {};

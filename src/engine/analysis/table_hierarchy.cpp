@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/analysis/resolution_predicates.hpp"
 #include "engine/analysis/type_helpers.hpp"
 #include "engine/analysis/visit_set.hpp"
 #include "platform/grow_stack.hpp"
@@ -173,7 +174,7 @@ void collect_typed_fields(const AnalysisData& data, ResolvedTypes resolved, Tabl
   }
   for (const auto& [name, field] : info.fields) {
     if (is_dunder(name)) continue;
-    std::optional<ValueType> type = field_type(data, resolved, field);
+    std::optional<ValueType> type = field_value_type(data, field, resolved);
     if (!type) continue;
     std::erase_if(out, [&name = name](const TypedField& f) { return f.name == name; });
     out.push_back(TypedField{name, std::move(*type), field.optional});

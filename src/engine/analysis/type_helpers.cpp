@@ -91,11 +91,6 @@ std::optional<ValueType> expr_static_type(const AnalysisData& data, ResolvedType
   return resolved[expr.value()];
 }
 
-std::optional<ValueType> field_type(const AnalysisData& data, ResolvedTypes resolved, const FieldInfo& field) {
-  if (field.ty) return field.ty;
-  return expr_static_type(data, resolved, field.value_expr);
-}
-
 std::uint8_t AnalysisNarrowContext::table_enum_kind(TableIndex table) const { return data_.table(table).kind; }
 
 }  // namespace orvane::engine::analysis

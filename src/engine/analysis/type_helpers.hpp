@@ -37,9 +37,6 @@ std::optional<core::ValueType> table_type_of(const AnalysisData& data, const cor
 // literal's Function, a table constructor's Table; else the resolved entry of an own id.
 std::optional<core::ValueType> expr_static_type(const AnalysisData& data, ResolvedTypes resolved, ExprId expr);
 
-// A field's declared type, else the static type of its first value.
-std::optional<core::ValueType> field_type(const AnalysisData& data, ResolvedTypes resolved, const FieldInfo& field);
-
 // The analysis side of narrowing by type: a table's value-enumeration kind.
 class AnalysisNarrowContext final : public core::NarrowContext {
  public:

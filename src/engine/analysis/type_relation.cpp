@@ -7,6 +7,7 @@
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/field_mismatches.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
+#include "engine/analysis/resolution_predicates.hpp"
 #include "engine/analysis/type_helpers.hpp"
 #include "platform/grow_stack.hpp"
 
@@ -193,7 +194,7 @@ struct Relation {
     if (at.fields.empty()) return false;
     std::vector<ValueType> known;
     for (const auto& [name, field] : at.fields) {
-      if (std::optional<ValueType> t = field_type(data, resolved, field)) known.push_back(std::move(*t));
+      if (std::optional<ValueType> t = field_value_type(data, field, resolved)) known.push_back(std::move(*t));
     }
     const std::optional<ValueType> value = union_of_narrowed_members(std::move(known));
     return value && key_value_fit(ValueType::string(), *value, bt);

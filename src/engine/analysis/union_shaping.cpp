@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/analysis/field_lookup.hpp"
+#include "engine/analysis/resolution_predicates.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/analysis/table_operations.hpp"
 #include "engine/analysis/type_key_text.hpp"
@@ -199,9 +200,10 @@ void fold_ancestor_tables(const AnalysisData& data, std::vector<ValueType>& type
 
 std::vector<TableIndex> filter_field_owner_candidates(const AnalysisData& data, std::vector<TableIndex> candidates,
                                                       std::string_view name, bool force) {
+  if (!data.shared) return candidates;
   const PreResolvedGlobals& store = data.store();
   auto in_set = [&](TableIndex t) { return store.has_symbol_name_id(t); };
-  if (store.symbol_name_ids.empty() || std::none_of(candidates.begin(), candidates.end(), in_set)) return candidates;
+  if (std::none_of(candidates.begin(), candidates.end(), in_set)) return candidates;
   auto firm = [&](const TableInfo& t) {
     const FieldInfo* f = t.fields.find(name);
     return f && f->ty && !(f->weak && !f->signature_text);
@@ -212,12 +214,12 @@ std::vector<TableIndex> filter_field_owner_candidates(const AnalysisData& data, 
     if (firm(t)) return true;
     return std::any_of(t.parents.begin(), t.parents.end(), [&](TableIndex p) { return firm(data.table(p)); });
   });
-  const bool loose = !firmly_declared && !force;
-  if (loose && std::none_of(candidates.begin(), candidates.end(),
-                            [&](TableIndex c) { return !in_set(c) && find_field(data, c, name); })) {
+  if (!firmly_declared && !force &&
+      std::none_of(candidates.begin(), candidates.end(),
+                   [&](TableIndex c) { return !in_set(c) && find_field(data, c, name); })) {
     return candidates;
   }
-  std::erase_if(candidates, [&](TableIndex c) { return in_set(c) && !(loose && overlay_field(data, c, name)); });
+  std::erase_if(candidates, [&](TableIndex c) { return !shared_name_filter(data, c, firmly_declared, force, name); });
   return candidates;
 }
 

@@ -4,6 +4,9 @@
 
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/analysis/resolution_predicates.hpp"
+#include "engine/analysis/support/context_builder.hpp"
+#include "engine/analysis/support/table_fixtures.hpp"
+#include "engine/analysis/support/test_store_builder.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/type_queries.hpp"
 
@@ -78,6 +81,39 @@ TEST(ResolutionPredicates, ReturnEntryFilter) {
   EXPECT_TRUE(return_entry_filter(data, nil, false));
   EXPECT_FALSE(return_entry_filter(data, nil, true));
   EXPECT_TRUE(return_entry_filter(data, number, true));
+}
+
+TEST(ResolutionPredicates, SharedNameFilter) {
+  testing::TestStoreBuilder sb;
+  const ExprId v = sb.expr(Expr::Constant{ValueType::number()});
+  const TableIndex indexed = sb.table();
+  const TableIndex plain = sb.table();
+  const TableIndex added_other = sb.table();
+  sb.fields().symbol_name_ids.emplace(SymbolIndex::global(0), indexed);
+  sb.fields().symbol_name_ids.emplace(SymbolIndex::global(1), added_other);
+  testing::ContextBuilder b(sb.build());
+  b.ctx().field_overlay[indexed].insert_or_assign("n", testing::field_of(v));
+  b.ctx().field_overlay[added_other].insert_or_assign("m", testing::field_of(v));
+
+  struct Case {
+    const char* what;
+    TableIndex candidate;
+    bool settled_elsewhere;
+    bool pending;
+    const char* name;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"outside the index, flags set", plain, true, true, "n", true},
+      {"indexed, added here", indexed, false, false, "n", true},
+      {"indexed, settled elsewhere", indexed, true, false, "n", false},
+      {"indexed, pending definition", indexed, false, true, "n", false},
+      {"indexed, not added here", indexed, false, false, "other", false},
+      {"indexed, another name added here", added_other, false, false, "n", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shared_name_filter(b.ctx(), c.candidate, c.settled_elsewhere, c.pending, c.name), c.kept) << c.what;
+  }
 }
 
 TEST(AnnotationMentionsName, NamesAnywhereInTheType) {

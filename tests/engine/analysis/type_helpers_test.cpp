@@ -1,6 +1,7 @@
 // The small helpers over types and table records the queries share.
 #include <gtest/gtest.h>
 
+#include "engine/analysis/resolution_predicates.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/guarded.hpp"
 #include "engine/analysis/support/printers.hpp"
@@ -94,7 +95,7 @@ TEST(TypeHelpers, DerivedTableTypesAndStaticTypes) {
   EXPECT_EQ(expr_static_type(b.ctx(), resolved, ctor), ValueType::table(t));
   EXPECT_EQ(expr_static_type(b.ctx(), resolved, other), ValueType::thread());
   EXPECT_EQ(expr_static_type(b.ctx(), {}, other), std::nullopt);
-  EXPECT_EQ(field_type(b.ctx(), {}, field_of(other, ValueType::string())), ValueType::string());
+  EXPECT_EQ(field_value_type(b.ctx(), field_of(other, ValueType::string()), {}), ValueType::string());
 }
 
 TEST(TypeHelpers, NarrowingReadsEnumKinds) {

@@ -102,6 +102,9 @@ TEST(Subtype, TablesAgainstTables) {
                                                               {"f", field_of(s, ValueType::function())}}}));
   const TableIndex strict_class = b.table(table_of({"Strict", {{"a", field_of(n, number)},
                                                                {"z", field_of(s, ValueType::string())}}}));
+  // A class whose only field holds a table literal, typed before any resolution.
+  const auto [inner, inner_literal] = b.table_expr();
+  const TableIndex literal_field_class = b.table(table_of({"Settings", {{"inner", field_of(inner_literal)}}}));
   auto t = [](TableIndex id) { return ValueType::table(id); };
   struct Case {
     const char* what;
@@ -111,6 +114,10 @@ TEST(Subtype, TablesAgainstTables) {
   };
   const std::vector<Case> cases = {
       {"subclass", t(derived), t(base), true},
+      {"class with a table-literal field to a map of that table", t(literal_field_class),
+       t(b.table(testing::keyed_table(ValueType::string(), t(inner)))), true},
+      {"class with a table-literal field to a map of numbers", t(literal_field_class),
+       t(b.table(testing::keyed_table(ValueType::string(), number))), false},
       {"unrelated classes", t(derived), t(other), false},
       {"class to a blank anonymous table", t(derived), t(blank), false},
       {"any table accepted", t(derived), t(b.table(accepting)), true},

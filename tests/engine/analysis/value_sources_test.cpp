@@ -162,6 +162,26 @@ TEST_F(ValueSources, DisplayMembersThatShowAsNilFallThrough) {
   EXPECT_EQ(function_returns_for(b.ctx(), untyped), std::vector<ExprId>{e});
 }
 
+TEST(DisplaySources, FieldValuesKeepTheFilesOwnExpressions) {
+  TestStoreBuilder sb;
+  const ExprId shared_value = sb.expr(Expr::Constant{ValueType::number()});
+  const TableIndex shared_extension = sb.table(table_of({"Shared", {{"f", field_of(shared_value)}}}));
+  ContextBuilder b(sb.build());
+  const ExprId nil = b.constant(ValueType::nil());
+  const ExprId text = b.constant(ValueType::string());
+  const ExprId added = b.constant(ValueType::boolean());
+  FieldInfo extension_field = field_of(nil);
+  extension_field.other_exprs = {text};
+  const TableIndex own_extension = b.table(table_of({"Own", {{"f", extension_field}}}));
+  const TableIndex owner = b.table(table_of({"Owner"}));
+  b.ctx().class_extensions[owner] = {shared_extension, own_extension};
+  // The store's value never stands in; the nil placeholder does until the file adds the field.
+  EXPECT_EQ(function_return_entry(b.ctx(), owner, "f"), (std::vector<ExprId>{nil, text}));
+  b.ctx().field_overlay[owner].insert_or_assign("f", field_of(added));
+  EXPECT_EQ(function_return_entry(b.ctx(), owner, "f"), (std::vector<ExprId>{text, added}));
+  EXPECT_EQ(function_return_entry(b.ctx(), owner, "g"), std::vector<ExprId>{});
+}
+
 TEST(DisplaySources, StoreValuesOtherFilesWrite) {
   TestStoreBuilder sb;
   const ExprId deferred = sb.expr(Expr::Constant{ValueType::any()});

@@ -20,26 +20,61 @@ std::optional<TextSize> enclosing_function_start(const AnalysisContext& ctx, Sco
   return std::nullopt;
 }
 
-bool is_redeclared(const AnalysisContext& ctx, SymbolIndex symbol, std::uint64_t version) {
-  return ctx.marked_versions.contains({symbol, version});
-}
+// One symbol's versions as the entry-version merges read them, gathered once for all of
+// its entry versions: the assigning versions with their place, and the marked indices.
+struct SymbolVersionFacts {
+  struct Assigning {
+    std::uint64_t index = 0;
+    ExprId source;
+    std::uint32_t order = 0;
+    bool same_function = false;
+    TextSize def_start = 0;
+    TextSize def_end = 0;
+    // The source stands for more than one version; only then is a repeat possible.
+    bool shared_source = false;
+  };
+  std::vector<Assigning> assigning;
+  // Marked (redeclared) version indices, ascending.
+  std::vector<std::uint64_t> marked;
 
-void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint64_t> key) {
+  SymbolVersionFacts(const AnalysisContext& ctx, SymbolIndex symbol, std::vector<std::uint64_t> marked_indices)
+      : marked(std::move(marked_indices)) {
+    const Symbol& s = ctx.symbols[symbol.value()];
+    const std::optional<TextSize> declaring = enclosing_function_start(ctx, s.scope);
+    IdMap<ExprId, std::uint32_t> uses;
+    for (std::uint64_t i = 0; i < s.versions.size(); ++i) {
+      const SymbolVersion& version = s.versions[i];
+      if (!version.source || !version_assigns_value(ctx, symbol, i)) continue;
+      assigning.push_back(Assigning{i, *version.source, version.order,
+                                    enclosing_function_start(ctx, version.scope) == declaring, version.def.start,
+                                    version.def.end, false});
+      ++uses[*version.source];
+    }
+    for (Assigning& a : assigning) a.shared_source = uses[a.source] > 1;
+  }
+
+  // The latest marked version at or before `version` (never version 0), else 0.
+  std::uint64_t latest_marked(std::uint64_t version) const {
+    if (version == 0) return 0;
+    auto it = std::upper_bound(marked.begin(), marked.end(), version);
+    if (it == marked.begin()) return 0;
+    const std::uint64_t k = *std::prev(it);
+    return k >= 1 ? k : 0;
+  }
+  // The first marked version after `version`, else `count`.
+  std::uint64_t next_marked(std::uint64_t version, std::uint64_t count) const {
+    auto it = std::upper_bound(marked.begin(), marked.end(), version);
+    return it == marked.end() ? count : std::min(*it, count);
+  }
+};
+
+void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint64_t> key,
+                         const SymbolVersionFacts& facts) {
   const auto [symbol, entry] = key;
   const EntryVersionSource source = ctx.ir_state.entry_version_sources.at(key);
   const std::uint64_t v = source.outer_version;
-  const Symbol& s = ctx.symbols[symbol.value()];
-
-  const std::uint64_t d = latest_marked_version(ctx, symbol, v);
-  std::uint64_t end = s.versions.size();
-  if (v + 1 < end && !ctx.marked_versions.empty()) {
-    for (std::uint64_t w = v + 1; w < end; ++w) {
-      if (is_redeclared(ctx, symbol, w)) {
-        end = w;
-        break;
-      }
-    }
-  }
+  const std::uint64_t d = facts.latest_marked(v);
+  const std::uint64_t end = facts.next_marked(v, ctx.symbols[symbol.value()].versions.size());
   const bool unset = version_is_nil(ctx, symbol, v);
   bool flag = false;
   if (v == d && unset) {
@@ -49,7 +84,6 @@ void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint6
     flag = outer->second.flag;
   }
 
-  const std::optional<TextSize> declaring = enclosing_function_start(ctx, s.scope);
   std::optional<TextSize> body_start;
   if (auto it = ctx.ir_state.scope_start_offsets.find(source.scope); it != ctx.ir_state.scope_start_offsets.end()) {
     body_start = it->second;
@@ -58,14 +92,14 @@ void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint6
 
   std::vector<ExprId> taken;
   IdSet<ExprId> seen;
-  for (std::uint64_t i = d; i < end; ++i) {
-    const SymbolVersion& version = ctx.symbols[symbol.value()].versions[i];
-    if (!version.source || !version_assigns_value(ctx, symbol, i)) continue;
-    const bool later = version.order >= body_order;
-    const bool same = enclosing_function_start(ctx, version.scope) == declaring;
-    const bool inside = body_start && version.def.start <= *body_start && *body_start < version.def.end;
-    if (!((later || !same) && (unset || !body_start || !inside))) continue;
-    if (seen.insert(*version.source).second) taken.push_back(*version.source);
+  const auto first = std::lower_bound(facts.assigning.begin(), facts.assigning.end(), d,
+                                      [](const SymbolVersionFacts::Assigning& a, std::uint64_t i) { return a.index < i; });
+  for (auto it = first; it != facts.assigning.end() && it->index < end; ++it) {
+    const bool later = it->order >= body_order;
+    const bool inside = body_start && it->def_start <= *body_start && *body_start < it->def_end;
+    if (!((later || !it->same_function) && (unset || !body_start || !inside))) continue;
+    if (it->shared_source && !seen.insert(it->source).second) continue;
+    taken.push_back(it->source);
   }
 
   if (!taken.empty()) {
@@ -86,7 +120,25 @@ void merge_captured_locals(AnalysisContext& ctx) {
   std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
     return a.first.value() != b.first.value() ? a.first.value() < b.first.value() : a.second < b.second;
   });
-  for (const auto& key : keys) widen_entry_version(ctx, key);
+  // Marked versions of the symbols that have entry versions, in one pass.
+  IdMap<SymbolIndex, std::vector<std::uint64_t>> marked;
+  for (const auto& [symbol, _] : keys) marked.try_emplace(symbol);
+  for (const auto& [symbol, index] : ctx.marked_versions) {
+    if (auto it = marked.find(symbol); it != marked.end()) it->second.push_back(index);
+  }
+  // Entry versions are never assigning versions, so rewriting their sources leaves the
+  // gathered facts of their symbol as they were.
+  std::optional<SymbolVersionFacts> facts;
+  std::optional<SymbolIndex> current;
+  for (const auto& key : keys) {
+    if (key.first != current) {
+      std::vector<std::uint64_t>& indices = marked.at(key.first);
+      std::sort(indices.begin(), indices.end());
+      facts.emplace(ctx, key.first, std::move(indices));
+      current = key.first;
+    }
+    widen_entry_version(ctx, key, *facts);
+  }
 }
 
 void apply_pending_stub_links(AnalysisContext& ctx) {

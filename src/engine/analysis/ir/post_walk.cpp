@@ -293,10 +293,11 @@ void link_workspace_classes(AnalysisContext& ctx) {
 void link_global_classes(AnalysisContext& ctx) {
   const PreResolvedGlobals& store = ctx.store();
   for (const auto& name : root_names(ctx)) {
-    const auto local = name_table_id(ctx, name, ScopeIndex(0));
-    if (!local || local->is_global() || ctx.tables[local->value()].name) continue;
+    // The store's class first: the table behind a name may be a long chain of copies away.
     auto stub = store.classes.find(name);
     if (stub == store.classes.end()) continue;
+    const auto local = name_table_id(ctx, name, ScopeIndex(0));
+    if (!local || local->is_global() || ctx.tables[local->value()].name) continue;
     const TableInfo& shared = ctx.table(stub->second);
     if (shared.name == name) link_class(ctx, *local, stub->second);
     if (!shared.parents.empty()) ctx.table_mut(*local).holds_stub_class_with_parents = true;
