@@ -1,0 +1,45 @@
+// Least answers of the display operations not written yet: no type, empty text.
+#include "engine/analysis/queries/display.hpp"
+
+namespace orvane::engine::analysis::queries {
+
+std::optional<core::ValueType> display_type_of_expr(const AnalysisData&, ResolvedTypeView, ExprId, VisitedSet&,
+                                                    std::uint64_t) {
+  return std::nullopt;
+}
+
+std::optional<core::ValueType> display_type_of_expr(const FileAnalysis& data, ExprId expr, VisitedSet& visited,
+                                                    std::uint64_t depth) {
+  return display_type_of_expr(data, ResolvedTypeView(data.expr_type_memo), expr, visited, depth);
+}
+
+std::optional<core::ValueType> expr_display_type(const AnalysisData& data, ResolvedTypeView resolved, ExprId expr) {
+  VisitedSet visited;
+  return display_type_of_expr(data, resolved, expr, visited, 0);
+}
+
+std::optional<core::ValueType> expr_display_type(const FileAnalysis& data, ExprId expr) {
+  return expr_display_type(data, ResolvedTypeView(data.expr_type_memo), expr);
+}
+
+std::optional<core::ValueType> field_display_type(const AnalysisData&, const FieldInfo&) { return std::nullopt; }
+
+std::string field_type_text(const AnalysisData&, const FieldInfo&, std::uint64_t) { return {}; }
+
+std::string type_to_text(const AnalysisData&, const core::ValueType&, std::uint64_t) { return {}; }
+
+std::string compact_type_text(const AnalysisData&, const core::ValueType&) { return {}; }
+
+std::string type_text_with_bindings(const AnalysisData&, const core::ValueType&, std::uint64_t,
+                                    const GenericBindings&) {
+  return {};
+}
+
+std::string function_text(const AnalysisData&, FunctionIndex, std::uint64_t, const GenericBindings*) { return {}; }
+
+std::vector<std::string> function_signature_text(const AnalysisData&, FunctionIndex, std::uint64_t,
+                                                 const GenericBindings*) {
+  return {};
+}
+
+}  // namespace orvane::engine::analysis::queries
