@@ -24,17 +24,6 @@ std::optional<core::ValueType> expr_display_type(const FileAnalysis& data, ExprI
 
 std::optional<core::ValueType> field_display_type(const AnalysisData&, const FieldInfo&) { return std::nullopt; }
 
-std::string field_type_text(const AnalysisData&, const FieldInfo&, std::uint64_t) { return {}; }
-
-std::string type_to_text(const AnalysisData&, const core::ValueType&, std::uint64_t) { return {}; }
-
-std::string compact_type_text(const AnalysisData&, const core::ValueType&) { return {}; }
-
-std::string type_text_with_bindings(const AnalysisData&, const core::ValueType&, std::uint64_t,
-                                    const GenericBindings&) {
-  return {};
-}
-
 std::string function_text(const AnalysisData&, FunctionIndex, std::uint64_t, const GenericBindings*) { return {}; }
 
 std::vector<std::string> function_signature_text(const AnalysisData&, FunctionIndex, std::uint64_t,
