@@ -24,11 +24,4 @@ std::optional<core::ValueType> expr_display_type(const FileAnalysis& data, ExprI
 
 std::optional<core::ValueType> field_display_type(const AnalysisData&, const FieldInfo&) { return std::nullopt; }
 
-std::string function_text(const AnalysisData&, FunctionIndex, std::uint64_t, const GenericBindings*) { return {}; }
-
-std::vector<std::string> function_signature_text(const AnalysisData&, FunctionIndex, std::uint64_t,
-                                                 const GenericBindings*) {
-  return {};
-}
-
 }  // namespace orvane::engine::analysis::queries
