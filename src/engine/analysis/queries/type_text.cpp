@@ -343,6 +343,32 @@ std::vector<ValueType> flatten_intersection(std::span<const ValueType> members) 
   return out;
 }
 
+std::optional<std::string> array_type_text(const AnalysisData& data, const ValueType& type) {
+  if (!type.is(TypeKind::Table) || !type.table_index()) return std::nullopt;
+  const TableInfo& table = data.table(*type.table_index());
+  if (!table.extra_type || (table.value_type && table.value_type->eq(*table.extra_type))) return std::nullopt;
+  const std::string text = type_to_text(data, *table.extra_type, 1);
+  return element_needs_parentheses(*table.extra_type) ? "(" + text + ")[]" : text + "[]";
+}
+
+std::string generic_instance_text(const AnalysisData& data, std::string text, const ValueType& type,
+                                  std::span<const ValueType> args) {
+  if (args.empty() || std::any_of(args.begin(), args.end(), [](const ValueType& a) { return a.is(TypeKind::TypeVariable); }))
+    return text;
+  const ValueType* instance = &type;
+  bool optional = false;
+  if (type.is(TypeKind::Union) && type.members().size() == 2 && is_nil(type.members()[0]) != is_nil(type.members()[1])) {
+    instance = is_nil(type.members()[0]) ? &type.members()[1] : &type.members()[0];
+    optional = true;
+  }
+  if (!instance->is(TypeKind::Table) || !instance->table_index()) return text;
+  const std::optional<std::string>& name = data.table(*instance->table_index()).name;
+  if (!name || !text.starts_with(*name)) return text;
+  std::string written = *name + "<";
+  for (std::size_t i = 0; i < args.size(); ++i) written += (i > 0 ? ", " : "") + type_to_text(data, args[i], 1);
+  return written + (optional ? ">?" : ">");
+}
+
 bool is_hidden_intersection_member(const AnalysisData& data, TableIndex table) {
   if (!data.shared) return false;
   if (table.is_global() && data.table(table).is_class) return true;

@@ -30,6 +30,15 @@ std::string class_field_line(const AnalysisData& data, std::string_view indent, 
 // The members with nested intersections expanded in place, in order.
 std::vector<core::ValueType> flatten_intersection(std::span<const core::ValueType> members);
 
+// For a table whose second element type is set and differs from its element type, that
+// type's text + "[]"; none otherwise.
+std::optional<std::string> array_type_text(const AnalysisData& data, const core::ValueType& type);
+
+// The class name of a (possibly optional) class instance with its type arguments in angle
+// brackets, when `text` begins with that name; otherwise `text` unchanged.
+std::string generic_instance_text(const AnalysisData& data, std::string text, const core::ValueType& type,
+                                  std::span<const core::ValueType> args);
+
 // A store table marked as a class, or a table of the store's name-id set: left out of
 // the members written for an intersection.
 bool is_hidden_intersection_member(const AnalysisData& data, TableIndex table);

@@ -336,3 +336,58 @@ TEST(TypeTextWithBindings, Cases) {
 
 }  // namespace
 }  // namespace orvane::engine::analysis::queries
+
+namespace orvane::engine::analysis::queries {
+namespace {
+
+TEST(ArrayTypeText, OnlyForASecondElementTypeThatDiffers) {
+  ContextBuilder b;
+  auto with_extra = [&](std::optional<ValueType> value, ValueType extra) {
+    TableInfo t;
+    t.value_type = std::move(value);
+    t.extra_type = std::move(extra);
+    return ValueType::table(b.table(std::move(t)));
+  };
+  struct ArrayCase {
+    const char* what;
+    ValueType type;
+    std::optional<std::string> text;
+  };
+  const std::vector<ArrayCase> cases = {
+      {"differs", with_extra(Str(), Num()), "number[]"},
+      {"no element type", with_extra(std::nullopt, Str()), "string[]"},
+      {"same as the element type", with_extra(Str(), Str()), std::nullopt},
+      {"union in parentheses", with_extra(std::nullopt, CI(Join({Str(), Num()}))), "(string | number)[]"},
+      {"no second element type", ValueType::table(b.table()), std::nullopt},
+      {"not a table", Str(), std::nullopt},
+  };
+  for (const ArrayCase& c : cases) EXPECT_EQ(array_type_text(b.ctx(), c.type), c.text) << c.what;
+}
+
+TEST(GenericInstanceText, ClassNameWithArguments) {
+  ContextBuilder b;
+  TableInfo list;
+  list.name = "List";
+  const ValueType cls = ValueType::table(b.table(list));
+  const std::vector<ValueType> args = {Str(), Num()};
+  struct InstanceCase {
+    const char* what;
+    std::string text;
+    ValueType type;
+    std::vector<ValueType> args;
+    std::string result;
+  };
+  const std::vector<InstanceCase> cases = {
+      {"instance", "List", cls, args, "List<string, number>"},
+      {"optional, nil first", "List?", U({Nil(), cls}), args, "List<string, number>?"},
+      {"no arguments", "List", cls, {}, "List"},
+      {"an unbound variable", "List", cls, {TV("T")}, "List"},
+      {"text of another name", "Other", cls, args, "Other"},
+      {"not a class", "table", Tbl(), args, "table"},
+  };
+  for (const InstanceCase& c : cases)
+    EXPECT_EQ(generic_instance_text(b.ctx(), c.text, c.type, c.args), c.result) << c.what;
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::queries
