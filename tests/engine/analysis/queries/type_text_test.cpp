@@ -391,3 +391,38 @@ TEST(GenericInstanceText, ClassNameWithArguments) {
 
 }  // namespace
 }  // namespace orvane::engine::analysis::queries
+
+namespace orvane::engine::analysis::queries {
+namespace {
+
+TEST(IsHiddenIntersectionMember, ClassFlagOfStoreTablesAndTheNameIdSet) {
+  TestStoreBuilder store;
+  TableInfo flagged;
+  flagged.is_class = true;
+  const TableIndex store_class = store.class_table("Flagged", flagged);
+  const TableIndex store_plain = store.class_table("Plain");
+  // The set of name ids holds the file table made second below.
+  store.fields().symbol_name_ids[SymbolIndex(7)] = TableIndex(1);
+  ContextBuilder b(store.build());
+  TableInfo local_flag;
+  local_flag.is_class = true;
+  const TableIndex own_flagged = b.table(local_flag);
+  const TableIndex in_set = b.table();
+  ASSERT_EQ(in_set, TableIndex(1));
+  struct HiddenCase {
+    const char* what;
+    TableIndex table;
+    bool hidden;
+  };
+  const std::vector<HiddenCase> cases = {
+      {"store class flag", store_class, true},
+      {"store table without the flag", store_plain, false},
+      {"file table: the flag is not consulted", own_flagged, false},
+      {"file table in the name-id set", in_set, true},
+  };
+  for (const HiddenCase& c : cases) EXPECT_EQ(is_hidden_intersection_member(b.ctx(), c.table), c.hidden) << c.what;
+  EXPECT_EQ(type_to_text(b.ctx(), I({Tbl(in_set.value()), Str()}), 0), "string");
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::queries
