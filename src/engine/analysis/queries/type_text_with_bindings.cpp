@@ -52,6 +52,14 @@ bool mentions_type_variable(const AnalysisData& data, const ValueType& type, std
         if (std::any_of(f.return_annotations.begin(), f.return_annotations.end(),
                         [&](const ValueType& r) { return mentions_type_variable(data, r, seen); }))
           return true;
+        for (const core::ResolvedOverload& o : f.overloads) {
+          if (std::any_of(o.returns.begin(), o.returns.end(),
+                          [&](const ValueType& r) { return mentions_type_variable(data, r, seen); }) ||
+              std::any_of(o.params.begin(), o.params.end(), [&](const core::ResolvedOverloadParam& p) {
+                return p.typ && mentions_type_variable(data, *p.typ, seen);
+              }))
+            return true;
+        }
         return std::any_of(f.args.begin(), f.args.end(), [&](model::SymbolIndex arg) {
           const model::Symbol& s = data.symbol(arg);
           return !s.versions.empty() && s.versions.front().resolved &&

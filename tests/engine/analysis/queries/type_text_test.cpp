@@ -329,6 +329,13 @@ TEST(TypeTextWithBindings, Cases) {
       {"signature parameter", sig({{"x", TV("T"), false}}, {}), 0, "fun(x: T)"},
   };
   for (const Case& c : cases) EXPECT_EQ(type_text_with_bindings(f.data(), c.type, c.depth, bindings), c.text) << c.what;
+  // A function whose return names the variable is written with the binding; one that
+  // names none is written as type_to_text writes it.
+  Function generic;
+  generic.return_annotations = {TV("T")};
+  const ValueType returns_t = ValueType::function(f.b.function(generic));
+  EXPECT_EQ(type_text_with_bindings(f.data(), returns_t, 1, bindings), "fun(): string");
+  EXPECT_EQ(type_text_with_bindings(f.data(), U({returns_t, Nil()}), 0, bindings), "(fun(): string)?");
   f.b.ctx().file_flavors = FlavorSet::classic();
   EXPECT_EQ(type_text_with_bindings(f.data(), Sec(TV("T")), 0, bindings), "string");
   EXPECT_EQ(type_text_with_bindings(f.data(), TV("T"), 0, GenericBindings{}), "T");
