@@ -1,0 +1,37 @@
+// The inline "fun(...)" text of a function: its parameter texts (annotation preferred,
+// inferred types otherwise) and its return texts (self, annotated, or inferred).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/analysis/queries/display.hpp"
+
+namespace orvane::engine::analysis::queries {
+
+// True when the annotation names a type that is neither built in, a generic parameter of
+// the function, nor a class or alias of the file or the store.
+bool annotation_has_unknown_name(const AnalysisData& data, const annotations::AnnotationType& annotation,
+                                 std::span<const model::GenericParam> generics);
+
+// A copy with every bound name replaced by its bound type's text at depth 1.
+annotations::AnnotationType substitute_bound_generics(const AnalysisData& data,
+                                                      const annotations::AnnotationType& annotation,
+                                                      const GenericBindings& bindings);
+
+// A raw return annotation with bound names replaced by their types.
+std::string return_annotation_text(const AnalysisData& data, const annotations::AnnotationType& annotation,
+                                   const GenericBindings& bindings);
+
+// The parameter's annotation as text; none when it has none, names an unknown type, or is empty.
+std::optional<std::string> param_annotation_text(const AnalysisData& data, const model::Function& function,
+                                                 std::size_t index, const GenericBindings* bindings = nullptr);
+
+// The return texts of a function without return annotations, at the depth given.
+std::vector<std::string> inferred_return_texts(const AnalysisData& data, const model::Function& function,
+                                               std::uint64_t depth);
+
+}  // namespace orvane::engine::analysis::queries

@@ -1,0 +1,85 @@
+// The per-thread query record: the slot, the standard and call-site records, the condition test.
+#include "engine/analysis/queries/query_context.hpp"
+
+#include <algorithm>
+
+#include "core/secrets.hpp"
+#include "engine/analysis/flavor_at_position.hpp"
+#include "engine/analysis/narrowing/secret_context.hpp"
+
+namespace orvane::engine::analysis::queries {
+
+namespace {
+
+// Only its own thread touches a slot, so no lock is needed.
+thread_local QueryContext slot;
+
+narrowing::CallSite site_view(const CallSite* site) {
+  if (!site) return narrowing::CallSite{2, false, 0, FunctionIndex(), {}};
+  return narrowing::CallSite{0, site->skips_self, site->offset, site->function, site->args};
+}
+
+}  // namespace
+
+const QueryContext& QueryContext::current() { return slot; }
+
+void QueryContext::install(QueryContext record) { slot = std::move(record); }
+
+QueryContext QueryContext::swap(QueryContext record) {
+  std::swap(slot, record);
+  return record;
+}
+
+bool secrets_ruled_out() { return slot.secrets_ruled_out; }
+
+bool condition_cleared(const AnalysisData& data, const SecretContext& context, std::string_view condition,
+                       const CallSite* site) {
+  if (context.all_cleared) return true;
+  if (const std::optional<core::RestrictionBits> bits = core::secrets::condition_bits(condition))
+    if ((*bits & context.inactive_restrictions) == *bits) return true;
+  const narrowing::CallSite view = site_view(site);
+  return std::any_of(context.cleared.begin(), context.cleared.end(), [&](const SecretClearEntry& entry) {
+    return std::find(entry.predicates.begin(), entry.predicates.end(), condition) != entry.predicates.end() &&
+           narrowing::secret_context_arg_matches(data, entry.bindings, entry.start, entry.end, view);
+  });
+}
+
+bool QueryContext::may_be_secret(const AnalysisData& data, std::string_view condition) {
+  if (!slot.secret_context) return true;
+  const CallSite* site = slot.call_site ? &*slot.call_site : nullptr;
+  return !condition_cleared(data, *slot.secret_context, condition, site);
+}
+
+QueryContext QueryContext::for_offset(const AnalysisData& data, TextSize offset) {
+  QueryContext record;
+  if (std::optional<SecretContext> context = narrowing::secret_context_at(data, offset))
+    record.secret_context = std::make_shared<const SecretContext>(std::move(*context));
+  const bool has_flavor_facts = !data.scope_flavor_guards.empty() || !data.flavor_guarded_ranges.empty();
+  const core::FlavorSet secret_flavors = core::FlavorSet::retail() | core::FlavorSet::forever();
+  if (has_flavor_facts && !flavors_at(data, offset).intersects(secret_flavors))
+    record.secrets_ruled_out = true;
+  else
+    record.secrets_ruled_out = record.secret_context && record.secret_context->all_cleared;
+  return swap(std::move(record));
+}
+
+QueryContext QueryContext::for_call(const AnalysisData& data, std::span<const ExprId> args, bool is_method,
+                                    TextSize offset, FunctionIndex callee) {
+  QueryContext record = current().clone();
+  record.call_site = CallSite{std::vector<ExprId>(args.begin(), args.end()), callee, offset, is_method};
+  if (record.secret_context && !record.secrets_ruled_out) {
+    const SecretContext& context = *record.secret_context;
+    bool cleared = context.all_cleared;
+    if (!cleared) {
+      const core::SecretMetaBox& meta = data.function(callee).secret;
+      cleared = meta && !meta->when.empty() &&
+                std::all_of(meta->when.begin(), meta->when.end(), [&](const core::SecretPredicate& p) {
+                  return condition_cleared(data, context, p.name, &*record.call_site);
+                });
+    }
+    record.secrets_ruled_out = cleared;
+  }
+  return swap(std::move(record));
+}
+
+}  // namespace orvane::engine::analysis::queries
