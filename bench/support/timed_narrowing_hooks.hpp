@@ -165,13 +165,19 @@ class TimedNarrowingHooks final : public NarrowingHooks {
     const Timed timed(*this);
     inner_->reset_symbol_facts(ctx, symbol, scope);
   }
-  model::TargetSet collect_assignment_targets(const AnalysisData& data, ScopeIndex scope) const override {
+  model::TargetSet collect_assignment_targets(const AnalysisContext& ctx, ScopeIndex scope) const override {
     const Timed timed(*this);
-    return inner_->collect_assignment_targets(data, scope);
+    return inner_->collect_assignment_targets(ctx, scope);
   }
-  void record_assignment_facts(AnalysisContext& ctx, ScopeIndex scope, const model::TargetSet& targets, TextSize offset) const override {
+  FactEntryMap assignment_target_entries(const AnalysisData& data, ScopeIndex scope,
+                                         const model::TargetSet& targets) const override {
     const Timed timed(*this);
-    inner_->record_assignment_facts(ctx, scope, targets, offset);
+    return inner_->assignment_target_entries(data, scope, targets);
+  }
+  void record_assignment_facts(AnalysisContext& ctx, ScopeIndex scope, const model::TargetSet& targets,
+                               const FactEntryMap& before, TextSize offset) const override {
+    const Timed timed(*this);
+    inner_->record_assignment_facts(ctx, scope, targets, before, offset);
   }
   std::optional<ConjunctNameSets> conjunct_name_sets(AnalysisContext& ctx, const syntax::AstExpr& condition, ScopeIndex scope) const override {
     const Timed timed(*this);
