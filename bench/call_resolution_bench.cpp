@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,22 +62,10 @@ void build_chain(ChainInput& in, std::int64_t links) {
   }
 }
 
-// While every class version copies the built class's fields, a chain's memory grows with the
-// square of its links: 10,000 links took over 15 GB and were killed for lack of memory. Such
-// chains run only when asked for.
-constexpr std::int64_t LONG_CHAIN = 10000;
-bool skip_long_chain(benchmark::State& state, std::int64_t links) {
-  if (links < LONG_CHAIN || std::getenv("ORVANE_BENCH_LONG_CHAINS") != nullptr) return false;
-  state.SkipWithError("memory quadratic in the links; set ORVANE_BENCH_LONG_CHAINS=1 to run");
-  for (auto _ : state) {
-  }
-  return true;
-}
 
 // Each link's receiver is the previous link's answer, as in `b:Add("a"):Add("b")...`.
 void BM_BuilderChain(benchmark::State& state) {
   const std::int64_t links = state.range(0);
-  if (skip_long_chain(state, links)) return;
   std::vector<double> ms;
   for (auto _ : state) {
     state.PauseTiming();
@@ -281,7 +268,6 @@ std::string builder_chain_file(std::int64_t links) {
 void BM_BuilderChainFile(benchmark::State& state) {
   static std::map<std::int64_t, double> best_ms_by_links;
   const std::int64_t links = state.range(0);
-  if (skip_long_chain(state, links)) return;
   const auto tree = parse(builder_chain_file(links));
   const bool peak_reset = orvane::bench::reset_peak_rss();
   const std::size_t rss_before = orvane::bench::rss_kib();
