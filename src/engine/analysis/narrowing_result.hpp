@@ -280,6 +280,9 @@ struct NarrowingState {
   bool dotted_definitions_computing = false;
   // Positions in that list by the definition name's last segment, ascending.
   model::StringMap<std::vector<std::uint32_t>> dotted_definitions_by_last_segment;
+  // Per block node and name ("index:name"), the start of the block's first statement that
+  // makes the name local (none when no statement does, up to one without a range).
+  model::StringMap<std::optional<model::TextSize>> first_shadowing_statement;
   // A call node's range (start << 32 | end) to the first `Call` expression recorded with
   // it; covers the first `call_ranges_indexed` expressions and catches up on use.
   std::unordered_map<std::uint64_t, model::ExprId> call_ranges;

@@ -49,7 +49,7 @@ std::optional<CallGuard> wrapper_call_guard(AnalysisContext& ctx, const SyntaxNo
   const std::optional<SyntaxNode> name = chosen->definition.first_var_child();
   const bool method_definition = name && name->is_method_syntax();
   const std::optional<ForwardingCall> forwarding = forwarding_call_of(chosen->definition, method_definition);
-  if (!forwarding || !callee_root_unshadowed(chosen->definition, forwarding->callee_path.front())) return std::nullopt;
+  if (!forwarding || !callee_root_unshadowed(chosen->definition, forwarding->callee_path.front(), &ctx.narrowing_state)) return std::nullopt;
   const std::optional<core::SecretGuard> bound = function_guard_binding(ctx, *forwarding, ScopeIndex(0));
   if (!bound) return std::nullopt;
   const std::vector<std::string>& params = forwarding->params;

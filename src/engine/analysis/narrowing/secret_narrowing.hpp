@@ -31,7 +31,9 @@ std::optional<std::string> wrapper_param_for_argument(const ForwardingCall& call
 std::optional<std::pair<syntax::SyntaxNode, bool>> strip_to_call(const syntax::AstExpr& expr, bool negated);
 // Whether `name` still denotes the global at the definition: no enclosing function's
 // parameter and no earlier `local` of an enclosing block declares it.
-bool callee_root_unshadowed(const syntax::SyntaxNode& definition, std::string_view name);
+// With `state`, each block is scanned once per name.
+bool callee_root_unshadowed(const syntax::SyntaxNode& definition, std::string_view name,
+                            NarrowingState* state = nullptr);
 bool is_name_ref_to(std::string_view name, const syntax::AstExpr& expr);
 // A callee's own guard as a CallGuard for one call (method calls skip `self`).
 std::optional<CallGuard> direct_call_guard(const AnalysisData& data, FunctionIndex function, bool is_method);

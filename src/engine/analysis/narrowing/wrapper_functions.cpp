@@ -135,7 +135,22 @@ std::optional<std::pair<SyntaxNode, bool>> strip_to_call(const AstExpr& expr, bo
   });
 }
 
-bool callee_root_unshadowed(const SyntaxNode& definition, std::string_view name) {
+namespace {
+
+// The start of the block's first statement that makes `name` local; the scan stops at a
+// statement without a range.
+std::optional<TextSize> first_shadowing_start(const SyntaxNode& block, std::string_view name) {
+  for (const syntax::Statement& statement : block.statements()) {
+    const std::optional<TextSize> start = start_of(statement.node());
+    if (!start) return std::nullopt;
+    if (statement_shadows(statement, name)) return start;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool callee_root_unshadowed(const SyntaxNode& definition, std::string_view name, NarrowingState* state) {
   const std::optional<TextSize> definition_start = start_of(definition);
   for (std::optional<SyntaxNode> node = definition; node; node = node->parent()) {
     if (node->kind() == SyntaxKind::FunctionDefinition) {
@@ -143,12 +158,20 @@ bool callee_root_unshadowed(const SyntaxNode& definition, std::string_view name)
         const std::vector<std::string> names = params->parameter_names();
         if (std::find(names.begin(), names.end(), name) != names.end()) return false;
       }
-    } else if (node->kind() == SyntaxKind::Block) {
-      for (const syntax::Statement& statement : node->statements()) {
-        const std::optional<TextSize> start = start_of(statement.node());
-        if (!start || !definition_start || *start >= *definition_start) break;
-        if (statement_shadows(statement, name)) return false;
+    } else if (node->kind() == SyntaxKind::Block && definition_start) {
+      std::optional<TextSize> shadow;
+      if (state) {
+        std::string key = std::to_string(node->index());
+        key += ':';
+        key += name;
+        auto [at, fresh] = state->first_shadowing_statement.try_emplace(std::move(key));
+        if (fresh) at->second = first_shadowing_start(*node, name);
+        shadow = at->second;
+      } else {
+        shadow = first_shadowing_start(*node, name);
       }
+      // Statements run in order, so one before the definition shadows it.
+      if (shadow && *shadow < *definition_start) return false;
     }
   }
   return true;

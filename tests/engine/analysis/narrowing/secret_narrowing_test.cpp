@@ -145,7 +145,26 @@ TEST(CalleeRootUnshadowed, EarlierLocalsAndParametersShadow) {
     const std::optional<syntax::SyntaxNode> definition = function_at(b, "function M.w");
     ASSERT_TRUE(definition);
     EXPECT_EQ(callee_root_unshadowed(*definition, "canaccessvalue"), c.want);
+    // Through the per-block memo: asked twice, the same answer.
+    NarrowingState state;
+    EXPECT_EQ(callee_root_unshadowed(*definition, "canaccessvalue", &state), c.want);
+    EXPECT_EQ(callee_root_unshadowed(*definition, "canaccessvalue", &state), c.want);
   }
+}
+
+// One memo answers wrappers on both sides of the shadowing local.
+TEST(CalleeRootUnshadowed, MemoKnowsWhereInTheBlockTheShadowStarts) {
+  NarrowBuilt b = build_narrowed(
+      "function M.a(v) return canaccessvalue(v) end\n"
+      "local canaccessvalue = print\n"
+      "function M.b(v) return canaccessvalue(v) end\n");
+  const std::optional<syntax::SyntaxNode> a = function_at(b, "function M.a");
+  const std::optional<syntax::SyntaxNode> later = function_at(b, "function M.b");
+  ASSERT_TRUE(a && later);
+  NarrowingState state;
+  EXPECT_FALSE(callee_root_unshadowed(*later, "canaccessvalue", &state));
+  EXPECT_TRUE(callee_root_unshadowed(*a, "canaccessvalue", &state));
+  EXPECT_EQ(state.first_shadowing_statement.size(), 1u);
 }
 
 TEST(IsNameRefTo, PlainNamesOnly) {
