@@ -42,6 +42,8 @@ struct HiddenVersions {
   bool active = false;
   std::uint32_t start = 0;
   std::uint32_t end = 0;
+  // The first scope the statement of the window opened, when the statement says so.
+  std::optional<std::uint32_t> first_scope;
 };
 
 // A bracketed (key, value) entry of a table constructor.

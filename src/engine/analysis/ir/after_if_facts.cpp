@@ -90,7 +90,7 @@ void process_after_if_record(AnalysisContext& ctx, const AfterIfRecord& record) 
   const ScopeIndex scope = record.scope;
   const NarrowingHooks& hooks = narrowing_hooks(ctx);
 
-  ctx.hidden_versions = HiddenVersions{true, record.sequence_mark, ctx.next_version_order};
+  ctx.hidden_versions = HiddenVersions{true, record.sequence_mark, ctx.next_version_order, record.first_scope};
   const model::TargetSet targets = hooks.collect_assignment_targets(ctx, scope);
   const FactEntryMap before = hooks.assignment_target_entries(ctx, scope, targets);
 

@@ -111,6 +111,7 @@ void handle_if_chain(StatementSite& site) {
   const SyntaxNode node = site.statement.node();
   const ScopeIndex outer = site.scope;
   const std::uint64_t change_mark = ctx.ir_state.path_change_counter;
+  const auto first_scope = static_cast<std::uint32_t>(ctx.scopes.size());
 
   std::vector<Branch> branches;
   for (const SyntaxNode& b : node.if_branches()) branches.push_back(Branch{b, b.condition_expression(), b.block(), std::nullopt, false});
@@ -182,7 +183,8 @@ void handle_if_chain(StatementSite& site) {
   const bool first_returns = !branches.empty() && branches[0].block && branches[0].returns;
   site.walk.after_if_records.push_back(AfterIfRecord{node, outer, returning, ctx.next_version_order,
                                                      after_if_kind(branches.size(), first_returns,
-                                                                   else_node.has_value())});
+                                                                   else_node.has_value()),
+                                                     first_scope});
 }
 
 }  // namespace orvane::engine::analysis::ir

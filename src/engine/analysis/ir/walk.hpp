@@ -62,6 +62,8 @@ struct AfterIfRecord {
   std::uint64_t returning_branches = 0;
   std::uint32_t sequence_mark = 0;
   std::uint8_t kind = 0;
+  // The scope count when the chain started: its conditions' and branches' scopes follow.
+  std::uint32_t first_scope = 0;
 };
 
 // A while loop whose body's assignments are joined with the values from before it.

@@ -75,6 +75,8 @@ namespace {
 // statement in that run only adds keys it assigned itself, whose entries in `scope` the
 // steps after this chain do not change.
 std::size_t first_chain_scope(const AnalysisData& data, ScopeIndex scope) {
+  // The chain said where its scopes start: no walk over earlier siblings.
+  if (data.hidden_versions.first_scope) return std::min<std::size_t>(*data.hidden_versions.first_scope, data.scopes.size());
   std::size_t first = data.scopes.size();
   while (first > 0 && data.scope(ScopeIndex(first - 1)).version_mark >= data.hidden_versions.start) --first;
   while (first > 0 && first - 1 > scope.value() && data.scope(ScopeIndex(first - 1)).parent == scope) --first;

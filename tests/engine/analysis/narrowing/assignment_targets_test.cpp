@@ -25,13 +25,15 @@ std::string text_of(const AnalysisContext& ctx, const FactTarget& target) {
 
 // The targets of the chain whose first branch holds `marker`, collected in the window the
 // step after the chain opens: from the first version after the branch scopes on.
-std::vector<std::string> targets_of_chain(NarrowBuilt& b, std::string_view marker) {
+// `told_first_scope`: the chain tells where its scopes start, as the IR build's step does.
+std::vector<std::string> targets_of_chain(NarrowBuilt& b, std::string_view marker, bool told_first_scope = false) {
   const ScopeIndex branch = b.scope_at(marker);
   const ScopeIndex outer = *b.ctx.scope(branch).parent;
   std::uint32_t start = b.ctx.scope(branch).version_mark + 1;
   for (std::size_t id = branch.value() + 1; id < b.ctx.scopes.size(); ++id)
     if (b.ctx.scope(ScopeIndex(id)).parent == outer) start = b.ctx.scope(ScopeIndex(id)).version_mark + 1;
   b.ctx.hidden_versions = HiddenVersions{true, start, b.ctx.next_version_order};
+  if (told_first_scope) b.ctx.hidden_versions.first_scope = branch.value();
   std::vector<std::string> out;
   for (const FactTarget& target : nw::collect_assignment_targets(b.ctx, outer)) out.push_back(text_of(b.ctx, target));
   b.ctx.hidden_versions.active = false;
@@ -71,6 +73,19 @@ TEST(AssignmentTargets, KeysTheChainAssigned) {
     NarrowBuilt b = build_narrowed(c.source);
     EXPECT_EQ(targets_of_chain(b, "branch"), c.expected);
   }
+}
+
+// Told where the chain's scopes start, a chain right before it adds nothing, and a long
+// run of sibling chains is not walked back over.
+TEST(AssignmentTargets, FirstScopeOfTheChainBoundsTheSearch) {
+  NarrowBuilt b = build_narrowed(
+      "local x, t = 1, {}\nif d then x = 2 t.a = 1 end\nif c then\n  local branch\n  t.b = 1\nend\n");
+  EXPECT_EQ(targets_of_chain(b, "branch", true), (std::vector<std::string>{"t.b"}));
+  std::string many = "local t = {}\n";
+  for (int i = 0; i < 200; ++i) many += "if d then t.a" + std::to_string(i) + " = 1 end\n";
+  many += "if c then\n  local branch\n  t.b = 1\nend\n";
+  NarrowBuilt long_run = build_narrowed(many);
+  EXPECT_EQ(targets_of_chain(long_run, "branch", true), (std::vector<std::string>{"t.b"}));
 }
 
 TEST(AssignmentTargets, NoneWhileTheWindowIsClosed) {
