@@ -49,15 +49,25 @@ std::string intersection_block(const AnalysisData& data, const ValueType& type,
     if (m.is(TypeKind::Table) && m.table_index()) tables.push_back(*m.table_index());
   if (tables.empty()) return type_to_text(data, type, 0);
 
-  std::string header;
-  for (const ValueType& m : members) {
-    if (m.is(TypeKind::Table) && m.table_index()) {
-      const TableIndex id = *m.table_index();
-      if (is_ancestor_of_another(data, id, tables) || is_anonymous_field_table(data.table(id))) continue;
+  // Tables that derive from each other are all ancestors of another: rather than an empty
+  // header, such members are named after all, then (when every member is an anonymous
+  // field table) every member.
+  auto header_of = [&](bool skip_ancestors, bool skip_anonymous) {
+    std::string header;
+    for (const ValueType& m : members) {
+      if (m.is(TypeKind::Table) && m.table_index()) {
+        const TableIndex id = *m.table_index();
+        if (skip_ancestors && is_ancestor_of_another(data, id, tables)) continue;
+        if (skip_anonymous && is_anonymous_field_table(data.table(id))) continue;
+      }
+      if (!header.empty()) header += " & ";
+      header += type_to_text(data, m, 1);
     }
-    if (!header.empty()) header += " & ";
-    header += type_to_text(data, m, 1);
-  }
+    return header;
+  };
+  std::string header = header_of(true, true);
+  if (header.empty()) header = header_of(false, true);
+  if (header.empty()) header = header_of(false, false);
 
   std::vector<TableIndex> ordered;
   std::copy_if(tables.begin(), tables.end(), std::back_inserter(ordered),

@@ -279,6 +279,7 @@ TEST(TypeBlockText, ClassesIntersectionsAndTheRest) {
       {"an anonymous field table lists its fields only", I({Tbl(empty.value()), Tbl(anonymous.value())}),
        "Empty {\n  extra: number\n}"},
       {"no tables", I({Str(), Num()}), "string & number"},
+      {"anonymous field tables alone are named", I({Tbl(anonymous.value())}), "{extra: number} {\n  extra: number\n}"},
       {"a class", Tbl(a.value()), "A {\n  base: boolean,\n  shared: string\n}"},
       {"a class with added fields only", Tbl(only_added.value()), "Added {\n  later: number\n}"},
       {"a class without members", Tbl(empty.value()), "Empty"},
