@@ -3,6 +3,7 @@
 #include "engine/analysis/queries/field_origin.hpp"
 
 #include "engine/analysis/queries/other_file_path.hpp"
+#include "engine/analysis/visit_set.hpp"
 
 namespace orvane::engine::analysis::queries {
 
@@ -20,11 +21,11 @@ const core::ExternalLocation* store_field_location(const AnalysisData& data, Tab
 
 TableIndex field_origin_table(const AnalysisData& data, TableIndex table, std::string_view name,
                               const FieldInfo& field) {
-  IdSet<TableIndex> visited;
+  VisitSet<TableIndex> visited;
   TableIndex current = table;
   const FieldInfo* current_field = &field;
   // Iterative: each step moves one parent up, and the visited set bounds the steps.
-  while (visited.insert(current).second) {
+  while (visited.insert(current)) {
     if (!current.is_global() && current_field->name_range) {
       const auto assigned = data.field_assignment_classes.find(current_field->name_range->start);
       if (assigned != data.field_assignment_classes.end()) return assigned->second;

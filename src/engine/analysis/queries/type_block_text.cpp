@@ -14,15 +14,10 @@ using core::ValueType;
 
 namespace {
 
-bool inherits(const AnalysisData& data, TableIndex a, TableIndex b) {
-  IdSet<TableIndex> visited;
-  return table_inherits_from(data, a, b, visited);
-}
-
 // Another table of the list derives from this one.
 bool is_ancestor_of_another(const AnalysisData& data, TableIndex table, std::span<const TableIndex> tables) {
   return std::any_of(tables.begin(), tables.end(),
-                     [&](TableIndex other) { return other != table && inherits(data, other, table); });
+                     [&](TableIndex other) { return other != table && is_subclass_of(data, other, table); });
 }
 
 bool is_anonymous_field_table(const TableInfo& table) {
