@@ -286,6 +286,11 @@ TEST(TypeBlockText, ClassesIntersectionsAndTheRest) {
       {"anything else", U({Str(), Nil()}), "string?"},
   };
   for (const Case& c : cases) EXPECT_EQ(type_block_text(b.ctx(), c.type, {}), c.block) << c.what;
+  // The viewers decide which members show.
+  const TableIndex guarded = b.table(table_of("Guarded", {{"inner", typed(b, Num(), model::VISIBILITY_PRIVATE)}}));
+  const std::optional<TableIndex> itself[] = {guarded};
+  EXPECT_EQ(type_block_text(b.ctx(), Tbl(guarded.value()), {}), "Guarded");
+  EXPECT_EQ(type_block_text(b.ctx(), Tbl(guarded.value()), itself), "Guarded {\n  inner: number\n}");
 }
 
 TEST(TypeBlockText, OnlyTheNameIdSetMovesTablesLast) {
