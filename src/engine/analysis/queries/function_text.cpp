@@ -6,6 +6,7 @@
 
 #include "engine/analysis/queries/label_forms.hpp"
 #include "engine/analysis/queries/return_types.hpp"
+#include "engine/analysis/queries/self_type_texts.hpp"
 #include "engine/annotations/type_queries.hpp"
 #include "platform/grow_stack.hpp"
 
@@ -204,14 +205,7 @@ std::vector<std::string> inferred_return_texts(const AnalysisData& data, const m
 std::vector<std::string> function_signature_text(const AnalysisData& data, FunctionIndex id, std::uint64_t depth,
                                                  const GenericBindings* bindings) {
   const model::Function& f = data.function(id);
-  if (f.returns_self) {
-    if (!f.returns_self_type_args || f.returns_self_type_args->empty()) return {"self"};
-    const GenericBindings none;
-    std::string text = "self<";
-    for (std::size_t i = 0; i < f.returns_self_type_args->size(); ++i)
-      text += (i > 0 ? ", " : "") + return_annotation_text(data, (*f.returns_self_type_args)[i], bindings ? *bindings : none);
-    return {text + ">"};
-  }
+  if (f.returns_self) return {self_return_text(data, f, bindings)};
   std::vector<std::string> texts;
   if (!f.return_annotations.empty()) {
     for (std::size_t i = 0; i < f.return_annotations.size(); ++i)

@@ -5,6 +5,8 @@
 
 #include "engine/analysis/queries/effective_flavors.hpp"
 #include "engine/analysis/queries/query_context.hpp"
+#include "engine/analysis/queries/self_type_texts.hpp"
+#include "engine/analysis/queries/table_listing.hpp"
 #include "engine/analysis/queries/table_text.hpp"
 #include "engine/analysis/queries/text_budget.hpp"
 #include "platform/grow_stack.hpp"
@@ -33,33 +35,6 @@ bool table_has_fields(const AnalysisData& data, TableIndex id, const TableInfo& 
 const FieldMap* extra_fields(const AnalysisData& data, TableIndex id) {
   const auto extra = data.field_overlay.find(id);
   return extra == data.field_overlay.end() ? nullptr : &extra->second;
-}
-
-// The fields of a class and its direct parents, each name once: the table's extra fields,
-// then each table's own fields (an extra field of the same name replacing the own one).
-std::vector<std::pair<std::string, const FieldInfo*>> class_listing_fields(const AnalysisData& data, TableIndex id) {
-  std::vector<std::pair<std::string, const FieldInfo*>> out;
-  std::vector<std::string_view> seen;
-  auto take = [&](std::string_view name, const FieldInfo& field) {
-    if (std::find(seen.begin(), seen.end(), name) != seen.end()) return;
-    seen.push_back(name);
-    out.emplace_back(std::string(name), &field);
-  };
-  std::vector<TableIndex> chain{id};
-  for (const TableIndex parent : data.table(id).parents)
-    if (std::find(chain.begin(), chain.end(), parent) == chain.end()) chain.push_back(parent);
-  for (const TableIndex table : chain) {
-    const FieldMap* extra = extra_fields(data, table);
-    if (extra && table == id)
-      for (const auto& [name, field] : *extra) take(name, field);
-    for (const auto& [name, field] : data.table(table).fields) {
-      const FieldInfo* shown = &field;
-      if (extra)
-        if (const FieldInfo* replaced = extra->find(name)) shown = replaced;
-      take(name, *shown);
-    }
-  }
-  return out;
 }
 
 std::string write(const AnalysisData& data, const ValueType& type, std::uint64_t depth);
@@ -176,8 +151,9 @@ std::string table_id_text(const AnalysisData& data, TableIndex start, std::uint6
     if (depth > 0) return *table.name;
     if (!has_fields && table.parents.empty()) return *table.name;
     std::vector<std::string> lines;
-    for (const auto& [name, field] : class_listing_fields(data, id))
-      lines.push_back(class_field_line(data, "  ", name, *field, table.kind != 0, 0));
+    StringSet seen;
+    for (const ListedField& entry : table_display_fields(data, id, seen))
+      lines.push_back(class_field_line(data, "  ", entry.name, *entry.field, table.kind != 0, 0));
     if (lines.empty()) return *table.name;
     std::string text = *table.name + " {\n";
     for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? ",\n" : "") + lines[i];
@@ -364,9 +340,7 @@ std::string generic_instance_text(const AnalysisData& data, std::string text, co
   if (!instance->is(TypeKind::Table) || !instance->table_index()) return text;
   const std::optional<std::string>& name = data.table(*instance->table_index()).name;
   if (!name || !text.starts_with(*name)) return text;
-  std::string written = *name + "<";
-  for (std::size_t i = 0; i < args.size(); ++i) written += (i > 0 ? ", " : "") + type_to_text(data, args[i], 1);
-  return written + (optional ? ">?" : ">");
+  return *name + "<" + type_args_text(data, args) + (optional ? ">?" : ">");
 }
 
 bool is_hidden_intersection_member(const AnalysisData& data, TableIndex table) {

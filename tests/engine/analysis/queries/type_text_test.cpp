@@ -90,8 +90,11 @@ struct Fixture {
     TableInfo enumeration = with_fields({{"ONE", typed(Num(), one)}, {"RED", typed(Str(), red)}}, "Colors");
     enumeration.kind = 1;
     colors = b.table(std::move(enumeration));
-    parent = b.table(with_fields({{"shared", typed(Str())}, {"base", typed(Bool())}}, "Parent"));
-    TableInfo derived = with_fields({{"shared", typed(Num())}, {"own", typed(Num())}}, "Child");
+    // Each field its own value: a field of the child is not the parent's.
+    parent = b.table(with_fields(
+        {{"shared", typed(Str(), b.constant(Str()))}, {"base", typed(Bool(), b.constant(Bool()))}}, "Parent"));
+    TableInfo derived =
+        with_fields({{"shared", typed(Num(), b.constant(Num()))}, {"own", typed(Num(), b.constant(Num()))}}, "Child");
     derived.parents = {parent};
     child = b.table(std::move(derived));
   }
@@ -170,12 +173,12 @@ TEST(TypeToText, Cases) {
       {"self at depth 0 expands", sig({{"self", Tbl(f.plain.value()), false}}, {}), 0, "fun(self: {a: number, b: string})"},
       {"self below names", sig({{"self", Tbl(f.plain.value()), false}}, {}), 1, "fun(self: table)"},
       // Tables.
-      {"class at depth 0", Tbl(f.point.value()), 0, "Point {\n  y: number,\n  x: number\n}"},
+      {"class at depth 0, fields without a place by name", Tbl(f.point.value()), 0, "Point {\n  x: number,\n  y: number\n}"},
       {"class nested", Tbl(f.point.value()), 3, "Point"},
       {"class without fields or parents", Tbl(f.empty_class.value()), 0, "Empty"},
       {"enum shows constants", Tbl(f.colors.value()), 0, "Colors {\n  ONE = 1,\n  RED = \"red\"\n}"},
       {"child hides the parent's field", Tbl(f.child.value()), 0,
-       "Child {\n  shared: number,\n  own: number,\n  base: boolean\n}"},
+       "Child {\n  own: number,\n  shared: number,\n  base: boolean\n}"},
       {"plain at depth 0", Tbl(f.plain.value()), 0, "{\n  a: number,\n  b: string\n}"},
       {"plain nested", Tbl(f.plain.value()), 1, "{a: number, b: string}"},
       {"plain at depth 5", Tbl(f.plain.value()), 5, "table"},
