@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,11 @@ struct CallSite {
 };
 bool secret_context_arg_matches(const AnalysisData& data, std::span<const BoundArgument> bindings,
                                 TextSize entry_start, TextSize entry_end, const CallSite& site);
+// Whether a secret condition is cleared in the context for the site: everything is
+// cleared there, every restriction the condition stands for is inactive, or a clear
+// entry names it and its bound arguments match the site.
+bool predicate_cleared(const AnalysisData& data, const SecretContext& context, std::string_view predicate,
+                       const CallSite& site);
 // Appends the table ids a type stands for; false when some part of it is no table.
 bool collect_table_refs(const core::ValueType& type, std::vector<TableIndex>& out);
 

@@ -31,18 +31,6 @@ std::vector<ScopeIndex> scope_chain_at(const AnalysisData& data, TextSize offset
   return chain;
 }
 
-// A predicate is cleared by its restrictions being inactive, or by a clear entry that
-// names it and whose bindings match the site.
-bool predicate_cleared(const AnalysisData& data, const SecretContext& context, const std::string& predicate,
-                       const CallSite& site) {
-  if (std::optional<core::RestrictionBits> bits = core::secrets::condition_bits(predicate))
-    if ((*bits & context.inactive_restrictions) == *bits) return true;
-  return std::any_of(context.cleared.begin(), context.cleared.end(), [&](const SecretClearEntry& entry) {
-    return std::find(entry.predicates.begin(), entry.predicates.end(), predicate) != entry.predicates.end() &&
-           secret_context_arg_matches(data, entry.bindings, entry.start, entry.end, site);
-  });
-}
-
 // The narrowest scope range holding the offset whose scope is a loop body (a scan: only
 // a write to a bound path after the offset asks).
 std::optional<ScopeRange> loop_range_at(const AnalysisData& data, TextSize offset) {
@@ -136,6 +124,17 @@ bool path_written_since(const AnalysisData& data, const SecretValueKey& key, Tex
     if (*loop && (*loop)->start <= w && w < (*loop)->end) return true;
   }
   return false;
+}
+
+bool predicate_cleared(const AnalysisData& data, const SecretContext& context, std::string_view predicate,
+                       const CallSite& site) {
+  if (context.all_cleared) return true;
+  if (std::optional<core::RestrictionBits> bits = core::secrets::condition_bits(predicate))
+    if ((*bits & context.inactive_restrictions) == *bits) return true;
+  return std::any_of(context.cleared.begin(), context.cleared.end(), [&](const SecretClearEntry& entry) {
+    return std::find(entry.predicates.begin(), entry.predicates.end(), predicate) != entry.predicates.end() &&
+           secret_context_arg_matches(data, entry.bindings, entry.start, entry.end, site);
+  });
 }
 
 bool call_secret_cleared(const AnalysisData& data, FunctionIndex function, std::span<const ExprId> args,

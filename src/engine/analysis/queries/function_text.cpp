@@ -2,7 +2,6 @@
 #include "engine/analysis/queries/function_text.hpp"
 
 #include <algorithm>
-#include <array>
 
 #include "engine/analysis/queries/label_forms.hpp"
 #include "engine/analysis/queries/return_types.hpp"
@@ -18,49 +17,6 @@ using core::TypeKind;
 using core::ValueType;
 
 namespace {
-
-constexpr std::array<std::string_view, 13> KNOWN_NAMES{"nil",   "any",   "fun",    "bool",    "true",    "self",
-                                                       "false", "table", "number", "string",  "integer", "boolean",
-                                                       "function"};
-
-bool known_name(const AnalysisData& data, std::string_view name, std::span<const model::GenericParam> generics) {
-  if (std::find(KNOWN_NAMES.begin(), KNOWN_NAMES.end(), name) != KNOWN_NAMES.end()) return true;
-  if (name.starts_with("\"") || name.starts_with("'") || name.starts_with("`") || name.starts_with("fun("))
-    return true;
-  if (std::any_of(generics.begin(), generics.end(), [&](const model::GenericParam& g) { return g.name == name; }))
-    return true;
-  return data.classes.get(name) != nullptr || data.aliases.get(name) != nullptr;
-}
-
-bool unknown_in(const AnalysisData& data, const AnnotationType& a, std::span<const model::GenericParam> generics) {
-  return platform::grow_stack([&]() -> bool {
-    auto any_of = [&](std::span<const AnnotationType> list) {
-      return std::any_of(list.begin(), list.end(), [&](const AnnotationType& m) { return unknown_in(data, m, generics); });
-    };
-    if (const auto* s = a.as<ty::Simple>()) return !known_name(data, s->text, generics);
-    if (const auto* u = a.as<ty::Union>()) return any_of(u->members);
-    if (const auto* i = a.as<ty::Intersection>()) return any_of(i->members);
-    if (const auto* p = a.as<ty::Parameterized>()) return any_of(p->args);
-    if (const auto* arr = a.as<ty::Array>()) return unknown_in(data, *arr->inner, generics);
-    if (const auto* nn = a.as<ty::NonNil>()) return unknown_in(data, *nn->inner, generics);
-    if (const auto* va = a.as<ty::VarArgs>()) return unknown_in(data, *va->inner, generics);
-    if (const auto* bt = a.as<ty::Backtick>()) return unknown_in(data, *bt->inner, generics);
-    if (const auto* f = a.as<ty::Fun>()) {
-      return std::any_of(f->params.begin(), f->params.end(),
-                         [&](const annotations::ParamInfo& p) { return unknown_in(data, p.typ, generics); }) ||
-             any_of(f->returns);
-    }
-    if (const auto* t = a.as<ty::TableLiteral>()) {
-      return std::any_of(t->entries.begin(), t->entries.end(),
-                         [&](const annotations::TableEntry& e) { return unknown_in(data, e.typ, generics); });
-    }
-    if (const auto* t = a.as<ty::Tuple>()) {
-      return std::any_of(t->positions.begin(), t->positions.end(),
-                         [&](const annotations::TuplePosition& p) { return unknown_in(data, p.typ, generics); });
-    }
-    return false;
-  });
-}
 
 const ValueType* bound(const GenericBindings& bindings, const AnnotationType& a) {
   const auto* s = a.as<ty::Simple>();
@@ -109,11 +65,6 @@ bool nil_or_any_or_nilable(const ValueType& t) {
 }
 
 }  // namespace
-
-bool annotation_has_unknown_name(const AnalysisData& data, const AnnotationType& annotation,
-                                 std::span<const model::GenericParam> generics) {
-  return unknown_in(data, annotation, generics);
-}
 
 AnnotationType substitute_bound_generics(const AnalysisData& data, const AnnotationType& annotation,
                                          const GenericBindings& bindings) {

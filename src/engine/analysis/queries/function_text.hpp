@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/queries/annotation_names.hpp"
 #include "engine/analysis/queries/display.hpp"
 
 namespace orvane::engine::analysis::queries {
-
-// True when the annotation names a type that is neither built in, a generic parameter of
-// the function, nor a class or alias of the file or the store.
-bool annotation_has_unknown_name(const AnalysisData& data, const annotations::AnnotationType& annotation,
-                                 std::span<const model::GenericParam> generics);
 
 // A copy with every bound name replaced by its bound type's text at depth 1.
 annotations::AnnotationType substitute_bound_generics(const AnalysisData& data,

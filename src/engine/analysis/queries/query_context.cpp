@@ -34,14 +34,7 @@ bool secrets_ruled_out() { return slot.secrets_ruled_out; }
 
 bool condition_cleared(const AnalysisData& data, const SecretContext& context, std::string_view condition,
                        const CallSite* site) {
-  if (context.all_cleared) return true;
-  if (const std::optional<core::RestrictionBits> bits = core::secrets::condition_bits(condition))
-    if ((*bits & context.inactive_restrictions) == *bits) return true;
-  const narrowing::CallSite view = site_view(site);
-  return std::any_of(context.cleared.begin(), context.cleared.end(), [&](const SecretClearEntry& entry) {
-    return std::find(entry.predicates.begin(), entry.predicates.end(), condition) != entry.predicates.end() &&
-           narrowing::secret_context_arg_matches(data, entry.bindings, entry.start, entry.end, view);
-  });
+  return narrowing::predicate_cleared(data, context, condition, site_view(site));
 }
 
 bool QueryContext::may_be_secret(const AnalysisData& data, std::string_view condition) {

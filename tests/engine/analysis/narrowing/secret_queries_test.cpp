@@ -238,6 +238,37 @@ TEST(SecretContextArgMatches, Modes) {
   EXPECT_FALSE(secret_context_arg_matches(b.ctx, nil, 0, 10, site(0)));
 }
 
+TEST(PredicateCleared, ContextAndSite) {
+  NarrowBuilt b = build_narrowed(kCalls);
+  const FunctionIndex health = *local_function(b, "Health");
+  const std::vector<ExprId> args = call_args_at(b, "Health(unit) --A");
+  const std::vector<BoundArgument> bound = {BoundArgument{SecretKeyString{"x"}, {"unit"}}};
+  SecretContext everything;
+  everything.all_cleared = true;
+  struct Case {
+    const char* name;
+    const char* predicate;
+    SecretContext context;
+    std::uint8_t mode;
+    bool want;
+  };
+  const std::vector<Case> cases = {
+      {"all cleared, whatever the predicate", "Custom", everything, 2, true},
+      {"its restrictions inactive", "SecretWhenInCombat", inactive(1), 2, true},
+      {"another restriction inactive", "SecretWhenInCombat", inactive(2), 2, false},
+      {"an unknown predicate is no restriction", "Custom", inactive(63), 2, false},
+      {"an entry without bindings, no call", "Custom", clearing({"Custom"}), 2, true},
+      {"an entry for another predicate", "Custom", clearing({"Other"}), 1, false},
+      {"bindings against any call", "Custom", clearing({"Custom"}, bound), 1, true},
+      {"bindings with no call known", "Custom", clearing({"Custom"}, bound), 2, false},
+      {"bindings against a call passing another value", "Custom", clearing({"Custom"}, bound), 0, false},
+  };
+  for (const Case& c : cases) {
+    const CallSite site{c.mode, false, b.offset_of("Health(unit) --A"), health, args};
+    EXPECT_EQ(predicate_cleared(b.ctx, c.context, c.predicate, site), c.want) << c.name;
+  }
+}
+
 TEST(CallPreconditionsSatisfied, OnlyReturningPreconditionsCount) {
   using F = core::SecretFailure;
   struct Case {

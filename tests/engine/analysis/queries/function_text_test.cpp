@@ -206,34 +206,5 @@ TEST(FunctionText, OverloadLinesAtDepthZeroOnly) {
   EXPECT_EQ(type_to_text(b.ctx(), U({ValueType::function(id), Nil()}), 0), "(fun(): string)?");
 }
 
-TEST(AnnotationHasUnknownName, Cases) {
-  TestStoreBuilder store;
-  store.class_table("StoreClass");
-  store.alias("StoreAlias", Num());
-  ContextBuilder b(store.build());
-  b.ctx().aliases.insert("FileAlias", Str());
-  const std::vector<model::GenericParam> generics = {{"T", std::nullopt}};
-  struct Case {
-    AnnotationType annotation;
-    bool unknown;
-  };
-  const std::vector<Case> cases = {
-      {AnnotationType::simple("integer"), false},
-      {AnnotationType::simple("T"), false},
-      {AnnotationType::simple("\"lit\""), false},
-      {AnnotationType::simple("StoreClass"), false},
-      {AnnotationType::simple("StoreAlias"), false},
-      {AnnotationType::simple("FileAlias"), false},
-      {AnnotationType::simple("Missing"), true},
-      {AnnotationType::union_of({AnnotationType::simple("string"), AnnotationType::simple("Missing")}), true},
-      {AnnotationType::array(AnnotationType::simple("Missing")), true},
-      // The name of a parameterised type is not tested, its arguments are.
-      {AnnotationType::parameterized("Missing", {AnnotationType::simple("string")}), false},
-      {AnnotationType::parameterized("List", {AnnotationType::simple("Missing")}), true},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(annotation_has_unknown_name(b.ctx(), c.annotation, generics), c.unknown) << c.annotation.to_text();
-}
-
 }  // namespace
 }  // namespace orvane::engine::analysis::queries
