@@ -1,0 +1,96 @@
+// The annotation metadata rule: repeated @constructor, @alias and @field declarations.
+#include <gtest/gtest.h>
+
+#include "engine/diagnostics/annotation_metadata.hpp"
+#include "engine/diagnostics/codes/codes.hpp"
+#include "snippet_analysis.hpp"
+
+namespace orvane::engine::diagnostics {
+namespace {
+
+using testing::AnalysedSnippet;
+using testing::analyse_snippet;
+using testing::Expected;
+
+std::vector<Diagnostic> run(const AnalysedSnippet& a) {
+  std::vector<Diagnostic> out;
+  rule_annotation_metadata().check_file(a.file, *a.tree, out);
+  return out;
+}
+
+struct Case {
+  std::string name;
+  std::string source;
+  std::vector<Expected> expected;
+};
+
+TEST(AnnotationMetadata, RepeatedDeclarations) {
+  const std::string_view field = codes::DUPLICATE_DOC_FIELD.code;
+  const std::string_view alias = codes::DUPLICATE_DOC_ALIAS.code;
+  const std::string_view constructor = codes::DUPLICATE_CONSTRUCTOR.code;
+  const std::vector<Case> cases = {
+      {"field twice", "---@class Foo\n---@field a number\n---@field a string\nlocal Foo = {}\n",
+       {{field, "duplicate @field 'a'", "---@field a string"}}},
+      {"one space after the dashes", "--- @class Foo\n--- @field a number\n--- @field a string\nlocal Foo = {}\n",
+       {{field, "duplicate @field 'a'", "--- @field a string"}}},
+      {"two spaces make no annotation", "---@class Foo\n---  @field a number\n---  @field a string\nlocal Foo = {}\n",
+       {}},
+      {"optional mark names the same field", "---@class Foo\n---@field a? number\n---@field a number\nlocal Foo = {}\n",
+       {{field, "duplicate @field 'a'", "---@field a number"}}},
+      {"visibility is skipped", "---@class Foo\n---@field private a number\n---@field a string\nlocal Foo = {}\n",
+       {{field, "duplicate @field 'a'", "---@field a string"}}},
+      {"bracketed keys and type words are ignored",
+       "---@class Foo\n---@field [\"a\"] number\n---@field [\"a\"] number\n---@field fun(x) number\n"
+       "---@field fun(x) number\nlocal Foo = {}\n",
+       {}},
+      {"no class context after code",
+       "---@class Foo\n---@field a number\nlocal Foo = {}\n---@field a string\nlocal x = 1\n", {}},
+      {"blank lines keep the context", "---@class Foo\n---@field a number\n\n---@field a string\nlocal Foo = {}\n",
+       {{field, "duplicate @field 'a'", "---@field a string"}}},
+      {"partial block of the same class",
+       "---@class Foo\n---@field a number\nlocal Foo = {}\n---@class (partial) Foo\n---@field a string\nlocal F2 = {}\n",
+       {{field, "duplicate @field 'a'", "---@field a string"}}},
+      {"different classes",
+       "---@class Foo\n---@field a number\nlocal Foo = {}\n---@class Bar\n---@field a string\nlocal Bar = {}\n", {}},
+      {"enum fields are found only in class blocks", "---@enum Kind\n---@field a number\n---@field a number\nlocal Kind = {}\n",
+       {}},
+      {"empty constructor line is not counted",
+       "---@class Foo\n---@constructor\n---@constructor new\nlocal Foo = {}\n", {}},
+      {"constructor in two blocks",
+       "---@class Foo\n---@constructor new\nlocal Foo = {}\n---@class Foo\n---@constructor create\nlocal F2 = {}\n",
+       {{constructor, "duplicate @constructor on class 'Foo'", "---@constructor create"}}},
+      {"constructor without a class", "---@constructor new\n---@constructor new\nlocal x = 1\n", {}},
+      {"alias with a modifier", "---@alias (opaque) Id number\n---@alias Id string\n",
+       {{alias, "duplicate @alias 'Id'", "---@alias Id string"}}},
+      {"aliases across the file", "---@class Foo\n---@alias Id number\nlocal Foo = {}\n---@alias Id<T> string\n",
+       {{alias, "duplicate @alias 'Id'", "---@alias Id<T> string"}}},
+      {"two spaces before a class name declare nothing",
+       "---@class Foo\n---@constructor new\n---@class  Bar\n---@constructor make\nlocal Foo = {}\n",
+       {{constructor, "duplicate @constructor on class 'Foo'", "---@constructor make"}}},
+      {"white space after a modifier is skipped",
+       "---@class (partial)  Foo\n---@field a number\n---@field a string\nlocal Foo = {}\n",
+       {{field, "duplicate @field 'a'", "---@field a string"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnalysedSnippet a = analyse_snippet(c.source);
+    const std::vector<Diagnostic> found = run(a);
+    testing::expect_diagnostics(a, found, c.expected);
+    for (const Diagnostic& d : found) {
+      EXPECT_EQ(d.severity, SEVERITY_WARNING);
+      EXPECT_TRUE(d.related.empty());
+    }
+  }
+}
+
+TEST(AnnotationMetadata, AThirdFieldReportsTheSecondLineAgain) {
+  const AnalysedSnippet a =
+      analyse_snippet("---@class Foo\n---@field a number\n---@field a string\n---@field a boolean\nlocal Foo = {}\n");
+  const std::vector<Diagnostic> found = run(a);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], found[1]);
+  EXPECT_EQ(found[0].start, a.at("---@field a string"));
+}
+
+}  // namespace
+}  // namespace orvane::engine::diagnostics
