@@ -164,14 +164,4 @@ void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Di
   }
 }
 
-void AnnotationMetadata::check_file(const analysis::FileAnalysis& /*file*/, const syntax::SyntaxTree& tree,
-                                    std::vector<Diagnostic>& out) const {
-  check_declaration_duplicates(tree, out);
-}
-
-const DiagnosticRule& rule_annotation_metadata() {
-  static const AnnotationMetadata rule;
-  return rule;
-}
-
 }  // namespace orvane::engine::diagnostics

@@ -26,5 +26,6 @@ std::optional<syntax::TextRange> field_annotation_line_range(const syntax::Synta
 
 // The passes, in the order check_file runs them.
 void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Diagnostic>& out);
+void check_deprecated_calls(const analysis::FileAnalysis& file, std::vector<Diagnostic>& out);
 
 }  // namespace orvane::engine::diagnostics

@@ -92,5 +92,34 @@ TEST(AnnotationMetadata, AThirdFieldReportsTheSecondLineAgain) {
   EXPECT_EQ(found[0].start, a.at("---@field a string"));
 }
 
+TEST(AnnotationMetadata, CallsOfDeprecatedFunctions) {
+  const std::string_view code = codes::DEPRECATED.code;
+  const std::vector<Case> cases = {
+      {"short form", "---@deprecated\nlocal function old() end\nold()\n", {{code, "'old' is deprecated", "old()", 1}}},
+      {"long form", "---@deprecated use new()\nlocal function old() end\nold()\n",
+       {{code, "'old' is deprecated: use new()", "old()", 1}}},
+      {"a method is named by its table",
+       "---@class Obj\nlocal Obj = {}\n---@deprecated\nfunction Obj:m() end\nObj:m()\nObj.m(Obj)\n",
+       {{code, "'Obj:m' is deprecated", "Obj:m()", 1}, {code, "'Obj.m' is deprecated", "Obj.m(Obj)"}}},
+      {"not deprecated", "local function fresh() end\nfresh()\n", {}},
+      {"unknown callee", "unknown_global()\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnalysedSnippet a = analyse_snippet(c.source);
+    testing::expect_diagnostics(a, run(a), c.expected);
+  }
+}
+
+TEST(AnnotationMetadata, ADeprecatedCallPointsAtTheDeclaration) {
+  const AnalysedSnippet a = analyse_snippet("---@deprecated\nlocal function old() end\nold()\n");
+  const std::vector<Diagnostic> found = run(a);
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_EQ(found[0].related.size(), 1u);
+  EXPECT_EQ(found[0].related[0].message, "Deprecated declaration here");
+  EXPECT_EQ(found[0].related[0].start, a.at("local function old"));
+  EXPECT_EQ(found[0].related[0].end, a.at("end") + 3);
+}
+
 }  // namespace
 }  // namespace orvane::engine::diagnostics
