@@ -7,6 +7,7 @@ namespace orvane::engine::diagnostics {
 void AnnotationMetadata::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                                     std::vector<Diagnostic>& out) const {
   check_declaration_duplicates(tree, out);
+  check_function_docs(file, tree, out);
   check_deprecated_calls(file, out);
 }
 

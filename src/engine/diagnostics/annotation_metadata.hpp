@@ -26,6 +26,8 @@ std::optional<syntax::TextRange> field_annotation_line_range(const syntax::Synta
 
 // The passes, in the order check_file runs them.
 void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Diagnostic>& out);
+void check_function_docs(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
+                         std::vector<Diagnostic>& out);
 void check_deprecated_calls(const analysis::FileAnalysis& file, std::vector<Diagnostic>& out);
 
 }  // namespace orvane::engine::diagnostics

@@ -121,5 +121,39 @@ TEST(AnnotationMetadata, ADeprecatedCallPointsAtTheDeclaration) {
   EXPECT_EQ(found[0].related[0].end, a.at("end") + 3);
 }
 
+TEST(AnnotationMetadata, ParamDocsAgainstTheSignature) {
+  const std::string_view duplicate = codes::DUPLICATE_DOC_PARAM.code;
+  const std::string_view undefined = codes::UNDEFINED_DOC_PARAM.code;
+  const std::vector<Case> cases = {
+      {"param twice", "---@param a number\n---@param a string\nlocal function f(a) end\n",
+       {{duplicate, "duplicate @param 'a'", "---@param a number"}}},
+      {"unknown name", "---@param b number\nlocal function f(a) end\n",
+       {{undefined, "@param 'b' does not match any parameter in the function signature", "---@param b number"}}},
+      {"self is accepted", "---@param self table\nlocal function f(a) end\n", {}},
+      {"vararg accepted on a vararg function", "---@param ... number\nlocal function f(...) end\n", {}},
+      {"vararg refused elsewhere", "---@param ... number\nlocal function f(a) end\n",
+       {{undefined, "@param '...' does not match any parameter in the function signature", "---@param ... number"}}},
+      {"the first line holding the name", "---@param value number\n---@param v string\n---@param v string\n"
+                                          "local function f(value, v) end\n",
+       {{duplicate, "duplicate @param 'v'", "---@param value number"}}},
+      {"matching names", "---@param a number\n---@param b string\nlocal function f(a, b) end\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnalysedSnippet a = analyse_snippet(c.source);
+    testing::expect_diagnostics(a, run(a), c.expected);
+  }
+}
+
+TEST(AnnotationMetadata, AConstructorWithReturnAnnotations) {
+  AnalysedSnippet a = analyse_snippet("---@return number\nlocal function make() end\n");
+  ASSERT_TRUE(run(a).empty());
+  for (std::size_t i = 0; i < a.file.functions.size(); ++i) a.file.functions[i].constructor = true;
+  testing::expect_diagnostics(a, run(a),
+                              {{codes::CONSTRUCTOR_RETURN.code,
+                                "@constructor method should not have return annotations (only @return self is allowed)",
+                                "local function make() end"}});
+}
+
 }  // namespace
 }  // namespace orvane::engine::diagnostics
