@@ -63,6 +63,33 @@ TEST(ArgumentCount, ArgumentsAgainstWhatTheCalleeAccepts) {
   }
 }
 
+TEST(ArgumentCount, ACallableTableCountsWithoutTheTableItself) {
+  // The table's call function as a `__call` metamethod records it: it receives the table first.
+  AnalysedSnippet a = analyse_snippet("local t = {}\nlocal function call(self, x) end\nt(1)\nt(1, 2)\n");
+  ASSERT_EQ(a.file.tables.size(), 1u);
+  std::optional<analysis::FunctionIndex> call;
+  for (std::size_t i = 0; i < a.file.functions.size(); ++i)
+    if (a.file.functions[i].args.size() == 2) call = analysis::FunctionIndex(i);
+  ASSERT_TRUE(call.has_value());
+  a.file.tables[0].call_signature = call;
+  a.file.tables[0].call_via_metamethod = true;
+  testing::expect_diagnostics(
+      a, run(a), {{codes::REDUNDANT_PARAMETER.code, "expected at most 1 argument(s) but got 2", "2"}});
+  // Without the flag the leading `self` is still not counted: the function starts with self.
+  a.file.tables[0].call_via_metamethod = false;
+  testing::expect_diagnostics(
+      a, run(a), {{codes::REDUNDANT_PARAMETER.code, "expected at most 1 argument(s) but got 2", "2"}});
+}
+
+TEST(ArgumentCount, AReceiverOfTwoClassTablesIsNotChecked) {
+  const std::string source =
+      "---@class A\nlocal A = {}\n---@param x number\nfunction A.m(x) end\n---@class B\nlocal B = {}\n"
+      "---@param x number\nfunction B.m(x) end\n---@type A|B\nlocal x = A\nx.m(1, 2, 3)\nA.m(1, 2, 3)\n";
+  const AnalysedSnippet a = analyse_snippet(source);
+  testing::expect_diagnostics(
+      a, run(a), {{codes::REDUNDANT_PARAMETER.code, "expected at most 1 argument(s) but got 3", "2", 1}});
+}
+
 TEST(ArgumentCount, ParameterNamesByPosition) {
   const AnalysedSnippet a = analyse_snippet("local function f(a, b) end\n");
   ASSERT_FALSE(a.file.functions.size() == 0);
