@@ -128,6 +128,7 @@ void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Di
   std::unordered_map<std::string, std::uint32_t> constructor_counts;
   std::unordered_set<std::string> aliases;
   std::unordered_map<std::string, std::unordered_set<std::string>> fields;
+  std::unordered_map<std::string, std::optional<syntax::TextRange>> second_lines;
   const syntax::TokenTable tokens = tree.tokens();
   for (std::uint32_t i = 0; i < tokens.size(); ++i) {
     const SyntaxKind kind = tokens.kind(i);
@@ -156,8 +157,10 @@ void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Di
     } else if (current_class && take_prefix(rest, "field ")) {
       const std::optional<std::string_view> name = field_name_of(rest);
       if (!name || fields[*current_class].emplace(*name).second) continue;
-      if (const std::optional<syntax::TextRange> second =
-              field_annotation_line_range(tree, tree.root(), *current_class, *name, true))
+      // Every later repeat of the field finds the same second line: one scan per field.
+      const auto [cached, fresh] = second_lines.try_emplace(*current_class + '\n' + std::string(*name));
+      if (fresh) cached->second = field_annotation_line_range(tree, tree.root(), *current_class, *name, true);
+      if (const std::optional<syntax::TextRange> second = cached->second)
         push_diagnostic(codes::DUPLICATE_DOC_FIELD, out, "duplicate @field '" + std::string(*name) + "'",
                         second->start, second->end);
     }

@@ -4,6 +4,7 @@
 #include "engine/diagnostics/destructure_arity.hpp"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -29,12 +30,15 @@ std::optional<core::ValueType> display_type(const FileAnalysis& file, ExprId exp
   return file.services->display_type_of_expr(file, file.expr_type_memo, expr, visited, 0);
 }
 
-std::optional<ExprId> call_expr_at(const FileAnalysis& file, syntax::TextRange range) {
+// The first call expression (result 0) of each range, built once per file.
+using CallsByRange = std::map<std::pair<syntax::TextSize, syntax::TextSize>, ExprId>;
+CallsByRange calls_by_range(const FileAnalysis& file) {
+  CallsByRange calls;
   for (std::size_t i = 0; i < file.exprs.size(); ++i) {
     const auto* call = file.exprs[i].as<Expr::Call>();
-    if (call && call->result_index == 0 && call->range == range) return ExprId(i);
+    if (call && call->result_index == 0) calls.try_emplace({call->range.start, call->range.end}, ExprId(i));
   }
-  return std::nullopt;
+  return calls;
 }
 
 std::optional<FunctionIndex> callee_of(const FileAnalysis& file, ExprId call_id, const Expr::Call& call) {
@@ -157,8 +161,10 @@ bool union_contains_any(const core::ValueType& type) {
   });
 }
 
-void check_destructure_arity(std::vector<Diagnostic>& out, const FileAnalysis& file, std::size_t targets,
-                             std::span<const syntax::AstExpr> values, syntax::TextRange statement) {
+namespace {
+
+void check_statement(std::vector<Diagnostic>& out, const FileAnalysis& file, const CallsByRange& calls,
+                     std::size_t targets, std::span<const syntax::AstExpr> values, syntax::TextRange statement) {
   const std::size_t v = values.size();
   if (v < 1 || v >= targets) return;
   const syntax::AstExpr& last = values.back();
@@ -166,8 +172,9 @@ void check_destructure_arity(std::vector<Diagnostic>& out, const FileAnalysis& f
   const std::size_t k = targets - v + 1;
   const std::optional<syntax::TextRange> call_range = last.node().text_range();
   if (!call_range) return;
-  const std::optional<ExprId> call_id = call_expr_at(file, *call_range);
-  if (!call_id) return;
+  const auto found = calls.find({call_range->start, call_range->end});
+  if (found == calls.end()) return;
+  const std::optional<ExprId> call_id = found->second;
   const Expr::Call& call = *file.expr(*call_id).as<Expr::Call>();
   const std::optional<FunctionIndex> callee = callee_of(file, *call_id, call);
   if (!callee) return;
@@ -189,8 +196,16 @@ void check_destructure_arity(std::vector<Diagnostic>& out, const FileAnalysis& f
                   statement.end);
 }
 
+}  // namespace
+
+void check_destructure_arity(std::vector<Diagnostic>& out, const FileAnalysis& file, std::size_t targets,
+                             std::span<const syntax::AstExpr> values, syntax::TextRange statement) {
+  check_statement(out, file, calls_by_range(file), targets, values, statement);
+}
+
 void UnbalancedAssignments::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                        std::vector<Diagnostic>& out) const {
+  const CallsByRange calls = calls_by_range(file);
   for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) {
     std::size_t targets = 0;
     if (node.kind() == SyntaxKind::LocalAssignStatement) {
@@ -207,8 +222,7 @@ void UnbalancedAssignments::check_file(const FileAnalysis& file, const syntax::S
     std::vector<syntax::AstExpr> values;
     if (const std::optional<syntax::SyntaxNode> list = node.child_node_of_kind(SyntaxKind::ExpressionList))
       values = list->child_expressions();
-    check_destructure_arity(out, file, targets, values,
-                            node.text_range().value_or(syntax::TextRange{0, 0}));
+    check_statement(out, file, calls, targets, values, node.text_range().value_or(syntax::TextRange{0, 0}));
   }
 }
 
