@@ -1,0 +1,170 @@
+// The annotation metadata rule's first pass: repeated @constructor, @alias and @field
+// declarations, over the comment tokens in document order. A class context lasts from
+// a @class or @enum line to the first token of code.
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/diagnostics/annotation_metadata.hpp"
+#include "engine/diagnostics/codes/codes.hpp"
+#include "syntax/syntax_kind.hpp"
+#include "syntax/unicode.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+using syntax::SyntaxKind;
+
+// The length of the white-space character at the start of `text`, 0 when there is none.
+std::size_t white_space_at(std::string_view text) {
+  if (text.empty()) return 0;
+  const syntax::unicode::Decoded d = syntax::unicode::decode_utf8(text);
+  return d.valid && syntax::unicode::is_white_space(d.code_point) ? d.length : 0;
+}
+
+std::string_view skip_white_space(std::string_view text) {
+  while (const std::size_t n = white_space_at(text)) text.remove_prefix(n);
+  return text;
+}
+
+// The longest prefix without white space, `:` or `<`.
+std::string_view declaration_name(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && text[at] != ':' && text[at] != '<' && white_space_at(text.substr(at)) == 0) {
+    const syntax::unicode::Decoded d = syntax::unicode::decode_utf8(text.substr(at));
+    at += d.length == 0 ? 1 : d.length;
+  }
+  return text.substr(0, at);
+}
+
+// The tag text of `---@tag` or `--- @tag`; none for any other comment.
+std::optional<std::string_view> tag_text(std::string_view comment) {
+  if (!comment.starts_with("---")) return std::nullopt;
+  comment.remove_prefix(3);
+  if (comment.starts_with(" ")) comment.remove_prefix(1);
+  if (!comment.starts_with("@")) return std::nullopt;
+  return comment.substr(1);
+}
+
+bool take_prefix(std::string_view& text, std::string_view prefix) {
+  if (!text.starts_with(prefix)) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+// The class named by `class X` / `enum X` tag text after the word and its space.
+std::string_view class_name_of(std::string_view rest) {
+  const std::string_view trimmed = skip_white_space(rest);
+  for (const std::string_view modifier : {"(partial)", "(exact)", "(key)"}) {
+    if (trimmed.starts_with(modifier)) return declaration_name(skip_white_space(trimmed.substr(modifier.size())));
+  }
+  return declaration_name(rest);
+}
+
+std::string_view alias_name_of(std::string_view rest) {
+  for (const std::string_view modifier : {"(opaque)", "(case-insensitive)"}) {
+    if (rest.starts_with(modifier)) return declaration_name(skip_white_space(rest.substr(modifier.size())));
+  }
+  return declaration_name(rest);
+}
+
+// The field name of `field` tag text after the word and its space; none for lines that
+// declare no checkable name (bracketed keys, type words).
+std::optional<std::string_view> field_name_of(std::string_view rest) {
+  for (const std::string_view visibility : {"private ", "protected ", "public "}) {
+    if (take_prefix(rest, visibility)) break;
+  }
+  rest = skip_white_space(rest);
+  std::size_t end = 0;
+  while (end < rest.size() && white_space_at(rest.substr(end)) == 0) ++end;
+  std::string_view word = rest.substr(0, end);
+  if (word.starts_with("[")) return std::nullopt;
+  if (!word.starts_with("\"") && !word.starts_with("'") && word.find_first_of("(<{|") != std::string_view::npos)
+    return std::nullopt;
+  while (word.ends_with("?")) word.remove_suffix(1);
+  if (word.empty()) return std::nullopt;
+  return word;
+}
+
+void push_plain(const DiagnosticCode& code, std::vector<Diagnostic>& out, std::string message,
+                syntax::TextRange range) {
+  out.push_back(Diagnostic{std::move(message), {}, code.code, range.start, range.end, SEVERITY_WARNING});
+}
+
+}  // namespace
+
+std::optional<syntax::TextRange> field_annotation_line_range(const syntax::SyntaxTree& /*tree*/,
+                                                             const syntax::SyntaxNode& start,
+                                                             std::string_view class_name,
+                                                             std::string_view field_name, bool second) {
+  bool inside = false;
+  bool seen_one = false;
+  for (const syntax::SyntaxElement element : start.descendants()) {
+    if (!element.is_token() || element.kind() != SyntaxKind::Comment) continue;
+    const syntax::SyntaxToken token = element.as_token();
+    std::string_view body = token.text();
+    if (!take_prefix(body, "---@") && !take_prefix(body, "--- @")) continue;
+    if (take_prefix(body, "class ")) {
+      inside = class_name_of(body) == class_name;
+      continue;
+    }
+    if (!inside || !take_prefix(body, "field ")) continue;
+    for (const std::string_view visibility : {"private ", "protected ", "public "}) {
+      if (take_prefix(body, visibility)) break;
+    }
+    if (!body.starts_with(field_name)) continue;
+    if (second && !seen_one) {
+      seen_one = true;
+      continue;
+    }
+    return token.text_range();
+  }
+  return std::nullopt;
+}
+
+void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Diagnostic>& out) {
+  std::optional<std::string> current_class;
+  std::unordered_map<std::string, std::uint32_t> constructor_counts;
+  std::unordered_set<std::string> aliases;
+  std::unordered_map<std::string, std::unordered_set<std::string>> fields;
+  std::unordered_map<std::string, std::optional<syntax::TextRange>> second_lines;
+  const syntax::TokenTable tokens = tree.tokens();
+  for (std::uint32_t i = 0; i < tokens.size(); ++i) {
+    const SyntaxKind kind = tokens.kind(i);
+    if (kind == SyntaxKind::Whitespace || kind == SyntaxKind::Newline) continue;
+    if (kind != SyntaxKind::Comment) {
+      current_class.reset();
+      continue;
+    }
+    const syntax::SyntaxToken token(&tree, i);
+    const std::optional<std::string_view> tag = tag_text(token.text());
+    if (!tag) continue;
+    std::string_view rest = *tag;
+    const syntax::TextRange range = token.text_range();
+    if (take_prefix(rest, "class ") || take_prefix(rest, "enum ")) {
+      const std::string_view name = class_name_of(rest);
+      if (!name.empty()) current_class = std::string(name);
+    } else if (take_prefix(rest, "constructor")) {
+      if (syntax::unicode::trim_white_space(rest).empty() || !current_class) continue;
+      if (++constructor_counts[*current_class] > 1)
+        push_plain(codes::DUPLICATE_CONSTRUCTOR, out, "duplicate @constructor on class '" + *current_class + "'",
+                   range);
+    } else if (take_prefix(rest, "alias ")) {
+      const std::string_view name = alias_name_of(rest);
+      if (!name.empty() && !aliases.emplace(name).second)
+        push_plain(codes::DUPLICATE_DOC_ALIAS, out, "duplicate @alias '" + std::string(name) + "'", range);
+    } else if (current_class && take_prefix(rest, "field ")) {
+      const std::optional<std::string_view> name = field_name_of(rest);
+      if (!name || fields[*current_class].emplace(*name).second) continue;
+      // Every later repeat of the field finds the same second line: one scan per field.
+      const auto [cached, fresh] = second_lines.try_emplace(*current_class + '\n' + std::string(*name));
+      if (fresh) cached->second = field_annotation_line_range(tree, tree.root(), *current_class, *name, true);
+      if (const std::optional<syntax::TextRange> second = cached->second)
+        push_diagnostic(codes::DUPLICATE_DOC_FIELD, out, "duplicate @field '" + std::string(*name) + "'",
+                        second->start, second->end);
+    }
+  }
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,71 @@
+// The annotation metadata rule's last pass: calls whose callee resolves to a function
+// marked deprecated, named as the user wrote or declared it. Stub functions are exempt
+// for files that target a classic flavor where they still exist.
+#include <string>
+
+#include "engine/analysis/class_queries.hpp"
+#include "engine/diagnostics/annotation_metadata.hpp"
+#include "engine/diagnostics/codes/codes.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+using analysis::Expr;
+using analysis::ExprId;
+using analysis::FileAnalysis;
+using analysis::FunctionIndex;
+using core::FlavorSet;
+using core::TypeKind;
+
+std::optional<core::ValueType> display_type(const FileAnalysis& file, ExprId expr) {
+  analysis::IdSet<ExprId> visited;
+  return file.services->display_type_of_expr(file, file.expr_type_memo, expr, visited, 0);
+}
+
+// A stub function the file's classic flavors still have.
+bool exempt_for_flavor(const FileAnalysis& file, FunctionIndex id) {
+  if (!id.is_global() || !file.shared || id.position() >= file.shared->functions.len()) return false;
+  const FlavorSet flavors = file.file_flavors.empty() ? file.configured_flavors : file.file_flavors;
+  if (flavors.empty()) return false;
+  const FlavorSet classic = FlavorSet::classic() | FlavorSet::classic_era();
+  const FlavorSet own = file.function(id).flavors;
+  const FlavorSet exists_in = own.empty() ? classic : own;
+  return (flavors & exists_in & classic).intersects(classic);
+}
+
+std::string deprecated_name(const FileAnalysis& file, FunctionIndex id, const Expr::Call& call) {
+  if (std::optional<std::string> holder = analysis::function_symbol_name(file, id)) return *holder;
+  const auto* access = file.expr(call.callee).as<Expr::FieldAccess>();
+  if (!access) return "?";
+  const std::optional<core::ValueType> receiver = display_type(file, access->receiver);
+  if (receiver && receiver->is(TypeKind::Table) && receiver->table_index()) {
+    if (const std::optional<std::string>& table = file.table(*receiver->table_index()).name)
+      return *table + (call.method_call ? ":" : ".") + access->name;
+  }
+  return access->name;
+}
+
+}  // namespace
+
+void check_deprecated_calls(const FileAnalysis& file, std::vector<Diagnostic>& out) {
+  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
+    const auto* call = file.exprs[i].as<Expr::Call>();
+    if (!call) continue;
+    const std::optional<core::ValueType> callee = display_type(file, call->callee);
+    if (!callee || !callee->is(TypeKind::Function) || !callee->function_index()) continue;
+    const FunctionIndex id = *callee->function_index();
+    const analysis::Function& f = file.function(id);
+    if (!f.deprecated || exempt_for_flavor(file, id)) continue;
+    const std::string name = deprecated_name(file, id, *call);
+    std::string message = "'" + name + "' is deprecated";
+    if (f.deprecated_message) message += ": " + *f.deprecated_message;
+    std::vector<RelatedInfo> related;
+    if (!id.is_global() && f.def_node.node_id)
+      related.push_back(RelatedInfo{"Deprecated declaration here", std::nullopt, f.def_node.start, f.def_node.end});
+    push_diagnostic_with_related(codes::DEPRECATED, out, std::move(message), call->range.start, call->range.end,
+                                 std::move(related));
+  }
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,74 @@
+// Keys of each table constructor, compared as written: a name, or a bracketed string
+// literal with its quotes stripped (escapes stay undecoded).
+#include "engine/diagnostics/duplicate_index.hpp"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/diagnostics/codes/codes.hpp"
+#include "syntax/syntax_kind.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+using syntax::SyntaxKind;
+
+// A bracketed key's string literal text without the quote characters at either end.
+std::optional<std::string> bracket_key_text(const syntax::SyntaxNode& field) {
+  for (const syntax::SyntaxElement child : field.children()) {
+    if (!child.is_node()) continue;
+    const syntax::SyntaxNode key = child.as_node();
+    if (key.kind() != SyntaxKind::Literal || key.child_count() != 1) return std::nullopt;
+    const syntax::SyntaxElement token = key.child(0);
+    if (!token.is_token() || token.kind() != SyntaxKind::String) return std::nullopt;
+    std::string_view text = token.as_token().text();
+    const auto quote = [](char c) { return c == '"' || c == '\''; };
+    while (!text.empty() && quote(text.front())) text.remove_prefix(1);
+    while (!text.empty() && quote(text.back())) text.remove_suffix(1);
+    return std::string(text);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> field_key(const syntax::SyntaxNode& field) {
+  for (const syntax::SyntaxElement child : field.children()) {
+    if (child.is_node()) return std::nullopt;  // a positional value
+    switch (child.kind()) {
+      case SyntaxKind::Name: return std::string(child.as_token().text());
+      case SyntaxKind::LeftSquareBracket: return bracket_key_text(field);
+      case SyntaxKind::Whitespace: case SyntaxKind::Newline: case SyntaxKind::Comment: continue;
+      default: return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void DuplicateIndex::check_file(const analysis::FileAnalysis& /*file*/, const syntax::SyntaxTree& tree,
+                                std::vector<Diagnostic>& out) const {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) {
+    if (node.kind() != SyntaxKind::TableConstructor) continue;
+    std::unordered_map<std::string, syntax::TextRange> first;
+    for (const syntax::SyntaxNode& field : node.table_fields()) {
+      std::optional<std::string> key = field_key(field);
+      if (!key || key->find(kReplacement) != std::string::npos) continue;
+      const syntax::TextRange range = field.text_range().value_or(syntax::TextRange{0, 0});
+      const auto [it, inserted] = first.emplace(std::move(*key), range);
+      if (inserted) continue;
+      push_diagnostic_with_related(codes::DUPLICATE_INDEX, out, "duplicate field '" + it->first + "'", range.start,
+                                   range.end, {RelatedInfo{"First occurrence here", std::nullopt, it->second.start,
+                                                           it->second.end}});
+    }
+  }
+}
+
+const DiagnosticRule& rule_duplicate_index() {
+  static const DuplicateIndex rule;
+  return rule;
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,109 @@
+// Each written parameter (and a method's implicit `self`) is matched with its symbol
+// by position; the symbol's version for that position gives the type.
+#include "engine/diagnostics/unknown_param_type.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "engine/diagnostics/codes/codes.hpp"
+#include "syntax/syntax_kind.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+using analysis::FileAnalysis;
+using analysis::Function;
+using analysis::SymbolIndex;
+using core::TypeKind;
+using syntax::SyntaxKind;
+
+struct ParamEntry {
+  std::string text;  // "parameter 'a'" or "implicit parameter 'self'"
+  SymbolIndex symbol;
+  std::size_t position = 0;
+  std::optional<syntax::TextRange> range;
+};
+
+bool only_any_and_nil(const core::ValueType& type) {
+  bool has_any = false;
+  for (const core::ValueType& member : type.members()) {
+    if (member.is(TypeKind::Any)) {
+      has_any = true;
+    } else if (!member.is(TypeKind::Nil)) {
+      return false;
+    }
+  }
+  return has_any;
+}
+
+const char* type_phrase(const std::optional<core::ValueType>& type, bool annotated) {
+  if (!type) return "has an unknown type";
+  if (type->is(TypeKind::Any)) return annotated ? "is annotated `any`" : "has type `any`";
+  if (type->is(TypeKind::Union) && only_any_and_nil(*type)) return annotated ? "is annotated `any?`" : "has type `any?`";
+  return nullptr;
+}
+
+std::vector<ParamEntry> parameter_entries(const FileAnalysis& file, const Function& f,
+                                          const syntax::SyntaxNode& node) {
+  std::vector<ParamEntry> entries;
+  const std::optional<syntax::SyntaxNode> list = node.child_node_of_kind(SyntaxKind::ParameterList);
+  if (!list) return entries;
+  // Written parameters are `Parameter` tokens of the list (the `...` is a token of its own kind).
+  std::vector<syntax::SyntaxToken> params;
+  for (const syntax::SyntaxElement child : list->children())
+    if (child.is_token() && child.kind() == SyntaxKind::Parameter) params.push_back(child.as_token());
+
+  std::size_t shift = 0;
+  if (f.args.size() == params.size() + 1) {
+    const std::string* first = file.symbol(f.args.front()).name.text();
+    if (first && *first == "self") {
+      std::optional<syntax::TextRange> range;
+      if (const std::optional<syntax::SyntaxNode> written = node.first_var_child()) range = written->text_range();
+      entries.push_back(ParamEntry{"implicit parameter 'self'", f.args.front(), 0, range});
+      shift = 1;
+    }
+  }
+  for (std::size_t i = 0; i < params.size() && i + shift < f.args.size(); ++i) {
+    const std::string_view name = params[i].text();
+    if (name.empty()) break;
+    entries.push_back(
+        ParamEntry{"parameter '" + std::string(name) + "'", f.args[i + shift], i + shift, params[i].text_range()});
+  }
+  return entries;
+}
+
+}  // namespace
+
+void UnknownParamType::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
+                                  std::vector<Diagnostic>& out) const {
+  if (file.is_meta_file) return;
+  for (std::size_t index = 0; index < file.functions.size(); ++index) {
+    const Function& f = file.functions[index];
+    if (!f.def_node.node_id || f.def_node.node_id->value() >= tree.nodes().size()) continue;
+    const syntax::SyntaxNode node(&tree, f.def_node.node_id->value());
+    if (node.kind() != SyntaxKind::FunctionDefinition) continue;
+    for (const ParamEntry& entry : parameter_entries(file, f, node)) {
+      if (entry.symbol.is_global()) continue;
+      const std::size_t p = entry.position;
+      const bool annotated = p < f.param_annotations.size() && !f.param_annotations[p].is_simple("");
+      const auto earlier = static_cast<std::size_t>(
+          std::count(f.args.begin(), f.args.begin() + static_cast<std::ptrdiff_t>(p), entry.symbol));
+      const auto& versions = file.symbol(entry.symbol).versions;
+      std::optional<core::ValueType> type;
+      if (earlier < versions.size()) type = versions[earlier].resolved;
+      const char* phrase = type_phrase(type, annotated);
+      if (entry.range && phrase)
+        push_diagnostic(codes::UNKNOWN_PARAM_TYPE, out, entry.text + " " + phrase, entry.range->start,
+                        entry.range->end);
+    }
+  }
+}
+
+const DiagnosticRule& rule_unknown_param_type() {
+  static const UnknownParamType rule;
+  return rule;
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,159 @@
+// The annotation metadata rule: repeated @constructor, @alias and @field declarations.
+#include <gtest/gtest.h>
+
+#include "engine/diagnostics/annotation_metadata.hpp"
+#include "engine/diagnostics/codes/codes.hpp"
+#include "snippet_analysis.hpp"
+
+namespace orvane::engine::diagnostics {
+namespace {
+
+using testing::AnalysedSnippet;
+using testing::analyse_snippet;
+using testing::Expected;
+
+std::vector<Diagnostic> run(const AnalysedSnippet& a) {
+  std::vector<Diagnostic> out;
+  rule_annotation_metadata().check_file(a.file, *a.tree, out);
+  return out;
+}
+
+struct Case {
+  std::string name;
+  std::string source;
+  std::vector<Expected> expected;
+};
+
+TEST(AnnotationMetadata, RepeatedDeclarations) {
+  const std::string_view field = codes::DUPLICATE_DOC_FIELD.code;
+  const std::string_view alias = codes::DUPLICATE_DOC_ALIAS.code;
+  const std::string_view constructor = codes::DUPLICATE_CONSTRUCTOR.code;
+  const std::vector<Case> cases = {
+      {"field twice", "---@class Foo\n---@field a number\n---@field a string\nlocal Foo = {}\n",
+       {{field, "duplicate @field 'a'", "---@field a string"}}},
+      {"one space after the dashes", "--- @class Foo\n--- @field a number\n--- @field a string\nlocal Foo = {}\n",
+       {{field, "duplicate @field 'a'", "--- @field a string"}}},
+      {"two spaces make no annotation", "---@class Foo\n---  @field a number\n---  @field a string\nlocal Foo = {}\n",
+       {}},
+      {"optional mark names the same field", "---@class Foo\n---@field a? number\n---@field a number\nlocal Foo = {}\n",
+       {{field, "duplicate @field 'a'", "---@field a number"}}},
+      {"visibility is skipped", "---@class Foo\n---@field private a number\n---@field a string\nlocal Foo = {}\n",
+       {{field, "duplicate @field 'a'", "---@field a string"}}},
+      {"bracketed keys and type words are ignored",
+       "---@class Foo\n---@field [\"a\"] number\n---@field [\"a\"] number\n---@field fun(x) number\n"
+       "---@field fun(x) number\nlocal Foo = {}\n",
+       {}},
+      {"no class context after code",
+       "---@class Foo\n---@field a number\nlocal Foo = {}\n---@field a string\nlocal x = 1\n", {}},
+      {"blank lines keep the context", "---@class Foo\n---@field a number\n\n---@field a string\nlocal Foo = {}\n",
+       {{field, "duplicate @field 'a'", "---@field a string"}}},
+      {"partial block of the same class",
+       "---@class Foo\n---@field a number\nlocal Foo = {}\n---@class (partial) Foo\n---@field a string\nlocal F2 = {}\n",
+       {{field, "duplicate @field 'a'", "---@field a string"}}},
+      {"different classes",
+       "---@class Foo\n---@field a number\nlocal Foo = {}\n---@class Bar\n---@field a string\nlocal Bar = {}\n", {}},
+      {"enum fields are found only in class blocks", "---@enum Kind\n---@field a number\n---@field a number\nlocal Kind = {}\n",
+       {}},
+      {"empty constructor line is not counted",
+       "---@class Foo\n---@constructor\n---@constructor new\nlocal Foo = {}\n", {}},
+      {"constructor in two blocks",
+       "---@class Foo\n---@constructor new\nlocal Foo = {}\n---@class Foo\n---@constructor create\nlocal F2 = {}\n",
+       {{constructor, "duplicate @constructor on class 'Foo'", "---@constructor create"}}},
+      {"constructor without a class", "---@constructor new\n---@constructor new\nlocal x = 1\n", {}},
+      {"alias with a modifier", "---@alias (opaque) Id number\n---@alias Id string\n",
+       {{alias, "duplicate @alias 'Id'", "---@alias Id string"}}},
+      {"aliases across the file", "---@class Foo\n---@alias Id number\nlocal Foo = {}\n---@alias Id<T> string\n",
+       {{alias, "duplicate @alias 'Id'", "---@alias Id<T> string"}}},
+      {"two spaces before a class name declare nothing",
+       "---@class Foo\n---@constructor new\n---@class  Bar\n---@constructor make\nlocal Foo = {}\n",
+       {{constructor, "duplicate @constructor on class 'Foo'", "---@constructor make"}}},
+      {"white space after a modifier is skipped",
+       "---@class (partial)  Foo\n---@field a number\n---@field a string\nlocal Foo = {}\n",
+       {{field, "duplicate @field 'a'", "---@field a string"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnalysedSnippet a = analyse_snippet(c.source);
+    const std::vector<Diagnostic> found = run(a);
+    testing::expect_diagnostics(a, found, c.expected);
+    for (const Diagnostic& d : found) {
+      EXPECT_EQ(d.severity, SEVERITY_WARNING);
+      EXPECT_TRUE(d.related.empty());
+    }
+  }
+}
+
+TEST(AnnotationMetadata, AThirdFieldReportsTheSecondLineAgain) {
+  const AnalysedSnippet a =
+      analyse_snippet("---@class Foo\n---@field a number\n---@field a string\n---@field a boolean\nlocal Foo = {}\n");
+  const std::vector<Diagnostic> found = run(a);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0], found[1]);
+  EXPECT_EQ(found[0].start, a.at("---@field a string"));
+}
+
+TEST(AnnotationMetadata, CallsOfDeprecatedFunctions) {
+  const std::string_view code = codes::DEPRECATED.code;
+  const std::vector<Case> cases = {
+      {"short form", "---@deprecated\nlocal function old() end\nold()\n", {{code, "'old' is deprecated", "old()", 1}}},
+      {"long form", "---@deprecated use new()\nlocal function old() end\nold()\n",
+       {{code, "'old' is deprecated: use new()", "old()", 1}}},
+      {"a method is named by its table",
+       "---@class Obj\nlocal Obj = {}\n---@deprecated\nfunction Obj:m() end\nObj:m()\nObj.m(Obj)\n",
+       {{code, "'Obj:m' is deprecated", "Obj:m()", 1}, {code, "'Obj.m' is deprecated", "Obj.m(Obj)"}}},
+      {"not deprecated", "local function fresh() end\nfresh()\n", {}},
+      {"unknown callee", "unknown_global()\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnalysedSnippet a = analyse_snippet(c.source);
+    testing::expect_diagnostics(a, run(a), c.expected);
+  }
+}
+
+TEST(AnnotationMetadata, ADeprecatedCallPointsAtTheDeclaration) {
+  const AnalysedSnippet a = analyse_snippet("---@deprecated\nlocal function old() end\nold()\n");
+  const std::vector<Diagnostic> found = run(a);
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_EQ(found[0].related.size(), 1u);
+  EXPECT_EQ(found[0].related[0].message, "Deprecated declaration here");
+  EXPECT_EQ(found[0].related[0].start, a.at("local function old"));
+  EXPECT_EQ(found[0].related[0].end, a.at("end") + 3);
+}
+
+TEST(AnnotationMetadata, ParamDocsAgainstTheSignature) {
+  const std::string_view duplicate = codes::DUPLICATE_DOC_PARAM.code;
+  const std::string_view undefined = codes::UNDEFINED_DOC_PARAM.code;
+  const std::vector<Case> cases = {
+      {"param twice", "---@param a number\n---@param a string\nlocal function f(a) end\n",
+       {{duplicate, "duplicate @param 'a'", "---@param a number"}}},
+      {"unknown name", "---@param b number\nlocal function f(a) end\n",
+       {{undefined, "@param 'b' does not match any parameter in the function signature", "---@param b number"}}},
+      {"self is accepted", "---@param self table\nlocal function f(a) end\n", {}},
+      {"vararg accepted on a vararg function", "---@param ... number\nlocal function f(...) end\n", {}},
+      {"vararg refused elsewhere", "---@param ... number\nlocal function f(a) end\n",
+       {{undefined, "@param '...' does not match any parameter in the function signature", "---@param ... number"}}},
+      {"the first line holding the name", "---@param value number\n---@param v string\n---@param v string\n"
+                                          "local function f(value, v) end\n",
+       {{duplicate, "duplicate @param 'v'", "---@param value number"}}},
+      {"matching names", "---@param a number\n---@param b string\nlocal function f(a, b) end\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnalysedSnippet a = analyse_snippet(c.source);
+    testing::expect_diagnostics(a, run(a), c.expected);
+  }
+}
+
+TEST(AnnotationMetadata, AConstructorWithReturnAnnotations) {
+  AnalysedSnippet a = analyse_snippet("---@return number\nlocal function make() end\n");
+  ASSERT_TRUE(run(a).empty());
+  for (std::size_t i = 0; i < a.file.functions.size(); ++i) a.file.functions[i].constructor = true;
+  testing::expect_diagnostics(a, run(a),
+                              {{codes::CONSTRUCTOR_RETURN.code,
+                                "@constructor method should not have return annotations (only @return self is allowed)",
+                                "local function make() end"}});
+}
+
+}  // namespace
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,71 @@
+// The duplicate-index rule over small table constructors: which keys collide, and
+// where the report and its related item point.
+#include <gtest/gtest.h>
+
+#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/duplicate_index.hpp"
+#include "snippet_analysis.hpp"
+
+namespace orvane::engine::diagnostics {
+namespace {
+
+using testing::AnalysedSnippet;
+using testing::analyse_snippet;
+using testing::Expected;
+
+std::vector<Diagnostic> run(const AnalysedSnippet& a) {
+  std::vector<Diagnostic> out;
+  rule_duplicate_index().check_file(a.file, *a.tree, out);
+  return out;
+}
+
+struct Case {
+  std::string name;
+  std::string source;
+  std::vector<Expected> expected;
+};
+
+TEST(DuplicateIndex, KeysThatCollideAndKeysThatDoNot) {
+  const std::string_view code = codes::DUPLICATE_INDEX.code;
+  const std::vector<Case> cases = {
+      {"three names", "local t = { a = 1, a = 2, a = 3 }\n",
+       {{code, "duplicate field 'a'", "a = 2"}, {code, "duplicate field 'a'", "a = 3"}}},
+      {"name and bracketed string", "local t = { a = 1, [\"a\"] = 2 }\n",
+       {{code, "duplicate field 'a'", "[\"a\"] = 2"}}},
+      {"both quote styles", "local t = { [\"x\"] = 1, ['x'] = 2 }\n", {{code, "duplicate field 'x'", "['x'] = 2"}}},
+      {"long bracket keeps its brackets", "local t = { [ [[x]] ] = 1, x = 2 }\n", {}},
+      {"escapes stay undecoded", "local t = { [\"\\97\"] = 1, a = 2 }\n", {}},
+      {"nested constructor has its own keys", "local t = { a = 1, { a = 2 } }\n", {}},
+      {"nested duplicates are found", "local t = { { b = 1, b = 2 } }\n", {{code, "duplicate field 'b'", "b = 2"}}},
+      {"positional values", "local t = { 1, 1, a, a }\n", {}},
+      {"number keys have no text", "local t = { [1] = 1, [1] = 2 }\n", {}},
+      {"name keys are not values", "local a = 'k'\nlocal t = { [a] = 1, [a] = 2 }\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnalysedSnippet a = analyse_snippet(c.source);
+    testing::expect_diagnostics(a, run(a), c.expected);
+  }
+}
+
+TEST(DuplicateIndex, EveryRepeatPointsAtTheFirstOccurrence) {
+  const AnalysedSnippet a = analyse_snippet("local t = { a = 1, a = 2, a = 3 }\n");
+  const std::vector<Diagnostic> found = run(a);
+  ASSERT_EQ(found.size(), 2u);
+  for (const Diagnostic& d : found) {
+    ASSERT_EQ(d.related.size(), 1u);
+    EXPECT_EQ(d.related[0].message, "First occurrence here");
+    EXPECT_FALSE(d.related[0].file.has_value());
+    EXPECT_EQ(d.related[0].start, a.at("a = 1"));
+    EXPECT_EQ(d.related[0].end, a.at("a = 1") + 5);
+    EXPECT_EQ(d.severity, SEVERITY_WARNING);
+  }
+}
+
+TEST(DuplicateIndex, KeysHoldingAReplacementCharacterAreSkipped) {
+  const AnalysedSnippet a = analyse_snippet("local t = { [\"\xEF\xBF\xBD\"] = 1, [\"\xEF\xBF\xBD\"] = 2 }\n");
+  EXPECT_TRUE(run(a).empty());
+}
+
+}  // namespace
+}  // namespace orvane::engine::diagnostics

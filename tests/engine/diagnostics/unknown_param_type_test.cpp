@@ -1,0 +1,65 @@
+// The unknown-param-type rule: parameters of unknown or `any` type, annotated or not.
+#include <gtest/gtest.h>
+
+#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/unknown_param_type.hpp"
+#include "snippet_analysis.hpp"
+
+namespace orvane::engine::diagnostics {
+namespace {
+
+using testing::AnalysedSnippet;
+using testing::analyse_snippet;
+using testing::Expected;
+
+std::vector<Diagnostic> run(const AnalysedSnippet& a) {
+  std::vector<Diagnostic> out;
+  rule_unknown_param_type().check_file(a.file, *a.tree, out);
+  return out;
+}
+
+TEST(UnknownParamType, ParametersWithoutAUsableType) {
+  const std::string_view code = codes::UNKNOWN_PARAM_TYPE.code;
+  struct Case {
+    std::string source;
+    std::vector<Expected> expected;
+  };
+  const std::vector<Case> cases = {
+      {"local function f(a) end\n", {{code, "parameter 'a' has an unknown type", "a", 1}}},
+      {"---@param val any\nlocal function f(val) end\n", {{code, "parameter 'val' is annotated `any`", "val", 1}}},
+      {"---@param val any?\nlocal function f(val) end\n", {{code, "parameter 'val' is annotated `any?`", "val", 1}}},
+      {"local function f(val)\n  val = 1\nend\n", {{code, "parameter 'val' has an unknown type", "val"}}},
+      {"---@param a number\nlocal function f(a) end\n", {}},
+      {"---@param a number?\nlocal function f(a) end\n", {}},
+      {"---@class M\nlocal M = {}\n---@param x number\nfunction M:m(x) end\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const AnalysedSnippet a = analyse_snippet(c.source);
+    const std::vector<Diagnostic> found = run(a);
+    testing::expect_diagnostics(a, found, c.expected);
+    for (const Diagnostic& d : found) EXPECT_EQ(d.severity, SEVERITY_HINT);
+  }
+}
+
+TEST(UnknownParamType, AnUntypedImplicitSelfIsReportedOverTheWrittenName) {
+  AnalysedSnippet a = analyse_snippet("local M = {}\n---@param x number\nfunction M:m(x) end\n");
+  // Make the receiver's type unknown, as for a method of a table the analysis could not type.
+  for (std::size_t i = 0; i < a.file.functions.size(); ++i) {
+    const analysis::Function& f = a.file.functions[i];
+    if (f.args.size() != 2) continue;
+    for (auto& version : a.file.symbols[f.args[0].value()].versions) version.resolved.reset();
+  }
+  testing::expect_diagnostics(a, run(a),
+                              {{codes::UNKNOWN_PARAM_TYPE.code, "implicit parameter 'self' has an unknown type", "M:m"}});
+}
+
+TEST(UnknownParamType, AnnotationOnlyFilesAreNotChecked) {
+  AnalysedSnippet a = analyse_snippet("local function f(a) end\n");
+  ASSERT_FALSE(run(a).empty());
+  a.file.is_meta_file = true;
+  EXPECT_TRUE(run(a).empty());
+}
+
+}  // namespace
+}  // namespace orvane::engine::diagnostics
