@@ -2,6 +2,7 @@
 #include "engine/analysis/queries/type_text.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/analysis/queries/effective_flavors.hpp"
 #include "engine/analysis/queries/query_context.hpp"
@@ -52,10 +53,13 @@ std::string union_text(const AnalysisData& data, const ValueType& type, std::uin
   const std::size_t literals = static_cast<std::size_t>(
       std::count_if(members.begin(), members.end(), [](const ValueType& m) { return m.is_string_literal(); }));
   std::vector<std::string> kept;
+  // Wide unions repeat texts rarely but compare many: a set keeps the repeat test constant.
+  std::unordered_set<std::string> seen;
+  const bool use_set = members.size() > 16;
   std::size_t kept_literals = 0, more = 0;
   for (const ValueType& m : members) {
     std::string text = write(data, m, depth + 1);
-    if (std::find(kept.begin(), kept.end(), text) != kept.end()) continue;
+    if (use_set ? seen.contains(text) : std::find(kept.begin(), kept.end(), text) != kept.end()) continue;
     if (literals >= 4 && m.is_string_literal()) {
       if (kept_literals >= 3) {
         ++more;
@@ -63,6 +67,7 @@ std::string union_text(const AnalysisData& data, const ValueType& type, std::uin
       }
       ++kept_literals;
     }
+    if (use_set) seen.insert(text);
     kept.push_back(std::move(text));
   }
   if (more > 0) kept.push_back("(" + std::to_string(more) + " more)");
