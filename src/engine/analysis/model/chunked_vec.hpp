@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/analysis/model/index_iterator.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::model {
@@ -27,43 +28,8 @@ class ChunkedVec {
  public:
   using value_type = T;
 
-  template <bool Const>
-  class Iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using reference = std::conditional_t<Const, const T&, T&>;
-    using pointer = std::conditional_t<Const, const T*, T*>;
-    using Owner = std::conditional_t<Const, const ChunkedVec, ChunkedVec>;
-
-    Iterator() = default;
-    Iterator(Owner* owner, std::size_t i) : owner_(owner), i_(i) {}
-    operator Iterator<true>() const { return Iterator<true>(owner_, i_); }
-    reference operator*() const { return (*owner_)[i_]; }
-    pointer operator->() const { return &(*owner_)[i_]; }
-    reference operator[](difference_type n) const { return (*owner_)[i_ + static_cast<std::size_t>(n)]; }
-    Iterator& operator++() { return ++i_, *this; }
-    Iterator operator++(int) { Iterator r = *this; ++i_; return r; }
-    Iterator& operator--() { return --i_, *this; }
-    Iterator operator--(int) { Iterator r = *this; --i_; return r; }
-    Iterator& operator+=(difference_type n) { i_ += static_cast<std::size_t>(n); return *this; }
-    Iterator& operator-=(difference_type n) { i_ -= static_cast<std::size_t>(n); return *this; }
-    friend Iterator operator+(Iterator a, difference_type n) { return a += n; }
-    friend Iterator operator+(difference_type n, Iterator a) { return a += n; }
-    friend Iterator operator-(Iterator a, difference_type n) { return a -= n; }
-    friend difference_type operator-(const Iterator& a, const Iterator& b) {
-      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
-    }
-    bool operator==(const Iterator& o) const { return i_ == o.i_; }
-    auto operator<=>(const Iterator& o) const { return i_ <=> o.i_; }
-
-   private:
-    Owner* owner_ = nullptr;
-    std::size_t i_ = 0;
-  };
-  using iterator = Iterator<false>;
-  using const_iterator = Iterator<true>;
+  using iterator = IndexIterator<ChunkedVec, T, false>;
+  using const_iterator = IndexIterator<ChunkedVec, T, true>;
 
   ChunkedVec() = default;
   ChunkedVec(std::initializer_list<T> items) {
@@ -159,6 +125,13 @@ class ChunkedVec {
   }
 
  private:
+  template <class, class, bool>
+  friend class IndexIterator;
+  template <class Self>
+  static auto& element_at(Self& list, std::size_t i) noexcept {
+    return list[i];
+  }
+
   std::vector<T*> chunks_;
   // The address of every element, in index order.
   std::vector<T*> slots_;

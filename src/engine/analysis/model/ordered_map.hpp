@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "engine/analysis/model/chunked_vec.hpp"
+#include "engine/analysis/model/index_iterator.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/text_position_index.hpp"
 
@@ -30,44 +31,8 @@ class OrderedStringMap {
  public:
   using value_type = std::pair<const std::string, V>;
 
-  template <bool Const>
-  class Iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = OrderedStringMap::value_type;
-    using difference_type = std::ptrdiff_t;
-    using reference = std::conditional_t<Const, const value_type&, value_type&>;
-    using pointer = std::conditional_t<Const, const value_type*, value_type*>;
-    using Owner = std::conditional_t<Const, const OrderedStringMap, OrderedStringMap>;
-
-    Iterator() = default;
-    Iterator(Owner* owner, std::size_t i) : owner_(owner), i_(i) {}
-    operator Iterator<true>() const { return Iterator<true>(owner_, i_); }
-    reference operator*() const { return owner_->store_->at(i_); }
-    pointer operator->() const { return &owner_->store_->at(i_); }
-    reference operator[](difference_type n) const { return owner_->store_->at(i_ + static_cast<std::size_t>(n)); }
-    Iterator& operator++() { return ++i_, *this; }
-    Iterator operator++(int) { Iterator r = *this; ++i_; return r; }
-    Iterator& operator--() { return --i_, *this; }
-    Iterator operator--(int) { Iterator r = *this; --i_; return r; }
-    Iterator& operator+=(difference_type n) { i_ += static_cast<std::size_t>(n); return *this; }
-    Iterator& operator-=(difference_type n) { i_ -= static_cast<std::size_t>(n); return *this; }
-    friend Iterator operator+(Iterator a, difference_type n) { return a += n; }
-    friend Iterator operator+(difference_type n, Iterator a) { return a += n; }
-    friend Iterator operator-(Iterator a, difference_type n) { return a -= n; }
-    friend difference_type operator-(const Iterator& a, const Iterator& b) {
-      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
-    }
-    bool operator==(const Iterator& o) const { return i_ == o.i_; }
-    auto operator<=>(const Iterator& o) const { return i_ <=> o.i_; }
-
-   private:
-    // The map, not its store: a write that gives the map a private store moves iteration along.
-    Owner* owner_ = nullptr;
-    std::size_t i_ = 0;
-  };
-  using iterator = Iterator<false>;
-  using const_iterator = Iterator<true>;
+  using iterator = IndexIterator<OrderedStringMap, value_type, false>;
+  using const_iterator = IndexIterator<OrderedStringMap, value_type, true>;
 
   OrderedStringMap() = default;
   OrderedStringMap(const OrderedStringMap& other) noexcept : store_(other.store_), count_(other.count_) {
@@ -166,6 +131,14 @@ class OrderedStringMap {
   }
 
  private:
+  template <class, class, bool>
+  friend class IndexIterator;
+  // Through the map, not its store: a write that gives the map a private store moves iteration along.
+  template <class Self>
+  static auto& element_at(Self& map, std::size_t i) noexcept {
+    return map.store_->at(i);
+  }
+
   static constexpr std::size_t NPOS = TextPositionIndex::NPOS;
 
   // Entries shared by the maps copied from one another, append-only while shared:
