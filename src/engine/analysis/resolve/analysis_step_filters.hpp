@@ -19,6 +19,16 @@ namespace orvane::engine::analysis::resolve {
 // Deferred call effects: the tables (file-local or shared) that have a class name.
 std::vector<TableIndex> retain_named_tables(const AnalysisData& data, std::span<const TableIndex> tables);
 
+// Builder chains: every id the entries carry that both `first` and `second` hold joins
+// `out`; entries without an id are passed over.
+template <class Id>
+void add_builder_ids_in_both(std::span<const std::optional<Id>> entries, const IdSet<Id>& first,
+                             const IdSet<Id>& second, IdSet<Id>& out) {
+  for (const std::optional<Id>& id : entries) {
+    if (id && first.contains(*id) && second.contains(*id)) out.insert(*id);
+  }
+}
+
 // Guard functions: the facts of `first` that `second` also holds for the same access
 // path, with the same kind and, for the type tests, the same type name.
 std::vector<core::GuardFact> join_guard_facts(std::span<const core::GuardFact> first,

@@ -1,5 +1,6 @@
 // Appended fields and array tables: fields of shared classes this file only appends
 // to are typed again from their appends, and each appended table gets its append list.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,24 @@ IdSet<TableIndex> build_table_append_index(AnalysisContext& ctx) {
       if (table.is_global()) continue;
       if (is_table_append_key(ctx, table, write.key)) {
         appends.push_back({table, {write.key, write.value}});
+      } else {
+        keyed.insert(table);
+      }
+    }
+  }
+  // `t[k] = v` on a name that denotes a table of this file is kept with that table, not
+  // with the other index writes; its appends fill the table all the same. Tables in id order.
+  std::vector<TableIndex> named;
+  named.reserve(ctx.table_entries.size());
+  for (const auto& entry : ctx.table_entries) named.push_back(entry.first);
+  std::sort(named.begin(), named.end());
+  for (const TableIndex table : named) {
+    if (table.is_global()) continue;
+    const std::vector<TableEntryPair> entries = ctx.table_entries.at(table);
+    for (const TableEntryPair& entry : entries) {
+      if (is_nil_constant(ctx, entry.value)) continue;
+      if (is_table_append_key(ctx, table, entry.key)) {
+        appends.push_back({table, {entry.key, entry.value}});
       } else {
         keyed.insert(table);
       }

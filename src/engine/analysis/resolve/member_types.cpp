@@ -201,8 +201,13 @@ void add_table_part(AnalysisContext& ctx, TableIndex table, std::string_view nam
   if (view.placeholder) {
     if (const FieldInfo* local = local_copy_field(ctx, table, name)) view = field_view(*local, ctx);
   }
-  std::vector<ValueType>& out = r.types;
-  const std::size_t start = out.size();
+  // This table's part of R: collected on its own, de-duplicated, then joined to R
+  // without the types an earlier table gave.
+  std::vector<ValueType> out;
+  const auto join = [&] {
+    if (out.size() > 1) dedup_type_list(out);
+    for (ValueType& t : out) push_distinct(r.types, std::move(t));
+  };
   if (!view.declared) {
     bool definition_is_nil = false;
     if (!view.other_exprs.empty()) {
@@ -218,21 +223,17 @@ void add_table_part(AnalysisContext& ctx, TableIndex table, std::string_view nam
         untyped = true;
         continue;
       }
-      push_distinct(out, std::move(*type));
+      out.push_back(std::move(*type));
     }
     bool added_any = false;
-    if (values.incomplete && untyped && !contains_type(out, ValueType::any())) {
+    if (values.incomplete && untyped && !contains_type(r.types, ValueType::any()) &&
+        !contains_type(out, ValueType::any())) {
       out.push_back(ValueType::any());
       added_any = true;
     }
-    if (!added_any && !view.other_exprs.empty() && untyped) {
-      std::vector<ValueType> part(std::make_move_iterator(out.begin() + static_cast<std::ptrdiff_t>(start)),
-                                  std::make_move_iterator(out.end()));
-      out.resize(start);
-      replace_empty_function_types(ctx, part);
-      for (ValueType& t : part) push_distinct(out, std::move(t));
-    }
-    return;
+    // Two stubs may become the same plain function here: the part is de-duplicated after.
+    if (!added_any && !view.other_exprs.empty() && untyped) replace_empty_function_types(ctx, out);
+    return join();
   }
   r.declared = true;
   if (view.declared->is(TypeKind::Any)) {
@@ -248,13 +249,14 @@ void add_table_part(AnalysisContext& ctx, TableIndex table, std::string_view nam
       if (!type && view.undeclared_refinable) note_unresolved_read(ctx);
       fold.add(ctx, e, std::move(type));
     }
-    for (ValueType& t : std::move(fold).finish()) push_distinct(out, std::move(t));
-    return;
+    out = std::move(fold).finish();
+    return join();
   }
   r.declared_not_any = true;
-  if (contains_type(out, *view.declared)) return;
+  if (contains_type(r.types, *view.declared)) return;
   record_local_copy(ctx, view, *view.declared);
-  push_distinct(out, merged_declared_type(ctx, view, std::move(*view.declared)));
+  out.push_back(merged_declared_type(ctx, view, std::move(*view.declared)));
+  join();
 }
 
 // Tables whose own map has the name: the one table an intersection reads it from.
@@ -395,6 +397,13 @@ std::optional<ValueType> member_type_of_type(AnalysisContext& ctx, ValueType rec
 const FieldInfo* own_map_field(const AnalysisData& data, TableIndex table, std::string_view name) {
   if (const FieldInfo* f = overlay_field(data, table, name)) return f;
   return data.table(table).fields.find(name);
+}
+
+void dedup_type_list(std::vector<ValueType>& types) {
+  std::vector<ValueType> kept;
+  kept.reserve(types.size());
+  for (ValueType& t : types) push_distinct(kept, std::move(t));
+  types = std::move(kept);
 }
 
 void retain_types_failing_check(const AnalysisData& data, std::vector<ValueType>& types) {

@@ -10,6 +10,9 @@
 
 namespace orvane::engine::analysis::resolve {
 
+// The list without repeats (`ValueType` equality), the first of each kept in place.
+void dedup_type_list(std::vector<core::ValueType>& types);
+
 // Removes the members that are open tables, keeping the order of the others.
 void retain_types_failing_check(const AnalysisData& data, std::vector<core::ValueType>& types);
 

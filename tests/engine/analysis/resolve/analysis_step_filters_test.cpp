@@ -1,4 +1,4 @@
-// Keep-or-drop rules of other analysis steps: named tables, joined guard facts, field
+// Keep-or-drop rules of other analysis steps: named tables, builder ids, joined guard facts, field
 // type entries, name sets, display members, cached return fields and harvested globals.
 #include <gtest/gtest.h>
 
@@ -26,6 +26,26 @@ TEST(AnalysisStepFilters, RetainNamedTables) {
   const TableIndex button = b.table(testing::table_of({"Button"}));
   const std::vector<TableIndex> tables = {button, unnamed, frame, button};
   EXPECT_EQ(retain_named_tables(b.ctx(), tables), (std::vector<TableIndex>{button, frame, button}));
+}
+
+TEST(AnalysisStepFilters, BuilderIdsInBothSets) {
+  const ExprId a(1), b(2), c(3), d(4);
+  const std::vector<std::optional<ExprId>> entries{a, std::nullopt, b, c, a};
+  struct Case {
+    const char* what;
+    IdSet<ExprId> first, second, out_before, out_after;
+  };
+  const std::vector<Case> cases{
+      {"only ids in both join", {a, b, d}, {b, c, d}, {}, {b}},
+      {"an id in one set only is passed over", {a}, {b}, {}, {}},
+      {"ids already there stay", {a}, {a}, {d}, {a, d}},
+      {"an id of no entry never joins", {d}, {d}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    IdSet<ExprId> out = c.out_before;
+    add_builder_ids_in_both<ExprId>(entries, c.first, c.second, out);
+    EXPECT_EQ(out, c.out_after) << c.what;
+  }
 }
 
 TEST(AnalysisStepFilters, JoinGuardFacts) {

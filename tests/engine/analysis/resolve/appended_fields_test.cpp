@@ -8,7 +8,6 @@
 #include "engine/analysis/resolve/field_types.hpp"
 #include "engine/analysis/resolve/stage_steps.hpp"
 #include "engine/analysis/resolve/stages.hpp"
-#include "bracket_writes_fixture.hpp"
 #include "resolve_fixture.hpp"
 
 namespace orvane::engine::analysis::testing {
@@ -27,10 +26,10 @@ TableIndex table_of(const Resolved& r, std::string_view name) {
   return *table;
 }
 
-// The key of the file's last bracket write.
-ExprId last_write_key(const Resolved& r) {
-  const auto& writes = r.ctx.ir_state.dynamic_key_writes;
-  return writes.empty() ? ExprId(0) : writes.back().key;
+// The key of the last bracket write the IR build kept with the table of `name`.
+ExprId last_write_key(const Resolved& r, std::string_view name = "t") {
+  const auto it = r.ctx.table_entries.find(table_of(r, name));
+  return it == r.ctx.table_entries.end() || it->second.empty() ? ExprId(0) : it->second.back().key;
 }
 
 TEST(AppendKeys, OnlyLengthPlusTheLiteralOneAppends) {
@@ -45,14 +44,12 @@ TEST(AppendKeys, OnlyLengthPlusTheLiteralOneAppends) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     Resolved r = build_only(std::string("local one = 1\nlocal u = {}\nlocal t = {}\nt[") + c.key + "] = 5\n");
-    list_table_entries_as_writes(r.ctx);
     EXPECT_EQ(resolve::is_table_append_key(r.ctx, table_of(r, "t"), last_write_key(r)), c.appends);
   }
 }
 
 TEST(AppendKeys, AKeyThroughAnAliasDenotesTheSameTable) {
   Resolved r = build_only("local t = {}\nlocal alias = t\nt[#alias + 1] = 5\n");
-  list_table_entries_as_writes(r.ctx);
   EXPECT_TRUE(resolve::is_table_append_key(r.ctx, table_of(r, "t"), last_write_key(r)));
 }
 
@@ -76,7 +73,6 @@ TEST(TableAppendIndex, AppendsAndKeyedWritesPerTable) {
   for (const IndexCase& c : cases) {
     SCOPED_TRACE(c.name);
     Resolved r = build_only(c.source);
-    list_table_entries_as_writes(r.ctx);
     const IdSet<TableIndex> keyed = resolve::build_table_append_index(r.ctx);
     const TableIndex t = table_of(r, "t");
     const auto& writes = r.ctx.resolve_state.table_bracket_writes;
@@ -88,12 +84,50 @@ TEST(TableAppendIndex, AppendsAndKeyedWritesPerTable) {
 
 TEST(TableAppendIndex, RecordsKeyAndValueOfEachAppend) {
   Resolved r = build_only("local t = {}\nt[#t + 1] = 1\nt[#t + 1] = 'a'\n");
-  list_table_entries_as_writes(r.ctx);
   resolve::build_table_append_index(r.ctx);
-  const auto& all = r.ctx.ir_state.dynamic_key_writes;
+  const std::vector<TableEntryPair>& all = r.ctx.table_entries.at(table_of(r, "t"));
   ASSERT_EQ(all.size(), 2u);
   const std::vector<BracketWrite> expected{{all[0].key, all[0].value}, {all[1].key, all[1].value}};
   EXPECT_EQ(r.ctx.resolve_state.table_bracket_writes.at(table_of(r, "t")), expected);
+}
+
+// Writes on a name that holds a table of this file are kept with that table by the IR
+// build; its appends still give the table its element types, and its reads see them.
+TEST(TableAppendIndex, AppendsToALocalTableTypeItsReads) {
+  struct Case {
+    const char* name;
+    const char* source;
+    const char* variable;
+    const char* type;
+  };
+  const Case cases[] = {
+      {"two string appends", "local t = {}\nt[#t + 1] = 'a'\nt[#t + 1] = 'b'\nlocal v = t[1]\n", "v", "String(None)"},
+      {"a read through the length", "local t = {}\nt[#t + 1] = 1\nlocal v = t[#t]\n", "v", "Number"},
+      {"appends in a loop", "local t = {}\nfor i = 1, 3 do t[#t + 1] = i end\nlocal v = t[2]\n", "v", "Number"},
+      {"a field of an appended table", "local t = {}\nt[#t + 1] = { x = 1 }\nlocal v = t[1].x\n", "v", "Number"},
+      {"a field path receiver", "local o = { list = {} }\no.list[#o.list + 1] = 'a'\nlocal v = o.list[1]\n", "v",
+       "String(None)"},
+      {"another key makes reads any", "local k = ...\nlocal t = {}\nt[#t + 1] = 1\nt[k] = 'x'\nlocal v = t[1]\n", "v",
+       "Any"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Resolved r = resolve_source(c.source);
+    EXPECT_EQ(r.last_type_text(c.variable), c.type);
+  }
+}
+
+TEST(TableAppendIndex, LocalTableWritesAreIndexedWithoutTheOtherIndexWrites) {
+  Resolved r = build_only("local k = ...\nlocal t = {}\nt[#t + 1] = 1\nlocal u = {}\nu[#u + 1] = 2\nu[k] = 3\n");
+  ASSERT_TRUE(r.ctx.ir_state.dynamic_key_writes.empty());
+  const IdSet<TableIndex> keyed = resolve::build_table_append_index(r.ctx);
+  const auto& writes = r.ctx.resolve_state.table_bracket_writes;
+  const TableIndex t = table_of(r, "t");
+  const TableIndex u = table_of(r, "u");
+  ASSERT_TRUE(writes.contains(t));
+  EXPECT_EQ(writes.at(t).size(), 1u);
+  EXPECT_FALSE(writes.contains(u)) << "a keyed table keeps no append list";
+  EXPECT_EQ(keyed, (IdSet<TableIndex>{u}));
 }
 
 TEST(TableAppendIndex, SharedTablesGetNoAppendList) {

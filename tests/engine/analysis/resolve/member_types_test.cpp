@@ -245,6 +245,30 @@ TEST(FieldView, CopiesTheFieldAndReadsItsFlags) {
   EXPECT_FALSE(view.class_writer_expr);
 }
 
+TEST(DedupTypeList, KeepsTheFirstOfEachEqualType) {
+  const ValueType lit_a = ValueType::string_literal("a");
+  struct Case {
+    const char* what;
+    std::vector<ValueType> in;
+    std::vector<ValueType> out;
+  };
+  const std::vector<Case> cases{
+      {"empty", {}, {}},
+      {"one", {S}, {S}},
+      {"repeats dropped, order kept", {N, S, N, lit_a, S}, {N, S, lit_a}},
+      {"a literal is no repeat of its base type", {S, lit_a}, {S, lit_a}},
+      {"equal unions are repeats", {either(N, S), either(N, S)}, {either(N, S)}},
+      {"unions compare members in order", {either(N, S), either(S, N)}, {either(N, S), either(S, N)}},
+      {"tables by id", {ValueType::table(TableIndex(1)), ValueType::table(TableIndex(2)), ValueType::table(TableIndex(1))},
+       {ValueType::table(TableIndex(1)), ValueType::table(TableIndex(2))}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ValueType> types = c.in;
+    dedup_type_list(types);
+    EXPECT_EQ(types, c.out) << c.what;
+  }
+}
+
 TEST(RetainTypesFailingCheck, DropsOpenTablesKeepingOrder) {
   ContextBuilder b;
   const TableIndex named = named_table(b, "Named");

@@ -9,7 +9,6 @@
 #include "engine/analysis/resolve/stage_steps.hpp"
 #include "engine/analysis/resolve/stages.hpp"
 #include "engine/analysis/resolve/tables_passed_to_calls.hpp"
-#include "bracket_writes_fixture.hpp"
 #include "resolve_fixture.hpp"
 
 namespace orvane::engine::analysis::testing {
@@ -34,7 +33,6 @@ std::vector<ExprId> calls_of(const Resolved& r) {
 }
 
 void index_calls(Resolved& r) {
-  list_table_entries_as_writes(r.ctx);
   const IdSet<TableIndex> keyed = resolve::build_table_append_index(r.ctx);
   resolve::index_tables_passed_to_calls(r.ctx, keyed);
 }
