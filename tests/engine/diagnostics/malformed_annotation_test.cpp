@@ -194,6 +194,13 @@ TEST(MalformedAnnotation, CorrelatedReferencesFollowTheClassAbove) {
        "---@class Foo\n---@field a number\nlocal Foo = {}\nlocal a = 1\n---@correlated a, c\nlocal x = 1\n",
        {{M, "@correlated references unknown variable 'c'", "a, c", 3, 1}}},
       {"class unknown to the file checks nothing", "---@class (partial)\n---@correlated x, y\n", {}},
+      {"a class line that reports still names the class",
+       "---@class Foo Bar\n---@field a number\n---@correlated a, c\nlocal Foo = {}\n",
+       {{M, "@class parent type requires ':' separator (e.g. @class Name : Parent)", "class"},
+        {M, "@correlated references unknown field 'c' on class 'Foo'", "c\n", 0, 1}}},
+      {"a plain comment keeps the class context",
+       "---@enum Mode\n-- values below\n---@correlated a, b\nlocal Mode = { a = 1 }\n",
+       {{M, "@correlated references unknown field 'b' on class 'Mode'", "b\n", 0, 1}}},
   });
 }
 
