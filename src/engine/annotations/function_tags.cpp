@@ -4,6 +4,7 @@
 
 #include "core/flavor.hpp"
 #include "engine/annotations/description.hpp"
+#include "engine/annotations/flavor_list.hpp"
 #include "engine/annotations/tag_parser.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/type_queries.hpp"
@@ -147,17 +148,14 @@ void tag_builds_field(LineParser& p, std::string_view arg) {
 }
 
 void tag_flavor_narrows(LineParser& p, std::string_view arg) {
-  std::vector<NameItem> items = split_annotation_words(arg);
-  if (items.empty()) return;
-  std::string_view last = items.back().name;
-  std::size_t after_last = static_cast<std::size_t>(last.data() - arg.data()) + last.size();
-  std::string_view word = first_word(cut_comment(arg.substr(after_last)));
-  if (!word.empty() && !text::is_comment_word(word) && core::flavor::parse_config_flavor(text::strip_trailing(word, ','))) {
-    return;
-  }
+  const FlavorList list = parse_flavor_list(arg);
+  if (list.names.empty()) return;
+  // A flavor written without its comma leaves the whole line unread.
+  if (list.unseparated_last && core::flavor::parse_config_flavor(text::strip_trailing(list.names.back(), ','))) return;
+  const std::size_t count = list.names.size() - (list.unseparated_last ? 1 : 0);
   core::FlavorSet bits;
-  for (const NameItem& item : items) {
-    auto f = core::flavor::parse_config_flavor(item.name);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto f = core::flavor::parse_config_flavor(list.names[i]);
     if (!f) return;
     bits |= *f;
   }

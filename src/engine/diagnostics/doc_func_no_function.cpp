@@ -1,0 +1,179 @@
+// Finds function tags whose doc block is not followed by a function definition.
+#include "engine/diagnostics/doc_func_no_function.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/annotations/text_scan.hpp"
+#include "engine/diagnostics/codes/codes.hpp"
+#include "platform/grow_stack.hpp"
+#include "syntax/syntax_kind.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+namespace text = annotations::text;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+constexpr std::array<std::string_view, 30> FUNCTION_TAGS = {
+    "param",          "return",           "overload",         "generic",       "nodiscard",
+    "noreturn",       "deprecated",       "constructor",      "builds-field",  "built-name",
+    "built-extends",  "type-narrows",     "returns-class-name", "returns-enum", "defclass",
+    "narrows-arg",    "stores-into",      "creates-global",   "generates-events", "callback-event-arg",
+    "requires",       "secret-when",      "secret-args",      "secret-aspect", "secret-guard",
+    "secret-unless",  "secret-clears",    "secret-restriction-guard", "secret-precondition", "secret-satisfies",
+};
+
+// The tag of a `---@tag` or `--- @tag` comment; empty for other comments.
+std::string_view annotation_tag(std::string_view comment) {
+  std::size_t at;
+  if (text::starts_with(comment, "---@")) {
+    at = 4;
+  } else if (text::starts_with(comment, "--- @")) {
+    at = 5;
+  } else {
+    return {};
+  }
+  const std::string_view after = comment.substr(at);
+  return after.substr(0, text::find_ws(after));
+}
+
+bool is_function_value(const SyntaxNode& node) {
+  if (node.kind() == SyntaxKind::FunctionDefinition) return true;
+  if (node.kind() != SyntaxKind::BinaryExpression) return false;
+  return platform::grow_stack([&] {
+    for (const syntax::SyntaxElement& child : node.children()) {
+      if (child.is_node() && is_function_value(child.as_node())) return true;
+    }
+    return false;
+  });
+}
+
+bool has_function_value_in(const SyntaxNode& node, SyntaxKind list_kind) {
+  for (const syntax::SyntaxElement& child : node.children()) {
+    if (!child.is_node() || child.kind() != list_kind) continue;
+    for (const syntax::SyntaxElement& item : child.as_node().children()) {
+      if (item.is_node() && is_function_value(item.as_node())) return true;
+    }
+  }
+  return false;
+}
+
+// Whether the construct that begins at this token defines a function.
+bool defines_function(const syntax::SyntaxToken& token) {
+  const syntax::TextSize start = token.text_range().start;
+  std::optional<SyntaxNode> node = token.parent();
+  while (node) {
+    const auto range = node->text_range();
+    if ((range ? range->start : 0) != start) return false;
+    switch (node->kind()) {
+      case SyntaxKind::FunctionDefinition:
+        return true;
+      case SyntaxKind::FunctionCall:
+      case SyntaxKind::MethodCall:
+        return has_function_value_in(*node, SyntaxKind::ArgumentList);
+      case SyntaxKind::AssignStatement:
+      case SyntaxKind::LocalAssignStatement:
+        return has_function_value_in(*node, SyntaxKind::ExpressionList);
+      case SyntaxKind::Field:
+        for (const syntax::SyntaxElement& child : node->children()) {
+          if (child.is_node() && is_function_value(child.as_node())) return true;
+        }
+        return false;
+      default:
+        node = node->parent();
+    }
+  }
+  return false;
+}
+
+struct PendingTag {
+  syntax::TextSize start;
+  syntax::TextSize end;
+  std::string_view tag;
+};
+
+class PlacementWalk {
+ public:
+  explicit PlacementWalk(std::vector<Diagnostic>& out) : out_(out) {}
+
+  void run(const syntax::SyntaxTree& tree) {
+    const auto tokens = tree.tokens();
+    for (std::uint32_t i = 0; i < tokens.size(); ++i) {
+      const SyntaxKind kind = tree.token_kind(i);
+      if (kind == SyntaxKind::Whitespace) continue;
+      if (kind == SyntaxKind::Newline) {
+        if (after_newline_) end_block();
+        after_newline_ = true;
+        continue;
+      }
+      after_newline_ = false;
+      if (kind == SyntaxKind::Comment) {
+        const syntax::TokenData data = tree.token_data(i);
+        const std::string_view tag = annotation_tag(tree.source().substr(data.start, data.end - data.start));
+        if (tag == "class") {
+          class_mark_ = true;
+        } else if (tag == "event") {
+          event_mark_ = true;
+        } else if (!tag.empty() && std::find(FUNCTION_TAGS.begin(), FUNCTION_TAGS.end(), tag) != FUNCTION_TAGS.end()) {
+          pending_.push_back(PendingTag{data.start, data.end, tag});
+        }
+        continue;
+      }
+      if (!pending_.empty()) {
+        if (!defines_function(syntax::SyntaxToken(&tree, i))) report();
+        pending_.clear();
+      }
+      class_mark_ = false;
+      event_mark_ = false;
+    }
+    report();
+  }
+
+ private:
+  void end_block() {
+    report();
+    pending_.clear();
+    class_mark_ = false;
+    event_mark_ = false;
+  }
+
+  bool excused(std::string_view tag) const {
+    if (class_mark_ && (tag == "constructor" || tag == "deprecated" || tag == "overload" || tag == "secret-when")) {
+      return true;
+    }
+    return event_mark_ && (tag == "param" || tag == "secret-when");
+  }
+
+  void report() {
+    for (const PendingTag& p : pending_) {
+      if (excused(p.tag)) continue;
+      push_diagnostic(codes::DOC_FUNC_NO_FUNCTION, out_, "@" + std::string(p.tag) + " is not attached to a function definition",
+                      p.start, p.end);
+    }
+  }
+
+  std::vector<Diagnostic>& out_;
+  std::vector<PendingTag> pending_;
+  bool class_mark_ = false;
+  bool event_mark_ = false;
+  bool after_newline_ = false;
+};
+
+}  // namespace
+
+void DocFuncNoFunction::check_file(const analysis::FileAnalysis& /*file*/, const syntax::SyntaxTree& tree,
+                                   std::vector<Diagnostic>& out) const {
+  PlacementWalk(out).run(tree);
+}
+
+const DiagnosticRule& rule_doc_func_no_function() {
+  static const DocFuncNoFunction rule;
+  return rule;
+}
+
+}  // namespace orvane::engine::diagnostics

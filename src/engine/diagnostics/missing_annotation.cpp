@@ -1,0 +1,116 @@
+// Asks global functions for a `@param` per parameter and a `@return` when they return a value.
+#include "engine/diagnostics/missing_annotation.hpp"
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "engine/analysis/names.hpp"
+#include "engine/annotations/global_scan.hpp"
+#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/signature_doc.hpp"
+#include "syntax/syntax_kind.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+// The definition's static name: its segment count and, for a single segment, the name.
+struct DefinitionName {
+  std::size_t segments = 0;
+  std::string_view single;
+};
+
+std::optional<DefinitionName> definition_name(const SyntaxNode& definition) {
+  if (auto path = definition.child_node_of_kind(SyntaxKind::DotAccess)) {
+    DefinitionName name;
+    for (const syntax::SyntaxElement& child : path->children()) {
+      if (child.is_token() && child.kind() == SyntaxKind::Name) ++name.segments;
+    }
+    if (name.segments == 0) return std::nullopt;
+    return name;
+  }
+  if (auto token = definition.child_token_of_kind(SyntaxKind::Name)) return DefinitionName{1, token->text()};
+  return std::nullopt;
+}
+
+// A name bound in this file by a declaration (a local, a parameter) is not a global function.
+bool bound_by_file_declaration(const analysis::FileAnalysis& file, const analysis::Function& function,
+                               std::string_view name) {
+  analysis::ScopeIndex scope(0);
+  if (function.scope.value() < file.scopes.size()) {
+    if (auto parent = file.scope(function.scope).parent) scope = *parent;
+  }
+  if (file.scopes.size() == 0) return false;
+  const auto symbol = analysis::lookup_name(file, analysis::SymbolNameRef::name(name), scope);
+  // The file's own globals are symbols too: only locals and parameters count as bound here.
+  if (!symbol || symbol->is_global() || !file.local_symbols.contains(*symbol)) return false;
+  const auto& versions = file.symbol(*symbol).versions;
+  return !versions.empty() && versions.front().def.node_id.has_value();
+}
+
+// The function definitions the file's global-declaration scan records, by node index.
+std::set<std::uint32_t> scanned_function_nodes(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree) {
+  std::set<std::uint32_t> nodes;
+  std::optional<std::filesystem::path> path;
+  if (file.current_path) path = *file.current_path;
+  for (const annotations::ExternalGlobal& global : annotations::run_scan_globals_default(tree, 0, path)) {
+    const auto kind = global.kind.kind();
+    if (kind != annotations::GlobalKindIndex::Function && kind != annotations::GlobalKindIndex::Method) continue;
+    const syntax::TokenAtOffset at = tree.token_at_offset(global.decl_start);
+    if (at.is_none()) continue;
+    std::optional<SyntaxNode> node = at.left.parent();
+    while (node && node->kind() != SyntaxKind::FunctionDefinition) node = node->parent();
+    if (node) nodes.insert(node->index());
+  }
+  return nodes;
+}
+
+}  // namespace
+
+void MissingAnnotation::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
+                                   std::vector<Diagnostic>& out) const {
+  if (file.is_meta_file) return;
+  std::optional<std::set<std::uint32_t>> scanned;
+  for (std::size_t i = 0; i < file.functions.size(); ++i) {
+    const analysis::Function& function = file.functions[i];
+    const auto doc = read_signature_doc(file, tree, function);
+    if (!doc || doc->definition.child_token_of_kind(SyntaxKind::LocalKeyword)) continue;
+    const auto name = definition_name(doc->definition);
+    if (!name) continue;
+    if (name->segments == 1) {
+      if (bound_by_file_declaration(file, function, name->single)) continue;
+    } else {
+      if (!scanned) scanned = scanned_function_nodes(file, tree);
+      if (!scanned->contains(doc->definition.index())) continue;
+    }
+    for (std::size_t p = 0; p < doc->parameters.size(); ++p) {
+      const SignatureParameter& param = doc->parameters[p];
+      if (param.name == "self" || param.name == "_") continue;
+      const auto missing = parameter_undocumented(function, *doc, p);
+      if (!missing) break;
+      if (!*missing) continue;
+      push_diagnostic(codes::MISSING_PARAM_ANNOTATION, out,
+                      "parameter `" + std::string(param.name) + "` has no `@param` annotation", param.range.start,
+                      param.range.end);
+    }
+    if (doc->vararg && !function.vararg_annotation) {
+      push_diagnostic(codes::MISSING_PARAM_ANNOTATION, out, "vararg `...` has no `@param ...` annotation",
+                      doc->vararg->start, doc->vararg->end);
+    }
+    if (!return_documented(function) && doc->body && function_body_returns_value(tree, doc->definition, *doc->body)) {
+      push_diagnostic(codes::MISSING_RETURN_ANNOTATION, out, "function returns a value but has no `@return` annotation",
+                      doc->keyword_range.start, doc->keyword_range.end);
+    }
+  }
+}
+
+const DiagnosticRule& rule_missing_annotation() {
+  static const MissingAnnotation rule;
+  return rule;
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,73 @@
+// Checks the code lists of `---@diagnostic` comments against the known codes.
+#include "engine/diagnostics/unknown_diag_code.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/annotations/diagnostic_directives.hpp"
+#include "engine/annotations/text_scan.hpp"
+#include "engine/diagnostics/codes/codes.hpp"
+#include "syntax/syntax_kind.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+namespace text = annotations::text;
+
+constexpr std::array<std::string_view, 4> DIRECTIVE_KINDS = {"enable", "disable", "disable-line",
+                                                             "disable-next-line"};
+
+}  // namespace
+
+void UnknownDiagCode::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
+                                 std::vector<Diagnostic>& out) const {
+  const std::vector<std::string_view> known = known_diagnostic_codes();
+  auto is_known = [&](std::string_view code) {
+    return std::find(known.begin(), known.end(), code) != known.end() ||
+           std::find(file.plugin_codes.begin(), file.plugin_codes.end(), code) != file.plugin_codes.end();
+  };
+  const std::string_view source = tree.source();
+  const auto tokens = tree.tokens();
+  for (std::uint32_t i = 0; i < tokens.size(); ++i) {
+    if (tree.token_kind(i) != syntax::SyntaxKind::Comment) continue;
+    const syntax::TokenData token = tree.token_data(i);
+    const std::string_view comment = source.substr(token.start, token.end - token.start);
+    const auto marker = annotations::find_diagnostic_marker(comment);
+    if (!marker) continue;
+    const std::string_view directive = marker->rest;
+    auto offset_of = [&](std::string_view part) {
+      return token.start + static_cast<std::size_t>(part.data() - comment.data());
+    };
+    const std::size_t colon = directive.find(':');
+    if (colon == std::string_view::npos) {
+      const std::string_view word = text::first_word(directive);
+      if (std::find(DIRECTIVE_KINDS.begin(), DIRECTIVE_KINDS.end(), word) == DIRECTIVE_KINDS.end()) continue;
+      // The byte where the ':' belongs; a directive at the very end of the file stops at the text's end.
+      const std::size_t start = offset_of(word) + word.size();
+      push_diagnostic(codes::MALFORMED_ANNOTATION, out, "Missing ':' after @diagnostic " + std::string(word), start,
+                      std::min(start + 1, source.size()));
+      continue;
+    }
+    std::string_view list = directive.substr(colon + 1);
+    while (true) {
+      const std::size_t comma = list.find(',');
+      const std::string_view piece = text::trim(list.substr(0, comma));
+      if (!piece.empty() && !is_known(piece)) {
+        push_diagnostic(codes::UNKNOWN_DIAG_CODE, out, "unknown diagnostic code '" + std::string(piece) + "'",
+                        offset_of(piece), offset_of(piece) + piece.size());
+      }
+      if (comma == std::string_view::npos) break;
+      list.remove_prefix(comma + 1);
+    }
+  }
+}
+
+const DiagnosticRule& rule_unknown_diag_code() {
+  static const UnknownDiagCode rule;
+  return rule;
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,98 @@
+// The two signature-documentation rules side by side: which functions each checks,
+// the implicit self, varargs, and which returns count as returning a value.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "annotation_rule_fixture.hpp"
+#include "engine/diagnostics/incomplete_signature_doc.hpp"
+#include "engine/diagnostics/missing_annotation.hpp"
+
+namespace orvane::engine::diagnostics {
+namespace {
+
+using testing::Expected;
+
+constexpr std::string_view P = "missing-param-annotation";
+constexpr std::string_view R = "missing-return-annotation";
+constexpr std::string_view I = "incomplete-signature-doc";
+
+struct Case {
+  const char* name;
+  std::string source;
+  std::vector<Expected> missing;
+  std::vector<Expected> incomplete;
+};
+
+void run_cases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto a = testing::analyse(c.source);
+    EXPECT_EQ(testing::run_rule(rule_missing_annotation(), a), testing::expect_lines(c.source, c.missing));
+    EXPECT_EQ(testing::run_rule(rule_incomplete_signature_doc(), a), testing::expect_lines(c.source, c.incomplete));
+  }
+}
+
+const Expected RETURN_MISSING{R, "function returns a value but has no `@return` annotation", "function"};
+const Expected RETURN_INCOMPLETE{I, "function returns a value but has no '@return' annotation", "function"};
+
+TEST(SignatureDocRules, ParametersAndReturns) {
+  run_cases({
+      {"undocumented global", "function Addon_Do(x, _, self) return x end\n",
+       {{P, "parameter `x` has no `@param` annotation", "x,", 0, 1}, RETURN_MISSING},
+       {}},
+      {"partly documented global", "---@param x number\nfunction Addon_Do(x, _, self) return x end\n",
+       {RETURN_MISSING},
+       {{I, "parameter '_' has no '@param' annotation", "_,", 0, 1},
+        {I, "parameter 'self' has no '@param' annotation", "self)", 0, 4},
+        RETURN_INCOMPLETE}},
+      {"fully documented", "---@param x number\n---@return number\nfunction Addon_Id(x) return x end\n", {}, {}},
+      {"local function is not a global", "local function f(x) return x end\n", {}, {}},
+      {"local function documented in part", "---@param x number\nlocal function f(x, y) end\n", {},
+       {{I, "parameter 'y' has no '@param' annotation", "y)", 0, 1}}},
+      {"global vararg", "function f(...) end\n", {{P, "vararg `...` has no `@param ...` annotation", "..."}}, {}},
+      {"documented vararg", "---@param ... string\nfunction f(...) end\n", {}, {}},
+      {"vararg of a partly documented function", "---@param a number\nfunction f(a, ...) end\n",
+       {{P, "vararg `...` has no `@param ...` annotation", "..."}},
+       {{I, "parameter '...' has no '@param' annotation", "..."}}},
+      {"name bound by a local", "local g\nfunction g(x) end\n", {}, {}},
+      {"function value without a name", "local h = function(x) return x end\n", {}, {}},
+  });
+}
+
+TEST(SignatureDocRules, ReturnsOfNestedFunctionsAndBareReturns) {
+  run_cases({
+      {"value returned by a nested function", "function Outer()\n  local f = function() return 1 end\n  return\nend\n",
+       {}, {}},
+      {"bare return with semicolon", "function Outer() return; end\n", {}, {}},
+      {"return self counts as documented", "---@return self\nfunction Obj(x) return x end\n",
+       {{P, "parameter `x` has no `@param` annotation", "x)", 0, 1}},
+       {{I, "parameter 'x' has no '@param' annotation", "x)", 0, 1}}},
+  });
+}
+
+TEST(SignatureDocRules, MethodsAndDottedNames) {
+  run_cases({
+      {"implicit self shifts the positions", "M = {}\n---@param a string\nfunction M:method(a) end\n", {}, {}},
+      // A dotted or method name is checked only when the global-declaration scan records its
+      // definition; the scan records no function declarations yet, so only the partial doc reports.
+      {"method missing its parameters", "M = {}\n---@return number\nfunction M:method(a, b) return 1 end\n", {},
+       {{I, "parameter 'a' has no '@param' annotation", "a,", 0, 1}, {I, "parameter 'b' has no '@param' annotation", "b)", 0, 1}}},
+      {"dotted name of a local table", "local T = {}\n---@return number\nfunction T.get(k) return 1 end\n", {},
+       {{I, "parameter 'k' has no '@param' annotation", "k)", 0, 1}}},
+  });
+}
+
+TEST(SignatureDocRules, MetaFilesAndTheRuleFlags) {
+  const std::string source = "---@meta\nfunction Addon_Do(x) return x end\n";
+  const auto a = testing::analyse(source);
+  ASSERT_TRUE(a.file.is_meta_file);
+  EXPECT_TRUE(testing::run_rule(rule_missing_annotation(), a).empty());
+  EXPECT_TRUE(testing::run_rule(rule_incomplete_signature_doc(), a).empty());
+  EXPECT_FALSE(rule_missing_annotation().is_annotation_rule());
+  EXPECT_FALSE(rule_incomplete_signature_doc().is_annotation_rule());
+}
+
+}  // namespace
+}  // namespace orvane::engine::diagnostics
