@@ -199,14 +199,6 @@ const DiagnosticRule& rule_class_shadows_builtin() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_statement_flow() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_not_precedence() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_unused_vararg() {
   static const PlaceholderRule rule;
   return rule;
