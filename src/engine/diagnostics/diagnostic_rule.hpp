@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
+#include "engine/analysis/compatibility_checks.hpp"
 #include "engine/diagnostics/codes/diagnostic.hpp"
 #include "syntax/tree.hpp"
 
@@ -13,7 +14,7 @@ namespace orvane::engine::diagnostics {
 
 // A field a table value would add to a named class from outside (the type rules fill
 // the list, the last one reports it).
-struct InjectionCandidate;
+using analysis::InjectionCandidate;
 
 class DiagnosticRule {
  public:

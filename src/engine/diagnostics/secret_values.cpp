@@ -1,6 +1,8 @@
 // Merging repeated secret findings of one value, and the guard paths of a range.
 #include "engine/diagnostics/secret_values.hpp"
 
+#include "engine/diagnostics/rule_registry.hpp"
+
 #include <algorithm>
 #include <map>
 #include <numeric>
@@ -181,6 +183,11 @@ std::optional<std::vector<std::string>> secret_guard_paths(const analysis::FileA
   }
   if (paths.empty()) return std::nullopt;
   return paths;
+}
+
+const DiagnosticRule& rule_secret_values() {
+  static const SecretValues rule;
+  return rule;
 }
 
 }  // namespace orvane::engine::diagnostics

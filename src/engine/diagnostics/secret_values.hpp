@@ -11,6 +11,9 @@
 
 namespace orvane::engine::diagnostics {
 
+// The accessor of its table slot.
+const DiagnosticRule& rule_secret_values();
+
 class SecretValues final : public DiagnosticRule {
  public:
   void check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,

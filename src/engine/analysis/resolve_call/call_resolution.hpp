@@ -92,10 +92,6 @@ void type_expression_string_arguments(AnalysisContext& ctx, FunctionIndex functi
                                       std::span<const TextRange> arg_ranges, std::uint64_t param_offset,
                                       CallBindings& bindings);
 bool types_equal_modulo_inheritance(AnalysisContext& ctx, const ValueType& a, const ValueType& b);
-// Types the first return expression of a chunk; injected so tests can fake it.
-using SnippetTyper = std::function<std::optional<ValueType>(
-    const syntax::SyntaxTree& chunk, const std::function<std::optional<ValueType>(std::string_view)>& names)>;
-void set_snippet_typer(SnippetTyper typer);
 
 // ---- generic binding completed by the chosen overload
 void bind_from_chosen_overload(AnalysisContext& ctx, FunctionIndex function, const OverloadChoice& choice,

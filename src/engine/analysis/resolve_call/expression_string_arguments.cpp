@@ -1,10 +1,11 @@
 // String arguments that hold Lua code for an `expression<Env, T>` parameter: the code
 // is parsed as a returned expression, typed with its names resolved in Env's classes,
-// and its type may bind T. The typer is injected (the pipeline or a test installs it).
+// and its type may bind T.
 #include <algorithm>
 
 #include "engine/analysis/call_queries.hpp"
 #include "engine/analysis/resolve_call/expression_argument.hpp"
+#include "engine/analysis/snippet_typing.hpp"
 #include "syntax/parser.hpp"
 
 namespace orvane::engine::analysis::resolve_call {
@@ -12,12 +13,6 @@ namespace orvane::engine::analysis::resolve_call {
 namespace ty = annotations::ty;
 
 namespace {
-
-// Installed once before any file is analysed; read only afterwards.
-SnippetTyper& snippet_typer() {
-  static SnippetTyper typer;
-  return typer;
-}
 
 const ty::Parameterized* expression_annotation(std::span<const AnnotationType> annotations, std::uint64_t j) {
   if (j >= annotations.size()) return nullptr;
@@ -27,15 +22,11 @@ const ty::Parameterized* expression_annotation(std::span<const AnnotationType> a
 }
 
 std::optional<ValueType> type_snippet(AnalysisContext& ctx, const std::string& code, std::vector<TableIndex> envs) {
-  const SnippetTyper& typer = snippet_typer();
-  if (!typer) return std::nullopt;
   const syntax::SyntaxTree chunk = syntax::parser::parse("return " + code);
-  return typer(chunk, union_with_named_field(ctx, std::move(envs)));
+  return snippet_return_type(chunk, union_with_named_field(ctx, std::move(envs)));
 }
 
 }  // namespace
-
-void set_snippet_typer(SnippetTyper typer) { snippet_typer() = std::move(typer); }
 
 ExpressionArgument type_expression_argument(AnalysisContext& ctx, std::span<const annotations::GenericDecl> generics,
                                             const ty::Parameterized& expression, std::vector<TableIndex> envs,

@@ -208,43 +208,49 @@ TEST(ContextualTyping, TheChosenOverloadTypesLiteralsAndTheReceiver) {
   }
 }
 
-TEST(ContextualTyping, ExpressionStringsBindTheirGenericThroughTheTyper) {
+TEST(ContextualTyping, ExpressionStringsBindTheirGenericByTheirSyntax) {
   struct Case {
     const char* what;
     const char* annotation;
-    std::optional<ValueType> typed;  // what the typer answers
-    bool bound;
+    const char* code;
+    std::optional<ValueType> bound;  // what T is bound to, if anything
   };
   const std::vector<Case> cases = {
-      {"a type binds T", "expression<Env, T>", N, true},
-      {"Any binds nothing", "expression<Env, T>", ValueType::any(), false},
-      {"a non-generic second argument binds nothing", "expression<Env, number>", N, false},
-      {"no second argument", "expression<Env>", N, false},
+      {"arithmetic binds number", "expression<Env, T>", "x + 1", N},
+      {"a name takes the environment's field type", "expression<Env, T>", "label", ValueType::string()},
+      {"an optional field adds nil", "expression<Env, T>", "maybe", ValueType::union_of({N, ValueType::nil()})},
+      {"Any binds nothing", "expression<Env, T>", "anything", std::nullopt},
+      {"a name the environment lacks binds nothing", "expression<Env, T>", "missing", std::nullopt},
+      {"a literal binds nothing", "expression<Env, T>", "1", std::nullopt},
+      {"a non-generic second argument binds nothing", "expression<Env, number>", "x + 1", std::nullopt},
+      {"no second argument", "expression<Env>", "x + 1", std::nullopt},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.what);
     BindingFixture fx;
-    const TableIndex env = fx.b.table();
-    const ExprId code = fx.string_arg("x + 1");
-    std::vector<std::string> tree_texts;
-    rc::set_snippet_typer([&](const syntax::SyntaxTree& chunk, const auto&) -> std::optional<ValueType> {
-      tree_texts.push_back(std::string(chunk.source()));
-      return tc.typed;
-    });
+    TableInfo info;
+    FieldInfo label;
+    label.ty = ValueType::string();
+    info.fields.insert_or_assign("label", label);
+    FieldInfo maybe;
+    maybe.ty = N;
+    maybe.optional = true;
+    info.fields.insert_or_assign("maybe", maybe);
+    FieldInfo anything;
+    anything.ty = ValueType::any();
+    info.fields.insert_or_assign("anything", anything);
+    const TableIndex env = fx.b.table(std::move(info));
+    const ExprId code = fx.string_arg(tc.code);
     const annotations::AnnotationType parsed = annotations::parse_annotation_type(tc.annotation);
     const std::vector<annotations::GenericDecl> generics = {{"T", std::nullopt}};
     CallBindings bindings;
     const ExpressionArgument entry = rc::type_expression_argument(
         fx.ctx(), generics, *parsed.as<annotations::ty::Parameterized>(), {env}, code, bindings);
-    rc::set_snippet_typer(nullptr);
     EXPECT_EQ(entry.environments, std::vector<TableIndex>{env});
-    EXPECT_EQ(entry.bound, tc.bound);
-    EXPECT_EQ(bindings.bindings.contains("T"), tc.bound);
-    EXPECT_EQ(bindings.inferred_names.contains("T"), tc.bound);
-    if (tc.bound) {
-      EXPECT_EQ(tree_texts, std::vector<std::string>{"return x + 1"});
-      EXPECT_EQ(bindings.bindings.at("T"), N);
-    }
+    EXPECT_EQ(entry.bound, tc.bound.has_value());
+    EXPECT_EQ(bindings.bindings.contains("T"), tc.bound.has_value());
+    EXPECT_EQ(bindings.inferred_names.contains("T"), tc.bound.has_value());
+    if (tc.bound) EXPECT_EQ(bindings.bindings.at("T"), *tc.bound);
   }
 }
 

@@ -1,0 +1,98 @@
+// The per-file runner over the three rule tables.
+#include "engine/diagnostics/run_diagnostics.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <unordered_set>
+
+#include "engine/diagnostics/codes/codes.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+struct DiagnosticKey {
+  std::string_view code;
+  std::uint64_t start;
+  std::uint64_t end;
+  bool operator==(const DiagnosticKey&) const = default;
+};
+
+struct DiagnosticKeyHash {
+  std::size_t operator()(const DiagnosticKey& key) const noexcept {
+    std::size_t h = std::hash<std::string_view>()(key.code);
+    h ^= std::hash<std::uint64_t>()(key.start) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h ^= std::hash<std::uint64_t>()(key.end) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+  }
+};
+
+// Every node once, in pre-order, without recursion: children are pushed in reverse so
+// they are taken in source order.
+void run_syntax_rules(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
+                      std::span<const RuleAccessor> rules, std::vector<Diagnostic>& out) {
+  if (tree.nodes().empty()) return;
+  const auto& children = tree.children();
+  std::vector<std::uint32_t> stack{0};
+  while (!stack.empty()) {
+    const std::uint32_t node = stack.back();
+    stack.pop_back();
+    const syntax::NodeRecord& record = tree.node_record(node);
+    for (std::uint32_t i = record.children_len; i-- > 0;) {
+      const syntax::ChildEntry entry = children[record.children_start + i];
+      if (!entry.is_token()) stack.push_back(entry.index());
+    }
+    for (const RuleAccessor rule : rules) rule().check_node(tree, node, file, out);
+  }
+}
+
+// Keeps the first diagnostic of each (code text, start, end), in place and in order.
+void drop_duplicates(std::vector<Diagnostic>& diagnostics) {
+  std::unordered_set<DiagnosticKey, DiagnosticKeyHash> seen;
+  seen.reserve(diagnostics.size());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < diagnostics.size(); ++i) {
+    if (!seen.insert(DiagnosticKey{diagnostics[i].code, diagnostics[i].start, diagnostics[i].end}).second) continue;
+    if (kept != i) diagnostics[kept] = std::move(diagnostics[i]);
+    ++kept;
+  }
+  diagnostics.resize(kept);
+}
+
+}  // namespace
+
+std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis& file,
+                                                   const syntax::SyntaxTree& tree, const RuleTables& tables) {
+  std::vector<Diagnostic> out;
+  const bool meta = file.is_meta_file;
+  for (const RuleAccessor accessor : tables.file_rules) {
+    const DiagnosticRule& rule = accessor();
+    if (meta && !rule.is_annotation_rule()) continue;
+    rule.check_file(file, tree, out);
+  }
+  if (!meta) {
+    run_syntax_rules(file, tree, tables.syntax_rules, out);
+    std::vector<InjectionCandidate> candidates;
+    for (const RuleAccessor rule : tables.type_rules) rule().check_types(file, tree, candidates, out);
+  }
+  drop_known_doc_name_diagnostics(out, file);
+  drop_duplicates(out);
+  // Limit notices come after deduplication so that none of them is ever dropped.
+  if (!meta && file.incomplete_reason) {
+    push_diagnostic(codes::SAFETY_LIMIT, out,
+                    "analysis incomplete: " + *file.incomplete_reason + "; some types and diagnostics may be missing",
+                    0, 0);
+  }
+  for (const syntax::SyntaxError& error : tree.errors()) {
+    if (error.not_analyzed) push_diagnostic(codes::SAFETY_LIMIT, out, error.message, error.start, error.end);
+  }
+  return out;
+}
+
+std::vector<Diagnostic> run_diagnostics(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree) {
+  return run_diagnostics_with_rules(file, tree, RuleTables{FILE_RULES, SYNTAX_RULES, TYPE_RULES});
+}
+
+}  // namespace orvane::engine::diagnostics

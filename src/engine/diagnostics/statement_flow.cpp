@@ -1,0 +1,193 @@
+// The statement-flow syntax rule.
+#include "engine/diagnostics/statement_flow.hpp"
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/diagnostics/codes/codes.hpp"
+#include "syntax/ast.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+using syntax::AstExpr;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+struct Range {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+};
+
+Range range_of(const SyntaxNode& node) {
+  const std::optional<syntax::TextRange> range = node.text_range();
+  if (!range) return {};
+  return {range->start, range->end};
+}
+
+void report(const DiagnosticCode& code, std::vector<Diagnostic>& out, std::string message, const SyntaxNode& at) {
+  const Range range = range_of(at);
+  push_diagnostic(code, out, std::move(message), range.start, range.end);
+}
+
+// No statement and no comment among the direct children; `break` is a token, so a
+// block holding only `break` is empty.
+bool block_is_empty(const SyntaxNode& block) {
+  for (const syntax::SyntaxElement child : block.children()) {
+    if (child.is_token() ? child.kind() == SyntaxKind::Comment : syntax::Statement::cast(child.as_node()).has_value())
+      return false;
+  }
+  return true;
+}
+
+void check_block(const SyntaxNode& block, std::vector<Diagnostic>& out) {
+  bool after_break = false;
+  for (const syntax::SyntaxElement child : block.children()) {
+    if (child.is_token()) {
+      if (child.kind() == SyntaxKind::BreakKeyword) after_break = true;
+      continue;
+    }
+    if (after_break && syntax::Statement::cast(child.as_node())) {
+      report(codes::CODE_AFTER_BREAK, out, "unreachable code after break statement", child.as_node());
+      break;
+    }
+  }
+  const std::vector<syntax::Statement> statements = block.statements();
+  for (std::size_t i = 0; i + 1 < statements.size(); ++i) {
+    if (statements[i].kind() == syntax::Statement::Kind::Return)
+      report(codes::UNREACHABLE_CODE, out, "unreachable code after return statement", statements[i + 1].node());
+  }
+  if (statements.empty() || statements.back().kind() != syntax::Statement::Kind::Return) return;
+  const SyntaxNode last = statements.back().node();
+  const std::optional<SyntaxNode> values = last.call_arguments();
+  if (values && !values->child_expressions().empty()) return;
+  const std::optional<SyntaxNode> parent = block.parent();
+  if (parent && parent->kind() == SyntaxKind::FunctionDefinition)
+    report(codes::REDUNDANT_RETURN, out, "redundant return statement at end of function", last);
+}
+
+void check_loop_body(const SyntaxNode& loop, std::vector<Diagnostic>& out) {
+  const std::optional<SyntaxNode> body = loop.block();
+  if (body && block_is_empty(*body)) report(codes::EMPTY_BLOCK, out, "empty block", loop);
+}
+
+// A number literal whose whole text reads as a floating-point number, or its negation;
+// hexadecimal literals do not read and have no value.
+std::optional<double> number_value(const AstExpr& expr) {
+  if (expr.kind() == AstExpr::Kind::Unary) {
+    if (expr.node().unary_operator() != syntax::Operator::Sub) return std::nullopt;
+    const std::optional<AstExpr> operand = expr.node().first_child_expression();
+    if (!operand || operand->kind() != AstExpr::Kind::Literal) return std::nullopt;
+    const std::optional<double> value = number_value(*operand);
+    if (!value) return std::nullopt;
+    return -*value;
+  }
+  if (expr.kind() != AstExpr::Kind::Literal) return std::nullopt;
+  const std::optional<syntax::SyntaxToken> token = expr.node().child_token_of_kind(SyntaxKind::Number);
+  if (!token) return std::nullopt;
+  const std::string_view text = token->text();
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Shortest text that reads back to the same value, never with an exponent or a ".0".
+std::string bound_text(double value) {
+  char buffer[400];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (error != std::errc()) return std::to_string(value);
+  return std::string(buffer, end);
+}
+
+void check_count_loop(const SyntaxNode& loop, std::vector<Diagnostic>& out) {
+  check_loop_body(loop, out);
+  const std::optional<SyntaxNode> list = loop.call_arguments();
+  if (!list) return;
+  const std::vector<AstExpr> bounds = list->child_expressions();
+  if (bounds.size() < 2) return;
+  const std::optional<double> start = number_value(bounds[0]);
+  const std::optional<double> end = number_value(bounds[1]);
+  if (!start || !end) return;
+  const bool explicit_step = bounds.size() > 2;
+  double step = 1;
+  if (explicit_step) {
+    const std::optional<double> value = number_value(bounds[2]);
+    if (!value) return;
+    step = *value;
+  }
+  const std::string from = "loop from " + bound_text(*start) + " to " + bound_text(*end);
+  if (step == 0) {
+    report(codes::COUNT_DOWN_LOOP, out, from + " with step 0 will loop forever", loop);
+  } else if ((*start > *end && step > 0) || (*start < *end && step < 0)) {
+    report(codes::COUNT_DOWN_LOOP, out,
+           explicit_step ? from + " with step " + bound_text(step) + " will not execute"
+                         : from + " will not execute (implicit step is 1; use -1)",
+           loop);
+  }
+}
+
+void check_assignment(const SyntaxNode& statement, std::vector<Diagnostic>& out) {
+  std::size_t targets = 0;
+  if (statement.kind() == SyntaxKind::AssignStatement) {
+    const std::optional<SyntaxNode> variables = statement.variable_list();
+    if (!variables) return;
+    targets = variables->var_children().size();
+  } else {
+    const std::optional<SyntaxNode> names = statement.name_list();
+    if (!names) return;
+    targets = names->name_texts().size();
+  }
+  const std::optional<SyntaxNode> list = statement.call_arguments();
+  if (!list) return;
+  const std::vector<AstExpr> values = list->child_expressions();
+  if (values.empty()) return;
+  // A call or `...` last may yield any number of values.
+  if (values.back().kind() == AstExpr::Kind::Call || values.back().kind() == AstExpr::Kind::VarArgs) return;
+  const std::string v = std::to_string(values.size());
+  const std::string t = std::to_string(targets);
+  if (values.size() > targets) {
+    report(codes::REDUNDANT_VALUE, out, v + " value(s) assigned to " + t + " variable(s)", values[targets].node());
+  } else if (values.size() < targets) {
+    report(codes::UNBALANCED_ASSIGNMENTS, out, t + " variable(s) but only " + v + " value(s)", statement);
+  }
+}
+
+void check_if_chain(const SyntaxNode& chain, std::vector<Diagnostic>& out) {
+  for (const SyntaxNode& branch : chain.if_branches()) {
+    const std::optional<SyntaxNode> body = branch.block();
+    if (body && block_is_empty(*body)) report(codes::EMPTY_BLOCK, out, "empty block", branch);
+  }
+  const std::optional<SyntaxNode> otherwise = chain.else_branch();
+  if (!otherwise) return;
+  const std::optional<SyntaxNode> body = otherwise->block();
+  if (body && block_is_empty(*body)) report(codes::EMPTY_BLOCK, out, "empty block", *otherwise);
+}
+
+}  // namespace
+
+void StatementFlow::check_node(const syntax::SyntaxTree& tree, std::uint32_t node, const analysis::FileAnalysis&,
+                               std::vector<Diagnostic>& out) const {
+  const SyntaxNode n(&tree, node);
+  switch (n.kind()) {
+    case SyntaxKind::Block: check_block(n, out); break;
+    case SyntaxKind::WhileLoop:
+    case SyntaxKind::RepeatUntilLoop:
+    case SyntaxKind::ForInLoop: check_loop_body(n, out); break;
+    case SyntaxKind::ForCountLoop: check_count_loop(n, out); break;
+    case SyntaxKind::AssignStatement:
+    case SyntaxKind::LocalAssignStatement: check_assignment(n, out); break;
+    case SyntaxKind::IfChain: check_if_chain(n, out); break;
+    default: break;
+  }
+}
+
+const DiagnosticRule& rule_statement_flow() {
+  static const StatementFlow rule;
+  return rule;
+}
+
+}  // namespace orvane::engine::diagnostics
