@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/string_literal_key.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -15,29 +16,12 @@ namespace {
 
 using syntax::SyntaxKind;
 
-// A bracketed key's string literal text without the quote characters at either end.
-std::optional<std::string> bracket_key_text(const syntax::SyntaxNode& field) {
-  for (const syntax::SyntaxElement child : field.children()) {
-    if (!child.is_node()) continue;
-    const syntax::SyntaxNode key = child.as_node();
-    if (key.kind() != SyntaxKind::Literal || key.child_count() != 1) return std::nullopt;
-    const syntax::SyntaxElement token = key.child(0);
-    if (!token.is_token() || token.kind() != SyntaxKind::String) return std::nullopt;
-    std::string_view text = token.as_token().text();
-    const auto quote = [](char c) { return c == '"' || c == '\''; };
-    while (!text.empty() && quote(text.front())) text.remove_prefix(1);
-    while (!text.empty() && quote(text.back())) text.remove_suffix(1);
-    return std::string(text);
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> field_key(const syntax::SyntaxNode& field) {
   for (const syntax::SyntaxElement child : field.children()) {
     if (child.is_node()) return std::nullopt;  // a positional value
     switch (child.kind()) {
       case SyntaxKind::Name: return std::string(child.as_token().text());
-      case SyntaxKind::LeftSquareBracket: return bracket_key_text(field);
+      case SyntaxKind::LeftSquareBracket: return first_string_literal_child_text(field.tree(), field.index());
       case SyntaxKind::Whitespace: case SyntaxKind::Newline: case SyntaxKind::Comment: continue;
       default: return std::nullopt;
     }

@@ -31,10 +31,6 @@ const DiagnosticRule& rule_nil_index() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_duplicate_set_field() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_missing_fields() {
   static const PlaceholderRule rule;
   return rule;
@@ -44,10 +40,6 @@ const DiagnosticRule& rule_generic_constraint_mismatch() {
   return rule;
 }
 const DiagnosticRule& rule_param_constraint_mismatch() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_argument_count() {
   static const PlaceholderRule rule;
   return rule;
 }
@@ -76,10 +68,6 @@ const DiagnosticRule& rule_wrong_flavor_api() {
   return rule;
 }
 const DiagnosticRule& rule_unknown_callback_event() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_unknown_param_type() {
   static const PlaceholderRule rule;
   return rule;
 }
@@ -115,14 +103,6 @@ const DiagnosticRule& rule_missing_return() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_incomplete_signature_doc() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_missing_annotation() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_redefined_local() {
   static const PlaceholderRule rule;
   return rule;
@@ -131,15 +111,7 @@ const DiagnosticRule& rule_shadowed_local() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_unknown_diag_code() {
-  static const PlaceholderAnnotationRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_undefined_doc_class() {
-  static const PlaceholderAnnotationRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_function_annotation_checks() {
   static const PlaceholderAnnotationRule rule;
   return rule;
 }
@@ -151,14 +123,6 @@ const DiagnosticRule& rule_unknown_cast_variable() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_duplicate_index() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_malformed_annotation() {
-  static const PlaceholderAnnotationRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_missing_return_value() {
   static const PlaceholderRule rule;
   return rule;
@@ -167,15 +131,7 @@ const DiagnosticRule& rule_doc_field_no_class() {
   static const PlaceholderAnnotationRule rule;
   return rule;
 }
-const DiagnosticRule& rule_doc_func_no_function() {
-  static const PlaceholderAnnotationRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_trailing_space() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_annotation_metadata() {
   static const PlaceholderRule rule;
   return rule;
 }
@@ -191,15 +147,7 @@ const DiagnosticRule& rule_mixed_enum_values() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_destructure_arity() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_class_shadows_builtin() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_unused_vararg() {
   static const PlaceholderRule rule;
   return rule;
 }
@@ -223,8 +171,5 @@ const DiagnosticRule& rule_inject_field() {
   static const PlaceholderRule rule;
   return rule;
 }
-
-// Keeps every diagnostic until the known-name filter lands.
-void drop_known_doc_name_diagnostics(std::vector<Diagnostic>& /*diagnostics*/, const analysis::FileAnalysis& /*file*/) {}
 
 }  // namespace orvane::engine::diagnostics
