@@ -27,8 +27,11 @@ std::vector<ScopeIndex> chain_of(const AnalysisData& data, ScopeIndex scope) {
   return chain;
 }
 
-bool contains(const std::vector<ScopeIndex>& scopes, ScopeIndex scope) {
-  return std::find(scopes.begin(), scopes.end(), scope) != scopes.end();
+// A chain's scopes sorted by id, for membership tests: a join deep in nested ifs tests
+// every later version of a symbol against a chain as long as the nesting.
+std::vector<ScopeIndex> sorted_members(std::vector<ScopeIndex> chain) {
+  std::sort(chain.begin(), chain.end());
+  return chain;
 }
 
 // `inner` lies below `outer` (`inner` itself excluded).
@@ -48,10 +51,10 @@ bool at_or_inside(const AnalysisData& data, ScopeIndex inner, ScopeIndex outer) 
 }
 
 // The highest version of the symbol made in one of the chain's scopes; 0 when none.
-std::uint64_t version_in_chain(const AnalysisData& data, SymbolIndex symbol, const std::vector<ScopeIndex>& chain) {
+std::uint64_t version_in_chain(const AnalysisData& data, SymbolIndex symbol, const std::vector<ScopeIndex>& members) {
   const auto& versions = data.symbol(symbol).versions;
   for (std::uint64_t i = versions.size(); i-- > 0;)
-    if (contains(chain, versions[i].scope)) return i;
+    if (std::binary_search(members.begin(), members.end(), versions[i].scope)) return i;
   return 0;
 }
 
@@ -172,14 +175,15 @@ void join_if_chain(AnalysisContext& ctx, const WalkState&, const IfRecord& recor
   const std::vector<BranchAssignments> assigned = branch_assignments(ctx, record.branch_scopes);
   if (assigned.empty()) return;
   const std::vector<ScopeIndex> chain = chain_of(ctx, record.scope);
+  const std::vector<ScopeIndex> members = sorted_members(chain);
   std::vector<Joined> joined;
   joined.reserve(assigned.size());
   for (const BranchAssignments& entry : assigned) {
-    Joined j{entry.symbol, version_in_chain(ctx, entry.symbol, chain), std::nullopt};
+    Joined j{entry.symbol, version_in_chain(ctx, entry.symbol, members), std::nullopt};
     if (const SymbolVersion& before = ctx.version(j.symbol, j.before); before.source) {
       const auto* ref = ctx.expr(*before.source).as<Expr::SymbolRef>();
       if (ref && !ref->symbol.is_global() && ref->symbol != j.symbol &&
-          ref->version == version_in_chain(ctx, ref->symbol, chain))
+          ref->version == version_in_chain(ctx, ref->symbol, members))
         j.alias = ref->symbol;
     }
     joined.push_back(j);

@@ -9,26 +9,12 @@ namespace orvane::engine::analysis::ir {
 
 namespace {
 
-bool extends(const model::FactTarget& key, SymbolIndex symbol, std::span<const std::string> fields) {
-  const model::PathTarget* path = key.as_path();
-  return path && path->root == symbol && path->names.size() > fields.size() &&
-         std::equal(fields.begin(), fields.end(), path->names.begin());
-}
-
 template <class Map>
 void collect(const Map& per_scope, ScopeIndex scope, SymbolIndex symbol, std::span<const std::string> fields,
              std::vector<model::FactTarget>& out) {
   const auto it = per_scope.find(scope);
   if (it == per_scope.end()) return;
-  for (const auto& entry : it->second) {
-    const model::FactTarget& key = [&]() -> const model::FactTarget& {
-      if constexpr (requires { entry.first; })
-        return entry.first;
-      else
-        return entry;
-    }();
-    if (extends(key, symbol, fields)) out.push_back(key);
-  }
+  for (const model::PathTarget* key : it->second.paths_below(symbol, fields)) out.emplace_back(*key);
 }
 
 }  // namespace

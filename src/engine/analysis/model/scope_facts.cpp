@@ -1,6 +1,7 @@
 // Scope-fact lookups: outward walks over the scope chain, one hash probe per scope.
 #include "engine/analysis/model/scope_facts.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -12,6 +13,43 @@ std::size_t FactTarget::hash() const noexcept {
   std::size_t h = core::hash_id_pair(p.root.value(), p.names.size()) ^ 0x51ed27u;
   for (const std::string& name : p.names) h = h * 1099511628211ull ^ std::hash<std::string_view>{}(name);
   return h;
+}
+
+namespace {
+
+bool names_less(std::span<const std::string> a, std::span<const std::string> b) noexcept {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+}
+
+}  // namespace
+
+bool PathKeyLess::operator()(const PathTarget* a, const PathTarget* b) const noexcept {
+  if (a->root != b->root) return a->root < b->root;
+  return names_less(a->names, b->names);
+}
+
+bool PathKeyLess::operator()(const PathTarget* a, const Probe& b) const noexcept {
+  if (a->root != b.root) return a->root < b.root;
+  return names_less(a->names, b.names);
+}
+
+bool PathKeyLess::operator()(const Probe& a, const PathTarget* b) const noexcept {
+  if (a.root != b->root) return a.root < b->root;
+  return names_less(a.names, b->names);
+}
+
+std::vector<const PathTarget*> path_keys_below(const PathKeyOrder& order, SymbolIndex root,
+                                               std::span<const std::string> prefix) {
+  std::vector<const PathTarget*> out;
+  // Keys extending `prefix` sort right after `prefix` itself, together.
+  for (auto it = order.lower_bound(PathKeyLess::Probe{root, prefix}); it != order.end(); ++it) {
+    const PathTarget& key = **it;
+    if (key.root != root || key.names.size() < prefix.size() ||
+        !std::equal(prefix.begin(), prefix.end(), key.names.begin()))
+      break;
+    if (key.names.size() > prefix.size()) out.push_back(&key);
+  }
+  return out;
 }
 
 namespace {
@@ -105,7 +143,7 @@ auto symbol_walk(const ScopeFacts& facts, const PerScopeMap& map, const ScopeLis
 
 }  // namespace
 
-bool ScopeFacts::find_flag_fact(const PerScope<TargetSet>& map, const ScopeList& scopes, SymbolIndex symbol,
+bool ScopeFacts::find_flag_fact(const PerScope<FlagFacts>& map, const ScopeList& scopes, SymbolIndex symbol,
                                 ScopeIndex scope) const {
   return target_present(*this, map, scopes, FactTarget::symbol(symbol), scope);
 }

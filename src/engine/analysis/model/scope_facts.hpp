@@ -4,9 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -103,9 +106,136 @@ using TargetMap = std::unordered_map<FactTarget, V, FactTargetHash>;
 template <class V>
 using PerScope = IdMap<ScopeIndex, V>;
 
+// Orders path keys by root, then names; probes are (root, names) spans.
+struct PathKeyLess {
+  using is_transparent = void;
+  struct Probe {
+    SymbolIndex root;
+    std::span<const std::string> names;
+  };
+  bool operator()(const PathTarget* a, const PathTarget* b) const noexcept;
+  bool operator()(const PathTarget* a, const Probe& b) const noexcept;
+  bool operator()(const Probe& a, const PathTarget* b) const noexcept;
+};
+using PathKeyOrder = std::set<const PathTarget*, PathKeyLess>;
+
+// The path keys of `order` with root `root`, more names than `prefix` and `prefix` as
+// their first names, in name order.
+std::vector<const PathTarget*> path_keys_below(const PathKeyOrder& order, SymbolIndex root,
+                                               std::span<const std::string> prefix);
+
+template <class Base>
+struct MappedTypeOf {
+  using type = void;
+};
+template <class Base>
+  requires requires { typename Base::mapped_type; }
+struct MappedTypeOf<Base> {
+  using type = typename Base::mapped_type;
+};
+
+// One scope's facts keyed by target, with its path keys also held in root-and-name
+// order. Every insertion and removal passes through here, so the order never goes stale
+// and the facts below one path are found without a scan of the scope.
+template <class Base>
+class PathKeyedFacts : private Base {
+ public:
+  using typename Base::const_iterator;
+  using typename Base::iterator;
+  using typename Base::key_type;
+  using typename Base::size_type;
+  using typename Base::value_type;
+  using mapped_type = typename MappedTypeOf<Base>::type;  // void for a set
+  using Base::begin;
+  using Base::cbegin;
+  using Base::cend;
+  using Base::contains;
+  using Base::count;
+  using Base::empty;
+  using Base::end;
+  using Base::find;
+  using Base::size;
+
+  PathKeyedFacts() = default;
+  PathKeyedFacts(std::initializer_list<value_type> items) : Base(items) { reindex(); }
+  PathKeyedFacts(const PathKeyedFacts& other) : Base(other) { reindex(); }
+  // Nodes move with the table, so the key pointers stay valid.
+  PathKeyedFacts(PathKeyedFacts&&) noexcept = default;
+  PathKeyedFacts& operator=(const PathKeyedFacts& other) {
+    if (this != &other) {
+      Base::operator=(other);
+      reindex();
+    }
+    return *this;
+  }
+  PathKeyedFacts& operator=(PathKeyedFacts&&) noexcept = default;
+  ~PathKeyedFacts() = default;
+
+  const Base& plain() const noexcept { return *this; }
+
+  template <class... Args>
+  std::pair<iterator, bool> emplace(Args&&... args) {
+    return added(Base::emplace(std::forward<Args>(args)...));
+  }
+  std::pair<iterator, bool> insert(const value_type& item) { return added(Base::insert(item)); }
+  std::pair<iterator, bool> insert(value_type&& item) { return added(Base::insert(std::move(item))); }
+  template <class V>
+  std::pair<iterator, bool> insert_or_assign(const FactTarget& key, V&& value) {
+    return added(Base::insert_or_assign(key, std::forward<V>(value)));
+  }
+  template <class V>
+  std::pair<iterator, bool> insert_or_assign(FactTarget&& key, V&& value) {
+    return added(Base::insert_or_assign(std::move(key), std::forward<V>(value)));
+  }
+  size_type erase(const FactTarget& key) {
+    auto it = Base::find(key);
+    if (it == Base::end()) return 0;
+    erase(it);
+    return 1;
+  }
+  iterator erase(const_iterator it) {
+    if (const PathTarget* path = key_of(*it).as_path()) paths_.erase(path);
+    return Base::erase(it);
+  }
+  void clear() noexcept {
+    paths_.clear();
+    Base::clear();
+  }
+
+  // The path keys under `root` that extend `prefix` by at least one name, in name order.
+  std::vector<const PathTarget*> paths_below(SymbolIndex root, std::span<const std::string> prefix) const {
+    return path_keys_below(paths_, root, prefix);
+  }
+
+  friend bool operator==(const PathKeyedFacts& a, const PathKeyedFacts& b) { return a.plain() == b.plain(); }
+
+ private:
+  static const FactTarget& key_of(const value_type& item) noexcept {
+    if constexpr (std::is_same_v<value_type, FactTarget>)
+      return item;
+    else
+      return item.first;
+  }
+  std::pair<iterator, bool> added(std::pair<iterator, bool> result) {
+    if (result.second)
+      if (const PathTarget* path = key_of(*result.first).as_path()) paths_.insert(path);
+    return result;
+  }
+  void reindex() {
+    paths_.clear();
+    for (const value_type& item : plain())
+      if (const PathTarget* path = key_of(item).as_path()) paths_.insert(path);
+  }
+
+  PathKeyOrder paths_;
+};
+
+using FlagFacts = PathKeyedFacts<TargetSet>;
+using PathValueFacts = PathKeyedFacts<TargetMap<ExprId>>;
+
 struct ScopeFacts {
-  PerScope<TargetSet> non_nil;                                  // 0
-  PerScope<TargetSet> truthy;                                   // 1
+  PerScope<FlagFacts> non_nil;                                  // 0
+  PerScope<FlagFacts> truthy;                                   // 1
   PerScope<IdSet<SymbolIndex>> falsy;                           // 2
   PerScope<IdMap<SymbolIndex, std::string>> class_eq_names;     // 3: class-equality name
   PerScope<IdMap<SymbolIndex, Comparison>> comparisons;         // 4
@@ -115,7 +245,7 @@ struct ScopeFacts {
   IdPairMap<ScopeIndex, SymbolIndex, std::uint64_t> narrowed_versions;  // 8
   PerScope<std::unordered_map<FactKey, TextSize, FactKeyHash>> fact_starts;  // 9
   PerScope<IdMap<SymbolIndex, TextSize>> reassignments;         // 10
-  PerScope<TargetMap<ExprId>> class_facts;                      // 11
+  PerScope<PathValueFacts> class_facts;                         // 11
   IdSet<SymbolIndex> truthy_before_assignment;                  // 12: one set per file
   PerScope<std::vector<TruthLink>> truth_links;                 // 13
 
@@ -123,7 +253,7 @@ struct ScopeFacts {
 
   // ---- walking lookups (start at `scope`, move to parents until one answers)
   // `map` is `non_nil` or `truthy`.
-  bool find_flag_fact(const PerScope<TargetSet>& map, const ScopeList& scopes, SymbolIndex symbol,
+  bool find_flag_fact(const PerScope<FlagFacts>& map, const ScopeList& scopes, SymbolIndex symbol,
                       ScopeIndex scope) const;
   bool non_nil_at(const ScopeList& scopes, SymbolIndex symbol, ScopeIndex scope, TextSize pos) const;
   bool path_non_nil(const ScopeList& scopes, SymbolIndex root, std::span<const std::string> names,

@@ -138,7 +138,7 @@ model::TargetSet collect_assignment_targets(const AnalysisContext& data, ScopeIn
 FactEntryMap assignment_target_entries(const AnalysisData& data, ScopeIndex scope, const model::TargetSet& targets) {
   FactEntryMap entries;
   const model::ScopeFacts& f = data.facts;
-  auto flag = [&](const model::PerScope<model::TargetSet>& map, ScopeFactKind kind, const FactTarget& target) {
+  auto flag = [&](const model::PerScope<model::FlagFacts>& map, ScopeFactKind kind, const FactTarget& target) {
     if (auto it = map.find(scope); it != map.end() && it->second.contains(target))
       entries.emplace(model::FactKey{kind, target}, std::nullopt);
   };

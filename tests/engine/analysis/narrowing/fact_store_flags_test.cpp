@@ -19,7 +19,7 @@ if c then
 end
 )";
 
-bool holds(const PerScope<TargetSet>& map, ScopeIndex scope, const FactTarget& target) {
+bool holds(const PerScope<FlagFacts>& map, ScopeIndex scope, const FactTarget& target) {
   const auto it = map.find(scope);
   return it != map.end() && it->second.contains(target);
 }
