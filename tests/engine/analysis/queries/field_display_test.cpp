@@ -59,7 +59,7 @@ TEST(FieldDisplay, TypeAndText) {
       {"nil value left out for its assignment", field_of(std::nullopt, nil, {str}), Str(), "string"},
       {"nil value alone", field_of(std::nullopt, nil), Nil(), "nil"},
       {"values without types", field_of(std::nullopt, unknown, {unknown}), std::nullopt, "?"},
-      {"value and assignment", field_of(std::nullopt, num, {str}), Un({Num(), Str()}), "number|string"},
+      {"value and assignment", field_of(std::nullopt, num, {str}), Un({Num(), Str()}), "number | string"},
       {"two assignments of one table type", field_of(std::nullopt, point_a, {point_b}),
        ValueType::table(point_table), "Point"},
       {"declared any, values any", field_of(Any(), any, {any}), Any(), "any"},
