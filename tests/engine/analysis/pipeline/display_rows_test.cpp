@@ -67,17 +67,17 @@ TEST(DisplayRows, TheWalkRebuildsTypesOfRealFiles) {
   struct FileCase {
     std::string source;
     std::string name;
-    std::string shown;
+    std::optional<ValueType> shown;
   };
   const std::vector<FileCase> cases = {
-      {"local n = 1 + 2\n", "n", "number"},
-      {"local a = 'x'\nlocal s = a .. 1\n", "s", "string"},
-      {"local function f() return 'a' end\nlocal s = f()\n", "s", "string"},
-      {"local t = { 1, 2 }\nlocal n = #t\n", "n", "number"},
-      {"local t = { x = 'a' }\nlocal v = t.x\n", "v", "string"},
-      {"local C = {}\nfunction C:new() return self end\nlocal o = C:new()\n", "o", ""},
-      {"local v = ...\n", "v", "string"},
-      {"local b = 1 == 2\n", "b", "boolean"},
+      {"local n = 1 + 2\n", "n", ValueType::number()},
+      {"local a = 'x'\nlocal s = a .. 1\n", "s", ValueType::string()},
+      {"local function f() return 'a' end\nlocal s = f()\n", "s", ValueType::string()},
+      {"local t = { 1, 2 }\nlocal n = #t\n", "n", ValueType::number()},
+      {"local t = { x = 'a' }\nlocal v = t.x\n", "v", ValueType::string()},
+      {"local C = {}\nfunction C:new() return self end\nlocal o = C:new()\n", "o", std::nullopt},
+      {"local v = ...\n", "v", ValueType::string()},
+      {"local b = 1 == 2\n", "b", ValueType::boolean()},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.source);
@@ -85,9 +85,7 @@ TEST(DisplayRows, TheWalkRebuildsTypesOfRealFiles) {
     const ExprId value = value_of(a, c.name);
     const std::string stored = text(queries::expr_display_type(a, value));
     EXPECT_EQ(walked(a, value), stored);
-    if (!c.shown.empty()) {
-      EXPECT_EQ(stored, c.shown);
-    }
+    if (c.shown) EXPECT_EQ(stored, text(c.shown));
   }
 }
 
