@@ -56,6 +56,10 @@ bool AnalysisServices::shared_field_is_open(const AnalysisData&, const FieldInfo
                                             std::string_view) const {
   return false;
 }
+std::optional<ValueType> AnalysisServices::deferred_return_type(const AnalysisData&, FunctionIndex,
+                                                                std::uint64_t) const {
+  return std::nullopt;
+}
 std::optional<ValueType> AnalysisServices::display_type_of_expr(const AnalysisData&, ResolvedTypes, ExprId,
                                                                 IdSet<ExprId>&, std::uint32_t) const {
   return std::nullopt;

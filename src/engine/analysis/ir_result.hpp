@@ -113,6 +113,9 @@ struct IrResult {
   model::IdMap<ExprId, std::pair<TableIndex, std::string>> detached_fields;
   // File class tables linked to the store class of the same name, and the reverse lists.
   model::IdMap<TableIndex, TableIndex> class_links;
+  // File tables linked onto the store table they stand for (the first link stays); kept
+  // so that readers of a finished analysis can follow a file table to the store's.
+  model::IdMap<TableIndex, TableIndex> stub_table_links;
   model::IdMap<TableIndex, std::vector<TableIndex>> linked_tables;
 };
 
@@ -394,10 +397,9 @@ struct IrState {
   model::IdMap<ScopeIndex, std::vector<std::uint32_t>> scope_range_positions;
   std::size_t indexed_scope_ranges = 0;
   // ---- what the statement handlers record
-  // Tables merged into a class table (source to target); file tables linked onto stub
-  // tables (the first link stays); links queued for after the walk.
+  // Tables merged into a class table (source to target); links onto stub tables queued
+  // for after the walk.
   model::IdMap<TableIndex, TableIndex> merged_tables;
-  model::IdMap<TableIndex, TableIndex> stub_table_links;
   std::vector<PendingStubLink> pending_stub_links;
   // (table, field) pairs that `---@field` declared on a class.
   model::TableFieldSet declared_class_fields;

@@ -263,7 +263,7 @@ struct AssignStatement {
     }
     const std::optional<TableIndex> local = expr_table_id(ctx, value, false);
     if (local && !local->is_global() && !ctx.table(*stub).name)
-      ctx.ir_state.stub_table_links.try_emplace(*local, *stub);
+      ctx.ir.stub_table_links.try_emplace(*local, *stub);
   }
 
   void class_or_mixin(const TargetRecord& record, SymbolIndex symbol) {

@@ -59,7 +59,7 @@ struct LinkWalk {
     const std::optional<TableIndex> local = expr_table_id(ctx, value, false);
     if (!local || local->is_global()) return false;
     if (!visited.insert({stub, *local}).second) return false;
-    ctx.ir_state.stub_table_links.try_emplace(*local, stub);
+    ctx.ir.stub_table_links.try_emplace(*local, stub);
     // Copied: the overlay and table list may grow while the fields are linked.
     const std::vector<std::pair<std::string, FieldInfo>> fields(ctx.table(*local).fields.begin(),
                                                                 ctx.table(*local).fields.end());

@@ -3,6 +3,8 @@
 #include "engine/analysis/pipeline/production_tables.hpp"
 
 #include "engine/analysis/narrowing/fact_store.hpp"
+#include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/field_display.hpp"
 #include "engine/analysis/narrowing/production_hooks.hpp"
 #include "engine/analysis/narrowing/secret_context.hpp"
 #include "engine/analysis/resolve/keyed_entry_types.hpp"
@@ -13,6 +15,7 @@
 #include "engine/analysis/resolve/type_equivalence.hpp"
 #include "engine/analysis/resolve/type_tests.hpp"
 #include "engine/analysis/resolve_call/call_resolution.hpp"
+#include "engine/analysis/union_shaping.hpp"
 
 namespace orvane::engine::analysis::pipeline {
 
@@ -56,6 +59,19 @@ class ProductionServices final : public AnalysisServices {
   std::optional<core::ValueType> return_slot_type(const AnalysisData& data, std::span<const SymbolIndex> rets,
                                                   std::uint64_t slot) const override {
     return resolve_call::inferred_return_type(data, rets, slot);
+  }
+  // ---- type display's rows
+  std::optional<core::ValueType> display_type_of_expr(const AnalysisData& data, ResolvedTypes resolved, ExprId expr,
+                                                      IdSet<ExprId>& visited, std::uint32_t depth) const override {
+    return queries::display_type_of_expr(data, queries::ResolvedTypeView(resolved), expr, visited, depth);
+  }
+  // The main rule of a field's value expressions: the defining expressions alone when the
+  // value is nil (`with_fields`) or a store placeholder, else the value and them.
+  DisplaySources table_type_with_fields(const AnalysisData& data, ExprId expr, std::span<const ExprId> list,
+                                        bool with_fields, const DisplayState&) const override {
+    FieldAssignedExprs main = field_assigned_exprs(data, expr, list, with_fields);
+    const bool several = main.exprs.size() > 1;
+    return {std::move(main.exprs), several};
   }
 };
 

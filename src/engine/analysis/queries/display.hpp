@@ -35,6 +35,9 @@ class ResolvedTypeView {
   explicit ResolvedTypeView(std::span<const std::optional<core::ValueType>> compacted) : compacted_(compacted) {}
   ResolvedTypeView(std::span<const MemoEntry> memo, std::uint32_t stamp) : memo_(memo), stamp_(stamp) {}
 
+  // The compacted list (empty for a memo view).
+  std::span<const std::optional<core::ValueType>> compacted() const { return compacted_; }
+
   const core::ValueType* find(ExprId expr) const {
     const std::uint64_t i = expr.value();
     if (i < compacted_.size()) return compacted_[i] ? &*compacted_[i] : nullptr;

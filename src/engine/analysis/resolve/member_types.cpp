@@ -259,18 +259,6 @@ void add_table_part(AnalysisContext& ctx, TableIndex table, std::string_view nam
   join();
 }
 
-// Tables whose own map has the name: the one table an intersection reads it from.
-std::optional<TableIndex> intersection_field_table(const AnalysisData& data, const ValueType& type,
-                                                   std::string_view name) {
-  const ValueType without_nil = type.without_nil();
-  if (!without_nil.is(TypeKind::Intersection)) return std::nullopt;
-  for (const ValueType& m : without_nil.members()) {
-    const std::optional<TableIndex> id = m.table_index();
-    if (id && own_map_field(data, *id, name)) return id;
-  }
-  return std::nullopt;
-}
-
 bool is_closed_table_type(const AnalysisData& data, const ValueType& type) {
   return (type.table_index() || type.is(TypeKind::TableShape)) && !type_is_open_table(data, type);
 }
@@ -301,6 +289,18 @@ std::optional<ValueType> without_field_values(AnalysisContext& ctx, const std::v
 }
 
 }  // namespace
+
+// Tables whose own map has the name: the one table an intersection reads it from.
+std::optional<TableIndex> type_field_union(const AnalysisData& data, const ValueType& type,
+                                           std::string_view name) {
+  const ValueType without_nil = type.without_nil();
+  if (!without_nil.is(TypeKind::Intersection)) return std::nullopt;
+  for (const ValueType& m : without_nil.members()) {
+    const std::optional<TableIndex> id = m.table_index();
+    if (id && own_map_field(data, *id, name)) return id;
+  }
+  return std::nullopt;
+}
 
 FieldView field_view(const FieldInfo& field, const AnalysisContext& ctx) {
   FieldView v;
@@ -349,7 +349,7 @@ std::optional<ValueType> member_type_of_type(AnalysisContext& ctx, ValueType rec
   if (receiver.is(TypeKind::Any)) return ValueType::any();
   const ValueType type = std::move(receiver).into_unwrapped();
   std::vector<TableIndex> tables;
-  if (const std::optional<TableIndex> only = intersection_field_table(ctx, type, name)) {
+  if (const std::optional<TableIndex> only = type_field_union(ctx, type, name)) {
     tables.push_back(*only);
   } else {
     tables = member_table_ids_of_type(ctx, type);

@@ -2,6 +2,7 @@
 // with the other field reads in field_types.hpp).
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,5 +19,10 @@ void retain_types_failing_check(const AnalysisData& data, std::vector<core::Valu
 
 // The field in the table's own map (the file's overlay first for a shared table), not inherited.
 const FieldInfo* own_map_field(const AnalysisData& data, TableIndex table, std::string_view name);
+
+// The one table a field of the receiver type is read from, when the type designates one:
+// the first member of an intersection whose own map has the name.
+std::optional<TableIndex> type_field_union(const AnalysisData& data, const core::ValueType& type,
+                                           std::string_view name);
 
 }  // namespace orvane::engine::analysis::resolve

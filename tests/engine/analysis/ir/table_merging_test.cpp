@@ -56,10 +56,22 @@ TEST(TableMerging, LinkRecordsFieldsTheStubLacksOnlyAfterTheWalk) {
   const ExprId value = value_of(b.ctx, "t");
   EXPECT_FALSE(ir::link_local_table_to_shared(b.ctx, api, value, 0, true, false));
   EXPECT_EQ(overlay_field(b.ctx, api, "x"), nullptr);
-  EXPECT_EQ(b.ctx.ir_state.stub_table_links.at(table_of(b.ctx, "t")), api);
+  EXPECT_EQ(b.ctx.ir.stub_table_links.at(table_of(b.ctx, "t")), api);
   ir::link_local_table_to_shared(b.ctx, api, value, 0, false, false);
   ASSERT_NE(overlay_field(b.ctx, api, "x"), nullptr);
   EXPECT_EQ(show(b.ctx, overlay_field(b.ctx, api, "x")->value_expr), "Num(1)");
+}
+
+// Readers of the finished analysis follow the file table to the store's.
+TEST(TableMerging, StubLinkSurvivesTheFinishedAnalysis) {
+  TestStoreBuilder builder;
+  const TableIndex api = builder.table();
+  Built b = build("local t = { x = 1 }", builder.build());
+  ir::link_local_table_to_shared(b.ctx, api, value_of(b.ctx, "t"), 0, false, false);
+  const TableIndex local = table_of(b.ctx, "t");
+  const FileAnalysis done = into_result(std::move(b.ctx));
+  ASSERT_EQ(done.ir.stub_table_links.size(), 1u);
+  EXPECT_EQ(done.ir.stub_table_links.at(local), api);
 }
 
 TEST(TableMerging, NestedTableLinksOntoTheStubFieldsTable) {
@@ -74,13 +86,13 @@ TEST(TableMerging, NestedTableLinksOntoTheStubFieldsTable) {
   ir::link_local_table_to_shared(b.ctx, api, value_of(b.ctx, "t"), 0, false, false);
   EXPECT_EQ(overlay_field(b.ctx, api, "sub"), nullptr);
   EXPECT_NE(overlay_field(b.ctx, inner, "y"), nullptr);
-  EXPECT_EQ(b.ctx.ir_state.stub_table_links.size(), 2u);
+  EXPECT_EQ(b.ctx.ir.stub_table_links.size(), 2u);
   // Class tables are never linked; past depth 16 the link stops and says so.
   TestStoreBuilder classes;
   const TableIndex named = classes.class_table("Named");
   Built c = build("local t = { x = 1 }", classes.build());
   ir::link_local_table_to_shared(c.ctx, named, value_of(c.ctx, "t"), 0, false, false);
-  EXPECT_TRUE(c.ctx.ir_state.stub_table_links.empty());
+  EXPECT_TRUE(c.ctx.ir.stub_table_links.empty());
   EXPECT_TRUE(ir::link_local_table_to_shared(c.ctx, named, value_of(c.ctx, "t"), 17, false, false));
   EXPECT_FALSE(ir::link_local_table_to_shared(c.ctx, named, value_of(c.ctx, "t"), 16, false, false));
 }
@@ -101,7 +113,7 @@ TEST(TableMerging, CyclicTablesLinkInLinearTime) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(ir::link_local_table_to_shared(b.ctx, api, value_of(b.ctx, "t"), 0, false, false));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  EXPECT_EQ(b.ctx.ir_state.stub_table_links.at(table_of(b.ctx, "t")), api);
+  EXPECT_EQ(b.ctx.ir.stub_table_links.at(table_of(b.ctx, "t")), api);
 }
 
 TEST(TableMerging, QueuedLinkIsKeptForAfterTheWalk) {
@@ -111,7 +123,7 @@ TEST(TableMerging, QueuedLinkIsKeptForAfterTheWalk) {
   ir::queue_shared_table_link(b.ctx, api, value_of(b.ctx, "t"), false);
   ASSERT_EQ(b.ctx.ir_state.pending_stub_links.size(), 1u);
   EXPECT_EQ(b.ctx.ir_state.pending_stub_links[0], (PendingStubLink{api, value_of(b.ctx, "t")}));
-  EXPECT_EQ(b.ctx.ir_state.stub_table_links.size(), 1u);
+  EXPECT_EQ(b.ctx.ir.stub_table_links.size(), 1u);
 }
 
 }  // namespace

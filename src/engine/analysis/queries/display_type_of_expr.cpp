@@ -1,0 +1,436 @@
+// The type shown for an expression: its stored type, else a walk over the expression tables.
+#include <algorithm>
+#include <vector>
+
+#include "engine/analysis/field_lookup.hpp"
+#include "engine/analysis/narrowing/secret_context.hpp"
+#include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/field_display.hpp"
+#include "engine/analysis/resolve/member_types.hpp"
+#include "engine/analysis/resolve/operator_types.hpp"
+#include "engine/analysis/resolve/value_views.hpp"
+#include "engine/analysis/resolve_call/return_helpers.hpp"
+#include "engine/analysis/table_shape_merge.hpp"
+#include "engine/analysis/type_helpers.hpp"
+#include "engine/analysis/union_shaping.hpp"
+#include "platform/grow_stack.hpp"
+
+namespace orvane::engine::analysis::queries {
+
+namespace {
+
+using core::TypeKind;
+using core::ValueType;
+using Shown = std::optional<ValueType>;
+
+bool is_comparison(OperatorCode op) {
+  switch (op) {
+    case OperatorCode::Less:
+    case OperatorCode::Greater:
+    case OperatorCode::LessEqual:
+    case OperatorCode::GreaterEqual:
+    case OperatorCode::NotEqual:
+    case OperatorCode::Equal: return true;
+    default: return false;
+  }
+}
+
+bool has_nil(const ValueType& t) {
+  if (t.is(TypeKind::Nil)) return true;
+  return t.is(TypeKind::Union) &&
+         std::any_of(t.members().begin(), t.members().end(), [](const ValueType& m) { return m.is(TypeKind::Nil); });
+}
+
+bool has_secret(const ValueType& t) {
+  if (t.is(TypeKind::Secret)) return true;
+  return t.is(TypeKind::Union) &&
+         std::any_of(t.members().begin(), t.members().end(), [](const ValueType& m) { return m.contains_secret(); });
+}
+
+// Appended unless an equal type is already there.
+void join(std::vector<ValueType>& candidates, ValueType type) {
+  if (std::find(candidates.begin(), candidates.end(), type) == candidates.end()) candidates.push_back(std::move(type));
+}
+
+class Step {
+ public:
+  Step(const AnalysisData& data, ResolvedTypeView resolved, VisitedSet& visited, std::uint64_t depth)
+      : data_(data), resolved_(resolved), visited_(visited), depth_(depth) {}
+
+  Shown run(ExprId id, const Expr& e) {
+    switch (e.kind()) {
+      case ExprKind::Constant: return e.as<Expr::Constant>()->type;
+      case ExprKind::SymbolRef: {
+        const auto* ref = e.as<Expr::SymbolRef>();
+        return data_.version(ref->symbol, ref->version).resolved;
+      }
+      case ExprKind::Binary: return binary(*e.as<Expr::Binary>());
+      case ExprKind::Unary: return unary(*e.as<Expr::Unary>());
+      case ExprKind::SameAs: return show(e.as<Expr::SameAs>()->inner);
+      case ExprKind::Call: return call(*e.as<Expr::Call>());
+      case ExprKind::FunctionLiteral: return ValueType::function(e.as<Expr::FunctionLiteral>()->function);
+      case ExprKind::TableConstructor: return ValueType::table(e.as<Expr::TableConstructor>()->table);
+      case ExprKind::FieldAccess: return field_access(id, *e.as<Expr::FieldAccess>());
+      case ExprKind::BracketIndex: return bracket_index(*e.as<Expr::BracketIndex>());
+      case ExprKind::VarargValue: return vararg(*e.as<Expr::VarargValue>());
+      case ExprKind::NonNilView: return view(ExprKind::NonNilView, e.as<Expr::NonNilView>()->inner);
+      case ExprKind::TruthyView: return view(ExprKind::TruthyView, e.as<Expr::TruthyView>()->inner);
+      case ExprKind::ClassNarrow: {
+        const auto* narrow = e.as<Expr::ClassNarrow>();
+        Shown inner = show(narrow->inner);
+        if (!inner || !never_nil(narrow->witness, visited_, depth_ + 1)) return inner;
+        return resolve::non_nil_type(*inner);
+      }
+      case ExprKind::WidenWith: {
+        const auto* widen = e.as<Expr::WidenWith>();
+        Shown inner = show(widen->inner);
+        if (!inner) return std::nullopt;
+        return ValueType::union_pair(std::move(*inner), widen->type);
+      }
+      case ExprKind::NarrowExcludeType: {
+        const auto* narrow = e.as<Expr::NarrowExcludeType>();
+        Shown inner = show(narrow->inner);
+        if (!inner) return std::nullopt;
+        return inner->exclude_type(narrow->type, AnalysisNarrowContext(data_));
+      }
+      case ExprKind::NarrowByType: {
+        const auto* narrow = e.as<Expr::NarrowByType>();
+        Shown inner = show(narrow->inner);
+        if (!inner) return std::nullopt;
+        return inner->narrow_to_type(narrow->type, AnalysisNarrowContext(data_));
+      }
+      case ExprKind::BranchMerge: {
+        std::vector<ValueType> types;
+        for (const ExprId source : e.as<Expr::BranchMerge>()->sources) {
+          if (Shown t = show(source)) types.push_back(std::move(*t));
+        }
+        if (types.empty()) return std::nullopt;
+        return ValueType::union_of(std::move(types));
+      }
+      case ExprKind::FalsyView:
+      case ExprKind::OverloadReturn:
+      case ExprKind::CallReturn:
+      case ExprKind::Unknown: return std::nullopt;
+    }
+    return std::nullopt;
+  }
+
+  // The secret and nil adjustment of a result: only with secret-context regions in the file.
+  Shown adjust(const Expr& e, Shown shown) {
+    if (!shown || data_.narrowing.secret_ranges.empty()) return shown;
+    const bool secret = has_secret(*shown);
+    if (!secret && !has_nil(*shown)) return shown;
+    if (const auto* access = e.as<Expr::FieldAccess>()) {
+      if (!access->name_range || !secret) return shown;
+      VisitedSet fresh;
+      const Shown receiver = display_type_of_expr(data_, resolved_, access->receiver, fresh, depth_ + 1);
+      if (receiver && narrowing::receiver_secret_cleared(data_, *receiver, access->receiver, access->name_range->start))
+        return shown->without_secret();
+      return shown;
+    }
+    if (const auto* c = e.as<Expr::Call>()) {
+      VisitedSet fresh;
+      Shown callee = display_type_of_expr(data_, resolved_, c->callee, fresh, depth_ + 1);
+      if (!callee) return shown;
+      const ValueType unwrapped = std::move(*callee).into_unwrapped();
+      const std::optional<FunctionIndex> f =
+          unwrapped.is(TypeKind::Function) ? unwrapped.function_index() : std::nullopt;
+      if (!f) return shown;
+      const std::span<const ExprId> args(c->args.begin(), c->args.end());
+      if (has_nil(*shown) &&
+          narrowing::call_preconditions_satisfied(data_, *f, args, c->range.start, c->method_call)) {
+        shown = shown->without_nil();
+      }
+      if (secret && narrowing::call_secret_cleared(data_, *f, args, c->range.start, c->method_call))
+        shown = shown->without_secret();
+    }
+    return shown;
+  }
+
+ private:
+  Shown show(ExprId e) { return display_type_of_expr(data_, resolved_, e, visited_, depth_ + 1); }
+
+  Shown view(ExprKind kind, ExprId inner) {
+    const Shown t = show(inner);
+    if (!t) return std::nullopt;
+    return resolve::view_of_type(kind, *t);
+  }
+
+  Shown binary(const Expr::Binary& b) {
+    Shown left = show(b.lhs);
+    Shown right = show(b.rhs);
+    if (left && right) return resolve::operator_result_type(b.op, std::move(*left), std::move(*right));
+    if (is_comparison(b.op)) return ValueType::boolean();
+    if (!left && !right) return std::nullopt;
+    const ValueType& known = left ? *left : *right;
+    if (b.op == OperatorCode::Concat) return known.members_are_scalar() ? Shown(ValueType::string()) : std::nullopt;
+    if (resolve::is_arithmetic_operator(b.op)) return known.is_numeric() ? Shown(ValueType::number()) : std::nullopt;
+    return std::nullopt;
+  }
+
+  // The unary rule answers its fallback, so the fallback is the result.
+  Shown unary(const Expr::Unary& u) {
+    Shown operand = show(u.operand);
+    if (!operand) return std::nullopt;
+    switch (u.op) {
+      case OperatorCode::Len: return ValueType::number();
+      case OperatorCode::Not: return ValueType::boolean();
+      case OperatorCode::Sub: {
+        const ValueType bare = operand->without_secret().into_unwrapped();
+        return bare.is_numeric() ? Shown(ValueType::number()) : std::nullopt;
+      }
+      default: return std::nullopt;
+    }
+  }
+
+  Shown call(const Expr::Call& c) {
+    Shown callee = show(c.callee);
+    if (!callee) return std::nullopt;
+    const ValueType unwrapped = std::move(*callee).into_unwrapped();
+    std::optional<FunctionIndex> f;
+    if (unwrapped.is(TypeKind::Function)) {
+      f = unwrapped.function_index();
+    } else if (unwrapped.is(TypeKind::Table) && unwrapped.table_index()) {
+      f = data_.table(*unwrapped.table_index()).call_signature;
+    }
+    if (!f) return std::nullopt;
+    const Function& fn = data_.function(*f);
+    const auto* access = data_.expr(c.callee).as<Expr::FieldAccess>();
+    if (c.result_index == 0 && access && fn.returns_self) {
+      if (Shown receiver = show(access->receiver)) return receiver;
+    } else if (c.result_index == 0 && access && fn.returns_built) {
+      const Shown receiver = show(access->receiver);
+      if (receiver && receiver->is(TypeKind::Table) && receiver->table_index()) {
+        const std::optional<std::uint64_t>& built = data_.table(*receiver->table_index()).builder;
+        return built ? ValueType::table(TableIndex(*built)) : ValueType::table();
+      }
+    }
+    return display_return_slot_type(data_, fn.rets, c.result_index);
+  }
+
+  Shown field_access(ExprId id, const Expr::FieldAccess& access) {
+    const auto& overrides = data_.resolve.field_access_overrides;
+    if (!overrides.empty()) {
+      if (auto it = overrides.find(id); it != overrides.end()) return it->second;
+    }
+    Shown receiver_shown = show(access.receiver);
+    if (!receiver_shown) return std::nullopt;
+    if (receiver_shown->is(TypeKind::Any)) return ValueType::any();
+    const ValueType receiver = std::move(*receiver_shown).into_unwrapped();
+    const std::string& name = access.name;
+
+    std::vector<ValueType> candidates;
+    receiver.collect_field_types(name, candidates);
+    std::vector<TableIndex> tables;
+    if (const std::optional<TableIndex> only = resolve::type_field_union(data_, receiver, name)) {
+      tables.push_back(*only);
+    } else if (receiver.is(TypeKind::Table) && receiver.table_index()) {
+      tables.push_back(*receiver.table_index());
+    } else if (receiver.is(TypeKind::Union) || receiver.is(TypeKind::Intersection)) {
+      for (const ValueType& m : receiver.members()) {
+        if (m.is(TypeKind::Table) && m.table_index()) tables.push_back(*m.table_index());
+      }
+    } else if (candidates.empty()) {
+      return std::nullopt;
+    }
+    const std::vector<TableIndex> search =
+        tables.empty() ? tables : filter_field_owner_candidates(data_, tables, name, false);
+
+    for (const TableIndex table : search) {
+      const FieldInfo* field = find_field(data_, table, name);
+      if (field) add_field(*field, candidates);
+      const bool plain_named = data_.table(table).name && !candidates.empty() &&
+                               std::all_of(candidates.begin(), candidates.end(),
+                                           [](const ValueType& t) { return t.is_plain_table(); });
+      if (!field || candidates.empty() || plain_named) search_parents(table, name, candidates);
+    }
+    if (candidates.empty()) return union_table_types(data_, tables);
+    if (receiver.is(TypeKind::Intersection)) {
+      drop_open_tables_when_mixed(data_, candidates);
+      fold_ancestor_tables(data_, candidates);
+    }
+    return ValueType::union_of(std::move(candidates));
+  }
+
+  void add_field(const FieldInfo& field, std::vector<ValueType>& candidates) {
+    if (field.ty && !field.ty->is(TypeKind::Any)) {
+      std::vector<ValueType> values;
+      if (field.ty->is(TypeKind::Table) && field.ty->table_index()) {
+        auto add = [&](ExprId e) {
+          if (e.is_global()) return;
+          if (Shown t = show(e)) values.push_back(std::move(*t));
+        };
+        add(field.value_expr);
+        for (const ExprId e : field.other_exprs) add(e);
+      }
+      std::optional<ValueType> refined = merge_types_into_table_shape(data_, *field.ty, values);
+      join(candidates, refined ? std::move(*refined) : *field.ty);
+      return;
+    }
+    if (field.ty) {
+      field_value_candidates(data_, resolved_, field, candidates, visited_, depth_);
+      return;
+    }
+    const FieldValueExprs sources = field_value_exprs(data_, resolved_, field, visited_, depth_);
+    bool untyped = false;
+    for (const ExprId e : sources.exprs) {
+      if (Shown t = show(e)) {
+        join(candidates, std::move(*t));
+      } else {
+        untyped = true;
+      }
+    }
+    if (sources.only_definitions && untyped) join(candidates, ValueType::any());
+  }
+
+  // The first parent with the field decides.
+  void search_parents(TableIndex table, std::string_view name, std::vector<ValueType>& candidates) {
+    const std::vector<TableIndex> parents = data_.table(table).parents;
+    for (const TableIndex parent : parents) {
+      const FieldInfo* field = find_field(data_, parent, name);
+      if (!field) continue;
+      Shown t = field->ty ? field->ty : show(field->value_expr);
+      if (t && !t->is(TypeKind::Any) && !t->is_plain_table()) join(candidates, std::move(*t));
+      return;
+    }
+  }
+
+  Shown bracket_index(const Expr::BracketIndex& b) {
+    Shown receiver_shown = show(b.receiver);
+    if (!receiver_shown) return std::nullopt;
+    const ValueType receiver = std::move(*receiver_shown).into_unwrapped();
+    if (receiver.is_plain_table()) return ValueType::any();
+    if (receiver.is(TypeKind::Table) && receiver.table_index()) return data_.table(*receiver.table_index()).value_type;
+    if (!receiver.is(TypeKind::Union)) return std::nullopt;
+    std::vector<ValueType> elements;
+    for (const ValueType& m : receiver.members()) {
+      if (m.is_plain_table()) return ValueType::any();
+      if (!m.is(TypeKind::Table) || !m.table_index()) continue;
+      if (const std::optional<ValueType>& v = data_.table(*m.table_index()).value_type) join(elements, *v);
+    }
+    if (elements.empty()) return std::nullopt;
+    return ValueType::union_of(std::move(elements));
+  }
+
+  // At file level: the add-on name, then the add-on namespace table, then nil.
+  Shown vararg(const Expr::VarargValue& v) {
+    if (!v.file_level) return std::nullopt;
+    if (v.index == 0) return ValueType::string();
+    if (v.index > 1) return ValueType::nil();
+    std::optional<TableIndex> table = data_.addon_table;
+    if (!table && data_.shared) table = data_.store().addon_table_idx;
+    if (!table) return std::nullopt;
+    return ValueType::table(*table);
+  }
+
+  // A merge is never nil when each member is (each tested on its own copy of the set).
+  bool never_nil(ExprId guard, VisitedSet& visited, std::uint64_t depth) {
+    return platform::grow_stack([&] {
+      if (const auto* merge = data_.expr(guard).as<Expr::BranchMerge>()) {
+        for (const ExprId member : merge->sources) {
+          VisitedSet copy = visited;
+          if (!never_nil(member, copy, depth + 1)) return false;
+        }
+        return true;
+      }
+      const Shown t = display_type_of_expr(data_, resolved_, guard, visited, depth);
+      if (!t || t->is(TypeKind::Nil)) return false;
+      return !has_nil(*t);
+    });
+  }
+
+  const AnalysisData& data_;
+  ResolvedTypeView resolved_;
+  VisitedSet& visited_;
+  std::uint64_t depth_;
+};
+
+// Leaves the on-path set of shared expressions on every exit.
+class OnPath {
+ public:
+  OnPath(VisitedSet& visited, ExprId id) : visited_(visited), id_(id) {}
+  OnPath(const OnPath&) = delete;
+  OnPath& operator=(const OnPath&) = delete;
+  ~OnPath() { visited_.erase(id_); }
+
+ private:
+  VisitedSet& visited_;
+  ExprId id_;
+};
+
+Shown display_step(const AnalysisData& data, ResolvedTypeView resolved, ExprId expr, VisitedSet& visited,
+                   std::uint64_t depth) {
+  const Expr& e = data.expr(expr);
+  Step step(data, resolved, visited, depth);
+  if (const ValueType* stored = resolved.find(expr)) return step.adjust(e, *stored);
+  if (depth >= DISPLAY_DEPTH_LIMIT) return std::nullopt;
+  // Own expressions stay in the set for the whole walk; shared ones only while the
+  // walk is inside them, so a cycle through the store ends at once.
+  if (!visited.insert(expr).second) return std::nullopt;
+  if (!expr.is_global()) return step.adjust(e, step.run(expr, e));
+  const OnPath on_path(visited, expr);
+  return step.adjust(e, step.run(expr, e));
+}
+
+}  // namespace
+
+std::optional<ValueType> display_return_slot_type(const AnalysisData& data, std::span<const SymbolIndex> rets,
+                                                  std::uint64_t index) {
+  struct Slot {
+    ValueType type;
+    bool from_call = false;
+  };
+  std::vector<Slot> slots;
+  for (const SymbolIndex id : rets) {
+    const Symbol& symbol = data.symbol(id);
+    const auto* ret = symbol.name.function_ret();
+    if (!ret || ret->index != index || symbol.versions.empty()) continue;
+    const SymbolVersion& first = symbol.versions.front();
+    if (!first.resolved) continue;
+    const bool from_call = first.source && data.expr(*first.source).as<Expr::Call>();
+    slots.push_back({*first.resolved, from_call});
+  }
+  const bool known_elsewhere = std::any_of(slots.begin(), slots.end(), [](const Slot& s) {
+    return !s.from_call && !s.type.is(TypeKind::Any);
+  });
+  std::optional<ValueType> result;
+  for (Slot& slot : slots) {
+    if (known_elsewhere && slot.from_call && slot.type.is(TypeKind::Any)) continue;
+    if (!result) {
+      result = std::move(slot.type);
+    } else {
+      result = resolve_call::simplify_union(data, ValueType::union_of({std::move(*result), std::move(slot.type)}));
+    }
+  }
+  return result;
+}
+
+std::optional<ValueType> union_table_types(const AnalysisData& data, std::span<const TableIndex> tables) {
+  std::vector<ValueType> types;
+  for (const TableIndex table : tables) {
+    if (const std::optional<ValueType>& v = data.table(table).value_type) join(types, *v);
+  }
+  if (types.empty()) return std::nullopt;
+  return ValueType::union_of(std::move(types));
+}
+
+std::optional<ValueType> display_type_of_expr(const AnalysisData& data, ResolvedTypeView resolved, ExprId expr,
+                                              VisitedSet& visited, std::uint64_t depth) {
+  return platform::grow_stack([&] { return display_step(data, resolved, expr, visited, depth); });
+}
+
+std::optional<ValueType> display_type_of_expr(const FileAnalysis& data, ExprId expr, VisitedSet& visited,
+                                              std::uint64_t depth) {
+  return display_type_of_expr(data, ResolvedTypeView(data.expr_type_memo), expr, visited, depth);
+}
+
+std::optional<ValueType> expr_display_type(const AnalysisData& data, ResolvedTypeView resolved, ExprId expr) {
+  VisitedSet visited;
+  return display_type_of_expr(data, resolved, expr, visited, 0);
+}
+
+std::optional<ValueType> expr_display_type(const FileAnalysis& data, ExprId expr) {
+  return expr_display_type(data, ResolvedTypeView(data.expr_type_memo), expr);
+}
+
+}  // namespace orvane::engine::analysis::queries
