@@ -35,10 +35,6 @@ FieldValueExprs field_value_exprs(const AnalysisData& data, ResolvedTypeView res
 bool field_value_candidates(const AnalysisData& data, ResolvedTypeView resolved, const FieldInfo& field,
                             std::vector<core::ValueType>& candidates, VisitedSet& visited, std::uint64_t depth);
 
-// A field's list of types without the members the analysis deems redundant (tables whose
-// fields another member covers); lists of fewer than two unchanged.
-std::vector<core::ValueType> dedup_type_list(const AnalysisData& data, std::vector<core::ValueType> types);
-
 // Whether the symbol is an optional parameter of one of the file's functions (false for
 // a store symbol or one no function lists).
 bool param_is_optional(const AnalysisData& data, SymbolIndex symbol);

@@ -30,7 +30,8 @@ std::vector<ValueType> value_display_types(const AnalysisData& data, ResolvedTyp
 
 std::optional<ValueType> joined(const AnalysisData& data, std::vector<ValueType> types) {
   if (types.empty()) return std::nullopt;
-  return ValueType::union_of(dedup_type_list(data, std::move(types)));
+  // The display's reduction: tables whose fields another member covers say nothing more.
+  return ValueType::union_of(drop_covered_tables(data, std::move(types)));
 }
 
 std::optional<ValueType> field_any_display_type(const AnalysisData& data, ResolvedTypeView resolved,
@@ -117,11 +118,6 @@ bool field_value_candidates(const AnalysisData& data, ResolvedTypeView resolved,
     push_distinct(candidates, std::move(t));
   }
   return informative;
-}
-
-std::vector<ValueType> dedup_type_list(const AnalysisData& data, std::vector<ValueType> types) {
-  if (types.size() < 2) return types;
-  return drop_covered_tables(data, std::move(types));
 }
 
 std::optional<ValueType> field_display_type(const AnalysisData& data, const FieldInfo& field) {

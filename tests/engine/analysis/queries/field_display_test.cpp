@@ -10,6 +10,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/field_display.hpp"
 #include "engine/analysis/support/context_builder.hpp"
+#include "engine/analysis/union_shaping.hpp"
 
 namespace orvane::engine::analysis::queries {
 namespace {
@@ -124,7 +125,7 @@ TEST(FieldDisplay, AnyFieldCandidates) {
   EXPECT_FALSE(field_value_candidates(b.ctx(), {}, field_of(Any(), any), only_any, fresh, 0));
 }
 
-TEST(FieldDisplay, DedupTypeListDropsCoveredTables) {
+TEST(FieldDisplay, CoveredTablesLeaveTheList) {
   ContextBuilder b;
   FieldInfo x = field_of(Num(), ExprId());
   TableInfo small;
@@ -133,10 +134,10 @@ TEST(FieldDisplay, DedupTypeListDropsCoveredTables) {
   large.fields.insert_or_assign("y", x);
   const TableIndex s = b.table(small);
   const TableIndex l = b.table(large);
-  EXPECT_EQ(dedup_type_list(b.ctx(), {ValueType::table(s), ValueType::table(l)}),
+  EXPECT_EQ(drop_covered_tables(b.ctx(), {ValueType::table(s), ValueType::table(l)}),
             (std::vector<ValueType>{ValueType::table(l)}));
-  EXPECT_EQ(dedup_type_list(b.ctx(), {ValueType::table(s)}), (std::vector<ValueType>{ValueType::table(s)}));
-  EXPECT_EQ(dedup_type_list(b.ctx(), {Num(), Str()}), (std::vector<ValueType>{Num(), Str()}));
+  EXPECT_EQ(drop_covered_tables(b.ctx(), {ValueType::table(s)}), (std::vector<ValueType>{ValueType::table(s)}));
+  EXPECT_EQ(drop_covered_tables(b.ctx(), {Num(), Str()}), (std::vector<ValueType>{Num(), Str()}));
 }
 
 TEST(FieldDisplay, GenericClassArgumentsWrittenBack) {
