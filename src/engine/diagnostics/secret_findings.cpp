@@ -106,20 +106,6 @@ bool contains_boolean(const ValueType& t) {
   return false;
 }
 
-bool is_comparison(OperatorCode op) {
-  switch (op) {
-    case OperatorCode::Less:
-    case OperatorCode::Greater:
-    case OperatorCode::LessEqual:
-    case OperatorCode::GreaterEqual:
-    case OperatorCode::NotEqual:
-    case OperatorCode::Equal:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool is_arithmetic(OperatorCode op) {
   switch (op) {
     case OperatorCode::Add:

@@ -41,6 +41,11 @@ enum class OperatorCode : std::uint8_t {
 };
 inline constexpr std::uint8_t OPERATOR_CODE_COUNT = 18;
 
+// The six comparisons (`<` to `==`), whose result is a boolean whatever the operands.
+constexpr bool is_comparison(OperatorCode op) noexcept {
+  return op >= OperatorCode::Less && op <= OperatorCode::Equal;
+}
+
 constexpr OperatorCode operator_code(syntax::Operator op) noexcept { return static_cast<OperatorCode>(op); }
 constexpr OperatorCode operator_code(std::optional<syntax::Operator> op) noexcept {
   return op ? operator_code(*op) : OperatorCode::None;

@@ -23,18 +23,6 @@ using core::TypeKind;
 using core::ValueType;
 using Shown = std::optional<ValueType>;
 
-bool is_comparison(OperatorCode op) {
-  switch (op) {
-    case OperatorCode::Less:
-    case OperatorCode::Greater:
-    case OperatorCode::LessEqual:
-    case OperatorCode::GreaterEqual:
-    case OperatorCode::NotEqual:
-    case OperatorCode::Equal: return true;
-    default: return false;
-  }
-}
-
 bool has_nil(const ValueType& t) {
   if (t.is(TypeKind::Nil)) return true;
   return t.is(TypeKind::Union) &&

@@ -53,11 +53,6 @@ bool has_optional_field(const AnalysisContext& ctx, const ValueType& receiver, s
   }
 }
 
-bool is_comparison(OperatorCode op) {
-  const auto code = static_cast<int>(op);
-  return code >= static_cast<int>(OperatorCode::Less) && code <= static_cast<int>(OperatorCode::Equal);
-}
-
 // One operand typed, the other not.
 std::optional<ValueType> one_side_type(const AnalysisContext& ctx, OperatorCode op, const ValueType& typed,
                                        bool typed_is_left) {
