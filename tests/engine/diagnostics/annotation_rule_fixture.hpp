@@ -44,7 +44,7 @@ inline std::vector<std::string> run_rule(const DiagnosticRule& rule, const std::
 
 // One expected diagnostic: its range is `anchor`'s first occurrence in the source,
 // moved `skip` bytes on and `length` bytes long (default: the rest of the anchor).
-struct Expected {
+struct ExpectedReport {
   std::string_view code;
   std::string message;
   std::string_view anchor;
@@ -52,7 +52,7 @@ struct Expected {
   std::size_t length = std::string_view::npos;
 };
 
-inline std::string expect_line(const std::string& source, const Expected& e) {
+inline std::string expect_line(const std::string& source, const ExpectedReport& e) {
   const std::size_t found = source.find(e.anchor);
   if (found == std::string::npos) return "anchor not in source: " + std::string(e.anchor);
   const std::size_t start = found + e.skip;
@@ -60,9 +60,9 @@ inline std::string expect_line(const std::string& source, const Expected& e) {
   return "[" + std::string(e.code) + "] " + e.message + " @" + std::to_string(start) + "-" + std::to_string(end);
 }
 
-inline std::vector<std::string> expect_lines(const std::string& source, const std::vector<Expected>& expected) {
+inline std::vector<std::string> expect_lines(const std::string& source, const std::vector<ExpectedReport>& expected) {
   std::vector<std::string> lines;
-  for (const Expected& e : expected) lines.push_back(expect_line(source, e));
+  for (const ExpectedReport& e : expected) lines.push_back(expect_line(source, e));
   return lines;
 }
 

@@ -11,7 +11,7 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-using testing::Expected;
+using Expected = testing::ExpectedReport;
 
 constexpr std::string_view M = "malformed-annotation";
 

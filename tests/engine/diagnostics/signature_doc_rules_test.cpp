@@ -12,7 +12,7 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-using testing::Expected;
+using Expected = testing::ExpectedReport;
 
 constexpr std::string_view P = "missing-param-annotation";
 constexpr std::string_view R = "missing-return-annotation";
