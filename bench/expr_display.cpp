@@ -127,6 +127,23 @@ void BM_StoreCycleThroughMerges(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreCycleThroughMerges)->Arg(3)->Arg(6)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A field read on an intersection of 50 classes, each declaring the field.
+void BM_FieldReadOnIntersectionOf50Classes(benchmark::State& state) {
+  testing::TestStoreBuilder builder;
+  std::vector<orvane::core::ValueType> members;
+  for (int i = 0; i < 50; ++i) {
+    TableInfo table;
+    FieldInfo field;
+    field.ty = i % 2 == 0 ? orvane::core::ValueType::number() : orvane::core::ValueType::string();
+    table.fields.insert_or_assign("f", field);
+    members.push_back(orvane::core::ValueType::table(builder.class_table("C" + std::to_string(i), std::move(table))));
+  }
+  const ExprId receiver = builder.expr(Expr::Constant{orvane::core::ValueType::intersection(std::move(members))});
+  const ExprId read = builder.expr(Expr::FieldAccess{receiver, "f", std::nullopt});
+  walk_once(state, builder.build(), read);
+}
+BENCHMARK(BM_FieldReadOnIntersectionOf50Classes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
 }  // namespace
 
 BENCHMARK_MAIN();
