@@ -3,16 +3,16 @@
 
 #include "engine/diagnostics/annotation_metadata.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
-#include "snippet_analysis.hpp"
+#include "diagnostic_harness.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
 
-using testing::AnalysedSnippet;
-using testing::analyse_snippet;
+using testing::AnalysedFixture;
+using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedSnippet& a) {
+std::vector<Diagnostic> run(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   rule_annotation_metadata().check_file(a.file, *a.tree, out);
   return out;
@@ -73,7 +73,7 @@ TEST(AnnotationMetadata, RepeatedDeclarations) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AnalysedSnippet a = analyse_snippet(c.source);
+    const AnalysedFixture a = analyse_fixture(c.source);
     const std::vector<Diagnostic> found = run(a);
     testing::expect_diagnostics(a, found, c.expected);
     for (const Diagnostic& d : found) {
@@ -84,8 +84,8 @@ TEST(AnnotationMetadata, RepeatedDeclarations) {
 }
 
 TEST(AnnotationMetadata, AThirdFieldReportsTheSecondLineAgain) {
-  const AnalysedSnippet a =
-      analyse_snippet("---@class Foo\n---@field a number\n---@field a string\n---@field a boolean\nlocal Foo = {}\n");
+  const AnalysedFixture a =
+      analyse_fixture("---@class Foo\n---@field a number\n---@field a string\n---@field a boolean\nlocal Foo = {}\n");
   const std::vector<Diagnostic> found = run(a);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0], found[1]);
@@ -106,13 +106,13 @@ TEST(AnnotationMetadata, CallsOfDeprecatedFunctions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AnalysedSnippet a = analyse_snippet(c.source);
+    const AnalysedFixture a = analyse_fixture(c.source);
     testing::expect_diagnostics(a, run(a), c.expected);
   }
 }
 
 TEST(AnnotationMetadata, ADeprecatedCallPointsAtTheDeclaration) {
-  const AnalysedSnippet a = analyse_snippet("---@deprecated\nlocal function old() end\nold()\n");
+  const AnalysedFixture a = analyse_fixture("---@deprecated\nlocal function old() end\nold()\n");
   const std::vector<Diagnostic> found = run(a);
   ASSERT_EQ(found.size(), 1u);
   ASSERT_EQ(found[0].related.size(), 1u);
@@ -140,13 +140,13 @@ TEST(AnnotationMetadata, ParamDocsAgainstTheSignature) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AnalysedSnippet a = analyse_snippet(c.source);
+    const AnalysedFixture a = analyse_fixture(c.source);
     testing::expect_diagnostics(a, run(a), c.expected);
   }
 }
 
 TEST(AnnotationMetadata, AConstructorWithReturnAnnotations) {
-  AnalysedSnippet a = analyse_snippet("---@return number\nlocal function make() end\n");
+  AnalysedFixture a = analyse_fixture("---@return number\nlocal function make() end\n");
   ASSERT_TRUE(run(a).empty());
   for (std::size_t i = 0; i < a.file.functions.size(); ++i) a.file.functions[i].constructor = true;
   testing::expect_diagnostics(a, run(a),
