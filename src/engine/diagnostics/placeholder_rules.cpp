@@ -91,10 +91,6 @@ const DiagnosticRule& rule_unused_local() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_grouped_return_mismatch() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_redefined_local() {
   static const PlaceholderRule rule;
   return rule;
