@@ -87,10 +87,6 @@ const DiagnosticRule& rule_create_global() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_unused_local() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_redefined_local() {
   static const PlaceholderRule rule;
   return rule;
