@@ -151,8 +151,8 @@ void BM_IsFunctionReferenced(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     ++i;
-    benchmark::DoNotOptimize(diagnostics::is_function_referenced(index, "Global" + std::to_string(i % 2500),
-                                                                 "src/file" + std::to_string(i % files) + ".lua", none));
+    benchmark::DoNotOptimize(diagnostics::is_function_referenced(
+        index, "Global" + std::to_string(i % 2500), "src/file" + std::to_string(i % files) + ".lua", none));
   }
 }
 BENCHMARK(BM_IsFunctionReferenced)->Arg(500)->Arg(5000);

@@ -222,7 +222,8 @@ void check_function(const FileAnalysis& file, const syntax::SyntaxTree& tree, co
 
 void GroupedReturnMismatch::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                        std::vector<Diagnostic>& out) const {
-  for (std::size_t i = 0; i < file.functions.size(); ++i) check_function(file, tree, file.function(FunctionIndex(i)), out);
+  for (std::size_t i = 0; i < file.functions.size(); ++i)
+    check_function(file, tree, file.function(FunctionIndex(i)), out);
 }
 
 const DiagnosticRule& rule_grouped_return_mismatch() {

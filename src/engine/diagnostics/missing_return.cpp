@@ -52,7 +52,8 @@ std::unordered_set<syntax::TextSize> never_returning_call_starts(const FileAnaly
 }
 
 bool needs_value(const Function& f) {
-  const std::size_t fixed = f.return_annotations.size() - (f.has_vararg_return && !f.return_annotations.empty() ? 1 : 0);
+  const std::size_t fixed =
+      f.return_annotations.size() - (f.has_vararg_return && !f.return_annotations.empty() ? 1 : 0);
   if (fixed == 0) return false;
   return !std::all_of(f.return_annotations.begin(), f.return_annotations.begin() + fixed,
                       [](const ValueType& t) { return admits_nil(t); });

@@ -1,5 +1,7 @@
 // A file's reference record read against a store with a stub layer and a workspace
 // layer, and the definitions that name the file's own functions.
+#include "engine/diagnostics/function_references.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,7 +11,6 @@
 #include "diagnostic_harness.hpp"
 #include "engine/analysis/support/table_fixtures.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
-#include "engine/diagnostics/function_references.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
@@ -89,15 +90,16 @@ TEST(FunctionDefinitions, QualifiedNamesByFileAndStart) {
   annotations::ExternalGlobal plain;
   plain.name = "PlainFn";
   plain.source_path = "a.lua";
-  const std::vector<annotations::ExternalGlobal> globals = {
-      member("M", "f", false, "a.lua", 10), member("M", "g", true, "a.lua", 10), plain,
-      member("N", "h", false, "dir/b.lua", 4)};
+  const std::vector<annotations::ExternalGlobal> globals = {member("M", "f", false, "a.lua", 10),
+                                                            member("M", "g", true, "a.lua", 10), plain,
+                                                            member("N", "h", false, "dir/b.lua", 4)};
 
   const core::PathMap<FunctionDefinitions> all = collect_function_definitions(globals);
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all.at("a.lua"), (FunctionDefinitions{{10, {"M.f", "M:g"}}}));
   EXPECT_EQ(all.at("./dir/b.lua"), (FunctionDefinitions{{4, {"N.h"}}}));
-  EXPECT_EQ(collect_file_function_definitions(std::span(globals).first(3)), (FunctionDefinitions{{10, {"M.f", "M:g"}}}));
+  EXPECT_EQ(collect_file_function_definitions(std::span(globals).first(3)),
+            (FunctionDefinitions{{10, {"M.f", "M:g"}}}));
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // Return statements as tuples against return-only alternatives: fitting and failing
 // tuples, nil-only alternatives, values from one call, union members, the exemption of a
 // returned call, and the bound on member combinations.
+#include "engine/diagnostics/grouped_return_mismatch.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "diagnostic_harness.hpp"
-#include "engine/diagnostics/grouped_return_mismatch.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
@@ -28,14 +29,17 @@ TEST(GroupedReturnMismatch, TuplesAgainstTheAlternatives) {
   const std::vector<Case> cases = {
       {"true with a string", kFlagged + "  return true, 'a'\nend\n", {}},
       {"false with nil", kFlagged + "  return false, nil\nend\n", {}},
-      {"false with a string", kFlagged + "  return false, 'a'\nend\n",
+      {"false with a string",
+       kFlagged + "  return false, 'a'\nend\n",
        {"3:3-3:20: [grouped-return-mismatch] returned (false, string) but expected (true, string) | (false, nil)"}},
-      {"too many values", kFlagged + "  return true, 'a', 3\nend\n",
+      {"too many values",
+       kFlagged + "  return true, 'a', 3\nend\n",
        {"3:3-3:22: [grouped-return-mismatch] returned (true, string, number) but expected (true, string) | "
         "(false, nil)"}},
       {"untyped values fit anything", kFlagged + "  return s, s\nend\n", {}},
       {"a nil-only alternative takes nils",
-       "---@return (string, number) | (nil)\nlocal function f(s)\n  return nil, s\nend\n", {}},
+       "---@return (string, number) | (nil)\nlocal function f(s)\n  return nil, s\nend\n",
+       {}},
       {"a nil-only alternative rejects other values",
        "---@return (string, number) | (nil)\nlocal function f(s)\n  return 1, 'a'\nend\n",
        {"3:3-3:16: [grouped-return-mismatch] returned (number, string) but expected (string, number) | (nil)"}},
@@ -82,9 +86,10 @@ TEST(GroupedReturnMismatch, AUnionPassesWhenEveryMemberFitsSomeAlternative) {
     return testing::diagnostic_lines(fixture, out);
   };
   EXPECT_EQ(lines_with_alternatives("x, 1"), std::vector<std::string>{});
-  EXPECT_EQ(lines_with_alternatives("x, x"),
-            std::vector<std::string>{"5:3-5:14: [grouped-return-mismatch] returned (number | string, number | string) but "
-                                     "expected (number, number) | (string, number)"});
+  EXPECT_EQ(
+      lines_with_alternatives("x, x"),
+      std::vector<std::string>{"5:3-5:14: [grouped-return-mismatch] returned (number | string, number | string) but "
+                               "expected (number, number) | (string, number)"});
 }
 
 TEST(GroupedReturnMismatch, TooManyCombinationsGetNoReport) {

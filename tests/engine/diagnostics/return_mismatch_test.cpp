@@ -1,6 +1,8 @@
 // Returned values against declared return types: mismatches with their related item,
 // nil dropped by flow facts and by return-only overloads, and values handed on as
 // field injections.
+#include "engine/diagnostics/return_mismatch.hpp"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "diagnostic_harness.hpp"
-#include "engine/diagnostics/return_mismatch.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
@@ -39,15 +40,19 @@ std::vector<std::string> mismatch_lines(const std::string& source) {
 
 TEST(ReturnMismatch, ValuesAgainstTheirDeclaredTypes) {
   const std::vector<Case> cases = {
-      {"number for string", "---@return string\nlocal function f()\n  return 1\nend\n",
+      {"number for string",
+       "---@return string\nlocal function f()\n  return 1\nend\n",
        {"3:10-3:11: [return-mismatch] expected return type `string`, got `number`"}},
       {"matching value", "---@return string\nlocal function f()\n  return 'a'\nend\n", {}},
-      {"second position", "---@return string\n---@return boolean\nlocal function f()\n  return 'a', 2\nend\n",
+      {"second position",
+       "---@return string\n---@return boolean\nlocal function f()\n  return 'a', 2\nend\n",
        {"4:15-4:16: [return-mismatch] expected return type `boolean`, got `number`"}},
-      {"unannotated position", "---@return string\nlocal function f()\n  return 'a', 2\nend\n",
+      {"unannotated position",
+       "---@return string\nlocal function f()\n  return 'a', 2\nend\n",
        {"3:15-3:16: [redundant-return-value] expected at most 1 return value(s) but got 2"}},
       {"untyped value", "---@return string\nlocal function f(x)\n  return x\nend\n", {}},
-      {"each return statement", "---@return string\nlocal function f(c)\n  if c then return 1 end\n  return true\nend\n",
+      {"each return statement",
+       "---@return string\nlocal function f(c)\n  if c then return 1 end\n  return true\nend\n",
        {"4:10-4:14: [return-mismatch] expected return type `string`, got `true`",
         "3:20-3:21: [return-mismatch] expected return type `string`, got `number`"}},
   };
@@ -70,16 +75,17 @@ TEST(ReturnMismatch, PointsBackAtTheDeclaration) {
 TEST(ReturnMismatch, FunctionsDeclaredToReturnNothing) {
   testing::AnalysedFixture fixture = testing::analyse_fixture("local function f()\n  return 1, 'a'\nend\n");
   own_definition(fixture).explicit_void_return = true;
-  EXPECT_EQ(type_rule_lines(fixture),
-            (std::vector<std::string>{
-                "2:10-2:11: [redundant-return-value] expected at most 0 return value(s) but got 1",
-                "2:13-2:16: [redundant-return-value] expected at most 0 return value(s) but got 2"}));
+  EXPECT_EQ(
+      type_rule_lines(fixture),
+      (std::vector<std::string>{"2:10-2:11: [redundant-return-value] expected at most 0 return value(s) but got 1",
+                                "2:13-2:16: [redundant-return-value] expected at most 0 return value(s) but got 2"}));
 }
 
 TEST(ReturnMismatch, NilThatCannotReachTheReturn) {
   const std::vector<Case> cases = {
       {"checked before the return",
-       "---@param x string?\n---@return string\nlocal function f(x)\n  if x then return x end\n  return 'a'\nend\n", {}},
+       "---@param x string?\n---@return string\nlocal function f(x)\n  if x then return x end\n  return 'a'\nend\n",
+       {}},
       {"unchecked",
        "---@param x string?\n---@return string\nlocal function f(x)\n  return x\nend\n",
        {"4:10-4:11: [return-mismatch] expected return type `string`, got `string?`"}},
@@ -88,8 +94,8 @@ TEST(ReturnMismatch, NilThatCannotReachTheReturn) {
 }
 
 TEST(ReturnMismatch, AReturnOnlyOverloadThatAdmitsNilDropsIt) {
-  testing::AnalysedFixture fixture = testing::analyse_fixture(
-      "---@param x string?\n---@return string\nlocal function f(x)\n  return x\nend\n");
+  testing::AnalysedFixture fixture =
+      testing::analyse_fixture("---@param x string?\n---@return string\nlocal function f(x)\n  return x\nend\n");
   ASSERT_EQ(type_rule_lines(fixture).size(), 1u);
   core::ResolvedOverload nil_alternative;
   nil_alternative.is_return_only = true;
