@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diagnostic_harness.hpp"
+#include "engine/diagnostics/missing_return_value.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
@@ -44,6 +45,30 @@ TEST(MissingReturnValue, CountsAgainstTheAnnotations) {
                                                         "redundant-return-value"}}),
               c.lines)
         << c.name;
+  }
+}
+
+TEST(MissingReturnValue, ANilOnlyAlternativeAllowsFewerValues) {
+  testing::AnalysedFixture fixture =
+      testing::analyse_fixture("---@return string\n---@return number\nlocal function f()\n  return nil\nend\n");
+  const auto lines = [&] {
+    std::vector<Diagnostic> out;
+    rule_missing_return_value().check_file(fixture.file, *fixture.tree, out);
+    return testing::diagnostic_lines(fixture, out);
+  };
+  EXPECT_EQ(lines(), std::vector<std::string>{
+                         "4:3-4:13: [missing-return-value] expected 2 return value(s) but got 1"});
+  for (const core::ValueType& only : {core::ValueType::nil(), core::ValueType::any()}) {
+    for (std::size_t i = 0; i < fixture.file.functions.size(); ++i) {
+      analysis::Function& f = fixture.file.functions[i];
+      if (!f.def_node.node_id) continue;
+      core::ResolvedOverload alternative;
+      alternative.is_return_only = true;
+      alternative.returns = {only};
+      f.overloads = {alternative};
+    }
+    // Only an alternative of nothing but nil lets the statement stop short.
+    EXPECT_EQ(lines().empty(), only.is(core::TypeKind::Nil));
   }
 }
 
