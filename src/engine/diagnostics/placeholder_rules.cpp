@@ -59,10 +59,6 @@ const DiagnosticRule& rule_redundant_condition() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_discard_returns() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_wrong_flavor_api() {
   static const PlaceholderRule rule;
   return rule;
@@ -91,18 +87,6 @@ const DiagnosticRule& rule_create_global() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_unused_local() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_grouped_return_mismatch() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_missing_return() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_redefined_local() {
   static const PlaceholderRule rule;
   return rule;
@@ -120,10 +104,6 @@ const DiagnosticRule& rule_doc_type_references() {
   return rule;
 }
 const DiagnosticRule& rule_unknown_cast_variable() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_missing_return_value() {
   static const PlaceholderRule rule;
   return rule;
 }
@@ -148,10 +128,6 @@ const DiagnosticRule& rule_mixed_enum_values() {
   return rule;
 }
 const DiagnosticRule& rule_class_shadows_builtin() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_return_mismatch() {
   static const PlaceholderRule rule;
   return rule;
 }
