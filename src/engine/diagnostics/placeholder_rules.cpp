@@ -19,10 +19,6 @@ const DiagnosticRule& rule_unknown_field_type() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_undefined_field() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_need_check_nil() {
   static const PlaceholderRule rule;
   return rule;
