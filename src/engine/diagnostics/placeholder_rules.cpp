@@ -107,10 +107,6 @@ const DiagnosticRule& rule_shadowed_local() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_undefined_doc_class() {
-  static const PlaceholderAnnotationRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_doc_type_references() {
   static const PlaceholderAnnotationRule rule;
   return rule;
