@@ -86,7 +86,9 @@ std::optional<TableIndex> private_local_table(const analysis::FileAnalysis& file
     if (const auto it = file.call_tables.find(value); it != file.call_tables.end()) table = it->second;
   }
   if (!table || table->is_global()) return std::nullopt;
-  const std::optional<TableIndex> addon = file.addon_table ? file.addon_table : file.store().addon_table_idx;
+  const std::optional<TableIndex> addon = file.addon_table  ? file.addon_table
+                                               : file.shared ? file.store().addon_table_idx
+                                                             : std::nullopt;
   if (table == addon) return std::nullopt;
   const analysis::TableInfo& info = file.table(*table);
   if (info.name || info.fields.empty() || info.key_type || info.value_type || !info.parents.empty()) return std::nullopt;

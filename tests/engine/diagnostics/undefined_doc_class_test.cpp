@@ -65,5 +65,27 @@ TEST(UndefinedDocClass, Cycles) {
   for (const Case& c : cases) EXPECT_EQ(class_problems(c.source), c.expected) << c.source;
 }
 
+TEST(UndefinedDocClass, ThroughTheRunner) {
+  testing::HarnessOptions options;
+  options.codes = {"undefined-doc-class", "invalid-class-parent", "circle-doc-class"};
+  // Runs on annotation-only files too.
+  EXPECT_EQ(testing::run_fixture("---@meta\n---@class A: Missing\n", options),
+            (std::vector<std::string>{"2:1-2:21: [undefined-doc-class] undefined class 'Missing'"}));
+  EXPECT_EQ(testing::run_fixture("---@class A: B\n---@class B: A\n", options).size(), 2u);
+}
+
+TEST(UndefinedDocClass, FieldAndAliasTypesAreLowered) {
+  const AnalysedFixture fixture =
+      analyse_fixture("---@class A\n---@field f Nowhere\nlocal A = {}\n---@alias L Elsewhere\n");
+  std::vector<Diagnostic> out;
+  rule_undefined_doc_class().check_file(fixture.file, *fixture.tree, out);
+  const std::vector<std::string> lines = testing::diagnostic_lines(fixture, out);
+  ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+  EXPECT_NE(lines[0].find("Nowhere"), std::string::npos);
+  EXPECT_EQ(lines[0].substr(0, 2), "2:");
+  EXPECT_NE(lines[1].find("Elsewhere"), std::string::npos);
+  EXPECT_EQ(lines[1].substr(0, 2), "4:");
+}
+
 }  // namespace
 }  // namespace orvane::engine::diagnostics

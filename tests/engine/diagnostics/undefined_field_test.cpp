@@ -166,5 +166,51 @@ TEST(UndefinedField, GuardedOffsets) {
   for (const GuardCase& c : cases) EXPECT_EQ(guarded_names(c.source), c.expected) << c.source;
 }
 
+TEST(UndefinedField, ThroughTheRunner) {
+  testing::HarnessOptions options;
+  options.codes = {"undefined-field"};
+  EXPECT_EQ(testing::run_fixture(kFoo + "print(obj.b)\n", options),
+            (std::vector<std::string>{"6:11-6:12: [undefined-field] undefined field 'b' on class 'Foo'"}));
+  // An annotation-only file gets no field checks.
+  EXPECT_TRUE(testing::run_fixture("---@meta\n" + kFoo + "print(obj.b)\n", options).empty());
+}
+
+TEST(UndefinedField, IntersectionReceivers) {
+  const std::string classes = "---@class P\n---@field p number\n---@class Q\n---@field q number\n";
+  run_cases({
+      {"declared intersection", classes + "---@type P & Q\nlocal v\nprint(v.p, v.q, v.r)\n",
+       {"7:19-7:20: [undefined-field] undefined field 'r' on type 'P & Q'"}},
+  });
+}
+
+// Store globals: `shut` of class Shut, `open` of class Open (fields left open) whose field
+// `inner` is a Shut.
+analysis::StoreRef store_with_open_class() {
+  using core::ValueType;
+  analysis::testing::TestStoreBuilder store;
+  const analysis::TableIndex shut = store.class_table("Shut");
+  analysis::TableInfo open_info;
+  open_info.open_fields = true;
+  const analysis::TableIndex open = store.class_table("Open", std::move(open_info));
+  analysis::FieldInfo inner;
+  inner.value_expr = store.expr(analysis::Expr::Constant{ValueType::table(shut)});
+  inner.ty = ValueType::table(shut);
+  store.table_at(open).fields.insert_or_assign("inner", std::move(inner));
+  store.global("shut", {ValueType::table(shut)});
+  store.global("open", {ValueType::table(open)});
+  return store.build();
+}
+
+TEST(UndefinedField, OpenReceivers) {
+  const std::vector<Case> cases = {
+      {"closed class", "print(shut.zz)\n", {"1:12-1:14: [undefined-field] undefined field 'zz' on class 'Shut'"}},
+      {"open class", "print(open.zz)\n", {}},
+      {"field of an open receiver's field", "print(open.inner.zz)\n", {}},
+      {"the same table reached through a local", "local s = open.inner\nprint(s.zz)\n",
+       {"2:9-2:11: [undefined-field] undefined field 'zz' on class 'Shut'"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(undefined_fields(c.source, store_with_open_class()), c.expected) << c.name;
+}
+
 }  // namespace
 }  // namespace orvane::engine::diagnostics
