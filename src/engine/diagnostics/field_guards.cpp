@@ -73,6 +73,21 @@ bool is_free_test(const SyntaxNode& node) {
 
 }  // namespace
 
+std::string FactList::key(const std::vector<std::string>& path) {
+  std::string out;
+  for (const std::string& segment : path) {
+    out += std::to_string(segment.size());
+    out += ':';
+    out += segment;
+  }
+  return out;
+}
+
+void FactList::merge(FactList&& other) {
+  if (other.keys_.size() > keys_.size()) keys_.swap(other.keys_);
+  keys_.merge(other.keys_);
+}
+
 std::optional<std::uint32_t> field_name_offset(const SyntaxNode& access) {
   bool after_separator = false;
   for (const syntax::SyntaxElement child : access.children()) {
@@ -95,7 +110,7 @@ void mark_tested_access(const SyntaxNode& var, GuardedOffsets& guarded, FactList
     if (inner.kind() != SyntaxKind::DotAccess && inner.kind() != SyntaxKind::MethodCall) continue;
     if (const std::optional<std::uint32_t> offset = field_name_offset(inner)) guarded.insert(*offset);
   }
-  for (std::size_t n = 2; n <= path.size(); ++n) facts.emplace_back(path.begin(), path.begin() + n);
+  for (std::size_t n = 2; n <= path.size(); ++n) facts.add(std::vector<std::string>(path.begin(), path.begin() + n));
 }
 
 void mark_accesses_matching_facts(const SyntaxNode& node, const FactList& facts, GuardedOffsets& guarded) {
@@ -103,7 +118,7 @@ void mark_accesses_matching_facts(const SyntaxNode& node, const FactList& facts,
   for (const SyntaxNode inner : node.descendant_nodes()) {
     if (inner.kind() != SyntaxKind::DotAccess && inner.kind() != SyntaxKind::MethodCall) continue;
     const std::vector<std::string> path = path_of(inner);
-    if (path.size() < 2 || std::ranges::find(facts, path) == facts.end()) continue;
+    if (path.size() < 2 || !facts.contains(path)) continue;
     if (const std::optional<std::uint32_t> offset = field_name_offset(inner)) guarded.insert(*offset);
   }
 }
@@ -141,8 +156,8 @@ void collect_guarded_accesses(const SyntaxNode& expr, bool in_condition, Guarded
       mark_accesses_matching_facts(*right, left_facts, guarded);
       platform::grow_stack([&] { collect_guarded_accesses(*right, in_condition, guarded, right_facts); });
     }
-    facts.insert(facts.end(), right_facts.begin(), right_facts.end());
-    facts.insert(facts.end(), left_facts.begin(), left_facts.end());
+    facts.merge(std::move(right_facts));
+    facts.merge(std::move(left_facts));
   } else if (op == Operator::Or) {
     FactList given;
     const SyntaxNode l = unwrap_groups(left);
@@ -151,7 +166,7 @@ void collect_guarded_accesses(const SyntaxNode& expr, bool in_condition, Guarded
         const SyntaxNode v = unwrap_groups(*operand);
         if (is_variable(v.kind()) && !v.prefix_contains_call()) {
           std::vector<std::string> path = path_of(v);
-          if (path.size() >= 2) given.push_back(std::move(path));
+          if (path.size() >= 2) given.add(path);
         }
       }
     }

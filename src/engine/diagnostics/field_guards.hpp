@@ -12,8 +12,23 @@
 namespace orvane::engine::diagnostics {
 
 using GuardedOffsets = std::unordered_set<std::uint32_t>;
-// A static access path known to hold a value inside some region.
-using FactList = std::vector<std::vector<std::string>>;
+
+// Static access paths (two segments or more) known to hold a value inside some region.
+// Only membership is ever asked, so a set; merging moves the smaller into the larger, so
+// a long `and` chain stays near linear.
+class FactList {
+ public:
+  void add(const std::vector<std::string>& path) { keys_.insert(key(path)); }
+  bool contains(const std::vector<std::string>& path) const { return keys_.contains(key(path)); }
+  bool empty() const noexcept { return keys_.empty(); }
+  std::size_t size() const noexcept { return keys_.size(); }
+  void merge(FactList&& other);
+
+ private:
+  // Length-prefixed segments: no two paths share a key.
+  static std::string key(const std::vector<std::string>& path);
+  std::unordered_set<std::string> keys_;
+};
 
 // The guarded field-name offsets of the whole tree.
 GuardedOffsets guarded_field_offsets(const syntax::SyntaxTree& tree);
