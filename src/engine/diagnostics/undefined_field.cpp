@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/queries/display.hpp"
@@ -134,6 +136,7 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
   const NameTokenSymbols symbols(file);
   analysis::IdSet<SymbolIndex> candidates;
   analysis::IdSet<SymbolIndex> referenced;
+  std::vector<syntax::SyntaxToken> bare_uses;
   std::vector<std::string> path;
   for (const SyntaxNode node : tree.root().descendant_nodes()) {
     const SyntaxKind k = node.kind();
@@ -161,9 +164,17 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
       path.clear();
       node.static_path_segments(path);
       if (path.size() != 1) continue;
-      if (const std::optional<syntax::SyntaxToken> name = first_name_token(node))
-        if (const std::optional<SymbolIndex> symbol = symbols.at(*name)) referenced.insert(*symbol);
+      if (const std::optional<syntax::SyntaxToken> name = first_name_token(node)) bare_uses.push_back(*name);
     }
+  }
+  if (candidates.empty()) return candidates;
+  // Only a name spelled like a candidate can resolve to one: the others need no lookup.
+  std::unordered_set<std::string_view> candidate_names;
+  for (const SymbolIndex s : candidates)
+    if (const std::string* name = file.symbol(s).name.text()) candidate_names.insert(*name);
+  for (const syntax::SyntaxToken& use : bare_uses) {
+    if (!candidate_names.contains(use.text())) continue;
+    if (const std::optional<SymbolIndex> symbol = symbols.at(use)) referenced.insert(*symbol);
   }
   std::erase_if(candidates, [&](SymbolIndex s) { return referenced.contains(s); });
   return candidates;

@@ -119,6 +119,10 @@ TEST(UndefinedField, PrivateLocalTables) {
       {"guards do not apply", "local t = {a = 1}\nif t.b then print(t.b) end\n",
        {"2:6-2:7: [undefined-field] undefined field 'b' on 't'", "2:21-2:22: [undefined-field] undefined field 'b' on 't'"}},
       {"empty table", "local t = {}\nprint(t.b)\n", {}},
+      {"a shadowing local used as a value", "local t = {a = 1}\ndo local t = 5 print(t) end\nprint(t.b)\n",
+       {"3:9-3:10: [undefined-field] undefined field 'b' on 't'"}},
+      {"method call on it", "local t = {a = 1}\nt:go()\n", {"2:3-2:5: [undefined-field] undefined field 'go' on 't'"}},
+      {"indexed with a variable key", "local t = {a = 1}\nprint(t[k], t.b)\n", {}},
       {"assigned twice", "local t = {a = 1}\nt = {a = 2}\nprint(t.b)\n", {}},
   });
 }
