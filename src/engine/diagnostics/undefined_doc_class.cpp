@@ -91,11 +91,20 @@ class ParentCheck {
                  analysis::queries::type_to_text(file_, *aliased, 0) + "`)");
       return;
     }
-    if (file_.shared && analysis::event_type_names(file_.store()).contains(parent)) return;
+    if (names_further_type(parent)) return;
     report(k, parent, codes::UNDEFINED_DOC_CLASS, "undefined class '" + parent + "'");
   }
 
  private:
+  // The type names beyond classes and aliases: generic and tuple-form aliases, event types.
+  bool names_further_type(const std::string& name) const {
+    if (file_.parameterized_aliases.contains(name) || file_.tuple_form_aliases.contains(name)) return true;
+    if (!file_.shared) return false;
+    const analysis::PreResolvedGlobals& store = file_.store();
+    return store.parameterized_aliases.contains(name) || store.tuple_form_aliases.contains(name) ||
+           analysis::event_type_names(store).contains(name);
+  }
+
   void report(const ClassDeclaration& k, const std::string& parent, const DiagnosticCode& code,
               std::string message) const {
     const std::optional<syntax::TextRange> range =

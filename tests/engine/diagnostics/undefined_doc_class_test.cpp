@@ -44,6 +44,7 @@ TEST(UndefinedDocClass, Parents) {
       {"---@class A: nan(1)\n", {"1:1-1:20: [undefined-doc-class] undefined class 'nan(1)'"}},
       {"---@class A: X|Y\n", {"1:1-1:17: [invalid-class-parent] cannot inherit from non-class type 'X|Y'"}},
       {"---@alias TU table|string\n---@class A: TU\n", {}},
+      {"---@alias Box<T> { value: T }\n---@class A: Box\n", {}},
       {"---@alias T table\n---@class A: T\n", {}},
       {"---@alias S string\n---@class A: S\n",
        {"2:1-2:15: [invalid-class-parent] cannot inherit from non-class type 'S' (resolves to `string`)"}},
