@@ -199,7 +199,10 @@ analysis::StoreRef store_with_open_class() {
   analysis::FieldInfo inner;
   inner.value_expr = store.expr(analysis::Expr::Constant{ValueType::table(shut)});
   inner.ty = ValueType::table(shut);
-  store.table_at(open).fields.insert_or_assign("inner", std::move(inner));
+  store.table_at(open).fields.insert_or_assign("inner", inner);
+  // `n` leads from either class to a Shut, so chains of any length stay typed.
+  store.table_at(open).fields.insert_or_assign("n", inner);
+  store.table_at(shut).fields.insert_or_assign("n", std::move(inner));
   store.global("shut", {ValueType::table(shut)});
   store.global("open", {ValueType::table(open)});
   return store.build();
@@ -214,6 +217,21 @@ TEST(UndefinedField, OpenReceivers) {
        {"2:9-2:11: [undefined-field] undefined field 'zz' on class 'Shut'"}},
   };
   for (const Case& c : cases) EXPECT_EQ(undefined_fields(c.source, store_with_open_class()), c.expected) << c.name;
+}
+
+TEST(UndefinedField, OpenReceiverChainIsBounded) {
+  auto chain = [](int links) {
+    std::string source = "print(open";
+    for (int i = 0; i < links; ++i) source += ".n";
+    return source + ".zz)\n";
+  };
+  EXPECT_TRUE(undefined_fields(chain(3), store_with_open_class()).empty());
+  // The open table lies past the 64 expressions the walk looks at.
+  const std::string far = chain(70);
+  const std::size_t zz = far.find("zz") + 1;
+  EXPECT_EQ(undefined_fields(far, store_with_open_class()),
+            (std::vector<std::string>{"1:" + std::to_string(zz) + "-1:" + std::to_string(zz + 2) +
+                                      ": [undefined-field] undefined field 'zz' on class 'Shut'"}));
 }
 
 }  // namespace
