@@ -41,6 +41,17 @@ TEST(UndefinedFieldExpression, NamesAndResultTypes) {
   for (const Case& c : cases) EXPECT_EQ(expression_problems(kRun + c.call), c.expected) << c.call;
 }
 
+// A result type that the code itself bound is no expectation to check; its names still are.
+TEST(UndefinedFieldExpression, BoundResultIsNotChecked) {
+  const std::string source =
+      "---@class Env\n---@field s string\n"
+      "---@generic T\n---@param code expression<Env, T>\n---@return T\nlocal function pick(code) end\n"
+      "local a = pick(\"s\")\nlocal b = pick(\"s .. y\")\n";
+  EXPECT_EQ(expression_problems(source),
+            (std::vector<std::string>{
+                "8:22-8:23: [undefined-field] undefined field 'y' in expression (not a field of 'Env')"}));
+}
+
 TEST(UndefinedFieldExpression, TypeCompatibility) {
   const ValueType a = ValueType::string_literal("a");
   const ValueType num_or_nil = ValueType::union_of({ValueType::number(), ValueType::nil()});
