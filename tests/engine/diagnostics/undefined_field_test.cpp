@@ -234,5 +234,53 @@ TEST(UndefinedField, OpenReceiverChainIsBounded) {
                                       ": [undefined-field] undefined field 'zz' on class 'Shut'"}));
 }
 
+TEST(UndefinedField, StrictnessAndKeylessTables) {
+  using core::ValueType;
+  analysis::testing::TestStoreBuilder store;
+  const analysis::TableIndex named = store.class_table("Named");
+  analysis::TableInfo keyed_info;
+  keyed_info.key_type = ValueType::string();
+  const analysis::TableIndex keyed = store.table(std::move(keyed_info));
+  analysis::TableInfo closed_info;
+  closed_info.closed = true;
+  analysis::FieldInfo field;
+  field.value_expr = store.expr(analysis::Expr::Constant{ValueType::number()});
+  closed_info.fields.insert_or_assign("f", field);
+  const analysis::TableIndex closed = store.table(std::move(closed_info));
+  analysis::TableInfo closed_empty_info;
+  closed_empty_info.closed = true;
+  const analysis::TableIndex closed_empty = store.table(std::move(closed_empty_info));
+  const analysis::TableIndex plain = store.table();
+  testing::HarnessOptions options;
+  options.store = store.build();
+  const AnalysedFixture fixture = analyse_fixture("", options);
+  const analysis::AnalysisData& data = fixture.file;
+
+  EXPECT_TRUE(analysis::candidates_are_strict(data, {plain, named}));
+  EXPECT_TRUE(analysis::candidates_are_strict(data, {closed}));
+  EXPECT_FALSE(analysis::candidates_are_strict(data, {closed_empty, plain, keyed}));
+  EXPECT_FALSE(analysis::candidates_are_strict(data, {}));
+
+  struct KeylessCase {
+    const char* name;
+    ValueType type;
+    bool succeeds;
+    std::vector<analysis::TableIndex> ids;
+  };
+  const std::vector<KeylessCase> cases = {
+      {"one table", ValueType::table(named), true, {named}},
+      {"keyed table succeeds but adds nothing", ValueType::table(keyed), true, {}},
+      {"intersection", ValueType::intersection({ValueType::table(named), ValueType::table(plain)}), true, {named, plain}},
+      {"through an alias", ValueType::opaque_alias("N", ValueType::table(named)), true, {named}},
+      {"a table without id", ValueType::table(), false, {}},
+      {"a number member", ValueType::intersection({ValueType::table(named), ValueType::number()}), false, {named}},
+  };
+  for (const KeylessCase& c : cases) {
+    std::vector<analysis::TableIndex> ids;
+    EXPECT_EQ(analysis::collect_keyless_table_ids(data, c.type, ids), c.succeeds) << c.name;
+    EXPECT_EQ(ids, c.ids) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace orvane::engine::diagnostics
