@@ -19,10 +19,6 @@ const DiagnosticRule& rule_unknown_field_type() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_undefined_field() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_need_check_nil() {
   static const PlaceholderRule rule;
   return rule;
@@ -95,10 +91,6 @@ const DiagnosticRule& rule_shadowed_local() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_undefined_doc_class() {
-  static const PlaceholderAnnotationRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_doc_type_references() {
   static const PlaceholderAnnotationRule rule;
   return rule;
@@ -117,10 +109,6 @@ const DiagnosticRule& rule_trailing_space() {
 }
 const DiagnosticRule& rule_nil_table_key() {
   static const PlaceholderAnnotationRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_undefined_field_expression() {
-  static const PlaceholderRule rule;
   return rule;
 }
 const DiagnosticRule& rule_mixed_enum_values() {
