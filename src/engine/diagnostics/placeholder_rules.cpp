@@ -23,14 +23,6 @@ const DiagnosticRule& rule_undefined_field() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_need_check_nil() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_nil_index() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_missing_fields() {
   static const PlaceholderRule rule;
   return rule;
