@@ -127,10 +127,6 @@ const DiagnosticRule& rule_trailing_space() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_nil_table_key() {
-  static const PlaceholderAnnotationRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_undefined_field_expression() {
   static const PlaceholderRule rule;
   return rule;
