@@ -43,14 +43,6 @@ const DiagnosticRule& rule_invalid_op() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_redundant_logical() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_redundant_condition() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_discard_returns() {
   static const PlaceholderRule rule;
   return rule;
