@@ -33,12 +33,18 @@ bool ConditionScopes::inside(analysis::ScopeIndex inner, analysis::ScopeIndex ou
 }
 
 std::optional<analysis::ScopeIndex> ConditionScopes::nearest_loop(analysis::ScopeIndex scope) const {
+  if (const auto it = loops_.find(scope); it != loops_.end()) return it->second;
+  std::optional<analysis::ScopeIndex> found;
   std::optional<analysis::ScopeIndex> current = scope;
   for (std::size_t steps = 0; current && steps <= file_.scopes.size() + 1; ++steps) {
-    if (file_.scope(*current).is_loop) return current;
+    if (file_.scope(*current).is_loop) {
+      found = current;
+      break;
+    }
     current = file_.scope(*current).parent;
   }
-  return std::nullopt;
+  loops_.emplace(scope, found);
+  return found;
 }
 
 std::optional<analysis::ScopeRange> ConditionScopes::range_of(analysis::ScopeIndex scope, bool non_empty) const {

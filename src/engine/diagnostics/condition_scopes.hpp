@@ -37,6 +37,7 @@ class ConditionScopes {
   std::unordered_map<analysis::ScopeIndex, analysis::ScopeRange, core::IdHash> first_range_;
   std::unordered_map<analysis::ScopeIndex, analysis::ScopeRange, core::IdHash> first_non_empty_range_;
   mutable std::unordered_map<analysis::SymbolIndex, bool, core::IdHash> agree_[2];
+  mutable std::unordered_map<analysis::ScopeIndex, std::optional<analysis::ScopeIndex>, core::IdHash> loops_;
 };
 
 }  // namespace orvane::engine::diagnostics

@@ -3,7 +3,10 @@
 // is not judged by its type at the condition.
 #include "engine/diagnostics/redundant_condition.hpp"
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,12 +33,16 @@ bool is_narrowing(const Expr& e) {
          e.as<Expr::NarrowByType>();
 }
 
+// The local symbols of the list, each once, in order of first appearance.
 std::vector<SymbolIndex> local_symbols(const Refs& refs) {
   std::vector<SymbolIndex> out;
   for (const auto& [symbol, version] : refs)
-    if (!symbol.is_global()) out.push_back(symbol);
+    if (!symbol.is_global() && std::find(out.begin(), out.end(), symbol) == out.end()) out.push_back(symbol);
   return out;
 }
+
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+using NoEnd = std::optional<analysis::TextSize>;
 
 class ConditionChecker {
  public:
@@ -61,14 +68,13 @@ class ConditionChecker {
   }
 
  private:
-  bool exempt(const analysis::ConditionRecord& record, const Refs& refs, const std::vector<SymbolIndex>& syms) const {
+  bool exempt(const analysis::ConditionRecord& record, const Refs& refs, const std::vector<SymbolIndex>& syms) {
     const std::optional<ScopeIndex> at = scopes_.scope_at(record.start);
     std::optional<ScopeIndex> loop = record.scope;
     if (!loop && at) loop = scopes_.nearest_loop(*at);
     if (loop) {
       for (const SymbolIndex s : syms)
-        for (const analysis::SymbolVersion& version : file_.symbol(s).versions)
-          if (scopes_.inside(version.scope, *loop)) return true;
+        if (changed_inside(s, *loop)) return true;
     }
     if (changed_in_earlier_loop(syms, record.start)) return true;
     for (const auto& [symbol, index] : refs) {
@@ -82,30 +88,63 @@ class ConditionChecker {
     return at && changed_in_closed_block(syms, *at, record.start);
   }
 
-  bool changed_in_earlier_loop(const std::vector<SymbolIndex>& syms, analysis::TextSize start) const {
+  // Some version of the symbol (narrowings included) was made inside the loop.
+  bool changed_inside(SymbolIndex symbol, ScopeIndex loop) {
+    const auto [it, fresh] = inside_.try_emplace(PairKey{symbol.value(), loop.value()}, false);
+    if (fresh) {
+      for (const analysis::SymbolVersion& version : file_.symbol(symbol).versions)
+        if (scopes_.inside(version.scope, loop)) it->second = true;
+    }
+    return it->second;
+  }
+
+  bool changed_in_earlier_loop(const std::vector<SymbolIndex>& syms, analysis::TextSize start) {
     for (const SymbolIndex s : syms) {
-      const analysis::Symbol& symbol = file_.symbol(s);
-      for (const analysis::SymbolVersion& version : symbol.versions) {
-        const std::optional<ScopeIndex> loop = scopes_.nearest_loop(version.scope);
-        if (!loop || scopes_.inside(symbol.scope, *loop)) continue;
-        const std::optional<analysis::ScopeRange> range = scopes_.range_of(*loop, false);
-        if (range && range->end <= start) return true;
-      }
+      const NoEnd end = earliest_loop_end(s);
+      if (end && *end <= start) return true;
     }
     return false;
   }
 
-  bool changed_in_closed_block(const std::vector<SymbolIndex>& syms, ScopeIndex at, analysis::TextSize start) const {
+  // The earliest end among the loops, outside the declaring scope, that set a version.
+  NoEnd earliest_loop_end(SymbolIndex s) {
+    const auto [it, fresh] = loop_ends_.try_emplace(s.value(), std::nullopt);
+    if (!fresh) return it->second;
+    const analysis::Symbol& symbol = file_.symbol(s);
+    NoEnd earliest;
+    for (const analysis::SymbolVersion& version : symbol.versions) {
+      const std::optional<ScopeIndex> loop = scopes_.nearest_loop(version.scope);
+      if (!loop || scopes_.inside(symbol.scope, *loop)) continue;
+      const std::optional<analysis::ScopeRange> range = scopes_.range_of(*loop, false);
+      if (range && (!earliest || range->end < *earliest)) earliest = range->end;
+    }
+    loop_ends_[s.value()] = earliest;
+    return earliest;
+  }
+
+  bool changed_in_closed_block(const std::vector<SymbolIndex>& syms, ScopeIndex at, analysis::TextSize start) {
     for (const SymbolIndex s : syms) {
-      const analysis::Symbol& symbol = file_.symbol(s);
-      for (const analysis::SymbolVersion& version : symbol.versions) {
-        if (scopes_.inside(at, version.scope) || scopes_.inside(symbol.scope, version.scope)) continue;
-        if (version.source && is_narrowing(file_.expr(*version.source))) continue;
-        const std::optional<analysis::ScopeRange> range = scopes_.range_of(version.scope, true);
-        if (range && range->end <= start && !scopes_.versions_agree(s, true)) return true;
-      }
+      const NoEnd end = earliest_closed_block_end(s, at);
+      if (end && *end <= start && !scopes_.versions_agree(s, true)) return true;
     }
     return false;
+  }
+
+  // The earliest end among the blocks, holding neither `at` nor the declaring scope, in
+  // which a version assigned (not merely narrowed) the symbol.
+  NoEnd earliest_closed_block_end(SymbolIndex s, ScopeIndex at) {
+    const PairKey key{s.value(), at.value()};
+    if (const auto it = block_ends_.find(key); it != block_ends_.end()) return it->second;
+    const analysis::Symbol& symbol = file_.symbol(s);
+    NoEnd earliest;
+    for (const analysis::SymbolVersion& version : symbol.versions) {
+      if (scopes_.inside(at, version.scope) || scopes_.inside(symbol.scope, version.scope)) continue;
+      if (version.source && is_narrowing(file_.expr(*version.source))) continue;
+      const std::optional<analysis::ScopeRange> range = scopes_.range_of(version.scope, true);
+      if (range && (!earliest || range->end < *earliest)) earliest = range->end;
+    }
+    block_ends_.emplace(key, earliest);
+    return earliest;
   }
 
   std::string message(const ConditionVerdict& verdict) const {
@@ -123,6 +162,10 @@ class ConditionChecker {
   const FileAnalysis& file_;
   ConditionScopes scopes_;
   std::vector<Diagnostic>& out_;
+  // Per-variable answers of the exemptions, kept for the run.
+  std::map<PairKey, bool> inside_;
+  std::unordered_map<std::uint64_t, NoEnd> loop_ends_;
+  std::map<PairKey, NoEnd> block_ends_;
 };
 
 }  // namespace

@@ -4,16 +4,20 @@
 #include "engine/diagnostics/redundant_logical.hpp"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/resolve/operator_types.hpp"
 #include "engine/analysis/versions.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/condition_analysis.hpp"
 #include "engine/diagnostics/condition_scopes.hpp"
 #include "engine/diagnostics/expr_may_be_nil.hpp"
 #include "engine/diagnostics/type_relations.hpp"
+#include "platform/grow_stack.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -50,16 +54,26 @@ bool assigned_from_own_and(const FileAnalysis& file, SymbolIndex symbol) {
   return false;
 }
 
-// A later assignment before the operator stores nil or false.
-bool falsy_assignment_before(const FileAnalysis& file, SymbolIndex symbol, analysis::TextSize position) {
+// The earliest later assignment (another statement than the declaration) that stores nil
+// or false.
+std::optional<analysis::TextSize> earliest_falsy_assignment(const FileAnalysis& file, SymbolIndex symbol) {
   const auto& versions = file.symbol(symbol).versions;
-  if (versions.size() < 2) return false;
-  const analysis::TextSize first = versions.front().def.start;
-  return std::any_of(versions.begin() + 1, versions.end(), [&](const analysis::SymbolVersion& v) {
-    return v.def.start != first && v.def.start < position && v.resolved &&
-           (v.resolved->is(core::TypeKind::Nil) || v.resolved->is_boolean_literal(false));
-  });
+  std::optional<analysis::TextSize> earliest;
+  for (std::size_t i = 1; i < versions.size(); ++i) {
+    const analysis::SymbolVersion& v = versions[i];
+    if (v.def.start == versions.front().def.start || !v.resolved) continue;
+    if (!v.resolved->is(core::TypeKind::Nil) && !v.resolved->is_boolean_literal(false)) continue;
+    if (!earliest || v.def.start < *earliest) earliest = v.def.start;
+  }
+  return earliest;
 }
+
+// What the rule asks of a variable whatever the operator's position, asked once.
+struct VariableFacts {
+  bool assigned_elsewhere = false;
+  bool assigned_from_own_and = false;
+  std::optional<analysis::TextSize> earliest_falsy_assignment;
+};
 
 class LogicalChecker {
  public:
@@ -73,7 +87,7 @@ class LogicalChecker {
     if (!binary || (binary->op != OperatorCode::Or && binary->op != OperatorCode::And)) return;
     const bool is_and = binary->op == OperatorCode::And;
     const ExprId left = binary->lhs;
-    const std::optional<ValueType> type = analysis::queries::expr_display_type(file_, left);
+    const std::optional<ValueType> type = shown(left);
     if (!type) return;
     const bool truthy = type->is_always_truthy();
     const bool falsy = !truthy && type->is_always_falsy();
@@ -92,9 +106,11 @@ class LogicalChecker {
       if (truthy && local->version != 0 &&
           !(versions.front().resolved && versions.front().resolved->is_always_truthy()))
         return;
-      if (is_and && falsy && assigned_elsewhere(file_, local->symbol)) return;
+      const VariableFacts& facts = variable_facts(local->symbol);
+      if (is_and && falsy && facts.assigned_elsewhere) return;
       if (is_and && truthy &&
-          (assigned_from_own_and(file_, local->symbol) || falsy_assignment_before(file_, local->symbol, site.op_start)))
+          (facts.assigned_from_own_and ||
+           (facts.earliest_falsy_assignment && *facts.earliest_falsy_assignment < site.op_start)))
         return;
       if (loop_may_change(local->symbol, site.op_start)) return;
     }
@@ -102,7 +118,47 @@ class LogicalChecker {
   }
 
  private:
-  bool loop_may_change(SymbolIndex symbol, analysis::TextSize position) const {
+  const VariableFacts& variable_facts(SymbolIndex symbol) {
+    const auto [it, fresh] = facts_.try_emplace(symbol.value());
+    if (fresh) {
+      it->second.assigned_elsewhere = assigned_elsewhere(file_, symbol);
+      it->second.assigned_from_own_and = assigned_from_own_and(file_, symbol);
+      it->second.earliest_falsy_assignment = earliest_falsy_assignment(file_, symbol);
+    }
+    return it->second;
+  }
+
+  // Some version made inside the loop assigns a value rather than narrowing one.
+  bool assigned_inside(SymbolIndex symbol, ScopeIndex loop) {
+    const auto [it, fresh] = assigned_in_loop_.try_emplace({symbol.value(), loop.value()}, false);
+    if (fresh) {
+      const auto& versions = file_.symbol(symbol).versions;
+      for (std::uint64_t v = 0; v < versions.size() && !it->second; ++v)
+        it->second = scopes_.inside(versions[v].scope, loop) && !analysis::version_is_refinement(file_, symbol, v);
+    }
+    return it->second;
+  }
+
+  // The display type, with the types of `and`/`or` expressions the resolution left
+  // unstored kept for the run: the left side of each operator of a chain is the chain
+  // before it, so asking the display each time would walk the chain again.
+  std::optional<ValueType> shown(ExprId expr) {
+    const auto* binary = file_.expr(expr).as<Expr::Binary>();
+    const bool logical = binary && (binary->op == OperatorCode::And || binary->op == OperatorCode::Or);
+    const bool stored = expr.value() < file_.expr_type_memo.size() && file_.expr_type_memo[expr.value()];
+    if (!logical || stored || expr.is_global()) return analysis::queries::expr_display_type(file_, expr);
+    if (const auto it = shown_.find(expr); it != shown_.end()) return it->second;
+    std::optional<ValueType> type = platform::grow_stack([&]() -> std::optional<ValueType> {
+      std::optional<ValueType> left = shown(binary->lhs);
+      std::optional<ValueType> right = shown(binary->rhs);
+      if (!left || !right) return std::nullopt;
+      return analysis::resolve::operator_result_type(binary->op, std::move(*left), std::move(*right));
+    });
+    shown_.emplace(expr, type);
+    return type;
+  }
+
+  bool loop_may_change(SymbolIndex symbol, analysis::TextSize position) {
     const std::optional<ScopeIndex> at = scopes_.scope_at(position);
     if (!at) return false;
     std::vector<ScopeIndex> loops;
@@ -115,14 +171,10 @@ class LogicalChecker {
       if (record->start <= position && position < record->end &&
           std::find(loops.begin(), loops.end(), *record->scope) == loops.end())
         loops.push_back(*record->scope);
-    const analysis::Symbol& s = file_.symbol(symbol);
+    const ScopeIndex declared = file_.symbol(symbol).scope;
     for (const ScopeIndex loop : loops) {
-      if (scopes_.inside(s.scope, loop)) continue;
-      for (std::uint64_t v = 0; v < s.versions.size(); ++v) {
-        if (!scopes_.inside(s.versions[v].scope, loop) || analysis::version_is_refinement(file_, symbol, v)) continue;
-        if (!scopes_.versions_agree(symbol, false)) return true;
-        break;
-      }
+      if (scopes_.inside(declared, loop)) continue;
+      if (assigned_inside(symbol, loop) && !scopes_.versions_agree(symbol, false)) return true;
     }
     return false;
   }
@@ -135,7 +187,9 @@ class LogicalChecker {
                       "`or` is redundant \xE2\x80\x94 left side is always truthy (`" + text(type) + "`)", site.op_start,
                       site.op_end);
     } else if (truthy) {
-      const std::optional<ValueType> literal = literal_display_type(file_, binary.lhs);
+      // Only a constant shows more as its literal than as the type already at hand.
+      const bool constant = file_.expr(unwrap_condition_expr(file_, binary.lhs)).as<Expr::Constant>() != nullptr;
+      const std::optional<ValueType> literal = constant ? literal_display_type(file_, binary.lhs) : type;
       push_diagnostic(codes::REDUNDANT_AND, out_,
                       "`and` is redundant \xE2\x80\x94 left side is always truthy (`" + text(literal ? *literal : type) +
                           "`)",
@@ -152,6 +206,9 @@ class LogicalChecker {
   std::vector<Diagnostic>& out_;
   std::vector<const analysis::ConditionRecord*> loop_conditions_;
   MayBeNilMemo memo_;
+  std::unordered_map<ExprId, std::optional<ValueType>, core::IdHash> shown_;
+  std::unordered_map<std::uint64_t, VariableFacts> facts_;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, bool> assigned_in_loop_;
 };
 
 }  // namespace
