@@ -62,6 +62,10 @@ TEST(RedundantCondition, Comparisons) {
       {"different strings", "if \"a\" == \"b\" then end\n",
        {"1:4-1:14: [redundant-condition] condition is always false"}},
       {"same string", "if \"a\" == \"a\" then end\n", {"1:4-1:14: [redundant-condition] condition is always true"}},
+      {"literal set narrowed down to one value",
+       "---@param mode \"a\"|\"b\"\nlocal function f(mode)\n  if mode == \"b\" then return end\n"
+       "  if mode == \"a\" then end\nend\n",
+       kNone},
   });
 }
 
@@ -94,15 +98,20 @@ TEST(RedundantCondition, LoopExemptions) {
 
 TEST(ExpandEnumTypes, StringEnumsReadAsStringNumberEnumsAsNumber) {
   const testing::AnalysedFixture fixture = testing::analyse_fixture(
-      "---@enum Color\nlocal Color = { Red = \"red\" }\n---@enum Size\nlocal Size = { Small = 1 }\n");
+      "---@enum Color\nlocal Color = { Red = \"red\" }\n---@enum Size\nlocal Size = { Small = 1 }\n"
+      "---@enum (key) Slot\nlocal Slot = { Head = 1, Feet = 2 }\n");
   std::optional<analysis::TableIndex> color;
   std::optional<analysis::TableIndex> size;
+  std::optional<analysis::TableIndex> slot;
   for (std::size_t i = 0; i < fixture.file.tables.size(); ++i) {
     if (fixture.file.tables[i].name == "Color") color = analysis::TableIndex(i);
     if (fixture.file.tables[i].name == "Size") size = analysis::TableIndex(i);
+    if (fixture.file.tables[i].name == "Slot") slot = analysis::TableIndex(i);
   }
-  ASSERT_TRUE(color && size);
+  ASSERT_TRUE(color && size && slot);
   using core::ValueType;
+  // A key enum has number values, but its members are the key names.
+  EXPECT_EQ(expand_enum_types(fixture.file, ValueType::table(slot)), ValueType::string());
   EXPECT_EQ(expand_enum_types(fixture.file, ValueType::table(color)), ValueType::string());
   EXPECT_EQ(expand_enum_types(fixture.file, ValueType::table(size)), ValueType::number());
   EXPECT_EQ(expand_enum_types(fixture.file, ValueType::union_of({ValueType::table(color), ValueType::nil()})),

@@ -36,6 +36,9 @@ TEST(RedundantLogical, LeftSidesThatDecideTheOperator) {
       {"conditional idiom", "local t = {}\nlocal c = math.random() > 0.5\nlocal v = c and t or 2\n", none},
       {"unknown left side", "local function f(p)\n  return p or 1\nend\n", none},
       {"plain boolean", "---@param b boolean\nlocal function f(b)\n  return b and 1\nend\n", none},
+      {"loop that keeps the value", "local t = {}\nfor i = 1, 3 do\n  local v = t or 1\nend\n",
+       {"3:15-3:17: [redundant-or] `or` is redundant" + dash + "left side is always truthy (`table`)"}},
+      {"loop that clears the value", "local t = {}\nfor i = 1, 3 do\n  local v = t or 1\n  t = nil\nend\n", none},
       {"self-referencing and", "local ok = true\nok = ok and math.random() > 0.5\nif ok and 1 then end\n", none},
   };
   for (const auto& c : cases) EXPECT_EQ(logical_lines(c.source), c.expected) << c.what;
