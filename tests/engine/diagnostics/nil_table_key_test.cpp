@@ -45,6 +45,8 @@ TEST(NilTableKey, FindingsLandOnTheDeclaringLine) {
        {"1:1-1:43: [nil-table-key] table key type `nil` " + m}},
       {"private class field", "---@class A\n---@field private m table<nil, number>\nlocal A = {}\n",
        {"2:1-2:39: [nil-table-key] table key type `nil` " + m}},
+      {"class parent", "---@class Registry : table<nil, number>\nlocal Registry = {}\n",
+       {"1:1-1:40: [nil-table-key] table key type `nil` " + m}},
       {"alias", "---@alias Map table<nil, number>\n", {"1:1-1:33: [nil-table-key] table key type `nil` " + m}},
       {"second return line",
        "---@return number\n---@return table<nil, number>\nlocal function f() return 1, {} end\n",
