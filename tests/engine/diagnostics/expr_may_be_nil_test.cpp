@@ -81,6 +81,16 @@ TEST(ExprMayBeNil, GlobalKnownInSomeFlavorsOnly) {
   EXPECT_TRUE(probe_may_be_nil("local probe = RetailThing\n", options)) << "retail and classic file";
 }
 
+TEST(ExprMayBeNil, ReassignmentsFromItselfAreFollowedSixteenSteps) {
+  const auto source = [](int copies) {
+    std::string text = "local t = { x = 1 }\nlocal v = t.x\n";
+    for (int i = 0; i < copies; ++i) text += "v = v\n";
+    return text + "local probe = v\n";
+  };
+  EXPECT_TRUE(probe_may_be_nil(source(15))) << "the field read is reached";
+  EXPECT_FALSE(probe_may_be_nil(source(17))) << "the walk stops on a copy";
+}
+
 TEST(ExprMayBeNil, LongAndChainIsJudgedOncePerTerm) {
   std::string source = "local function f(p)\n  local probe = p";
   for (int i = 0; i < 3000; ++i) source += " and 1";
