@@ -19,14 +19,6 @@ const DiagnosticRule& rule_unknown_field_type() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_need_check_nil() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_nil_index() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_missing_fields() {
   static const PlaceholderRule rule;
   return rule;
@@ -44,14 +36,6 @@ const DiagnosticRule& rule_cannot_call() {
   return rule;
 }
 const DiagnosticRule& rule_invalid_op() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_redundant_logical() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_redundant_condition() {
   static const PlaceholderRule rule;
   return rule;
 }
@@ -105,10 +89,6 @@ const DiagnosticRule& rule_doc_field_no_class() {
 }
 const DiagnosticRule& rule_trailing_space() {
   static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_nil_table_key() {
-  static const PlaceholderAnnotationRule rule;
   return rule;
 }
 const DiagnosticRule& rule_mixed_enum_values() {
