@@ -15,10 +15,6 @@ class PlaceholderAnnotationRule final : public DiagnosticRule {
 
 }  // namespace
 
-const DiagnosticRule& rule_unknown_field_type() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_undefined_field() {
   static const PlaceholderRule rule;
   return rule;
@@ -71,14 +67,6 @@ const DiagnosticRule& rule_unknown_callback_event() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_unknown_local_type() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_unknown_return_type() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_access_modifier() {
   static const PlaceholderRule rule;
   return rule;
@@ -115,20 +103,12 @@ const DiagnosticRule& rule_undefined_doc_class() {
   static const PlaceholderAnnotationRule rule;
   return rule;
 }
-const DiagnosticRule& rule_doc_type_references() {
-  static const PlaceholderAnnotationRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_unknown_cast_variable() {
   static const PlaceholderRule rule;
   return rule;
 }
 const DiagnosticRule& rule_missing_return_value() {
   static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_doc_field_no_class() {
-  static const PlaceholderAnnotationRule rule;
   return rule;
 }
 const DiagnosticRule& rule_trailing_space() {

@@ -1,0 +1,17 @@
+// Lowers the types of `@type` annotations and inline type comments so that the lowering reports names that name nothing and broken constraints.
+#pragma once
+
+#include "engine/diagnostics/diagnostic_rule.hpp"
+
+namespace orvane::engine::diagnostics {
+
+class DocTypeReferences final : public DiagnosticRule {
+ public:
+  void check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
+                  std::vector<Diagnostic>& out) const override;
+  bool is_annotation_rule() const override { return true; }
+};
+
+const DiagnosticRule& rule_doc_type_references();
+
+}  // namespace orvane::engine::diagnostics
