@@ -59,23 +59,7 @@ const DiagnosticRule& rule_discard_returns() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_wrong_flavor_api() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_unknown_callback_event() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_access_modifier() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_undefined_global() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_create_global() {
   static const PlaceholderRule rule;
   return rule;
 }
@@ -91,27 +75,11 @@ const DiagnosticRule& rule_missing_return() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_redefined_local() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_shadowed_local() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_undefined_doc_class() {
   static const PlaceholderAnnotationRule rule;
   return rule;
 }
-const DiagnosticRule& rule_unknown_cast_variable() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_missing_return_value() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_trailing_space() {
   static const PlaceholderRule rule;
   return rule;
 }
@@ -120,14 +88,6 @@ const DiagnosticRule& rule_nil_table_key() {
   return rule;
 }
 const DiagnosticRule& rule_undefined_field_expression() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_mixed_enum_values() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_class_shadows_builtin() {
   static const PlaceholderRule rule;
   return rule;
 }
