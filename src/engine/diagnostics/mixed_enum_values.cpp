@@ -22,7 +22,7 @@ void MixedEnumValues::check_file(const analysis::FileAnalysis& file, const synta
     for (const auto& [field, info] : table.fields) {
       const std::optional<core::ValueType> type = analysis::queries::expr_display_type(file, info.value_expr);
       if (!type || type->is(core::TypeKind::Any) || type->is(core::TypeKind::Nil)) continue;
-      if (type->is(core::TypeKind::Number)) {
+      if (type->is(core::TypeKind::Number) || type->is(core::TypeKind::NumberLiteral)) {
         numbers = true;
       } else if (type->is(core::TypeKind::String)) {
         strings = true;

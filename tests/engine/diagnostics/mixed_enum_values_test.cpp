@@ -16,7 +16,7 @@ TEST(MixedEnumValues, ValueKindsOfOneEnum) {
           {"a table value", "---@enum T\nlocal T = { A = 1, B = {} }\n",
            {"1:1-1:11: [mixed-enum-values] enum 'T' has non-number, non-string values; enum values must be numbers "
             "or strings"}},
-          {"numbers only", "---@enum N\nlocal N = { A = 1, B = 2 }\n", {}},
+          {"numbers only, in every notation", "---@enum N\nlocal N = { A = 1, B = 2.5, C = 0x10 }\n", {}},
           {"strings only", "---@enum S\nlocal S = { A = 'a', B = 'b' }\n", {}},
           {"a key enum", "---@enum (key) K\nlocal K = { A = 1, B = 'a' }\n", {}},
       });

@@ -37,6 +37,8 @@ TEST(UnknownLocalType, VersionsWithoutAUsableType) {
       {"a global assignment says global", "g = nil --[[@as any]]\n",
        {"1:1-1:2: [unknown-local-type] global 'g' has type `any`"}},
       {"typed values and parameters are left alone", "local n = 1\nlocal s = 'a'\nlocal function f(p) end\n", {}},
+      {"a trailing type comment annotates", "local x ---@type any\n",
+       {"1:7-1:8: [unknown-local-type] local 'x' is annotated `any`"}},
       {"an any-or-nil union", "---@type any?\nlocal x\n", {"2:7-2:8: [unknown-local-type] local 'x' is annotated `any?`"}},
   };
   for (const Case& c : cases) EXPECT_EQ(local_type_lines(c.source), c.lines) << c.name;

@@ -43,6 +43,8 @@ TEST(UnknownReturnType, ReturnedValues) {
       {"the value's trailing space is not covered", "local function f(a) return a   end\n",
        {"1:28-1:29: [unknown-return-type] return value has an unknown type"}},
       {"typed values", "local function f() return 1, 'a' end\n", {}},
+      {"the file's value declared `any`", "local M = {}\n---@type any\nreturn M\n",
+       {"3:8-3:9: [unknown-return-type] return value is annotated `any`"}},
   };
   for (const Case& c : cases) EXPECT_EQ(return_type_lines(c.source), c.lines) << c.name;
 }
