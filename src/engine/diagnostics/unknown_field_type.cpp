@@ -1,11 +1,15 @@
 // Candidates come from the file's class tables, then from the fields the file adds to
-// other tables; an annotated field is judged by its declared type, any other by its value.
+// other tables; a field annotated where it is assigned is judged by its declared type, any
+// other by its value.
 #include "engine/diagnostics/unknown_field_type.hpp"
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/analysis/queries/display.hpp"
+#include "engine/annotations/file_scan.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/untyped_versions.hpp"
 
@@ -35,15 +39,23 @@ void judge(const FileAnalysis& file, const std::string& field, const std::string
 
 }  // namespace
 
-void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::SyntaxTree& /*tree*/,
+void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                   std::vector<Diagnostic>& out) const {
   if (file.is_meta_file) return;
-  // The finished analysis keeps no record of the fields the annotation prescan declared,
-  // so every field with an annotation counts as annotated.
+  // A class's `---@field` lines, which the annotation prescan turned into fields: those are
+  // judged by the type of the value made for them, like fields assigned in code.
+  std::unordered_map<std::string, std::unordered_set<std::string>> declared;
+  const annotations::FileAnnotationIndex index = annotations::scan_file_annotation_declarations(tree, tree.root().index());
+  for (const annotations::ClassDeclaration& declaration : index.classes)
+    for (const annotations::FieldDoc& member : declaration.members) declared[declaration.name].insert(member.name);
   for (std::size_t i = 0; i < file.tables.size(); ++i) {
     const analysis::TableInfo& table = file.tables[i];
     if (!table.name) continue;
-    for (const auto& [name, info] : table.fields) judge(file, name, *table.name, info, info.annotation.has_value(), out);
+    const auto names = declared.find(*table.name);
+    for (const auto& [name, info] : table.fields) {
+      const bool from_prescan = names != declared.end() && names->second.contains(name);
+      judge(file, name, *table.name, info, info.annotation.has_value() && !from_prescan, out);
+    }
   }
   std::vector<TableIndex> extended;
   extended.reserve(file.field_overlay.size());

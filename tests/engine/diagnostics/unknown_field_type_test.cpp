@@ -1,5 +1,5 @@
-// The unknown-field-type rule: declared fields by their declared type, fields assigned
-// from code by the type of their value.
+// The unknown-field-type rule: fields annotated at an assignment by their declared type,
+// `---@field` lines and fields assigned from code by the type of their value.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,11 +24,15 @@ TEST(UnknownFieldType, DeclaredAndAssignedFields) {
                              "---@field o number?\n"
                              "local C = {}\n"
                              "C.d = nil --[[@as any]]\n"
-                             "C.e = 1\n"),
+                             "C.e = 1\n"
+                             "---@type any\n"
+                             "C.f = 1\n"),
             (std::vector<std::string>{
-                "2:1-2:16: [unknown-field-type] field 'a' on 'C' is annotated `any`",
-                "3:1-3:20: [unknown-field-type] field 'b' on 'C' is annotated `any?`",
+                // `---@field` lines are judged by the value made for them.
+                "2:1-2:16: [unknown-field-type] field 'a' on 'C' has type `any`",
+                "3:1-3:20: [unknown-field-type] field 'b' on 'C' has type `any?`",
                 "7:1-7:4: [unknown-field-type] field 'd' on 'C' has type `any`",
+                "10:1-10:4: [unknown-field-type] field 'f' on 'C' is annotated `any`",
             }));
 }
 
