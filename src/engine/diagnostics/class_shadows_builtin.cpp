@@ -10,7 +10,8 @@ namespace orvane::engine::diagnostics {
 void ClassShadowsBuiltin::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                                      std::vector<Diagnostic>& out) const {
   if (!file.shared || file.shared->stub_class_names.empty()) return;
-  const annotations::FileAnnotationIndex index = annotations::scan_file_annotation_declarations(tree, tree.root().index());
+  const annotations::FileAnnotationIndex index =
+      annotations::scan_file_annotation_declarations(tree, tree.root().index());
   for (const annotations::ClassDeclaration& declaration : index.classes) {
     if (declaration.members.empty() || !declaration.class_line ||
         !file.shared->stub_class_names.contains(declaration.name))

@@ -1,4 +1,4 @@
-// Lowers the types of `@type` annotations and inline type comments so that the lowering reports names that name nothing and broken constraints.
+// The doc-type-references rule: types of `@type` and inline comments go through the checking lowering.
 #pragma once
 
 #include "engine/diagnostics/diagnostic_rule.hpp"

@@ -22,7 +22,8 @@ void ShadowedLocal::check_file(const analysis::FileAnalysis& file, const syntax:
     // Parents always come before their children, so the walk is at most as long as the list.
     for (std::size_t steps = 0; scope && !scope->is_global() && steps <= file.scopes.size(); ++steps) {
       const analysis::Scope& outer = file.scope(*scope);
-      if (const auto it = outer.symbols.find(analysis::SymbolNameRef::name(*name)); it != outer.symbols.end() && !it->second.is_global()) {
+      if (const auto it = outer.symbols.find(analysis::SymbolNameRef::name(*name));
+          it != outer.symbols.end() && !it->second.is_global()) {
         const analysis::Symbol& other = file.symbol(it->second);
         if (!other.versions.empty() && other.versions.front().def.start < def.start) {
           if (const auto range = analysis::name_token_range_at(tree, def.start, def.end, *name))

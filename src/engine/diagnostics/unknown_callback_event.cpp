@@ -30,10 +30,10 @@ void UnknownCallbackEvent::check_file(const analysis::FileAnalysis& file, const 
     const auto answer = lookup_(file, token, tree);
     if (!answer || !answer->known || answer->events.contains(std::string(value))) continue;
     const syntax::TextRange range = token.text_range();
-    push_diagnostic(codes::UNKNOWN_CALLBACK_EVENT, out,
-                    "unknown callback event '" + std::string(value) +
-                        "' \u2014 not registered on this callback registry",
-                    range.start, range.end);
+    push_diagnostic(
+        codes::UNKNOWN_CALLBACK_EVENT, out,
+        "unknown callback event '" + std::string(value) + "' \u2014 not registered on this callback registry",
+        range.start, range.end);
   }
 }
 

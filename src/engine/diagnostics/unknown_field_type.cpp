@@ -45,7 +45,8 @@ void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::Syntax
   // A class's `---@field` lines, which the annotation prescan turned into fields: those are
   // judged by the type of the value made for them, like fields assigned in code.
   std::unordered_map<std::string, std::unordered_set<std::string>> declared;
-  const annotations::FileAnnotationIndex index = annotations::scan_file_annotation_declarations(tree, tree.root().index());
+  const annotations::FileAnnotationIndex index =
+      annotations::scan_file_annotation_declarations(tree, tree.root().index());
   for (const annotations::ClassDeclaration& declaration : index.classes)
     for (const annotations::FieldDoc& member : declaration.members) declared[declaration.name].insert(member.name);
   for (std::size_t i = 0; i < file.tables.size(); ++i) {

@@ -55,8 +55,7 @@ void UnknownLocalType::check_file(const analysis::FileAnalysis& file, const synt
     const bool loop = node && (node->kind() == SyntaxKind::ForCountLoop || node->kind() == SyntaxKind::ForInLoop);
     const char* kind = loop || syntax::is_local_declaration_at(tree, first.start) ? "local" : "global";
     const bool annotated = declared_by_annotation(tree, first);
-    for (const UntypedVersion& found :
-         collect_untyped_versions(file, tree, analysis::SymbolIndex(i), *name, annotated))
+    for (const UntypedVersion& found : collect_untyped_versions(file, tree, analysis::SymbolIndex(i), *name, annotated))
       push_diagnostic(codes::UNKNOWN_LOCAL_TYPE, out, std::string(kind) + " '" + *name + "' " + found.phrase,
                       found.start, found.end);
   }

@@ -27,8 +27,7 @@ struct ParamEntry {
   std::optional<syntax::TextRange> range;
 };
 
-std::vector<ParamEntry> parameter_entries(const FileAnalysis& file, const Function& f,
-                                          const syntax::SyntaxNode& node) {
+std::vector<ParamEntry> parameter_entries(const FileAnalysis& file, const Function& f, const syntax::SyntaxNode& node) {
   std::vector<ParamEntry> entries;
   const std::optional<syntax::SyntaxNode> list = node.child_node_of_kind(SyntaxKind::ParameterList);
   if (!list) return entries;

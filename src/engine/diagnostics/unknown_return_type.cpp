@@ -73,8 +73,7 @@ void UnknownReturnType::check_file(const analysis::FileAnalysis& file, const syn
   if (file.is_meta_file) return;
   for (std::size_t index = 0; index < file.functions.size(); ++index) {
     const analysis::Function& f = file.functions[index];
-    if (f.explicit_void_return || !f.def_node.node_id || f.def_node.node_id->value() >= tree.nodes().size())
-      continue;
+    if (f.explicit_void_return || !f.def_node.node_id || f.def_node.node_id->value() >= tree.nodes().size()) continue;
     const syntax::SyntaxNode node(&tree, static_cast<std::uint32_t>(f.def_node.node_id->value()));
     std::vector<syntax::TextRange> lines;
     for (const analysis::ir::CommentLine& line : analysis::ir::collect_node_comment_lines(node))

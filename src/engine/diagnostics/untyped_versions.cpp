@@ -47,13 +47,14 @@ std::optional<syntax::TextRange> loop_name_range(const syntax::SyntaxTree& tree,
 const char* untyped_phrase(const std::optional<core::ValueType>& type, bool annotated) {
   if (!type) return "has an unknown type";
   if (type->is(TypeKind::Any)) return annotated ? "is annotated `any`" : "has type `any`";
-  if (type->is(TypeKind::Union) && only_any_and_nil(*type)) return annotated ? "is annotated `any?`" : "has type `any?`";
+  if (type->is(TypeKind::Union) && only_any_and_nil(*type))
+    return annotated ? "is annotated `any?`" : "has type `any?`";
   return nullptr;
 }
 
-std::vector<UntypedVersion> collect_untyped_versions(const analysis::FileAnalysis& file,
-                                                     const syntax::SyntaxTree& tree, analysis::SymbolIndex symbol,
-                                                     std::string_view name, bool annotated) {
+std::vector<UntypedVersion> collect_untyped_versions(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
+                                                     analysis::SymbolIndex symbol, std::string_view name,
+                                                     bool annotated) {
   std::vector<UntypedVersion> out;
   std::unordered_set<std::uint32_t> seen;
   const auto& versions = file.symbol(symbol).versions;

@@ -27,8 +27,8 @@ struct UntypedVersion {
 
 // One entry per version worth reporting, in version order, over the name token the version
 // defines (a loop variable's own name in its `for` list). `annotated` applies to version 0.
-std::vector<UntypedVersion> collect_untyped_versions(const analysis::FileAnalysis& file,
-                                                     const syntax::SyntaxTree& tree, analysis::SymbolIndex symbol,
-                                                     std::string_view name, bool annotated);
+std::vector<UntypedVersion> collect_untyped_versions(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
+                                                     analysis::SymbolIndex symbol, std::string_view name,
+                                                     bool annotated);
 
 }  // namespace orvane::engine::diagnostics

@@ -12,7 +12,8 @@ TEST(CreateGlobal, AssignmentsAtFileLevelAndTheirExemptions) {
       {
           {"a new name", "G1 = 1\n", {"1:1-1:3: [create-global] implicit global creation 'G1'"}},
           {"a global function", "function F() end\n", {"1:10-1:11: [create-global] implicit global creation 'F'"}},
-          {"a global another workspace file defines", "WorkspaceGlobal = 1\n",
+          {"a global another workspace file defines",
+           "WorkspaceGlobal = 1\n",
            {"1:1-1:16: [create-global] implicit global creation 'WorkspaceGlobal'"}},
           {"a game API global", "GameGlobal = 1\n", {}},
           {"a leading underscore", "_Private = 1\n", {}},

@@ -18,7 +18,8 @@ struct Case {
 TEST(DocFieldNoClass, FieldLinesNeedAClassLineInTheirBlock) {
   const std::string message = ": [doc-field-no-class] @field without a preceding @class annotation";
   const std::vector<Case> cases = {
-      {"no class line", "---@field a number\n---@field b number\nlocal t = {}\n",
+      {"no class line",
+       "---@field a number\n---@field b number\nlocal t = {}\n",
        {"1:1-1:19" + message, "2:1-2:19" + message}},
       {"an empty line ends the block", "---@class X\n\n---@field b number\nlocal u = {}\n", {"3:1-3:19" + message}},
       {"code ends the block", "---@class X\nlocal x = {}\n---@field b number\n", {"3:1-3:19" + message}},

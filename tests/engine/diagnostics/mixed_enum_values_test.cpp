@@ -10,10 +10,12 @@ TEST(MixedEnumValues, ValueKindsOfOneEnum) {
   testing::expect_declaration_cases(
       "mixed-enum-values",
       {
-          {"numbers and strings", "---@enum E\nlocal E = { A = 1, B = 'a' }\n",
+          {"numbers and strings",
+           "---@enum E\nlocal E = { A = 1, B = 'a' }\n",
            {"1:1-1:11: [mixed-enum-values] enum 'E' has mixed value types; all values must be numbers or all "
             "strings"}},
-          {"a table value", "---@enum T\nlocal T = { A = 1, B = {} }\n",
+          {"a table value",
+           "---@enum T\nlocal T = { A = 1, B = {} }\n",
            {"1:1-1:11: [mixed-enum-values] enum 'T' has non-number, non-string values; enum values must be numbers "
             "or strings"}},
           {"numbers only, in every notation", "---@enum N\nlocal N = { A = 1, B = 2.5, C = 0x10 }\n", {}},

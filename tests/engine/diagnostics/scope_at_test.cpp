@@ -1,12 +1,13 @@
 // The rules' scope index answers what the scan of every scope range answers, on random
 // nested, equal and adjacent ranges.
+#include "engine/diagnostics/scope_at.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
 #include "engine/analysis/names.hpp"
-#include "engine/diagnostics/scope_at.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
@@ -43,9 +44,7 @@ TEST(ScopeAt, AgreesWithTheScanOnRandomRanges) {
   }
 }
 
-TEST(ScopeAt, NoRangeMeansTheRootScope) {
-  EXPECT_EQ(ScopeAt(analysis::AnalysisData{})(5), ScopeIndex(0));
-}
+TEST(ScopeAt, NoRangeMeansTheRootScope) { EXPECT_EQ(ScopeAt(analysis::AnalysisData{})(5), ScopeIndex(0)); }
 
 }  // namespace
 }  // namespace orvane::engine::diagnostics

@@ -1,9 +1,10 @@
 // The unknown-callback-event rule, with a stand-in for the registry lookup: every
 // quoted string is taken as the event argument of a registry that knows one event.
+#include "engine/diagnostics/unknown_callback_event.hpp"
+
 #include <gtest/gtest.h>
 
 #include "declaration_fixture.hpp"
-#include "engine/diagnostics/unknown_callback_event.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
@@ -33,8 +34,9 @@ std::vector<std::string> event_lines(UnknownCallbackEvent::EventLookup lookup, c
 }
 
 TEST(UnknownCallbackEvent, EventsOutsideTheRegistrysSet) {
-  const std::string source = "R:RegisterCallback('OnKnown')\nR:RegisterCallback(\"OnOther\")\n"
-                             "R:RegisterCallback([[OnLong]])\nR:RegisterCallback('')\n";
+  const std::string source =
+      "R:RegisterCallback('OnKnown')\nR:RegisterCallback(\"OnOther\")\n"
+      "R:RegisterCallback([[OnLong]])\nR:RegisterCallback('')\n";
   EXPECT_EQ(event_lines(&one_event_registry, source),
             std::vector<std::string>{"2:20-2:29: [unknown-callback-event] unknown callback event 'OnOther' "
                                      "\xE2\x80\x94 not registered on this callback registry"});

@@ -72,7 +72,8 @@ namespace {
 TEST(UnknownParamType, LaterAssignmentsInTheBodyAreReportedWhereTheyHappen) {
   testing::HarnessOptions options;
   options.codes = {"unknown-param-type"};
-  EXPECT_EQ(testing::run_fixture("---@param a number\nlocal function f(a)\n  a = nil --[[@as any]]\n  a = 2\nend\n", options),
+  const std::string source = "---@param a number\nlocal function f(a)\n  a = nil --[[@as any]]\n  a = 2\nend\n";
+  EXPECT_EQ(testing::run_fixture(source, options),
             std::vector<std::string>{"3:3-3:4: [unknown-param-type] parameter 'a' has type `any`"});
 }
 
