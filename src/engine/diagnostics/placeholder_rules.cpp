@@ -15,10 +15,6 @@ class PlaceholderAnnotationRule final : public DiagnosticRule {
 
 }  // namespace
 
-const DiagnosticRule& rule_unknown_field_type() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_missing_fields() {
   static const PlaceholderRule rule;
   return rule;
@@ -39,63 +35,7 @@ const DiagnosticRule& rule_invalid_op() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_wrong_flavor_api() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_unknown_callback_event() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_unknown_local_type() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_unknown_return_type() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_access_modifier() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_undefined_global() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_create_global() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_redefined_local() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_shadowed_local() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_doc_type_references() {
-  static const PlaceholderAnnotationRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_unknown_cast_variable() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_doc_field_no_class() {
-  static const PlaceholderAnnotationRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_trailing_space() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_mixed_enum_values() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_class_shadows_builtin() {
   static const PlaceholderRule rule;
   return rule;
 }

@@ -63,3 +63,19 @@ TEST(UnknownParamType, AnnotationOnlyFilesAreNotChecked) {
 
 }  // namespace
 }  // namespace orvane::engine::diagnostics
+
+#include "diagnostic_harness.hpp"
+
+namespace orvane::engine::diagnostics {
+namespace {
+
+TEST(UnknownParamType, LaterAssignmentsInTheBodyAreReportedWhereTheyHappen) {
+  testing::HarnessOptions options;
+  options.codes = {"unknown-param-type"};
+  const std::string source = "---@param a number\nlocal function f(a)\n  a = nil --[[@as any]]\n  a = 2\nend\n";
+  EXPECT_EQ(testing::run_fixture(source, options),
+            std::vector<std::string>{"3:3-3:4: [unknown-param-type] parameter 'a' has type `any`"});
+}
+
+}  // namespace
+}  // namespace orvane::engine::diagnostics
