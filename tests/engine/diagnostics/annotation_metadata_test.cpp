@@ -1,4 +1,5 @@
-// The annotation metadata rule: repeated @constructor, @alias and @field declarations.
+// The annotation metadata rule: repeated @constructor, @alias and @field declarations, and
+// each function's doc block against its signature and returns.
 #include <gtest/gtest.h>
 
 #include "engine/diagnostics/annotation_metadata.hpp"
@@ -153,6 +154,53 @@ TEST(AnnotationMetadata, AConstructorWithReturnAnnotations) {
                               {{codes::CONSTRUCTOR_RETURN.code,
                                 "@constructor method should not have return annotations (only @return self is allowed)",
                                 "local function make() end"}});
+}
+
+TEST(AnnotationMetadata, MethodsThatNameTheirClassInsteadOfSelf) {
+  const std::string_view builder = codes::BUILDS_FIELD_NOT_SELF.code;
+  const std::string_view named = codes::RETURN_SELF_CLASS_NAME.code;
+  const std::string foo = "---@class Foo\nlocal Foo = {}\n";
+  const std::string builder_message =
+      "@builds-field method returns 'Foo' instead of 'self'; builder pattern will not track accumulated fields";
+  const std::string named_message =
+      "Method returns 'Foo' instead of 'self'; use '@return self' for methods that return the receiver";
+  const std::string get_self = "function Foo:get() return self end";
+  const std::vector<Case> cases = {
+      {"builder without any return", foo + "---@builds-field 1 string\n---@return Foo\nfunction Foo:add(k) end\n",
+       {{builder, builder_message, "function Foo:add(k) end"}}},
+      {"returns self", foo + "---@return Foo\n" + get_self + "\n", {{named, named_message, get_self}}},
+      {"returns self and more", foo + "---@return Foo\nfunction Foo:get() return self, 1 end\n",
+       {{named, named_message, "function Foo:get() return self, 1 end"}}},
+      {"returns another value", foo + "---@return Foo\nfunction Foo:get(other) return other end\n", {}},
+      {"self returned by a nested function",
+       foo + "---@return Foo\nfunction Foo:get() local f = function() return self end return Foo end\n", {}},
+      {"return annotated with self", foo + "---@return self\n" + get_self + "\n", {}},
+      {"another class's name", foo + "---@class Bar\nlocal Bar = {}\n---@return Bar\n" + get_self + "\n", {}},
+      {"a plain function", "---@return Foo\nlocal function get(self) return self end\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnalysedFixture a = analyse_fixture(c.source);
+    const std::vector<std::string_view> codes = {builder, named};
+    std::vector<Diagnostic> found;
+    for (Diagnostic& d : run(a))
+      if (d.code == builder || d.code == named) found.push_back(std::move(d));
+    testing::expect_diagnostics(a, found, c.expected);
+  }
+}
+
+TEST(AnnotationMetadata, AMethodNamedAsTheClassConstructorMayNotAnnotateReturns) {
+  const std::string source =
+      "---@class Foo\n---@constructor new\nlocal Foo = {}\n---@return Foo\nfunction Foo:new() end\n";
+  const AnalysedFixture a = analyse_fixture(source);
+  std::vector<Diagnostic> found;
+  for (Diagnostic& d : run(a))
+    if (d.code == codes::CONSTRUCTOR_RETURN.code) found.push_back(std::move(d));
+  testing::expect_diagnostics(
+      a, found,
+      {{codes::CONSTRUCTOR_RETURN.code,
+        "@constructor method should not have return annotations (only @return self is allowed)",
+        "function Foo:new() end"}});
 }
 
 }  // namespace
