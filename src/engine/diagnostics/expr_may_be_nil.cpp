@@ -53,10 +53,10 @@ bool optional_field_read(const FileAnalysis& file, ExprId e) {
   return type && analysis::type_field_is_optional(file, access->name, *type);
 }
 
-bool non_nil_assertion(const FileAnalysis& /*file*/, ExprId /*e*/) {
-  // The `T!` declarations stay with the IR build's working state and are not kept in the
-  // finished analysis, so no symbol is known to be asserted non-nil here.
-  return false;
+// A local declared `---@type T!`: its type says non-nil only because the author said so.
+bool non_nil_assertion(const FileAnalysis& file, ExprId e) {
+  const auto* ref = file.expr(walk_wrappers(file, e)).as<Expr::SymbolRef>();
+  return ref && file.ir.non_nil_locals.contains(ref->symbol);
 }
 
 bool flagged_version(const FileAnalysis& /*file*/, ExprId /*e*/) {

@@ -5,8 +5,6 @@
 #include <string>
 #include <unordered_set>
 
-#include "engine/annotations/annotation_block.hpp"
-#include "engine/annotations/doc_comments.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/untyped_versions.hpp"
 #include "syntax/local_declaration.hpp"
@@ -21,20 +19,6 @@ using syntax::SyntaxKind;
 std::optional<syntax::SyntaxNode> def_node(const syntax::SyntaxTree& tree, const analysis::DefNode& def) {
   if (!def.node_id || def.node_id->value() >= tree.nodes().size()) return std::nullopt;
   return syntax::SyntaxNode(&tree, static_cast<std::uint32_t>(def.node_id->value()));
-}
-
-// Whether the statement that declares the version carries a `@type` annotation (above it
-// or trailing it): what the build lowered as the symbol's declared type.
-bool declared_by_annotation(const syntax::SyntaxTree& tree, const analysis::DefNode& def) {
-  std::optional<syntax::SyntaxNode> node = def_node(tree, def);
-  while (node && node->kind() != SyntaxKind::Block) {
-    if (node->kind() == SyntaxKind::LocalAssignStatement || node->kind() == SyntaxKind::AssignStatement) {
-      if (annotations::collect_annotation_block(*node).declared_type) return true;
-      return annotations::trailing_type_comment_token(*node).has_value();
-    }
-    node = node->parent();
-  }
-  return false;
 }
 
 }  // namespace
@@ -54,7 +38,7 @@ void UnknownLocalType::check_file(const analysis::FileAnalysis& file, const synt
     const std::optional<syntax::SyntaxNode> node = def_node(tree, first);
     const bool loop = node && (node->kind() == SyntaxKind::ForCountLoop || node->kind() == SyntaxKind::ForInLoop);
     const char* kind = loop || syntax::is_local_declaration_at(tree, first.start) ? "local" : "global";
-    const bool annotated = declared_by_annotation(tree, first);
+    const bool annotated = file.ir.declared_local_types.contains(analysis::SymbolIndex(i));
     for (const UntypedVersion& found : collect_untyped_versions(file, tree, analysis::SymbolIndex(i), *name, annotated))
       push_diagnostic(codes::UNKNOWN_LOCAL_TYPE, out, std::string(kind) + " '" + *name + "' " + found.phrase,
                       found.start, found.end);

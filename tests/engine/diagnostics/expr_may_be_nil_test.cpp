@@ -58,6 +58,8 @@ TEST(ExprMayBeNil, SourcesOfDoubtAndTrustedValues) {
        "---@class Derived : Base\nlocal Derived = {}\nfunction Derived:get() return 2 end\n"
        "---@param b Base\nlocal function f(b)\n  local probe = b:get()\nend\n",
        true},
+      {"local declared non-nil by the author", "---@type number!\nlocal v = nil\nlocal probe = v\n", true},
+      {"local declared with a plain type", "---@type number\nlocal v = 1\nlocal probe = v\n", false},
       {"method nothing overrides",
        "---@class Base\nlocal Base = {}\nfunction Base:get() return 1 end\n"
        "---@param b Base\nlocal function f(b)\n  local probe = b:get()\nend\n",
