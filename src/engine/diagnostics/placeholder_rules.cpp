@@ -163,10 +163,6 @@ const DiagnosticRule& rule_assign_type_mismatch() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_type_mismatch() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_inject_field() {
   static const PlaceholderRule rule;
   return rule;
