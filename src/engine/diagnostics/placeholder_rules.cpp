@@ -155,15 +155,7 @@ const DiagnosticRule& rule_return_mismatch() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_field_type_mismatch() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_assign_type_mismatch() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_inject_field() {
   static const PlaceholderRule rule;
   return rule;
 }
