@@ -132,6 +132,7 @@ void compact_memo(AnalysisContext& context) {
 
 FileAnalysis into_result(AnalysisContext&& context) {
   compact_memo(context);
+  context.ir.declared_local_types = std::move(context.ir_state.declared_local_types);
   FileAnalysis result;
   static_cast<AnalysisData&>(result) = std::move(static_cast<AnalysisData&>(context));
   return result;

@@ -117,6 +117,8 @@ struct IrResult {
   // so that readers of a finished analysis can follow a file table to the store's.
   model::IdMap<TableIndex, TableIndex> stub_table_links;
   model::IdMap<TableIndex, std::vector<TableIndex>> linked_tables;
+  // Symbols declared with a type, kept from the build's state for the type checks.
+  model::IdMap<SymbolIndex, core::ValueType> declared_local_types;
 };
 
 // ---- records the walk leaves for type resolution

@@ -4,6 +4,7 @@
 #include "engine/diagnostics/field_type_mismatch.hpp"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,21 @@ std::vector<RelatedInfo> field_declared_here(TableIndex table, const std::option
 // The value a declaration wrote: a typed declaration keeps it as the link behind the type.
 std::optional<ExprId> written_value(const analysis::SymbolVersion& version) {
   return version.link ? version.link : version.source;
+}
+
+// The element class of an array-of-class type: the type itself or its first union member
+// that is such an array.
+std::optional<TableIndex> array_element_class(const FileAnalysis& file, const ValueType& type) {
+  const std::span<const ValueType> candidates =
+      type.is(TypeKind::Union) ? type.members() : std::span<const ValueType>(&type, 1);
+  for (const ValueType& candidate : candidates) {
+    const std::optional<TableIndex> list = candidate.table_index();
+    if (!list) continue;
+    const analysis::TableInfo& info = file.table(*list);
+    if (!info.is_array_type || !info.value_type) continue;
+    if (const std::optional<TableIndex> element = info.value_type->table_index()) return element;
+  }
+  return std::nullopt;
 }
 
 // A class's field map also holds the fields it took over from its parents; those are
@@ -156,6 +172,31 @@ void FieldTypeMismatch::check_types(const FileAnalysis& file, const syntax::Synt
       check_field_value(file, WrittenField{name, field.value_expr, *table, field.name_range},
                         DeclaredField{*declared->ty, *klass, declared->name_range, declared->optional}, candidates,
                         out);
+    }
+  }
+
+  // Lists declared as an array of a class: each element constructor against the class.
+  std::vector<const std::pair<const SymbolIndex, ValueType>*> annotated;
+  for (const auto& entry : file.ir.declared_local_types) annotated.push_back(&entry);
+  std::sort(annotated.begin(), annotated.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  for (const auto* entry : annotated) {
+    const std::optional<TableIndex> element_class = array_element_class(file, entry->second);
+    if (!element_class || file.table(*element_class).fields.empty()) continue;
+    const analysis::Symbol& symbol = file.symbol(entry->first);
+    if (symbol.versions.empty()) continue;
+    const std::optional<ExprId> value = written_value(symbol.versions.front());
+    const std::optional<TableIndex> list = value ? analysis::expr_table_id(file, *value, false) : std::nullopt;
+    if (!list) continue;
+    for (const ExprId item : file.table(*list).items) {
+      const std::optional<TableIndex> element = analysis::expr_table_id(file, item, false);
+      if (!element) continue;
+      for (const auto& [name, field] : file.table(*element).fields) {
+        const FieldInfo* declared = analysis::find_field(file, *element_class, name);
+        if (!declared || !declared->ty) continue;
+        check_field_value(file, WrittenField{name, field.value_expr, *element, field.name_range},
+                          DeclaredField{*declared->ty, *element_class, declared->name_range, declared->optional},
+                          candidates, out);
+      }
     }
   }
 }

@@ -155,9 +155,5 @@ const DiagnosticRule& rule_return_mismatch() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_assign_type_mismatch() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 
 }  // namespace orvane::engine::diagnostics

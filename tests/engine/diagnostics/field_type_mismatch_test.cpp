@@ -36,12 +36,17 @@ TEST(FieldTypeMismatch, AssignmentsToDeclaredFields) {
   }
 }
 
-TEST(FieldTypeMismatch, ConstructorsOfLocalsDeclaredAsAClass) {
+TEST(FieldTypeMismatch, ConstructorsOfDeclaredLocalsAndArrays) {
   const std::string child = "---@class Base\n---@field id number\n---@class Child: Base\n---@field name string\n";
   const std::vector<Case> cases = {
       {"a local declared as the class", CLASS_C + "---@type C\nlocal c = {name = 5}\n",
        {"5:12-5:20: [field-type-mismatch] expected `string` for field 'name', got `number`"}},
       {"a parent's field is not compared for a local", child + "---@type Child\nlocal c = {id = \"x\"}\n", {}},
+      {"elements of an array of the class", CLASS_C + "---@type C[]\nlocal list = {{name = 5}, {name = \"ok\"}}\n",
+       {"5:16-5:24: [field-type-mismatch] expected `string` for field 'name', got `number`"}},
+      {"array elements are compared with the parents' fields",
+       child + "---@type Child[]\nlocal list = {{id = \"x\"}}\n",
+       {"6:16-6:24: [field-type-mismatch] expected `number` for field 'id', got `string`"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
