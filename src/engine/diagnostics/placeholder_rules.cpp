@@ -39,21 +39,5 @@ const DiagnosticRule& rule_access_modifier() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_field_type_mismatch() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_assign_type_mismatch() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_type_mismatch() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_inject_field() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 
 }  // namespace orvane::engine::diagnostics
