@@ -43,14 +43,6 @@ const DiagnosticRule& rule_param_constraint_mismatch() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_cannot_call() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_invalid_op() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_redundant_logical() {
   static const PlaceholderRule rule;
   return rule;
