@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diagnostic_harness.hpp"
+#include "engine/analysis/support/test_store_builder.hpp"
 #include "engine/diagnostics/cannot_call.hpp"
 #include "engine/diagnostics/invalid_op.hpp"
 
@@ -71,6 +72,32 @@ TEST(TypeIsCallable, WrappersAndUnionsFollowTheirMembers) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(type_is_callable(fixture.file, c.type), c.callable);
   }
+}
+
+// A store class is judged on the table the class map binds its name to; a ring of such
+// bindings ends instead of looping.
+TEST(TypeIsCallable, StoreClassesFollowTheClassMapUntilATableRepeats) {
+  analysis::testing::TestStoreBuilder builder;
+  analysis::TableInfo callable;
+  callable.name = "Callable";
+  callable.callable = true;
+  const analysis::TableIndex target = builder.table(callable);
+  analysis::TableInfo renamed;
+  renamed.name = "Frame";
+  const analysis::TableIndex rebound = builder.table(renamed);
+  builder.fields().classes.insert_or_assign("Frame", target);
+  analysis::TableInfo first;
+  first.name = "Ring1";
+  analysis::TableInfo second;
+  second.name = "Ring2";
+  const analysis::TableIndex ring1 = builder.table(first);
+  const analysis::TableIndex ring2 = builder.table(second);
+  builder.fields().classes.insert_or_assign("Ring1", ring2);
+  builder.fields().classes.insert_or_assign("Ring2", ring1);
+
+  const testing::AnalysedFixture fixture = testing::analyse_fixture("local x = 1\n", {.store = builder.build()});
+  EXPECT_TRUE(type_is_callable(fixture.file, core::ValueType::table(rebound)));
+  EXPECT_FALSE(type_is_callable(fixture.file, core::ValueType::table(ring1)));
 }
 
 TEST(InvalidOp, BinaryOperands) {
