@@ -31,18 +31,6 @@ const DiagnosticRule& rule_nil_index() {
   static const PlaceholderRule rule;
   return rule;
 }
-const DiagnosticRule& rule_missing_fields() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_generic_constraint_mismatch() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_param_constraint_mismatch() {
-  static const PlaceholderRule rule;
-  return rule;
-}
 const DiagnosticRule& rule_redundant_logical() {
   static const PlaceholderRule rule;
   return rule;
@@ -68,10 +56,6 @@ const DiagnosticRule& rule_unknown_local_type() {
   return rule;
 }
 const DiagnosticRule& rule_unknown_return_type() {
-  static const PlaceholderRule rule;
-  return rule;
-}
-const DiagnosticRule& rule_access_modifier() {
   static const PlaceholderRule rule;
   return rule;
 }
