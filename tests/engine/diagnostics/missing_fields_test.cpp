@@ -101,6 +101,13 @@ TEST(AccessModifier, PrivateAndProtectedReads) {
        {"7:13-7:17: [access-private] 'code' is private and cannot be accessed here",
         "8:13-8:18: [access-protected] 'owner' is protected and cannot be accessed here"}},
       {"through the class name itself", VAULT + "local c = Vault.code\n", {}},
+      {"a name with an accessor entry is not examined",
+       "---@class Safe\n---@field private pin string\n---@accessor pin private\nlocal Safe = {}\n"
+       "---@type Safe\nlocal s\nlocal p = s.pin\n",
+       {}},
+      {"the same name without the entry",
+       "---@class Safe\n---@field private pin string\nlocal Safe = {}\n---@type Safe\nlocal s\nlocal p = s.pin\n",
+       {"6:13-6:16: [access-private] 'pin' is private and cannot be accessed here"}},
       {"protected in a derived class",
        VAULT + "---@class Bank : Vault\nlocal Bank = {}\nfunction Bank:who()\n  return self.owner\nend\n", {}},
       {"protected in an unrelated class",
