@@ -92,9 +92,15 @@ void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, std::
 
 }  // namespace
 
-std::optional<RelatedInfo> visibility_related_info(const FileAnalysis& /*file*/, TableIndex /*table*/,
-                                                   std::string_view /*field*/) {
-  return std::nullopt;
+std::optional<RelatedInfo> visibility_related_info(const FileAnalysis& file, TableIndex table, std::string_view field) {
+  if (table.is_global()) return std::nullopt;
+  const analysis::FieldInfo* info = analysis::find_field(file, table, field);
+  if (!info || !info->visibility_range) return std::nullopt;
+  RelatedInfo related;
+  related.message = "Visibility declared here";
+  related.start = info->visibility_range->start;
+  related.end = info->visibility_range->end;
+  return related;
 }
 
 void AccessModifier::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,

@@ -117,5 +117,16 @@ TEST(AccessModifier, PrivateAndProtectedReads) {
   });
 }
 
+TEST(AccessModifier, TheFindingPointsAtTheVisibilityDeclaration) {
+  const testing::AnalysedFixture fixture = testing::analyse_fixture(VAULT + "---@type Vault\nlocal v\nlocal c = v.code\n");
+  std::vector<Diagnostic> out;
+  rule_access_modifier().check_file(fixture.file, *fixture.tree, out);
+  ASSERT_EQ(out.size(), 1u);
+  ASSERT_EQ(out[0].related.size(), 1u);
+  EXPECT_EQ(out[0].related[0].message, "Visibility declared here");
+  EXPECT_EQ(fixture.source.substr(out[0].related[0].start, out[0].related[0].end - out[0].related[0].start),
+            "---@field private code string");
+}
+
 }  // namespace
 }  // namespace orvane::engine::diagnostics
