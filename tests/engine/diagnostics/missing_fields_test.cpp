@@ -128,5 +128,17 @@ TEST(AccessModifier, TheFindingPointsAtTheVisibilityDeclaration) {
             "---@field private code string");
 }
 
+TEST(AccessModifier, OnlyADeclaredVisibilityCarriesADeclarationLine) {
+  const testing::AnalysedFixture fixture =
+      testing::analyse_fixture("---@class Lock\n---@field label string\n---@field protected key string\nlocal Lock = {}\n");
+  const analysis::TableIndex* lock = fixture.file.classes.get("Lock");
+  ASSERT_NE(lock, nullptr);
+  EXPECT_FALSE(visibility_related_info(fixture.file, *lock, "label"));
+  EXPECT_FALSE(visibility_related_info(fixture.file, *lock, "missing"));
+  const std::optional<RelatedInfo> key = visibility_related_info(fixture.file, *lock, "key");
+  ASSERT_TRUE(key);
+  EXPECT_EQ(fixture.source.substr(key->start, key->end - key->start), "---@field protected key string");
+}
+
 }  // namespace
 }  // namespace orvane::engine::diagnostics
