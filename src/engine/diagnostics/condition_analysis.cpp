@@ -118,7 +118,7 @@ ConditionVerdict negated(ConditionVerdict inner) {
 
 ConditionVerdict analyze(const FileAnalysis& file, ExprId expr) {
   return platform::grow_stack([&]() -> ConditionVerdict {
-    const Expr& u = file.expr(unwrap_condition_expr(file, expr));
+    const Expr& u = file.expr(walk_wrappers(file, expr));
     if (const auto* binary = u.as<Expr::Binary>()) {
       std::optional<ConditionVerdict> decided;
       if (binary->op == OperatorCode::Equal || binary->op == OperatorCode::NotEqual) {
@@ -148,7 +148,7 @@ bool is_symbol_named(const FileAnalysis& file, analysis::SymbolIndex symbol, std
 const Expr::Call* global_type_call(const FileAnalysis& file, ExprId expr) {
   const auto* call = file.expr(expr).as<Expr::Call>();
   if (!call || call->args.size() != 1) return nullptr;
-  const auto* callee = file.expr(unwrap_condition_expr(file, call->callee)).as<Expr::SymbolRef>();
+  const auto* callee = file.expr(walk_wrappers(file, call->callee)).as<Expr::SymbolRef>();
   if (!callee || !callee->symbol.is_global() || !is_symbol_named(file, callee->symbol, "type")) return nullptr;
   return call;
 }
@@ -162,20 +162,6 @@ const ValueType& through_secret_and_alias(const ValueType& type) {
 bool both_kind(const ValueType& p, const ValueType& q, TypeKind kind) { return p.is(kind) && q.is(kind); }
 
 }  // namespace
-
-ExprId unwrap_condition_expr(const FileAnalysis& file, ExprId id) {
-  // The bound only keeps a (never built) wrapper cycle finite.
-  for (std::size_t steps = 0; steps <= file.exprs.size() + 1; ++steps) {
-    const Expr& e = file.expr(id);
-    if (const auto* same = e.as<Expr::SameAs>()) id = same->inner;
-    else if (const auto* non_nil = e.as<Expr::NonNilView>()) id = non_nil->inner;
-    else if (const auto* truthy = e.as<Expr::TruthyView>()) id = truthy->inner;
-    else if (const auto* falsy = e.as<Expr::FalsyView>()) id = falsy->inner;
-    else if (const auto* narrow = e.as<Expr::ClassNarrow>()) id = narrow->inner;
-    else return id;
-  }
-  return id;
-}
 
 ConditionVerdict analyze_condition(const FileAnalysis& file, ExprId condition) { return analyze(file, condition); }
 
@@ -209,7 +195,7 @@ void collect_condition_refs(const FileAnalysis& file, ExprId expr,
 }
 
 std::optional<ValueType> literal_display_type(const FileAnalysis& file, ExprId expr) {
-  const ExprId u = unwrap_condition_expr(file, expr);
+  const ExprId u = walk_wrappers(file, expr);
   if (const auto* constant = file.expr(u).as<Expr::Constant>()) {
     if (constant->type.is(TypeKind::Number)) {
       if (const auto it = file.number_values.find(u); it != file.number_values.end())
@@ -322,7 +308,7 @@ bool lua_type_names_of(const ValueType& type, std::vector<std::string>& out) {
 }
 
 std::optional<std::string> string_literal_of(const FileAnalysis& file, ExprId expr) {
-  const ExprId u = unwrap_condition_expr(file, expr);
+  const ExprId u = walk_wrappers(file, expr);
   const auto* constant = file.expr(u).as<Expr::Constant>();
   if (!constant || !constant->type.is(TypeKind::String)) return std::nullopt;
   const auto it = file.string_values.find(u);
@@ -331,15 +317,15 @@ std::optional<std::string> string_literal_of(const FileAnalysis& file, ExprId ex
 }
 
 std::optional<ExprId> type_call_argument(const FileAnalysis& file, ExprId expr) {
-  const Expr::Call* call = global_type_call(file, unwrap_condition_expr(file, expr));
+  const Expr::Call* call = global_type_call(file, walk_wrappers(file, expr));
   if (!call) return std::nullopt;
   return call->args[0];
 }
 
 bool same_access_path(const FileAnalysis& file, ExprId x, ExprId y) {
   return platform::grow_stack([&] {
-    const Expr& a = file.expr(unwrap_condition_expr(file, x));
-    const Expr& b = file.expr(unwrap_condition_expr(file, y));
+    const Expr& a = file.expr(walk_wrappers(file, x));
+    const Expr& b = file.expr(walk_wrappers(file, y));
     if (const auto* fa = a.as<Expr::FieldAccess>()) {
       const auto* fb = b.as<Expr::FieldAccess>();
       return fb && fa->name == fb->name && same_access_path(file, fa->receiver, fb->receiver);
@@ -372,9 +358,9 @@ ValueType expand_enum_types(const FileAnalysis& file, const ValueType& type) {
 }
 
 bool is_narrowed_literal_set_variable(const FileAnalysis& file, ExprId expr) {
-  const Expr& u = file.expr(unwrap_condition_expr(file, expr));
+  const Expr& u = file.expr(walk_wrappers(file, expr));
   if (const auto* narrowed = u.as<Expr::NarrowExcludeType>()) {
-    const auto* ref = file.expr(unwrap_condition_expr(file, narrowed->inner)).as<Expr::SymbolRef>();
+    const auto* ref = file.expr(walk_wrappers(file, narrowed->inner)).as<Expr::SymbolRef>();
     return ref && analysis::param_is_literal_union(file, ref->symbol);
   }
   const auto* ref = u.as<Expr::SymbolRef>();

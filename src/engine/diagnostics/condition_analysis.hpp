@@ -27,9 +27,6 @@ ConditionVerdict analyze_condition(const analysis::FileAnalysis& file, analysis:
 void collect_condition_refs(const analysis::FileAnalysis& file, analysis::ExprId expr,
                             std::vector<std::pair<analysis::SymbolIndex, std::uint64_t>>& out);
 
-// Follows same-as, non-nil, truthy, falsy and class-narrowing wrappers.
-analysis::ExprId unwrap_condition_expr(const analysis::FileAnalysis& file, analysis::ExprId expr);
-
 // The literal type a constant was written as (a number's text, a string's text), else
 // the expression's display type.
 std::optional<core::ValueType> literal_display_type(const analysis::FileAnalysis& file, analysis::ExprId expr);

@@ -25,20 +25,6 @@ using core::ValueType;
 // How far a local reassigned from itself is followed back.
 constexpr int kMaxReassignSteps = 16;
 
-ExprId walk_wrappers(const FileAnalysis& file, ExprId id) {
-  // A wrapper cycle cannot come from the lowering; the bound only keeps bad input finite.
-  for (std::size_t steps = 0; steps <= file.exprs.size() + 1; ++steps) {
-    const Expr& e = file.expr(id);
-    if (const auto* same = e.as<Expr::SameAs>()) id = same->inner;
-    else if (const auto* non_nil = e.as<Expr::NonNilView>()) id = non_nil->inner;
-    else if (const auto* truthy = e.as<Expr::TruthyView>()) id = truthy->inner;
-    else if (const auto* falsy = e.as<Expr::FalsyView>()) id = falsy->inner;
-    else if (const auto* narrow = e.as<Expr::ClassNarrow>()) id = narrow->inner;
-    else return id;
-  }
-  return id;
-}
-
 // The receiver's display type without Secret, CaseInsensitive and alias wrappers.
 std::optional<ValueType> receiver_type(const FileAnalysis& file, ExprId receiver) {
   std::optional<ValueType> type = analysis::queries::expr_display_type(file, receiver);
@@ -249,6 +235,20 @@ bool may_be_nil(MayBeNilMemo& memo, const FileAnalysis& file, ExprId expr) {
 }
 
 }  // namespace
+
+ExprId walk_wrappers(const FileAnalysis& file, ExprId id) {
+  // A wrapper cycle cannot come from the lowering; the bound only keeps bad input finite.
+  for (std::size_t steps = 0; steps <= file.exprs.size() + 1; ++steps) {
+    const Expr& e = file.expr(id);
+    if (const auto* same = e.as<Expr::SameAs>()) id = same->inner;
+    else if (const auto* non_nil = e.as<Expr::NonNilView>()) id = non_nil->inner;
+    else if (const auto* truthy = e.as<Expr::TruthyView>()) id = truthy->inner;
+    else if (const auto* falsy = e.as<Expr::FalsyView>()) id = falsy->inner;
+    else if (const auto* narrow = e.as<Expr::ClassNarrow>()) id = narrow->inner;
+    else return id;
+  }
+  return id;
+}
 
 bool expr_may_be_nil_cached(MayBeNilMemo& memo, const FileAnalysis& file, ExprId expr) {
   return may_be_nil(memo, file, expr);

@@ -15,6 +15,9 @@ using MayBeNilMemo = std::unordered_map<analysis::ExprId, bool, core::IdHash>;
 
 bool expr_may_be_nil_cached(MayBeNilMemo& memo, const analysis::FileAnalysis& file, analysis::ExprId expr);
 
+// The expression under its SameAs, non-nil, truthy, falsy and class-narrowing wrappers.
+analysis::ExprId walk_wrappers(const analysis::FileAnalysis& file, analysis::ExprId expr);
+
 // expr_may_be_nil_cached with a fresh memo.
 bool expr_may_be_nil(const analysis::FileAnalysis& file, analysis::ExprId expr);
 

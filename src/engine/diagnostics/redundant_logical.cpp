@@ -32,7 +32,7 @@ using analysis::SymbolIndex;
 using core::ValueType;
 
 const Expr::SymbolRef* local_reference(const FileAnalysis& file, ExprId expr) {
-  const auto* ref = file.expr(unwrap_condition_expr(file, expr)).as<Expr::SymbolRef>();
+  const auto* ref = file.expr(walk_wrappers(file, expr)).as<Expr::SymbolRef>();
   return ref && !ref->symbol.is_global() ? ref : nullptr;
 }
 
@@ -46,9 +46,9 @@ bool assigned_elsewhere(const FileAnalysis& file, SymbolIndex symbol) {
 bool assigned_from_own_and(const FileAnalysis& file, SymbolIndex symbol) {
   for (const analysis::SymbolVersion& version : file.symbol(symbol).versions) {
     if (!version.source) continue;
-    const auto* binary = file.expr(unwrap_condition_expr(file, *version.source)).as<Expr::Binary>();
+    const auto* binary = file.expr(walk_wrappers(file, *version.source)).as<Expr::Binary>();
     if (!binary || binary->op != OperatorCode::And) continue;
-    const auto* left = file.expr(unwrap_condition_expr(file, binary->lhs)).as<Expr::SymbolRef>();
+    const auto* left = file.expr(walk_wrappers(file, binary->lhs)).as<Expr::SymbolRef>();
     if (left && left->symbol == symbol) return true;
   }
   return false;
@@ -96,7 +96,7 @@ class LogicalChecker {
     if (type_contains_any_or_generic(*type)) return;
     if (!is_and) {
       // `a and b or c` is the conditional idiom, whatever `a and b` is typed.
-      const auto* inner = file_.expr(unwrap_condition_expr(file_, left)).as<Expr::Binary>();
+      const auto* inner = file_.expr(walk_wrappers(file_, left)).as<Expr::Binary>();
       if (inner && inner->op == OperatorCode::And) return;
     }
     if (expr_may_be_nil_cached(memo_, file_, left)) return;
@@ -188,7 +188,7 @@ class LogicalChecker {
                       site.op_end);
     } else if (truthy) {
       // Only a constant shows more as its literal than as the type already at hand.
-      const bool constant = file_.expr(unwrap_condition_expr(file_, binary.lhs)).as<Expr::Constant>() != nullptr;
+      const bool constant = file_.expr(walk_wrappers(file_, binary.lhs)).as<Expr::Constant>() != nullptr;
       const std::optional<ValueType> literal = constant ? literal_display_type(file_, binary.lhs) : type;
       push_diagnostic(codes::REDUNDANT_AND, out_,
                       "`and` is redundant \xE2\x80\x94 left side is always truthy (`" + text(literal ? *literal : type) +

@@ -19,12 +19,7 @@ struct RuleCase {
   std::vector<std::string> expected;
 };
 
-std::vector<std::string> run_rule(const DiagnosticRule& rule, const std::string& source) {
-  const testing::AnalysedFixture fixture = testing::analyse_fixture(source);
-  std::vector<Diagnostic> out;
-  rule.check_file(fixture.file, *fixture.tree, out);
-  return testing::diagnostic_lines(fixture, out);
-}
+using testing::run_rule;
 
 void expect_cases(const DiagnosticRule& rule, const std::vector<RuleCase>& cases) {
   for (const RuleCase& c : cases) {
