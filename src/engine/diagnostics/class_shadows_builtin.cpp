@@ -4,14 +4,15 @@
 
 #include "engine/annotations/file_scan.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_declaration_scan.hpp"
 
 namespace orvane::engine::diagnostics {
 
 void ClassShadowsBuiltin::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                                      std::vector<Diagnostic>& out) const {
   if (!file.shared || file.shared->stub_class_names.empty()) return;
-  const annotations::FileAnnotationIndex index =
-      annotations::scan_file_annotation_declarations(tree, tree.root().index());
+  const auto declarations = file_annotation_declarations(tree);
+  const annotations::FileAnnotationIndex& index = *declarations;
   for (const annotations::ClassDeclaration& declaration : index.classes) {
     if (declaration.members.empty() || !declaration.class_line ||
         !file.shared->stub_class_names.contains(declaration.name))

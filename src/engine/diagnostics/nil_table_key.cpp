@@ -10,6 +10,7 @@
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/file_scan.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_declaration_scan.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -177,7 +178,8 @@ void collect_nil_table_keys(const AnnotationType& type, std::vector<std::string>
 
 void NilTableKey::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                              std::vector<Diagnostic>& out) const {
-  const annotations::FileAnnotationIndex index = annotations::scan_file_annotation_declarations(tree, tree.root().index());
+  const auto declarations = file_annotation_declarations(tree);
+  const annotations::FileAnnotationIndex& index = *declarations;
   check_classes(tree, index, out);
   check_aliases(tree, index, out);
   check_functions(file, tree, out);

@@ -17,6 +17,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/annotations/file_scan.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_declaration_scan.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -160,7 +161,8 @@ void check_cycles(const analysis::FileAnalysis& file, const std::vector<ClassDec
 
 void UndefinedDocClass::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                                    std::vector<Diagnostic>& out) const {
-  const annotations::FileAnnotationIndex index = annotations::scan_file_annotation_declarations(tree, 0);
+  const auto declarations = file_annotation_declarations(tree);
+  const annotations::FileAnnotationIndex& index = *declarations;
   const ParentCheck parents(file, tree, out);
   for (const ClassDeclaration& k : index.classes)
     for (const std::string& parent : k.parents) parents.check(k, parent);

@@ -11,6 +11,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/annotations/file_scan.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_declaration_scan.hpp"
 #include "engine/diagnostics/untyped_versions.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -45,8 +46,8 @@ void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::Syntax
   // A class's `---@field` lines, which the annotation prescan turned into fields: those are
   // judged by the type of the value made for them, like fields assigned in code.
   std::unordered_map<std::string, std::unordered_set<std::string>> declared;
-  const annotations::FileAnnotationIndex index =
-      annotations::scan_file_annotation_declarations(tree, tree.root().index());
+  const auto declarations = file_annotation_declarations(tree);
+  const annotations::FileAnnotationIndex& index = *declarations;
   for (const annotations::ClassDeclaration& declaration : index.classes)
     for (const annotations::FieldDoc& member : declaration.members) declared[declaration.name].insert(member.name);
   for (std::size_t i = 0; i < file.tables.size(); ++i) {
