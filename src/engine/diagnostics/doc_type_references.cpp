@@ -11,7 +11,6 @@
 #include "engine/analysis/syntax_walks.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/doc_comments.hpp"
-#include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/type_text.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -52,7 +51,7 @@ class References {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
       const syntax::SyntaxToken token(&tree_, static_cast<std::uint32_t>(i));
       if (token.kind() != SyntaxKind::Comment) continue;
-      const std::optional<std::string_view> text = inline_type_text(token.text());
+      const std::optional<std::string_view> text = ann::inline_as_type_text(token.text());
       if (!text) continue;
       const syntax::TextRange range = token.text_range();
       lower(ann::parse_annotation_type(*text), {}, range.start, range.end);
@@ -60,17 +59,6 @@ class References {
   }
 
  private:
-  // The type text of an inline `--[[@as T]]` comment.
-  static std::optional<std::string_view> inline_type_text(std::string_view comment) {
-    const std::optional<std::string_view> body = ann::long_comment_body(comment);
-    if (!body) return std::nullopt;
-    const std::string_view b = ann::text::trim(*body);
-    if (!b.starts_with("@as")) return std::nullopt;
-    const std::string_view rest = ann::text::trim(b.substr(3));
-    if (rest.empty()) return std::nullopt;
-    return rest;
-  }
-
   std::vector<ann::GenericDecl> generics_of(const syntax::SyntaxNode& node) const {
     std::vector<ann::GenericDecl> generics;
     const auto function = analysis::enclosing_function_of_node(tree_, node.index(), functions_);
