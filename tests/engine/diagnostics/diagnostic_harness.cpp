@@ -90,6 +90,12 @@ std::vector<std::string> run_fixture(std::string source, const HarnessOptions& o
   return diagnostic_lines(fixture, run_diagnostics(fixture.file, *fixture.tree), options.codes);
 }
 
+std::vector<std::string> run_fixture(std::string source, std::string_view code) {
+  HarnessOptions options;
+  options.codes = {code};
+  return run_fixture(std::move(source), options);
+}
+
 std::vector<std::string> run_rule(const DiagnosticRule& rule, const AnalysedFixture& fixture) {
   std::vector<Diagnostic> out;
   rule.check_file(fixture.file, *fixture.tree, out);

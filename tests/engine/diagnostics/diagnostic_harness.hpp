@@ -50,6 +50,8 @@ std::vector<std::string> diagnostic_lines(const AnalysedFixture& fixture, const 
 
 // The fixture's diagnostics from the production runner, as lines.
 std::vector<std::string> run_fixture(std::string source, const HarnessOptions& options = {});
+// The same, only the diagnostics of one code.
+std::vector<std::string> run_fixture(std::string source, std::string_view code);
 
 // One file rule's pass over a fixture, as lines.
 std::vector<std::string> run_rule(const DiagnosticRule& rule, const AnalysedFixture& fixture);

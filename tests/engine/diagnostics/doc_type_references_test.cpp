@@ -16,11 +16,7 @@ struct Case {
   std::vector<std::string> lines;
 };
 
-std::vector<std::string> doc_name_lines(const std::string& source) {
-  testing::HarnessOptions options;
-  options.codes = {"undefined-doc-name"};
-  return testing::run_fixture(source, options);
-}
+std::vector<std::string> doc_name_lines(const std::string& source) { return testing::run_fixture(source, "undefined-doc-name"); }
 
 TEST(DocTypeReferences, EachPlaceATypeIsWritten) {
   const std::vector<Case> cases = {

@@ -10,11 +10,7 @@
 namespace orvane::engine::diagnostics {
 namespace {
 
-std::vector<std::string> field_type_lines(const std::string& source) {
-  testing::HarnessOptions options;
-  options.codes = {"unknown-field-type"};
-  return testing::run_fixture(source, options);
-}
+std::vector<std::string> field_type_lines(const std::string& source) { return testing::run_fixture(source, "unknown-field-type"); }
 
 TEST(UnknownFieldType, DeclaredAndAssignedFields) {
   EXPECT_EQ(field_type_lines("---@class C\n"

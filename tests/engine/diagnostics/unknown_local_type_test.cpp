@@ -16,11 +16,7 @@ struct Case {
   std::vector<std::string> lines;
 };
 
-std::vector<std::string> local_type_lines(const std::string& source) {
-  testing::HarnessOptions options;
-  options.codes = {"unknown-local-type"};
-  return testing::run_fixture(source, options);
-}
+std::vector<std::string> local_type_lines(const std::string& source) { return testing::run_fixture(source, "unknown-local-type"); }
 
 TEST(UnknownLocalType, VersionsWithoutAUsableType) {
   const std::vector<Case> cases = {

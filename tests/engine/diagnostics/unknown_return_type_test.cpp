@@ -16,11 +16,7 @@ struct Case {
   std::vector<std::string> lines;
 };
 
-std::vector<std::string> return_type_lines(const std::string& source) {
-  testing::HarnessOptions options;
-  options.codes = {"unknown-return-type"};
-  return testing::run_fixture(source, options);
-}
+std::vector<std::string> return_type_lines(const std::string& source) { return testing::run_fixture(source, "unknown-return-type"); }
 
 TEST(UnknownReturnType, DeclaredReturns) {
   const std::vector<Case> cases = {
