@@ -271,6 +271,14 @@ std::vector<fs::path> ConfigSet::absolute_library_paths() const {
   return out;
 }
 
+std::vector<fs::path> ConfigSet::addon_roots() const {
+  std::vector<fs::path> out;
+  PathSet seen;
+  for (const auto& e : entries_)
+    if (e.settings.addon_root && seen.insert(e.root).second) out.push_back(e.root);
+  return out;
+}
+
 void ConfigSet::replace_index_globals(std::vector<std::string> names) {
   index_globals_.clear();
   index_globals_.add_names(std::move(names));

@@ -112,6 +112,8 @@ class ConfigSet {
   std::vector<std::filesystem::path> all_plugin_paths() const;
   std::vector<std::filesystem::path> plugin_paths() const { return all_plugin_paths(); }
   std::vector<std::filesystem::path> absolute_library_paths() const;
+  // The folders of the roots marked as add-on roots, in entry order, each once.
+  std::vector<std::filesystem::path> addon_roots() const;
 
   // Names grouped by the add-on root that holds their path.
   template <class Range>

@@ -33,6 +33,13 @@ TEST(ConfigLoad, MissingValidAndRepeatedLoads) {
   EXPECT_EQ(set.reports().size(), 1u);  // the report is replaced
   EXPECT_TRUE(set.framexml_for(dir.path() / "a.lua"));
 
+  // Marked as an add-on root and loaded twice more, it is still one root.
+  dir.write(".orvanerc.json", R"({"addonRoot": true})");
+  EXPECT_TRUE(set.load(dir.path()));
+  EXPECT_TRUE(set.load(dir.path()));
+  ASSERT_EQ(set.entries().size(), 1u);
+  EXPECT_EQ(set.addon_roots(), std::vector<fs::path>{dir.path()});
+
   // Other roots' entries stay.
   test::TempDir other;
   other.write(".orvanerc.json", "{}");

@@ -164,6 +164,16 @@ TEST(ConfigSetQueries, AddonRootsAndNames) {
   EXPECT_EQ(grouped.at("/ws/MyAddon"), (std::unordered_set<std::string>{"A", "B"}));
 }
 
+TEST(ConfigSetQueries, AddonRootsListsMarkedRootsOnceInEntryOrder) {
+  EXPECT_TRUE(ConfigSet{}.addon_roots().empty());
+  RootSettings addon;
+  addon.addon_root = true;
+  // The same folder written two ways counts once; unmarked roots are left out.
+  ConfigSet set = with_entries(
+      {{"/ws/B", addon}, {"/ws", RootSettings{}}, {"/ws/A", addon}, {"/ws//B/", addon}, {"/elsewhere", addon}});
+  EXPECT_EQ(set.addon_roots(), (std::vector<fs::path>{"/ws/B", "/ws/A", "/elsewhere"}));
+}
+
 TEST(ConfigSetQueries, PluginAndLibraryLists) {
   RootSettings a, b;
   a.plugin_paths = {"/ws/p.lua", "/ws/q.lua"};

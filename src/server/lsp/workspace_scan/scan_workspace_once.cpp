@@ -1,0 +1,23 @@
+// The one-shot scan: discovery, then what the walk could not read.
+#include "server/lsp/workspace_scan/scan_workspace_once.hpp"
+
+#include "server/lsp/workspace_scan/discover_workspace_files.hpp"
+
+namespace orvane::server::lsp {
+
+WorkspaceClassScan scan_workspace_once(const std::vector<std::filesystem::path>& roots,
+                                       engine::config::ConfigSet& config) {
+  // The file lists feed the declaration passes, which do not exist yet.
+  discover_workspace_files(roots, config);
+
+  WorkspaceClassScan scan;
+  // The configuration's own failures come before those of the workspace files.
+  std::vector<UnreadableFile> unreadable;
+  unreadable.reserve(config.read_failures().size() + scan.unreadable.size());
+  for (const auto& failure : config.read_failures()) unreadable.push_back(UnreadableFile{failure.path, failure.message});
+  for (auto& file : scan.unreadable) unreadable.push_back(std::move(file));
+  scan.unreadable = std::move(unreadable);
+  return scan;
+}
+
+}  // namespace orvane::server::lsp
