@@ -1,4 +1,4 @@
-// File identities, the link test between two paths of one file, and keeping one path per file.
+// File identities, the visited folders of a walk, the link test between two paths of one file, and keeping one path per file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include "server/lsp/workspace_scan/file_extension.hpp"
 #include "server/lsp/workspace_scan/file_identity.hpp"
 #include "server/lsp/workspace_scan/path_link.hpp"
+#include "server/lsp/workspace_scan/visited_sets.hpp"
 #include "support/temp_dir.hpp"
 
 namespace orvane::server::lsp {
@@ -41,6 +42,34 @@ TEST(FileIdentity, SameObjectWhateverThePath) {
   EXPECT_FALSE(file_identity_of_path(f.dir.path() / "missing").has_value());
   fs::create_symlink(f.dir.path() / "gone", f.dir.path() / "dangling");
   EXPECT_FALSE(file_identity_of_path(f.dir.path() / "dangling").has_value());
+}
+
+TEST(VisitedSets, LinkedFoldersEnterOnceDirectOnesOnceDirectly) {
+  LinkedFolder f;
+  const fs::path missing = f.dir.path() / "missing";
+  struct Step {
+    fs::path folder;
+    bool through_link;
+    bool enters;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"direct twice", {{f.real, false, true}, {f.real, false, false}}},
+      {"linked after direct", {{f.real, false, true}, {f.link, true, false}}},
+      {"direct after linked", {{f.link, true, true}, {f.real, false, true}, {f.real, false, false}}},
+      {"linked twice", {{f.link, true, true}, {f.real, true, false}}},
+      {"no identity: direct always, linked never",
+       {{missing, false, true}, {missing, false, true}, {missing, true, false}}},
+  };
+  for (const auto& c : cases) {
+    VisitedSets visited;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const auto& s = c.steps[i];
+      EXPECT_EQ(visited.enter(s.folder, s.through_link), s.enters) << c.name << ", step " << i;
+    }
+  }
 }
 
 TEST(PathRunsThroughLink, OnlyComponentsBelowTheSharedPrefixCount) {
