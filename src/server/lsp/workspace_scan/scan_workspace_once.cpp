@@ -11,12 +11,9 @@ WorkspaceClassScan scan_workspace_once(const std::vector<std::filesystem::path>&
   discover_workspace_files(roots, config);
 
   WorkspaceClassScan scan;
-  // The configuration's own failures come before those of the workspace files.
-  std::vector<UnreadableFile> unreadable;
-  unreadable.reserve(config.read_failures().size() + scan.unreadable.size());
-  for (const auto& failure : config.read_failures()) unreadable.push_back(UnreadableFile{failure.path, failure.message});
-  for (auto& file : scan.unreadable) unreadable.push_back(std::move(file));
-  scan.unreadable = std::move(unreadable);
+  // The configuration's own failures lead; the workspace files' will follow them.
+  scan.unreadable.reserve(config.read_failures().size());
+  for (const auto& failure : config.read_failures()) scan.unreadable.push_back(UnreadableFile{failure.path, failure.message});
   return scan;
 }
 
