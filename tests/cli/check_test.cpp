@@ -222,5 +222,17 @@ TEST(Check, OutputInFileOrderWhateverTheThreadCount) {
   EXPECT_NE(one.err.find("  42 warnings, 40 hints\n"), std::string::npos) << one.err;
 }
 
+TEST(Check, DeferredAnalysesAtDebugLevel) {
+  test::TempDir dir;
+  dir.write("a.lua", "return 1\n");
+  test::ProcessOptions options;
+  options.env["ORVANE_LS_LOG"] = "orvane_ls::cli::check=debug";
+  options.env["ORVANE_LS_LOG_STYLE"] = "never";
+  const test::ProcessResult r = test::run_orvane_ls({"check", dir.path().string()}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.rfind("[DEBUG orvane_ls::cli::check] deferred harvests: 0 file analyses\n\nChecked 1 files", 0), 0u)
+      << r.err;
+}
+
 }  // namespace
 }  // namespace orvane::cli
