@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "cli/workspace_setup.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
