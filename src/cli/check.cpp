@@ -1,12 +1,119 @@
-// Stand-in until the command lands.
+// The check command: every Lua file of a folder through the full pipeline, its problems on
+// standard output, a summary on standard error, and a status scripts can test.
 #include "cli/check.hpp"
 
-#include "cli/not_available.hpp"
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <numeric>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/check_file.hpp"
+#include "cli/check_report.hpp"
+#include "cli/check_summary.hpp"
+#include "cli/stdout_buffer.hpp"
+#include "cli/workspace_setup.hpp"
+#include "engine/config/fallback_sentence.hpp"
+#include "engine/config/report/parse_and_validate.hpp"
+#include "engine/diagnostics/workspace_reference_index.hpp"
+#include "platform/log.hpp"
+#include "platform/process.hpp"
+#include "server/lsp/worker_pool.hpp"
 
 namespace orvane::cli {
 
+namespace {
+
+constexpr std::string_view kTarget = "orvane_ls::cli::check";
+
+// The configuration files' lines, in load order; counts their errors and warnings.
+std::vector<std::string> configuration_lines(const engine::config::ConfigSet& config,
+                                             const std::filesystem::path& directory,
+                                             const std::vector<std::string>& plugin_codes, CheckStats& totals) {
+  std::vector<std::string> lines;
+  const std::filesystem::path roots[] = {directory};
+  for (const engine::config::ConfigReport& report : config.reports()) {
+    if (!report.load_error) {
+      for (const engine::config::ConfigProblem& problem : engine::config::check_diagnostic_code(report, plugin_codes)) {
+        lines.push_back(report_config_problem(report, directory, "warning", problem.range.start, problem.message));
+        ++totals.warnings;
+      }
+      continue;
+    }
+    ++totals.errors;
+    const std::string message = "this config couldn't be loaded: " + report.load_error->message + ". " +
+                                engine::config::config_fallback_sentence(report, roots).value_or("");
+    lines.push_back(report_config_problem(report, directory, "error", report.load_error->range.start, message));
+  }
+  return lines;
+}
+
+}  // namespace
+
 platform::Result<void> run_check(const std::filesystem::path& directory, SeverityFilter severity) {
-  return not_available("check");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(directory, ec)) {
+    platform::log_error(kTarget, "Not a directory: {}", directory.string());
+    platform::end_process(1);
+  }
+  const bool show_hints = severity == SeverityFilter::Hint;
+
+  // The stub store is not shipped yet: every file is analysed against the empty store.
+  engine::config::ConfigSet config;
+  const CliWorkspace workspace = build_workspace({directory}, config, /*with_stubs=*/false,
+                                                 /*implicit_protected_prefix=*/false, /*attach_config=*/true);
+
+  std::vector<std::filesystem::path> files;
+  discover_lua_files(directory, files, config, /*keep_library=*/true);
+  // path::compare goes component by component, so "a/b.lua" sorts before "a-b/c.lua".
+  std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.compare(b) < 0; });
+
+  const auto started = std::chrono::steady_clock::now();
+  const std::vector<std::string> plugin_codes;
+  const auto definitions = engine::diagnostics::collect_function_definitions(workspace.scan.globals);
+
+  // Each file lands in its own slot, so an outcome never depends on which thread made it.
+  std::vector<CheckOutcome> outcomes(files.size());
+  std::vector<std::size_t> order(files.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  server::lsp::map_files(order, [&](std::size_t i) -> std::optional<bool> {
+    outcomes[i] = check_file(files[i], directory, workspace.store, definitions, config, show_hints);
+    return true;
+  });
+
+  CheckStats totals;
+  engine::diagnostics::WorkspaceReferenceIndex references;
+  {
+    LockedOutputBuffer out(stdout);
+    for (const std::string& line : configuration_lines(config, directory, plugin_codes, totals)) {
+      out.write(line);
+      out.write("\n");
+    }
+    for (CheckOutcome& outcome : outcomes) {
+      for (const std::string& line : outcome.lines) {
+        out.write(line);
+        out.write("\n");
+      }
+      totals += outcome.stats;
+      if (outcome.function_refs) {
+        engine::diagnostics::update_file_references(references, outcome.function_refs->path.generic_string(),
+                                                    std::move(outcome.function_refs->references));
+      }
+    }
+    out.release();
+  }
+
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  const double seconds = std::chrono::duration<double>(elapsed).count();
+  platform::log_debug(kTarget, "deferred harvests: {} file analyses", 0);
+
+  const std::uint64_t unreadable = workspace.scan.unreadable.size();
+  const std::string summary = check_summary(totals, seconds, show_hints, unreadable);
+  std::fwrite(summary.data(), 1, summary.size(), stderr);
+  if (check_status(totals, show_hints, unreadable) != 0) platform::end_process(1);
+  return {};
 }
 
 }  // namespace orvane::cli

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/config/fallback_sentence.hpp"
 #include "server/lsp/handlers/document_diagnostics.hpp"
 #include "server/lsp/display_path.hpp"
 #include "server/lsp/handshake.hpp"
@@ -13,19 +14,19 @@ namespace orvane::server::lsp {
 
 std::string config_fallback_note(const ConfigFileReport& report, const std::vector<std::filesystem::path>& roots) {
   if (!report.load_error) return "";
-  std::string folder = display_path_in_workspace(report.path.parent_path(), roots);
-  if (folder.empty()) folder = "the workspace";
+  // Only the path and the fallback decide the sentence.
+  engine::config::ConfigReport shared;
+  shared.path = report.path;
+  engine::config::ConfigFallback fallback;
   switch (report.load_error->fallback) {
-    case ConfigFallbackKind::LastLoaded:
-      return "Until it's fixed, the settings last loaded from it stay in effect.";
+    case ConfigFallbackKind::LastLoaded: fallback = engine::config::ConfigFallback::last_loaded(); break;
     case ConfigFallbackKind::EnclosingRoot:
-      return "Until it's fixed, files in " + folder + " use " +
-             display_path_in_workspace(report.load_error->enclosing_folder / ".orvanerc.json", roots) +
-             " instead.";
-    case ConfigFallbackKind::Defaults:
+      fallback = engine::config::ConfigFallback::enclosing(report.load_error->enclosing_folder);
       break;
+    case ConfigFallbackKind::Defaults: fallback = engine::config::ConfigFallback::defaults(); break;
   }
-  return "Until it's fixed, files in " + folder + " use the default settings.";
+  shared.load_error = engine::config::ConfigLoadError{report.load_error->message, {}, std::move(fallback)};
+  return engine::config::config_fallback_sentence(shared, roots).value_or("");
 }
 
 void report_config_problems(const Connection& connection, ServerState& state) {

@@ -1,0 +1,239 @@
+// The check command through the real binary: problem lines, summary, status.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/run_process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace orvane::cli {
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+struct CheckRun {
+  int status = -1;
+  std::string out;
+  std::string err;  // seconds shown as "<s>", the folder as "<dir>"
+};
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+CheckRun check(const test::TempDir& dir, std::vector<std::string> extra = {}, std::string threads = "") {
+  std::vector<std::string> args = {"check", dir.path().string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  test::ProcessOptions options;
+  options.env["ORVANE_LS_LOG"] = std::nullopt;
+  options.env["ORVANE_LS_LOG_STYLE"] = "never";
+  if (!threads.empty()) options.env["ORVANE_LS_THREADS"] = threads;
+  const test::ProcessResult r = test::run_orvane_ls(std::move(args), options);
+  std::string err = std::regex_replace(r.err, std::regex(R"( in [0-9]+\.[0-9]s)"), " in <s>s");
+  return {r.status, r.out, replace_all(std::move(err), dir.path().string(), "<dir>")};
+}
+
+void write_all(const test::TempDir& dir, const Files& files) {
+  for (const auto& [path, text] : files) dir.write(path, text);
+}
+
+std::string summary(std::string checked, std::string functions, std::string rest) {
+  return "\nChecked " + checked + "\n\n  Functions:     " + functions + "\n  Classes:       0\n" + rest;
+}
+
+struct Case {
+  const char* name;
+  Files files;
+  std::vector<std::string> args;
+  std::string out;
+  std::string err;
+  int status;
+};
+
+TEST(Check, ReportsAndSummaries) {
+  const std::string config = ".orvanerc.json";
+  const std::vector<Case> cases = {
+      {"empty folder", {}, {}, "", summary("0 files (0 lines) in <s>s", "0 (0 annotated)", "\n  No issues found\n"), 0},
+      {"one error and two warnings",
+       {{"a.lua", "foo = bar\nreturn {\n"}},
+       {},
+       "a.lua:3:1: error[syntax] expected `}`\n"
+       "a.lua:1:7: warning[undefined-global] undefined global 'bar'\n"
+       "a.lua:1:1: warning[create-global] implicit global creation 'foo'\n",
+       summary("1 files (2 lines) in <s>s", "0 (0 annotated)",
+               "  Type coverage: 0.0% of symbols resolved\n\n  1 error, 2 warnings\n"),
+       1},
+      {"hints hidden",
+       {{"a.lua", "local x = 1\n"}},
+       {},
+       "",
+       summary("1 files (1 lines) in <s>s", "0 (0 annotated)",
+               "  Type coverage: 100.0% of symbols resolved\n\n"
+               "  No errors or warnings (1 hints hidden, use --severity hint)\n"),
+       0},
+      {"hints shown",
+       {{"a.lua", "local x = 1\n"}},
+       {"--severity", "hint"},
+       "a.lua:1:7: hint[unused-local] unused local 'x'\n",
+       summary("1 files (1 lines) in <s>s", "0 (0 annotated)",
+               "  Type coverage: 100.0% of symbols resolved\n\n  No errors or warnings, 1 hint\n"),
+       1},
+      {"hints after warnings",
+       {{"a.lua", "local x = y\nlocal z = 2\n"}},
+       {"--severity", "hint"},
+       "a.lua:1:11: warning[undefined-global] undefined global 'y'\n"
+       "a.lua:1:7: hint[unused-local] unused local 'x'\n"
+       "a.lua:2:7: hint[unused-local] unused local 'z'\n",
+       summary("1 files (2 lines) in <s>s", "0 (0 annotated)",
+               "  Type coverage: 50.0% of symbols resolved\n\n  1 warning, 2 hints\n"),
+       1},
+      {"information by override is a warning",
+       {{config, R"({"diagnostics": {"severity": {"undefined-global": "information"}}})"},
+        {"a.lua", "local x = y\nreturn x\n"}},
+       {},
+       "a.lua:1:11: warning[undefined-global] undefined global 'y'\n",
+       summary("1 files (2 lines) in <s>s", "0 (0 annotated)",
+               "  Type coverage: 0.0% of symbols resolved\n\n  1 warning\n"),
+       1},
+      {"disabled code and directives",
+       {{config, R"({"diagnostics": {"disable": ["create-global"]}})"},
+        {"a.lua",
+         "foo = 1\n"
+         "---@diagnostic disable-next-line: undefined-global\n"
+         "local a = b\n"
+         "---@diagnostic disable-next-line: syntax\n"
+         "local 5\n"
+         "local 6\n"
+         "return a\n"}},
+       {},
+       "a.lua:6:7: error[syntax] unexpected `6`\n",
+       summary("1 files (7 lines) in <s>s", "0 (0 annotated)",
+               "  Type coverage: 50.0% of symbols resolved\n\n  1 error\n"),
+       1},
+      {"script, library and .github files are skipped",
+       {{config, R"({"ignore": ["libs/**"], "library": ["libs/**"]})"},
+        {".github/g.lua", "q = r\n"},
+        {"run.lua", "#!/usr/bin/lua\nprint(x)\n"},
+        {"libs/lib.lua", "x = y\n"},
+        {"a.lua", "return 1\n"}},
+       {},
+       "",
+       summary("1 files (1 lines) in <s>s (1 library file skipped)", "0 (0 annotated)", "\n  No issues found\n"),
+       0},
+      {"unknown code in the configuration",
+       {{config, R"({"diagnostics": {"enable": ["no-such-code"]}})"}, {"a.lua", "return 1\n"}},
+       {},
+       ".orvanerc.json:1:29: warning[config] unknown diagnostic code 'no-such-code'\n",
+       summary("1 files (1 lines) in <s>s", "0 (0 annotated)", "\n  1 warning\n"),
+       1},
+      {"broken configuration",
+       {{config, "{\n  \"library\": [\n"}, {"a.lua", "return 1\n"}},
+       {},
+       ".orvanerc.json:2:15: error[config] this config couldn't be loaded: EOF while parsing a list. Until it's "
+       "fixed, files in the workspace use the default settings.\n",
+       "[WARN  orvane_analysis::config] failed to load <dir>/.orvanerc.json: EOF while parsing a list (line 2)\n" +
+           summary("1 files (1 lines) in <s>s", "0 (0 annotated)", "\n  1 error\n"),
+       1},
+      {"empty configuration",
+       {{config, ""}, {"a.lua", "return 1\n"}},
+       {},
+       ".orvanerc.json:1:1: error[config] this config couldn't be loaded: EOF while parsing a value. Until it's "
+       "fixed, files in the workspace use the default settings.\n",
+       "[WARN  orvane_analysis::config] failed to load <dir>/.orvanerc.json: EOF while parsing a value (line 1)\n" +
+           summary("1 files (1 lines) in <s>s", "0 (0 annotated)", "\n  1 error\n"),
+       1},
+      {"carriage returns are line content",
+       {{"a.lua", "local a = 1\r\nb = a\r\nlocal c = 2\rd = e\r\nreturn c\r\n"}},
+       {},
+       "a.lua:3:17: warning[undefined-global] undefined global 'e'\n"
+       "a.lua:2:1: warning[create-global] implicit global creation 'b'\n"
+       "a.lua:3:13: warning[create-global] implicit global creation 'd'\n",
+       summary("1 files (4 lines) in <s>s", "0 (0 annotated)",
+               "  Type coverage: 75.0% of symbols resolved\n\n  3 warnings\n"),
+       1},
+      {"lines and functions grouped by thousands",
+       {{"a.lua", "local function f() end\nreturn f" + std::string(1233, '\n')}},
+       {},
+       "",
+       summary("1 files (1,234 lines) in <s>s", "1 (0 annotated)",
+               "  Type coverage: 100.0% of symbols resolved\n\n  No issues found\n"),
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    write_all(dir, c.files);
+    const CheckRun r = check(dir, c.args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+  }
+}
+
+TEST(Check, LineCountsPerFile) {
+  test::TempDir dir;
+  // "a" alone, "a" with a newline, two lines without a final newline, two empty lines, nothing.
+  write_all(dir, {{"1.lua", "a"}, {"2.lua", "a\n"}, {"3.lua", "a\nb"}, {"4.lua", "\n\n"}, {"5.lua", ""}});
+  const CheckRun r = check(dir);
+  EXPECT_NE(r.err.find("\nChecked 5 files (6 lines) in <s>s\n"), std::string::npos) << r.err;
+}
+
+TEST(Check, NotADirectory) {
+  test::TempDir dir;
+  const auto file = dir.write("a.lua", "return 1\n");
+  for (const auto& path : {file, dir.path() / "missing"}) {
+    SCOPED_TRACE(path.string());
+    test::ProcessOptions options;
+    options.env["ORVANE_LS_LOG"] = std::nullopt;
+    options.env["ORVANE_LS_LOG_STYLE"] = "never";
+    const test::ProcessResult r = test::run_orvane_ls({"check", path.string()}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "[ERROR orvane_ls::cli::check] Not a directory: " + path.string() + "\n");
+  }
+}
+
+TEST(Check, OutputInFileOrderWhateverTheThreadCount) {
+  test::TempDir dir;
+  Files files;
+  // Component order puts a/ before a-b/ although "-" sorts before "/".
+  files.push_back({"a-b/c.lua", "x1 = 1\n"});
+  files.push_back({"a/b.lua", "x2 = 2\n"});
+  for (int i = 0; i < 40; ++i) {
+    files.push_back({"m/f" + std::to_string(100 + i) + ".lua", "local v = g" + std::to_string(i) + "\n"});
+  }
+  write_all(dir, files);
+  const CheckRun one = check(dir, {"--severity", "hint"}, "1");
+  const CheckRun four = check(dir, {"--severity", "hint"}, "4");
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(one.out, four.out);
+  EXPECT_EQ(one.err, four.err);
+  EXPECT_EQ(one.out.substr(0, one.out.find("m/")),
+            "a/b.lua:1:1: warning[create-global] implicit global creation 'x2'\n"
+            "a-b/c.lua:1:1: warning[create-global] implicit global creation 'x1'\n");
+  EXPECT_NE(one.out.find("m/f139.lua:1:11: warning[undefined-global] undefined global 'g39'\n"
+                         "m/f139.lua:1:7: hint[unused-local] unused local 'v'\n"),
+            std::string::npos);
+  EXPECT_NE(one.err.find("  42 warnings, 40 hints\n"), std::string::npos) << one.err;
+}
+
+TEST(Check, DeferredAnalysesAtDebugLevel) {
+  test::TempDir dir;
+  dir.write("a.lua", "return 1\n");
+  test::ProcessOptions options;
+  options.env["ORVANE_LS_LOG"] = "orvane_ls::cli::check=debug";
+  options.env["ORVANE_LS_LOG_STYLE"] = "never";
+  const test::ProcessResult r = test::run_orvane_ls({"check", dir.path().string()}, options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.rfind("[DEBUG orvane_ls::cli::check] deferred harvests: 0 file analyses\n\nChecked 1 files", 0), 0u)
+      << r.err;
+}
+
+}  // namespace
+}  // namespace orvane::cli
