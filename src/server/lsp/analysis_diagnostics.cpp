@@ -11,6 +11,8 @@ namespace orvane::server::lsp {
 Json analysis_protocol_diagnostics(const ConfigView* config, const std::filesystem::path& path,
                                    const std::string& uri, const std::string& text,
                                    const DocumentAnalysis& analysis) {
+  // Library code is the configuration's to vouch for: it gets no diagnostics on any road.
+  if (config && config->matches_library_patterns(path)) return Json::array();
   std::set<std::string> disabled;
   std::map<std::string, std::uint32_t> overrides;
   if (config) {

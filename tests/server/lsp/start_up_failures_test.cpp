@@ -20,7 +20,7 @@ class FailingStubs final : public StubProvider {
   bool fail_writing = false;
   std::shared_ptr<const PreResolvedGlobals> load_stubs() const override {
     if (fail_load) throw std::runtime_error("the stub blob is cut short");
-    return PreResolvedGlobals::empty();
+    return empty_store();
   }
   void materialize_stub_files() const override {
     if (fail_writing) throw std::runtime_error("the stub folder is read-only");

@@ -46,7 +46,7 @@ class AnalyzingWarmRunner final : public WarmRunner {
         if (auto it = earlier.find(*uri); it != earlier.end()) return std::make_pair(std::move(*uri), *it->second);
       }
       auto records = run_isolated(IsolationPhase::analyzing(), path, [&] {
-        auto analysis = snapshot.analyzer->analyze(path, *text);
+        auto analysis = snapshot.analyzer->analyze(path, *text, snapshot.config.get(), snapshot.store);
         return analysis_protocol_diagnostics(snapshot.config.get(), path, *uri, *text, *analysis);
       });
       return std::make_pair(std::move(*uri), records ? std::move(*records) : nlohmann::json::array());
