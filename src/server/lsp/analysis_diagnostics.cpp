@@ -13,7 +13,8 @@ Json analysis_protocol_diagnostics(const ConfigView* config, const std::filesyst
                                    const DocumentAnalysis& analysis) {
   // Library code is the configuration's to vouch for: it gets no diagnostics on any road.
   if (config && config->matches_library_patterns(path)) return Json::array();
-  std::set<std::string> disabled;
+  // Without a configuration the codes that are off by default stay off.
+  std::set<std::string> disabled = ConfigView::empty_config_set().disabled_codes_for(path);
   std::map<std::string, std::uint32_t> overrides;
   if (config) {
     disabled = config->disabled_codes_for(path);
