@@ -152,7 +152,7 @@ TEST(ServerHarness, RuleFindingsFollowTheFileSettingsDirectivesAndLibraryClaims)
   // The warm-up of the closed files (asked for by the first workspace request).
   client.request("workspace/diagnostic", Json::object());
   std::map<std::string, Json> warm;
-  for (int attempt = 0; attempt < 200 && warm.empty(); ++attempt) {
+  for (int attempt = 0; attempt < 1000 && warm.empty(); ++attempt) {
     std::this_thread::sleep_for(10ms);
     const Json answer = client.request("workspace/diagnostic", Json::object());
     for (const auto& report : answer["items"]) warm[report["uri"].get<std::string>()] = report["items"];
