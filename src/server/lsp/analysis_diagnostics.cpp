@@ -14,12 +14,10 @@ Json analysis_protocol_diagnostics(const ConfigView* config, const std::filesyst
   // Library code is the configuration's to vouch for: it gets no diagnostics on any road.
   if (config && config->matches_library_patterns(path)) return Json::array();
   // Without a configuration the codes that are off by default stay off.
-  std::set<std::string> disabled = ConfigView::empty_config_set().disabled_codes_for(path);
-  std::map<std::string, std::uint32_t> overrides;
-  if (config) {
-    disabled = config->disabled_codes_for(path);
-    overrides = config->severity_overrides_for(path);
-  }
+  const std::set<std::string> disabled =
+      config ? config->disabled_codes_for(path) : ConfigView::empty_config_set().disabled_codes_for(path);
+  const std::map<std::string, std::uint32_t> overrides =
+      config ? config->severity_overrides_for(path) : std::map<std::string, std::uint32_t>{};
   DocumentDiagnosticInputs inputs;
   inputs.uri = uri;
   inputs.text = text;
