@@ -110,10 +110,10 @@ BENCHMARK(BM_EditToDiagnostics)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void BM_DocumentMemory(benchmark::State& state) {
   const std::string text = lua_source(10000);
-  auto analyzer = make_parsing_analyzer();
+  auto analyzer = make_pipeline_analyzer();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    auto analysis = analyzer->analyze({}, text);
+    auto analysis = analyzer->analyze({}, text, nullptr, nullptr);
     bytes = analysis->tree->memory_bytes() + text.size();
     benchmark::DoNotOptimize(analysis);
   }

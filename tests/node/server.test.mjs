@@ -79,7 +79,7 @@ test('syntax errors in UTF-8 columns, reanalysed after an edit; clean exit', { t
   const uri = pathToFileURL(join(root, 'a.lua')).href;
   const published = publications(connection, uri);
   connection.sendNotification('textDocument/didOpen', {
-    textDocument: { uri, languageId: 'lua', version: 1, text: 'local s = "é" ) x = 1\n' },
+    textDocument: { uri, languageId: 'lua', version: 1, text: 'local s = "é" ) return s\n' },
   });
   // The stray `)` up to the next statement, in bytes: "é" is two of them (one UTF-16 unit).
   assert.deepEqual(await published.next(), [unexpectedToken(0, 15, 17)]);
@@ -93,7 +93,7 @@ test('syntax errors in UTF-8 columns, reanalysed after an edit; clean exit', { t
 
   connection.sendNotification('textDocument/didChange', {
     textDocument: { uri, version: 2 },
-    contentChanges: [{ text: 'local s = "é"\nlocal t = s ) x = 1\n' }],
+    contentChanges: [{ text: 'local s = "é"\nlocal t = s ) return t\n' }],
   });
   // The immediate republish keeps only coded records; the reanalysis then finds the new error.
   assert.deepEqual(await published.next(), []);
@@ -101,6 +101,42 @@ test('syntax errors in UTF-8 columns, reanalysed after an edit; clean exit', { t
   assert.deepEqual(await published.next(), reanalysed);
   const pulled = await connection.sendRequest('textDocument/diagnostic', { textDocument: { uri } });
   assert.deepEqual(pulled, { kind: 'full', items: reanalysed });
+
+  assert.equal(await connection.sendRequest('shutdown'), null);
+  connection.sendNotification('exit');
+  assert.equal(await exited, 0);
+});
+
+test('rule findings pushed and pulled with the configuration and directives applied', { timeout: 20000 }, async (t) => {
+  const root = mkdtempSync(join(tmpdir(), 'orvane-node-'));
+  t.after(() => rmSync(root, { recursive: true, force: true }));
+  writeFileSync(join(root, '.orvanerc.json'), '{ "diagnostics": { "disable": ["unused-local"] } }\n');
+  const { connection, exited } = startServer(t);
+  await initialize(connection, root, {});
+
+  const uri = pathToFileURL(join(root, 'a.lua')).href;
+  const published = publications(connection, uri);
+  const text = [
+    'local unused = 1',
+    '---@diagnostic disable-next-line: undefined-global',
+    'missingOne()',
+    'missingTwo()',
+    '',
+  ].join('\n');
+  connection.sendNotification('textDocument/didOpen', { textDocument: { uri, languageId: 'lua', version: 1, text } });
+  // The unused local is disabled by the configuration and the first call by the directive.
+  const expected = [
+    {
+      range: { start: { line: 3, character: 0 }, end: { line: 3, character: 10 } },
+      severity: 2,
+      code: 'undefined-global',
+      source: 'orvane_ls',
+      message: "undefined global 'missingTwo'",
+    },
+  ];
+  assert.deepEqual(await published.next(), expected);
+  const pulled = await connection.sendRequest('textDocument/diagnostic', { textDocument: { uri } });
+  assert.deepEqual(pulled, { kind: 'full', items: expected });
 
   assert.equal(await connection.sendRequest('shutdown'), null);
   connection.sendNotification('exit');

@@ -10,7 +10,9 @@
 
 namespace orvane::server::lsp {
 
-// `config` may be null (no configuration loaded yet): nothing is disabled or overridden.
+// `config` may be null (no configuration loaded yet): only the codes that are off by default
+// are disabled, and nothing is overridden.
+// A file the configuration claims as library code gets the empty list.
 Json analysis_protocol_diagnostics(const ConfigView* config, const std::filesystem::path& path,
                                    const std::string& uri, const std::string& text,
                                    const DocumentAnalysis& analysis);

@@ -62,7 +62,7 @@ std::map<std::string, Json> reports_by_uri(const Json& answer) {
 TEST(BackgroundWork, WorkspaceDiagnosticsComeFromTheWarmCacheAndLeaveOpenFilesOut) {
   TempDir root;
   root.write("bad.lua", "local x = = 1\n");
-  root.write("good.lua", "local y = 2\n");
+  root.write("good.lua", "local y = 2\nreturn y\n");
   // No refresh support: the loop starts no warm-up of its own; the first request asks for one.
   StartOptions options;
   options.loop.debounce = 300ms;  // the unanalysed close below must beat the quiet period
@@ -80,7 +80,7 @@ TEST(BackgroundWork, WorkspaceDiagnosticsComeFromTheWarmCacheAndLeaveOpenFilesOu
 
   // An open file is left to the document pulls.
   const std::string good = root.uri("good.lua"), bad = root.uri("bad.lua");
-  client.notify("textDocument/didOpen", open_params(good, "local y = 2\n"));
+  client.notify("textDocument/didOpen", open_params(good, "local y = 2\nreturn y\n"));
   reports = reports_by_uri(client.request("workspace/diagnostic", Json::object()));
   EXPECT_EQ(reports.size(), 1u);
   EXPECT_TRUE(reports.contains(bad));
@@ -187,7 +187,7 @@ class ChangingUpkeep final : public WorkspaceUpkeep {
     return changed;
   }
   std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState&) const override {
-    return PreResolvedGlobals::empty();
+    return empty_store();
   }
   IndexUpdate update_open_file(ServerState& state, const std::filesystem::path&,
                                const DocumentAnalysis& analysis) const override {
@@ -202,12 +202,13 @@ class CountingAnalyzer final : public DocumentAnalyzer {
  public:
   std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
   std::shared_ptr<std::map<std::string, int>> runs = std::make_shared<std::map<std::string, int>>();
-  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text) const override {
+  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const ConfigView* config,
+                                                  const StoreRef& store) const override {
     {
       std::lock_guard lock(*mutex);
       ++(*runs)[path.filename().string()];
     }
-    return inner_->analyze(path, text);
+    return inner_->analyze(path, text, config, store);
   }
   int count(const std::string& name) const {
     std::lock_guard lock(*mutex);
@@ -216,7 +217,7 @@ class CountingAnalyzer final : public DocumentAnalyzer {
   }
 
  private:
-  std::shared_ptr<const DocumentAnalyzer> inner_ = make_parsing_analyzer();
+  std::shared_ptr<const DocumentAnalyzer> inner_ = make_pipeline_analyzer();
 };
 
 TEST(BackgroundWork, ChangedDeclarationsReanalyseOtherDocumentsAndStartOneWarmUp) {

@@ -44,7 +44,7 @@ struct OneDocument {
 };
 
 TEST(ClientInput, EditsThatDoNotReadLeaveTheDocumentAsItWas) {
-  OneDocument document("local a = 1\nlocal b = 2\nlocal c = 3\n");
+  OneDocument document("local a = 1\nlocal b = 2\nlocal c = 3\nreturn a, b, c\n");
   auto& client = document.client;
   const std::string& uri = document.uri;
   EXPECT_EQ(document.first_diagnostics, Json::array());

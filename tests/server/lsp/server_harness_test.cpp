@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "server/lsp/capabilities.hpp"
@@ -96,7 +97,7 @@ TEST(ServerHarness, SyntaxErrorsPublishedFilteredAndDebounced) {
                  {"contentChanges", Json::array({{{"range",
                                                    {{"start", {{"line", 0}, {"character", 0}}},
                                                     {"end", {{"line", 1}, {"character", 5}}}}},
-                                                  {"text", "local s = 1\n"}}})}});
+                                                  {"text", "return 1\n"}}})}});
   // Six immediate republishes, then one after the reanalysis, and nothing more.
   Json last;
   for (int i = 0; i < 7; ++i) last = client.wait_notification("textDocument/publishDiagnostics");
@@ -118,6 +119,77 @@ TEST(ServerHarness, SyntaxErrorsPublishedFilteredAndDebounced) {
   auto pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", uri2}}}});
   EXPECT_EQ(pulled["kind"], "full");
   EXPECT_EQ(pulled["items"], published["diagnostics"]);
+  client.shutdown();
+}
+
+// The code and the start line of each record, in order.
+std::vector<std::pair<std::string, int>> codes_and_lines(const Json& records) {
+  std::vector<std::pair<std::string, int>> out;
+  for (const auto& r : records) out.emplace_back(r.value("code", "syntax"), r["range"]["start"]["line"].get<int>());
+  return out;
+}
+
+TEST(ServerHarness, RuleFindingsFollowTheFileSettingsDirectivesAndLibraryClaims) {
+  TempDir root;
+  root.write(".orvanerc.json", R"({
+  "diagnostics": { "disable": ["unused-local"], "severity": { "undefined-global": "error" } },
+  "globals": { "read": ["KnownGlobal"] },
+  "library": ["Libs"]
+})");
+  const std::string text =
+      "local unused = 1\n"
+      "---@diagnostic disable-next-line: undefined-global\n"
+      "missingOne()\n"
+      "missingTwo()\n"
+      "KnownGlobal()\n";
+  root.write("closed.lua", text);
+  root.write("Libs/lib.lua", text);
+  Client client(Json::object(), root);
+  // Inside the configured root: the unused local is off, the read global is known, the
+  // directive silences its line and the other undefined global is raised to an error.
+  const std::vector<std::pair<std::string, int>> configured = {{"undefined-global", 3}};
+
+  // The warm-up of the closed files (asked for by the first workspace request).
+  client.request("workspace/diagnostic", Json::object());
+  std::map<std::string, Json> warm;
+  for (int attempt = 0; attempt < 1000 && warm.empty(); ++attempt) {
+    std::this_thread::sleep_for(10ms);
+    const Json answer = client.request("workspace/diagnostic", Json::object());
+    for (const auto& report : answer["items"]) warm[report["uri"].get<std::string>()] = report["items"];
+  }
+  EXPECT_EQ(codes_and_lines(warm[root.uri("closed.lua")]), configured);
+  EXPECT_EQ(warm[root.uri("Libs/lib.lua")], Json::array());
+
+  struct Case {
+    std::string uri;
+    std::vector<std::pair<std::string, int>> expected;
+  };
+  const Case cases[] = {
+      {root.uri("a.lua"), configured},
+      // Library code gets nothing, whatever its findings.
+      {root.uri("Libs/lib.lua"), {}},
+      // A document without a file has no settings: every default rule, no overrides.
+      {"untitled:Untitled-1", {{"undefined-global", 3}, {"undefined-global", 4}, {"unused-local", 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uri);
+    client.notify("textDocument/didOpen", open_params(c.uri, text));
+    auto pushed = client.wait_notification("textDocument/publishDiagnostics");
+    ASSERT_EQ(pushed["uri"], c.uri);
+    EXPECT_EQ(codes_and_lines(pushed["diagnostics"]), c.expected);
+    auto pulled = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", c.uri}}}});
+    EXPECT_EQ(pulled["items"], pushed["diagnostics"]);
+  }
+  auto opened = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", root.uri("a.lua")}}}});
+  ASSERT_EQ(opened["items"].size(), 1u);
+  const Json& finding = opened["items"][0];
+  EXPECT_EQ(finding["severity"], 1);
+  EXPECT_EQ(finding["message"], "undefined global 'missingTwo'");
+  EXPECT_EQ(finding["range"], (Json{{"start", {{"line", 3}, {"character", 0}}}, {"end", {{"line", 3}, {"character", 10}}}}));
+  // A closed file is read and analysed with the same settings.
+  auto closed = client.request("textDocument/diagnostic", {{"textDocument", {{"uri", root.uri("closed.lua")}}}});
+  EXPECT_EQ(closed["items"], opened["items"]);
+  EXPECT_EQ(warm[root.uri("closed.lua")], opened["items"]);
   client.shutdown();
 }
 
@@ -239,17 +311,18 @@ class ControlledAnalyzer final : public DocumentAnalyzer {
  public:
   std::shared_ptr<std::atomic<bool>> hold = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> entered = std::make_shared<std::atomic<bool>>(false);
-  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text) const override {
+  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const ConfigView* config,
+                                                  const StoreRef& store) const override {
     if (text.find("BOOM") != std::string::npos) platform::invariant_stop("analysis blew up");
     if (text.find("SLOW") != std::string::npos) {
       entered->store(true);
       while (hold->load()) std::this_thread::sleep_for(1ms);
     }
-    return inner_->analyze(path, text);
+    return inner_->analyze(path, text, config, store);
   }
 
  private:
-  std::shared_ptr<const DocumentAnalyzer> inner_ = make_parsing_analyzer();
+  std::shared_ptr<const DocumentAnalyzer> inner_ = make_pipeline_analyzer();
 };
 
 // A server whose main loop is held inside the analysis of an edit to "a.lua" until released.
@@ -358,7 +431,7 @@ class SlowStubs final : public StubProvider {
   std::shared_ptr<const PreResolvedGlobals> load_stubs() const override {
     std::this_thread::sleep_for(100ms);
     loaded->store(true);
-    return PreResolvedGlobals::empty();
+    return empty_store();
   }
   void materialize_stub_files() const override {}
 };
@@ -373,6 +446,50 @@ TEST(ServerHarness, StubsAreLoadedBeforeTheLoopAnswers) {
   client.wait_for_loop();
   EXPECT_TRUE(stubs->loaded->load());
   client.shutdown();
+}
+
+// Hands out its own store and records which store each analysis was given.
+class OwnStubs final : public StubProvider {
+ public:
+  StoreRef store = std::make_shared<const PreResolvedGlobals>(PreResolvedGlobals::empty());
+  StoreRef load_stubs() const override { return store; }
+  void materialize_stub_files() const override {}
+};
+
+class StoreRecordingAnalyzer final : public DocumentAnalyzer {
+ public:
+  std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
+  std::shared_ptr<std::vector<const PreResolvedGlobals*>> stores =
+      std::make_shared<std::vector<const PreResolvedGlobals*>>();
+  std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const ConfigView* config,
+                                                  const StoreRef& store) const override {
+    {
+      std::lock_guard lock(*mutex);
+      stores->push_back(store.get());
+    }
+    return inner_->analyze(path, text, config, store);
+  }
+
+ private:
+  std::shared_ptr<const DocumentAnalyzer> inner_ = make_pipeline_analyzer();
+};
+
+TEST(ServerHarness, AnalysesReadTheLoadedStubStore) {
+  TempDir root;
+  root.write("closed.lua", "return 1\n");
+  auto stubs = std::make_shared<OwnStubs>();
+  auto analyzer = std::make_shared<StoreRecordingAnalyzer>();
+  StartOptions options;
+  options.services.stubs = stubs;
+  options.services.analyzer = analyzer;
+  Client client(Json::object(), root, "test-client", options);
+  client.notify("textDocument/didOpen", open_params(root.uri("a.lua"), "return 2\n"));
+  client.wait_notification("textDocument/publishDiagnostics");
+  client.request("textDocument/diagnostic", {{"textDocument", {{"uri", root.uri("closed.lua")}}}});
+  client.shutdown();
+  std::lock_guard lock(*analyzer->mutex);
+  ASSERT_EQ(analyzer->stores->size(), 2u);
+  for (const auto* store : *analyzer->stores) EXPECT_EQ(store, stubs->store.get());
 }
 
 TEST(Handshake, ReadsFlagsEncodingAndRoots) {

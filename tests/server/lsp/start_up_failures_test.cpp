@@ -1,10 +1,12 @@
 // Threads that fail or cannot start: start-up ends with their message, side threads only log.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "harness_client.hpp"
 #include "server/lsp/selection_thread.hpp"
@@ -18,11 +20,13 @@ class FailingStubs final : public StubProvider {
  public:
   bool fail_load = false;
   bool fail_writing = false;
+  std::shared_ptr<std::atomic<bool>> writing = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<const PreResolvedGlobals> load_stubs() const override {
     if (fail_load) throw std::runtime_error("the stub blob is cut short");
-    return PreResolvedGlobals::empty();
+    return empty_store();
   }
   void materialize_stub_files() const override {
+    writing->store(true);
     if (fail_writing) throw std::runtime_error("the stub folder is read-only");
   }
 };
@@ -61,6 +65,9 @@ TEST(StartUpFailures, AFailedStubWriterIsLoggedAndTheServerGoesOn) {
     ASSERT_TRUE(outcome.has_value());
     EXPECT_TRUE(outcome->ok());
   }
+  // Nobody waits for the writer: on a loaded machine it may not even have started yet.
+  for (int i = 0; i < 2000 && !stubs->writing->load(); ++i) std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(50ms);
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("stub writing thread panicked: the stub folder is read-only"), std::string::npos) << log;
 }

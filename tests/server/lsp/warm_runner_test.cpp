@@ -24,7 +24,7 @@ std::map<std::string, nlohmann::json> run_warm(const WarmSnapshot& snapshot) {
 
 TEST(WarmRunner, EditorTextsScriptsAndReuseOfUnchangedFiles) {
   test::TempDir root;
-  auto uses_foo = root.write("uses_foo.lua", "local v = x.Foo\n");
+  auto uses_foo = root.write("uses_foo.lua", "local x = {}\nreturn x.Foo\n");
   auto uses_foobar = root.write("uses_foobar.lua", "local v = FooBar\n");
   auto script = root.write("script.lua", "#!/usr/bin/lua\nlocal = 1\n");
   auto open = root.write("open.lua", "local fine = 1\n");
@@ -34,7 +34,7 @@ TEST(WarmRunner, EditorTextsScriptsAndReuseOfUnchangedFiles) {
   texts->texts[open.string()] = "local = broken\n";
   WarmSnapshot snapshot;
   snapshot.files = {uses_foo, uses_foobar, script, open};
-  snapshot.analyzer = make_parsing_analyzer();
+  snapshot.analyzer = make_pipeline_analyzer();
   snapshot.open_texts = texts;
 
   // A full warm-up analyses every file; the open one with the editor's text.

@@ -42,7 +42,10 @@ std::optional<Json> disk_file_diagnostics(const std::string& uri, LoopContext& c
   if (path->extension() == ".toc" || text.starts_with("#!")) return Json::array();
   if (ctx.state.config && ctx.state.config->is_excluded_path(*path)) return Json::array();
   auto analysis = run_isolated(IsolationPhase::analyzing(), path,
-                               [&] { return ctx.state.services.analyzer->analyze(*path, text); });
+                               [&] {
+                                 return ctx.state.services.analyzer->analyze(*path, text, ctx.state.config.get(),
+                                                                             ctx.state.workspace_globals);
+                               });
   if (!analysis) return Json::array();
   return build_file_diagnostics(ctx.state, uri, text, **analysis);
 }

@@ -55,7 +55,8 @@ void analyze_for_interactive_requests(LoopContext& ctx, const std::vector<Reques
     set_watchdog_activity("analyze (interactive) " + uri);
     auto path = document_path(uri);
     auto analysis = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
-      return ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), text);
+      return ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), text, ctx.state.config.get(),
+                                                  ctx.state.workspace_globals);
     });
     OpenDocument fresh;
     fresh.language_id = it->second.language_id;

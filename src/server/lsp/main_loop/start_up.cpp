@@ -182,7 +182,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   auto stub_thread = start_thread(options.start_thread, "stub loading", SPAWN_REFUSED,
                                   [provider = state.services.stubs, &stubs, &stub_panic] {
                                     auto loaded = platform::run_thread_body(LOG_TARGET, "stub loading", [&] {
-                                      stubs = provider ? provider->load_stubs() : PreResolvedGlobals::empty();
+                                      stubs = provider ? provider->load_stubs() : empty_store();
                                     });
                                     if (!loaded) stub_panic = loaded.failure();
                                   });
@@ -199,7 +199,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   if (!state.roots.empty()) state.scan = state.services.indexer->collect_workspace_files(state.roots);
   stub_loader.join();
   if (stub_panic) return platform::fail(std::string(STUB_PANIC));
-  state.stub_store = stubs ? std::move(stubs) : PreResolvedGlobals::empty();
+  state.stub_store = stubs ? std::move(stubs) : empty_store();
   state.config = state.services.config_loader->load(state.scan, nullptr);
   if (const auto* hooks = platform::memory_hooks()) {
     // Freed memory goes back at once until the main loop settles.
@@ -222,7 +222,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
                                        {"percentage", 75},
                                        {"cancellable", false}}}});
   }
-  state.workspace_globals = PreResolvedGlobals::empty();
+  state.workspace_globals = state.stub_store;
   if (auto paths = state.config->plugin_paths(); !paths.empty() && state.services.plugins) {
     state.plugins = state.services.plugins->load_plugins(paths, true);
   }

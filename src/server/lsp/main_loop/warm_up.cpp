@@ -27,6 +27,7 @@ WarmSnapshot snapshot_for_warm(const ServerState& state, std::optional<std::set<
   snapshot.files = state.scan.lua_files;
   snapshot.analyzer = state.services.analyzer;
   snapshot.config = state.config;
+  snapshot.store = state.workspace_globals;
   snapshot.open_texts = state.open_texts;
   snapshot.generation_cell = state.generation_cell;
   snapshot.generation = state.generation;

@@ -42,11 +42,15 @@ class AnalyzingWarmRunner final : public WarmRunner {
       auto uri = path_to_file_uri(path.string());
       if (!uri) return std::nullopt;
       if (snapshot.config && snapshot.config->is_excluded_path(path)) return std::nullopt;
+      // Library code gets no diagnostics: no need to analyse it.
+      if (snapshot.config && snapshot.config->matches_library_patterns(path)) {
+        return std::make_pair(std::move(*uri), nlohmann::json::array());
+      }
       if (!earlier.empty() && !mentions_any_identifier(*text, *snapshot.scope)) {
         if (auto it = earlier.find(*uri); it != earlier.end()) return std::make_pair(std::move(*uri), *it->second);
       }
       auto records = run_isolated(IsolationPhase::analyzing(), path, [&] {
-        auto analysis = snapshot.analyzer->analyze(path, *text);
+        auto analysis = snapshot.analyzer->analyze(path, *text, snapshot.config.get(), snapshot.store);
         return analysis_protocol_diagnostics(snapshot.config.get(), path, *uri, *text, *analysis);
       });
       return std::make_pair(std::move(*uri), records ? std::move(*records) : nlohmann::json::array());

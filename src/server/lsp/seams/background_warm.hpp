@@ -28,6 +28,8 @@ struct WarmSnapshot {
   std::vector<std::filesystem::path> files;
   std::shared_ptr<const DocumentAnalyzer> analyzer;
   std::shared_ptr<const ConfigView> config;
+  // The workspace globals every file is analysed against.
+  StoreRef store;
   // Open documents are warmed with the editor's text, not the disk's.
   std::shared_ptr<const OpenTexts> open_texts;
   std::shared_ptr<const std::atomic<std::uint64_t>> generation_cell;

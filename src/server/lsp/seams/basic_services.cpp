@@ -90,6 +90,7 @@ class ProjectConfig final : public ConfigView {
   }
   std::vector<std::filesystem::path> plugin_paths() const override { return set.all_plugin_paths(); }
   const std::vector<ConfigFileReport>& reports() const override { return files; }
+  const config::ConfigSet& config_set() const override { return set; }
 };
 
 ConfigFallbackKind fallback_kind(config::ConfigFallback::Kind kind) {
@@ -135,7 +136,7 @@ std::shared_ptr<const WorkspaceIndexer> make_file_collecting_indexer() {
 std::shared_ptr<const ConfigLoader> make_project_config_loader() { return std::make_shared<ProjectConfigLoader>(); }
 
 ServerServices default_services() {
-  return {make_parsing_analyzer(),    make_file_collecting_indexer(), make_project_config_loader(),
+  return {make_pipeline_analyzer(),   make_file_collecting_indexer(), make_project_config_loader(),
           make_empty_stub_provider(), make_inert_plugin_host(),       make_analyzing_warm_runner()};
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/config/config_set.hpp"
 #include "server/lsp/seams/workspace_indexer.hpp"
 
 namespace orvane::server::lsp {
@@ -54,6 +55,11 @@ class ConfigView {
   // Every plug-in named by any configuration, each once.
   virtual std::vector<std::filesystem::path> plugin_paths() const = 0;
   virtual const std::vector<ConfigFileReport>& reports() const = 0;
+  // The settings behind the per-file queries, as the analysis reads them; a view without
+  // configuration answers with an empty set.
+  virtual const engine::config::ConfigSet& config_set() const { return empty_config_set(); }
+  // Nothing configured; shared by every thread.
+  static const engine::config::ConfigSet& empty_config_set();
 };
 
 class ConfigLoader {

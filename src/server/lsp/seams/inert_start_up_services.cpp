@@ -7,7 +7,7 @@ namespace {
 
 class EmptyStubProvider final : public StubProvider {
  public:
-  std::shared_ptr<const PreResolvedGlobals> load_stubs() const override { return PreResolvedGlobals::empty(); }
+  std::shared_ptr<const PreResolvedGlobals> load_stubs() const override { return empty_store(); }
   void materialize_stub_files() const override {}
 };
 

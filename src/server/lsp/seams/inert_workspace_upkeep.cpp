@@ -30,8 +30,9 @@ class InertWorkspaceUpkeep final : public WorkspaceUpkeep {
   std::set<std::string> affected_names(const ServerState&, std::set<std::string> changed) const override {
     return changed;
   }
-  std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState&) const override {
-    return PreResolvedGlobals::empty();
+  // No workspace layer: the analyses read the stub store itself.
+  std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState& state) const override {
+    return state.stub_store ? state.stub_store : empty_store();
   }
   IndexUpdate update_open_file(ServerState&, const std::filesystem::path&, const DocumentAnalysis&) const override {
     return {};

@@ -1,16 +1,14 @@
-// Placeholder of the game-API stub store until the store itself exists.
+// The analysed global symbol table as the server holds it: the engine's store, shared.
 #pragma once
 
-#include <memory>
+#include "engine/analysis/model/pre_resolved_globals.hpp"
 
 namespace orvane::server::lsp {
 
-// The analysed global symbol table; for now only its empty form exists.
-struct PreResolvedGlobals {
-  static std::shared_ptr<const PreResolvedGlobals> empty() {
-    static const auto store = std::make_shared<const PreResolvedGlobals>();
-    return store;
-  }
-};
+using PreResolvedGlobals = engine::analysis::model::PreResolvedGlobals;
+using StoreRef = engine::analysis::model::StoreRef;
+
+// The store that knows only `_G`; one instance for the whole process.
+StoreRef empty_store();
 
 }  // namespace orvane::server::lsp
