@@ -221,10 +221,21 @@ Outcome check_one(const fs::path& path) {
   return outcome;
 }
 
-// Every file on the pool; the outcomes in file order.
-std::vector<Outcome> check_all(const Command& command) {
+// Every file on the pool; the outcomes in file order. `threads_used`, when given, receives
+// the number of distinct threads that checked a file.
+std::vector<Outcome> check_all(const Command& command, std::size_t* threads_used = nullptr) {
   g_command = &command;
-  return server::lsp::map_files(command.files, [](const fs::path& path) -> std::optional<Outcome> { return check_one(path); });
+  std::mutex mutex;
+  std::set<std::thread::id> seen;
+  auto outcomes = server::lsp::map_files(command.files, [&](const fs::path& path) -> std::optional<Outcome> {
+    if (threads_used) {
+      std::lock_guard lock(mutex);
+      seen.insert(std::this_thread::get_id());
+    }
+    return check_one(path);
+  });
+  if (threads_used) *threads_used = seen.size();
+  return outcomes;
 }
 
 // Bytes the outcomes' lines hold (text plus the string and vector headers).
@@ -237,12 +248,19 @@ std::uint64_t held_line_bytes(const std::vector<Outcome>& outcomes) {
   return bytes;
 }
 
-// Process CPU seconds, all threads.
-double cpu_seconds() {
+// Process CPU seconds (all threads) and context switches so far.
+struct Usage {
+  double cpu = 0;
+  double waits = 0;        // voluntary switches: a thread blocked
+  double preemptions = 0;  // involuntary switches: the machine took the core away
+};
+
+Usage process_usage() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return Usage{static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
+               static_cast<double>(usage.ru_nvcsw), static_cast<double>(usage.ru_nivcsw)};
 }
 
 // The generated folders, removed at exit.
@@ -338,17 +356,21 @@ void BM_Check(benchmark::State& state) {
   if (threads < pool) limit.emplace(tbb::global_control::max_allowed_parallelism, threads);
 
   double wall = 0;
-  double cpu = 0;
+  Usage used;
   Stats totals;
   std::uint64_t held = 0;
+  std::size_t threads_used = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    const double cpu_start = cpu_seconds();
-    std::vector<Outcome> outcomes = check_all(command);
+    const Usage before = process_usage();
+    std::vector<Outcome> outcomes = check_all(command, &threads_used);
     Stats run;
     for (const auto& outcome : outcomes) run += outcome.stats;
     wall += std::chrono::duration<double>(Clock::now() - start).count();
-    cpu += cpu_seconds() - cpu_start;
+    const Usage after = process_usage();
+    used.cpu += after.cpu - before.cpu;
+    used.waits += after.waits - before.waits;
+    used.preemptions += after.preemptions - before.preemptions;
     totals = run;
     held = held_line_bytes(outcomes);
     benchmark::DoNotOptimize(outcomes.data());
@@ -358,7 +380,13 @@ void BM_Check(benchmark::State& state) {
   const double mb = static_cast<double>(command.bytes) * iterations / 1e6;
   const double files_per_s = files / wall;
   const double mb_per_s = mb / wall;
+  const double cpu = used.cpu;
   state.counters["threads"] = static_cast<double>(threads);
+  state.counters["threads_used"] = static_cast<double>(threads_used);
+  // Cores busy on average, and why threads left them.
+  state.counters["busy_cores"] = cpu / wall;
+  state.counters["waits"] = used.waits;
+  state.counters["preemptions"] = used.preemptions;
   state.counters["files"] = static_cast<double>(totals.files);
   state.counters["library_skipped"] = static_cast<double>(totals.library_skipped);
   state.counters["lines"] = static_cast<double>(totals.lines);
@@ -395,6 +423,58 @@ BENCHMARK(BM_Check)
     ->Iterations(1)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+
+// Where one thread's check time goes: the steps of `check_one` timed one by one over the
+// folder (reading, library test and line output left out), as shares of their sum.
+void BM_CheckSteps(benchmark::State& state) {
+  const Command& command = main_command();
+  platform::set_eager_purge(true);
+  std::vector<std::string> texts;
+  std::vector<fs::path> paths;
+  for (const auto& file : command.files) {
+    syntax::SourceText source = syntax::read_source_file(file);
+    if (!source.ok() || command.config.matches_library_patterns(file)) continue;
+    texts.push_back(std::move(source).value());
+    paths.push_back(file);
+  }
+  enum Step { kParse, kDirectives, kLineMap, kAnalysis, kCounts, kRules, kReferences, kSteps };
+  static constexpr const char* kNames[kSteps] = {"parse", "directives", "line_map", "analysis",
+                                                 "counts", "rules", "references"};
+  double spent[kSteps] = {};
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      auto t = Clock::now();
+      const auto lap = [&](Step step) {
+        const auto now = Clock::now();
+        spent[step] += std::chrono::duration<double>(now - t).count();
+        t = now;
+      };
+      auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(texts[i]));
+      lap(kParse);
+      const auto directives = engine::annotations::parse_diagnostic_directives(*tree);
+      lap(kDirectives);
+      const server::lsp::LineTable line_map(texts[i]);
+      lap(kLineMap);
+      const engine::analysis::FileAnalysis analysis = cli::analyze_file(tree, command.workspace.store, command.config, paths[i]);
+      lap(kAnalysis);
+      benchmark::DoNotOptimize(engine::analysis::count_functions_with_docs(analysis));
+      lap(kCounts);
+      const auto diagnostics = engine::diagnostics::run_diagnostics(analysis, *tree);
+      lap(kRules);
+      benchmark::DoNotOptimize(engine::diagnostics::collect_function_references(analysis, {}));
+      lap(kReferences);
+      benchmark::DoNotOptimize(directives.data());
+      benchmark::DoNotOptimize(diagnostics.data());
+    }
+  }
+  double total = 0;
+  for (double s : spent) total += s;
+  for (int step = 0; step < kSteps; ++step) {
+    state.counters[std::string(kNames[step]) + "_share"] = spent[step] / total;
+  }
+  state.counters["ms_per_file"] = total * 1000 / static_cast<double>(texts.size() * state.iterations());
+}
+BENCHMARK(BM_CheckSteps)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
 
 // A child process checks `folder` on the whole pool and prints its peak resident set, the
 // resident set before the work and the bytes its held lines take.
