@@ -248,6 +248,22 @@ std::uint64_t held_line_bytes(const std::vector<Outcome>& outcomes) {
   return bytes;
 }
 
+// Bytes the outcomes' function references hold, estimated: a set node with its string, and
+// the string's own block when it is too long to sit inside it.
+std::uint64_t held_reference_bytes(const std::vector<Outcome>& outcomes) {
+  constexpr std::uint64_t kNode = 32 + sizeof(std::string);
+  std::uint64_t bytes = 0;
+  for (const auto& outcome : outcomes) {
+    if (!outcome.function_refs) continue;
+    const auto& [path, references] = *outcome.function_refs;
+    bytes += path.native().capacity() + 1;
+    for (const auto* names : {&references.global_names, &references.root_names, &references.function_names}) {
+      for (const auto& name : *names) bytes += kNode + (name.size() > 15 ? name.capacity() + 1 : 0);
+    }
+  }
+  return bytes;
+}
+
 // Process CPU seconds (all threads) and context switches so far.
 struct Usage {
   double cpu = 0;
@@ -476,45 +492,57 @@ void BM_CheckSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckSteps)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
 
-// A child process checks `folder` on the whole pool and prints its peak resident set, the
-// resident set before the work and the bytes its held lines take.
+// A child process checks `folder` on the pool (sized by ORVANE_LS_THREADS) and prints its
+// peak resident set, the resident set before the work and the bytes its outcomes hold.
 int run_child(const fs::path& folder) {
   const std::unique_ptr<Command> command = prepare(folder);
   bench::reset_peak_rss();
   const std::size_t before = bench::rss_kib();
   const std::vector<Outcome> outcomes = check_all(*command);
   const std::size_t peak = bench::peak_rss_kib();
-  std::printf("%zu %zu %llu %zu\n", peak, before, static_cast<unsigned long long>(held_line_bytes(outcomes)),
-              outcomes.size());
+  std::printf("%zu %zu %llu %llu\n", peak, before, static_cast<unsigned long long>(held_line_bytes(outcomes)),
+              static_cast<unsigned long long>(held_reference_bytes(outcomes)));
   return 0;
 }
 
 struct ChildFigures {
   double peak_mb = 0;
   double before_mb = 0;
-  double held_mb = 0;
+  double lines_mb = 0;
+  double references_mb = 0;
 };
 
-std::optional<ChildFigures> check_in_child(const fs::path& folder) {
+// `threads` 0: the child inherits the pool size.
+std::optional<ChildFigures> check_in_child(const fs::path& folder, long threads) {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return std::nullopt;
-  const std::string command = "'" + self.string() + "' '" + kChildFlag + folder.string() + "'";
+  std::string command = "'" + self.string() + "' '" + kChildFlag + folder.string() + "'";
+  if (threads > 0) command = std::string(server::lsp::kWorkerThreadsVariable) + "=" + std::to_string(threads) + " " + command;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return std::nullopt;
   std::size_t peak = 0;
   std::size_t before = 0;
-  unsigned long long held = 0;
-  std::size_t files = 0;
-  const int read = std::fscanf(pipe, "%zu %zu %llu %zu", &peak, &before, &held, &files);
+  unsigned long long lines = 0;
+  unsigned long long references = 0;
+  const int read = std::fscanf(pipe, "%zu %zu %llu %llu", &peak, &before, &lines, &references);
   const int status = ::pclose(pipe);
   if (read != 4 || status != 0 || peak == 0) return std::nullopt;
-  return ChildFigures{static_cast<double>(peak) / 1024, static_cast<double>(before) / 1024, static_cast<double>(held) / 1e6};
+  return ChildFigures{static_cast<double>(peak) / 1024, static_cast<double>(before) / 1024,
+                      static_cast<double>(lines) / 1e6, static_cast<double>(references) / 1e6};
+}
+
+// Growth of the peak from n to 2n modules, beyond `held` (the held data at n and 2n), as a
+// fraction of the peak at n without it.
+double doubling_adds(double peak, double peak_2x, double held, double held_2x) {
+  const double base = peak - held;
+  return (peak_2x - held_2x - base) / base;
 }
 
 // Peak resident set of a check of the folder and of one twice its size, each in a fresh
-// process. `doubling_adds`: the growth of the peak beyond the held lines, as a fraction
-// (target: at most 0.10).
+// process; argument: worker threads (0: the whole pool). `doubling_adds` counts the growth
+// beyond the held output lines (target: at most 0.10); `doubling_adds_beyond_held` also
+// leaves out the function references the outcomes hold until every file is done.
 void BM_PeakRssDoubling(benchmark::State& state) {
   const std::size_t modules = module_count();
   const fs::path& single = folders().folder(modules);
@@ -522,8 +550,8 @@ void BM_PeakRssDoubling(benchmark::State& state) {
   std::optional<ChildFigures> one;
   std::optional<ChildFigures> two;
   for (auto _ : state) {
-    one = check_in_child(single);
-    two = check_in_child(doubled);
+    one = check_in_child(single, static_cast<long>(state.range(0)));
+    two = check_in_child(doubled, static_cast<long>(state.range(0)));
   }
   if (!one || !two) {
     state.SkipWithError("the child check failed or could not read its resident set");
@@ -532,12 +560,15 @@ void BM_PeakRssDoubling(benchmark::State& state) {
   state.counters["peak_MB"] = one->peak_mb;
   state.counters["peak_MB_2x"] = two->peak_mb;
   state.counters["before_MB"] = one->before_mb;
-  state.counters["held_lines_MB"] = one->held_mb;
-  state.counters["held_lines_MB_2x"] = two->held_mb;
-  const double base = one->peak_mb - one->held_mb;
-  state.counters["doubling_adds"] = (two->peak_mb - two->held_mb - base) / base;
+  state.counters["held_lines_MB"] = one->lines_mb;
+  state.counters["held_lines_MB_2x"] = two->lines_mb;
+  state.counters["held_references_MB"] = one->references_mb;
+  state.counters["held_references_MB_2x"] = two->references_mb;
+  state.counters["doubling_adds"] = doubling_adds(one->peak_mb, two->peak_mb, one->lines_mb, two->lines_mb);
+  state.counters["doubling_adds_beyond_held"] =
+      doubling_adds(one->peak_mb, two->peak_mb, one->lines_mb + one->references_mb, two->lines_mb + two->references_mb);
 }
-BENCHMARK(BM_PeakRssDoubling)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PeakRssDoubling)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void use_process_allocator() {
 #ifdef ORVANE_USE_MIMALLOC
