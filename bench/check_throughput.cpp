@@ -238,27 +238,44 @@ std::vector<Outcome> check_all(const Command& command, std::size_t* threads_used
   return outcomes;
 }
 
-// Bytes the outcomes' lines hold (text plus the string and vector headers).
+// The heap block behind `data` (`requested` bytes asked for): its real size where the
+// allocator tells it, which includes the rounding up to its size class.
+std::uint64_t block_bytes(const void* data, std::size_t requested) {
+#ifdef ORVANE_USE_MIMALLOC
+  return data ? mi_usable_size(data) : 0;
+#else
+  return requested;
+#endif
+}
+
+// Bytes the outcomes' lines hold: the vectors' blocks and the strings' own blocks (short
+// strings sit inside the vector's block).
 std::uint64_t held_line_bytes(const std::vector<Outcome>& outcomes) {
   std::uint64_t bytes = 0;
   for (const auto& outcome : outcomes) {
-    bytes += outcome.lines.capacity() * sizeof(std::string);
-    for (const auto& line : outcome.lines) bytes += line.capacity() + 1;
+    if (outcome.lines.capacity() == 0) continue;
+    bytes += block_bytes(outcome.lines.data(), outcome.lines.capacity() * sizeof(std::string));
+    for (const auto& line : outcome.lines) {
+      if (line.capacity() > 15) bytes += block_bytes(line.data(), line.capacity() + 1);
+    }
   }
   return bytes;
 }
 
-// Bytes the outcomes' function references hold, estimated: a set node with its string, and
-// the string's own block when it is too long to sit inside it.
-std::uint64_t held_reference_bytes(const std::vector<Outcome>& outcomes) {
+// Bytes the rest of the outcomes holds, estimated: the records (in the pool's slots and in
+// the result list, both alive when the last file finishes) and the function references (a
+// set node with its string, and the string's own block when it is too long to sit inside it).
+std::uint64_t held_record_bytes(const std::vector<Outcome>& outcomes) {
   constexpr std::uint64_t kNode = 32 + sizeof(std::string);
-  std::uint64_t bytes = 0;
+  std::uint64_t bytes = outcomes.size() * (sizeof(Outcome) + sizeof(std::optional<Outcome>));
   for (const auto& outcome : outcomes) {
     if (!outcome.function_refs) continue;
     const auto& [path, references] = *outcome.function_refs;
-    bytes += path.native().capacity() + 1;
+    if (path.native().capacity() > 15) bytes += block_bytes(path.native().data(), path.native().capacity() + 1);
     for (const auto* names : {&references.global_names, &references.root_names, &references.function_names}) {
-      for (const auto& name : *names) bytes += kNode + (name.size() > 15 ? name.capacity() + 1 : 0);
+      for (const auto& name : *names) {
+        bytes += kNode + (name.capacity() > 15 ? block_bytes(name.data(), name.capacity() + 1) : 0);
+      }
     }
   }
   return bytes;
@@ -501,7 +518,7 @@ int run_child(const fs::path& folder) {
   const std::vector<Outcome> outcomes = check_all(*command);
   const std::size_t peak = bench::peak_rss_kib();
   std::printf("%zu %zu %llu %llu\n", peak, before, static_cast<unsigned long long>(held_line_bytes(outcomes)),
-              static_cast<unsigned long long>(held_reference_bytes(outcomes)));
+              static_cast<unsigned long long>(held_record_bytes(outcomes)));
   return 0;
 }
 
@@ -509,7 +526,7 @@ struct ChildFigures {
   double peak_mb = 0;
   double before_mb = 0;
   double lines_mb = 0;
-  double references_mb = 0;
+  double records_mb = 0;
 };
 
 // `threads` 0: the child inherits the pool size.
@@ -524,12 +541,12 @@ std::optional<ChildFigures> check_in_child(const fs::path& folder, long threads)
   std::size_t peak = 0;
   std::size_t before = 0;
   unsigned long long lines = 0;
-  unsigned long long references = 0;
-  const int read = std::fscanf(pipe, "%zu %zu %llu %llu", &peak, &before, &lines, &references);
+  unsigned long long records = 0;
+  const int read = std::fscanf(pipe, "%zu %zu %llu %llu", &peak, &before, &lines, &records);
   const int status = ::pclose(pipe);
   if (read != 4 || status != 0 || peak == 0) return std::nullopt;
   return ChildFigures{static_cast<double>(peak) / 1024, static_cast<double>(before) / 1024,
-                      static_cast<double>(lines) / 1e6, static_cast<double>(references) / 1e6};
+                      static_cast<double>(lines) / 1e6, static_cast<double>(records) / 1e6};
 }
 
 // Growth of the peak from n to 2n modules, beyond `held` (the held data at n and 2n), as a
@@ -542,7 +559,7 @@ double doubling_adds(double peak, double peak_2x, double held, double held_2x) {
 // Peak resident set of a check of the folder and of one twice its size, each in a fresh
 // process; argument: worker threads (0: the whole pool). `doubling_adds` counts the growth
 // beyond the held output lines (target: at most 0.10); `doubling_adds_beyond_held` also
-// leaves out the function references the outcomes hold until every file is done.
+// leaves out the rest of what the outcomes hold until every file is done.
 void BM_PeakRssDoubling(benchmark::State& state) {
   const std::size_t modules = module_count();
   const fs::path& single = folders().folder(modules);
@@ -562,11 +579,11 @@ void BM_PeakRssDoubling(benchmark::State& state) {
   state.counters["before_MB"] = one->before_mb;
   state.counters["held_lines_MB"] = one->lines_mb;
   state.counters["held_lines_MB_2x"] = two->lines_mb;
-  state.counters["held_references_MB"] = one->references_mb;
-  state.counters["held_references_MB_2x"] = two->references_mb;
+  state.counters["held_records_MB"] = one->records_mb;
+  state.counters["held_records_MB_2x"] = two->records_mb;
   state.counters["doubling_adds"] = doubling_adds(one->peak_mb, two->peak_mb, one->lines_mb, two->lines_mb);
   state.counters["doubling_adds_beyond_held"] =
-      doubling_adds(one->peak_mb, two->peak_mb, one->lines_mb + one->references_mb, two->lines_mb + two->references_mb);
+      doubling_adds(one->peak_mb, two->peak_mb, one->lines_mb + one->records_mb, two->lines_mb + two->records_mb);
 }
 BENCHMARK(BM_PeakRssDoubling)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
