@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -459,9 +458,10 @@ BENCHMARK(BM_Check)
 
 // Where one thread's check time goes: the steps of `check_one` timed one by one over the
 // folder (reading, library test and line output left out), as shares of their sum.
+// Argument: eager purge, as for BM_Check.
 void BM_CheckSteps(benchmark::State& state) {
   const Command& command = main_command();
-  platform::set_eager_purge(true);
+  platform::set_eager_purge(state.range(0) != 0);
   std::vector<std::string> texts;
   std::vector<fs::path> paths;
   for (const auto& file : command.files) {
@@ -506,8 +506,16 @@ void BM_CheckSteps(benchmark::State& state) {
     state.counters[std::string(kNames[step]) + "_share"] = spent[step] / total;
   }
   state.counters["ms_per_file"] = total * 1000 / static_cast<double>(texts.size() * state.iterations());
+  platform::set_eager_purge(true);
 }
-BENCHMARK(BM_CheckSteps)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_CheckSteps)
+    ->ArgName("eager_purge")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // A child process checks `folder` on the pool (sized by ORVANE_LS_THREADS) and prints its
 // peak resident set, the resident set before the work and the bytes its outcomes hold.
