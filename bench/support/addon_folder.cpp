@@ -1,0 +1,350 @@
+// Add-on folder generator: modules from a fixed seed, library files, a TOC and a configuration file.
+#include "support/addon_folder.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string_view>
+
+namespace orvane::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// splitmix64: small, fast and the same everywhere.
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+  int between(int lo, int hi) { return lo + static_cast<int>(below(static_cast<std::size_t>(hi - lo + 1))); }
+  bool percent(unsigned p) { return below(100) < p; }
+  template <std::size_t N>
+  std::string_view pick(const std::string_view (&words)[N]) {
+    return words[below(N)];
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+constexpr std::string_view kFields[] = {"name", "label", "title", "unit", "spell", "icon", "anchor", "font"};
+constexpr std::string_view kNumbers[] = {"hp", "width", "height", "scale", "alpha", "level", "count", "offset"};
+constexpr std::string_view kVerbs[] = {"Update", "Refresh", "Reset", "Apply", "Render", "Sync", "Toggle", "Layout"};
+constexpr std::string_view kEvents[] = {"PLAYER_LOGIN", "UNIT_AURA", "BAG_UPDATE", "GROUP_ROSTER_UPDATE",
+                                        "PLAYER_REGEN_DISABLED", "ADDON_LOADED", "ZONE_CHANGED"};
+constexpr std::size_t kHelpersPerModule = 3;
+
+// Text with a running line count.
+class Lua {
+ public:
+  void line(int indent, std::string_view text) {
+    out_.append(static_cast<std::size_t>(indent) * 2, ' ');
+    out_ += text;
+    out_ += '\n';
+    ++lines_;
+  }
+  int lines() const { return lines_; }
+  std::string take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+  int lines_ = 0;
+};
+
+std::string num(std::size_t n) { return std::to_string(n); }
+
+struct Module {
+  const AddonFolderShape& shape;
+  std::size_t index;
+  Rng rng;
+  Lua lua;
+  std::size_t serial = 0;  // keeps local names of one module distinct
+
+  std::string m() const { return "M" + num(index); }
+  std::string global_table() const { return "OrvBench_" + m(); }
+  std::string helper(std::size_t module, std::size_t k) const {
+    return "OrvBench_M" + num(module) + "_Helper" + num(k);
+  }
+
+  void header() {
+    lua.line(0, "-- Module " + num(index) + " of the generated add-on.");
+    lua.line(0, "local addonName, ns = ...");
+    lua.line(0, "local " + m() + " = {}");
+    lua.line(0, global_table() + " = " + m());
+    lua.line(0, "local floor, max, min = math.floor, math.max, math.min");
+    lua.line(0, "local tinsert, tconcat = table.insert, table.concat");
+    lua.line(0, "");
+  }
+
+  // Functions other modules call through globals.
+  void helpers() {
+    for (std::size_t k = 0; k < kHelpersPerModule; ++k) {
+      lua.line(0, "---@param value number");
+      lua.line(0, "---@param label string?");
+      lua.line(0, "---@return string");
+      lua.line(0, "function " + helper(index, k) + "(value, label)");
+      lua.line(1, "local text = label or \"" + std::string(rng.pick(kFields)) + "\"");
+      lua.line(1, "if value > " + num(rng.below(50)) + " then");
+      lua.line(2, "text = text .. \"!\"");
+      lua.line(1, "elseif value < 0 then");
+      lua.line(2, "value = -value");
+      lua.line(1, "end");
+      lua.line(1, "return string.format(\"%s=%d\", text, floor(value))");
+      lua.line(0, "end");
+      lua.line(0, "");
+    }
+  }
+
+  void class_unit() {
+    const std::string local = "Widget" + num(serial++);
+    const std::string cls = m() + local;
+    const std::string text_field(rng.pick(kFields));
+    const std::string number_field(rng.pick(kNumbers));
+    lua.line(0, "---@class " + cls);
+    lua.line(0, "---@field " + text_field + " string");
+    lua.line(0, "---@field " + number_field + " number");
+    lua.line(0, "---@field tags string[]");
+    lua.line(0, "---@field parent " + cls + "?");
+    lua.line(0, "local " + local + " = {}");
+    lua.line(0, local + ".__index = " + local);
+    lua.line(0, "");
+    lua.line(0, "---@param " + text_field + " string");
+    lua.line(0, "---@param " + number_field + " number");
+    lua.line(0, "---@return " + cls);
+    lua.line(0, "function " + local + ".new(" + text_field + ", " + number_field + ")");
+    lua.line(1, "local self = setmetatable({}, " + local + ")");
+    lua.line(1, "self." + text_field + " = " + text_field);
+    lua.line(1, "self." + number_field + " = " + number_field);
+    lua.line(1, "self.tags = {}");
+    lua.line(1, "return self");
+    lua.line(0, "end");
+    lua.line(0, "");
+    lua.line(0, "---@param amount number");
+    lua.line(0, "---@return number");
+    lua.line(0, "function " + local + ":" + std::string(rng.pick(kVerbs)) + "(amount)");
+    lua.line(1, "if amount <= 0 then");
+    lua.line(2, "return self." + number_field);
+    lua.line(1, "end");
+    lua.line(1, "for i = 1, amount do");
+    lua.line(2, "self." + number_field + " = self." + number_field + " + i");
+    lua.line(1, "end");
+    lua.line(1, "if self.parent then");
+    lua.line(2, "self.parent." + number_field + " = max(self.parent." + number_field + ", self." + number_field + ")");
+    lua.line(1, "end");
+    lua.line(1, "return self." + number_field);
+    lua.line(0, "end");
+    lua.line(0, "");
+    lua.line(0, "---@return string");
+    lua.line(0, "function " + local + ":Describe()");
+    lua.line(1, "local parts = {}");
+    lua.line(1, "for _, tag in ipairs(self.tags) do");
+    lua.line(2, "parts[#parts + 1] = tag:upper()");
+    lua.line(1, "end");
+    lua.line(1, "return self." + text_field + " .. \": \" .. tconcat(parts, \", \")");
+    lua.line(0, "end");
+    lua.line(0, m() + "." + local + " = " + local);
+    lua.line(0, "");
+  }
+
+  void loop_function() {
+    const std::string name = "compute" + num(serial++);
+    const std::string limit = num(rng.below(100) + 1);
+    lua.line(0, "local function " + name + "(list, limit)");
+    lua.line(1, "local total, seen = 0, {}");
+    lua.line(1, "for i, v in ipairs(list) do");
+    lua.line(2, "if v > limit then");
+    lua.line(3, "total = total + v * " + num(rng.below(9) + 2));
+    lua.line(2, "elseif v < 0 and not seen[v] then");
+    lua.line(3, "seen[v] = true");
+    lua.line(3, "total = total - v");
+    lua.line(2, "else");
+    lua.line(3, "total = total + i % " + num(rng.below(7) + 2));
+    lua.line(2, "end");
+    lua.line(1, "end");
+    lua.line(1, "while total > " + limit + "000 do");
+    lua.line(2, "total = floor(total / 2)");
+    lua.line(1, "end");
+    lua.line(1, "local n = 0");
+    lua.line(1, "repeat");
+    lua.line(2, "n = n + 1");
+    lua.line(1, "until n >= " + limit + " or total == 0");
+    lua.line(1, "return total, n");
+    lua.line(0, "end");
+    lua.line(0, m() + "." + name + " = " + name);
+    lua.line(0, "");
+  }
+
+  void table_unit() {
+    const std::string name = "defaults" + num(serial++);
+    lua.line(0, "local " + name + " = {");
+    lua.line(1, "enabled = " + std::string(rng.percent(50) ? "true" : "false") + ",");
+    lua.line(1, "scale = " + num(rng.below(3) + 1) + ".5,");
+    lua.line(1, "colors = { r = 1, g = 0." + num(rng.below(10)) + ", b = 0 },");
+    lua.line(1, "list = { \"" + std::string(rng.pick(kFields)) + "\", \"" + std::string(rng.pick(kFields)) + "\", \"x\" },");
+    lua.line(1, "nested = { inner = { depth = " + num(rng.below(5)) + " } },");
+    lua.line(1, "[1] = \"first\",");
+    lua.line(0, "}");
+    lua.line(0, "for key, value in pairs(" + name + ") do");
+    lua.line(1, "if type(value) == \"table\" and value.inner then");
+    lua.line(2, m() + "[key] = value.inner.depth");
+    lua.line(1, "end");
+    lua.line(0, "end");
+    lua.line(0, "");
+  }
+
+  void event_unit() {
+    const std::string frame = "frame" + num(serial++);
+    const std::string event(rng.pick(kEvents));
+    lua.line(0, "local " + frame + " = CreateFrame(\"Frame\")");
+    lua.line(0, frame + ":RegisterEvent(\"" + event + "\")");
+    lua.line(0, frame + ":SetScript(\"OnEvent\", function(self, event, ...)");
+    lua.line(1, "if event == \"" + event + "\" then");
+    lua.line(2, "local first, second = ...");
+    lua.line(2, "if first and second ~= nil then");
+    lua.line(3, "print(addonName, event, first, second)");
+    lua.line(2, "end");
+    lua.line(1, "else");
+    lua.line(2, "self:UnregisterEvent(event)");
+    lua.line(1, "end");
+    lua.line(0, "end)");
+    lua.line(0, "");
+  }
+
+  // Calls into earlier modules through their globals.
+  void cross_calls() {
+    const std::size_t other = rng.below(index);
+    const std::string name = "use" + num(serial++);
+    lua.line(0, "local function " + name + "(value)");
+    lua.line(1, "local widget = OrvBench_M" + num(other) + ".Widget0.new(\"w\", value)");
+    lua.line(1, "local shown = " + helper(other, rng.below(kHelpersPerModule)) + "(value, nil)");
+    if (rng.percent(30)) lua.line(1, "---@diagnostic disable-next-line: undefined-global");
+    lua.line(1, "local again = " + helper(rng.below(index), rng.below(kHelpersPerModule)) + "(value + 1, shown)");
+    lua.line(1, "for step = 10, 1, -2 do");
+    lua.line(2, "if widget.tags[step] then");
+    lua.line(3, "tinsert(widget.tags, again)");
+    lua.line(2, "end");
+    lua.line(1, "end");
+    lua.line(1, "return widget:Describe()");
+    lua.line(0, "end");
+    lua.line(0, m() + "." + name + " = " + name);
+    lua.line(0, "");
+  }
+
+  void broken_unit() {
+    const std::string name = "broken" + num(serial++);
+    lua.line(0, "local function " + name + "(a, b");
+    lua.line(1, "return a +");
+    lua.line(0, "end");
+    lua.line(0, "");
+  }
+
+  std::string build() {
+    const int target = rng.between(shape.min_lines, shape.max_lines);
+    header();
+    helpers();
+    class_unit();  // Widget0, which later modules construct
+    const bool broken = shape.syntax_error_every != 0 && index % shape.syntax_error_every == shape.syntax_error_every / 2;
+    const int broken_at = broken ? rng.between(lua.lines(), std::max(lua.lines(), target - 30)) : -1;
+    bool broke = false;
+    while (lua.lines() < target - 2) {
+      if (broken && !broke && lua.lines() >= broken_at) {
+        broken_unit();
+        broke = true;
+        continue;
+      }
+      switch (rng.below(index == 0 ? 4 : 6)) {
+        case 0: class_unit(); break;
+        case 1: loop_function(); break;
+        case 2: table_unit(); break;
+        case 3: event_unit(); break;
+        default: cross_calls(); break;
+      }
+    }
+    if (broken && !broke) broken_unit();
+    lua.line(0, "ns." + m() + " = " + m());
+    lua.line(0, "return " + m());
+    return lua.take();
+  }
+};
+
+const char* const kLibraryFiles[][2] = {
+    {"Libs/LibStubLike/LibStubLike.lua",
+     "local LIB, MINOR = \"LibStubLike\", 3\nLibStubLike = LibStubLike or { libs = {}, minors = {} }\n"
+     "function LibStubLike:NewLibrary(major, minor)\n  local old = self.minors[major]\n"
+     "  if old and old >= minor then return nil end\n  self.minors[major] = minor\n"
+     "  self.libs[major] = self.libs[major] or {}\n  return self.libs[major], old\nend\n"},
+    {"Libs/CallbackLike/CallbackLike.lua",
+     "local lib = LibStubLike:NewLibrary(\"CallbackLike\", 1)\nif not lib then return end\n"
+     "function lib:Fire(event, ...)\n  for _, handler in pairs(self.handlers or {}) do handler(event, ...) end\nend\n"},
+};
+
+void write_file(const fs::path& path, std::string_view text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::uint64_t count_lines(std::string_view text) {
+  const auto newlines = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+  return newlines + (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+}  // namespace
+
+std::string addon_module_text(const AddonFolderShape& shape, std::size_t index) {
+  Module module{shape, index, Rng(shape.seed ^ (0x9E3779B97F4A7C15ULL * (index + 1))), {}};
+  return module.build();
+}
+
+AddonFolder write_addon_folder(const fs::path& root, const AddonFolderShape& shape) {
+  AddonFolder folder;
+  folder.root = root;
+  std::string toc = "## Interface: 110002\n## Title: OrvBench\n## Version: 1.0\n## SavedVariables: OrvBenchDB\n\n";
+  for (const auto& [relative, text] : kLibraryFiles) {
+    write_file(root / relative, text);
+    toc += relative;
+    toc += '\n';
+  }
+  for (std::size_t i = 0; i < shape.modules; ++i) {
+    char relative[64];
+    std::snprintf(relative, sizeof relative, "Modules/Group%02zu/Module%zu.lua", i / 50, i);
+    const std::string text = addon_module_text(shape, i);
+    const fs::path path = root / relative;
+    write_file(path, text);
+    folder.lua_files.push_back(path);
+    folder.lua_bytes += text.size();
+    folder.lua_lines += count_lines(text);
+    toc += relative;
+    toc += '\n';
+  }
+  for (const auto& [relative, text] : kLibraryFiles) {
+    folder.lua_files.push_back(root / relative);
+    folder.lua_bytes += std::string_view(text).size();
+    folder.lua_lines += count_lines(text);
+  }
+  write_file(root / "OrvBench.toc", toc);
+  write_file(root / ".orvanerc.json",
+             "{\n  \"library\": [\"Libs\"],\n  \"globals\": {\"read\": [\"CreateFrame\", \"SLASH_ORVBENCH*\"]},\n"
+             "  \"diagnostics\": {\"severity\": {\"redefined-local\": \"hint\"}}\n}\n");
+  return folder;
+}
+
+std::size_t module_count_from_env(const char* name, std::size_t fallback) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return fallback;
+  char* end = nullptr;
+  const unsigned long long n = std::strtoull(value, &end, 10);
+  return (*end == '\0' && n > 0) ? static_cast<std::size_t>(n) : fallback;
+}
+
+}  // namespace orvane::bench
