@@ -25,6 +25,7 @@
 
 #include <tbb/global_control.h>
 
+#include "cli/check_file.hpp"
 #include "cli/workspace_setup.hpp"
 #include "engine/analysis/result_stats.hpp"
 #include "engine/annotations/diagnostic_directives.hpp"
@@ -56,42 +57,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kModulesVariable = "ORVANE_BENCH_CHECK_FILES";
 constexpr const char* kChildFlag = "--check-child=";
 
-// What one file adds to the command's totals (the summary's counters, in its order).
-struct Stats {
-  std::uint64_t files = 0;
-  std::uint64_t lines = 0;
-  std::uint64_t functions = 0;
-  std::uint64_t annotated_functions = 0;
-  std::uint64_t classes = 0;
-  std::uint64_t symbols = 0;
-  std::uint64_t resolved_symbols = 0;
-  std::uint64_t errors = 0;
-  std::uint64_t warnings = 0;
-  std::uint64_t hints = 0;
-  std::uint64_t library_skipped = 0;
-
-  Stats& operator+=(const Stats& o) {
-    files += o.files;
-    lines += o.lines;
-    functions += o.functions;
-    annotated_functions += o.annotated_functions;
-    classes += o.classes;
-    symbols += o.symbols;
-    resolved_symbols += o.resolved_symbols;
-    errors += o.errors;
-    warnings += o.warnings;
-    hints += o.hints;
-    library_skipped += o.library_skipped;
-    return *this;
-  }
-};
-
-// Everything one file yields; held until every file is done, as the command holds it.
-struct Outcome {
-  std::vector<std::string> lines;
-  Stats stats;
-  std::optional<std::pair<fs::path, engine::diagnostics::FunctionReferences>> function_refs;
-};
+using Outcome = cli::CheckOutcome;
 
 // The command's state, built before the per-file work and only read by it.
 struct Command {
@@ -116,108 +82,10 @@ std::unique_ptr<Command> prepare(const fs::path& folder) {
   return command;
 }
 
-std::uint64_t count_lines(std::string_view text) {
-  const auto newlines = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
-  return newlines + (!text.empty() && text.back() != '\n' ? 1 : 0);
-}
-
-const char* severity_word(std::uint32_t severity) {
-  if (severity == engine::diagnostics::SEVERITY_ERROR) return "error";
-  if (severity == engine::diagnostics::SEVERITY_HINT) return "hint";
-  return "warning";
-}
-
-std::string output_line(std::string_view path, server::lsp::LineCol at, std::string_view word, std::string_view code,
-                        std::string_view message) {
-  std::string line;
-  line.reserve(path.size() + code.size() + message.size() + 32);
-  line += path;
-  line += ':';
-  line += std::to_string(at.line + 1);
-  line += ':';
-  line += std::to_string(at.col + 1);
-  line += ": ";
-  line += word;
-  line += '[';
-  line += code;
-  line += "] ";
-  line += message;
-  return line;
-}
-
-// The check of one file: read, skip, parse, directives, syntax lines, then under the guard
-// the analysis, the summary counts, the rules and their lines, and the function references.
+// The command's per-file work, exactly as `check` runs it.
 Outcome check_one(const fs::path& path) {
   const Command& command = *g_command;
-  Outcome outcome;
-  syntax::SourceText source = syntax::read_source_file(path);
-  if (!source.ok()) return outcome;
-  const std::string text = std::move(source).value();
-  if (server::lsp::starts_with_shebang(text)) return outcome;
-  if (command.config.matches_library_patterns(path)) {
-    outcome.stats.library_skipped = 1;
-    return outcome;
-  }
-  outcome.stats.files = 1;
-  outcome.stats.lines = count_lines(text);
-
-  auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text));
-  const auto directives = engine::annotations::parse_diagnostic_directives(*tree);
-  const server::lsp::LineTable line_map(text);
-  const std::string shown = engine::config::path_text_lossy(
-      engine::config::path_contains(command.folder, path) ? engine::config::path_relative_to(command.folder, path) : path);
-
-  for (const auto& error : tree->errors()) {
-    if (error.not_analyzed || error.start > line_map.text_length()) continue;
-    const server::lsp::LineCol at = line_map.line_col(error.start);
-    if (server::lsp::is_diagnostic_suppressed("syntax", at.line, directives)) continue;
-    outcome.lines.push_back(output_line(shown, at, "error", "syntax", error.message));
-    ++outcome.stats.errors;
-  }
-
-  auto guarded = platform::run_guarded("check", [&] {
-    Outcome kept;
-    const engine::analysis::FileAnalysis analysis = cli::analyze_file(tree, command.workspace.store, command.config, path);
-    const engine::analysis::FileStats counts = engine::analysis::count_functions_with_docs(analysis);
-    kept.stats.functions = counts.functions;
-    kept.stats.annotated_functions = counts.annotated_functions;
-    kept.stats.classes = counts.classes;
-    kept.stats.symbols = counts.symbols_counted;
-    kept.stats.resolved_symbols = counts.symbols_resolved;
-    const auto diagnostics = engine::diagnostics::run_diagnostics(analysis, *tree);
-    const std::set<std::string> disabled = command.config.disabled_codes_for(path);
-    const std::map<std::string, std::uint32_t> overrides = command.config.severity_overrides_for(path);
-    for (const auto& diagnostic : diagnostics) {
-      const std::string code(diagnostic.code);
-      if (disabled.contains(code) || diagnostic.start > line_map.text_length()) continue;
-      const auto override_it = overrides.find(code);
-      const std::uint32_t severity = override_it != overrides.end() ? override_it->second : diagnostic.severity;
-      const server::lsp::LineCol at = line_map.line_col(static_cast<std::uint32_t>(diagnostic.start));
-      if (server::lsp::is_diagnostic_suppressed(code, at.line, directives)) continue;
-      if (severity == engine::diagnostics::SEVERITY_HINT) {
-        ++kept.stats.hints;
-        if (!command.show_hints) continue;
-      } else if (severity == engine::diagnostics::SEVERITY_ERROR) {
-        ++kept.stats.errors;
-      } else {
-        ++kept.stats.warnings;
-      }
-      kept.lines.push_back(output_line(shown, at, severity_word(severity), code, diagnostic.message));
-    }
-    kept.function_refs.emplace(path, engine::diagnostics::collect_function_references(analysis, {}));
-    return kept;
-  });
-  if (guarded.ok()) {
-    Outcome kept = std::move(guarded).value();
-    outcome.lines.insert(outcome.lines.end(), std::make_move_iterator(kept.lines.begin()),
-                         std::make_move_iterator(kept.lines.end()));
-    outcome.stats += kept.stats;
-    outcome.function_refs = std::move(kept.function_refs);
-  } else {
-    platform::log_error("orvane_ls::cli::check", "PANIC analyzing: {}", shown);
-    ++outcome.stats.errors;
-  }
-  return outcome;
+  return cli::check_file(path, command.folder, command.workspace.store, {}, command.config, command.show_hints);
 }
 
 // Every file on the pool; the outcomes in file order. `threads_used`, when given, receives
@@ -269,7 +137,8 @@ std::uint64_t held_record_bytes(const std::vector<Outcome>& outcomes) {
   std::uint64_t bytes = outcomes.size() * (sizeof(Outcome) + sizeof(std::optional<Outcome>));
   for (const auto& outcome : outcomes) {
     if (!outcome.function_refs) continue;
-    const auto& [path, references] = *outcome.function_refs;
+    const auto& path = outcome.function_refs->path;
+    const auto& references = outcome.function_refs->references;
     if (path.native().capacity() > 15) bytes += block_bytes(path.native().data(), path.native().capacity() + 1);
     for (const auto* names : {&references.global_names, &references.root_names, &references.function_names}) {
       for (const auto& name : *names) {
@@ -389,14 +258,14 @@ void BM_Check(benchmark::State& state) {
 
   double wall = 0;
   Usage used;
-  Stats totals;
+  cli::CheckStats totals;
   std::uint64_t held = 0;
   std::size_t threads_used = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     const Usage before = process_usage();
     std::vector<Outcome> outcomes = check_all(command, &threads_used);
-    Stats run;
+    cli::CheckStats run;
     for (const auto& outcome : outcomes) run += outcome.stats;
     wall += std::chrono::duration<double>(Clock::now() - start).count();
     const Usage after = process_usage();
