@@ -16,8 +16,8 @@ namespace {
 using annotations::AnnotationType;
 using testing::ContextBuilder;
 
-using short_types::N;
-using short_types::S;
+using testing::short_types::N;
+using testing::short_types::S;
 
 AnnotationType self_of(std::string cls, std::vector<std::string> args) {
   std::vector<AnnotationType> written;

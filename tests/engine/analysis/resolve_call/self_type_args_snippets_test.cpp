@@ -18,8 +18,8 @@ namespace {
 using testing::build_only;
 using testing::Resolved;
 
-using short_types::N;
-using short_types::S;
+using testing::short_types::N;
+using testing::short_types::S;
 
 // A read of the last version of the named symbol.
 ExprId read_of(Resolved& r, std::string_view name) {

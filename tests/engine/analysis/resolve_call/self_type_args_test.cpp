@@ -18,8 +18,8 @@ using annotations::AnnotationType;
 using testing::ContextBuilder;
 using Args = std::vector<ValueType>;
 
-using short_types::N;
-using short_types::S;
+using testing::short_types::N;
+using testing::short_types::S;
 
 TableInfo generic_class(std::string name, std::vector<std::string> params) {
   TableInfo t;

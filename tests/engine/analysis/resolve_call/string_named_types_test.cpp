@@ -17,8 +17,8 @@ namespace {
 using testing::ContextBuilder;
 using testing::TestStoreBuilder;
 
-using short_types::N;
-using short_types::S;
+using testing::short_types::N;
+using testing::short_types::S;
 const ValueType ANY = ValueType::any();
 
 // Class A is the file's own, class B only the store's; "Hidden" is a store class the
