@@ -20,22 +20,20 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH_SIZE})
 # Called once every source folder is added: source properties belong to the
 # folder whose targets use the file.
 function(orvane_unity_exclusions)
-  # local_statements_test: beside branch_fixture.hpp, its AnalysisData `newest_source` call
-  # takes the fixture's AnalysisContext overload.
   set(excluded
     src/engine/analysis/queries/annotation_names_resolve.cpp
     src/engine/analysis/queries/type_text_with_bindings.cpp
     src/engine/diagnostics/annotation_function_docs.cpp
     src/engine/diagnostics/argument_count.cpp
     src/engine/diagnostics/destructure_arity.cpp
-    tests/engine/analysis/ir/local_statements_test.cpp
     tests/engine/analysis/queries/display_type_of_expr_test.cpp
     tests/engine/analysis/queries/field_display_test.cpp
     tests/engine/analysis/queries/symbol_facts_test.cpp
     tests/engine/analysis/queries/type_text_test.cpp
   )
-  # Nearly every file there has its own `run`, `Case` or `Expected`.
-  set(whole_targets orvane_diagnostics_tests)
+  # Nearly every diagnostics test has its own `run`, `Case` or `Expected`; in the IR tests the
+  # fixture headers' `newest_source` overloads capture each other's calls and `named` clashes.
+  set(whole_targets orvane_diagnostics_tests orvane_analysis_ir_tests)
   foreach(t IN LISTS whole_targets)
     if(TARGET ${t})
       set_target_properties(${t} PROPERTIES UNITY_BUILD OFF)
