@@ -14,23 +14,6 @@ namespace {
 
 using namespace orvane::engine;
 
-// Type display is not built yet: show the resolved type, a constant's, or a version's.
-class ResolvedTypeDisplay final : public analysis::AnalysisServices {
- public:
-  std::optional<orvane::core::ValueType> display_type_of_expr(const analysis::AnalysisData& data,
-                                                              analysis::ResolvedTypes resolved, analysis::ExprId expr,
-                                                              analysis::IdSet<analysis::ExprId>&,
-                                                              std::uint32_t) const override {
-    if (!expr.is_global() && expr.value() < resolved.size() && resolved[expr.value()]) return *resolved[expr.value()];
-    if (const auto* c = data.expr(expr).as<analysis::Expr::Constant>()) return c->type;
-    if (const auto* ref = data.expr(expr).as<analysis::Expr::SymbolRef>()) {
-      const auto& versions = data.symbol(ref->symbol).versions;
-      if (ref->version < versions.size()) return versions[ref->version].resolved;
-    }
-    return std::nullopt;
-  }
-};
-
 std::string generated(std::size_t bytes) {
   std::string text;
   for (int i = 0; text.size() < bytes; ++i) {
@@ -50,7 +33,6 @@ void BM_SecretFindingsPerMb(benchmark::State& state) {
   auto tree = std::make_shared<const orvane::syntax::SyntaxTree>(orvane::syntax::parser::parse(text));
   analysis::FileAnalysis file = analysis::pipeline::analyze_file(
       tree, std::make_shared<const analysis::PreResolvedGlobals>(analysis::PreResolvedGlobals::empty()), {});
-  file.services = std::make_shared<const ResolvedTypeDisplay>();
   std::size_t findings = 0;
   std::size_t kept = 0;
   for (auto _ : state) {

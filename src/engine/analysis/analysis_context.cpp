@@ -2,6 +2,7 @@
 #include "engine/analysis/analysis_context.hpp"
 
 #include "engine/analysis/names.hpp"
+#include "engine/analysis/scope_locator.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis {
@@ -134,6 +135,11 @@ FileAnalysis into_result(AnalysisContext&& context) {
   compact_memo(context);
   FileAnalysis result;
   static_cast<AnalysisData&>(result) = std::move(static_cast<AnalysisData&>(context));
+  // Later phases may add scope ranges after the build's locator: readers of the finished
+  // analysis ask for scopes at many offsets, so they get one that covers every range.
+  const ScopeLocator* built = result.narrowing.secret_index.scopes.get();
+  if (!built || !built->covers(result))
+    result.narrowing.secret_index.scopes = std::make_shared<const ScopeLocator>(result, RangeTie::Later);
   return result;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/analysis/chain_guard.hpp"
 #include "engine/analysis/names.hpp"
+#include "engine/analysis/scope_locator.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis {
@@ -174,7 +175,7 @@ std::optional<TableIndex> enclosing_method_owner_table(const AnalysisData& data,
     }
     if (segments <= 1) continue;
     if (!first) return std::nullopt;
-    const auto scope = position_in_scope_range(data, first->text_range().start);
+    const auto scope = innermost_scope_at(data, first->text_range().start);
     if (!scope) return std::nullopt;
     const auto symbol = lookup_name(data, SymbolNameRef::name(first->text()), *scope);
     if (!symbol) return std::nullopt;

@@ -2,6 +2,7 @@
 #include "engine/analysis/flavor_at_position.hpp"
 
 #include "engine/analysis/names.hpp"
+#include "engine/analysis/scope_locator.hpp"
 
 namespace orvane::engine::analysis {
 
@@ -33,7 +34,7 @@ std::optional<FlavorSet> flavor_fact_at(const AnalysisData& data, ScopeIndex sco
 
 FlavorSet flavors_at(const AnalysisData& data, TextSize offset) {
   std::optional<FlavorSet> flavors;
-  if (const std::optional<ScopeIndex> scope = position_in_scope_range(data, offset, RangeTie::Later)) {
+  if (const std::optional<ScopeIndex> scope = innermost_scope_at(data, offset)) {
     flavors = flavor_fact_at(data, *scope, offset);
   }
   if (!flavors) {

@@ -117,6 +117,13 @@ struct IrResult {
   // so that readers of a finished analysis can follow a file table to the store's.
   model::IdMap<TableIndex, TableIndex> stub_table_links;
   model::IdMap<TableIndex, std::vector<TableIndex>> linked_tables;
+  // Methods' owner class names, and the methods a class names as its constructor (the
+  // annotation rules read both).
+  model::IdMap<FunctionIndex, std::string> method_owner_names;
+  model::IdSet<FunctionIndex> constructor_methods;
+  // Locals declared with a type; those declared `T!`.
+  model::IdMap<SymbolIndex, core::ValueType> declared_local_types;
+  model::IdSet<SymbolIndex> non_nil_locals;
 };
 
 // ---- records the walk leaves for type resolution
@@ -344,9 +351,6 @@ struct IrState {
   // Functions: a body scope's start offset, repeated parameter names (offset to count).
   model::IdMap<ScopeIndex, TextSize> scope_start_offsets;
   model::OffsetMap<std::uint64_t> duplicate_parameters;
-  // Locals declared with a type; those declared `T!`.
-  model::IdMap<SymbolIndex, core::ValueType> declared_local_types;
-  model::IdSet<SymbolIndex> non_nil_locals;
   // Assignment targets: three-name paths, a target name's offset to the value assigned,
   // targets whose value has a declared type, values that read their own target.
   std::vector<ThreeSegmentPath> three_segment_paths;
@@ -371,8 +375,7 @@ struct IrState {
   model::IdPairMap<SymbolIndex, std::uint64_t, EntryVersionSource> entry_version_sources;
   // Start offsets of the cast comments already applied (one comment may be offered twice).
   model::IdSet<TextSize> applied_cast_offsets;
-  // Methods' owner class names, and the functions whose `...` has a `---@param`.
-  model::IdMap<FunctionIndex, std::string> method_owner_names;
+  // The functions whose `...` has a `---@param`.
   model::IdSet<FunctionIndex> annotated_vararg_functions;
   // Locals bound to a class table by their declaration.
   model::IdMap<SymbolIndex, TableIndex> local_class_tables;
@@ -408,9 +411,8 @@ struct IrState {
   model::IdMap<SymbolIndex, TypeTestAlias> type_test_aliases;
   // Names defined through the game's `_G`.
   model::StringSet g_defined_names;
-  // Symbols whose fields receive function definitions; methods named like a constructor.
+  // Symbols whose fields receive function definitions.
   model::IdSet<SymbolIndex> function_root_symbols;
-  model::IdSet<FunctionIndex> constructor_methods;
   std::vector<FieldNameSite> field_name_sites;
   std::vector<AssignedFieldPath> assigned_field_paths;
   // Path keys whose values narrowing keeps per list; emptied lists are dropped.

@@ -64,15 +64,17 @@ std::optional<SymbolIndex> lookup_name_at(const AnalysisData& data, SymbolNameRe
     if (!s) return std::nullopt;
     if (auto hit = probe(s->symbols, key)) {
       if (hit->is_global() || !data.local_symbols.contains(*hit)) return hit;
-      // A local counts only from its first definition on.
+      // A local counts only from its first definition on. The first version is usually
+      // the earliest: only an offset before it needs the others (a local reassigned
+      // thousands of times is read as often).
       const Symbol& symbol = data.symbol(*hit);
       bool defined = false;
-      TextSize first = 0;
-      for (const SymbolVersion& v : symbol.versions) {
-        if (!defined || v.def.start < first) first = v.def.start;
+      if (!symbol.versions.empty() && offset >= symbol.versions.front().def.start) {
         defined = true;
+      } else {
+        for (const SymbolVersion& v : symbol.versions) defined = defined || offset >= v.def.start;
       }
-      if (defined && offset >= first) return hit;
+      if (defined) return hit;
     }
     if (current == ScopeIndex(0)) {
       if (auto hit = probe_store_globals(data, key)) return hit;

@@ -78,6 +78,7 @@ void lower_field(AnalysisContext& ctx, const PrescanState& state, const ann::Cla
   if (const std::string* description = find_in(d.field_descriptions, field.name)) info.description = *description;
   if (const syntax::TextRange* location = find_in(d.member_ranges, field.name)) {
     info.name_range = *location;
+    if (info.visibility != VISIBILITY_PUBLIC) info.visibility_range = *location;
     if (own) ctx.field_assignment_classes.insert_or_assign(location->start, table_id);
   }
   if (!type) {

@@ -2,6 +2,9 @@
 #include "engine/analysis/table_hierarchy.hpp"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/analysis/resolution_predicates.hpp"
 #include "engine/analysis/type_helpers.hpp"
@@ -162,23 +165,47 @@ std::optional<ValueType> value_type_with_parent_fallback(const AnalysisData& dat
   return std::nullopt;
 }
 
-void collect_typed_fields(const AnalysisData& data, ResolvedTypes resolved, TableIndex table,
-                          std::vector<TypedField>& out, IdSet<TableIndex>& visited) {
+namespace {
+
+// Every typed field of the hierarchy in visiting order, repeats included.
+void append_typed_fields(const AnalysisData& data, ResolvedTypes resolved, TableIndex table,
+                         std::vector<TypedField>& out, IdSet<TableIndex>& visited) {
   if (!visited.insert(table).second) return;
   const TableInfo& info = data.table(table);
   for (TableIndex parent : info.parents) {
-    platform::grow_stack([&] { collect_typed_fields(data, resolved, parent, out, visited); });
+    platform::grow_stack([&] { append_typed_fields(data, resolved, parent, out, visited); });
   }
   if (info.extends) {
-    platform::grow_stack([&] { collect_typed_fields(data, resolved, *info.extends, out, visited); });
+    platform::grow_stack([&] { append_typed_fields(data, resolved, *info.extends, out, visited); });
   }
   for (const auto& [name, field] : info.fields) {
     if (is_dunder(name)) continue;
     std::optional<ValueType> type = field_value_type(data, field, resolved);
     if (!type) continue;
-    std::erase_if(out, [&name = name](const TypedField& f) { return f.name == name; });
     out.push_back(TypedField{name, std::move(*type), field.optional});
   }
+}
+
+// Keeps the last field of each name, in the order of those last fields: what replacing
+// an earlier field and moving it to the end gives, without a search per field (class
+// tables repeat their parents' fields, so a deep hierarchy repeats a name many times).
+void keep_last_of_each_name(std::vector<TypedField>& fields) {
+  std::unordered_set<std::string_view> seen;
+  std::vector<bool> keep(fields.size(), false);
+  for (std::size_t i = fields.size(); i-- > 0;) keep[i] = seen.insert(fields[i].name).second;
+  std::vector<TypedField> kept;
+  kept.reserve(seen.size());
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (keep[i]) kept.push_back(std::move(fields[i]));
+  fields = std::move(kept);
+}
+
+}  // namespace
+
+void collect_typed_fields(const AnalysisData& data, ResolvedTypes resolved, TableIndex table,
+                          std::vector<TypedField>& out, IdSet<TableIndex>& visited) {
+  append_typed_fields(data, resolved, table, out, visited);
+  keep_last_of_each_name(out);
 }
 
 std::vector<TypedField> collect_table_fields(const AnalysisData& data, ResolvedTypes resolved, TableIndex table) {

@@ -165,6 +165,16 @@ std::optional<std::string_view> long_comment_body(std::string_view t) {
   return t.substr(i, t.size() - close.size() - i);
 }
 
+std::optional<std::string_view> inline_as_type_text(std::string_view comment) {
+  const std::optional<std::string_view> body = long_comment_body(comment);
+  if (!body) return std::nullopt;
+  const std::string_view b = text::trim(*body);
+  if (!text::starts_with(b, "@as")) return std::nullopt;
+  const std::string_view rest = text::trim(b.substr(3));
+  if (rest.empty()) return std::nullopt;
+  return rest;
+}
+
 std::optional<AnnotationType> as_cast_comment_type(const SyntaxNode& node) {
   auto last = last_code_token(node);
   if (!last) return std::nullopt;
@@ -189,13 +199,9 @@ std::optional<AnnotationType> as_cast_comment_type(const SyntaxNode& node) {
     }
   }
   if (!candidate) return std::nullopt;
-  auto body = long_comment_body(tk.text(*candidate));
-  if (!body) return std::nullopt;
-  std::string_view b = text::trim(*body);
-  if (!text::starts_with(b, "@as")) return std::nullopt;
-  std::string_view rest = text::trim(b.substr(3));
-  if (rest.empty()) return std::nullopt;
-  return parse_annotation_type(rest);
+  const std::optional<std::string_view> cast_text = inline_as_type_text(tk.text(*candidate));
+  if (!cast_text) return std::nullopt;
+  return parse_annotation_type(*cast_text);
 }
 
 std::optional<TypeCommentRef> find_type_annotation_comment(const SyntaxNode& node) {

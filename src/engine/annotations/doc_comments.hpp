@@ -17,6 +17,10 @@ namespace orvane::engine::annotations {
 // The text between the long brackets of a `--[==[ ... ]==]` comment; nothing for any other comment.
 std::optional<std::string_view> long_comment_body(std::string_view comment);
 
+// The type text of an inline `--[[@as T]]` comment, trimmed; nothing for any other comment
+// or an empty type.
+std::optional<std::string_view> inline_as_type_text(std::string_view comment);
+
 // The `@as` cast written in a long-bracket comment after (or ending) an expression.
 std::optional<AnnotationType> as_cast_comment_type(const syntax::SyntaxNode& node);
 

@@ -1,6 +1,6 @@
 // The annotation metadata rule's second pass: the doc block of each function definition
 // against the function the analysis built for it (repeated or unknown @param names,
-// return annotations on constructors).
+// return annotations on constructors, methods that name their class instead of `self`).
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -56,6 +56,56 @@ void check_params(const FileAnalysis& file, const Function& f, const syntax::Syn
   }
 }
 
+// Whether some `@return` type of the block is the simple type named `name`.
+bool returns_class_named(const annotations::AnnotationBlock& block, const std::string& name) {
+  for (const annotations::AnnotationType& type : block.return_types)
+    if (const std::string* text = type.simple_text(); text && *text == name) return true;
+  return false;
+}
+
+// Whether a return statement of the definition's own body gives `self` first. Returns of
+// nested functions do not count, nor do any when the definition itself is nested.
+bool returns_self_first(const syntax::SyntaxNode& definition) {
+  const std::optional<syntax::SyntaxNode> body = definition.child_node_of_kind(SyntaxKind::Block);
+  if (!body) return false;
+  for (const syntax::SyntaxNode node : body->descendant_nodes()) {
+    if (node.kind() != SyntaxKind::ReturnStatement) continue;
+    bool own = true;
+    for (std::optional<syntax::SyntaxNode> up = node.parent(); own && up; up = up->parent())
+      own = up->kind() != SyntaxKind::FunctionDefinition || up->index() == definition.index();
+    if (!own) continue;
+    const std::optional<syntax::SyntaxNode> values = node.child_node_of_kind(SyntaxKind::ExpressionList);
+    if (!values) continue;
+    for (const syntax::SyntaxElement& child : values->children()) {
+      if (!child.is_node()) continue;
+      const syntax::SyntaxNode first = child.as_node();
+      if (first.kind() == SyntaxKind::NameRef && first.text() == "self") return true;
+      break;
+    }
+  }
+  return false;
+}
+
+// A method that returns its receiver but names its class where `self` belongs.
+void check_class_name_returns(const FileAnalysis& file, std::size_t index, const syntax::SyntaxNode& node,
+                              const annotations::AnnotationBlock& block, std::vector<Diagnostic>& out) {
+  const auto owner = file.ir.method_owner_names.find(analysis::FunctionIndex(index));
+  if (owner == file.ir.method_owner_names.end() || !returns_class_named(block, owner->second)) return;
+  const syntax::TextRange whole = node.text_range().value_or(syntax::TextRange{0, 0});
+  if (file.functions[index].builds_field) {
+    push_plain(codes::BUILDS_FIELD_NOT_SELF, out,
+               "@builds-field method returns '" + owner->second +
+                   "' instead of 'self'; builder pattern will not track accumulated fields",
+               whole.start, whole.end);
+    return;
+  }
+  if (!returns_self_first(node)) return;
+  push_diagnostic(codes::RETURN_SELF_CLASS_NAME, out,
+                  "Method returns '" + owner->second +
+                      "' instead of 'self'; use '@return self' for methods that return the receiver",
+                  whole.start, whole.end);
+}
+
 }  // namespace
 
 void check_function_docs(const FileAnalysis& file, const syntax::SyntaxTree& tree, std::vector<Diagnostic>& out) {
@@ -73,12 +123,14 @@ void check_function_docs(const FileAnalysis& file, const syntax::SyntaxTree& tre
     const Function& f = file.functions[found->second];
     const annotations::AnnotationBlock block = annotations::collect_annotation_block(node);
     check_params(file, f, node, block, out);
-    if (f.constructor && !f.return_annotations.empty()) {
+    const bool constructor = f.constructor || file.ir.constructor_methods.contains(analysis::FunctionIndex(found->second));
+    if (constructor && !f.return_annotations.empty()) {
       const syntax::TextRange whole = range.value_or(syntax::TextRange{0, 0});
       push_plain(codes::CONSTRUCTOR_RETURN, out,
                  "@constructor method should not have return annotations (only @return self is allowed)", whole.start,
                  whole.end);
     }
+    check_class_name_returns(file, found->second, node, block, out);
   }
 }
 

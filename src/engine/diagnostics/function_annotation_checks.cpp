@@ -14,6 +14,7 @@
 #include "engine/analysis/ir/walk_operations.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/ir/node_comments.hpp"
+#include "engine/analysis/scope_locator.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/comment_lines.hpp"
@@ -62,7 +63,7 @@ std::optional<std::string> method_owner_class(const analysis::FileAnalysis& file
   }
   if (path.size() < 2) return std::nullopt;
   const auto range = definition.text_range();
-  const auto scope = analysis::position_in_scope_range(file, range ? range->start : 0);
+  const auto scope = analysis::innermost_scope_at(file, range ? range->start : 0);
   if (!scope) return std::nullopt;
   std::optional<analysis::TableIndex> table = analysis::name_table_id_in_file(file, path[0], *scope, true);
   if (!table) return std::nullopt;

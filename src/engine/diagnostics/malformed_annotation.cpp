@@ -11,6 +11,7 @@
 #include "core/secrets.hpp"
 #include "core/text_match.hpp"
 #include "engine/analysis/names.hpp"
+#include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/comment_lines.hpp"
@@ -442,7 +443,7 @@ class CommentChecker {
       return;
     }
     if (rest.empty()) return;
-    const auto scope = analysis::position_in_scope_range(file_, static_cast<analysis::TextSize>(comment_start_));
+    const auto scope = analysis::innermost_scope_at(file_, static_cast<analysis::TextSize>(comment_start_));
     if (!scope) return;
     for (const auto& entry : entries) {
       if (analysis::lookup_name(file_, analysis::SymbolNameRef::name(entry.name), *scope)) continue;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_declaration_scan.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -66,6 +67,8 @@ void drop_duplicates(std::vector<Diagnostic>& diagnostics) {
 std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis& file,
                                                    const syntax::SyntaxTree& tree, const RuleTables& tables) {
   std::vector<Diagnostic> out;
+  // Several rules read the file's annotation declarations: one scan serves the pass.
+  SharedDeclarationScan shared_scan(tree);
   const bool meta = file.is_meta_file;
   for (const RuleAccessor accessor : tables.file_rules) {
     const DiagnosticRule& rule = accessor();

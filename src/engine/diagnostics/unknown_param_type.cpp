@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/untyped_versions.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -16,7 +18,6 @@ namespace {
 using analysis::FileAnalysis;
 using analysis::Function;
 using analysis::SymbolIndex;
-using core::TypeKind;
 using syntax::SyntaxKind;
 
 struct ParamEntry {
@@ -26,27 +27,7 @@ struct ParamEntry {
   std::optional<syntax::TextRange> range;
 };
 
-bool only_any_and_nil(const core::ValueType& type) {
-  bool has_any = false;
-  for (const core::ValueType& member : type.members()) {
-    if (member.is(TypeKind::Any)) {
-      has_any = true;
-    } else if (!member.is(TypeKind::Nil)) {
-      return false;
-    }
-  }
-  return has_any;
-}
-
-const char* type_phrase(const std::optional<core::ValueType>& type, bool annotated) {
-  if (!type) return "has an unknown type";
-  if (type->is(TypeKind::Any)) return annotated ? "is annotated `any`" : "has type `any`";
-  if (type->is(TypeKind::Union) && only_any_and_nil(*type)) return annotated ? "is annotated `any?`" : "has type `any?`";
-  return nullptr;
-}
-
-std::vector<ParamEntry> parameter_entries(const FileAnalysis& file, const Function& f,
-                                          const syntax::SyntaxNode& node) {
+std::vector<ParamEntry> parameter_entries(const FileAnalysis& file, const Function& f, const syntax::SyntaxNode& node) {
   std::vector<ParamEntry> entries;
   const std::optional<syntax::SyntaxNode> list = node.child_node_of_kind(SyntaxKind::ParameterList);
   if (!list) return entries;
@@ -79,6 +60,7 @@ std::vector<ParamEntry> parameter_entries(const FileAnalysis& file, const Functi
 void UnknownParamType::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                   std::vector<Diagnostic>& out) const {
   if (file.is_meta_file) return;
+  std::unordered_set<std::uint64_t> done;
   for (std::size_t index = 0; index < file.functions.size(); ++index) {
     const Function& f = file.functions[index];
     if (!f.def_node.node_id || f.def_node.node_id->value() >= tree.nodes().size()) continue;
@@ -93,10 +75,19 @@ void UnknownParamType::check_file(const FileAnalysis& file, const syntax::Syntax
       const auto& versions = file.symbol(entry.symbol).versions;
       std::optional<core::ValueType> type;
       if (earlier < versions.size()) type = versions[earlier].resolved;
-      const char* phrase = type_phrase(type, annotated);
+      const char* phrase = untyped_phrase(type, annotated);
       if (entry.range && phrase)
         push_diagnostic(codes::UNKNOWN_PARAM_TYPE, out, entry.text + " " + phrase, entry.range->start,
                         entry.range->end);
+      // Later assignments to the parameter inside the body; its own version 0 was judged above.
+      if (!done.insert(entry.symbol.value()).second) continue;
+      const std::string* name = file.symbol(entry.symbol).name.text();
+      if (!name) continue;
+      for (const UntypedVersion& found : collect_untyped_versions(file, tree, entry.symbol, *name, annotated)) {
+        if (found.version == 0) continue;
+        push_diagnostic(codes::UNKNOWN_PARAM_TYPE, out, "parameter '" + *name + "' " + found.phrase, found.start,
+                        found.end);
+      }
     }
   }
 }

@@ -30,6 +30,10 @@ TEST(DocComments, CastComments) {
     Lua lua("local x = f() --[==[ @as ]==]\n");
     EXPECT_FALSE(as_cast_comment_type(lua.nth(SyntaxKind::FunctionCall)));
   }
+  EXPECT_EQ(inline_as_type_text("--[[ @as  Frame? ]]"), "Frame?");
+  EXPECT_FALSE(inline_as_type_text("--[[@as]]"));
+  EXPECT_FALSE(inline_as_type_text("--[[@type Frame]]"));
+  EXPECT_FALSE(inline_as_type_text("-- @as Frame"));
   EXPECT_EQ(long_comment_body("--[==[ x ]==]"), " x ");
   EXPECT_FALSE(long_comment_body("--[==[ x ]]"));
   EXPECT_FALSE(long_comment_body("--[[ unclosed"));

@@ -1,18 +1,19 @@
-// The annotation metadata rule: repeated @constructor, @alias and @field declarations.
+// The annotation metadata rule: repeated @constructor, @alias and @field declarations, and
+// each function's doc block against its signature and returns.
 #include <gtest/gtest.h>
 
 #include "engine/diagnostics/annotation_metadata.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
-#include "snippet_analysis.hpp"
+#include "diagnostic_harness.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
 
-using testing::AnalysedSnippet;
-using testing::analyse_snippet;
+using testing::AnalysedFixture;
+using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedSnippet& a) {
+std::vector<Diagnostic> run(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   rule_annotation_metadata().check_file(a.file, *a.tree, out);
   return out;
@@ -73,7 +74,7 @@ TEST(AnnotationMetadata, RepeatedDeclarations) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AnalysedSnippet a = analyse_snippet(c.source);
+    const AnalysedFixture a = analyse_fixture(c.source);
     const std::vector<Diagnostic> found = run(a);
     testing::expect_diagnostics(a, found, c.expected);
     for (const Diagnostic& d : found) {
@@ -84,8 +85,8 @@ TEST(AnnotationMetadata, RepeatedDeclarations) {
 }
 
 TEST(AnnotationMetadata, AThirdFieldReportsTheSecondLineAgain) {
-  const AnalysedSnippet a =
-      analyse_snippet("---@class Foo\n---@field a number\n---@field a string\n---@field a boolean\nlocal Foo = {}\n");
+  const AnalysedFixture a =
+      analyse_fixture("---@class Foo\n---@field a number\n---@field a string\n---@field a boolean\nlocal Foo = {}\n");
   const std::vector<Diagnostic> found = run(a);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0], found[1]);
@@ -106,13 +107,13 @@ TEST(AnnotationMetadata, CallsOfDeprecatedFunctions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AnalysedSnippet a = analyse_snippet(c.source);
+    const AnalysedFixture a = analyse_fixture(c.source);
     testing::expect_diagnostics(a, run(a), c.expected);
   }
 }
 
 TEST(AnnotationMetadata, ADeprecatedCallPointsAtTheDeclaration) {
-  const AnalysedSnippet a = analyse_snippet("---@deprecated\nlocal function old() end\nold()\n");
+  const AnalysedFixture a = analyse_fixture("---@deprecated\nlocal function old() end\nold()\n");
   const std::vector<Diagnostic> found = run(a);
   ASSERT_EQ(found.size(), 1u);
   ASSERT_EQ(found[0].related.size(), 1u);
@@ -140,19 +141,66 @@ TEST(AnnotationMetadata, ParamDocsAgainstTheSignature) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AnalysedSnippet a = analyse_snippet(c.source);
+    const AnalysedFixture a = analyse_fixture(c.source);
     testing::expect_diagnostics(a, run(a), c.expected);
   }
 }
 
 TEST(AnnotationMetadata, AConstructorWithReturnAnnotations) {
-  AnalysedSnippet a = analyse_snippet("---@return number\nlocal function make() end\n");
+  AnalysedFixture a = analyse_fixture("---@return number\nlocal function make() end\n");
   ASSERT_TRUE(run(a).empty());
   for (std::size_t i = 0; i < a.file.functions.size(); ++i) a.file.functions[i].constructor = true;
   testing::expect_diagnostics(a, run(a),
                               {{codes::CONSTRUCTOR_RETURN.code,
                                 "@constructor method should not have return annotations (only @return self is allowed)",
                                 "local function make() end"}});
+}
+
+TEST(AnnotationMetadata, MethodsThatNameTheirClassInsteadOfSelf) {
+  const std::string_view builder = codes::BUILDS_FIELD_NOT_SELF.code;
+  const std::string_view named = codes::RETURN_SELF_CLASS_NAME.code;
+  const std::string foo = "---@class Foo\nlocal Foo = {}\n";
+  const std::string builder_message =
+      "@builds-field method returns 'Foo' instead of 'self'; builder pattern will not track accumulated fields";
+  const std::string named_message =
+      "Method returns 'Foo' instead of 'self'; use '@return self' for methods that return the receiver";
+  const std::string get_self = "function Foo:get() return self end";
+  const std::vector<Case> cases = {
+      {"builder without any return", foo + "---@builds-field 1 string\n---@return Foo\nfunction Foo:add(k) end\n",
+       {{builder, builder_message, "function Foo:add(k) end"}}},
+      {"returns self", foo + "---@return Foo\n" + get_self + "\n", {{named, named_message, get_self}}},
+      {"returns self and more", foo + "---@return Foo\nfunction Foo:get() return self, 1 end\n",
+       {{named, named_message, "function Foo:get() return self, 1 end"}}},
+      {"returns another value", foo + "---@return Foo\nfunction Foo:get(other) return other end\n", {}},
+      {"self returned by a nested function",
+       foo + "---@return Foo\nfunction Foo:get() local f = function() return self end return Foo end\n", {}},
+      {"return annotated with self", foo + "---@return self\n" + get_self + "\n", {}},
+      {"another class's name", foo + "---@class Bar\nlocal Bar = {}\n---@return Bar\n" + get_self + "\n", {}},
+      {"a plain function", "---@return Foo\nlocal function get(self) return self end\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnalysedFixture a = analyse_fixture(c.source);
+    const std::vector<std::string_view> codes = {builder, named};
+    std::vector<Diagnostic> found;
+    for (Diagnostic& d : run(a))
+      if (d.code == builder || d.code == named) found.push_back(std::move(d));
+    testing::expect_diagnostics(a, found, c.expected);
+  }
+}
+
+TEST(AnnotationMetadata, AMethodNamedAsTheClassConstructorMayNotAnnotateReturns) {
+  const std::string source =
+      "---@class Foo\n---@constructor new\nlocal Foo = {}\n---@return Foo\nfunction Foo:new() end\n";
+  const AnalysedFixture a = analyse_fixture(source);
+  std::vector<Diagnostic> found;
+  for (Diagnostic& d : run(a))
+    if (d.code == codes::CONSTRUCTOR_RETURN.code) found.push_back(std::move(d));
+  testing::expect_diagnostics(
+      a, found,
+      {{codes::CONSTRUCTOR_RETURN.code,
+        "@constructor method should not have return annotations (only @return self is allowed)",
+        "function Foo:new() end"}});
 }
 
 }  // namespace

@@ -4,16 +4,16 @@
 
 #include "engine/diagnostics/argument_count.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
-#include "snippet_analysis.hpp"
+#include "diagnostic_harness.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
 
-using testing::AnalysedSnippet;
-using testing::analyse_snippet;
+using testing::AnalysedFixture;
+using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedSnippet& a) {
+std::vector<Diagnostic> run(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   rule_argument_count().check_file(a.file, *a.tree, out);
   return out;
@@ -58,14 +58,14 @@ TEST(ArgumentCount, ArgumentsAgainstWhatTheCalleeAccepts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AnalysedSnippet a = analyse_snippet(c.source);
+    const AnalysedFixture a = analyse_fixture(c.source);
     testing::expect_diagnostics(a, run(a), c.expected);
   }
 }
 
 TEST(ArgumentCount, ACallableTableCountsWithoutTheTableItself) {
   // The table's call function as a `__call` metamethod records it: it receives the table first.
-  AnalysedSnippet a = analyse_snippet("local t = {}\nlocal function call(self, x) end\nt(1)\nt(1, 2)\n");
+  AnalysedFixture a = analyse_fixture("local t = {}\nlocal function call(self, x) end\nt(1)\nt(1, 2)\n");
   ASSERT_EQ(a.file.tables.size(), 1u);
   std::optional<analysis::FunctionIndex> call;
   for (std::size_t i = 0; i < a.file.functions.size(); ++i)
@@ -85,13 +85,13 @@ TEST(ArgumentCount, AReceiverOfTwoClassTablesIsNotChecked) {
   const std::string source =
       "---@class A\nlocal A = {}\n---@param x number\nfunction A.m(x) end\n---@class B\nlocal B = {}\n"
       "---@param x number\nfunction B.m(x) end\n---@type A|B\nlocal x = A\nx.m(1, 2, 3)\nA.m(1, 2, 3)\n";
-  const AnalysedSnippet a = analyse_snippet(source);
+  const AnalysedFixture a = analyse_fixture(source);
   testing::expect_diagnostics(
       a, run(a), {{codes::REDUNDANT_PARAMETER.code, "expected at most 1 argument(s) but got 3", "2", 1}});
 }
 
 TEST(ArgumentCount, ParameterNamesByPosition) {
-  const AnalysedSnippet a = analyse_snippet("local function f(a, b) end\n");
+  const AnalysedFixture a = analyse_fixture("local function f(a, b) end\n");
   ASSERT_FALSE(a.file.functions.size() == 0);
   const analysis::FunctionIndex f(0);
   EXPECT_EQ(param_name_at(a.file, f, 0), "a");

@@ -4,16 +4,16 @@
 
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/destructure_arity.hpp"
-#include "snippet_analysis.hpp"
+#include "diagnostic_harness.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
 
-using testing::AnalysedSnippet;
-using testing::analyse_snippet;
+using testing::AnalysedFixture;
+using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedSnippet& a) {
+std::vector<Diagnostic> run(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   rule_destructure_arity().check_file(a.file, *a.tree, out);
   return out;
@@ -51,7 +51,7 @@ TEST(DestructureArity, ReturnCountsAgainstTheVariablesLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AnalysedSnippet a = analyse_snippet(c.source);
+    const AnalysedFixture a = analyse_fixture(c.source);
     testing::expect_diagnostics(a, run(a), c.expected);
   }
 }
@@ -59,7 +59,7 @@ TEST(DestructureArity, ReturnCountsAgainstTheVariablesLeft) {
 TEST(DestructureArity, AnOverloadEndingInAVarargSilencesTheCheck) {
   const std::string source =
       "---@overload fun(): number\n---@return number\nlocal function f() end\nlocal a, b, c = f()\n";
-  AnalysedSnippet a = analyse_snippet(source);
+  AnalysedFixture a = analyse_fixture(source);
   ASSERT_EQ(run(a).size(), 1u);
   bool marked = false;
   for (std::size_t i = 0; i < a.file.functions.size(); ++i) {

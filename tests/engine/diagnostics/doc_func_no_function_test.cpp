@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "annotation_rule_fixture.hpp"
+#include "diagnostic_harness.hpp"
 #include "engine/diagnostics/doc_func_no_function.hpp"
 
 namespace orvane::engine::diagnostics {

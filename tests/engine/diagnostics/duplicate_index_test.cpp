@@ -4,16 +4,16 @@
 
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/duplicate_index.hpp"
-#include "snippet_analysis.hpp"
+#include "diagnostic_harness.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
 
-using testing::AnalysedSnippet;
-using testing::analyse_snippet;
+using testing::AnalysedFixture;
+using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedSnippet& a) {
+std::vector<Diagnostic> run(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   rule_duplicate_index().check_file(a.file, *a.tree, out);
   return out;
@@ -43,13 +43,13 @@ TEST(DuplicateIndex, KeysThatCollideAndKeysThatDoNot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AnalysedSnippet a = analyse_snippet(c.source);
+    const AnalysedFixture a = analyse_fixture(c.source);
     testing::expect_diagnostics(a, run(a), c.expected);
   }
 }
 
 TEST(DuplicateIndex, EveryRepeatPointsAtTheFirstOccurrence) {
-  const AnalysedSnippet a = analyse_snippet("local t = { a = 1, a = 2, a = 3 }\n");
+  const AnalysedFixture a = analyse_fixture("local t = { a = 1, a = 2, a = 3 }\n");
   const std::vector<Diagnostic> found = run(a);
   ASSERT_EQ(found.size(), 2u);
   for (const Diagnostic& d : found) {
@@ -63,7 +63,7 @@ TEST(DuplicateIndex, EveryRepeatPointsAtTheFirstOccurrence) {
 }
 
 TEST(DuplicateIndex, KeysHoldingAReplacementCharacterAreSkipped) {
-  const AnalysedSnippet a = analyse_snippet("local t = { [\"\xEF\xBF\xBD\"] = 1, [\"\xEF\xBF\xBD\"] = 2 }\n");
+  const AnalysedFixture a = analyse_fixture("local t = { [\"\xEF\xBF\xBD\"] = 1, [\"\xEF\xBF\xBD\"] = 2 }\n");
   EXPECT_TRUE(run(a).empty());
 }
 

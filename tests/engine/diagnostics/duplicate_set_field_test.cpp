@@ -4,16 +4,16 @@
 
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/duplicate_set_field.hpp"
-#include "snippet_analysis.hpp"
+#include "diagnostic_harness.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
 
-using testing::AnalysedSnippet;
-using testing::analyse_snippet;
+using testing::AnalysedFixture;
+using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedSnippet& a) {
+std::vector<Diagnostic> run(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   rule_duplicate_set_field().check_file(a.file, *a.tree, out);
   return out;
@@ -33,8 +33,8 @@ struct Write {
   std::uint64_t scope = 0;
 };
 
-AnalysedSnippet with_writes(const std::string& body, const std::vector<Write>& writes) {
-  AnalysedSnippet a = analyse_snippet(kClasses + body);
+AnalysedFixture with_writes(const std::string& body, const std::vector<Write>& writes) {
+  AnalysedFixture a = analyse_fixture(kClasses + body);
   EXPECT_EQ(a.file.table(analysis::TableIndex(0)).name, "Frame");
   for (const Write& w : writes) {
     const std::string target = w.receiver + "." + w.field;
@@ -95,13 +95,13 @@ TEST(DuplicateSetField, ConsecutiveWritesAndWhatSeparatesThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AnalysedSnippet a = with_writes(c.body, c.writes);
+    const AnalysedFixture a = with_writes(c.body, c.writes);
     testing::expect_diagnostics(a, run(a), c.expected);
   }
 }
 
 TEST(DuplicateSetField, TheRepeatPointsAtTheWriteBefore) {
-  const AnalysedSnippet a = with_writes("t.a = 1\nt.a = 2\nt.a = 3\n", writes_of_a({{0, 1}, {1, 2}, {2, 3}}));
+  const AnalysedFixture a = with_writes("t.a = 1\nt.a = 2\nt.a = 3\n", writes_of_a({{0, 1}, {1, 2}, {2, 3}}));
   const std::vector<Diagnostic> found = run(a);
   ASSERT_EQ(found.size(), 2u);
   for (int i = 0; i < 2; ++i) {
@@ -131,7 +131,7 @@ TEST(DuplicateSetField, ReadTestOnSingleStatements) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.statement);
-    const AnalysedSnippet a = analyse_snippet(c.statement + "\n");
+    const AnalysedFixture a = analyse_fixture(c.statement + "\n");
     const std::optional<syntax::SyntaxNode> statement = statement_at_offset(*a.tree, 0);
     ASSERT_TRUE(statement.has_value());
     EXPECT_EQ(may_read_field_path(*a.tree, *statement, {"t", "a"}, syntax::TextRange{1000, 1003}), c.reads);
@@ -139,7 +139,7 @@ TEST(DuplicateSetField, ReadTestOnSingleStatements) {
 }
 
 TEST(DuplicateSetField, StatementAtAnOffsetTakesTheRightTokenBetweenTwo) {
-  const AnalysedSnippet a = analyse_snippet("x = 1\ny = 2\n");
+  const AnalysedFixture a = analyse_fixture("x = 1\ny = 2\n");
   const std::optional<syntax::SyntaxNode> at_newline_end = statement_at_offset(*a.tree, a.at("y"));
   ASSERT_TRUE(at_newline_end.has_value());
   EXPECT_EQ(at_newline_end->text_range()->start, a.at("y"));

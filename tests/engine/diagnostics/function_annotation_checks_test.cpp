@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "annotation_rule_fixture.hpp"
+#include "diagnostic_harness.hpp"
 #include "engine/diagnostics/function_annotation_checks.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -85,11 +85,9 @@ TEST(FunctionAnnotationChecks, LoweringReportsAtTheAnnotationLine) {
   const std::string source = "---@param x Nowhere\n---@return number\nfunction f(x) return 1 end\n";
   const auto lines = testing::run_rule(rule_function_annotation_checks(), source);
   ASSERT_EQ(lines.size(), 1u);
-  const std::size_t start = source.find("---@param x Nowhere");
-  EXPECT_NE(lines[0].find("[undefined-doc-name]"), std::string::npos) << lines[0];
+  // The whole annotation line, 19 bytes.
+  EXPECT_EQ(lines[0].rfind("1:1-1:20: [undefined-doc-name] ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find("Nowhere"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find(" @" + std::to_string(start) + "-" + std::to_string(start + 19)), std::string::npos)
-      << lines[0];
   EXPECT_TRUE(rule_function_annotation_checks().is_annotation_rule());
 }
 
@@ -98,9 +96,8 @@ TEST(FunctionAnnotationChecks, OverloadTypesReportAtTheirOwnLine) {
       "---@overload fun(a: number): string\n---@overload fun(a: Missing): string\nfunction f(a) end\n";
   const auto lines = testing::run_rule(rule_function_annotation_checks(), source);
   ASSERT_EQ(lines.size(), 1u);
-  const std::size_t start = source.find("---@overload fun(a: Missing)");
-  const std::size_t end = source.find('\n', start);
-  EXPECT_NE(lines[0].find(" @" + std::to_string(start) + "-" + std::to_string(end)), std::string::npos) << lines[0];
+  // The second overload's line, to its end.
+  EXPECT_EQ(lines[0].rfind("2:1-2:37: ", 0), 0u) << lines[0];
 }
 
 }  // namespace

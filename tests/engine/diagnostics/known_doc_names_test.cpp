@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "annotation_rule_fixture.hpp"
+#include "diagnostic_harness.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/known_doc_names.hpp"
 
@@ -28,7 +28,7 @@ TEST(KnownDocNames, NamesKnownToTheFileOrTheStoreAreDropped) {
   analysis::testing::TestStoreBuilder store;
   store.class_table("StubClass");
   store.alias("StubAlias", core::ValueType::any());
-  const auto a = testing::analyse("---@class FileClass\nlocal FileClass = {}\n---@alias FileAlias string\n", store);
+  const auto a = testing::analyse_fixture("---@class FileClass\nlocal FileClass = {}\n---@alias FileAlias string\n", store);
   struct Case {
     const char* name;
     Diagnostic diagnostic;
@@ -56,7 +56,7 @@ TEST(KnownDocNames, NamesKnownToTheFileOrTheStoreAreDropped) {
 }
 
 TEST(KnownDocNames, DropKeepsTheOrderOfTheRest) {
-  const auto a = testing::analyse("---@class Known\nlocal Known = {}\n");
+  const auto a = testing::analyse_fixture("---@class Known\nlocal Known = {}\n");
   std::vector<Diagnostic> list = {
       make(codes::UNUSED_LOCAL, "first", 1),
       make(codes::UNDEFINED_DOC_NAME, "undefined type 'Known'", 2),

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "annotation_rule_fixture.hpp"
+#include "diagnostic_harness.hpp"
 #include "engine/diagnostics/malformed_annotation.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -222,7 +222,7 @@ TEST(MalformedAnnotation, DeepNestingIsReportedOnceOverTheComment) {
 }
 
 TEST(MalformedAnnotation, DiagnosticsCarryTheWarningSeverity) {
-  const auto a = testing::analyse("---@paramm x\n");
+  const auto a = testing::analyse_fixture("---@paramm x\n");
   std::vector<Diagnostic> out;
   rule_malformed_annotation().check_file(a.file, *a.tree, out);
   ASSERT_EQ(out.size(), 1u);

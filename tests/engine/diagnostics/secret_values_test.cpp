@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/pipeline/pipeline.hpp"
-#include "engine/analysis/support/test_store_builder.hpp"
+#include "diagnostic_harness.hpp"
 #include "engine/diagnostics/secret_values.hpp"
-#include "syntax/parser.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
@@ -17,42 +15,13 @@ namespace {
 using analysis::AnalysisData;
 using analysis::ExprId;
 
-// Type display is not built into this layer: show the resolved type, a constant's type,
-// or the type of a reference's version.
-class ResolvedTypeDisplay final : public analysis::AnalysisServices {
- public:
-  explicit ResolvedTypeDisplay(std::shared_ptr<const analysis::AnalysisServices> base) : base_(std::move(base)) {}
-  std::optional<core::ValueType> display_type_of_expr(const AnalysisData& data, analysis::ResolvedTypes resolved,
-                                                      ExprId expr, analysis::IdSet<ExprId>&,
-                                                      std::uint32_t) const override {
-    if (!expr.is_global() && expr.value() < resolved.size() && resolved[expr.value()]) return *resolved[expr.value()];
-    if (const auto* constant = data.expr(expr).as<analysis::Expr::Constant>()) return constant->type;
-    if (const auto* ref = data.expr(expr).as<analysis::Expr::SymbolRef>()) {
-      const auto& versions = data.symbol(ref->symbol).versions;
-      if (ref->version < versions.size()) return versions[ref->version].resolved;
-    }
-    return std::nullopt;
-  }
+using Analysed = testing::AnalysedFixture;
 
- private:
-  std::shared_ptr<const analysis::AnalysisServices> base_;
-};
-
-struct Analysed {
-  std::shared_ptr<const syntax::SyntaxTree> tree;
-  analysis::FileAnalysis file;
-  std::string source;
-
-  analysis::TextSize at(std::string_view marker) const { return static_cast<analysis::TextSize>(source.find(marker)); }
-};
-
+// The flavor set is the file's configured set, as the secret gate reads it.
 Analysed analyse(const std::string& source, core::FlavorSet flavors = core::FlavorSet()) {
-  auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(source));
-  analysis::FileAnalysis file =
-      analysis::pipeline::analyze_file(tree, analysis::testing::TestStoreBuilder().build(), {});
-  file.services = std::make_shared<const ResolvedTypeDisplay>(file.services);
-  file.file_flavors = flavors;
-  return Analysed{tree, std::move(file), source};
+  testing::HarnessOptions options;
+  options.analysis.file_flavors = flavors;
+  return testing::analyse_fixture(source, options);
 }
 
 std::vector<Diagnostic> diagnostics_of(const Analysed& a) {

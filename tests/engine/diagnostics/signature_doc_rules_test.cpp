@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "annotation_rule_fixture.hpp"
+#include "diagnostic_harness.hpp"
 #include "engine/diagnostics/incomplete_signature_doc.hpp"
 #include "engine/diagnostics/missing_annotation.hpp"
 
@@ -28,7 +28,7 @@ struct Case {
 void run_cases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto a = testing::analyse(c.source);
+    const auto a = testing::analyse_fixture(c.source);
     EXPECT_EQ(testing::run_rule(rule_missing_annotation(), a), testing::expect_lines(c.source, c.missing));
     EXPECT_EQ(testing::run_rule(rule_incomplete_signature_doc(), a), testing::expect_lines(c.source, c.incomplete));
   }
@@ -86,7 +86,7 @@ TEST(SignatureDocRules, MethodsAndDottedNames) {
 
 TEST(SignatureDocRules, MetaFilesAndTheRuleFlags) {
   const std::string source = "---@meta\nfunction Addon_Do(x) return x end\n";
-  const auto a = testing::analyse(source);
+  const auto a = testing::analyse_fixture(source);
   ASSERT_TRUE(a.file.is_meta_file);
   EXPECT_TRUE(testing::run_rule(rule_missing_annotation(), a).empty());
   EXPECT_TRUE(testing::run_rule(rule_incomplete_signature_doc(), a).empty());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "annotation_rule_fixture.hpp"
+#include "diagnostic_harness.hpp"
 #include "engine/diagnostics/unknown_diag_code.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -52,12 +52,12 @@ TEST(UnknownDiagCode, CodeListsAndMissingColons) {
 TEST(UnknownDiagCode, EnableAtTheEndOfTheFileIsClampedToTheText) {
   const std::string source = "---@diagnostic enable";
   EXPECT_EQ(testing::run_rule(rule_unknown_diag_code(), source),
-            (std::vector<std::string>{"[malformed-annotation] Missing ':' after @diagnostic enable @21-21"}));
+            (std::vector<std::string>{"1:22-1:22: [malformed-annotation] Missing ':' after @diagnostic enable"}));
 }
 
 TEST(UnknownDiagCode, PluginCodesOfTheAnalysisAreKnown) {
   const std::string source = "---@diagnostic disable: my-plugin-code, other-code\n";
-  auto a = testing::analyse(source);
+  auto a = testing::analyse_fixture(source);
   a.file.plugin_codes = {"my-plugin-code"};
   EXPECT_EQ(testing::run_rule(rule_unknown_diag_code(), a),
             testing::expect_lines(source, {{U, "unknown diagnostic code 'other-code'", "other-code"}}));

@@ -3,16 +3,16 @@
 
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/unknown_param_type.hpp"
-#include "snippet_analysis.hpp"
+#include "diagnostic_harness.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
 
-using testing::AnalysedSnippet;
-using testing::analyse_snippet;
+using testing::AnalysedFixture;
+using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedSnippet& a) {
+std::vector<Diagnostic> run(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   rule_unknown_param_type().check_file(a.file, *a.tree, out);
   return out;
@@ -35,7 +35,7 @@ TEST(UnknownParamType, ParametersWithoutAUsableType) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    const AnalysedSnippet a = analyse_snippet(c.source);
+    const AnalysedFixture a = analyse_fixture(c.source);
     const std::vector<Diagnostic> found = run(a);
     testing::expect_diagnostics(a, found, c.expected);
     for (const Diagnostic& d : found) EXPECT_EQ(d.severity, SEVERITY_HINT);
@@ -43,7 +43,7 @@ TEST(UnknownParamType, ParametersWithoutAUsableType) {
 }
 
 TEST(UnknownParamType, AnUntypedImplicitSelfIsReportedOverTheWrittenName) {
-  AnalysedSnippet a = analyse_snippet("local M = {}\n---@param x number\nfunction M:m(x) end\n");
+  AnalysedFixture a = analyse_fixture("local M = {}\n---@param x number\nfunction M:m(x) end\n");
   // Make the receiver's type unknown, as for a method of a table the analysis could not type.
   for (std::size_t i = 0; i < a.file.functions.size(); ++i) {
     const analysis::Function& f = a.file.functions[i];
@@ -55,10 +55,26 @@ TEST(UnknownParamType, AnUntypedImplicitSelfIsReportedOverTheWrittenName) {
 }
 
 TEST(UnknownParamType, AnnotationOnlyFilesAreNotChecked) {
-  AnalysedSnippet a = analyse_snippet("local function f(a) end\n");
+  AnalysedFixture a = analyse_fixture("local function f(a) end\n");
   ASSERT_FALSE(run(a).empty());
   a.file.is_meta_file = true;
   EXPECT_TRUE(run(a).empty());
+}
+
+}  // namespace
+}  // namespace orvane::engine::diagnostics
+
+#include "diagnostic_harness.hpp"
+
+namespace orvane::engine::diagnostics {
+namespace {
+
+TEST(UnknownParamType, LaterAssignmentsInTheBodyAreReportedWhereTheyHappen) {
+  testing::HarnessOptions options;
+  options.codes = {"unknown-param-type"};
+  const std::string source = "---@param a number\nlocal function f(a)\n  a = nil --[[@as any]]\n  a = 2\nend\n";
+  EXPECT_EQ(testing::run_fixture(source, options),
+            std::vector<std::string>{"3:3-3:4: [unknown-param-type] parameter 'a' has type `any`"});
 }
 
 }  // namespace

@@ -3,16 +3,16 @@
 
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/unused_vararg.hpp"
-#include "snippet_analysis.hpp"
+#include "diagnostic_harness.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
 
-using testing::AnalysedSnippet;
-using testing::analyse_snippet;
+using testing::AnalysedFixture;
+using testing::analyse_fixture;
 using testing::Expected;
 
-std::vector<Diagnostic> run(const AnalysedSnippet& a) {
+std::vector<Diagnostic> run(const AnalysedFixture& a) {
   std::vector<Diagnostic> out;
   for (const syntax::SyntaxNode node : a.tree->root().descendant_nodes())
     rule_unused_vararg().check_node(*a.tree, node.index(), a.file, out);
@@ -40,7 +40,7 @@ TEST(UnusedVararg, DeclaredAndUnusedVarargs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    const AnalysedSnippet a = analyse_snippet(c.source);
+    const AnalysedFixture a = analyse_fixture(c.source);
     const std::vector<Diagnostic> found = run(a);
     testing::expect_diagnostics(a, found, c.expected);
     for (const Diagnostic& d : found) EXPECT_EQ(d.severity, SEVERITY_HINT);

@@ -235,7 +235,7 @@ struct AssignStatement {
     record_target_name_position(ctx, record.target, value, declared);
     if (record.index + 1 >= values.size()) correlations.note(ctx, value, symbol);
     const bool is_call = ctx.expr(value).kind() == ExprKind::Call;
-    const bool typed = ctx.ir_state.declared_local_types.contains(symbol);
+    const bool typed = ctx.ir.declared_local_types.contains(symbol);
     if (!assignment.in_function && !assignment.docs.class_name() && !typed && is_call &&
         !ctx.class_variables.empty()) {
       if (const auto it = ctx.class_variables.find(name); it != ctx.class_variables.end()) {
@@ -296,7 +296,7 @@ struct AssignStatement {
     if (symbol.is_global()) return;
     const SymbolVersion& newest = ctx.last_version(symbol);
     if (newest.source ? newest.source != value : value.has_value()) return;
-    if (ctx.local_symbols.contains(symbol) || ctx.ir_state.declared_local_types.contains(symbol)) return;
+    if (ctx.local_symbols.contains(symbol) || ctx.ir.declared_local_types.contains(symbol)) return;
     const PreResolvedGlobals& store = ctx.store();
     auto found = store.scope0_symbols.find(SymbolNameRef::name(name));
     std::optional<SymbolIndex> global;

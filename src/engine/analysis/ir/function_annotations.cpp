@@ -339,7 +339,7 @@ void apply_tags(AnalysisContext& ctx, FunctionIndex function, const ann::Annotat
 
 void apply_function_annotations(AnalysisContext& ctx, FunctionIndex function, const syntax::SyntaxNode& documenting,
                                 std::optional<std::string_view> owner_class) {
-  if (owner_class) ctx.ir_state.method_owner_names.insert_or_assign(function, std::string(*owner_class));
+  if (owner_class) ctx.ir.method_owner_names.insert_or_assign(function, std::string(*owner_class));
   const ann::AnnotationBlock block = ann::collect_annotation_block(documenting);
   const TableInfo* owner = nullptr;
   if (owner_class)

@@ -169,7 +169,7 @@ struct FunctionStatement {
     found = found || ctx.store().constructor_method_names.contains(name) ||
             site.walk.constructor_names.contains(ctx, name);
     if (!found) return std::nullopt;
-    ctx.ir_state.constructor_methods.insert(function);
+    ctx.ir.constructor_methods.insert(function);
     return owner;
   }
 

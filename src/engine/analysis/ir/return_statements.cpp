@@ -105,7 +105,7 @@ void return_at_file_level(StatementSite& site) {
   const SymbolIndex module = declare_symbol(ctx, SymbolName::file_return(), site.scope, def).first;
   set_last_version_def(ctx.symbols, module, *first);
   set_last_version_def(ctx.symbols, module, ctx.push_expr(Expr::Constant{*type}));
-  ctx.ir_state.declared_local_types.insert_or_assign(module, std::move(*type));
+  ctx.ir.declared_local_types.insert_or_assign(module, std::move(*type));
 }
 
 }  // namespace

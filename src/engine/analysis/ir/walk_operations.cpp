@@ -88,8 +88,8 @@ void apply_local_type_annotation(AnalysisContext& ctx, SymbolIndex symbol, const
       if (!versions.empty()) versions.back().alt_types = std::move(types);
     }
   }
-  ctx.ir_state.declared_local_types.insert_or_assign(symbol, std::move(*lowered));
-  if (type.kind() == annotations::AnnotationKind::NonNil) ctx.ir_state.non_nil_locals.insert(symbol);
+  ctx.ir.declared_local_types.insert_or_assign(symbol, std::move(*lowered));
+  if (type.kind() == annotations::AnnotationKind::NonNil) ctx.ir.non_nil_locals.insert(symbol);
 }
 
 std::optional<ExprId> visible_path_value(const AnalysisContext& data, const model::FactTarget& key, ScopeIndex scope,

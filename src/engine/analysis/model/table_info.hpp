@@ -46,6 +46,8 @@ struct FieldInfo {
   std::optional<std::string> description;
   // The type came from an assigned value; such a field never replaces one that is not.
   bool inferred = false;
+  // The line that declared a private or protected visibility, when this file declared it.
+  std::optional<TextRange> visibility_range;
 
   friend bool operator==(const FieldInfo&, const FieldInfo&) = default;
 };

@@ -189,7 +189,7 @@ class EvidenceWalk {
   // A local declared with a type, assigned from a parameter, asks that type of it.
   void declared_types() {
     std::vector<std::pair<SymbolIndex, const ValueType*>> declared;
-    for (const auto& [symbol, type] : ctx_.ir_state.declared_local_types) declared.emplace_back(symbol, &type);
+    for (const auto& [symbol, type] : ctx_.ir.declared_local_types) declared.emplace_back(symbol, &type);
     std::sort(declared.begin(), declared.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [symbol, type] : declared)
       for (const SymbolVersion& version : ctx_.symbol(symbol).versions)

@@ -130,7 +130,7 @@ class DeferredCallEffects {
   }
 
   void link_declared_symbols() {
-    const auto& declared = ctx_.ir_state.declared_local_types;
+    const auto& declared = ctx_.ir.declared_local_types;
     for (SymbolIndex symbol : sorted_keys(declared)) {
       const ValueType& type = declared.find(symbol)->second;
       const std::vector<TableIndex> ids = table_ids(type);

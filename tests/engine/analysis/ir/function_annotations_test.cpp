@@ -37,7 +37,7 @@ TEST(FunctionAnnotations, WithoutCommentOnlyParameterLists) {
   EXPECT_EQ(f.param_optional, (std::vector<bool>{false, false}));
   EXPECT_TRUE(f.rets.empty());
   EXPECT_TRUE(f.generics.empty());
-  EXPECT_TRUE(b.ctx.ir_state.method_owner_names.empty());
+  EXPECT_TRUE(b.ctx.ir.method_owner_names.empty());
 }
 
 TEST(FunctionAnnotations, Parameters) {
@@ -70,7 +70,7 @@ TEST(FunctionAnnotations, OwnerClassGenericsAndSelf) {
   Built b = build_functions("---@class Pool<T>\nlocal Pool = {}\nfunction Pool:take(n) end\n");
   const FunctionIndex id = function_named(b.ctx, "function Pool:take");
   const Function& f = b.ctx.function(id);
-  EXPECT_EQ(b.ctx.ir_state.method_owner_names.at(id), "Pool");
+  EXPECT_EQ(b.ctx.ir.method_owner_names.at(id), "Pool");
   ASSERT_EQ(f.generics.size(), 1u);
   EXPECT_EQ(f.generics[0].name, "T");
   EXPECT_EQ(f.generic_constraints_raw.size(), 1u);

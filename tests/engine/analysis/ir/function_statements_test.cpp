@@ -73,8 +73,8 @@ TEST(FunctionStatements, ConstructorNamedMethodHasItsTableAsOwner) {
   TestStoreBuilder builder;
   builder.fields().constructor_method_names.insert("Create");
   Built b = build("local M = {}\nfunction M:Create() end\nfunction M:Other() end", builder.build());
-  EXPECT_TRUE(b.ctx.ir_state.constructor_methods.contains(FunctionIndex(0)));
-  EXPECT_FALSE(b.ctx.ir_state.constructor_methods.contains(FunctionIndex(1)));
+  EXPECT_TRUE(b.ctx.ir.constructor_methods.contains(FunctionIndex(0)));
+  EXPECT_FALSE(b.ctx.ir.constructor_methods.contains(FunctionIndex(1)));
 }
 
 // The index answers as a visit of every table does, also after tables are appended

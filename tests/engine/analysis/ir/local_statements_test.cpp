@@ -72,7 +72,7 @@ TEST(LocalStatements, DeclaredTypes) {
   };
   for (const Case& c : cases) {
     Built b = build(c.source);
-    const auto& types = b.ctx.ir_state.declared_local_types;
+    const auto& types = b.ctx.ir.declared_local_types;
     const auto it = types.find(symbol_named(b.ctx, c.name));
     if (!c.type) {
       EXPECT_EQ(it, types.end()) << c.source;
@@ -82,7 +82,7 @@ TEST(LocalStatements, DeclaredTypes) {
     EXPECT_EQ(it->second, *c.type) << c.source;
   }
   Built non_nil = build("---@type string!\nlocal s = f()");
-  EXPECT_TRUE(non_nil.ctx.ir_state.non_nil_locals.contains(symbol_named(non_nil.ctx, "s")));
+  EXPECT_TRUE(non_nil.ctx.ir.non_nil_locals.contains(symbol_named(non_nil.ctx, "s")));
 }
 
 TEST(LocalStatements, TypeCallAliases) {

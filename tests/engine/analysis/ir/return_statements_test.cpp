@@ -95,7 +95,7 @@ TEST(Returns, ModuleReturnNeedsADeclaredType) {
   const SymbolVersion& v = typed.ctx.last_version(*module);
   EXPECT_EQ(show(typed.ctx, *v.source), "Const(Number)");
   EXPECT_EQ(show(typed.ctx, *v.link), "Ref(M@0)");
-  EXPECT_EQ(typed.ctx.ir_state.declared_local_types.at(*module), core::ValueType::number());
+  EXPECT_EQ(typed.ctx.ir.declared_local_types.at(*module), core::ValueType::number());
 }
 
 }  // namespace

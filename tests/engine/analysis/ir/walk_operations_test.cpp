@@ -222,8 +222,8 @@ TEST(WalkOperations, LocalTypeAnnotation) {
   const SymbolVersion& v = b.ctx().last_version(x);
   EXPECT_EQ(show(b.ctx(), *v.source), "Const(Number)");
   EXPECT_EQ(show(b.ctx(), *v.link), "Const(Nil)");
-  EXPECT_EQ(b.ctx().ir_state.declared_local_types.at(x), core::ValueType::number());
-  EXPECT_TRUE(b.ctx().ir_state.non_nil_locals.contains(x));
+  EXPECT_EQ(b.ctx().ir.declared_local_types.at(x), core::ValueType::number());
+  EXPECT_TRUE(b.ctx().ir.non_nil_locals.contains(x));
   // Nothing is recorded for a type that lowers to nothing.
   const SymbolIndex y = b.local("y", ScopeIndex(0));
   ir::apply_local_type_annotation(b.ctx(), y, annotations::AnnotationType::simple("NoSuchClass"));

@@ -50,7 +50,7 @@ struct Effects {
   }
   SymbolIndex declared_local(std::string name, ValueType type, std::optional<ExprId> source) {
     const SymbolIndex s = cb.local(std::move(name), cb.root(), source);
-    ctx().ir_state.declared_local_types[s] = std::move(type);
+    ctx().ir.declared_local_types[s] = std::move(type);
     return s;
   }
   std::vector<TableIndex> classes_of(TableIndex literal) {

@@ -1,0 +1,38 @@
+// The workspace set-up shared by the commands: the one-shot scan and the shared store, the
+// discovery of a folder's Lua files, and one file's analysis with its configured settings.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/analysis/analysis_context.hpp"
+#include "engine/config/config_set.hpp"
+#include "server/lsp/workspace_scan/workspace_class_scan.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::cli {
+
+struct CliWorkspace {
+  server::lsp::WorkspaceClassScan scan;
+  // Shared read-only by every analysis of the command.
+  engine::analysis::StoreRef store;
+};
+
+// Scans `roots` (filling `config` with every configuration the walk meets) and builds the store.
+CliWorkspace build_workspace(const std::vector<std::filesystem::path>& roots, engine::config::ConfigSet& config,
+                             bool with_stubs, bool implicit_protected_prefix, bool attach_config);
+
+// Appends the `.lua` files below `folder`, depth first in byte order of names; excluded paths
+// stay out unless `keep_library` and a library pattern lets them back in.
+void discover_lua_files(const std::filesystem::path& folder, std::vector<std::filesystem::path>& out,
+                        const engine::config::ConfigSet& config, bool keep_library);
+
+// The per-file pipeline (without diagnostics) with the settings `config` gives `path`.
+// Safe to call from several threads with one store and configuration.
+engine::analysis::FileAnalysis analyze_file(std::shared_ptr<const syntax::SyntaxTree> tree,
+                                            engine::analysis::StoreRef store,
+                                            const engine::config::ConfigSet& config,
+                                            const std::filesystem::path& path);
+
+}  // namespace orvane::cli

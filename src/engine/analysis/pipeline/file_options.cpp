@@ -1,0 +1,33 @@
+// Fills a file's analysis options from its configuration.
+#include "engine/analysis/pipeline/file_options.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "engine/config/path_key.hpp"
+
+namespace orvane::engine::analysis::pipeline {
+
+ir::AnalysisOptions options_for_file(const config::ConfigSet& config, const std::filesystem::path& path,
+                                     const model::PreResolvedGlobals& store) {
+  ir::AnalysisOptions options;
+  options.framexml = config.framexml_for(path);
+  options.read_globals = std::make_shared<const config::GlobalNameSet>(config.read_globals_for(path));
+  options.write_globals = std::make_shared<const config::GlobalNameSet>(config.write_globals_for(path));
+  options.allow_slash_commands = config.allow_slash_commands_for(path);
+  options.allow_binding_globals = config.allow_binding_globals_for(path);
+  options.file_flavors = config.flavors_for(path);
+  options.flavors = options.file_flavors.empty() ? config.addon_folder_flavors_for(path) : options.file_flavors;
+  options.backward_param_types = config.backward_param_types_for(path);
+  options.correlated_return_overloads = config.correlated_return_overloads_for(path);
+  options.implicit_protected_prefix = config.implicit_protected_prefix_for(path);
+  if (auto root = config.addon_root_for(path)) {
+    const std::string root_text = config::path_text_lossy(*root);
+    options.addon_namespace = store.path_id(std::string_view(root_text));
+  }
+  options.addon_name = config.addon_name_for(path);
+  options.file_path = ir::FilePath{config::path_text_lossy(path), 0};
+  return options;
+}
+
+}  // namespace orvane::engine::analysis::pipeline

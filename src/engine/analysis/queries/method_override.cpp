@@ -1,0 +1,13 @@
+// The class a root name stands for: the file's own class declaration of the name.
+#include "engine/analysis/queries/method_override.hpp"
+
+namespace orvane::engine::analysis::queries {
+
+std::optional<TableIndex> method_override_of(const AnalysisData& data, std::string_view name) {
+  if (!data.class_locations.contains(name)) return std::nullopt;
+  const TableIndex* table = data.classes.get(name);
+  if (!table) return std::nullopt;
+  return *table;
+}
+
+}  // namespace orvane::engine::analysis::queries

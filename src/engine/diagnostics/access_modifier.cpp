@@ -1,0 +1,117 @@
+// Private and protected field reads judged by where they happen: inside a method of the
+// owner (or of a derived class, for protected), or through a name bound to such a class.
+#include "engine/diagnostics/access_modifier.hpp"
+
+#include <array>
+#include <string>
+
+#include "engine/analysis/expr_queries.hpp"
+#include "engine/analysis/field_lookup.hpp"
+#include "engine/analysis/names.hpp"
+#include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/method_override.hpp"
+#include "engine/analysis/scope_locator.hpp"
+#include "engine/analysis/syntax_walks.hpp"
+#include "engine/analysis/table_hierarchy.hpp"
+#include "engine/diagnostics/codes/codes.hpp"
+#include "syntax/syntax_kind.hpp"
+
+namespace orvane::engine::diagnostics {
+
+using analysis::FileAnalysis;
+using analysis::TableIndex;
+using syntax::SyntaxKind;
+
+namespace {
+
+bool is_access_node(SyntaxKind kind) {
+  return kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::MethodCall ||
+         kind == SyntaxKind::BracketAccess;
+}
+
+std::optional<TableIndex> table_of(const std::optional<core::ValueType>& type) {
+  if (!type || type->kind() != core::TypeKind::Table) return std::nullopt;
+  return type->table_index();
+}
+
+bool allowed_here(const FileAnalysis& file, std::uint8_t visibility, TableIndex owner,
+                  std::optional<TableIndex> enclosing, std::optional<TableIndex> bound, std::string_view root) {
+  const std::array<std::optional<TableIndex>, 2> accessors = {enclosing, bound};
+  if (analysis::access_allowed(file, visibility, owner, accessors)) return true;
+  if (visibility != analysis::VISIBILITY_PROTECTED) return false;
+  // A name bound to a class derived from the owner reads the owner's protected fields.
+  const auto named = file.class_variables.find(root);
+  return named != file.class_variables.end() && analysis::is_subclass_of(file, named->second, owner);
+}
+
+void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, std::vector<Diagnostic>& out) {
+  std::vector<std::string> segments;
+  node.static_path_segments(segments);
+  if (segments.size() < 2) return;
+  std::vector<syntax::SyntaxToken> names;
+  analysis::access_chain_name_tokens(node, names);
+  if (names.size() < 2) return;
+
+  const std::string_view root = names.front().text();
+  const std::optional<analysis::ScopeIndex> scope = analysis::innermost_scope_at(file, names.front().text_range().start);
+  if (!scope) return;
+  const std::optional<analysis::SymbolIndex> symbol =
+      analysis::lookup_name(file, analysis::SymbolNameRef::name(root), *scope);
+  if (!symbol) return;
+  std::optional<TableIndex> current = table_of(file.last_version(*symbol).resolved);
+  if (!current) return;
+
+  const std::optional<TableIndex> enclosing = analysis::enclosing_method_owner_table(file, node);
+  // The root's own class counts for its first field only.
+  std::optional<TableIndex> bound = analysis::queries::method_override_of(file, root);
+
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    const std::string_view name = names[i].text();
+    analysis::IdSet<TableIndex> visited;
+    if (analysis::field_visibility_in_hierarchy(file, *current, name, visited)) continue;
+    const analysis::FieldInfo* field = analysis::find_field(file, *current, name);
+    if (field && field->visibility != analysis::VISIBILITY_PUBLIC && file.table(*current).name &&
+        !allowed_here(file, field->visibility, *current, enclosing, bound, root)) {
+      const bool is_private = field->visibility == analysis::VISIBILITY_PRIVATE;
+      const syntax::TextRange range = names[i].text_range();
+      std::vector<RelatedInfo> related;
+      if (std::optional<RelatedInfo> item = visibility_related_info(file, *current, name))
+        related.push_back(std::move(*item));
+      push_diagnostic_with_related(is_private ? codes::ACCESS_PRIVATE : codes::ACCESS_PROTECTED, out,
+                                   "'" + std::string(name) + "' is " + (is_private ? "private" : "protected") +
+                                       " and cannot be accessed here",
+                                   range.start, range.end, std::move(related));
+    }
+    if (i + 1 == names.size()) break;
+    if (!field) return;
+    current = table_of(analysis::queries::field_display_type(file, *field));
+    if (!current) return;
+    bound.reset();
+  }
+}
+
+}  // namespace
+
+std::optional<RelatedInfo> visibility_related_info(const FileAnalysis& file, TableIndex table, std::string_view field) {
+  if (table.is_global()) return std::nullopt;
+  const analysis::FieldInfo* info = analysis::find_field(file, table, field);
+  if (!info || !info->visibility_range) return std::nullopt;
+  RelatedInfo related;
+  related.message = "Visibility declared here";
+  related.start = info->visibility_range->start;
+  related.end = info->visibility_range->end;
+  return related;
+}
+
+void AccessModifier::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
+                                std::vector<Diagnostic>& out) const {
+  for (const syntax::SyntaxNode node : tree.root().descendant_nodes())
+    if (is_access_node(node.kind())) check_chain(file, node, out);
+}
+
+const DiagnosticRule& rule_access_modifier() {
+  static const AccessModifier rule;
+  return rule;
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,31 @@
+// Only a callee typed as one known function is judged; a union may hold a function whose
+// results are free to drop.
+#include "engine/diagnostics/discard_returns.hpp"
+
+#include <string>
+
+#include "engine/analysis/class_queries.hpp"
+#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/return_statements.hpp"
+
+namespace orvane::engine::diagnostics {
+
+void DiscardReturns::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& /*tree*/,
+                                std::vector<Diagnostic>& out) const {
+  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
+    const auto* call = file.exprs[i].as<analysis::Expr::Call>();
+    if (!call || call->result_index != 0 || !call->as_statement) continue;
+    const std::optional<analysis::FunctionIndex> callee = named_function(expr_display_type(file, call->callee));
+    if (!callee || !file.function(*callee).nodiscard) continue;
+    const std::string name = analysis::function_symbol_name(file, *callee).value_or("?");
+    push_diagnostic(codes::DISCARD_RETURNS, out, "return value of '" + name + "' must be used", call->range.start,
+                    call->range.end);
+  }
+}
+
+const DiagnosticRule& rule_discard_returns() {
+  static const DiscardReturns rule;
+  return rule;
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,145 @@
+// Every type written in a `@type` annotation, a value's type comment or an inline `@as`
+// comment goes through the annotation lowering, which reports what it cannot resolve;
+// the types are dropped afterwards.
+#include "engine/diagnostics/doc_type_references.hpp"
+
+#include <algorithm>
+#include <span>
+
+#include "engine/analysis/annotation_checks.hpp"
+#include "engine/analysis/ir/node_comments.hpp"
+#include "engine/analysis/syntax_walks.hpp"
+#include "engine/annotations/annotation_block.hpp"
+#include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/type_text.hpp"
+#include "syntax/syntax_kind.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+namespace ann = annotations;
+using syntax::SyntaxKind;
+using syntax::TextSize;
+
+class References {
+ public:
+  References(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree, std::vector<Diagnostic>& out)
+      : file_(file), tree_(tree), out_(out) {
+    for (std::size_t i = 0; i < file.functions.size(); ++i) {
+      const analysis::Function& f = file.functions[i];
+      if (f.def_node.node_id) functions_.emplace(f.def_node.start, analysis::FunctionIndex(i));
+    }
+  }
+
+  void run() {
+    for (const syntax::SyntaxNode node : tree_.root().descendant_nodes()) {
+      switch (node.kind()) {
+        case SyntaxKind::AssignStatement:
+        case SyntaxKind::LocalAssignStatement:
+          statement(node);
+          break;
+        case SyntaxKind::Field:
+          if (const auto comment = ann::find_type_annotation_comment(node))
+            lower_list(comment->type_text, comment->comment_token, generics_of(node));
+          break;
+        default:
+          break;
+      }
+    }
+    const auto tokens = tree_.tokens();
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const syntax::SyntaxToken token(&tree_, static_cast<std::uint32_t>(i));
+      if (token.kind() != SyntaxKind::Comment) continue;
+      const std::optional<std::string_view> text = ann::inline_as_type_text(token.text());
+      if (!text) continue;
+      const syntax::TextRange range = token.text_range();
+      lower(ann::parse_annotation_type(*text), {}, range.start, range.end);
+    }
+  }
+
+ private:
+  std::vector<ann::GenericDecl> generics_of(const syntax::SyntaxNode& node) const {
+    std::vector<ann::GenericDecl> generics;
+    const auto function = analysis::enclosing_function_of_node(tree_, node.index(), functions_);
+    if (!function) return generics;
+    for (const auto& raw : file_.function(*function).generic_constraints_raw)
+      generics.push_back(ann::GenericDecl{raw.name, raw.constraint});
+    return generics;
+  }
+
+  // Without a `---@type` line of its own the annotation is placed on the statement's first
+  // ten bytes, kept inside the text and on a character boundary.
+  syntax::TextRange type_line_range(const syntax::SyntaxNode& node) const {
+    for (const analysis::ir::CommentLine& line : analysis::ir::collect_node_comment_lines(node))
+      if (line.text.starts_with("---@type") || line.text.starts_with("--- @type"))
+        return syntax::TextRange{line.start, line.end};
+    const std::string_view source = tree_.source();
+    const auto size = static_cast<TextSize>(source.size());
+    const std::optional<syntax::TextRange> own = node.text_range();
+    const TextSize start = std::min(own ? own->start : 0, size);
+    TextSize end = static_cast<TextSize>(std::min<std::uint64_t>(std::uint64_t{start} + 10, size));
+    while (end > start && end < size && (static_cast<unsigned char>(source[end]) & 0xC0) == 0x80) --end;
+    return syntax::TextRange{start, end};
+  }
+
+  void statement(const syntax::SyntaxNode& node) {
+    const std::vector<ann::GenericDecl> generics = generics_of(node);
+    const ann::AnnotationBlock block = ann::collect_annotation_block(node);
+    if (block.declared_type) {
+      const syntax::TextRange range = type_line_range(node);
+      lower(*block.declared_type, generics, range.start, range.end);
+      for (const ann::AnnotationType& type : block.declared_type_rest) lower(type, generics, range.start, range.end);
+    }
+    std::optional<syntax::SyntaxNode> values;
+    for (const syntax::SyntaxElement child : node.children()) {
+      if (child.is_node() && (child.kind() == SyntaxKind::ExpressionList || child.kind() == SyntaxKind::ArgumentList)) {
+        values = child.as_node();
+        break;
+      }
+    }
+    if (values) {
+      for (const syntax::SyntaxElement child : values->children()) {
+        if (!child.is_node()) continue;
+        if (const auto comment = ann::find_type_annotation_comment(child.as_node()))
+          lower_list(comment->type_text, comment->comment_token, generics);
+      }
+      return;
+    }
+    if (const std::optional<std::uint32_t> token = ann::trailing_type_comment_token(node)) {
+      const syntax::TextRange range = syntax::SyntaxToken(&tree_, *token).text_range();
+      for (const ann::AnnotationType& type : ann::trailing_type_comment_types(node))
+        lower(type, generics, range.start, range.end);
+    }
+  }
+
+  void lower_list(std::string_view text, std::uint32_t comment_token, std::span<const ann::GenericDecl> generics) {
+    const syntax::TextRange range = syntax::SyntaxToken(&tree_, comment_token).text_range();
+    for (const ann::AnnotationType& type : ann::parse_annotation_type_list(text))
+      lower(type, generics, range.start, range.end);
+  }
+
+  void lower(const ann::AnnotationType& type, std::span<const ann::GenericDecl> generics, TextSize start,
+             TextSize end) {
+    analysis::report_annotation_problems(file_, type, generics, start, end, out_);
+  }
+
+  const analysis::FileAnalysis& file_;
+  const syntax::SyntaxTree& tree_;
+  std::vector<Diagnostic>& out_;
+  analysis::OffsetMap<analysis::FunctionIndex> functions_;
+};
+
+}  // namespace
+
+void DocTypeReferences::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
+                                   std::vector<Diagnostic>& out) const {
+  References(file, tree, out).run();
+}
+
+const DiagnosticRule& rule_doc_type_references() {
+  static const DocTypeReferences rule;
+  return rule;
+}
+
+}  // namespace orvane::engine::diagnostics

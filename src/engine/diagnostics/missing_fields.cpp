@@ -1,0 +1,209 @@
+// Table literals against the classes the code gives them. A field is required unless it
+// may be absent: optional, untyped, nil-admitting or a plain function, exempted by the
+// store's declared-field lists, typed late by resolution, or present in the literal.
+#include "engine/diagnostics/missing_fields.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "engine/analysis/expr_queries.hpp"
+#include "engine/analysis/table_hierarchy.hpp"
+#include "engine/analysis/union_shaping.hpp"
+#include "engine/diagnostics/codes/codes.hpp"
+#include "platform/invariant.hpp"
+
+namespace orvane::engine::diagnostics {
+
+using analysis::FileAnalysis;
+using analysis::TableIndex;
+using core::TypeKind;
+using core::ValueType;
+
+namespace {
+
+// The literal's range; a table with several entries takes the earliest (map order is not used).
+std::optional<syntax::TextRange> constructor_range(const FileAnalysis& file, TableIndex table) {
+  std::optional<syntax::TextRange> found;
+  for (const auto& [range, id] : file.table_constructor_ranges)
+    if (id == table && (!found || range.start < found->start || (range.start == found->start && range.end < found->end)))
+      found = range;
+  return found;
+}
+
+bool admits_nil(const ValueType& type) {
+  if (type.kind() == TypeKind::Nil) return true;
+  if (type.kind() != TypeKind::Union) return false;
+  return std::any_of(type.members().begin(), type.members().end(),
+                     [](const ValueType& m) { return m.kind() == TypeKind::Nil; });
+}
+
+// The store lists the class's declared fields and this one is not among them.
+bool exempt_by_store(const FileAnalysis& file, const std::string& class_name, const std::string& field) {
+  if (!file.shared || !file.shared->classes.contains(class_name)) return false;
+  const auto entry = file.shared->declared_class_fields.find(class_name);
+  if (entry == file.shared->declared_class_fields.end()) return false;
+  return !entry->second.contains(field);
+}
+
+bool is_function_type(const ValueType& type) {
+  return type.kind() == TypeKind::Function || type.kind() == TypeKind::FunctionSig;
+}
+
+void report(std::vector<Diagnostic>& out, std::string message, syntax::TextRange range) {
+  push_diagnostic(codes::MISSING_FIELDS, out, std::move(message), range.start, range.end);
+}
+
+// Members of the class with its ancestors (no "__" names, none without a type).
+std::vector<analysis::TypedField> class_members(const FileAnalysis& file, TableIndex class_table) {
+  return analysis::collect_table_fields(file, file.expr_type_memo, class_table);
+}
+
+std::string first_sorted_field(const analysis::TableInfo& table) {
+  std::string first;
+  bool any = false;
+  for (const auto& [name, field] : table.fields)
+    if (!any || name < first) {
+      first = name;
+      any = true;
+    }
+  return first;
+}
+
+// The class among several that the literal fits, else the best candidate to report.
+void check_against_classes(const FileAnalysis& file, TableIndex table, const std::vector<TableIndex>& classes,
+                           std::vector<Diagnostic>& out) {
+  const analysis::TableInfo& literal = file.table(table);
+  if (literal.fields.empty()) return;
+  std::optional<TableIndex> best;
+  std::size_t best_missing = 0;
+  std::size_t best_wrong = 0;
+  bool any_overlap = false;
+  for (const TableIndex class_table : classes) {
+    const std::optional<std::string>& class_name = file.table(class_table).name;
+    if (!class_name) continue;
+    bool overlap = false;
+    std::size_t missing = 0;
+    for (const analysis::TypedField& member : class_members(file, class_table)) {
+      if (literal.fields.contains(member.name)) {
+        overlap = true;
+        continue;
+      }
+      if (member.optional || admits_nil(member.type) || is_function_type(member.type) ||
+          exempt_by_store(file, *class_name, member.name))
+        continue;
+      ++missing;
+    }
+    std::size_t wrong = 0;
+    if (const auto differences = analysis::compare_table_shapes(file, file.expr_type_memo, ValueType::table(table),
+                                                                ValueType::table(class_table)))
+      wrong = static_cast<std::size_t>(std::count_if(differences->begin(), differences->end(), [](const auto& d) {
+        return d.kind == analysis::FieldMismatch::Kind::WrongType;
+      }));
+    if (missing == 0 && wrong == 0 && overlap) return;
+    any_overlap = any_overlap || overlap;
+    const std::size_t total = missing + wrong;
+    if (!best || total < best_missing + best_wrong || (total == best_missing + best_wrong && wrong < best_wrong)) {
+      best = class_table;
+      best_missing = missing;
+      best_wrong = wrong;
+    }
+  }
+  if (!best) return;
+  const std::optional<syntax::TextRange> range = constructor_range(file, table);
+  if (!range) return;
+  if (any_overlap) {
+    check_table_against_class(file, table, *best, out);
+    return;
+  }
+  report(out,
+         "table literal cannot satisfy class '" + *file.table(*best).name + "': '" + first_sorted_field(literal) +
+             "' is not a field of it",
+         *range);
+}
+
+}  // namespace
+
+void check_table_against_class(const FileAnalysis& file, TableIndex table, TableIndex class_table,
+                               std::vector<Diagnostic>& out, bool instance_literal) {
+  const analysis::TableInfo& klass = file.table(class_table);
+  if (!klass.name) return;
+  const std::optional<syntax::TextRange> range = constructor_range(file, table);
+  if (!range) return;
+  const analysis::TableInfo& literal = file.table(table);
+  const std::string& class_name = *klass.name;
+
+  if (instance_literal) {
+    std::vector<std::string> methods;
+    for (const analysis::TypedField& member : class_members(file, class_table))
+      if (is_function_type(member.type) && !member.optional && !literal.fields.contains(member.name))
+        methods.push_back(member.name);
+    if (!methods.empty()) {
+      std::sort(methods.begin(), methods.end());
+      report(out,
+             "table literal cannot satisfy class '" + class_name + "': it requires methods (e.g. '" + methods.front() +
+                 "') that only an instance provides",
+             *range);
+      return;
+    }
+  }
+  if (literal.fields.empty()) return;
+
+  std::vector<std::string> missing;
+  for (const auto& [name, field] : klass.fields) {
+    if (field.optional || !field.ty || admits_nil(*field.ty) || field.ty->kind() == TypeKind::Function) continue;
+    if (exempt_by_store(file, class_name, name)) continue;
+    if (literal.fields.contains(name)) continue;
+    missing.push_back(name);
+  }
+  if (missing.empty()) return;
+  std::sort(missing.begin(), missing.end());
+  std::string list = missing.front();
+  for (std::size_t i = 1; i < missing.size(); ++i) list += "', '" + missing[i];
+  report(out,
+         std::string(missing.size() == 1 ? "missing required field '" : "missing required fields '") + list +
+             "' in class '" + class_name + "'",
+         *range);
+}
+
+void MissingFields::check_file(const FileAnalysis& file, const syntax::SyntaxTree& /*tree*/,
+                               std::vector<Diagnostic>& out) const {
+  const auto& argument_tables = file.calls.table_literal_classes;
+  for (std::size_t i = 0; i < file.symbols.size(); ++i) {
+    const analysis::Symbol& symbol = file.symbols[i];
+    if (symbol.versions.empty()) platform::invariant_stop(analysis::NO_VERSION_MESSAGE);
+    const analysis::SymbolVersion& first = symbol.versions.front();
+    if (!first.source || !first.link) continue;
+    const auto* declared = file.expr(*first.source).as<analysis::Expr::Constant>();
+    if (!declared || declared->type.kind() != TypeKind::Table) continue;
+    const std::optional<TableIndex> class_table = declared->type.table_index();
+    if (!class_table) continue;
+    const std::optional<TableIndex> table = analysis::expr_table_id(file, *first.link, false);
+    if (!table || argument_tables.contains(*table)) continue;
+    check_table_against_class(file, *table, *class_table, out);
+  }
+
+  // Sorted by table id: the map's own order is a hash order.
+  std::vector<TableIndex> tables;
+  tables.reserve(argument_tables.size());
+  for (const auto& [table, classes] : argument_tables)
+    if (!table.is_global()) tables.push_back(table);
+  std::sort(tables.begin(), tables.end());
+  for (const TableIndex table : tables) {
+    const std::vector<TableIndex>& classes = argument_tables.at(table);
+    if (file.calls.intersection_table_literals.contains(table)) {
+      for (const TableIndex class_table : classes) check_table_against_class(file, table, class_table, out);
+    } else if (classes.size() == 1) {
+      check_table_against_class(file, table, classes.front(), out);
+    } else {
+      check_against_classes(file, table, classes, out);
+    }
+  }
+}
+
+const DiagnosticRule& rule_missing_fields() {
+  static const MissingFields rule;
+  return rule;
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,96 @@
+// Field accesses, index accesses, calls and `#` on possibly-nil values. The first two
+// passes share one set of reported ranges, so an access recorded twice is reported once.
+#include "engine/diagnostics/need_check_nil.hpp"
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "engine/analysis/expr_queries.hpp"
+#include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/scope_locator.hpp"
+#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/nil_flow_check.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+using analysis::Expr;
+using analysis::ExprId;
+using core::TypeKind;
+using core::ValueType;
+
+std::string quoted(const analysis::FileAnalysis& file, const ValueType& type) {
+  return "'" + analysis::queries::type_to_text(file, type, 0) + "'";
+}
+
+// A union with a nil member and a function value member (a signature does not count).
+bool nil_or_function(const ValueType& type) {
+  if (!type.is(TypeKind::Union)) return false;
+  bool nil = false;
+  bool function = false;
+  for (const ValueType& m : type.members()) {
+    nil = nil || m.is(TypeKind::Nil);
+    function = function || m.is(TypeKind::Function);
+  }
+  return nil && function;
+}
+
+}  // namespace
+
+void NeedCheckNil::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& /*tree*/,
+                              std::vector<Diagnostic>& out) const {
+  std::set<std::pair<analysis::TextSize, analysis::TextSize>> seen;
+
+  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
+    const auto* access = file.exprs[i].as<Expr::FieldAccess>();
+    if (!access || !access->name_range) continue;
+    const analysis::TextRange range = *access->name_range;
+    if (!seen.emplace(range.start, range.end).second) continue;
+    if (file.guarded_accesses.contains(ExprId(i))) continue;
+    const std::optional<ValueType> type = possibly_nil_display_type(file, access->receiver);
+    if (!type || !flow_check_passes(file, access->receiver, range.start)) continue;
+    push_diagnostic(codes::NEED_CHECK_NIL, out, "field access on possibly-nil value of type " + quoted(file, *type),
+                    range.start, range.end);
+  }
+
+  for (const analysis::IndexAccessSite& site : file.index_access_sites) {
+    if (!seen.emplace(site.receiver_start, site.receiver_end).second) continue;
+    if (file.guarded_accesses.contains(site.access)) continue;
+    const std::optional<ValueType> type = possibly_nil_display_type(file, site.receiver);
+    if (!type || !flow_check_passes(file, site.receiver, site.receiver_start)) continue;
+    push_diagnostic(codes::NEED_CHECK_NIL, out, "index access on possibly-nil value of type " + quoted(file, *type),
+                    site.receiver_start, site.receiver_end);
+  }
+
+  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
+    const auto* call = file.exprs[i].as<Expr::Call>();
+    if (!call) continue;
+    const std::optional<ValueType> type = analysis::queries::expr_display_type(file, call->callee);
+    if (!type || !nil_or_function(*type)) continue;
+    if (file.guarded_callees.contains(call->callee)) continue;
+    // Without a scope there is no fact to excuse the call.
+    if (const std::optional<analysis::ScopeIndex> scope = analysis::innermost_scope_at(file, call->range.start);
+        scope && analysis::nil_check_state(file, call->callee, *scope, call->range.start) != 0)
+      continue;
+    push_diagnostic(codes::NEED_CHECK_NIL, out, "call on possibly-nil value of type " + quoted(file, *type),
+                    call->range.start, call->range.end);
+  }
+
+  for (const analysis::ExprSite& site : file.unary_op_sites) {
+    const auto* unary = file.expr(site.expr).as<Expr::Unary>();
+    if (!unary || unary->op != analysis::OperatorCode::Len) continue;
+    const std::optional<ValueType> type = possibly_nil_display_type(file, unary->operand);
+    if (!type || !flow_check_passes(file, unary->operand, site.start)) continue;
+    push_diagnostic(codes::NEED_CHECK_NIL, out, "'#' on possibly-nil value of type " + quoted(file, *type),
+                    site.start, site.end);
+  }
+}
+
+const DiagnosticRule& rule_need_check_nil() {
+  static const NeedCheckNil rule;
+  return rule;
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,39 @@
+// Shared pieces of the return checks.
+#include "engine/diagnostics/return_statements.hpp"
+
+#include <algorithm>
+
+namespace orvane::engine::diagnostics {
+
+using core::TypeKind;
+
+std::vector<syntax::AstExpr> statement_expressions(const syntax::SyntaxNode& node) {
+  const std::optional<syntax::SyntaxNode> list = node.call_arguments();
+  if (!list) return {};
+  return list->child_expressions();
+}
+
+bool admits_nil(const core::ValueType& type) {
+  if (type.is(TypeKind::Nil)) return true;
+  if (!type.is(TypeKind::Union)) return false;
+  return std::any_of(type.members().begin(), type.members().end(),
+                     [](const core::ValueType& m) { return m.is(TypeKind::Nil); });
+}
+
+std::optional<core::ValueType> expr_display_type(const analysis::FileAnalysis& file, analysis::ExprId expr) {
+  analysis::IdSet<analysis::ExprId> visited;
+  return file.services->display_type_of_expr(file, file.expr_type_memo, expr, visited, 0);
+}
+
+std::optional<syntax::SyntaxNode> recorded_node(const syntax::SyntaxTree& tree,
+                                                const std::optional<core::NodeId>& node) {
+  if (!node || node->value() >= tree.nodes().size()) return std::nullopt;
+  return syntax::SyntaxNode(&tree, static_cast<std::uint32_t>(node->value()));
+}
+
+std::optional<analysis::FunctionIndex> named_function(const std::optional<core::ValueType>& type) {
+  if (!type || !type->is(TypeKind::Function)) return std::nullopt;
+  return type->function_index();
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,53 @@
+// Parameters are left to the parameter rule; the kind word tells a local from a global by
+// the declaration the first version sits in.
+#include "engine/diagnostics/unknown_local_type.hpp"
+
+#include <string>
+#include <unordered_set>
+
+#include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/untyped_versions.hpp"
+#include "syntax/local_declaration.hpp"
+#include "syntax/syntax_kind.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+using syntax::SyntaxKind;
+
+std::optional<syntax::SyntaxNode> def_node(const syntax::SyntaxTree& tree, const analysis::DefNode& def) {
+  if (!def.node_id || def.node_id->value() >= tree.nodes().size()) return std::nullopt;
+  return syntax::SyntaxNode(&tree, static_cast<std::uint32_t>(def.node_id->value()));
+}
+
+}  // namespace
+
+void UnknownLocalType::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
+                                  std::vector<Diagnostic>& out) const {
+  if (file.is_meta_file) return;
+  std::unordered_set<std::uint64_t> parameters;
+  for (std::size_t f = 0; f < file.functions.size(); ++f)
+    for (const analysis::SymbolIndex arg : file.functions[f].args) parameters.insert(arg.value());
+
+  for (std::size_t i = 0; i < file.symbols.size(); ++i) {
+    const analysis::Symbol& symbol = file.symbols[i];
+    const std::string* name = symbol.name.text();
+    if (parameters.contains(i) || !name || symbol.versions.empty()) continue;
+    const analysis::DefNode& first = symbol.versions.front().def;
+    const std::optional<syntax::SyntaxNode> node = def_node(tree, first);
+    const bool loop = node && (node->kind() == SyntaxKind::ForCountLoop || node->kind() == SyntaxKind::ForInLoop);
+    const char* kind = loop || syntax::is_local_declaration_at(tree, first.start) ? "local" : "global";
+    const bool annotated = file.ir.declared_local_types.contains(analysis::SymbolIndex(i));
+    for (const UntypedVersion& found : collect_untyped_versions(file, tree, analysis::SymbolIndex(i), *name, annotated))
+      push_diagnostic(codes::UNKNOWN_LOCAL_TYPE, out, std::string(kind) + " '" + *name + "' " + found.phrase,
+                      found.start, found.end);
+  }
+}
+
+const DiagnosticRule& rule_unknown_local_type() {
+  static const UnknownLocalType rule;
+  return rule;
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,90 @@
+// Only names a `local` statement or `local function` declares are judged: parameters,
+// loop variables and globals are someone else's concern. A leading "_" marks a name as
+// deliberately unused.
+#include "engine/diagnostics/unused_local.hpp"
+
+#include <string>
+#include <unordered_set>
+
+#include "engine/diagnostics/codes/codes.hpp"
+#include "syntax/syntax_kind.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+using analysis::Expr;
+using analysis::FileAnalysis;
+using analysis::SymbolIndex;
+using syntax::SyntaxKind;
+
+// The token at an offset; the right-hand one when the offset lies between two.
+std::optional<syntax::SyntaxToken> token_at(const syntax::SyntaxTree& tree, syntax::TextSize offset) {
+  const syntax::TokenAtOffset found = tree.token_at_offset(offset);
+  switch (found.kind) {
+    case syntax::TokenAtOffset::Kind::None: return std::nullopt;
+    case syntax::TokenAtOffset::Kind::Single: return found.left;
+    case syntax::TokenAtOffset::Kind::Between: return found.right;
+  }
+  return std::nullopt;
+}
+
+bool declared_by_local(const syntax::SyntaxToken& token) {
+  for (std::optional<syntax::SyntaxNode> node = token.parent(); node; node = node->parent()) {
+    switch (node->kind()) {
+      case SyntaxKind::Block: return false;
+      case SyntaxKind::LocalAssignStatement: return true;
+      case SyntaxKind::FunctionDefinition: return node->has_child_of_kind(SyntaxKind::LocalKeyword);
+      default: break;
+    }
+  }
+  return false;
+}
+
+std::optional<syntax::TextRange> name_token_range(const syntax::SyntaxTree& tree, const syntax::SyntaxToken& from,
+                                                  syntax::TextSize end, const std::string& name) {
+  const syntax::TokenTable tokens = tree.tokens();
+  for (std::size_t i = from.index(); i < tokens.size() && tokens.start(i) < end; ++i) {
+    if (tokens.kind(i) != SyntaxKind::Name) continue;
+    const syntax::SyntaxToken token(&tree, static_cast<std::uint32_t>(i));
+    if (token.text() == name) return token.text_range();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void UnusedLocal::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
+                             std::vector<Diagnostic>& out) const {
+  std::unordered_set<SymbolIndex, core::IdHash> parameters;
+  for (std::size_t i = 0; i < file.functions.size(); ++i)
+    for (const SymbolIndex arg : file.functions[i].args) parameters.insert(arg);
+
+  for (std::size_t i = 0; i < file.symbols.size(); ++i) {
+    const SymbolIndex id(i);
+    const analysis::Symbol& symbol = file.symbols[i];
+    const std::string* name = symbol.name.text();
+    if (!name || symbol.versions.empty() || parameters.contains(id)) continue;
+    const analysis::DefNode& def = symbol.versions.front().def;
+    const std::optional<syntax::SyntaxToken> token = token_at(tree, def.start);
+    if (!token || !declared_by_local(*token)) continue;
+    const std::optional<syntax::TextRange> range = name_token_range(tree, *token, def.end, *name);
+    if (!range) continue;
+    if (file.referenced_symbols.contains(id) || name->starts_with("_")) continue;
+
+    const std::optional<analysis::ExprId>& source = symbol.versions.back().source;
+    const bool is_function = source && file.expr(*source).as<Expr::FunctionLiteral>() != nullptr;
+    if (is_function) {
+      push_diagnostic(codes::UNUSED_FUNCTION, out, "unused function '" + *name + "'", range->start, range->end);
+    } else {
+      push_diagnostic(codes::UNUSED_LOCAL, out, "unused local '" + *name + "'", range->start, range->end);
+    }
+  }
+}
+
+const DiagnosticRule& rule_unused_local() {
+  static const UnusedLocal rule;
+  return rule;
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,139 @@
+// The missing-fields and access rules over real fixtures: required fields of annotated
+// locals and class-typed arguments, the choice among several classes, and private and
+// protected reads from inside and outside their classes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "diagnostic_harness.hpp"
+#include "engine/diagnostics/access_modifier.hpp"
+#include "engine/diagnostics/missing_fields.hpp"
+
+namespace orvane::engine::diagnostics {
+namespace {
+
+struct FieldsCase {
+  std::string name;
+  std::string source;
+  std::vector<std::string> expected;
+};
+
+using testing::run_rule;
+
+void expect_cases(const DiagnosticRule& rule, const std::vector<FieldsCase>& cases) {
+  for (const FieldsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run_rule(rule, c.source), c.expected);
+  }
+}
+
+std::string point_class(const std::string& y_field) {
+  return "---@class Point\n---@field x number\n" + y_field + "\n";
+}
+
+TEST(MissingFields, AnnotatedLocals) {
+  expect_cases(rule_missing_fields(), {
+      {"one missing", point_class("---@field y number") + "---@type Point\nlocal p = { x = 1 }\n",
+       {"5:11-5:20: [missing-fields] missing required field 'y' in class 'Point'"}},
+      {"optional field", point_class("---@field y? number") + "---@type Point\nlocal p = { x = 1 }\n", {}},
+      {"nil-admitting field", point_class("---@field y number|nil") + "---@type Point\nlocal p = { x = 1 }\n", {}},
+      {"all present", point_class("---@field y number") + "---@type Point\nlocal p = { x = 1, y = 2 }\n", {}},
+      {"empty literal", point_class("---@field y number") + "---@type Point\nlocal p = {}\n", {}},
+      {"several, sorted",
+       "---@class Box\n---@field b number\n---@field a number\n---@field c number\n---@field d number\n"
+       "---@type Box\nlocal b = { d = 1 }\n",
+       {"7:11-7:20: [missing-fields] missing required fields 'a', 'b', 'c' in class 'Box'"}},
+      {"plain function field is not required",
+       "---@class Btn\n---@field label string\n---@field onClick function\n---@type Btn\nlocal b = { label = 'x' }\n",
+       {}},
+  });
+}
+
+TEST(MissingFields, ArgumentsOfClassTypedParameters) {
+  const std::string classes =
+      "---@class A\n---@field a1 number\n---@field a2 number\n"
+      "---@class B\n---@field b1 number\n";
+  expect_cases(rule_missing_fields(), {
+      {"one class", point_class("---@field y number") + "---@param p Point\nlocal function f(p) end\nf({ x = 1 })\n",
+       {"6:3-6:12: [missing-fields] missing required field 'y' in class 'Point'"}},
+      {"fits one of two", classes + "---@param v A|B\nlocal function f(v) end\nf({ b1 = 1 })\n", {}},
+      {"the nearer of two is examined", classes + "---@param v A|B\nlocal function f(v) end\nf({ a1 = 1 })\n",
+       {"8:3-8:13: [missing-fields] missing required field 'a2' in class 'A'"}},
+      {"no shared field", classes + "---@param v A|B\nlocal function f(v) end\nf({ zz = 1, yy = 2 })\n",
+       {"8:3-8:21: [missing-fields] table literal cannot satisfy class 'B': 'yy' is not a field of it"}},
+  });
+}
+
+// Metamethod-like names ("__" and more) are no methods a literal must provide.
+TEST(MissingFields, InstanceLiteralsNeedTheMethodsOfTheClass) {
+  const std::string source =
+      "---@class Panel\n---@field title string\n---@field show fun(self: Panel)\n---@field hide fun(self: Panel)\n"
+      "---@field fade? fun(self: Panel)\n---@field __tostring fun(self: Panel): string\n"
+      "local t = { title = 'x' }\nlocal u = { title = 'x', show = function() end, hide = function() end }\n";
+  const testing::AnalysedFixture fixture = testing::analyse_fixture(source);
+  const analysis::TableIndex* panel = fixture.file.classes.get("Panel");
+  ASSERT_NE(panel, nullptr);
+  std::vector<analysis::TableIndex> literals;
+  for (const auto& [range, table] : fixture.file.table_constructor_ranges) literals.push_back(table);
+  std::sort(literals.begin(), literals.end());
+  ASSERT_EQ(literals.size(), 2u);
+  std::vector<Diagnostic> out;
+  check_table_against_class(fixture.file, literals[0], *panel, out, true);
+  check_table_against_class(fixture.file, literals[1], *panel, out, true);
+  EXPECT_EQ(testing::diagnostic_lines(fixture, out),
+            std::vector<std::string>{"7:11-7:26: [missing-fields] table literal cannot satisfy class 'Panel': it "
+                                     "requires methods (e.g. 'hide') that only an instance provides"});
+}
+
+const std::string VAULT =
+    "---@class Vault\n---@field private code string\n---@field protected owner string\nlocal Vault = {}\n";
+
+TEST(AccessModifier, PrivateAndProtectedReads) {
+  expect_cases(rule_access_modifier(), {
+      {"inside a method", VAULT + "function Vault:open()\n  return self.code, self.owner\nend\n", {}},
+      {"outside any method", VAULT + "---@type Vault\nlocal v\nlocal c = v.code\nlocal o = v.owner\n",
+       {"7:13-7:17: [access-private] 'code' is private and cannot be accessed here",
+        "8:13-8:18: [access-protected] 'owner' is protected and cannot be accessed here"}},
+      {"through the class name itself", VAULT + "local c = Vault.code\n", {}},
+      {"a name with an accessor entry is not examined",
+       "---@class Safe\n---@field private pin string\n---@accessor pin private\nlocal Safe = {}\n"
+       "---@type Safe\nlocal s\nlocal p = s.pin\n",
+       {}},
+      {"the same name without the entry",
+       "---@class Safe\n---@field private pin string\nlocal Safe = {}\n---@type Safe\nlocal s\nlocal p = s.pin\n",
+       {"6:13-6:16: [access-private] 'pin' is private and cannot be accessed here"}},
+      {"protected in a derived class",
+       VAULT + "---@class Bank : Vault\nlocal Bank = {}\nfunction Bank:who()\n  return self.owner\nend\n", {}},
+      {"protected in an unrelated class",
+       VAULT + "---@class Shop\nlocal Shop = {}\nfunction Shop:peek()\n  ---@type Vault\n  local v\n"
+               "  return v.owner\nend\n",
+       {"10:12-10:17: [access-protected] 'owner' is protected and cannot be accessed here"}},
+  });
+}
+
+TEST(AccessModifier, TheFindingPointsAtTheVisibilityDeclaration) {
+  const testing::AnalysedFixture fixture = testing::analyse_fixture(VAULT + "---@type Vault\nlocal v\nlocal c = v.code\n");
+  std::vector<Diagnostic> out;
+  rule_access_modifier().check_file(fixture.file, *fixture.tree, out);
+  ASSERT_EQ(out.size(), 1u);
+  ASSERT_EQ(out[0].related.size(), 1u);
+  EXPECT_EQ(out[0].related[0].message, "Visibility declared here");
+  EXPECT_EQ(fixture.source.substr(out[0].related[0].start, out[0].related[0].end - out[0].related[0].start),
+            "---@field private code string");
+}
+
+TEST(AccessModifier, OnlyADeclaredVisibilityCarriesADeclarationLine) {
+  const testing::AnalysedFixture fixture =
+      testing::analyse_fixture("---@class Lock\n---@field label string\n---@field protected key string\nlocal Lock = {}\n");
+  const analysis::TableIndex* lock = fixture.file.classes.get("Lock");
+  ASSERT_NE(lock, nullptr);
+  EXPECT_FALSE(visibility_related_info(fixture.file, *lock, "label"));
+  EXPECT_FALSE(visibility_related_info(fixture.file, *lock, "missing"));
+  const std::optional<RelatedInfo> key = visibility_related_info(fixture.file, *lock, "key");
+  ASSERT_TRUE(key);
+  EXPECT_EQ(fixture.source.substr(key->start, key->end - key->start), "---@field protected key string");
+}
+
+}  // namespace
+}  // namespace orvane::engine::diagnostics
