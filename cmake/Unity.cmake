@@ -21,7 +21,6 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH_SIZE})
 # folder whose targets use the file.
 function(orvane_unity_exclusions)
   set(excluded
-    src/engine/analysis/queries/annotation_names_resolve.cpp
     src/engine/analysis/queries/type_text_with_bindings.cpp
     src/engine/diagnostics/annotation_function_docs.cpp
     src/engine/diagnostics/argument_count.cpp
