@@ -12,7 +12,7 @@ namespace {
 using syntax::SyntaxKind;
 using Entry = NamingKeys::Entry;
 
-bool is_call_kind(SyntaxKind kind) { return kind == SyntaxKind::FunctionCall || kind == SyntaxKind::MethodCall; }
+bool is_call_node_kind(SyntaxKind kind) { return kind == SyntaxKind::FunctionCall || kind == SyntaxKind::MethodCall; }
 
 // The string literal at a 1-based argument position, unquoted, with its range.
 std::optional<std::pair<std::string, syntax::TextRange>> string_argument(const syntax::SyntaxNode& call,
@@ -44,7 +44,7 @@ std::optional<syntax::SyntaxNode> call_callee(const syntax::SyntaxNode& call) { 
 
 std::optional<syntax::SyntaxNode> inner_chain_call(const syntax::SyntaxNode& callee) {
   for (syntax::SyntaxElement e : callee.children()) {
-    if (e.is_node() && is_call_kind(e.as_node().kind())) return e.as_node();
+    if (e.is_node() && is_call_node_kind(e.as_node().kind())) return e.as_node();
   }
   return std::nullopt;
 }

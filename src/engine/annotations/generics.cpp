@@ -12,7 +12,7 @@ namespace orvane::engine::annotations {
 namespace {
 
 // Index of the first name equal to `text`.
-std::optional<std::size_t> find_name(std::span<const std::string> names, std::string_view text) {
+std::optional<std::size_t> generic_index(std::span<const std::string> names, std::string_view text) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (names[i] == text) return i;
   }
@@ -23,7 +23,7 @@ AnnotationType substitute(const AnnotationType& t, std::span<const std::string> 
                           std::span<const AnnotationType> bindings) {
   return detail::deep_call([&]() -> AnnotationType {
     auto bound = [&](std::string_view text) -> const AnnotationType* {
-      auto i = find_name(names, text);
+      auto i = generic_index(names, text);
       return i && *i < bindings.size() ? &bindings[*i] : nullptr;
     };
     if (const auto* s = t.as<ty::Simple>()) {
@@ -116,7 +116,7 @@ std::optional<UtilityReference> find_utility_reference(const AnnotationType& typ
   const auto* p = type.as<ty::Parameterized>();
   if (!p || p->args.empty() || p->args.size() > 2) return std::nullopt;
   const std::string* g = p->args[0].simple_text();
-  if (!g || !find_name(names, *g)) return std::nullopt;
+  if (!g || !generic_index(names, *g)) return std::nullopt;
   if (p->name == "returns") {
     if (p->args.size() == 1) return UtilityReturns{*g, std::nullopt};
     if (const std::string* n = p->args[1].simple_text()) return UtilityReturns{*g, *n};
@@ -139,7 +139,7 @@ std::optional<std::pair<std::string, std::size_t>> expand_params_utility(const A
   const auto* p = type.as<ty::Parameterized>();
   if (!p || p->name != "params" || p->args.size() != 1) return std::nullopt;
   const std::string* x = p->args[0].simple_text();
-  if (!x || find_name(names, *x)) return std::nullopt;
+  if (!x || generic_index(names, *x)) return std::nullopt;
   auto pos = parameter_typed(params, *x);
   if (!pos) return std::nullopt;
   return std::make_pair(*x, *pos);

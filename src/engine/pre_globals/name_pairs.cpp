@@ -4,7 +4,7 @@
 namespace orvane::engine::pre_globals {
 
 void insert_name_pair_unless_excluded(const annotations::ClassFieldSet& excluded, annotations::ClassFieldSet& out,
-                                      const NamePair& pair) {
+                                      const OwnedNamePair& pair) {
   if (excluded.contains(pair)) return;
   out.insert(pair);
 }

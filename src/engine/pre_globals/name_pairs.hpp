@@ -9,10 +9,10 @@
 
 namespace orvane::engine::pre_globals {
 
-using NamePair = std::pair<std::string, std::string>;
+using OwnedNamePair = std::pair<std::string, std::string>;
 
 // Adds a copy of `pair` to `out` unless `excluded` holds an equal pair.
 void insert_name_pair_unless_excluded(const annotations::ClassFieldSet& excluded, annotations::ClassFieldSet& out,
-                                      const NamePair& pair);
+                                      const OwnedNamePair& pair);
 
 }  // namespace orvane::engine::pre_globals

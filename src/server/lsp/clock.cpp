@@ -6,7 +6,7 @@
 namespace orvane::server::lsp {
 
 namespace {
-class SteadyClock final : public ClockSource {
+class RealClockSource final : public ClockSource {
  public:
   Instant now() const override { return std::chrono::steady_clock::now(); }
   void sleep_for(Duration d) override { std::this_thread::sleep_for(d); }
@@ -14,7 +14,7 @@ class SteadyClock final : public ClockSource {
 }  // namespace
 
 ClockSource& system_clock_source() {
-  static ClockSource* clock = new SteadyClock();  // leaked: threads may use it during exit
+  static ClockSource* clock = new RealClockSource();  // leaked: threads may use it during exit
   return *clock;
 }
 

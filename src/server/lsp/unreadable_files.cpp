@@ -14,7 +14,7 @@
 namespace orvane::server::lsp {
 
 namespace {
-constexpr std::string_view kTarget = "orvane_lsp::lsp::main_loop::unreadable";
+constexpr std::string_view kUnreadableTarget = "orvane_lsp::lsp::main_loop::unreadable";
 }  // namespace
 
 WorkspaceFileText read_workspace_file_text(const std::filesystem::path& path) {
@@ -56,7 +56,7 @@ void report_unreadable_files(const platform::Sender<Message>& client, const Unre
   // Map order is already path order; ties cannot occur in a map, but keep the rule explicit.
   std::stable_sort(fresh.begin(), fresh.end());
   for (const auto& [path, error] : fresh) {
-    platform::log_warn(kTarget, "Couldn't read {}, so the workspace is analyzed without it: {}", display_path(path),
+    platform::log_warn(kUnreadableTarget, "Couldn't read {}, so the workspace is analyzed without it: {}", display_path(path),
                        error);
   }
   if (auto text = compose_unreadable_message(fresh, roots)) client.send(show_message(2, std::move(*text)));

@@ -35,7 +35,7 @@ Counts added(const Counts& before, const Counts& after) {
           after.symbols - before.symbols, after.exprs - before.exprs};
 }
 
-const TableInfo& table_of(const AnalysisContext& ctx, const std::optional<ValueType>& t) {
+const TableInfo& lowered_table_of(const AnalysisContext& ctx, const std::optional<ValueType>& t) {
   static const TableInfo none;
   if (!t || !t->table_index()) {
     ADD_FAILURE() << "not a table with an id: " << core::to_debug_string(t);
@@ -103,24 +103,24 @@ TEST(AnnotationLowering, ArraysAndMapsAppendATableEachTime) {
   std::optional<ValueType> second = lower(f.ctx, "string[]");
   ASSERT_TRUE(first && second);
   EXPECT_NE(first->table_index(), second->table_index());
-  const TableInfo& array = table_of(f.ctx, first);
+  const TableInfo& array = lowered_table_of(f.ctx, first);
   EXPECT_EQ(array.key_type, ValueType::number());
   EXPECT_EQ(array.value_type, ValueType::string());
   EXPECT_TRUE(array.is_array_type);
   EXPECT_FALSE(array.is_map_type);
 
-  const TableInfo& map = table_of(f.ctx, lower(f.ctx, "table<string, Foo>"));
+  const TableInfo& map = lowered_table_of(f.ctx, lower(f.ctx, "table<string, Foo>"));
   EXPECT_EQ(map.key_type, ValueType::string());
   EXPECT_EQ(map.value_type, std::nullopt);
   EXPECT_TRUE(map.is_map_type);
   EXPECT_FALSE(map.is_array_type);
-  const TableInfo& valued = table_of(f.ctx, lower(f.ctx, "table<Foo, number>"));
+  const TableInfo& valued = lowered_table_of(f.ctx, lower(f.ctx, "table<Foo, number>"));
   EXPECT_EQ(valued.key_type, std::nullopt);
   EXPECT_TRUE(valued.is_array_type);
 
   // `secret` of a table is the table: the secret form leaves tables alone.
   const std::size_t tables = f.ctx.tables.size();
-  EXPECT_TRUE(table_of(f.ctx, lower(f.ctx, "secret<string[]>")).is_array_type);
+  EXPECT_TRUE(lowered_table_of(f.ctx, lower(f.ctx, "secret<string[]>")).is_array_type);
   EXPECT_EQ(f.ctx.tables.size(), tables + 1);
 }
 
@@ -132,7 +132,7 @@ TEST(AnnotationLowering, TableLiterals) {
                                                      entry("[any]", "boolean"), entry("[string]", "Nope")};
   const std::size_t exprs = f.ctx.exprs.size();
   f.ctx.lowering_declared_shape = true;
-  const TableInfo& t = table_of(f.ctx, lower_table_literal_annotation(f.ctx, entries, {}));
+  const TableInfo& t = lowered_table_of(f.ctx, lower_table_literal_annotation(f.ctx, entries, {}));
   EXPECT_EQ(testing::field_names(t), std::vector<std::string>{"a"});
   EXPECT_EQ(t.fields.find("a")->ty, ValueType::string());
   EXPECT_EQ(t.fields.find("a")->annotation, parse_annotation_type("string"));
@@ -143,7 +143,7 @@ TEST(AnnotationLowering, TableLiterals) {
   EXPECT_TRUE(t.declared_shape);
 
   f.ctx.lowering_declared_shape = false;
-  const TableInfo& any_keyed = table_of(f.ctx, lower_table_literal_annotation(f.ctx, std::vector{entry("[any]", "number")}, {}));
+  const TableInfo& any_keyed = lowered_table_of(f.ctx, lower_table_literal_annotation(f.ctx, std::vector{entry("[any]", "number")}, {}));
   EXPECT_EQ(any_keyed.key_type, std::nullopt);
   EXPECT_EQ(any_keyed.value_type, ValueType::number());
   EXPECT_TRUE(any_keyed.fields.empty());
@@ -152,9 +152,9 @@ TEST(AnnotationLowering, TableLiterals) {
   // As written, an index signature beside named entries is a map type joined with the literal.
   std::optional<ValueType> written = lower(f.ctx, "{ x: Nope, y: number, [string]: boolean }");
   ASSERT_TRUE(written && written->kind() == core::TypeKind::Intersection);
-  const TableInfo& literal = table_of(f.ctx, written->members()[1]);
+  const TableInfo& literal = lowered_table_of(f.ctx, written->members()[1]);
   EXPECT_EQ(testing::field_names(literal), std::vector<std::string>{"y"});
-  EXPECT_TRUE(table_of(f.ctx, written->members()[0]).is_map_type);
+  EXPECT_TRUE(lowered_table_of(f.ctx, written->members()[0]).is_map_type);
 }
 
 TEST(AnnotationLowering, FunctionTypes) {
@@ -267,7 +267,7 @@ TEST(AnnotationLowering, ParameterizedAliasesExpandUnderTheStack) {
   alias("Fan3", {"T"}, "Fan3<T[]> | Fan3<T[]> | Fan3<T[]> | fun()");
   alias("Fan4", {"T"}, "Fan4<T[]> | Fan4<T[]> | Fan4<T[]> | Fan4<T[]> | fun()");
 
-  const TableInfo& list = table_of(f.ctx, lower(f.ctx, "List<string>"));
+  const TableInfo& list = lowered_table_of(f.ctx, lower(f.ctx, "List<string>"));
   EXPECT_EQ(list.value_type, ValueType::string());
 
   // Expanded once: the inner reference with equal arguments goes to the resolver.
@@ -325,7 +325,7 @@ TEST(AnnotationLowering, AliasMapsAndGenericClasses) {
             parse_annotation_type("x|y"));
   f.ctx.prefer_stub_types = false;
 
-  const TableInfo& instance = table_of(f.ctx, lower(f.ctx, "Box<number>"));
+  const TableInfo& instance = lowered_table_of(f.ctx, lower(f.ctx, "Box<number>"));
   EXPECT_EQ(instance.base, box_id);
   EXPECT_EQ(instance.parents, (std::vector<TableIndex>{box_id, TableIndex::global(0)}));
   EXPECT_EQ(instance.name, "Box");
@@ -341,7 +341,7 @@ TEST(AnnotationLowering, AliasMapsAndGenericClasses) {
   // No alias or class takes three arguments: the resolver gives the bare name's class.
   EXPECT_EQ(lower(f.ctx, "Box<number, string, boolean>"), ValueType::table(box_id));
   // The refused inner instance is the class itself.
-  const TableInfo& looped = table_of(f.ctx, lower(f.ctx, "Loop<number>"));
+  const TableInfo& looped = lowered_table_of(f.ctx, lower(f.ctx, "Loop<number>"));
   EXPECT_EQ(looped.value_type, ValueType::table(loop_id));
   EXPECT_FALSE(instantiate_generic_class(f.ctx, "Nope", std::vector{parse_annotation_type("x")}, {}).has_value());
 }
@@ -378,7 +378,7 @@ TEST(AnnotationLowering, DefaultServicesAnswerThroughLowering) {
   f.ctx.parameterized_aliases.insert_or_assign("List", ParameterizedAlias{{"T"}, parse_annotation_type("T[]")});
   const AnalysisServices& services = *f.ctx.services;
   const std::size_t tables = f.ctx.tables.size();
-  EXPECT_TRUE(table_of(f.ctx, services.annotation_to_value_type(f.ctx, parse_annotation_type("string[]"), {})).is_array_type);
+  EXPECT_TRUE(lowered_table_of(f.ctx, services.annotation_to_value_type(f.ctx, parse_annotation_type("string[]"), {})).is_array_type);
   EXPECT_EQ(services.expand_parameterized_alias(f.ctx, "List", std::vector{parse_annotation_type("number")}),
             parse_annotation_type("number[]"));
   // The shallow conversion reads the file's maps and creates nothing.
@@ -390,7 +390,7 @@ TEST(AnnotationLowering, DefaultServicesAnswerThroughLowering) {
 TEST(AnnotationLowering, DeclaredShapeFlagIsRestored) {
   ParsedFile f("");
   f.ctx.lowering_declared_shape = false;
-  const TableInfo& t = table_of(f.ctx, lower_with_declared_shape(f.ctx, parse_annotation_type("{ a: number }"), {}, true));
+  const TableInfo& t = lowered_table_of(f.ctx, lower_with_declared_shape(f.ctx, parse_annotation_type("{ a: number }"), {}, true));
   EXPECT_TRUE(t.declared_shape);
   EXPECT_FALSE(f.ctx.lowering_declared_shape);
 }

@@ -24,8 +24,8 @@ using testing::field_names;
 using testing::ParsedFile;
 using testing::TestStoreBuilder;
 
-struct Prescanned : ParsedFile {
-  explicit Prescanned(std::string_view text, StoreRef store = TestStoreBuilder().build(),
+struct PrescannedParents : ParsedFile {
+  explicit PrescannedParents(std::string_view text, StoreRef store = TestStoreBuilder().build(),
                       std::optional<std::string> path = std::nullopt)
       : ParsedFile(text, std::move(store)) {
     ctx.current_path = std::move(path);
@@ -36,7 +36,7 @@ struct Prescanned : ParsedFile {
 };
 
 TEST(PrescanInheritance, SameNameDeclarationsShareTypedFields) {
-  Prescanned f(
+  PrescannedParents f(
       "---@class Pair<T>\n"
       "---@field x number\n"
       "---@field g T\n"
@@ -55,7 +55,7 @@ TEST(PrescanInheritance, SameNameDeclarationsShareTypedFields) {
 }
 
 TEST(PrescanInheritance, DeclarationWithoutFieldsTakesAnothers) {
-  Prescanned f(
+  PrescannedParents f(
       "---@class Base\n"
       "local base = {}\n"
       "\n"
@@ -76,7 +76,7 @@ TEST(PrescanInheritance, DeclarationWithoutFieldsTakesAnothers) {
 }
 
 TEST(PrescanInheritance, CallSignatures) {
-  Prescanned f(
+  PrescannedParents f(
       "---@class Factory<T: Frame>\n"
       "---@generic R\n"
       "---@overload fun(kind: T, ...: any): R, returns<T>\n"
@@ -100,7 +100,7 @@ TEST(PrescanInheritance, CallSignatures) {
 }
 
 TEST(PrescanInheritance, IndexTypesFromParents) {
-  Prescanned f(
+  PrescannedParents f(
       "---@class Bag<T> : table<string, T>\n"
       "local Bag = {}\n"
       "\n"
@@ -121,7 +121,7 @@ TEST(PrescanInheritance, IndexTypesFromParents) {
 }
 
 TEST(PrescanInheritance, ChainDeclaredChildFirst) {
-  Prescanned f(
+  PrescannedParents f(
       "---@class Grandchild : Child\n"
       "local g = {}\n"
       "\n"
@@ -174,7 +174,7 @@ TEST(PrescanInheritance, StoreClassOfTheSameName) {
       "---@class Unit\n"
       "local Unit = { declared = make(), vague = make() }\n";
 
-  Prescanned f(text, store.build(), "addon/main.lua");
+  PrescannedParents f(text, store.build(), "addon/main.lua");
   const TableInfo& unit = f.cls("Unit");
   // Fields from code count as declared fields: the store's weak field stays out.
   EXPECT_EQ(field_names(unit), (std::vector<std::string>{"declared", "vague", "typed", "elsewhere"}));
@@ -187,15 +187,15 @@ TEST(PrescanInheritance, StoreClassOfTheSameName) {
 
   // A table value counts only when it is defined outside this file.
   const char* bare = "---@class Unit\nlocal Unit = {}\n";
-  EXPECT_EQ(field_names(Prescanned(bare, store.build(), "addon/main.lua").cls("Unit")),
+  EXPECT_EQ(field_names(PrescannedParents(bare, store.build(), "addon/main.lua").cls("Unit")),
             (std::vector<std::string>{"typed", "weak", "elsewhere", "declared", "vague"}));
   // Without the file's path none does.
-  EXPECT_EQ(field_names(Prescanned(bare, store.build()).cls("Unit")),
+  EXPECT_EQ(field_names(PrescannedParents(bare, store.build()).cls("Unit")),
             (std::vector<std::string>{"typed", "weak", "declared", "vague"}));
 
   // Replaced by the file's fields: nothing is imported.
   store.fields().classes_replaced_by_file_fields.insert("Unit");
-  Prescanned replaced("---@class Unit\n---@field own number\nlocal Unit = {}\n", store.build(), "addon/main.lua");
+  PrescannedParents replaced("---@class Unit\n---@field own number\nlocal Unit = {}\n", store.build(), "addon/main.lua");
   EXPECT_EQ(field_names(replaced.cls("Unit")), std::vector<std::string>{"own"});
   EXPECT_TRUE(replaced.cls("Unit").parents.empty());
 }

@@ -35,7 +35,7 @@ DefclassIndex class_index() {
   return index;
 }
 
-std::vector<ClassDeclaration> scan(std::string_view text, bool prefix = false, const DefclassIndex& index = class_index(),
+std::vector<ClassDeclaration> defclass_scan(std::string_view text, bool prefix = false, const DefclassIndex& index = class_index(),
                                    std::optional<std::string_view> addon = std::nullopt) {
   const Lua lua(text);
   return scan_defclass(lua.tree, 0, index, prefix, addon);
@@ -48,8 +48,8 @@ std::vector<std::string> field_names(const ClassDeclaration& c) {
 }
 
 TEST(ScanDefclass, EmptyInputsGiveNothing) {
-  EXPECT_TRUE(scan("").empty());
-  EXPECT_TRUE(scan("local A = Lib.NewClass('A')", false, DefclassIndex{}).empty());
+  EXPECT_TRUE(defclass_scan("").empty());
+  EXPECT_TRUE(defclass_scan("local A = Lib.NewClass('A')", false, DefclassIndex{}).empty());
   const Lua lua("local A = Lib.NewClass('A')");
   EXPECT_TRUE(scan_defclass(lua.tree, 1, class_index(), false, std::nullopt).empty());
   EXPECT_TRUE(scan_defclass(lua.tree, 1u << 30, class_index(), false, std::nullopt).empty());
@@ -75,10 +75,10 @@ TEST(ScanDefclass, ClassesAndTheirParents) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::vector<std::pair<std::string, std::vector<std::string>>> got;
-    for (const ClassDeclaration& d : scan(c.text)) got.emplace_back(d.name, d.parents);
+    for (const ClassDeclaration& d : defclass_scan(c.text)) got.emplace_back(d.name, d.parents);
     EXPECT_EQ(got, c.classes);
   }
-  const auto classes = scan("local A = Lib.NewClass('A')");
+  const auto classes = defclass_scan("local A = Lib.NewClass('A')");
   EXPECT_EQ(classes[0].class_line, (syntax::TextRange{10, 27}));
   EXPECT_FALSE(classes[0].origin);
 }
@@ -92,7 +92,7 @@ TEST(ScanDefclass, FieldsAssignedToClassVariables) {
       "Foo.chain = Foo.chain:Other()\n"
       "Foo.frame = Lib.Frame()\n"
       "Foo.panel:Init(Builder.Make('Panel'))\n";
-  const auto classes = scan(text, true);
+  const auto classes = defclass_scan(text, true);
   ASSERT_EQ(classes.size(), 1u);
   const ClassDeclaration& foo = classes[0];
   EXPECT_EQ(field_names(foo), (std::vector<std::string>{"lit:any", "_hidden:table", "deep:boolean", "frame:Frame",
@@ -102,7 +102,7 @@ TEST(ScanDefclass, FieldsAssignedToClassVariables) {
 }
 
 TEST(ScanDefclass, SecondDefiningCallTakesTheVariable) {
-  const auto classes = scan("local V = Lib.NewClass('First')\nV.a = 1\nV = Lib.NewClass('Second')\nV.b = 2\n"
+  const auto classes = defclass_scan("local V = Lib.NewClass('First')\nV.a = 1\nV = Lib.NewClass('Second')\nV.b = 2\n"
                             "function V.New() self.c = 3 end");
   ASSERT_EQ(classes.size(), 2u);
   EXPECT_TRUE(classes[0].members.empty());
@@ -110,7 +110,7 @@ TEST(ScanDefclass, SecondDefiningCallTakesTheVariable) {
   // Without constructor names, fields assigned to class variables are not recorded.
   DefclassIndex index = class_index();
   index.constructor_names.clear();
-  EXPECT_TRUE(scan("local V = Lib.NewClass('A')\nV.a = 1", false, index)[0].members.empty());
+  EXPECT_TRUE(defclass_scan("local V = Lib.NewClass('A')\nV.a = 1", false, index)[0].members.empty());
 }
 
 TEST(ScanDefclass, ConstructorsAndMethods) {
@@ -141,11 +141,11 @@ TEST(ScanDefclass, ConstructorsAndMethods) {
 TEST(ScanDefclass, AncestorWalkEndsOnCycles) {
   DefclassIndex index = class_index();
   const std::string text = "local A = Lib.NewClass('A', 'Mid')\nfunction A:Init() self.inherited = 1; self.own = 1 end";
-  const auto classes = scan(text, false, index);
+  const auto classes = defclass_scan(text, false, index);
   ASSERT_EQ(classes.size(), 1u);
   EXPECT_EQ(field_names(classes[0]), (std::vector<std::string>{"own:any"}));
   index.class_field_types.clear();
-  EXPECT_EQ(field_names(scan(text, false, index)[0]), (std::vector<std::string>{"inherited:any", "own:any"}));
+  EXPECT_EQ(field_names(defclass_scan(text, false, index)[0]), (std::vector<std::string>{"inherited:any", "own:any"}));
 }
 
 TEST(ScanDefclass, EventTablesComeLast) {
@@ -154,7 +154,7 @@ TEST(ScanDefclass, EventTablesComeLast) {
       "Other:RegisterEvents(self, { 'OnA' })\nKnown:RegisterEvents(self, {})\n"
       "local A = Lib.NewClass('A')\n"
       "function f() Known.RegisterEvents(self, { 'OnC' }) Known:RegisterEvents(self, { 'OnD' }) end";
-  const auto classes = scan(text);
+  const auto classes = defclass_scan(text);
   ASSERT_EQ(classes.size(), 3u);
   EXPECT_EQ(classes[0].name, "A");
   EXPECT_EQ(classes[1].name, "Known");
@@ -167,14 +167,14 @@ TEST(ScanDefclass, EventTablesComeLast) {
   DefclassIndex events;
   events.event_generators = {{"RegisterEvents", GeneratedEvents{0, "Events"}}};
   events.known_class_names = {"Known"};
-  EXPECT_EQ(scan("Known:RegisterEvents({ 'OnA' })", false, events).size(), 1u);
+  EXPECT_EQ(defclass_scan("Known:RegisterEvents({ 'OnA' })", false, events).size(), 1u);
 }
 
 TEST(ScanDefclass, ManyClassesAndFields) {
   std::string text;
   for (int i = 0; i < 10000; ++i) text += "local C" + std::to_string(i) + " = Lib.NewClass('C" + std::to_string(i) + "')\n";
   for (int i = 0; i < 10000; ++i) text += "C0.k" + std::to_string(i) + " = 1\n";
-  const auto classes = scan(text);
+  const auto classes = defclass_scan(text);
   ASSERT_EQ(classes.size(), 10000u);
   EXPECT_EQ(classes[0].members.size(), 10000u);
 }

@@ -15,12 +15,12 @@ using testing::Lua;
 
 const ClassNameSet kFoo{"Foo", "Frame"};
 
-std::string describe(const DiscoveredSelfField& f) {
+std::string describe_field(const DiscoveredSelfField& f) {
   return f.class_name + "." + f.field_name + ": " + f.field_type.to_text() + (f.inferred ? " (bare)" : " (typed)") +
          (f.visibility ? " v" + std::to_string(f.visibility) : "");
 }
 
-std::string describe(const ExternalGlobal& g) {
+std::string describe_field(const ExternalGlobal& g) {
   const auto* field = g.kind.as<global_kind::Field>();
   if (!field) return "not a field";
   const auto* call = field->value.as<value_kind::FunctionCall>();
@@ -39,12 +39,12 @@ std::vector<std::string> scan_all(std::string_view source, const ClassNameSet& k
                                   const ClassFieldSet& excluded = {}, bool implicit_protected = false) {
   Lua lua(source);
   std::vector<std::string> out;
-  for (const auto& f : scan_workspace_typed_self_fields(lua.tree, 0, known, implicit_protected)) out.push_back(describe(f));
+  for (const auto& f : scan_workspace_typed_self_fields(lua.tree, 0, known, implicit_protected)) out.push_back(describe_field(f));
   for (const auto& f : scan_workspace_bare_self_fields(lua.tree, 0, known, implicit_protected, excluded)) {
-    out.push_back(describe(f));
+    out.push_back(describe_field(f));
   }
   for (const auto& g : scan_workspace_funcall_self_fields(lua.tree, 0, known, implicit_protected, excluded, {}, 0)) {
-    out.push_back(describe(g));
+    out.push_back(describe_field(g));
   }
   return out;
 }

@@ -33,7 +33,7 @@ void declare_and_inherit(PreResolvedGlobals& store, std::span<const ClassDeclara
   apply_class_inheritance(batch, view);
 }
 
-const model::TableInfo& class_of(const PreResolvedGlobals& store, const std::string& name) {
+const model::TableInfo& class_named(const PreResolvedGlobals& store, const std::string& name) {
   return store.tables.get(store.classes.at(name).position());
 }
 std::vector<TableIndex> ids(const PreResolvedGlobals& store, std::vector<std::string> names) {
@@ -51,14 +51,14 @@ TEST(ClassInheritance, AncestorListsCloseOverTheBatchAndEndOnCycles) {
   };
   StorePair pair = run_on_both(TestStoreBuilder(), [&](PreResolvedGlobals& store) { declare_and_inherit(store, batch); });
   const PreResolvedGlobals& store = pair.sole;
-  EXPECT_TRUE(class_of(store, "Self").parents.empty());
-  EXPECT_EQ(class_of(store, "A").parents, ids(store, {"B"}));
-  EXPECT_EQ(class_of(store, "B").parents, ids(store, {"A"}));
-  EXPECT_EQ(class_of(store, "Derived").parents, ids(store, {"Base", "Root"}));
-  EXPECT_EQ(class_of(store, "Twice").parents, ids(store, {"Root", "A", "B"}));
-  EXPECT_TRUE(class_of(store, "Map").parents.empty());
-  EXPECT_EQ(class_of(store, "Map").key_type, ValueType::string());
-  EXPECT_EQ(class_of(store, "Map").value_type, ValueType::number());
+  EXPECT_TRUE(class_named(store, "Self").parents.empty());
+  EXPECT_EQ(class_named(store, "A").parents, ids(store, {"B"}));
+  EXPECT_EQ(class_named(store, "B").parents, ids(store, {"A"}));
+  EXPECT_EQ(class_named(store, "Derived").parents, ids(store, {"Base", "Root"}));
+  EXPECT_EQ(class_named(store, "Twice").parents, ids(store, {"Root", "A", "B"}));
+  EXPECT_TRUE(class_named(store, "Map").parents.empty());
+  EXPECT_EQ(class_named(store, "Map").key_type, ValueType::string());
+  EXPECT_EQ(class_named(store, "Map").value_type, ValueType::number());
 }
 
 TEST(ClassInheritance, ParentsKnownOnlyToTheStoreContributeTheirStoredAncestors) {
@@ -73,9 +73,9 @@ TEST(ClassInheritance, ParentsKnownOnlyToTheStoreContributeTheirStoredAncestors)
                                                declare_class("Keyed", {"table<number, string>", "Base"})};
   StorePair pair = run_on_both(stub, [&](PreResolvedGlobals& store) { declare_and_inherit(store, batch); });
   const PreResolvedGlobals& store = pair.layer;
-  EXPECT_EQ(class_of(store, "Derived").parents, ids(store, {"Base", "Root"}));
-  EXPECT_EQ(class_of(store, "Derived").key_type, ValueType::string());
-  EXPECT_EQ(class_of(store, "Keyed").key_type, ValueType::number());
+  EXPECT_EQ(class_named(store, "Derived").parents, ids(store, {"Base", "Root"}));
+  EXPECT_EQ(class_named(store, "Derived").key_type, ValueType::string());
+  EXPECT_EQ(class_named(store, "Keyed").key_type, ValueType::number());
   EXPECT_EQ(store.tables.copy_count(), 0u);
 }
 
@@ -84,8 +84,8 @@ TEST(ClassInheritance, TheLastParentWithIndexTypesWins) {
       declare_class("Two", {"table<string, number>", "table<number, boolean>"})};
   PreResolvedGlobals store = TestStoreBuilder().build_value();
   declare_and_inherit(store, batch);
-  EXPECT_EQ(class_of(store, "Two").key_type, ValueType::number());
-  EXPECT_EQ(class_of(store, "Two").value_type, ValueType::boolean());
+  EXPECT_EQ(class_named(store, "Two").key_type, ValueType::number());
+  EXPECT_EQ(class_named(store, "Two").value_type, ValueType::boolean());
 }
 
 TEST(ClassInheritance, GenericParentsGiveTypeArgumentsAndSpecialisedFields) {
@@ -98,7 +98,7 @@ TEST(ClassInheritance, GenericParentsGiveTypeArgumentsAndSpecialisedFields) {
   const std::vector<ClassDeclaration> batch = {declare_class("Item"), box, item_box, number_box};
   StorePair pair = run_on_both(TestStoreBuilder(), [&](PreResolvedGlobals& store) { declare_and_inherit(store, batch); });
   const PreResolvedGlobals& store = pair.sole;
-  const model::TableInfo& t = class_of(store, "ItemBox");
+  const model::TableInfo& t = class_named(store, "ItemBox");
   ASSERT_EQ(t.parent_type_args.size(), 1u);
   EXPECT_EQ(t.parent_type_args[0].parent, store.classes.at("Box"));
   EXPECT_EQ(t.parent_type_args[0].args, std::vector<ValueType>{ValueType::table(store.classes.at("Item"))});
@@ -108,7 +108,7 @@ TEST(ClassInheritance, GenericParentsGiveTypeArgumentsAndSpecialisedFields) {
   EXPECT_EQ(value.annotation, testing::type("T"));
   EXPECT_EQ(store.exprs.get(value.value_expr.position()), model::Expr(model::Expr::Constant{*value.ty}));
   EXPECT_EQ(t.fields.find("count")->ty, ValueType::number());
-  EXPECT_FALSE(class_of(store, "NumberBox").fields.contains("value"));
+  EXPECT_FALSE(class_named(store, "NumberBox").fields.contains("value"));
 }
 
 TEST(ClassInheritance, CovariantOverridesRetypeFieldsAndLinkTheFieldClasses) {
@@ -119,11 +119,11 @@ TEST(ClassInheritance, CovariantOverridesRetypeFieldsAndLinkTheFieldClasses) {
   const std::vector<ClassDeclaration> batch = {declare_class("BaseFrame"), declare_class("MyFrame"), base, mine};
   StorePair pair = run_on_both(TestStoreBuilder(), [&](PreResolvedGlobals& store) { declare_and_inherit(store, batch); });
   const PreResolvedGlobals& store = pair.sole;
-  const model::FieldInfo& frame = *class_of(store, "Mine").fields.find("frame");
+  const model::FieldInfo& frame = *class_named(store, "Mine").fields.find("frame");
   EXPECT_EQ(frame.ty, ValueType::table(store.classes.at("MyFrame")));
   EXPECT_EQ(store.exprs.get(frame.value_expr.position()), model::Expr(model::Expr::Constant{*frame.ty}));
-  EXPECT_EQ(class_of(store, "MyFrame").parents, ids(store, {"BaseFrame"}));
-  EXPECT_EQ(class_of(store, "Base").fields.find("frame")->ty, ValueType::table(store.classes.at("BaseFrame")));
+  EXPECT_EQ(class_named(store, "MyFrame").parents, ids(store, {"BaseFrame"}));
+  EXPECT_EQ(class_named(store, "Base").fields.find("frame")->ty, ValueType::table(store.classes.at("BaseFrame")));
 }
 
 TEST(ClassInheritance, ASecondRunWritesNothing) {

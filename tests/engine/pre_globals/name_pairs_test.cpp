@@ -16,8 +16,8 @@ TEST(NamePairs, InsertUnlessExcluded) {
   insert_name_pair_unless_excluded(excluded, out, {"Button", "x"});
   insert_name_pair_unless_excluded(excluded, out, {"Button", "x"});
   EXPECT_EQ(out.size(), 2u);
-  EXPECT_TRUE(out.contains(NamePair{"Frame", "y"}));
-  EXPECT_TRUE(out.contains(NamePair{"Button", "x"}));
+  EXPECT_TRUE(out.contains(OwnedNamePair{"Frame", "y"}));
+  EXPECT_TRUE(out.contains(OwnedNamePair{"Button", "x"}));
   // An empty exclusion set keeps every pair.
   insert_name_pair_unless_excluded({}, out, {"Frame", "x"});
   EXPECT_EQ(out.size(), 3u);

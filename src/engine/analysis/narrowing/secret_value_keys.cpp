@@ -10,7 +10,7 @@ namespace {
 constexpr int kWrapperSteps = 16;
 constexpr int kVersionSteps = 16;
 
-std::uint64_t span_key(TextSize start, TextSize end) {
+std::uint64_t call_span_key(TextSize start, TextSize end) {
   return (static_cast<std::uint64_t>(start) << 32) | static_cast<std::uint64_t>(end);
 }
 
@@ -92,10 +92,10 @@ std::vector<ExprId> call_argument_ids(AnalysisContext& ctx, const syntax::Syntax
   // Expressions are only appended, so the map catches up from where it stopped.
   for (std::size_t i = state.call_ranges_indexed; i < ctx.exprs.size(); ++i)
     if (const auto* c = ctx.exprs[i].as<Expr::Call>())
-      state.call_ranges.try_emplace(span_key(c->range.start, c->range.end), ExprId(i));
+      state.call_ranges.try_emplace(call_span_key(c->range.start, c->range.end), ExprId(i));
   state.call_ranges_indexed = ctx.exprs.size();
   const syntax::TextRange range = call.text_range().value_or(syntax::TextRange{0, 0});
-  auto it = state.call_ranges.find(span_key(range.start, range.end));
+  auto it = state.call_ranges.find(call_span_key(range.start, range.end));
   if (it == state.call_ranges.end()) return {};
   const auto* c = ctx.expr(it->second).as<Expr::Call>();
   if (!c) return {};

@@ -47,7 +47,7 @@ bool keep_pending_call(AnalysisContext& ctx, ExprId id, std::vector<ExprId>& any
 }
 
 // One pass over the open work; true when another pass may move something.
-bool run_pass(AnalysisContext& ctx, WorkLists& lists) {
+bool run_inner_pass(AnalysisContext& ctx, WorkLists& lists) {
   const std::size_t before = open_work(lists);
   retain_in_order(lists.pending_versions,
                   [&](const VersionKey& key) { return keep_pending_version(ctx, key.first, key.second); });
@@ -70,7 +70,7 @@ void run_inner_phase(AnalysisContext& ctx, WorkLists& lists) {
   while (again) {
     ++passes;
     ++ctx.resolve_state.inner_passes;
-    again = run_pass(ctx, lists) && !work_limit_reached(ctx);
+    again = run_inner_pass(ctx, lists) && !work_limit_reached(ctx);
   }
   platform::log_debug(LOG_TARGET, "inner phase: {} passes", passes);
 }

@@ -174,7 +174,7 @@ void write_other_roots(AnalysisContext& ctx, const PendingPathField& write, cons
   }
 }
 
-bool defined_in_file(const FieldInfo& field) {
+bool written_in_file(const FieldInfo& field) {
   return !field.value_expr.is_global() ||
          std::any_of(field.other_exprs.begin(), field.other_exprs.end(), [](ExprId e) { return !e.is_global(); });
 }
@@ -302,7 +302,7 @@ void apply_one(AnalysisContext& ctx, const PendingPathField& write, TableFieldSe
     const FieldInfo* found = find_field(ctx, t, write.field);
     if (!found) continue;
     const bool named_shared = t.is_global() && ctx.table(t).name;
-    if (common_origin && named_shared && !has_field_in_hierarchy(ctx, t, write.field) && defined_in_file(*found))
+    if (common_origin && named_shared && !has_field_in_hierarchy(ctx, t, write.field) && written_in_file(*found))
       continue;
     record_field_write(ctx, t, write.field, write.value);
     return;

@@ -28,6 +28,7 @@
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/blob_codec/annotation_type_codec.hpp"
 #include "engine/annotations/blob_codec/external_location_codec.hpp"
+#include "engine/annotations/blob_codec/scan_index_codec.hpp"
 #include "engine/annotations/blob_codec/secret_meta_codec.hpp"
 #include "engine/annotations/blob_codec/value_type_codec.hpp"
 #include "platform/binary/decoder.hpp"
@@ -44,7 +45,9 @@ using platform::binary::Encoder;
 template <class T>
 struct Codec;
 
-// The type-model values keep the codec of the annotations component.
+// The type-model values keep the codec of the annotations component. The call is qualified,
+// so every `encode`/`decode` overload it may pick must be declared above, whatever the
+// includer included first.
 template <class T>
 struct TypeModelCodec {
   static void write(Encoder& e, const T& value) { annotations::blob_codec::encode(e, value); }

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTarget = "orvane_lsp::lsp::main_loop::file_watcher";
+constexpr std::string_view kInotifyTarget = "orvane_lsp::lsp::main_loop::file_watcher";
 constexpr std::uint32_t kMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM |
                                 IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
@@ -46,7 +46,7 @@ platform::Result<std::unique_ptr<InotifyWatcher>> InotifyWatcher::create(platfor
   std::unique_ptr<InotifyWatcher> w(new InotifyWatcher(fd, pipe_fds[0], pipe_fds[1], std::move(handler)));
   try {
     w->thread_ = std::thread([raw = w.get()] {
-      (void)platform::run_thread_body(kTarget, "inotify-reader", [raw] { raw->reader_main(); });
+      (void)platform::run_thread_body(kInotifyTarget, "inotify-reader", [raw] { raw->reader_main(); });
     });
   } catch (const std::system_error& e) {
     return platform::fail(e.what());

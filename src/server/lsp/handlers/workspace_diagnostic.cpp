@@ -6,7 +6,7 @@
 namespace orvane::server::lsp {
 namespace {
 
-constexpr std::string_view LOG_TARGET = "orvane_lsp::lsp::main_loop::diagnostics_handlers";
+constexpr std::string_view DIAGNOSTIC_LOG_TARGET = "orvane_lsp::lsp::main_loop::diagnostics_handlers";
 
 Json file_report(const std::string& uri, Json items) {
   return {{"uri", uri}, {"version", nullptr}, {"kind", "full"}, {"items", std::move(items)}};
@@ -27,7 +27,7 @@ Json workspace_diagnostic(LoopContext& ctx) {
   auto is_open = [&](const std::string& uri) { return ctx.open_documents.contains(uri); };
   const bool stale = !state.warm_results || state.warm_generation != state.generation;
   if (!state.warm_in_flight && stale) {
-    platform::log_debug(LOG_TARGET, "Deferring workspace diagnostic warm to background (cache stale)");
+    platform::log_debug(DIAGNOSTIC_LOG_TARGET, "Deferring workspace diagnostic warm to background (cache stale)");
     state.deferred_full_warm = true;
   }
   Json items = Json::array();

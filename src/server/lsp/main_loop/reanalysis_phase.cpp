@@ -16,7 +16,7 @@
 namespace orvane::server::lsp {
 namespace {
 
-constexpr std::string_view LOG_TARGET = "orvane_lsp::lsp::main_loop";
+constexpr std::string_view REANALYSIS_LOG_TARGET = "orvane_lsp::lsp::main_loop";
 
 void take_pending_text(OpenDocument& doc) {
   if (doc.pending_text) doc.text = std::move(*std::exchange(doc.pending_text, std::nullopt));
@@ -147,9 +147,9 @@ void warm_after_declaration_changes(LoopContext& ctx, const PhaseProgress& phase
   std::optional<std::set<std::string>> names;
   if (phase.scope.kind == WarmScope::Kind::Incremental && !phase.scope.names.empty()) {
     names = ctx.state.services.upkeep->affected_names(ctx.state, phase.scope.names);
-    platform::log_debug(LOG_TARGET, "Spawning background warm (incremental, {} affected names)", names->size());
+    platform::log_debug(REANALYSIS_LOG_TARGET, "Spawning background warm (incremental, {} affected names)", names->size());
   } else {
-    platform::log_debug(LOG_TARGET, "Spawning background warm (full)");
+    platform::log_debug(REANALYSIS_LOG_TARGET, "Spawning background warm (full)");
   }
   start_warm(ctx, phase.scope, false, std::move(names));
 }
@@ -198,7 +198,7 @@ std::optional<LoopEnd> reanalysis_phase(LoopContext& ctx) {
   if (dirty.empty()) return std::nullopt;
   std::sort(dirty.begin(), dirty.end());
   const auto start = SteadyClock::now();
-  platform::log_debug(LOG_TARGET, "Phase 4: reanalyzing {} dirty documents", dirty.size());
+  platform::log_debug(REANALYSIS_LOG_TARGET, "Phase 4: reanalyzing {} dirty documents", dirty.size());
   PhaseProgress phase;
   if (ctx.flags.work_done_progress) {
     phase.token = ctx.request_counter;
@@ -240,7 +240,7 @@ std::optional<LoopEnd> reanalysis_phase(LoopContext& ctx) {
       reanalyze_one(ctx, key, phase);
     }
   }
-  platform::log_debug(LOG_TARGET, "Phase 4 complete in {}", platform::duration_text(SteadyClock::now() - start));
+  platform::log_debug(REANALYSIS_LOG_TARGET, "Phase 4 complete in {}", platform::duration_text(SteadyClock::now() - start));
   if (phase.token) send_progress(ctx, *phase.token, {{"kind", "end"}, {"message", "Ready"}});
   if (ctx.flags.semantic_tokens_refresh) ctx.refresh_semantic_tokens = true;
   if (ctx.flags.inlay_hint_refresh) ctx.refresh_inlay_hints = true;

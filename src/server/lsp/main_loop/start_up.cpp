@@ -25,7 +25,7 @@
 namespace orvane::server::lsp {
 namespace {
 
-constexpr std::string_view LOG_TARGET = "orvane_lsp::lsp::main_loop";
+constexpr std::string_view START_UP_LOG_TARGET = "orvane_lsp::lsp::main_loop";
 constexpr std::string_view SPAWN_REFUSED = "failed to spawn thread";
 constexpr std::string_view STUB_PANIC =
     "stubs loading thread panicked (note: stubs errors call process::exit, so this indicates an unexpected panic)";
@@ -87,7 +87,7 @@ platform::Result<void> wait_for_initialized(const transport::Connection& io) {
 std::thread start_system_thread(std::string_view, std::function<void()> body) { return std::thread(std::move(body)); }
 
 platform::Result<void> serve_connection(transport::Connection io, StartOptions options) {
-  platform::log_info(LOG_TARGET, "Starting orvane_ls {}", SERVER_VERSION);
+  platform::log_info(START_UP_LOG_TARGET, "Starting orvane_ls {}", SERVER_VERSION);
   auto init = wait_for_initialize(io);
   if (!init) return init.failure();
   Json params = init->params;
@@ -95,14 +95,14 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   repair_initialize_params(params);
   auto settings = read_initialize_settings(params);
   if (!settings) return settings.failure();
-  platform::log_info(LOG_TARGET, "Client: {}, diagnostic_refresh: {}, workspace_diagnostics: {}",
+  platform::log_info(START_UP_LOG_TARGET, "Client: {}, diagnostic_refresh: {}, workspace_diagnostics: {}",
                      settings->client_name ? "Some(\"" + *settings->client_name + "\")" : "None",
                      settings->flags.diagnostic_refresh, settings->workspace_diagnostics);
   set_utf8_positions(settings->utf8_positions);
   set_folding_preferences(settings->line_folding_only, settings->collapsed_text);
   const char* encoding = utf8_positions() ? "utf-8" : "utf-16";
-  platform::log_info(LOG_TARGET, "Position encoding: {}", utf8_positions() ? "UTF8" : "UTF16");
-  platform::log_info(LOG_TARGET, "Folding: line_folding_only={}, collapsed_text={}", settings->line_folding_only,
+  platform::log_info(START_UP_LOG_TARGET, "Position encoding: {}", utf8_positions() ? "UTF8" : "UTF16");
+  platform::log_info(START_UP_LOG_TARGET, "Folding: line_folding_only={}, collapsed_text={}", settings->line_folding_only,
                      settings->collapsed_text);
   io.sender.send(Response::success(init->id, build_initialize_result(encoding, settings->workspace_diagnostics)));
   if (auto ok = wait_for_initialized(io); !ok) return ok.failure();
@@ -118,7 +118,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
                            [incoming = std::move(io.receiver), main_tx = std::move(main_tx),
                             selection = std::move(*selection), pump_failure]() mutable {
                              pthread_setname_np(pthread_self(), "lsp-in-pump");
-                             auto done = platform::run_thread_body(LOG_TARGET, "lsp-in-pump", [&] {
+                             auto done = platform::run_thread_body(START_UP_LOG_TARGET, "lsp-in-pump", [&] {
                                input_pump_main(std::move(incoming), main_tx, std::move(selection));
                              });
                              if (!done) {
@@ -163,9 +163,9 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   if (state.roots.size() >= 2) {
     std::string list;
     for (const auto& r : state.roots) list += (list.empty() ? "\"" : ", \"") + r.string() + "\"";
-    platform::log_info(LOG_TARGET, "Scanning {} workspace folders: [{}]", state.roots.size(), list);
+    platform::log_info(START_UP_LOG_TARGET, "Scanning {} workspace folders: [{}]", state.roots.size(), list);
   } else if (state.roots.empty()) {
-    platform::log_warn(LOG_TARGET,
+    platform::log_warn(START_UP_LOG_TARGET,
                        "No workspace root resolved from rootUri or workspaceFolders; cross-file analysis "
                        "(classes, globals) will be unavailable");
   }
@@ -181,7 +181,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   std::optional<platform::Failure> stub_panic;
   auto stub_thread = start_thread(options.start_thread, "stub loading", SPAWN_REFUSED,
                                   [provider = state.services.stubs, &stubs, &stub_panic] {
-                                    auto loaded = platform::run_thread_body(LOG_TARGET, "stub loading", [&] {
+                                    auto loaded = platform::run_thread_body(START_UP_LOG_TARGET, "stub loading", [&] {
                                       stubs = provider ? provider->load_stubs() : empty_store();
                                     });
                                     if (!loaded) stub_panic = loaded.failure();
@@ -190,7 +190,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   JoinedThread stub_loader{std::move(*stub_thread)};
   if (state.services.stubs) {
     auto writer = start_thread(options.start_thread, "stub writing", SPAWN_REFUSED, [provider = state.services.stubs] {
-      (void)platform::run_thread_body(LOG_TARGET, "stub writing", [&] { provider->materialize_stub_files(); });
+      (void)platform::run_thread_body(START_UP_LOG_TARGET, "stub writing", [&] { provider->materialize_stub_files(); });
     });
     if (!writer) return writer.failure();
     writer->detach();
@@ -212,7 +212,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
     state.unreadable_files = std::move(index.unreadable_files);
     indexed_files = index.files;
   }
-  platform::log_debug(LOG_TARGET, "Scanned workspace in {} ({} files)",
+  platform::log_debug(START_UP_LOG_TARGET, "Scanned workspace in {} ({} files)",
                       platform::duration_text(SteadyClock::now() - scan_clock), indexed_files);
   if (flags.work_done_progress) {
     connection.notify("$/progress", {{"token", token},
@@ -228,7 +228,7 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   }
   const auto rebuild_clock = SteadyClock::now();
   state.rebuild_workspace_globals();
-  platform::log_debug(LOG_TARGET, "Rebuilt workspace index in {}",
+  platform::log_debug(START_UP_LOG_TARGET, "Rebuilt workspace index in {}",
                       platform::duration_text(SteadyClock::now() - rebuild_clock));
   release_worker_memory();
   if (flags.work_done_progress) {

@@ -17,7 +17,7 @@ namespace orvane::server::lsp::transport {
 
 namespace {
 
-constexpr std::string_view kTarget = "orvane_lsp::lsp::transport";
+constexpr std::string_view kFrameReaderTarget = "orvane_lsp::lsp::transport";
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -179,7 +179,7 @@ Frame FrameReader::next() {
           note_unreadable("a header line is not readable");
           header = {};
         } else {
-          if (at > 0 || too_long) platform::log_warn(kTarget, "skipped unreadable bytes before a message header");
+          if (at > 0 || too_long) platform::log_warn(kFrameReaderTarget, "skipped unreadable bytes before a message header");
           header.remove_prefix(at);
         }
       }
@@ -194,7 +194,7 @@ Frame FrameReader::next() {
         if (core::ascii_iequals(name, "Content-Length")) {
           if (unreadable) {
             // Stray lines before a header are not part of its message: a new block starts here.
-            platform::log_warn(kTarget, "skipped unreadable bytes before a message header");
+            platform::log_warn(kFrameReaderTarget, "skipped unreadable bytes before a message header");
             has_length = false;
             unrepresentable.reset();
             problem.clear();

@@ -56,13 +56,13 @@ TEST(CapturedLocals, PrepassRecordsAssignmentSites) {
   for (const Case& c : cases) EXPECT_EQ(capture_entries(c.source), c.entries) << c.source;
 }
 
-SymbolIndex root_symbol(const AnalysisContext& ctx, std::string_view name) {
+SymbolIndex captured_root_symbol(const AnalysisContext& ctx, std::string_view name) {
   return *lookup_name(ctx, SymbolNameRef::name(name), ScopeIndex(0));
 }
 
 // The entry versions of `name`'s root symbol: "version<-source in scope".
 std::vector<std::string> entry_versions(const AnalysisContext& ctx, std::string_view name) {
-  const SymbolIndex symbol = root_symbol(ctx, name);
+  const SymbolIndex symbol = captured_root_symbol(ctx, name);
   std::vector<std::string> out;
   const Symbol& s = ctx.symbol(symbol);
   for (std::size_t v = 0; v < s.versions.size(); ++v) {

@@ -15,7 +15,7 @@ std::string dump(const AnalysisContext& ctx) {
   return sink.take();
 }
 
-Built walk(std::string_view source, StoreRef store = TestStoreBuilder().build()) {
+Built walk_steps(std::string_view source, StoreRef store = TestStoreBuilder().build()) {
   static const ir::WalkSteps steps = stand_in_steps();
   return build(source, std::move(store), {}, {.walk = &steps});
 }
@@ -23,7 +23,7 @@ Built walk(std::string_view source, StoreRef store = TestStoreBuilder().build())
 TEST(DumpIr, EmptyFilePrintsTheThreeHeaders) { EXPECT_EQ(dump(build("").ctx), "Symbols:\nFunctions:\nTables:\n"); }
 
 TEST(DumpIr, SymbolsWithTheirVersions) {
-  Built b = walk("local x = 1\nx = 'a'\ndo x = nil end\n");
+  Built b = walk_steps("local x = 1\nx = 'a'\ndo x = nil end\n");
   EXPECT_EQ(dump(b.ctx),
             "Symbols:\n"
             "    Name(\"x\") (scope_idx: ScopeIndex(0)):\n"
@@ -37,7 +37,7 @@ TEST(DumpIr, SymbolsWithTheirVersions) {
 }
 
 TEST(DumpIr, FunctionRecordAndTables) {
-  Built b = walk("local t = {a = 1, b = 2}\nf(function(self, ...) end)\n");
+  Built b = walk_steps("local t = {a = 1, b = 2}\nf(function(self, ...) end)\n");
   const std::string text = dump(b.ctx);
   EXPECT_NE(text.find("    [0] Function { def_node: DefNode { start: 27, end: 50, node_id: Some(NodeId("),
             std::string::npos)
@@ -57,7 +57,7 @@ TEST(DumpIr, ClassesAndAliasesOwnFirstThenTheStore) {
   const TableIndex alpha = builder.class_table("Alpha");
   builder.class_table("Shadowed");
   builder.alias("StoreAlias", core::ValueType::string());
-  Built b = walk("---@class Own\nlocal Own = {}\n---@alias Choice number|string\n", builder.build());
+  Built b = walk_steps("---@class Own\nlocal Own = {}\n---@alias Choice number|string\n", builder.build());
   b.ctx.classes.remove("Shadowed");
   const std::string text = dump(b.ctx);
   const std::size_t classes = text.find("Classes:\n");
@@ -79,7 +79,7 @@ TEST(DumpIr, FailedWriteStopsTheDump) {
     int writes = 0;
   };
   Refusing sink;
-  EXPECT_FALSE(ir::dump_ir(walk("local x = 1\n").ctx, sink));
+  EXPECT_FALSE(ir::dump_ir(walk_steps("local x = 1\n").ctx, sink));
   EXPECT_EQ(sink.writes, 2);
 }
 

@@ -18,22 +18,22 @@ Built walk(std::string_view source, std::shared_ptr<const ir::NarrowingHooks> ho
   return build(source, TestStoreBuilder().build(), {}, {.narrowing = std::move(hooks), .walk = &steps});
 }
 
-SymbolIndex root_symbol(const AnalysisContext& ctx, std::string_view name) {
+SymbolIndex loop_root_symbol(const AnalysisContext& ctx, std::string_view name) {
   return *lookup_name(ctx, SymbolNameRef::name(name), ScopeIndex(0));
 }
 
 // The source of the symbol's newest version.
 std::string newest(const AnalysisContext& ctx, std::string_view name) {
-  const SymbolVersion& v = ctx.last_version(root_symbol(ctx, name));
+  const SymbolVersion& v = ctx.last_version(loop_root_symbol(ctx, name));
   return v.source ? show(ctx, *v.source) : "none";
 }
 
 TEST(Loops, WhileJoinsBodyValuesWithTheValueBefore) {
   Built b = walk("local n = 0\nwhile n < 10 do n = n + 1 local inner = 1 end\n");
   EXPECT_EQ(newest(b.ctx, "n"), "Merge[Ref(n@0),Ref(n@1)]");
-  const SymbolVersion& joined = b.ctx.last_version(root_symbol(b.ctx, "n"));
+  const SymbolVersion& joined = b.ctx.last_version(loop_root_symbol(b.ctx, "n"));
   EXPECT_EQ(joined.scope, ScopeIndex(0));
-  EXPECT_EQ(joined.def, b.ctx.version(root_symbol(b.ctx, "n"), 0).def);
+  EXPECT_EQ(joined.def, b.ctx.version(loop_root_symbol(b.ctx, "n"), 0).def);
   ASSERT_EQ(b.ctx.ir.conditions.size(), 1u);
   EXPECT_EQ(b.ctx.ir.conditions[0].kind, 1u);
   EXPECT_EQ(b.ctx.ir.conditions[0].scope, ScopeIndex(1));
@@ -46,7 +46,7 @@ TEST(Loops, WhileWithoutJoin) {
   for (const char* source : {"local n = 0\nwhile true do n = 1 end\n", "local n = 0\nwhile c do n = 1 break end\n",
                              "local n = 0\nwhile c do n = 1 if d then break end end\n"}) {
     Built b = walk(source);
-    EXPECT_EQ(b.ctx.symbol(root_symbol(b.ctx, "n")).versions.size(), 2u) << source;
+    EXPECT_EQ(b.ctx.symbol(loop_root_symbol(b.ctx, "n")).versions.size(), 2u) << source;
   }
   // A break of a nested loop does not leave the outer one.
   Built nested = walk("local n = 0\nwhile c do n = 1 for i = 1, 2 do break end end\n");
@@ -58,12 +58,12 @@ TEST(Loops, WhileWithoutJoin) {
 TEST(Loops, ExitFactsViewTheVisibleVersion) {
   auto fake = std::make_shared<FakeNarrowing>();
   fake->exit_facts = [](const AnalysisContext& ctx, const syntax::AstExpr&) {
-    return std::vector<ir::NegatedFact>{{root_symbol(ctx, "x"), false}};
+    return std::vector<ir::NegatedFact>{{loop_root_symbol(ctx, "x"), false}};
   };
   Built b = walk("local x\nwhile x == nil do x = f() end\n", fake);
   EXPECT_EQ(newest(b.ctx, "x"), "NonNil(Ref(x@1))");
   fake->exit_facts = [](const AnalysisContext& ctx, const syntax::AstExpr&) {
-    return std::vector<ir::NegatedFact>{{root_symbol(ctx, "done"), true}};
+    return std::vector<ir::NegatedFact>{{loop_root_symbol(ctx, "done"), true}};
   };
   Built truthy = walk("local done\nwhile not done do done = step() end\n", fake);
   EXPECT_EQ(newest(truthy.ctx, "done"), "Truthy(Ref(done@1))");
@@ -79,18 +79,18 @@ TEST(Loops, RepeatConditionSeesTheBodyLocals) {
   EXPECT_EQ(show(b.ctx, c.expr), "Ref(y@0)");
   // A repeat body is never joined.
   Built assigned = walk("local x = 0\nrepeat x = 1 until c\n");
-  EXPECT_EQ(assigned.ctx.symbol(root_symbol(assigned.ctx, "x")).versions.size(), 2u);
+  EXPECT_EQ(assigned.ctx.symbol(loop_root_symbol(assigned.ctx, "x")).versions.size(), 2u);
 }
 
 TEST(Loops, DoAndForScopesCloseIntoTheirParent) {
   Built d = walk("local x = 0\ndo x = 1 x = 2 end\n");
   EXPECT_EQ(newest(d.ctx, "x"), "Ref(x@2)");
-  EXPECT_EQ(d.ctx.symbol(root_symbol(d.ctx, "x")).versions.size(), 4u);
+  EXPECT_EQ(d.ctx.symbol(loop_root_symbol(d.ctx, "x")).versions.size(), 4u);
   Built f = walk("local x = 0\nfor i = 1, 3 do x = i end\n");
   EXPECT_EQ(newest(f.ctx, "x"), "Ref(x@1)");
   // Nothing assigned, nothing closed.
   Built quiet = walk("local x = 0\ndo local y = x end\n");
-  EXPECT_EQ(quiet.ctx.symbol(root_symbol(quiet.ctx, "x")).versions.size(), 1u);
+  EXPECT_EQ(quiet.ctx.symbol(loop_root_symbol(quiet.ctx, "x")).versions.size(), 1u);
 }
 
 TEST(Loops, NumericForBoundsAndVariable) {

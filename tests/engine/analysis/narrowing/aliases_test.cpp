@@ -89,7 +89,7 @@ end
 )";
 
 template <class Map>
-bool holds(const Map& map, ScopeIndex scope, const FactTarget& target) {
+bool holds_alias_fact(const Map& map, ScopeIndex scope, const FactTarget& target) {
   const auto it = map.find(scope);
   return it != map.end() && it->second.contains(target);
 }
@@ -103,8 +103,8 @@ TEST(AssignmentAliases, FactsSpreadToDependentSymbols) {
     const SymbolIndex t = *b.symbol("t", branch);
     const std::size_t versions = b.ctx.symbol(t).versions.size();
     nw::propagate_alias_facts(b.ctx, ok, branch, truthy);
-    EXPECT_TRUE(holds(b.ctx.facts.non_nil, branch, FactTarget::symbol(t)));
-    EXPECT_EQ(holds(b.ctx.facts.truthy, branch, FactTarget::symbol(t)), truthy);
+    EXPECT_TRUE(holds_alias_fact(b.ctx.facts.non_nil, branch, FactTarget::symbol(t)));
+    EXPECT_EQ(holds_alias_fact(b.ctx.facts.truthy, branch, FactTarget::symbol(t)), truthy);
     // Only a symbol with fewer than two versions counts as truthy before any assignment;
     // the lowering of `t and t.n` may already have narrowed t.
     EXPECT_EQ(b.ctx.facts.truthy_before_assignment.contains(t), truthy && versions < 2);
@@ -112,7 +112,7 @@ TEST(AssignmentAliases, FactsSpreadToDependentSymbols) {
     const SymbolVersion& made = b.ctx.symbol(t).versions.back();
     EXPECT_EQ(made.scope, branch);
     EXPECT_EQ(b.ctx.expr(*made.source).kind(), truthy ? ExprKind::TruthyView : ExprKind::NonNilView);
-    EXPECT_FALSE(holds(b.ctx.facts.non_nil, ScopeIndex(0), FactTarget::symbol(t)));
+    EXPECT_FALSE(holds_alias_fact(b.ctx.facts.non_nil, ScopeIndex(0), FactTarget::symbol(t)));
   }
 }
 
@@ -126,7 +126,7 @@ TEST(AssignmentAliases, DependentAlreadyNonNilIsSkipped) {
   b.ctx.facts.non_nil[branch].insert(FactTarget::symbol(t));
   const std::size_t versions = b.ctx.symbol(t).versions.size();
   nw::propagate_alias_facts(b.ctx, ok, branch, true);
-  EXPECT_FALSE(holds(b.ctx.facts.truthy, branch, FactTarget::symbol(t)));
+  EXPECT_FALSE(holds_alias_fact(b.ctx.facts.truthy, branch, FactTarget::symbol(t)));
   EXPECT_EQ(b.ctx.symbol(t).versions.size(), versions);
 }
 
@@ -138,8 +138,8 @@ TEST(AssignmentAliases, PathDependentsNeedTheirRootInScope) {
 
   const ScopeIndex branch = b.scope_at("inside");
   nw::propagate_alias_facts(b.ctx, p, branch, true);
-  EXPECT_TRUE(holds(b.ctx.facts.truthy, branch, inner));
-  EXPECT_TRUE(holds(b.ctx.facts.non_nil, branch, inner));
+  EXPECT_TRUE(holds_alias_fact(b.ctx.facts.truthy, branch, inner));
+  EXPECT_TRUE(holds_alias_fact(b.ctx.facts.non_nil, branch, inner));
 
   const ScopeIndex shadowed = b.scope_at("shadowed");
   nw::propagate_alias_facts(b.ctx, p, shadowed, false);

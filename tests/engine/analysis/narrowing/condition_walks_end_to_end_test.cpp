@@ -29,7 +29,7 @@ Marked build_marked(const std::string& source, const char* marker = "B()") {
   return Marked{std::move(b), scope};
 }
 
-constexpr const char* kLocals = "local x, y, n, t, g, k = f()\n";
+constexpr const char* kEndToEndLocals = "local x, y, n, t, g, k = f()\n";
 
 TEST(ConditionFactsEndToEnd, LiteralComparisons) {
   struct Case {
@@ -55,7 +55,7 @@ TEST(ConditionFactsEndToEnd, LiteralComparisons) {
       {"if x == 'a' or y == 'b' then B()\nend", std::nullopt, std::nullopt, false},
   };
   for (const Case& k : cases) {
-    const Marked m = build_marked(std::string(kLocals) + k.body);
+    const Marked m = build_marked(std::string(kEndToEndLocals) + k.body);
     const SymbolIndex x = m.symbol("x");
     EXPECT_EQ(entry(m.facts().narrowed_types, m.scope, sym(x)), k.narrowed) << k.body;
     EXPECT_EQ(entry(m.facts().excluded_types, m.scope, sym(x)), k.excluded) << k.body;
@@ -79,14 +79,14 @@ TEST(ConditionFactsEndToEnd, FieldPathComparisonsAndTruthiness) {
       {"if t.a == nil then B()\nend", {"a"}, false, std::nullopt},
   };
   for (const Case& k : cases) {
-    const Marked m = build_marked(std::string(kLocals) + k.body);
+    const Marked m = build_marked(std::string(kEndToEndLocals) + k.body);
     const SymbolIndex t = m.symbol("t");
     EXPECT_EQ(holds(m.facts().non_nil, m.scope, path(t, k.names)), k.non_nil) << k.body;
     EXPECT_EQ(entry(m.facts().narrowed_types, m.scope, path(t, k.names)), k.narrowed) << k.body;
   }
-  const Marked truthy = build_marked(std::string(kLocals) + "if t.a.b then B()\nend");
+  const Marked truthy = build_marked(std::string(kEndToEndLocals) + "if t.a.b then B()\nend");
   EXPECT_TRUE(holds(truthy.facts().truthy, truthy.scope, path(truthy.symbol("t"), {"a", "b"})));
-  const Marked computed = build_marked(std::string(kLocals) + "if t[f()] then B()\nend");
+  const Marked computed = build_marked(std::string(kEndToEndLocals) + "if t[f()] then B()\nend");
   const SymbolIndex ct = computed.symbol("t");
   if (const auto it = computed.facts().truthy.find(computed.scope); it != computed.facts().truthy.end()) {
     for (const FactTarget& target : it->second)
@@ -95,22 +95,22 @@ TEST(ConditionFactsEndToEnd, FieldPathComparisonsAndTruthiness) {
 }
 
 TEST(ConditionFactsEndToEnd, TypeNameTests) {
-  const Marked is_string = build_marked(std::string(kLocals) + "if type(x) == 'string' then B()\nend");
+  const Marked is_string = build_marked(std::string(kEndToEndLocals) + "if type(x) == 'string' then B()\nend");
   EXPECT_TRUE(holds(is_string.facts().non_nil, is_string.scope, sym(is_string.symbol("x"))));
   EXPECT_EQ(entry(is_string.facts().type_facts, is_string.scope, is_string.symbol("x")), ValueType::string());
 
-  const Marked chain = build_marked(std::string(kLocals) +
+  const Marked chain = build_marked(std::string(kEndToEndLocals) +
                                     "if type(x) == 'string' then elseif type(x) == 'number' then else B()\nend");
   EXPECT_EQ(entry(chain.facts().excluded_types, chain.scope, sym(chain.symbol("x"))),
             ValueType::union_of({ValueType::string(), ValueType::number()}));
 
   for (const char* body : {"if type(x) == 'nil' then B()\nend", "if type(x) == 'userdata' then B()\nend",
                            "if type(x) ~= 'userdata' then B()\nend"}) {
-    const Marked m = build_marked(std::string(kLocals) + body);
+    const Marked m = build_marked(std::string(kEndToEndLocals) + body);
     EXPECT_FALSE(holds(m.facts().non_nil, m.scope, sym(m.symbol("x")))) << body;
     EXPECT_FALSE(entry(m.facts().excluded_types, m.scope, sym(m.symbol("x")))) << body;
   }
-  const Marked not_nil = build_marked(std::string(kLocals) + "if type(x) ~= 'nil' then B()\nend");
+  const Marked not_nil = build_marked(std::string(kEndToEndLocals) + "if type(x) ~= 'nil' then B()\nend");
   EXPECT_TRUE(holds(not_nil.facts().non_nil, not_nil.scope, sym(not_nil.symbol("x"))));
 }
 
@@ -127,14 +127,14 @@ TEST(ConditionFactsEndToEnd, TypeTestAliases) {
       {"local notTable = type(t) ~= 'table'\nif not notTable then B()\nend", ValueType::table(), std::nullopt},
   };
   for (const Case& k : cases) {
-    const Marked m = build_marked(std::string(kLocals) + k.body);
+    const Marked m = build_marked(std::string(kEndToEndLocals) + k.body);
     const SymbolIndex t = m.symbol("t");
     EXPECT_EQ(entry(m.facts().type_facts, m.scope, t), k.type) << k.body;
     EXPECT_EQ(entry(m.facts().excluded_types, m.scope, sym(t)), k.excluded) << k.body;
   }
-  const Marked ok_nil = build_marked(std::string(kLocals) + "local ok = type(y) == 'nil'\nif not ok then B()\nend");
+  const Marked ok_nil = build_marked(std::string(kEndToEndLocals) + "local ok = type(y) == 'nil'\nif not ok then B()\nend");
   EXPECT_TRUE(holds(ok_nil.facts().non_nil, ok_nil.scope, sym(ok_nil.symbol("y"))));
-  const Marked ok_true = build_marked(std::string(kLocals) + "local ok = type(y) == 'nil'\nif ok then B()\nend");
+  const Marked ok_true = build_marked(std::string(kEndToEndLocals) + "local ok = type(y) == 'nil'\nif ok then B()\nend");
   EXPECT_FALSE(holds(ok_true.facts().non_nil, ok_true.scope, sym(ok_true.symbol("y"))));
 }
 
@@ -155,10 +155,10 @@ TEST(ConditionFactsEndToEnd, NumberComparisons) {
       {"if t.n > 5 then B()\nend", std::nullopt},
   };
   for (const Case& k : cases) {
-    const Marked m = build_marked(std::string(kLocals) + k.body);
+    const Marked m = build_marked(std::string(kEndToEndLocals) + k.body);
     EXPECT_EQ(entry(m.facts().comparisons, m.scope, m.symbol("n")), k.comparison) << k.body;
   }
-  const Marked at_least = build_marked(std::string(kLocals) + "if n >= 1 then B()\nend");
+  const Marked at_least = build_marked(std::string(kEndToEndLocals) + "if n >= 1 then B()\nend");
   const SymbolIndex n = at_least.symbol("n");
   EXPECT_TRUE(holds(at_least.facts().non_nil, at_least.scope, sym(n)));
   const Expr* view = last_version_expr(at_least.b.ctx, n);
@@ -186,9 +186,9 @@ TEST(ConditionFactsEndToEnd, NumberBoundsProveTheGuard) {
 }
 
 TEST(ConditionFactsEndToEnd, DefaultedOperands) {
-  const Marked zero = build_marked(std::string(kLocals) + "if (t or 0) > 0 then B()\nend");
+  const Marked zero = build_marked(std::string(kEndToEndLocals) + "if (t or 0) > 0 then B()\nend");
   EXPECT_TRUE(holds(zero.facts().non_nil, zero.scope, sym(zero.symbol("t"))));
-  const Marked one = build_marked(std::string(kLocals) + "if (t or 1) > 0 then B()\nend");
+  const Marked one = build_marked(std::string(kEndToEndLocals) + "if (t or 1) > 0 then B()\nend");
   EXPECT_FALSE(holds(one.facts().non_nil, one.scope, sym(one.symbol("t"))));
 }
 
@@ -206,7 +206,7 @@ TEST(ConditionFactsEndToEnd, ExitFactsWithVersions) {
       {"if x ~= 'a' then return end", "x", ValueType::string_literal("a"), std::nullopt},
   };
   for (const Case& k : cases) {
-    const NarrowBuilt b = build_narrowed(std::string("local function h()\n") + kLocals + k.body + "\nend\n");
+    const NarrowBuilt b = build_narrowed(std::string("local function h()\n") + kEndToEndLocals + k.body + "\nend\n");
     const SymbolIndex s = *b.symbol(k.name, b.scope_at("local x"));
     const Expr* last = last_version_expr(b.ctx, s);
     ASSERT_NE(last, nullptr) << k.body;
@@ -221,7 +221,7 @@ TEST(ConditionFactsEndToEnd, ExitFactsWithVersions) {
 }
 
 TEST(ConditionFactsEndToEnd, Implications) {
-  const Marked both = build_marked(std::string(kLocals) + "assert(not x or y) B()\n");
+  const Marked both = build_marked(std::string(kEndToEndLocals) + "assert(not x or y) B()\n");
   const auto links = both.facts().truth_links.find(both.scope);
   ASSERT_NE(links, both.facts().truth_links.end());
   ASSERT_EQ(links->second.size(), 1u);
@@ -229,7 +229,7 @@ TEST(ConditionFactsEndToEnd, Implications) {
   EXPECT_EQ(links->second.front().linked, both.symbol("y"));
 
   for (const char* body : {"assert(x or y) B()\n", "assert(not x or not y) B()\n", "assert(not x or x) B()\n"}) {
-    const Marked m = build_marked(std::string(kLocals) + body);
+    const Marked m = build_marked(std::string(kEndToEndLocals) + body);
     const auto found = m.facts().truth_links.find(m.scope);
     EXPECT_TRUE(found == m.facts().truth_links.end() || found->second.empty()) << body;
   }

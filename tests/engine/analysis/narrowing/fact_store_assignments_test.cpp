@@ -20,7 +20,7 @@ end
 )";
 
 template <class Map>
-bool holds(const Map& map, ScopeIndex scope, const FactTarget& target) {
+bool holds_assignment(const Map& map, ScopeIndex scope, const FactTarget& target) {
   const auto it = map.find(scope);
   return it != map.end() && it->second.contains(target);
 }
@@ -58,10 +58,10 @@ TEST(TargetAssignments, AssignmentClearsFlagsOfItsOwnScopeAndStampsEnclosingOnes
   const ExprId first = b.ctx.push_expr(Expr::Unknown{});
 
   nw::record_target_assignment(b.ctx, path, inner, first);
-  EXPECT_FALSE(holds(facts.non_nil, inner, path));
-  EXPECT_FALSE(holds(facts.truthy, inner, path));
-  EXPECT_TRUE(holds(facts.non_nil, outer, path));
-  EXPECT_TRUE(holds(facts.truthy, outer, path));
+  EXPECT_FALSE(holds_assignment(facts.non_nil, inner, path));
+  EXPECT_FALSE(holds_assignment(facts.truthy, inner, path));
+  EXPECT_TRUE(holds_assignment(facts.non_nil, outer, path));
+  EXPECT_TRUE(holds_assignment(facts.truthy, outer, path));
   EXPECT_FALSE(stamp_of(b.ctx, inner, path));
   EXPECT_EQ(stamp_of(b.ctx, outer, path), counter);
   EXPECT_EQ(stamp_of(b.ctx, ScopeIndex(0), path), counter);
@@ -102,10 +102,10 @@ end
     ASSERT_TRUE(now);
     EXPECT_EQ(b.ctx.expr(*now).kind(), ExprKind::Unknown);
   }
-  EXPECT_FALSE(holds(b.ctx.facts.truthy, branch, FactTarget::path(t, {"w"})));
+  EXPECT_FALSE(holds_assignment(b.ctx.facts.truthy, branch, FactTarget::path(t, {"w"})));
   // The enclosing scope keeps what it knew.
   EXPECT_EQ(value_of(b.ctx, ScopeIndex(0), x), x_value);
-  EXPECT_TRUE(holds(b.ctx.facts.non_nil, ScopeIndex(0), deep));
+  EXPECT_TRUE(holds_assignment(b.ctx.facts.non_nil, ScopeIndex(0), deep));
   // Paths of another root are left alone.
   EXPECT_FALSE(value_of(b.ctx, branch, FactTarget::path(*b.symbol("other", branch), {"x"})));
 }

@@ -19,7 +19,7 @@ if c then
 end
 )";
 
-bool holds(const PerScope<FlagFacts>& map, ScopeIndex scope, const FactTarget& target) {
+bool holds_flags(const PerScope<FlagFacts>& map, ScopeIndex scope, const FactTarget& target) {
   const auto it = map.find(scope);
   return it != map.end() && it->second.contains(target);
 }
@@ -78,14 +78,14 @@ TEST(FlowFacts, PlainPathFactsNeedARootAndAField) {
   const std::vector<std::string> path{"x", "a", "b"};
   EXPECT_TRUE(nw::fact_path_non_nil_plain(b.ctx, path, branch));
   const FactTarget target = FactTarget::path(x, {"a", "b"});
-  EXPECT_TRUE(holds(b.ctx.facts.non_nil, branch, target));
-  EXPECT_FALSE(holds(b.ctx.facts.truthy, branch, target));
-  EXPECT_FALSE(holds(b.ctx.facts.non_nil, ScopeIndex(0), target));
+  EXPECT_TRUE(holds_flags(b.ctx.facts.non_nil, branch, target));
+  EXPECT_FALSE(holds_flags(b.ctx.facts.truthy, branch, target));
+  EXPECT_FALSE(holds_flags(b.ctx.facts.non_nil, ScopeIndex(0), target));
 
   const std::vector<std::string> truthy_path{"x", "c"};
   EXPECT_TRUE(nw::fact_path_truthy_plain(b.ctx, truthy_path, branch));
-  EXPECT_TRUE(holds(b.ctx.facts.non_nil, branch, FactTarget::path(x, {"c"})));
-  EXPECT_TRUE(holds(b.ctx.facts.truthy, branch, FactTarget::path(x, {"c"})));
+  EXPECT_TRUE(holds_flags(b.ctx.facts.non_nil, branch, FactTarget::path(x, {"c"})));
+  EXPECT_TRUE(holds_flags(b.ctx.facts.truthy, branch, FactTarget::path(x, {"c"})));
 }
 
 struct Correlated {
@@ -122,10 +122,10 @@ TEST(FlowFacts, CorrelatedSiblingsShareTheFact) {
     for (const char* sibling : {"a", "b", "c"}) {
       SCOPED_TRACE(sibling);
       const FactTarget target = FactTarget::path(c.obj, {sibling});
-      EXPECT_TRUE(holds(c.b.ctx.facts.non_nil, c.branch, target));
-      EXPECT_EQ(holds(c.b.ctx.facts.truthy, c.branch, target), truthy);
+      EXPECT_TRUE(holds_flags(c.b.ctx.facts.non_nil, c.branch, target));
+      EXPECT_EQ(holds_flags(c.b.ctx.facts.truthy, c.branch, target), truthy);
     }
-    EXPECT_FALSE(holds(c.b.ctx.facts.non_nil, c.branch, FactTarget::path(c.obj, {"y"})));
+    EXPECT_FALSE(holds_flags(c.b.ctx.facts.non_nil, c.branch, FactTarget::path(c.obj, {"y"})));
   }
 }
 
@@ -176,8 +176,8 @@ TEST(FlowFacts, CorrelatedGroupsOfNestedTablesAndParents) {
     const bool expected = k.setup(c);
     const std::vector<std::string> path{"obj", "inner", "p"};
     nw::fact_path_truthy_plain(c.b.ctx, path, c.branch);
-    EXPECT_TRUE(holds(c.b.ctx.facts.truthy, c.branch, FactTarget::path(c.obj, {"inner", "p"})));
-    EXPECT_EQ(holds(c.b.ctx.facts.truthy, c.branch, FactTarget::path(c.obj, {"inner", "q"})), expected);
+    EXPECT_TRUE(holds_flags(c.b.ctx.facts.truthy, c.branch, FactTarget::path(c.obj, {"inner", "p"})));
+    EXPECT_EQ(holds_flags(c.b.ctx.facts.truthy, c.branch, FactTarget::path(c.obj, {"inner", "q"})), expected);
   }
 }
 

@@ -11,7 +11,7 @@ namespace {
 namespace nw = narrowing;
 using core::ValueType;
 
-constexpr std::string_view BRANCHED = R"(local x = f()
+constexpr std::string_view BRANCHED_VERSION = R"(local x = f()
 if c then
   local inside = 1
 end
@@ -41,7 +41,7 @@ TEST(NarrowingVersions, ViewVersionLivesInTheBranchOnly) {
   };
   for (const ViewCase& c : cases) {
     SCOPED_TRACE(c.name);
-    NarrowBuilt b = build_narrowed(BRANCHED);
+    NarrowBuilt b = build_narrowed(BRANCHED_VERSION);
     const ScopeIndex branch = b.scope_at("inside");
     const ScopeIndex outside = b.scope_at("after");
     const SymbolIndex x = *b.symbol("x", outside);
@@ -70,7 +70,7 @@ TEST(NarrowingVersions, ViewVersionLivesInTheBranchOnly) {
 }
 
 TEST(NarrowingVersions, TypedVersionCarriesItsTypeWithoutSource) {
-  NarrowBuilt b = build_narrowed(BRANCHED);
+  NarrowBuilt b = build_narrowed(BRANCHED_VERSION);
   const ScopeIndex branch = b.scope_at("inside");
   const SymbolIndex x = *b.symbol("x", branch);
   const std::size_t exprs = b.ctx.exprs.size();
@@ -85,7 +85,7 @@ TEST(NarrowingVersions, TypedVersionCarriesItsTypeWithoutSource) {
 TEST(NarrowingVersions, StoreSymbolsAreNeverNarrowed) {
   TestStoreBuilder store;
   const SymbolIndex shared = store.global("Shared");
-  NarrowBuilt b = build_narrowed(BRANCHED, store.build());
+  NarrowBuilt b = build_narrowed(BRANCHED_VERSION, store.build());
   const ScopeIndex branch = b.scope_at("inside");
   ASSERT_EQ(b.symbol("Shared", branch), shared);
   const std::size_t versions = b.ctx.symbol(shared).versions.size();

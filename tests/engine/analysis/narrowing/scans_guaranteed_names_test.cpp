@@ -7,15 +7,15 @@
 namespace orvane::engine::analysis::testing {
 namespace {
 
-constexpr std::string_view kLocals = "local x, y, a, b, c, t = 1, 2, 3, 4, 5, {}\n";
+constexpr std::string_view kGuaranteedLocals = "local x, y, a, b, c, t = 1, 2, 3, 4, 5, {}\n";
 
-std::string with_locals(std::string_view condition) {
-  return std::string(kLocals) + "if " + std::string(condition) + " then end\n";
+std::string with_guaranteed_locals(std::string_view condition) {
+  return std::string(kGuaranteedLocals) + "if " + std::string(condition) + " then end\n";
 }
 
 // "name:kind" per guarantee, kind 0 not nil, 1 truthy.
 std::vector<std::string> guaranteed(std::string_view condition, bool polarity) {
-  const ScannedCondition s = scan(with_locals(condition));
+  const ScannedCondition s = scan(with_guaranteed_locals(condition));
   std::vector<narrowing::NameGuarantee> out;
   narrowing::collect_guaranteed_names(s.built.ctx, s.condition(), s.scope, polarity, out);
   std::vector<std::string> texts;
@@ -61,7 +61,7 @@ TEST(ConjunctNames, SetsOfPureConjunctions) {
   };
   for (const auto& [condition, expected] : cases) {
     SCOPED_TRACE(condition);
-    const ScannedCondition s = scan(with_locals(condition));
+    const ScannedCondition s = scan(with_guaranteed_locals(condition));
     const std::optional<narrowing::ConjunctNameSets> sets = narrowing::conjunct_name_sets(s.condition(), s.built.ctx, s.scope);
     ASSERT_EQ(sets.has_value(), expected.has_value());
     if (!sets) continue;
@@ -72,7 +72,7 @@ TEST(ConjunctNames, SetsOfPureConjunctions) {
 
 TEST(ConjunctNames, ListsAreSortedByIdWithoutRepeats) {
   // y is declared after x, so its id is larger; the condition names it first.
-  const ScannedCondition s = scan(with_locals("y and x and y"));
+  const ScannedCondition s = scan(with_guaranteed_locals("y and x and y"));
   const std::optional<narrowing::ConjunctNameSets> sets = narrowing::conjunct_name_sets(s.condition(), s.built.ctx, s.scope);
   ASSERT_TRUE(sets);
   EXPECT_EQ(sets->first, (std::vector<SymbolIndex>{s.symbol("x"), s.symbol("y")}));

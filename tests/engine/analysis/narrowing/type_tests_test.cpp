@@ -13,7 +13,7 @@ using narrowing::LiteralComparison;
 
 constexpr std::string_view kLocals = "local x, y, u, event, a, f = 1, 2, 3, 4, {}, nil\n";
 
-ScannedCondition scan_condition(std::string_view condition, std::string_view prelude = {}) {
+ScannedCondition scan_type_test(std::string_view condition, std::string_view prelude = {}) {
   return scan(std::string(kLocals) + std::string(prelude) + "if " + std::string(condition) + " then end\n");
 }
 
@@ -59,7 +59,7 @@ TEST(TypeTests, TypeCallsOfNamesAndPaths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.condition);
-    const ScannedCondition s = scan_condition(c.condition);
+    const ScannedCondition s = scan_type_test(c.condition);
     const auto [first, second] = operands(s);
     const std::optional<SymbolIndex> symbol = narrowing::type_call_tested_symbol(s.built.ctx, first, second, s.scope);
     EXPECT_EQ(symbol, c.symbol ? std::optional(s.symbol("x")) : std::nullopt);
@@ -74,7 +74,7 @@ TEST(TypeTests, TypeCallsOfNamesAndPaths) {
 }
 
 TEST(TypeTests, TypeOfAliases) {
-  const ScannedCondition aliased = scan_condition("t == 'table'", "local t = type(x)\n");
+  const ScannedCondition aliased = scan_type_test("t == 'table'", "local t = type(x)\n");
   {
     const auto [first, second] = operands(aliased);
     EXPECT_EQ(narrowing::type_alias_tested_symbol(aliased.built.ctx, first, second, aliased.scope),
@@ -82,17 +82,17 @@ TEST(TypeTests, TypeOfAliases) {
     EXPECT_EQ(narrowing::equality_value_fact(aliased.built.ctx, aliased.condition(), aliased.scope),
               (EqualityFact{aliased.symbol("x"), ValueType::table()}));
   }
-  const ScannedCondition plain = scan_condition("u == 'table'");
+  const ScannedCondition plain = scan_type_test("u == 'table'");
   const auto [first, second] = operands(plain);
   EXPECT_FALSE(narrowing::type_alias_tested_symbol(plain.built.ctx, first, second, plain.scope));
 }
 
 TEST(TypeTests, TypeCallArgumentSymbol) {
-  const ScannedCondition s = scan_condition("type(x)");
+  const ScannedCondition s = scan_type_test("type(x)");
   EXPECT_EQ(narrowing::type_call_argument_symbol(s.built.ctx, s.condition().node(), s.scope), s.symbol("x"));
   for (std::string_view call : {"type(a.y)", "type()", "type(x, y)", "kind(x)"}) {
     SCOPED_TRACE(call);
-    const ScannedCondition none = scan_condition(call);
+    const ScannedCondition none = scan_type_test(call);
     EXPECT_FALSE(narrowing::type_call_argument_symbol(none.built.ctx, none.condition().node(), none.scope));
   }
 }
@@ -118,7 +118,7 @@ TEST(TypeTests, EqualityValueFacts) {
   };
   for (const auto& [condition, expected] : cases) {
     SCOPED_TRACE(condition);
-    const ScannedCondition s = scan_condition(condition);
+    const ScannedCondition s = scan_type_test(condition);
     const std::optional<EqualityFact> fact = narrowing::equality_value_fact(s.built.ctx, s.condition(), s.scope);
     ASSERT_EQ(fact.has_value(), expected.has_value());
     if (!fact) continue;
@@ -141,7 +141,7 @@ TEST(TypeTests, StringEqualityRecords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.condition);
-    ScannedCondition s = scan_condition(c.condition);
+    ScannedCondition s = scan_type_test(c.condition);
     s.built.ctx.narrowing_state.string_equality_tests.clear();
     const auto [first, second] = operands(s);
     const ScopeIndex record_scope(7);
@@ -160,7 +160,7 @@ TEST(TypeTests, ClassNameTestNeedsACallAndAName) {
   // Without a callee that returns a class name nothing is recognised.
   for (std::string_view condition : {"a:GetObjectType() == 'Button'", "a:GetObjectType() == ''", "x == 'Button'"}) {
     SCOPED_TRACE(condition);
-    ScannedCondition s = scan_condition(condition);
+    ScannedCondition s = scan_type_test(condition);
     const auto [first, second] = operands(s);
     EXPECT_FALSE(narrowing::class_name_test(s.built.ctx, first, second, s.scope));
   }

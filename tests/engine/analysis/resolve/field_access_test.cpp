@@ -49,10 +49,10 @@ class FieldHooks final : public FakeResolveHooks {
   mutable std::vector<ExprId> primed;
 };
 
-struct Fixture {
+struct AccessFixture {
   ContextBuilder b;
   std::shared_ptr<FieldHooks> hooks = std::make_shared<FieldHooks>();
-  Fixture() { b.ctx().resolve_state.hooks = hooks; }
+  AccessFixture() { b.ctx().resolve_state.hooks = hooks; }
   AnalysisContext& ctx() { return b.ctx(); }
   const auto& overrides() { return b.ctx().resolve.field_access_overrides; }
 };
@@ -64,7 +64,7 @@ TableInfo class_named(std::string name) {
 }
 
 TEST(FieldAccess, GenericInstantiationKeepsTheOverrideInStep) {
-  Fixture f;
+  AccessFixture f;
   const TableIndex box = f.b.table(class_named("Box"));
   const TableIndex other = f.b.table();
   const TableIndex named = f.b.table(class_named("Item"));
@@ -129,7 +129,7 @@ TEST(FieldAccess, SecretRule) {
       {"nothing secret", 40, true, true, true, Str(), D(Str())},
   };
   for (const Case& c : cases) {
-    Fixture f;
+    AccessFixture f;
     f.hooks->clears = c.clears;
     if (c.has_contexts) f.ctx().narrowing.secret_ranges.push_back({{}, f.b.root(), 0, 100});
     const SymbolIndex x = f.b.local("x", f.b.root());
@@ -158,7 +158,7 @@ TEST(FieldAccess, PrimingAsksForTheAccessArgumentsOfAnnotatedGenericFields) {
       {"receiver untyped", true, false, true, false, false},
   };
   for (const Case& c : cases) {
-    Fixture f;
+    AccessFixture f;
     TableInfo list = class_named("List");
     if (c.generic_field_class) list.generic_params = {"T"};
     const TableIndex list_id = f.b.table(std::move(list));
@@ -179,7 +179,7 @@ TEST(FieldAccess, PrimingAsksForTheAccessArgumentsOfAnnotatedGenericFields) {
 }
 
 TEST(FieldAccess, LookupRecordIsReplacedNotAppended) {
-  Fixture f;
+  AccessFixture f;
   const FunctionIndex fn = f.b.function();
   const SymbolIndex n = f.b.local("n", f.b.root());
   const SymbolIndex u = f.b.local("u", f.b.root());

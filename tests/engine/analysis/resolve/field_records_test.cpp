@@ -61,9 +61,9 @@ class RecordingHooks : public resolve::ResolveHooks {
   mutable std::vector<std::string> by_name_asked;
 };
 
-class OpenFields : public AnalysisServices {
+class OpenRecordFields : public AnalysisServices {
  public:
-  explicit OpenFields(bool open) : open_(open) {}
+  explicit OpenRecordFields(bool open) : open_(open) {}
   bool shared_field_is_open(const AnalysisData&, const FieldInfo&, std::string_view, std::string_view) const override {
     return open_;
   }
@@ -227,7 +227,7 @@ TEST(SeedSharedFieldType, TakesTheWriterFilesTypeOnlyWhenThisFileIsNoWriter) {
     if (c.excluded_class) store.fields().cross_file_excluded_classes.insert("Widget");
     ContextBuilder b(store.build());
     b.ctx().current_path = std::string(c.this_file);
-    b.ctx().services = std::make_shared<OpenFields>(c.open);
+    b.ctx().services = std::make_shared<OpenRecordFields>(c.open);
     const ExprId value = b.constant(ValueType::number());
     const ExprId other = b.constant(ValueType::number());
     FieldInfo local = field_of(c.other_value ? other : value, ValueType::number());
@@ -257,7 +257,7 @@ TEST(SeedSharedFieldType, LeavesFileTablesAndUnwrittenClassesAlone) {
   const TableIndex unwritten = store.class_table("Quiet");
   store.fields().class_writer_files["Widget"] = {{"b.lua", 0}};
   ContextBuilder b(store.build());
-  b.ctx().services = std::make_shared<OpenFields>(true);
+  b.ctx().services = std::make_shared<OpenRecordFields>(true);
   auto hooks = std::make_shared<RecordingHooks>();
   hooks->by_name = ValueType::string();
   b.ctx().resolve_state.hooks = hooks;

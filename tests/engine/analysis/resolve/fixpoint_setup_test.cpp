@@ -26,7 +26,7 @@ bool has(const std::vector<T>& list, const T& value) {
 }
 
 // The call whose callee reads the local or global `name`.
-std::optional<ExprId> call_of(const Resolved& r, std::string_view name) {
+std::optional<ExprId> call_named(const Resolved& r, std::string_view name) {
   const std::optional<SymbolIndex> symbol = r.symbol_named(name);
   for (std::size_t e = 0; e < r.ctx.exprs.size(); ++e) {
     const auto* call = r.ctx.exprs[e].as<Expr::Call>();
@@ -70,9 +70,9 @@ TEST(FixpointSetUp, WorkListsHoldWhatNoVersionTakes) {
   EXPECT_FALSE(has(lists.pending_versions, VersionKey{p, 0}));  // a parameter has no source
 
   // Calls: a statement call is pending, a call that initialises a local is not.
-  const std::optional<ExprId> call_f = call_of(r, "f");
-  const std::optional<ExprId> call_g = call_of(r, "g");
-  const std::optional<ExprId> call_h = call_of(r, "h");
+  const std::optional<ExprId> call_f = call_named(r, "f");
+  const std::optional<ExprId> call_g = call_named(r, "g");
+  const std::optional<ExprId> call_h = call_named(r, "h");
   ASSERT_TRUE(call_f && call_g && call_h);
   EXPECT_FALSE(has(lists.pending_calls, *call_f));
   EXPECT_TRUE(has(lists.pending_calls, *call_g));

@@ -53,7 +53,7 @@ std::optional<ExprId> first_call(const AnalysisContext& ctx) {
   return std::nullopt;
 }
 
-std::optional<FunctionIndex> function_named(const Resolved& r, std::string_view name) {
+std::optional<FunctionIndex> origin_function_named(const Resolved& r, std::string_view name) {
   const std::optional<SymbolIndex> symbol = r.symbol_named(name);
   if (!symbol) return std::nullopt;
   const std::optional<ExprId> source = r.ctx.last_version(*symbol).source;
@@ -81,7 +81,7 @@ TEST(ExprOriginCall, ABacktickGenericReturnedMakesAClassValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Resolved r = build_only(std::string(c.source) + "local obj = Create({})\n");
-    const std::optional<FunctionIndex> create = function_named(r, "Create");
+    const std::optional<FunctionIndex> create = origin_function_named(r, "Create");
     const std::optional<ExprId> call = first_call(r.ctx);
     ASSERT_TRUE(create && call);
     record_function(r.ctx, *call, *create);

@@ -18,7 +18,7 @@ constexpr const char* IDENTITY =
 constexpr const char* PICK =
     "---@generic T\n---@param a T\n---@param b T\n---@return T\nlocal function pick(a, b) return a end\n";
 
-FunctionIndex function_named(const Resolved& r, std::string_view name) {
+FunctionIndex generic_function_named(const Resolved& r, std::string_view name) {
   const Expr& source = r.ctx.expr(*r.ctx.version(*r.symbol_named(name), 0).source);
   return source.as<Expr::FunctionLiteral>()->function;
 }
@@ -50,7 +50,7 @@ StepRun run(std::string source, const std::function<void(Resolved&)>& adjust = {
 
 std::vector<std::string> generics_of(const Resolved& r, std::string_view function) {
   std::vector<std::string> names;
-  for (const GenericParam& g : r.ctx.function(function_named(r, function)).generics) names.push_back(g.name);
+  for (const GenericParam& g : r.ctx.function(generic_function_named(r, function)).generics) names.push_back(g.name);
   return names;
 }
 
@@ -64,7 +64,7 @@ TEST(PassThroughGenerics, ParameterHandedThroughBecomesATypeVariable) {
   EXPECT_EQ(param_type(out.r, "x"), ValueType::type_variable("T1"));
   EXPECT_EQ(generics_of(out.r, "wrap"), std::vector<std::string>{"T1"});
   EXPECT_NE(std::find(out.hooks->deferred_ids.begin(), out.hooks->deferred_ids.end(),
-                      function_named(out.r, "identity").value()),
+                      generic_function_named(out.r, "identity").value()),
             out.hooks->deferred_ids.end());
 }
 
@@ -87,7 +87,7 @@ TEST(PassThroughGenerics, ParametersThatStayUntouched) {
 TEST(PassThroughGenerics, SelfIsNeverGeneralized) {
   const StepRun out = run(std::string(IDENTITY) + "local O = {}\nfunction O:wrap() return identity(self) end\n");
   for (std::size_t f = 0; f < out.r.ctx.functions.size(); ++f) {
-    if (f != function_named(out.r, "identity").value()) {
+    if (f != generic_function_named(out.r, "identity").value()) {
       EXPECT_TRUE(out.r.ctx.functions[f].generics.empty());
     }
   }
@@ -95,7 +95,7 @@ TEST(PassThroughGenerics, SelfIsNeverGeneralized) {
 
 TEST(PassThroughGenerics, FreshNameSkipsTheFunctionsOwnGenerics) {
   const StepRun out = run(std::string(IDENTITY) + "local function wrap(x) return identity(x) end\n", [](Resolved& r) {
-    r.ctx.function_mut(function_named(r, "wrap")).generics.push_back(GenericParam{"T1", std::nullopt});
+    r.ctx.function_mut(generic_function_named(r, "wrap")).generics.push_back(GenericParam{"T1", std::nullopt});
   });
   EXPECT_EQ(generics_of(out.r, "wrap"), (std::vector<std::string>{"T1", "T2"}));
   EXPECT_EQ(param_type(out.r, "x"), ValueType::type_variable("T2"));
@@ -108,7 +108,7 @@ TEST(PassThroughGenerics, ColonCallShiftsArgumentsByOne) {
   for (const bool colon : {true, false}) {
     SCOPED_TRACE(colon ? "colon form" : "dot form");
     const StepRun out = run(source, [&](Resolved& r) {
-      const FunctionIndex wrap = function_named(r, "wrap");
+      const FunctionIndex wrap = generic_function_named(r, "wrap");
       const ExprId call = *r.ctx.version(r.ctx.function(wrap).rets.at(0), 0).source;
       r.ctx.expr_mut(call).as<Expr::Call>()->method_call = colon;
     });
@@ -122,7 +122,7 @@ TEST(PassThroughGenerics, LocalVersionsMetAreReset) {
                         for (const char* name : {"y", "z"})
                           r.ctx.symbol_mut(*r.symbol_named(name)).versions[0].resolved = ValueType::number();
                         r.ctx.ir_state.pending_overload_returns.push_back(PendingReturnEntry{
-                            {}, {}, function_named(r, "wrap"), 0, 0, {ValueType::number()}});
+                            {}, {}, generic_function_named(r, "wrap"), 0, 0, {ValueType::number()}});
                       });
   const SymbolIndex y = *out.r.symbol_named("y");
   const SymbolIndex z = *out.r.symbol_named("z");

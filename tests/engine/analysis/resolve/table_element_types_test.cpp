@@ -26,7 +26,7 @@ using testing::type_text;
 std::string some(ValueType type) { return type_text(std::optional<ValueType>(std::move(type))); }
 
 // Call resolution's answer: the values storing calls put into each table.
-class StoredValues final : public ResolveHooks {
+class StoredElementValues final : public ResolveHooks {
  public:
   IdMap<TableIndex, std::vector<ExprId>> values;
   std::vector<ExprId> table_stored_values(AnalysisContext&, TableIndex table) const override {
@@ -74,7 +74,7 @@ class TableElements : public ::testing::Test {
   }
 
   testing::ContextBuilder b;
-  std::shared_ptr<StoredValues> stored = std::make_shared<StoredValues>();
+  std::shared_ptr<StoredElementValues> stored = std::make_shared<StoredElementValues>();
 };
 
 TEST_F(TableElements, CollectedDistinctly) {

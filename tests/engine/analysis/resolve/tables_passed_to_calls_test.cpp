@@ -16,7 +16,7 @@ namespace {
 
 using core::ValueType;
 
-TableIndex table_of(const Resolved& r, std::string_view name) {
+TableIndex passed_table_of(const Resolved& r, std::string_view name) {
   const std::optional<SymbolIndex> symbol = r.symbol_named(name);
   EXPECT_TRUE(symbol);
   const std::optional<TableIndex> table = expr_table_id(r.ctx, *r.ctx.version(*symbol, 0).source, false);
@@ -55,7 +55,7 @@ TEST(TablesPassedToCalls, OnlyPlainUnkeyedTablesAreRecorded) {
     SCOPED_TRACE(c.name);
     Resolved r = build_only(c.source);
     index_calls(r);
-    const TableIndex t = table_of(r, "t");
+    const TableIndex t = passed_table_of(r, "t");
     const auto& calls = r.ctx.resolve_state.stores_into_calls;
     EXPECT_EQ(calls.contains(t), c.recorded);
     EXPECT_EQ(r.ctx.resolve_state.stores_into_targets.size(), c.recorded ? 1u : 0u);
@@ -71,8 +71,8 @@ TEST(TablesPassedToCalls, PositionsFollowCallThenArgumentOrder) {
   const std::vector<ExprId> calls = calls_of(r);
   ASSERT_EQ(calls.size(), 2u);
   const auto& map = r.ctx.resolve_state.stores_into_calls;
-  EXPECT_EQ(map.at(table_of(r, "a")), (std::vector<CallArgPosition>{{calls[0], 1}, {calls[1], 0}}));
-  EXPECT_EQ(map.at(table_of(r, "b")), (std::vector<CallArgPosition>{{calls[0], 2}}));
+  EXPECT_EQ(map.at(passed_table_of(r, "a")), (std::vector<CallArgPosition>{{calls[0], 1}, {calls[1], 0}}));
+  EXPECT_EQ(map.at(passed_table_of(r, "b")), (std::vector<CallArgPosition>{{calls[0], 2}}));
   // Each recorded argument answers the argument-shape queries with its call position.
   const auto* first = r.ctx.expr(calls[0]).as<Expr::Call>();
   ASSERT_TRUE(first);
@@ -87,8 +87,8 @@ TEST(TablesPassedToCalls, AnArgumentThatMayBeANamedTableRecordsNothing) {
   // Two plain tables are both recorded at the one position.
   const auto& calls = r.ctx.resolve_state.stores_into_calls;
   EXPECT_EQ(calls.size(), 2u);
-  EXPECT_TRUE(calls.contains(table_of(r, "t")));
-  EXPECT_FALSE(calls.contains(table_of(r, "n")));
+  EXPECT_TRUE(calls.contains(passed_table_of(r, "t")));
+  EXPECT_FALSE(calls.contains(passed_table_of(r, "n")));
   EXPECT_EQ(r.ctx.resolve_state.stores_into_targets.size(), 1u);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
+#include "engine/analysis/resolve/short_types.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -18,8 +19,8 @@ using annotations::AnnotationType;
 using core::ValueType;
 using resolve_call::ArgumentCheckInputs;
 
-const ValueType N = ValueType::number();
-const ValueType S = ValueType::string();
+using short_types::N;
+using short_types::S;
 const ValueType T = ValueType::type_variable("T");
 
 struct Param {

@@ -9,6 +9,7 @@
 
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "return_fixture.hpp"
+#include "engine/analysis/resolve/short_types.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -18,8 +19,8 @@ using resolve_call::apply_built_name;
 using resolve_call::apply_builds_field;
 using resolve_call::resolve_self_returning_call;
 
-const ValueType S = ValueType::string();
-const ValueType N = ValueType::number();
+using short_types::S;
+using short_types::N;
 
 std::vector<std::string> field_names(const TableInfo& t) {
   std::vector<std::string> names;

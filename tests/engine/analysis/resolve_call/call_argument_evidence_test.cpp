@@ -11,21 +11,21 @@ namespace {
 
 using core::ValueType;
 
-struct Case {
+struct EvidenceCase {
   const char* source;
   const char* param;
   const char* expected;
 };
 
-void expect_cases(const std::vector<Case>& cases, const ResolveSetup& setup = {}) {
-  for (const Case& c : cases) {
+void expect_evidence_cases(const std::vector<EvidenceCase>& cases, const ResolveSetup& setup = {}) {
+  for (const EvidenceCase& c : cases) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(infer_evidence(c.source, true, setup).text_of(c.param), c.expected);
   }
 }
 
 TEST(CallArgumentEvidence, DeclaredParameterTypesAreDemanded) {
-  expect_cases({
+  expect_evidence_cases({
       {"---@param n number\nlocal function g(n) end\nlocal function f(p) g(p) end", "p", "demands=[Number]"},
       // A colon call passes the receiver implicitly: p meets the second parameter.
       {"local obj = {}\n---@param n number\nfunction obj:m(n) end\nlocal function f(p) obj:m(p) end", "p",
@@ -44,7 +44,7 @@ TEST(CallArgumentEvidence, DeclaredParameterTypesAreDemanded) {
 }
 
 TEST(CallArgumentEvidence, ArgumentsReachTheCalleesUntypedParameters) {
-  expect_cases({
+  expect_evidence_cases({
       {"local function g(n) return n + 1 end\ng(2)\ng('x')", "n", "demands=[Number] arguments=[Number, String(None)]"},
       {"local function g(n) return n + 1 end\ng(nil)", "n", "demands=[Number]"},
       // A recursive call passing the parameter on is no argument for it.
@@ -54,7 +54,7 @@ TEST(CallArgumentEvidence, ArgumentsReachTheCalleesUntypedParameters) {
 }
 
 TEST(CallArgumentEvidence, GenericParametersMarkTheDemandGenericDependent) {
-  expect_cases({
+  expect_evidence_cases({
       {"---@generic T\n---@param v T\nlocal function g(v) end\nlocal function f(p) g(p) return p + 1 end", "p",
        "demands=[Number] generic"},
       {"---@generic T\n---@param v T[]\nlocal function g(v) end\nlocal function f(p) g(p) return p + 1 end", "p",
@@ -63,7 +63,7 @@ TEST(CallArgumentEvidence, GenericParametersMarkTheDemandGenericDependent) {
 }
 
 TEST(CallArgumentEvidence, VarargAnnotationIsTheFallback) {
-  expect_cases({
+  expect_evidence_cases({
       {"---@param ... string\nlocal function g(...) end\nlocal function f(p) local x = p or '' g(p) end", "p",
        "demands=[String(None)] nilable"},
   });
@@ -82,7 +82,7 @@ TEST(CallArgumentEvidence, CalleeOwnTypedParameterWhenNoSignatureFits) {
 }
 
 TEST(CallArgumentEvidence, CalleesThatAreNoFunctionRecordGiveNothing) {
-  expect_cases({
+  expect_evidence_cases({
       {"local t = setmetatable({}, {})\nlocal function f(p) t(p) return p + 1 end\nt(1)", "p", "demands=[Number]"},
   });
 }
@@ -96,7 +96,7 @@ TEST(CallArgumentEvidence, FieldsOfTheStringLibrary) {
   store.global("string", {ValueType::table(library)});
   ResolveSetup setup;
   setup.store = store.build();
-  expect_cases(
+  expect_evidence_cases(
       {
           {"local function f(p) local x = p or '' return p:upper() end", "p", "demands=[String(None)] fields=upper@47; nilable"},
           {"local function f(p) local x = p or '' return p.len end", "p",

@@ -9,6 +9,7 @@
 
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "return_fixture.hpp"
+#include "engine/analysis/resolve/short_types.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -19,9 +20,9 @@ using resolve_call::call_return_type;
 using resolve_call::CallReturnInputs;
 using resolve_call::inferred_return_type;
 
-const ValueType S = ValueType::string();
-const ValueType N = ValueType::number();
-const ValueType NIL = ValueType::nil();
+using short_types::S;
+using short_types::N;
+using short_types::NIL;
 
 core::ResolvedOverload return_only(std::vector<ValueType> returns, bool vararg_tail = false) {
   core::ResolvedOverload o;

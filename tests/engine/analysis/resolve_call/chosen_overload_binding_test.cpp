@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "binding_fixture.hpp"
+#include "engine/analysis/resolve/short_types.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -10,8 +11,8 @@ namespace {
 using core::ValueType;
 using resolve_call::bind_from_chosen_overload;
 
-const ValueType N = ValueType::number();
-const ValueType S = ValueType::string();
+using short_types::N;
+using short_types::S;
 ValueType tv(std::string name) { return ValueType::type_variable(std::move(name)); }
 
 OverloadChoice choice_of(std::vector<std::optional<ValueType>> params, std::uint64_t self_offset = 0) {

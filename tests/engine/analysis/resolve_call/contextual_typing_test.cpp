@@ -7,6 +7,7 @@
 #include "engine/analysis/resolve_call/callback_typing.hpp"
 #include "engine/analysis/resolve_call/expression_argument.hpp"
 #include "syntax/tree.hpp"
+#include "engine/analysis/resolve/short_types.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -14,8 +15,8 @@ namespace {
 using core::ValueType;
 namespace rc = resolve_call;
 
-const ValueType N = ValueType::number();
-const ValueType S = ValueType::string();
+using short_types::N;
+using short_types::S;
 const ValueType B = ValueType::boolean();
 
 struct AnnotationCase {
@@ -131,9 +132,9 @@ TEST(ContextualTyping, AMethodRegisteredForTwoPayloadsIsLeftUntyped) {
 }
 
 // Sub inherits from Base; Other is unrelated.
-struct Classes {
+struct ContextClasses {
   TableIndex base, sub, other;
-  explicit Classes(ContextBuilder& b) {
+  explicit ContextClasses(ContextBuilder& b) {
     base = b.table();
     TableInfo derived;
     derived.parents = {base};
@@ -144,7 +145,7 @@ struct Classes {
 
 TEST(ContextualTyping, ClassInstancesAreEqualModuloInheritance) {
   BindingFixture fx;
-  const Classes c(fx.b);
+  const ContextClasses c(fx.b);
   const ValueType base = ValueType::table(c.base), sub = ValueType::table(c.sub), other = ValueType::table(c.other);
   struct Case {
     const char* what;
@@ -184,7 +185,7 @@ TEST(ContextualTyping, TheChosenOverloadTypesLiteralsAndTheReceiver) {
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.what);
     BindingFixture fx;
-    const Classes c(fx.b);
+    const ContextClasses c(fx.b);
     const ValueType base = ValueType::table(c.base);
     // The overload's parameter: fun(self: Base, item: number), with an annotation on item.
     // (Names are symbols of one scope here: the overload's parameters take names of their own.)

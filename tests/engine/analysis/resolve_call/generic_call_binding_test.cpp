@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "binding_fixture.hpp"
+#include "engine/analysis/resolve/short_types.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -12,8 +13,8 @@ using core::ValueType;
 using resolve_call::BindCallInputs;
 using resolve_call::bind_call_generics;
 
-const ValueType N = ValueType::number();
-const ValueType S = ValueType::string();
+using short_types::N;
+using short_types::S;
 ValueType tv(std::string name) { return ValueType::type_variable(std::move(name)); }
 
 struct Call {

@@ -10,6 +10,7 @@
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "engine/analysis/versions.hpp"
 #include "return_fixture.hpp"
+#include "engine/analysis/resolve/short_types.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -20,9 +21,9 @@ using resolve_call::generic_return_type;
 using analysis::ReturnOutcome;
 using Kind = ReturnOutcome::Kind;
 
-const ValueType S = ValueType::string();
-const ValueType N = ValueType::number();
-const ValueType NIL = ValueType::nil();
+using short_types::S;
+using short_types::N;
+using short_types::NIL;
 
 std::string outcome_text(const ReturnOutcome& o) {
   switch (o.kind) {

@@ -21,7 +21,7 @@ struct Side {
   bool weak = false;
 };
 
-FieldInfo field_of(const Side& side, std::string_view annotation_text) {
+FieldInfo side_field(const Side& side, std::string_view annotation_text) {
   FieldInfo field;
   field.ty = side.type;
   if (side.annotated) field.annotation = AnnotationType::simple(std::string(annotation_text));
@@ -58,9 +58,9 @@ TEST(IndexTableAdoption, UntypedInstanceFieldsTakeTheClassesDeclaredTyping) {
     const TableIndex parent = cb.table();
     const TableIndex klass = cb.table();
     ctx.table_mut(klass).parents.push_back(parent);
-    ctx.table_mut(c.in_parent ? parent : klass).fields.insert_or_assign("count", field_of(c.declared, "Declared"));
+    ctx.table_mut(c.in_parent ? parent : klass).fields.insert_or_assign("count", side_field(c.declared, "Declared"));
     const TableIndex instance = cb.table();
-    FieldInfo own = field_of(c.instance, "Own");
+    FieldInfo own = side_field(c.instance, "Own");
     own.value_expr = cb.constant(ValueType::number());
     ctx.table_mut(instance).fields.insert_or_assign("count", own);
     ctx.table_mut(instance).base = klass;

@@ -10,6 +10,7 @@
 #include "engine/analysis/resolve_call/own_parameters.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
+#include "engine/analysis/resolve/short_types.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -18,9 +19,9 @@ using core::ResolvedOverload;
 using core::ValueType;
 using resolve_call::choose_overload;
 
-const ValueType N = ValueType::number();
-const ValueType S = ValueType::string();
-const ValueType NIL = ValueType::nil();
+using short_types::N;
+using short_types::S;
+using short_types::NIL;
 ValueType lit(std::string s) { return ValueType::string_literal(std::move(s)); }
 ValueType or_nil(ValueType t) { return ValueType::union_pair(std::move(t), NIL); }
 

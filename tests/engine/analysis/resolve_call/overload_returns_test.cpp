@@ -8,6 +8,7 @@
 
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "return_fixture.hpp"
+#include "engine/analysis/resolve/short_types.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -15,9 +16,9 @@ namespace {
 using core::ValueType;
 using resolve_call::overload_return_type;
 
-const ValueType S = ValueType::string();
-const ValueType N = ValueType::number();
-const ValueType NIL = ValueType::nil();
+using short_types::S;
+using short_types::N;
+using short_types::NIL;
 
 core::ResolvedOverload returning(std::vector<ValueType> returns) {
   core::ResolvedOverload o;

@@ -8,6 +8,7 @@
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
+#include "engine/analysis/resolve/short_types.hpp"
 
 namespace orvane::engine::analysis::resolve_call {
 namespace {
@@ -15,8 +16,8 @@ namespace {
 using annotations::AnnotationType;
 using testing::ContextBuilder;
 
-const ValueType N = ValueType::number();
-const ValueType S = ValueType::string();
+using testing::short_types::N;
+using testing::short_types::S;
 
 AnnotationType self_of(std::string cls, std::vector<std::string> args) {
   std::vector<AnnotationType> written;

@@ -10,6 +10,7 @@
 #include "engine/analysis/resolve/resolve_fixture.hpp"
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "engine/analysis/support/printers.hpp"
+#include "engine/analysis/resolve/short_types.hpp"
 
 namespace orvane::engine::analysis::resolve_call {
 namespace {
@@ -17,8 +18,8 @@ namespace {
 using testing::build_only;
 using testing::Resolved;
 
-const ValueType N = ValueType::number();
-const ValueType S = ValueType::string();
+using testing::short_types::N;
+using testing::short_types::S;
 
 // A read of the last version of the named symbol.
 ExprId read_of(Resolved& r, std::string_view name) {

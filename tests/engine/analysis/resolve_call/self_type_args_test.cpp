@@ -9,6 +9,7 @@
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
+#include "engine/analysis/resolve/short_types.hpp"
 
 namespace orvane::engine::analysis::resolve_call {
 namespace {
@@ -17,8 +18,8 @@ using annotations::AnnotationType;
 using testing::ContextBuilder;
 using Args = std::vector<ValueType>;
 
-const ValueType N = ValueType::number();
-const ValueType S = ValueType::string();
+using testing::short_types::N;
+using testing::short_types::S;
 
 TableInfo generic_class(std::string name, std::vector<std::string> params) {
   TableInfo t;
@@ -195,7 +196,7 @@ struct ChainFixture {
   }
 };
 
-BindingMap bindings_of(std::vector<std::pair<std::string, ValueType>> pairs) {
+BindingMap self_bindings_of(std::vector<std::pair<std::string, ValueType>> pairs) {
   BindingMap out;
   for (auto& [name, type] : pairs) out.insert_or_assign(name, type);
   return out;
@@ -205,16 +206,16 @@ TEST(ClassChainBindings, ParentsTakeTheArgumentsTheirChildGivesThem) {
   ChainFixture concrete({S});
   const auto chain = class_chain_bindings(concrete.b.ctx(), concrete.child, Args{N});
   ASSERT_EQ(chain.size(), 2u);
-  EXPECT_EQ(chain[0], std::pair(concrete.child, bindings_of({{"T", N}})));
-  EXPECT_EQ(chain[1], std::pair(concrete.parent, bindings_of({{"U", S}})));
+  EXPECT_EQ(chain[0], std::pair(concrete.child, self_bindings_of({{"T", N}})));
+  EXPECT_EQ(chain[1], std::pair(concrete.parent, self_bindings_of({{"U", S}})));
 
   // A<T>: B<T>: the parent's argument is the child's variable, substituted.
   ChainFixture passed({ValueType::type_variable("T")});
   auto& ctx = passed.b.ctx();
   const auto through = class_chain_bindings(ctx, passed.child, Args{N});
   ASSERT_EQ(through.size(), 2u);
-  const ValueType u = substitute_type_vars_fresh(ctx, ValueType::type_variable("T"), bindings_of({{"T", N}}));
-  EXPECT_EQ(through[1], std::pair(passed.parent, bindings_of({{"U", u}})));
+  const ValueType u = substitute_type_vars_fresh(ctx, ValueType::type_variable("T"), self_bindings_of({{"T", N}}));
+  EXPECT_EQ(through[1], std::pair(passed.parent, self_bindings_of({{"U", u}})));
 }
 
 TEST(ClassChainBindings, PairsUpToTheShorterListAndALaterRepeatedNameWins) {
@@ -225,10 +226,10 @@ TEST(ClassChainBindings, PairsUpToTheShorterListAndALaterRepeatedNameWins) {
     BindingMap expected;
   };
   const std::vector<Case> cases = {
-      {"fewer arguments", {"K", "V"}, {S}, bindings_of({{"K", S}})},
-      {"more arguments", {"K"}, {S, N}, bindings_of({{"K", S}})},
+      {"fewer arguments", {"K", "V"}, {S}, self_bindings_of({{"K", S}})},
+      {"more arguments", {"K"}, {S, N}, self_bindings_of({{"K", S}})},
       {"no arguments", {"K"}, {}, {}},
-      {"repeated name", {"K", "K"}, {S, N}, bindings_of({{"K", N}})},
+      {"repeated name", {"K", "K"}, {S, N}, self_bindings_of({{"K", N}})},
   };
   for (const Case& c : cases) {
     ContextBuilder b;
@@ -264,10 +265,10 @@ TEST(FieldGenericBindings, TheFirstDefinitionFoundUpTheChainDecides) {
     BindingMap expected;
   };
   const std::vector<Case> cases = {
-      {"only the parent declares it", false, false, false, bindings_of({{"U", S}})},
+      {"only the parent declares it", false, false, false, self_bindings_of({{"U", S}})},
       {"the child declares it unannotated", true, false, false, {}},
-      {"the child declares it annotated", true, true, false, bindings_of({{"T", N}})},
-      {"both hold the same definition", true, true, true, bindings_of({{"U", S}})},
+      {"the child declares it annotated", true, true, false, self_bindings_of({{"T", N}})},
+      {"both hold the same definition", true, true, true, self_bindings_of({{"U", S}})},
   };
   for (const Case& c : cases) {
     ChainFixture f({S});
@@ -305,7 +306,7 @@ TEST(RecordReturnedSelfTypeArgs, DeclaredPositionsComeFirstThenTheReceiversList)
   const ExprId call = b.expr(Expr::Call{.callee = receiver});
 
   const std::vector<AnnotationType> declared = {AnnotationType::simple("T")};
-  record_returned_self_type_args(ctx, declared, f, bindings_of({{"T", S}}), receiver, call);
+  record_returned_self_type_args(ctx, declared, f, self_bindings_of({{"T", S}}), receiver, call);
   const Args& recorded = ctx.call_candidate_types.at(call);
   ASSERT_EQ(recorded.size(), 2u) << "a declared position is kept even when it lowers to nothing";
   EXPECT_EQ(recorded[1], N);

@@ -9,6 +9,7 @@
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
+#include "engine/analysis/resolve/short_types.hpp"
 
 namespace orvane::engine::analysis::resolve_call {
 namespace {
@@ -16,8 +17,8 @@ namespace {
 using testing::ContextBuilder;
 using testing::TestStoreBuilder;
 
-const ValueType N = ValueType::number();
-const ValueType S = ValueType::string();
+using testing::short_types::N;
+using testing::short_types::S;
 const ValueType ANY = ValueType::any();
 
 // Class A is the file's own, class B only the store's; "Hidden" is a store class the

@@ -12,7 +12,7 @@ namespace {
 
 using resolve_call::version_traces_to_initial;
 
-struct Case {
+struct TracingCase {
   const char* what;
   // Adds versions to p (q is another symbol); answers the version asked about.
   std::function<std::uint64_t(ContextBuilder&, SymbolIndex p, SymbolIndex q)> build;
@@ -20,7 +20,7 @@ struct Case {
 };
 
 TEST(VersionTracing, ReachesTheEntryValueOnlyThroughNarrowingsAndMerges) {
-  const std::vector<Case> cases = {
+  const std::vector<TracingCase> cases = {
       {"non-nil view of the entry value",
        [](ContextBuilder& b, SymbolIndex p, SymbolIndex) {
          return b.assign(p, b.root(), b.expr(Expr::NonNilView{b.ref(p, 0)}));
@@ -82,7 +82,7 @@ TEST(VersionTracing, ReachesTheEntryValueOnlyThroughNarrowingsAndMerges) {
        },
        false},
   };
-  for (const Case& c : cases) {
+  for (const TracingCase& c : cases) {
     SCOPED_TRACE(c.what);
     ContextBuilder b;
     const SymbolIndex p = b.local("p", b.root());
