@@ -135,9 +135,11 @@ void run_block_item(AnalysisContext& ctx, WalkState& walk, const WalkSteps& step
   record_correlated_groups(ctx, node, scope);
   const std::size_t before = ctx.exprs.size();
   StatementSite site{ctx, walk, statement, index, frame.function, frame.method_owner, scope, frame.conditional};
-  const model::FactKeySet keys = ctx.facts.collect_scope_fact_keys(scope);
-  if (const StatementHandler& handler = steps.statements[static_cast<std::size_t>(statement.kind())]) handler(site);
-  ctx.facts.record_fact_starts(scope, keys, node_range(node).end);
+  {
+    model::FactStartWindow window(ctx.facts, scope);
+    if (const StatementHandler& handler = steps.statements[static_cast<std::size_t>(statement.kind())]) handler(site);
+    window.close(node_range(node).end);
+  }
 
   apply_trailing_cast_comments(ctx, node, scope);
   if (site.conditional) {

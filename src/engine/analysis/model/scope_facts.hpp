@@ -134,10 +134,25 @@ struct MappedTypeOf<Base> {
   using type = typename Base::mapped_type;
 };
 
-// One scope's facts keyed by target, with its path keys also held in root-and-name
-// order. Every insertion and removal passes through here, so the order never goes stale
-// and the facts below one path are found without a scan of the scope.
-template <class Base>
+// One key change of a fact container: which container, which key, and whether the key was
+// there before the change. The first change of a key in a stretch gives its state at the start.
+struct FactChange {
+  const void* container = nullptr;
+  FactTarget key = FactTarget::symbol(SymbolIndex());
+  bool was_present = false;
+  // The container ended here: its earlier changes belong to an object that no longer exists,
+  // whose address a later container may take.
+  bool destroyed = false;
+};
+
+// The change log that fact containers append to while a statement is being built; none
+// outside the IR walk. One per thread: a file's IR walk runs on one thread.
+std::vector<FactChange>*& active_fact_journal() noexcept;
+
+// One scope's facts keyed by target (or by symbol). Every insertion and removal passes
+// through here, so the path keys stay in root-and-name order (the facts below one path are
+// found without a scan of the scope), and key changes reach the active journal.
+template <class Base, bool Journaled = true>
 class PathKeyedFacts : private Base {
  public:
   using typename Base::const_iterator;
@@ -160,16 +175,34 @@ class PathKeyedFacts : private Base {
   PathKeyedFacts(std::initializer_list<value_type> items) : Base(items) { reindex(); }
   PathKeyedFacts(const PathKeyedFacts& other) : Base(other) { reindex(); }
   // Nodes move with the table, so the key pointers stay valid.
-  PathKeyedFacts(PathKeyedFacts&&) noexcept = default;
+  PathKeyedFacts(PathKeyedFacts&& other) noexcept : Base(std::move(static_cast<Base&>(other))), paths_(std::move(other.paths_)) {
+    if (journal_on())
+      for (const value_type& item : plain()) other.log(key_of(item), true);
+  }
   PathKeyedFacts& operator=(const PathKeyedFacts& other) {
     if (this != &other) {
+      log_replacement(other);
       Base::operator=(other);
       reindex();
     }
     return *this;
   }
-  PathKeyedFacts& operator=(PathKeyedFacts&&) noexcept = default;
-  ~PathKeyedFacts() = default;
+  PathKeyedFacts& operator=(PathKeyedFacts&& other) noexcept {
+    if (this != &other) {
+      log_replacement(other);
+      Base::operator=(std::move(static_cast<Base&>(other)));
+      paths_ = std::move(other.paths_);
+    }
+    return *this;
+  }
+  ~PathKeyedFacts() {
+    if (!journal_on()) return;
+    try {
+      active_fact_journal()->push_back(FactChange{this, FactTarget::symbol(SymbolIndex()), false, true});
+    } catch (...) {
+      // Out of memory while unwinding: the statement's fact starts may come out wrong, nothing worse.
+    }
+  }
 
   const Base& plain() const noexcept { return *this; }
 
@@ -180,68 +213,128 @@ class PathKeyedFacts : private Base {
   std::pair<iterator, bool> insert(const value_type& item) { return added(Base::insert(item)); }
   std::pair<iterator, bool> insert(value_type&& item) { return added(Base::insert(std::move(item))); }
   template <class V>
-  std::pair<iterator, bool> insert_or_assign(const FactTarget& key, V&& value) {
+  std::pair<iterator, bool> insert_or_assign(const key_type& key, V&& value) {
     return added(Base::insert_or_assign(key, std::forward<V>(value)));
   }
   template <class V>
-  std::pair<iterator, bool> insert_or_assign(FactTarget&& key, V&& value) {
+  std::pair<iterator, bool> insert_or_assign(key_type&& key, V&& value) {
     return added(Base::insert_or_assign(std::move(key), std::forward<V>(value)));
   }
-  size_type erase(const FactTarget& key) {
+  size_type erase(const key_type& key) {
     auto it = Base::find(key);
     if (it == Base::end()) return 0;
     erase(it);
     return 1;
   }
   iterator erase(const_iterator it) {
-    if (const PathTarget* path = key_of(*it).as_path()) paths_.erase(path);
+    log(key_of(*it), true);
+    if constexpr (kPathKeys)
+      if (const PathTarget* path = key_of(*it).as_path()) paths_.erase(path);
     return Base::erase(it);
   }
   void clear() noexcept {
+    if (journal_on())
+      for (const value_type& item : plain()) log(key_of(item), true);
     paths_.clear();
     Base::clear();
   }
 
   // The path keys under `root` that extend `prefix` by at least one name, in name order.
-  std::vector<const PathTarget*> paths_below(SymbolIndex root, std::span<const std::string> prefix) const {
+  std::vector<const PathTarget*> paths_below(SymbolIndex root, std::span<const std::string> prefix) const
+    requires std::is_same_v<key_type, FactTarget>
+  {
     return path_keys_below(paths_, root, prefix);
   }
 
   friend bool operator==(const PathKeyedFacts& a, const PathKeyedFacts& b) { return a.plain() == b.plain(); }
 
  private:
-  static const FactTarget& key_of(const value_type& item) noexcept {
-    if constexpr (std::is_same_v<value_type, FactTarget>)
+  static constexpr bool kPathKeys = std::is_same_v<key_type, FactTarget>;
+
+  static const key_type& key_of(const value_type& item) noexcept {
+    if constexpr (std::is_same_v<value_type, key_type>)
       return item;
     else
       return item.first;
   }
+  static bool journal_on() noexcept { return Journaled && active_fact_journal() != nullptr; }
+  void log(const key_type& key, bool was_present) const {
+    if (!journal_on()) return;
+    if constexpr (kPathKeys)
+      active_fact_journal()->push_back(FactChange{this, key, was_present, false});
+    else
+      active_fact_journal()->push_back(FactChange{this, FactTarget::symbol(key), was_present, false});
+  }
+  // A wholesale replacement: every old key changes (present), then every new one (absent
+  // unless it was old too, which its earlier entry already says).
+  void log_replacement(const PathKeyedFacts& next) const {
+    if (!journal_on()) return;
+    for (const value_type& item : plain()) log(key_of(item), true);
+    for (const value_type& item : next.plain())
+      if (!Base::contains(key_of(item))) log(key_of(item), false);
+  }
   std::pair<iterator, bool> added(std::pair<iterator, bool> result) {
-    if (result.second)
-      if (const PathTarget* path = key_of(*result.first).as_path()) paths_.insert(path);
+    log(key_of(*result.first), !result.second);
+    if constexpr (kPathKeys)
+      if (result.second)
+        if (const PathTarget* path = key_of(*result.first).as_path()) paths_.insert(path);
     return result;
   }
   void reindex() {
     paths_.clear();
-    for (const value_type& item : plain())
-      if (const PathTarget* path = key_of(item).as_path()) paths_.insert(path);
+    if constexpr (kPathKeys)
+      for (const value_type& item : plain())
+        if (const PathTarget* path = key_of(item).as_path()) paths_.insert(path);
   }
 
   PathKeyOrder paths_;
 };
 
 using FlagFacts = PathKeyedFacts<TargetSet>;
-using PathValueFacts = PathKeyedFacts<TargetMap<ExprId>>;
+using SymbolFlagFacts = PathKeyedFacts<IdSet<SymbolIndex>>;
+using TypedFacts = PathKeyedFacts<TargetMap<core::ValueType>>;
+using SymbolTypedFacts = PathKeyedFacts<IdMap<SymbolIndex, core::ValueType>>;
+using PathValueFacts = PathKeyedFacts<TargetMap<ExprId>, false>;
+
+struct ScopeFacts;
+
+// Brackets one statement of the IR walk: the fact keys that the statement adds to its scope
+// start at the statement's end. Windows nest; the outermost owns the journal.
+class FactStartWindow {
+ public:
+  FactStartWindow(ScopeFacts& facts, ScopeIndex scope);
+  ~FactStartWindow();
+  FactStartWindow(const FactStartWindow&) = delete;
+  FactStartWindow& operator=(const FactStartWindow&) = delete;
+  // Records the starts; without it (an exception) nothing is recorded.
+  void close(TextSize offset);
+
+  // Tests turn this on: each window then also copies the scope's keys before and after, and
+  // a difference from the journal's answer throws.
+  static inline bool verify_against_copies = false;
+
+ private:
+  // Keys present now that were absent when the window opened.
+  FactKeySet started_keys() const;
+
+  ScopeFacts& facts_;
+  ScopeIndex scope_;
+  std::size_t mark_;
+  std::vector<FactChange>* outer_;
+  std::vector<FactChange> own_;
+  std::optional<FactKeySet> keys_before_;
+  bool closed_ = false;
+};
 
 struct ScopeFacts {
   PerScope<FlagFacts> non_nil;                                  // 0
   PerScope<FlagFacts> truthy;                                   // 1
-  PerScope<IdSet<SymbolIndex>> falsy;                           // 2
+  PerScope<SymbolFlagFacts> falsy;                              // 2
   PerScope<IdMap<SymbolIndex, std::string>> class_eq_names;     // 3: class-equality name
   PerScope<IdMap<SymbolIndex, Comparison>> comparisons;         // 4
-  PerScope<TargetMap<core::ValueType>> narrowed_types;          // 5
-  PerScope<TargetMap<core::ValueType>> excluded_types;          // 6
-  PerScope<IdMap<SymbolIndex, core::ValueType>> type_facts;     // 7
+  PerScope<TypedFacts> narrowed_types;                          // 5
+  PerScope<TypedFacts> excluded_types;                          // 6
+  PerScope<SymbolTypedFacts> type_facts;                        // 7
   IdPairMap<ScopeIndex, SymbolIndex, std::uint64_t> narrowed_versions;  // 8
   PerScope<std::unordered_map<FactKey, TextSize, FactKeyHash>> fact_starts;  // 9
   PerScope<IdMap<SymbolIndex, TextSize>> reassignments;         // 10

@@ -142,7 +142,7 @@ FactEntryMap assignment_target_entries(const AnalysisData& data, ScopeIndex scop
     if (auto it = map.find(scope); it != map.end() && it->second.contains(target))
       entries.emplace(model::FactKey{kind, target}, std::nullopt);
   };
-  auto typed = [&](const model::PerScope<model::TargetMap<core::ValueType>>& map, ScopeFactKind kind,
+  auto typed = [&](const model::PerScope<model::TypedFacts>& map, ScopeFactKind kind,
                    const FactTarget& target) {
     if (auto it = map.find(scope); it != map.end())
       if (auto entry = it->second.find(target); entry != it->second.end())

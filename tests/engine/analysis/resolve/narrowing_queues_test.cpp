@@ -328,7 +328,7 @@ TEST(EqualityNarrowings, ComparedTypeGivesClassPresenceOrNothing) {
     EXPECT_EQ(ctx.facts.class_eq_names[e.branch].contains(e.p), k.class_fact);
     if (k.class_fact) {
       EXPECT_EQ(ctx.facts.class_eq_names[e.branch][e.p], "Foo");
-      EXPECT_EQ(ctx.facts.type_facts[e.branch][e.p], ValueType::table(e.foo));
+      EXPECT_EQ(ctx.facts.type_facts[e.branch].find(e.p)->second, ValueType::table(e.foo));
       const auto* view = ctx.expr(*e.f.last("p").source).as<Expr::NarrowByType>();
       ASSERT_NE(view, nullptr);
       EXPECT_EQ(view->type, ValueType::table(e.foo));
