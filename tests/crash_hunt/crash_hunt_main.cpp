@@ -27,6 +27,7 @@
 
 #include "crash_hunt/hunt_one.hpp"
 #include "crash_hunt/mutate.hpp"
+#include "crash_hunt/program_generator.hpp"
 #include "crash_hunt/rng.hpp"
 #include "crash_hunt/seed_programs.hpp"
 
@@ -266,10 +267,12 @@ int replay(int argc, char** argv, std::chrono::milliseconds deadline) {
 int main(int argc, char** argv) {
   const std::uint64_t seed = env_number("ORVANE_CRASH_HUNT_SEED", 1);
   const std::uint64_t seconds = env_number("ORVANE_CRASH_HUNT_SECONDS", 45);
-  const auto deadline = std::chrono::milliseconds(
-      static_cast<std::int64_t>(1000.0 * kDeadlineScale * static_cast<double>(env_number("ORVANE_CRASH_HUNT_DEADLINE", 10))));
+  const double deadline_seconds = static_cast<double>(env_number("ORVANE_CRASH_HUNT_DEADLINE", 10));
+  const auto deadline =
+      std::chrono::milliseconds(static_cast<std::int64_t>(1000.0 * kDeadlineScale * deadline_seconds));
   const char* out_env = std::getenv("ORVANE_CRASH_HUNT_OUT");
-  const std::filesystem::path out_dir = out_env && *out_env ? std::filesystem::path(out_env) : std::filesystem::current_path();
+  const std::filesystem::path out_dir =
+      out_env && *out_env ? std::filesystem::path(out_env) : std::filesystem::current_path();
   const std::string fatal_path = (out_dir / "crash_hunt_input.lua").string();
   std::snprintf(g_in_flight.path, sizeof g_in_flight.path, "%s", fatal_path.c_str());
   install_fatal_handlers();
@@ -307,9 +310,19 @@ int main(int argc, char** argv) {
   // Mutants until the time is up; the index alone fixes each one, whatever the speed.
   for (std::uint64_t index = 0; going && Clock::now() < stop_at; ++index) {
     const std::uint64_t input = input_seed(seed, index);
-    const NamedInput& base = corpus[index % corpus.size()];
     const NamedInput& other = corpus[(input >> 32) % corpus.size()];
+    // Every fourth input starts from a program of its own, so the hunt is not bound to the corpus.
+    NamedInput fresh;
+    if (index % 4 == 3) {
+      fresh = {"generated program " + std::to_string(input), generate_program(input, 5 + static_cast<int>(input % 40))};
+    }
+    const NamedInput& base = index % 4 == 3 ? fresh : corpus[index % corpus.size()];
     Mutant m = mutate(base.text, other.text, input);
+    // A mutant of a mutant now and then: damage that one step cannot reach.
+    if ((input & 0xF) == 0) {
+      Mutant again = mutate(m.text, other.text, input ^ 0x5DEECE66Dull);
+      m = {std::move(again.text), m.how + again.how};
+    }
     const std::string label = base.name + ", mutant " + std::to_string(index) + " of seed " + std::to_string(seed) +
                               " (" + m.how.substr(m.how.empty() ? 0 : 1) + ", splice partner " + other.name + ")";
     going = hunt.run(label, m.text);

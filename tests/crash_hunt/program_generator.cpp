@@ -135,7 +135,9 @@ class Generator {
         case 1: line("---@return " + type_text(0)); break;
         case 2: line("---@type " + type_text(0)); break;
         case 3: line("---@generic T"); break;
-        case 4: line(cat({"---@overload fun(", std::string(pick(kNames)), ": ", type_text(1), "): ", type_text(1)})); break;
+        case 4:
+          line(cat({"---@overload fun(", std::string(pick(kNames)), ": ", type_text(1), "): ", type_text(1)}));
+          break;
         case 5: line("---@diagnostic disable-next-line: undefined-global"); break;
         case 6: line(cat({"---@cast ", name(), " ", type_text(1)})); break;
         case 7: line("---@nodiscard"); break;
@@ -221,7 +223,29 @@ class Generator {
   }
 
   void top_statement() {
-    switch (rng_.below(6)) {
+    switch (rng_.below(8)) {
+      case 6: {
+        const std::string cls(pick(kClasses));
+        line(cat({"---@class ", cls, "<T>"}));
+        line(cat({"---@field [string] ", type_text(1)}));
+        line("---@field value T");
+        line(cat({"local ", cls, " = {}"}));
+        line("---@generic T");
+        line("---@param value T");
+        line(cat({"---@return ", cls, "<T>"}));
+        line(cat({"function ", cls, ".of(value) return setmetatable({ value = value }, { __index = ", cls, " }) end"}));
+        line(cat({"local boxed = ", cls, ".of(", expr(1), ")"}));
+        line(cat({"print(boxed.value, boxed.", std::string(pick(kFields)), ")"}));
+        break;
+      }
+      case 7: {
+        line(cat({"local ", std::string(pick(kNames)), " = select(\"#\", ...) > 0 and ", expr(1), " or ", expr(1)}));
+        line(cat({"function ns.", std::string(pick(kFields)), ".", std::string(pick(kFields)), ":",
+                  std::string(pick(kFields)), "(", params(), ")"}));
+        block(1 + static_cast<int>(rng_.below(3)));
+        line("end");
+        break;
+      }
       case 0: {
         const std::string cls(pick(kClasses));
         line(cat({"---@class ", cls, rng_.chance(40) ? cat({" : ", std::string(pick(kClasses))}) : ""}));

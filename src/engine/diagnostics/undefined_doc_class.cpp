@@ -145,7 +145,8 @@ class ParentLookup {
 // The names that can reach themselves through parents (strongly connected components of
 // more than one name, and names that are their own parent), found without recursion in
 // time linear in the names and parent links.
-std::unordered_set<std::string> names_on_cycles(const ParentLookup& lookup, const std::vector<ClassDeclaration>& classes) {
+std::unordered_set<std::string> names_on_cycles(const ParentLookup& lookup,
+                                                const std::vector<ClassDeclaration>& classes) {
   struct Mark {
     std::size_t index;
     std::size_t low;
