@@ -14,6 +14,7 @@
 #include "engine/annotations/diagnostic_directives.hpp"
 #include "engine/config/config_set.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/function_references.hpp"
 #include "engine/diagnostics/run_diagnostics.hpp"
 #include "platform/guard.hpp"
 #include "platform/invariant.hpp"
@@ -102,6 +103,8 @@ HuntReport run_file(std::string text) {
     }
     file_report.report(d.code, d.severity, d.start, d.message);
   }
+  // The file's part of the unused-function check, with no definitions known for it.
+  (void)diag::collect_function_references(analysis, diag::FunctionDefinitions{});
   return out;
 }
 

@@ -20,7 +20,7 @@ struct HuntReport {
 
 // `bytes` as a file's content: decoded as files are read, then parsed, analysed with no
 // configuration against the store that knows only `_G`, counted, diagnosed and reported
-// with hints shown. A failure is a broken invariant somewhere in that path, or a range the
+// with hints shown, and its function references collected. A failure is a broken invariant somewhere in that path, or a range the
 // runner gave outside the text.
 platform::Result<HuntReport> hunt_one(std::string_view bytes);
 
