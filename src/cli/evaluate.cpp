@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/analysis/ir/dump_ir.hpp"
 #include "engine/analysis/pipeline/pipeline.hpp"
@@ -87,7 +89,8 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
     return std::pair{std::move(ctx), analysis_time};
   });
   if (!analysed.ok()) return platform::fail(analysed.failure().message);
-  auto& [ctx, analysis_time] = analysed.value();
+  engine::analysis::AnalysisContext& ctx = analysed.value().first;
+  const auto analysis_time = analysed.value().second;
 
   if (!engine::analysis::ir::dump_ir(ctx, out)) return out.finish();
   auto finished = platform::run_guarded("evaluate " + file.string(),
