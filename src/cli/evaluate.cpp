@@ -1,15 +1,21 @@
-// The evaluate command: reads one file, prints its syntax tree, its syntax report, its IR and the analysis time.
+// The evaluate command: reads one file, prints its syntax tree, its syntax report, its IR with the
+// analysis time, and its semantic diagnostics.
 #include "cli/evaluate.hpp"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/analysis/ir/dump_ir.hpp"
 #include "engine/analysis/pipeline/pipeline.hpp"
+#include "engine/diagnostics/run_diagnostics.hpp"
 #include "engine/pre_globals/blob/stub_loader.hpp"
 #include "platform/guard.hpp"
 #include "platform/text_sink.hpp"
+#include "server/lsp/line_table.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
 #include "syntax/tree_dump.hpp"
@@ -18,25 +24,13 @@ namespace orvane::cli {
 
 namespace {
 
-// Byte offsets to 1-based line:column pairs (lines end at line feeds; columns count bytes).
-class LineIndex {
- public:
-  explicit LineIndex(std::string_view text) {
-    starts_.push_back(0);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\n') starts_.push_back(i + 1);
-    }
-  }
-  std::string line_col(std::size_t offset) const {
-    const auto it = std::upper_bound(starts_.begin(), starts_.end(), offset);
-    const std::size_t line = static_cast<std::size_t>(it - starts_.begin());
-    const std::size_t column = offset - starts_[line - 1] + 1;
-    return std::to_string(line) + ":" + std::to_string(column);
-  }
-
- private:
-  std::vector<std::size_t> starts_;
-};
+// A 1-based line:column pair; lines end at "\n" only, columns count bytes. An offset past
+// the end of the text (never made by the parser or the runner) shows the end's position.
+std::string line_col(const server::lsp::LineTable& lines, std::uint64_t offset) {
+  const server::lsp::LineCol at =
+      lines.line_col(static_cast<std::uint32_t>(std::min<std::uint64_t>(offset, lines.text_length())));
+  return std::to_string(at.line + 1) + ":" + std::to_string(at.col + 1);
+}
 
 std::string format_duration(std::chrono::nanoseconds d) {
   const double ns = static_cast<double>(d.count());
@@ -58,7 +52,7 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
   syntax::SourceText read = syntax::read_source_file(file);
   if (!read.ok()) return platform::fail(file.string() + ": " + read.error().message);
   const std::string text = std::move(read).value();
-  const LineIndex lines(text);
+  const server::lsp::LineTable lines(text);
 
   const auto started = std::chrono::steady_clock::now();
   // Handles point into the tree: it lives in its shared home before anything reads it.
@@ -76,7 +70,7 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
   } else {
     out.write(std::to_string(errors.size()) + " syntax error(s):\n");
     for (const syntax::SyntaxError& e : errors) {
-      if (!out.write("  " + lines.line_col(e.start) + "-" + lines.line_col(e.end) + ": " + e.message + "\n")) break;
+      if (!out.write("  " + line_col(lines, e.start) + "-" + line_col(lines, e.end) + ": " + e.message + "\n")) break;
     }
   }
   if (platform::Result<void> written = out.finish(); !written.ok()) return written;
@@ -86,7 +80,8 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
       with_stubs ? std::move(engine::pre_globals::blob::load_precomputed_stubs_or_exit().globals)
                  : engine::analysis::PreResolvedGlobals::empty());
 
-  // An invariant the analysis breaks ends the report with that failure.
+  // An invariant the analysis breaks ends the report with that failure; what was printed
+  // before it stays, flushed.
   auto analysed = platform::run_guarded("evaluate " + file.string(), [&] {
     const auto analysis_started = std::chrono::steady_clock::now();
     engine::analysis::AnalysisContext ctx = engine::analysis::pipeline::resolved_context(tree, store, {});
@@ -94,14 +89,37 @@ platform::Result<void> run_evaluate(const std::filesystem::path& file, bool with
     return std::pair{std::move(ctx), analysis_time};
   });
   if (!analysed.ok()) return platform::fail(analysed.failure().message);
-  auto& [ctx, analysis_time] = analysed.value();
+  engine::analysis::AnalysisContext& ctx = analysed.value().first;
+  const auto analysis_time = analysed.value().second;
 
-  platform::FileSink ir_out(stdout, "standard output");
-  const bool dumped = engine::analysis::ir::dump_ir(ctx, ir_out);
-  // Diagnostics will read the finished analysis.
-  [[maybe_unused]] const engine::analysis::FileAnalysis analysis = engine::analysis::into_result(std::move(ctx));
-  if (dumped) ir_out.write("variables: " + format_duration(analysis_time) + "\n");
-  return ir_out.finish();
+  if (!engine::analysis::ir::dump_ir(ctx, out)) return out.finish();
+  auto finished = platform::run_guarded("evaluate " + file.string(),
+                                        [&] { return engine::analysis::into_result(std::move(ctx)); });
+  if (!finished.ok()) {
+    if (platform::Result<void> written = out.finish(); !written.ok()) return written;
+    return platform::fail(finished.failure().message);
+  }
+  out.write("variables: " + format_duration(analysis_time) + "\n");
+  if (platform::Result<void> written = out.finish(); !written.ok()) return written;
+
+  // Every diagnostic the runner returns: neither configuration nor directives apply here.
+  auto diagnosed = platform::run_guarded("evaluate " + file.string(), [&] {
+    return engine::diagnostics::run_diagnostics(finished.value(), *tree);
+  });
+  if (!diagnosed.ok()) return platform::fail(diagnosed.failure().message);
+  const std::vector<engine::diagnostics::Diagnostic>& diagnostics = diagnosed.value();
+  if (diagnostics.empty()) {
+    out.write("no semantic diagnostics\n");
+  } else {
+    out.write(std::to_string(diagnostics.size()) + " semantic diagnostic(s):\n");
+    for (const engine::diagnostics::Diagnostic& d : diagnostics) {
+      if (!out.write("  " + line_col(lines, d.start) + "-" + line_col(lines, d.end) + ": [" + std::string(d.code) +
+                     "] " + d.message + "\n")) {
+        break;
+      }
+    }
+  }
+  return out.finish();
 }
 
 }  // namespace orvane::cli

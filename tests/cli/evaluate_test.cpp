@@ -1,4 +1,5 @@
-// The evaluate command through the real binary: tree dump, syntax report, read failures.
+// The evaluate command through the real binary: tree dump, syntax report, IR, semantic
+// diagnostics, read failures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,7 +29,7 @@ TEST(Evaluate, EmptyFile) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(without_time(r.out),
             "Node: Block, 4294967295..0\nsyntax: <time>\nno syntax errors\nSymbols:\nFunctions:\nTables:\n"
-            "variables: <time>\n");
+            "variables: <time>\nno semantic diagnostics\n");
 }
 
 TEST(Evaluate, IrDumpFollowsTheSyntaxReport) {
@@ -45,7 +46,9 @@ TEST(Evaluate, IrDumpFollowsTheSyntaxReport) {
             "resolved: Some(Number)\n"
             "Functions:\n"
             "Tables:\n"
-            "variables: <time>\n");
+            "variables: <time>\n"
+            "1 semantic diagnostic(s):\n"
+            "  1:1-1:20: [empty-block] empty block\n");
 }
 
 // No stubs beside the binary: asking for them ends the report after the syntax report.
@@ -57,6 +60,26 @@ TEST(Evaluate, WithStubsEndsAfterTheSyntaxReport) {
   EXPECT_EQ(r.err,
             "[ERROR orvane_lsp::lsp::main_loop::stub_loading] Fatal: precomputed stubs not found: no `stubs/` "
             "directory next to the executable\n");
+}
+
+// The tree and the syntax report are out before the store is chosen; the failed load ends
+// the process after them.
+TEST(Evaluate, FailedStubLoadKeepsTheWholeEarlierReport) {
+  test::TempDir dir;
+  auto r = run_orvane_ls({"evaluate", dir.write("a.lua", "f(\n").string(), "--with-stubs", "0"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(without_time(r.out),
+            "Node: Block, 0..2\n"
+            "  Node: FunctionCall, 0..2\n"
+            "    Node: NameRef, 0..1\n"
+            "      Name, 0..1, \"f\"\n"
+            "    Node: ArgumentList, 1..2\n"
+            "      LeftBracket, 1..2, \"(\"\n"
+            "      Newline, 2..3, \"\\n\"\n"
+            "syntax: <time>\n"
+            "1 syntax error(s):\n"
+            "  2:1-2:1: expected `)`\n");
+  EXPECT_EQ(r.err.rfind("[ERROR orvane_lsp::lsp::main_loop::stub_loading] Fatal: ", 0), 0u) << r.err;
 }
 
 TEST(Evaluate, TreeWithEscapesAndErrors) {
@@ -89,7 +112,58 @@ TEST(Evaluate, TreeWithEscapesAndErrors) {
             "resolved: Some(String(None))\n"
             "Functions:\n"
             "Tables:\n"
-            "variables: <time>\n");
+            "variables: <time>\n"
+            "1 semantic diagnostic(s):\n"
+            "  1:1-1:2: [create-global] implicit global creation 'x'\n");
+}
+
+// The report from the analysis time on: every diagnostic the runner returns, in its order,
+// with 1-based line:column ranges (lines end at "\n" only, columns count bytes).
+TEST(Evaluate, SemanticDiagnosticsEndTheReport) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {"two undefined globals", "print(y)\n",
+       "variables: <time>\n"
+       "2 semantic diagnostic(s):\n"
+       "  1:1-1:6: [undefined-global] undefined global 'print'\n"
+       "  1:7-1:8: [undefined-global] undefined global 'y'\n"},
+      // Directives are the commands' filter, not the runner's: evaluate shows what they hide.
+      {"directive not applied", "---@diagnostic disable-next-line: undefined-global\nprint(1)\n",
+       "variables: <time>\n"
+       "1 semantic diagnostic(s):\n"
+       "  2:1-2:6: [undefined-global] undefined global 'print'\n"},
+      // The carriage return belongs to its line; the two-byte character counts two columns.
+      {"CRLF and a multi-byte character", "local a\r\nlocal s = '\xC3\xA9' .. t\r\n",
+       "variables: <time>\n"
+       "4 semantic diagnostic(s):\n"
+       "  1:7-1:8: [unknown-local-type] local 'a' has an unknown type\n"
+       "  2:19-2:20: [undefined-global] undefined global 't'\n"
+       "  1:7-1:8: [unused-local] unused local 'a'\n"
+       "  2:7-2:8: [unused-local] unused local 's'\n"},
+      // A syntax error does not stop the analysis of the rest.
+      {"annotated call with a syntax error", "---@param n number\nlocal function g(n) return n end\ng(\"a\", 2\n",
+       "variables: <time>\n"
+       "3 semantic diagnostic(s):\n"
+       "  3:8-3:9: [redundant-parameter] expected at most 1 argument(s) but got 2\n"
+       "  2:7-2:15: [incomplete-signature-doc] function returns a value but has no '@return' annotation\n"
+       "  3:3-3:6: [type-mismatch] expected `number` for parameter 'n', got `string`\n"},
+      {"no final newline", "local x = 1",
+       "variables: <time>\n"
+       "1 semantic diagnostic(s):\n"
+       "  1:7-1:8: [unused-local] unused local 'x'\n"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    auto r = run_orvane_ls({"evaluate", dir.write("a.lua", c.text).string()});
+    EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
+    const std::size_t tail = r.out.find("\nvariables: ");
+    ASSERT_NE(tail, std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_EQ(without_time(r.out.substr(tail)).substr(1), c.tail) << c.name;
+  }
 }
 
 TEST(Evaluate, DeepNestingPrints) {

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/table_like.hpp"
@@ -118,25 +119,106 @@ class ParentCheck {
   std::vector<Diagnostic>& out_;
 };
 
-// The parents the cycle walk follows from a name: a class declaration of the file, else
-// the parents of the class table of that name.
-std::vector<std::string> walk_parents(const analysis::FileAnalysis& file, const std::vector<ClassDeclaration>& classes,
-                                      const std::string& name) {
-  for (const ClassDeclaration& c : classes)
-    if (c.name == name) return c.parents;
-  std::vector<std::string> out;
-  if (const analysis::TableIndex* table = file.classes.get(name)) {
-    for (const analysis::TableIndex parent : file.table(*table).parents)
-      if (const std::optional<std::string>& parent_name = file.table(parent).name) out.push_back(*parent_name);
+// The parents the cycle walk follows from a name: the first class declaration of the file
+// with that name, else the parents of the class table of that name.
+class ParentLookup {
+ public:
+  ParentLookup(const analysis::FileAnalysis& file, const std::vector<ClassDeclaration>& classes) : file_(file) {
+    for (const ClassDeclaration& c : classes) declared_.try_emplace(c.name, &c.parents);
+  }
+
+  std::vector<std::string> parents_of(const std::string& name) const {
+    if (const auto it = declared_.find(name); it != declared_.end()) return *it->second;
+    std::vector<std::string> out;
+    if (const analysis::TableIndex* table = file_.classes.get(name)) {
+      for (const analysis::TableIndex parent : file_.table(*table).parents)
+        if (const std::optional<std::string>& parent_name = file_.table(parent).name) out.push_back(*parent_name);
+    }
+    return out;
+  }
+
+ private:
+  const analysis::FileAnalysis& file_;
+  std::unordered_map<std::string, const std::vector<std::string>*> declared_;
+};
+
+// The names that can reach themselves through parents (strongly connected components of
+// more than one name, and names that are their own parent), found without recursion in
+// time linear in the names and parent links.
+std::unordered_set<std::string> names_on_cycles(const ParentLookup& lookup,
+                                                const std::vector<ClassDeclaration>& classes) {
+  struct Mark {
+    std::size_t index;
+    std::size_t low;
+  };
+  struct Frame {
+    std::string name;
+    std::vector<std::string> parents;
+    std::size_t next = 0;
+  };
+  std::unordered_map<std::string, Mark> marks;
+  std::vector<std::string> component;
+  std::unordered_set<std::string> in_component;
+  std::unordered_set<std::string> out;
+  std::vector<Frame> frames;
+  const auto enter = [&](std::string name) {
+    marks.emplace(name, Mark{marks.size(), marks.size()});
+    component.push_back(name);
+    in_component.insert(name);
+    std::vector<std::string> parents = lookup.parents_of(name);
+    frames.push_back(Frame{std::move(name), std::move(parents)});
+  };
+  for (const ClassDeclaration& root : classes) {
+    if (marks.contains(root.name)) continue;
+    enter(root.name);
+    while (!frames.empty()) {
+      Frame& top = frames.back();
+      if (top.next < top.parents.size()) {
+        std::string parent = top.parents[top.next++];
+        if (parent == top.name) out.insert(parent);
+        const auto seen = marks.find(parent);
+        if (seen == marks.end()) {
+          enter(std::move(parent));
+        } else if (in_component.contains(parent)) {
+          Mark& mark = marks.at(top.name);
+          mark.low = std::min(mark.low, seen->second.index);
+        }
+        continue;
+      }
+      const std::string name = std::move(top.name);
+      frames.pop_back();
+      const Mark mark = marks.at(name);
+      if (!frames.empty()) {
+        Mark& caller = marks.at(frames.back().name);
+        caller.low = std::min(caller.low, mark.low);
+      }
+      if (mark.low != mark.index) continue;
+      // `name` roots a component: everything above it on the component stack.
+      const auto first = std::find(component.rbegin(), component.rend(), name).base() - 1;
+      const bool cyclic = component.end() - first > 1;
+      for (auto it = first; it != component.end(); ++it) {
+        in_component.erase(*it);
+        if (cyclic) out.insert(*it);
+      }
+      component.erase(first, component.end());
+    }
   }
   return out;
 }
 
+// Each class that can reach itself walks its ancestors for the reported chain; the others
+// (every class of a long acyclic hierarchy) cost nothing more than the component search.
 void check_cycles(const analysis::FileAnalysis& file, const std::vector<ClassDeclaration>& classes,
                   std::vector<Diagnostic>& out) {
+  const ParentLookup lookup(file, classes);
+  const std::unordered_set<std::string> cyclic = names_on_cycles(lookup, classes);
+  std::unordered_set<std::string> declared;
   std::unordered_set<std::string> cycle_names;
   for (const ClassDeclaration& k : classes) {
+    // A later declaration of a name walks from its own parents, which the search did not follow.
+    if (declared.insert(k.name).second && !cyclic.contains(k.name)) continue;
     std::vector<std::string> visited{k.name};
+    std::unordered_set<std::string> seen{k.name};
     std::vector<std::string> stack = k.parents;
     while (!stack.empty()) {
       const std::string name = std::move(stack.back());
@@ -150,8 +232,8 @@ void check_cycles(const analysis::FileAnalysis& file, const std::vector<ClassDec
         }
         break;
       }
-      if (std::ranges::find(visited, name) != visited.end()) continue;
-      for (std::string& parent : walk_parents(file, classes, name)) stack.push_back(std::move(parent));
+      if (!seen.insert(name).second) continue;
+      for (std::string& parent : lookup.parents_of(name)) stack.push_back(std::move(parent));
       visited.push_back(name);
     }
   }

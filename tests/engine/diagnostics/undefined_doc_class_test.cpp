@@ -2,6 +2,7 @@
 // inheritance cycles.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,33 @@ TEST(UndefinedDocClass, Cycles) {
        {"1:1-1:18: [circle-doc-class] circular inheritance: A -> C", "3:1-3:15: [circle-doc-class] circular inheritance: C -> A"}},
   };
   for (const Case& c : cases) EXPECT_EQ(class_problems(c.source), c.expected) << c.source;
+}
+
+// A later declaration of a name walks from its own parents.
+TEST(UndefinedDocClass, CycleThroughARedeclaredClass) {
+  EXPECT_EQ(class_problems("---@class A\n---@class A: B\n---@class B: A\n"),
+            (std::vector<std::string>{"2:1-2:15: [circle-doc-class] circular inheritance: A -> B"}));
+  EXPECT_EQ(class_problems("---@class A: B\n---@class A\n---@class B: A\n"),
+            (std::vector<std::string>{"1:1-1:15: [circle-doc-class] circular inheritance: A -> B",
+                                      "3:1-3:15: [circle-doc-class] circular inheritance: B -> A"}));
+}
+
+// A long hierarchy leading into a cycle: only the classes on the cycle are reported, and the
+// rule stays far from the seconds a walk per class with a search per step took.
+TEST(UndefinedDocClass, LongHierarchyIntoACycle) {
+  constexpr int kClasses = 2000;
+  std::string source = "---@class X: Y\n---@class Y: X\n---@class C0: X\n";
+  for (int i = 1; i < kClasses; ++i) {
+    source += "---@class C" + std::to_string(i) + ": C" + std::to_string(i - 1) + "\n";
+  }
+  const AnalysedFixture fixture = analyse_fixture(source);
+  std::vector<Diagnostic> out;
+  const auto start = std::chrono::steady_clock::now();
+  rule_undefined_doc_class().check_file(fixture.file, *fixture.tree, out);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(testing::diagnostic_lines(fixture, out, {"circle-doc-class"}),
+            (std::vector<std::string>{"1:1-1:15: [circle-doc-class] circular inheritance: X -> Y",
+                                      "2:1-2:15: [circle-doc-class] circular inheritance: Y -> X"}));
 }
 
 TEST(UndefinedDocClass, ThroughTheRunner) {
