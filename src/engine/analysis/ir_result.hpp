@@ -101,6 +101,13 @@ struct CastTarget {
   friend bool operator==(const CastTarget&, const CastTarget&) = default;
 };
 
+// The root reference of a field target and the range of its first field name.
+struct FieldNameSite {
+  ExprId root;
+  TextRange name;
+  friend bool operator==(const FieldNameSite&, const FieldNameSite&) = default;
+};
+
 struct IrResult {
   std::vector<FieldAssignment> field_assignments;
   std::vector<FieldWrite> field_writes;
@@ -124,6 +131,15 @@ struct IrResult {
   // Locals declared with a type; those declared `T!`.
   model::IdMap<SymbolIndex, core::ValueType> declared_local_types;
   model::IdSet<SymbolIndex> non_nil_locals;
+  // Symbols bound to a class table: names a class declaration binds, and `self` of a
+  // method defined on a class.
+  model::IdMap<SymbolIndex, TableIndex> symbol_classes;
+  // `function a.b…` declarations: the value of the root name and the first field name.
+  std::vector<FieldNameSite> function_name_roots;
+  // (table, field) pairs whose definitions type resolution settled after its iterations.
+  model::TableFieldSet resolved_field_writes;
+  // (class table, field) pairs the code assigns through a local declared as that class.
+  model::TableFieldSet late_class_fields;
 };
 
 // ---- records the walk leaves for type resolution
@@ -226,13 +242,6 @@ struct AssignedFieldPath {
   std::vector<std::string> path;
   ScopeIndex scope;
   friend bool operator==(const AssignedFieldPath&, const AssignedFieldPath&) = default;
-};
-
-// The root reference of a field target and the range of its first field name.
-struct FieldNameSite {
-  ExprId root;
-  TextRange name;
-  friend bool operator==(const FieldNameSite&, const FieldNameSite&) = default;
 };
 
 // A stub table and the value whose file table is linked onto it after the walk.
@@ -377,8 +386,6 @@ struct IrState {
   model::IdSet<TextSize> applied_cast_offsets;
   // The functions whose `...` has a `---@param`.
   model::IdSet<FunctionIndex> annotated_vararg_functions;
-  // Locals bound to a class table by their declaration.
-  model::IdMap<SymbolIndex, TableIndex> local_class_tables;
   // Functions given return-only overloads inferred from their return statements.
   model::IdSet<FunctionIndex> inferred_overload_functions;
 

@@ -63,7 +63,7 @@ void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, std::
 
   const std::optional<TableIndex> enclosing = analysis::enclosing_method_owner_table(file, node);
   // The root's own class counts for its first field only.
-  std::optional<TableIndex> bound = analysis::queries::method_override_of(file, root);
+  std::optional<TableIndex> bound = analysis::queries::method_override_of(file, *symbol, root);
 
   for (std::size_t i = 1; i < names.size(); ++i) {
     const std::string_view name = names[i].text();

@@ -102,9 +102,10 @@ void check_assignment(const FileAnalysis& file, const FieldAssignment& write,
     }
     if (actual->is(TypeKind::Nil)) return;
   }
-  // A member that fits is enough only where the field's value was settled by code; the
-  // writes type resolution settled at its end are not kept, so the weak entry decides.
-  if (declared.is(TypeKind::Intersection) && field->weak) {
+  // A member that fits is enough only where the field's value was settled by code: a weak
+  // entry, or a field whose definitions type resolution settled at its end.
+  if (declared.is(TypeKind::Intersection) &&
+      (field->weak || file.ir.resolved_field_writes.contains({write.table, write.field}))) {
     const auto members = declared.members();
     if (std::any_of(members.begin(), members.end(), [&](const ValueType& m) { return fits(file, *actual, m); }))
       return;

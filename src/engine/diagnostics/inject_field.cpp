@@ -36,9 +36,10 @@ bool any_field_typed(const analysis::TableInfo& table) {
                      [](const auto& entry) { return entry.second.ty.has_value(); });
 }
 
-// A write to a field the table did not have, outside the exempt records.
+// A write to a field the table did not have, outside the exempt records. A constructor
+// of the table's own class declares the fields it sets; it injects nothing.
 void check_assignment(const FileAnalysis& file, const FieldAssignment& write, std::vector<Diagnostic>& out) {
-  if (write.existing_typed_while_unannotated || (write.flag & WALK_RECORD_FLAG) != 0) return;
+  if (write.method_owner || write.existing_typed_while_unannotated || (write.flag & WALK_RECORD_FLAG) != 0) return;
   if (write.table.is_global() || write.field_existed) return;
   if (write.root_symbol) {
     const std::optional<core::ValueType> receiver =

@@ -153,6 +153,7 @@ void check_table_against_class(const FileAnalysis& file, TableIndex table, Table
   for (const auto& [name, field] : klass.fields) {
     if (field.optional || !field.ty || admits_nil(*field.ty) || field.ty->kind() == TypeKind::Function) continue;
     if (exempt_by_store(file, class_name, name)) continue;
+    if (file.ir.late_class_fields.contains({class_table, name})) continue;
     if (literal.fields.contains(name)) continue;
     missing.push_back(name);
   }

@@ -1,5 +1,6 @@
-// Field accesses, index accesses, calls and `#` on possibly-nil values. The first two
-// passes share one set of reported ranges, so an access recorded twice is reported once.
+// Field accesses, function-name roots, index accesses, calls and `#` on possibly-nil
+// values. The first three passes share one set of reported ranges, so an access recorded
+// twice is reported once.
 #include "engine/diagnostics/need_check_nil.hpp"
 
 #include <set>
@@ -53,6 +54,15 @@ void NeedCheckNil::check_file(const analysis::FileAnalysis& file, const syntax::
     if (!type || !flow_check_passes(file, access->receiver, range.start)) continue;
     push_diagnostic(codes::NEED_CHECK_NIL, out, "field access on possibly-nil value of type " + quoted(file, *type),
                     range.start, range.end);
+  }
+
+  // `function t.f() end` reads `t` as a receiver too; no guard covers a declaration.
+  for (const analysis::FieldNameSite& site : file.ir.function_name_roots) {
+    if (!seen.emplace(site.name.start, site.name.end).second) continue;
+    const std::optional<ValueType> type = possibly_nil_display_type(file, site.root);
+    if (!type || !flow_check_passes(file, site.root, site.name.start)) continue;
+    push_diagnostic(codes::NEED_CHECK_NIL, out, "field access on possibly-nil value of type " + quoted(file, *type),
+                    site.name.start, site.name.end);
   }
 
   for (const analysis::IndexAccessSite& site : file.index_access_sites) {

@@ -54,6 +54,26 @@ TEST(FieldTypeMismatch, ConstructorsOfDeclaredLocalsAndArrays) {
   }
 }
 
+// A value fitting one member of an intersection-typed field is enough once the field's
+// definitions were settled at the end of resolution (here through a call's result).
+TEST(FieldTypeMismatch, IntersectionFieldsSettledByResolution) {
+  const std::string classes =
+      "---@class A\n---@field a number\n---@class B\n---@field b number\n---@class Box\n---@field v A & B\n"
+      "local Box = {}\n---@type A\nlocal onlyA\n";
+  const std::vector<Case> cases = {
+      {"only written directly", classes + "Box.v = onlyA\n",
+       {"10:9-10:14: [field-type-mismatch] expected `A & B` for field 'v', got `A`"}},
+      {"also defined through a call's result",
+       classes + "---@return Box\nlocal function make() return Box end\nlocal other = make()\nother.v = onlyA\n"
+                 "Box.v = onlyA\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run_fixture(c.source, {.codes = {"field-type-mismatch"}}), c.expected);
+  }
+}
+
 TEST(FieldTypeMismatch, PointsAtTheFieldDeclaration) {
   const testing::AnalysedFixture fixture = testing::analyse_fixture(CLASS_C + "C.name = 1\n");
   std::vector<InjectionCandidate> candidates;

@@ -25,6 +25,11 @@ TEST(InjectField, AssignmentsOfFieldsTheClassDoesNotDeclare) {
       {"a declared field", "---@class D\n---@field a number\nlocal D = {}\nD.a = 1\n", {}},
       {"a class without declared fields", "---@class E\nlocal E = {}\nE.b = 1\n", {}},
       {"a plain table", "local t = {}\nt.b = 1\n", {}},
+      {"a constructor of the class sets its fields",
+       "---@class D\n---@field a number\nlocal D = {}\n---@constructor\nfunction D:new()\n  self.b = 1\nend\n", {}},
+      {"a plain method of the class injects",
+       "---@class D\n---@field a number\nlocal D = {}\nfunction D:set()\n  self.b = 1\nend\n",
+       {"5:3-5:9: [inject-field] injecting undefined field 'b' into class 'D'"}},
       {"a field a parent declares", "---@class A\n---@field a number\n---@class B: A\n---@field b number\nlocal B = {}\nB.a = 2\n",
        {}},
   };

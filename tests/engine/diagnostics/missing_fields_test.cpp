@@ -50,6 +50,21 @@ TEST(MissingFields, AnnotatedLocals) {
   });
 }
 
+// A field the code sets on a local of the class after making it is not required of the
+// class's literals.
+TEST(MissingFields, FieldsSetLaterThroughALocalOfTheClass) {
+  expect_cases(rule_missing_fields(), {
+      {"set after the literal", point_class("---@field y number") + "---@type Point\nlocal p = { x = 1 }\np.y = 2\n",
+       {}},
+      {"another field set later",
+       point_class("---@field y number") + "---@type Point\nlocal p = { x = 1 }\np.x = 2\n",
+       {"5:11-5:20: [missing-fields] missing required field 'y' in class 'Point'"}},
+      {"set on a local of no class", point_class("---@field y number") +
+                                         "---@type Point\nlocal p = { x = 1 }\nlocal q = {}\nq.y = 2\n",
+       {"5:11-5:20: [missing-fields] missing required field 'y' in class 'Point'"}},
+  });
+}
+
 TEST(MissingFields, ArgumentsOfClassTypedParameters) {
   const std::string classes =
       "---@class A\n---@field a1 number\n---@field a2 number\n"
@@ -109,6 +124,21 @@ TEST(AccessModifier, PrivateAndProtectedReads) {
        VAULT + "---@class Shop\nlocal Shop = {}\nfunction Shop:peek()\n  ---@type Vault\n  local v\n"
                "  return v.owner\nend\n",
        {"10:12-10:17: [access-protected] 'owner' is protected and cannot be accessed here"}},
+  });
+}
+
+// A local that a class declaration binds stands for that class, whatever its name; the
+// binding counts for the first field only.
+TEST(AccessModifier, NamesBoundToAClass) {
+  const std::string vault =
+      "---@class Vault\n---@field private code string\n---@field protected owner string\n"
+      "---@field inner Vault\nlocal V = {}\n";
+  expect_cases(rule_access_modifier(), {
+      {"private through the bound local", vault + "local c = V.code\n", {}},
+      {"protected through a local bound to a derived class",
+       vault + "---@class Bank : Vault\nlocal B = {}\nlocal o = B.owner\n", {}},
+      {"past the first field", vault + "local c = V.inner.code\n",
+       {"6:19-6:23: [access-private] 'code' is private and cannot be accessed here"}},
   });
 }
 

@@ -62,6 +62,22 @@ TEST(NeedCheckNil, MethodCallOnPossiblyNilIsReportedOnceAtTheName) {
             std::vector<std::string>{"6:3-6:4: [need-check-nil] field access on possibly-nil value of type 'T?'"});
 }
 
+// `function t.f() end` reads `t` as well; the finding lands on the first name after it.
+TEST(NeedCheckNil, FunctionDeclaredOnAPossiblyNilRoot) {
+  const std::vector<std::string> none;
+  const std::vector<NilCase> cases = {
+      {"dotted name", "---@type table?\nlocal t\nfunction t.f() end\n",
+       {"3:12-3:13: [need-check-nil] field access on possibly-nil value of type 'table?'"}},
+      {"method name", "---@type table?\nlocal t\nfunction t:g() end\n",
+       {"3:12-3:13: [need-check-nil] field access on possibly-nil value of type 'table?'"}},
+      {"longer path: the first name", "---@type { a: table }?\nlocal t\nfunction t.a.h() end\n",
+       {"3:12-3:13: [need-check-nil] field access on possibly-nil value of type '{a: table}?'"}},
+      {"root checked first", "---@type table?\nlocal t\nif t then\n  function t.f() end\nend\n", none},
+      {"root that is a table", "local t = {}\nfunction t.f() end\n", none},
+  };
+  expect_cases(cases, "need-check-nil");
+}
+
 TEST(NilIndex, KeysWhoseTypeIncludesNil) {
   const std::vector<std::string> none;
   const std::vector<NilCase> cases = {

@@ -275,7 +275,7 @@ struct AssignStatement {
       set_last_version_def(ctx.symbols, symbol, constant);
       if (!docs.block.declared_type) {
         if (!record.value || !annotations::annotation_type_of_comment(record.value->node()))
-          ctx.ir_state.local_class_tables.insert_or_assign(symbol, *class_table);
+          ctx.ir.symbol_classes.insert_or_assign(symbol, *class_table);
       }
       return;
     }

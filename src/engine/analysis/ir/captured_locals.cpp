@@ -225,7 +225,7 @@ void make_entry_versions(AnalysisContext& ctx, FunctionIndex function, const Syn
     if (!handled.insert(*symbol).second) continue;
     if (symbol->is_global() || !ctx.local_symbols.contains(*symbol)) continue;
     if (ctx.param_symbols.contains(*symbol) || ctx.ir.declared_local_types.contains(*symbol) ||
-        state.local_class_tables.contains(*symbol))
+        ctx.ir.symbol_classes.contains(*symbol))
       continue;
     const std::uint64_t visible = visible_version(ctx, *symbol, scope);
     const std::uint64_t declared = latest_marked_version(ctx, *symbol, visible);

@@ -249,10 +249,21 @@ struct FieldPathWrite {
     if (is_owner && !owner.is_global()) ctx.table_mut(owner).own_method_fields = true;
     const TextRange range = target_range();
     const TextRange value_range = trimmed_node_range(target.value->node());
+    const std::optional<SymbolIndex> root_symbol = lookup_name(ctx, SymbolNameRef::name(root()), scope());
+    if (root_symbol && target.path.size() == 2) note_late_class_field(*root_symbol);
     ctx.ir.field_assignments.push_back(FieldAssignment{
-        lookup_name(ctx, SymbolNameRef::name(root()), scope()), root(), last(), owner, value, scope(),
-        assignment.site.index, range.start, range.end, node_range(target.value->node()).start, value_range.end,
-        existed, typed, optional, is_owner, assignment.in_function, 0});
+        root_symbol, root(), last(), owner, value, scope(), assignment.site.index, range.start, range.end,
+        node_range(target.value->node()).start, value_range.end, existed, typed, optional, is_owner,
+        assignment.in_function, 0});
+  }
+
+  // A field set on a local declared as a class, after its value was made: the class's
+  // literals need not hold it.
+  void note_late_class_field(SymbolIndex root_symbol) {
+    const auto declared = ctx.ir.declared_local_types.find(root_symbol);
+    if (declared == ctx.ir.declared_local_types.end() || !declared->second.is(core::TypeKind::Table)) return;
+    const std::optional<TableIndex> klass = declared->second.table_index();
+    if (klass && ctx.table(*klass).name) ctx.ir.late_class_fields.emplace(*klass, last());
   }
 
   void pending_path() {

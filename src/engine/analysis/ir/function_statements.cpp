@@ -87,9 +87,10 @@ struct FunctionStatement {
     return candidate;
   }
 
-  // `self` reads the receiver path.
-  void bind_self(SymbolIndex root, const std::vector<std::string>& path, FunctionIndex function) {
-    ExprId receiver = ctx.push_expr(Expr::SymbolRef{root, visible_version(ctx, root, scope())});
+  // `self` reads the receiver path. Answers the reference to the root it starts from.
+  ExprId bind_self(SymbolIndex root, const std::vector<std::string>& path, FunctionIndex function) {
+    const ExprId root_reference = ctx.push_expr(Expr::SymbolRef{root, visible_version(ctx, root, scope())});
+    ExprId receiver = root_reference;
     std::optional<TableIndex> table = name_table_id_in_file(ctx, path[0], scope(), true);
     for (std::size_t k = 1; k + 1 < path.size(); ++k) {
       const std::string& segment = path[k];
@@ -100,6 +101,30 @@ struct FunctionStatement {
     }
     const std::vector<SymbolIndex>& args = ctx.function(function).args;
     if (!args.empty() && !args[0].is_global()) set_last_version_def(ctx.symbols, args[0], receiver);
+    return root_reference;
+  }
+
+  // `self` of a method on a class stands for that class.
+  void bind_self_class(const std::optional<std::string>& owner, FunctionIndex function) {
+    if (!owner) return;
+    const TableIndex* klass = ctx.classes.get(*owner);
+    const std::vector<SymbolIndex>& args = ctx.function(function).args;
+    if (klass && !args.empty()) ctx.ir.symbol_classes.insert_or_assign(args[0], *klass);
+  }
+
+  // The root's value and the first field name, for the nil test of the declaration's root.
+  void record_name_root(ExprId root_reference, const SyntaxNode& variable) {
+    std::optional<TextRange> first_field;
+    bool after_separator = false;
+    for (const syntax::SyntaxElement child : variable.descendants()) {
+      if (!child.is_token()) continue;
+      if (child.kind() == SyntaxKind::Dot || child.kind() == SyntaxKind::Colon) after_separator = true;
+      if (after_separator && child.kind() == SyntaxKind::Name) {
+        first_field = child.text_range();
+        break;
+      }
+    }
+    if (first_field) ctx.ir.function_name_roots.push_back(FieldNameSite{root_reference, *first_field});
   }
 
   // The function becomes a field of the table its path leads to, or a pending record.
@@ -187,8 +212,13 @@ struct FunctionStatement {
     const std::optional<SymbolIndex> root = lookup_name(ctx, SymbolNameRef::name(path[0]), scope());
     if (root) {
       ctx.ir_state.function_root_symbols.insert(*root);
-      if (is_method) bind_self(*root, path, function);
+      // A method's `self` already reads the root; other names get their own reference.
+      const ExprId root_reference =
+          is_method ? bind_self(*root, path, function)
+                    : ctx.push_expr(Expr::SymbolRef{*root, visible_version(ctx, *root, scope())});
+      record_name_root(root_reference, variable);
     }
+    if (is_method) bind_self_class(owner, function);
     owner_field(path, value, declared_kind, variable, root, is_method);
     push_body(function, body, is_method ? method_owner(path, function) : std::nullopt);
   }

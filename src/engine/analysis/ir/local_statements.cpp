@@ -142,7 +142,7 @@ struct LocalStatement {
         const ExprId constant = ctx.push_expr(Expr::Constant{core::ValueType::table(*class_table)});
         set_last_version_def(ctx.symbols, symbol, constant);
         if (values.empty() || !annotations::annotation_type_of_comment(values[0].node()))
-          ctx.ir_state.local_class_tables.insert_or_assign(symbol, *class_table);
+          ctx.ir.symbol_classes.insert_or_assign(symbol, *class_table);
       }
       return;
     }

@@ -222,6 +222,7 @@ void apply_field_definitions(AnalysisContext& ctx, std::vector<PendingRootField>
     touched.insert(target);
     if (copy) touched.insert(*copy);
     merge_field_definition(ctx, def, t->symbol, target);
+    ctx.ir.resolved_field_writes.emplace(target, def.field);
     if (copy) ctx.table_mut(*copy).fields.insert_or_assign(def.field, field_from_definition(ctx, def));
   }
 

@@ -96,7 +96,7 @@ TEST(Assignments, ClassDeclaredOnTheStatement) {
   const std::optional<TableIndex> foo = b.class_table("Foo");
   ASSERT_TRUE(foo);
   EXPECT_EQ(newest_source(b.ctx, "Foo"), "Const(" + core::to_debug_string(core::ValueType::table(*foo)) + ")");
-  EXPECT_EQ(b.ctx.ir_state.local_class_tables.at(symbol_named(b.ctx, "Foo")), *foo);
+  EXPECT_EQ(b.ctx.ir.symbol_classes.at(symbol_named(b.ctx, "Foo")), *foo);
 }
 
 TEST(Assignments, CreateFromMixinsTakesTheStubClass) {

@@ -2,6 +2,9 @@
 // receiver path, owner fields and pending records, and the constructor-name index.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/analysis/ir/constructor_name_index.hpp"
 #include "expr_printer.hpp"
 #include "ir_fixture.hpp"
@@ -51,6 +54,30 @@ TEST(FunctionStatements, SelfReadsTheReceiverPath) {
   // A root that names nothing leaves `self` unbound.
   Built unknown = build("function a.b.c:m() end");
   EXPECT_EQ(self_source(unknown.ctx, FunctionIndex(0)), "none");
+}
+
+// A method on a class binds its `self` to the class; a plain table's method and a dotted
+// function bind nothing.
+TEST(FunctionStatements, SelfOfAClassMethodIsBoundToTheClass) {
+  Built b = build("---@class M\nlocal M = {}\nfunction M:a() end\nfunction M.b(self) end\n"
+                  "local plain = {}\nfunction plain:c() end");
+  const std::optional<TableIndex> m = b.class_table("M");
+  ASSERT_TRUE(m);
+  const auto& bound = b.ctx.ir.symbol_classes;
+  EXPECT_EQ(bound.at(b.ctx.function(FunctionIndex(0)).args.at(0)), *m);
+  EXPECT_FALSE(bound.contains(b.ctx.function(FunctionIndex(1)).args.at(0)));
+  EXPECT_FALSE(bound.contains(b.ctx.function(FunctionIndex(2)).args.at(0)));
+}
+
+// Each dotted or method name records its root's value and the first name after the root.
+TEST(FunctionStatements, DeclarationRootsKeepTheFirstFieldName) {
+  const std::string source = "local t = {a = {}}\nfunction t.f() end\nfunction t:g() end\nfunction t.a.h() end\n"
+                             "function Unknown.f() end\nlocal function plain() end";
+  Built b = build(source);
+  std::vector<std::string> seen;
+  for (const FieldNameSite& site : b.ctx.ir.function_name_roots)
+    seen.push_back(show(b.ctx, site.root) + " " + source.substr(site.name.start, site.name.end - site.name.start));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Ref(t@0) f", "Ref(t@0) g", "Ref(t@0) a"}));
 }
 
 TEST(FunctionStatements, OwnerFieldsAndPendingRoots) {

@@ -104,7 +104,7 @@ TEST(LocalStatements, ClassTableTakesTheConstructorFields) {
   const SymbolIndex symbol = symbol_named(b.ctx, "Foo");
   EXPECT_EQ(newest_source(b.ctx, "Foo"), show(b.ctx, *b.ctx.last_version(symbol).source));
   EXPECT_TRUE(newest_source(b.ctx, "Foo").starts_with("Const(Table("));
-  EXPECT_EQ(b.ctx.ir_state.local_class_tables.at(symbol), *foo);
+  EXPECT_EQ(b.ctx.ir.symbol_classes.at(symbol), *foo);
   // The constructor's table is merged once; the alias merges nothing.
   EXPECT_EQ(b.ctx.ir_state.merged_tables.size(), 1u);
   EXPECT_EQ(b.ctx.ir_state.merged_tables.begin()->second, *foo);
