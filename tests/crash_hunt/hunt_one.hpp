@@ -1,5 +1,5 @@
-// One input through the per-file pipeline of the check command, report included, under the
-// failure guard: the body shared by the crash hunt and the pipeline fuzz target.
+// One input through the check command's per-file work, report included, under its failure
+// guard: the body shared by the crash hunt and the pipeline fuzz target.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,9 @@ struct HuntReport {
   std::uint64_t hints = 0;
 };
 
-// `bytes` as a file's content: decoded as files are read, then parsed, analysed with no
-// configuration against the store that knows only `_G`, counted, diagnosed and reported
-// with hints shown, and its function references collected. A failure is a broken invariant somewhere in that path, or a range the
-// runner gave outside the text.
+// `bytes` written as a file and checked as the check command checks one file (no
+// configuration, the store that knows only `_G`, hints shown). A failure is a broken
+// invariant anywhere in that path, a syntax error range outside the text, or counts out of order.
 platform::Result<HuntReport> hunt_one(std::string_view bytes);
 
 }  // namespace orvane::test::crash_hunt

@@ -50,7 +50,7 @@ void settle_fields_written_elsewhere(AnalysisContext& ctx, TableIndex table) {
     if (ctx.ir_state.resolve_deferred) {
       // May build another file on this thread: fresh stack, nothing of ours held across it.
       StoreRef store = ctx.shared;
-      type = platform::grow_stack([&] { return ctx.ir_state.resolve_deferred(store, writers); });
+      type = platform::grow_stack([&, &writers = writers] { return ctx.ir_state.resolve_deferred(store, writers); });
     }
     if (!type) continue;
     const ExprId constant = ctx.push_expr(Expr::Constant{std::move(*type)});
@@ -76,7 +76,7 @@ void take_over_method_fields(AnalysisContext& ctx, TableIndex table) {
     if (!field.weak || field.signature_text || !field.value_expr.is_global()) continue;
     if (!field_is_unknown(ctx, field) && !(field.ty && table_type_open_to_methods(ctx, *field.ty))) continue;
     const bool method = std::any_of(field.other_exprs.begin(), field.other_exprs.end(),
-                                    [&](ExprId e) { return resolve_method_self(ctx, e, table, name); });
+                                    [&, &name = name](ExprId e) { return resolve_method_self(ctx, e, table, name); });
     if (method) names.push_back(name);
   }
   for (const auto& name : names) {

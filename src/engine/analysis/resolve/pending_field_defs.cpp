@@ -171,7 +171,7 @@ VersionSet split_versions_of(AnalysisContext& ctx, const std::vector<PendingRoot
   }
   VersionSet split;
   for (const auto& [key, pairs] : groups) {
-    const bool several = std::any_of(pairs.begin(), pairs.end(), [&](const VersionKey& p) {
+    const bool several = std::any_of(pairs.begin(), pairs.end(), [&, &pairs = pairs](const VersionKey& p) {
       return p.first != pairs.front().first;
     });
     if (!several) continue;

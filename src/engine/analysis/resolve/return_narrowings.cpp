@@ -80,7 +80,7 @@ Outcome apply_entry(AnalysisContext& ctx, const DeferredCorrelation& entry, std:
 
   for (const auto& [position, symbol] : entry.members) {
     const bool tested = std::any_of(entry.facts.begin(), entry.facts.end(),
-                                    [&](const auto& fact) { return fact.first == position; });
+                                    [&, position = position](const auto& fact) { return fact.first == position; });
     if (tested || !still_holds_result(ctx, entry, symbol, position)) continue;
     std::vector<NarrowSelector> selectors;
     selectors.reserve(entry.facts.size());

@@ -107,7 +107,7 @@ class SharedTableSplit {
   void collect_split_items() {
     for (const auto& [key, writes] : groups_) {
       const bool one_origin = std::all_of(writes.begin(), writes.end(),
-                                          [&](const OriginWrite& w) { return w.origin == writes.front().origin; });
+                                          [&, &writes = writes](const OriginWrite& w) { return w.origin == writes.front().origin; });
       if (one_origin) continue;
       for (const OriginWrite& w : writes) {
         value_origins_.insert_or_assign(w.value, std::make_pair(w.origin, w.range));

@@ -80,7 +80,7 @@ void type_callback_arguments_from_annotations(AnalysisContext& ctx, FunctionInde
   for (const GenericConstraintText& g : f.generic_constraints_raw) scope.generics.push_back({g.name, g.constraint});
   for (const auto& [name, _] : receiver_bindings)
     if (std::none_of(scope.generics.begin(), scope.generics.end(),
-                     [&](const annotations::GenericDecl& d) { return d.name == name; }))
+                     [&, &name = name](const annotations::GenericDecl& d) { return d.name == name; }))
       scope.generics.push_back({name, std::nullopt});
   const EventCall call{function, args, bindings};
   for (std::uint64_t k = 0; k < args.size(); ++k) {
