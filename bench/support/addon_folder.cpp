@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kFields[] = {"name", "label", "title", "unit", "spell", "icon", "anchor", "font"};
 constexpr std::string_view kNumbers[] = {"hp", "width", "height", "scale", "alpha", "level", "count", "offset"};
 constexpr std::string_view kVerbs[] = {"Update", "Refresh", "Reset", "Apply", "Render", "Sync", "Toggle", "Layout"};
-constexpr std::string_view kEvents[] = {"PLAYER_LOGIN", "UNIT_AURA", "BAG_UPDATE", "GROUP_ROSTER_UPDATE",
+constexpr std::string_view kFolderEvents[] = {"PLAYER_LOGIN", "UNIT_AURA", "BAG_UPDATE", "GROUP_ROSTER_UPDATE",
                                         "PLAYER_REGEN_DISABLED", "ADDON_LOADED", "ZONE_CHANGED"};
 constexpr std::size_t kHelpersPerModule = 3;
 
@@ -183,7 +183,7 @@ struct Module {
 
   void event_unit() {
     const std::string frame = "frame" + num(serial++);
-    const std::string event(rng.pick(kEvents));
+    const std::string event(rng.pick(kFolderEvents));
     lua.line(0, "local " + frame + " = CreateFrame(\"Frame\")");
     lua.line(0, frame + ":RegisterEvent(\"" + event + "\")");
     lua.line(0, frame + ":SetScript(\"OnEvent\", function(self, event, ...)");

@@ -10,7 +10,7 @@ namespace orvane::test::crash_hunt {
 
 namespace {
 
-constexpr const char* kClasses = R"lua(local addonName, ns = ...
+constexpr const char* kSeedClasses = R"lua(local addonName, ns = ...
 
 ---@class Animal
 ---@field name string
@@ -58,7 +58,7 @@ print(rex:describe(), rex.tricks[1], rex.missing, rex.legs + "x")
 ns.Dog = Dog
 )lua";
 
-constexpr const char* kGenerics = R"lua(---@generic T
+constexpr const char* kSeedGenerics = R"lua(---@generic T
 ---@param list T[]
 ---@param pred fun(item: T): boolean
 ---@return T[]
@@ -105,7 +105,7 @@ local names = keys({ a = 1, b = 2 })
 print(pick("s"), pick(1, 2), pick(true), evens[1] + 1, names[1]:upper(), Color.Red, mode, onEvent("X", 1))
 )lua";
 
-constexpr const char* kNarrowing = R"lua(---@param v string|number|table|nil
+constexpr const char* kSeedNarrowing = R"lua(---@param v string|number|table|nil
 ---@return string
 local function show(v)
   if v == nil then
@@ -144,7 +144,7 @@ local unused = 1
 goto_label = 1
 )lua";
 
-constexpr const char* kAddon = R"lua(local addonName, ns = ...
+constexpr const char* kSeedAddon = R"lua(local addonName, ns = ...
 local L = ns.L or {}
 ns.L = L
 
@@ -182,7 +182,7 @@ obj:OnLoad()
 print(obj:IsReady(), select(2, pcall(error, "x")), ("%s"):rep(3), #{ ... })
 )lua";
 
-constexpr const char* kTags = R"lua(---@meta
+constexpr const char* kSeedTags = R"lua(---@meta
 ---@class Builder
 ---@field parts string[]
 local Builder = {}
@@ -235,7 +235,7 @@ print(isSecret(1), Builder:with("a"):with(1))
 local x = 1
 )lua";
 
-constexpr const char* kOddities = "\xEF\xBB\xBF-- byte order mark, tabs\tand CRLF\r\n"
+constexpr const char* kSeedOddities = "\xEF\xBB\xBF-- byte order mark, tabs\tand CRLF\r\n"
                                    "local s = [==[\r\nlong ]] string\r\n]==] .. '\\z\r\n   tail'\r\n"
                                    "local n = 0x1P4 + 1e-3 + .5 + 0xff\r\n"
                                    "local t = { [1] = 1, [1] = 2, x = 1, x = 2, [\"y\"] = 3 }\r\n"
@@ -246,8 +246,8 @@ constexpr const char* kOddities = "\xEF\xBB\xBF-- byte order mark, tabs\tand CRL
 
 std::vector<NamedInput> seed_programs() {
   std::vector<NamedInput> seeds = {
-      {"seed classes", kClasses}, {"seed generics", kGenerics}, {"seed narrowing", kNarrowing},
-      {"seed add-on", kAddon},    {"seed tags", kTags},         {"seed oddities", kOddities},
+      {"seed classes", kSeedClasses}, {"seed generics", kSeedGenerics}, {"seed narrowing", kSeedNarrowing},
+      {"seed add-on", kSeedAddon},    {"seed tags", kSeedTags},         {"seed oddities", kSeedOddities},
   };
   for (int i = 1; i <= 6; ++i) {
     seeds.push_back({"generated " + std::to_string(i), generate_program(static_cast<std::uint64_t>(i), 10 * i)});
