@@ -25,7 +25,9 @@ void walk_directory(const std::filesystem::path& folder, bool through_link, Visi
       platform::grow_stack([&] { walk_directory(path, linked, visited, files, config); });
       continue;
     }
-    const auto extension = file_name_extension(path.filename().native());
+    // The extension views the name, so the name must outlive it.
+    const std::filesystem::path name = path.filename();
+    const auto extension = file_name_extension(name.native());
     if (!extension) continue;
     if (*extension == "lua") {
       files.lua_files.push_back(path);
