@@ -19,6 +19,7 @@
 #include "engine/annotations/file_string_constants.hpp"
 #include "engine/annotations/function_locals.hpp"
 #include "engine/annotations/keyed_fields.hpp"
+#include "engine/annotations/member_walk.hpp"
 #include "engine/annotations/scan_context.hpp"
 #include "engine/annotations/scan_names.hpp"
 #include "engine/annotations/string_keys.hpp"
@@ -98,6 +99,17 @@ struct ScanState {
 
   // The output list.
   std::vector<ExternalGlobal> globals;
+
+  // Top-level pass and the member walk.
+  MemberWalkState member_walk;
+  // Function records defined on a table local, per local name, until the table is published.
+  StringKeyMap<std::vector<ExternalGlobal>> table_local_members;
+  // Member names of two-segment file-level members of the add-on namespace table.
+  StringKeySet namespace_member_names;
+  // The constructed-class local that roots the statement being handled, and the length of
+  // `globals` when it was set: stamped onto the records appended since, before the next statement.
+  std::optional<std::string> pending_owner_label;
+  std::size_t pending_label_start = 0;
 
   // Function-body locals and the value kind of each call local, in the same order.
   FunctionLocals local_bindings;
