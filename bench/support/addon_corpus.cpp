@@ -8,6 +8,8 @@
 
 namespace orvane::bench {
 
+using Rng = test::Rng;
+
 namespace {
 
 

@@ -11,6 +11,8 @@
 
 namespace orvane::bench {
 
+using Rng = test::Rng;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -98,7 +98,7 @@ void mutate_once(std::string& s, const std::string& other, Rng& rng, std::string
     case 8: {
       // A carriage return alone, or in place of a line feed.
       const std::size_t at = pos(rng, s);
-      if (at < s.size() && s[at] == '\n' && rng.chance(50)) {
+      if (at < s.size() && s[at] == '\n' && rng.percent(50)) {
         s[at] = '\r';
       } else {
         s.insert(at, "\r");

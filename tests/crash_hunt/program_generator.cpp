@@ -45,7 +45,7 @@ class Generator {
     return items[rng_.below(N)];
   }
   std::string name() {
-    if (!locals_.empty() && rng_.chance(60)) return locals_[rng_.below(locals_.size())];
+    if (!locals_.empty() && rng_.percent(60)) return locals_[rng_.below(locals_.size())];
     return std::string(pick(kNames));
   }
   void indent() { out_.append(static_cast<std::size_t>(depth_) * 2, ' '); }
@@ -74,22 +74,22 @@ class Generator {
 
   std::string expr(int depth) {
     if (depth > 3) {
-      if (rng_.chance(50)) return name();
+      if (rng_.percent(50)) return name();
       return std::to_string(rng_.below(100));
     }
     switch (rng_.below(16)) {
       case 0: return std::to_string(rng_.below(1000));
       case 1: return "\"" + std::string(pick(kFields)) + "\"";
       case 2:
-        if (rng_.chance(50)) return "nil";
-        return rng_.chance(50) ? "true" : "false";
+        if (rng_.percent(50)) return "nil";
+        return rng_.percent(50) ? "true" : "false";
       case 3: return name();
       case 4: return cat({name(), ".", std::string(pick(kFields))});
       case 5: return cat({name(), "[", expr(depth + 1), "]"});
       case 6: return cat({expr(depth + 1), " ", std::string(pick(kBinary)), " ", expr(depth + 1)});
       case 7: {
         std::string op = "not ";
-        if (rng_.chance(50)) op = rng_.chance(50) ? "-" : "#";
+        if (rng_.percent(50)) op = rng_.percent(50) ? "-" : "#";
         return op + expr(depth + 1);
       }
       case 8: return cat({std::string(pick(kGlobals)), "(", args(depth + 1), ")"});
@@ -97,7 +97,7 @@ class Generator {
       case 10: {
         std::string t = "{ ";
         for (std::size_t i = rng_.below(4); i > 0; --i) {
-          if (rng_.chance(50)) t += std::string(pick(kFields)) + " = ";
+          if (rng_.percent(50)) t += std::string(pick(kFields)) + " = ";
           t += expr(depth + 1);
           t += ", ";
         }
@@ -106,7 +106,7 @@ class Generator {
       case 11: return cat({"function(", params(), ") return ", expr(depth + 1), " end"});
       case 12: return "(" + expr(depth + 1) + ")";
       case 13: return "...";
-      case 14: return cat({"type(", name(), ") == \"", rng_.chance(50) ? "string" : "table", "\""});
+      case 14: return cat({"type(", name(), ") == \"", rng_.percent(50) ? "string" : "table", "\""});
       default: return cat({std::string(pick(kClasses)), ".new(", args(depth + 1), ")"});
     }
   }
@@ -124,7 +124,7 @@ class Generator {
       if (!p.empty()) p += ", ";
       p += pick(kNames);
     }
-    if (rng_.chance(15)) p += p.empty() ? "..." : ", ...";
+    if (rng_.percent(15)) p += p.empty() ? "..." : ", ...";
     return p;
   }
 
@@ -173,11 +173,11 @@ class Generator {
       case 3:
         line("if " + expr(1) + " then");
         block(inner);
-        if (rng_.chance(40)) {
+        if (rng_.percent(40)) {
           line("elseif " + expr(1) + " then");
           block(inner);
         }
-        if (rng_.chance(50)) {
+        if (rng_.percent(50)) {
           line("else");
           block(inner);
         }
@@ -189,14 +189,14 @@ class Generator {
         line("end");
         break;
       case 5:
-        line(cat({"for k, v in ", rng_.chance(50) ? "pairs" : "ipairs", "(", name(), ") do"}));
+        line(cat({"for k, v in ", rng_.percent(50) ? "pairs" : "ipairs", "(", name(), ") do"}));
         block(inner);
         line("end");
         break;
       case 6:
         line("while " + expr(1) + " do");
         block(inner);
-        if (rng_.chance(30)) line("break");
+        if (rng_.percent(30)) line("break");
         line("end");
         break;
       case 7:
@@ -248,7 +248,7 @@ class Generator {
       }
       case 0: {
         const std::string cls(pick(kClasses));
-        line(cat({"---@class ", cls, rng_.chance(40) ? cat({" : ", std::string(pick(kClasses))}) : ""}));
+        line(cat({"---@class ", cls, rng_.percent(40) ? cat({" : ", std::string(pick(kClasses))}) : ""}));
         for (std::size_t i = rng_.below(4); i > 0; --i) {
           line(cat({"---@field ", std::string(pick(kFields)), " ", type_text(0)}));
         }
@@ -259,7 +259,7 @@ class Generator {
       case 1: {
         const std::string cls(pick(kClasses));
         annotations();
-        line(cat({"function ", cls, rng_.chance(60) ? ":" : ".", std::string(pick(kFields)), "(", params(), ")"}));
+        line(cat({"function ", cls, rng_.percent(60) ? ":" : ".", std::string(pick(kFields)), "(", params(), ")"}));
         block(1 + static_cast<int>(rng_.below(4)));
         line("end");
         break;

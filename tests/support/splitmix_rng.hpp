@@ -1,11 +1,11 @@
-// The generators' random numbers: splitmix64, small, fast and the same everywhere.
+// Seeded random numbers for generated inputs: splitmix64, small, fast and the same everywhere.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-namespace orvane::bench {
+namespace orvane::test {
 
 class Rng {
  public:
@@ -29,4 +29,4 @@ class Rng {
   std::uint64_t state_;
 };
 
-}  // namespace orvane::bench
+}  // namespace orvane::test
