@@ -133,6 +133,8 @@ TEST(MemberWalk, ReferenceValues) {
       {"---@type Frame\nlocal frame = CreateFrame()\nG = { frame = frame }", Mode::Global,
        {"G.frame=call(CreateFrame|-||) [S(Frame)]"}},
       {"---@class Widget\nlocal W = {}\nG = { w = W }", Mode::Global, {"G.w={} [S(Widget)]"}},
+      // An object made by a class-creating call is neither typed here nor known to other files.
+      {"local W = Lib.NewClass(\"Widget\")\nG = { w = W, v = W.x }", Mode::Global, {}},
       // Globals and paths others may know; plain locals and non-static references are not.
       {"local plain = f()\nG = { x = Other, y = Other.path, z = plain, w = t[k], v = (f()).x, u = t[\"s\"] }",
        Mode::Global, {"G.x=ref(Other)", "G.y=ref(Other.path)", "G.u=ref(t.s)"}},
