@@ -5,8 +5,6 @@
 
 namespace orvane::engine::annotations {
 
-void run_top_level_pass(ScanState&) {}
-
 void copy_table_local_members(ScanState&) {}
 
 void run_nested_walk(ScanState&) {}
