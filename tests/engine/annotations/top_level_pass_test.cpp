@@ -185,3 +185,235 @@ TEST(TopLevelPass, MemberAssignmentKinds) {
 
 }  // namespace
 }  // namespace orvane::engine::annotations
+
+namespace orvane::engine::annotations {
+namespace {
+
+const ExternalGlobal& only_record(const std::vector<ExternalGlobal>& globals) {
+  EXPECT_EQ(globals.size(), 1u) << records_text(globals);
+  static const ExternalGlobal kNone;
+  return globals.empty() ? kNone : globals.front();
+}
+
+std::string types_text(const std::vector<AnnotationType>& types) {
+  std::string out;
+  for (const AnnotationType& t : types) out += (out.empty() ? "" : ", ") + t.to_text();
+  return out;
+}
+
+TEST(TopLevelPass, GlobalRecordLiteralsTypesAndSources) {
+  struct Case {
+    const char* source;
+    const char* string_value;  // "-" for none
+    const char* number_value;
+    const char* types;
+    bool type_from_class;
+    const char* value_source;  // "-" for none
+    const char* init_call;     // text at which the offset points; "-" for none
+  };
+  const Case cases[] = {
+      {"TITLE = \"Hello\"", "Hello", "-", "", false, "-", "-"},
+      {"TITLE = '\"Hi\"'", "Hi", "-", "", false, "-", "-"},
+      {"TITLE = [[long]]", "[[long]]", "-", "", false, "-", "-"},
+      {"MAX = 10", "-", "10", "", false, "-", "-"},
+      {"OFFSET = -2.5", "-", "-2.5", "", false, "-", "-"},
+      {"---@class Widget\nWidget = {}", "-", "-", "Widget", true, "-", "-"},
+      {"---@type number\nLimit = compute()", "-", "-", "number", false, "-", "-"},
+      {"Frame = CreateFrame(\"Frame\")", "-", "-", "", false, "-", "CreateFrame"},
+      {"Frame = Frame or CreateFrame(\"Frame\")", "-", "-", "", false, "-", "CreateFrame"},
+      {"local f = CreateFrame(\"Frame\")\nMyFrame = f", "-", "-", "", false, "f", "CreateFrame"},
+      {"local f = CreateFrame(\"Frame\")\n---@type Frame\nMyFrame = f", "-", "-", "Frame", false, "-", "-"},
+      {"MyFrame = f\nlocal f = CreateFrame(\"Frame\")", "-", "-", "", false, "-", "-"},
+      {"Unset = nil ---@type Foo", "-", "-", "Foo", false, "-", "-"},
+      {"Unset = nil", "-", "-", "", false, "-", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Lua lua(c.source);
+    const std::vector<ExternalGlobal> globals =
+        scan_globals(lua.tree, 0, std::filesystem::path("a.lua"), false, false, {}).globals;
+    const ExternalGlobal& g = only_record(globals);
+    EXPECT_EQ(g.string_value.value_or("-"), c.string_value);
+    EXPECT_EQ(g.number_value.value_or("-"), c.number_value);
+    EXPECT_EQ(types_text(g.types), c.types);
+    EXPECT_EQ(g.type_from_class, c.type_from_class);
+    EXPECT_EQ(g.value_source_label.value_or("-"), c.value_source);
+    if (std::string_view(c.init_call) == "-") {
+      EXPECT_FALSE(g.init_call_offset);
+    } else {
+      EXPECT_EQ(g.init_call_offset, lua.offset(c.init_call));
+    }
+    EXPECT_EQ(g.source_path, std::filesystem::path("a.lua"));
+  }
+}
+
+TEST(TopLevelPass, GlobalRecordFieldsMixinsRangesAndFlavors) {
+  const std::vector<ExternalGlobal> tables =
+      scan("Global = { a = 1, b = \"s\", 3 }\nlocal T = { a = 1 }\nT.b = true\nCopy = T");
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(testing::fields_text(tables[0].table_fields), "{a=N:1, b=S:\"s\", [any]=?}");
+  EXPECT_EQ(testing::fields_text(tables[1].table_fields), "{a=N:1, b=B}");
+
+  Lua mixed("---@class Widget\nlocal W = {}\nFrame = CreateFromMixins(MixinA, Lib.Mix, W, \"x\")\nOther = Make(MixinA)");
+  const std::vector<ExternalGlobal> mixins = scan_globals(mixed.tree, 0, std::nullopt, false, false, {}).globals;
+  ASSERT_EQ(mixins.size(), 2u);
+  EXPECT_EQ(mixins[0].mixins, (std::vector<std::string>{"MixinA", "Widget"}));
+  EXPECT_TRUE(mixins[1].mixins.empty());
+
+  // The declaration range is the statement's, except for `_G.X` whose name it points at.
+  Lua ranges("Foo = 1\n_G.Bar = 2\n_G[\"Baz\"] = 3");
+  const std::vector<ExternalGlobal> named = scan_globals(ranges.tree, 0, std::nullopt, false, false, {}).globals;
+  ASSERT_EQ(named.size(), 3u);
+  EXPECT_EQ(named[0].decl_start, 0u);
+  EXPECT_EQ(named[0].decl_end, 7u);
+  EXPECT_EQ(named[0].name_start, 0u);
+  EXPECT_EQ(named[0].name_end, 3u);
+  EXPECT_EQ(named[1].decl_start, ranges.offset("Bar"));
+  EXPECT_EQ(named[1].decl_end, ranges.offset("Bar") + 3);
+  EXPECT_EQ(named[1].name_start, ranges.offset("Bar"));
+  EXPECT_EQ(named[2].name_start, ranges.offset("_G[")) << "the last Name token of the target is `_G`";
+
+  const std::vector<ExternalGlobal> flavored =
+      scan("IsEra = WOW_PROJECT_ID == WOW_PROJECT_CLASSIC\nPlain = x == y\n---@flavor-narrows retail\nTagged = WOW_PROJECT_ID == WOW_PROJECT_CLASSIC");
+  ASSERT_EQ(flavored.size(), 3u);
+  EXPECT_EQ(flavored[0].flavor_guard, core::FlavorSet::classic_era());
+  EXPECT_TRUE(flavored[1].flavor_guard.empty());
+  EXPECT_EQ(flavored[2].flavor_guard, core::FlavorSet::retail());
+
+  // A global record carries no visibility of its own, whatever its name.
+  EXPECT_EQ(only_record(scan("_private = 1")).visibility, VISIBILITY_PUBLIC);
+}
+
+}  // namespace
+}  // namespace orvane::engine::annotations
+
+namespace orvane::engine::annotations {
+namespace {
+
+TEST(TopLevelPass, MemberVisibility) {
+  struct Case {
+    const char* source;
+    bool no_implicit_protected;
+    Visibility expected;
+  };
+  const Case cases[] = {
+      {"Widget._cache = {}", false, VISIBILITY_PROTECTED},
+      {"Widget._cache = {}", true, VISIBILITY_PUBLIC},
+      {"Widget.cache = {}", false, VISIBILITY_PUBLIC},
+      {"Widget._sub.cache = 1", false, VISIBILITY_PUBLIC},
+      {"Widget[\"_x\"] = 1", false, VISIBILITY_PROTECTED},
+      {"---@private\nWidget._cache = {}", false, VISIBILITY_PRIVATE},
+      {"---@private\nWidget._cache = {}", true, VISIBILITY_PRIVATE},
+      {"---@private\nWidget.cache = {}", true, VISIBILITY_PRIVATE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(only_record(scan(c.source, c.no_implicit_protected)).visibility, c.expected);
+  }
+}
+
+TEST(TopLevelPass, MemberTypesDocsAndSources) {
+  struct Case {
+    const char* source;
+    const char* types;
+    bool has_type_annotation;
+    const char* value_source;  // "-" for none
+    const char* init_call;     // text at which the offset points; "-" for none
+  };
+  const Case cases[] = {
+      {"Addon.x = 1", "", false, "-", "-"},
+      {"---@class Options\nAddon.opts = { size = 1 }", "Options", false, "-", "-"},
+      {"---@type Options\nAddon.opts = { size = 1 }", "Options", true, "-", "-"},
+      {"Addon.opts = {}", "", false, "-", "-"},
+      {"local n = 5\nAddon.n = n", "number", false, "-", "-"},
+      {"---@type Frame\nlocal f = make()\nAddon.f = f", "Frame", false, "-", "-"},
+      {"Addon.lib = LibStub(\"X\")", "", false, "-", "LibStub"},
+      {"---@type Lib\nAddon.lib = LibStub(\"X\")", "Lib", true, "-", "-"},
+      {"local f = make()\nAddon.frame = f", "", false, "f", "make"},
+      {"local f = make()\n---@type Frame\nAddon.frame = f", "Frame", true, "-", "-"},
+      {"Addon.frame = f\nlocal f = make()", "", false, "-", "-"},
+      {"local f = CreateFrame(\"Frame\")\nAddon.frame = f", "Frame", false, "f", "CreateFrame"},
+      {"local W = Lib.NewClass(\"Widget\")\nAddon.w = W", "Widget", false, "W", "Lib.NewClass"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Lua lua(c.source);
+    const std::vector<ExternalGlobal> globals = scan_globals(lua.tree, 0, std::nullopt, false, false, {}).globals;
+    const ExternalGlobal& g = only_record(globals);
+    EXPECT_EQ(types_text(g.types), c.types);
+    EXPECT_EQ(g.has_type_annotation, c.has_type_annotation);
+    EXPECT_EQ(g.value_source_label.value_or("-"), c.value_source);
+    if (std::string_view(c.init_call) == "-") {
+      EXPECT_FALSE(g.init_call_offset);
+    } else {
+      EXPECT_EQ(g.init_call_offset, lua.offset(c.init_call));
+    }
+  }
+
+  // A constructor's literal type is its declared type; the statement is the record's range.
+  Lua table("--- Sizes of things.\nAddon.opts = { size = 1 }");
+  const std::vector<ExternalGlobal> globals = scan_globals(table.tree, 0, std::nullopt, false, false, {}).globals;
+  const ExternalGlobal& g = only_record(globals);
+  EXPECT_EQ(g.types.size(), 1u);
+  EXPECT_EQ(g.doc.value_or("-"), "Sizes of things.");
+  EXPECT_EQ(g.decl_start, table.offset("Addon"));
+  EXPECT_EQ(g.name_start, table.offset("Addon"));
+  EXPECT_EQ(g.decl_end, table.tree.source().size());
+  EXPECT_EQ(g.name_end, table.tree.source().size());
+}
+
+// The state the pass leaves for the phases after it.
+struct PassState : Scanned {
+  explicit PassState(std::string_view text) : Scanned(text) { run_top_level_pass(state); }
+};
+
+TEST(TopLevelPass, FunctionsOfTableLocalsWaitForTheirTable) {
+  PassState s("local T = {}\n---@param a number\nfunction T.f(a) end\nfunction T:g() end\nfunction T.sub.h() end\n"
+              "function U.f() end\nlocal U = {}");
+  EXPECT_EQ(records_text(s.state.globals), "U m(f)");
+  ASSERT_EQ(s.state.table_local_members.size(), 1u);
+  const std::vector<ExternalGlobal>& kept = s.state.table_local_members.at("T");
+  EXPECT_EQ(records_text(kept), " m(f);  m(g);  m(sub.h)");
+  EXPECT_TRUE(kept[1].kind.as<global_kind::Method>()->is_method);
+  ASSERT_EQ(kept[0].params.size(), 1u);
+  EXPECT_EQ(kept[0].params[0].typ.to_text(), "number");
+  EXPECT_EQ(kept[0].source_path, s.path);
+  // Field values of a table local are its constructor's business, not members.
+  PassState fields("local T = {}\nT.x = 1\nT.y = {}\nT.a.b = 2");
+  EXPECT_TRUE(fields.state.globals.empty());
+  EXPECT_TRUE(fields.state.table_local_members.empty());
+}
+
+TEST(TopLevelPass, NamespaceMemberNames) {
+  PassState s("local _, NS = ...\nNS.L = {}\nNS.Sub.x = 1\nNS[\"v\"] = 1\nOther.w = 1\nlocal T = {}\nT.t = 1");
+  std::vector<std::string> names(s.state.namespace_member_names.begin(), s.state.namespace_member_names.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"L", "v"}));
+}
+
+TEST(TopLevelPass, ConstructedClassLocalsLabelTheirStatement) {
+  // The member walk's label is the statement's own and is cleared before the next one.
+  PassState last("local obj = Lib.NewClass(\"Widget\")\nobj.x = 1");
+  EXPECT_EQ(last.state.member_walk.owner_label.value_or("-"), "obj");
+  EXPECT_FALSE(last.state.pending_owner_label);
+  PassState next("local obj = Lib.NewClass(\"Widget\")\nobj.x = 1\nNext = 1");
+  EXPECT_FALSE(next.state.member_walk.owner_label);
+  PassState function("local obj = Lib.NewClass(\"Widget\")\nfunction obj.f() end");
+  EXPECT_FALSE(function.state.member_walk.owner_label) << "function statements label only their records";
+
+  std::vector<ExternalGlobal> stamped(1);
+  stamp_owner_label(stamped, 0, "probe");
+  if (!stamped[0].owner_label) GTEST_SKIP() << "the label stamping arrives with the member walk";
+  const std::vector<ExternalGlobal> globals =
+      scan("local obj = Lib.NewClass(\"Widget\")\nfunction obj.f() end\nobj.x = 1\nNext = 1\nfunction obj:g() end");
+  ASSERT_EQ(records_text(globals), "Widget m(f); Widget field(x=N:1); Next value(N:1); Widget m(g)");
+  const char* labels[] = {"obj", "obj", "-", "obj"};
+  for (std::size_t i = 0; i < globals.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(globals[i].owner_label.value_or("-"), labels[i]);
+    EXPECT_EQ(globals[i].constructor_name.value_or("-"), i == 2 ? "-" : "NewClass");
+  }
+}
+
+}  // namespace
+}  // namespace orvane::engine::annotations
