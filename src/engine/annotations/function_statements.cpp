@@ -30,7 +30,7 @@ std::optional<SyntaxNode> function_statement_name_node(const SyntaxNode& definit
 
 }  // namespace
 
-void declare_function_statement(ScanState& state, std::size_t index) {
+void declare_function_statement(ScanState& state, std::size_t index, const ValuelessLocals& valueless) {
   const SyntaxNode definition = state.file_statements[index].node();
   const syntax::TextSize position = top_level_position(definition);
 
@@ -73,6 +73,7 @@ void declare_function_statement(ScanState& state, std::size_t index) {
     return;
   }
   if (plain_local_test(state, root, position)) return;
+  if (valueless_local_at(valueless, root, position) && !namespace_name_test(state, root)) return;
   if (has_name(state.constructed_class_locals, root)) set_pending_owner_label(state, root);
 
   std::vector<std::string> middle(path.begin() + 1, path.end() - 1);

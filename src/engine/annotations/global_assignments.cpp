@@ -45,7 +45,7 @@ GlobalKind global_reference_kind(const ScanState& state, const AstExpr& value) {
 }  // namespace
 
 void declare_global_assignment(ScanState& state, std::size_t index, std::string name, bool global_prefix,
-                               const NameMap<syntax::TextSize>& valueless_locals) {
+                               const ValuelessLocals& valueless) {
   const SyntaxNode statement = state.file_statements[index].node();
   const syntax::TextSize position = top_level_position(statement);
   const SyntaxNode target = state.targets(index)[0];
@@ -54,8 +54,7 @@ void declare_global_assignment(ScanState& state, std::size_t index, std::string 
   if (!global_prefix) {
     const syntax::TextSize* first = find_name(state.local_first_decl, name);
     if (first && *first <= position) return;
-    const syntax::TextSize* bare = find_name(valueless_locals, name);
-    if (bare && *bare <= position) return;
+    if (valueless_local_at(valueless, name, position)) return;
   }
   if (target.has_non_string_bracket_key()) return;
 

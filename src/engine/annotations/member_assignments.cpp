@@ -69,7 +69,8 @@ std::vector<AnnotationType> member_declared_types(const ScanState& state, const 
 
 }  // namespace
 
-void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string> path) {
+void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string> path,
+                               const ValuelessLocals& valueless) {
   const SyntaxNode statement = state.file_statements[index].node();
   const syntax::TextSize position = top_level_position(statement);
   const SyntaxNode target = state.targets(index)[0];
@@ -89,6 +90,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
     return;
   }
   if (plain_local_test(state, root, position)) return;
+  if (valueless_local_at(valueless, root, position) && !namespace_name_test(state, root)) return;
   if (has_name(state.constructed_class_locals, root)) {
     set_pending_owner_label(state, root);
     state.member_walk.owner_label = root;

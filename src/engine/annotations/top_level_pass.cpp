@@ -42,7 +42,7 @@ bool top_level_target_rooted_at_name(SyntaxNode target) {
   }
 }
 
-void top_level_assignment(ScanState& state, std::size_t index, const NameMap<syntax::TextSize>& valueless_locals) {
+void top_level_assignment(ScanState& state, std::size_t index, const ValuelessLocals& valueless) {
   const StatementParts& parts = state.statement_parts[index];
   if (!parts.has_names || !parts.has_values) return;
   const auto targets = state.targets(index);
@@ -54,9 +54,9 @@ void top_level_assignment(ScanState& state, std::size_t index, const NameMap<syn
   const bool prefixed = strip_global_table_prefix(state, path);
   if (path.empty()) return;
   if (path.size() == 1) {
-    declare_global_assignment(state, index, std::move(path[0]), prefixed, valueless_locals);
+    declare_global_assignment(state, index, std::move(path[0]), prefixed, valueless);
   } else {
-    declare_member_assignment(state, index, std::move(path));
+    declare_member_assignment(state, index, std::move(path), valueless);
   }
 }
 
@@ -73,10 +73,8 @@ void top_level_class_local(ScanState& state, std::size_t index) {
   walk_table_members(state, state.globals, MemberWalkMode::NamedFields, *cls, {}, values[0].node());
 }
 
-// `local x` declares a file local as much as `local x = 1` does, though the local declaration
-// pass keeps only locals with values.
-NameMap<syntax::TextSize> top_level_valueless_locals(ScanState& state) {
-  NameMap<syntax::TextSize> out{&state.arena};
+ValuelessLocals top_level_valueless_locals(ScanState& state) {
+  ValuelessLocals out{&state.arena};
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     if (state.file_statements[i].kind() != Statement::Kind::LocalAssign) continue;
     const StatementParts& parts = state.statement_parts[i];
@@ -91,6 +89,11 @@ NameMap<syntax::TextSize> top_level_valueless_locals(ScanState& state) {
 
 syntax::TextSize top_level_position(const SyntaxNode& node) {
   return node.text_range().value_or(syntax::TextRange{}).start;
+}
+
+bool valueless_local_at(const ValuelessLocals& valueless, std::string_view name, syntax::TextSize position) {
+  const syntax::TextSize* first = find_name(valueless, name);
+  return first && *first <= position;
 }
 
 bool strip_global_table_prefix(const ScanState& state, std::vector<std::string>& path) {
@@ -138,19 +141,19 @@ std::optional<FieldValueKind> operator_value_kind(const AstExpr& value) {
 }
 
 void run_top_level_pass(ScanState& state) {
-  const NameMap<syntax::TextSize> valueless_locals = top_level_valueless_locals(state);
+  const ValuelessLocals valueless = top_level_valueless_locals(state);
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     stamp_pending_owner_label(state);
     state.member_walk.owner_label.reset();
     switch (state.file_statements[i].kind()) {
       case Statement::Kind::FunctionDefinition:
-        declare_function_statement(state, i);
+        declare_function_statement(state, i, valueless);
         break;
       case Statement::Kind::LocalAssign:
         top_level_class_local(state, i);
         break;
       case Statement::Kind::Assign:
-        top_level_assignment(state, i, valueless_locals);
+        top_level_assignment(state, i, valueless);
         break;
       default:
         break;

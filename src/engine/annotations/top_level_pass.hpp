@@ -15,16 +15,23 @@
 
 namespace orvane::engine::annotations {
 
+// Names declared by `local x` statements without values, to the offset of the first: the local
+// declaration pass keeps only locals with values, yet these are file locals all the same.
+using ValuelessLocals = NameMap<syntax::TextSize>;
+
 // `function a()`, `function a.b.c()` or `function a.b:c()` at file statement `index`.
-void declare_function_statement(ScanState& state, std::size_t index);
+void declare_function_statement(ScanState& state, std::size_t index, const ValuelessLocals& valueless);
 
 // `X = v` at file statement `index`; `global_prefix` when the target was written `_G.X`.
-// `valueless_locals`: names of `local x` statements without values, to their first offset.
 void declare_global_assignment(ScanState& state, std::size_t index, std::string name, bool global_prefix,
-                               const NameMap<syntax::TextSize>& valueless_locals);
+                               const ValuelessLocals& valueless);
 
 // `a.b = v`, `a.b.c = v` or `a["b"] = v` at file statement `index`, with the target's path.
-void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string> path);
+void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string> path,
+                               const ValuelessLocals& valueless);
+
+// A value-less local declared at or before `position`.
+bool valueless_local_at(const ValuelessLocals& valueless, std::string_view name, syntax::TextSize position);
 
 // Removes one leading `_G` from a path of two segments or more, unless the file declares a
 // local `_G`; true when it was removed.
