@@ -21,7 +21,7 @@ using testing::kind_text;
 using testing::Lua;
 using testing::Scanned;
 
-std::vector<ExternalGlobal> scan(std::string_view source, bool no_implicit_protected = false) {
+std::vector<ExternalGlobal> top_level_scan(std::string_view source, bool no_implicit_protected = false) {
   Lua lua(source);
   return scan_globals(lua.tree, 0, std::filesystem::path("addon/main.lua"), false, no_implicit_protected, {}).globals;
 }
@@ -66,7 +66,7 @@ struct FormCase {
 void expect_records(std::initializer_list<FormCase> cases) {
   for (const FormCase& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(records_text(scan(c.source)), c.expected);
+    EXPECT_EQ(records_text(top_level_scan(c.source)), c.expected);
   }
 }
 
@@ -187,12 +187,6 @@ TEST(TopLevelPass, MemberAssignmentKinds) {
   });
 }
 
-}  // namespace
-}  // namespace orvane::engine::annotations
-
-namespace orvane::engine::annotations {
-namespace {
-
 const ExternalGlobal& only_record(const std::vector<ExternalGlobal>& globals) {
   EXPECT_EQ(globals.size(), 1u) << records_text(globals);
   static const ExternalGlobal kNone;
@@ -253,12 +247,13 @@ TEST(TopLevelPass, GlobalRecordLiteralsTypesAndSources) {
 
 TEST(TopLevelPass, GlobalRecordFieldsMixinsRangesAndFlavors) {
   const std::vector<ExternalGlobal> tables =
-      scan("Global = { a = 1, b = \"s\", 3 }\nlocal T = { a = 1 }\nT.b = true\nCopy = T");
+      top_level_scan("Global = { a = 1, b = \"s\", 3 }\nlocal T = { a = 1 }\nT.b = true\nCopy = T");
   ASSERT_EQ(tables.size(), 2u);
   EXPECT_EQ(testing::fields_text(tables[0].table_fields), "{a=N:1, b=S:\"s\", [any]=?}");
   EXPECT_EQ(testing::fields_text(tables[1].table_fields), "{a=N:1, b=B}");
 
-  Lua mixed("---@class Widget\nlocal W = {}\nFrame = CreateFromMixins(MixinA, Lib.Mix, W, \"x\")\nOther = Make(MixinA)");
+  Lua mixed(
+      "---@class Widget\nlocal W = {}\nFrame = CreateFromMixins(MixinA, Lib.Mix, W, \"x\")\nOther = Make(MixinA)");
   const std::vector<ExternalGlobal> mixins = scan_globals(mixed.tree, 0, std::nullopt, false, false, {}).globals;
   ASSERT_EQ(mixins.size(), 2u);
   EXPECT_EQ(mixins[0].mixins, (std::vector<std::string>{"MixinA", "Widget"}));
@@ -278,21 +273,16 @@ TEST(TopLevelPass, GlobalRecordFieldsMixinsRangesAndFlavors) {
   EXPECT_EQ(named[2].name_start, ranges.offset("_G[")) << "the last Name token of the target is `_G`";
 
   const std::vector<ExternalGlobal> flavored =
-      scan("IsEra = WOW_PROJECT_ID == WOW_PROJECT_CLASSIC\nPlain = x == y\n---@flavor-narrows retail\nTagged = WOW_PROJECT_ID == WOW_PROJECT_CLASSIC");
+      top_level_scan("IsEra = WOW_PROJECT_ID == WOW_PROJECT_CLASSIC\nPlain = x == y\n"
+                     "---@flavor-narrows retail\nTagged = WOW_PROJECT_ID == WOW_PROJECT_CLASSIC");
   ASSERT_EQ(flavored.size(), 3u);
   EXPECT_EQ(flavored[0].flavor_guard, core::FlavorSet::classic_era());
   EXPECT_TRUE(flavored[1].flavor_guard.empty());
   EXPECT_EQ(flavored[2].flavor_guard, core::FlavorSet::retail());
 
   // A global record carries no visibility of its own, whatever its name.
-  EXPECT_EQ(only_record(scan("_private = 1")).visibility, VISIBILITY_PUBLIC);
+  EXPECT_EQ(only_record(top_level_scan("_private = 1")).visibility, VISIBILITY_PUBLIC);
 }
-
-}  // namespace
-}  // namespace orvane::engine::annotations
-
-namespace orvane::engine::annotations {
-namespace {
 
 TEST(TopLevelPass, MemberVisibility) {
   struct Case {
@@ -312,7 +302,7 @@ TEST(TopLevelPass, MemberVisibility) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(only_record(scan(c.source, c.no_implicit_protected)).visibility, c.expected);
+    EXPECT_EQ(only_record(top_level_scan(c.source, c.no_implicit_protected)).visibility, c.expected);
   }
 }
 
@@ -408,8 +398,8 @@ TEST(TopLevelPass, ConstructedClassLocalsLabelTheirStatement) {
   std::vector<ExternalGlobal> stamped(1);
   stamp_owner_label(stamped, 0, "probe");
   if (!stamped[0].owner_label) GTEST_SKIP() << "the label stamping arrives with the member walk";
-  const std::vector<ExternalGlobal> globals =
-      scan("local obj = Lib.NewClass(\"Widget\")\nfunction obj.f() end\nobj.x = 1\nNext = 1\nfunction obj:g() end");
+  const std::vector<ExternalGlobal> globals = top_level_scan(
+      "local obj = Lib.NewClass(\"Widget\")\nfunction obj.f() end\nobj.x = 1\nNext = 1\nfunction obj:g() end");
   ASSERT_EQ(records_text(globals), "Widget m(f); Widget field(x=N:1); Next value(N:1); Widget m(g)");
   const char* labels[] = {"obj", "obj", "-", "obj"};
   for (std::size_t i = 0; i < globals.size(); ++i) {
