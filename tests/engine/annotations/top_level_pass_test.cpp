@@ -12,6 +12,7 @@
 #include "engine/annotations/lua_fixture.hpp"
 #include "engine/annotations/scan_fixture.hpp"
 #include "engine/annotations/value_kind_text.hpp"
+#include "platform/guard.hpp"
 
 namespace orvane::engine::annotations {
 namespace {
@@ -406,6 +407,28 @@ TEST(TopLevelPass, ConstructedClassLocalsLabelTheirStatement) {
     SCOPED_TRACE(i);
     EXPECT_EQ(globals[i].owner_label.value_or("-"), labels[i]);
     EXPECT_EQ(globals[i].constructor_name.value_or("-"), i == 2 ? "-" : "NewClass");
+  }
+}
+
+// Incomplete statements of a file with syntax errors: no stop, and what is recorded lies inside the file.
+TEST(TopLevelPass, BrokenStatements) {
+  for (const char* source : {"function () end", "x. = 1", "= 1", "local = {}", "function a.() end", "a.b =",
+                             "_G. = 1", "function a:b:c() end", "a.b, = 1", "local W = {\n---@class W",
+                             "---@class W\nlocal W = {", "T.x = function(", "function _G.() end", "_G[] = 1",
+                             "local _, NS = ...\nNS. = {", "(). = 1", "a[\"\"] = 1"}) {
+    SCOPED_TRACE(source);
+    Lua lua(source);
+    auto result = platform::run_guarded("top-level pass", [&] {
+      return scan_globals(lua.tree, 0, std::nullopt, false, false, {}).globals;
+    });
+    ASSERT_TRUE(result.ok()) << result.failure().message;
+    const auto size = static_cast<syntax::TextSize>(lua.tree.source().size());
+    for (const ExternalGlobal& g : *result) {
+      EXPECT_LE(g.decl_start, g.decl_end);
+      EXPECT_LE(g.decl_end, size);
+      EXPECT_LE(g.name_start, g.name_end);
+      EXPECT_LE(g.name_end, size);
+    }
   }
 }
 
