@@ -119,7 +119,9 @@ TEST(TopLevelPass, AssignmentShapes) {
       {"a[i].x = 2", ""},
       {"f()\nfor i = 1, 2 do end\nreturn x", ""},
       {"if c then A = 1 else B = 2 end\ndo C = 3 end", "A value(N:1); B value(N:2); C value(N:3)"},
-      {"function f() Inner = 1 end", "f fn"},
+      // A class-holding local's constructor gives its class members, never a record of its own.
+      {"---@class Widget\nlocal Widget = { size = 1 }", ""},
+      {"local Widget = { Show = function() end }", ""},
   });
 }
 
