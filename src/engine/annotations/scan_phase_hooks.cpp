@@ -5,7 +5,6 @@
 
 namespace orvane::engine::annotations {
 
-void run_top_level_pass(ScanState&) {}
 
 void run_nested_walk(ScanState&) {}
 

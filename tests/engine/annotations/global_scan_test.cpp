@@ -93,10 +93,11 @@ TEST(CreatedGlobals, RecordsComeFirstFromAnywhereInTheFile) {
   creators.emplace("CreateFrame", 2);
   Lua lua("f(CreateFrame(\"Frame\", \"A\"))\nfunction g() local x = CreateFrame(\"Button\", \"B\") end");
   GlobalScanResult r = scan(lua, creators);
-  ASSERT_EQ(r.globals.size(), 2u);
+  ASSERT_EQ(r.globals.size(), 3u);
   const ExternalGlobal& a = r.globals[0];
   EXPECT_EQ(a.name, "A");
   EXPECT_EQ(r.globals[1].name, "B");
+  EXPECT_EQ(r.globals[2].name, "g");  // the declarations follow
   EXPECT_TRUE(a.call_created);
   EXPECT_EQ(a.source_path, std::filesystem::path("a.lua"));
   const syntax::SyntaxNode call = lua.find(SyntaxKind::FunctionCall, "CreateFrame");
@@ -104,7 +105,7 @@ TEST(CreatedGlobals, RecordsComeFirstFromAnywhereInTheFile) {
   EXPECT_EQ(a.name_end, call.text_range()->end);
   ASSERT_NE(a.kind.as<global_kind::Value>(), nullptr);
   EXPECT_EQ(kind_text(a.kind.as<global_kind::Value>()->value), "call(CreateFrame|-||)");
-  EXPECT_TRUE(scan(lua).globals.empty());
+  EXPECT_EQ(scan(lua).globals.size(), 1u);  // only `g`
 }
 
 TEST(CreatedGlobals, PathMemberRecords) {

@@ -76,8 +76,9 @@ TEST(SignatureDocRules, MethodsAndDottedNames) {
   run_cases({
       {"implicit self shifts the positions", "M = {}\n---@param a string\nfunction M:method(a) end\n", {}, {}},
       // A dotted or method name is checked only when the global-declaration scan records its
-      // definition; the scan records no function declarations yet, so only the partial doc reports.
-      {"method missing its parameters", "M = {}\n---@return number\nfunction M:method(a, b) return 1 end\n", {},
+      // definition: a method of a global table is, one of a table local is not.
+      {"method missing its parameters", "M = {}\n---@return number\nfunction M:method(a, b) return 1 end\n",
+       {{P, "parameter `a` has no `@param` annotation", "a,", 0, 1}, {P, "parameter `b` has no `@param` annotation", "b)", 0, 1}},
        {{I, "parameter 'a' has no '@param' annotation", "a,", 0, 1}, {I, "parameter 'b' has no '@param' annotation", "b)", 0, 1}}},
       {"dotted name of a local table", "local T = {}\n---@return number\nfunction T.get(k) return 1 end\n", {},
        {{I, "parameter 'k' has no '@param' annotation", "k)", 0, 1}}},

@@ -1,0 +1,99 @@
+// Function statements at file level: global functions, functions and methods of global tables
+// and of the add-on namespace table, and functions kept per table local.
+#include <utility>
+
+#include "engine/annotations/created_globals.hpp"
+#include "engine/annotations/function_record.hpp"
+#include "engine/annotations/local_position_tests.hpp"
+#include "engine/annotations/scan_lookups.hpp"
+#include "engine/annotations/top_level_pass.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+namespace {
+
+// The definition's name: a name or access chain child (none for `local function f`).
+std::optional<SyntaxNode> function_statement_name_node(const SyntaxNode& definition) {
+  for (syntax::SyntaxElement e : definition.children()) {
+    if (!e.is_node()) continue;
+    const SyntaxKind kind = e.kind();
+    if (kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::MethodCall ||
+        kind == SyntaxKind::BracketAccess) {
+      return e.as_node();
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void declare_function_statement(ScanState& state, std::size_t index, const ValuelessLocals& valueless) {
+  const SyntaxNode definition = state.file_statements[index].node();
+  const syntax::TextSize position = top_level_position(definition);
+
+  std::vector<std::string> path;
+  bool method = false;
+  const std::optional<SyntaxNode> name_node = function_statement_name_node(definition);
+  if (name_node) {
+    name_node->static_path_segments(path);
+    method = name_node->is_method_syntax();
+    strip_global_table_prefix(state, path);
+    if (path.empty()) return;
+  } else {
+    const std::optional<syntax::SyntaxToken> name = definition.child_token_of_kind(SyntaxKind::Name);
+    if (!name) return;
+    path.emplace_back(name->text());
+  }
+  expand_alias_prefix(path, state.local_path_aliases, position);
+
+  // Built only where a record results; building it has no other effect.
+  auto function_record = [&] {
+    return function_declaration_record(definition, state.annotation_block(definition), method, state.source_path);
+  };
+
+  if (path.size() == 1) {
+    if (definition.has_child_of_kind(SyntaxKind::LocalKeyword)) return;
+    ExternalGlobal record = function_record();
+    record.name = std::move(path[0]);
+    state.globals.push_back(std::move(record));
+    return;
+  }
+
+  const std::string_view root = path.front();
+  if (const std::string* global = local_global_copy_at(state.local_global_copies, root, position);
+      global && !namespace_name_test(state, root)) {
+    // Only a name node gives a path of two segments or more.
+    if (name_node->has_non_string_bracket_key()) return;
+    path.front() = *global;
+    state.globals.push_back(
+        new_path_member_record(path, state.tree, definition.index(), name_node->index(), false, state.source_path));
+    return;
+  }
+  if (plain_local_test(state, root, position)) return;
+  if (valueless_local_at(valueless, root, position) && !namespace_name_test(state, root)) return;
+  if (has_name(state.constructed_class_locals, root)) set_pending_owner_label(state, root);
+
+  std::vector<std::string> middle(path.begin() + 1, path.end() - 1);
+  if (table_local_test(state, root, position)) {
+    ExternalGlobal record = function_record();
+    record.kind = global_kind::Method{std::move(middle), path.back(), method};
+    state.table_local_members[std::string(root)].push_back(std::move(record));
+    return;
+  }
+  if (!middle.empty() && !(state.addon_ns_var && *state.addon_ns_var == root) &&
+      !has_name(state.local_classes, root)) {
+    // A local whose only namespace-like trait is its `---@type` name: deeper paths are its own.
+    const syntax::TextSize* first = find_name(state.local_first_decl, root);
+    if (first && *first <= position) return;
+  }
+
+  ExternalGlobal record = function_record();
+  record.name = canonical_addon_ns_path(state.context(), root);
+  record.kind = global_kind::Method{std::move(middle), path.back(), method};
+  state.globals.push_back(std::move(record));
+}
+
+}  // namespace orvane::engine::annotations

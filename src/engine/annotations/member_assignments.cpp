@@ -1,0 +1,189 @@
+// Member assignments at file level (`a.b = v`, `a.b.c = v`, `a["b"] = v`): field and function
+// member records of global tables and of the add-on namespace table, with their walks.
+#include <utility>
+
+#include "engine/annotations/call_value_kinds.hpp"
+#include "engine/annotations/created_globals.hpp"
+#include "engine/annotations/flavor_test.hpp"
+#include "engine/annotations/function_record.hpp"
+#include "engine/annotations/literal_types.hpp"
+#include "engine/annotations/local_position_tests.hpp"
+#include "engine/annotations/member_walk.hpp"
+#include "engine/annotations/scan_lookups.hpp"
+#include "engine/annotations/scan_syntax.hpp"
+#include "engine/annotations/table_shapes.hpp"
+#include "engine/annotations/top_level_pass.hpp"
+#include "engine/annotations/value_recognisers.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::AstExpr;
+using syntax::SyntaxNode;
+
+namespace {
+
+// The kind of a member's value: literals and evident operators, references by what they name,
+// calls with their callee and arguments, constructors by their shape.
+FieldValueKind member_value_kind(const ScanState& state, const AstExpr& value,
+                                 const std::optional<std::vector<std::string>>& value_path) {
+  if (std::optional<FieldValueKind> literal = literal_value_kind(value)) return std::move(*literal);
+  if (std::optional<FieldValueKind> evident = operator_value_kind(value)) return std::move(*evident);
+  switch (value.kind()) {
+    case AstExpr::Kind::Var:
+      if (!value_path) return value_kind::Unknown{};
+      return path_value_kind(state.scan_maps(), *value_path);
+    case AstExpr::Kind::FunctionDefinition:
+      return value_kind::Function{};
+    case AstExpr::Kind::Call: {
+      const SyntaxNode call = value.node();
+      const ScanContext context = state.context();
+      CallValuePath path = call_value_path(call, context);
+      if (context.call_on_plain_local(call)) path.path.clear();
+      return value_kind::FunctionCall{std::move(path.path), std::move(path.first_string_argument),
+                                      call_string_arguments(call), call_argument_paths(call, context)};
+    }
+    case AstExpr::Kind::TableConstructor:
+      return value_kind::Table{table_field_pairs(value.node(), state.value_kind_context())};
+    default:
+      return value_kind::Unknown{};
+  }
+}
+
+// The types a member is declared with: its `---@type`, its `---@class`, else what the scan
+// knows of the name it is assigned, or a constructor's literal type.
+std::vector<AnnotationType> member_declared_types(const ScanState& state, const AnnotationBlock& block,
+                                                  const AstExpr& value,
+                                                  const std::optional<std::vector<std::string>>& value_path) {
+  std::vector<AnnotationType> types;
+  if (block.declared_type) {
+    types.push_back(*block.declared_type);
+  } else if (block.type_name) {
+    types.push_back(AnnotationType::simple(*block.type_name));
+  } else if (value.kind() == AstExpr::Kind::TableConstructor) {
+    if (auto type = table_constructor_literal_type(value.node())) types.push_back(std::move(*type));
+  } else if (value_path && value_path->size() == 1) {
+    if (auto type = declared_name_type(state.scan_maps(), value_path->front())) types.push_back(std::move(*type));
+  }
+  return types;
+}
+
+}  // namespace
+
+void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string> path,
+                               const ValuelessLocals& valueless) {
+  const SyntaxNode statement = state.file_statements[index].node();
+  const syntax::TextSize position = top_level_position(statement);
+  const SyntaxNode target = state.targets(index)[0];
+  const AstExpr first_value = state.values(index)[0];
+
+  if (target.has_non_string_bracket_key()) return;
+  expand_alias_prefix(path, state.local_path_aliases, position);
+  const std::string root = path.front();
+  const bool ns_root = state.addon_ns_var && *state.addon_ns_var == root;
+  const std::size_t n = path.size();
+
+  if (const std::string* global = local_global_copy_at(state.local_global_copies, root, position);
+      global && !namespace_name_test(state, root) && !has_name(state.local_path_aliases, root)) {
+    path.front() = *global;
+    state.globals.push_back(
+        new_path_member_record(path, state.tree, statement.index(), target.index(), false, state.source_path));
+    return;
+  }
+  if (plain_local_test(state, root, position)) return;
+  if (valueless_local_at(valueless, root, position) && !namespace_name_test(state, root)) return;
+  if (has_name(state.constructed_class_locals, root)) {
+    set_pending_owner_label(state, root);
+    state.member_walk.owner_label = root;
+  }
+  if (n >= 3 && !ns_root && has_name(state.declared_locals, root) && !has_name(state.local_classes, root)) {
+    // A member of a member of a file local belongs to the local.
+    const syntax::TextSize* first = find_name(state.local_first_decl, root);
+    if (first && *first <= position) return;
+  }
+
+  const std::string owner = canonical_addon_ns_path(state.context(), root);
+  const AnnotationBlock& block = state.annotation_block(statement);
+  const AstExpr value = strip_and_or(first_value);
+  std::optional<std::vector<std::string>> value_path;
+  if (is_static_var_reference(value)) value_path = value.node().static_path();
+  const std::string* value_name = value_path && value_path->size() == 1 ? &value_path->front() : nullptr;
+
+  std::vector<std::string> middle(path.begin() + 1, path.end() - 1);
+  const std::string& leaf = path.back();
+  const bool root_is_table_local = table_local_test(state, root, position);
+  StringKeySet* member_names = ns_root && n == 2 ? &state.namespace_member_names : nullptr;
+  auto target_list = [&]() -> std::vector<ExternalGlobal>& {
+    return root_is_table_local ? state.table_local_members[root] : state.globals;
+  };
+
+  const ExternalGlobal* local_function = value_name ? find_name(state.local_function_records, *value_name) : nullptr;
+  if (local_function) {
+    ExternalGlobal record = *local_function;
+    if (block.description) record.doc = block.description;
+    if (!block.flavor_narrows.empty()) record.flavor_guard = block.flavor_narrows;
+    if (block.deprecated) record.deprecated = true;
+    push_member_record(target_list(), owner, std::move(record), leaf, std::move(middle), state.implicit_protected,
+                       member_names);
+    return;
+  }
+  if (value.kind() == AstExpr::Kind::FunctionDefinition) {
+    ExternalGlobal record = function_declaration_record(value.node(), block, false, state.source_path);
+    push_member_record(target_list(), owner, std::move(record), leaf, std::move(middle), state.implicit_protected,
+                       member_names);
+    return;
+  }
+  if (root_is_table_local) return;
+
+  ExternalGlobal record;
+  record.name = owner;
+  record.types = member_declared_types(state, block, value, value_path);
+  const bool typed_by_comment = block.declared_type || block.type_name;
+  if (value_name && (record.types.empty() || has_name(state.constructed_class_locals, *value_name)) &&
+      !typed_by_comment && has_name(state.call_initialised_locals, *value_name)) {
+    const syntax::TextSize* first = find_name(state.local_first_decl, *value_name);
+    if (first && *first <= position) record.value_source_label = *value_name;
+  }
+  if (record.types.empty() && value.kind() == AstExpr::Kind::Call) {
+    record.init_call_offset = top_level_position(value.node());
+  } else if (record.value_source_label) {
+    record.init_call_offset = *find_name(state.call_initialised_locals, *record.value_source_label);
+  }
+  record.kind = global_kind::Field{middle, leaf, member_value_kind(state, value, value_path)};
+  record.doc = block.description;
+  record.source_path = state.source_path;
+  const syntax::TextRange whole = statement.text_range().value_or(syntax::TextRange{});
+  record.decl_start = record.name_start = whole.start;
+  record.decl_end = record.name_end = whole.end;
+  record.has_type_annotation = block.declared_type.has_value();
+  if (block.visibility != VISIBILITY_PUBLIC) {
+    record.visibility = block.visibility;
+  } else if (state.implicit_protected && !leaf.empty() && leaf.front() == '_') {
+    record.visibility = VISIBILITY_PROTECTED;
+  }
+  if (!block.flavor_narrows.empty()) {
+    record.flavor_guard = block.flavor_narrows;
+  } else if (std::optional<core::FlavorSet> flavors = flavor_test_set(first_value)) {
+    record.flavor_guard = *flavors;
+  }
+  state.globals.push_back(std::move(record));
+
+  const std::vector<std::string> below_root(path.begin() + 1, path.end());
+  if (value.kind() == AstExpr::Kind::TableConstructor && !block.declared_type) {
+    if (block.type_name) {
+      walk_table_members(state, state.globals, MemberWalkMode::NamedFields, *block.type_name, {}, value.node());
+    } else {
+      walk_table_members(state, state.globals, MemberWalkMode::Member, owner, below_root, value.node());
+    }
+  }
+  if (value_name && table_local_test(state, *value_name, position)) {
+    if (block.type_name) {
+      register_member_alias(state, state.globals, *value_name, *block.type_name, {}, MemberWalkMode::NamedFields);
+    } else {
+      register_member_alias(state, state.globals, *value_name, owner, below_root,
+                            block.declared_type ? MemberWalkMode::RegisterOnly : MemberWalkMode::Alias);
+    }
+  }
+  if (member_names) member_names->insert(leaf);
+}
+
+}  // namespace orvane::engine::annotations

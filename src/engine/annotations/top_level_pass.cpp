@@ -1,0 +1,165 @@
+// The top-level declaration pass: the loop over the file's statements outside function bodies,
+// the assignment entry, the `local` rule for class-holding locals and the owner-label stamping.
+#include "engine/annotations/top_level_pass.hpp"
+
+#include <utility>
+
+#include "engine/annotations/member_walk.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::AstExpr;
+using syntax::Statement;
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+namespace {
+
+// The label of the statement just handled goes onto every record appended since it was set.
+void stamp_pending_owner_label(ScanState& state) {
+  if (!state.pending_owner_label) return;
+  stamp_owner_label(state.globals, state.pending_label_start, std::move(state.pending_owner_label));
+  state.pending_owner_label.reset();
+}
+
+// An access chain that starts at a name: `(f()).x.y` and `f().x` do not.
+bool top_level_target_rooted_at_name(SyntaxNode target) {
+  for (;;) {
+    const SyntaxKind kind = target.kind();
+    if (kind == SyntaxKind::NameRef) return true;
+    if (kind != SyntaxKind::DotAccess && kind != SyntaxKind::BracketAccess && kind != SyntaxKind::MethodCall) {
+      return false;
+    }
+    std::optional<SyntaxNode> base;
+    for (syntax::SyntaxElement e : target.children()) {
+      if (e.is_node()) {
+        base = e.as_node();
+        break;
+      }
+    }
+    if (!base) return false;
+    target = *base;
+  }
+}
+
+void top_level_assignment(ScanState& state, std::size_t index, const ValuelessLocals& valueless) {
+  const StatementParts& parts = state.statement_parts[index];
+  if (!parts.has_names || !parts.has_values) return;
+  const auto targets = state.targets(index);
+  if (targets.size() != 1 || state.values(index).size() != 1) return;
+  const SyntaxNode target = targets[0];
+  if (!top_level_target_rooted_at_name(target)) return;
+  std::vector<std::string> path;
+  target.static_path_segments(path);
+  const bool prefixed = strip_global_table_prefix(state, path);
+  if (path.empty()) return;
+  if (path.size() == 1) {
+    declare_global_assignment(state, index, std::move(path[0]), prefixed, valueless);
+  } else {
+    declare_member_assignment(state, index, std::move(path), valueless);
+  }
+}
+
+// `local Widget = { ... }` of a local that holds a class: the constructor's fields become the
+// class's members; the local itself is no record.
+void top_level_class_local(ScanState& state, std::size_t index) {
+  const StatementParts& parts = state.statement_parts[index];
+  if (!parts.has_names || !parts.has_values) return;
+  const auto names = state.local_names(index);
+  const auto values = state.values(index);
+  if (names.size() != 1 || values.size() != 1 || values[0].kind() != AstExpr::Kind::TableConstructor) return;
+  const std::string* cls = find_name(state.local_classes, names[0]);
+  if (!cls) return;
+  walk_table_members(state, state.globals, MemberWalkMode::NamedFields, *cls, {}, values[0].node());
+}
+
+ValuelessLocals top_level_valueless_locals(ScanState& state) {
+  ValuelessLocals out{&state.arena};
+  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+    if (state.file_statements[i].kind() != Statement::Kind::LocalAssign) continue;
+    const StatementParts& parts = state.statement_parts[i];
+    if (!parts.has_names || parts.values_count != 0) continue;
+    const syntax::TextSize at = top_level_position(state.file_statements[i].node());
+    for (std::string_view name : state.local_names(i)) out.try_emplace(name, at);
+  }
+  return out;
+}
+
+}  // namespace
+
+syntax::TextSize top_level_position(const SyntaxNode& node) {
+  return node.text_range().value_or(syntax::TextRange{}).start;
+}
+
+bool valueless_local_at(const ValuelessLocals& valueless, std::string_view name, syntax::TextSize position) {
+  const syntax::TextSize* first = find_name(valueless, name);
+  return first && *first <= position;
+}
+
+bool strip_global_table_prefix(const ScanState& state, std::vector<std::string>& path) {
+  if (path.size() < 2 || path.front() != "_G" || has_name(state.declared_locals, "_G")) return false;
+  path.erase(path.begin());
+  return true;
+}
+
+void set_pending_owner_label(ScanState& state, std::string_view root) {
+  state.pending_label_start = state.globals.size();
+  state.pending_owner_label = std::string(root);
+}
+
+std::optional<FieldValueKind> operator_value_kind(const AstExpr& value) {
+  using syntax::Operator;
+  if (value.kind() == AstExpr::Kind::Unary) {
+    const std::optional<Operator> op = value.node().unary_operator();
+    if (op == Operator::Not) return value_kind::Boolean{};
+    if (op == Operator::Sub || op == Operator::Len) return value_kind::Number{};
+    return std::nullopt;
+  }
+  if (value.kind() != AstExpr::Kind::Binary) return std::nullopt;
+  const std::optional<Operator> op = value.node().binary_operator();
+  if (!op) return std::nullopt;
+  switch (*op) {
+    case Operator::Less:
+    case Operator::Greater:
+    case Operator::LessEqual:
+    case Operator::GreaterEqual:
+    case Operator::NotEqual:
+    case Operator::Equal:
+      return value_kind::Boolean{};
+    case Operator::Add:
+    case Operator::Sub:
+    case Operator::Mul:
+    case Operator::Div:
+    case Operator::Mod:
+    case Operator::Pow:
+      return value_kind::Number{};
+    case Operator::Concat:
+      return value_kind::String{};
+    default:
+      return std::nullopt;
+  }
+}
+
+void run_top_level_pass(ScanState& state) {
+  const ValuelessLocals valueless = top_level_valueless_locals(state);
+  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+    stamp_pending_owner_label(state);
+    state.member_walk.owner_label.reset();
+    switch (state.file_statements[i].kind()) {
+      case Statement::Kind::FunctionDefinition:
+        declare_function_statement(state, i, valueless);
+        break;
+      case Statement::Kind::LocalAssign:
+        top_level_class_local(state, i);
+        break;
+      case Statement::Kind::Assign:
+        top_level_assignment(state, i, valueless);
+        break;
+      default:
+        break;
+    }
+  }
+  stamp_pending_owner_label(state);
+}
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,51 @@
+// The statement rules of the top-level declaration pass and what they share: the `_G.` prefix,
+// the pending owner label and the value kinds of operator expressions.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/annotations/field_value_kind.hpp"
+#include "engine/annotations/scan_state.hpp"
+#include "syntax/ast.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::annotations {
+
+// Names declared by `local x` statements without values, to the offset of the first: the local
+// declaration pass keeps only locals with values, yet these are file locals all the same.
+using ValuelessLocals = NameMap<syntax::TextSize>;
+
+// `function a()`, `function a.b.c()` or `function a.b:c()` at file statement `index`.
+void declare_function_statement(ScanState& state, std::size_t index, const ValuelessLocals& valueless);
+
+// `X = v` at file statement `index`; `global_prefix` when the target was written `_G.X`.
+void declare_global_assignment(ScanState& state, std::size_t index, std::string name, bool global_prefix,
+                               const ValuelessLocals& valueless);
+
+// `a.b = v`, `a.b.c = v` or `a["b"] = v` at file statement `index`, with the target's path.
+void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string> path,
+                               const ValuelessLocals& valueless);
+
+// A value-less local declared at or before `position`.
+bool valueless_local_at(const ValuelessLocals& valueless, std::string_view name, syntax::TextSize position);
+
+// Removes one leading `_G` from a path of two segments or more, unless the file declares a
+// local `_G`; true when it was removed.
+bool strip_global_table_prefix(const ScanState& state, std::vector<std::string>& path);
+
+// The constructed-class local `root` roots the statement being handled: the records appended
+// from now on get it as their owner label.
+void set_pending_owner_label(ScanState& state, std::string_view root);
+
+// The kind an operator evidently gives: `not` and comparisons Boolean, `-`, `#` and arithmetic
+// Number, `..` String (without text); none for any other expression.
+std::optional<FieldValueKind> operator_value_kind(const syntax::AstExpr& value);
+
+// A statement's position: the start offset of its text; 0 for a node without tokens.
+syntax::TextSize top_level_position(const syntax::SyntaxNode& node);
+
+}  // namespace orvane::engine::annotations
