@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The fixture add-on copied into a fresh folder, so the check writes nothing into the sources.
-void copy_fixture(const test::TempDir& dir, const fs::path& fixture) {
+void copy_signature_fixture(const test::TempDir& dir, const fs::path& fixture) {
   for (const auto& entry : fs::recursive_directory_iterator(fixture)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
@@ -27,9 +27,9 @@ void copy_fixture(const test::TempDir& dir, const fs::path& fixture) {
   }
 }
 
-std::string check_hints(const fs::path& fixture) {
+std::string check_signature_fixture(const fs::path& fixture) {
   const test::TempDir dir;
-  copy_fixture(dir, fixture);
+  copy_signature_fixture(dir, fixture);
   test::ProcessOptions options;
   options.env["ORVANE_LS_LOG"] = std::nullopt;
   options.env["ORVANE_LS_LOG_STYLE"] = "never";
@@ -41,7 +41,7 @@ std::string check_hints(const fs::path& fixture) {
 const fs::path SIGNATURE_DOCS = fs::path(ORVANE_FIXTURES_DIR) / "addons" / "signature_docs";
 
 TEST(CheckSignatureDocs, OneSegmentGlobalFunction) {
-  const std::string out = check_hints(SIGNATURE_DOCS);
+  const std::string out = check_signature_fixture(SIGNATURE_DOCS);
   EXPECT_NE(out.find("Lib.lua:11:21: hint[missing-param-annotation] parameter `z` has no `@param` annotation\n"),
             std::string::npos)
       << out;
@@ -50,7 +50,7 @@ TEST(CheckSignatureDocs, OneSegmentGlobalFunction) {
 // Needs the declaration scan's top-level pass, which records `function Lib.Sub:Method(x)` as a
 // method of the global `Lib`; until then the scan records no dotted or method function.
 TEST(CheckSignatureDocs, DISABLED_DottedMethodName) {
-  EXPECT_EQ(check_hints(SIGNATURE_DOCS),
+  EXPECT_EQ(check_signature_fixture(SIGNATURE_DOCS),
             "Lib.lua:4:25: hint[missing-param-annotation] parameter `x` has no `@param` annotation\n"
             "Lib.lua:11:21: hint[missing-param-annotation] parameter `z` has no `@param` annotation\n");
 }

@@ -20,7 +20,7 @@ using testing::Scanned;
 
 // The whole scan and the dynamic patterns under the failure guard; every record lies inside the
 // file, carries no template label and stores and reads back. Gives the records.
-std::vector<ExternalGlobal> scanned_records(const std::string& source) {
+std::vector<ExternalGlobal> robustness_records(const std::string& source) {
   Lua lua(source);
   GlobalCreators creators;
   creators.emplace("CreateFrame", 2);
@@ -46,10 +46,10 @@ std::vector<ExternalGlobal> scanned_records(const std::string& source) {
   return std::move(result->globals);
 }
 
-void scan_cleanly(const std::string& source) { (void)scanned_records(source); }
+void scan_cleanly(const std::string& source) { (void)robustness_records(source); }
 
 // The member path below the record's global of a field or method record, with its member name last.
-std::vector<std::string> member_path(const ExternalGlobal& g) {
+std::vector<std::string> robustness_member_path(const ExternalGlobal& g) {
   std::vector<std::string> path;
   if (const auto* field = g.kind.as<global_kind::Field>()) {
     path = field->owner_path;
@@ -142,22 +142,22 @@ TEST(GlobalScanRobustness, TablesThatNameThemselvesOrEachOther) {
 TEST(GlobalScanRobustness, TemplateLocalsReceivedByMembers) {
   {
     SCOPED_TRACE("a local assigned into its own member");
-    const auto records = scanned_records(
+    const auto records = robustness_records(
         "Host = {}\nfunction Host.make()\n  local t = CreateFrame(\"Frame\")\n  t.me = t\n  t.size = 1\n"
         "  Host.obj = t\nend\n");
     std::size_t me = 0;
     for (const ExternalGlobal& g : records) {
-      const auto path = member_path(g);
+      const auto path = robustness_member_path(g);
       if (!path.empty() && path.back() == "me") ++me;
     }
     EXPECT_LE(me, 1u);
   }
   {
     SCOPED_TRACE("two locals received by each other's members");
-    const auto records = scanned_records(
+    const auto records = robustness_records(
         "Host = {}\nfunction Host.make()\n  local a = CreateFrame(\"Frame\")\n  local b = CreateFrame(\"Frame\")\n"
         "  a.peer = b\n  b.peer = a\n  function a:Run() end\n  function b:Run() end\n  Host.a = a\n  Host.b = b\nend\n");
-    for (const ExternalGlobal& g : records) EXPECT_LE(member_path(g).size(), 9u);
+    for (const ExternalGlobal& g : records) EXPECT_LE(robustness_member_path(g).size(), 9u);
   }
   {
     SCOPED_TRACE("nine nested levels");
@@ -168,8 +168,8 @@ TEST(GlobalScanRobustness, TemplateLocalsReceivedByMembers) {
       source += "  " + t + ".child = t" + std::to_string(i + 1) + "\n  function " + t + ":Show() end\n";
     }
     source += "  function t9:Last() end\n  Host.root = t1\nend\n";
-    for (const ExternalGlobal& g : scanned_records(source)) {
-      const auto path = member_path(g);
+    for (const ExternalGlobal& g : robustness_records(source)) {
+      const auto path = robustness_member_path(g);
       EXPECT_LE(path.size(), 9u);
       if (!path.empty()) EXPECT_NE(path.back(), "Last") << "the ninth level is expanded";
     }
@@ -180,8 +180,8 @@ TEST(GlobalScanRobustness, TemplateLocalsReceivedByMembers) {
     for (int r = 1; r <= 65; ++r) source += "  Host.r" + std::to_string(r) + " = t\n";
     source += "end\n";
     std::size_t shows = 0;
-    for (const ExternalGlobal& g : scanned_records(source)) {
-      const auto path = member_path(g);
+    for (const ExternalGlobal& g : robustness_records(source)) {
+      const auto path = robustness_member_path(g);
       if (path.size() != 2 || path.back() != "Show") continue;
       ++shows;
       EXPECT_NE(path.front(), "r65") << "the 65th receiver got copies";
