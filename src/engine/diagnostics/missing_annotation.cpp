@@ -68,11 +68,8 @@ void MissingAnnotation::check_file(const analysis::FileAnalysis& file, const syn
     if (name->segments == 1) {
       if (bound_by_file_declaration(file, function, name->single)) continue;
     } else {
-      if (!scanned) {
-        std::optional<std::filesystem::path> path;
-        if (file.current_path) path = *file.current_path;
-        scanned.emplace(annotations::run_scan_globals_default(tree, 0, path));
-      }
+      // Only the ranges are read, so the records need no source path.
+      if (!scanned) scanned.emplace(annotations::run_scan_globals_default(tree, 0, std::nullopt));
       if (!scanned->records(doc->definition)) continue;
     }
     for (std::size_t p = 0; p < doc->parameters.size(); ++p) {
