@@ -148,6 +148,7 @@ void BM_RecordsOfThousandLineFile(benchmark::State& state) {
   state.counters["records"] = static_cast<double>(records);
   state.counters["heap B/file"] = static_cast<double>(held);
   state.counters["heap B/record"] = records == 0 ? 0.0 : static_cast<double>(held) / static_cast<double>(records);
+  state.counters["record B"] = static_cast<double>(sizeof(ExternalGlobal));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(tree.source().size()));
 }
 BENCHMARK(BM_RecordsOfThousandLineFile)->Apply(repeated);
