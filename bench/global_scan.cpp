@@ -1,5 +1,6 @@
-// The global declaration scan on a generated 1 MB add-on file (parse excluded), the stored
-// form of its records, and the scan's cost on inputs built to be hostile, at two sizes each.
+// The whole global declaration scan on a generated 1 MB add-on file (parse excluded), the heap
+// its records hold, their stored form, and the scan's cost on inputs built to be hostile, at two
+// sizes each.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,14 +37,19 @@ struct Lcg {
   }
 };
 
-// An add-on module: a namespace local, tables filled by `T.k = v`, aliases and copies of
-// globals, call-initialised locals, annotated functions and methods, class-holding locals,
-// function bodies with locals set from calls, and creator calls.
-std::string addon_file(std::size_t bytes) {
+// An add-on module: a namespace local, tables filled by `T.k = v` and published through aliases,
+// aliases and copies of globals, call-initialised locals, annotated functions and methods,
+// class-holding locals, methods that set `self` fields in nested `if`s, functions defined on
+// function-body locals, members on class-typed locals inside function bodies, call-made locals
+// of function bodies received by members (templates), and creator calls. `max_lines` cuts the
+// module at a whole unit once it has that many lines.
+std::string addon_file(std::size_t bytes, std::size_t max_lines = 0) {
   Lcg rng;
   std::string s = "local addonName, ns = ...\nlocal print = print\nlocal tinsert = _G.tinsert\nlocal GetTime = GetTime\n"
                   "---@class Core\nlocal Core = {}\n";
-  for (std::size_t u = 0; s.size() < bytes; ++u) {
+  std::size_t lines = 6;
+  for (std::size_t u = 0; s.size() < bytes && (max_lines == 0 || lines < max_lines); ++u) {
+    const std::size_t unit_start = s.size();
     const std::string i = std::to_string(u);
     const std::string m = "Mod" + i;
     s += "---@class " + m + "\nlocal " + m + " = {}\nlocal T" + i + " = {}\n";
@@ -57,6 +63,7 @@ std::string addon_file(std::size_t bytes) {
         default: s += "T" + i + "[\"" + k + "\"] = GetTime() > 5\n"; break;
       }
     }
+    s += "---@param key string\nfunction T" + i + ".Get(key) return T" + i + "[key] end\n";
     s += "local L" + i + " = ns.Locale" + i + "\nlocal C" + i + " = Core.Sub" + i + "\nlocal copy" + i + " = GetTime\n";
     s += "local frame" + i + " = CreateFrame(\"Frame\", \"AddonFrame" + i + "\", UIParent)\n";
     s += "local db" + i + " = LibStub(\"AceDB-3.0\"):New(\"DB" + i + "\")\n";
@@ -67,9 +74,16 @@ std::string addon_file(std::size_t bytes) {
     s += "  local f = CreateFrame(\"Button\", nil, frame" + i + ")\n  local g = GetSomething(elapsed, C" + i + ".x)\n";
     s += "  f.text = g\n  if elapsed > 1 then self.value = L" + i + ".X else self.value = nil end\n";
     s += "  for k, v in pairs(T" + i + ") do print(k, v) end\n  return f\nend\n";
+    s += "function " + m + ":Init(parent)\n  self.count = 0\n  if parent then\n    if parent.shown then self.name = \"shown\" "
+         "else self.hidden = true end\n  end\n";
+    s += "  local panel = CreateFrame(\"Frame\", nil, parent)\n  panel.kind = \"panel\"\n"
+         "  function panel:OnShow() return self.kind end\n  self.panel = panel\n  " + m + ".last = panel\n";
+    s += "  local helper = {}\n  function helper.run(n) return n end\n";
+    s += "  function w" + i + ":Draw(width) return width end\n  return helper\nend\n";
     s += "function Global" + i + "(a, ...) local t = { a, ... } return #t end\n";
     s += "local function helper" + i + "(n) return n * 2 end\n";
-    s += "ns.value" + i + " = T" + i + "\n" + m + ".data = T" + i + "\nC" + i + ".Run(helper" + i + ")\n\n";
+    s += "ns.value" + i + " = T" + i + "\n" + m + ".data = T" + i + "\nAddonTable" + i + " = T" + i + "\nC" + i + ".Run(helper" + i + ")\n\n";
+    lines += static_cast<std::size_t>(std::count(s.begin() + static_cast<std::ptrdiff_t>(unit_start), s.end(), '\n'));
   }
   return s;
 }
@@ -91,7 +105,9 @@ const Fixture& megabyte() {
   return f;
 }
 
-void BM_GlobalScanPhases(benchmark::State& state) {
+// The whole declaration scan of the file as the workspace scan runs it: the records, then the
+// computed-name patterns.
+void BM_WholeDeclarationScan(benchmark::State& state) {
   const Fixture& f = megabyte();
   const std::optional<std::filesystem::path> path = std::filesystem::path("Addon/Module.lua");
   std::size_t allocations = 0;
@@ -99,9 +115,11 @@ void BM_GlobalScanPhases(benchmark::State& state) {
   for (auto _ : state) {
     const std::size_t before = bench::allocations();
     auto result = engine::annotations::scan_globals(f.tree, 0, path, false, false, f.creators);
+    auto patterns = engine::annotations::scan_dynamic_global_patterns(f.tree, 0);
     allocations += bench::allocations() - before;
     records = result.globals.size();
     benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(patterns);
   }
   state.counters["statements"] = static_cast<double>(f.statements);
   state.counters["records"] = static_cast<double>(records);
@@ -109,7 +127,31 @@ void BM_GlobalScanPhases(benchmark::State& state) {
       static_cast<double>(allocations) / static_cast<double>(state.iterations()) / static_cast<double>(f.statements);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.tree.source().size()));
 }
-BENCHMARK(BM_GlobalScanPhases)->Apply(repeated);
+BENCHMARK(BM_WholeDeclarationScan)->Apply(repeated);
+
+// What the records of a generated 1,000-line file hold: the list and every heap block below it.
+void BM_RecordsOfThousandLineFile(benchmark::State& state) {
+  const syntax::SyntaxTree tree = syntax::parser::parse(addon_file(std::size_t{1} << 20, 1000));
+  const GlobalCreators creators{{"CreateFrame", 2}};
+  const std::optional<std::filesystem::path> path = std::filesystem::path("Addon/Module.lua");
+  std::ptrdiff_t held = 0;
+  std::size_t records = 0;
+  for (auto _ : state) {
+    const std::ptrdiff_t before = bench::live_bytes();
+    std::vector<ExternalGlobal> globals =
+        engine::annotations::scan_globals(tree, 0, path, false, false, creators).globals;
+    held = bench::live_bytes() - before;
+    records = globals.size();
+    benchmark::DoNotOptimize(globals);
+  }
+  state.counters["lines"] = static_cast<double>(std::count(tree.source().begin(), tree.source().end(), '\n'));
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["heap B/file"] = static_cast<double>(held);
+  state.counters["heap B/record"] = records == 0 ? 0.0 : static_cast<double>(held) / static_cast<double>(records);
+  state.counters["record B"] = static_cast<double>(sizeof(ExternalGlobal));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(tree.source().size()));
+}
+BENCHMARK(BM_RecordsOfThousandLineFile)->Apply(repeated);
 
 // The records the file gives today (creator calls) with the records of its functions, as the
 // complete scan will make them.
@@ -177,7 +219,9 @@ void BM_ScaleOneLineFile(benchmark::State& state) {
 BENCHMARK(BM_ScaleOneLineFile)->Arg(1 << 19)->Arg(1 << 20)->Apply(repeated);
 
 void BM_ScaleNestedFunctionBodies(benchmark::State& state) {
-  scaled(state, [](std::int64_t n) { return repeat("function f() local x = Make() ", n) + repeat("end ", n); });
+  scaled(state, [](std::int64_t n) {
+    return repeat("function f() local x = Make() x.k = 1 function x:m() end G = x ", n) + repeat("end ", n);
+  });
 }
 BENCHMARK(BM_ScaleNestedFunctionBodies)->Arg(2500)->Arg(5000)->Apply(repeated);
 
@@ -221,6 +265,65 @@ void BM_ScaleAliasesOfOneTable(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ScaleAliasesOfOneTable)->Arg(5000)->Arg(10000)->Apply(repeated);
+
+// Table locals declared last to first, each naming the next two: alias registrations fan out
+// as a diamond until the cap per name stops them.
+void BM_ScaleTableLocalDiamond(benchmark::State& state) {
+  scaled(state, [](std::int64_t n) {
+    std::string s;
+    for (std::int64_t i = n - 1; i >= 0; --i) {
+      const std::string t = "T" + std::to_string(i);
+      s += "local " + t + " = { f = function() end";
+      if (i + 1 < n) s += ", a = T" + std::to_string(i + 1);
+      if (i + 2 < n) s += ", b = T" + std::to_string(i + 2);
+      s += " }\n" + t + ".x = " + std::to_string(i) + "\n";
+    }
+    return s + "Root = T0\n";
+  });
+}
+BENCHMARK(BM_ScaleTableLocalDiamond)->Arg(500)->Arg(1000)->Apply(repeated);
+
+void BM_ScaleSelfFieldMethods(benchmark::State& state) {
+  scaled(state, [](std::int64_t n) {
+    std::string s = "---@class Obj\nObj = {}\n";
+    for (std::int64_t i = 0; i < n; ++i) {
+      const std::string k = std::to_string(i);
+      s += "function Obj:m" + k + "(a)\n  if a then\n    if a.b then self.f" + k + " = a.b elseif a.c then self.g" + k +
+           " = 1 end\n  else self.h" + k + " = {} end\nend\n";
+    }
+    return s;
+  });
+}
+BENCHMARK(BM_ScaleSelfFieldMethods)->Arg(5000)->Arg(10000)->Apply(repeated);
+
+// A constructor assigned straight to a global: every field walked as a member of the global.
+void BM_ScaleWideGlobalConstructor(benchmark::State& state) {
+  scaled(state, [](std::int64_t n) {
+    std::string s = "Wide = {\n";
+    for (std::int64_t i = 0; i < n; ++i) {
+      const std::string k = std::to_string(i);
+      s += i % 10 == 0 ? "  f" + k + " = function(x) return x end,\n" : "  k" + k + " = " + k + ",\n";
+    }
+    return s + "}\n";
+  });
+}
+BENCHMARK(BM_ScaleWideGlobalConstructor)->Arg(50000)->Arg(100000)->Apply(repeated);
+
+// Call-made locals of function bodies with members of their own, each received by 64 members.
+void BM_ScaleTemplateReceivers(benchmark::State& state) {
+  scaled(state, [](std::int64_t n) {
+    std::string s = "Host = {}\n";
+    for (std::int64_t i = 0; i < n; ++i) {
+      const std::string k = std::to_string(i);
+      s += "function Host.make" + k + "()\n  local t = CreateFrame(\"Frame\")\n  t.size = " + k +
+           "\n  function t:Show() end\n";
+      for (int r = 0; r < 64; ++r) s += "  Host.r" + k + "_" + std::to_string(r) + " = t\n";
+      s += "end\n";
+    }
+    return s;
+  });
+}
+BENCHMARK(BM_ScaleTemplateReceivers)->Arg(500)->Arg(1000)->Apply(repeated);
 
 }  // namespace
 

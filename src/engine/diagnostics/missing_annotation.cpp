@@ -2,12 +2,12 @@
 #include "engine/diagnostics/missing_annotation.hpp"
 
 #include <optional>
-#include <set>
 #include <string>
 
 #include "engine/analysis/names.hpp"
 #include "engine/annotations/global_scan.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/scanned_functions.hpp"
 #include "engine/diagnostics/signature_doc.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -52,29 +52,13 @@ bool bound_by_file_declaration(const analysis::FileAnalysis& file, const analysi
   return !versions.empty() && versions.front().def.node_id.has_value();
 }
 
-// The function definitions the file's global-declaration scan records, by node index.
-std::set<std::uint32_t> scanned_function_nodes(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree) {
-  std::set<std::uint32_t> nodes;
-  std::optional<std::filesystem::path> path;
-  if (file.current_path) path = *file.current_path;
-  for (const annotations::ExternalGlobal& global : annotations::run_scan_globals_default(tree, 0, path)) {
-    const auto kind = global.kind.kind();
-    if (kind != annotations::GlobalKindIndex::Function && kind != annotations::GlobalKindIndex::Method) continue;
-    const syntax::TokenAtOffset at = tree.token_at_offset(global.decl_start);
-    if (at.is_none()) continue;
-    std::optional<SyntaxNode> node = at.left.parent();
-    while (node && node->kind() != SyntaxKind::FunctionDefinition) node = node->parent();
-    if (node) nodes.insert(node->index());
-  }
-  return nodes;
-}
-
 }  // namespace
 
 void MissingAnnotation::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                                    std::vector<Diagnostic>& out) const {
   if (file.is_meta_file) return;
-  std::optional<std::set<std::uint32_t>> scanned;
+  // The scan runs once, on the first dotted or method name.
+  std::optional<ScannedFunctions> scanned;
   for (std::size_t i = 0; i < file.functions.size(); ++i) {
     const analysis::Function& function = file.functions[i];
     const auto doc = read_signature_doc(file, tree, function);
@@ -84,8 +68,9 @@ void MissingAnnotation::check_file(const analysis::FileAnalysis& file, const syn
     if (name->segments == 1) {
       if (bound_by_file_declaration(file, function, name->single)) continue;
     } else {
-      if (!scanned) scanned = scanned_function_nodes(file, tree);
-      if (!scanned->contains(doc->definition.index())) continue;
+      // Only the ranges are read, so the records need no source path.
+      if (!scanned) scanned.emplace(annotations::run_scan_globals_default(tree, 0, std::nullopt));
+      if (!scanned->records(doc->definition)) continue;
     }
     for (std::size_t p = 0; p < doc->parameters.size(); ++p) {
       const SignatureParameter& param = doc->parameters[p];

@@ -1,16 +1,21 @@
 // The global scan over every Lua file of the game API's annotation set and of the repository's
-// fixtures: no file fails, and every record reads back from its stored bytes unchanged.
+// fixtures: no file stops, every record's ranges lie inside its file, no template label is left,
+// every record reads back from its stored bytes unchanged, and a second scan, or a scan on eight
+// threads, gives the same records.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/annotations/blob_codec/external_global_codec.hpp"
 #include "engine/annotations/global_scan.hpp"
 #include "platform/guard.hpp"
+#include "platform/result.hpp"
+#include "server/lsp/worker_pool.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
 
@@ -76,42 +81,107 @@ ExternalGlobal stored_part(const ExternalGlobal& g) {
   return out;
 }
 
-struct Tally {
-  std::size_t files = 0;
-  std::size_t records = 0;
+struct ScannedFile {
+  fs::path path;
+  std::string text;
+  syntax::SyntaxTree tree;
 };
 
-void scan_folder(const fs::path& root, Tally& tally) {
-  ASSERT_TRUE(fs::is_directory(root)) << "missing folder " << root;
+std::vector<ScannedFile> parse_folder(const fs::path& root) {
+  std::vector<ScannedFile> files;
+  for (const fs::path& file : lua_files(root)) {
+    syntax::SourceText text = syntax::read_source_file(file);
+    EXPECT_TRUE(text.ok()) << file;
+    if (!text.ok()) continue;
+    std::string source(text.value());
+    syntax::SyntaxTree tree = syntax::parser::parse(source);
+    files.push_back({file, std::move(source), std::move(tree)});
+  }
+  return files;
+}
+
+GlobalCreators corpus_creators() {
   GlobalCreators creators;
   creators.emplace("CreateFrame", 2);
-  for (const fs::path& file : lua_files(root)) {
-    SCOPED_TRACE(file.string());
-    syntax::SourceText text = syntax::read_source_file(file);
-    ASSERT_TRUE(text.ok());
-    const syntax::SyntaxTree tree = syntax::parser::parse(text.value());
-    auto scanned = platform::run_guarded("global scan", [&] {
-      GlobalScanResult result = scan_globals(tree, 0, file, false, false, creators);
-      (void)scan_dynamic_global_patterns(tree, 0);
-      return result;
-    });
-    ASSERT_TRUE(scanned.ok()) << scanned.failure().message;
-    const std::vector<ExternalGlobal>& globals = scanned->globals;
-    for (const ExternalGlobal& g : globals) {
-      EXPECT_LE(g.decl_start, g.decl_end);
-      EXPECT_LE(g.name_start, g.name_end);
-      EXPECT_LE(g.decl_end, text.value().size());
-    }
-    auto bytes = blob_codec::encode_global_list_bytes(globals);
-    ASSERT_TRUE(bytes.ok()) << bytes.failure().message;
-    auto decoded = blob_codec::decode_global_list_bytes(*bytes);
-    ASSERT_TRUE(decoded.ok()) << decoded.failure().message;
-    ASSERT_EQ(decoded->size(), globals.size());
-    for (std::size_t i = 0; i < globals.size(); ++i) EXPECT_EQ((*decoded)[i], stored_part(globals[i]));
-    ++tally.files;
-    tally.records += globals.size();
-  }
+  return creators;
 }
+
+// The whole scan of one file under the failure guard: the records, or the guard's message.
+platform::Result<std::vector<ExternalGlobal>> scan_file(const ScannedFile& file, const GlobalCreators& creators) {
+  return platform::run_guarded("global scan", [&] {
+    GlobalScanResult result = scan_globals(file.tree, 0, file.path, false, false, creators);
+    (void)scan_dynamic_global_patterns(file.tree, 0);
+    return std::move(result.globals);
+  });
+}
+
+// What every record of a file must satisfy: ranges inside the file, no template label left,
+// the stored part read back unchanged.
+void check_records(const ScannedFile& file, const std::vector<ExternalGlobal>& globals) {
+  const std::size_t size = file.text.size();
+  for (const ExternalGlobal& g : globals) {
+    SCOPED_TRACE(g.name);
+    EXPECT_LE(g.decl_start, g.decl_end);
+    EXPECT_LE(g.decl_end, size);
+    EXPECT_LE(g.name_start, g.name_end);
+    EXPECT_LE(g.name_end, size);
+    if (g.owner_label) EXPECT_EQ(g.owner_label->find('#'), std::string::npos) << *g.owner_label;
+  }
+  auto bytes = blob_codec::encode_global_list_bytes(globals);
+  ASSERT_TRUE(bytes.ok()) << bytes.failure().message;
+  auto decoded = blob_codec::decode_global_list_bytes(*bytes);
+  ASSERT_TRUE(decoded.ok()) << decoded.failure().message;
+  ASSERT_EQ(decoded->size(), globals.size());
+  for (std::size_t i = 0; i < globals.size(); ++i) EXPECT_EQ((*decoded)[i], stored_part(globals[i]));
+}
+
+// TODO(store preparation): once the whole-list steps exist, run them here over every record
+// of the set at once, in their order (class producers, constructed members, enum assignments),
+// and check that none stops and that an unchanged list comes back as the input itself.
+void prepare_all_records(const std::vector<ExternalGlobal>& records) { (void)records; }
+
+// Each file scanned on the calling thread, twice, and then every file on a pool of eight
+// threads: all three give equal records.
+std::size_t scan_folder(const fs::path& root) {
+  EXPECT_TRUE(fs::is_directory(root)) << "missing folder " << root;
+  if (!fs::is_directory(root)) return 0;
+  const GlobalCreators creators = corpus_creators();
+  const std::vector<ScannedFile> files = parse_folder(root);
+  std::vector<std::vector<ExternalGlobal>> first(files.size());
+  std::vector<ExternalGlobal> all;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i].path.string());
+    auto scanned = scan_file(files[i], creators);
+    if (!scanned.ok()) {
+      ADD_FAILURE() << scanned.failure().message;
+      continue;
+    }
+    first[i] = std::move(scanned).value();
+    check_records(files[i], first[i]);
+    auto again = scan_file(files[i], creators);
+    EXPECT_TRUE(again.ok() && *again == first[i]) << "a second scan differs";
+    all.insert(all.end(), first[i].begin(), first[i].end());
+  }
+
+  std::vector<std::size_t> indices(files.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = i;
+  const auto pooled = server::lsp::map_files(indices, [&](const std::size_t& i) {
+    auto scanned = scan_file(files[i], creators);
+    if (!scanned.ok()) return std::optional<std::vector<ExternalGlobal>>(std::vector<ExternalGlobal>{});
+    return std::optional<std::vector<ExternalGlobal>>(std::move(scanned).value());
+  });
+  EXPECT_EQ(server::lsp::worker_pool().max_concurrency(), 8);
+  EXPECT_EQ(pooled.size(), files.size());
+  for (std::size_t i = 0; i < std::min(pooled.size(), files.size()); ++i) {
+    EXPECT_TRUE(pooled[i] == first[i]) << "eight threads differ from one on " << files[i].path;
+  }
+
+  prepare_all_records(all);
+  return files.size();
+}
+
+// The pool is sized once, on first use: eight threads whatever the machine.
+void use_eight_threads() { ::setenv(std::string(server::lsp::kWorkerThreadsVariable).c_str(), "8", 1); }
 
 // The annotation set beside the project root; ORVANE_ANNOTATIONS_DIR names another copy (a
 // work tree nested elsewhere).
@@ -122,17 +192,13 @@ fs::path annotation_set() {
 }
 
 TEST(GlobalScanCorpus, GameApiAnnotationSet) {
-  Tally tally;
-  scan_folder(annotation_set(), tally);
-  EXPECT_GT(tally.files, 100u);
-  RecordProperty("files", static_cast<int>(tally.files));
-  RecordProperty("records", static_cast<int>(tally.records));
+  use_eight_threads();
+  EXPECT_GT(scan_folder(annotation_set()), 100u);
 }
 
 TEST(GlobalScanCorpus, RepositoryFixtures) {
-  Tally tally;
-  scan_folder(fs::path(ORVANE_FIXTURES_DIR), tally);
-  EXPECT_GT(tally.files, 0u);
+  use_eight_threads();
+  EXPECT_GT(scan_folder(fs::path(ORVANE_FIXTURES_DIR)), 0u);
 }
 
 }  // namespace
