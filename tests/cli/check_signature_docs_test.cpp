@@ -47,9 +47,7 @@ TEST(CheckSignatureDocs, OneSegmentGlobalFunction) {
       << out;
 }
 
-// Needs the declaration scan's top-level pass, which records `function Lib.Sub:Method(x)` as a
-// method of the global `Lib`; until then the scan records no dotted or method function.
-TEST(CheckSignatureDocs, DISABLED_DottedMethodName) {
+TEST(CheckSignatureDocs, DottedMethodName) {
   EXPECT_EQ(check_signature_fixture(SIGNATURE_DOCS),
             "Lib.lua:4:25: hint[missing-param-annotation] parameter `x` has no `@param` annotation\n"
             "Lib.lua:11:21: hint[missing-param-annotation] parameter `z` has no `@param` annotation\n");

@@ -398,9 +398,6 @@ TEST(TopLevelPass, ConstructedClassLocalsLabelTheirStatement) {
   PassState function("local obj = Lib.NewClass(\"Widget\")\nfunction obj.f() end");
   EXPECT_FALSE(function.state.member_walk.owner_label) << "function statements label only their records";
 
-  std::vector<ExternalGlobal> stamped(1);
-  stamp_owner_label(stamped, 0, "probe");
-  if (!stamped[0].owner_label) GTEST_SKIP() << "the label stamping arrives with the member walk";
   const std::vector<ExternalGlobal> globals = top_level_scan(
       "local obj = Lib.NewClass(\"Widget\")\nfunction obj.f() end\nobj.x = 1\nNext = 1\nfunction obj:g() end");
   ASSERT_EQ(records_text(globals), "Widget m(f); Widget field(x=N:1); Next value(N:1); Widget m(g)");

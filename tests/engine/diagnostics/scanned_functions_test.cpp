@@ -88,9 +88,7 @@ TEST(ScannedFunctions, MatchesTheDefinitionByItsWholeRange) {
   EXPECT_TRUE(all.records(defs[2]));
 }
 
-// Needs the scan's top-level pass, which records `function Lib.Sub:Method(x)` as a method of
-// the global `Lib`; until then the scan records no dotted or method function.
-TEST(ScannedFunctions, DISABLED_DottedAndMethodNamesAreChecked) {
+TEST(ScannedFunctions, DottedAndMethodNamesAreChecked) {
   const std::string source =
       "Lib = { Sub = {} }\n"
       "function Lib.Sub:Method(x) end\n"
