@@ -16,7 +16,20 @@ namespace {
 
 using annotations::ExternalGlobal;
 using core::ValueType;
-using namespace testing;
+using testing::add_class;
+using testing::run_global_symbols;
+using testing::symbol_named;
+using testing::symbol_at;
+using testing::global_type;
+using testing::function_global;
+using testing::typed;
+using testing::call_of;
+using testing::from_file;
+using testing::value_global;
+using testing::number_value;
+using testing::string_value;
+using testing::type;
+using testing::AnnotationType;
 
 TEST(StubGlobalSymbols, EmptyInputMakesOnlyG) {
   StubStoreBuilder b;

@@ -13,9 +13,25 @@ namespace {
 
 using annotations::ExternalGlobal;
 using core::ValueType;
-using namespace testing;
+using testing::add_class;
+using testing::add_global_table;
+using testing::add_constant_field;
+using testing::run_global_symbols;
+using testing::symbol_named;
+using testing::global_type;
+using testing::field_of;
+using testing::function_global;
+using testing::typed;
+using testing::call_of;
+using testing::reference_to;
+using testing::from_file;
+using testing::value_global;
+using testing::number_value;
+using testing::field_member;
+using testing::global_of;
+using testing::type;
 
-core::ExternalLocation location_at(std::string path, syntax::TextSize start) {
+core::ExternalLocation table_global_location(std::string path, syntax::TextSize start) {
   core::ExternalLocation l;
   l.path = std::move(path);
   l.start = start;
@@ -34,14 +50,14 @@ TEST(TableGlobals, TableGlobalsJoinTheirDeclaredType) {
   add_constant_field(b, extra, "b", ValueType::number());
   const TableIndex later = add_global_table(b, "Later");
   for (const char* name : {"Covered", "Extra", "Later"}) b.global_declared_types.emplace(name, ValueType::table(widget));
-  b.global_locations.emplace("Plain", location_at("p.lua", 3));
+  b.global_locations.emplace("Plain", table_global_location("p.lua", 3));
   // A member written after the symbols exist: the deferred type sees it.
   const std::vector<ExternalGlobal> globals = {field_member("Later", {}, "late", number_value("1"))};
   run_global_symbols(b, globals);
   const model::PreResolvedGlobals& store = b.store;
 
   EXPECT_EQ(global_type(store, "Plain"), ValueType::table(plain));
-  EXPECT_EQ(*store.symbol_locations.get(*symbol_named(store, "Plain")), location_at("p.lua", 3));
+  EXPECT_EQ(*store.symbol_locations.get(*symbol_named(store, "Plain")), table_global_location("p.lua", 3));
   EXPECT_EQ(global_type(store, "Covered"), ValueType::table(widget));
   EXPECT_EQ(global_type(store, "Extra"),
             ValueType::intersection({ValueType::table(widget), ValueType::table(extra)}));
@@ -75,7 +91,7 @@ TEST(TableGlobals, ClassSymbols) {
   add_class(b, "Unnamed");
   add_class(b, "Taken", callable);
   b.class_globals.insert("Named");
-  b.global_locations.emplace("Named", location_at("n.lua", 9));
+  b.global_locations.emplace("Named", table_global_location("n.lua", 9));
   run_global_symbols(b, {function_global("Taken")});
   const model::PreResolvedGlobals& store = b.store;
   EXPECT_EQ(global_type(store, "Called"), ValueType::table(called));

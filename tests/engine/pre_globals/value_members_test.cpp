@@ -13,18 +13,33 @@ namespace {
 
 using annotations::ExternalGlobal;
 using core::ValueType;
-using namespace testing;
+using testing::add_class;
+using testing::add_global_table;
+using testing::add_constant_field;
+using testing::run_global_symbols;
+using testing::field_of;
+using testing::field_constant;
+using testing::function_global;
+using testing::typed;
+using testing::call_of;
+using testing::reference_to;
+using testing::from_file;
+using testing::number_value;
+using testing::string_value;
+using testing::table_value;
+using testing::field_member;
+using testing::type;
 
-ExternalGlobal member(std::string root, std::vector<std::string> path, std::string name, annotations::FieldValueKind value) {
+ExternalGlobal value_member(std::string root, std::vector<std::string> path, std::string name, annotations::FieldValueKind value) {
   return from_file(field_member(std::move(root), std::move(path), std::move(name), std::move(value)), "m.lua", 10, 20);
 }
 
-bool located(const model::PreResolvedGlobals& store, TableIndex table, std::string_view name) {
+bool field_located(const model::PreResolvedGlobals& store, TableIndex table, std::string_view name) {
   const model::StringMap<core::ExternalLocation>* fields = store.field_locations.get(table);
   return fields && fields->contains(name);
 }
 
-bool has_pair(const DeclaredFieldSet& set, TableIndex table, std::string name) { return set.contains({table, name}); }
+bool pair_recorded(const DeclaredFieldSet& set, TableIndex table, std::string name) { return set.contains({table, name}); }
 
 TEST(ValueMembers, CallValuedMembers) {
   StubStoreBuilder b;
@@ -43,18 +58,18 @@ TEST(ValueMembers, CallValuedMembers) {
   const std::vector<ExternalGlobal> globals = {
       typed(function_global("MakeWidget"), "Widget"),
       function_global("Bare"),
-      member("Root", {}, "plain", call_of({"Bare"})),
-      member("Root", {}, "named", call_of({"Bare"}, "Widget")),
-      member("Root", {}, "Widget", call_of({"Bare"})),
-      member("Root", {}, "count", call_of({"Bare"})),
-      member("Root", {}, "fixed", call_of({"MakeWidget"})),
-      member("Root", {}, "open", call_of({"Bare"}, "Widget")),
-      typed(member("Root", {}, "typed", call_of({"Bare"})), "number"),
-      typed(member("Root", {}, "unknown", call_of({"Bare"})), "NoSuchType"),
-      member("Root", {}, "frame", call_of({"Bare"}, "Widget")),
-      member("Root", {"frame"}, "inner", number_value("1")),
-      member("__addon_ns__", {}, "sub", call_of({"Bare"})),
-      member("sub", {}, "v", number_value("2")),
+      value_member("Root", {}, "plain", call_of({"Bare"})),
+      value_member("Root", {}, "named", call_of({"Bare"}, "Widget")),
+      value_member("Root", {}, "Widget", call_of({"Bare"})),
+      value_member("Root", {}, "count", call_of({"Bare"})),
+      value_member("Root", {}, "fixed", call_of({"MakeWidget"})),
+      value_member("Root", {}, "open", call_of({"Bare"}, "Widget")),
+      typed(value_member("Root", {}, "typed", call_of({"Bare"})), "number"),
+      typed(value_member("Root", {}, "unknown", call_of({"Bare"})), "NoSuchType"),
+      value_member("Root", {}, "frame", call_of({"Bare"}, "Widget")),
+      value_member("Root", {"frame"}, "inner", number_value("1")),
+      value_member("__addon_ns__", {}, "sub", call_of({"Bare"})),
+      value_member("sub", {}, "v", number_value("2")),
   };
   run_global_symbols(b, globals);
   const model::PreResolvedGlobals& store = b.store;
@@ -79,18 +94,18 @@ TEST(ValueMembers, CallValuedMembers) {
   EXPECT_FALSE(field_of(store, root, "unknown"));
   for (const char* name : {"plain", "named", "open", "typed"}) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(has_pair(b.declared_fields, root, name));
-    EXPECT_TRUE(has_pair(b.reference_fields, root, name));
+    EXPECT_TRUE(pair_recorded(b.declared_fields, root, name));
+    EXPECT_TRUE(pair_recorded(b.reference_fields, root, name));
     EXPECT_TRUE(field_of(store, root, name)->weak);
-    EXPECT_TRUE(located(store, root, name));
+    EXPECT_TRUE(field_located(store, root, name));
   }
   // A declared field the call cannot type stays, located; a settled one stays unlocated.
-  EXPECT_TRUE(located(store, root, "count"));
-  EXPECT_FALSE(has_pair(b.reference_fields, root, "count"));
-  EXPECT_FALSE(located(store, root, "fixed"));
+  EXPECT_TRUE(field_located(store, root, "count"));
+  EXPECT_FALSE(pair_recorded(b.reference_fields, root, "count"));
+  EXPECT_FALSE(field_located(store, root, "fixed"));
 
   // Members declared below a call result keep its table, which takes the call's class.
-  EXPECT_TRUE(has_pair(b.call_rooted_members, root, "frame"));
+  EXPECT_TRUE(pair_recorded(b.call_rooted_members, root, "frame"));
   EXPECT_EQ(field_constant(store, root, "frame"), ValueType::table(nested));
   EXPECT_EQ(field_of(store, root, "frame")->ty, ValueType::table(nested));
   EXPECT_EQ(store.tables.get(nested.position()).name, "Widget");
@@ -116,12 +131,12 @@ TEST(ValueMembers, DISABLED_CallResultsTakeTheCalleesReturnType) {
   add_constant_field(b, root, "frame", ValueType::table(nested));
   // The table step walked Root.frame for the member below it.
   b.path_tables.insert_or_assign({"Root", "frame"}, nested);
-  run_global_symbols(b, {typed(function_global("MakeWidget"), "Widget"), member("Root", {}, "made", call_of({"MakeWidget"})),
-                         member("Root", {}, "frame", call_of({"MakeWidget"})),
-                         member("Root", {"frame"}, "inner", number_value("1"))});
+  run_global_symbols(b, {typed(function_global("MakeWidget"), "Widget"), value_member("Root", {}, "made", call_of({"MakeWidget"})),
+                         value_member("Root", {}, "frame", call_of({"MakeWidget"})),
+                         value_member("Root", {"frame"}, "inner", number_value("1"))});
   EXPECT_EQ(field_constant(b.store, root, "made"), ValueType::table(widget));
-  EXPECT_TRUE(has_pair(b.declared_fields, root, "made"));
-  EXPECT_TRUE(has_pair(b.reference_fields, root, "made"));
+  EXPECT_TRUE(pair_recorded(b.declared_fields, root, "made"));
+  EXPECT_TRUE(pair_recorded(b.reference_fields, root, "made"));
   EXPECT_EQ(b.store.tables.get(nested.position()).name, "Widget");
 }
 
@@ -139,14 +154,14 @@ TEST(ValueMembers, FieldReferenceMembers) {
   add_constant_field(b, root, "settled", ValueType::string(), ValueType::string());
 
   const std::vector<ExternalGlobal> globals = {
-      member("Root", {}, "c", reference_to({"Other", "b", "c"})),
-      member("Root", {}, "d", reference_to({"Other", "b", "d"})),
-      member("Root", {}, "flag", reference_to({"Util", "flag"})),
-      member("Root", {}, "whole", reference_to({"Other"})),
-      member("Root", {}, "missing", reference_to({"Other", "b", "zz"})),
-      member("Root", {}, "through", reference_to({"Other", "b", "d", "e"})),
-      member("Root", {}, "settled", reference_to({"Other", "b", "d"})),
-      member("Root", {}, "empty", reference_to({})),
+      value_member("Root", {}, "c", reference_to({"Other", "b", "c"})),
+      value_member("Root", {}, "d", reference_to({"Other", "b", "d"})),
+      value_member("Root", {}, "flag", reference_to({"Util", "flag"})),
+      value_member("Root", {}, "whole", reference_to({"Other"})),
+      value_member("Root", {}, "missing", reference_to({"Other", "b", "zz"})),
+      value_member("Root", {}, "through", reference_to({"Other", "b", "d", "e"})),
+      value_member("Root", {}, "settled", reference_to({"Other", "b", "d"})),
+      value_member("Root", {}, "empty", reference_to({})),
   };
   run_global_symbols(b, globals);
   const model::PreResolvedGlobals& store = b.store;
@@ -154,15 +169,15 @@ TEST(ValueMembers, FieldReferenceMembers) {
   EXPECT_EQ(field_of(store, root, "c")->ty, std::nullopt);
   EXPECT_EQ(field_constant(store, root, "d"), ValueType::number());
   EXPECT_EQ(field_constant(store, root, "flag"), ValueType::boolean());
-  EXPECT_TRUE(has_pair(b.declared_fields, root, "c"));
-  EXPECT_FALSE(has_pair(b.reference_fields, root, "c"));
-  EXPECT_TRUE(located(store, root, "c"));
+  EXPECT_TRUE(pair_recorded(b.declared_fields, root, "c"));
+  EXPECT_FALSE(pair_recorded(b.reference_fields, root, "c"));
+  EXPECT_TRUE(field_located(store, root, "c"));
   for (const char* name : {"whole", "missing", "through", "empty"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(field_of(store, root, name));
   }
   EXPECT_EQ(field_constant(store, root, "settled"), ValueType::string());
-  EXPECT_FALSE(located(store, root, "settled"));
+  EXPECT_FALSE(field_located(store, root, "settled"));
 }
 
 TEST(ValueMembers, OpenMembersTypedByDeclarationOrValue) {
@@ -175,24 +190,24 @@ TEST(ValueMembers, OpenMembersTypedByDeclarationOrValue) {
   table_mut(b.store.tables, root).fields.insert_or_assign("annotated", annotated);
   add_constant_field(b, root, "bare", ValueType::table(), ValueType::table());
 
-  ExternalGlobal declared = typed(member("Root", {}, "declared", number_value("5")), "string");
+  ExternalGlobal declared = typed(value_member("Root", {}, "declared", number_value("5")), "string");
   declared.has_type_annotation = true;
-  ExternalGlobal hidden = member("Root", {}, "hidden", string_value("\"x\""));
+  ExternalGlobal hidden = value_member("Root", {}, "hidden", string_value("\"x\""));
   hidden.visibility = annotations::VISIBILITY_PRIVATE;
   const std::vector<ExternalGlobal> globals = {
-      member("Root", {}, "n", number_value("5")),
+      value_member("Root", {}, "n", number_value("5")),
       declared,
-      typed(member("Root", {}, "untexted", number_value("6")), "string"),
-      member("Root", {}, "t", table_value({{"k", number_value("1")}})),
-      member("Root", {}, "fn", annotations::value_kind::Function{}),
-      member("Root", {}, "flag", annotations::value_kind::Boolean{}),
-      member("Root", {}, "none", annotations::value_kind::Nil{}),
-      member("Root", {}, "ref", annotations::value_kind::Unknown{}),
-      member("Root", {}, "injected", annotations::value_kind::Injected{}),
-      member("Root", {}, "annotated", number_value("1")),
-      member("Root", {}, "bare", number_value("1")),
-      member("Root", {"a", "b"}, "deep", annotations::value_kind::Boolean{}),
-      member("Root", {"a", "b"}, "tbl", table_value()),
+      typed(value_member("Root", {}, "untexted", number_value("6")), "string"),
+      value_member("Root", {}, "t", table_value({{"k", number_value("1")}})),
+      value_member("Root", {}, "fn", annotations::value_kind::Function{}),
+      value_member("Root", {}, "flag", annotations::value_kind::Boolean{}),
+      value_member("Root", {}, "none", annotations::value_kind::Nil{}),
+      value_member("Root", {}, "ref", annotations::value_kind::Unknown{}),
+      value_member("Root", {}, "injected", annotations::value_kind::Injected{}),
+      value_member("Root", {}, "annotated", number_value("1")),
+      value_member("Root", {}, "bare", number_value("1")),
+      value_member("Root", {"a", "b"}, "deep", annotations::value_kind::Boolean{}),
+      value_member("Root", {"a", "b"}, "tbl", table_value()),
       hidden,
   };
   run_global_symbols(b, globals);
@@ -219,7 +234,7 @@ TEST(ValueMembers, OpenMembersTypedByDeclarationOrValue) {
   EXPECT_FALSE(field_of(store, root, "ref"));
   EXPECT_FALSE(field_of(store, root, "injected"));
   EXPECT_EQ(field_of(store, root, "annotated")->signature_text, "any");
-  EXPECT_FALSE(located(store, root, "annotated"));
+  EXPECT_FALSE(field_located(store, root, "annotated"));
   // A table placeholder without an id is still open.
   EXPECT_EQ(field_constant(store, root, "bare"), ValueType::number());
   EXPECT_EQ(field_of(store, root, "hidden")->visibility, model::VISIBILITY_PRIVATE);
@@ -232,8 +247,8 @@ TEST(ValueMembers, OpenMembersTypedByDeclarationOrValue) {
   EXPECT_EQ(field_constant(store, ab, "deep"), ValueType::boolean());
   EXPECT_TRUE(b.path_tables.contains({"Root.a.b", "tbl"}));
   // Pass 9 records no declared or referenced pairs.
-  EXPECT_FALSE(has_pair(b.declared_fields, root, "n"));
-  EXPECT_FALSE(has_pair(b.reference_fields, root, "n"));
+  EXPECT_FALSE(pair_recorded(b.declared_fields, root, "n"));
+  EXPECT_FALSE(pair_recorded(b.reference_fields, root, "n"));
 }
 
 TEST(ValueMembers, InheritedMembersOfInstancesAreSkipped) {
@@ -247,9 +262,9 @@ TEST(ValueMembers, InheritedMembersOfInstancesAreSkipped) {
   const TableIndex inst = add_global_table(b, "Inst", instance);
   const TableIndex lib = add_global_table(b, "Lib");
   add_constant_field(b, lib, "n", ValueType::number(), ValueType::number());
-  run_global_symbols(b, {typed(function_global("Make"), "number"), member("Inst", {}, "w", call_of({"Make"})),
-                         member("Inst", {}, "w", reference_to({"Lib", "n"})), member("Inst", {}, "w", number_value("1")),
-                         member("Inst", {}, "own", number_value("1"))});
+  run_global_symbols(b, {typed(function_global("Make"), "number"), value_member("Inst", {}, "w", call_of({"Make"})),
+                         value_member("Inst", {}, "w", reference_to({"Lib", "n"})), value_member("Inst", {}, "w", number_value("1")),
+                         value_member("Inst", {}, "own", number_value("1"))});
   EXPECT_FALSE(field_of(b.store, inst, "w"));
   EXPECT_TRUE(field_of(b.store, inst, "own"));
 }
@@ -276,11 +291,11 @@ TEST(ValueMembers, LongPathsAndCycles) {
   for (int i = 0; i < 50; ++i) loop_ref.push_back("next");
   loop_ref.push_back("val");
   const std::vector<ExternalGlobal> globals = {
-      member("Root", long_path, "m", number_value("1")),
-      member("Loop", {"next", "next", "next"}, "x", number_value("1")),
-      member("Root", {}, "looped", reference_to(loop_ref)),
-      member("Inst", {}, "x", number_value("1")),
-      member("Inst", {}, "y", call_of({"Nothing"})),
+      value_member("Root", long_path, "m", number_value("1")),
+      value_member("Loop", {"next", "next", "next"}, "x", number_value("1")),
+      value_member("Root", {}, "looped", reference_to(loop_ref)),
+      value_member("Inst", {}, "x", number_value("1")),
+      value_member("Inst", {}, "y", call_of({"Nothing"})),
   };
   run_global_symbols(b, globals);
   const model::PreResolvedGlobals& store = b.store;
@@ -292,7 +307,7 @@ TEST(ValueMembers, LongPathsAndCycles) {
     owner += "." + segment;
   }
   EXPECT_EQ(field_constant(store, current, "m"), ValueType::number());
-  EXPECT_TRUE(located(store, current, "m"));
+  EXPECT_TRUE(field_located(store, current, "m"));
   EXPECT_EQ(field_constant(store, loop, "x"), ValueType::number());
   EXPECT_EQ(field_constant(store, root, "looped"), ValueType::number());
   EXPECT_EQ(field_constant(store, inst, "x"), ValueType::number());
