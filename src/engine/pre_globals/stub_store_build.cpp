@@ -11,8 +11,6 @@ std::optional<core::ValueType> call_return_type(const StubStoreBuilder&, std::sp
 void register_declared_tables(StubStoreBuilder&, std::span<const annotations::ExternalGlobal>,
                               std::span<const annotations::ClassDeclaration>, const BuildContext&) {}
 
-void register_global_symbols(StubStoreBuilder&, std::span<const annotations::ExternalGlobal>, const BuildContext&) {}
-
 model::PreResolvedGlobals build_stub_store(std::span<const annotations::ExternalGlobal>,
                                            std::span<const annotations::ClassDeclaration>,
                                            std::span<const annotations::AliasDeclaration>,
