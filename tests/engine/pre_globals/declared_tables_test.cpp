@@ -136,5 +136,27 @@ TEST(DeclaredTables, MemberRootsAndValueGlobalsOfClasses) {
   EXPECT_TRUE(run.builder.class_globals.contains("Check"));
 }
 
+TEST(DeclaredTables, HundredSegmentPaths) {
+  std::vector<std::string> deep;
+  for (int i = 0; i < 100; ++i) deep.push_back("s" + std::to_string(i));
+  const std::vector<annotations::ExternalGlobal> globals = {
+      table_global("Deep"),
+      from_file(testing::method_of("Deep", deep, "Run"), "deep.lua"),
+      from_file(testing::method_of("Deep", deep, "Run"), "deep.lua"),
+      testing::field_member("Deep", deep, "value", testing::number_value("1")),
+      testing::member_write("Deep", deep, "written"),
+  };
+  const testing::DeclaredRun run = run_declared_tables(globals);
+  const std::optional<TableIndex> end = run.walk(run.global_id("Deep"), deep);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(run.store().tables.len(), 101u);
+  EXPECT_EQ(run.store().functions.len(), 1u);
+  const std::string qualified = run.store().qualified_function_names.at(*run.function(*end, "Run"));
+  EXPECT_TRUE(qualified.starts_with("Deep.s0.s1."));
+  EXPECT_TRUE(qualified.ends_with(".s99:Run"));
+  EXPECT_EQ(run.value(*end, "value"), ValueType::number());
+  EXPECT_EQ(run.value(*end, "written"), ValueType::any());
+}
+
 }  // namespace
 }  // namespace orvane::engine::pre_globals

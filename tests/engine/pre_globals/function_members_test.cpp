@@ -206,29 +206,19 @@ TEST(FunctionMembers, VisibilityOfMembersBelowAPath) {
   EXPECT_EQ(run.field(*run.walk(run.global_id("T"), {"b"}), "Go")->visibility, model::VISIBILITY_PUBLIC);
 }
 
-TEST(FunctionMembers, CallRootedAndDeepPaths) {
-  std::vector<std::string> deep;
-  for (int i = 0; i < 100; ++i) deep.push_back("s" + std::to_string(i));
+TEST(FunctionMembers, MembersBelowACallResultWalkFromTheClass) {
   const std::vector<ExternalGlobal> globals = {
       testing::field_member("Addon", {}, "db", testing::call_value()),
       method_of("Addon", {"db"}, "Get"),
-      table_global("Deep"),
-      from_file(method_of("Deep", deep, "Run"), "deep.lua"),
-      from_file(method_of("Deep", deep, "Run"), "deep.lua"),
+      method_of("Addon", {"cache"}, "Get"),
   };
   const testing::DeclaredRun run = run_declared_tables(globals, {declare_class("Addon")});
   const TableIndex addon = run.class_id("Addon");
-  // A member below a field assigned a call result walks from the class and is recorded.
-  EXPECT_TRUE(run.builder.call_rooted_members.contains({addon, "db"}));
+  EXPECT_EQ(run.builder.call_rooted_members, (DeclaredFieldSet{{addon, "db"}}));
   EXPECT_TRUE(run.function(*run.walk(addon, {"db"}), "Get"));
-
-  const std::optional<TableIndex> end = run.walk(run.global_id("Deep"), deep);
-  ASSERT_TRUE(end);
-  EXPECT_TRUE(run.function(*end, "Run"));
-  EXPECT_EQ(run.store().functions.len(), 2u);
-  const std::string qualified = run.store().qualified_function_names.at(*run.function(*end, "Run"));
-  EXPECT_TRUE(qualified.starts_with("Deep.s0.s1."));
-  EXPECT_TRUE(qualified.ends_with(".s99:Run"));
+  // Without the call the root is not known and the member lands on the class itself.
+  EXPECT_FALSE(run.field(addon, "cache"));
+  EXPECT_TRUE(run.function(addon, "Get"));
 }
 
 }  // namespace
