@@ -61,7 +61,8 @@ void redeclare_function_member(StubStoreBuilder& builder, const ExternalGlobal& 
 }
 
 // The first of the path fields that the table gives a visibility.
-std::optional<std::uint8_t> member_path_field_visibility(const model::TableInfo& table, std::span<const std::string> path) {
+std::optional<std::uint8_t> member_path_field_visibility(const model::TableInfo& table,
+                                                        std::span<const std::string> path) {
   if (table.field_visibility.empty()) return std::nullopt;
   for (const std::string& segment : path)
     if (const std::uint8_t* visibility = table.field_visibility.find(segment)) return *visibility;
@@ -83,8 +84,8 @@ std::uint8_t function_member_visibility(const StubStoreBuilder& builder, const D
   for (const std::string& parent : declaration->second->parents) {
     std::optional<TableIndex> parent_table = table_named(store.classes, parent);
     if (!parent_table) continue;
-    if (std::optional<std::uint8_t> inherited = member_path_field_visibility(table_at(store.tables, *parent_table), path))
-      return *inherited;
+    const model::TableInfo& parent_info = table_at(store.tables, *parent_table);
+    if (std::optional<std::uint8_t> inherited = member_path_field_visibility(parent_info, path)) return *inherited;
   }
   return global.visibility;
 }
@@ -192,7 +193,8 @@ void fill_class_field_tables(StubStoreBuilder& builder, BuildContext& context) {
   EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals,
                        builder.pending_call_fields};
   for (const auto& [table, lists] : created)
-    for (const EntryList* entries : lists) merge_declared_table_entries(table, *entries, targets, builder.declared_fields);
+    for (const EntryList* entries : lists)
+      merge_declared_table_entries(table, *entries, targets, builder.declared_fields);
 }
 
 void register_function_members(StubStoreBuilder& builder, std::span<const annotations::ExternalGlobal> globals,

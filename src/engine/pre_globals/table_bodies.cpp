@@ -200,7 +200,8 @@ void register_table_bodies(StubStoreBuilder& builder, std::span<const annotation
   }
   for (const ExternalGlobal& g : globals) {
     const auto* member = g.kind.as<kinds::Field>();
-    if (member && body_is_reference(member->value) && g.types.empty()) add_reference_member(builder, context, g, *member);
+    if (member && body_is_reference(member->value) && g.types.empty())
+      add_reference_member(builder, context, g, *member);
   }
 }
 

@@ -66,7 +66,7 @@ inline DeclaredRun run_declared_tables(const std::vector<ExternalGlobal>& global
   return run;
 }
 
-inline ExternalGlobal typed(ExternalGlobal g, std::string_view type_text) {
+inline ExternalGlobal with_type(ExternalGlobal g, std::string_view type_text) {
   g.types.push_back(type(type_text));
   return g;
 }
@@ -74,7 +74,7 @@ inline ExternalGlobal method_of(std::string root, std::vector<std::string> path,
                                 bool is_method = true) {
   return global_of(std::move(root), annotations::global_kind::Method{std::move(path), std::move(name), is_method});
 }
-inline annotations::ParamInfo param(std::string name, std::string_view type_text = "", bool optional = false) {
+inline annotations::ParamInfo declared_param(std::string name, std::string_view type_text = "", bool optional = false) {
   annotations::ParamInfo p;
   p.name = std::move(name);
   p.typ = type_text.empty() ? annotations::AnnotationType::simple("") : type(type_text);

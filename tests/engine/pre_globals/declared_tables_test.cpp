@@ -15,7 +15,7 @@ using testing::declare_class;
 using testing::from_file;
 using testing::run_declared_tables;
 using testing::table_global;
-using testing::typed;
+using testing::with_type;
 using testing::value_global;
 
 TEST(DeclaredTables, EmptyInputCreatesNothing) {
@@ -27,12 +27,12 @@ TEST(DeclaredTables, EmptyInputCreatesNothing) {
 }
 
 TEST(DeclaredTables, TableGlobalsOwnOneTableAndClassNamesBecomeClassGlobals) {
-  annotations::ExternalGlobal instance = typed(table_global("WidgetAlias"), "Widget");
+  annotations::ExternalGlobal instance = with_type(table_global("WidgetAlias"), "Widget");
   const std::vector<annotations::ExternalGlobal> globals = {
       from_file(table_global("Widget"), "widget.lua", 3, 9),
       instance,
-      from_file(typed(table_global("Api"), "number"), "api.lua", 10, 20),
-      from_file(typed(table_global("Api"), "string"), "other.lua", 30, 40),
+      from_file(with_type(table_global("Api"), "number"), "api.lua", 10, 20),
+      from_file(with_type(table_global("Api"), "string"), "other.lua", 30, 40),
   };
   const testing::DeclaredRun run = run_declared_tables(globals, {declare_class("Widget")});
   const TableIndex widget = run.class_id("Widget");
@@ -63,7 +63,7 @@ TEST(DeclaredTables, ManyGlobalsOfOneNameKeepTheFirst) {
   std::vector<annotations::ExternalGlobal> globals;
   globals.reserve(10000);
   for (int i = 0; i < 10000; ++i)
-    globals.push_back(from_file(typed(table_global("Same"), i == 0 ? "Nope" : i % 2 ? "number" : "string"),
+    globals.push_back(from_file(with_type(table_global("Same"), i == 0 ? "Nope" : i % 2 ? "number" : "string"),
                                 "f" + std::to_string(i) + ".lua", 1, 2));
   const testing::DeclaredRun run = run_declared_tables(globals);
   EXPECT_EQ(run.store().tables.len(), 1u);
@@ -73,13 +73,13 @@ TEST(DeclaredTables, ManyGlobalsOfOneNameKeepTheFirst) {
 }
 
 TEST(DeclaredTables, DeclaredValueTypesKeepTheFirstThatConverts) {
-  annotations::ExternalGlobal class_typed = typed(value_global("Count", testing::number_value("1")), "string");
+  annotations::ExternalGlobal class_typed = with_type(value_global("Count", testing::number_value("1")), "string");
   class_typed.type_from_class = true;
   const std::vector<annotations::ExternalGlobal> globals = {
-      typed(value_global("Count", testing::number_value("1")), "Unknown"),
+      with_type(value_global("Count", testing::number_value("1")), "Unknown"),
       class_typed,
-      typed(value_global("Count", testing::number_value("2")), "number"),
-      typed(value_global("Count", testing::number_value("3")), "string"),
+      with_type(value_global("Count", testing::number_value("2")), "number"),
+      with_type(value_global("Count", testing::number_value("3")), "string"),
       value_global("Untyped", testing::number_value("4")),
   };
   const testing::DeclaredRun run = run_declared_tables(globals);
@@ -106,7 +106,7 @@ TEST(DeclaredTables, AddonNamespaceAlwaysGetsAFreshTable) {
 
 TEST(DeclaredTables, MemberRootsAndValueGlobalsOfClasses) {
   auto class_typed_call = [](std::string name, std::string_view class_name) {
-    annotations::ExternalGlobal g = typed(value_global(std::move(name), testing::call_value()), class_name);
+    annotations::ExternalGlobal g = with_type(value_global(std::move(name), testing::call_value()), class_name);
     g.type_from_class = true;
     return g;
   };

@@ -17,11 +17,12 @@ using core::ValueType;
 using testing::declare_class;
 using testing::from_file;
 using testing::method_of;
-using testing::param;
+using testing::declared_param;
 using testing::run_declared_tables;
 using testing::table_global;
 
-ExternalGlobal with_signature(ExternalGlobal g, std::vector<ParamInfo> params, std::vector<AnnotationType> returns = {}) {
+ExternalGlobal with_signature(ExternalGlobal g, std::vector<ParamInfo> params,
+                              std::vector<AnnotationType> returns = {}) {
   g.params = std::move(params);
   g.types = std::move(returns);
   return g;
@@ -38,12 +39,12 @@ TEST(FunctionMembers, RedeclarationsAddAnOverloadOrMarkTheArity) {
   };
   const AnnotationType nothing_vararg = AnnotationType::var_args(AnnotationType::simple("nil"));
   const Case cases[] = {
-      {"typed parameter", {param("w", "number")}, {param("w", "string", true)}, {}, true, false},
-      {"typed return", {param("w")}, {param("w")}, {testing::type("string")}, true, false},
-      {"any and nil returns say nothing", {param("w")}, {param("w"), param("h")},
+      {"typed parameter", {declared_param("w", "number")}, {declared_param("w", "string", true)}, {}, true, false},
+      {"typed return", {declared_param("w")}, {declared_param("w")}, {testing::type("string")}, true, false},
+      {"any and nil returns say nothing", {declared_param("w")}, {declared_param("w"), declared_param("h")},
        {testing::type("any"), nothing_vararg}, false, true},
-      {"untyped, same count", {param("a")}, {param("b")}, {}, false, false},
-      {"untyped, variadic", {param("a")}, {param("a"), param("...")}, {}, false, true},
+      {"untyped, same count", {declared_param("a")}, {declared_param("b")}, {}, false, false},
+      {"untyped, variadic", {declared_param("a")}, {declared_param("a"), declared_param("...")}, {}, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,12 +147,12 @@ TEST(FunctionMembers, RecordsOfNewFunctions) {
   located.name_end = 114;
   located.some_return_has_value = true;
   located.constructor = true;
-  located.params = {param("...")};
+  located.params = {declared_param("...")};
   ExternalGlobal untyped = from_file(method_of("__addon_ns__", {"Sub"}, "Run", false), "ns.lua", 1, 2);
-  untyped.params = {param("...", "any"), param("x", "number"), param("y")};
+  untyped.params = {declared_param("...", "any"), declared_param("x", "number"), declared_param("y")};
   ExternalGlobal unlocated = method_of("Frame", {}, "Plain");
   unlocated.some_return_has_value = true;
-  unlocated.params = {param("y")};
+  unlocated.params = {declared_param("y")};
   const testing::DeclaredRun run =
       run_declared_tables({located, untyped, unlocated}, {declare_class("Frame")});
   const model::PreResolvedGlobals& store = run.store();

@@ -18,7 +18,7 @@ using testing::field_member;
 using testing::from_file;
 using testing::run_declared_tables;
 using testing::table_global;
-using testing::typed;
+using testing::with_type;
 
 FieldValueKind reference() { return annotations::value_kind::Unknown{}; }
 FieldValueKind callable_reference() { return annotations::value_kind::Injected{}; }
@@ -68,7 +68,7 @@ TEST(TableBodies, NewValueMembersByValueAndDeclaredType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExternalGlobal member = from_file(field_member("Api", {"sub"}, "_v", c.value), "api.lua", 5, 9);
-    if (c.declared) member = typed(member, c.declared);
+    if (c.declared) member = with_type(member, c.declared);
     member.has_type_annotation = true;
     member.flavor_guard = annotations::FlavorByte(5);
     const testing::DeclaredRun run = run_declared_tables({table_global("Api"), member});
@@ -94,7 +94,7 @@ TEST(TableBodies, NewValueMembersByValueAndDeclaredType) {
 TEST(TableBodies, ExistingFieldsStayOrYield) {
   annotations::ClassDeclaration cfg =
       declare_class("Cfg", {}, {{"size", "number"}, {"loose", "any"}, {"shape", "{x: number}"}});
-  ExternalGlobal size = typed(field_member("Cfg", {}, "size", testing::number_value("5")), "number");
+  ExternalGlobal size = with_type(field_member("Cfg", {}, "size", testing::number_value("5")), "number");
   size.has_type_annotation = true;
   const std::vector<ExternalGlobal> globals = {
       table_global("Api", {entry("d", testing::number_value("1")), entry("e", testing::number_value("1"))}),
@@ -102,7 +102,7 @@ TEST(TableBodies, ExistingFieldsStayOrYield) {
       field_member("Api", {}, "e", testing::call_value()),
       size,
       field_member("Cfg", {}, "loose", testing::string_value("\"s\"")),
-      typed(field_member("Cfg", {}, "shape", annotations::value_kind::Table{}), "Cfg"),
+      with_type(field_member("Cfg", {}, "shape", annotations::value_kind::Table{}), "Cfg"),
   };
   const testing::DeclaredRun run = run_declared_tables(globals, {cfg});
   const TableIndex api = run.global_id("Api");
