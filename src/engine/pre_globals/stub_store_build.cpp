@@ -8,8 +8,6 @@ std::optional<core::ValueType> call_return_type(const StubStoreBuilder&, std::sp
   return std::nullopt;
 }
 
-void register_declared_tables(StubStoreBuilder&, std::span<const annotations::ExternalGlobal>,
-                              std::span<const annotations::ClassDeclaration>, const BuildContext&) {}
 
 model::PreResolvedGlobals build_stub_store(std::span<const annotations::ExternalGlobal>,
                                            std::span<const annotations::ClassDeclaration>,

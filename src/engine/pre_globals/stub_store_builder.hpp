@@ -53,10 +53,10 @@ std::optional<core::ValueType> call_return_type(const StubStoreBuilder& builder,
                                                 std::span<const std::string> called_name,
                                                 std::span<const std::optional<std::vector<std::string>>> args);
 
-// The tables of the scanned stub globals, their members and field writes (eight passes).
+// The tables of the scanned stub globals, their members and field writes (eight passes). The
+// context records the class field tables the member walks create, for the symbol step to type.
 void register_declared_tables(StubStoreBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
-                              std::span<const annotations::ClassDeclaration> declarations,
-                              const BuildContext& context);
+                              std::span<const annotations::ClassDeclaration> declarations, BuildContext& context);
 
 // The global symbols of the scanned stub globals (twelve passes).
 void register_global_symbols(StubStoreBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
