@@ -78,7 +78,7 @@ struct ValueGlobalSite {
 };
 
 struct CallbackRegistry {
-  core::ValueType events;
+  StringSet events;  // the event names the registry accepts
   bool complete = false;
   friend bool operator==(const CallbackRegistry&, const CallbackRegistry&) = default;
 };
