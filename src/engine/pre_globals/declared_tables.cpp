@@ -1,6 +1,7 @@
 // The declared-tables step of the stub-store build: tables of table globals, the add-on
 // namespace and member roots, the globals that hold class tables, then the later passes.
 #include "engine/pre_globals/declared_tables.hpp"
+#include "engine/pre_globals/declared_type.hpp"
 
 #include <utility>
 
@@ -28,8 +29,7 @@ void declared_tables_record_class_global(StubStoreBuilder& builder, const Extern
 // The first recorded type of a name wins; a type that does not convert records nothing.
 void declared_tables_record_type(StubStoreBuilder& builder, const ExternalGlobal& global) {
   if (global.types.empty() || builder.global_declared_types.contains(global.name)) return;
-  StoreBuildView view = StoreBuildView::of(builder.store);
-  if (std::optional<core::ValueType> type = resolve_annotation_type(global.types.front(), {}, view))
+  if (std::optional<core::ValueType> type = resolve_declared_type(builder.store, global.types.front()))
     builder.global_declared_types.emplace(global.name, std::move(*type));
 }
 

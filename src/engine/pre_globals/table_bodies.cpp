@@ -7,6 +7,7 @@
 #include "engine/annotations/name_paths.hpp"
 #include "engine/pre_globals/annotation_types.hpp"
 #include "engine/pre_globals/declared_tables.hpp"
+#include "engine/pre_globals/declared_type.hpp"
 #include "engine/pre_globals/scanned_globals.hpp"
 #include "engine/pre_globals/table_fields.hpp"
 #include "engine/pre_globals/table_paths.hpp"
@@ -82,10 +83,7 @@ std::optional<ValueType> value_member_type(StubStoreBuilder& builder, DeclaredTa
                                            const ExternalGlobal& global, const kinds::Field& member,
                                            const std::string& owner_path) {
   model::PreResolvedGlobals& store = builder.store;
-  if (!global.types.empty()) {
-    StoreBuildView view = StoreBuildView::of(store);
-    return resolve_annotation_type(global.types.front(), {}, view);
-  }
+  if (!global.types.empty()) return resolve_declared_type(store, global.types.front());
   switch (member.value.kind()) {
     case FieldValueKindIndex::String: return ValueType::string();
     case FieldValueKindIndex::Number: return ValueType::number();
