@@ -11,6 +11,4 @@ void copy_table_local_members(ScanState&) {}
 
 void run_nested_walk(ScanState&) {}
 
-void run_template_records_pass(ScanState&) {}
-
 }  // namespace orvane::engine::annotations
