@@ -20,7 +20,7 @@ using testing::record_of;
 using testing::records_text;
 using Texts = std::vector<std::string>;
 
-FieldValueKind call_of(std::vector<std::string> callee, std::vector<std::string> args) {
+FieldValueKind prep_call(std::vector<std::string> callee, std::vector<std::string> args) {
   value_kind::FunctionCall call;
   call.callee = std::move(callee);
   if (!args.empty()) call.first_string_arg = args.front();
@@ -28,11 +28,11 @@ FieldValueKind call_of(std::vector<std::string> callee, std::vector<std::string>
   return call;
 }
 
-ExternalGlobal value_record(std::string name, FieldValueKind value) {
+ExternalGlobal prep_value_record(std::string name, FieldValueKind value) {
   return record_of(std::move(name), global_kind::Value{std::move(value)});
 }
 
-const NamePathSet kMakers = {{"MakeEnum"}, {"Lib", "Enum"}};
+const NamePathSet kPrepMakers = {{"MakeEnum"}, {"Lib", "Enum"}};
 
 TEST(EnumMembers, WhichRecordsExpandAndToWhat) {
   struct Case {
@@ -41,34 +41,34 @@ TEST(EnumMembers, WhichRecordsExpandAndToWhat) {
     const char* entries;  // "-" for none
   };
   const Case cases[] = {
-      {"repeated key", value_record("E", call_of({"MakeEnum"}, {"A", "B", "A"})), "{A=N:3, B=N:2}"},
-      {"field", field_record("T", {}, "E", call_of({"Lib", "Enum"}, {"X"})), "{X=N:1}"},
-      {"typed as its first argument", value_record("E", call_of({"MakeEnum"}, {"Kind", "B"})), "{Kind=N:1, B=N:2}"},
-      {"no arguments (or one not a string)", value_record("E", call_of({"MakeEnum"}, {})), "-"},
-      {"not a maker", value_record("E", call_of({"Other"}, {"A"})), "-"},
-      {"only a part of a maker's path", value_record("E", call_of({"Enum"}, {"A"})), "-"},
+      {"repeated key", prep_value_record("E", prep_call({"MakeEnum"}, {"A", "B", "A"})), "{A=N:3, B=N:2}"},
+      {"field", field_record("T", {}, "E", prep_call({"Lib", "Enum"}, {"X"})), "{X=N:1}"},
+      {"typed as its first argument", prep_value_record("E", prep_call({"MakeEnum"}, {"Kind", "B"})), "{Kind=N:1, B=N:2}"},
+      {"no arguments (or one not a string)", prep_value_record("E", prep_call({"MakeEnum"}, {})), "-"},
+      {"not a maker", prep_value_record("E", prep_call({"Other"}, {"A"})), "-"},
+      {"only a part of a maker's path", prep_value_record("E", prep_call({"Enum"}, {"A"})), "-"},
       {"a method record", method_record("E", {}, "m"), "-"},
-      {"a value that is no call", value_record("E", value_kind::String{"\"A\""}), "-"},
+      {"a value that is no call", prep_value_record("E", value_kind::String{"\"A\""}), "-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto entries = enum_members(kMakers, c.record);
+    const auto entries = enum_members(kPrepMakers, c.record);
     EXPECT_EQ(entries ? kind_text(value_kind::Table{*entries}) : "-", c.entries);
   }
   // Declared types: none, or exactly the first argument.
-  ExternalGlobal typed = testing::RecordBuild{value_record("E", call_of({"MakeEnum"}, {"Kind", "B"}))}.typed("Kind");
-  EXPECT_TRUE(enum_members(kMakers, typed));
+  ExternalGlobal typed = testing::RecordBuild{prep_value_record("E", prep_call({"MakeEnum"}, {"Kind", "B"}))}.typed("Kind");
+  EXPECT_TRUE(enum_members(kPrepMakers, typed));
   typed.types = {parse_annotation_type("Other")};
-  EXPECT_FALSE(enum_members(kMakers, typed));
+  EXPECT_FALSE(enum_members(kPrepMakers, typed));
   typed.types = {parse_annotation_type("Kind"), parse_annotation_type("Kind")};
-  EXPECT_FALSE(enum_members(kMakers, typed));
-  EXPECT_FALSE(enum_members(NamePathSet{}, value_record("E", call_of({"MakeEnum"}, {"A"}))));
+  EXPECT_FALSE(enum_members(kPrepMakers, typed));
+  EXPECT_FALSE(enum_members(NamePathSet{}, prep_value_record("E", prep_call({"MakeEnum"}, {"A"}))));
 }
 
 TEST(EnumMembers, LongArgumentListsKeepFirstPlacesAndLaterNumbers) {
   std::vector<std::string> args;
   for (int i = 0; i < 40; ++i) args.push_back("K" + std::to_string(i % 25));
-  const auto entries = enum_members(kMakers, value_record("E", call_of({"MakeEnum"}, args)));
+  const auto entries = enum_members(kPrepMakers, prep_value_record("E", prep_call({"MakeEnum"}, args)));
   ASSERT_TRUE(entries);
   ASSERT_EQ(entries->size(), 25u);
   EXPECT_EQ(entries->front().key, "K0");
@@ -79,11 +79,11 @@ TEST(EnumMembers, LongArgumentListsKeepFirstPlacesAndLaterNumbers) {
 TEST(ExpandEnumAssignments, GlobalsBecomeTablesWithMembersAndFieldsTakeTheTable) {
   const std::vector<ExternalGlobal> globals = {
       field_record("A", {}, "x"),
-      testing::RecordBuild{value_record("E", call_of({"MakeEnum"}, {"A", "B", "A"}))},
-      field_record("T", {"sub"}, "E", call_of({"MakeEnum"}, {"X"})).typed("X"),
-      value_record("F", call_of({"MakeEnum"}, {})),
+      testing::RecordBuild{prep_value_record("E", prep_call({"MakeEnum"}, {"A", "B", "A"}))},
+      field_record("T", {"sub"}, "E", prep_call({"MakeEnum"}, {"X"})).typed("X"),
+      prep_value_record("F", prep_call({"MakeEnum"}, {})),
   };
-  const PreparedGlobals out = expand_enum_assignments(globals, kMakers);
+  const PreparedGlobals out = expand_enum_assignments(globals, kPrepMakers);
   ASSERT_TRUE(out.is_copy());
   EXPECT_EQ(records_text(out.get()),
             (Texts{"A.x=?", "E<Table>", "E.A=N:3", "E.B=N:2", "T.sub.E={X=N:1}", "F<Value call(MakeEnum|-||)>"}));
@@ -92,8 +92,8 @@ TEST(ExpandEnumAssignments, GlobalsBecomeTablesWithMembersAndFieldsTakeTheTable)
 }
 
 TEST(ExpandEnumAssignments, NothingToExpandReturnsTheSameList) {
-  const std::vector<ExternalGlobal> globals = {field_record("A", {}, "x"), value_record("E", call_of({"MakeEnum"}, {}))};
-  for (const NamePathSet& makers : {kMakers, NamePathSet{}}) {
+  const std::vector<ExternalGlobal> globals = {field_record("A", {}, "x"), prep_value_record("E", prep_call({"MakeEnum"}, {}))};
+  for (const NamePathSet& makers : {kPrepMakers, NamePathSet{}}) {
     const PreparedGlobals out = expand_enum_assignments(globals, makers);
     EXPECT_FALSE(out.is_copy());
     EXPECT_EQ(&out.get(), &globals);
@@ -166,7 +166,7 @@ TEST(ExpandConstructedMembers, TheSameListWhenNothingChanges) {
   EXPECT_EQ(records_text(dropped.get()), Texts{"A.w=? <-g"});
 }
 
-ExternalGlobal function_record(std::string name, std::vector<std::string> generics, std::vector<ParamInfo> params,
+ExternalGlobal prep_function_record(std::string name, std::vector<std::string> generics, std::vector<ParamInfo> params,
                                std::vector<std::string> returns) {
   ExternalGlobal g = record_of(std::move(name), global_kind::Function{});
   for (std::string& n : generics) g.generics.push_back(GenericDoc{std::move(n), std::nullopt});
@@ -175,16 +175,16 @@ ExternalGlobal function_record(std::string name, std::vector<std::string> generi
   return g;
 }
 
-ParamInfo param(std::string type) { return ParamInfo{"name", parse_annotation_type(type), false, std::nullopt}; }
+ParamInfo prep_param(std::string type) { return ParamInfo{"name", parse_annotation_type(type), false, std::nullopt}; }
 
 TEST(ClassProducerNames, FunctionsMethodsOverloadsAndClasses) {
   std::vector<ExternalGlobal> globals = {
-      function_record("Lib.New", {"T"}, {param("`T`")}, {"T"}),
-      function_record("Lib:Make", {"T"}, {param("`T`|nil")}, {"T|nil"}),
-      function_record("Plain", {"T"}, {param("T")}, {"T"}),                  // unquoted: no
-      function_record("NotGeneric", {}, {param("`T`")}, {"T"}),              // T is no generic
-      function_record("OtherResult", {"T"}, {param("`T`")}, {"string"}),
-      function_record("Trailing.", {}, {}, {}),
+      prep_function_record("Lib.New", {"T"}, {prep_param("`T`")}, {"T"}),
+      prep_function_record("Lib:Make", {"T"}, {prep_param("`T`|nil")}, {"T|nil"}),
+      prep_function_record("Plain", {"T"}, {prep_param("T")}, {"T"}),                  // unquoted: no
+      prep_function_record("NotGeneric", {}, {prep_param("`T`")}, {"T"}),              // T is no generic
+      prep_function_record("OtherResult", {"T"}, {prep_param("`T`")}, {"string"}),
+      prep_function_record("Trailing.", {}, {}, {}),
       record_of("Lib", global_kind::Method{{"sub"}, "Create", true}),
       record_of("Lib", global_kind::Method{{}, "Via", false}),
       record_of("Field", global_kind::Field{{}, "Def", {}}),                  // not a function
@@ -193,17 +193,17 @@ TEST(ClassProducerNames, FunctionsMethodsOverloadsAndClasses) {
   globals[6].defclass = "Base";
   globals[8].defclass = "Base";
   globals[7].generics.push_back(GenericDoc{"T", std::nullopt});
-  globals[7].overloads.push_back(OverloadSig{{param("`T`")}, {parse_annotation_type("T")}, false, false});
+  globals[7].overloads.push_back(OverloadSig{{prep_param("`T`")}, {parse_annotation_type("T")}, false, false});
   std::vector<ClassDeclaration> classes(3);
   classes[0].name = "Factory";
   classes[0].generic_names = {"T"};
-  classes[0].overloads.push_back(OverloadSig{{param("`T`")}, {parse_annotation_type("T")}, false, false});
+  classes[0].overloads.push_back(OverloadSig{{prep_param("`T`")}, {parse_annotation_type("T")}, false, false});
   classes[1].name = "Plain";
   classes[1].generic_names = {"T"};
-  classes[1].overloads.push_back(OverloadSig{{param("T")}, {parse_annotation_type("T")}, false, false});
+  classes[1].overloads.push_back(OverloadSig{{prep_param("T")}, {parse_annotation_type("T")}, false, false});
   classes[2].name = "FromGenericLine";
   classes[2].generics.push_back(GenericDoc{"K", std::nullopt});
-  classes[2].overloads.push_back(OverloadSig{{param("`K`")}, {parse_annotation_type("K")}, false, false});
+  classes[2].overloads.push_back(OverloadSig{{prep_param("`K`")}, {parse_annotation_type("K")}, false, false});
 
   const StringKeySet names = class_producer_names(globals, classes);
   std::vector<std::string> sorted(names.begin(), names.end());

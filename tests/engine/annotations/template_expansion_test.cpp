@@ -96,7 +96,7 @@ TEST(TemplateExpansion, FinalCopyDropsOneSimpleTypeOnlyWhereThePredicateSays) {
 }
 
 // One pass's context over a list of templates (kept alive by the caller).
-TemplateExpansion expansion_over(const std::vector<ExternalGlobal>& templates) {
+TemplateExpansion tmpl_expansion_over(const std::vector<ExternalGlobal>& templates) {
   TemplateExpansion e;
   for (const ExternalGlobal& t : templates) {
     const TemplateKeyView key = template_key(t.source_path, *t.owner_label);
@@ -107,7 +107,7 @@ TemplateExpansion expansion_over(const std::vector<ExternalGlobal>& templates) {
   return e;
 }
 
-Texts expand(TemplateExpansion& e, const ExternalGlobal& receiver) {
+Texts tmpl_expand(TemplateExpansion& e, const ExternalGlobal& receiver) {
   std::vector<ExternalGlobal> out;
   expand_member_templates(e, receiver, template_key(receiver.source_path, *receiver.value_source_label), out);
   EXPECT_TRUE(e.active.empty());
@@ -139,17 +139,17 @@ TEST(TemplateExpansion, CopiesUnderTheReceivingMember) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TemplateExpansion e = expansion_over(templates);
-    EXPECT_EQ(expand(e, c.receiver), c.expected);
+    TemplateExpansion e = tmpl_expansion_over(templates);
+    EXPECT_EQ(tmpl_expand(e, c.receiver), c.expected);
   }
   TemplateExpansion empty;
-  EXPECT_EQ(expand(empty, field_record("Owner", {}, "frame").valued_from("f#1")), Texts{});
+  EXPECT_EQ(tmpl_expand(empty, field_record("Owner", {}, "frame").valued_from("f#1")), Texts{});
 }
 
 TEST(TemplateExpansion, UnmatchedLabelSpendsNoCountAndTheSixtyFifthReceiverGetsNone) {
   const std::vector<ExternalGlobal> templates = {field_record("f", {}, "title").owned_by("f#1")};
-  TemplateExpansion e = expansion_over(templates);
-  EXPECT_EQ(expand(e, field_record("Owner", {}, "x").valued_from("nobody#1")), Texts{});
+  TemplateExpansion e = tmpl_expansion_over(templates);
+  EXPECT_EQ(tmpl_expand(e, field_record("Owner", {}, "x").valued_from("nobody#1")), Texts{});
   EXPECT_TRUE(e.expansion_counts.empty());
 
   std::vector<ExternalGlobal> out;
@@ -183,13 +183,13 @@ TEST(TemplateExpansion, CyclesEndAsReferencesToTheReceivingPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TemplateExpansion e = expansion_over(c.templates);
-    EXPECT_EQ(expand(e, field_record("Owner", {}, "frame").valued_from("f#1")), c.expected);
+    TemplateExpansion e = tmpl_expansion_over(c.templates);
+    EXPECT_EQ(tmpl_expand(e, field_record("Owner", {}, "frame").valued_from("f#1")), c.expected);
   }
   // The cut copy loses what it received through the local.
   std::vector<ExternalGlobal> templates = {field_record("f", {}, "me").owned_by("f#1").valued_from("f#1").typed("X")};
   templates[0].init_call_offset = 7;
-  TemplateExpansion e = expansion_over(templates);
+  TemplateExpansion e = tmpl_expansion_over(templates);
   std::vector<ExternalGlobal> out;
   const ExternalGlobal receiver = field_record("Owner", {}, "frame").valued_from("f#1");
   expand_member_templates(e, receiver, template_key(receiver.source_path, "f#1"), out);
@@ -208,23 +208,23 @@ TEST(TemplateExpansion, NineNestedLevelsStopAtTheEighth) {
                             .valued_from("l#" + std::to_string(k + 1)));
   }
   templates.push_back(field_record("l", {}, "leaf").owned_by("l#9"));
-  TemplateExpansion e = expansion_over(templates);
-  const Texts out = expand(e, field_record("Owner", {}, "m").valued_from("l#1"));
+  TemplateExpansion e = tmpl_expansion_over(templates);
+  const Texts out = tmpl_expand(e, field_record("Owner", {}, "m").valued_from("l#1"));
   ASSERT_EQ(out.size(), 8u);
   EXPECT_EQ(out.front(), "Owner.m.next=? <-l#2");
   EXPECT_EQ(out.back(), "Owner.m.next.next.next.next.next.next.next.next=? <-l#9");
   // With eight levels in all, the innermost member is reached.
   templates.erase(templates.begin());
-  TemplateExpansion shorter = expansion_over(templates);
-  const Texts eight = expand(shorter, field_record("Owner", {}, "m").valued_from("l#2"));
+  TemplateExpansion shorter = tmpl_expansion_over(templates);
+  const Texts eight = tmpl_expand(shorter, field_record("Owner", {}, "m").valued_from("l#2"));
   ASSERT_EQ(eight.size(), 8u);
   EXPECT_EQ(eight.back(), "Owner.m.next.next.next.next.next.next.next.leaf=?");
 }
 
 // ---- the scan's last phase ----
 
-struct PassRun {
-  explicit PassRun(std::vector<ExternalGlobal> globals) { scanned.state.globals = std::move(globals); }
+struct TemplatePassRun {
+  explicit TemplatePassRun(std::vector<ExternalGlobal> globals) { scanned.state.globals = std::move(globals); }
   Texts run() {
     run_template_records_pass(scanned.state);
     return records_text(scanned.state.globals);
@@ -233,7 +233,7 @@ struct PassRun {
 };
 
 TEST(TemplateRecordsPass, WithoutTemplatesTheListIsUntouched) {
-  PassRun pass({field_record("A", {}, "x").owned_by("frame").valued_from("frame"),  // file-level labels
+  TemplatePassRun pass({field_record("A", {}, "x").owned_by("frame").valued_from("frame"),  // file-level labels
                 method_record("A", {}, "Run").typed("X")});
   const ExternalGlobal* before = pass.scanned.state.globals.data();
   const std::vector<ExternalGlobal> copy = pass.scanned.state.globals;
@@ -275,7 +275,7 @@ TEST(TemplateRecordsPass, TemplatesLeaveAndFollowTheirReceivers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PassRun pass(c.globals);
+    TemplatePassRun pass(c.globals);
     EXPECT_EQ(pass.run(), c.expected);
   }
 }
