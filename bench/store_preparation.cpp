@@ -1,6 +1,7 @@
 // The steps that prepare scanned globals for the store build (class producers, constructed
 // members, enum tables) over the records of the game API's annotation set, of a generated
-// 1,000-file workspace, and over generated lists that do change, at two sizes.
+// 1,000-file workspace and of generated lists that do change, and the scan's template phase over
+// received templates, the changing inputs at two sizes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "engine/annotations/file_scan.hpp"
 #include "engine/annotations/global_scan.hpp"
+#include "engine/annotations/scan_state.hpp"
 #include "engine/annotations/store_preparation.hpp"
 #include "syntax/parser.hpp"
 
@@ -215,6 +217,53 @@ void BM_CopyChangingList(benchmark::State& state) {
   state.counters["records"] = static_cast<double>(list.records.size());
 }
 BENCHMARK(BM_CopyChangingList)->Apply(repeated);
+
+// The scan's last phase over `locals` function-body locals with two member templates each, every
+// local received by 64 members (the per-key limit), as one file's list.
+std::vector<ExternalGlobal> received_templates(std::size_t locals) {
+  std::vector<ExternalGlobal> list;
+  const std::filesystem::path path = "Addon/Module.lua";
+  for (std::size_t l = 0; l < locals; ++l) {
+    const std::string label = "f#" + std::to_string(l + 1);
+    for (const char* member : {"title", "icon"}) {
+      ExternalGlobal t;
+      t.name = "f";
+      t.kind = gk::Field{{}, member, vk::String{"\"x\""}};
+      t.owner_label = label;
+      t.source_path = path;
+      list.push_back(std::move(t));
+    }
+    for (int r = 0; r < 64; ++r) {
+      ExternalGlobal receiver;
+      receiver.name = "Owner";
+      receiver.kind = gk::Field{{"frames"}, "m" + std::to_string(l) + "_" + std::to_string(r), vk::Unknown{}};
+      receiver.value_source_label = label;
+      receiver.source_path = path;
+      list.push_back(std::move(receiver));
+    }
+  }
+  return list;
+}
+
+void BM_TemplateRecordsPass(benchmark::State& state) {
+  const std::vector<ExternalGlobal> input = received_templates(static_cast<std::size_t>(state.range(0)));
+  const syntax::SyntaxTree tree = syntax::parser::parse("");
+  const engine::annotations::GlobalCreators creators;
+  const std::optional<std::filesystem::path> path = std::filesystem::path("Addon/Module.lua");
+  std::size_t out = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::annotations::ScanState scan(tree, tree.root(), path, false, creators);
+    scan.globals = input;
+    state.ResumeTiming();
+    engine::annotations::run_template_records_pass(scan);
+    out = scan.globals.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["records"] = static_cast<double>(input.size());
+  state.counters["records_out"] = static_cast<double>(out);
+}
+BENCHMARK(BM_TemplateRecordsPass)->Arg(500)->Arg(1000)->Apply(repeated);
 
 }  // namespace
 
