@@ -8,6 +8,4 @@ namespace orvane::engine::annotations {
 
 void run_nested_walk(ScanState&) {}
 
-void run_template_records_pass(ScanState&) {}
-
 }  // namespace orvane::engine::annotations

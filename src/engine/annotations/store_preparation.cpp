@@ -1,0 +1,247 @@
+// Whole-list steps over scanned globals before the store build: enum tables, constructed members
+// and the names of class producers.
+#include "engine/annotations/store_preparation.hpp"
+
+#include <string>
+#include <utility>
+
+#include "engine/annotations/template_expansion.hpp"
+
+namespace orvane::engine::annotations {
+
+bool template_test(const TemplateTestContext& context, std::string_view name,
+                   std::optional<std::string_view> constructor_name) {
+  if (!constructor_name || !context.class_producers.contains(*constructor_name)) return true;
+  const bool stub_class = context.is_stub_class && context.is_stub_class(name);
+  if (!stub_class) return false;
+  return context.workspace_classes.empty() || !context.workspace_classes.contains(name);
+}
+
+// ---- enum tables ----
+
+namespace {
+
+// The call a record's value comes from: a field or a plain global given a call's result.
+const value_kind::FunctionCall* enum_value_call(const ExternalGlobal& record) {
+  if (const auto* f = record.kind.as<global_kind::Field>()) return f->value.as<value_kind::FunctionCall>();
+  if (const auto* v = record.kind.as<global_kind::Value>()) return v->value.as<value_kind::FunctionCall>();
+  return nullptr;
+}
+
+// Argument lists past this length look their keys up in a map rather than walking the entries.
+constexpr std::size_t kEnumLinearKeys = 16;
+
+}  // namespace
+
+std::optional<std::vector<TableFieldKind>> enum_members(const NamePathSet& enum_makers, const ExternalGlobal& record) {
+  const value_kind::FunctionCall* call = enum_value_call(record);
+  if (!call || call->string_args.empty() || enum_makers.empty() || !enum_makers.contains(call->callee)) {
+    return std::nullopt;
+  }
+  if (!record.types.empty() && !(record.types.size() == 1 && record.types.front().is_simple(call->string_args.front()))) {
+    return std::nullopt;
+  }
+  std::vector<TableFieldKind> entries;
+  entries.reserve(call->string_args.size());
+  StringKeyMap<std::size_t> places;
+  const bool use_map = call->string_args.size() > kEnumLinearKeys;
+  for (std::size_t i = 0; i < call->string_args.size(); ++i) {
+    const std::string& key = call->string_args[i];
+    FieldValueKind value = value_kind::Number{std::to_string(i + 1)};
+    std::size_t place = entries.size();
+    if (use_map) {
+      if (auto it = places.find(key); it != places.end()) place = it->second;
+    } else {
+      for (std::size_t j = 0; j < entries.size(); ++j) {
+        if (entries[j].key == key) {
+          place = j;
+          break;
+        }
+      }
+    }
+    if (place < entries.size()) {
+      entries[place].kind = std::move(value);
+      continue;
+    }
+    if (use_map) places.emplace(key, place);
+    entries.push_back(TableFieldKind{key, std::move(value)});
+  }
+  return entries;
+}
+
+PreparedGlobals expand_enum_assignments(const std::vector<ExternalGlobal>& globals, const NamePathSet& enum_makers) {
+  if (enum_makers.empty()) return PreparedGlobals::borrow(globals);
+  std::size_t first = 0;
+  std::optional<std::vector<TableFieldKind>> entries;
+  for (; first < globals.size(); ++first) {
+    entries = enum_members(enum_makers, globals[first]);
+    if (entries) break;
+  }
+  if (!entries) return PreparedGlobals::borrow(globals);
+
+  std::vector<ExternalGlobal> result;
+  result.reserve(globals.size());
+  result.insert(result.end(), globals.begin(), globals.begin() + static_cast<std::ptrdiff_t>(first));
+  for (std::size_t i = first; i < globals.size(); ++i) {
+    const ExternalGlobal& record = globals[i];
+    if (i != first) entries = enum_members(enum_makers, record);
+    if (!entries) {
+      result.push_back(record);
+      continue;
+    }
+    if (const auto* f = record.kind.as<global_kind::Field>()) {
+      ExternalGlobal table = record;
+      table.kind = global_kind::Field{f->owner_path, f->name, value_kind::Table{std::move(*entries)}};
+      table.types.clear();
+      result.push_back(std::move(table));
+      continue;
+    }
+    ExternalGlobal table = record;
+    table.kind = global_kind::Table{};
+    table.types.clear();
+    result.push_back(std::move(table));
+    for (TableFieldKind& entry : *entries) {
+      ExternalGlobal member = record;
+      member.kind = global_kind::Field{{}, std::move(entry.key), std::move(entry.kind)};
+      member.types.clear();
+      result.push_back(std::move(member));
+    }
+  }
+  return PreparedGlobals::own(std::move(result));
+}
+
+// ---- constructed members ----
+
+PreparedGlobals expand_constructed_members(const std::vector<ExternalGlobal>& globals,
+                                           const TemplateTestContext& context) {
+  auto holds = [&context](std::string_view name, std::optional<std::string_view> constructor) {
+    return template_test(context, name, constructor);
+  };
+  auto constructor_of = [](const ExternalGlobal& record) -> std::optional<std::string_view> {
+    if (record.constructor_name) return std::string_view(*record.constructor_name);
+    return std::nullopt;
+  };
+
+  TemplateExpansion expansion;
+  std::vector<bool> is_template(globals.size(), false);
+  for (std::size_t i = 0; i < globals.size(); ++i) {
+    const ExternalGlobal& record = globals[i];
+    if (!record.owner_label || !holds(record.name, constructor_of(record))) continue;
+    is_template[i] = true;
+    const TemplateKeyView key = template_key(record.source_path, *record.owner_label);
+    auto group = expansion.templates.find(key);
+    if (group == expansion.templates.end()) {
+      group = expansion.templates.emplace(TemplateKey::of(key), std::vector<const ExternalGlobal*>{}).first;
+    }
+    group->second.push_back(&record);
+  }
+  expansion.drop_declared_type = holds;
+
+  if (expansion.templates.empty()) {
+    bool drops_a_type = false;
+    for (const ExternalGlobal& record : globals) {
+      if (!record.value_source_label || record.types.size() != 1 || record.kind.kind() != GlobalKindIndex::Field) {
+        continue;
+      }
+      const std::string* type_name = record.types.front().simple_text();
+      if (type_name && holds(*type_name, constructor_of(record))) {
+        drops_a_type = true;
+        break;
+      }
+    }
+    if (!drops_a_type) return PreparedGlobals::borrow(globals);
+  }
+
+  std::vector<ExternalGlobal> result;
+  result.reserve(globals.size());
+  for (std::size_t i = 0; i < globals.size(); ++i) {
+    if (is_template[i]) continue;
+    const ExternalGlobal& record = globals[i];
+    result.push_back(finalize_record_copy(record, expansion.drop_declared_type));
+    if (record.value_source_label) {
+      expand_member_templates(expansion, record, template_key(record.source_path, *record.value_source_label),
+                              result);
+    }
+  }
+  return PreparedGlobals::own(std::move(result));
+}
+
+// ---- class producers ----
+
+namespace {
+
+// The part of a function's dotted or method name after its last separator, trailing ones passed.
+std::string_view producer_candidate(std::string_view name) {
+  std::size_t end = name.size();
+  while (end > 0 && (name[end - 1] == '.' || name[end - 1] == ':')) --end;
+  if (end == 0) return name;
+  const std::size_t sep = name.find_last_of(".:", end - 1);
+  return sep == std::string_view::npos ? name.substr(0, end) : name.substr(sep + 1, end - sep - 1);
+}
+
+// Some parameter's type spells a generic name in backticks that some result type mentions.
+bool producer_returns_argument_type(std::span<const std::string> generic_names, const std::vector<ParamInfo>& params,
+                                    const std::vector<AnnotationType>& results) {
+  if (generic_names.empty()) return false;
+  for (const ParamInfo& param : params) {
+    const std::optional<std::string> name = param.typ.is_one_of_names(generic_names);
+    if (!name) continue;
+    for (const AnnotationType& result : results) {
+      if (result.mentions_name(*name)) return true;
+    }
+  }
+  return false;
+}
+
+bool producer_signature_matches(std::span<const std::string> generic_names, const std::vector<ParamInfo>& params,
+                                const std::vector<AnnotationType>& results, const std::vector<OverloadSig>& overloads) {
+  if (producer_returns_argument_type(generic_names, params, results)) return true;
+  for (const OverloadSig& sig : overloads) {
+    if (producer_returns_argument_type(generic_names, sig.params, sig.returns)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> producer_generic_names(const std::vector<GenericDoc>& generics) {
+  std::vector<std::string> names;
+  names.reserve(generics.size());
+  for (const GenericDoc& g : generics) names.push_back(g.name);
+  return names;
+}
+
+}  // namespace
+
+StringKeySet class_producer_names(const std::vector<ExternalGlobal>& globals,
+                                  std::span<const ClassDeclaration> classes) {
+  StringKeySet names;
+  for (const ExternalGlobal& record : globals) {
+    std::string_view candidate;
+    if (record.kind.kind() == GlobalKindIndex::Function) {
+      candidate = producer_candidate(record.name);
+    } else if (const auto* m = record.kind.as<global_kind::Method>()) {
+      candidate = m->name;
+    } else {
+      continue;
+    }
+    if (candidate.empty()) continue;
+    if (record.defclass ||
+        producer_signature_matches(producer_generic_names(record.generics), record.params, record.types,
+                                   record.overloads)) {
+      names.emplace(candidate);
+    }
+  }
+  for (const ClassDeclaration& cls : classes) {
+    // The class's own generic names (`---@class C<T>`) and its `---@generic` lines both count.
+    std::vector<std::string> generic_names = cls.generic_names;
+    for (const GenericDoc& g : cls.generics) generic_names.push_back(g.name);
+    for (const OverloadSig& sig : cls.overloads) {
+      if (producer_returns_argument_type(generic_names, sig.params, sig.returns)) {
+        names.emplace(cls.name);
+        break;
+      }
+    }
+  }
+  return names;
+}
+
+}  // namespace orvane::engine::annotations

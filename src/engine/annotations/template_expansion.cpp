@@ -1,0 +1,151 @@
+// Member templates: the key rule, the final copy of a record, and the expansion under receivers.
+#include "engine/annotations/template_expansion.hpp"
+
+#include <functional>
+#include <utility>
+
+#include "core/path_key.hpp"
+#include "engine/annotations/deep_call.hpp"
+
+namespace orvane::engine::annotations {
+
+TemplateKey TemplateKey::of(TemplateKeyView view) {
+  TemplateKey key;
+  if (view.source_path) key.source_path.emplace(*view.source_path);
+  key.label.assign(view.label);
+  return key;
+}
+
+TemplateKeyView TemplateKey::view() const {
+  TemplateKeyView v;
+  if (source_path) v.source_path = std::string_view(*source_path);
+  v.label = label;
+  return v;
+}
+
+TemplateKeyView template_key(const std::optional<std::filesystem::path>& source_path, std::string_view label) {
+  TemplateKeyView key;
+  if (source_path) key.source_path = std::string_view(source_path->native());
+  key.label = label;
+  return key;
+}
+
+bool template_keys_equal(TemplateKeyView a, TemplateKeyView b) noexcept {
+  if (a.label != b.label || a.source_path.has_value() != b.source_path.has_value()) return false;
+  return !a.source_path || core::path_key_equal(*a.source_path, *b.source_path);
+}
+
+std::size_t TemplateKeyHash::operator()(TemplateKeyView key) const noexcept {
+  // An absent path hashes apart from every present one, the empty path included.
+  const std::size_t path = key.source_path ? core::path_key_hash(*key.source_path) : 0x51ed'270b'2a6f'd1c3ull;
+  const std::size_t label = std::hash<std::string_view>{}(key.label);
+  return path ^ (label + 0x9e37'79b9'7f4a'7c15ull + (path << 6) + (path >> 2));
+}
+
+void finalize_record(ExternalGlobal& record, const DropDeclaredType& drop) {
+  if (!drop || !record.value_source_label || record.types.size() != 1) return;
+  if (record.kind.kind() != GlobalKindIndex::Field) return;
+  const std::string* type_name = record.types.front().simple_text();
+  if (!type_name) return;
+  std::optional<std::string_view> creator;
+  if (record.constructor_name) creator = *record.constructor_name;
+  if (drop(*type_name, creator)) record.types.clear();
+}
+
+ExternalGlobal finalize_record_copy(const ExternalGlobal& record, const DropDeclaredType& drop) {
+  ExternalGlobal copy = record;
+  finalize_record(copy, drop);
+  return copy;
+}
+
+namespace {
+
+// The first expansion in progress under `key`, if any.
+const ExpansionFrame* template_active_frame(const TemplateExpansion& expansion, TemplateKeyView key) {
+  for (const ExpansionFrame& frame : expansion.active) {
+    if (template_keys_equal(frame.key, key)) return &frame;
+  }
+  return nullptr;
+}
+
+// Takes one expansion of `key` from its budget; false when the budget is spent.
+bool template_take_count(TemplateExpansion& expansion, TemplateKeyView key) {
+  auto it = expansion.expansion_counts.find(key);
+  if (it == expansion.expansion_counts.end()) it = expansion.expansion_counts.emplace(TemplateKey::of(key), 0).first;
+  if (it->second >= TemplateExpansion::kMaxExpansionsPerKey) return false;
+  ++it->second;
+  return true;
+}
+
+// Template `t`'s kind placed under the receiving path, or none for kinds that are not members.
+std::optional<GlobalKind> template_kind_under(const std::vector<std::string>& receiving_path,
+                                              const ExternalGlobal& t) {
+  auto prefixed = [&](const std::vector<std::string>& owner_path) {
+    std::vector<std::string> path;
+    path.reserve(receiving_path.size() + owner_path.size());
+    path.insert(path.end(), receiving_path.begin(), receiving_path.end());
+    path.insert(path.end(), owner_path.begin(), owner_path.end());
+    return path;
+  };
+  if (const auto* m = t.kind.as<global_kind::Method>()) {
+    return GlobalKind(global_kind::Method{prefixed(m->owner_path), m->name, m->is_method});
+  }
+  if (const auto* f = t.kind.as<global_kind::Field>()) {
+    return GlobalKind(global_kind::Field{prefixed(f->owner_path), f->name, f->value});
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal& receiver, TemplateKeyView key,
+                             std::vector<ExternalGlobal>& out) {
+  const auto* field = receiver.kind.as<global_kind::Field>();
+  if (!field || expansion.templates.empty()) return;
+  const auto group = expansion.templates.find(key);
+  if (group == expansion.templates.end()) return;
+  if (expansion.active.size() >= TemplateExpansion::kMaxFrames) return;
+  if (!template_take_count(expansion, key)) return;
+
+  std::vector<std::string> receiving_path;
+  receiving_path.reserve(field->owner_path.size() + 1);
+  receiving_path.insert(receiving_path.end(), field->owner_path.begin(), field->owner_path.end());
+  receiving_path.push_back(field->name);
+  ExpansionFrame frame{key, {}};
+  frame.member_path.reserve(receiving_path.size() + 1);
+  frame.member_path.push_back(receiver.name);
+  frame.member_path.insert(frame.member_path.end(), receiving_path.begin(), receiving_path.end());
+  expansion.active.push_back(std::move(frame));
+
+  // The map is not changed while the pass runs, so the group stays valid across the recursion.
+  for (const ExternalGlobal* t : group->second) {
+    std::optional<GlobalKind> kind = template_kind_under(receiving_path, *t);
+    if (!kind) continue;
+    ExternalGlobal copy = *t;
+    copy.name = receiver.name;
+    copy.kind = std::move(*kind);
+    copy.owner_label = receiver.owner_label;
+    if (!t->value_source_label) {
+      out.push_back(std::move(copy));
+      continue;
+    }
+    const TemplateKeyView nested = template_key(t->source_path, *t->value_source_label);
+    if (const ExpansionFrame* cycle = template_active_frame(expansion, nested)) {
+      if (auto* f = copy.kind.as<global_kind::Field>()) f->value = value_kind::FieldRef{cycle->member_path};
+      copy.value_source_label.reset();
+      copy.types.clear();
+      copy.init_call_offset.reset();
+      out.push_back(std::move(copy));
+      continue;
+    }
+    // The copy's place comes first; it is filled once its own templates have been placed after it.
+    const std::size_t slot = out.size();
+    out.emplace_back();
+    detail::deep_call([&] { expand_member_templates(expansion, copy, nested, out); });
+    finalize_record(copy, expansion.drop_declared_type);
+    out[slot] = std::move(copy);
+  }
+  expansion.active.pop_back();
+}
+
+}  // namespace orvane::engine::annotations
