@@ -9,8 +9,6 @@ void run_top_level_pass(ScanState&) {}
 
 void copy_table_local_members(ScanState&) {}
 
-void run_nested_walk(ScanState&) {}
-
 void run_template_records_pass(ScanState&) {}
 
 }  // namespace orvane::engine::annotations
