@@ -1,6 +1,7 @@
 // Methods defined inside function bodies on class-typed locals, walked body by body.
 #include "engine/annotations/typed_local_members.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -64,8 +65,9 @@ std::optional<TypedLocalFrame> typed_local_open_block(const SyntaxNode& block,
                                                       std::shared_ptr<const AnnotatedClassNames> outer, bool nested) {
   TypedLocalFrame frame;
   flatten_block_statements(frame.statements, block);
-  bool any_function = false;
-  for (const Statement& s : frame.statements) any_function = any_function || s.kind() == Statement::Kind::FunctionDefinition;
+  const bool any_function = std::any_of(frame.statements.begin(), frame.statements.end(), [](const Statement& s) {
+    return s.kind() == Statement::Kind::FunctionDefinition;
+  });
   if (!any_function) return std::nullopt;
 
   TypedLocalClasses classes(std::move(outer));

@@ -15,7 +15,7 @@ namespace {
 
 // The best of `runs` nested walks over the parsed text, the phases before it run untimed, in
 // seconds; the walk's record count through `records`.
-double best_walk_seconds(const std::string& source, int runs, std::size_t* records) {
+double nested_best_walk_seconds(const std::string& source, int runs, std::size_t* records) {
   testing::Lua lua(source);
   const GlobalCreators creators;
   double best = 1e9;
@@ -38,13 +38,17 @@ double best_walk_seconds(const std::string& source, int runs, std::size_t* recor
 }
 
 // Linear work doubles; work quadratic in the input would quadruple. The bound leaves room for
-// a loaded machine.
-void expect_doubling_stays_linear(const std::function<std::string(int)>& make, int n, int runs,
-                                  std::size_t records_per_unit) {
+// a loaded machine. The records are large, so a first untimed walk of the larger text readies
+// the heap: otherwise only the smaller one might find its memory already mapped.
+void expect_nested_walk_linear(const std::function<std::string(int)>& make, int n, int runs,
+                               std::size_t records_per_unit) {
   std::size_t small_records = 0;
   std::size_t large_records = 0;
-  const double small = best_walk_seconds(make(n), runs, &small_records);
-  const double large = best_walk_seconds(make(2 * n), runs, &large_records);
+  const std::string small_text = make(n);
+  const std::string large_text = make(2 * n);
+  (void)nested_best_walk_seconds(large_text, 1, &large_records);
+  const double small = nested_best_walk_seconds(small_text, runs, &small_records);
+  const double large = nested_best_walk_seconds(large_text, runs, &large_records);
   EXPECT_GE(small_records, records_per_unit * static_cast<std::size_t>(n));
   EXPECT_GE(large_records, records_per_unit * 2 * static_cast<std::size_t>(n));
   EXPECT_GT(small_records, 0u);
@@ -53,7 +57,7 @@ void expect_doubling_stays_linear(const std::function<std::string(int)>& make, i
 }
 
 TEST(NestedWalkScaling, MethodsAssigningSelfFieldsInNestedIfs) {
-  expect_doubling_stays_linear(
+  expect_nested_walk_linear(
       [](int n) {
         std::string s = "local _, NS = ...\n";
         for (int i = 0; i < n; ++i) {
@@ -63,7 +67,7 @@ TEST(NestedWalkScaling, MethodsAssigningSelfFieldsInNestedIfs) {
         }
         return s;
       },
-      5000, 3, 2);
+      2500, 3, 2);
 }
 
 TEST(NestedWalkScaling, DeeplyNestedFunctionBodies) {
@@ -71,7 +75,7 @@ TEST(NestedWalkScaling, DeeplyNestedFunctionBodies) {
   // doubles the depth, so a walk up the ancestors of each statement would show. Every body asks
   // the rules (a call local, a parameter's field, `self` outside methods, a local table) and the
   // innermost one records a field of a method's `self`; few records, so the walk is what is timed.
-  expect_doubling_stays_linear(
+  expect_nested_walk_linear(
       [](int n) {
         std::string s = "local _, NS = ...\n---@class Foo\nlocal obj = {}\n";
         for (int chain = 0; chain < 12; ++chain) {

@@ -22,7 +22,7 @@ using testing::Scanned;
 
 // "method cache#1.get", "method Foo:util.parse", "field W.frame=call(CreateFrame|Frame|Frame|)",
 // "member Config.value", "value Count=?", "table DB{a=N:1}".
-std::string record_text(const ExternalGlobal& g) {
+std::string nested_record_text(const ExternalGlobal& g) {
   return std::visit(
       [&](const auto& k) -> std::string {
         using K = std::decay_t<decltype(k)>;
@@ -47,10 +47,10 @@ std::string record_text(const ExternalGlobal& g) {
 }
 
 // The file runs through every phase up to the nested walk; what the walk appends is kept.
-struct Walked {
-  explicit Walked(std::string_view text) : scanned(text, {}, false) { run(); }
+struct NestedWalked {
+  explicit NestedWalked(std::string_view text) : scanned(text, {}, false) { run(); }
   // With registrations of table locals under globals, as the top-level pass leaves them.
-  Walked(std::string_view text, const std::vector<std::pair<std::string, MemberAlias>>& aliases)
+  NestedWalked(std::string_view text, const std::vector<std::pair<std::string, MemberAlias>>& aliases)
       : scanned(text, {}, false) {
     run_top_level_pass(scanned.state);
     copy_table_local_members(scanned.state);
@@ -73,7 +73,7 @@ struct Walked {
 
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
-    for (const ExternalGlobal& g : records) out.push_back(record_text(g));
+    for (const ExternalGlobal& g : records) out.push_back(nested_record_text(g));
     return out;
   }
   const ExternalGlobal& only() const {
@@ -86,20 +86,20 @@ struct Walked {
   std::vector<ExternalGlobal> records;
 };
 
-struct Case {
+struct NestedCase {
   const char* source;
   std::vector<std::string> expected;
 };
 
-void expect_cases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void expect_nested_cases(const std::vector<NestedCase>& cases) {
+  for (const NestedCase& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(Walked(c.source).texts(), c.expected);
+    EXPECT_EQ(NestedWalked(c.source).texts(), c.expected);
   }
 }
 
 TEST(NestedWalk, FunctionsOnFunctionBodyLocals) {
-  expect_cases({
+  expect_nested_cases({
       {"local function setup()\n local cache = NewCache()\n function cache.get() end\n function cache:put(v) end\n"
        " function cache.sub.deep() end\nend",
        {"method cache#1.get", "method cache#1:put", "method cache#1.sub.deep"}},
@@ -114,7 +114,7 @@ TEST(NestedWalk, FunctionsOnFunctionBodyLocals) {
       {"function A(f) function f.x() end end\nfunction B() local t = {} function t.x() end end", {}},
   });
 
-  Walked w("local function setup()\n  local cache = NewCache()\n  ---@param k string\n  function cache:get(k) end\nend");
+  NestedWalked w("local function setup()\n  local cache = NewCache()\n  ---@param k string\n  function cache:get(k) end\nend");
   const ExternalGlobal& g = w.only();
   EXPECT_EQ(g.owner_label, "cache#1");
   ASSERT_EQ(g.params.size(), 1u);
@@ -125,7 +125,7 @@ TEST(NestedWalk, FunctionsOnFunctionBodyLocals) {
 
 TEST(NestedWalk, NamespaceFunctionsNestedInBodies) {
   const std::string ns = "local _, NS = ...\n";
-  expect_cases({
+  expect_nested_cases({
       {(ns + "local function init()\n function NS.Refresh() end\n function NS.ui.Draw() end\nend").c_str(),
        {"field __addon_ns__.Refresh=F", "field __addon_ns__.ui.Draw=F"}},
       {(ns + "function NS.Refresh() end").c_str(), {}},
@@ -137,7 +137,7 @@ TEST(NestedWalk, NamespaceFunctionsNestedInBodies) {
       {(ns + "local function init() function db.Reset() end end\nlocal db = NS.db").c_str(), {}},
   });
 
-  Walked w(ns + "local function init()\n  function NS.sub.Refresh() end\nend");
+  NestedWalked w(ns + "local function init()\n  function NS.sub.Refresh() end\nend");
   const ExternalGlobal& g = w.only();
   EXPECT_TRUE(g.in_function_body);
   EXPECT_FALSE(g.owner_label);
@@ -148,7 +148,7 @@ TEST(NestedWalk, NamespaceFunctionsNestedInBodies) {
 }
 
 TEST(NestedWalk, GlobalsAssignedInNestedCode) {
-  expect_cases({
+  expect_nested_cases({
       {"function init() Count = 0 end", {"value Count=?"}},
       {"Count = 0", {}},  // one target at file level belongs to the statement loops
       {"function init() Count = 0 end\nfunction other() local Count end", {}},
@@ -166,7 +166,7 @@ TEST(NestedWalk, GlobalsAssignedInNestedCode) {
       {"function init() t[k] = 1; f().x = 1; (t).y = 1; f().x.y = 1; t[\"k\"] = 1 end", {"member t.k"}},
   });
 
-  Walked inside("function init() Count = 0 end");
+  NestedWalked inside("function init() Count = 0 end");
   const ExternalGlobal& g = inside.only();
   EXPECT_EQ(g.decl_start, inside.offset("Count"));
   EXPECT_EQ(g.decl_end, inside.offset(" end"));
@@ -174,7 +174,7 @@ TEST(NestedWalk, GlobalsAssignedInNestedCode) {
   EXPECT_EQ(g.name_end, inside.offset("Count") + 5);
   EXPECT_FALSE(g.in_function_body);
 
-  Walked through_g("function init() _G.Count = 0 end");
+  NestedWalked through_g("function init() _G.Count = 0 end");
   const ExternalGlobal& h = through_g.only();
   EXPECT_EQ(h.decl_start, through_g.offset("Count"));
   EXPECT_EQ(h.decl_end, through_g.offset("Count") + 5);
@@ -182,7 +182,7 @@ TEST(NestedWalk, GlobalsAssignedInNestedCode) {
 
 TEST(NestedWalk, OwnersOfNestedFields) {
   const std::string ns = "local _, NS = ...\n";
-  expect_cases({
+  expect_nested_cases({
       {"function init() Config.value = 1 end", {"member Config.value"}},
       {"function init() Config.a.b = 1 end", {"member Config.a.b"}},
       {"function init(param) param.x = 1 end", {}},
@@ -206,7 +206,7 @@ TEST(NestedWalk, OwnersOfNestedFields) {
 }
 
 TEST(NestedWalk, SelfReceivers) {
-  expect_cases({
+  expect_nested_cases({
       // No method around: nothing; the walk passes unnamed and non-method definitions.
       {"local function f() self.x = 1 end", {}},
       {"function M:a() local function g() self.x = 1 end end", {"field M.x=?"}},
@@ -232,19 +232,19 @@ TEST(NestedWalk, SelfReceivers) {
 
 TEST(NestedWalk, SelfFieldsOfPublishedLocals) {
   const char* source = "local Widget = {}\nfunction Widget:Init() self.count = 0 self[k] = 1 end";
-  Walked registered(source, {{"Widget", MemberAlias{"Addon", {"Widget"}, std::nullopt}},
+  NestedWalked registered(source, {{"Widget", MemberAlias{"Addon", {"Widget"}, std::nullopt}},
                              {"Widget", MemberAlias{"Other", {}, std::nullopt}}});
   EXPECT_EQ(registered.texts(), (std::vector<std::string>{"member Addon.Widget.count", "member Other.count"}));
   EXPECT_TRUE(registered.records[0].in_function_body);
   EXPECT_EQ(registered.records[0].name_start, registered.offset("count"));
 
-  Walked other(source, {{"Frame", MemberAlias{"Addon", {"Frame"}, std::nullopt}}});
+  NestedWalked other(source, {{"Frame", MemberAlias{"Addon", {"Frame"}, std::nullopt}}});
   EXPECT_TRUE(other.records.empty());
 }
 
 TEST(NestedWalk, FieldKinds) {
   const std::string ns = "local _, NS = ...\n";
-  expect_cases({
+  expect_nested_cases({
       {"function W:Init() self.x, self.y = 1, 2 end", {"field W.x=?", "field W.y=?"}},
       {"function W:Init() self.handler = function() end self.count = 0 end", {"field W.handler=F", "field W.count=?"}},
       {"function W:Init() self.target = other end", {"field W.target=?"}},
@@ -270,7 +270,7 @@ TEST(NestedWalk, FieldKinds) {
 TEST(NestedWalk, ValueSources) {
   // A call local of an enclosing function.
   {
-    Walked w("function W:Init()\n  local f = CreateFrame(\"Frame\")\n  f.title = \"x\"\n  self.frame = f\nend");
+    NestedWalked w("function W:Init()\n  local f = CreateFrame(\"Frame\")\n  f.title = \"x\"\n  self.frame = f\nend");
     EXPECT_EQ(w.texts(), (std::vector<std::string>{"field f#1.title=?", "field W.frame=call(CreateFrame|Frame|Frame|)"}));
     ASSERT_EQ(w.records.size(), 2u);
     EXPECT_EQ(w.records[0].owner_label, "f#1");
@@ -282,53 +282,53 @@ TEST(NestedWalk, ValueSources) {
   }
   // A direct call, with and without a type line above.
   {
-    Walked w("function W:Init()\n  self.frame = CreateFrame(\"Frame\")\nend");
+    NestedWalked w("function W:Init()\n  self.frame = CreateFrame(\"Frame\")\nend");
     EXPECT_EQ(w.only().init_call_offset, w.offset("CreateFrame"));
     EXPECT_FALSE(w.only().value_source_label);
-    Walked typed("function W:Init()\n  ---@type Button\n  self.frame = CreateFrame(\"Frame\")\nend");
+    NestedWalked typed("function W:Init()\n  ---@type Button\n  self.frame = CreateFrame(\"Frame\")\nend");
     const ExternalGlobal& g = typed.only();
-    EXPECT_EQ(record_text(g), "field W.frame=call(CreateFrame|Frame|Frame|)");
+    EXPECT_EQ(nested_record_text(g), "field W.frame=call(CreateFrame|Frame|Frame|)");
     ASSERT_EQ(g.types.size(), 1u);
     EXPECT_EQ(g.types[0].to_text(), "Button");
     EXPECT_FALSE(g.init_call_offset);
-    Walked typed_unknown("function W:Init()\n  ---@type Button\n  self.frame = other\nend");
+    NestedWalked typed_unknown("function W:Init()\n  ---@type Button\n  self.frame = other\nend");
     EXPECT_TRUE(typed_unknown.only().types.empty());
   }
   // A file-level local set from a call, declared before the statement.
   {
     const char* source = "local _, NS = ...\nlocal mainFrame = CreateFrame(\"Frame\")\nfunction init() NS.frame = mainFrame end";
-    Walked w(source);
+    NestedWalked w(source);
     const ExternalGlobal& g = w.only();
-    EXPECT_EQ(record_text(g), "field __addon_ns__.frame=call(CreateFrame|Frame|Frame|)");
+    EXPECT_EQ(nested_record_text(g), "field __addon_ns__.frame=call(CreateFrame|Frame|Frame|)");
     EXPECT_EQ(g.value_source_label, "mainFrame");
     EXPECT_EQ(g.init_call_offset, w.offset("CreateFrame"));
-    Walked after("local _, NS = ...\nfunction init() NS.frame = mainFrame end\nlocal mainFrame = CreateFrame(\"Frame\")");
-    EXPECT_EQ(record_text(after.only()), "field __addon_ns__.frame=inj");
+    NestedWalked after("local _, NS = ...\nfunction init() NS.frame = mainFrame end\nlocal mainFrame = CreateFrame(\"Frame\")");
+    EXPECT_EQ(nested_record_text(after.only()), "field __addon_ns__.frame=inj");
     EXPECT_FALSE(after.only().value_source_label);
   }
   // A declared type of the file local replaces the label, unless the local holds a constructed
   // class; a `---@type` local is no call-initialised local at all.
   {
-    Walked returns("local _, NS = ...\n---@return Frame\nfunction Lib.MakeFrame() end\nlocal main = Lib.MakeFrame()\n"
+    NestedWalked returns("local _, NS = ...\n---@return Frame\nfunction Lib.MakeFrame() end\nlocal main = Lib.MakeFrame()\n"
                    "function init() NS.frame = main end");
     const ExternalGlobal& g = returns.only();
     ASSERT_EQ(g.types.size(), 1u);
     EXPECT_EQ(g.types[0].to_text(), "Frame");
     EXPECT_FALSE(g.value_source_label);
     EXPECT_FALSE(g.init_call_offset);
-    Walked constructed("local _, NS = ...\nlocal obj = NewClass(\"Widget\")\n"
+    NestedWalked constructed("local _, NS = ...\nlocal obj = NewClass(\"Widget\")\n"
                        "function init() NS.w = obj end");
     const ExternalGlobal& h = constructed.only();
     ASSERT_EQ(h.types.size(), 1u);
     EXPECT_EQ(h.types[0].to_text(), "Widget");
     EXPECT_EQ(h.value_source_label, "obj");
     EXPECT_EQ(h.init_call_offset, constructed.offset("NewClass"));
-    Walked typed("local _, NS = ...\n---@type Frame\nlocal main = CreateFrame()\nfunction init() NS.frame = main end");
-    EXPECT_EQ(record_text(typed.only()), "field __addon_ns__.frame=inj");
+    NestedWalked typed("local _, NS = ...\n---@type Frame\nlocal main = CreateFrame()\nfunction init() NS.frame = main end");
+    EXPECT_EQ(nested_record_text(typed.only()), "field __addon_ns__.frame=inj");
   }
   // Function-body locals that are not bound once to a call give no source.
   {
-    Walked w("local _, NS = ...\nfunction init() local f = CreateFrame() f = nil NS.frame = f end\n"
+    NestedWalked w("local _, NS = ...\nfunction init() local f = CreateFrame() f = nil NS.frame = f end\n"
              "function other(p) NS.p = p end");
     EXPECT_EQ(w.texts(), (std::vector<std::string>{"field __addon_ns__.frame=inj", "field __addon_ns__.p=inj"}));
     EXPECT_FALSE(w.records[0].value_source_label);
@@ -336,7 +336,7 @@ TEST(NestedWalk, ValueSources) {
 }
 
 TEST(NestedWalk, ConstructedClassLocalsLabelTheirFields) {
-  Walked w("local obj = NewClass(\"Widget\")\nfunction init() obj.x = 1 end");
+  NestedWalked w("local obj = NewClass(\"Widget\")\nfunction init() obj.x = 1 end");
   ASSERT_EQ(w.texts(), std::vector<std::string>{"field Widget.x=?"});
   EXPECT_EQ(w.records[0].owner_label, "obj");
   EXPECT_TRUE(w.records[0].in_function_body);
@@ -344,7 +344,7 @@ TEST(NestedWalk, ConstructedClassLocalsLabelTheirFields) {
 
 TEST(TypedLocalMembers, MethodsOnClassTypedLocalsInBodies) {
   const std::string obj = "---@class Foo\nlocal obj = {}\n";
-  expect_cases({
+  expect_nested_cases({
       {(obj + "function init() function obj:Refresh() end end").c_str(), {"method Foo:Refresh"}},
       {(obj + "function init() function obj.util.parse() end end").c_str(), {"method Foo.util.parse"}},
       {(obj + "function obj:Refresh() end").c_str(), {}},
@@ -369,7 +369,7 @@ TEST(NestedWalk, ThroughTheWholeScan) {
   testing::Lua lua("local _, NS = ...\nlocal function init()\n  function NS.Refresh() end\n  Count = 0\nend");
   const GlobalScanResult r = scan_globals(lua.tree, 0, std::nullopt, false, false, {});
   std::vector<std::string> texts;
-  for (const ExternalGlobal& g : r.globals) texts.push_back(record_text(g));
+  for (const ExternalGlobal& g : r.globals) texts.push_back(nested_record_text(g));
   EXPECT_NE(std::find(texts.begin(), texts.end(), "field __addon_ns__.Refresh=F"), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "value Count=?"), texts.end());
 }
