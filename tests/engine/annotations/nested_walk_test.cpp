@@ -180,6 +180,24 @@ TEST(NestedWalk, GlobalsAssignedInNestedCode) {
   EXPECT_EQ(h.decl_end, through_g.offset("Count") + 5);
 }
 
+TEST(NestedWalk, MultiTargetAssignmentsAtFileLevel) {
+  const std::string ns = "local _, NS = ...\n";
+  expect_nested_cases({
+      {"Config.a, Config.b = 1, 2", {"member Config.a", "member Config.b"}},
+      {(ns + "NS.a, Other = f, {}").c_str(), {"field __addon_ns__.a=inj", "table Other{}"}},
+      {"local x, y = 1, 2\nx, y = 3, 4", {}},
+      {"_G.A, _G.B = {}, 1", {"table A{}", "value B=?"}},
+  });
+  NestedWalked w("Config.a, Config.b = 1, 2\n_G.A, B = 1, 2");
+  ASSERT_EQ(w.records.size(), 4u);
+  EXPECT_FALSE(w.records[0].in_function_body);
+  EXPECT_EQ(w.records[0].decl_start, 0u);
+  EXPECT_EQ(w.records[0].name_start, w.offset("a,"));
+  // `_G.A` is declared at its name, `B` over the whole statement.
+  EXPECT_EQ(w.records[2].decl_start, w.offset("A,"));
+  EXPECT_EQ(w.records[3].decl_start, w.offset("_G.A"));
+}
+
 TEST(NestedWalk, OwnersOfNestedFields) {
   const std::string ns = "local _, NS = ...\n";
   expect_nested_cases({
@@ -293,6 +311,13 @@ TEST(NestedWalk, ValueSources) {
     EXPECT_FALSE(g.init_call_offset);
     NestedWalked typed_unknown("function W:Init()\n  ---@type Button\n  self.frame = other\nend");
     EXPECT_TRUE(typed_unknown.only().types.empty());
+    // A class line makes a source of a call whose kind is unknown.
+    NestedWalked classed("function W:Init(make)\n  ---@class Panel\n  self.panel = make()\nend");
+    const ExternalGlobal& p = classed.only();
+    EXPECT_EQ(nested_record_text(p), "field W.panel=?");
+    ASSERT_EQ(p.types.size(), 1u);
+    EXPECT_EQ(p.types[0].to_text(), "Panel");
+    EXPECT_FALSE(p.init_call_offset);
   }
   // A file-level local set from a call, declared before the statement.
   {
