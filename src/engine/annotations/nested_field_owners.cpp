@@ -1,0 +1,152 @@
+// Owners of fields assigned in nested code: which table a dotted target belongs to, and whether
+// it becomes a field record of that table or a member record of a global.
+#include <utility>
+
+#include "engine/annotations/created_globals.hpp"
+#include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/nested_walk.hpp"
+#include "engine/annotations/scan_lookups.hpp"
+#include "engine/annotations/scan_state.hpp"
+#include "engine/annotations/tree_walks.hpp"
+#include "engine/annotations/value_recognisers.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+const StringKeySet& NestedWalkSets::table_assigned_globals() {
+  if (table_globals_) return *table_globals_;
+  const NameSet& scoped = scoped_local_names();
+  StringKeySet names;
+  std::vector<std::string> path;
+  for_each_subtree_node(state_.scan_root, [&](const SyntaxNode& statement) {
+    if (statement.kind() != SyntaxKind::AssignStatement) return;
+    const std::optional<SyntaxNode> list = statement.variable_list();
+    const std::optional<SyntaxNode> expressions = statement.call_arguments();
+    if (!list || !expressions) return;
+    const std::vector<SyntaxNode> targets = list->var_children();
+    const std::vector<syntax::AstExpr> values = expressions->child_expressions();
+    for (std::size_t i = 0; i < targets.size() && i < values.size(); ++i) {
+      const SyntaxNode& target = targets[i];
+      if (target.kind() == SyntaxKind::BracketAccess && !target.bracket_string_key()) continue;
+      if (!is_name_chain(target)) continue;
+      if (strip_and_or(values[i]).kind() != syntax::AstExpr::Kind::TableConstructor) continue;
+      path.clear();
+      target.static_path_segments(path);
+      if (path.size() == 1) {
+        if (!has_name(scoped, path[0])) names.insert(std::move(path[0]));
+      } else if (path.size() == 2 && path[0] == "_G") {
+        names.insert(std::move(path[1]));
+      }
+    }
+  });
+  table_globals_ = std::move(names);
+  return *table_globals_;
+}
+
+namespace {
+
+// `a.b.c = v` as a member record of the global `owner` (the path's first segment replaced).
+void nested_member_record(ScanState& state, const NestedTarget& target, std::string_view owner) {
+  if (target.node.has_non_string_bracket_key()) return;
+  std::vector<std::string> path = target.path;
+  path.front() = std::string(owner);
+  state.globals.push_back(new_path_member_record(path, state.tree, target.statement.index(), target.node.index(),
+                                                 target.in_function, state.source_path));
+}
+
+void nested_field_or_member(ScanState& state, NestedWalkSets& sets, const NestedTarget& target, std::string owner,
+                            bool table_owner) {
+  if (!record_nested_field(state, sets, target, std::move(owner), table_owner)) {
+    nested_member_record(state, target, target.path.front());
+  }
+}
+
+// `self.x = v`: the receiver of the innermost enclosing method decides.
+void nested_self_field(ScanState& state, NestedWalkSets& sets, const NestedTarget& target) {
+  if (!target.method) return;
+  const std::optional<SyntaxNode> name = target.method->first_var_child();
+  if (!name) return;
+  const std::vector<std::string> method_path = name->static_path();
+  if (method_path.size() < 2) return;
+  const std::string& cls = method_path[method_path.size() - 2];
+  if (state.addon_ns_var && cls == *state.addon_ns_var) {
+    nested_field_or_member(state, sets, target, std::string(ADDON_NS_ROOT), false);
+    return;
+  }
+  if (has_name(state.local_classes, cls) || has_name(state.local_type_names, cls)) return;
+  if (method_path.size() == 2) {
+    const syntax::TextSize at = nested_node_range(*name).start;
+    if (const std::string* global = local_global_copy_at(state.local_global_copies, cls, at)) {
+      nested_member_record(state, target, *global);
+      return;
+    }
+    if (!has_name(sets.scoped_local_names(), cls)) {
+      nested_field_or_member(state, sets, target, cls, false);
+      return;
+    }
+    // A local table of the file: its publications under globals carry the field.
+    if (target.node.has_non_string_bracket_key()) return;
+    const auto& aliases = state.member_walk.member_walk_aliases;
+    if (aliases.empty()) return;
+    auto it = aliases.find(std::string_view(cls));
+    if (it == aliases.end()) return;
+    for (const MemberAlias& alias : it->second) {
+      std::vector<std::string> path;
+      path.reserve(1 + alias.path.size() + target.path.size() - 1);
+      path.push_back(alias.owner);
+      path.insert(path.end(), alias.path.begin(), alias.path.end());
+      path.insert(path.end(), target.path.begin() + 1, target.path.end());
+      state.globals.push_back(new_path_member_record(path, state.tree, target.statement.index(), target.node.index(),
+                                                     target.in_function, state.source_path));
+    }
+    return;
+  }
+  if (has_name(sets.scoped_local_names(), cls)) return;
+  const AnnotatedClassNames& annotated = sets.annotated_local_classes();
+  if (annotated.empty()) return;
+  if (auto it = annotated.find(std::string_view(cls)); it != annotated.end()) {
+    nested_field_or_member(state, sets, target, it->second, false);
+  }
+}
+
+}  // namespace
+
+void record_nested_field_owner(ScanState& state, NestedWalkSets& sets, const NestedTarget& target) {
+  const std::string& root = target.path.front();
+  if (target.local_root) {
+    nested_field_or_member(state, sets, target, state.local_bindings.call_locals[*target.local_root].key, false);
+    return;
+  }
+  if (state.addon_ns_var && root == *state.addon_ns_var) {
+    nested_field_or_member(state, sets, target, std::string(ADDON_NS_ROOT), false);
+    return;
+  }
+  if (const std::string* cls = find_name(state.local_classes, root)) {
+    nested_field_or_member(state, sets, target, *cls, false);
+    return;
+  }
+  if (const std::string* type = find_name(state.local_type_names, root)) {
+    nested_field_or_member(state, sets, target, *type, false);
+    return;
+  }
+  if (root == "self") {
+    nested_self_field(state, sets, target);
+    return;
+  }
+  const syntax::TextSize position = nested_node_range(target.statement).start;
+  if (const std::string* global = local_global_copy_at(state.local_global_copies, root, position)) {
+    nested_member_record(state, target, *global);
+    return;
+  }
+  const StringKeySet& table_globals = sets.table_assigned_globals();
+  if (!table_globals.empty() && table_globals.contains(std::string_view(root))) {
+    nested_field_or_member(state, sets, target, root, true);
+    return;
+  }
+  if (has_name(sets.scoped_local_names(), root)) return;
+  nested_member_record(state, target, root);
+}
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,198 @@
+// The nested declaration walk: functions on function-body locals, namespace functions nested in
+// bodies, and assignments inside bodies or with several targets, over every node of the file.
+#include "engine/annotations/nested_walk.hpp"
+
+#include <utility>
+
+#include "engine/annotations/function_record.hpp"
+#include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/scan_lookups.hpp"
+#include "engine/annotations/scan_state.hpp"
+#include "engine/annotations/typed_local_members.hpp"
+#include "engine/annotations/value_recognisers.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::SyntaxKind;
+using syntax::SyntaxNode;
+
+bool is_name_chain(const SyntaxNode& node) {
+  SyntaxNode n = node;
+  // A loop down the bases, so a long chain costs no stack.
+  while (n.kind() == SyntaxKind::DotAccess || n.kind() == SyntaxKind::BracketAccess ||
+         n.kind() == SyntaxKind::MethodCall) {
+    if (n.access_base_is_expression()) return false;
+    std::optional<SyntaxNode> base;
+    for (syntax::SyntaxElement e : n.children()) {
+      if (e.is_node()) {
+        base = e.as_node();
+        break;
+      }
+    }
+    if (!base) return false;
+    n = *base;
+  }
+  return n.kind() == SyntaxKind::NameRef;
+}
+
+syntax::TextRange nested_node_range(const SyntaxNode& node) { return node.text_range().value_or(syntax::TextRange{}); }
+
+const NameSet& NestedWalkSets::scoped_local_names() {
+  if (!scoped_) scoped_ = collect_subtree_names(state_.scan_root);
+  return *scoped_;
+}
+
+const AnnotatedClassNames& NestedWalkSets::annotated_local_classes() {
+  if (!annotated_) annotated_ = scan_block_annotations(state_.file_statements);
+  return *annotated_;
+}
+
+namespace {
+
+constexpr std::uint32_t kNestedNoMethod = 0xFFFFFFFFu;
+
+// One node to visit, with what its ancestors tell: whether one is a function definition, and the
+// innermost definition written with `:`. Carried down so no rule walks the ancestors.
+struct NestedWalkItem {
+  std::uint32_t node = 0;
+  std::uint32_t method = kNestedNoMethod;
+  bool in_function = false;
+};
+
+// `function t.a.b()` / `function t.a:b()` where `t` is a call local of a function body, never
+// reassigned: a method record keyed by the local's binding key.
+bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition) {
+  std::optional<SyntaxNode> name = definition.first_var_child();
+  if (!name) return false;
+  std::optional<std::uint64_t> local = call_local_at(state.local_bindings, *name);
+  if (!local) return false;
+  std::vector<std::string> path = name->static_path();
+  if (path.size() < 2) return false;
+  const bool method = name->is_method_syntax();
+  ExternalGlobal record =
+      function_declaration_record(definition, state.annotation_block(definition), method, state.source_path);
+  const std::string& key = state.local_bindings.call_locals[*local].key;
+  record.name = key;
+  record.owner_label = key;
+  std::vector<std::string> owner_path(path.begin() + 1, path.end() - 1);
+  record.kind = global_kind::Method{std::move(owner_path), std::move(path.back()), method};
+  state.globals.push_back(std::move(record));
+  return true;
+}
+
+// `function NS.Refresh()` inside a function body: a function field of the namespace table.
+void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definition, bool in_function) {
+  if (!in_function || !state.addon_ns_var || definition.has_child_of_kind(SyntaxKind::LocalKeyword)) return;
+  std::optional<SyntaxNode> name = definition.first_var_child();
+  if (!name) return;
+  const syntax::TextRange range = nested_node_range(definition);
+  std::vector<std::string> path = name->static_path();
+  expand_alias_prefix(path, state.local_path_aliases, range.start);
+  if (path.size() < 2 || path.front() != *state.addon_ns_var) return;
+  ExternalGlobal g;
+  g.name = std::string(ADDON_NS_ROOT);
+  std::vector<std::string> owner_path(path.begin() + 1, path.end() - 1);
+  g.kind = global_kind::Field{std::move(owner_path), std::move(path.back()), value_kind::Function{}};
+  g.decl_start = range.start;
+  g.decl_end = range.end;
+  const std::optional<syntax::SyntaxToken> last = name->last_name_token();
+  const syntax::TextRange name_range = last ? last->text_range() : range;
+  g.name_start = name_range.start;
+  g.name_end = name_range.end;
+  g.source_path = state.source_path;
+  g.in_function_body = true;
+  state.globals.push_back(std::move(g));
+}
+
+bool nested_is_var_kind(SyntaxKind k) {
+  return k == SyntaxKind::NameRef || k == SyntaxKind::DotAccess || k == SyntaxKind::MethodCall ||
+         k == SyntaxKind::BracketAccess;
+}
+
+// An assignment inside a function body, or one with several targets at file level.
+void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const SyntaxNode& statement,
+                            const NestedWalkItem& item, std::vector<SyntaxNode>& targets,
+                            std::vector<syntax::AstExpr>& values) {
+  std::optional<SyntaxNode> list = statement.variable_list();
+  if (!list) return;
+  targets.clear();
+  for (syntax::SyntaxElement e : list->children()) {
+    if (e.is_node() && nested_is_var_kind(e.kind())) targets.push_back(e.as_node());
+  }
+  // A file-level assignment with one target belongs to the statement loops.
+  if (!item.in_function && targets.size() < 2) return;
+  values.clear();
+  if (std::optional<SyntaxNode> expressions = statement.call_arguments()) values = expressions->child_expressions();
+
+  const syntax::TextSize position = nested_node_range(statement).start;
+  NestedTarget target;
+  target.statement = statement;
+  target.target_count = targets.size();
+  target.values = values;
+  target.in_function = item.in_function;
+  if (item.method != kNestedNoMethod) target.method = SyntaxNode(&state.tree, item.method);
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const SyntaxNode node = targets[i];
+    if (node.kind() == SyntaxKind::BracketAccess && !node.bracket_string_key()) continue;
+    if (!is_name_chain(node)) continue;
+    target.node = node;
+    target.position = i;
+    target.path.clear();
+    node.static_path_segments(target.path);
+    target.local_root.reset();
+    target.stripped_g = false;
+    if (std::optional<std::uint64_t> local = call_local_at(state.local_bindings, node);
+        local && !node.has_non_string_bracket_key()) {
+      target.local_root = local;
+    } else {
+      if (target.path.size() >= 2 && target.path.front() == "_G" && !has_name(state.declared_locals, "_G")) {
+        target.path.erase(target.path.begin());
+        target.stripped_g = true;
+      }
+      expand_alias_prefix(target.path, state.local_path_aliases, position);
+    }
+    const std::optional<syntax::SyntaxToken> last = node.last_name_token();
+    target.name_range = last ? std::optional(last->text_range()) : std::nullopt;
+    if (target.path.size() == 1) {
+      record_nested_global(state, sets, target);
+    } else if (target.path.size() >= 2) {
+      record_nested_field_owner(state, sets, target);
+    }
+  }
+}
+
+}  // namespace
+
+void run_nested_walk(ScanState& state) {
+  NestedWalkSets sets(state);
+  std::vector<SyntaxNode> targets;
+  std::vector<syntax::AstExpr> values;
+  std::vector<NestedWalkItem> stack;
+  stack.push_back({state.scan_root.index(), kNestedNoMethod, false});
+  while (!stack.empty()) {
+    const NestedWalkItem item = stack.back();
+    stack.pop_back();
+    const SyntaxNode node(&state.tree, item.node);
+    NestedWalkItem inner = item;
+    if (node.kind() == SyntaxKind::FunctionDefinition) {
+      if (!nested_rule_local_function(state, node)) nested_rule_namespace_function(state, node, item.in_function);
+      inner.in_function = true;
+      if (std::optional<SyntaxNode> name = node.first_var_child(); name && name->is_method_syntax()) {
+        inner.method = node.index();
+      }
+    } else if (node.kind() == SyntaxKind::AssignStatement) {
+      nested_rule_assignment(state, sets, node, item, targets, values);
+    }
+    // Children in reverse, so they come off the stack in source order.
+    const syntax::ChildRange children = node.children();
+    for (std::size_t i = children.size(); i-- > 0;) {
+      const syntax::SyntaxElement e = children[i];
+      if (!e.is_node()) continue;
+      inner.node = e.as_node().index();
+      stack.push_back(inner);
+    }
+  }
+  scan_typed_local_members(state.scan_root, AnnotatedClassNames{}, false, state.source_path, state.globals);
+}
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,80 @@
+// What the nested declaration walk shares between its rules: the name sets built on first need
+// and one assignment target as the walk hands it on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/annotations/scan_names.hpp"
+#include "engine/annotations/statement_annotations.hpp"
+#include "engine/annotations/string_keys.hpp"
+#include "syntax/ast.hpp"
+#include "syntax/text_range.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::annotations {
+
+struct ScanState;
+
+// Whole-file sets a rule may need; each is built at most once per scan, the first time it is
+// asked for, so a file without nested declarations pays for none of them.
+class NestedWalkSets {
+ public:
+  explicit NestedWalkSets(const ScanState& state) : state_(state) {}
+
+  // Every name any node of the file declares as a local, parameters and loop variables included.
+  const NameSet& scoped_local_names();
+  // Variable name -> class name, from the doc annotations of the file's statements.
+  const AnnotatedClassNames& annotated_local_classes();
+  // Names assigned a table constructor anywhere in the file.
+  const StringKeySet& table_assigned_globals();
+  // "T.k" for every named field k of every table constructor assigned to a path T.
+  const StringKeySet& table_field_paths();
+
+ private:
+  const ScanState& state_;
+  std::optional<NameSet> scoped_;
+  std::optional<AnnotatedClassNames> annotated_;
+  std::optional<StringKeySet> table_globals_;
+  std::optional<StringKeySet> field_paths_;
+};
+
+// One target of an assignment the walk handles.
+struct NestedTarget {
+  syntax::SyntaxNode statement;
+  syntax::SyntaxNode node;  // the var node
+  std::size_t position = 0;  // in the target list, skipped targets counted
+  std::size_t target_count = 0;
+  std::span<const syntax::AstExpr> values;
+  // The static path after the `_G` removal and the alias expansion (not for a local root).
+  std::vector<std::string> path;
+  // The function-body call local the path starts at, when it is never reassigned.
+  std::optional<std::uint64_t> local_root;
+  bool stripped_g = false;
+  std::optional<syntax::TextRange> name_range;  // the last Name token of the target
+  bool in_function = false;
+  // The innermost enclosing definition written with `:`, for `self` receivers.
+  std::optional<syntax::SyntaxNode> method;
+};
+
+// A DotAccess/BracketAccess chain that bottoms out in a plain name (no call or parenthesised
+// base anywhere along it), or a plain name.
+bool is_name_chain(const syntax::SyntaxNode& node);
+
+// The node's text range; (0, 0) for a node without tokens.
+syntax::TextRange nested_node_range(const syntax::SyntaxNode& node);
+
+// A one-segment target: a global variable record.
+void record_nested_global(ScanState& state, NestedWalkSets& sets, const NestedTarget& target);
+// A target of two or more segments: decides the owning table and records the field or member.
+void record_nested_field_owner(ScanState& state, NestedWalkSets& sets, const NestedTarget& target);
+// The field record of `target` owned by `owner`; false, recording nothing, when the owner came
+// from `table_assigned_globals` and the value has no source (member mode takes over).
+bool record_nested_field(ScanState& state, NestedWalkSets& sets, const NestedTarget& target, std::string owner,
+                         bool table_owner);
+
+}  // namespace orvane::engine::annotations

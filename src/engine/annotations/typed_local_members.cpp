@@ -1,0 +1,135 @@
+// Methods defined inside function bodies on class-typed locals, walked body by body.
+#include "engine/annotations/typed_local_members.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/annotations/function_record.hpp"
+#include "engine/annotations/scan_syntax.hpp"
+#include "engine/annotations/tree_walks.hpp"
+#include "syntax/ast.hpp"
+
+namespace orvane::engine::annotations {
+
+using syntax::Statement;
+using syntax::SyntaxNode;
+
+namespace {
+
+// A level's class map, shared with the level it came from until the level changes it: most
+// bodies declare no class and hide nothing, so deep nesting copies nothing.
+class TypedLocalClasses {
+ public:
+  explicit TypedLocalClasses(std::shared_ptr<const AnnotatedClassNames> shared) : map_(std::move(shared)) {}
+
+  const AnnotatedClassNames& map() const { return *map_; }
+  std::shared_ptr<const AnnotatedClassNames> share() const { return map_; }
+
+  void erase(std::string_view name) {
+    if (map_->empty()) return;
+    auto it = map_->find(name);
+    if (it == map_->end()) return;
+    writable().erase(std::string(name));
+  }
+
+  void assign(std::string name, std::string cls) {
+    if (auto it = map_->find(name); it != map_->end() && it->second == cls) return;
+    writable().insert_or_assign(std::move(name), std::move(cls));
+  }
+
+ private:
+  AnnotatedClassNames& writable() {
+    if (!owned_) {
+      owned_ = std::make_shared<AnnotatedClassNames>(*map_);
+      map_ = owned_;
+    }
+    return *owned_;
+  }
+
+  std::shared_ptr<const AnnotatedClassNames> map_;
+  std::shared_ptr<AnnotatedClassNames> owned_;  // set once this level has its own copy
+};
+
+// One block being walked: its statements, the next one to look at, and its class map.
+struct TypedLocalFrame {
+  std::vector<Statement> statements;
+  std::size_t next = 0;
+  std::shared_ptr<const AnnotatedClassNames> classes;
+  bool nested = false;
+};
+
+// The frame of a block, or none when the block holds no function statement.
+std::optional<TypedLocalFrame> typed_local_open_block(const SyntaxNode& block,
+                                                      std::shared_ptr<const AnnotatedClassNames> outer, bool nested) {
+  TypedLocalFrame frame;
+  flatten_block_statements(frame.statements, block);
+  const bool any_function = std::any_of(frame.statements.begin(), frame.statements.end(), [](const Statement& s) {
+    return s.kind() == Statement::Kind::FunctionDefinition;
+  });
+  if (!any_function) return std::nullopt;
+
+  TypedLocalClasses classes(std::move(outer));
+  // A local anywhere at this level hides the outer binding for the whole level.
+  for (const Statement& s : frame.statements) {
+    const bool local_function =
+        s.kind() == Statement::Kind::FunctionDefinition && s.node().has_child_of_kind(syntax::SyntaxKind::LocalKeyword);
+    if (s.kind() != Statement::Kind::LocalAssign && !local_function) continue;
+    for_each_declared_local_name(s.node(), [&](std::string_view name) { classes.erase(name); });
+  }
+  for (auto& [name, cls] : scan_block_annotations(frame.statements)) classes.assign(name, cls);
+  frame.classes = classes.share();
+  frame.nested = nested;
+  return frame;
+}
+
+}  // namespace
+
+void scan_typed_local_members(const SyntaxNode& block, const AnnotatedClassNames& classes, bool nested,
+                              const std::optional<std::filesystem::path>& source_path,
+                              std::vector<ExternalGlobal>& out) {
+  // Bodies nest as deep as the input does: an explicit stack of open blocks, no recursion.
+  std::vector<TypedLocalFrame> open;
+  if (auto frame = typed_local_open_block(block, std::make_shared<const AnnotatedClassNames>(classes), nested)) {
+    open.push_back(std::move(*frame));
+  }
+  while (!open.empty()) {
+    TypedLocalFrame& top = open.back();
+    if (top.next == top.statements.size()) {
+      open.pop_back();
+      continue;
+    }
+    const Statement statement = top.statements[top.next++];
+    if (statement.kind() != Statement::Kind::FunctionDefinition) continue;
+    const SyntaxNode definition = statement.node();
+    const AnnotatedClassNames& visible = *top.classes;
+    if (top.nested && !visible.empty()) {
+      if (std::optional<SyntaxNode> name = definition.first_var_child()) {
+        std::vector<std::string> path = name->static_path();
+        if (path.size() >= 2) {
+          if (auto it = visible.find(path.front()); it != visible.end()) {
+            const bool method = name->is_method_syntax();
+            ExternalGlobal record = function_declaration_record(definition, definition, method, source_path);
+            record.name = it->second;
+            std::vector<std::string> owner_path(path.begin() + 1, path.end() - 1);
+            record.kind = global_kind::Method{std::move(owner_path), std::move(path.back()), method};
+            out.push_back(std::move(record));
+          }
+        }
+      }
+    }
+    std::optional<SyntaxNode> body = definition.block();
+    if (!body) continue;
+    TypedLocalClasses inner(top.classes);
+    if (!visible.empty()) {
+      if (std::optional<SyntaxNode> parameters = definition.parameter_list()) {
+        for_each_declared_local_name(*parameters, [&](std::string_view name) { inner.erase(name); });
+      }
+    }
+    // `top` may move when the stack grows.
+    if (auto frame = typed_local_open_block(*body, inner.share(), true)) open.push_back(std::move(*frame));
+  }
+}
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,98 @@
+// The nested walk stays linear: many methods assigning `self` fields inside nested `if`s, and
+// function bodies nested thousands deep, cost about twice as much when the input doubles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "engine/annotations/lua_fixture.hpp"
+#include "engine/annotations/scan_state.hpp"
+
+namespace orvane::engine::annotations {
+namespace {
+
+// The best of `runs` nested walks over the parsed text, the phases before it run untimed, in
+// seconds; the walk's record count through `records`.
+double nested_best_walk_seconds(const std::string& source, int runs, std::size_t* records) {
+  testing::Lua lua(source);
+  const GlobalCreators creators;
+  double best = 1e9;
+  for (int run = 0; run < runs; ++run) {
+    ScanState state(lua.tree, lua.root(), std::nullopt, false, creators);
+    run_prepass(state);
+    run_local_declaration_pass(state);
+    run_alias_pass(state);
+    run_file_level_facts(state);
+    run_top_level_pass(state);
+    copy_table_local_members(state);
+    build_function_body_locals(state);
+    const std::size_t before = state.globals.size();
+    const auto start = std::chrono::steady_clock::now();
+    run_nested_walk(state);
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    *records = state.globals.size() - before;
+  }
+  return best;
+}
+
+// Linear work doubles; work quadratic in the input would quadruple. The bound leaves room for
+// a loaded machine. The records are large, so a first untimed walk of the larger text readies
+// the heap: otherwise only the smaller one might find its memory already mapped.
+void expect_nested_walk_linear(const std::function<std::string(int)>& make, int n, int runs,
+                               std::size_t records_per_unit) {
+  std::size_t small_records = 0;
+  std::size_t large_records = 0;
+  const std::string small_text = make(n);
+  const std::string large_text = make(2 * n);
+  (void)nested_best_walk_seconds(large_text, 1, &large_records);
+  const double small = nested_best_walk_seconds(small_text, runs, &small_records);
+  const double large = nested_best_walk_seconds(large_text, runs, &large_records);
+  EXPECT_GE(small_records, records_per_unit * static_cast<std::size_t>(n));
+  EXPECT_GE(large_records, records_per_unit * 2 * static_cast<std::size_t>(n));
+  EXPECT_GT(small_records, 0u);
+  ::testing::Test::RecordProperty("ratio", std::to_string(large / small));
+  EXPECT_LT(large / small, 3.0) << small << "s for " << n << ", " << large << "s for " << 2 * n;
+}
+
+TEST(NestedWalkScaling, MethodsAssigningSelfFieldsInNestedIfs) {
+  expect_nested_walk_linear(
+      [](int n) {
+        std::string s = "local _, NS = ...\n";
+        for (int i = 0; i < n; ++i) {
+          const std::string k = std::to_string(i);
+          s += "function Widget" + k + ":Init(a, b)\n  if a then\n    if b then\n      self.f" + k +
+               " = CreateFrame(\"Frame\")\n      self.g = a\n    end\n  end\nend\n";
+        }
+        return s;
+      },
+      2500, 3, 2);
+}
+
+TEST(NestedWalkScaling, DeeplyNestedFunctionBodies) {
+  // Twelve chains of bodies nested n / 12 deep (the parser analyses about 500 levels): doubling
+  // doubles the depth, so a walk up the ancestors of each statement would show. Every body asks
+  // the rules (a call local, a parameter's field, `self` outside methods, a local table) and the
+  // innermost one records a field of a method's `self`; few records, so the walk is what is timed.
+  expect_nested_walk_linear(
+      [](int n) {
+        std::string s = "local _, NS = ...\n---@class Foo\nlocal obj = {}\n";
+        for (int chain = 0; chain < 12; ++chain) {
+          s += "function Widget:Init()\n";
+          for (int i = 0; i < n / 12; ++i) {
+            s += "function f" + std::to_string(i) +
+                 "(p)\nlocal c = New()\np.x = c\nif p then self.v, p.y = 1, 2 end\nlocal t = {}\nt.z = p\n"
+                 "p.a = 1 p.b = 1 p.c = 1 p.d = 1 p.e = 1 p.f = 1\n";
+          }
+          s += "self.deep = c\nfunction obj.deep() end\n";
+          for (int i = 0; i < n / 12; ++i) s += "end\n";
+          s += "end\n";
+        }
+        return s;
+      },
+      2400, 9, 0);
+}
+
+}  // namespace
+}  // namespace orvane::engine::annotations
