@@ -108,7 +108,7 @@ TEST(TopLevelPass, AssignmentShapes) {
       {"_G._G.x = 1", "_G field(x=N:1)"},
       {"local _G = {}\n_G.Foo = 1", ""},
       {"local _G = getfenv(0)\n_G.Foo.bar = 1", ""},
-      {"a, b = 1, 2", ""},
+      {"a, b = 1, 2", "a value(?); b value(?)"},  // the nested walk records several targets
       {"x = 1, 2", ""},
       {"(getTable()).x = 1", ""},
       {"(getTable()).x.y = 1", ""},

@@ -13,6 +13,7 @@
 
 #include "engine/annotations/blob_codec/external_global_codec.hpp"
 #include "engine/annotations/global_scan.hpp"
+#include "engine/annotations/store_preparation.hpp"
 #include "platform/guard.hpp"
 #include "platform/result.hpp"
 #include "server/lsp/worker_pool.hpp"
@@ -135,10 +136,35 @@ void check_records(const ScannedFile& file, const std::vector<ExternalGlobal>& g
   for (std::size_t i = 0; i < globals.size(); ++i) EXPECT_EQ((*decoded)[i], stored_part(globals[i]));
 }
 
-// TODO(store preparation): once the whole-list steps exist, run them here over every record
-// of the set at once, in their order (class producers, constructed members, enum assignments),
-// and check that none stops and that an unchanged list comes back as the input itself.
-void prepare_all_records(const std::vector<ExternalGlobal>& records) { (void)records; }
+// The whole-list steps over every record of the set at once, in their order: none stops, and a
+// step that changes nothing gives back its input itself.
+void prepare_all_records(const std::vector<ExternalGlobal>& records) {
+  NamePathSet enum_makers;
+  for (const ExternalGlobal& g : records) {
+    if (!g.returns_enum) continue;
+    if (const auto* m = g.kind.as<global_kind::Method>()) {
+      std::vector<std::string> path = m->owner_path;
+      path.push_back(m->name);
+      enum_makers.insert(std::move(path));
+    } else if (g.kind.as<global_kind::Function>()) {
+      enum_makers.insert({g.name});
+    }
+  }
+  const auto run = platform::run_guarded("store preparation", [&] {
+    const StringKeySet producers = class_producer_names(records, {});
+    const StringKeySet no_classes;
+    const TemplateTestContext context{[](std::string_view) { return false; }, no_classes, producers};
+    const PreparedGlobals constructed = expand_constructed_members(records, context);
+    if (!constructed.is_copy()) EXPECT_EQ(&constructed.get(), &records);
+    const PreparedGlobals enums = expand_enum_assignments(constructed.get(), enum_makers);
+    if (!enums.is_copy()) EXPECT_EQ(&enums.get(), &constructed.get());
+    for (const ExternalGlobal& g : enums.get()) {
+      if (g.owner_label) EXPECT_EQ(g.owner_label->find('#'), std::string::npos) << g.name;
+    }
+    return enums.get().size();
+  });
+  if (!run.ok()) ADD_FAILURE() << run.failure().message;
+}
 
 // Each file scanned on the calling thread, twice, and then every file on a pool of eight
 // threads: all three give equal records.
