@@ -25,7 +25,8 @@ struct SplitRoot {
   std::vector<std::string> parts;
   model::StringSet names;
   model::StringMap<core::ValueType> types;
-  model::StringMap<core::ExternalLocation> locations;
+  // The first located direct declaration of each name; its location is made when used.
+  model::StringMap<const annotations::ExternalGlobal*> locations;
   MemberPathSet paths;
   // Its namespace classes in byte order; none when the root has no entry.
   std::optional<std::vector<std::string>> classes;
@@ -34,10 +35,13 @@ struct SplitRoot {
 // A function or value stored below the add-on namespace by a known file.
 struct SplitMember {
   const annotations::ExternalGlobal* global = nullptr;
-  std::vector<std::string> full_path;  // member path, then the member
-  bool direct = false;
+  std::span<const std::string> owner;  // the member path
+  const std::string* member = nullptr;
   bool value = false;
-  std::vector<std::size_t> roots;  // indices of the roots its file lies under
+  const std::vector<std::size_t>* roots = nullptr;  // indices of the roots its file lies under
+
+  bool direct() const noexcept { return owner.empty(); }
+  const std::string& top() const noexcept { return owner.empty() ? *member : owner.front(); }
 };
 
 std::vector<std::string> split_path_parts(std::string_view path) {
@@ -72,37 +76,44 @@ bool split_parts_under(const std::vector<std::string>& file, const std::vector<s
   return root.size() <= file.size() && std::equal(root.begin(), root.end(), file.begin());
 }
 
+// The members, each with the roots its file lies under (worked out once per file; the roots
+// of each file are kept in `roots_of_file`, which must outlive the members).
 std::vector<SplitMember> split_members(std::span<const annotations::ExternalGlobal> globals,
-                                       const std::vector<SplitRoot>& roots) {
-  using annotations::GlobalKindIndex;
-  core::PathMap<std::vector<std::size_t>> roots_of_file;
+                                       const std::vector<SplitRoot>& roots,
+                                       core::PathMap<std::vector<std::size_t>>& roots_of_file) {
   std::vector<SplitMember> members;
+  const std::vector<std::size_t>* last_roots = nullptr;
+  std::string_view last_file;
   for (const annotations::ExternalGlobal& g : globals) {
     if (g.name != kSplitNamespaceName || !g.source_path) continue;
     SplitMember m;
     m.global = &g;
     if (const auto* method = g.kind.as<annotations::global_kind::Method>()) {
-      m.full_path = method->owner_path;
-      m.full_path.push_back(method->name);
+      m.owner = method->owner_path;
+      m.member = &method->name;
     } else if (const auto* field = g.kind.as<annotations::global_kind::Field>()) {
-      m.full_path = field->owner_path;
-      m.full_path.push_back(field->name);
+      m.owner = field->owner_path;
+      m.member = &field->name;
       m.value = true;
     } else {
       continue;
     }
-    m.direct = m.full_path.size() == 1;
-    const std::string file = g.source_path->string();
-    auto known = roots_of_file.find(file);
-    if (known == roots_of_file.end()) {
-      std::vector<std::size_t> under;
-      const std::vector<std::string> parts = split_path_parts(file);
-      for (std::size_t i = 0; i < roots.size(); ++i)
-        if (split_parts_under(parts, roots[i].parts)) under.push_back(i);
-      known = roots_of_file.emplace(file, std::move(under)).first;
+    const std::string& file = g.source_path->native();
+    if (!last_roots || file != last_file) {
+      auto known = roots_of_file.find(file);
+      if (known == roots_of_file.end()) {
+        std::vector<std::size_t> under;
+        const std::vector<std::string> parts = split_path_parts(file);
+        for (std::size_t i = 0; i < roots.size(); ++i)
+          if (split_parts_under(parts, roots[i].parts)) under.push_back(i);
+        known = roots_of_file.emplace(file, std::move(under)).first;
+      }
+      last_roots = &known->second;
+      last_file = file;
     }
-    m.roots = known->second;
-    members.push_back(std::move(m));
+    if (last_roots->empty()) continue;
+    m.roots = last_roots;
+    members.push_back(m);
   }
   return members;
 }
@@ -114,24 +125,29 @@ bool split_type_counts(const std::optional<core::ValueType>& type) {
 }
 
 void collect_root_declarations(model::PreResolvedGlobals& store, const std::vector<SplitMember>& members,
-                               std::vector<SplitRoot>& roots) {
+                               std::vector<SplitRoot>& roots, MemberPathSet& all_paths) {
   for (const SplitMember& m : members) {
     const annotations::ExternalGlobal& g = *m.global;
+    const std::string& member = *m.member;
+    // First wins: an annotation is resolved only while some root still lacks the name.
     std::optional<core::ValueType> type;
-    if (m.direct && m.value && !g.types.empty()) {
+    if (m.direct() && m.value && !g.types.empty() &&
+        std::any_of(m.roots->begin(), m.roots->end(), [&](std::size_t r) { return !roots[r].types.contains(member); })) {
       type = resolve_type_by_names_fresh(g.types.front(), store.classes, store.aliases, store.parameterized_aliases);
       if (!split_type_counts(type)) type.reset();
     }
-    const bool located = m.direct && (g.decl_start != 0 || g.decl_end != 0);
-    for (const std::size_t r : m.roots) {
+    const bool located = m.direct() && (g.decl_start != 0 || g.decl_end != 0);
+    for (const std::size_t r : *m.roots) {
       SplitRoot& root = roots[r];
-      root.names.insert(m.full_path.front());
-      root.paths.insert(m.full_path);
-      const std::string& member = m.full_path.back();
-      if (type && !root.types.contains(member)) root.types.emplace(member, *type);
-      if (located && !root.locations.contains(member))
-        root.locations.emplace(member, core::ExternalLocation{g.source_path->string(), g.decl_start, g.decl_end, 0, 0,
-                                                              std::nullopt});
+      root.names.insert(m.top());
+      // Path sets are only asked about paths below a namespace field (two segments or more),
+      // so a direct member's one-segment path would never be looked at.
+      if (!m.direct()) {
+        root.paths.insert(m.owner, member);
+        all_paths.insert(m.owner, member);
+      }
+      if (type) root.types.try_emplace(member, *type);
+      if (located) root.locations.try_emplace(member, &g);
     }
   }
 }
@@ -160,33 +176,32 @@ void clean_namespace_classes(model::PreResolvedGlobals& store, const std::vector
     const std::vector<std::size_t>& owners = class_roots[cls];
     const model::StringSet own = split_own_class_fields(store, cls);
     auto is_owner = [&](std::size_t r) { return std::find(owners.begin(), owners.end(), r) != owners.end(); };
-    std::vector<std::string> dropped;
+    // The kept fields are collected in order and the map replaced once: erasing one by one
+    // would redo the map each time.
+    model::FieldMap kept;
+    bool dropped = false;
     for (const auto& [name, field] : table_at(store.tables, *table).fields) {
       const bool owned = std::any_of(owners.begin(), owners.end(), [&](std::size_t r) { return roots[r].names.contains(name); });
-      if (owned || own.contains(name)) continue;
       bool elsewhere = false;
-      for (std::size_t r = 0; r < roots.size() && !elsewhere; ++r) elsewhere = !is_owner(r) && roots[r].names.contains(name);
-      if (elsewhere) dropped.push_back(name);
+      if (!owned && !own.contains(name))
+        for (std::size_t r = 0; r < roots.size() && !elsewhere; ++r) elsewhere = !is_owner(r) && roots[r].names.contains(name);
+      if (elsewhere) dropped = true;
+      else kept.insert_or_assign(name, field);
     }
-    if (dropped.empty()) continue;
-    model::TableInfo& target = table_mut(store.tables, *table);
-    for (const std::string& name : dropped) target.fields.erase(name);
+    if (dropped) table_mut(store.tables, *table).fields = std::move(kept);
   }
 }
 
-// The names a root's table takes: its members' top names and its namespace classes' fields.
-std::vector<model::StringSet> extended_root_names(const model::PreResolvedGlobals& store,
-                                                  const std::vector<SplitRoot>& roots) {
-  std::vector<model::StringSet> names;
-  names.reserve(roots.size());
-  for (const SplitRoot& root : roots) {
-    model::StringSet set = root.names;
-    if (root.classes)
-      for (const std::string& cls : *root.classes)
+// The fields of a root's namespace classes (after the cleaning): with the root's member names,
+// the names its table takes.
+std::vector<model::StringSet> root_class_field_names(const model::PreResolvedGlobals& store,
+                                                     const std::vector<SplitRoot>& roots) {
+  std::vector<model::StringSet> names(roots.size());
+  for (std::size_t r = 0; r < roots.size(); ++r)
+    if (roots[r].classes)
+      for (const std::string& cls : *roots[r].classes)
         if (const std::optional<TableIndex> table = table_named(store.classes, cls))
-          for (const auto& [name, field] : table_at(store.tables, *table).fields) set.insert(name);
-    names.push_back(std::move(set));
-  }
+          for (const auto& [name, field] : table_at(store.tables, *table).fields) names[r].insert(name);
   return names;
 }
 
@@ -228,29 +243,31 @@ void split_addon_namespace(model::PreResolvedGlobals& store, const FileAddonRoot
   const TableIndex shared = *store.addon_table_idx;
 
   std::vector<SplitRoot> roots = split_roots(file_addon_roots, addon_root_classes);
-  const std::vector<SplitMember> members = split_members(globals, roots);
-  collect_root_declarations(store, members, roots);
-  if (!addon_root_classes.empty()) clean_namespace_classes(store, roots);
-  const std::vector<model::StringSet> root_names = extended_root_names(store, roots);
+  core::PathMap<std::vector<std::size_t>> roots_of_file;
+  const std::vector<SplitMember> members = split_members(globals, roots, roots_of_file);
   MemberPathSet all_paths;
-  for (const SplitRoot& root : roots) all_paths.insert_all(root.paths);
+  collect_root_declarations(store, members, roots, all_paths);
+  if (!addon_root_classes.empty()) clean_namespace_classes(store, roots);
+  const std::vector<model::StringSet> class_field_names = root_class_field_names(store, roots);
 
-  std::vector<std::pair<std::string, model::FieldInfo>> snapshot;
-  for (const auto& [name, field] : table_at(store.tables, shared).fields) snapshot.emplace_back(name, field);
-  model::StringMap<core::ExternalLocation> snapshot_locations;
-  if (const auto* known = store.field_locations.get(shared)) snapshot_locations = *known;
+  // A copy of the field map shares its entries; later writes to the shared table copy them.
+  const model::FieldMap snapshot = table_at(store.tables, shared).fields;
+  // The step never writes the shared table's locations, and map entries keep their place.
+  const model::StringMap<core::ExternalLocation>* shared_locations = store.field_locations.get(shared);
 
   core::PathMap<TableSubstitution> substitutions;
   for (std::size_t r = 0; r < roots.size(); ++r) {
     const SplitRoot& root = roots[r];
-    const model::StringSet& names = root_names[r];
+    const model::StringSet& class_fields = class_field_names[r];
     const TableIndex own = push_table(store.tables, model::TableInfo{});
     TableSubstitution substitution;
     substitution.emplace(shared, own);
 
     model::TableInfo built;
+    // Entries of an unordered map keep their place when others are added.
+    model::StringMap<core::ExternalLocation>* own_locations = nullptr;
     for (const auto& [name, info] : snapshot) {
-      if (!names.contains(name)) continue;
+      if (!root.names.contains(name) && (class_fields.empty() || !class_fields.contains(name))) continue;
       model::FieldInfo field = info;
       if (auto typed = root.types.find(name); typed != root.types.end()) {
         const ExprId expr = push_constant(store.exprs, typed->second);
@@ -269,10 +286,16 @@ void split_addon_namespace(model::PreResolvedGlobals& store, const FileAddonRoot
       }
       built.fields.insert_or_assign(name, std::move(field));
 
-      const core::ExternalLocation* location = nullptr;
-      if (auto it = root.locations.find(name); it != root.locations.end()) location = &it->second;
-      else if (auto it = snapshot_locations.find(name); it != snapshot_locations.end()) location = &it->second;
-      if (location) store.field_locations.get_mut_copy(own).insert_or_assign(name, *location);
+      std::optional<core::ExternalLocation> location;
+      if (auto it = root.locations.find(name); it != root.locations.end()) {
+        const annotations::ExternalGlobal& g = *it->second;
+        location = core::ExternalLocation{g.source_path->native(), g.decl_start, g.decl_end, 0, 0, std::nullopt};
+      } else if (shared_locations) {
+        if (auto it = shared_locations->find(name); it != shared_locations->end()) location = it->second;
+      }
+      if (!location) continue;
+      if (!own_locations) own_locations = &store.field_locations.get_mut_copy(own);
+      own_locations->insert_or_assign(name, std::move(*location));
     }
     table_mut(store.tables, own) = std::move(built);
     store.addon_tables_by_root.insert_or_assign(root.path, own);

@@ -14,16 +14,9 @@ namespace {
 // Copies below this depth still copy their own table values; deeper ones share them.
 constexpr std::size_t kSubtableCopyDepth = 8;
 
-// A length before each segment keeps "a.b" as one segment apart from "a", "b".
-void append_member_segment(std::string& key, std::string_view segment) {
-  const auto size = static_cast<std::uint32_t>(segment.size());
-  key.append(reinterpret_cast<const char*>(&size), sizeof size);
-  key.append(segment);
-}
-
 std::string member_path_key(std::span<const std::string> path) {
   std::string key;
-  for (const std::string& segment : path) append_member_segment(key, segment);
+  for (const std::string& segment : path) MemberPathSet::append_segment(key, segment);
   return key;
 }
 
@@ -42,15 +35,27 @@ bool path_lies_under(std::string_view file, std::string_view root) {
   return !differs && matched == root_parts.size();
 }
 
-void MemberPathSet::insert(std::span<const std::string> path) {
-  std::string key;
-  for (const std::string& segment : path) {
-    append_member_segment(key, segment);
-    prefixes_.insert(key);
-  }
+// A length before each segment keeps "a.b" as one segment apart from "a", "b".
+void MemberPathSet::append_segment(std::string& key, std::string_view segment) {
+  const auto size = static_cast<std::uint32_t>(segment.size());
+  key.append(reinterpret_cast<const char*>(&size), sizeof size);
+  key.append(segment);
 }
 
-void MemberPathSet::insert_all(const MemberPathSet& other) { prefixes_.insert(other.prefixes_.begin(), other.prefixes_.end()); }
+void MemberPathSet::insert(std::span<const std::string> path) {
+  if (path.empty()) return;
+  insert(path.first(path.size() - 1), path.back());
+}
+
+void MemberPathSet::insert(std::span<const std::string> owner, std::string_view member) {
+  std::string key;
+  auto add = [&](std::string_view segment) {
+    append_segment(key, segment);
+    prefixes_.insert(key);
+  };
+  for (const std::string& segment : owner) add(segment);
+  add(member);
+}
 
 bool MemberPathSet::declares(std::span<const std::string> path) const {
   if (path.empty()) return !prefixes_.empty();
@@ -89,30 +94,33 @@ TableIndex copy_namespace_subtable(model::PreResolvedGlobals& store, TableIndex 
                                    std::span<const std::string> prefix, std::string_view root,
                                    const MemberPathSet& root_paths, const MemberPathSet& all_paths, std::size_t depth,
                                    TableSubstitution& substitution) {
-  // The recursion is bounded by the copy depth, so it needs no stack growth.
+  // The recursion is bounded by the copy depth, so it needs no stack growth. The copy's fields
+  // are rebuilt from the source's in their order: erasing one by one would redo the map each time.
   model::TableInfo copy = table_at(store.tables, source);
-  std::vector<std::string> names;
-  names.reserve(copy.fields.size());
-  for (const auto& [name, field] : copy.fields) names.push_back(name);
+  const model::FieldMap fields = std::move(copy.fields);
+  copy.fields = {};
 
   std::vector<std::string> path(prefix.begin(), prefix.end());
   path.emplace_back();
-  for (const std::string& name : names) {
-    path.back() = name;
-    if (root_paths.declares(path)) {
+  std::string key = member_path_key(prefix);
+  const std::size_t prefix_size = key.size();
+  for (const auto& [name, field] : fields) {
+    key.resize(prefix_size);
+    MemberPathSet::append_segment(key, name);
+    if (root_paths.declares_key(key)) {
+      copy.fields.insert_or_assign(name, field);
       if (depth >= kSubtableCopyDepth) continue;
-      const model::FieldInfo* field = copy.fields.find(name);
-      if (!field) platform::invariant_stop("no entry found for key");
-      const ExprId value = field->value_expr;
+      const ExprId value = field.value_expr;
       const std::optional<TableIndex> held = constant_table(store.exprs, value);
       if (!held || !held->is_global() || is_registered_class_value(store, value, *held)) continue;
+      path.back() = name;
       const TableIndex nested =
           copy_namespace_subtable(store, *held, path, root, root_paths, all_paths, depth + 1, substitution);
       model::FieldInfo* target = copy.fields.find(name);
       if (!target) platform::invariant_stop("no entry found for key");
       retarget_field_table(store, *target, nested, root);
-    } else if (all_paths.declares(path)) {
-      copy.fields.erase(name);
+    } else if (!all_paths.declares_key(key)) {
+      copy.fields.insert_or_assign(name, field);
     }
   }
 

@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/pre_globals/store_parts.hpp"
@@ -21,13 +20,18 @@ bool path_lies_under(std::string_view file, std::string_view root);
 class MemberPathSet {
  public:
   void insert(std::span<const std::string> path);
-  void insert_all(const MemberPathSet& other);
+  // The path `owner` followed by `member`.
+  void insert(std::span<const std::string> owner, std::string_view member);
   bool declares(std::span<const std::string> path) const;
   bool empty() const noexcept { return prefixes_.empty(); }
 
+  // A path as one key: segments appended one by one; declared when the key is.
+  static void append_segment(std::string& key, std::string_view segment);
+  bool declares_key(std::string_view key) const { return prefixes_.contains(key); }
+
  private:
-  // Every non-empty prefix of every inserted path, each as one length-prefixed key.
-  std::unordered_set<std::string> prefixes_;
+  // Every non-empty prefix of every inserted path, each as one key.
+  model::StringSet prefixes_;
 };
 
 // Source table id to the id of its copy for one add-on root.
