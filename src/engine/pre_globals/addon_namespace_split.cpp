@@ -51,10 +51,15 @@ std::vector<std::string> split_path_parts(std::string_view path) {
 }
 
 std::vector<SplitRoot> split_roots(const FileAddonRoots& file_addon_roots, const AddonRootClasses& addon_root_classes) {
-  core::PathSet seen;
+  core::PathMap<std::size_t> seen;
   std::vector<SplitRoot> roots;
+  // Texts naming one path keep the byte-wise smallest, whatever order the maps hold them in.
   auto add = [&](const std::string& path) {
-    if (!seen.insert(path).second) return;
+    if (auto [at, added] = seen.try_emplace(path, roots.size()); !added) {
+      std::string& kept = roots[at->second].path;
+      if (path < kept) kept = path;
+      return;
+    }
     SplitRoot root;
     root.path = path;
     root.parts = split_path_parts(path);

@@ -93,18 +93,22 @@ TEST(AddonNamespaceSplit, NothingToDoLeavesTheStoreAlone) {
 }
 
 // Roots "a/b", "a-c" and "C" (the last only named by the class map): each gets its own table, in
-// component order (C, a/b, a-c), which byte order of the whole text would not give.
+// component order (C, a/b, a-c), which byte order of the whole text would not give; of two texts
+// of one root the byte-wise smaller names it.
 TEST(AddonNamespaceSplit, EachRootGetsTheMembersItsFilesDeclareInPathOrder) {
   Workspace w(Names{"foo", "bar", "both", "loose"});
   w.globals = {ns_value("a/b/x.lua", {}, "foo"), ns_value("a-c/y.lua", {}, "bar"), ns_value("a/b/x.lua", {}, "both"),
                ns_value("a-c/y.lua", {}, "both"), ns_value("lib/z.lua", {}, "loose"),
                testing::from_file(testing::field_member("Other", {}, "foo", testing::number_value("1")), "a-c/y.lua")};
   w.files = {{"a-c/y.lua", "a-c"}, {"a/b/x.lua", "a/b"}};
-  w.classes = {{"C", {}}};
+  w.classes = {{"C", {}}, {"./a/b", {}}};
   StorePair pair = w.split();
   const PreResolvedGlobals& store = pair.layer;
 
-  ASSERT_EQ(store.addon_tables_by_root.size(), 3u);
+  Names keys;
+  for (const auto& [root, table] : store.addon_tables_by_root) keys.push_back(root);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (Names{"./a/b", "C", "a-c"}));
   const TableIndex ab = root_table(store, "a/b");
   const TableIndex ac = root_table(store, "a-c");
   const TableIndex c = root_table(store, "./C/");
