@@ -14,7 +14,7 @@ namespace {
 // Copies below this depth still copy their own table values; deeper ones share them.
 constexpr std::size_t kSubtableCopyDepth = 8;
 
-std::string member_path_key(std::span<const std::string> path) {
+std::string subtable_path_key(std::span<const std::string> path) {
   std::string key;
   for (const std::string& segment : path) MemberPathSet::append_segment(key, segment);
   return key;
@@ -59,7 +59,7 @@ void MemberPathSet::insert(std::span<const std::string> owner, std::string_view 
 
 bool MemberPathSet::declares(std::span<const std::string> path) const {
   if (path.empty()) return !prefixes_.empty();
-  return prefixes_.contains(member_path_key(path));
+  return prefixes_.contains(subtable_path_key(path));
 }
 
 bool is_registered_class_value(const model::PreResolvedGlobals& store, ExprId expr, TableIndex table) {
@@ -102,7 +102,7 @@ TableIndex copy_namespace_subtable(model::PreResolvedGlobals& store, TableIndex 
 
   std::vector<std::string> path(prefix.begin(), prefix.end());
   path.emplace_back();
-  std::string key = member_path_key(prefix);
+  std::string key = subtable_path_key(prefix);
   const std::size_t prefix_size = key.size();
   for (const auto& [name, field] : fields) {
     key.resize(prefix_size);

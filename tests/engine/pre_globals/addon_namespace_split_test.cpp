@@ -24,14 +24,14 @@ using model::TableInfo;
 using testing::run_on_both;
 using testing::StorePair;
 using testing::TestStoreBuilder;
-using Names = std::vector<std::string>;
+using SplitNames = std::vector<std::string>;
 
-constexpr const char* kNs = "__addon_ns__";
+constexpr const char* kSplitNs = "__addon_ns__";
 
 // ns.<path>.<member> = 1 in `file`, with a declared type when given.
-ExternalGlobal ns_value(std::string file, Names path, std::string member, std::optional<std::string> type = {},
+ExternalGlobal split_ns_value(std::string file, SplitNames path, std::string member, std::optional<std::string> type = {},
                         syntax::TextSize start = 1, syntax::TextSize end = 5) {
-  ExternalGlobal g = testing::from_file(testing::field_member(kNs, std::move(path), std::move(member),
+  ExternalGlobal g = testing::from_file(testing::field_member(kSplitNs, std::move(path), std::move(member),
                                                               testing::number_value("1")),
                                         std::move(file), start, end);
   if (type) g.types.push_back(testing::type(*type));
@@ -39,7 +39,7 @@ ExternalGlobal ns_value(std::string file, Names path, std::string member, std::o
 }
 
 // A store with the shared namespace table, the scanned members and the root maps.
-struct Workspace {
+struct SplitWorkspace {
   TestStoreBuilder b;
   TableIndex ns;
   std::vector<ExternalGlobal> globals;
@@ -47,7 +47,7 @@ struct Workspace {
   AddonRootClasses classes;
 
   // The shared table's fields, each holding a number.
-  explicit Workspace(const Names& fields = {}) {
+  explicit SplitWorkspace(const SplitNames& fields = {}) {
     TableInfo t;
     for (const std::string& name : fields) t.fields.insert_or_assign(name, testing::constant_field(b, ValueType::number()));
     ns = b.table(std::move(t));
@@ -58,18 +58,18 @@ struct Workspace {
   }
 };
 
-Names field_names(const PreResolvedGlobals& store, TableIndex table) {
-  Names names;
+SplitNames split_field_names(const PreResolvedGlobals& store, TableIndex table) {
+  SplitNames names;
   for (const auto& [name, field] : store.tables.get(table.position()).fields) names.push_back(name);
   std::sort(names.begin(), names.end());
   return names;
 }
-const FieldInfo& field_of(const PreResolvedGlobals& store, TableIndex table, std::string_view name) {
+const FieldInfo& split_field(const PreResolvedGlobals& store, TableIndex table, std::string_view name) {
   const FieldInfo* f = store.tables.get(table.position()).fields.find(name);
   if (!f) throw std::runtime_error("missing field " + std::string(name));
   return *f;
 }
-TableIndex root_table(const PreResolvedGlobals& store, std::string_view root) {
+TableIndex split_root_table(const PreResolvedGlobals& store, std::string_view root) {
   auto it = store.addon_tables_by_root.find(std::string(root));
   if (it == store.addon_tables_by_root.end()) throw std::runtime_error("no table for root " + std::string(root));
   return it->second;
@@ -82,8 +82,8 @@ TEST(AddonNamespaceSplit, NothingToDoLeavesTheStoreAlone) {
     bool has_roots;
   };
   for (const Case& c : std::vector<Case>{{"no namespace table", false, true}, {"no roots", true, false}}) {
-    Workspace w(Names{"foo"});
-    w.globals = {ns_value("A/x.lua", {}, "foo")};
+    SplitWorkspace w(SplitNames{"foo"});
+    w.globals = {split_ns_value("A/x.lua", {}, "foo")};
     if (!c.has_namespace) w.b.fields().addon_table_idx.reset();
     if (c.has_roots) w.files = {{"A/x.lua", "A"}};
     StorePair pair = w.split();
@@ -96,44 +96,44 @@ TEST(AddonNamespaceSplit, NothingToDoLeavesTheStoreAlone) {
 // component order (C, a/b, a-c), which byte order of the whole text would not give; of two texts
 // of one root the byte-wise smaller names it.
 TEST(AddonNamespaceSplit, EachRootGetsTheMembersItsFilesDeclareInPathOrder) {
-  Workspace w(Names{"foo", "bar", "both", "loose"});
-  w.globals = {ns_value("a/b/x.lua", {}, "foo"), ns_value("a-c/y.lua", {}, "bar"), ns_value("a/b/x.lua", {}, "both"),
-               ns_value("a-c/y.lua", {}, "both"), ns_value("lib/z.lua", {}, "loose"),
+  SplitWorkspace w(SplitNames{"foo", "bar", "both", "loose"});
+  w.globals = {split_ns_value("a/b/x.lua", {}, "foo"), split_ns_value("a-c/y.lua", {}, "bar"), split_ns_value("a/b/x.lua", {}, "both"),
+               split_ns_value("a-c/y.lua", {}, "both"), split_ns_value("lib/z.lua", {}, "loose"),
                testing::from_file(testing::field_member("Other", {}, "foo", testing::number_value("1")), "a-c/y.lua")};
   w.files = {{"a-c/y.lua", "a-c"}, {"a/b/x.lua", "a/b"}};
   w.classes = {{"C", {}}, {"./a/b", {}}};
   StorePair pair = w.split();
   const PreResolvedGlobals& store = pair.layer;
 
-  Names keys;
+  SplitNames keys;
   for (const auto& [root, table] : store.addon_tables_by_root) keys.push_back(root);
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (Names{"./a/b", "C", "a-c"}));
-  const TableIndex ab = root_table(store, "a/b");
-  const TableIndex ac = root_table(store, "a-c");
-  const TableIndex c = root_table(store, "./C/");
+  EXPECT_EQ(keys, (SplitNames{"./a/b", "C", "a-c"}));
+  const TableIndex ab = split_root_table(store, "a/b");
+  const TableIndex ac = split_root_table(store, "a-c");
+  const TableIndex c = split_root_table(store, "./C/");
   EXPECT_LT(c, ab);
   EXPECT_LT(ab, ac);
-  EXPECT_EQ(field_names(store, ab), (Names{"both", "foo"}));
-  EXPECT_EQ(field_names(store, ac), (Names{"bar", "both"}));
-  EXPECT_EQ(field_names(store, c), Names{});
-  EXPECT_EQ(field_names(store, w.ns), (Names{"bar", "both", "foo", "loose"}));
-  EXPECT_EQ(field_of(store, ab, "foo"), field_of(store, w.ns, "foo"));
+  EXPECT_EQ(split_field_names(store, ab), (SplitNames{"both", "foo"}));
+  EXPECT_EQ(split_field_names(store, ac), (SplitNames{"bar", "both"}));
+  EXPECT_EQ(split_field_names(store, c), SplitNames{});
+  EXPECT_EQ(split_field_names(store, w.ns), (SplitNames{"bar", "both", "foo", "loose"}));
+  EXPECT_EQ(split_field(store, ab, "foo"), split_field(store, w.ns, "foo"));
   EXPECT_EQ(store.addon_table_idx, w.ns);
 }
 
 TEST(AddonNamespaceSplit, NestedRootsBothTakeTheInnerRootsMembers) {
-  Workspace w(Names{"outer", "inner"});
-  w.globals = {ns_value("A/x.lua", {}, "outer"), ns_value("A/B/z.lua", {}, "inner")};
+  SplitWorkspace w(SplitNames{"outer", "inner"});
+  w.globals = {split_ns_value("A/x.lua", {}, "outer"), split_ns_value("A/B/z.lua", {}, "inner")};
   w.files = {{"A/x.lua", "A"}, {"A/B/z.lua", "A/B"}};
   StorePair pair = w.split();
-  EXPECT_EQ(field_names(pair.layer, root_table(pair.layer, "A")), (Names{"inner", "outer"}));
-  EXPECT_EQ(field_names(pair.layer, root_table(pair.layer, "A/B")), Names{"inner"});
+  EXPECT_EQ(split_field_names(pair.layer, split_root_table(pair.layer, "A")), (SplitNames{"inner", "outer"}));
+  EXPECT_EQ(split_field_names(pair.layer, split_root_table(pair.layer, "A/B")), SplitNames{"inner"});
 }
 
 // Types and locations come from the root's own direct value members, the first in scan order.
 TEST(AddonNamespaceSplit, RootsTypeAndLocateTheirOwnDirectMembers) {
-  Workspace w(Names{"count", "loose", "table", "db", "Init"});
+  SplitWorkspace w(SplitNames{"count", "loose", "table", "db", "Init"});
   TestStoreBuilder& b = w.b;
   const ExprId count_value = b.table_at(w.ns).fields.find("count")->value_expr;
   b.fields().expr_writer_records[count_value] = {{"A/x.lua", 1}};
@@ -141,31 +141,31 @@ TEST(AddonNamespaceSplit, RootsTypeAndLocateTheirOwnDirectMembers) {
   locations[w.ns] = {{"count", analysis::testing::location("shared.lua")},
                      {"db", analysis::testing::location("shared.lua")}};
   b.fields().field_locations = FieldLocations::from_map(locations);
-  ExternalGlobal init = testing::from_file(testing::method_member(kNs, {}, "Init"), "A/init.lua", 50, 60);
-  w.globals = {ns_value("B/b.lua", {}, "count", "string", 7, 8),
-               ns_value("A/x.lua", {}, "count", "number", 10, 20),
-               ns_value("A/y.lua", {}, "count", "string", 30, 40),
-               ns_value("A/x.lua", {}, "loose", "any", 0, 0),
-               ns_value("A/x.lua", {}, "loose", "NoSuchType"),
-               ns_value("A/x.lua", {}, "table", "table"),
-               ns_value("A/x.lua", {"db"}, "x", "number", 70, 80),
+  ExternalGlobal init = testing::from_file(testing::method_member(kSplitNs, {}, "Init"), "A/init.lua", 50, 60);
+  w.globals = {split_ns_value("B/b.lua", {}, "count", "string", 7, 8),
+               split_ns_value("A/x.lua", {}, "count", "number", 10, 20),
+               split_ns_value("A/y.lua", {}, "count", "string", 30, 40),
+               split_ns_value("A/x.lua", {}, "loose", "any", 0, 0),
+               split_ns_value("A/x.lua", {}, "loose", "NoSuchType"),
+               split_ns_value("A/x.lua", {}, "table", "table"),
+               split_ns_value("A/x.lua", {"db"}, "x", "number", 70, 80),
                init};
   w.files = {{"A/x.lua", "A"}, {"A/y.lua", "A"}, {"A/init.lua", "A"}, {"B/b.lua", "B"}};
   StorePair pair = w.split();
   const PreResolvedGlobals& store = pair.layer;
-  const TableIndex a = root_table(store, "A");
-  EXPECT_EQ(field_names(store, a), (Names{"Init", "count", "db", "loose", "table"}));
+  const TableIndex a = split_root_table(store, "A");
+  EXPECT_EQ(split_field_names(store, a), (SplitNames{"Init", "count", "db", "loose", "table"}));
 
-  const FieldInfo& count = field_of(store, a, "count");
-  const FieldInfo& shared_count = field_of(store, w.ns, "count");
+  const FieldInfo& count = split_field(store, a, "count");
+  const FieldInfo& shared_count = split_field(store, w.ns, "count");
   EXPECT_EQ(count.ty, ValueType::number());
   EXPECT_NE(count.value_expr, shared_count.value_expr);
   EXPECT_EQ(*constant_type(store.exprs, count.value_expr), ValueType::number());
   EXPECT_EQ(store.expr_writer_records.at(count.value_expr), store.expr_writer_records.at(count_value));
   EXPECT_EQ(shared_count.ty, std::nullopt);
-  EXPECT_EQ(field_of(store, root_table(store, "B"), "count").ty, ValueType::string());
+  EXPECT_EQ(split_field(store, split_root_table(store, "B"), "count").ty, ValueType::string());
   for (const char* untyped : {"loose", "table", "db", "Init"})
-    EXPECT_EQ(field_of(store, a, untyped), field_of(store, w.ns, untyped)) << untyped;
+    EXPECT_EQ(split_field(store, a, untyped), split_field(store, w.ns, untyped)) << untyped;
 
   const auto* located = store.field_locations.get(a);
   ASSERT_NE(located, nullptr);
@@ -181,15 +181,15 @@ TEST(AddonNamespaceSplit, RootsTypeAndLocateTheirOwnDirectMembers) {
 // ns.config = { a, b } and ns.config.a in A/a.lua, ns.config.b in B/b.lua; namespace methods
 // whose `self` is the shared table or its copied config move to their root's copies.
 TEST(AddonNamespaceSplit, NestedTablesAndSelfFollowTheRootsCopies) {
-  Workspace w;
+  SplitWorkspace w;
   TestStoreBuilder& b = w.b;
   TableInfo config_info;
   config_info.fields.insert_or_assign("a", testing::constant_field(b, ValueType::number()));
   config_info.fields.insert_or_assign("b", testing::constant_field(b, ValueType::number()));
   const TableIndex config = b.table(std::move(config_info));
   b.table_at(w.ns).fields.insert_or_assign("config", testing::constant_field(b, ValueType::table(config)));
-  w.globals = {ns_value("A/a.lua", {}, "config"), ns_value("A/a.lua", {"config"}, "a"),
-               ns_value("B/b.lua", {"config"}, "b")};
+  w.globals = {split_ns_value("A/a.lua", {}, "config"), split_ns_value("A/a.lua", {"config"}, "a"),
+               split_ns_value("B/b.lua", {"config"}, "b")};
   w.files = {{"A/a.lua", "A"}, {"B/b.lua", "B"}};
 
   auto method = [&](ValueType self_type, std::string file) {
@@ -213,13 +213,13 @@ TEST(AddonNamespaceSplit, NestedTablesAndSelfFollowTheRootsCopies) {
 
   StorePair pair = w.split();
   const PreResolvedGlobals& store = pair.layer;
-  const TableIndex a = root_table(store, "A");
-  const TableIndex bt = root_table(store, "B");
-  auto config_of = [&](TableIndex root) { return *constant_table(store.exprs, field_of(store, root, "config").value_expr); };
-  EXPECT_EQ(field_names(store, config_of(a)), Names{"a"});
-  EXPECT_EQ(field_names(store, config_of(bt)), Names{"b"});
-  EXPECT_EQ(field_names(store, config), (Names{"a", "b"}));
-  EXPECT_EQ(constant_table(store.exprs, field_of(store, w.ns, "config").value_expr), config);
+  const TableIndex a = split_root_table(store, "A");
+  const TableIndex bt = split_root_table(store, "B");
+  auto config_of = [&](TableIndex root) { return *constant_table(store.exprs, split_field(store, root, "config").value_expr); };
+  EXPECT_EQ(split_field_names(store, config_of(a)), SplitNames{"a"});
+  EXPECT_EQ(split_field_names(store, config_of(bt)), SplitNames{"b"});
+  EXPECT_EQ(split_field_names(store, config), (SplitNames{"a", "b"}));
+  EXPECT_EQ(constant_table(store.exprs, split_field(store, w.ns, "config").value_expr), config);
 
   auto self_type = [&](FunctionIndex f) {
     return store.symbols.get(store.functions.get(f.position()).args[0].position()).versions[0].resolved;
@@ -233,38 +233,38 @@ TEST(AddonNamespaceSplit, NestedTablesAndSelfFollowTheRootsCopies) {
 
 // Root A's files declare their namespace to be class Addon; root B declares `fromB` and `pre`.
 TEST(AddonNamespaceSplit, NamespaceClassesFollowTheirRootsTable) {
-  Workspace w(Names{"fromA", "fromB", "typed", "kept_typed", "pre"});
+  SplitWorkspace w(SplitNames{"fromA", "fromB", "typed", "kept_typed", "pre"});
   TestStoreBuilder& b = w.b;
   TableInfo addon;
   for (const char* name : {"fromA", "fromB", "typed", "kept_typed", "pre", "extra"})
     addon.fields.insert_or_assign(name, testing::constant_field(b, ValueType::string()));
   const TableIndex cls = b.class_table("Addon", std::move(addon));
   b.fields().namespace_class_fields["Addon"] = {"kept_typed", "pre", "extra"};
-  w.globals = {ns_value("A/x.lua", {}, "fromA"), ns_value("A/x.lua", {}, "typed", "number"),
-               ns_value("A/x.lua", {}, "kept_typed", "number"), ns_value("B/y.lua", {}, "fromB"),
-               ns_value("B/y.lua", {}, "pre")};
+  w.globals = {split_ns_value("A/x.lua", {}, "fromA"), split_ns_value("A/x.lua", {}, "typed", "number"),
+               split_ns_value("A/x.lua", {}, "kept_typed", "number"), split_ns_value("B/y.lua", {}, "fromB"),
+               split_ns_value("B/y.lua", {}, "pre")};
   w.files = {{"A/x.lua", "A"}, {"B/y.lua", "B"}};
   w.classes = {{"A", {"Addon", "Unknown"}}};
   StorePair pair = w.split();
   const PreResolvedGlobals& store = pair.layer;
-  const TableIndex a = root_table(store, "A");
+  const TableIndex a = split_root_table(store, "A");
 
-  EXPECT_EQ(field_names(store, cls), (Names{"extra", "fromA", "kept_typed", "pre", "typed"}));
-  EXPECT_EQ(field_names(store, a), (Names{"extra", "fromA", "kept_typed", "pre", "typed"}));
-  EXPECT_EQ(field_of(store, cls, "typed"), field_of(store, a, "typed"));
-  EXPECT_EQ(field_of(store, cls, "typed").ty, ValueType::number());
-  EXPECT_EQ(field_of(store, cls, "kept_typed").ty, std::nullopt);
-  EXPECT_EQ(field_of(store, a, "kept_typed").ty, ValueType::number());
-  EXPECT_EQ(field_of(store, a, "extra"), field_of(store, cls, "extra"));
-  EXPECT_EQ(field_of(store, a, "pre"), field_of(store, w.ns, "pre"));
-  EXPECT_EQ(field_names(store, root_table(store, "B")), (Names{"fromB", "pre"}));
+  EXPECT_EQ(split_field_names(store, cls), (SplitNames{"extra", "fromA", "kept_typed", "pre", "typed"}));
+  EXPECT_EQ(split_field_names(store, a), (SplitNames{"extra", "fromA", "kept_typed", "pre", "typed"}));
+  EXPECT_EQ(split_field(store, cls, "typed"), split_field(store, a, "typed"));
+  EXPECT_EQ(split_field(store, cls, "typed").ty, ValueType::number());
+  EXPECT_EQ(split_field(store, cls, "kept_typed").ty, std::nullopt);
+  EXPECT_EQ(split_field(store, a, "kept_typed").ty, ValueType::number());
+  EXPECT_EQ(split_field(store, a, "extra"), split_field(store, cls, "extra"));
+  EXPECT_EQ(split_field(store, a, "pre"), split_field(store, w.ns, "pre"));
+  EXPECT_EQ(split_field_names(store, split_root_table(store, "B")), (SplitNames{"fromB", "pre"}));
 }
 
 // Two namespace classes of one root with a field of the same name: the byte-wise first class
 // gives the root's table its copy, whatever order the class set holds them in.
 TEST(AddonNamespaceSplit, ClassesOfARootSyncInByteOrder) {
-  for (const Names& order : {Names{"Zed", "Alpha"}, Names{"Alpha", "Zed"}}) {
-    Workspace w;
+  for (const SplitNames& order : {SplitNames{"Zed", "Alpha"}, SplitNames{"Alpha", "Zed"}}) {
+    SplitWorkspace w;
     TestStoreBuilder& b = w.b;
     for (const std::string& name : order) {
       TableInfo t;
@@ -274,8 +274,8 @@ TEST(AddonNamespaceSplit, ClassesOfARootSyncInByteOrder) {
     w.classes[std::string("A")].insert(order.begin(), order.end());
     StorePair pair = w.split();
     const PreResolvedGlobals& store = pair.layer;
-    EXPECT_EQ(*constant_type(store.exprs, field_of(store, root_table(store, "A"), "same").value_expr), ValueType::number());
-    EXPECT_EQ(*constant_type(store.exprs, field_of(store, store.classes.at("Zed"), "same").value_expr), ValueType::string());
+    EXPECT_EQ(*constant_type(store.exprs, split_field(store, split_root_table(store, "A"), "same").value_expr), ValueType::number());
+    EXPECT_EQ(*constant_type(store.exprs, split_field(store, store.classes.at("Zed"), "same").value_expr), ValueType::string());
   }
 }
 

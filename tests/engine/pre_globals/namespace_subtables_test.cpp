@@ -21,29 +21,29 @@ using model::TableInfo;
 using testing::run_on_both;
 using testing::StorePair;
 using testing::TestStoreBuilder;
-using Path = std::vector<std::string>;
+using SubtablePath = std::vector<std::string>;
 
-MemberPathSet paths_of(std::vector<Path> paths) {
+MemberPathSet subtable_paths(std::vector<SubtablePath> paths) {
   MemberPathSet set;
-  for (const Path& p : paths) set.insert(p);
+  for (const SubtablePath& p : paths) set.insert(p);
   return set;
 }
 
 // A table whose fields hold a number, or a constant of the given table.
-TableIndex table_of(TestStoreBuilder& b, std::vector<std::pair<std::string, std::optional<TableIndex>>> fields) {
+TableIndex subtable_of(TestStoreBuilder& b, std::vector<std::pair<std::string, std::optional<TableIndex>>> fields) {
   TableInfo t;
   for (auto& [name, held] : fields)
     t.fields.insert_or_assign(name, testing::constant_field(b, held ? ValueType::table(*held) : ValueType::number()));
   return b.table(std::move(t));
 }
 
-std::optional<TableIndex> held_table(const PreResolvedGlobals& store, TableIndex table, std::string_view field) {
+std::optional<TableIndex> subtable_held(const PreResolvedGlobals& store, TableIndex table, std::string_view field) {
   const FieldInfo* f = store.tables.get(table.position()).fields.find(field);
   if (!f) return std::nullopt;
   return constant_table(store.exprs, f->value_expr);
 }
 
-std::vector<std::string> field_names(const PreResolvedGlobals& store, TableIndex table) {
+std::vector<std::string> subtable_field_names(const PreResolvedGlobals& store, TableIndex table) {
   std::vector<std::string> names;
   for (const auto& [name, field] : store.tables.get(table.position()).fields) names.push_back(name);
   std::sort(names.begin(), names.end());
@@ -65,9 +65,9 @@ TEST(NamespaceSubtables, PathsCompareByComponentsAndSegmentsExactly) {
                                          {"A", "A/x", false}})
     EXPECT_EQ(path_lies_under(c.file, c.root), c.under) << c.file << " under " << c.root;
 
-  const MemberPathSet set = paths_of({{"config", "a", "b"}, {"a.b"}});
+  const MemberPathSet set = subtable_paths({{"config", "a", "b"}, {"a.b"}});
   struct Declared {
-    Path path;
+    SubtablePath path;
     bool declared;
   };
   for (const Declared& c : std::vector<Declared>{{{"config"}, true},
@@ -80,7 +80,7 @@ TEST(NamespaceSubtables, PathsCompareByComponentsAndSegmentsExactly) {
                                                  {{"Config"}, false},
                                                  {{"a"}, false}})
     EXPECT_EQ(set.declares(c.path), c.declared) << ::testing::PrintToString(c.path);
-  EXPECT_FALSE(MemberPathSet{}.declares(Path{"config"}));
+  EXPECT_FALSE(MemberPathSet{}.declares(SubtablePath{"config"}));
 }
 
 TEST(NamespaceSubtables, OnlyATableRegisteredAsItsOwnClassWithWritersStaysShared) {
@@ -172,34 +172,34 @@ TEST(NamespaceSubtables, RetargetedFieldFollowsTheCopy) {
 // another root config.b and config.d.q; nobody declares c or e.
 TEST(NamespaceSubtables, CopyKeepsWhatTheRootOrNobodyDeclares) {
   TestStoreBuilder b;
-  const TableIndex d = table_of(b, {{"p", {}}, {"q", {}}});
-  const TableIndex e = table_of(b, {{"z", {}}});
-  const TableIndex config = table_of(b, {{"a", {}}, {"b", {}}, {"c", {}}, {"d", d}, {"e", e}});
+  const TableIndex d = subtable_of(b, {{"p", {}}, {"q", {}}});
+  const TableIndex e = subtable_of(b, {{"z", {}}});
+  const TableIndex config = subtable_of(b, {{"a", {}}, {"b", {}}, {"c", {}}, {"d", d}, {"e", e}});
   b.table_at(config).name = "config";
   model::IdMap<TableIndex, model::StringMap<core::ExternalLocation>> locations;
   locations[config] = {{"a", analysis::testing::location("A/a.lua")}, {"b", analysis::testing::location("B/b.lua")}};
   b.fields().field_locations = FieldLocations::from_map(locations);
-  const MemberPathSet mine = paths_of({{"config", "a"}, {"config", "d", "p"}});
-  const MemberPathSet all = paths_of({{"config", "a"}, {"config", "d", "p"}, {"config", "b"}, {"config", "d", "q"}});
+  const MemberPathSet mine = subtable_paths({{"config", "a"}, {"config", "d", "p"}});
+  const MemberPathSet all = subtable_paths({{"config", "a"}, {"config", "d", "p"}, {"config", "b"}, {"config", "d", "q"}});
 
   TableSubstitution substitution;
   TableIndex copy;
   StorePair pair = run_on_both(b, [&](PreResolvedGlobals& store) {
     substitution = {{TableIndex::global(900), TableIndex::global(901)}};
-    copy = copy_namespace_subtable(store, config, Path{"config"}, "A", mine, all, 0, substitution);
+    copy = copy_namespace_subtable(store, config, SubtablePath{"config"}, "A", mine, all, 0, substitution);
   });
   const PreResolvedGlobals& store = pair.layer;
   EXPECT_EQ(pair.layer.tables.copy_count(), 0u);
-  EXPECT_EQ(field_names(store, copy), (std::vector<std::string>{"a", "c", "d", "e"}));
+  EXPECT_EQ(subtable_field_names(store, copy), (std::vector<std::string>{"a", "c", "d", "e"}));
   EXPECT_EQ(store.tables.get(copy.position()).name, "config");
-  EXPECT_EQ(field_names(store, config).size(), 5u);
+  EXPECT_EQ(subtable_field_names(store, config).size(), 5u);
 
-  const std::optional<TableIndex> d_copy = held_table(store, copy, "d");
+  const std::optional<TableIndex> d_copy = subtable_held(store, copy, "d");
   ASSERT_TRUE(d_copy);
   EXPECT_NE(*d_copy, d);
   EXPECT_LT(*d_copy, copy);
-  EXPECT_EQ(field_names(store, *d_copy), Path{"p"});
-  EXPECT_EQ(held_table(store, copy, "e"), e);
+  EXPECT_EQ(subtable_field_names(store, *d_copy), SubtablePath{"p"});
+  EXPECT_EQ(subtable_held(store, copy, "e"), e);
   EXPECT_EQ(substitution, (TableSubstitution{{TableIndex::global(900), TableIndex::global(901)}, {config, copy}, {d, *d_copy}}));
 
   const auto* copied_locations = store.field_locations.get(copy);
@@ -216,17 +216,17 @@ TEST(NamespaceSubtables, RegisteredClassValuesAreNotCopied) {
     t.fields.insert_or_assign("x", testing::constant_field(b, ValueType::number()));
     return t;
   }());
-  const TableIndex anonymous = table_of(b, {{"x", {}}});
-  const TableIndex config = table_of(b, {{"cls", cls}, {"anon", anonymous}});
+  const TableIndex anonymous = subtable_of(b, {{"x", {}}});
+  const TableIndex config = subtable_of(b, {{"cls", cls}, {"anon", anonymous}});
   for (const char* field : {"cls", "anon"})
     b.fields().expr_writer_records[b.table_at(config).fields.find(field)->value_expr] = {{"A/x.lua", 0}};
-  const MemberPathSet mine = paths_of({{"config", "cls", "x"}, {"config", "anon", "x"}});
+  const MemberPathSet mine = subtable_paths({{"config", "cls", "x"}, {"config", "anon", "x"}});
 
   TableSubstitution substitution;
   PreResolvedGlobals store = b.build_value();
-  const TableIndex copy = copy_namespace_subtable(store, config, Path{"config"}, "A", mine, mine, 0, substitution);
-  EXPECT_EQ(held_table(store, copy, "cls"), cls);
-  EXPECT_NE(held_table(store, copy, "anon"), anonymous);
+  const TableIndex copy = copy_namespace_subtable(store, config, SubtablePath{"config"}, "A", mine, mine, 0, substitution);
+  EXPECT_EQ(subtable_held(store, copy, "cls"), cls);
+  EXPECT_NE(subtable_held(store, copy, "anon"), anonymous);
   EXPECT_FALSE(substitution.contains(cls));
   EXPECT_TRUE(substitution.contains(anonymous));
 }
@@ -235,14 +235,14 @@ TEST(NamespaceSubtables, RegisteredClassValuesAreNotCopied) {
 TEST(NamespaceSubtables, CopiesStopAtDepthEightButStillFilter) {
   TestStoreBuilder b;
   std::vector<TableIndex> chain(11);
-  chain[10] = table_of(b, {{"leaf", {}}, {"other", {}}});
-  for (int i = 9; i >= 0; --i) chain[i] = table_of(b, {{"n", chain[i + 1]}, {"other", {}}});
-  Path deep{"config"};
+  chain[10] = subtable_of(b, {{"leaf", {}}, {"other", {}}});
+  for (int i = 9; i >= 0; --i) chain[i] = subtable_of(b, {{"n", chain[i + 1]}, {"other", {}}});
+  SubtablePath deep{"config"};
   for (int i = 0; i < 10; ++i) deep.push_back("n");
   deep.push_back("leaf");
-  MemberPathSet mine = paths_of({deep});
-  MemberPathSet all = paths_of({deep});
-  Path other{"config"};
+  MemberPathSet mine = subtable_paths({deep});
+  MemberPathSet all = subtable_paths({deep});
+  SubtablePath other{"config"};
   for (int i = 0; i <= 10; ++i) {
     other.push_back("other");
     all.insert(other);
@@ -252,13 +252,13 @@ TEST(NamespaceSubtables, CopiesStopAtDepthEightButStillFilter) {
   TableSubstitution substitution;
   PreResolvedGlobals store = b.build_value();
   const std::uint64_t tables_before = store.tables.len();
-  TableIndex copy = copy_namespace_subtable(store, chain[0], Path{"config"}, "A", mine, all, 0, substitution);
+  TableIndex copy = copy_namespace_subtable(store, chain[0], SubtablePath{"config"}, "A", mine, all, 0, substitution);
   EXPECT_EQ(store.tables.len(), tables_before + 9);
   EXPECT_EQ(substitution.size(), 9u);
   for (int depth = 0; depth <= 8; ++depth) {
     EXPECT_EQ(substitution.at(chain[depth]), copy) << depth;
-    EXPECT_EQ(field_names(store, copy), Path{"n"}) << depth;
-    const std::optional<TableIndex> next = held_table(store, copy, "n");
+    EXPECT_EQ(subtable_field_names(store, copy), SubtablePath{"n"}) << depth;
+    const std::optional<TableIndex> next = subtable_held(store, copy, "n");
     ASSERT_TRUE(next) << depth;
     if (depth < 8) {
       EXPECT_NE(*next, chain[depth + 1]) << depth;
