@@ -20,25 +20,14 @@ const StringKeySet& NestedWalkSets::table_assigned_globals() {
   const NameSet& scoped = scoped_local_names();
   StringKeySet names;
   std::vector<std::string> path;
-  for_each_subtree_node(state_.scan_root, [&](const SyntaxNode& statement) {
-    if (statement.kind() != SyntaxKind::AssignStatement) return;
-    const std::optional<SyntaxNode> list = statement.variable_list();
-    const std::optional<SyntaxNode> expressions = statement.call_arguments();
-    if (!list || !expressions) return;
-    const std::vector<SyntaxNode> targets = list->var_children();
-    const std::vector<syntax::AstExpr> values = expressions->child_expressions();
-    for (std::size_t i = 0; i < targets.size() && i < values.size(); ++i) {
-      const SyntaxNode& target = targets[i];
-      if (target.kind() == SyntaxKind::BracketAccess && !target.bracket_string_key()) continue;
-      if (!is_name_chain(target)) continue;
-      if (strip_and_or(values[i]).kind() != syntax::AstExpr::Kind::TableConstructor) continue;
-      path.clear();
-      target.static_path_segments(path);
-      if (path.size() == 1) {
-        if (!has_name(scoped, path[0])) names.insert(std::move(path[0]));
-      } else if (path.size() == 2 && path[0] == "_G") {
-        names.insert(std::move(path[1]));
-      }
+  for_each_static_assigned_value(state_.scan_root, [&](const SyntaxNode& target, const syntax::AstExpr& value) {
+    if (strip_and_or(value).kind() != syntax::AstExpr::Kind::TableConstructor) return;
+    path.clear();
+    target.static_path_segments(path);
+    if (path.size() == 1) {
+      if (!has_name(scoped, path[0])) names.insert(std::move(path[0]));
+    } else if (path.size() == 2 && path[0] == "_G") {
+      names.insert(std::move(path[1]));
     }
   });
   table_globals_ = std::move(names);

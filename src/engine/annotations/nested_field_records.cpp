@@ -20,29 +20,18 @@ const StringKeySet& NestedWalkSets::table_field_paths() {
   StringKeySet paths;
   std::vector<std::string> path;
   const bool g_is_local = has_name(state_.declared_locals, "_G");
-  for_each_subtree_node(state_.scan_root, [&](const SyntaxNode& statement) {
-    if (statement.kind() != SyntaxKind::AssignStatement) return;
-    const std::optional<SyntaxNode> list = statement.variable_list();
-    const std::optional<SyntaxNode> expressions = statement.call_arguments();
-    if (!list || !expressions) return;
-    const std::vector<SyntaxNode> targets = list->var_children();
-    const std::vector<AstExpr> values = expressions->child_expressions();
-    for (std::size_t i = 0; i < targets.size() && i < values.size(); ++i) {
-      if (values[i].kind() != AstExpr::Kind::TableConstructor) continue;
-      const SyntaxNode& target = targets[i];
-      if (target.kind() == SyntaxKind::BracketAccess && !target.bracket_string_key()) continue;
-      if (!is_name_chain(target)) continue;
-      path.clear();
-      target.static_path_segments(path);
-      if (path.size() >= 2 && path.front() == "_G" && !g_is_local) path.erase(path.begin());
-      if (path.empty()) continue;
-      std::string prefix;
-      for (const std::string& segment : path) prefix += (prefix.empty() ? "" : ".") + segment;
-      prefix += '.';
-      for (const SyntaxNode& field : values[i].node().table_fields()) {
-        const syntax::FieldParts parts = syntax::Field::parts(field);
-        if (parts.kind == syntax::FieldParts::Kind::Named) paths.insert(prefix + parts.key);
-      }
+  for_each_static_assigned_value(state_.scan_root, [&](const SyntaxNode& target, const AstExpr& value) {
+    if (value.kind() != AstExpr::Kind::TableConstructor) return;
+    path.clear();
+    target.static_path_segments(path);
+    if (path.size() >= 2 && path.front() == "_G" && !g_is_local) path.erase(path.begin());
+    if (path.empty()) return;
+    std::string prefix;
+    for (const std::string& segment : path) prefix += (prefix.empty() ? "" : ".") + segment;
+    prefix += '.';
+    for (const SyntaxNode& field : value.node().table_fields()) {
+      const syntax::FieldParts parts = syntax::Field::parts(field);
+      if (parts.kind == syntax::FieldParts::Kind::Named) paths.insert(prefix + parts.key);
     }
   });
   field_paths_ = std::move(paths);

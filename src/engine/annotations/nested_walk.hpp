@@ -12,6 +12,7 @@
 #include "engine/annotations/scan_names.hpp"
 #include "engine/annotations/statement_annotations.hpp"
 #include "engine/annotations/string_keys.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/text_range.hpp"
 #include "syntax/tree.hpp"
@@ -64,6 +65,26 @@ struct NestedTarget {
 // A DotAccess/BracketAccess chain that bottoms out in a plain name (no call or parenthesised
 // base anywhere along it), or a plain name.
 bool is_name_chain(const syntax::SyntaxNode& node);
+
+// Every assignment below `root` whose target at position i has a static path (no computed
+// bracket key, a name chain) and a value at the same position: `visit(target, value)`.
+template <class Visit>
+void for_each_static_assigned_value(const syntax::SyntaxNode& root, const Visit& visit) {
+  for_each_subtree_node(root, [&](const syntax::SyntaxNode& statement) {
+    if (statement.kind() != syntax::SyntaxKind::AssignStatement) return;
+    const std::optional<syntax::SyntaxNode> list = statement.variable_list();
+    const std::optional<syntax::SyntaxNode> expressions = statement.call_arguments();
+    if (!list || !expressions) return;
+    const std::vector<syntax::SyntaxNode> targets = list->var_children();
+    const std::vector<syntax::AstExpr> values = expressions->child_expressions();
+    for (std::size_t i = 0; i < targets.size() && i < values.size(); ++i) {
+      const syntax::SyntaxNode& target = targets[i];
+      if (target.kind() == syntax::SyntaxKind::BracketAccess && !target.bracket_string_key()) continue;
+      if (!is_name_chain(target)) continue;
+      visit(target, values[i]);
+    }
+  });
+}
 
 // The node's text range; (0, 0) for a node without tokens.
 syntax::TextRange nested_node_range(const syntax::SyntaxNode& node);
