@@ -28,7 +28,7 @@ std::vector<ExternalGlobal> top_level_scan(std::string_view source, bool no_impl
 }
 
 // "Name kind": fn / m(a.b:c) / table / field(a.b=K) / value(K) / alias(A.b) / member(a.b).
-std::string record_text(const ExternalGlobal& g) {
+std::string top_record_text(const ExternalGlobal& g) {
   std::string kind;
   if (g.kind.as<global_kind::Function>()) {
     kind = "fn";
@@ -53,9 +53,9 @@ std::string record_text(const ExternalGlobal& g) {
   return g.name + " " + kind;
 }
 
-std::string records_text(const std::vector<ExternalGlobal>& globals) {
+std::string top_records_text(const std::vector<ExternalGlobal>& globals) {
   std::string out;
-  for (const ExternalGlobal& g : globals) out += (out.empty() ? "" : "; ") + record_text(g);
+  for (const ExternalGlobal& g : globals) out += (out.empty() ? "" : "; ") + top_record_text(g);
   return out;
 }
 
@@ -67,7 +67,7 @@ struct FormCase {
 void expect_records(std::initializer_list<FormCase> cases) {
   for (const FormCase& c : cases) {
     SCOPED_TRACE(c.source);
-    EXPECT_EQ(records_text(top_level_scan(c.source)), c.expected);
+    EXPECT_EQ(top_records_text(top_level_scan(c.source)), c.expected);
   }
 }
 
@@ -191,7 +191,7 @@ TEST(TopLevelPass, MemberAssignmentKinds) {
 }
 
 const ExternalGlobal& only_record(const std::vector<ExternalGlobal>& globals) {
-  EXPECT_EQ(globals.size(), 1u) << records_text(globals);
+  EXPECT_EQ(globals.size(), 1u) << top_records_text(globals);
   static const ExternalGlobal kNone;
   return globals.empty() ? kNone : globals.front();
 }
@@ -367,10 +367,10 @@ struct PassState : Scanned {
 TEST(TopLevelPass, FunctionsOfTableLocalsWaitForTheirTable) {
   PassState s("local T = {}\n---@param a number\nfunction T.f(a) end\nfunction T:g() end\nfunction T.sub.h() end\n"
               "function U.f() end\nlocal U = {}");
-  EXPECT_EQ(records_text(s.state.globals), "U m(f)");
+  EXPECT_EQ(top_records_text(s.state.globals), "U m(f)");
   ASSERT_EQ(s.state.table_local_members.size(), 1u);
   const std::vector<ExternalGlobal>& kept = s.state.table_local_members.at("T");
-  EXPECT_EQ(records_text(kept), " m(f);  m(g);  m(sub.h)");
+  EXPECT_EQ(top_records_text(kept), " m(f);  m(g);  m(sub.h)");
   EXPECT_TRUE(kept[1].kind.as<global_kind::Method>()->is_method);
   ASSERT_EQ(kept[0].params.size(), 1u);
   EXPECT_EQ(kept[0].params[0].typ.to_text(), "number");
@@ -400,7 +400,7 @@ TEST(TopLevelPass, ConstructedClassLocalsLabelTheirStatement) {
 
   const std::vector<ExternalGlobal> globals = top_level_scan(
       "local obj = Lib.NewClass(\"Widget\")\nfunction obj.f() end\nobj.x = 1\nNext = 1\nfunction obj:g() end");
-  ASSERT_EQ(records_text(globals), "Widget m(f); Widget field(x=N:1); Next value(N:1); Widget m(g)");
+  ASSERT_EQ(top_records_text(globals), "Widget m(f); Widget field(x=N:1); Next value(N:1); Widget m(g)");
   const char* labels[] = {"obj", "obj", "-", "obj"};
   for (std::size_t i = 0; i < globals.size(); ++i) {
     SCOPED_TRACE(i);
