@@ -25,6 +25,10 @@ namespace {
 
 // Registrations kept per referenced table; self-referencing tables end here at the latest.
 constexpr std::size_t kMemberWalkAliasCap = 64;
+// Deeper registrations are not made: every registration copies its path into each record its walk
+// makes, so tables naming the next two would otherwise give 64 records per table with paths as
+// long as the file (quadratic time and memory); real member paths are a few segments.
+constexpr std::size_t kMemberWalkPathCap = 64;
 
 bool member_walk_records_annotated(MemberWalkMode mode, std::size_t path_size) {
   switch (mode) {
@@ -56,6 +60,7 @@ void member_walk_fields(ScanState& state, std::vector<ExternalGlobal>& out, Memb
 // The registration itself, over an owner and a path the walk owns, so the registrations may grow.
 void member_walk_register(ScanState& state, std::vector<ExternalGlobal>& out, std::string_view table_name,
                           std::string_view owner, std::vector<std::string>& path, MemberWalkMode mode) {
+  if (path.size() > kMemberWalkPathCap) return;
   MemberWalkState& walk = state.member_walk;
   auto entry = walk.member_walk_aliases.find(table_name);
   if (entry == walk.member_walk_aliases.end()) {

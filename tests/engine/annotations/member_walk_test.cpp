@@ -343,7 +343,8 @@ TEST(MemberWalkDepth, DeepConstructorsAndLongAliasChainsOnASmallStack) {
     }
   }
 
-  // Each table local names the next: the registrations recurse once per link.
+  // Each table local names the next: the registrations recurse once per link, down to paths of
+  // 64 segments; deeper links are not registered.
   constexpr int kChain = 1000;
   std::string chain;
   for (int i = kChain; i >= 1; --i) {
@@ -353,11 +354,51 @@ TEST(MemberWalkDepth, DeepConstructorsAndLongAliasChainsOnASmallStack) {
   Scanned linked(chain);
   std::vector<ExternalGlobal> out;
   run_on_small_stack([&] { out = walk_last_table(linked, Mode::Global, "G"); });
-  ASSERT_EQ(out.size(), static_cast<std::size_t>(kChain + 2));
-  const auto* last = out.back().kind.as<global_kind::Method>();
+  ASSERT_EQ(out.size(), 65u);
+  const auto* last = out.back().kind.as<global_kind::Field>();
   ASSERT_NE(last, nullptr);
-  EXPECT_EQ(last->owner_path.size(), static_cast<std::size_t>(kChain + 1));
-  EXPECT_TRUE(out.back().via_alias);
+  EXPECT_EQ(last->owner_path.size(), 64u);
+  EXPECT_EQ(linked.state.member_walk.alias_targets.size(), 64u);
+
+  // The same chain 40 links long is followed to its end.
+  std::string short_chain;
+  for (int i = 40; i >= 1; --i) {
+    short_chain += "local T" + std::to_string(i) + " = { n = T" + std::to_string(i + 1) + " }\n";
+  }
+  short_chain += "local T41 = { f = function() end }\nG = { t = T1 }";
+  Scanned shorter(short_chain);
+  const std::vector<ExternalGlobal> all = walk_last_table(shorter, Mode::Global, "G");
+  ASSERT_EQ(all.size(), 42u);
+  const auto* method = all.back().kind.as<global_kind::Method>();
+  ASSERT_NE(method, nullptr);
+  EXPECT_EQ(method->owner_path.size(), 41u);
+  EXPECT_TRUE(all.back().via_alias);
+}
+
+// Tables each naming the next two reach every table along many paths: the 64 registrations per
+// table and the path cap keep the records few and short however long the file.
+TEST(MemberWalkDepth, DiamondOfTablesStaysBounded) {
+  std::size_t records[2] = {0, 0};
+  for (int size : {500, 2000}) {
+    std::string diamond;
+    for (int i = size - 1; i >= 0; --i) {
+      const std::string t = "T" + std::to_string(i);
+      diamond += "local " + t + " = { f = function() end";
+      if (i + 1 < size) diamond += ", a = T" + std::to_string(i + 1);
+      if (i + 2 < size) diamond += ", b = T" + std::to_string(i + 2);
+      diamond += " }\n";
+    }
+    Scanned s(diamond + "G = { t = T0 }");
+    const std::vector<ExternalGlobal> out = walk_last_table(s, Mode::Global, "G");
+    for (const ExternalGlobal& g : out) {
+      const auto* m = g.kind.as<global_kind::Method>();
+      const auto* f = g.kind.as<global_kind::Field>();
+      EXPECT_LE(m ? m->owner_path.size() : f ? f->owner_path.size() : 0, 65u);
+    }
+    records[size == 2000] = out.size();
+  }
+  EXPECT_EQ(records[0], records[1]);
+  EXPECT_LT(records[1], 30000u);
 }
 
 TEST(StampOwnerLabel, FromTheStartIndexOn) {
