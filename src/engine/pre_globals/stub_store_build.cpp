@@ -3,21 +3,9 @@
 
 namespace orvane::engine::pre_globals {
 
-std::optional<core::ValueType> call_return_type(const StubStoreBuilder&, std::span<const std::string>,
-                                                std::span<const std::optional<std::vector<std::string>>>) {
-  return std::nullopt;
-}
-
 void register_declared_tables(StubStoreBuilder&, std::span<const annotations::ExternalGlobal>,
                               std::span<const annotations::ClassDeclaration>, const BuildContext&) {}
 
 void register_global_symbols(StubStoreBuilder&, std::span<const annotations::ExternalGlobal>, const BuildContext&) {}
-
-model::PreResolvedGlobals build_stub_store(std::span<const annotations::ExternalGlobal>,
-                                           std::span<const annotations::ClassDeclaration>,
-                                           std::span<const annotations::AliasDeclaration>,
-                                           const core::PathMap<std::string>&, const std::unordered_set<std::string>&) {
-  return {};
-}
 
 }  // namespace orvane::engine::pre_globals

@@ -64,7 +64,7 @@ void register_global_symbols(StubStoreBuilder& builder, std::span<const annotati
 
 // The stub store from the stub files' scans: every step in its order, then frozen into shared bases.
 model::PreResolvedGlobals build_stub_store(std::span<const annotations::ExternalGlobal> globals,
-                                           std::span<const annotations::ClassDeclaration> class_declarations,
+                                           const std::vector<annotations::ClassDeclaration>& class_declarations,
                                            std::span<const annotations::AliasDeclaration> alias_declarations,
                                            const core::PathMap<std::string>& addon_namespace_classes,
                                            const std::unordered_set<std::string>& vararg_names);
