@@ -19,18 +19,18 @@ using analysis::testing::TestStoreBuilder;
 using testing::valued;
 using Args = std::vector<std::optional<std::vector<std::string>>>;
 
-struct Param {
+struct CallParam {
   std::string name;
   std::optional<ValueType> type;
 };
 
 // A global function `name` with typed parameters, declared returns and generics.
-FunctionIndex declare_function(TestStoreBuilder& b, std::string name, std::vector<Param> params,
+FunctionIndex declare_function(TestStoreBuilder& b, std::string name, std::vector<CallParam> params,
                                std::vector<ValueType> returns, std::vector<std::string> generics = {},
                                bool is_vararg = false) {
   model::Function f;
   f.scope = b.scope();
-  for (Param& p : params) {
+  for (CallParam& p : params) {
     model::Symbol symbol;
     symbol.name = model::SymbolName::name(p.name);
     symbol.scope = f.scope;
@@ -85,7 +85,7 @@ CallWorld call_world() {
   return w;
 }
 
-std::vector<std::string> path(std::string text) { return {std::move(text)}; }
+std::vector<std::string> arg_path(std::string text) { return {std::move(text)}; }
 
 TEST(CallReturnType, DeclaredReturnsAndGenericBindings) {
   CallWorld w = call_world();
@@ -98,25 +98,25 @@ TEST(CallReturnType, DeclaredReturnsAndGenericBindings) {
   };
   const std::vector<Case> cases = {
       {"no arguments, plain return", {"GetText"}, {}, ValueType::string()},
-      {"arguments beside a plain return", {"GetText"}, {path("count")}, ValueType::string()},
+      {"arguments beside a plain return", {"GetText"}, {arg_path("count")}, ValueType::string()},
       {"no declared return", {"Untyped"}, {}, std::nullopt},
-      {"T bound from a typed global", {"Identity"}, {path("count")}, ValueType::number()},
+      {"T bound from a typed global", {"Identity"}, {arg_path("count")}, ValueType::number()},
       {"T left unbound by an absent argument", {"Identity"}, {std::nullopt}, std::nullopt},
       {"T left unbound without arguments", {"Identity"}, {}, std::nullopt},
-      {"T bound from a class-typed global", {"Identity"}, {path("frame")}, frame},
-      {"a one-segment class name types its argument", {"Identity"}, {path("Widget")}, ValueType::table(w.widget)},
-      {"T|nil bound to the class, nil dropped", {"Maybe"}, {path("maybeFrame")}, frame},
-      {"an anonymous table binds nothing", {"Identity"}, {path("blob")}, std::nullopt},
-      {"a union holding an anonymous table binds nothing", {"Identity"}, {path("mixed")}, std::nullopt},
-      {"a type variable the function does not declare", {"Undeclared"}, {path("count")}, std::nullopt},
-      {"a captured parameter binds nothing", {"Captured"}, {path("count")}, std::nullopt},
-      {"vararg generic, one extra", {"Mix"}, {path("count")}, ValueType::number()},
+      {"T bound from a class-typed global", {"Identity"}, {arg_path("frame")}, frame},
+      {"a one-segment class name types its argument", {"Identity"}, {arg_path("Widget")}, ValueType::table(w.widget)},
+      {"T|nil bound to the class, nil dropped", {"Maybe"}, {arg_path("maybeFrame")}, frame},
+      {"an anonymous table binds nothing", {"Identity"}, {arg_path("blob")}, std::nullopt},
+      {"a union holding an anonymous table binds nothing", {"Identity"}, {arg_path("mixed")}, std::nullopt},
+      {"a type variable the function does not declare", {"Undeclared"}, {arg_path("count")}, std::nullopt},
+      {"a captured parameter binds nothing", {"Captured"}, {arg_path("count")}, std::nullopt},
+      {"vararg generic, one extra", {"Mix"}, {arg_path("count")}, ValueType::number()},
       {"vararg generic, two extras",
        {"Mix"},
-       {path("count"), path("frame")},
+       {arg_path("count"), arg_path("frame")},
        ValueType::intersection({ValueType::number(), frame})},
-      {"vararg generic, an untyped extra", {"Mix"}, {path("count"), std::nullopt}, std::nullopt},
-      {"the called path names nothing", {"Nothing"}, {path("count")}, std::nullopt},
+      {"vararg generic, an untyped extra", {"Mix"}, {arg_path("count"), std::nullopt}, std::nullopt},
+      {"the called path names nothing", {"Nothing"}, {arg_path("count")}, std::nullopt},
       {"the called global is no function", {"notAFunction"}, {}, std::nullopt},
       {"the called member is no function literal", {"Util", "Make"}, {}, std::nullopt},
   };
