@@ -30,9 +30,14 @@ TEST(StubBuildCorpus, AnnotationSetBuilds) {
   EXPECT_FALSE(store.classes.empty());
   EXPECT_EQ(store.tables.base_len(), store.tables.len());
   EXPECT_EQ(store.stub_symbols_end, 0u);
+  // `open_fields` is not stored, so these classes lose it in the stub blob.
+  std::size_t open_classes = 0;
+  for (const auto& [name, table] : store.classes)
+    if (table_at(store.tables, table).open_fields) ++open_classes;
   std::cout << "stub store: " << scanned.files << " files, " << scanned.globals.size() << " globals, "
             << store.symbols.len() << " symbols, " << store.functions.len() << " functions, " << store.tables.len()
-            << " tables, " << store.classes.size() << " classes, " << store.event_types.size() << " event types\n";
+            << " tables, " << store.classes.size() << " classes, " << store.event_types.size() << " event types, "
+            << open_classes << " classes with open fields\n";
 }
 
 }  // namespace
