@@ -366,5 +366,15 @@ TEST(StubBuildSteps, ClassLocationsAndConstructorNames) {
   EXPECT_EQ(store.tables.base_len(), store.tables.len());
 }
 
+
+TEST(StubBuildSteps, BuildKeepsTheAnchoredPathsAndCreatedGlobalArguments) {
+  annotations::ExternalGlobal enum_fn = testing::global_of("MakeEnum", annotations::global_kind::Function{});
+  enum_fn.returns_enum = true;
+  const std::vector<annotations::ExternalGlobal> globals = {enum_fn, creating("CreateThing", 2)};
+  const model::PreResolvedGlobals store = build_stub_store(globals, {}, {}, {}, {});
+  EXPECT_EQ(store.anchored_paths, (annotations::NamePathSet{{"MakeEnum"}}));
+  EXPECT_EQ(store.creates_global_args, (model::StringMap<std::uint64_t>{{"CreateThing", 2}}));
+}
+
 }  // namespace
 }  // namespace orvane::engine::pre_globals
