@@ -27,10 +27,12 @@ struct ScannedStubs {
   std::size_t unreadable = 0;
 };
 
-// Every `.lua` file below `root`, sorted by path; declarations carry their file as origin.
+// Every `.lua` file below `root`, sorted by path; declarations carry their file as origin. A
+// missing folder gives nothing.
 inline ScannedStubs scan_stub_folder(const std::filesystem::path& root) {
   ScannedStubs out;
   std::vector<std::filesystem::path> paths;
+  if (!std::filesystem::is_directory(root)) return out;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
     if (entry.is_regular_file() && entry.path().extension() == ".lua") paths.push_back(entry.path());
   std::sort(paths.begin(), paths.end());
