@@ -63,8 +63,8 @@ void register_global_symbols(StubStoreBuilder& builder, std::span<const annotati
                              const BuildContext& context);
 
 // The stub store from the stub files' scans: every step in its order, then frozen into shared bases.
-model::PreResolvedGlobals build_stub_store(std::span<const annotations::ExternalGlobal> globals,
-                                           std::span<const annotations::ClassDeclaration> class_declarations,
+model::PreResolvedGlobals build_stub_store(const std::vector<annotations::ExternalGlobal>& scanned_globals,
+                                           const std::vector<annotations::ClassDeclaration>& class_declarations,
                                            std::span<const annotations::AliasDeclaration> alias_declarations,
                                            const core::PathMap<std::string>& addon_namespace_classes,
                                            const std::unordered_set<std::string>& vararg_names);

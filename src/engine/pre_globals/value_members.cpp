@@ -9,6 +9,7 @@
 #include "engine/pre_globals/global_symbol_passes.hpp"
 #include "engine/pre_globals/table_entries.hpp"
 #include "engine/pre_globals/table_fields.hpp"
+#include "engine/pre_globals/call_types.hpp"
 #include "engine/pre_globals/table_paths.hpp"
 
 namespace orvane::engine::pre_globals {
@@ -71,19 +72,6 @@ ExprId write_value_member_field(StubStoreBuilder& builder, TableIndex owner, std
   return expr;
 }
 
-// The type of a member assigned a call: what the callee returns for these arguments, else
-// the class named by the call's name text, else the class named like the member.
-std::optional<ValueType> member_call_type(const StubStoreBuilder& builder, const values::FunctionCall& call,
-                                          std::string_view member) {
-  if (std::optional<ValueType> returned = call_return_type(builder, call.callee, call.arg_paths)) return returned;
-  const ClassMap& classes = builder.store.classes;
-  if (classes.empty()) return std::nullopt;
-  if (call.first_string_arg)
-    if (std::optional<TableIndex> named = table_named(classes, *call.first_string_arg)) return ValueType::table(*named);
-  if (std::optional<TableIndex> named = table_named(classes, member)) return ValueType::table(*named);
-  return std::nullopt;
-}
-
 // The type a field reference Root.a.b.c names: the last field's type, or its constant's.
 std::optional<ValueType> field_reference_type(const StubStoreBuilder& builder, std::span<const std::string> path) {
   if (path.size() < 2) return std::nullopt;
@@ -143,7 +131,7 @@ void write_call_valued_members(StubStoreBuilder& builder, std::span<const annota
     if (!keep) {
       if (std::optional<TableIndex> nested =
               declared_nested_table(builder.call_rooted_members, store.tables, store.exprs, table, name)) {
-        std::optional<ValueType> type = global.types.empty() ? member_call_type(builder, *call, name)
+        std::optional<ValueType> type = global.types.empty() ? call_value_type(builder, *call, name)
                                                              : resolve_declared_type(store, global.types.front());
         apply_declared_table_type(table, name, *nested, type, store.tables, false);
         copy_field_location(store.field_locations, table, name, global);
@@ -160,7 +148,7 @@ void write_call_valued_members(StubStoreBuilder& builder, std::span<const annota
       if (!type) continue;
       write_value_member_field(builder, table, name, global, *type, type, std::nullopt);
     } else {
-      std::optional<ValueType> type = member_call_type(builder, *call, name);
+      std::optional<ValueType> type = call_value_type(builder, *call, name);
       if (!type) {
         own = own_field();
         const bool settled_own = own && !(own->ty && is_open_member_type(*own->ty));

@@ -122,8 +122,8 @@ TEST(ValueMembers, CallValuedMembers) {
   EXPECT_EQ(field_constant(store, sub_table, "v"), ValueType::number());
 }
 
-// Needs the call return types of the build, which another change brings.
-TEST(ValueMembers, DISABLED_CallResultsTakeTheCalleesReturnType) {
+
+TEST(ValueMembers, CallResultsTakeTheCalleesReturnType) {
   StubStoreBuilder b;
   const TableIndex widget = add_class(b, "Widget");
   const TableIndex root = add_global_table(b, "Root");

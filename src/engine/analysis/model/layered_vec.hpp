@@ -120,6 +120,18 @@ class LayeredVec {
     return index;
   }
 
+  // With an empty base, the appended elements become the shared base in order (so their
+  // indices stay) and the appended part is left empty; a non-empty base is left alone.
+  void freeze_appended() {
+    if (base_len_ != 0 || appended_.empty()) return;
+    std::vector<T> list;
+    list.reserve(appended_.size());
+    for (T& item : appended_) list.push_back(std::move(item));
+    appended_.clear();
+    base_ = SharedBase<std::vector<T>>::make(std::move(list));
+    sync_base();
+  }
+
   bool is_overridden(std::uint64_t index) const noexcept {
     return index < base_len_ && !override_bits_.empty() && bit(index);
   }

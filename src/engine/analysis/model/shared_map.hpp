@@ -78,6 +78,14 @@ class SharedMap {
     return out;
   }
 
+  // With an empty base, the own entries become the shared base and the own map is left
+  // empty; a non-empty base is left alone.
+  void freeze_overlay() {
+    if (const Map* base = base_.get(); (base && !base->empty()) || overlay_.empty()) return;
+    base_ = SharedBase<Map>::make(std::move(overlay_));
+    overlay_ = Map();
+  }
+
   const Map& overlay() const noexcept { return overlay_; }
   std::size_t base_holders() const noexcept { return base_.holders(); }
 

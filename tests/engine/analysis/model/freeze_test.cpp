@@ -1,0 +1,82 @@
+// Freezing a store's own parts into shared bases: only over an empty base, in order, with
+// the own part left empty.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/analysis/model/layered_vec.hpp"
+#include "engine/analysis/model/shared_map.hpp"
+
+namespace orvane::engine::analysis::model {
+namespace {
+
+TEST(FreezeTest, LayeredVecFreezesAppendedOverAnEmptyBase) {
+  struct Case {
+    const char* label;
+    bool has_base_vector;        // from_list (possibly empty) rather than default-built
+    std::vector<int> base;
+    std::vector<int> appended;
+    std::uint64_t base_len_after;
+  };
+  const std::vector<Case> cases = {
+      {"no base at all", false, {}, {1, 2, 3}, 3},
+      {"an empty base", true, {}, {4, 5}, 2},
+      {"nothing appended", false, {}, {}, 0},
+      {"a non-empty base is left alone", true, {7}, {8, 9}, 1},
+  };
+  for (const Case& c : cases) {
+    LayeredVec<int> v = c.has_base_vector ? LayeredVec<int>::from_list(c.base) : LayeredVec<int>();
+    for (int x : c.appended) v.push(x);
+    const std::vector<int> before = v.to_list();
+    v.freeze_appended();
+    EXPECT_EQ(v.to_list(), before) << c.label;
+    EXPECT_EQ(v.base_len(), c.base_len_after) << c.label;
+  }
+
+  // Once frozen, a clone shares the elements and writes through a copy.
+  LayeredVec<int> frozen;
+  frozen.push(1);
+  frozen.push(2);
+  frozen.freeze_appended();
+  LayeredVec<int> clone = frozen;
+  EXPECT_EQ(frozen.base_holders(), 2u);
+  clone.get_mut(1) = 20;
+  EXPECT_EQ(frozen.get(1), 2);
+  EXPECT_EQ(clone.get(1), 20);
+  EXPECT_EQ(clone.push(3), 2u);
+  EXPECT_EQ(frozen.len(), 2u);
+}
+
+TEST(FreezeTest, SharedMapFreezesOwnEntriesOverAnEmptyBase) {
+  using Map = SharedMap<core::SymbolIndex, std::string>;
+  const auto id = [](std::uint64_t n) { return core::SymbolIndex::global(n); };
+
+  Map fresh;
+  fresh.get_mut_copy(id(1)) = "a";
+  fresh.get_mut_copy(id(2)) = "b";
+  fresh.freeze_overlay();
+  EXPECT_TRUE(fresh.overlay().empty());
+  EXPECT_EQ(fresh.size(), 2u);
+  EXPECT_EQ(*fresh.get(id(2)), "b");
+  Map clone = fresh;
+  EXPECT_EQ(fresh.base_holders(), 2u);
+  clone.get_mut_copy(id(2)) = "changed";
+  EXPECT_EQ(*fresh.get(id(2)), "b");
+
+  Map empty_base = Map::from_map({});
+  empty_base.get_mut_copy(id(3)) = "c";
+  empty_base.freeze_overlay();
+  EXPECT_TRUE(empty_base.overlay().empty());
+  EXPECT_EQ(*empty_base.get(id(3)), "c");
+
+  Map over_base = Map::from_map({{id(1), "base"}});
+  over_base.get_mut_copy(id(4)) = "own";
+  over_base.freeze_overlay();
+  EXPECT_EQ(over_base.overlay().size(), 1u);
+  EXPECT_EQ(*over_base.get(id(4)), "own");
+  EXPECT_EQ(*over_base.get(id(1)), "base");
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::model
