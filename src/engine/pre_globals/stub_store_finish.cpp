@@ -69,7 +69,7 @@ model::PreResolvedGlobals assemble_stub_store(StubStoreBuilder&& builder,
 
   store.marked_functions_by_file = finish_typed_groups<FunctionIndex>(model::shared::group_id_union_by_path(
       store.marked_functions, store.untyped_param_functions, store.function_locations));
-  store.value_globals_by_file = finish_typed_groups<SymbolIndex>(model::shared::group_map_ids_by_path(
+  store.file_deferred_globals = finish_typed_groups<SymbolIndex>(model::shared::group_map_ids_by_path(
       store.value_global_sites, [](const model::ValueGlobalSite& site) -> const std::string& { return site.path; }));
 
   store.event_types.clear();

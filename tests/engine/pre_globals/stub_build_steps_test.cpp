@@ -254,7 +254,7 @@ TEST(StubBuildSteps, AssemblyFinishesTheMaps) {
   std::sort(in_a.begin(), in_a.end());
   EXPECT_EQ(in_a, (std::vector<FunctionIndex>{marked, both}));
   EXPECT_EQ(built.marked_functions_by_file.at("b.lua"), std::vector<FunctionIndex>{untyped});
-  EXPECT_EQ(built.value_globals_by_file.at("c.lua"), std::vector<SymbolIndex>{plain});
+  EXPECT_EQ(built.file_deferred_globals.at("c.lua"), std::vector<SymbolIndex>{plain});
 
   EXPECT_TRUE(built.event_types.empty());
   EXPECT_EQ(built.stub_symbols_end, 0u);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,6 +67,22 @@ struct FunctionOwner {
   TableIndex table;
   std::string member;
   friend bool operator==(const FunctionOwner&, const FunctionOwner&) = default;
+};
+
+// One definition site a file holds: its offset, whether the text is the declaration's own,
+// and the text.
+struct FileDefinitionSite {
+  TextSize offset = 0;
+  bool text_is_explicit = false;
+  std::string text;
+  friend bool operator==(const FileDefinitionSite&, const FileDefinitionSite&) = default;
+};
+
+// Where a class field is declared: the file and the field's range value as the class scan keeps it.
+struct ClassFieldSite {
+  std::string path;
+  std::uint64_t range = 0;
+  friend bool operator==(const ClassFieldSite&, const ClassFieldSite&) = default;
 };
 
 struct ValueGlobalSite {
@@ -148,7 +165,15 @@ struct PreResolvedGlobals {
   IdSet<FunctionIndex> arity_mismatch_functions;
   core::PathMap<std::vector<FunctionIndex>> marked_functions_by_file;
   IdMap<SymbolIndex, ValueGlobalSite> value_global_sites;
-  core::PathMap<std::vector<SymbolIndex>> value_globals_by_file;
+  core::PathMap<std::vector<SymbolIndex>> file_deferred_globals;
+  // Workspace layers only: the workspace's functions by file, each file's definition sites,
+  // where each (class, field) is declared and which class fields each file declares, and the
+  // functions whose declaration matched an existing function.
+  core::PathMap<std::vector<FunctionIndex>> file_function_ids;
+  core::PathMap<std::vector<FileDefinitionSite>> file_call_sites;
+  std::map<std::pair<std::string, std::string>, ClassFieldSite> class_field_sites;
+  core::PathMap<std::vector<std::pair<std::string, std::string>>> file_class_fields;
+  IdSet<FunctionIndex> matched_functions;
   IdMap<SymbolIndex, TableIndex> symbol_name_ids;
   StringMap<std::vector<ExternalLocation>> workspace_global_sites;
   StringMap<std::vector<ExternalLocation>> workspace_class_sites;
@@ -188,6 +213,8 @@ struct PreResolvedGlobals {
   OnceCell<IdSet<TableIndex>> symbol_name_id_values;
   // The names of `event_types`, as the generic-binding lookup of function lowering takes them.
   OnceCell<std::unordered_set<std::string>> event_type_names;
+  // The factory-function names of the store's tables, for regrouping workspace globals over it.
+  OnceCell<StringSet> factory_function_names;
 
   // The store with only `_G` (symbol GLOBAL_ID_BASE, whose value is table GLOBAL_ID_BASE).
   static PreResolvedGlobals empty();

@@ -1,0 +1,18 @@
+// finish_workspace_store: the builder turned into the workspace store, with the indexes only a
+// workspace layer has (class sites, writer files, per-file ids and definition sites).
+#pragma once
+
+#include <span>
+
+#include "engine/analysis/model/pre_resolved_globals.hpp"
+#include "engine/annotations/declarations.hpp"
+#include "engine/annotations/external_global.hpp"
+#include "engine/pre_globals/workspace/workspace_builder.hpp"
+
+namespace orvane::engine::pre_globals::workspace {
+
+model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& builder,
+                                                 std::span<const annotations::ClassDeclaration> classes,
+                                                 std::span<const annotations::ExternalGlobal> globals);
+
+}  // namespace orvane::engine::pre_globals::workspace

@@ -1,0 +1,39 @@
+// attach_workspace_members: member functions and methods of workspace tables, as new functions,
+// overloads of existing ones or recorded matches.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine/annotations/declarations.hpp"
+#include "engine/annotations/external_global.hpp"
+#include "engine/pre_globals/build_context.hpp"
+#include "engine/pre_globals/workspace/workspace_builder.hpp"
+
+namespace orvane::engine::pre_globals::workspace {
+
+// What the table pass prepares for both member runs, and what the runs share.
+struct MemberContext {
+  std::vector<std::size_t> member_order;  // declaration indices
+  model::StringSet constructor_method_names;
+  // (root name, field name) of empty-path fields assigned a call result.
+  NamePairSet exception_pairs;
+  model::StringMap<std::vector<std::string>> class_parents;
+  // Filled across both runs.
+  std::set<std::pair<std::string, std::string>> attached_pairs;  // (qualified owner, member)
+  // (file path, start, end) -> function made for it; the late run only.
+  std::map<std::tuple<std::string, std::uint32_t, std::uint32_t>, FunctionIndex> late_functions;
+  DeclaredFieldSet overload_seen;
+};
+
+void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+                              std::span<const annotations::ClassDeclaration> classes, const BuildContext& context,
+                              MemberContext& member_context, bool late);
+
+}  // namespace orvane::engine::pre_globals::workspace
