@@ -1,20 +1,271 @@
-// The workspace store made from the builder.
+// The workspace store made from the builder: its results moved into place and the indexes
+// only a workspace layer has (class sites, writer files, per-file ids and definition sites).
 #include "engine/pre_globals/workspace/finish_workspace_store.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/analysis/model/group_by_path.hpp"
+#include "engine/pre_globals/scanned_globals.hpp"
+#include "engine/pre_globals/shared/global_writers.hpp"
+#include "engine/pre_globals/workspace/finish_class_indexes.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
-model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& builder,
-                                                 std::span<const annotations::ClassDeclaration>,
-                                                 std::span<const annotations::ExternalGlobal>) {
+namespace {
+
+struct FinishFieldValuePathHash {
+  std::size_t operator()(const FieldValuePath& key) const noexcept {
+    std::size_t h = std::hash<std::string>{}(key.owner_path);
+    for (const std::string& segment : key.segments) h = core::hash_id_pair(h, std::hash<std::string>{}(segment));
+    return core::hash_id_pair(h, std::hash<std::string>{}(key.field));
+  }
+};
+
+// The files of the field writes that hit each field-value path; none marks a write without a file.
+using FinishFieldPathWriters = std::unordered_map<FieldValuePath, std::vector<std::optional<std::string>>, FinishFieldValuePathHash>;
+
+template <class Map>
+std::vector<typename Map::key_type> finish_sorted_keys(const Map& map) {
+  std::vector<typename Map::key_type> keys;
+  keys.reserve(map.size());
+  for (const auto& entry : map) keys.push_back(entry.first);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+// Ids grouped by path as the store's typed lists, each list in id order.
+template <class K>
+core::PathMap<std::vector<K>> finish_ids_by_path(const model::shared::IdsByPath& groups) {
+  core::PathMap<std::vector<K>> out;
+  for (const auto& [path, ids] : groups) {
+    std::vector<K>& list = out[path];
+    list.reserve(ids.size());
+    for (std::uint64_t id : ids) list.push_back(K(id));
+    std::sort(list.begin(), list.end());
+  }
+  return out;
+}
+
+FinishFieldPathWriters finish_field_path_writers(const WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals) {
+  FinishFieldPathWriters writers;
+  for (const auto& [expr, path] : builder.field_value_paths) writers.try_emplace(path);
+  if (writers.empty()) return writers;
+  FieldValuePath probe;
+  for (const annotations::ExternalGlobal& global : globals) {
+    const auto* field = global.kind.as<annotations::global_kind::Field>();
+    if (!field) continue;
+    probe.owner_path = global.name;
+    probe.segments = field->owner_path;
+    probe.field = field->name;
+    auto it = writers.find(probe);
+    if (it != writers.end()) it->second.push_back(source_path_text(global));
+  }
+  return writers;
+}
+
+// Field-value paths whose value is still a bare table: the files that write the path, when
+// every such write names its file.
+model::IdMap<ExprId, std::vector<std::string>> finish_empty_table_field_files(const WorkspaceBuilder& builder,
+                                                                      const FinishFieldPathWriters& writers) {
+  model::IdMap<ExprId, std::vector<std::string>> out;
+  for (const auto& [expr, path] : builder.field_value_paths) {
+    const auto* constant = builder.exprs.get(expr.position()).as<model::Expr::Constant>();
+    if (!constant) continue;
+    const std::optional<TableIndex> table = constant->type.table_index();
+    if (!table || !builder.tables.get(table->position()).is_bare()) continue;
+    auto found = writers.find(path);
+    if (found == writers.end()) continue;
+    const auto& files = found->second;
+    if (std::any_of(files.begin(), files.end(), [](const auto& file) { return !file.has_value(); })) continue;
+    std::vector<std::string> paths;
+    paths.reserve(files.size());
+    for (const auto& file : files) paths.push_back(*file);
+    std::stable_sort(paths.begin(), paths.end(), finish_path_less);
+    paths.erase(std::unique(paths.begin(), paths.end(), core::path_key_equal), paths.end());
+    out.insert_or_assign(expr, std::move(paths));
+  }
+  return out;
+}
+
+shared::GlobalWriterMaps finish_writer_maps(const WorkspaceBuilder& builder,
+                                            std::span<const annotations::ExternalGlobal> globals) {
+  model::IdSet<SymbolIndex> sourced;
+  sourced.reserve(builder.global_sources.size());
+  for (const auto& [symbol, source] : builder.global_sources) sourced.insert(symbol);
+  const model::PreResolvedGlobals& stub = builder.stub_store();
+  const shared::GlobalStoreView view{builder.addon_table_idx,  builder.tables,           builder.exprs,
+                                     builder.symbols,          builder.global_tables,    builder.field_value_tables,
+                                     builder.assigned_fields,  builder.table_field_marks, builder.scope0_symbols,
+                                     sourced,                  builder.global_name_values, &stub.scope0_symbols,
+                                     stub.stub_symbols_end};
+  return shared::collect_global_writers(view, globals);
+}
+
+std::vector<model::WriterEntry> finish_finish_writer_records(const shared::WriterEntry& entry) {
+  std::vector<model::WriterEntry> out;
+  out.reserve(entry.writers.size());
+  for (const shared::WriterFile& writer : entry.writers) out.push_back(model::WriterEntry{writer.path, writer.marker});
+  return out;
+}
+
+void finish_store_writer_maps(model::PreResolvedGlobals& store, shared::GlobalWriterMaps maps) {
+  for (auto& [expr, entry] : maps.field_writers) {
+    store.deferred_value_exprs.insert(expr);
+    store.expr_writer_records.insert_or_assign(expr, finish_finish_writer_records(entry));
+  }
+  // The model keeps one writer per global: the first in path order.
+  for (auto& [symbol, entry] : maps.global_writers) {
+    if (entry.writers.empty()) continue;
+    const shared::WriterFile& first = entry.writers.front();
+    store.deferred_global_writers.insert_or_assign(symbol, model::WriterEntry{first.path, first.marker});
+  }
+}
+
+model::IdMap<SymbolIndex, TableIndex> finish_global_symbol_values(const WorkspaceBuilder& builder) {
+  model::IdMap<SymbolIndex, TableIndex> out;
+  for (const auto& [name, value] : builder.global_name_values) {
+    auto it = builder.scope0_symbols.find(model::SymbolNameRef::name(name));
+    if (it != builder.scope0_symbols.end()) out.insert_or_assign(it->second, value);
+  }
+  return out;
+}
+
+// Each file's definition sites, one per offset: the first met in expression order.
+core::PathMap<std::vector<model::FileDefinitionSite>> finish_file_definition_sites(const WorkspaceBuilder& builder) {
+  core::PathMap<std::vector<model::FileDefinitionSite>> out;
+  for (ExprId expr : finish_sorted_keys(builder.field_definition_sites)) {
+    for (const DefinitionSite& site : builder.field_definition_sites.at(expr)) {
+      std::vector<model::FileDefinitionSite>& list = out[site.path];
+      const bool known = std::any_of(list.begin(), list.end(), [&](const model::FileDefinitionSite& held) {
+        return held.offset == site.offset;
+      });
+      if (!known) list.push_back(model::FileDefinitionSite{site.offset, site.text_is_explicit, site.text});
+    }
+  }
+  return out;
+}
+
+core::PathMap<std::vector<FunctionIndex>> finish_workspace_function_files(const WorkspaceBuilder& builder) {
+  const std::uint64_t stub_functions = builder.stub_store().functions.len();
+  std::vector<FunctionIndex> own;
+  builder.function_locations.for_each([&](FunctionIndex id, const core::ExternalLocation&) {
+    if (id.position() >= stub_functions) own.push_back(id);
+  });
+  return finish_ids_by_path<FunctionIndex>(model::shared::group_ids_by_path(own, builder.function_locations));
+}
+
+// Where each global's value comes from, in the form the store's readers take.
+void finish_store_global_sources(model::PreResolvedGlobals& store, model::IdMap<SymbolIndex, GlobalSource>&& sources) {
+  store.file_deferred_globals = finish_ids_by_path<SymbolIndex>(
+      model::shared::group_map_ids_by_path(sources, [](const GlobalSource& source) -> const std::string& {
+        return source.path;
+      }));
+  for (auto& [symbol, source] : sources) {
+    store.deferred_global_keys.insert_or_assign(symbol, source.name);
+    model::ValueGlobalSite site;
+    site.path = std::move(source.path);
+    site.start = source.offset;
+    site.name = std::move(source.name);
+    site.detail = std::move(source.definition_text);
+    store.value_global_sites.insert_or_assign(symbol, std::move(site));
+  }
+}
+
+// The definition sites of each field value: the key set, and the sites as locations.
+void finish_store_field_definition_sites(model::PreResolvedGlobals& store,
+                                  const model::IdMap<ExprId, std::vector<DefinitionSite>>& sites) {
+  for (const auto& [expr, list] : sites) {
+    store.class_field_writer_exprs.insert(expr);
+    std::vector<core::ExternalLocation>& locations = store.expr_definition_sites[expr];
+    for (const DefinitionSite& site : list) {
+      core::ExternalLocation at;
+      at.path = site.path;
+      at.start = site.offset;
+      at.end = site.offset;
+      locations.push_back(std::move(at));
+    }
+  }
+}
+
+}  // namespace
+
+model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
+                                                 std::span<const annotations::ClassDeclaration> classes,
+                                                 std::span<const annotations::ExternalGlobal> globals) {
+  // Taken over whole: the working maps left in it are released on return.
+  WorkspaceBuilder builder = std::move(taken);
+  const model::PreResolvedGlobals& stub = builder.stub_store();
   model::PreResolvedGlobals store;
+
+  ClassIndexes class_indexes = collect_class_indexes(stub, classes, globals);
+  store.marked_functions_by_file = finish_ids_by_path<FunctionIndex>(model::shared::group_id_union_by_path(
+      builder.marked_functions, builder.untyped_param_functions, builder.function_locations));
+  store.file_function_ids = finish_workspace_function_files(builder);
+
+  const FinishFieldPathWriters path_writers = finish_field_path_writers(builder, globals);
+  store.expr_writer_files = finish_empty_table_field_files(builder, path_writers);
+  for (const auto& [expr, files] : store.expr_writer_files) store.indexed_value_exprs.insert(expr);
+  finish_store_writer_maps(store, finish_writer_maps(builder, globals));
+  store.symbol_name_ids = finish_global_symbol_values(builder);
+  store.file_call_sites = finish_file_definition_sites(builder);
+  finish_store_field_definition_sites(store, builder.field_definition_sites);
+  finish_store_global_sources(store, std::move(builder.global_sources));
+
+  store.constructor_method_names = std::move(class_indexes.constructor_method_names);
+  store.class_locations = std::move(class_indexes.class_locations);
+  store.workspace_class_sites = std::move(class_indexes.class_declaration_sites);
+  store.class_field_sites = std::move(class_indexes.class_field_sites);
+  store.file_class_fields = std::move(class_indexes.file_class_fields);
+  store.class_writer_files = std::move(class_indexes.declared_class_files);
+  store.cross_file_class_fields = std::move(class_indexes.class_member_names);
+
+  store.addon_table_idx = builder.addon_table_idx;
   store.scopes = std::move(builder.scopes);
   store.symbols = std::move(builder.symbols);
   store.functions = std::move(builder.functions);
   store.exprs = std::move(builder.exprs);
   store.tables = std::move(builder.tables);
   store.classes = std::move(builder.classes);
+  store.aliases = std::move(builder.aliases);
+  store.alias_string_literals = std::move(builder.alias_string_literals);
+  store.alias_fun_types = std::move(builder.alias_fun_types);
+  store.parameterized_aliases = std::move(builder.parameterized_aliases);
+  store.alias_generic_constraints = std::move(builder.alias_generic_constraints);
+  store.tuple_form_aliases = std::move(builder.tuple_form_aliases);
   store.scope0_symbols = std::move(builder.scope0_symbols);
   store.framexml_scope0_symbols = std::move(builder.framexml_scope0_symbols);
+  store.symbol_locations = std::move(builder.symbol_locations);
+  store.function_locations = std::move(builder.function_locations);
+  store.field_locations = std::move(builder.field_locations);
+  store.string_values = std::move(builder.string_values);
+  store.number_values = std::move(builder.number_values);
+  store.number_literals = std::move(builder.number_literals);
+  store.string_literals = std::move(builder.string_literals);
+  store.alias_locations = std::move(builder.alias_locations);
+  store.declared_class_fields = std::move(builder.declared_class_fields);
+  store.namespace_functions = std::move(builder.addon_namespace_methods);
+  store.qualified_function_names = std::move(builder.function_names);
+  store.function_owners = std::move(builder.function_owners);
+  store.marked_functions = std::move(builder.marked_functions);
+  store.untyped_param_functions = std::move(builder.untyped_param_functions);
+  store.matched_functions = std::move(builder.matched_functions);
+
+  // The stub store's counts stay the boundary between stub and workspace entries.
+  store.setmetatable_func_idx = stub.setmetatable_func_idx;
+  store.getmetatable_func_idx = stub.getmetatable_func_idx;
+  store.stub_symbols_end = stub.stub_symbols_end;
+  store.stub_functions_end = stub.stub_functions_end;
+  store.creates_global_args = stub.creates_global_args;
+  store.stub_class_names = stub.stub_class_names;
+  store.event_types = stub.event_types;
+  store.event_locations = stub.event_locations;
   return store;
 }
 
