@@ -12,9 +12,9 @@ namespace orvane::engine::pre_globals::workspace {
 
 namespace {
 
-namespace ty = annotations::ty;
-namespace kinds = annotations::global_kind;
-namespace values = annotations::value_kind;
+namespace operations_ty = annotations::ty;
+namespace operations_kinds = annotations::global_kind;
+namespace operations_values = annotations::value_kind;
 
 }  // namespace
 
@@ -25,14 +25,14 @@ bool annotation_mentions_name(const annotations::AnnotationType& type, const mod
   while (!pending.empty()) {
     const annotations::AnnotationType* current = pending.back();
     pending.pop_back();
-    if (const auto* simple = current->as<ty::Simple>()) {
+    if (const auto* simple = current->as<operations_ty::Simple>()) {
       if (names.contains(simple->text)) return true;
-    } else if (const auto* non_nil = current->as<ty::NonNil>()) {
+    } else if (const auto* non_nil = current->as<operations_ty::NonNil>()) {
       pending.push_back(&*non_nil->inner);
     } else {
       const std::vector<annotations::AnnotationType>* members = nullptr;
-      if (const auto* u = current->as<ty::Union>()) members = &u->members;
-      if (const auto* i = current->as<ty::Intersection>()) members = &i->members;
+      if (const auto* u = current->as<operations_ty::Union>()) members = &u->members;
+      if (const auto* i = current->as<operations_ty::Intersection>()) members = &i->members;
       if (!members) continue;
       // Reversed so members are tested in their written order.
       for (auto it = members->rbegin(); it != members->rend(); ++it) pending.push_back(&*it);
@@ -75,7 +75,7 @@ std::optional<core::ValueType> resolve_in_layer(WorkspaceBuilder& builder, const
 
 std::vector<DefinitionSite> definition_sites(const annotations::ExternalGlobal& global, std::string_view name) {
   if (!global.init_call_offset || !global.source_path) return {};
-  const auto* field = global.kind.as<kinds::Field>();
+  const auto* field = global.kind.as<operations_kinds::Field>();
   if (!field) return {};
   DefinitionSite site;
   if (global.value_source_label) {
@@ -83,7 +83,7 @@ std::vector<DefinitionSite> definition_sites(const annotations::ExternalGlobal& 
     site.text = own.substr(0, own.find('#'));
     site.text_is_explicit = true;
   } else {
-    if (!field->value.as<values::FunctionCall>()) return {};
+    if (!field->value.as<operations_values::FunctionCall>()) return {};
     site.text = std::string(name);
   }
   site.path = global.source_path->string();

@@ -42,7 +42,7 @@ ExternalGlobal alias_global(std::string name, std::string owner, std::string mem
 ExternalGlobal reference_global(std::string name, std::vector<std::string> path) {
   return testing::value_global(std::move(name), testing::reference_to(std::move(path)));
 }
-core::ExternalLocation at(std::string path, std::uint32_t start, std::uint32_t end, std::uint32_t name_start = 0,
+core::ExternalLocation location_at(std::string path, std::uint32_t start, std::uint32_t end, std::uint32_t name_start = 0,
                           std::uint32_t name_end = 0) {
   core::ExternalLocation l;
   l.path = std::move(path);
@@ -90,8 +90,8 @@ TEST(WorkspaceGlobalFunctions, StubGlobalsAndTheFirstDeclarationWin) {
   const std::optional<FunctionIndex> helper = global_function(w, "Helper");
   ASSERT_TRUE(helper);
   EXPECT_TRUE(w.functions.get(helper->position()).args.empty());
-  EXPECT_EQ(*w.function_locations.get(*helper), at("a.lua", 10, 30, 19, 25));
-  EXPECT_EQ(*w.symbol_locations.get(*layer_symbol(w, "Helper")), at("a.lua", 10, 30, 19, 25));
+  EXPECT_EQ(*w.function_locations.get(*helper), location_at("a.lua", 10, 30, 19, 25));
+  EXPECT_EQ(*w.symbol_locations.get(*layer_symbol(w, "Helper")), location_at("a.lua", 10, 30, 19, 25));
   // Its function literal is in the layer's expressions.
   const model::Expr& last = w.exprs.get(w.exprs.len() - 1);
   ASSERT_TRUE(last.as<model::Expr::FunctionLiteral>());
@@ -168,7 +168,7 @@ TEST(WorkspaceValueGlobals, TypesLiteralsSourcesAndFlags) {
 
   EXPECT_EQ(layer_global_type(w, "FIVE"), ValueType::number());
   EXPECT_EQ(w.number_values.at(*layer_symbol(w, "FIVE")), "5");
-  EXPECT_EQ(*w.symbol_locations.get(*layer_symbol(w, "FIVE")), at("v.lua", 3, 9));
+  EXPECT_EQ(*w.symbol_locations.get(*layer_symbol(w, "FIVE")), location_at("v.lua", 3, 9));
   EXPECT_EQ(layer_global_type(w, "LABEL"), ValueType::string());
   EXPECT_EQ(w.string_values.at(*layer_symbol(w, "LABEL")), "hi");
   EXPECT_EQ(w.symbol_locations.get(*layer_symbol(w, "LABEL")), nullptr);
@@ -208,7 +208,7 @@ TEST(WorkspaceTableGlobals, ATableTakesOverUnlessTheGlobalIsThatTable) {
   table_mut(w.tables, extra).fields.insert_or_assign("b", testing::typed_field(ValueType::number()));
   w.global_tables = {{"Kept", kept}, {"Replaced", replaced}, {"Covered", covered}, {"Extra", extra}};
   w.declared_global_types = {{"Covered", ValueType::table(widget)}, {"Extra", ValueType::table(widget)}};
-  w.class_global_locations.emplace("Replaced", at("r.lua", 1, 8));
+  w.class_global_locations.emplace("Replaced", location_at("r.lua", 1, 8));
   const std::uint64_t symbols_before = w.symbols.len();
 
   run_globals(w, {});
@@ -216,7 +216,7 @@ TEST(WorkspaceTableGlobals, ATableTakesOverUnlessTheGlobalIsThatTable) {
   EXPECT_EQ(layer_global_type(w, "Kept"), ValueType::table(kept));
   EXPECT_EQ(layer_global_type(w, "Replaced"), ValueType::table(replaced));
   EXPECT_NE(layer_symbol(w, "Replaced"), stub_other);
-  EXPECT_EQ(*w.symbol_locations.get(*layer_symbol(w, "Replaced")), at("r.lua", 1, 8));
+  EXPECT_EQ(*w.symbol_locations.get(*layer_symbol(w, "Replaced")), location_at("r.lua", 1, 8));
   EXPECT_EQ(layer_global_type(w, "Covered"), ValueType::table(widget));
   EXPECT_EQ(layer_global_type(w, "Extra"),
             ValueType::intersection({ValueType::table(widget), ValueType::table(extra)}));
@@ -246,13 +246,13 @@ TEST(WorkspaceClassGlobals, AClassGetsASymbolOnlyWhenNoGlobalHasItsName) {
   w.classes.emplace("Both", both);
   const TableIndex both_table = push_table(w.tables, {});
   w.global_tables.emplace("Both", both_table);
-  w.class_global_locations.emplace("Named", at("n.lua", 4, 9));
+  w.class_global_locations.emplace("Named", location_at("n.lua", 4, 9));
 
   run_globals(w, {});
 
   EXPECT_EQ(layer_global_type(w, "StubCallable"), ValueType::table(stub_callable));
   EXPECT_EQ(layer_global_type(w, "Named"), ValueType::table(named));
-  EXPECT_EQ(*w.symbol_locations.get(*layer_symbol(w, "Named")), at("n.lua", 4, 9));
+  EXPECT_EQ(*w.symbol_locations.get(*layer_symbol(w, "Named")), location_at("n.lua", 4, 9));
   EXPECT_FALSE(layer_symbol(w, "Plain"));
   EXPECT_EQ(layer_symbol(w, "Taken"), taken_symbol);
   EXPECT_NE(layer_global_type(w, "Taken"), ValueType::table(taken));
@@ -367,7 +367,7 @@ TEST(WorkspacePendingValues, MemberReferencesMakeLocatedSymbolsUnlessTheNameExis
                   alias_global("XmlName", "Nowhere", "x")});
   ASSERT_TRUE(layer_symbol(w, "Alias"));
   EXPECT_EQ(layer_global_type(w, "Alias"), std::nullopt);
-  EXPECT_EQ(*w.symbol_locations.get(*layer_symbol(w, "Alias")), at("a.lua", 5, 12));
+  EXPECT_EQ(*w.symbol_locations.get(*layer_symbol(w, "Alias")), location_at("a.lua", 5, 12));
   EXPECT_FALSE(layer_symbol(w, "XmlName"));
 }
 

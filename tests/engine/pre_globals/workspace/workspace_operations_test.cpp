@@ -21,9 +21,9 @@ using testing::TestStoreBuilder;
 using workspace::DefinitionSite;
 namespace ty = annotations::ty;
 
-AnnotationType non_nil(AnnotationType inner) { return AnnotationType(ty::NonNil{std::move(inner)}); }
-AnnotationType union_of(std::vector<AnnotationType> members) { return AnnotationType(ty::Union{std::move(members)}); }
-AnnotationType intersection_of(std::vector<AnnotationType> members) {
+AnnotationType ops_non_nil(AnnotationType inner) { return AnnotationType(ty::NonNil{std::move(inner)}); }
+AnnotationType ops_union(std::vector<AnnotationType> members) { return AnnotationType(ty::Union{std::move(members)}); }
+AnnotationType ops_intersection(std::vector<AnnotationType> members) {
   return AnnotationType(ty::Intersection{std::move(members)});
 }
 
@@ -40,10 +40,10 @@ TEST(AnnotationMentionsName, LooksThroughUnionsIntersectionsAndNonNilOnly) {
       {"simple name in the set", testing::type("Frame"), frame, true},
       {"case differs", testing::type("frame"), frame, false},
       {"union member", testing::type("Button|Frame"), frame, true},
-      {"empty union", union_of({}), frame, false},
-      {"intersection member", intersection_of({testing::type("Button"), testing::type("Frame")}), frame, true},
+      {"empty union", ops_union({}), frame, false},
+      {"intersection member", ops_intersection({testing::type("Button"), testing::type("Frame")}), frame, true},
       {"non-nil around a union with nil",
-       non_nil(union_of({testing::type("Frame"), testing::type("nil")})), frame, true},
+       ops_non_nil(ops_union({testing::type("Frame"), testing::type("nil")})), frame, true},
       {"array element", testing::type("Frame[]"), frame, false},
       {"generic argument", testing::type("table<string, Frame>"), frame, false},
       {"function signature", testing::type("fun(f: Frame)"), frame, false},
@@ -57,7 +57,7 @@ TEST(AnnotationMentionsName, LooksThroughUnionsIntersectionsAndNonNilOnly) {
 
 TEST(AnnotationMentionsName, DeepWrappersEndWithoutExhaustingTheStack) {
   AnnotationType type = testing::type("Frame");
-  for (int i = 0; i < 200000; ++i) type = non_nil(std::move(type));
+  for (int i = 0; i < 200000; ++i) type = ops_non_nil(std::move(type));
   EXPECT_TRUE(workspace::annotation_mentions_name(type, {"Frame"}));
   EXPECT_FALSE(workspace::annotation_mentions_name(type, {"Button"}));
   // Tear the chain down without deep recursion in the test itself.
@@ -67,7 +67,7 @@ TEST(AnnotationMentionsName, DeepWrappersEndWithoutExhaustingTheStack) {
   }
 }
 
-core::ExternalLocation site(std::string path, std::uint32_t start, std::uint32_t end) {
+core::ExternalLocation ops_site(std::string path, std::uint32_t start, std::uint32_t end) {
   core::ExternalLocation l;
   l.path = std::move(path);
   l.start = start;
@@ -83,15 +83,15 @@ TEST(PushUniqueLocation, OneSitePerPathAndStart) {
   };
   const std::vector<Case> cases = {
       {"same path and start, other end: the first stays",
-       {site("a/b.lua", 3, 9), site("a/b.lua", 3, 12)},
-       {site("a/b.lua", 3, 9)}},
-      {"same path, other start", {site("a/b.lua", 3, 9), site("a/b.lua", 4, 9)},
-       {site("a/b.lua", 3, 9), site("a/b.lua", 4, 9)}},
-      {"separators differ", {site("a/b.lua", 3, 9), site("a\\b.lua", 3, 9)}, {site("a/b.lua", 3, 9)}},
-      {"other file, same start", {site("a/b.lua", 3, 9), site("a/c.lua", 3, 9)},
-       {site("a/b.lua", 3, 9), site("a/c.lua", 3, 9)}},
-      {"other case is another file", {site("a/b.lua", 3, 9), site("A/b.lua", 3, 9)},
-       {site("a/b.lua", 3, 9), site("A/b.lua", 3, 9)}},
+       {ops_site("a/b.lua", 3, 9), ops_site("a/b.lua", 3, 12)},
+       {ops_site("a/b.lua", 3, 9)}},
+      {"same path, other start", {ops_site("a/b.lua", 3, 9), ops_site("a/b.lua", 4, 9)},
+       {ops_site("a/b.lua", 3, 9), ops_site("a/b.lua", 4, 9)}},
+      {"separators differ", {ops_site("a/b.lua", 3, 9), ops_site("a\\b.lua", 3, 9)}, {ops_site("a/b.lua", 3, 9)}},
+      {"other file, same start", {ops_site("a/b.lua", 3, 9), ops_site("a/c.lua", 3, 9)},
+       {ops_site("a/b.lua", 3, 9), ops_site("a/c.lua", 3, 9)}},
+      {"other case is another file", {ops_site("a/b.lua", 3, 9), ops_site("A/b.lua", 3, 9)},
+       {ops_site("a/b.lua", 3, 9), ops_site("A/b.lua", 3, 9)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -102,7 +102,7 @@ TEST(PushUniqueLocation, OneSitePerPathAndStart) {
 }
 
 // A method of `owner` whose `self` parameter is typed `self_type` (none: untyped).
-FunctionIndex add_method(TestStoreBuilder& b, TableIndex owner, std::string name,
+FunctionIndex ops_add_method(TestStoreBuilder& b, TableIndex owner, std::string name,
                          std::optional<ValueType> self_type) {
   model::Symbol self;
   self.name = model::SymbolName::name("self");
@@ -121,9 +121,9 @@ TEST(RetargetSelfParams, RetypesOnlySelfOfTheOldTableAndCopiesWhatItVisits) {
   const TableIndex old_table = b.class_table("Old");
   const TableIndex new_table = b.class_table("New");
   const TableIndex other = b.class_table("Other");
-  const FunctionIndex mine = add_method(b, old_table, "Show", ValueType::table(old_table));
-  const FunctionIndex foreign = add_method(b, old_table, "Hide", ValueType::table(other));
-  const FunctionIndex untyped = add_method(b, old_table, "Raw", std::nullopt);
+  const FunctionIndex mine = ops_add_method(b, old_table, "Show", ValueType::table(old_table));
+  const FunctionIndex foreign = ops_add_method(b, old_table, "Hide", ValueType::table(other));
+  const FunctionIndex untyped = ops_add_method(b, old_table, "Raw", std::nullopt);
   b.table_at(old_table).fields.insert_or_assign("count", testing::constant_field(b, ValueType::number()));
   // A function without parameters is passed over.
   b.table_at(old_table).fields.insert_or_assign("Free",
@@ -154,7 +154,7 @@ TEST(RetargetSelfParams, ATableWithoutOldSelfTypesChangesNoType) {
   const TableIndex old_table = b.class_table("Old");
   const TableIndex other = b.class_table("Other");
   const TableIndex new_table = b.class_table("New");
-  add_method(b, old_table, "Show", ValueType::table(other));
+  ops_add_method(b, old_table, "Show", ValueType::table(other));
   GlobalsLayer layer(b);
   const std::vector<model::Symbol> before = layer.builder.symbols.to_list();
   workspace::retarget_self_params(layer.builder, old_table, new_table);
@@ -186,7 +186,7 @@ TEST(ResolveInLayer, ResolvesAgainstTheLayerAndAppendsThere) {
   layer.expect_stub_unchanged(b);
 }
 
-annotations::ExternalGlobal call_field(std::optional<std::string> own_text) {
+annotations::ExternalGlobal ops_call_field(std::optional<std::string> own_text) {
   annotations::ExternalGlobal g =
       testing::from_file(testing::field_member("Addon", {"ui"}, "frame", testing::call_value()), "src/ui.lua");
   g.init_call_offset = 40;
@@ -201,11 +201,11 @@ TEST(DefinitionSites, TextOffsetsAndTheDeclarationsThatHaveNone) {
     for (std::uint32_t offset : offsets) out.push_back({is_explicit, text, "src/ui.lua", offset});
     return out;
   };
-  annotations::ExternalGlobal no_offset = call_field(std::nullopt);
+  annotations::ExternalGlobal no_offset = ops_call_field(std::nullopt);
   no_offset.init_call_offset.reset();
-  annotations::ExternalGlobal no_file = call_field(std::nullopt);
+  annotations::ExternalGlobal no_file = ops_call_field(std::nullopt);
   no_file.source_path.reset();
-  annotations::ExternalGlobal string_field = call_field(std::nullopt);
+  annotations::ExternalGlobal string_field = ops_call_field(std::nullopt);
   string_field.kind = annotations::global_kind::Field{{"ui"}, "frame", testing::string_value("\"x\"")};
   annotations::ExternalGlobal labelled_string = string_field;
   labelled_string.value_source_label = "local_frame";
@@ -213,7 +213,7 @@ TEST(DefinitionSites, TextOffsetsAndTheDeclarationsThatHaveNone) {
   function.source_path = "src/ui.lua";
   function.init_call_offset = 40;
   function.value_source_label = "Make";
-  annotations::ExternalGlobal single = call_field(std::nullopt);
+  annotations::ExternalGlobal single = ops_call_field(std::nullopt);
   single.further_call_offsets.clear();
 
   struct Case {
@@ -222,11 +222,11 @@ TEST(DefinitionSites, TextOffsetsAndTheDeclarationsThatHaveNone) {
     std::vector<DefinitionSite> expected;
   };
   const std::vector<Case> cases = {
-      {"a call without own text takes the given name", call_field(std::nullopt), sites({40, 80, 120}, false, "frame")},
-      {"own text up to the first #, spaces kept", call_field("Make  # one # two"),
+      {"a call without own text takes the given name", ops_call_field(std::nullopt), sites({40, 80, 120}, false, "frame")},
+      {"own text up to the first #, spaces kept", ops_call_field("Make  # one # two"),
        sites({40, 80, 120}, true, "Make  ")},
-      {"own text without #", call_field("CreateFrame"), sites({40, 80, 120}, true, "CreateFrame")},
-      {"own text starting with #", call_field("#tail"), sites({40, 80, 120}, true, "")},
+      {"own text without #", ops_call_field("CreateFrame"), sites({40, 80, 120}, true, "CreateFrame")},
+      {"own text starting with #", ops_call_field("#tail"), sites({40, 80, 120}, true, "")},
       {"one offset", single, sites({40}, false, "frame")},
       {"own text on a non-call value", labelled_string, sites({40, 80, 120}, true, "local_frame")},
       {"a non-call value without own text", string_field, {}},
