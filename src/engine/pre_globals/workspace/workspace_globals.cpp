@@ -41,14 +41,14 @@ const model::Symbol& globals_symbol_at(const WorkspaceBuilder& builder, SymbolIn
   return builder.symbols.get(id.value() - GLOBAL_ID_BASE);
 }
 
-// The entries of a name-to-table map in the order the tables were made (ties by name), as
-// the stub build walks them: equal inputs give equal symbol ids.
-std::vector<std::pair<std::string, TableIndex>> globals_tables_in_order(const NamedTables& map) {
-  std::vector<std::pair<std::string, TableIndex>> entries(map.begin(), map.end());
+using GlobalsTableEntries = std::vector<std::pair<std::string_view, TableIndex>>;
+
+// Map entries in the order their tables were made (ties by name), as the stub build walks
+// them: equal inputs give equal symbol ids whatever the hash map's order.
+void globals_sort_by_table(GlobalsTableEntries& entries) {
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second < b.second : a.first < b.first;
   });
-  return entries;
 }
 
 // A parameter other than "..." written without a type.
@@ -145,7 +145,9 @@ void globals_register_values(WorkspaceBuilder& builder, std::span<const annotati
 
 // Phase 3: a global table takes over its name unless the global already is that table.
 void globals_register_tables(WorkspaceBuilder& builder, WorkspaceGlobalsRun& run) {
-  for (auto& [name, table] : globals_tables_in_order(builder.global_tables)) {
+  GlobalsTableEntries entries(builder.global_tables.begin(), builder.global_tables.end());
+  globals_sort_by_table(entries);
+  for (const auto& [name, table] : entries) {
     const ValueType own = ValueType::table(table);
     if (declared_global_type(builder, name) == own) continue;
     ValueType type = own;
@@ -157,19 +159,21 @@ void globals_register_tables(WorkspaceBuilder& builder, WorkspaceGlobalsRun& run
       }
     }
     const SymbolIndex symbol = shared::push_global_symbol(builder.symbols, builder.scope0_symbols, name, std::move(type));
-    if (combined) run.combined_class_globals.push_back({name, table, symbol});
+    if (combined) run.combined_class_globals.push_back({std::string(name), table, symbol});
     globals_locate_from_class_global(builder, name, symbol);
   }
 }
 
 // Phase 4: a class with a call function or a class global gets a symbol when none exists.
 void globals_register_classes(WorkspaceBuilder& builder) {
-  std::vector<std::pair<std::string, TableIndex>> candidates;
-  for (auto& entry : globals_tables_in_order(builder.classes)) {
-    if (globals_name_taken(builder, entry.first)) continue;
-    if (table_at(builder.tables, entry.second).call_signature || builder.class_globals.contains(entry.first))
-      candidates.push_back(std::move(entry));
+  // Filtered before sorting: the layer's class map holds every stub class.
+  GlobalsTableEntries candidates;
+  for (const auto& [name, table] : builder.classes) {
+    if (globals_name_taken(builder, name)) continue;
+    if (table_at(builder.tables, table).call_signature || builder.class_globals.contains(name))
+      candidates.emplace_back(name, table);
   }
+  globals_sort_by_table(candidates);
   for (const auto& [name, table] : candidates) {
     const SymbolIndex symbol =
         shared::push_global_symbol(builder.symbols, builder.scope0_symbols, name, ValueType::table(table));
