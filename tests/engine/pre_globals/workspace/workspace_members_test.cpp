@@ -373,6 +373,28 @@ TEST(WorkspaceMembers, MembersWithoutAnOwner) {
   }
 }
 
+TEST(WorkspaceMembers, PathsPlacedThroughTheGlobalRoute) {
+  // Inside a function body a member still follows a global table's path; on a class, a field
+  // that holds a call result places the path, even in the late run.
+  ExternalGlobal in_body = typed(from_file(method_of("Addon", {"x"}, "Go"), "a.lua", 1, 9));
+  in_body.in_function_body = true;
+  MembersRun run({in_body, late(typed(from_file(method_of("Frame", {"made"}, "Go"), "f.lua", 1, 9)))});
+  run.members.exception_pairs.insert(NamePair{"Frame", "made"});
+  run.run_both();
+  const std::optional<TableIndex> x = constant_table(run.layer.exprs, run.field(run.addon, "x")->value_expr);
+  ASSERT_TRUE(x);
+  EXPECT_TRUE(run.function(*x, "Go"));
+  const std::optional<TableIndex> made =
+      constant_table(run.layer.exprs, run.field(run.stub.frame, "made")->value_expr);
+  ASSERT_TRUE(made);
+  const std::optional<FunctionIndex> go = run.function(*made, "Go");
+  ASSERT_TRUE(go);
+  EXPECT_EQ(run.first_param_type(*go), std::nullopt);
+  EXPECT_TRUE(run.layer.untyped_param_functions.contains(*go));
+  EXPECT_EQ(run.layer.table_field_marks, (DeclaredFieldSet{{run.stub.frame, "made"}}));
+  run.expect_stub_unchanged();
+}
+
 TEST(WorkspaceMembers, DeclaredTableFieldOfAClassGetsItsTable) {
   ClassDeclaration panel = testing::declare_class("Panel", {}, {{"sub", "table"}});
   panel.inferred_members.insert("sub");
