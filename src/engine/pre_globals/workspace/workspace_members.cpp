@@ -206,9 +206,9 @@ FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& mem
   return function;
 }
 
-void attach_member(WorkspaceBuilder& builder, const ExternalGlobal& global, const kinds::Method& method,
-                   const BuildContext& context, MemberContext& member_context, const NamePairSet& class_field_pairs,
-                   bool late) {
+void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global, const kinds::Method& method,
+                        const BuildContext& context, MemberContext& member_context,
+                        const NamePairSet& class_field_pairs, bool late) {
   const std::span<const std::string> path = method.owner_path;
   const std::optional<MembersPlacement> placed = members_place(builder, context, member_context, global, path, late);
   if (!placed) return;
@@ -297,7 +297,7 @@ void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotat
     if (global.via_alias != late) continue;
     const auto* method = global.kind.as<kinds::Method>();
     if (!method) continue;
-    attach_member(builder, global, *method, context, member_context, class_field_pairs, late);
+    members_attach_one(builder, global, *method, context, member_context, class_field_pairs, late);
   }
 }
 
