@@ -26,15 +26,15 @@ using testing::declared_param;
 using testing::from_file;
 using testing::method_of;
 
-ExternalGlobal typed(ExternalGlobal g, std::vector<ParamInfo> params = {declared_param("x", "number")}) {
+ExternalGlobal members_typed(ExternalGlobal g, std::vector<ParamInfo> params = {declared_param("x", "number")}) {
   g.params = std::move(params);
   return g;
 }
-ExternalGlobal meta(ExternalGlobal g) {
+ExternalGlobal members_meta(ExternalGlobal g) {
   g.meta_file = true;
   return g;
 }
-ExternalGlobal late(ExternalGlobal g) {
+ExternalGlobal members_late(ExternalGlobal g) {
   g.via_alias = true;
   return g;
 }
@@ -162,7 +162,8 @@ TEST(WorkspaceMembers, NewFunctionsMethodsAndDottedFunctions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExternalGlobal g = typed(from_file(method_of(c.root, c.path, "Run", c.is_method), "a.lua", 30, 60), c.params);
+    ExternalGlobal g =
+        members_typed(from_file(method_of(c.root, c.path, "Run", c.is_method), "a.lua", 30, 60), c.params);
     g.some_return_has_value = true;
     MembersRun run({g});
     for (const auto& [root, field] : c.exception_pairs) run.members.exception_pairs.insert(NamePair{root, field});
@@ -196,8 +197,8 @@ TEST(WorkspaceMembers, NewFunctionsMethodsAndDottedFunctions) {
 
 TEST(WorkspaceMembers, MemberOnAStubTableIsACopyInTheLayer) {
   MembersRun run({
-      typed(from_file(method_of("Frame", {}, "Resize"), "frame.lua", 1, 9)),
-      typed(from_file(method_of("Lib", {"util"}, "Pack", false), "lib.lua", 1, 9)),
+      members_typed(from_file(method_of("Frame", {}, "Resize"), "frame.lua", 1, 9)),
+      members_typed(from_file(method_of("Lib", {"util"}, "Pack", false), "lib.lua", 1, 9)),
   });
   run.run_both();
   const std::optional<FunctionIndex> resize = run.function(run.stub.frame, "Resize");
@@ -221,9 +222,12 @@ TEST(WorkspaceMembers, ExistingFunctionOfTheSameName) {
   bare.params = {declared_param("x")};
   ExternalGlobal bare_other_count = bare;
   bare_other_count.params = {declared_param("x"), declared_param("y")};
-  ExternalGlobal redefining = typed(from_file(method_of("Addon", {}, "Run"), "b.lua", 70, 80));
+  ExternalGlobal redefining = members_typed(from_file(method_of("Addon", {}, "Run"), "b.lua", 70, 80));
   redefining.may_redefine = true;
-  const ExternalGlobal first = typed(from_file(method_of("Addon", {}, "Run"), "a.lua", 1, 9));
+  const ExternalGlobal first = members_typed(from_file(method_of("Addon", {}, "Run"), "a.lua", 1, 9));
+  const ExternalGlobal again = members_typed(from_file(method_of("Addon", {}, "Run"), "b.lua", 70, 80));
+  const ExternalGlobal again_string =
+      members_typed(from_file(method_of("Addon", {}, "Run"), "b.lua", 70, 80), {declared_param("x", "string")});
 
   struct Case {
     const char* name;
@@ -233,11 +237,8 @@ TEST(WorkspaceMembers, ExistingFunctionOfTheSameName) {
     bool matched;
   };
   const Case cases[] = {
-      {"annotated again: an overload", {first, typed(from_file(method_of("Addon", {}, "Run"), "b.lua", 70, 80),
-                                                     {declared_param("x", "string")})},
-       1, 1, false},
-      {"after a ---@meta declaration nothing is added",
-       {meta(first), typed(from_file(method_of("Addon", {}, "Run"), "b.lua", 70, 80))}, 1, 0, false},
+      {"annotated again: an overload", {first, again_string}, 1, 1, false},
+      {"after a ---@meta declaration nothing is added", {members_meta(first), again}, 1, 0, false},
       {"unannotated with matching parameters: a match", {first, bare}, 1, 0, true},
       {"unannotated with other parameters", {first, bare_other_count}, 1, 0, false},
       {"unannotated alone creates nothing", {bare}, 0, 0, false},
@@ -272,13 +273,15 @@ TEST(WorkspaceMembers, MetaDeclarationsReplaceStubFunctions) {
     bool site;
   };
   const Case cases[] = {
-      {"located stub function", meta(typed(from_file(method_of("Frame", {}, "Show"), "meta.lua", 5, 15))),
+      {"located stub function",
+       members_meta(members_typed(from_file(method_of("Frame", {}, "Show"), "meta.lua", 5, 15))),
        &MembersStub::frame, &MembersStub::show, true, true},
-      {"stub function without a location", meta(typed(from_file(method_of("Plain", {}, "Hide"), "meta.lua", 5, 15))),
+      {"stub function without a location",
+       members_meta(members_typed(from_file(method_of("Plain", {}, "Hide"), "meta.lua", 5, 15))),
        &MembersStub::plain, &MembersStub::hide, true, false},
-      {"not from a ---@meta file", typed(from_file(method_of("Frame", {}, "Show"), "code.lua", 5, 15)),
+      {"not from a ---@meta file", members_typed(from_file(method_of("Frame", {}, "Show"), "code.lua", 5, 15)),
        &MembersStub::frame, &MembersStub::show, false, false},
-      {"---@meta without annotations", meta(from_file(method_of("Frame", {}, "Show"), "meta.lua", 5, 15)),
+      {"---@meta without annotations", members_meta(from_file(method_of("Frame", {}, "Show"), "meta.lua", 5, 15)),
        &MembersStub::frame, &MembersStub::show, false, false},
   };
   for (const Case& c : cases) {
@@ -309,10 +312,10 @@ TEST(WorkspaceMembers, MetaDeclarationsReplaceStubFunctions) {
 TEST(WorkspaceMembers, LateMembersRunSecondAndShareTheirFunction) {
   // One definition published under Addon and Lib (its path written with either separator).
   const std::vector<ExternalGlobal> globals = {
-      late(typed(from_file(method_of("Addon", {}, "Mixin"), "addon/mixin.lua", 40, 60))),
-      late(typed(from_file(method_of("Lib", {}, "Mixin"), "addon\\mixin.lua", 40, 60))),
-      late(typed(from_file(method_of("Lib", {}, "Other"), "addon/mixin.lua", 40, 61))),
-      typed(from_file(method_of("Addon", {}, "Early"), "a.lua", 1, 9)),
+      members_late(members_typed(from_file(method_of("Addon", {}, "Mixin"), "addon/mixin.lua", 40, 60))),
+      members_late(members_typed(from_file(method_of("Lib", {}, "Mixin"), "addon\\mixin.lua", 40, 60))),
+      members_late(members_typed(from_file(method_of("Lib", {}, "Other"), "addon/mixin.lua", 40, 61))),
+      members_typed(from_file(method_of("Addon", {}, "Early"), "a.lua", 1, 9)),
   };
   MembersRun run(globals);
   run.run(false);
@@ -333,7 +336,7 @@ TEST(WorkspaceMembers, LateMembersRunSecondAndShareTheirFunction) {
 }
 
 TEST(WorkspaceMembers, MembersWithoutAnOwner) {
-  ExternalGlobal in_body = typed(method_of("Frame", {"missing"}, "Go"));
+  ExternalGlobal in_body = members_typed(method_of("Frame", {"missing"}, "Go"));
   in_body.in_function_body = true;
   struct Case {
     const char* name;
@@ -342,17 +345,18 @@ TEST(WorkspaceMembers, MembersWithoutAnOwner) {
     std::optional<std::string> class_owner;
   };
   const Case cases[] = {
-      {"unknown root", typed(method_of("Nowhere", {}, "Go")), std::nullopt},
-      {"unknown root below a path", typed(method_of("Nowhere", {"a"}, "Go")), std::nullopt},
-      {"path through a number", typed(method_of("Lib", {"n"}, "Go")), std::nullopt},
-      {"class path through a function: the class itself", typed(method_of("Frame", {"Show"}, "Go")), "Frame"},
-      {"class path not declared: the class itself", typed(method_of("Frame", {"missing"}, "Go")), "Frame"},
+      {"unknown root", members_typed(method_of("Nowhere", {}, "Go")), std::nullopt},
+      {"unknown root below a path", members_typed(method_of("Nowhere", {"a"}, "Go")), std::nullopt},
+      {"path through a number", members_typed(method_of("Lib", {"n"}, "Go")), std::nullopt},
+      {"class path through a function: the class itself", members_typed(method_of("Frame", {"Show"}, "Go")), "Frame"},
+      {"class path not declared: the class itself", members_typed(method_of("Frame", {"missing"}, "Go")), "Frame"},
       {"class path not declared, inside a function body", in_body, std::nullopt},
-      {"late, class path not declared", late(typed(method_of("Frame", {"missing"}, "Go"))), std::nullopt},
-      {"late, empty path on a class", late(typed(method_of("Frame", {}, "Go"))), "Frame"},
-      {"late, empty path on no class", late(typed(method_of("Nowhere", {}, "Go"))), std::nullopt},
+      {"late, class path not declared", members_late(members_typed(method_of("Frame", {"missing"}, "Go"))),
+       std::nullopt},
+      {"late, empty path on a class", members_late(members_typed(method_of("Frame", {}, "Go"))), "Frame"},
+      {"late, empty path on no class", members_late(members_typed(method_of("Nowhere", {}, "Go"))), std::nullopt},
       {"empty path inside a function body", [] {
-         ExternalGlobal g = typed(method_of("Frame", {}, "Go"));
+         ExternalGlobal g = members_typed(method_of("Frame", {}, "Go"));
          g.in_function_body = true;
          return g;
        }(), "Frame"},
@@ -376,9 +380,9 @@ TEST(WorkspaceMembers, MembersWithoutAnOwner) {
 TEST(WorkspaceMembers, PathsPlacedThroughTheGlobalRoute) {
   // Inside a function body a member still follows a global table's path; on a class, a field
   // that holds a call result places the path, even in the late run.
-  ExternalGlobal in_body = typed(from_file(method_of("Addon", {"x"}, "Go"), "a.lua", 1, 9));
+  ExternalGlobal in_body = members_typed(from_file(method_of("Addon", {"x"}, "Go"), "a.lua", 1, 9));
   in_body.in_function_body = true;
-  MembersRun run({in_body, late(typed(from_file(method_of("Frame", {"made"}, "Go"), "f.lua", 1, 9)))});
+  MembersRun run({in_body, members_late(members_typed(from_file(method_of("Frame", {"made"}, "Go"), "f.lua", 1, 9)))});
   run.members.exception_pairs.insert(NamePair{"Frame", "made"});
   run.run_both();
   const std::optional<TableIndex> x = constant_table(run.layer.exprs, run.field(run.addon, "x")->value_expr);
@@ -398,7 +402,7 @@ TEST(WorkspaceMembers, PathsPlacedThroughTheGlobalRoute) {
 TEST(WorkspaceMembers, DeclaredTableFieldOfAClassGetsItsTable) {
   ClassDeclaration panel = testing::declare_class("Panel", {}, {{"sub", "table"}});
   panel.inferred_members.insert("sub");
-  MembersRun run({typed(from_file(method_of("Panel", {"sub"}, "Go"), "panel.lua", 1, 9))}, {panel});
+  MembersRun run({members_typed(from_file(method_of("Panel", {"sub"}, "Go"), "panel.lua", 1, 9))}, {panel});
   run.run_both();
   const std::optional<TableIndex> sub = constant_table(run.layer.exprs, run.field(run.stub.panel, "sub")->value_expr);
   ASSERT_TRUE(sub);
@@ -433,7 +437,7 @@ TEST(WorkspaceMembers, VisibilityFromThePathOrTheParentClass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExternalGlobal g = typed(method_of("Addon", c.path, "Go"));
+    ExternalGlobal g = members_typed(method_of("Addon", c.path, "Go"));
     g.visibility = c.own;
     MembersRun run({g}, {widget});
     model::TableInfo base_info;
@@ -460,10 +464,10 @@ TEST(WorkspaceMembers, VisibilityFromThePathOrTheParentClass) {
 }
 
 TEST(WorkspaceMembers, ConstructorsByFlagOrByName) {
-  ExternalGlobal flagged = typed(from_file(method_of("Frame", {}, "Make"), "f.lua", 1, 9));
+  ExternalGlobal flagged = members_typed(from_file(method_of("Frame", {}, "Make"), "f.lua", 1, 9));
   flagged.constructor = true;
-  MembersRun run({flagged, typed(from_file(method_of("Frame", {}, "new"), "f.lua", 10, 19)),
-                  typed(from_file(method_of("Frame", {}, "Other"), "f.lua", 20, 29))});
+  MembersRun run({flagged, members_typed(from_file(method_of("Frame", {}, "new"), "f.lua", 10, 19)),
+                  members_typed(from_file(method_of("Frame", {}, "Other"), "f.lua", 20, 29))});
   run.members.constructor_method_names.insert("new");
   run.run_both();
   for (const char* name : {"Make", "new"}) {
@@ -478,7 +482,7 @@ TEST(WorkspaceMembers, ConstructorsByFlagOrByName) {
 }
 
 TEST(WorkspaceMembers, MemberWithoutAFileGetsNoRecords) {
-  ExternalGlobal g = typed(method_of(std::string(annotations::ADDON_NS_ROOT), {}, "Run"),
+  ExternalGlobal g = members_typed(method_of(std::string(annotations::ADDON_NS_ROOT), {}, "Run"),
                           {declared_param("x", "number"), declared_param("y")});
   g.some_return_has_value = true;
   MembersRun run({g});
@@ -495,7 +499,7 @@ TEST(WorkspaceMembers, MemberWithoutAFileGetsNoRecords) {
 }
 
 TEST(WorkspaceMembers, AnOrderPastTheDeclarationsStops) {
-  MembersRun run({typed(method_of("Addon", {}, "Run"))});
+  MembersRun run({members_typed(method_of("Addon", {}, "Run"))});
   run.members.member_order.push_back(5);
   EXPECT_THROW(run.run(false), platform::InvariantError);
 }
