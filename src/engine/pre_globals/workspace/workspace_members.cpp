@@ -183,6 +183,9 @@ FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& mem
 
   std::optional<core::ExternalLocation> location = declaration_location(global);
   if (!location) return function;
+  // A function's location carries its name, as global functions' do.
+  location->name_start = global.name_start;
+  location->name_end = global.name_end;
   builder.function_locations.get_mut_copy(function) = std::move(*location);
   if (global.some_return_has_value) builder.marked_functions.insert(function);
   for (const annotations::ParamInfo& p : global.params) {

@@ -165,6 +165,8 @@ TEST(WorkspaceMembers, NewFunctionsMethodsAndDottedFunctions) {
     ExternalGlobal g =
         members_typed(from_file(method_of(c.root, c.path, "Run", c.is_method), "a.lua", 30, 60), c.params);
     g.some_return_has_value = true;
+    g.name_start = 40;
+    g.name_end = 43;
     MembersRun run({g});
     for (const auto& [root, field] : c.exception_pairs) run.members.exception_pairs.insert(NamePair{root, field});
     run.run_both();
@@ -180,7 +182,8 @@ TEST(WorkspaceMembers, NewFunctionsMethodsAndDottedFunctions) {
     EXPECT_EQ(run.layer.function_names.at(*f), c.qualified);
     EXPECT_EQ(run.layer.function_owners.at(*f), (model::FunctionOwner{*owner, "Run"}));
     const core::ExternalLocation& at = *run.layer.function_locations.get(*f);
-    EXPECT_EQ(std::tie(at.path, at.start, at.end), std::make_tuple(std::string("a.lua"), 30u, 60u));
+    EXPECT_EQ(std::tie(at.path, at.start, at.end, at.name_start, at.name_end),
+              std::make_tuple(std::string("a.lua"), 30u, 60u, 40u, 43u));
     EXPECT_EQ(run.layer.field_locations.get(*owner)->at("Run").start, 30u);
     EXPECT_TRUE(run.layer.marked_functions.contains(*f));
     EXPECT_EQ(run.layer.untyped_param_functions.contains(*f), c.untyped_params);
