@@ -30,8 +30,9 @@ struct ClassFieldEntries {
 // Texts are borrowed from the globals and declarations the context was made from.
 struct BuildContext {
   std::vector<ClassFieldEntries> class_field_entries;
-  // Empty when made; filled and read by the class-field table steps.
-  std::vector<std::pair<TableIndex, std::string>> class_field_tables;
+  // Empty when made; filled and read by the class-field table steps. A cache of the passes
+  // that otherwise only read the context, hence mutable.
+  mutable std::vector<std::pair<TableIndex, std::string>> class_field_tables;
   // Fields that hold, or will hold, a table that further members may extend.
   NamePairSet table_member_pairs;
   // (global, member) of every value member with an empty path assigned a table constructor.

@@ -65,7 +65,7 @@ std::optional<TablePathEnd> resolve_table_path(TableIndex start, std::string_vie
   return TablePathEnd{current, std::move(text)};
 }
 
-bool materialize_class_field_path(BuildContext& context, TableIndex class_table, std::string_view owner,
+bool materialize_class_field_path(const BuildContext& context, TableIndex class_table, std::string_view owner,
                                   std::span<const std::string> member_path, Tables& tables, Exprs& exprs) {
   if (member_path.empty()) return false;
   const std::string& first = member_path.front();

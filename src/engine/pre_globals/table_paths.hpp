@@ -44,7 +44,7 @@ std::optional<TablePathEnd> resolve_table_path(TableIndex start, std::string_vie
 
 // True when the member path's first field exists on the class table (a declared `table`
 // placeholder gets its nested table here) or is a table value member of the owner.
-bool materialize_class_field_path(BuildContext& context, TableIndex class_table, std::string_view owner,
+bool materialize_class_field_path(const BuildContext& context, TableIndex class_table, std::string_view owner,
                                   std::span<const std::string> member_path, Tables& tables, Exprs& exprs);
 
 // New tables for class fields typed `table` without a table that member declarations extend,

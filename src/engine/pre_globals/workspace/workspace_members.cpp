@@ -1,10 +1,307 @@
 // Member functions and methods of the workspace's tables.
 #include "engine/pre_globals/workspace/workspace_members.hpp"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/path_key.hpp"
+#include "engine/annotations/name_paths.hpp"
+#include "engine/pre_globals/annotation_predicates.hpp"
+#include "engine/pre_globals/scanned_globals.hpp"
+#include "engine/pre_globals/shared/class_table_ops.hpp"
+#include "engine/pre_globals/signature_functions.hpp"
+#include "engine/pre_globals/signature_helpers.hpp"
+#include "engine/pre_globals/table_fields.hpp"
+#include "engine/pre_globals/table_paths.hpp"
+#include "platform/invariant.hpp"
+
 namespace orvane::engine::pre_globals::workspace {
 
-void attach_workspace_members(WorkspaceBuilder&, std::span<const annotations::ExternalGlobal>,
-                              std::span<const annotations::ClassDeclaration>, const BuildContext&, MemberContext&,
-                              bool) {}
+namespace {
+
+using annotations::ExternalGlobal;
+namespace kinds = annotations::global_kind;
+
+// Where a member lands: its owner table, the table its path starts from and the facts the
+// later steps read.
+struct MembersPlacement {
+  TableIndex target;
+  TableIndex path_root;
+  bool exception_pair = false;
+  bool addon_root = false;
+};
+
+TablePathContext members_walk_context(WorkspaceBuilder& builder) {
+  return TablePathContext{builder.tables, builder.exprs, builder.field_value_tables, builder.field_locations,
+                          builder.implicit_protected_prefix};
+}
+
+// The class-path resolver: the table that `path` leads to below the class table, when the
+// class declares (or gives a table to) the path's first field and the rest can be walked.
+std::optional<TableIndex> members_class_path(WorkspaceBuilder& builder, const BuildContext& context,
+                                             TableIndex class_table, const ExternalGlobal& global,
+                                             std::span<const std::string> path) {
+  if (!materialize_class_field_path(context, class_table, global.name, path, builder.tables, builder.exprs))
+    return std::nullopt;
+  TablePathContext walk = members_walk_context(builder);
+  std::optional<TablePathEnd> end = resolve_table_path(class_table, global.name, path, walk, global);
+  if (!end) return std::nullopt;
+  return end->table;
+}
+
+// Decides the route of a member and walks its path; none when the member is skipped.
+std::optional<MembersPlacement> members_place(WorkspaceBuilder& builder, const BuildContext& context,
+                                              const MemberContext& member_context, const ExternalGlobal& global,
+                                              std::span<const std::string> path, bool late) {
+  MembersPlacement placed{};
+  placed.addon_root = global.name == annotations::ADDON_NS_ROOT;
+  const std::optional<TableIndex> global_table = table_named(builder.global_tables, global.name);
+  const std::optional<TableIndex> class_table = table_named(builder.classes, global.name);
+  bool class_known = false;
+  std::optional<TableIndex> class_candidate;
+  if (!path.empty()) {
+    placed.exception_pair = !member_context.exception_pairs.empty() &&
+                            member_context.exception_pairs.contains(NamePair{global.name, path.front()});
+    if (class_table) {
+      const std::optional<TableIndex> found = members_class_path(builder, context, *class_table, global, path);
+      class_known = placed.exception_pair || found;
+      class_candidate = found ? found : class_table;
+    }
+  }
+
+  if (!placed.addon_root && !global_table && !class_known) {
+    // The class route. Below a path only in the first run, and never for a member that may
+    // hang on a local; a member without a path lands on its class in either run.
+    if (!class_table || (!path.empty() && (global.in_function_body || late))) return std::nullopt;
+    // Had the resolver placed the path, the root would be a known class: the class table owns it.
+    placed.target = *class_table;
+    placed.path_root = *class_table;
+    return placed;
+  }
+
+  const std::optional<TableIndex> root = global_table ? global_table : class_known ? class_candidate : std::nullopt;
+  if (!root) return std::nullopt;
+  TablePathContext walk = members_walk_context(builder);
+  std::optional<TablePathEnd> end = resolve_table_path(*root, global.name, path, walk, global);
+  if (!end) return std::nullopt;
+  if (placed.exception_pair) builder.table_field_marks.insert({*root, path.front()});
+  placed.target = end->table;
+  placed.path_root = global_table ? *global_table : *class_table;
+  return placed;
+}
+
+// The root name and the path joined by ".".
+std::string members_qualified_owner(const ExternalGlobal& global, std::span<const std::string> path) {
+  std::string text = global.name;
+  for (const std::string& segment : path) text.append(".").append(segment);
+  return text;
+}
+
+// The function a table field holds as a function literal.
+std::optional<FunctionIndex> members_field_function(const WorkspaceBuilder& builder, TableIndex table,
+                                                    std::string_view name) {
+  const model::FieldInfo* field = table_at(builder.tables, table).fields.find(name);
+  const model::Expr* expr = field ? store_expr(builder.exprs, field->value_expr) : nullptr;
+  const auto* literal = expr ? expr->as<model::Expr::FunctionLiteral>() : nullptr;
+  if (!literal) return std::nullopt;
+  return literal->function;
+}
+
+bool members_param_untyped(const annotations::ParamInfo& param) { return param.typ.is_simple(""); }
+
+// A declaration's location as a key: its path's components joined by "/", so paths that
+// differ only in separators or "." components meet.
+std::tuple<std::string, std::uint32_t, std::uint32_t> members_location_key(const ExternalGlobal& global) {
+  std::string path;
+  core::for_each_path_component(global.source_path->string(), [&](std::string_view part) {
+    if (!path.empty()) path.push_back('/');
+    path.append(part);
+  });
+  return {std::move(path), global.decl_start, global.decl_end};
+}
+
+// The tables the path walks through from its root to the member's owner, in path order.
+std::vector<TableIndex> members_path_tables(const WorkspaceBuilder& builder, const ExternalGlobal& global,
+                                            std::span<const std::string> path, TableIndex path_root,
+                                            TableIndex target) {
+  std::vector<TableIndex> tables;
+  std::optional<TableIndex> current = path_root;
+  std::string text = global.name;
+  for (const std::string& segment : path) {
+    std::optional<TableIndex> next;
+    if (auto cached = builder.field_value_tables.find(NamePair{text, segment});
+        cached != builder.field_value_tables.end()) {
+      next = cached->second;
+    } else if (const model::FieldInfo* field = table_at(builder.tables, *current).fields.find(segment)) {
+      next = constant_table(builder.exprs, field->value_expr);
+    }
+    if (!next) break;
+    tables.push_back(*next);
+    current = next;
+    text.append(".").append(segment);
+  }
+  if (tables.empty() || tables.back() != target) tables.push_back(target);
+  return tables;
+}
+
+// A member below a path takes the visibility that a table on the path, or a parent class of
+// its owner, gives the member name; otherwise its own.
+std::uint8_t members_visibility(const WorkspaceBuilder& builder, const MemberContext& member_context,
+                                const ExternalGlobal& global, std::span<const std::string> path,
+                                const MembersPlacement& placed, std::string_view member) {
+  if (path.empty() || placed.addon_root) return global.visibility;
+  for (TableIndex table : members_path_tables(builder, global, path, placed.path_root, placed.target))
+    if (const std::uint8_t* v = table_at(builder.tables, table).field_visibility.find(member)) return *v;
+  const std::optional<std::string>& owner = table_at(builder.tables, placed.target).name;
+  if (!owner || member_context.class_parents.empty()) return global.visibility;
+  auto parents = member_context.class_parents.find(*owner);
+  if (parents == member_context.class_parents.end()) return global.visibility;
+  for (const std::string& parent : parents->second) {
+    const std::optional<TableIndex> parent_table = table_named(builder.classes, parent);
+    if (!parent_table) continue;
+    if (const std::uint8_t* v = table_at(builder.tables, *parent_table).field_visibility.find(member)) return *v;
+  }
+  return global.visibility;
+}
+
+// A new function for the member, with the records of a located declaration.
+FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& member_context,
+                                   const ExternalGlobal& global, const kinds::Method& method,
+                                   const MembersPlacement& placed, bool late) {
+  const model::TableInfo& owner = table_at(builder.tables, placed.target);
+  const std::optional<std::string> owner_class = owner.name;
+  const std::vector<std::string> owner_generics = owner.generic_params;
+  const DeclaredSignature signature =
+      declared_signature_of_global(global, method.is_method, owner_class, owner_generics, EMPTY_DEF_NODE);
+  StoreBuildView view = builder.build_view();
+  const FunctionIndex function = function_from_signature(signature, view);
+
+  std::optional<core::ExternalLocation> location = declaration_location(global);
+  if (!location) return function;
+  // A function's location carries its name, as global functions' do.
+  location->name_start = global.name_start;
+  location->name_end = global.name_end;
+  builder.function_locations.get_mut_copy(function) = std::move(*location);
+  if (global.some_return_has_value) builder.marked_functions.insert(function);
+  for (const annotations::ParamInfo& p : global.params) {
+    if (p.name != "..." && members_param_untyped(p)) {
+      builder.untyped_param_functions.insert(function);
+      break;
+    }
+  }
+  if (method.is_method) {
+    // A method of a call result's field: the call decides what `self` is.
+    if (placed.exception_pair) {
+      builder.untyped_param_functions.insert(function);
+    } else if (shared::type_self_parameter(view, function, placed.target) && placed.addon_root) {
+      builder.addon_namespace_methods.push_back(function);
+    }
+  }
+  if (std::optional<std::string> qualified = global.qualified_name())
+    builder.function_names.insert_or_assign(function, std::move(*qualified));
+  builder.function_owners.insert_or_assign(function, model::FunctionOwner{placed.target, method.name});
+  if (late) member_context.late_functions.emplace(members_location_key(global), function);
+  return function;
+}
+
+void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global, const kinds::Method& method,
+                        const BuildContext& context, MemberContext& member_context,
+                        const NamePairSet& class_field_pairs, bool late) {
+  const std::span<const std::string> path = method.owner_path;
+  const std::optional<MembersPlacement> placed = members_place(builder, context, member_context, global, path, late);
+  if (!placed) return;
+  const TableIndex target = placed->target;
+  const std::string& member = method.name;
+  const bool annotated = has_meaningful_annotations(global);
+
+  // A pair met before: an annotated declaration overloads the function behind the field, a
+  // bare one only records that it matches it.
+  const bool first_time = member_context.attached_pairs.emplace(members_qualified_owner(global, path), member).second;
+  std::optional<FunctionIndex> overload_target;
+  if (!first_time && !global.may_redefine) {
+    if (std::optional<FunctionIndex> existing = members_field_function(builder, target, member)) {
+      if (!annotated) {
+        std::vector<std::string> names;
+        names.reserve(global.params.size());
+        for (const annotations::ParamInfo& p : global.params) names.push_back(p.name);
+        if (!args_differ_from_params(builder.functions.get(existing->position()), builder.symbols, names))
+          builder.matched_functions.insert(*existing);
+        return;
+      }
+      overload_target = existing;
+    }
+  }
+  if (!annotated) return;
+
+  const std::pair<TableIndex, std::string> owner_pair{target, member};
+  if (!member_context.overload_seen.empty() && member_context.overload_seen.contains(owner_pair)) return;
+  if (overload_target) {
+    StoreBuildView view = builder.build_view();
+    core::ResolvedOverload overload = overload_from_signature(global.params, global.types, method.is_method, view);
+    builder.functions.get_mut(overload_target->position()).overloads.push_back(std::move(overload));
+    return;
+  }
+
+  // One definition published under several owners shares the function made for the first.
+  std::optional<FunctionIndex> function;
+  if (late && global.source_path) {
+    auto shared = member_context.late_functions.find(members_location_key(global));
+    if (shared != member_context.late_functions.end()) function = shared->second;
+  }
+  if (!function) function = members_new_function(builder, member_context, global, method, *placed, late);
+
+  model::FieldInfo field;
+  field.value_expr = push_expr(builder.exprs, model::Expr(model::Expr::FunctionLiteral{*function}));
+  field.visibility = members_visibility(builder, member_context, global, path, *placed, member);
+
+  bool record_location = true;
+  const std::optional<FunctionIndex> existing = members_field_function(builder, target, member);
+  const bool redefines_stub = global.meta_file && existing &&
+                              existing->position() < builder.stub_store().stub_functions_end;
+  if (redefines_stub) {
+    // A `---@meta` declaration is authoritative over the stubs; the stub definition stays a site.
+    if (const core::ExternalLocation* stub_site = builder.function_locations.get(*existing))
+      builder.pending_function_sites.emplace_back(*function, *stub_site);
+    table_mut(builder.tables, target).fields.insert_or_assign(member, std::move(field));
+  } else if (is_placeholder_field(builder.tables, builder.exprs, class_field_pairs, target, member)) {
+    table_mut(builder.tables, target).fields.insert_or_assign(member, std::move(field));
+  } else if (!table_at(builder.tables, target).fields.contains(member)) {
+    table_mut(builder.tables, target).fields.insert_or_assign(member, std::move(field));
+  } else {
+    record_location = false;
+  }
+  if (record_location) {
+    copy_field_location(builder.field_locations, target, member, global);
+    if (global.meta_file) member_context.overload_seen.insert(owner_pair);
+  }
+
+  const bool constructor = global.constructor || (!member_context.constructor_method_names.empty() &&
+                                                  member_context.constructor_method_names.contains(member));
+  if (constructor) {
+    builder.functions.get_mut(function->position()).constructor = true;
+    if (!table_at(builder.tables, target).declared_name_set.contains(member))
+      table_mut(builder.tables, target).declared_name_set.insert(member);
+  }
+}
+
+}  // namespace
+
+void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+                              std::span<const annotations::ClassDeclaration> classes, const BuildContext& context,
+                              MemberContext& member_context, bool late) {
+  const NamePairSet class_field_pairs = declared_class_field_pairs(classes);
+  for (const std::size_t index : member_context.member_order) {
+    const ExternalGlobal& global = platform::checked_at(globals, index, "member order");
+    if (global.via_alias != late) continue;
+    const auto* method = global.kind.as<kinds::Method>();
+    if (!method) continue;
+    members_attach_one(builder, global, *method, context, member_context, class_field_pairs, late);
+  }
+}
 
 }  // namespace orvane::engine::pre_globals::workspace
