@@ -25,30 +25,35 @@ using core::ValueType;
 
 namespace {
 
-bool field_carries_no_type(const annotations::FieldValueKind& value) {
+bool workspace_field_carries_no_type(const annotations::FieldValueKind& value) {
   return value.kind() == FieldValueKindIndex::Unknown || value.kind() == FieldValueKindIndex::Injected;
 }
 
-bool field_is_bare_table(const ValueType& type) { return type.kind() == TypeKind::Table && !type.table_index(); }
+bool workspace_field_is_bare_table(const ValueType& type) {
+  return type.kind() == TypeKind::Table && !type.table_index();
+}
 
 // `any` and a table without id say nothing a later assignment must keep.
-bool field_is_open(const ValueType& type) { return type.kind() == TypeKind::Any || field_is_bare_table(type); }
+bool workspace_field_is_open(const ValueType& type) {
+  return type.kind() == TypeKind::Any || workspace_field_is_bare_table(type);
+}
 
-std::optional<TableIndex> field_anonymous_table(const Tables& tables, const std::optional<ValueType>& type) {
+std::optional<TableIndex> workspace_field_anonymous_table(const Tables& tables, const std::optional<ValueType>& type) {
   if (!type || type->kind() != TypeKind::Table || !type->table_index()) return std::nullopt;
   if (table_at(tables, *type->table_index()).name) return std::nullopt;
   return type->table_index();
 }
 
-std::uint8_t field_visibility(const WorkspaceBuilder& builder, const ExternalGlobal& global, std::string_view name) {
+std::uint8_t workspace_field_visibility(const WorkspaceBuilder& builder, const ExternalGlobal& global,
+                                        std::string_view name) {
   if (global.visibility != annotations::VISIBILITY_PUBLIC) return global.visibility;
   return builder.implicit_protected_prefix && name.starts_with("_") ? model::VISIBILITY_PROTECTED
-                                                                     : model::VISIBILITY_PUBLIC;
+                                                                    : model::VISIBILITY_PUBLIC;
 }
 
 // The table a field assignment lands on and the owner's dotted path; none skips the assignment.
-std::optional<TablePathEnd> field_target(WorkspaceBuilder& builder, const BuildContext& context,
-                                         const ExternalGlobal& global, const kinds::Field& field) {
+std::optional<TablePathEnd> workspace_field_target(WorkspaceBuilder& builder, const BuildContext& context,
+                                                   const ExternalGlobal& global, const kinds::Field& field) {
   if (root_is_class_global(context, builder.class_globals, global, field.owner_path)) return std::nullopt;
   std::optional<TableIndex> root = table_named(builder.global_tables, global.name);
   if (!root) root = table_named(builder.classes, global.name);
@@ -58,24 +63,24 @@ std::optional<TablePathEnd> field_target(WorkspaceBuilder& builder, const BuildC
   return resolve_table_path(*root, global.name, field.owner_path, walk, global);
 }
 
-void field_record_kept(WorkspaceBuilder& builder, TableIndex target, std::string_view name,
-                       const ExternalGlobal& global) {
+void workspace_field_record_kept(WorkspaceBuilder& builder, TableIndex target, std::string_view name,
+                                 const ExternalGlobal& global) {
   copy_field_location(builder.field_locations, target, name, global);
   merge_field_definition_sites(builder, target, name, global);
 }
 
 // An existing typed field stays, unless it holds an anonymous table and the assignment
 // declares a known class.
-bool field_existing_stays(const WorkspaceBuilder& builder, const ExternalGlobal& global,
-                          const model::FieldInfo& existing) {
-  if (!existing.ty || field_is_open(*existing.ty)) return false;
-  if (!field_anonymous_table(builder.tables, existing.ty) || global.types.empty()) return true;
+bool workspace_field_existing_stays(const WorkspaceBuilder& builder, const ExternalGlobal& global,
+                                    const model::FieldInfo& existing) {
+  if (!existing.ty || workspace_field_is_open(*existing.ty)) return false;
+  if (!workspace_field_anonymous_table(builder.tables, existing.ty) || global.types.empty()) return true;
   const std::string* declared = global.types.front().simple_text();
   return !declared || !builder.classes.contains(*declared);
 }
 
-void field_keep_typed(WorkspaceBuilder& builder, const ExternalGlobal& global, const kinds::Field& field,
-                      TableIndex target) {
+void workspace_field_keep_typed(WorkspaceBuilder& builder, const ExternalGlobal& global, const kinds::Field& field,
+                                TableIndex target) {
   const model::FieldInfo* existing = table_at(builder.tables, target).fields.find(field.name);
   const bool annotated = !global.types.empty() && global.has_type_annotation;
   if (!existing->signature_text && annotated && existing->annotation == global.types.front())
@@ -83,25 +88,30 @@ void field_keep_typed(WorkspaceBuilder& builder, const ExternalGlobal& global, c
   const auto* table_value = field.value.as<value_kind::Table>();
   if (table_value && !(annotated && !global.types.front().to_text().empty())) {
     existing = table_at(builder.tables, target).fields.find(field.name);
-    const std::optional<TableIndex> held = field_anonymous_table(builder.tables, existing->ty);
+    const std::optional<TableIndex> held = workspace_field_anonymous_table(builder.tables, existing->ty);
     if (!existing->signature_text && held && !table_at(builder.tables, *held).value_type) {
       EntryTargets targets = tables_entry_targets(builder);
       merge_declared_table_entries(*held, table_value->entries, targets, builder.assigned_fields);
     }
   }
-  field_record_kept(builder, target, field.name, global);
+  workspace_field_record_kept(builder, target, field.name, global);
 }
 
 // The type of a new field; none skips the assignment.
-std::optional<ValueType> field_new_type(WorkspaceBuilder& builder, const ExternalGlobal& global,
-                                        const kinds::Field& field, const std::string& owner_path) {
+std::optional<ValueType> workspace_field_new_type(WorkspaceBuilder& builder, const ExternalGlobal& global,
+                                                  const kinds::Field& field, const std::string& owner_path) {
   if (!global.types.empty()) return tables_resolve_declared(builder, global.types.front());
   switch (field.value.kind()) {
-    case FieldValueKindIndex::String: return ValueType::string();
-    case FieldValueKindIndex::Number: return ValueType::number();
-    case FieldValueKindIndex::Boolean: return ValueType::boolean();
-    case FieldValueKindIndex::Nil: return ValueType::nil();
-    case FieldValueKindIndex::Function: return ValueType::function();
+    case FieldValueKindIndex::String:
+      return ValueType::string();
+    case FieldValueKindIndex::Number:
+      return ValueType::number();
+    case FieldValueKindIndex::Boolean:
+      return ValueType::boolean();
+    case FieldValueKindIndex::Nil:
+      return ValueType::nil();
+    case FieldValueKindIndex::Function:
+      return ValueType::function();
     case FieldValueKindIndex::Table: {
       const std::uint64_t index = builder.tables.push(model::TableInfo{});
       EntryTargets targets = tables_entry_targets(builder);
@@ -111,23 +121,25 @@ std::optional<ValueType> field_new_type(WorkspaceBuilder& builder, const Externa
       return ValueType::table(table);
     }
     case FieldValueKindIndex::FunctionCall:
-    case FieldValueKindIndex::FieldRef: return std::nullopt;
+    case FieldValueKindIndex::FieldRef:
+      return std::nullopt;
     case FieldValueKindIndex::Unknown:
-    case FieldValueKindIndex::Injected: break;
+    case FieldValueKindIndex::Injected:
+      break;
   }
   // The selection of typed assignments lets no such value through without declared types.
   platform::invariant_stop("internal error: entered unreachable code");
 }
 
 // A table value replacing a field that held an anonymous table takes over that table's fields.
-void field_merge_previous_table(WorkspaceBuilder& builder, TableIndex target, const kinds::Field& field,
-                                const std::string& owner_path, const ValueType& type) {
+void workspace_field_merge_previous_table(WorkspaceBuilder& builder, TableIndex target, const kinds::Field& field,
+                                          const std::string& owner_path, const ValueType& type) {
   if (type.kind() != TypeKind::Table || !type.table_index()) return;
   const TableIndex t = *type.table_index();
   const model::FieldInfo* existing = table_at(builder.tables, target).fields.find(field.name);
   if (!existing) return;
   const bool named = table_at(builder.tables, t).name.has_value();
-  if (existing->ty && !(field_is_bare_table(*existing->ty) && !named)) return;
+  if (existing->ty && !(workspace_field_is_bare_table(*existing->ty) && !named)) return;
   if (named && builder.assigned_fields.contains({target, field.name})) return;
   const std::optional<TableIndex> previous = constant_table(builder.exprs, existing->value_expr);
   if (!previous || *previous == t) return;
@@ -137,19 +149,19 @@ void field_merge_previous_table(WorkspaceBuilder& builder, TableIndex target, co
   builder.field_value_tables.insert_or_assign({owner_path, field.name}, t);
 }
 
-void field_assign_typed(WorkspaceBuilder& builder, const BuildContext& context, const ExternalGlobal& global,
-                        const kinds::Field& field) {
-  std::optional<TablePathEnd> end = field_target(builder, context, global, field);
+void workspace_field_assign_typed(WorkspaceBuilder& builder, const BuildContext& context, const ExternalGlobal& global,
+                                  const kinds::Field& field) {
+  std::optional<TablePathEnd> end = workspace_field_target(builder, context, global, field);
   if (!end) return;
   const TableIndex target = end->table;
   if (const model::FieldInfo* existing = table_at(builder.tables, target).fields.find(field.name);
-      existing && field_existing_stays(builder, global, *existing)) {
-    field_keep_typed(builder, global, field, target);
+      existing && workspace_field_existing_stays(builder, global, *existing)) {
+    workspace_field_keep_typed(builder, global, field, target);
     return;
   }
-  std::optional<ValueType> type = field_new_type(builder, global, field, end->path);
+  std::optional<ValueType> type = workspace_field_new_type(builder, global, field, end->path);
   if (!type) return;
-  field_merge_previous_table(builder, target, field, end->path, *type);
+  workspace_field_merge_previous_table(builder, target, field, end->path, *type);
 
   const ExprId expr = push_constant(builder.exprs, *type);
   if (const auto* n = field.value.as<value_kind::Number>(); n && n->text)
@@ -163,16 +175,16 @@ void field_assign_typed(WorkspaceBuilder& builder, const BuildContext& context, 
   if (!global.types.empty() && global.has_type_annotation) record.signature_text = global.types.front().to_text();
   if (!global.types.empty() || table_value) record.ty = std::move(type);
   record.value_expr = expr;
-  record.visibility = field_visibility(builder, global, field.name);
+  record.visibility = workspace_field_visibility(builder, global, field.name);
   record.flag_c = global.flavor_guard.bits();
   table_mut(builder.tables, target).fields.insert_or_assign(field.name, std::move(record));
   builder.assigned_fields.insert({target, field.name});
   copy_field_location(builder.field_locations, target, field.name, global);
 }
 
-void field_assign_untyped(WorkspaceBuilder& builder, const BuildContext& context, const ExternalGlobal& global,
-                          const kinds::Field& field) {
-  std::optional<TablePathEnd> end = field_target(builder, context, global, field);
+void workspace_field_assign_untyped(WorkspaceBuilder& builder, const BuildContext& context,
+                                    const ExternalGlobal& global, const kinds::Field& field) {
+  std::optional<TablePathEnd> end = workspace_field_target(builder, context, global, field);
   if (!end) return;
   const TableIndex target = end->table;
   if (const model::FieldInfo* existing = table_at(builder.tables, target).fields.find(field.name)) {
@@ -182,15 +194,15 @@ void field_assign_untyped(WorkspaceBuilder& builder, const BuildContext& context
       auto it = builder.declared_class_fields.find(*owner);
       declared = it != builder.declared_class_fields.end() && it->second.contains(field.name);
     }
-    if (declared || !existing->ty || !field_is_open(*existing->ty)) {
-      field_record_kept(builder, target, field.name, global);
+    if (declared || !existing->ty || !workspace_field_is_open(*existing->ty)) {
+      workspace_field_record_kept(builder, target, field.name, global);
       return;
     }
   }
   builder.untyped_fields.insert({target, field.name});
   model::FieldInfo record;
   record.value_expr = push_constant(builder.exprs, ValueType::any());
-  record.visibility = field_visibility(builder, global, field.name);
+  record.visibility = workspace_field_visibility(builder, global, field.name);
   record.flag_c = global.flavor_guard.bits();
   table_mut(builder.tables, target).fields.insert_or_assign(field.name, std::move(record));
   copy_field_location(builder.field_locations, target, field.name, global);
@@ -202,8 +214,8 @@ void assign_typed_fields(WorkspaceBuilder& builder, std::span<const annotations:
                          const BuildContext& context) {
   for (const ExternalGlobal& g : globals) {
     const auto* field = g.kind.as<kinds::Field>();
-    if (field && (!field_carries_no_type(field->value) || !g.types.empty()))
-      field_assign_typed(builder, context, g, *field);
+    if (field && (!workspace_field_carries_no_type(field->value) || !g.types.empty()))
+      workspace_field_assign_typed(builder, context, g, *field);
   }
 }
 
@@ -211,8 +223,8 @@ void assign_untyped_fields(WorkspaceBuilder& builder, std::span<const annotation
                            const BuildContext& context) {
   for (const ExternalGlobal& g : globals) {
     const auto* field = g.kind.as<kinds::Field>();
-    if (field && field_carries_no_type(field->value) && g.types.empty())
-      field_assign_untyped(builder, context, g, *field);
+    if (field && workspace_field_carries_no_type(field->value) && g.types.empty())
+      workspace_field_assign_untyped(builder, context, g, *field);
   }
 }
 
@@ -220,10 +232,18 @@ void assign_declared_field_paths(WorkspaceBuilder& builder, std::span<const anno
   const model::StringSet call_globals = shared::collect_assignable_global_names(globals);
   const model::IdSet<SymbolIndex> no_excluded;
   const model::PreResolvedGlobals& stubs = builder.stub_store();
-  const shared::GlobalStoreView view{builder.addon_table_idx,   builder.tables,           builder.exprs,
-                                     builder.symbols,           builder.global_tables,    builder.field_value_tables,
-                                     builder.assigned_fields,   builder.table_field_marks, builder.scope0_symbols,
-                                     no_excluded,               builder.global_name_values, &stubs.scope0_symbols,
+  const shared::GlobalStoreView view{builder.addon_table_idx,
+                                     builder.tables,
+                                     builder.exprs,
+                                     builder.symbols,
+                                     builder.global_tables,
+                                     builder.field_value_tables,
+                                     builder.assigned_fields,
+                                     builder.table_field_marks,
+                                     builder.scope0_symbols,
+                                     no_excluded,
+                                     builder.global_name_values,
+                                     &stubs.scope0_symbols,
                                      stubs.stub_symbols_end};
   for (const ExternalGlobal& g : globals) {
     const auto* write = g.kind.as<kinds::Member>();

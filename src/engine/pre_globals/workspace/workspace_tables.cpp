@@ -126,7 +126,8 @@ void tables_pending_literals(WorkspaceBuilder& builder, const BuildContext& cont
   const auto pending = create_class_field_tables(context, builder.classes, builder.tables, builder.exprs);
   EntryTargets targets = tables_entry_targets(builder);
   for (const auto& [table, lists] : pending)
-    for (const EntryList* entries : lists) merge_declared_table_entries(table, *entries, targets, builder.assigned_fields);
+    for (const EntryList* entries : lists)
+      merge_declared_table_entries(table, *entries, targets, builder.assigned_fields);
 }
 
 void tables_constructors(WorkspaceBuilder& builder, std::span<const ExternalGlobal> globals) {

@@ -1,5 +1,7 @@
 // The workspace table pass over a clone of a small stub store: global tables, class globals,
 // assigned fields and declared field paths, with the stub store unchanged after every run.
+#include "engine/pre_globals/workspace/workspace_tables.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,7 +18,6 @@
 #include "engine/pre_globals/workspace/workspace_builder.hpp"
 #include "engine/pre_globals/workspace/workspace_globals.hpp"
 #include "engine/pre_globals/workspace/workspace_member_context.hpp"
-#include "engine/pre_globals/workspace/workspace_tables.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 namespace {
@@ -62,8 +63,7 @@ struct StubFixture {
 class TablesRun {
  public:
   explicit TablesRun(std::vector<ExternalGlobal> globals, std::vector<ClassDeclaration> classes = {},
-                     bool implicit_protected = false,
-                     const std::function<void(WorkspaceBuilder&)>& prepare = {})
+                     bool implicit_protected = false, const std::function<void(WorkspaceBuilder&)>& prepare = {})
       : stubs_(fixture_.builder.build_value()),
         globals_(std::move(globals)),
         classes_(std::move(classes)),
@@ -145,7 +145,7 @@ TEST(WorkspaceTables, TableGlobalsByName) {
     const char* label;
     std::vector<ExternalGlobal> globals;
     const char* name;
-    bool global_table;     // a workspace table in `global_tables`
+    bool global_table;  // a workspace table in `global_tables`
     bool class_global;
     std::uint64_t appended;
     const char* location;  // in `class_global_locations`; nullptr: none
@@ -154,14 +154,32 @@ TEST(WorkspaceTables, TableGlobalsByName) {
       {"new name", {from_file(table_global("Api"), "a.lua")}, "Api", true, false, 1, "a.lua"},
       {"declared again",
        {from_file(table_global("Api"), "a.lua"), from_file(table_global("Api"), "b.lua")},
-       "Api", true, false, 1, "a.lua"},
+       "Api",
+       true,
+       false,
+       1,
+       "a.lua"},
       {"a class: the last location wins",
        {from_file(table_global("Frame"), "a.lua"), from_file(table_global("Frame"), "b.lua")},
-       "Frame", false, true, 0, "b.lua"},
-      {"declares a known class", {from_file(class_typed(table_global("Main"), "Frame"), "a.lua")}, "Main", false,
-       true, 0, "a.lua"},
-      {"declares an unknown class", {from_file(class_typed(table_global("Main"), "Nope"), "a.lua")}, "Main", true,
-       false, 1, "a.lua"},
+       "Frame",
+       false,
+       true,
+       0,
+       "b.lua"},
+      {"declares a known class",
+       {from_file(class_typed(table_global("Main"), "Frame"), "a.lua")},
+       "Main",
+       false,
+       true,
+       0,
+       "a.lua"},
+      {"declares an unknown class",
+       {from_file(class_typed(table_global("Main"), "Nope"), "a.lua")},
+       "Main",
+       true,
+       false,
+       1,
+       "a.lua"},
       {"without a file", {table_global("Api")}, "Api", true, false, 1, nullptr},
   };
   for (const Case& c : cases) {
@@ -199,19 +217,26 @@ TEST(WorkspaceTables, ClassGlobalsFromValues) {
       {"call results replace the location",
        {from_file(value_global("Frame", testing::call_value()), "a.lua"),
         from_file(value_global("Frame", testing::call_value()), "b.lua")},
-       true, "b.lua"},
+       true,
+       "b.lua"},
       {"other values keep the first location",
        {from_file(value_global("Frame", testing::number_value("1")), "a.lua"),
         from_file(value_global("Frame", testing::number_value("2")), "b.lua")},
-       true, "a.lua"},
+       true,
+       "a.lua"},
       {"a later call still replaces",
        {from_file(value_global("Frame", testing::number_value("1")), "a.lua"),
         from_file(value_global("Frame", testing::call_value()), "b.lua")},
-       true, "b.lua"},
-      {"an instance of another class", {from_file(class_typed(value_global("Frame", testing::call_value()), "Other"), "a.lua")},
-       false, nullptr},
-      {"declared as its own class", {from_file(class_typed(value_global("Frame", testing::call_value()), "Frame"), "a.lua")},
-       true, "a.lua"},
+       true,
+       "b.lua"},
+      {"an instance of another class",
+       {from_file(class_typed(value_global("Frame", testing::call_value()), "Other"), "a.lua")},
+       false,
+       nullptr},
+      {"declared as its own class",
+       {from_file(class_typed(value_global("Frame", testing::call_value()), "Frame"), "a.lua")},
+       true,
+       "a.lua"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -321,8 +346,7 @@ TEST(WorkspaceTables, FieldsOnAnAnonymousStubTableAreCopiesInTheLayer) {
 
 TEST(WorkspaceTables, TableGlobalNamedLikeAStubGlobalIsLeftToTheStubs) {
   if (!stub_lookups_built()) GTEST_SKIP() << "needs the globals pass's lookups";
-  TablesRun run({table_global("print", {entry("a", testing::number_value("1"))}),
-                 member_write("print", {}, "flag")});
+  TablesRun run({table_global("print", {entry("a", testing::number_value("1"))}), member_write("print", {}, "flag")});
   EXPECT_FALSE(run.global_table("print"));
   EXPECT_EQ(run.appended_tables(), 0u);
   EXPECT_EQ(run.layer.tables.copy_count(), 0u);
@@ -357,7 +381,8 @@ TEST(WorkspaceTables, FieldsByValueKindAndDeclaredType) {
     if (c.declared) member = annotated(member, c.declared);
     member.flavor_guard = annotations::FlavorByte(5);
     TablesRun run({table_global("Api"), member});
-    const std::optional<TableIndex> sub = constant_table(run.layer.exprs, run.field(*run.global_table("Api"), "sub")->value_expr);
+    const std::optional<TableIndex> sub =
+        constant_table(run.layer.exprs, run.field(*run.global_table("Api"), "sub")->value_expr);
     ASSERT_TRUE(sub);
     const model::FieldInfo* field = run.field(*sub, "v");
     ASSERT_EQ(field != nullptr, c.constant.has_value());
@@ -411,10 +436,9 @@ TEST(WorkspaceTables, ImplicitProtectedPrefix) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + (c.implicit ? " implicit" : ""));
     // A typed assignment, an untyped write and a declared field path take the same rule.
-    std::vector<ExternalGlobal> globals = {table_global("Api"),
-                                           field_member("Api", {}, c.field, testing::number_value("1")),
-                                           field_member("Api", {"u"}, c.field, unknown_value()),
-                                           member_write("Api", {}, std::string(c.field) + "p")};
+    std::vector<ExternalGlobal> globals = {
+        table_global("Api"), field_member("Api", {}, c.field, testing::number_value("1")),
+        field_member("Api", {"u"}, c.field, unknown_value()), member_write("Api", {}, std::string(c.field) + "p")};
     for (ExternalGlobal& g : globals) g.visibility = c.written;
     TablesRun run(globals, {}, c.implicit);
     const TableIndex api = *run.global_table("Api");
@@ -437,21 +461,35 @@ TEST(WorkspaceTables, ExistingFields) {
   };
   const Case cases[] = {
       {"typed twice: the first stays, the location follows the second",
-       {table_global("Api"), from_file(annotated(field_member("Api", {}, "v", testing::number_value("1")), "number"), "a.lua"),
+       {table_global("Api"),
+        from_file(annotated(field_member("Api", {}, "v", testing::number_value("1")), "number"), "a.lua"),
         from_file(annotated(field_member("Api", {}, "v", testing::string_value("\"s\"")), "string"), "b.lua")},
-       ValueType::number(), "number", "b.lua", false},
+       ValueType::number(),
+       "number",
+       "b.lua",
+       false},
       {"a field without a type is replaced",
        {table_global("Api"), from_file(field_member("Api", {}, "v", testing::number_value("1")), "a.lua"),
         from_file(field_member("Api", {}, "v", testing::string_value("\"s\"")), "b.lua")},
-       ValueType::string(), std::nullopt, "b.lua", false},
+       ValueType::string(),
+       std::nullopt,
+       "b.lua",
+       false},
       {"an untyped write keeps a field that has no type",
        {table_global("Api"), from_file(field_member("Api", {}, "v", testing::number_value("1")), "a.lua"),
         from_file(field_member("Api", {}, "v", unknown_value()), "b.lua")},
-       ValueType::number(), std::nullopt, "b.lua", false},
+       ValueType::number(),
+       std::nullopt,
+       "b.lua",
+       false},
       {"an untyped write replaces an `any` field",
-       {table_global("Api"), from_file(annotated(field_member("Api", {}, "v", testing::number_value("1")), "any"), "a.lua"),
+       {table_global("Api"),
+        from_file(annotated(field_member("Api", {}, "v", testing::number_value("1")), "any"), "a.lua"),
         from_file(field_member("Api", {}, "v", unknown_value()), "b.lua")},
-       ValueType::any(), std::nullopt, "b.lua", true},
+       ValueType::any(),
+       std::nullopt,
+       "b.lua",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -477,10 +515,12 @@ TEST(WorkspaceTables, StubClassFieldsAreWrittenThroughCopies) {
       {"a matching annotation adds its text",
        from_file(annotated(field_member("Frame", {}, "width", testing::number_value("3")), "number"), "a.lua"),
        ValueType::number(), "number", false, 1},
-      {"another annotation leaves the field", from_file(annotated(field_member("Frame", {}, "width", testing::number_value("3")), "integer"), "a.lua"),
+      {"another annotation leaves the field",
+       from_file(annotated(field_member("Frame", {}, "width", testing::number_value("3")), "integer"), "a.lua"),
        ValueType::number(), std::nullopt, false, 0},
-      {"an untyped write leaves the typed field", from_file(field_member("Frame", {}, "width", unknown_value()), "a.lua"),
-       ValueType::number(), std::nullopt, false, 0},
+      {"an untyped write leaves the typed field",
+       from_file(field_member("Frame", {}, "width", unknown_value()), "a.lua"), ValueType::number(), std::nullopt,
+       false, 0},
       {"a new field", from_file(field_member("Frame", {}, "extra", testing::string_value("\"s\"")), "a.lua"),
        ValueType::number(), std::nullopt, true, 1},
   };
@@ -493,7 +533,8 @@ TEST(WorkspaceTables, StubClassFieldsAreWrittenThroughCopies) {
     EXPECT_EQ(run.field(frame, "extra") != nullptr, c.extra);
     // A changed stub class is copied once into the layer; the stub store reads its own record.
     EXPECT_EQ(run.layer.tables.copy_count(), c.copies);
-    EXPECT_EQ(run.stubs().tables.get(frame.position()), run.fixture().builder.build_value().tables.get(frame.position()));
+    EXPECT_EQ(run.stubs().tables.get(frame.position()),
+              run.fixture().builder.build_value().tables.get(frame.position()));
     EXPECT_EQ(run.field_location(frame, c.extra ? "extra" : "width"), "a.lua");
     EXPECT_FALSE(run.stubs().field_locations.get(frame));
   }
@@ -543,13 +584,19 @@ TEST(WorkspaceTables, DeclaredFieldPaths) {
   };
   const Case cases[] = {
       {"on a global table", {table_global("Api"), from_file(member_write("Api", {}, "flag"), "a.lua")}, "Api", false},
-      {"on a class global", {table_global("Frame"), from_file(member_write("Frame", {}, "flag"), "a.lua")}, "Frame",
+      {"on a class global",
+       {table_global("Frame"), from_file(member_write("Frame", {}, "flag"), "a.lua")},
+       "Frame",
        false},
       {"on an untyped call result",
-       {value_global("Obj", testing::call_value()), from_file(member_write("Obj", {}, "flag"), "a.lua")}, "Obj", true},
+       {value_global("Obj", testing::call_value()), from_file(member_write("Obj", {}, "flag"), "a.lua")},
+       "Obj",
+       true},
       {"on an unknown root", {from_file(member_write("Nobody", {}, "flag"), "a.lua")}, nullptr, false},
-      {"below a missing field", {table_global("Api"), from_file(member_write("Api", {"missing"}, "flag"), "a.lua")},
-       nullptr, false},
+      {"below a missing field",
+       {table_global("Api"), from_file(member_write("Api", {"missing"}, "flag"), "a.lua")},
+       nullptr,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -559,8 +606,8 @@ TEST(WorkspaceTables, DeclaredFieldPaths) {
       EXPECT_TRUE(run.layer.global_name_values.empty());
       continue;
     }
-    std::optional<TableIndex> owner = c.fallback ? table_named(run.layer.global_name_values, c.root)
-                                                 : run.global_table(c.root);
+    std::optional<TableIndex> owner =
+        c.fallback ? table_named(run.layer.global_name_values, c.root) : run.global_table(c.root);
     if (!owner) owner = run.class_table(c.root);
     ASSERT_TRUE(owner);
     EXPECT_EQ(run.value(*owner, "flag"), ValueType::any());
@@ -584,7 +631,10 @@ TEST(WorkspaceTables, MemberContext) {
   ExternalGlobal code = testing::method_member("Api", {}, "code");
   code.params.push_back(testing::declared_param("a", "number"));
   const std::vector<ExternalGlobal> globals = {
-      code, meta_untyped, field_member("Api", {}, "made", testing::call_value()), meta,
+      code,
+      meta_untyped,
+      field_member("Api", {}, "made", testing::call_value()),
+      meta,
       field_member("Api", {"sub"}, "deep", testing::call_value()),
   };
   ClassDeclaration widget = declare_class("Widget", {"Base", "Mixin"});
