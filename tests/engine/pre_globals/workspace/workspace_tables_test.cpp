@@ -562,17 +562,31 @@ TEST(WorkspaceTables, UntypedWriteKeepsADeclaredClassField) {
 }
 
 TEST(WorkspaceTables, TableValueTakesOverTheTableItsPathMade) {
-  TablesRun run({
-      table_global("Root"),
-      field_member("Root", {"sub"}, "x", testing::number_value("1")),
-      field_member("Root", {}, "sub", testing::table_value({{"y", testing::number_value("2")}})),
-  });
-  const model::FieldInfo* sub = run.field(*run.global_table("Root"), "sub");
-  const std::optional<TableIndex> table = constant_table(run.layer.exprs, sub->value_expr);
-  ASSERT_TRUE(table);
-  EXPECT_EQ(run.value(*table, "x"), ValueType::number());
-  EXPECT_EQ(run.value(*table, "y"), ValueType::number());
-  EXPECT_EQ(run.layer.field_value_tables.at({"Root", "sub"}), *table);
+  struct Case {
+    const char* label;
+    ExternalGlobal value;
+    bool class_table;  // the value is the declared class's table
+  };
+  const Case cases[] = {
+      {"a constructor", field_member("Root", {}, "sub", testing::table_value({{"y", testing::number_value("2")}})),
+       false},
+      {"a value declared as a class", class_typed(field_member("Root", {}, "sub", testing::call_value()), "Widget"),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TablesRun run({table_global("Root"), field_member("Root", {"sub"}, "x", testing::number_value("1")), c.value},
+                  {declare_class("Widget")});
+    const model::FieldInfo* sub = run.field(*run.global_table("Root"), "sub");
+    ASSERT_TRUE(sub->ty);
+    const std::optional<TableIndex> table = sub->ty->table_index();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(*table == *run.class_table("Widget"), c.class_table);
+    // The fields written through the path before move to the new table, which the path now leads to.
+    EXPECT_EQ(run.value(*table, "x"), ValueType::number());
+    if (!c.class_table) EXPECT_EQ(run.value(*table, "y"), ValueType::number());
+    EXPECT_EQ(run.layer.field_value_tables.at({"Root", "sub"}), *table);
+  }
 }
 
 TEST(WorkspaceTables, DeclaredFieldPaths) {
