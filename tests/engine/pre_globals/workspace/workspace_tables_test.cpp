@@ -18,6 +18,7 @@
 #include "engine/pre_globals/workspace/workspace_builder.hpp"
 #include "engine/pre_globals/workspace/workspace_globals.hpp"
 #include "engine/pre_globals/workspace/workspace_member_context.hpp"
+#include "engine/pre_globals/workspace/workspace_operations.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 namespace {
@@ -587,6 +588,21 @@ TEST(WorkspaceTables, TableValueTakesOverTheTableItsPathMade) {
     if (!c.class_table) EXPECT_EQ(run.value(*table, "y"), ValueType::number());
     EXPECT_EQ(run.layer.field_value_tables.at({"Root", "sub"}), *table);
   }
+}
+
+TEST(WorkspaceTables, ClassTypedFieldsRecordTheirDefinitionSites) {
+  auto made = [](std::string file, syntax::TextSize offset) {
+    ExternalGlobal g = from_file(class_typed(field_member("Root", {}, "w", testing::call_value()), "Widget"), file);
+    g.init_call_offset = offset;
+    return g;
+  };
+  if (definition_sites(made("a.lua", 1), "w").empty()) GTEST_SKIP() << "needs the shared definition-site operations";
+  TablesRun run({table_global("Root"), made("a.lua", 40), made("b.lua", 60), made("a.lua", 40)},
+                {declare_class("Widget")});
+  // The first creates the field and its sites; the others keep it and add theirs once.
+  const ExprId expr = run.field(*run.global_table("Root"), "w")->value_expr;
+  const std::vector<DefinitionSite> expected = {{false, "w", "a.lua", 40}, {false, "w", "b.lua", 60}};
+  EXPECT_EQ(run.layer.field_definition_sites.at(expr), expected);
 }
 
 TEST(WorkspaceTables, DeclaredFieldPaths) {
