@@ -335,11 +335,15 @@ TEST(WorkspaceTables, MemberRootsWithoutTableBecomeClasses) {
 
 TEST(WorkspaceTables, FieldsOnAnAnonymousStubTableAreCopiesInTheLayer) {
   if (!stub_lookups_built()) GTEST_SKIP() << "needs the globals pass's lookups";
-  TablesRun run({from_file(field_member("StubLib", {}, "x", testing::number_value("1")), "a.lua")});
+  TablesRun run({table_global("StubLib", {entry("a", testing::number_value("1"))}),
+                 from_file(field_member("StubLib", {}, "x", testing::number_value("1")), "a.lua")});
   const TableIndex stub_lib = run.fixture().stub_lib;
   EXPECT_EQ(run.global_table("StubLib"), stub_lib);
   EXPECT_FALSE(run.class_table("StubLib"));
   EXPECT_EQ(run.value(stub_lib, "x"), ValueType::number());
+  // The constructor of a name the stubs declare is theirs to describe.
+  EXPECT_FALSE(run.field(stub_lib, "a"));
+  EXPECT_EQ(run.appended_tables(), 0u);
   EXPECT_EQ(run.layer.tables.copy_count(), 1u);
   // The stub store still reads its own table.
   EXPECT_FALSE(run.stubs().tables.get(stub_lib.position()).fields.contains("x"));
@@ -697,7 +701,7 @@ TEST(WorkspaceTables, TenThousandGlobalsOfOneName) {
     globals.push_back(from_file(field_member("Big", {}, "w", unknown_value()), file));
     globals.push_back(from_file(member_write("Big", {}, "p"), file));
   }
-  TablesRun run(globals);
+  TablesRun run(std::move(globals));
   const TableIndex big = *run.global_table("Big");
   // One table for Big and one for its path; each untyped number replaces the one before.
   EXPECT_EQ(run.appended_tables(), 2u);
