@@ -1,0 +1,45 @@
+// The member context of the workspace table pass.
+#include "engine/pre_globals/workspace/workspace_member_context.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/pre_globals/annotation_predicates.hpp"
+
+namespace orvane::engine::pre_globals::workspace {
+
+namespace {
+
+// Meta-file members with real annotations first (they decide a member's signature before code
+// does), each part in scan order.
+std::vector<std::size_t> member_context_order(std::span<const annotations::ExternalGlobal> globals) {
+  std::vector<std::size_t> order(globals.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  auto first = [&](std::size_t i) {
+    const annotations::ExternalGlobal& g = globals[i];
+    return g.kind.as<annotations::global_kind::Method>() && g.meta_file && has_meaningful_annotations(g);
+  };
+  std::stable_partition(order.begin(), order.end(), first);
+  return order;
+}
+
+}  // namespace
+
+MemberContext make_member_context(const WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+                                  std::span<const annotations::ClassDeclaration> classes) {
+  MemberContext context;
+  context.member_order = member_context_order(globals);
+  context.constructor_method_names = builder.stub_store().constructor_method_names;
+  for (const annotations::ClassDeclaration& d : classes) {
+    context.constructor_method_names.insert(d.constructor_names.begin(), d.constructor_names.end());
+    context.class_parents.try_emplace(d.name, d.parents);
+  }
+  for (const annotations::ExternalGlobal& g : globals) {
+    const auto* field = g.kind.as<annotations::global_kind::Field>();
+    if (field && field->owner_path.empty() && field->value.as<annotations::value_kind::FunctionCall>())
+      context.exception_pairs.insert(NamePair{g.name, field->name});
+  }
+  return context;
+}
+
+}  // namespace orvane::engine::pre_globals::workspace
