@@ -2,8 +2,12 @@
 #include "engine/pre_globals/workspace/workspace_definition_sites.hpp"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "core/path_key.hpp"
 
 #include "engine/pre_globals/workspace/workspace_operations.hpp"
 
@@ -47,20 +51,38 @@ std::optional<FunctionIndex> definition_site_replaced_function(const model::PreR
   return literal->function;
 }
 
+// `push_unique_location` for lists that may grow long (one global declared in thousands of
+// places): the (path, start) pairs a list holds are indexed, so each append stays constant time.
+class DefinitionSiteIndex {
+ public:
+  void push(std::vector<core::ExternalLocation>& list, core::ExternalLocation location) {
+    auto [held, first_use] = held_.try_emplace(&list);
+    if (first_use) {
+      for (const core::ExternalLocation& earlier : list) held->second[earlier.path].insert(earlier.start);
+    }
+    if (held->second[location.path].insert(location.start).second) list.push_back(std::move(location));
+  }
+
+ private:
+  // Keyed by list address: the lists live in node-based maps, so they do not move.
+  std::unordered_map<const void*, core::PathMap<std::unordered_set<syntax::TextSize>>> held_;
+};
+
 }  // namespace
 
 void record_definition_sites(model::PreResolvedGlobals& store, std::span<const annotations::ExternalGlobal> globals,
                              std::span<const annotations::AliasDeclaration> aliases,
                              const PendingFunctionSites& pending_sites) {
+  DefinitionSiteIndex index;
   for (const annotations::ExternalGlobal& global : globals) {
     if (!definition_site_defines_global(global) || !global.source_path) continue;
-    push_unique_location(store.workspace_global_sites[global.name],
-                         definition_site_at(global.source_path->string(), global.decl_start, global.decl_end));
+    index.push(store.workspace_global_sites[global.name],
+               definition_site_at(global.source_path->string(), global.decl_start, global.decl_end));
   }
   for (const annotations::AliasDeclaration& alias : aliases) {
     if (!alias.origin || !alias.alias_line) continue;
-    push_unique_location(store.workspace_alias_sites[alias.name],
-                         definition_site_at(alias.origin->string(), alias.alias_line->start, alias.alias_line->end));
+    index.push(store.workspace_alias_sites[alias.name],
+               definition_site_at(alias.origin->string(), alias.alias_line->start, alias.alias_line->end));
   }
 
   // Owners in id order: two owners may add to the same function's list.

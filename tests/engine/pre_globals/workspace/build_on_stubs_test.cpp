@@ -247,6 +247,7 @@ TEST(RecordDefinitionSites, GlobalsAndAliasesWithAFileAndSpan) {
   const std::vector<annotations::ExternalGlobal> globals = {
       from_file(testing::table_global("Addon"), "b.lua", 10, 20),
       from_file(testing::table_global("Addon"), "b.lua", 10, 20),  // the same site again
+      from_file(testing::table_global("Addon"), "./b.lua", 10, 20),  // and written another way
       from_file(testing::table_global("Addon"), "a.lua", 1, 5),    // kept in list order, not sorted
       from_file(testing::value_global("Count", testing::number_value("1")), "a.lua", 7, 9),
       from_file(testing::global_of("Run", annotations::global_kind::Function{}), "a.lua", 11, 13),
@@ -430,6 +431,47 @@ TEST(BuildOnStubs, EqualInputsGiveEqualStores) {
   EXPECT_EQ(first.workspace_global_sites, second.workspace_global_sites);
   EXPECT_EQ(first.workspace_alias_sites, second.workspace_alias_sites);
   EXPECT_EQ(first.workspace_function_sites, second.workspace_function_sites);
+}
+
+TEST(BuildOnStubs, BadInputsEndWithoutAStop) {
+  using testing::from_file;
+  const PreResolvedGlobals stub = small_stub_store().build_value();
+  const orvane::test::Bytes before = stored_bytes(stub);
+  auto alias_of = [](std::string name, std::string_view text) {
+    annotations::AliasDeclaration a;
+    a.name = std::move(name);
+    a.typ = type(text);
+    return a;
+  };
+  auto ref = [](std::string name, std::string other) {
+    return testing::value_global(std::move(name),
+                                 annotations::value_kind::FieldRef{std::vector<std::string>{std::move(other)}});
+  };
+  std::vector<annotations::ExternalGlobal> many;
+  for (syntax::TextSize i = 0; i < 10000; ++i) many.push_back(from_file(testing::table_global("Same"), "s.lua", i, i + 1));
+
+  struct Case {
+    const char* what;
+    BuildInputs in;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"cyclic class parents", {.classes = {testing::declare_class("A", {"B"}), testing::declare_class("B", {"A"})}}});
+  cases.push_back({"globals assigned each other", {.globals = {ref("X", "Y"), ref("Y", "X")}}});
+  cases.push_back({"members on unknown roots",
+                   {.globals = {testing::method_member("Nowhere", {"deep", "er"}, "Go"),
+                                testing::field_member("Ghost", {"a"}, "b", testing::number_value("1"))}}});
+  cases.push_back({"10,000 globals of one name", {.globals = many}});
+  cases.push_back({"a global named like a stub function",
+                   {.globals = {testing::global_of("print", annotations::global_kind::Function{}),
+                                testing::value_global("print", testing::string_value("x"))}}});
+  cases.push_back({"alias cycles", {.aliases = {alias_of("P", "Q"), alias_of("Q", "P|string")}}});
+  cases.push_back({"a file that vanished", {.globals = {from_file(testing::table_global("Gone"), "", 0, 0)},
+                                            .classes = {testing::declare_class("Frame", {"Missing"})}}});
+  for (const Case& c : cases) {
+    const PreResolvedGlobals layer = c.in.build(stub);
+    EXPECT_GE(layer.symbols.len(), stub.symbols.len()) << c.what;
+    EXPECT_EQ(stored_bytes(stub), before) << c.what;
+  }
 }
 
 }  // namespace
