@@ -52,10 +52,15 @@ std::optional<FunctionIndex> definition_site_replaced_function(const model::PreR
 }
 
 // `push_unique_location` for lists that may grow long (one global declared in thousands of
-// places): the (path, start) pairs a list holds are indexed, so each append stays constant time.
+// places): past a few entries the (path, start) pairs a list holds are indexed, so each append
+// stays constant time; short lists, the usual case, are scanned.
 class DefinitionSiteIndex {
  public:
   void push(std::vector<core::ExternalLocation>& list, core::ExternalLocation location) {
+    if (list.size() < SCAN_LIMIT && !held_.contains(&list)) {
+      push_unique_location(list, location);
+      return;
+    }
     auto [held, first_use] = held_.try_emplace(&list);
     if (first_use) {
       for (const core::ExternalLocation& earlier : list) held->second[earlier.path].insert(earlier.start);
@@ -64,6 +69,7 @@ class DefinitionSiteIndex {
   }
 
  private:
+  static constexpr std::size_t SCAN_LIMIT = 16;
   // Keyed by list address: the lists live in node-based maps, so they do not move.
   std::unordered_map<const void*, core::PathMap<std::unordered_set<syntax::TextSize>>> held_;
 };

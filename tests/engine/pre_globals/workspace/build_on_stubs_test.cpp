@@ -280,6 +280,23 @@ TEST(RecordDefinitionSites, GlobalsAndAliasesWithAFileAndSpan) {
   EXPECT_TRUE(store.workspace_function_sites.empty());
 }
 
+TEST(RecordDefinitionSites, LongListsStayUniqueByPathAndStart) {
+  std::vector<annotations::ExternalGlobal> globals;
+  Locations expected;
+  for (syntax::TextSize start = 0; start < 40; ++start) {
+    globals.push_back(testing::from_file(testing::table_global("Many"), "m.lua", start, start + 1));
+    expected.push_back(at("m.lua", start, start + 1));
+  }
+  // Repeats of an early and of a late site, one of them written another way.
+  globals.push_back(testing::from_file(testing::table_global("Many"), "./m.lua", 0, 9));
+  globals.push_back(testing::from_file(testing::table_global("Many"), "m.lua", 30, 9));
+  globals.push_back(testing::from_file(testing::table_global("Many"), "n.lua", 30, 31));
+  expected.push_back(at("n.lua", 30, 31));
+  PreResolvedGlobals store = TestStoreBuilder().build_value();
+  record_definition_sites(store, globals, {}, {});
+  EXPECT_EQ(store.workspace_global_sites.at("Many"), expected);
+}
+
 TEST(RecordDefinitionSites, FunctionSitesBeginWithTheFunctionsOwnLocation) {
   TestStoreBuilder b;
   const FunctionIndex stub_fn = b.function();     // the function a member field holds
