@@ -3,7 +3,7 @@
 #include "engine/pre_globals/workspace/build_on_stubs.hpp"
 
 #include <gtest/gtest.h>
-#include <tbb/task_group.h>
+#include <tbb/parallel_for.h>
 
 #include <string>
 #include <thread>
@@ -117,10 +117,10 @@ TEST(CloneStubStore, GivesTheSameLayerFromAPoolTaskAndFromAPlainThread) {
     EXPECT_EQ(layer.framexml_scope0_symbols, stub.framexml_scope0_symbols);
     EXPECT_EQ(layer.symbols.len(), stub.symbols.len());
   };
-  tbb::task_group tasks;
-  tasks.run([&] { check(clone_stub_store(stub, false)); });
-  tasks.wait();
+  // Several clones at once from pool tasks (the joins nest inside the pool), and from a thread
+  // outside it, all reading the same stub store.
   std::thread plain([&] { check(clone_stub_store(stub, false)); });
+  tbb::parallel_for(0, 4, [&](int) { check(clone_stub_store(stub, false)); });
   plain.join();
 }
 
