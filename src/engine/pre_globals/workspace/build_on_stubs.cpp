@@ -91,6 +91,7 @@ model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobal
   step_done("clone");
 
   BuildContext context = build_context(workspace_globals, declarations);
+  step_done("build context");
   shared::NameSet registered;
   {
     shared::TypeDeclarationView types = build_on_stubs_type_view(builder);
