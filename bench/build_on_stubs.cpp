@@ -2,6 +2,8 @@
 // with the scans of generated add-ons (scanning excluded): time by step, the stub elements each
 // vector copied, the layer's own bytes per workspace file, and the clone's four map copies.
 // The add-on sizes come from ORVANE_BENCH_MODULES (one size) or default to 200 and 1,000 files.
+// Run: cmake --build build/release --target orvane_bench_build_on_stubs, then
+// build/release/bench/orvane_bench_build_on_stubs (ORVANE_ANNOTATIONS_DIR names another set).
 #include <benchmark/benchmark.h>
 #include <tbb/parallel_invoke.h>
 
