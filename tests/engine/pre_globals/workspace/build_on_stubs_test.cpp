@@ -304,6 +304,7 @@ TEST(RecordDefinitionSites, FunctionSitesBeginWithTheFunctionsOwnLocation) {
   const FunctionIndex unlocated = b.function();
   const FunctionIndex hider = b.function();
   const FunctionIndex pending = b.function();
+  const FunctionIndex redefined_again = b.function();  // a second member naming the same field
   model::TableInfo owner;
   owner.fields.insert_or_assign("Show", testing::valued(b, model::Expr::FunctionLiteral{stub_fn}));
   owner.fields.insert_or_assign("Hide", testing::valued(b, model::Expr::FunctionLiteral{unlocated}));
@@ -313,8 +314,11 @@ TEST(RecordDefinitionSites, FunctionSitesBeginWithTheFunctionsOwnLocation) {
   located.emplace(redefined, at("w.lua", 5));
   located.emplace(hider, at("w.lua", 50));
   located.emplace(pending, at("p.lua", 1));
+  located.emplace(redefined_again, at("w2.lua", 7));
   b.fields().function_locations = model::SharedMap<FunctionIndex, ExternalLocation>::from_map(located);
   PreResolvedGlobals store = b.build_value();
+  // Both owners add to the same list, in function-id order whatever the map's order.
+  store.function_owners.emplace(redefined_again, model::FunctionOwner{table, "Show"});
   store.function_owners.emplace(redefined, model::FunctionOwner{table, "Show"});
   // Holds the function itself: no other site.
   store.function_owners.emplace(stub_fn, model::FunctionOwner{table, "Show"});
@@ -329,7 +333,8 @@ TEST(RecordDefinitionSites, FunctionSitesBeginWithTheFunctionsOwnLocation) {
   };
   record_definition_sites(store, {}, {}, sites);
   EXPECT_EQ(store.workspace_function_sites.size(), 2u);
-  EXPECT_EQ(store.workspace_function_sites.at(stub_fn), (Locations{at("stub.lua", 100), at("w.lua", 5)}));
+  EXPECT_EQ(store.workspace_function_sites.at(stub_fn),
+            (Locations{at("stub.lua", 100), at("w.lua", 5), at("w2.lua", 7)}));
   EXPECT_EQ(store.workspace_function_sites.at(pending), (Locations{at("p.lua", 1), at("q.lua", 8)}));
 }
 
