@@ -2,9 +2,139 @@
 // definition sites and the add-on namespace steps.
 #include "engine/pre_globals/workspace/build_on_stubs.hpp"
 
+#include <utility>
+
+#include "engine/annotations/declaration_merge.hpp"
+#include "engine/annotations/store_preparation.hpp"
+#include "engine/pre_globals/addon_namespace.hpp"
+#include "engine/pre_globals/build_context.hpp"
+#include "engine/pre_globals/class_lineage.hpp"
+#include "engine/pre_globals/instance_tables.hpp"
+#include "engine/pre_globals/shared/placeholder_pruning.hpp"
+#include "engine/pre_globals/shared/register_classes.hpp"
+#include "engine/pre_globals/shared/type_declaration_view.hpp"
+#include "engine/pre_globals/stub_store_finish.hpp"
+#include "engine/pre_globals/workspace/factory_function_names.hpp"
 #include "engine/pre_globals/workspace/finish_workspace_store.hpp"
+#include "engine/pre_globals/workspace/workspace_definition_sites.hpp"
+#include "engine/pre_globals/workspace/workspace_globals.hpp"
+#include "engine/pre_globals/workspace/workspace_tables.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
+
+namespace {
+
+// The stub store's anchored paths and those of the workspace globals.
+annotations::NamePathSet build_on_stubs_anchored_paths(const model::PreResolvedGlobals& stub_store,
+                                                  std::span<const annotations::ExternalGlobal> globals) {
+  annotations::NamePathSet paths = stub_store.anchored_paths;
+  for (std::vector<std::string> path : anchored_name_paths(globals)) paths.insert(std::move(path));
+  return paths;
+}
+
+// The stub store's factory functions and the workspace's class producers.
+annotations::StringKeySet build_on_stubs_class_producers(const model::PreResolvedGlobals& stub_store,
+                                                    const std::vector<annotations::ExternalGlobal>& globals,
+                                                    std::span<const annotations::ClassDeclaration> classes) {
+  const model::StringSet& stub_names = factory_function_names(stub_store);
+  annotations::StringKeySet producers(stub_names.begin(), stub_names.end());
+  for (const std::string& name : annotations::class_producer_names(globals, classes)) producers.insert(name);
+  return producers;
+}
+
+shared::TypeDeclarationView build_on_stubs_type_view(WorkspaceBuilder& builder) {
+  return shared::TypeDeclarationView{builder.classes,
+                                     builder.scopes,
+                                     builder.symbols,
+                                     builder.functions,
+                                     builder.tables,
+                                     builder.exprs,
+                                     builder.aliases,
+                                     builder.alias_string_literals,
+                                     builder.alias_fun_types,
+                                     builder.parameterized_aliases,
+                                     builder.alias_generic_constraints,
+                                     builder.tuple_form_aliases,
+                                     builder.alias_locations};
+}
+
+}  // namespace
+
+model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobals& stub_store,
+                                                  const std::vector<annotations::ExternalGlobal>& globals,
+                                                  const std::vector<annotations::ClassDeclaration>& classes,
+                                                  std::span<const annotations::AliasDeclaration> aliases,
+                                                  bool implicit_protected_prefix,
+                                                  const core::PathMap<std::string>& addon_namespace_classes,
+                                                  const std::unordered_set<std::string>& vararg_class_names,
+                                                  const WorkspaceBuildStepObserver& after_step) {
+  auto step_done = [&](std::string_view step) {
+    if (after_step) after_step(step);
+  };
+  annotations::NamePathSet anchored_paths = build_on_stubs_anchored_paths(stub_store, globals);
+
+  annotations::StringKeySet class_names;
+  for (const annotations::ClassDeclaration& declaration : classes) class_names.insert(declaration.name);
+  const annotations::StringKeySet producers = build_on_stubs_class_producers(stub_store, globals, classes);
+  const annotations::TemplateTestContext template_context{
+      [&stub_store](std::string_view name) { return stub_store.classes.contains(name); }, class_names, producers};
+  const annotations::PreparedGlobals regrouped = annotations::expand_constructed_members(globals, template_context);
+  const annotations::MergedDeclarations merged = annotations::merge_declared_annotations(classes, anchored_paths);
+  const std::span<const annotations::ClassDeclaration> declarations = merged.get();
+  const annotations::PreparedGlobals prepared =
+      annotations::expand_enum_assignments(regrouped.get(), anchored_paths);
+  const std::span<const annotations::ExternalGlobal> workspace_globals = prepared.get();
+  step_done("preparation");
+
+  WorkspaceBuilder builder = clone_stub_store(stub_store, implicit_protected_prefix);
+  for (const auto& [path, name] : addon_namespace_classes) builder.scan_name_set.insert(name);
+  step_done("clone");
+
+  BuildContext context = build_context(workspace_globals, declarations);
+  step_done("build context");
+  shared::NameSet registered;
+  {
+    shared::TypeDeclarationView types = build_on_stubs_type_view(builder);
+    registered = shared::register_classes(declarations, aliases, types, /*merge_in_place=*/true,
+                                          /*extend_aliases=*/true);
+  }
+  if (!registered.empty()) {
+    reresolve_stub_param_types(builder, model::StringSet(registered.begin(), registered.end()));
+  }
+  step_done("classes and aliases");
+
+  apply_fun_aliases(builder, declarations);
+  step_done("fun aliases");
+  build_workspace_tables(builder, workspace_globals, declarations, context);
+  step_done("workspace tables");
+  apply_class_declarations(builder, declarations);
+  step_done("class declarations");
+  // Only tables the workspace added are normalised.
+  const std::uint64_t stub_tables = stub_store.tables.len();
+  link_class_mixins(builder.tables, builder.classes, builder.global_tables, workspace_globals);
+  shared::prune_inherited_placeholder_fields(declarations, builder.classes, builder.tables,
+                                             builder.declared_class_fields, builder.field_locations);
+  mark_declared_class_tables(builder.tables, builder.classes, declarations);
+  normalize_instance_tables(builder.tables, builder.exprs, builder.declared_class_fields, builder.field_locations,
+                            stub_tables);
+  apply_default_call_functions(builder, vararg_class_names);
+  step_done("class tables");
+  resolve_workspace_globals(builder, workspace_globals, context);
+  normalize_instance_tables(builder.tables, builder.exprs, builder.declared_class_fields, builder.field_locations,
+                            stub_tables);
+  step_done("workspace globals");
+
+  const PendingFunctionSites pending_sites = std::exchange(builder.pending_function_sites, {});
+  model::PreResolvedGlobals store = finish_workspace_store(std::move(builder), declarations, workspace_globals);
+  store.anchored_paths = std::move(anchored_paths);
+  step_done("finish");
+  record_definition_sites(store, workspace_globals, aliases, pending_sites);
+  step_done("definition sites");
+  merge_addon_fields_into_classes(store);
+  distribute_addon_namespace(store, addon_namespace_classes);
+  step_done("add-on namespace");
+  return store;
+}
 
 model::PreResolvedGlobals build_on_stubs(const model::PreResolvedGlobals& stub_store,
                                          const std::vector<annotations::ExternalGlobal>& globals,
@@ -13,13 +143,8 @@ model::PreResolvedGlobals build_on_stubs(const model::PreResolvedGlobals& stub_s
                                          bool implicit_protected_prefix,
                                          const core::PathMap<std::string>& addon_namespace_classes,
                                          const std::unordered_set<std::string>& vararg_class_names) {
-  (void)aliases;
-  (void)addon_namespace_classes;
-  (void)vararg_class_names;
-  WorkspaceBuilder builder = clone_stub_store(stub_store, implicit_protected_prefix);
-  return finish_workspace_store(std::move(builder), classes, globals);
+  return build_on_stubs_observed(stub_store, globals, classes, aliases, implicit_protected_prefix,
+                                 addon_namespace_classes, vararg_class_names, {});
 }
-
-void reresolve_stub_param_types(WorkspaceBuilder&, const model::StringSet&) {}
 
 }  // namespace orvane::engine::pre_globals::workspace

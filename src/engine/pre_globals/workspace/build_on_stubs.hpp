@@ -2,8 +2,10 @@
 // scanned globals, class and alias declarations by a fixed sequence of passes.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -24,6 +26,19 @@ model::PreResolvedGlobals build_on_stubs(const model::PreResolvedGlobals& stub_s
                                          bool implicit_protected_prefix,
                                          const core::PathMap<std::string>& addon_namespace_classes,
                                          const std::unordered_set<std::string>& vararg_class_names);
+
+// Called with a step's name once the step has run, for timing the steps.
+using WorkspaceBuildStepObserver = std::function<void(std::string_view step)>;
+
+// `build_on_stubs`, telling `after_step` (when set) as each step ends.
+model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobals& stub_store,
+                                                  const std::vector<annotations::ExternalGlobal>& globals,
+                                                  const std::vector<annotations::ClassDeclaration>& classes,
+                                                  std::span<const annotations::AliasDeclaration> aliases,
+                                                  bool implicit_protected_prefix,
+                                                  const core::PathMap<std::string>& addon_namespace_classes,
+                                                  const std::unordered_set<std::string>& vararg_class_names,
+                                                  const WorkspaceBuildStepObserver& after_step);
 
 // Re-resolves the stub functions' parameter types that name a registered workspace type.
 void reresolve_stub_param_types(WorkspaceBuilder& builder, const model::StringSet& registered_names);
