@@ -290,7 +290,8 @@ void assigned_addon_roots(WorkspaceBuilder& builder) {
 }
 
 // The type a literal value gives a field; a table constructor becomes a new anonymous table.
-std::optional<core::ValueType> assigned_literal_type(WorkspaceBuilder& builder, const annotations::FieldValueKind& value,
+std::optional<core::ValueType> assigned_literal_type(WorkspaceBuilder& builder,
+                                                     const annotations::FieldValueKind& value,
                                                      const std::string& owner_path, const std::string& name) {
   using Kind = annotations::FieldValueKindIndex;
   switch (value.kind()) {
@@ -377,7 +378,8 @@ void resolve_assigned_fields(WorkspaceBuilder& builder, std::span<const annotati
   }
   assigned_addon_roots(builder);
   for (const AssignedGlobal& global : globals) {
-    if (const auto* field = global.kind.as<assigned_kinds::Field>()) assign_literal_field(builder, context, global, *field);
+    if (const auto* field = global.kind.as<assigned_kinds::Field>())
+      assign_literal_field(builder, context, global, *field);
   }
 
   type_class_field_tables(context, builder.classes, builder.tables, builder.exprs);

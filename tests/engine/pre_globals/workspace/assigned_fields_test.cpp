@@ -23,25 +23,24 @@ using analysis::testing::TestStoreBuilder;
 using annotations::ExternalGlobal;
 using annotations::FieldValueKind;
 using core::ValueType;
-using Key = std::pair<TableIndex, std::string>;
 
 // A field write below `root`, declared in `file`.
-ExternalGlobal field_write(std::string root, std::vector<std::string> path, std::string name, FieldValueKind value,
+ExternalGlobal assigned_write(std::string root, std::vector<std::string> path, std::string name, FieldValueKind value,
                            std::string file = "main.lua") {
   return helpers::from_file(helpers::field_member(std::move(root), std::move(path), std::move(name), std::move(value)),
                             std::move(file), 10, 20);
 }
-ExternalGlobal typed_write(ExternalGlobal g, std::string_view text, bool written_type = true) {
+ExternalGlobal assigned_typed(ExternalGlobal g, std::string_view text, bool written_type = true) {
   g = helpers::typed(std::move(g), text);
   g.has_type_annotation = written_type;
   return g;
 }
-ExternalGlobal in_body(ExternalGlobal g) {
+ExternalGlobal assigned_in_body(ExternalGlobal g) {
   g.in_function_body = true;
   return g;
 }
 
-model::FieldInfo declared_constant(TestStoreBuilder& b, ValueType value, std::optional<ValueType> declared) {
+model::FieldInfo assigned_constant(TestStoreBuilder& b, ValueType value, std::optional<ValueType> declared) {
   model::FieldInfo f = helpers::constant_field(b, std::move(value));
   f.ty = std::move(declared);
   return f;
@@ -62,7 +61,7 @@ class AssignedFieldsTest : public ::testing::Test {
     instance.name = "Widget";
     instance.parents = {widget};
     widget_instance = stubs.table(std::move(instance));
-    stubs.table_at(widget).fields.insert_or_assign("size", declared_constant(stubs, ValueType::number(),
+    stubs.table_at(widget).fields.insert_or_assign("size", assigned_constant(stubs, ValueType::number(),
                                                                              ValueType::number()));
     make = stubs.function();
     make_marked = stubs.function();
@@ -73,7 +72,7 @@ class AssignedFieldsTest : public ::testing::Test {
     other_fields.insert_or_assign("tbl", helpers::constant_field(stubs, ValueType::table(held)));
     other_fields.insert_or_assign("str", helpers::constant_field(stubs, ValueType::string()));
     other_fields.insert_or_assign("fn", helpers::valued(stubs, model::Expr::FunctionLiteral{make}));
-    other_fields.insert_or_assign("nested", declared_constant(stubs, ValueType::any(), ValueType::table(nested)));
+    other_fields.insert_or_assign("nested", assigned_constant(stubs, ValueType::any(), ValueType::table(nested)));
     stubs.table_at(nested).fields.insert_or_assign("inner", helpers::constant_field(stubs, ValueType::table(held)));
   }
 
@@ -120,16 +119,16 @@ class AssignedFieldsTest : public ::testing::Test {
 
 TEST_F(AssignedFieldsTest, CallResultFieldsAreKeptOrRecreatedByTheirSets) {
   auto& fields = stubs.table_at(root).fields;
-  fields.insert_or_assign("untyped", declared_constant(stubs, ValueType::any(), std::nullopt));
-  fields.insert_or_assign("untyped_marked", declared_constant(stubs, ValueType::any(), std::nullopt));
-  fields.insert_or_assign("concrete", declared_constant(stubs, ValueType::string(), ValueType::string()));
-  fields.insert_or_assign("plain", declared_constant(stubs, ValueType::number(), std::nullopt));
-  fields.insert_or_assign("assigned", declared_constant(stubs, ValueType::number(), ValueType::number()));
-  fields.insert_or_assign("assigned_open", declared_constant(stubs, ValueType::any(), ValueType::any()));
-  fields.insert_or_assign("assigned_open_marked", declared_constant(stubs, ValueType::any(), ValueType::any()));
-  fields.insert_or_assign("assigned_concrete", declared_constant(stubs, ValueType::string(), ValueType::string()));
-  fields.insert_or_assign("annotated", declared_constant(stubs, ValueType::any(), ValueType::any()));
-  fields.insert_or_assign("annotated_unknown", declared_constant(stubs, ValueType::any(), ValueType::any()));
+  fields.insert_or_assign("untyped", assigned_constant(stubs, ValueType::any(), std::nullopt));
+  fields.insert_or_assign("untyped_marked", assigned_constant(stubs, ValueType::any(), std::nullopt));
+  fields.insert_or_assign("concrete", assigned_constant(stubs, ValueType::string(), ValueType::string()));
+  fields.insert_or_assign("plain", assigned_constant(stubs, ValueType::number(), std::nullopt));
+  fields.insert_or_assign("assigned", assigned_constant(stubs, ValueType::number(), ValueType::number()));
+  fields.insert_or_assign("assigned_open", assigned_constant(stubs, ValueType::any(), ValueType::any()));
+  fields.insert_or_assign("assigned_open_marked", assigned_constant(stubs, ValueType::any(), ValueType::any()));
+  fields.insert_or_assign("assigned_concrete", assigned_constant(stubs, ValueType::string(), ValueType::string()));
+  fields.insert_or_assign("annotated", assigned_constant(stubs, ValueType::any(), ValueType::any()));
+  fields.insert_or_assign("annotated_unknown", assigned_constant(stubs, ValueType::any(), ValueType::any()));
   freeze();
   WorkspaceBuilder b = layer();
   b.marked_functions.insert(make_marked);
@@ -139,14 +138,15 @@ TEST_F(AssignedFieldsTest, CallResultFieldsAreKeptOrRecreatedByTheirSets) {
   b.untyped_fields.insert({root, "annotated"});
 
   const FieldValueKind call = helpers::call_of({"Make"});
-  run(b, {field_write("Root", {}, "fresh", call), field_write("Root", {}, "untyped", call),
-          field_write("Root", {}, "untyped_marked", helpers::call_of({"MakeMarked"})),
-          field_write("Root", {}, "concrete", call), in_body(field_write("Root", {}, "plain", call)),
-          field_write("Root", {}, "assigned", call), in_body(field_write("Root", {}, "assigned_open", call)),
-          in_body(field_write("Root", {}, "assigned_open_marked", helpers::call_of({"MakeMarked"}))),
-          in_body(field_write("Root", {}, "assigned_concrete", call)),
-          typed_write(field_write("Root", {}, "annotated", call), "number"),
-          typed_write(field_write("Root", {}, "annotated_unknown", call), "NoSuchType")});
+  run(b, {assigned_write("Root", {}, "fresh", call), assigned_write("Root", {}, "untyped", call),
+          assigned_write("Root", {}, "untyped_marked", helpers::call_of({"MakeMarked"})),
+          assigned_write("Root", {}, "concrete", call), assigned_in_body(assigned_write("Root", {}, "plain", call)),
+          assigned_write("Root", {}, "assigned", call),
+          assigned_in_body(assigned_write("Root", {}, "assigned_open", call)),
+          assigned_in_body(assigned_write("Root", {}, "assigned_open_marked", helpers::call_of({"MakeMarked"}))),
+          assigned_in_body(assigned_write("Root", {}, "assigned_concrete", call)),
+          assigned_typed(assigned_write("Root", {}, "annotated", call), "number"),
+          assigned_typed(assigned_write("Root", {}, "annotated_unknown", call), "NoSuchType")});
 
   struct Case {
     const char* name;
@@ -204,10 +204,10 @@ TEST_F(AssignedFieldsTest, CallResultExtendedBelowTakesTheDeclaredClass) {
   // The typed-field pass walked both paths for the members below them.
   b.field_value_tables.insert_or_assign({"Root", "frame"}, frame);
   b.field_value_tables.insert_or_assign({"Root", "box"}, box);
-  run(b, {typed_write(field_write("Root", {}, "frame", helpers::call_of({"Make"})), "Widget"),
-          field_write("Root", {"frame"}, "x", helpers::number_value("1")),
-          field_write("Root", {}, "box", helpers::call_of({"Make"})),
-          field_write("Root", {"box"}, "y", helpers::number_value("2"))});
+  run(b, {assigned_typed(assigned_write("Root", {}, "frame", helpers::call_of({"Make"})), "Widget"),
+          assigned_write("Root", {"frame"}, "x", helpers::number_value("1")),
+          assigned_write("Root", {}, "box", helpers::call_of({"Make"})),
+          assigned_write("Root", {"box"}, "y", helpers::number_value("2"))});
 
   EXPECT_TRUE(b.table_field_marks.contains({root, "frame"}));
   EXPECT_TRUE(b.table_field_marks.contains({root, "box"}));
@@ -225,7 +225,7 @@ TEST_F(AssignedFieldsTest, CallResultExtendedBelowTakesTheDeclaredClass) {
 }
 
 TEST_F(AssignedFieldsTest, ReferenceFieldsTakeTheReferencedType) {
-  stubs.table_at(root).fields.insert_or_assign("concrete", declared_constant(stubs, ValueType::string(),
+  stubs.table_at(root).fields.insert_or_assign("concrete", assigned_constant(stubs, ValueType::string(),
                                                                               ValueType::string()));
   freeze();
   WorkspaceBuilder b = layer();
@@ -236,7 +236,7 @@ TEST_F(AssignedFieldsTest, ReferenceFieldsTakeTheReferencedType) {
   b.field_value_tables.insert_or_assign({"__addon_ns__", "Sub"}, sub);
 
   auto ref = [](std::string name, std::vector<std::string> path, std::string file = "main.lua") {
-    return field_write("Root", {}, std::move(name), helpers::reference_to(std::move(path)), std::move(file));
+    return assigned_write("Root", {}, std::move(name), helpers::reference_to(std::move(path)), std::move(file));
   };
   run(b, {ref("table", {"Other", "tbl"}), ref("string", {"Other", "str"}),
           ref("xml_string", {"Other", "str"}, "ui/Frames.XML"), ref("xml_fn", {"Other", "fn"}, "ui\\Frames.xml"),
@@ -276,7 +276,7 @@ TEST_F(AssignedFieldsTest, OneSegmentReferenceToATableGlobalIsDeclaredThatTable)
   WorkspaceBuilder b = layer();
   // Reads the global's type through the workspace globals' lookup.
   if (!declared_global_type(b, "OtherGlobal")) GTEST_SKIP() << "the global lookup is not in this tree";
-  run(b, {field_write("Root", {}, "alias", helpers::reference_to({"OtherGlobal"}))});
+  run(b, {assigned_write("Root", {}, "alias", helpers::reference_to({"OtherGlobal"}))});
   const model::FieldInfo* f = field(b, root, "alias");
   ASSERT_TRUE(f);
   EXPECT_EQ(f->ty, ValueType::table(held));
@@ -286,27 +286,28 @@ TEST_F(AssignedFieldsTest, OneSegmentReferenceToATableGlobalIsDeclaredThatTable)
 
 TEST_F(AssignedFieldsTest, LiteralAndDeclaredFields) {
   auto& fields = stubs.table_at(root).fields;
-  fields.insert_or_assign("open", declared_constant(stubs, ValueType::any(), ValueType::any()));
-  model::FieldInfo noted = declared_constant(stubs, ValueType::any(), ValueType::any());
+  fields.insert_or_assign("open", assigned_constant(stubs, ValueType::any(), ValueType::any()));
+  model::FieldInfo noted = assigned_constant(stubs, ValueType::any(), ValueType::any());
   noted.signature_text = "any";
   fields.insert_or_assign("noted", std::move(noted));
-  fields.insert_or_assign("concrete", declared_constant(stubs, ValueType::string(), ValueType::string()));
+  fields.insert_or_assign("concrete", assigned_constant(stubs, ValueType::string(), ValueType::string()));
   freeze();
   WorkspaceBuilder b = layer();
-  ExternalGlobal flavored = typed_write(field_write("Root", {}, "unknown_type", helpers::number_value("1")), "Nope");
+  ExternalGlobal flavored =
+      assigned_typed(assigned_write("Root", {}, "unknown_type", helpers::number_value("1")), "Nope");
   flavored.flavor_guard = annotations::FlavorByte(3);
-  ExternalGlobal opaque = field_write("Root", {}, "opaque", annotations::value_kind::Unknown{});
+  ExternalGlobal opaque = assigned_write("Root", {}, "opaque", annotations::value_kind::Unknown{});
   opaque.flavor_guard = annotations::FlavorByte(5);
-  run(b, {field_write("Root", {}, "s", helpers::string_value("\"x\"")),
-          field_write("Root", {}, "n", helpers::number_value("5")),
-          field_write("Root", {}, "b", annotations::value_kind::Boolean{}),
-          field_write("Root", {}, "z", annotations::value_kind::Nil{}),
-          field_write("Root", {}, "f", annotations::value_kind::Function{}),
-          typed_write(field_write("Root", {}, "written", helpers::string_value("\"x\"")), "string"),
-          typed_write(field_write("Root", {}, "inferred", helpers::string_value("\"x\"")), "string", false),
-          flavored, opaque, field_write("Root", {}, "open", helpers::string_value("\"x\"")),
-          field_write("Root", {}, "noted", helpers::string_value("\"x\"")),
-          field_write("Root", {}, "concrete", helpers::number_value("7"))});
+  run(b, {assigned_write("Root", {}, "s", helpers::string_value("\"x\"")),
+          assigned_write("Root", {}, "n", helpers::number_value("5")),
+          assigned_write("Root", {}, "b", annotations::value_kind::Boolean{}),
+          assigned_write("Root", {}, "z", annotations::value_kind::Nil{}),
+          assigned_write("Root", {}, "f", annotations::value_kind::Function{}),
+          assigned_typed(assigned_write("Root", {}, "written", helpers::string_value("\"x\"")), "string"),
+          assigned_typed(assigned_write("Root", {}, "inferred", helpers::string_value("\"x\"")), "string", false),
+          flavored, opaque, assigned_write("Root", {}, "open", helpers::string_value("\"x\"")),
+          assigned_write("Root", {}, "noted", helpers::string_value("\"x\"")),
+          assigned_write("Root", {}, "concrete", helpers::number_value("7"))});
 
   struct Case {
     const char* name;
@@ -352,7 +353,7 @@ TEST_F(AssignedFieldsTest, TableConstructorBecomesAnAnonymousTableOnItsPath) {
   freeze();
   WorkspaceBuilder b = layer();
   const FieldValueKind constructor = helpers::table_value({{"a", helpers::number_value("1")}});
-  run(b, {field_write("Root", {"cfg"}, "inner", constructor)});
+  run(b, {assigned_write("Root", {"cfg"}, "inner", constructor)});
   // Root.cfg was made by the path walk; its field `inner` holds the constructor's table.
   const auto cfg = b.field_value_tables.find(NamePair{"Root", "cfg"});
   ASSERT_NE(cfg, b.field_value_tables.end());
@@ -386,9 +387,10 @@ TEST_F(AssignedFieldsTest, VisibilityOfCreatedFields) {
     SCOPED_TRACE(std::string(c.name) + (c.prefix ? " with prefix" : ""));
     WorkspaceBuilder b = layer(c.prefix);
     // One field per step that creates fields: a call, a reference, a literal.
-    ExternalGlobal call = field_write("Root", {}, std::string(c.name) + "_call", helpers::call_of({"Make"}));
-    ExternalGlobal reference = field_write("Root", {}, std::string(c.name) + "_ref", helpers::reference_to({"Other", "tbl"}));
-    ExternalGlobal literal = field_write("Root", {}, std::string(c.name) + "_lit", helpers::number_value("1"));
+    ExternalGlobal call = assigned_write("Root", {}, std::string(c.name) + "_call", helpers::call_of({"Make"}));
+    ExternalGlobal reference =
+        assigned_write("Root", {}, std::string(c.name) + "_ref", helpers::reference_to({"Other", "tbl"}));
+    ExternalGlobal literal = assigned_write("Root", {}, std::string(c.name) + "_lit", helpers::number_value("1"));
     for (ExternalGlobal* g : {&call, &reference, &literal}) g->visibility = c.written;
     run(b, {call, reference, literal});
     for (const char* suffix : {"_call", "_ref", "_lit"}) {
@@ -408,9 +410,9 @@ TEST_F(AssignedFieldsTest, AddonNamespaceTablesServeAsRoots) {
   b.field_value_tables.insert_or_assign({"__addon_ns__", "Sub"}, sub);
   b.field_value_tables.insert_or_assign({"__addon_ns__", "Root"}, shadowed);
   b.field_value_tables.insert_or_assign({"Elsewhere", "Taken"}, taken);
-  run(b, {field_write("Sub", {}, "v", helpers::number_value("2")),
-          field_write("Taken", {}, "v", helpers::number_value("3")),
-          field_write("Root", {}, "v", helpers::number_value("4"))});
+  run(b, {assigned_write("Sub", {}, "v", helpers::number_value("2")),
+          assigned_write("Taken", {}, "v", helpers::number_value("3")),
+          assigned_write("Root", {}, "v", helpers::number_value("4"))});
   EXPECT_EQ(b.global_tables.at("Sub"), sub);
   EXPECT_TRUE(field(b, sub, "v"));
   // Only the namespace's own tables become roots, and an existing root keeps its table.
@@ -428,12 +430,12 @@ TEST_F(AssignedFieldsTest, FieldsLeftToTheirClassOrClassGlobal) {
   const TableIndex class_global = push_table(b.tables, {});
   b.global_tables.emplace("CG", class_global);
   b.class_globals.insert("CG");
-  run(b, {field_write("W", {}, "size", helpers::call_of({"Make"})),
-          field_write("W", {}, "size", helpers::reference_to({"Other", "tbl"})),
-          field_write("W", {}, "size", helpers::number_value("1")),
-          field_write("W", {}, "color", helpers::number_value("1")),
-          field_write("CG", {"sub"}, "v", helpers::number_value("1")),
-          field_write("Unknown", {}, "v", helpers::number_value("1"))});
+  run(b, {assigned_write("W", {}, "size", helpers::call_of({"Make"})),
+          assigned_write("W", {}, "size", helpers::reference_to({"Other", "tbl"})),
+          assigned_write("W", {}, "size", helpers::number_value("1")),
+          assigned_write("W", {}, "color", helpers::number_value("1")),
+          assigned_write("CG", {"sub"}, "v", helpers::number_value("1")),
+          assigned_write("Unknown", {}, "v", helpers::number_value("1"))});
   // The class declares `size`: the instance does not get a field of its own.
   EXPECT_FALSE(field(b, widget_instance, "size"));
   EXPECT_TRUE(field(b, widget_instance, "color"));
@@ -443,7 +445,7 @@ TEST_F(AssignedFieldsTest, FieldsLeftToTheirClassOrClassGlobal) {
 }
 
 TEST_F(AssignedFieldsTest, ClosingStepsTypeClassFieldTablesAndRecombineClassGlobals) {
-  stubs.table_at(widget).fields.insert_or_assign("extra", declared_constant(stubs, ValueType::any(), std::nullopt));
+  stubs.table_at(widget).fields.insert_or_assign("extra", assigned_constant(stubs, ValueType::any(), std::nullopt));
   freeze();
   WorkspaceBuilder b = layer();
   // A class field declared `table` whose value became a table of its own.
@@ -471,8 +473,8 @@ TEST_F(AssignedFieldsTest, ClosingStepsTypeClassFieldTablesAndRecombineClassGlob
   h_symbol_record.versions.emplace_back().resolved = ValueType::table(widget);
   const SymbolIndex h_symbol = SymbolIndex::global(b.symbols.push(std::move(h_symbol_record)));
 
-  const std::vector<ExternalGlobal> globals = {field_write("G", {}, "fresh", helpers::number_value("1")),
-                                               field_write("H", {}, "extra", helpers::number_value("1"))};
+  const std::vector<ExternalGlobal> globals = {assigned_write("G", {}, "fresh", helpers::number_value("1")),
+                                               assigned_write("H", {}, "extra", helpers::number_value("1"))};
   BuildContext context = build_context(globals, {});
   context.class_field_tables.emplace_back(widget, "data");
   WorkspaceGlobalsRun scratch;
@@ -489,6 +491,18 @@ TEST_F(AssignedFieldsTest, ClosingStepsTypeClassFieldTablesAndRecombineClassGlob
   EXPECT_FALSE(store.tables.get(widget.position()).fields.find("data"));
 }
 
+TEST_F(AssignedFieldsTest, NoFieldDeclarationsCopyNoStubElement) {
+  freeze();
+  WorkspaceBuilder b = layer();
+  run(b, {helpers::function_global("Lonely"), helpers::table_global("Plain")});
+  EXPECT_EQ(b.tables.copy_count(), 0u);
+  EXPECT_EQ(b.exprs.copy_count(), 0u);
+  EXPECT_EQ(b.symbols.copy_count(), 0u);
+  EXPECT_EQ(b.tables.len(), store.tables.len());
+  EXPECT_EQ(b.exprs.len(), store.exprs.len());
+  EXPECT_TRUE(b.field_locations.to_map() == store.field_locations.to_map());
+}
+
 TEST_F(AssignedFieldsTest, DefinitionSitesOfCreatedCallFields) {
   stubs.table_at(widget_instance).name = "Frame";
   freeze();
@@ -496,7 +510,7 @@ TEST_F(AssignedFieldsTest, DefinitionSitesOfCreatedCallFields) {
   b.marked_functions.insert(make_marked);
   b.scan_name_set.insert("Frame");
   auto sited = [](std::string root, std::string name, std::string callee) {
-    ExternalGlobal g = field_write(std::move(root), {}, std::move(name), helpers::call_of({std::move(callee)}));
+    ExternalGlobal g = assigned_write(std::move(root), {}, std::move(name), helpers::call_of({std::move(callee)}));
     g.init_call_offset = 12;
     g.further_call_offsets = {40};
     return g;
