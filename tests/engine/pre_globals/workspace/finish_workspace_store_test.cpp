@@ -46,7 +46,7 @@ std::vector<std::string> paths_of(const std::vector<model::WriterEntry>& entries
   return out;
 }
 
-ExternalLocation at(std::string path, syntax::TextSize start, syntax::TextSize end = 10) {
+ExternalLocation finish_site_at(std::string path, syntax::TextSize start, syntax::TextSize end = 10) {
   ExternalLocation location;
   location.path = std::move(path);
   location.start = start;
@@ -61,7 +61,7 @@ struct Fixture {
   PreResolvedGlobals stub_store;
   Fixture() {
     stubs.fields().constructor_method_names.insert("Create");
-    stubs.fields().class_locations.emplace("Frame", at("stubs/frame.lua", 4));
+    stubs.fields().class_locations.emplace("Frame", finish_site_at("stubs/frame.lua", 4));
     stubs.fields().event_types["ADDON_LOADED"];
     stubs.fields().stub_class_names.insert("Frame");
     stub_store = stubs.build_value();
@@ -106,20 +106,20 @@ TEST(FinishWorkspaceStore, ClassSitesAndFiles) {
       {"two files: the later location wins, both sites kept, files in path order",
        {declared("Foo", "z/b.lua", 3), declared("Foo", "a.lua", 7)},
        {},
-       {at("z/b.lua", 3), at("a.lua", 7)},
-       at("a.lua", 7),
+       {finish_site_at("z/b.lua", 3), finish_site_at("a.lua", 7)},
+       finish_site_at("a.lua", 7),
        std::vector<std::string>{"a.lua", "z/b.lua"}},
       {"one site reached through both separators",
        {declared("Foo", "src/a.lua", 3), declared("Foo", "src\\a.lua", 3)},
        {},
-       {at("src/a.lua", 3)},
-       at("src\\a.lua", 3),
+       {finish_site_at("src/a.lua", 3)},
+       finish_site_at("src\\a.lua", 3),
        std::vector<std::string>{"src/a.lua"}},
       {"one file, two starts",
        {declared("Foo", "a.lua", 3), declared("Foo", "a.lua", 9)},
        {},
-       {at("a.lua", 3), at("a.lua", 9)},
-       at("a.lua", 9),
+       {finish_site_at("a.lua", 3), finish_site_at("a.lua", 9)},
+       finish_site_at("a.lua", 9),
        std::vector<std::string>{"a.lua"}},
       {"no file, no field files, no assignment: no entry",
        {declared("Foo", std::nullopt)},
@@ -257,8 +257,8 @@ TEST(FinishWorkspaceStore, PerFileIndexesHoldWorkspaceEntriesOnly) {
   const FunctionIndex own = FunctionIndex::global(builder.functions.push(model::Function{}));
   ASSERT_EQ(own.position(), stub_count);
   const FunctionIndex unplaced = FunctionIndex::global(builder.functions.push(model::Function{}));
-  builder.function_locations.get_mut_copy(own) = at("a.lua", 1);
-  builder.function_locations.get_mut_copy(stub_function) = at("a.lua", 2);
+  builder.function_locations.get_mut_copy(own) = finish_site_at("a.lua", 1);
+  builder.function_locations.get_mut_copy(stub_function) = finish_site_at("a.lua", 2);
   builder.marked_functions.insert(stub_function);
   builder.untyped_param_functions.insert(own);
   builder.untyped_param_functions.insert(unplaced);
