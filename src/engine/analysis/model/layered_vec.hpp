@@ -1,6 +1,7 @@
 // LayeredVec: a copy-on-write vector over a shared immutable base. Stores cloned
 // from one origin share the base; each owns what it appends and its private
-// copies of changed base elements.
+// copies of changed base elements. A base is a plain list (decoded or listed) or a
+// frozen appended part, handed over in its chunks without moving an element.
 #pragma once
 
 #include <cstddef>
@@ -40,7 +41,9 @@ class LayeredVec {
   // A clone: shares the base (one more holder), copies its own parts.
   LayeredVec(const LayeredVec& o)
       : base_(o.base_),
+        frozen_(o.frozen_),
         base_data_(o.base_data_),
+        flat_len_(o.flat_len_),
         base_len_(o.base_len_),
         appended_(o.appended_),
         override_bits_(o.override_bits_),
@@ -48,7 +51,9 @@ class LayeredVec {
         copy_index_(o.copy_index_) {}
   LayeredVec(LayeredVec&& o) noexcept
       : base_(std::move(o.base_)),
+        frozen_(std::move(o.frozen_)),
         base_data_(std::exchange(o.base_data_, nullptr)),
+        flat_len_(std::exchange(o.flat_len_, 0)),
         base_len_(std::exchange(o.base_len_, 0)),
         appended_(std::move(o.appended_)),
         override_bits_(std::move(o.override_bits_)),
@@ -64,7 +69,9 @@ class LayeredVec {
   LayeredVec& operator=(LayeredVec&& o) noexcept {
     if (this != &o) {
       base_ = std::move(o.base_);
+      frozen_ = std::move(o.frozen_);
       base_data_ = std::exchange(o.base_data_, nullptr);
+      flat_len_ = std::exchange(o.flat_len_, 0);
       base_len_ = std::exchange(o.base_len_, 0);
       appended_ = std::move(o.appended_);
       override_bits_ = std::move(o.override_bits_);
@@ -79,9 +86,9 @@ class LayeredVec {
 
   // The element at `index`; stops, naming `at`, when the index is not below len().
   const T& get(std::uint64_t index, platform::CallSite at = platform::CallSite::current()) const {
-    // A base element without a copy is a comparison, a bit test (none before the
-    // first copy) and one read; only copies pay the hash lookup.
-    if (index < base_len_ && (override_bits_.empty() || !bit(index))) [[likely]] return base_data_[index];
+    // A list base element without a copy is a comparison, a bit test (none before the
+    // first copy) and one read; copies and frozen chunks take the slow path.
+    if (index < flat_len_ && (override_bits_.empty() || !bit(index))) [[likely]] return base_data_[index];
     return get_rest(index, at);
   }
 
@@ -99,7 +106,13 @@ class LayeredVec {
       return appended_[j];
     }
     if (!override_bits_.empty() && bit(index)) return const_cast<T&>(copy_of(index, at));
-    if (base_.unique()) {
+    if (frozen_.has_value()) {
+      if (frozen_.unique()) {
+        ChunkedVec<T>* frozen = frozen_.get_mut_if_unique();
+        if (!frozen) layered_detail::stop("base is unshared", at);
+        return (*frozen)[index];
+      }
+    } else if (base_.unique()) {
       std::vector<T>* base = base_.get_mut_if_unique();
       if (!base) layered_detail::stop("base is unshared", at);
       return (*base)[index];
@@ -107,7 +120,7 @@ class LayeredVec {
     if (override_bits_.empty()) override_bits_.assign((base_len_ + 63) / 64, 0);
     override_bits_[index >> 6] |= std::uint64_t{1} << (index & 63);
     copy_index_.emplace(index, copies_.size());
-    copies_.push_back(base_data_[index]);
+    copies_.push_back(base_at(index));
     auto it = copy_index_.find(index);
     if (it == copy_index_.end() || it->second >= copies_.size()) layered_detail::stop("just pushed", at);
     return copies_[it->second];
@@ -122,13 +135,12 @@ class LayeredVec {
 
   // With an empty base, the appended elements become the shared base in order (so their
   // indices stay) and the appended part is left empty; a non-empty base is left alone.
+  // Their chunks are handed over as they stand: no element moves.
   void freeze_appended() {
     if (base_len_ != 0 || appended_.empty()) return;
-    std::vector<T> list;
-    list.reserve(appended_.size());
-    for (T& item : appended_) list.push_back(std::move(item));
-    appended_.clear();
-    base_ = SharedBase<std::vector<T>>::make(std::move(list));
+    frozen_ = SharedBase<ChunkedVec<T>>::make(std::move(appended_));
+    appended_ = ChunkedVec<T>();
+    base_ = SharedBase<std::vector<T>>();
     sync_base();
   }
 
@@ -137,7 +149,7 @@ class LayeredVec {
   }
   std::size_t copy_count() const noexcept { return copies_.size(); }
   std::size_t override_words() const noexcept { return override_bits_.size(); }
-  std::size_t base_holders() const noexcept { return base_.holders(); }
+  std::size_t base_holders() const noexcept { return frozen_.has_value() ? frozen_.holders() : base_.holders(); }
 
   // Index order: the base (each overridden element as its copy), then the appended part.
   class const_iterator {
@@ -177,13 +189,24 @@ class LayeredVec {
       if (j >= appended_.size()) layered_detail::out_of_range(index, len(), at);
       return appended_[j];
     }
-    if (bit(index)) return copy_of(index, at);
-    return base_data_[index];
+    if (!override_bits_.empty() && bit(index)) return copy_of(index, at);
+    return base_at(index);
+  }
+  // A base element as the base holds it, below base_len_.
+  const T& base_at(std::uint64_t index) const {
+    if (index < flat_len_) return base_data_[index];
+    return (*frozen_.get())[index];
   }
   void sync_base() {
+    if (const ChunkedVec<T>* frozen = frozen_.get()) {
+      base_data_ = nullptr;
+      flat_len_ = 0;
+      base_len_ = frozen->size();
+      return;
+    }
     const std::vector<T>* base = base_.get();
     base_data_ = base ? base->data() : nullptr;
-    base_len_ = base ? base->size() : 0;
+    base_len_ = flat_len_ = base ? base->size() : 0;
   }
   bool bit(std::uint64_t index) const noexcept { return (override_bits_[index >> 6] >> (index & 63)) & 1; }
   const T& copy_of(std::uint64_t index, const platform::CallSite& at) const {
@@ -193,8 +216,12 @@ class LayeredVec {
     return copies_[it->second];
   }
 
+  // At most one of the two holds the base.
   SharedBase<std::vector<T>> base_;
+  SharedBase<ChunkedVec<T>> frozen_;
   const T* base_data_ = nullptr;
+  // The length of a list base (read straight through base_data_); 0 for frozen chunks.
+  std::uint64_t flat_len_ = 0;
   std::uint64_t base_len_ = 0;
   ChunkedVec<T> appended_;
   std::vector<std::uint64_t> override_bits_;

@@ -48,6 +48,41 @@ TEST(FreezeTest, LayeredVecFreezesAppendedOverAnEmptyBase) {
   EXPECT_EQ(frozen.len(), 2u);
 }
 
+TEST(FreezeTest, FreezingHandsElementsOverWhereTheyLie) {
+  LayeredVec<std::string> v;
+  for (int i = 0; i < 40; ++i) v.push("s" + std::to_string(i));
+  std::vector<const std::string*> before;
+  for (std::uint64_t i = 0; i < v.len(); ++i) before.push_back(&v.get(i));
+  v.freeze_appended();
+  ASSERT_EQ(v.base_len(), 40u);
+  for (std::uint64_t i = 0; i < v.len(); ++i) EXPECT_EQ(&v.get(i), before[i]) << i;
+
+  // The only holder changes its frozen base in place; once cloned, writes go to copies
+  // and appends follow the frozen part.
+  v.get_mut(3) = "three";
+  EXPECT_EQ(&v.get(3), before[3]);
+  EXPECT_EQ(v.copy_count(), 0u);
+  LayeredVec<std::string> clone = v;
+  clone.get_mut(39) = "last";
+  EXPECT_EQ(clone.copy_count(), 1u);
+  EXPECT_EQ(v.get(39), "s39");
+  EXPECT_EQ(clone.get(39), "last");
+  EXPECT_EQ(clone.get(3), "three");
+  EXPECT_EQ(clone.push("new"), 40u);
+  EXPECT_EQ(clone.to_list().back(), "new");
+  EXPECT_EQ(v.len(), 40u);
+  EXPECT_EQ(v.find(40), nullptr);
+
+  // Moved and assigned vectors keep the frozen base.
+  LayeredVec<std::string> moved = std::move(clone);
+  EXPECT_EQ(moved.get(0), "s0");
+  EXPECT_EQ(moved.get(39), "last");
+  LayeredVec<std::string> assigned;
+  assigned = v;
+  EXPECT_EQ(assigned.get(3), "three");
+  EXPECT_EQ(v.base_holders(), 3u);  // v, the moved clone and the assigned one
+}
+
 TEST(FreezeTest, SharedMapFreezesOwnEntriesOverAnEmptyBase) {
   using Map = SharedMap<core::SymbolIndex, std::string>;
   const auto id = [](std::uint64_t n) { return core::SymbolIndex::global(n); };
