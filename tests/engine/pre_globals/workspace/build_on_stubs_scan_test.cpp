@@ -263,6 +263,7 @@ Settings = { depth = 2 }
 Holder.typedCall = GetTime()
 Holder.call = GetTime()
 Holder.settings = Settings
+Holder.depth = Settings.depth
 Holder.name = "x"
 Holder.count = 4
 Holder.nested = { on = true }
@@ -278,6 +279,8 @@ Holder.nested = { on = true }
       {"typedCall", core::ValueType::number()},
       {"call", core::ValueType::any()},
       {"settings", *settings},
+      // Only table types are copied from a reference; others are typed where they are read.
+      {"depth", core::ValueType::any()},
       {"name", core::ValueType::string()},
       {"count", core::ValueType::number()},
   };
