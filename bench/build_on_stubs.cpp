@@ -37,7 +37,10 @@ const PreResolvedGlobals* stub_store() {
   static const std::unique_ptr<PreResolvedGlobals> store = [] {
     const ScannedStubs scanned = pre_globals::testing::scan_stub_folder(annotation_set());
     if (scanned.files == 0) return std::unique_ptr<PreResolvedGlobals>();
-    return std::make_unique<PreResolvedGlobals>(pre_globals::testing::build_scanned(scanned));
+    PreResolvedGlobals built = pre_globals::testing::build_scanned(scanned);
+    // As the blob loader hands it over: its own functions end where the workspace's begin.
+    built.stub_functions_end = built.functions.len();
+    return std::make_unique<PreResolvedGlobals>(std::move(built));
   }();
   return store.get();
 }
