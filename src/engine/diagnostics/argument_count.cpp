@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/analysis/queries/display.hpp"
 #include "engine/annotations/type_queries.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/table_call_target.hpp"
@@ -23,9 +24,9 @@ using core::TypeKind;
 
 enum class Mode { Plain, TableCall, CallTarget };
 
+// Through the run's display memo: callees of chained calls are asked link by link.
 std::optional<core::ValueType> display_type(const FileAnalysis& file, ExprId expr) {
-  analysis::IdSet<ExprId> visited;
-  return file.services->display_type_of_expr(file, file.expr_type_memo, expr, visited, 0);
+  return analysis::queries::expr_display_type(file, expr);
 }
 
 bool is_table_with_id(const core::ValueType& t) { return t.is(TypeKind::Table) && t.table_index().has_value(); }

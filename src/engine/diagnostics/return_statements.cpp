@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/analysis/queries/display.hpp"
+
 namespace orvane::engine::diagnostics {
 
 using core::TypeKind;
@@ -20,9 +22,9 @@ bool admits_nil(const core::ValueType& type) {
                      [](const core::ValueType& m) { return m.is(TypeKind::Nil); });
 }
 
+// Through the run's display memo: callees of chained calls are asked link by link.
 std::optional<core::ValueType> expr_display_type(const analysis::FileAnalysis& file, analysis::ExprId expr) {
-  analysis::IdSet<analysis::ExprId> visited;
-  return file.services->display_type_of_expr(file, file.expr_type_memo, expr, visited, 0);
+  return analysis::queries::expr_display_type(file, expr);
 }
 
 std::optional<syntax::SyntaxNode> recorded_node(const syntax::SyntaxTree& tree,

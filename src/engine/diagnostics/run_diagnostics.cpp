@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
 
@@ -69,6 +70,8 @@ std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis&
   std::vector<Diagnostic> out;
   // Several rules read the file's annotation declarations: one scan serves the pass.
   SharedDeclarationScan shared_scan(tree);
+  // Rules ask the display type of every link of a chain: one memo keeps that linear.
+  const analysis::queries::DisplayMemoScope display_memo(file);
   const bool meta = file.is_meta_file;
   for (const RuleAccessor accessor : tables.file_rules) {
     const DiagnosticRule& rule = accessor();

@@ -5,6 +5,7 @@
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/narrowing/secret_context.hpp"
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/queries/field_display.hpp"
 #include "engine/analysis/resolve/member_types.hpp"
 #include "engine/analysis/resolve/operator_types.hpp"
@@ -351,13 +352,51 @@ Shown display_step(const AnalysisData& data, ResolvedTypeView resolved, ExprId e
   const Expr& e = data.expr(expr);
   Step step(data, resolved, visited, depth);
   if (const ValueType* stored = resolved.find(expr)) return step.adjust(e, *stored);
-  if (depth >= DISPLAY_DEPTH_LIMIT) return std::nullopt;
+  DisplayMemoWalk* const memo = DisplayMemoWalk::any_active() ? DisplayMemoWalk::active_for(data, resolved) : nullptr;
+  if (depth >= DISPLAY_DEPTH_LIMIT) {
+    if (memo) memo->cut();
+    return std::nullopt;
+  }
+  if (memo && !visited.contains(expr)) {
+    if (auto kept = memo->stand_in(expr, depth)) return std::move(*kept);
+  }
   // Own expressions stay in the set for the whole walk; shared ones only while the
   // walk is inside them, so a cycle through the store ends at once.
-  if (!visited.insert(expr).second) return std::nullopt;
-  if (!expr.is_global()) return step.adjust(e, step.run(expr, e));
-  const OnPath on_path(visited, expr);
-  return step.adjust(e, step.run(expr, e));
+  if (!visited.insert(expr).second) {
+    if (memo) memo->cut();
+    return std::nullopt;
+  }
+  if (!memo) {
+    if (!expr.is_global()) return step.adjust(e, step.run(expr, e));
+    const OnPath on_path(visited, expr);
+    return step.adjust(e, step.run(expr, e));
+  }
+  memo->enter(expr, depth);
+  Shown shown;
+  if (!expr.is_global()) {
+    shown = step.adjust(e, step.run(expr, e));
+  } else {
+    const OnPath on_path(visited, expr);
+    shown = step.adjust(e, step.run(expr, e));
+  }
+  memo->leave(expr, depth, shown);
+  return shown;
+}
+
+// A fresh walk on a finished analysis, through the memo of its scope when one is open.
+Shown display_memo_query(const FileAnalysis& data, ExprId expr) {
+  const ResolvedTypeView resolved(data.expr_type_memo);
+  ExprDisplayMemo* const memo = DisplayMemoScope::memo_for(data);
+  if (!memo || DisplayMemoWalk::any_active() || expr.is_global()) return expr_display_type(data, resolved, expr);
+  if (expr.value() < memo->entries.size() && memo->entries[expr.value()]) return memo->entries[expr.value()]->type;
+  for (const bool stand_ins : {true, false}) {
+    DisplayMemoWalk walk(*memo, data, resolved, stand_ins);
+    Shown shown = expr_display_type(data, resolved, expr);
+    if (walk.conflicted()) continue;
+    walk.commit();
+    return shown;
+  }
+  return std::nullopt;  // not reached: a walk without stand-ins never conflicts
 }
 
 }  // namespace
@@ -418,7 +457,7 @@ std::optional<ValueType> expr_display_type(const AnalysisData& data, ResolvedTyp
 }
 
 std::optional<ValueType> expr_display_type(const FileAnalysis& data, ExprId expr) {
-  return expr_display_type(data, ResolvedTypeView(data.expr_type_memo), expr);
+  return display_memo_query(data, expr);
 }
 
 }  // namespace orvane::engine::analysis::queries

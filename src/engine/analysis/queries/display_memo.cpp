@@ -1,0 +1,111 @@
+// The display walk's memo and the walk record that decides when a kept answer is exact.
+#include "engine/analysis/queries/display_memo.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/analysis/queries/field_display.hpp"
+
+namespace orvane::engine::analysis::queries {
+
+namespace {
+thread_local DisplayMemoWalk* display_memo_active_walk = nullptr;
+thread_local DisplayMemoScope* display_memo_innermost_scope = nullptr;
+}  // namespace
+
+DisplayMemoScope::DisplayMemoScope(const FileAnalysis& file) : file_(file), outer_(display_memo_innermost_scope) {
+  display_memo_innermost_scope = this;
+}
+
+DisplayMemoScope::~DisplayMemoScope() { display_memo_innermost_scope = outer_; }
+
+ExprDisplayMemo* DisplayMemoScope::memo_for(const AnalysisData& data) noexcept {
+  DisplayMemoScope* const scope = display_memo_innermost_scope;
+  if (!scope || static_cast<const AnalysisData*>(&scope->file_) != &data) return nullptr;
+  return &scope->memo_;
+}
+
+DisplayMemoWalk::DisplayMemoWalk(ExprDisplayMemo& memo, const AnalysisData& data, ResolvedTypeView resolved,
+                                 bool stand_ins)
+    : memo_(memo), data_(data), resolved_(resolved), stand_ins_(stand_ins), outer_(display_memo_active_walk) {
+  display_memo_active_walk = this;
+}
+
+DisplayMemoWalk::~DisplayMemoWalk() { display_memo_active_walk = outer_; }
+
+DisplayMemoWalk* DisplayMemoWalk::active_for(const AnalysisData& data, ResolvedTypeView resolved) noexcept {
+  DisplayMemoWalk* const walk = display_memo_active_walk;
+  if (!walk) return nullptr;
+  // A finished analysis has only its compacted list of stored types.
+  const auto mine = walk->resolved_.compacted();
+  const auto theirs = resolved.compacted();
+  if (&walk->data_ == &data && mine.data() == theirs.data() && mine.size() == theirs.size()) return walk;
+  walk->cut();
+  return nullptr;
+}
+
+bool DisplayMemoWalk::any_active() noexcept { return display_memo_active_walk != nullptr; }
+
+bool DisplayMemoWalk::tried_within(std::uint64_t lo, std::uint64_t hi) const {
+  const auto t = tried_.lower_bound(lo);
+  if (t != tried_.end() && *t <= hi) return true;
+  // A range starting at or below hi that ends at or above lo.
+  auto r = ranges_.upper_bound(hi);
+  if (r == ranges_.begin()) return false;
+  --r;
+  return r->second >= lo;
+}
+
+void DisplayMemoWalk::note_range(std::uint64_t lo, std::uint64_t hi, std::uint64_t deepest) {
+  if (frames_.empty()) return;
+  Frame& parent = frames_.back();
+  parent.lowest = std::min(parent.lowest, lo);
+  parent.highest = std::max(parent.highest, hi);
+  parent.deepest = std::max(parent.deepest, deepest);
+}
+
+std::optional<std::optional<core::ValueType>> DisplayMemoWalk::stand_in(ExprId expr, std::uint64_t depth) {
+  if (!stand_ins_ || conflicted_ || expr.is_global()) return std::nullopt;
+  const std::uint64_t id = expr.value();
+  if (id >= memo_.entries.size() || !memo_.entries[id]) return std::nullopt;
+  const Entry& entry = *memo_.entries[id];
+  if ( depth + entry.reach >= DISPLAY_DEPTH_LIMIT || tried_within(entry.lowest, entry.highest))
+    return std::nullopt;
+  // Ranges never overlap: tried_within just said so.
+  ranges_.emplace(entry.lowest, entry.highest);
+  note_range(entry.lowest, entry.highest, depth + entry.reach);
+  return entry.type;
+}
+
+void DisplayMemoWalk::enter(ExprId expr, std::uint64_t depth) {
+  if (expr.is_global()) {
+    cut();
+    return;
+  }
+  const std::uint64_t id = expr.value();
+  // A stand-in's walk left this id in the visited set, where it would have stopped here.
+  auto r = ranges_.upper_bound(id);
+  if (r != ranges_.begin() && std::prev(r)->second >= id) conflicted_ = true;
+  tried_.insert(id);
+  frames_.push_back({id, id, depth, cuts_});
+}
+
+void DisplayMemoWalk::leave(ExprId expr, std::uint64_t depth, const std::optional<core::ValueType>& shown) {
+  if (expr.is_global() || frames_.empty()) return;
+  const Frame frame = frames_.back();
+  frames_.pop_back();
+  note_range(frame.lowest, frame.highest, frame.deepest);
+  if (conflicted_ || cuts_ != frame.cuts_before) return;
+  kept_.emplace_back(expr.value(), Entry{shown, frame.lowest, frame.highest, frame.deepest - depth});
+}
+
+void DisplayMemoWalk::commit() {
+  if (conflicted_ || kept_.empty()) return;
+  for (auto& [id, entry] : kept_) {
+    if (id >= memo_.entries.size()) memo_.entries.resize(id + 1);
+    if (!memo_.entries[id]) memo_.entries[id] = std::move(entry);
+  }
+  kept_.clear();
+}
+
+}  // namespace orvane::engine::analysis::queries

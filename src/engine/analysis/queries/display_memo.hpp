@@ -1,0 +1,106 @@
+// The display walk's memo: the answers of fresh walks over own expressions of one finished
+// analysis, and the record of one walk that proves where a kept answer may stand in for a
+// nested walk.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "core/value_type.hpp"
+#include "engine/analysis/analysis_context.hpp"
+#include "engine/analysis/queries/display.hpp"
+
+namespace orvane::engine::analysis::queries {
+
+// One analysis's answers, by own expression id. An answer is the walk from an empty
+// visited set at depth 0; `lowest` and `highest` bound the ids that walk tried and
+// `reach` is how many steps below the expression it went.
+struct ExprDisplayMemo {
+  struct Entry {
+    std::optional<core::ValueType> type;
+    std::uint64_t lowest = 0;
+    std::uint64_t highest = 0;
+    std::uint64_t reach = 0;
+  };
+  std::vector<std::optional<Entry>> entries;
+};
+
+// While alive, `expr_display_type(file, expr)` on this thread answers through one memo
+// for `file`. The owner keeps `file` alive and unchanged meanwhile (a diagnostics run does).
+class DisplayMemoScope {
+ public:
+  explicit DisplayMemoScope(const FileAnalysis& file);
+  DisplayMemoScope(const DisplayMemoScope&) = delete;
+  DisplayMemoScope& operator=(const DisplayMemoScope&) = delete;
+  ~DisplayMemoScope();
+
+  // The memo of the innermost scope on this thread when it is over `data`, else nullptr.
+  static ExprDisplayMemo* memo_for(const AnalysisData& data) noexcept;
+
+ private:
+  const FileAnalysis& file_;
+  ExprDisplayMemo memo_;
+  DisplayMemoScope* outer_;
+};
+
+// The walk a top-level query runs, active on its thread while it runs. A nested walk
+// answers like a fresh one when nothing in it met the visited set or the depth limit:
+// those answers are kept. A kept answer stands in for a nested walk when no id it
+// tried was tried before in this walk and the depth allows its reach; the ids it
+// would have left in the visited set become a tried range, and a later step into
+// that range makes the walk conflicted (its caller runs it again without stand-ins).
+class DisplayMemoWalk {
+ public:
+  using Entry = ExprDisplayMemo::Entry;
+
+  // Over `data` with the stored types of `resolved`; steps over other lists take no part.
+  DisplayMemoWalk(ExprDisplayMemo& memo, const AnalysisData& data, ResolvedTypeView resolved, bool stand_ins);
+  DisplayMemoWalk(const DisplayMemoWalk&) = delete;
+  DisplayMemoWalk& operator=(const DisplayMemoWalk&) = delete;
+  ~DisplayMemoWalk();
+
+  // The walk active on this thread when it walks `data` with `resolved`, else nullptr.
+  // A step over other lists cuts the active walk (its answers are not this walk's).
+  static DisplayMemoWalk* active_for(const AnalysisData& data, ResolvedTypeView resolved) noexcept;
+  static bool any_active() noexcept;
+
+  // The kept answer standing in for `expr` at `depth`, else none (the walk goes on).
+  std::optional<std::optional<core::ValueType>> stand_in(ExprId expr, std::uint64_t depth);
+  // Around one step that walks `expr`.
+  void enter(ExprId expr, std::uint64_t depth);
+  void leave(ExprId expr, std::uint64_t depth, const std::optional<core::ValueType>& shown);
+  // The visited set or the depth limit cut the walk, or it went into the store.
+  void cut() noexcept { ++cuts_; }
+
+  bool conflicted() const noexcept { return conflicted_; }
+  // Keeps the answers of the walk's clean steps, unless it conflicted.
+  void commit();
+
+ private:
+  struct Frame {
+    std::uint64_t lowest;
+    std::uint64_t highest;
+    std::uint64_t deepest;
+    std::uint64_t cuts_before;
+  };
+  bool tried_within(std::uint64_t lo, std::uint64_t hi) const;
+  void note_range(std::uint64_t lo, std::uint64_t hi, std::uint64_t deepest);
+
+  ExprDisplayMemo& memo_;
+  const AnalysisData& data_;
+  ResolvedTypeView resolved_;
+  bool stand_ins_;
+  DisplayMemoWalk* outer_;
+  bool conflicted_ = false;
+  std::uint64_t cuts_ = 0;
+  std::set<std::uint64_t> tried_;
+  // Ranges of ids left behind by stand-ins: first id to last id.
+  std::map<std::uint64_t, std::uint64_t> ranges_;
+  std::vector<Frame> frames_;
+  std::vector<std::pair<std::uint64_t, Entry>> kept_;
+};
+
+}  // namespace orvane::engine::analysis::queries

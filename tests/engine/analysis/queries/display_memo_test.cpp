@@ -1,0 +1,189 @@
+// The display memo of a finished analysis: every answer equals the walk without it, in any
+// order of asking, and asking about every link of a long access chain stays linear.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/analysis/pipeline/pipeline.hpp"
+#include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
+#include "engine/analysis/support/context_builder.hpp"
+#include "engine/analysis/support/test_store_builder.hpp"
+#include "syntax/parser.hpp"
+
+namespace orvane::engine::analysis::queries {
+namespace {
+
+using Shown = std::optional<core::ValueType>;
+
+std::string shown_text(const Shown& t) { return t ? core::to_debug_string(*t) : "<none>"; }
+
+FileAnalysis analysed(const std::string& text) {
+  auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text));
+  return pipeline::analyze_file(std::move(tree), testing::TestStoreBuilder().build(), ir::AnalysisOptions{});
+}
+
+std::string repeat(const std::string& piece, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+// A chain of links drawn from method calls, fields, indexes, calls whose arguments read
+// earlier locals, and `and`/`or` around a link, over several receivers.
+std::string generated_chain(std::mt19937& rng, int links) {
+  static const std::vector<std::string> receivers = {"t", "obj", "Unknown", "L[1]", "(obj or t)"};
+  static const std::vector<std::string> link_forms = {":m()", ".f", "[1]", ":m(a, obj)", ".g(a)", "()", ":n()"};
+  std::string text =
+      "local obj = {f = {}, g = function(x) return x end}\n"
+      "function obj:m(...) return self end\n"
+      "function obj:n() return obj.f end\n"
+      "local L = {obj, obj}\n"
+      "local a = obj:m()\n";
+  for (int line = 0; line < 4; ++line) {
+    std::string chain = receivers[rng() % receivers.size()];
+    for (int i = 0; i < links; ++i) {
+      chain += link_forms[rng() % link_forms.size()];
+      if (rng() % 11 == 0) chain = "(" + chain + " and a or obj)";
+    }
+    text += "local v" + std::to_string(line) + " = " + chain + "\n";
+    text += "a = v" + std::to_string(line) + "\n";
+  }
+  return text;
+}
+
+enum class Order { Ascending, Descending, Shuffled };
+
+// Asks about every expression in `order` through the memo, and compares each answer
+// with the walk without it.
+void expect_memo_equal(const std::string& text, bool hide_stored, Order order, std::uint32_t seed) {
+  FileAnalysis file = analysed(text);
+  if (hide_stored) file.expr_type_memo.clear();
+  std::vector<std::uint64_t> ids(file.exprs.size());
+  for (std::uint64_t i = 0; i < ids.size(); ++i) ids[i] = i;
+  if (order == Order::Descending) std::reverse(ids.begin(), ids.end());
+  if (order == Order::Shuffled) std::shuffle(ids.begin(), ids.end(), std::mt19937(seed));
+  const AnalysisData& plain = file;
+  const DisplayMemoScope scope(file);
+  for (const std::uint64_t i : ids) {
+    const ExprId e(i);
+    const Shown memo = expr_display_type(file, e);
+    const Shown walked = expr_display_type(plain, ResolvedTypeView(file.expr_type_memo), e);
+    ASSERT_EQ(shown_text(memo), shown_text(walked)) << "expression " << i << " of\n" << text;
+    // Asked again, the kept answer is the same.
+    ASSERT_EQ(shown_text(expr_display_type(file, e)), shown_text(walked)) << "expression " << i;
+  }
+}
+
+TEST(DisplayMemo, AnswersEqualTheWalkWithoutItOnGeneratedChains) {
+  struct Case {
+    std::string name;
+    bool hide_stored;
+    Order order;
+  };
+  const std::vector<Case> cases = {
+      {"stored, ascending", false, Order::Ascending},   {"stored, descending", false, Order::Descending},
+      {"hidden, ascending", true, Order::Ascending},    {"hidden, descending", true, Order::Descending},
+      {"hidden, shuffled", true, Order::Shuffled},
+  };
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rng(seed);
+    const std::string text = generated_chain(rng, 3 + static_cast<int>(seed % 4) * 6);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + ", seed " + std::to_string(seed));
+      expect_memo_equal(text, c.hide_stored, c.order, seed);
+    }
+  }
+}
+
+// Shapes where the walk meets an expression twice or goes round a cycle: the visited set
+// cuts those walks, and a kept answer must not hide the cut.
+TEST(DisplayMemo, AnswersEqualTheWalkWithoutItWhereTheWalkIsCut) {
+  const std::vector<std::string> texts = {
+      "local x = f()\nlocal y, z = x:m(), x:m()\nlocal w = y and z or y\n",
+      "local t = {}\nt.a = t\nt.b = t.a.a.a\nlocal c = t.b.a\n",
+      "local x\nwhile c do if d then x = x end x = x and x.f end\nlocal y = x\n",
+      "local t = {}\nfunction t:m() return self, self:m() end\nlocal a, b = t:m():m()\nlocal c = a and b\n",
+      "local p = {q = {}}\np.q.r = p\nlocal s = p.q.r.q.r.q\nlocal u = s or p.q\n",
+  };
+  for (const std::string& text : texts) {
+    for (const Order order : {Order::Ascending, Order::Descending, Order::Shuffled}) {
+      SCOPED_TRACE(text);
+      expect_memo_equal(text, true, order, 7);
+      expect_memo_equal(text, false, order, 7);
+    }
+  }
+}
+
+// `c and (c)` over one shared constant: the walk shows the constant once, so the right
+// side has no type and neither has the whole. Asked after `(c)` and `c`, the kept answer
+// of `c` stands in on the left, the right side steps into what it left behind, and the
+// walk runs again without stand-ins.
+TEST(DisplayMemo, ASharedOperandStaysShownOnceAfterItsAnswerWasKept) {
+  testing::ContextBuilder b;
+  const ExprId c = b.constant(core::ValueType::number());
+  const ExprId wrapped = b.expr(Expr::SameAs{c});
+  const ExprId both = b.expr(Expr::Binary{OperatorCode::And, c, wrapped});
+  const FileAnalysis file = into_result(std::move(b.ctx()));
+  const AnalysisData& plain = file;
+  const Shown walked = expr_display_type(plain, ResolvedTypeView(file.expr_type_memo), both);
+  ASSERT_EQ(shown_text(walked), "<none>");
+  const DisplayMemoScope scope(file);
+  for (const ExprId e : {wrapped, c, both, wrapped, both})
+    EXPECT_EQ(shown_text(expr_display_type(file, e)),
+              shown_text(expr_display_type(plain, ResolvedTypeView(file.expr_type_memo), e)))
+        << e.value();
+}
+
+// A scope serves only its own analysis and only while it is open.
+TEST(DisplayMemo, ScopeServesOnlyItsAnalysis) {
+  const std::string text = "local t = {}\nfunction t:m() return self end\nlocal v = t:m():m()\n";
+  FileAnalysis first = analysed(text);
+  FileAnalysis second = analysed(text);
+  first.expr_type_memo.clear();
+  second.expr_type_memo.clear();
+  const ExprId last(first.exprs.size() - 1);
+  const Shown plain = expr_display_type(static_cast<const AnalysisData&>(first), ResolvedTypeView(), last);
+  {
+    const DisplayMemoScope scope(first);
+    EXPECT_EQ(shown_text(expr_display_type(first, last)), shown_text(plain));
+    EXPECT_EQ(DisplayMemoScope::memo_for(second), nullptr);
+    EXPECT_NE(DisplayMemoScope::memo_for(first), nullptr);
+    EXPECT_EQ(shown_text(expr_display_type(second, last)), shown_text(plain));
+  }
+  EXPECT_EQ(DisplayMemoScope::memo_for(first), nullptr);
+}
+
+// Every link of `x = t:m():m()...` asked in expression order, as the rules ask, with no type
+// stored (so each asking walks): eight rounds with a fresh memo each, the best of three
+// (the times are short and the machine may be busy).
+double ask_every_link_seconds(int links) {
+  FileAnalysis file = analysed("x = t" + repeat(":m()", links) + "\n");
+  file.expr_type_memo.clear();
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 8; ++round) {
+      const DisplayMemoScope scope(file);
+      for (std::uint64_t i = 0; i < file.exprs.size(); ++i) (void)expr_display_type(file, ExprId(i));
+    }
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+TEST(DisplayMemo, AskingEveryLinkOfAMethodChainStaysLinear) {
+  const double n = ask_every_link_seconds(2000);
+  const double two_n = ask_every_link_seconds(4000);
+  EXPECT_LE(two_n, 2.5 * n) << "2,000 links: " << n << " s; 4,000 links: " << two_n << " s";
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::queries
