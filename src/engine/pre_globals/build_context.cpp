@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/annotations/external_global.hpp"
+#include "engine/pre_globals/scanned_globals.hpp"
 #include "engine/pre_globals/table_fields.hpp"
 
 namespace orvane::engine::pre_globals {
@@ -21,11 +22,6 @@ std::string children_key(std::string_view root, const Segments& prefix, std::siz
     key.append(prefix[i]);
   }
   return key;
-}
-
-bool is_unit_value(const annotations::FieldValueKind& value) {
-  return value.kind() == annotations::FieldValueKindIndex::Unknown ||
-         value.kind() == annotations::FieldValueKindIndex::Injected;
 }
 
 }  // namespace
@@ -82,7 +78,7 @@ BuildContext build_context(std::span<const annotations::ExternalGlobal> globals,
     const std::string* first = nullptr;
     if (const auto* m = g.kind.as<kinds::Method>(); m && !m->owner_path.empty()) first = &m->owner_path.front();
     if (const auto* f = g.kind.as<kinds::Field>();
-        f && !f->owner_path.empty() && !(g.types.empty() && is_unit_value(f->value)))
+        f && !f->owner_path.empty() && !(g.types.empty() && value_carries_no_type(f->value)))
       first = &f->owner_path.front();
     if (!first || pending.empty()) continue;
     auto it = pending.find(NamePair{g.name, *first});

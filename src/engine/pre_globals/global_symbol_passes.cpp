@@ -19,26 +19,6 @@ namespace values = annotations::value_kind;
 
 namespace {
 
-// A parameter written without a type reads as the empty simple type.
-bool has_untyped_param(const annotations::ExternalGlobal& global) {
-  for (const annotations::ParamInfo& param : global.params) {
-    if (param.name == "...") continue;
-    if (const std::string* text = param.typ.simple_text(); text && text->empty()) return true;
-  }
-  return false;
-}
-
-// The type a plain literal value gives; other values give none.
-std::optional<ValueType> literal_value_type(const annotations::FieldValueKind& value) {
-  switch (value.kind()) {
-    case annotations::FieldValueKindIndex::String: return ValueType::string();
-    case annotations::FieldValueKindIndex::Number: return ValueType::number();
-    case annotations::FieldValueKindIndex::Boolean: return ValueType::boolean();
-    case annotations::FieldValueKindIndex::Nil: return ValueType::nil();
-    default: return std::nullopt;
-  }
-}
-
 void note_framexml_global(StubStoreBuilder& builder, const annotations::ExternalGlobal& global) {
   if (is_framexml_stub_path(global.source_path)) builder.framexml_names.insert(global.name);
 }

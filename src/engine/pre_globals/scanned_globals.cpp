@@ -63,4 +63,27 @@ std::string unquote_string_literal(std::string_view text) {
   return std::string(text);
 }
 
+bool value_carries_no_type(const annotations::FieldValueKind& value) {
+  return value.kind() == annotations::FieldValueKindIndex::Unknown ||
+         value.kind() == annotations::FieldValueKindIndex::Injected;
+}
+
+bool has_untyped_param(const annotations::ExternalGlobal& global) {
+  for (const annotations::ParamInfo& param : global.params) {
+    if (param.name == "...") continue;
+    if (const std::string* text = param.typ.simple_text(); text && text->empty()) return true;
+  }
+  return false;
+}
+
+std::optional<core::ValueType> literal_value_type(const annotations::FieldValueKind& value) {
+  switch (value.kind()) {
+    case annotations::FieldValueKindIndex::String: return core::ValueType::string();
+    case annotations::FieldValueKindIndex::Number: return core::ValueType::number();
+    case annotations::FieldValueKindIndex::Boolean: return core::ValueType::boolean();
+    case annotations::FieldValueKindIndex::Nil: return core::ValueType::nil();
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace orvane::engine::pre_globals

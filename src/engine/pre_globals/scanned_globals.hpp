@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/external_location.hpp"
+#include "core/value_type.hpp"
 #include "engine/annotations/external_global.hpp"
 
 namespace orvane::engine::pre_globals {
@@ -38,5 +39,14 @@ bool is_string_literal_text(std::string_view text);
 // The content of a string literal's text: every leading and trailing quote character
 // removed, or the inside of a long bracket `[[...]]`, `[=[...]=]`; other texts unchanged.
 std::string unquote_string_literal(std::string_view text);
+
+// Value kinds 8 and 9: the value carries no type.
+bool value_carries_no_type(const annotations::FieldValueKind& value);
+
+// A parameter written without a type reads as the empty simple type; `...` is left out.
+bool has_untyped_param(const annotations::ExternalGlobal& global);
+
+// The type a plain literal value gives; other values give none.
+std::optional<core::ValueType> literal_value_type(const annotations::FieldValueKind& value);
 
 }  // namespace orvane::engine::pre_globals

@@ -23,10 +23,6 @@ using core::ValueType;
 
 namespace {
 
-bool body_is_reference(const annotations::FieldValueKind& value) {
-  return value.kind() == FieldValueKindIndex::Unknown || value.kind() == FieldValueKindIndex::Injected;
-}
-
 bool body_is_open_type(const std::optional<ValueType>& type) {
   return type && (type->kind() == TypeKind::Any || (type->kind() == TypeKind::Table && !type->table_index()));
 }
@@ -193,12 +189,12 @@ void register_table_bodies(StubStoreBuilder& builder, std::span<const annotation
   }
   for (const ExternalGlobal& g : globals) {
     const auto* member = g.kind.as<kinds::Field>();
-    if (member && (!body_is_reference(member->value) || !g.types.empty()))
+    if (member && (!value_carries_no_type(member->value) || !g.types.empty()))
       add_value_member(builder, context, scratch, g, *member);
   }
   for (const ExternalGlobal& g : globals) {
     const auto* member = g.kind.as<kinds::Field>();
-    if (member && body_is_reference(member->value) && g.types.empty())
+    if (member && value_carries_no_type(member->value) && g.types.empty())
       add_reference_member(builder, context, g, *member);
   }
 }

@@ -124,9 +124,7 @@ bool root_is_class_global(const BuildContext& context, const model::StringSet& c
                           const annotations::ExternalGlobal& global, std::span<const std::string> member_path) {
   if (member_path.empty() || class_globals.empty() || !class_globals.contains(global.name)) return false;
   if (const auto* field = global.kind.as<annotations::global_kind::Field>(); field && global.types.empty()) {
-    const auto kind = field->value.kind();
-    if (kind == annotations::FieldValueKindIndex::Unknown || kind == annotations::FieldValueKindIndex::Injected)
-      return true;
+    if (value_carries_no_type(field->value)) return true;
   }
   return !context.table_member_pairs.contains(NamePair{global.name, member_path.front()});
 }

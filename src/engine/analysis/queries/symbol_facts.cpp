@@ -33,7 +33,7 @@ std::optional<ValueType> union_without(const ValueType& base, Drop&& drop) {
   return ValueType::union_of(std::move(kept));
 }
 
-bool is_nil(const ValueType& t) { return t.is(TypeKind::Nil); }
+bool facts_is_nil(const ValueType& t) { return t.is(TypeKind::Nil); }
 bool is_nil_or_false(const ValueType& t) {
   return t.is(TypeKind::Nil) || (t.is(TypeKind::Boolean) && t.boolean_value() == false);
 }
@@ -62,7 +62,7 @@ std::optional<ValueType> narrowed_type_at(const AnalysisData& data, const ValueT
     return narrowed;
   }
   if (facts.non_nil_at(data.scopes, symbol, *scope, offset)) {
-    if (std::optional<ValueType> kept = union_without(base, is_nil)) return kept;
+    if (std::optional<ValueType> kept = union_without(base, facts_is_nil)) return kept;
     return narrowed;
   }
   if (facts.falsy_at(data.scopes, symbol, *scope, offset)) {

@@ -19,6 +19,7 @@
 #include "engine/pre_globals/table_paths.hpp"
 #include "engine/pre_globals/workspace/workspace_globals.hpp"
 #include "engine/pre_globals/workspace/workspace_operations.hpp"
+#include "engine/pre_globals/workspace/workspace_tables.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
@@ -40,13 +41,7 @@ struct AssignedTarget {
 std::optional<AssignedTarget> assigned_field_target(WorkspaceBuilder& builder, const BuildContext& context,
                                                     const AssignedGlobal& global,
                                                     const assigned_kinds::Field& field) {
-  if (root_is_class_global(context, builder.class_globals, global, field.owner_path)) return std::nullopt;
-  std::optional<TableIndex> root = table_named(builder.global_tables, global.name);
-  if (!root) root = table_named(builder.classes, global.name);
-  if (!root) return std::nullopt;
-  TablePathContext walk{builder.tables, builder.exprs, builder.field_value_tables, builder.field_locations,
-                        builder.implicit_protected_prefix};
-  std::optional<TablePathEnd> end = resolve_table_path(*root, global.name, field.owner_path, walk, global);
+  std::optional<TablePathEnd> end = workspace_field_target(builder, context, global, field);
   if (!end) return std::nullopt;
   if (inherits_field(builder.tables, builder.declared_class_fields, end->table, field.name)) return std::nullopt;
   return AssignedTarget{end->table, std::move(end->path)};

@@ -52,24 +52,6 @@ void globals_sort_by_table(GlobalsTableEntries& entries) {
 }
 
 // A parameter other than "..." written without a type.
-bool globals_has_untyped_param(const annotations::ExternalGlobal& global) {
-  for (const annotations::ParamInfo& param : global.params) {
-    if (param.name == "...") continue;
-    if (param.typ.is_simple("")) return true;
-  }
-  return false;
-}
-
-std::optional<ValueType> globals_literal_type(const annotations::FieldValueKind& value) {
-  switch (value.kind()) {
-    case annotations::FieldValueKindIndex::String: return ValueType::string();
-    case annotations::FieldValueKindIndex::Number: return ValueType::number();
-    case annotations::FieldValueKindIndex::Boolean: return ValueType::boolean();
-    case annotations::FieldValueKindIndex::Nil: return ValueType::nil();
-    default: return std::nullopt;
-  }
-}
-
 void globals_locate_from_class_global(WorkspaceBuilder& builder, std::string_view name, SymbolIndex symbol) {
   if (builder.class_global_locations.empty()) return;
   if (auto it = builder.class_global_locations.find(name); it != builder.class_global_locations.end())
@@ -97,7 +79,7 @@ void globals_register_functions(WorkspaceBuilder& builder, std::span<const annot
       builder.function_locations.get_mut_copy(function) = *location;
       builder.symbol_locations.get_mut_copy(SymbolIndex::global(builder.symbols.len())) = std::move(*location);
       if (global.some_return_has_value) builder.marked_functions.insert(function);
-      if (globals_has_untyped_param(global)) builder.untyped_param_functions.insert(function);
+      if (has_untyped_param(global)) builder.untyped_param_functions.insert(function);
     }
     push_expr(builder.exprs, model::Expr(model::Expr::FunctionLiteral{function}));
     shared::push_global_symbol(builder.symbols, builder.scope0_symbols, global.name, ValueType::function(function));
@@ -113,7 +95,7 @@ void globals_register_values(WorkspaceBuilder& builder, std::span<const annotati
     if (globals_name_taken(builder, global.name) || builder.class_globals.contains(global.name)) continue;
 
     std::optional<ValueType> type =
-        global.types.empty() ? globals_literal_type(value->value) : resolve_in_layer(builder, global.types.front());
+        global.types.empty() ? literal_value_type(value->value) : resolve_in_layer(builder, global.types.front());
     const SymbolIndex symbol =
         shared::push_global_symbol(builder.symbols, builder.scope0_symbols, global.name, std::move(type));
     run.new_value_symbols.insert(symbol);

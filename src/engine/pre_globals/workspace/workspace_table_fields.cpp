@@ -12,6 +12,7 @@
 #include "engine/pre_globals/table_paths.hpp"
 #include "engine/pre_globals/workspace/workspace_globals.hpp"
 #include "engine/pre_globals/workspace/workspace_operations.hpp"
+#include "engine/pre_globals/workspace/workspace_tables.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
@@ -24,10 +25,6 @@ using core::TypeKind;
 using core::ValueType;
 
 namespace {
-
-bool workspace_field_carries_no_type(const annotations::FieldValueKind& value) {
-  return value.kind() == FieldValueKindIndex::Unknown || value.kind() == FieldValueKindIndex::Injected;
-}
 
 bool workspace_field_is_bare_table(const ValueType& type) {
   return type.kind() == TypeKind::Table && !type.table_index();
@@ -49,18 +46,6 @@ std::uint8_t workspace_field_visibility(const WorkspaceBuilder& builder, const E
   if (global.visibility != annotations::VISIBILITY_PUBLIC) return global.visibility;
   return builder.implicit_protected_prefix && name.starts_with("_") ? model::VISIBILITY_PROTECTED
                                                                     : model::VISIBILITY_PUBLIC;
-}
-
-// The table a field assignment lands on and the owner's dotted path; none skips the assignment.
-std::optional<TablePathEnd> workspace_field_target(WorkspaceBuilder& builder, const BuildContext& context,
-                                                   const ExternalGlobal& global, const kinds::Field& field) {
-  if (root_is_class_global(context, builder.class_globals, global, field.owner_path)) return std::nullopt;
-  std::optional<TableIndex> root = table_named(builder.global_tables, global.name);
-  if (!root) root = table_named(builder.classes, global.name);
-  if (!root) return std::nullopt;
-  TablePathContext walk{builder.tables, builder.exprs, builder.field_value_tables, builder.field_locations,
-                        builder.implicit_protected_prefix};
-  return resolve_table_path(*root, global.name, field.owner_path, walk, global);
 }
 
 void workspace_field_record_kept(WorkspaceBuilder& builder, TableIndex target, std::string_view name,
@@ -210,11 +195,24 @@ void workspace_field_assign_untyped(WorkspaceBuilder& builder, const BuildContex
 
 }  // namespace
 
+// The table a field assignment lands on and the owner's dotted path; none skips the assignment.
+std::optional<TablePathEnd> workspace_field_target(WorkspaceBuilder& builder, const BuildContext& context,
+                                                   const annotations::ExternalGlobal& global,
+                                                   const annotations::global_kind::Field& field) {
+  if (root_is_class_global(context, builder.class_globals, global, field.owner_path)) return std::nullopt;
+  std::optional<TableIndex> root = table_named(builder.global_tables, global.name);
+  if (!root) root = table_named(builder.classes, global.name);
+  if (!root) return std::nullopt;
+  TablePathContext walk{builder.tables, builder.exprs, builder.field_value_tables, builder.field_locations,
+                        builder.implicit_protected_prefix};
+  return resolve_table_path(*root, global.name, field.owner_path, walk, global);
+}
+
 void assign_typed_fields(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
                          const BuildContext& context) {
   for (const ExternalGlobal& g : globals) {
     const auto* field = g.kind.as<kinds::Field>();
-    if (field && (!workspace_field_carries_no_type(field->value) || !g.types.empty()))
+    if (field && (!value_carries_no_type(field->value) || !g.types.empty()))
       workspace_field_assign_typed(builder, context, g, *field);
   }
 }
@@ -223,7 +221,7 @@ void assign_untyped_fields(WorkspaceBuilder& builder, std::span<const annotation
                            const BuildContext& context) {
   for (const ExternalGlobal& g : globals) {
     const auto* field = g.kind.as<kinds::Field>();
-    if (field && workspace_field_carries_no_type(field->value) && g.types.empty())
+    if (field && value_carries_no_type(field->value) && g.types.empty())
       workspace_field_assign_untyped(builder, context, g, *field);
   }
 }

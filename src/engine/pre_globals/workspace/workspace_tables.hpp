@@ -2,16 +2,24 @@
 // member functions (through the member pass) and the fields the workspace assigns.
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/build_context.hpp"
+#include "engine/pre_globals/table_paths.hpp"
 #include "engine/pre_globals/workspace/workspace_builder.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
 void build_workspace_tables(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
                             std::span<const annotations::ClassDeclaration> classes, const BuildContext& context);
+
+// The table a field assignment lands on and the owner's dotted path; none when the class-global
+// filter skips it or its root or path does not resolve.
+std::optional<TablePathEnd> workspace_field_target(WorkspaceBuilder& builder, const BuildContext& context,
+                                                   const annotations::ExternalGlobal& global,
+                                                   const annotations::global_kind::Field& field);
 
 }  // namespace orvane::engine::pre_globals::workspace
