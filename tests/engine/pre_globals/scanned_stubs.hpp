@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,26 @@ struct ScannedStubs {
   std::size_t unreadable = 0;
 };
 
+// One text scanned as a stub or workspace file is scanned; its declarations carry `path` as origin.
+inline void scan_stub_text(ScannedStubs& out, const std::filesystem::path& path, std::string_view text) {
+  const syntax::SyntaxTree tree = syntax::parser::parse(text);
+  for (annotations::ExternalGlobal& g : annotations::run_scan_globals_default(tree, 0, path))
+    out.globals.push_back(std::move(g));
+  annotations::FileAnnotationIndex index = annotations::scan_file_annotation_declarations(tree, 0);
+  for (annotations::ClassDeclaration& c : index.classes) {
+    c.origin = path;
+    out.classes.push_back(std::move(c));
+  }
+  for (annotations::AliasDeclaration& a : index.aliases) {
+    a.origin = path;
+    out.aliases.push_back(std::move(a));
+  }
+  for (annotations::EventDeclaration& e : index.events) {
+    e.origin = path;
+    out.events.push_back(std::move(e));
+  }
+}
+
 // Every `.lua` file below `root`, sorted by path; declarations carry their file as origin. A
 // missing folder gives nothing.
 inline ScannedStubs scan_stub_folder(const std::filesystem::path& root) {
@@ -43,22 +64,7 @@ inline ScannedStubs scan_stub_folder(const std::filesystem::path& root) {
       continue;
     }
     ++out.files;
-    const syntax::SyntaxTree tree = syntax::parser::parse(text.value());
-    for (annotations::ExternalGlobal& g : annotations::run_scan_globals_default(tree, 0, path))
-      out.globals.push_back(std::move(g));
-    annotations::FileAnnotationIndex index = annotations::scan_file_annotation_declarations(tree, 0);
-    for (annotations::ClassDeclaration& c : index.classes) {
-      c.origin = path;
-      out.classes.push_back(std::move(c));
-    }
-    for (annotations::AliasDeclaration& a : index.aliases) {
-      a.origin = path;
-      out.aliases.push_back(std::move(a));
-    }
-    for (annotations::EventDeclaration& e : index.events) {
-      e.origin = path;
-      out.events.push_back(std::move(e));
-    }
+    scan_stub_text(out, path, text.value());
   }
   return out;
 }

@@ -31,20 +31,8 @@ struct LuaFile {
 ScannedStubs scan_texts(const std::vector<LuaFile>& files) {
   ScannedStubs out;
   for (const LuaFile& file : files) {
-    const std::filesystem::path path(file.path);
-    const syntax::SyntaxTree tree = syntax::parser::parse(file.text);
     ++out.files;
-    for (annotations::ExternalGlobal& g : annotations::run_scan_globals_default(tree, 0, path))
-      out.globals.push_back(std::move(g));
-    annotations::FileAnnotationIndex index = annotations::scan_file_annotation_declarations(tree, 0);
-    for (annotations::ClassDeclaration& c : index.classes) {
-      c.origin = path;
-      out.classes.push_back(std::move(c));
-    }
-    for (annotations::AliasDeclaration& a : index.aliases) {
-      a.origin = path;
-      out.aliases.push_back(std::move(a));
-    }
+    testing::scan_stub_text(out, file.path, file.text);
   }
   return out;
 }
