@@ -53,19 +53,8 @@ ScannedStubs scan_addon(std::size_t modules) {
   for (std::size_t i = 0; i < modules; ++i) {
     const fs::path path = fs::path("Modules") / ("Module" + std::to_string(i) + ".lua");
     const std::string text = orvane::bench::addon_module_text(shape, i);
-    const orvane::syntax::SyntaxTree tree = orvane::syntax::parser::parse(text);
     ++out.files;
-    for (annotations::ExternalGlobal& g : annotations::run_scan_globals_default(tree, 0, path))
-      out.globals.push_back(std::move(g));
-    annotations::FileAnnotationIndex index = annotations::scan_file_annotation_declarations(tree, 0);
-    for (annotations::ClassDeclaration& c : index.classes) {
-      c.origin = path;
-      out.classes.push_back(std::move(c));
-    }
-    for (annotations::AliasDeclaration& a : index.aliases) {
-      a.origin = path;
-      out.aliases.push_back(std::move(a));
-    }
+    orvane::engine::pre_globals::testing::scan_stub_text(out, path, text);
   }
   return out;
 }
