@@ -48,6 +48,18 @@ bool path_key_equal(std::string_view a, std::string_view b) noexcept {
   return x.done() && y.done();
 }
 
+std::strong_ordering path_key_compare(std::string_view a, std::string_view b) noexcept {
+  Components x(a);
+  Components y(b);
+  while (!x.done() && !y.done()) {
+    if (auto c = x.current() <=> y.current(); c != 0) return c;
+    x.advance();
+    y.advance();
+  }
+  if (x.done() && y.done()) return std::strong_ordering::equal;
+  return x.done() ? std::strong_ordering::less : std::strong_ordering::greater;
+}
+
 std::size_t path_key_hash(std::string_view path) noexcept {
   std::size_t h = 0x9e3779b97f4a7c15ull;
   for_each_path_component(path, [&](std::string_view part) {

@@ -2,6 +2,7 @@
 // of the analysis, the store builds and the server.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ namespace orvane::core {
 // So "a/b/", "a//b", "a\\b" and "./a/b" are one key. Nothing is allocated.
 bool path_key_equal(std::string_view a, std::string_view b) noexcept;
 std::size_t path_key_hash(std::string_view path) noexcept;
+// Component-list order: components byte for byte; a path that is a prefix of another first.
+std::strong_ordering path_key_compare(std::string_view a, std::string_view b) noexcept;
 
 // Calls `fn(component)` for each component in order.
 template <class F>

@@ -17,11 +17,13 @@
 #include "core/path_key.hpp"
 #include "core/secrets.hpp"
 #include "core/value_type.hpp"
+#include "engine/analysis/model/deferred_state_cell.hpp"
 #include "engine/analysis/model/expr.hpp"
 #include "engine/analysis/model/function.hpp"
 #include "engine/analysis/model/layered_vec.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/once_cell.hpp"
+#include "engine/analysis/model/open_texts.hpp"
 #include "engine/analysis/model/scope.hpp"
 #include "engine/analysis/model/shared_map.hpp"
 #include "engine/analysis/model/symbol.hpp"
@@ -29,6 +31,10 @@
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/declaration_merge.hpp"
 #include "engine/annotations/event_payload.hpp"
+
+namespace orvane::engine::config {
+class ConfigSet;
+}
 
 namespace orvane::engine::analysis::model {
 
@@ -206,6 +212,11 @@ struct PreResolvedGlobals {
   IdSet<ExprId> class_field_writer_exprs;
   IdSet<TableIndex> cross_file_fact_tables;
   IdSet<TableIndex> excluded_tables;
+  // The workspace's cross-file cache (every store starts with its own empty one), the
+  // editor's open texts and the configuration the on-demand analyses read.
+  DeferredStateCell deferred_state;
+  std::shared_ptr<const OpenTexts> open_texts;
+  std::shared_ptr<const config::ConfigSet> config;
 
   // ---- caches built on first use (a copy starts them unset)
   OnceCell<StringMap<UniqueOrAmbiguous<FunctionIndex>>> narrowing_methods;
@@ -215,6 +226,8 @@ struct PreResolvedGlobals {
   OnceCell<std::unordered_set<std::string>> event_type_names;
   // The factory-function names of the store's tables, for regrouping workspace globals over it.
   OnceCell<StringSet> factory_function_names;
+  // Store tables derived from classes, as harvested intersections drop them.
+  OnceCell<IdSet<TableIndex>> class_derived_tables;
 
   // The store with only `_G` (symbol GLOBAL_ID_BASE, whose value is table GLOBAL_ID_BASE).
   static PreResolvedGlobals empty();

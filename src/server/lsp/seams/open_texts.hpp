@@ -1,24 +1,11 @@
-// The editor's texts of the open documents, keyed by path, shared with analysis threads.
+// The editor's texts of the open documents: the engine's record, shared by the server
+// state and every workspace layer.
 #pragma once
 
-#include <optional>
-#include <shared_mutex>
-#include <string>
-#include <unordered_map>
+#include "engine/analysis/model/open_texts.hpp"
 
 namespace orvane::server::lsp {
 
-struct OpenTexts {
-  mutable std::shared_mutex mutex;
-  std::unordered_map<std::string, std::string> texts;
-
-  // A copy of the editor's text of `path`, when the document is open.
-  std::optional<std::string> text_of(const std::string& path) const {
-    std::shared_lock lock(mutex);
-    auto it = texts.find(path);
-    if (it == texts.end()) return std::nullopt;
-    return it->second;
-  }
-};
+using OpenTexts = engine::analysis::model::OpenTexts;
 
 }  // namespace orvane::server::lsp
