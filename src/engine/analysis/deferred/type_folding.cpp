@@ -117,6 +117,10 @@ std::vector<ValueType> drop_bare_tables_if_structured(std::vector<ValueType> typ
     return entry_or_member(t, [&](const ValueType& m) { return table_value_is_informative(store, m); });
   });
   if (!structured) return types;
+  return filter_structured_types(std::move(types));
+}
+
+std::vector<ValueType> filter_structured_types(std::vector<ValueType> types) {
   std::vector<ValueType> kept;
   for (ValueType& t : types) {
     if (says_less_than_structure(t)) continue;

@@ -32,6 +32,10 @@ ValueType intersect_with_global_table(const ValueType& type, core::TableIndex ta
 std::vector<ValueType> drop_bare_tables_if_structured(std::vector<ValueType> types,
                                                       const model::PreResolvedGlobals& store);
 
+// Drops bare tables and field-less shapes whose value type is or holds any; inside a union
+// the members go, and the rest is united again. The other types keep their order.
+std::vector<ValueType> filter_structured_types(std::vector<ValueType> types);
+
 // Shape fields typed nil become any (member-wise over unions).
 ValueType widen_shape_nil_fields(const ValueType& type);
 

@@ -135,6 +135,17 @@ TEST(DropBareTablesIfStructuredTest, DropsOnlyBesideAnInformativeIndexedTable) {
   EXPECT_EQ(drop_bare_tables_if_structured(beyond, *store), beyond);
 }
 
+TEST(FilterStructuredTypesTest, DropsWhatSaysLessThanStructure) {
+  const ValueType string_map = shape({}, ValueType::string(), ValueType::string());
+  const ValueType any_record = shape({{"a", ValueType::number()}}, ValueType::any());
+  EXPECT_EQ(filter_structured_types({ValueType::table(), ValueType::number()}), std::vector<ValueType>{ValueType::number()});
+  EXPECT_EQ(filter_structured_types({u({ValueType::table(), ValueType::string()})}),
+            std::vector<ValueType>{ValueType::string()});
+  // An any-valued shape goes only without fields; a typed map stays.
+  EXPECT_EQ(filter_structured_types({shape({}, ValueType::any()), any_record, string_map}),
+            (std::vector<ValueType>{any_record, string_map}));
+}
+
 TEST(ShapeRewritesTest, NilFieldsWidenAndStringIndexIsAddedOnlyToPlainRecords) {
   const ValueType rec = shape({{"a", ValueType::nil()}, {"b", ValueType::number()}});
   EXPECT_EQ(widen_shape_nil_fields(u({rec, ValueType::string()})),
