@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/analysis/deferred/field_records.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
@@ -10,6 +11,7 @@
 namespace orvane::engine::analysis::deferred {
 namespace {
 
+using testing_fields::valued;
 using testing::ContextBuilder;
 using testing::TestStoreBuilder;
 
@@ -47,27 +49,27 @@ TEST(ClassTableOfFieldTest, DeclaredTypeThenConstantValue) {
       file.constant(ValueType::union_of({ValueType::table(class_id), ValueType::nil()}));
   const ExprId call = file.expr(Expr::Call{});
 
-  model::FieldInfo declared{.value_expr = call};
+  model::FieldInfo declared = valued(call);
   declared.ty = ValueType::table(class_id);
   auto found = class_table_of_field(file.ctx(), declared);
   ASSERT_TRUE(found);
   EXPECT_TRUE(found->is_class);
   EXPECT_EQ(found->table, class_id);
 
-  found = class_table_of_field(file.ctx(), model::FieldInfo{.value_expr = local_constant});
+  found = class_table_of_field(file.ctx(), valued(local_constant));
   ASSERT_TRUE(found);
   EXPECT_EQ(found->table, class_id);
-  found = class_table_of_field(file.ctx(), model::FieldInfo{.value_expr = store_constant});
+  found = class_table_of_field(file.ctx(), valued(store_constant));
   ASSERT_TRUE(found);
   EXPECT_FALSE(found->is_class);
   EXPECT_EQ(found->table, plain_id);
 
   // No constant, a file table, or a bare table hold no store table.
-  EXPECT_FALSE(class_table_of_field(file.ctx(), model::FieldInfo{.value_expr = call}));
-  model::FieldInfo local_table{.value_expr = call};
+  EXPECT_FALSE(class_table_of_field(file.ctx(), valued(call)));
+  model::FieldInfo local_table = valued(call);
   local_table.ty = ValueType::table(file.table());
   EXPECT_FALSE(class_table_of_field(file.ctx(), local_table));
-  model::FieldInfo bare{.value_expr = call};
+  model::FieldInfo bare = valued(call);
   bare.ty = ValueType::table();
   EXPECT_FALSE(class_table_of_field(file.ctx(), bare));
 }

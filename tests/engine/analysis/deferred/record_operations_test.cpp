@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/analysis/deferred/field_records.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
@@ -15,6 +16,7 @@
 namespace orvane::engine::analysis::deferred {
 namespace {
 
+using testing_fields::valued;
 using testing::ContextBuilder;
 using testing::TestStoreBuilder;
 
@@ -165,8 +167,8 @@ TEST(MethodRequestForFieldTest, MethodDefinitionsAndNilOnlyWrites) {
   const ExprId method_value = builder.expr(Expr::Constant{ValueType::function()});
   const ExprId other_value = builder.expr(Expr::Constant{ValueType::function()});
   TableInfo owner;
-  owner.fields.insert_or_assign("Run", model::FieldInfo{.value_expr = method_value});
-  owner.fields.insert_or_assign("Stop", model::FieldInfo{.value_expr = other_value});
+  owner.fields.insert_or_assign("Run", valued(method_value));
+  owner.fields.insert_or_assign("Stop", valued(other_value));
   const TableIndex owner_id = builder.table(owner);
   builder.fields().indexed_value_exprs.insert(method_value);
   const StoreRef store = builder.build();
@@ -177,7 +179,7 @@ TEST(MethodRequestForFieldTest, MethodDefinitionsAndNilOnlyWrites) {
   const ExprId fn_write = file.constant(ValueType::function(FunctionIndex(0)));
   const auto method_style = [](const model::FieldInfo& f) { return f.signature_text.has_value(); };
 
-  model::FieldInfo defined{.value_expr = fn_write};
+  model::FieldInfo defined = valued(fn_write);
   defined.signature_text = "function T:Run()";
   auto request = method_request_for_field(*store, store_table, "Run", defined, file.ctx(), method_style);
   ASSERT_TRUE(request);
@@ -185,16 +187,16 @@ TEST(MethodRequestForFieldTest, MethodDefinitionsAndNilOnlyWrites) {
   EXPECT_EQ(request->file_field, &defined);
 
   // A typed field is no method definition; only nil writes answer, without the record.
-  model::FieldInfo cleared{.value_expr = nil_write, .other_exprs = {nil_write}};
+  model::FieldInfo cleared = valued(nil_write, {nil_write});
   cleared.ty = ValueType::nil();
   request = method_request_for_field(*store, store_table, "Run", cleared, file.ctx(), method_style);
   ASSERT_TRUE(request);
   EXPECT_EQ(request->file_field, nullptr);
 
-  model::FieldInfo mixed{.value_expr = nil_write, .other_exprs = {fn_write}};
+  model::FieldInfo mixed = valued(nil_write, {fn_write});
   EXPECT_FALSE(method_request_for_field(*store, store_table, "Run", mixed, file.ctx(), method_style));
   // Only store values: no file-local definition to judge.
-  model::FieldInfo store_only{.value_expr = other_value};
+  model::FieldInfo store_only = valued(other_value);
   EXPECT_FALSE(method_request_for_field(*store, store_table, "Run", store_only, file.ctx(), method_style));
   // A field whose store value no file writes as a method, or that the store table lacks.
   EXPECT_FALSE(method_request_for_field(*store, store_table, "Stop", defined, file.ctx(), method_style));

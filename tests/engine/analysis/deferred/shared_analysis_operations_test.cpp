@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/analysis/deferred/field_records.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
@@ -15,6 +16,7 @@
 namespace orvane::engine::analysis::deferred {
 namespace {
 
+using testing_fields::valued;
 using testing::ContextBuilder;
 using testing::TestStoreBuilder;
 
@@ -107,7 +109,7 @@ TEST(TablesWithoutFunctionFieldsTest, DeclaredTypesThenStoreDefinitions) {
     return t;
   };
   auto field = [](ExprId value, std::optional<ValueType> ty = std::nullopt) {
-    model::FieldInfo f{.value_expr = value};
+    model::FieldInfo f = valued(value);
     f.ty = std::move(ty);
     return f;
   };
