@@ -160,5 +160,47 @@ TEST(AccessPaths, ReasonsWithoutAPath) {
   for (const Case& c : cases) EXPECT_EQ(no_path_reason(f.analysis, c.type), c.reason) << c.what;
 }
 
+TEST(AccessPaths, ReceiverPathsOfExpressions) {
+  const Store store;
+  struct Case {
+    const char* source;
+    const char* member;  // the receiver path of the last `.member` read
+    std::optional<AccessPath> path;
+  };
+  const std::vector<Case> cases = {
+      {"local _, ns = ...\nlocal t = ns.db\nprint(t.q)\n", ".q", AccessPath{PathRoot::namespace_root(), {"db"}}},
+      {"MyAddon = MyAddon or {}\nprint(MyAddon.q)\n", ".q", AccessPath{PathRoot::global("MyAddon"), {}}},
+      {"local n = 1\nlocal t = n > 0 and Shared\nprint(t.q)\n", ".q", AccessPath{PathRoot::global("Shared"), {}}},
+      {"local t = Shared['k'].list[n]\nprint(t.q)\n", ".q", AccessPath{PathRoot::global("Shared"), {"k", "list", "[]"}}},
+      {"local t = _G.Foo\nprint(_G.Foo.q)\n", ".q", AccessPath{PathRoot::global("_G"), {"Foo"}}},
+      {"local t = {}\nprint(t.q)\n", ".q", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const File f(store, c.source);
+    const PathMaps maps = file_path_maps(f.analysis, store_table_paths(*store.ref));
+    const TextSize at = f.offset_of(c.member) + 1;
+    const syntax::TokenAtOffset token = f.tree->token_at_offset(at);
+    const std::optional<AccessPath> got =
+        member_receiver_path(f.analysis, *f.tree, token.left.parent().index(), token.left.index(), maps);
+    EXPECT_EQ(got, c.path) << c.source;
+  }
+}
+
+TEST(AccessPaths, AChainPastTheDepthLimitHasNoPath) {
+  const Store store;
+  // A number global: past the limit no table type can stand in for the lost path.
+  std::string source = "Mine = 1\nlocal v0 = Mine\n";
+  for (int i = 1; i <= 40; ++i) source += "local v" + std::to_string(i) + " = v" + std::to_string(i - 1) + "\n";
+  source += "print(v40.q, v10.q)\n";
+  const File f(store, source);
+  const PathMaps maps = file_path_maps(f.analysis, store_table_paths(*store.ref));
+  const auto receiver_of = [&](std::string_view text) {
+    const syntax::TokenAtOffset token = f.tree->token_at_offset(f.offset_of(text) + static_cast<TextSize>(text.size()) - 1);
+    return member_receiver_path(f.analysis, *f.tree, token.left.parent().index(), token.left.index(), maps);
+  };
+  EXPECT_EQ(receiver_of("v10.q"), (AccessPath{PathRoot::global("Mine"), {}}));
+  EXPECT_EQ(receiver_of("v40.q"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis::queries
