@@ -17,6 +17,7 @@
 #include "core/path_key.hpp"
 #include "core/secrets.hpp"
 #include "core/value_type.hpp"
+#include "engine/analysis/model/access_path.hpp"
 #include "engine/analysis/model/deferred_state_cell.hpp"
 #include "engine/analysis/model/expr.hpp"
 #include "engine/analysis/model/function.hpp"
@@ -228,6 +229,8 @@ struct PreResolvedGlobals {
   OnceCell<StringSet> factory_function_names;
   // Store tables derived from classes, as harvested intersections drop them.
   OnceCell<IdSet<TableIndex>> class_derived_tables;
+  // The paths of the store's unnamed tables, built by the first path-access harvest.
+  OnceCell<TablePathMap> store_table_paths;
 
   // The store with only `_G` (symbol GLOBAL_ID_BASE, whose value is table GLOBAL_ID_BASE).
   static PreResolvedGlobals empty();

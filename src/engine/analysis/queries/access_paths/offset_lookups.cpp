@@ -1,0 +1,72 @@
+// The token choice follows the navigation queries: "right" for the member test, the right
+// Name of two adjacent tokens (else the left) for member targets.
+#include "engine/analysis/queries/access_paths/offset_lookups.hpp"
+
+#include "syntax/syntax_kind.hpp"
+
+namespace orvane::engine::analysis::queries {
+
+using syntax::SyntaxKind;
+
+bool is_member_name_at(const syntax::SyntaxTree& tree, TextSize offset) {
+  const syntax::TokenAtOffset at = tree.token_at_offset(offset);
+  if (at.is_none()) return false;
+  const syntax::SyntaxToken token = at.kind == syntax::TokenAtOffset::Kind::Between ? at.right : at.left;
+  if (token.kind() != SyntaxKind::Name) return false;
+  const TextSize start = token.text_range().start;
+  for (const syntax::SyntaxElement child : token.parent().children()) {
+    if (!child.is_token()) continue;
+    const syntax::SyntaxToken t = child.as_token();
+    if (t.text_range().start >= start) return false;
+    if (t.kind() == SyntaxKind::Dot || t.kind() == SyntaxKind::Colon) return true;
+  }
+  return false;
+}
+
+std::optional<NameTarget> ident_at_offset(const FileAnalysis& analysis, const syntax::SyntaxTree& tree,
+                                          TextSize offset) {
+  const syntax::TokenAtOffset at = tree.token_at_offset(offset);
+  std::optional<syntax::SyntaxToken> token;
+  if (at.kind == syntax::TokenAtOffset::Kind::Single && at.left.kind() == SyntaxKind::Name) token = at.left;
+  if (at.kind == syntax::TokenAtOffset::Kind::Between) {
+    if (at.right.kind() == SyntaxKind::Name) {
+      token = at.right;
+    } else if (at.left.kind() == SyntaxKind::Name) {
+      token = at.left;
+    }
+  }
+  if (!token) return std::nullopt;
+  return name_target(analysis, tree, token->index());
+}
+
+const SymbolVersion* version_at_offset(const FileAnalysis& analysis, SymbolIndex symbol, TextSize offset) {
+  const Symbol& record = analysis.symbol(symbol);
+  for (std::size_t i = 0; i < record.versions.size(); ++i) {
+    const SymbolVersion& version = record.versions[i];
+    if (version.def.start > offset || offset >= version.def.end) continue;
+    if (!analysis.synthetic_versions.empty() && analysis.synthetic_versions.contains({symbol, i})) continue;
+    return &version;
+  }
+  return nullptr;
+}
+
+const core::ValueType* symbol_type_at(const FileAnalysis& analysis, SymbolIndex symbol, TextSize offset) {
+  const Symbol& record = analysis.symbol(symbol);
+  const auto typed = [](const SymbolVersion* v) { return v && v->resolved ? &*v->resolved : nullptr; };
+  if (const auto it = analysis.name_versions.find(offset); it != analysis.name_versions.end()) {
+    return it->second < record.versions.size() ? typed(&record.versions[it->second]) : nullptr;
+  }
+  if (!symbol.is_global() && analysis.param_symbols.contains(symbol)) {
+    return record.versions.empty() ? nullptr : typed(&record.versions.front());
+  }
+  if (!symbol.is_global()) {
+    if (const SymbolVersion* v = version_at_offset(analysis, symbol, offset)) return typed(v);
+    return record.versions.empty() ? nullptr : typed(&record.versions.front());
+  }
+  for (auto it = record.versions.rbegin(); it != record.versions.rend(); ++it) {
+    if (it->resolved) return &*it->resolved;
+  }
+  return nullptr;
+}
+
+}  // namespace orvane::engine::analysis::queries
