@@ -1,0 +1,29 @@
+// The failure guard of on-demand analyses.
+#include "engine/analysis/deferred/analysis_guard.hpp"
+
+#include <string>
+
+#include "platform/guard.hpp"
+#include "platform/log.hpp"
+
+namespace orvane::engine::analysis::deferred {
+
+bool run_guarded_for_deferred(DeferredState& state, std::string_view path, const std::function<void()>& work) {
+  bool ok = true;
+  std::string message;
+  try {
+    work();
+  } catch (...) {
+    ok = false;
+    message = platform::current_exception_message();
+  }
+  // Counted before the failure is recorded, so a reader never sees a failed file uncounted.
+  state.count_file_analysis();
+  if (ok) return true;
+  platform::log_error(kDeferredLogTarget, "Internal error analyzing {} for the files that read it: {}", path,
+                      message);
+  state.mark_failed(std::string(path));
+  return false;
+}
+
+}  // namespace orvane::engine::analysis::deferred
