@@ -166,13 +166,12 @@ TEST_F(OnDemandAnalysisTest, TheLogLineCarriesWhatTheFailureSaid) {
 }
 
 TEST_F(OnDemandAnalysisTest, AFailureInsideTheAnalysisItselfIsContained) {
-  // The add-on root names a namespace table the store does not have: the IR build stops.
-  auto cfg = config(R"({"addonRoot": true})");
+  // The store names a global whose record it does not have: reading it stops the analysis.
   TestStoreBuilder builder;
-  builder.fields().config = cfg;
-  builder.fields().addon_tables_by_root.emplace(dir_.path().string(), model::TableIndex::global(1u << 20));
+  builder.fields().scope0_symbols.insert_or_assign(model::SymbolName::name("Broken"),
+                                                   model::SymbolIndex::global(1u << 20));
   const StoreRef s = builder.build();
-  const std::string path = write("addon.lua", "local ns = ...\nns.x = 1\n");
+  const std::string path = write("reader.lua", "local b = Broken\nprint(b)\n");
 
   bool harvested = false;
   ::testing::internal::CaptureStderr();
@@ -184,6 +183,27 @@ TEST_F(OnDemandAnalysisTest, AFailureInsideTheAnalysisItselfIsContained) {
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
   EXPECT_TRUE(deferred_state_of(*s)->is_failed(path));
   EXPECT_EQ(deferred_state_of(*s)->file_analysis_count(), 1u);
+}
+
+TEST_F(OnDemandAnalysisTest, ANestedFailureLeavesTheReadingAnalysisGoingOn) {
+  const std::string reader = write("reader.lua", "R = 1\n");
+  const std::string writer = write("writer.lua", "W = 1\n");
+  const StoreRef s = store();
+  const auto state = deferred_state_of(*s);
+
+  std::optional<bool> nested_gave_something;
+  ::testing::internal::CaptureStderr();
+  auto outer = analyze_file_for_deferred(s, reader, [&](const OnDemandAnalysis&) {
+    nested_gave_something = analyze_file_for_deferred(
+        s, writer, [](const OnDemandAnalysis&) { platform::invariant_stop("writer broke"); }).has_value();
+  });
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), failure_line(writer, "writer broke"));
+  ASSERT_TRUE(outer);
+  EXPECT_EQ(outer->tree->source(), "R = 1\n");
+  EXPECT_EQ(nested_gave_something, false);
+  EXPECT_FALSE(state->is_failed(reader));
+  EXPECT_TRUE(state->is_failed(writer));
+  EXPECT_EQ(state->file_analysis_count(), 2u);
 }
 
 TEST_F(OnDemandAnalysisTest, TheCallersQueryContextIsBackAfterANestedAnalysis) {
