@@ -81,51 +81,58 @@ bool append_to_collect_slot(const DeferredKey& key);
 void clear_collect_slot();
 
 // ---- guards: each push is popped on every way out
-
+// A stop in a guard's pop gives way to a failure already unwinding; otherwise it propagates.
 class DependencySetGuard {
  public:
-  DependencySetGuard() { push_dependency_set(); }
-  ~DependencySetGuard();
+  DependencySetGuard();
+  ~DependencySetGuard() noexcept(false);
   DependencySetGuard(const DependencySetGuard&) = delete;
   DependencySetGuard& operator=(const DependencySetGuard&) = delete;
   // Takes the innermost set; the guard then drops nothing.
   PathSet take();
 
  private:
+  int exceptions_at_entry_;
   bool open_ = true;
 };
 
 class DeferredFrameGuard {
  public:
   DeferredFrameGuard(std::vector<std::string> files, std::shared_ptr<const CycleIteration> iteration,
-                     std::shared_ptr<const WriterGroupScope> scope) {
-    push_deferred_frame(std::move(files), std::move(iteration), std::move(scope));
-  }
-  ~DeferredFrameGuard();
+                     std::shared_ptr<const WriterGroupScope> scope);
+  ~DeferredFrameGuard() noexcept(false);
   DeferredFrameGuard(const DeferredFrameGuard&) = delete;
   DeferredFrameGuard& operator=(const DeferredFrameGuard&) = delete;
+
+ private:
+  int exceptions_at_entry_;
 };
 
 class CollectSlotGuard {
  public:
-  CollectSlotGuard() { open_collect_slot(); }
-  ~CollectSlotGuard();
+  CollectSlotGuard();
+  ~CollectSlotGuard() noexcept(false);
   CollectSlotGuard(const CollectSlotGuard&) = delete;
   CollectSlotGuard& operator=(const CollectSlotGuard&) = delete;
   std::vector<DeferredKey> take() { return take_collect_slot(); }
+
+ private:
+  int exceptions_at_entry_;
 };
 
-// Marks a file in progress for the guard's life; `inserted()` is false when it already was.
+// Marks a file in progress for the guard's life; `inserted()` is false when it already was
+// (and then the guard removes nothing).
 class InProgressFileGuard {
  public:
   explicit InProgressFileGuard(std::string path);
-  ~InProgressFileGuard();
+  ~InProgressFileGuard() noexcept(false);
   InProgressFileGuard(const InProgressFileGuard&) = delete;
   InProgressFileGuard& operator=(const InProgressFileGuard&) = delete;
   bool inserted() const noexcept { return inserted_; }
 
  private:
   std::string path_;
+  int exceptions_at_entry_;
   bool inserted_ = false;
 };
 
