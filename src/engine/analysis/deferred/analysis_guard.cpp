@@ -8,7 +8,8 @@
 
 namespace orvane::engine::analysis::deferred {
 
-bool run_guarded_for_deferred(DeferredState& state, std::string_view path, const std::function<void()>& work) {
+bool run_guarded_for_deferred(DeferredState& state, std::string_view path, std::uint64_t invalidations_seen,
+                              const std::function<void()>& work) {
   bool ok = true;
   std::string message;
   try {
@@ -22,7 +23,7 @@ bool run_guarded_for_deferred(DeferredState& state, std::string_view path, const
   if (ok) return true;
   platform::log_error(kDeferredLogTarget, "Internal error analyzing {} for the files that read it: {}", path,
                       message);
-  state.mark_failed(std::string(path));
+  if (state.invalidation_count(path) == invalidations_seen) state.mark_failed(std::string(path));
   return false;
 }
 

@@ -78,6 +78,7 @@ std::optional<OnDemandAnalysis> analyze_file_for_deferred(const model::StoreRef&
                                                           const DeferredHarvest& harvest) {
   if (!is_lua_file_name(path)) return std::nullopt;
   const std::shared_ptr<DeferredState> state = deferred_state_of(*store);
+  const std::uint64_t invalidations_seen = state->invalidation_count(path);
   if (state->is_failed(path)) return std::nullopt;
   std::optional<std::string> text = deferred_source_text(*store, path);
   if (!text) return std::nullopt;
@@ -85,7 +86,7 @@ std::optional<OnDemandAnalysis> analyze_file_for_deferred(const model::StoreRef&
 
   // A nested analysis inside a query must not type its file under that query's settings.
   const queries::QueryContextGuard restore = queries::QueryContextGuard::under_default();
-  return run_guarded_for_deferred_value(*state, path, [&] {
+  return run_guarded_for_deferred_value(*state, path, invalidations_seen, [&] {
     OnDemandAnalysis out;
     out.tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(*text));
     text.reset();  // the tree keeps its own copy

@@ -144,6 +144,21 @@ TEST_F(OnDemandAnalysisTest, AFailedRunIsLoggedOnceAndSkippedUntilTheFileIsInval
   EXPECT_EQ(state->file_analysis_count(), 3u);
 }
 
+TEST_F(OnDemandAnalysisTest, AFailureOfATextInvalidatedMeanwhileIsNotRemembered) {
+  const std::string path = write("edited.lua", "E = 1\n");
+  const StoreRef s = store();
+  const auto state = deferred_state_of(*s);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(analyze_file_for_deferred(s, path, [&](const OnDemandAnalysis&) {
+    state->invalidate_file(path);  // the editor changed the file while its old text was analysed
+    platform::invariant_stop("old text broke");
+  }));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), failure_line(path, "old text broke"));
+  EXPECT_FALSE(state->is_failed(path));
+  EXPECT_TRUE(analyze_file_for_deferred(s, path));
+  EXPECT_EQ(state->file_analysis_count(), 2u);
+}
+
 TEST_F(OnDemandAnalysisTest, TheLogLineCarriesWhatTheFailureSaid) {
   struct Case {
     const char* name;
