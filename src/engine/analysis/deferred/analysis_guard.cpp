@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/grow_stack.hpp"
 #include "platform/guard.hpp"
 #include "platform/log.hpp"
 
@@ -13,7 +14,8 @@ bool run_guarded_for_deferred(DeferredState& state, std::string_view path, std::
   bool ok = true;
   std::string message;
   try {
-    work();
+    // Writers analysed inside a reader's analysis nest one whole pipeline per level.
+    platform::grow_stack([&] { work(); });
   } catch (...) {
     ok = false;
     message = platform::current_exception_message();

@@ -1,6 +1,7 @@
 // The on-demand analysis of a writer file: text, reduced settings, the guarded pipeline.
 #include "engine/analysis/deferred/on_demand_analysis.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <utility>
 
