@@ -1,0 +1,277 @@
+// The shared cross-file cache: entry storage, per-file records, claims and invalidation.
+#include "engine/analysis/deferred/deferred_state.hpp"
+
+#include <algorithm>
+#include <bit>
+
+#include "core/path_key.hpp"
+#include "engine/analysis/model/pre_resolved_globals.hpp"
+
+namespace orvane::engine::analysis::deferred {
+
+namespace {
+
+bool path_lists_equal(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const std::string& x, const std::string& y) { return core::path_key_equal(x, y); });
+}
+
+bool path_list_contains(const std::vector<std::string>& paths, std::string_view path) {
+  return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return core::path_key_equal(p, path); });
+}
+
+}  // namespace
+
+// ---- pending keys and cells
+
+bool operator==(const PendingKey& a, const PendingKey& b) noexcept {
+  return a.key == b.key && path_lists_equal(a.in_progress, b.in_progress);
+}
+
+std::size_t PendingKeyHash::operator()(const PendingKey& pending) const noexcept {
+  std::size_t h = DeferredKeyHash{}(pending.key);
+  for (const std::string& path : pending.in_progress) {
+    h = static_cast<std::size_t>(std::rotl(h, 5) ^ core::path_key_hash(path)) * core::ID_HASH_MULTIPLIER;
+  }
+  return h;
+}
+
+void PendingCell::finish() {
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  woken.notify_all();
+}
+
+void PendingCell::wait() {
+  std::unique_lock lock(mutex);
+  woken.wait(lock, [this] { return done; });
+}
+
+KeyClaim& KeyClaim::operator=(KeyClaim&& other) noexcept {
+  if (this != &other) {
+    release();
+    pending_ = other.pending_;
+    key_ = std::move(other.key_);
+    other.key_.reset();
+  }
+  return *this;
+}
+
+void KeyClaim::release() noexcept {
+  if (!key_) return;
+  std::shared_ptr<PendingCell> cell;
+  {
+    std::lock_guard lock(pending_->mutex);
+    auto it = pending_->cells.find(*key_);
+    if (it != pending_->cells.end()) {
+      cell = std::move(it->second);
+      pending_->cells.erase(it);
+    }
+  }
+  key_.reset();
+  // The map's mutex is free before the cell's is taken.
+  if (cell) cell->finish();
+}
+
+FileClaim& FileClaim::operator=(FileClaim&& other) noexcept {
+  if (this != &other) {
+    release();
+    pending_ = other.pending_;
+    path_ = std::move(other.path_);
+    other.path_.reset();
+  }
+  return *this;
+}
+
+void FileClaim::release() noexcept {
+  if (!path_) return;
+  std::shared_ptr<PendingCell> cell;
+  {
+    std::lock_guard lock(pending_->mutex);
+    auto it = pending_->cells.find(*path_);
+    if (it != pending_->cells.end()) {
+      cell = std::move(it->second);
+      pending_->cells.erase(it);
+    }
+  }
+  path_.reset();
+  if (cell) cell->finish();
+}
+
+// ---- results
+
+bool DeferredState::store_entry(const DeferredKey& key, DeferredEntry entry) {
+  std::unique_lock lock(results_mutex_);
+  std::vector<DeferredEntry>& entries = results_[key];
+  for (const DeferredEntry& have : entries) {
+    if (path_lists_equal(have.in_progress, entry.in_progress)) return false;
+  }
+  entries.push_back(std::move(entry));
+  return true;
+}
+
+const DeferredEntry* DeferredState::first_usable_entry_locked(const DeferredKey& key, const PathSet* excluded) const {
+  auto it = results_.find(key);
+  if (it == results_.end()) return nullptr;
+  for (const DeferredEntry& entry : it->second) {
+    if (entry_usable_on_thread(entry.in_progress, entry.depends_on, excluded)) return &entry;
+  }
+  return nullptr;
+}
+
+bool DeferredState::has_usable_entry(const DeferredKey& key) const {
+  std::shared_lock lock(results_mutex_);
+  return first_usable_entry_locked(key, nullptr) != nullptr;
+}
+
+// ---- per-file records
+
+bool DeferredState::record_file_keys(std::string path, std::vector<DeferredKey> keys) {
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  auto list = std::make_shared<const std::vector<DeferredKey>>(std::move(keys));
+  std::unique_lock lock(file_keys_mutex_);
+  return file_keys_.try_emplace(std::move(path), std::move(list)).second;
+}
+
+DeferredState::KeyList DeferredState::cached_file_keys(std::string_view path) const {
+  std::shared_lock lock(file_keys_mutex_);
+  auto it = file_keys_.find(path);
+  return it == file_keys_.end() ? nullptr : it->second;
+}
+
+bool DeferredState::record_file_harvest(std::string path, HarvestPair harvests) {
+  std::unique_lock lock(file_harvests_mutex_);
+  return file_harvests_.try_emplace(std::move(path), std::move(harvests)).second;
+}
+
+std::optional<DeferredState::HarvestPair> DeferredState::cached_file_harvest(std::string_view path) const {
+  std::shared_lock lock(file_harvests_mutex_);
+  auto it = file_harvests_.find(path);
+  if (it == file_harvests_.end()) return std::nullopt;
+  return it->second;
+}
+
+void DeferredState::store_method_types(std::string path, std::shared_ptr<const MethodTypes> types) {
+  std::unique_lock lock(method_types_mutex_);
+  method_types_.insert_or_assign(std::move(path), std::move(types));
+}
+
+std::shared_ptr<const MethodTypes> DeferredState::method_types_of(std::string_view path) const {
+  std::shared_lock lock(method_types_mutex_);
+  auto it = method_types_.find(path);
+  return it == method_types_.end() ? nullptr : it->second;
+}
+
+void DeferredState::mark_failed(std::string path) {
+  std::unique_lock lock(failed_files_mutex_);
+  failed_files_.insert(std::move(path));
+}
+
+bool DeferredState::is_failed(std::string_view path) const {
+  std::shared_lock lock(failed_files_mutex_);
+  return failed_files_.contains(path);
+}
+
+// ---- claims
+
+std::optional<KeyClaim> DeferredState::claim_key(PendingKey pending) {
+  std::shared_ptr<PendingCell> cell;
+  {
+    std::lock_guard lock(pending_keys_.mutex);
+    auto it = pending_keys_.cells.find(pending);
+    if (it == pending_keys_.cells.end()) {
+      pending_keys_.cells.emplace(pending, std::make_shared<PendingCell>());
+      return KeyClaim(pending_keys_, std::move(pending));
+    }
+    cell = it->second;
+  }
+  cell->wait();
+  return std::nullopt;
+}
+
+std::optional<FileClaim> DeferredState::claim_file(PendingFiles& pending, std::string path) {
+  std::shared_ptr<PendingCell> cell;
+  {
+    std::lock_guard lock(pending.mutex);
+    auto it = pending.cells.find(path);
+    if (it == pending.cells.end()) {
+      pending.cells.emplace(path, std::make_shared<PendingCell>());
+      return FileClaim(pending, std::move(path));
+    }
+    cell = it->second;
+  }
+  cell->wait();
+  return std::nullopt;
+}
+
+// ---- invalidation
+
+void DeferredState::invalidate_file(std::string_view path) {
+  // The count moves first: an analysis that read it before this call and stores after
+  // the maps below are cleared sees it moved.
+  {
+    std::unique_lock lock(invalidations_mutex_);
+    auto it = invalidations_.find(path);
+    if (it == invalidations_.end()) it = invalidations_.emplace(std::string(path), 0).first;
+    ++it->second;
+  }
+  {
+    std::unique_lock lock(file_keys_mutex_);
+    if (auto it = file_keys_.find(path); it != file_keys_.end()) file_keys_.erase(it);
+  }
+  {
+    std::unique_lock lock(failed_files_mutex_);
+    if (auto it = failed_files_.find(path); it != failed_files_.end()) failed_files_.erase(it);
+  }
+  HarvestPair dropped_harvests;  // released after the lock
+  {
+    std::unique_lock lock(file_harvests_mutex_);
+    if (auto it = file_harvests_.find(path); it != file_harvests_.end()) {
+      dropped_harvests = std::move(it->second);
+      file_harvests_.erase(it);
+    }
+  }
+  std::vector<std::shared_ptr<const MethodTypes>> dropped_methods;
+  {
+    std::unique_lock lock(method_types_mutex_);
+    for (auto it = method_types_.begin(); it != method_types_.end();) {
+      const bool derived =
+          core::path_key_equal(it->first, path) || (it->second && it->second->depends_on.contains(path));
+      if (derived) {
+        dropped_methods.push_back(std::move(it->second));
+        it = method_types_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // Only entries analysed from the path go; one that merely depends on it stays.
+  std::vector<DeferredEntry> dropped_entries;
+  {
+    std::unique_lock lock(results_mutex_);
+    for (auto it = results_.begin(); it != results_.end();) {
+      std::vector<DeferredEntry>& entries = it->second;
+      auto keep_end = std::stable_partition(entries.begin(), entries.end(), [&](const DeferredEntry& entry) {
+        return !(entry.sources && path_list_contains(*entry.sources, path));
+      });
+      std::move(keep_end, entries.end(), std::back_inserter(dropped_entries));
+      entries.erase(keep_end, entries.end());
+      it = entries.empty() ? results_.erase(it) : std::next(it);
+    }
+  }
+}
+
+std::uint64_t DeferredState::invalidation_count(std::string_view path) const {
+  std::shared_lock lock(invalidations_mutex_);
+  auto it = invalidations_.find(path);
+  return it == invalidations_.end() ? 0 : it->second;
+}
+
+std::shared_ptr<DeferredState> deferred_state_of(const model::PreResolvedGlobals& store) {
+  return store.deferred_state.get_or_create([] { return std::make_shared<DeferredState>(); });
+}
+
+}  // namespace orvane::engine::analysis::deferred

@@ -1,0 +1,194 @@
+// The workspace's shared cross-file cache: cached results, per-file records, claims and invalidation.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/analysis/deferred/deferred_records.hpp"
+#include "engine/analysis/deferred/thread_context.hpp"
+
+namespace orvane::engine::analysis::model {
+struct PreResolvedGlobals;
+}
+
+namespace orvane::engine::analysis::deferred {
+
+// A key and the sorted in-progress files of the claiming thread.
+struct PendingKey {
+  DeferredKey key;
+  std::vector<std::string> in_progress;
+
+  // Keys equal, lists of one length with pairwise equal paths.
+  friend bool operator==(const PendingKey& a, const PendingKey& b) noexcept;
+};
+
+struct PendingKeyHash {
+  std::size_t operator()(const PendingKey& pending) const noexcept;
+};
+
+// A done flag and the waiters of one claim.
+struct PendingCell {
+  std::mutex mutex;
+  std::condition_variable woken;
+  bool done = false;
+
+  // Sets the flag and wakes every waiter.
+  void finish();
+  // Sleeps until the flag is set.
+  void wait();
+};
+
+// One per-file claim map.
+struct PendingFiles {
+  std::mutex mutex;
+  PathMap<std::shared_ptr<PendingCell>> cells;
+};
+
+struct PendingKeys {
+  std::mutex mutex;
+  std::unordered_map<PendingKey, std::shared_ptr<PendingCell>, PendingKeyHash> cells;
+};
+
+// The winner's token of `DeferredState::claim_key`; released on every way out.
+class KeyClaim {
+ public:
+  KeyClaim(PendingKeys& pending, PendingKey key) : pending_(&pending), key_(std::move(key)) {}
+  KeyClaim(KeyClaim&& other) noexcept : pending_(other.pending_), key_(std::move(other.key_)) { other.key_.reset(); }
+  KeyClaim& operator=(KeyClaim&& other) noexcept;
+  KeyClaim(const KeyClaim&) = delete;
+  KeyClaim& operator=(const KeyClaim&) = delete;
+  ~KeyClaim() { release(); }
+
+  // Removes the key from the pending map and wakes its waiters; a second call does nothing.
+  void release() noexcept;
+
+ private:
+  PendingKeys* pending_;
+  std::optional<PendingKey> key_;
+};
+
+// The winner's token of `DeferredState::claim_file`; released on every way out.
+class FileClaim {
+ public:
+  FileClaim(PendingFiles& pending, std::string path) : pending_(&pending), path_(std::move(path)) {}
+  FileClaim(FileClaim&& other) noexcept : pending_(other.pending_), path_(std::move(other.path_)) {
+    other.path_.reset();
+  }
+  FileClaim& operator=(FileClaim&& other) noexcept;
+  FileClaim(const FileClaim&) = delete;
+  FileClaim& operator=(const FileClaim&) = delete;
+  ~FileClaim() { release(); }
+
+  void release() noexcept;
+
+ private:
+  PendingFiles* pending_;
+  std::optional<std::string> path_;
+};
+
+class DeferredState {
+ public:
+  // A writer file's two harvests, stored together.
+  struct HarvestPair {
+    std::shared_ptr<const FileHarvest> file;
+    std::shared_ptr<const FieldWriteHarvest> fields;
+  };
+  using KeyList = std::shared_ptr<const std::vector<DeferredKey>>;
+
+  DeferredState() = default;
+  DeferredState(const DeferredState&) = delete;
+  DeferredState& operator=(const DeferredState&) = delete;
+
+  // ---- results
+
+  // Stores an entry for the key; false (dropped) when an entry with an equal
+  // `in_progress` list is already there.
+  bool store_entry(const DeferredKey& key, DeferredEntry entry);
+  // An entry usable on this thread with no excluded set exists. Notes nothing.
+  bool has_usable_entry(const DeferredKey& key) const;
+  // The probe steps: finds the first usable entry, notes its dependencies into this
+  // thread's dependency stack and gives `read(entry.harvest)`, all under the read lock;
+  // nothing on a miss. `read` copies out one value and does nothing else.
+  template <class Read>
+  auto probe(const DeferredKey& key, const PathSet* excluded, Read&& read) const
+      -> std::optional<std::invoke_result_t<Read&, const HarvestRef&>> {
+    std::shared_lock lock(results_mutex_);
+    const DeferredEntry* entry = first_usable_entry_locked(key, excluded);
+    if (!entry) return std::nullopt;
+    note_entry_dependencies(entry->depends_on);
+    return read(entry->harvest);
+  }
+
+  // ---- per-file records
+
+  // The first record since the file was last invalidated stays; false when dropped.
+  // The list is sorted and deduplicated here.
+  bool record_file_keys(std::string path, std::vector<DeferredKey> keys);
+  // Null when the file has no record.
+  KeyList cached_file_keys(std::string_view path) const;
+  bool record_file_harvest(std::string path, HarvestPair harvests);
+  std::optional<HarvestPair> cached_file_harvest(std::string_view path) const;
+  void store_method_types(std::string path, std::shared_ptr<const MethodTypes> types);
+  std::shared_ptr<const MethodTypes> method_types_of(std::string_view path) const;
+  void mark_failed(std::string path);
+  bool is_failed(std::string_view path) const;
+
+  // ---- claims
+
+  // A claim when no other thread resolves an equal pending key; otherwise waits until
+  // that thread releases it and gives nothing.
+  std::optional<KeyClaim> claim_key(PendingKey pending);
+  // The same for one path of a per-file claim map.
+  std::optional<FileClaim> claim_file(PendingFiles& pending, std::string path);
+  PendingFiles& pending_harvests() noexcept { return pending_harvests_; }
+  PendingFiles& pending_method_files() noexcept { return pending_method_files_; }
+
+  // ---- invalidation
+
+  // Forgets what is derived from one file; bumps the file's invalidation count first.
+  void invalidate_file(std::string_view path);
+  // How often `invalidate_file` ran for the path: whoever analyses files for the cache
+  // reads it before reading texts and stores nothing when it moved meanwhile.
+  std::uint64_t invalidation_count(std::string_view path) const;
+
+  // ---- counter
+
+  void count_file_analysis() noexcept { file_analysis_count_.fetch_add(1, std::memory_order_relaxed); }
+  std::uint64_t file_analysis_count() const noexcept { return file_analysis_count_.load(std::memory_order_relaxed); }
+
+ private:
+  const DeferredEntry* first_usable_entry_locked(const DeferredKey& key, const PathSet* excluded) const;
+
+  mutable std::shared_mutex results_mutex_;
+  DeferredKeyMap<std::vector<DeferredEntry>> results_;
+  mutable std::shared_mutex file_keys_mutex_;
+  PathMap<KeyList> file_keys_;
+  mutable std::shared_mutex method_types_mutex_;
+  PathMap<std::shared_ptr<const MethodTypes>> method_types_;
+  mutable std::shared_mutex file_harvests_mutex_;
+  PathMap<HarvestPair> file_harvests_;
+  mutable std::shared_mutex failed_files_mutex_;
+  PathSet failed_files_;
+  PendingKeys pending_keys_;
+  PendingFiles pending_harvests_;
+  PendingFiles pending_method_files_;
+  mutable std::shared_mutex invalidations_mutex_;
+  PathMap<std::uint64_t> invalidations_;
+  std::atomic<std::uint64_t> file_analysis_count_{0};
+};
+
+// The store's shared state, made on first use.
+std::shared_ptr<DeferredState> deferred_state_of(const model::PreResolvedGlobals& store);
+
+}  // namespace orvane::engine::analysis::deferred

@@ -1,0 +1,223 @@
+// The cache probes and the lookups they make in one harvest.
+#include "engine/analysis/deferred/probes.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "core/path_key.hpp"
+
+namespace orvane::engine::analysis::deferred {
+
+namespace {
+
+const TableFields* file_table_fields(const HarvestRef& harvest, std::string_view table) {
+  const FileHarvest* file = harvest.file();
+  if (!file) return nullptr;
+  auto it = file->table_fields.find(table);
+  return it == file->table_fields.end() ? nullptr : &it->second;
+}
+
+const MergedField* merged_field(const TableFields& fields, std::string_view field) {
+  auto it = fields.find(field);
+  return it == fields.end() ? nullptr : &it->second;
+}
+
+// Runs a probe whose Absent value is a ProbeResult's; a nullopt from the state is a miss.
+template <class T, class Read>
+ProbeResult<T> probe_with_absent(const DeferredState& state, const DeferredKey& key, const PathSet* excluded,
+                                 Read&& read) {
+  auto result = state.probe(key, excluded, [&](const HarvestRef& harvest) -> ProbeResult<T> {
+    return read(harvest);
+  });
+  return result ? std::move(*result) : ProbeResult<T>::miss();
+}
+
+}  // namespace
+
+// ---- lookups over one harvest
+
+std::optional<HarvestedSignature> function_signature(const HarvestRef& harvest, std::uint64_t id) {
+  const FileHarvest* file = harvest.file();
+  if (!file || file->function_signatures.empty()) return std::nullopt;
+  auto it = file->function_signatures.find(id);
+  if (it == file->function_signatures.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<ValueType> table_field_type(const HarvestRef& harvest, std::string_view table, std::string_view field) {
+  const TableFields* fields = file_table_fields(harvest, table);
+  if (!fields) return std::nullopt;
+  const MergedField* merged = merged_field(*fields, field);
+  return merged ? merged->type : std::nullopt;
+}
+
+OtherWritersType other_writers_type(const TableFields& fields, std::string_view field, std::string_view current_file) {
+  const MergedField* merged = merged_field(fields, field);
+  if (!merged) return OtherWritersType::absent();
+  const auto& writers = merged->writer_types;
+  const auto is_current = [&](const WriterFieldType& w) { return core::path_key_equal(w.path, current_file); };
+  if (std::none_of(writers.begin(), writers.end(), is_current)) return OtherWritersType::absent();
+  std::vector<ValueType> others;
+  for (const WriterFieldType& writer : writers) {
+    if (!is_current(writer) && writer.type) others.push_back(*writer.type);
+  }
+  if (others.empty()) return OtherWritersType::no_type();
+  return OtherWritersType::typed(ValueType::union_of(std::move(others)));
+}
+
+std::optional<ValueType> harvest_entry_by_name_b(std::string_view field, std::string_view file,
+                                                 const TableFields& fields) {
+  const MergedField* merged = merged_field(fields, field);
+  if (!merged || !merged->enriched || !merged->single_writer) return std::nullopt;
+  if (!core::path_key_equal(*merged->single_writer, file)) return std::nullopt;
+  return merged->type;
+}
+
+std::optional<ValueType> harvest_entry_by_name_c(std::string_view field, std::string_view file,
+                                                 const TableFields& fields) {
+  const MergedField* merged = merged_field(fields, field);
+  if (!merged) return std::nullopt;
+  if (merged->extended_type) {
+    const bool writes = std::any_of(merged->writer_types.begin(), merged->writer_types.end(),
+                                    [&](const WriterFieldType& w) { return core::path_key_equal(w.path, file); });
+    if (writes) return merged->extended_type;
+  }
+  return merged->type;
+}
+
+// ---- probes over a File harvest's maps
+
+ProbeResult<HarvestedSignature> probe_function_signature(const DeferredState& state, const DeferredKey& key,
+                                                         const PathSet* excluded, std::uint64_t function_id) {
+  return probe_with_absent<HarvestedSignature>(state, key, excluded, [&](const HarvestRef& harvest) {
+    auto signature = function_signature(harvest, function_id);
+    return signature ? ProbeResult<HarvestedSignature>::found(std::move(*signature))
+                     : ProbeResult<HarvestedSignature>::absent();
+  });
+}
+
+ProbeResult<std::optional<ValueType>> probe_global_type(const DeferredState& state, const DeferredKey& key,
+                                                        const PathSet* excluded, std::uint64_t symbol_id) {
+  using Result = ProbeResult<std::optional<ValueType>>;
+  return probe_with_absent<std::optional<ValueType>>(state, key, excluded, [&](const HarvestRef& harvest) {
+    const FileHarvest* file = harvest.file();
+    if (!file) return Result::absent();
+    auto it = file->global_types.find(symbol_id);
+    return it == file->global_types.end() ? Result::absent() : Result::found(it->second);
+  });
+}
+
+ProbeResult<std::optional<ValueType>> probe_call_site_type(const DeferredState& state, const DeferredKey& key,
+                                                           const PathSet* excluded, std::uint32_t offset) {
+  using Result = ProbeResult<std::optional<ValueType>>;
+  return probe_with_absent<std::optional<ValueType>>(state, key, excluded, [&](const HarvestRef& harvest) {
+    const FileHarvest* file = harvest.file();
+    if (!file) return Result::absent();
+    auto it = file->call_site_types.find(offset);
+    return it == file->call_site_types.end() ? Result::absent() : Result::found(it->second);
+  });
+}
+
+ProbeResult<std::optional<std::vector<ValueType>>> probe_call_returns(const DeferredState& state,
+                                                                      const DeferredKey& key, const PathSet* excluded,
+                                                                      std::string_view first,
+                                                                      std::string_view second) {
+  using Value = std::optional<std::vector<ValueType>>;
+  using Result = ProbeResult<Value>;
+  const std::pair<std::string, std::string> names{std::string(first), std::string(second)};
+  return probe_with_absent<Value>(state, key, excluded, [&](const HarvestRef& harvest) {
+    const FileHarvest* file = harvest.file();
+    if (!file) return Result::absent();
+    auto it = file->call_returns.find(names);
+    return it == file->call_returns.end() ? Result::absent() : Result::found(it->second);
+  });
+}
+
+ProbeResult<KeyedReturns> probe_keyed_returns(const DeferredState& state, const DeferredKey& key,
+                                              const PathSet* excluded, std::uint32_t kind, std::uint64_t id) {
+  using Result = ProbeResult<KeyedReturns>;
+  return probe_with_absent<KeyedReturns>(state, key, excluded, [&](const HarvestRef& harvest) {
+    const FileHarvest* file = harvest.file();
+    if (!file) return Result::absent();
+    auto it = file->path_writes.find({kind, id});
+    if (it == file->path_writes.end()) return Result::absent();
+    return Result::found(KeyedReturns{it->second.types, it->second.stores_function || it->second.other_access});
+  });
+}
+
+bool probe_any_usable(const DeferredState& state, const DeferredKey& key, const PathSet* excluded) {
+  return state.probe(key, excluded, [](const HarvestRef&) { return true; }).has_value();
+}
+
+// ---- table-member probes: one over a File harvest's table, one over a Name key's fields
+
+std::optional<std::optional<ValueType>> probe_table_field_type(const DeferredState& state, const DeferredKey& key,
+                                                               const PathSet* excluded, std::string_view table,
+                                                               std::string_view field) {
+  return state.probe(key, excluded, [&](const HarvestRef& harvest) { return table_field_type(harvest, table, field); });
+}
+
+std::optional<std::optional<ValueType>> probe_fields_field_type(const DeferredState& state, const DeferredKey& key,
+                                                                const PathSet* excluded, std::string_view field) {
+  return state.probe(key, excluded, [&](const HarvestRef& harvest) -> std::optional<ValueType> {
+    const TableFields* fields = harvest.fields();
+    const MergedField* merged = fields ? merged_field(*fields, field) : nullptr;
+    return merged ? merged->type : std::nullopt;
+  });
+}
+
+std::optional<OtherWritersType> probe_table_member_a(const DeferredState& state, const DeferredKey& key,
+                                                     const PathSet* excluded, std::string_view table,
+                                                     std::string_view field, std::string_view current_file) {
+  return state.probe(key, excluded, [&](const HarvestRef& harvest) {
+    const TableFields* fields = file_table_fields(harvest, table);
+    return fields ? other_writers_type(*fields, field, current_file) : OtherWritersType::absent();
+  });
+}
+
+std::optional<OtherWritersType> probe_fields_member_a(const DeferredState& state, const DeferredKey& key,
+                                                      const PathSet* excluded, std::string_view field,
+                                                      std::string_view current_file) {
+  return state.probe(key, excluded, [&](const HarvestRef& harvest) {
+    const TableFields* fields = harvest.fields();
+    return fields ? other_writers_type(*fields, field, current_file) : OtherWritersType::absent();
+  });
+}
+
+std::optional<std::optional<ValueType>> probe_table_member_b(const DeferredState& state, const DeferredKey& key,
+                                                             const PathSet* excluded, std::string_view table,
+                                                             std::string_view field, std::string_view current_file) {
+  return state.probe(key, excluded, [&](const HarvestRef& harvest) -> std::optional<ValueType> {
+    const TableFields* fields = file_table_fields(harvest, table);
+    return fields ? harvest_entry_by_name_b(field, current_file, *fields) : std::nullopt;
+  });
+}
+
+std::optional<std::optional<ValueType>> probe_fields_member_b(const DeferredState& state, const DeferredKey& key,
+                                                              const PathSet* excluded, std::string_view field,
+                                                              std::string_view current_file) {
+  return state.probe(key, excluded, [&](const HarvestRef& harvest) -> std::optional<ValueType> {
+    const TableFields* fields = harvest.fields();
+    return fields ? harvest_entry_by_name_b(field, current_file, *fields) : std::nullopt;
+  });
+}
+
+std::optional<std::optional<ValueType>> probe_table_member_c(const DeferredState& state, const DeferredKey& key,
+                                                             const PathSet* excluded, std::string_view table,
+                                                             std::string_view field, std::string_view current_file) {
+  return state.probe(key, excluded, [&](const HarvestRef& harvest) -> std::optional<ValueType> {
+    const TableFields* fields = file_table_fields(harvest, table);
+    return fields ? harvest_entry_by_name_c(field, current_file, *fields) : std::nullopt;
+  });
+}
+
+std::optional<std::optional<ValueType>> probe_fields_member_c(const DeferredState& state, const DeferredKey& key,
+                                                              const PathSet* excluded, std::string_view field,
+                                                              std::string_view current_file) {
+  return state.probe(key, excluded, [&](const HarvestRef& harvest) -> std::optional<ValueType> {
+    const TableFields* fields = harvest.fields();
+    return fields ? harvest_entry_by_name_c(field, current_file, *fields) : std::nullopt;
+  });
+}
+
+}  // namespace orvane::engine::analysis::deferred
