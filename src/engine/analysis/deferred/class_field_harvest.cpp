@@ -23,7 +23,7 @@ bool class_written_by(const PreResolvedGlobals& index, const std::string& name, 
                      [&](const model::WriterEntry& w) { return core::path_key_equal(w.path, path); });
 }
 
-const TableInfo* store_table(const PreResolvedGlobals& index, TableIndex id) {
+const TableInfo* shared_record(const PreResolvedGlobals& index, TableIndex id) {
   if (!id.is_global() || id.position() >= index.tables.len()) return nullptr;
   return &index.tables.get(id.position());
 }
@@ -173,7 +173,7 @@ SharedTableNames harvest_into_index(const FileAnalysis& analysis, const PreResol
   std::stable_sort(mirrored.begin(), mirrored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [own, shared] : mirrored) {
     if (out.names.contains(own)) continue;
-    const TableInfo* table = store_table(index, shared);
+    const TableInfo* table = shared_record(index, shared);
     if (table && table->name && class_written_by(index, *table->name, path)) out.names.emplace(own, *table->name);
   }
   return out;
@@ -182,7 +182,7 @@ SharedTableNames harvest_into_index(const FileAnalysis& analysis, const PreResol
 std::optional<std::string> shared_table_name(const SharedTableNames& names, const PreResolvedGlobals& index,
                                              TableIndex table) {
   if (const auto found = names.names.find(table); found != names.names.end()) return found->second;
-  const TableInfo* shared = store_table(index, table);
+  const TableInfo* shared = shared_record(index, table);
   if (shared && shared->name && class_written_by(index, *shared->name, names.path)) return shared->name;
   return std::nullopt;
 }
@@ -256,7 +256,7 @@ ValueType rebind_to_global_table(const ValueType& type, TableIndex global, const
       if (table_has_content(analysis.tables[id->value()]) && other_global_holds_table(analysis, name, *id)) return type;
       return ValueType::table(global);
     }
-    const TableInfo* shared = analysis.shared ? store_table(*analysis.shared, *id) : nullptr;
+    const TableInfo* shared = analysis.shared ? shared_record(*analysis.shared, *id) : nullptr;
     if (shared && table_has_content(*shared)) return type;
     return ValueType::table(global);
   });

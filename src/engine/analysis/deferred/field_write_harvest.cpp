@@ -221,6 +221,9 @@ class FieldWriteHarvester {
       work.pop_back();
       if (!seen.insert(t).second) continue;
       if (t.is_global() && t.position() >= index_.tables.len()) continue;
+      // The file's copy of a store table's fields comes first.
+      if (const auto overlay = analysis_.field_overlay.find(t); overlay != analysis_.field_overlay.end())
+        if (const FieldInfo* field = overlay->second.find(name)) return field;
       const TableInfo& record = analysis_.table(t);
       if (const FieldInfo* field = record.fields.find(name)) return field;
       for (auto p = record.parents.rbegin(); p != record.parents.rend(); ++p) work.push_back(*p);

@@ -21,7 +21,7 @@ using core::ValueType;
 constexpr std::uint64_t MAX_PAIR_DEPTH = 3;  // items at depth 4 are paired, not expanded
 constexpr int ALIAS_STEPS = 32;
 
-const TableInfo* store_table(const PreResolvedGlobals& index, TableIndex id) {
+const TableInfo* store_record(const PreResolvedGlobals& index, TableIndex id) {
   if (!id.is_global() || id.position() >= index.tables.len()) return nullptr;
   return &index.tables.get(id.position());
 }
@@ -122,7 +122,7 @@ std::vector<TablePair> map_file_tables_to_store(const FileAnalysis& analysis, co
   while (!work.empty()) {
     const Item item = work.back();
     work.pop_back();
-    const TableInfo* shared = store_table(index, item.shared);
+    const TableInfo* shared = store_record(index, item.shared);
     if (!shared || item.own.value() >= analysis.tables.size() || !paired.insert(item.own).second) continue;
     pairs.emplace_back(item.own, item.shared);
     if (item.depth > MAX_PAIR_DEPTH) continue;
@@ -256,7 +256,7 @@ const IdSet<TableIndex>& class_derived_tables(const PreResolvedGlobals& index) {
   return index.class_derived_tables.get_or_init([&] {
     IdSet<TableIndex> out;
     for (const auto& [name, id] : index.classes) {
-      const TableInfo* table = store_table(index, id);
+      const TableInfo* table = store_record(index, id);
       if (!table) continue;
       for (const auto& [field_name, field] : table->fields) {
         const bool function_valued =
@@ -304,7 +304,7 @@ std::optional<TableIndex> layered_field_lookup(const PreResolvedGlobals& index, 
                                                std::string_view field) {
   const auto cls = index.classes.find(table);
   if (cls == index.classes.end()) return std::nullopt;
-  const TableInfo* record = store_table(index, cls->second);
+  const TableInfo* record = store_record(index, cls->second);
   if (!record) return std::nullopt;
   const FieldInfo* found = record->fields.find(field);
   if (!found) return std::nullopt;
@@ -321,7 +321,7 @@ std::optional<TableIndex> layered_field_lookup(const PreResolvedGlobals& index, 
 bool table_known_beyond_writers(const PreResolvedGlobals& index, std::string_view table, std::string_view field,
                                 std::span<const std::string> writers) {
   const std::optional<TableIndex> id = layered_field_lookup(index, table, field);
-  const TableInfo* record = id ? store_table(index, *id) : nullptr;
+  const TableInfo* record = id ? store_record(index, *id) : nullptr;
   if (!record || record->name) return false;
   if (record->stub_mark || record->is_bare()) return false;
   if (const StringMap<core::ExternalLocation>* sites = index.field_locations.get(*id)) {
@@ -338,7 +338,7 @@ bool table_known_beyond_writers(const PreResolvedGlobals& index, std::string_vie
     if (f.ty && f.ty->is(TypeKind::Table)) {
       const std::optional<TableIndex> held = f.ty->table_index();
       if (!held) return false;
-      const TableInfo* inner = store_table(index, *held);
+      const TableInfo* inner = store_record(index, *held);
       if (inner && inner->stub_mark) return false;
     }
   }

@@ -36,12 +36,12 @@ std::vector<std::string> shape_names(const ValueType& shape) {
   return names;
 }
 
-struct ClassStore {
+struct ThingStore {
   TestStoreBuilder builder;
   TableIndex base;
   TableIndex cls;
   StoreRef store;
-  ClassStore() {
+  ThingStore() {
     TableInfo parent;
     parent.fields.try_emplace("inherited", FieldInfo{});
     base = builder.class_table("Base", parent);
@@ -54,14 +54,14 @@ struct ClassStore {
 };
 
 TEST(ClassFieldHarvest, NoMembersLeaveEveryTypeUnchanged) {
-  const ClassStore s;
+  const ThingStore s;
   for (const ValueType& type : {ValueType::table(s.cls), ValueType::table(), ValueType::number(),
                                 ValueType::union_of({ValueType::table(s.cls), ValueType::nil()})})
     EXPECT_TRUE(harvest_class_fields({}, type, *s.store, nullptr).eq(type)) << to_debug_string(type);
 }
 
 TEST(ClassFieldHarvest, AClassGainsTheMembersItAndItsParentsDoNotDeclare) {
-  const ClassStore s;
+  const ThingStore s;
   const ValueType result = harvest_class_fields(
       members_of({{"own", ValueType::string()}, {"inherited", ValueType::string()}, {"extra", ValueType::number()}}),
       ValueType::table(s.cls), *s.store, nullptr);
@@ -79,7 +79,7 @@ TEST(ClassFieldHarvest, AClassGainsTheMembersItAndItsParentsDoNotDeclare) {
 }
 
 TEST(ClassFieldHarvest, AnOptionalClassGetsItsMembersInsideTheNil) {
-  const ClassStore s;
+  const ThingStore s;
   const ValueType optional = ValueType::union_of({ValueType::table(s.cls), ValueType::nil()});
   const ValueType result = harvest_class_fields(members_of({{"extra", ValueType::number()}}), optional, *s.store, nullptr);
   ASSERT_TRUE(result.is(TypeKind::Union)) << to_debug_string(result);

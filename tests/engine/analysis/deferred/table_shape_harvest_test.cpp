@@ -81,12 +81,12 @@ TEST(TableShapeHarvest, ALocalOfTheGlobalsNameIsNotPaired) {
 }
 
 // The class `Widget` owns a method; `Plain` has only data fields.
-struct ClassStore {
+struct MethodClassStore {
   StoreRef store;
   TableIndex widget;
   TableIndex plain;
   TableIndex map_holder;
-  ClassStore() {
+  MethodClassStore() {
     TestStoreBuilder b;
     TableInfo w;
     FieldInfo method;
@@ -114,7 +114,7 @@ struct ClassStore {
 };
 
 TEST(TableShapeHarvest, IntersectionsLoseClassMembersThatOwnMethods) {
-  const ClassStore s;
+  const MethodClassStore s;
   const ValueType shape = ValueType::table_shape(core::TableShape::create({{"x", ValueType::number()}}, {}));
   struct Case {
     const char* name;
@@ -155,7 +155,7 @@ TEST(TableShapeHarvest, AddingFieldsKeepsTheShapesOwnAndSorts) {
 }
 
 TEST(TableShapeHarvest, LayeredFieldLookupAnswersOnlyTableFields) {
-  const ClassStore s;
+  const MethodClassStore s;
   EXPECT_TRUE(layered_field_lookup(*s.store, "Holder", "sub").has_value());
   EXPECT_EQ(layered_field_lookup(*s.store, "Holder", "run"), std::nullopt);
   EXPECT_EQ(layered_field_lookup(*s.store, "Holder", "missing"), std::nullopt);
@@ -163,7 +163,7 @@ TEST(TableShapeHarvest, LayeredFieldLookupAnswersOnlyTableFields) {
 }
 
 TEST(TableShapeHarvest, RebindPointsContentlessTablesAtTheGlobal) {
-  const ClassStore s;
+  const MethodClassStore s;
   const Analysed a = analyse(s.store, "Mine = { x = 1 }\nOther = Mine\nLone = { y = 2 }\n");
   const TableIndex global = s.map_holder;
   EXPECT_TRUE(rebind_to_global_table(ValueType::table(), global, a.analysis, "Mine").eq(ValueType::table(global)));
