@@ -37,7 +37,7 @@ std::string generate(std::size_t bytes) {
 }
 
 StoreRef store() {
-  testing::TestStoreBuilder b;
+  analysis::testing::TestStoreBuilder b;
   const TableIndex addon = b.class_table("MyAddon");
   b.fields().addon_table_idx = addon;
   b.fields().class_writer_files["MyAddon"].push_back({PATH, 0});

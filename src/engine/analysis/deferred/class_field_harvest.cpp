@@ -170,6 +170,11 @@ SharedTableNames harvest_into_index(const FileAnalysis& analysis, const PreResol
   std::vector<std::pair<TableIndex, TableIndex>> mirrored(analysis.ir.stub_table_links.begin(),
                                                           analysis.ir.stub_table_links.end());
   mirrored.insert(mirrored.end(), analysis.ir.class_links.begin(), analysis.ir.class_links.end());
+  // The file's stand-ins for the add-on namespace table stand for the store's.
+  const std::optional<TableIndex> addon = analysis.addon_table ? analysis.addon_table : index.addon_table_idx;
+  if (addon && addon->is_global())
+    for (TableIndex own : analysis.addon_namespace_tables)
+      if (!own.is_global()) mirrored.emplace_back(own, *addon);
   std::stable_sort(mirrored.begin(), mirrored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [own, shared] : mirrored) {
     if (out.names.contains(own)) continue;

@@ -24,14 +24,22 @@ void add_unique(std::vector<ValueType>& list, ValueType type) {
     list.push_back(std::move(type));
 }
 
-// A table whose entries mix table and non-table values.
+// A table literal with positional entries whose element types mix a non-table with
+// others (the value type, else the entries' display types).
 bool is_mixed_table(const FileAnalysis& analysis, ExprId value) {
   const Expr::TableConstructor* ctor = analysis.expr(value).as<Expr::TableConstructor>();
   if (!ctor || ctor->table.is_global()) return false;
   const TableInfo& table = analysis.table(ctor->table);
-  if (table.items.empty() || !table.value_type || !table.value_type->is(TypeKind::Union)) return false;
-  const auto members = table.value_type->members();
-  return members.size() >= 2 && std::any_of(members.begin(), members.end(), [](const ValueType& m) {
+  if (table.items.empty()) return false;
+  std::vector<ValueType> elements;
+  if (table.value_type) {
+    if (!table.value_type->is(TypeKind::Union)) return false;
+    elements.assign(table.value_type->members().begin(), table.value_type->members().end());
+  } else {
+    for (ExprId item : table.items)
+      if (std::optional<ValueType> shown = queries::expr_display_type(analysis, item)) add_unique(elements, std::move(*shown));
+  }
+  return elements.size() >= 2 && std::any_of(elements.begin(), elements.end(), [](const ValueType& m) {
            return !m.is(TypeKind::Table) && !m.is(TypeKind::TableShape);
          });
 }

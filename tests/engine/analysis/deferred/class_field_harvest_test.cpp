@@ -13,7 +13,7 @@ namespace {
 
 using core::TypeKind;
 using core::ValueType;
-using testing::TestStoreBuilder;
+using analysis::testing::TestStoreBuilder;
 
 core::ExternalLocation at(std::uint32_t start) {
   core::ExternalLocation location;

@@ -10,6 +10,7 @@
 #include "engine/analysis/pipeline/pipeline.hpp"
 #include "engine/analysis/support/printers.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
+#include "self_contained.hpp"
 #include "syntax/parser.hpp"
 
 namespace orvane::engine::analysis::deferred {
@@ -17,7 +18,7 @@ namespace {
 
 using core::TypeKind;
 using core::ValueType;
-using testing::TestStoreBuilder;
+using analysis::testing::TestStoreBuilder;
 
 constexpr const char* PATH = "Addon/b.lua";
 
@@ -56,7 +57,21 @@ struct Fixture {
     const FileAnalysis analysis = pipeline::analyze_file(tree, store, options);
     FieldWriteHarvest out;
     harvest_field_writes(store, PATH, *tree, analysis, out);
+    expect_self_contained(out);
     return out;
+  }
+
+  // Every type a harvest stores names no table or function of the file.
+  static void expect_self_contained(const FieldWriteHarvest& out) {
+    using deferred::testing::self_contained;
+    for (const auto& [key, h] : out) {
+      SCOPED_TRACE(key.first + "." + key.second);
+      for (const ValueType& t : h.types) EXPECT_TRUE(self_contained(t));
+      for (const ValueType& t : h.indexed_value_types) EXPECT_TRUE(self_contained(t));
+      if (h.declared) EXPECT_TRUE(self_contained(*h.declared));
+      for (const auto& [member, write] : h.nested_fields)
+        for (const ValueType& t : write.types) EXPECT_TRUE(self_contained(t));
+    }
   }
 };
 

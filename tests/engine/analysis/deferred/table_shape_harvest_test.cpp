@@ -18,7 +18,7 @@ namespace {
 
 using core::TypeKind;
 using core::ValueType;
-using testing::TestStoreBuilder;
+using analysis::testing::TestStoreBuilder;
 
 struct Analysed {
   std::shared_ptr<const syntax::SyntaxTree> tree;
@@ -179,6 +179,47 @@ TEST(TableShapeHarvest, RebindPointsContentlessTablesAtTheGlobal) {
   ASSERT_TRUE(mine && lone);
   EXPECT_TRUE(rebind_to_global_table(ValueType::table(*mine), global, a.analysis, "Mine").eq(ValueType::table(*mine)));
   EXPECT_TRUE(rebind_to_global_table(ValueType::table(*lone), global, a.analysis, "Lone").eq(ValueType::table(global)));
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::deferred
+
+namespace orvane::engine::analysis::deferred {
+namespace {
+
+// `make` gives the object it returns a field; the class is the store's `Thing`.
+TEST(TableShapeHarvest, AReturnedObjectGainsTheFieldsWrittenOnIt) {
+  analysis::testing::TestStoreBuilder b;
+  TableInfo thing;
+  FieldInfo own;
+  own.ty = ValueType::string();
+  thing.fields.try_emplace("own", own);
+  const TableIndex cls = b.class_table("Thing", thing);
+  const StoreRef store = b.build();
+  const Analysed a = analyse(store,
+                             "local function make()\n"
+                             "  ---@type Thing\n"
+                             "  local o = {}\n"
+                             "  o.extra = 1\n"
+                             "  o.own = 'x'\n"
+                             "  return o\n"
+                             "end\n");
+  ASSERT_GE(a.analysis.functions.size(), 1u);
+  const std::optional<ValueType> result =
+      returned_table_shape(a.analysis, FunctionIndex(0), 0, ValueType::table(cls));
+  ASSERT_TRUE(result.has_value());
+  ASSERT_TRUE(result->is(TypeKind::Intersection)) << to_debug_string(*result);
+  const ValueType& added = result->members().back();
+  ASSERT_TRUE(added.is(TypeKind::TableShape));
+  ASSERT_EQ(added.table_shape().fields.size(), 1u);  // `own` is the class's already
+  EXPECT_EQ(added.table_shape().fields[0].name, "extra");
+  // The optional form keeps its nil around the extended class.
+  const std::optional<ValueType> optional = returned_table_shape(
+      a.analysis, FunctionIndex(0), 0, ValueType::union_of({ValueType::table(cls), ValueType::nil()}));
+  ASSERT_TRUE(optional.has_value());
+  EXPECT_TRUE(optional->is(TypeKind::Union)) << to_debug_string(*optional);
+  // Nothing returned through symbols: unchanged.
+  EXPECT_EQ(returned_table_shape(a.analysis, FunctionIndex(0), 3, ValueType::table(cls)), std::nullopt);
 }
 
 }  // namespace
