@@ -19,7 +19,8 @@ using namespace orvane::engine::analysis;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* PATH = "Addon/core.lua";
-constexpr int REPEATS = 5;
+// The fastest of several runs: the machine's other load only ever adds time.
+constexpr int REPEATS = 9;
 
 // `local _, ns = ...` and blocks of namespace writes: plain fields, nested members, a
 // local table stored in a field, appends and keyed writes.
@@ -37,7 +38,7 @@ std::string generate(std::size_t bytes) {
 }
 
 StoreRef store() {
-  analysis::testing::TestStoreBuilder b;
+  testing::TestStoreBuilder b;
   const TableIndex addon = b.class_table("MyAddon");
   b.fields().addon_table_idx = addon;
   b.fields().class_writer_files["MyAddon"].push_back({PATH, 0});
@@ -71,10 +72,8 @@ Run run(const StoreRef& index, const std::string& text) {
     harvest.push_back(ms_since(start));
     out.entries = h.size();
   }
-  std::sort(analysis.begin(), analysis.end());
-  std::sort(harvest.begin(), harvest.end());
-  out.analysis_ms = analysis[REPEATS / 2];
-  out.harvest_ms = harvest[REPEATS / 2];
+  out.analysis_ms = *std::min_element(analysis.begin(), analysis.end());
+  out.harvest_ms = *std::min_element(harvest.begin(), harvest.end());
   return out;
 }
 
@@ -86,11 +85,14 @@ int main() {
               "ratio 2n/n");
   double previous = 0;
   bool growth_ok = true;
-  for (std::size_t bytes = 10 * 1024; bytes <= 1024 * 1024; bytes *= 2) {
+  for (std::size_t bytes : {std::size_t{10} * 1024, std::size_t{16} * 1024, std::size_t{32} * 1024, std::size_t{64} * 1024,
+                            std::size_t{128} * 1024, std::size_t{256} * 1024, std::size_t{512} * 1024,
+                            std::size_t{1024} * 1024}) {
     const std::string text = generate(bytes);
     const Run r = run(index, text);
     const double per_mb = r.harvest_ms / (static_cast<double>(text.size()) / (1024.0 * 1024.0));
-    const double ratio = previous > 0 ? r.harvest_ms / previous : 0;
+    // The ratio compares doubled sizes only (10 KB is the smallest point, not a doubling).
+    const double ratio = previous > 0 && bytes > 16 * 1024 ? r.harvest_ms / previous : 0;
     // Below a millisecond the timer's noise decides the ratio.
     if (previous > 1.0 && ratio > 2.2) growth_ok = false;
     std::printf("%10zu %10zu %12.3f %12.3f %14.3f %12.2f\n", text.size(), r.entries, r.harvest_ms, per_mb,

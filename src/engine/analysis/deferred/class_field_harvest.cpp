@@ -2,6 +2,7 @@
 #include "engine/analysis/deferred/class_field_harvest.hpp"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "core/path_key.hpp"
@@ -195,19 +196,23 @@ std::optional<std::string> shared_table_name(const SharedTableNames& names, cons
 std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const FileAnalysis& analysis,
                                                     const PreResolvedGlobals& index) {
   const std::vector<FieldWriteRecord> records = field_write_records(analysis);
+  return collect_nested_writes(names, analysis, index, records);
+}
+
+std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const FileAnalysis& analysis,
+                                                    const PreResolvedGlobals& index,
+                                                    std::span<const FieldWriteRecord> records) {
   // The members written on each file table, in record order.
   IdMap<TableIndex, std::vector<const FieldWriteRecord*>> by_table;
   for (const FieldWriteRecord& record : records)
     if (!record.table.is_global()) by_table[record.table].push_back(&record);
 
   std::vector<NestedTableWrite> out;
-  std::vector<std::pair<TableIndex, std::string>> done;
+  std::set<std::pair<TableIndex, std::string>> done;
   for (const FieldWriteRecord& outer : records) {
     const std::optional<std::string> shared = shared_table_name(names, index, outer.table);
     if (!shared) continue;
-    std::pair<TableIndex, std::string> key{outer.table, outer.field};
-    if (std::find(done.begin(), done.end(), key) != done.end()) continue;
-    done.push_back(std::move(key));
+    if (!done.emplace(outer.table, outer.field).second) continue;
     const FieldInfo* field = written_field(analysis, outer.table, outer.field);
     const std::optional<TableIndex> held = field ? field_file_table(analysis, *field) : std::nullopt;
     // A table shared under its own name keeps its members to itself.

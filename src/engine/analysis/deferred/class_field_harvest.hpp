@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/value_type.hpp"
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/analysis/deferred/deferred_records.hpp"
+#include "engine/analysis/deferred/field_write_records.hpp"
 
 namespace orvane::engine::analysis::deferred {
 
@@ -48,6 +50,10 @@ std::optional<std::string> shared_table_name(const SharedTableNames& names, cons
 // the field-write records.
 std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const FileAnalysis& analysis,
                                                     const PreResolvedGlobals& index);
+// The same over field-write records the caller already read.
+std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const FileAnalysis& analysis,
+                                                    const PreResolvedGlobals& index,
+                                                    std::span<const FieldWriteRecord> records);
 
 // nil gives no type; any gives the bare table when `reference` is a table with an id, else
 // no type; every other value passes.

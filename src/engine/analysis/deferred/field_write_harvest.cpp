@@ -158,7 +158,7 @@ class FieldWriteHarvester {
   }
 
   void member_writes() {
-    for (const NestedTableWrite& write : collect_nested_writes(names_, analysis_, index_)) {
+    for (const NestedTableWrite& write : collect_nested_writes(names_, analysis_, index_, records_)) {
       const std::optional<ValueType> shown = queries::expr_display_type(analysis_, write.value);
       if (!shown) continue;
       const ValueType widened = shown->widen_literals();
