@@ -134,6 +134,8 @@ void compact_memo(AnalysisContext& context) {
 FileAnalysis into_result(AnalysisContext&& context) {
   compact_memo(context);
   FileAnalysis result;
+  result.indexed_writes = std::move(context.ir_state.dynamic_key_writes);
+  result.merged_tables = std::move(context.ir_state.merged_tables);
   static_cast<AnalysisData&>(result) = std::move(static_cast<AnalysisData&>(context));
   // Later phases may add scope ranges after the build's locator: readers of the finished
   // analysis ask for scopes at many offsets, so they get one that covers every range.

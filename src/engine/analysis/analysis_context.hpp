@@ -76,6 +76,10 @@ struct FileAnalysis : AnalysisData {
   std::vector<std::string> plugin_codes;
   // Built on first use; several threads may read one result.
   OnceCell<DerivedTables> derived_tables;
+  // Kept from the build for the cross-file harvest: `t[k] = v` writes in source order,
+  // and the tables merged into a class table (source to target).
+  std::vector<DynamicKeyWrite> indexed_writes;
+  IdMap<TableIndex, TableIndex> merged_tables;
 };
 
 // A fresh context over `store`: empty tables, the order counter at 0, no hidden
