@@ -11,12 +11,12 @@ namespace orvane::engine::analysis::deferred {
 
 namespace {
 
-bool path_lists_equal(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+bool state_path_lists_equal(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](const std::string& x, const std::string& y) { return core::path_key_equal(x, y); });
 }
 
-bool path_list_contains(const std::vector<std::string>& paths, std::string_view path) {
+bool state_path_list_contains(const std::vector<std::string>& paths, std::string_view path) {
   return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return core::path_key_equal(p, path); });
 }
 
@@ -25,7 +25,7 @@ bool path_list_contains(const std::vector<std::string>& paths, std::string_view 
 // ---- pending keys and cells
 
 bool operator==(const PendingKey& a, const PendingKey& b) noexcept {
-  return a.key == b.key && path_lists_equal(a.in_progress, b.in_progress);
+  return a.key == b.key && state_path_lists_equal(a.in_progress, b.in_progress);
 }
 
 std::size_t PendingKeyHash::operator()(const PendingKey& pending) const noexcept {
@@ -106,7 +106,7 @@ bool DeferredState::store_entry(const DeferredKey& key, DeferredEntry entry) {
   std::unique_lock lock(results_mutex_);
   std::vector<DeferredEntry>& entries = results_[key];
   for (const DeferredEntry& have : entries) {
-    if (path_lists_equal(have.in_progress, entry.in_progress)) return false;
+    if (state_path_lists_equal(have.in_progress, entry.in_progress)) return false;
   }
   if (entry.sources) {
     for (const std::string& source : *entry.sources) keys_by_source_[source].insert(key);
@@ -265,7 +265,7 @@ void DeferredState::invalidate_file(std::string_view path) {
         std::vector<DeferredEntry> kept;
         const std::size_t dropped_before = dropped_entries.size();
         for (DeferredEntry& entry : it->second) {
-          const bool from_path = entry.sources && path_list_contains(*entry.sources, path);
+          const bool from_path = entry.sources && state_path_list_contains(*entry.sources, path);
           (from_path ? dropped_entries : kept).push_back(std::move(entry));
         }
         // The key's other sources keep it indexed only while an entry from them remains.
@@ -273,7 +273,7 @@ void DeferredState::invalidate_file(std::string_view path) {
           for (const std::string& source : *dropped_entries[i].sources) {
             if (core::path_key_equal(source, path)) continue;
             const bool still = std::any_of(kept.begin(), kept.end(), [&](const DeferredEntry& entry) {
-              return entry.sources && path_list_contains(*entry.sources, source);
+              return entry.sources && state_path_list_contains(*entry.sources, source);
             });
             if (still) continue;
             if (auto other = keys_by_source_.find(source); other != keys_by_source_.end()) {

@@ -17,7 +17,7 @@ class ReadMostlyLock {
   ReadMostlyLock(const ReadMostlyLock&) = delete;
   ReadMostlyLock& operator=(const ReadMostlyLock&) = delete;
 
-  // Shared side (std::shared_lock).
+  // Shared side (std::shared_lock); not recursive: a thread holding it must not take it again.
   void lock_shared() noexcept;
   void unlock_shared() noexcept;
   // Exclusive side (std::unique_lock); writers queue on a mutex, then wait out the readers.
