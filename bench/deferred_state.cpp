@@ -19,9 +19,11 @@ using orvane::core::ValueType;
 
 const DeferredKey kHotKey = DeferredKey::file("addon/core/writer.lua");
 
+// Symbol 1 holds a scalar type; symbol 2 a union, whose copy bumps one shared reference count.
 DeferredEntry hot_entry(std::string source) {
   auto harvest = std::make_shared<FileHarvest>();
-  harvest->global_types[1] = ValueType::union_of({ValueType::number(), ValueType::string()});
+  harvest->global_types[1] = ValueType::number();
+  harvest->global_types[2] = ValueType::union_of({ValueType::number(), ValueType::string()});
   PathSet depends_on{source};
   return DeferredEntry{HarvestRef::of_file(std::move(harvest)), {}, std::move(depends_on),
                        std::make_shared<const std::vector<std::string>>(std::vector<std::string>{std::move(source)})};
@@ -36,16 +38,17 @@ DeferredState& hot_state() {
   return *state;
 }
 
-// Probes per second of one hot key; run at 1 and 8 threads.
+// Probes per second of one hot key at 1 and 8 threads; the argument picks the symbol.
 void BM_ProbeHotKey(benchmark::State& state) {
   DeferredState& cache = hot_state();
+  const auto symbol = static_cast<std::uint64_t>(state.range(0));
   for (auto _ : state) {
-    auto result = probe_global_type(cache, kHotKey, nullptr, 1);
+    auto result = probe_global_type(cache, kHotKey, nullptr, symbol);
     benchmark::DoNotOptimize(result);
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ProbeHotKey)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_ProbeHotKey)->Arg(1)->Arg(2)->Threads(1)->Threads(8)->UseRealTime();
 
 // Eight readers probe the hot key while this thread invalidates its writer file and stores
 // the entry again; the writer's rate shows it is not starved.
