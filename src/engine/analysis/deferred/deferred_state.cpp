@@ -11,12 +11,12 @@ namespace orvane::engine::analysis::deferred {
 
 namespace {
 
-bool path_lists_equal(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+bool state_path_lists_equal(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](const std::string& x, const std::string& y) { return core::path_key_equal(x, y); });
 }
 
-bool path_list_contains(const std::vector<std::string>& paths, std::string_view path) {
+bool state_path_list_contains(const std::vector<std::string>& paths, std::string_view path) {
   return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return core::path_key_equal(p, path); });
 }
 
@@ -25,7 +25,7 @@ bool path_list_contains(const std::vector<std::string>& paths, std::string_view 
 // ---- pending keys and cells
 
 bool operator==(const PendingKey& a, const PendingKey& b) noexcept {
-  return a.key == b.key && path_lists_equal(a.in_progress, b.in_progress);
+  return a.key == b.key && state_path_lists_equal(a.in_progress, b.in_progress);
 }
 
 std::size_t PendingKeyHash::operator()(const PendingKey& pending) const noexcept {
@@ -106,7 +106,10 @@ bool DeferredState::store_entry(const DeferredKey& key, DeferredEntry entry) {
   std::unique_lock lock(results_mutex_);
   std::vector<DeferredEntry>& entries = results_[key];
   for (const DeferredEntry& have : entries) {
-    if (path_lists_equal(have.in_progress, entry.in_progress)) return false;
+    if (state_path_lists_equal(have.in_progress, entry.in_progress)) return false;
+  }
+  if (entry.sources) {
+    for (const std::string& source : *entry.sources) keys_by_source_[source].insert(key);
   }
   entries.push_back(std::move(entry));
   return true;
@@ -252,14 +255,39 @@ void DeferredState::invalidate_file(std::string_view path) {
   std::vector<DeferredEntry> dropped_entries;
   {
     std::unique_lock lock(results_mutex_);
-    for (auto it = results_.begin(); it != results_.end();) {
-      std::vector<DeferredEntry>& entries = it->second;
-      auto keep_end = std::stable_partition(entries.begin(), entries.end(), [&](const DeferredEntry& entry) {
-        return !(entry.sources && path_list_contains(*entry.sources, path));
-      });
-      std::move(keep_end, entries.end(), std::back_inserter(dropped_entries));
-      entries.erase(keep_end, entries.end());
-      it = entries.empty() ? results_.erase(it) : std::next(it);
+    auto indexed = keys_by_source_.find(path);
+    if (indexed != keys_by_source_.end()) {
+      const DeferredKeySet keys = std::move(indexed->second);
+      keys_by_source_.erase(indexed);
+      for (const DeferredKey& key : keys) {
+        auto it = results_.find(key);
+        if (it == results_.end()) continue;
+        std::vector<DeferredEntry> kept;
+        const std::size_t dropped_before = dropped_entries.size();
+        for (DeferredEntry& entry : it->second) {
+          const bool from_path = entry.sources && state_path_list_contains(*entry.sources, path);
+          (from_path ? dropped_entries : kept).push_back(std::move(entry));
+        }
+        // The key's other sources keep it indexed only while an entry from them remains.
+        for (std::size_t i = dropped_before; i < dropped_entries.size(); ++i) {
+          for (const std::string& source : *dropped_entries[i].sources) {
+            if (core::path_key_equal(source, path)) continue;
+            const bool still = std::any_of(kept.begin(), kept.end(), [&](const DeferredEntry& entry) {
+              return entry.sources && state_path_list_contains(*entry.sources, source);
+            });
+            if (still) continue;
+            if (auto other = keys_by_source_.find(source); other != keys_by_source_.end()) {
+              other->second.erase(key);
+              if (other->second.empty()) keys_by_source_.erase(other);
+            }
+          }
+        }
+        if (kept.empty()) {
+          results_.erase(it);
+        } else {
+          it->second = std::move(kept);
+        }
+      }
     }
   }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/analysis/deferred/deferred_records.hpp"
+#include "engine/analysis/deferred/read_mostly_lock.hpp"
 #include "engine/analysis/deferred/thread_context.hpp"
 
 namespace orvane::engine::analysis::model {
@@ -170,8 +171,12 @@ class DeferredState {
  private:
   const DeferredEntry* first_usable_entry_locked(const DeferredKey& key, const PathSet* excluded) const;
 
-  mutable std::shared_mutex results_mutex_;
+  // Probed by every analysis thread at once; see ReadMostlyLock.
+  mutable ReadMostlyLock results_mutex_;
   DeferredKeyMap<std::vector<DeferredEntry>> results_;
+  // Source file to the keys with an entry analysed from it (under the results lock), so an
+  // invalidation visits only those keys.
+  PathMap<DeferredKeySet> keys_by_source_;
   mutable std::shared_mutex file_keys_mutex_;
   PathMap<KeyList> file_keys_;
   mutable std::shared_mutex method_types_mutex_;

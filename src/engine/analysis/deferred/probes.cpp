@@ -10,14 +10,14 @@ namespace orvane::engine::analysis::deferred {
 
 namespace {
 
-const TableFields* file_table_fields(const HarvestRef& harvest, std::string_view table) {
+const TableFields* probed_file_table_fields(const HarvestRef& harvest, std::string_view table) {
   const FileHarvest* file = harvest.file();
   if (!file) return nullptr;
   auto it = file->table_fields.find(table);
   return it == file->table_fields.end() ? nullptr : &it->second;
 }
 
-const MergedField* merged_field(const TableFields& fields, std::string_view field) {
+const MergedField* probed_merged_field(const TableFields& fields, std::string_view field) {
   auto it = fields.find(field);
   return it == fields.end() ? nullptr : &it->second;
 }
@@ -45,14 +45,14 @@ std::optional<HarvestedSignature> function_signature(const HarvestRef& harvest, 
 }
 
 std::optional<ValueType> table_field_type(const HarvestRef& harvest, std::string_view table, std::string_view field) {
-  const TableFields* fields = file_table_fields(harvest, table);
+  const TableFields* fields = probed_file_table_fields(harvest, table);
   if (!fields) return std::nullopt;
-  const MergedField* merged = merged_field(*fields, field);
+  const MergedField* merged = probed_merged_field(*fields, field);
   return merged ? merged->type : std::nullopt;
 }
 
 OtherWritersType other_writers_type(const TableFields& fields, std::string_view field, std::string_view current_file) {
-  const MergedField* merged = merged_field(fields, field);
+  const MergedField* merged = probed_merged_field(fields, field);
   if (!merged) return OtherWritersType::absent();
   const auto& writers = merged->writer_types;
   const auto is_current = [&](const WriterFieldType& w) { return core::path_key_equal(w.path, current_file); };
@@ -67,7 +67,7 @@ OtherWritersType other_writers_type(const TableFields& fields, std::string_view 
 
 std::optional<ValueType> harvest_entry_by_name_b(std::string_view field, std::string_view file,
                                                  const TableFields& fields) {
-  const MergedField* merged = merged_field(fields, field);
+  const MergedField* merged = probed_merged_field(fields, field);
   if (!merged || !merged->enriched || !merged->single_writer) return std::nullopt;
   if (!core::path_key_equal(*merged->single_writer, file)) return std::nullopt;
   return merged->type;
@@ -75,7 +75,7 @@ std::optional<ValueType> harvest_entry_by_name_b(std::string_view field, std::st
 
 std::optional<ValueType> harvest_entry_by_name_c(std::string_view field, std::string_view file,
                                                  const TableFields& fields) {
-  const MergedField* merged = merged_field(fields, field);
+  const MergedField* merged = probed_merged_field(fields, field);
   if (!merged) return std::nullopt;
   if (merged->extended_type) {
     const bool writes = std::any_of(merged->writer_types.begin(), merged->writer_types.end(),
@@ -161,7 +161,7 @@ std::optional<std::optional<ValueType>> probe_fields_field_type(const DeferredSt
                                                                 const PathSet* excluded, std::string_view field) {
   return state.probe(key, excluded, [&](const HarvestRef& harvest) -> std::optional<ValueType> {
     const TableFields* fields = harvest.fields();
-    const MergedField* merged = fields ? merged_field(*fields, field) : nullptr;
+    const MergedField* merged = fields ? probed_merged_field(*fields, field) : nullptr;
     return merged ? merged->type : std::nullopt;
   });
 }
@@ -170,7 +170,7 @@ std::optional<OtherWritersType> probe_table_member_a(const DeferredState& state,
                                                      const PathSet* excluded, std::string_view table,
                                                      std::string_view field, std::string_view current_file) {
   return state.probe(key, excluded, [&](const HarvestRef& harvest) {
-    const TableFields* fields = file_table_fields(harvest, table);
+    const TableFields* fields = probed_file_table_fields(harvest, table);
     return fields ? other_writers_type(*fields, field, current_file) : OtherWritersType::absent();
   });
 }
@@ -188,7 +188,7 @@ std::optional<std::optional<ValueType>> probe_table_member_b(const DeferredState
                                                              const PathSet* excluded, std::string_view table,
                                                              std::string_view field, std::string_view current_file) {
   return state.probe(key, excluded, [&](const HarvestRef& harvest) -> std::optional<ValueType> {
-    const TableFields* fields = file_table_fields(harvest, table);
+    const TableFields* fields = probed_file_table_fields(harvest, table);
     return fields ? harvest_entry_by_name_b(field, current_file, *fields) : std::nullopt;
   });
 }
@@ -206,7 +206,7 @@ std::optional<std::optional<ValueType>> probe_table_member_c(const DeferredState
                                                              const PathSet* excluded, std::string_view table,
                                                              std::string_view field, std::string_view current_file) {
   return state.probe(key, excluded, [&](const HarvestRef& harvest) -> std::optional<ValueType> {
-    const TableFields* fields = file_table_fields(harvest, table);
+    const TableFields* fields = probed_file_table_fields(harvest, table);
     return fields ? harvest_entry_by_name_c(field, current_file, *fields) : std::nullopt;
   });
 }

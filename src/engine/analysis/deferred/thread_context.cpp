@@ -71,7 +71,7 @@ class ExclusiveBorrow {
   std::int32_t& state_;
 };
 
-bool paths_intersect(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+bool frame_paths_intersect(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   return std::any_of(a.begin(), a.end(), [&](const std::string& x) {
     return std::any_of(b.begin(), b.end(), [&](const std::string& y) { return core::path_key_equal(x, y); });
   });
@@ -225,7 +225,7 @@ FrameCheck deferred_frame_check(const DeferredKey& key, const std::vector<std::s
                                    [&](const DeferredKey& k) { return k == key; });
   if (in_keys && key.is_name()) return {FrameCheck::Kind::InIteration, top.iteration};
   // A file key among the group's keys whose file this frame analyses is still a cycle.
-  if (paths_intersect(key_files, top.files)) return {FrameCheck::Kind::Cycle, nullptr};
+  if (frame_paths_intersect(key_files, top.files)) return {FrameCheck::Kind::Cycle, nullptr};
   if (in_keys) return {FrameCheck::Kind::InIteration, top.iteration};
   return {};
 }

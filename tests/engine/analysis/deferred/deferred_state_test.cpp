@@ -169,6 +169,25 @@ TEST(DeferredStateTest, InvalidationDropsWhatWasAnalysedFromThePathOnly) {
   EXPECT_TRUE(state.store_entry(fg, entry(global_harvest(ValueType::boolean()), {}, {}, {"g.lua"})));
 }
 
+TEST(DeferredStateTest, InvalidationFindsEntriesStoredAfterEarlierInvalidations) {
+  DeferredState state;
+  const DeferredKey k = DeferredKey::name("K");
+  state.store_entry(k, entry(global_harvest(ValueType::number()), {}, {}, {"f.lua", "g.lua"}));
+  state.invalidate_file("f.lua");
+  EXPECT_FALSE(state.has_usable_entry(k));
+  // K comes back from G alone, and from H while x.lua runs.
+  state.store_entry(k, entry(global_harvest(ValueType::string()), {}, {}, {"g\\g.lua"}));
+  InProgressFileGuard running("x.lua");
+  state.store_entry(k, entry(global_harvest(ValueType::boolean()), {"x.lua"}, state_paths({"x.lua"}), {"h.lua"}));
+  state.invalidate_file("f.lua");
+  EXPECT_EQ(global_one(state, k), ValueType::string());
+  state.invalidate_file("g/g.lua");
+  EXPECT_EQ(global_one(state, k), ValueType::boolean());
+  state.invalidate_file("h.lua");
+  EXPECT_FALSE(state.has_usable_entry(k));
+  EXPECT_TRUE(state.store_entry(k, entry(global_harvest(ValueType::nil()), {}, {}, {})));
+}
+
 TEST(DeferredStateTest, InvalidationCountsMovePerPath) {
   DeferredState state;
   EXPECT_EQ(state.invalidation_count("a.lua"), 0u);
