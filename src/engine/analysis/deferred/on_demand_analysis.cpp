@@ -9,10 +9,10 @@
 #include "core/path_key.hpp"
 #include "engine/analysis/deferred/analysis_guard.hpp"
 #include "engine/analysis/deferred/deferred_state.hpp"
+#include "engine/analysis/pipeline/file_options.hpp"
 #include "engine/analysis/pipeline/pipeline.hpp"
 #include "engine/analysis/queries/query_context.hpp"
 #include "engine/config/config_set.hpp"
-#include "engine/config/path_key.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
 
@@ -47,10 +47,7 @@ ir::AnalysisOptions deferred_analysis_options(const model::PreResolvedGlobals& s
     options.backward_param_types = config.backward_param_types_for(file);
     options.correlated_return_overloads = config.correlated_return_overloads_for(file);
     options.file_flavors = config.flavors_for(file);
-    if (auto root = config.addon_root_for(file)) {
-      const std::string root_text = config::path_text_lossy(*root);
-      options.addon_namespace = store.path_id(std::string_view(root_text));
-    }
+    options.addon_namespace = pipeline::addon_namespace_for(config, file, store);
   }
   // The add-on manifest's flavors are not consulted for a writer file.
   options.flavors = options.file_flavors;

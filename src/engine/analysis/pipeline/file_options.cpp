@@ -8,6 +8,14 @@
 
 namespace orvane::engine::analysis::pipeline {
 
+std::optional<model::TableIndex> addon_namespace_for(const config::ConfigSet& config, const std::filesystem::path& path,
+                                                     const model::PreResolvedGlobals& store) {
+  auto root = config.addon_root_for(path);
+  if (!root) return std::nullopt;
+  const std::string root_text = config::path_text_lossy(*root);
+  return store.path_id(std::string_view(root_text));
+}
+
 ir::AnalysisOptions options_for_file(const config::ConfigSet& config, const std::filesystem::path& path,
                                      const model::PreResolvedGlobals& store) {
   ir::AnalysisOptions options;
@@ -21,10 +29,7 @@ ir::AnalysisOptions options_for_file(const config::ConfigSet& config, const std:
   options.backward_param_types = config.backward_param_types_for(path);
   options.correlated_return_overloads = config.correlated_return_overloads_for(path);
   options.implicit_protected_prefix = config.implicit_protected_prefix_for(path);
-  if (auto root = config.addon_root_for(path)) {
-    const std::string root_text = config::path_text_lossy(*root);
-    options.addon_namespace = store.path_id(std::string_view(root_text));
-  }
+  options.addon_namespace = addon_namespace_for(config, path, store);
   options.addon_name = config.addon_name_for(path);
   options.file_path = ir::FilePath{config::path_text_lossy(path), 0};
   return options;

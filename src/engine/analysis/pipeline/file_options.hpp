@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/analysis/ir/analysis_options.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
@@ -14,5 +15,9 @@ namespace orvane::engine::analysis::pipeline {
 // add-on namespace is the store's table for the file's add-on root. `file_path` is `path`.
 ir::AnalysisOptions options_for_file(const config::ConfigSet& config, const std::filesystem::path& path,
                                      const model::PreResolvedGlobals& store);
+
+// The store's namespace table of the add-on root that holds `path`; none without a root.
+std::optional<model::TableIndex> addon_namespace_for(const config::ConfigSet& config, const std::filesystem::path& path,
+                                                     const model::PreResolvedGlobals& store);
 
 }  // namespace orvane::engine::analysis::pipeline
