@@ -13,15 +13,9 @@
 #include "core/value_type.hpp"
 #include "engine/analysis/analysis_data.hpp"
 #include "engine/analysis/deferred/harvest_expr_type.hpp"
+#include "engine/analysis/deferred/method_type_request.hpp"
 
 namespace orvane::engine::analysis::deferred {
-
-// A shared method value and, when the writer file has one, the field record that types it.
-struct MethodTypeRequest {
-  model::ExprId expr;
-  const model::FieldInfo* record = nullptr;
-  friend bool operator==(const MethodTypeRequest&, const MethodTypeRequest&) = default;
-};
 
 // The request one field of the writer's table makes against the store table, if any.
 using MethodRequestForField = std::function<std::optional<MethodTypeRequest>(

@@ -13,6 +13,7 @@
 #include "core/value_type.hpp"
 #include "engine/analysis/analysis_data.hpp"
 #include "engine/analysis/deferred/deferred_records.hpp"
+#include "engine/analysis/deferred/method_type_request.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
 #include "engine/analysis/model/table_info.hpp"
 
@@ -50,10 +51,6 @@ std::optional<std::pair<std::string, ValueType>> field_entry_type(const model::P
 
 // A method value of a store table that another file writes, with the writer file's field
 // record when that record is the method definition; no record when the file only stores nil.
-struct MethodTypeRequest {
-  ExprId value_expr;
-  const model::FieldInfo* file_field = nullptr;
-};
 // Whether the file field is defined method-style (its definition takes the receiver as self).
 using MethodStyleTest = std::function<bool(const model::FieldInfo&)>;
 std::optional<MethodTypeRequest> method_request_for_field(const model::PreResolvedGlobals& store,

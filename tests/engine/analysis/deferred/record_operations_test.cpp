@@ -183,15 +183,15 @@ TEST(MethodRequestForFieldTest, MethodDefinitionsAndNilOnlyWrites) {
   defined.signature_text = "function T:Run()";
   auto request = method_request_for_field(*store, store_table, "Run", defined, file.ctx(), method_style);
   ASSERT_TRUE(request);
-  EXPECT_EQ(request->value_expr, method_value);
-  EXPECT_EQ(request->file_field, &defined);
+  EXPECT_EQ(request->expr, method_value);
+  EXPECT_EQ(request->record, &defined);
 
   // A typed field is no method definition; only nil writes answer, without the record.
   model::FieldInfo cleared = valued(nil_write, {nil_write});
   cleared.ty = ValueType::nil();
   request = method_request_for_field(*store, store_table, "Run", cleared, file.ctx(), method_style);
   ASSERT_TRUE(request);
-  EXPECT_EQ(request->file_field, nullptr);
+  EXPECT_EQ(request->record, nullptr);
 
   model::FieldInfo mixed = valued(nil_write, {fn_write});
   EXPECT_FALSE(method_request_for_field(*store, store_table, "Run", mixed, file.ctx(), method_style));
