@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/path_key.hpp"
+#include "engine/analysis/deferred/record_operations.hpp"
 
 namespace orvane::engine::analysis::deferred {
 
@@ -63,26 +64,6 @@ OtherWritersType other_writers_type(const TableFields& fields, std::string_view 
   }
   if (others.empty()) return OtherWritersType::no_type();
   return OtherWritersType::typed(ValueType::union_of(std::move(others)));
-}
-
-std::optional<ValueType> harvest_entry_by_name_b(std::string_view field, std::string_view file,
-                                                 const TableFields& fields) {
-  const MergedField* merged = probed_merged_field(fields, field);
-  if (!merged || !merged->enriched || !merged->single_writer) return std::nullopt;
-  if (!core::path_key_equal(*merged->single_writer, file)) return std::nullopt;
-  return merged->type;
-}
-
-std::optional<ValueType> harvest_entry_by_name_c(std::string_view field, std::string_view file,
-                                                 const TableFields& fields) {
-  const MergedField* merged = probed_merged_field(fields, field);
-  if (!merged) return std::nullopt;
-  if (merged->extended_type) {
-    const bool writes = std::any_of(merged->writer_types.begin(), merged->writer_types.end(),
-                                    [&](const WriterFieldType& w) { return core::path_key_equal(w.path, file); });
-    if (writes) return merged->extended_type;
-  }
-  return merged->type;
 }
 
 // ---- probes over a File harvest's maps

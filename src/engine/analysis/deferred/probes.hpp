@@ -56,12 +56,6 @@ std::optional<HarvestedSignature> function_signature(const HarvestRef& harvest, 
 // The general type of field `field` of table `table` in a File harvest.
 std::optional<ValueType> table_field_type(const HarvestRef& harvest, std::string_view table, std::string_view field);
 OtherWritersType other_writers_type(const TableFields& fields, std::string_view field, std::string_view current_file);
-// The field's type when it is enriched by the given single writer.
-std::optional<ValueType> harvest_entry_by_name_b(std::string_view field, std::string_view file,
-                                                 const TableFields& fields);
-// The field's extended type when the file is among its writers, else its type.
-std::optional<ValueType> harvest_entry_by_name_c(std::string_view field, std::string_view file,
-                                                 const TableFields& fields);
 
 // ---- the probes; `excluded` may be null. A nullopt outer optional is a Miss; for the
 // probes whose Absent is "no type", Absent and a found value without a type look alike.

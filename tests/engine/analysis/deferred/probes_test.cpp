@@ -1,5 +1,6 @@
 // The cache probes over File and Fields harvests, and the lookups they make.
 #include "engine/analysis/deferred/probes.hpp"
+#include "engine/analysis/deferred/record_operations.hpp"
 
 #include <functional>
 
