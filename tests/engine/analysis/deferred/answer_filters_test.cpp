@@ -13,7 +13,7 @@
 namespace orvane::engine::analysis::deferred {
 namespace {
 
-using testing::TestStoreBuilder;
+using analysis::testing::TestStoreBuilder;
 
 ValueType shape_of(std::vector<core::TableShapeField> fields, std::optional<ValueType> value = std::nullopt) {
   core::TableShape s = core::TableShape::create(std::move(fields), {});

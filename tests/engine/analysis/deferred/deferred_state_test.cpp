@@ -205,7 +205,7 @@ TEST(DeferredStateTest, InvalidationCountsMovePerPath) {
 }
 
 TEST(DeferredStateTest, TheStoreHandsOutOneState) {
-  testing::TestStoreBuilder builder;
+  analysis::testing::TestStoreBuilder builder;
   auto store = builder.build();
   auto first = deferred_state_of(*store);
   ASSERT_NE(first, nullptr);

@@ -13,7 +13,7 @@
 namespace orvane::engine::analysis::deferred {
 namespace {
 
-using testing::TestStoreBuilder;
+using analysis::testing::TestStoreBuilder;
 
 TEST(NormalizeFieldHarvestTest, TypesAfterAnUntypedWrite) {
   TestStoreBuilder builder;

@@ -27,7 +27,7 @@ class FileHarvestProbeTest : public ::testing::Test {
     return probe_file_harvest(*store_, "w.lua", resolving, scope).state;
   }
 
-  testing::TestStoreBuilder builder_;
+  analysis::testing::TestStoreBuilder builder_;
   model::StoreRef store_;
   std::shared_ptr<DeferredState> state_;
   std::shared_ptr<const FileHarvest> harvest_ = std::make_shared<const FileHarvest>();

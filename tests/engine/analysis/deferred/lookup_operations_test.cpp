@@ -12,8 +12,8 @@ namespace orvane::engine::analysis::deferred {
 namespace {
 
 using testing_fields::valued;
-using testing::ContextBuilder;
-using testing::TestStoreBuilder;
+using analysis::testing::ContextBuilder;
+using analysis::testing::TestStoreBuilder;
 
 TEST(MergeWithClassTableTest, Cases) {
   const TableIndex c = TableIndex::global(4);

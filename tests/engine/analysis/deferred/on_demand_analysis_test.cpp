@@ -22,7 +22,7 @@
 namespace orvane::engine::analysis::deferred {
 namespace {
 
-using testing::TestStoreBuilder;
+using analysis::testing::TestStoreBuilder;
 
 std::string failure_line(const std::string& path, const std::string& message) {
   return "[ERROR orvane_analysis::analysis::deferred] Internal error analyzing " + path +

@@ -151,7 +151,7 @@ TEST(OtherWritersTypeTest, AnswersWithWhatTheOtherWritersGive) {
   EXPECT_FALSE(probe_fields_member_a(state, DeferredKey::name("U"), nullptr, "shared", "a.lua"));
 }
 
-TEST(HarvestEntryByNameTest, EnrichedSingleWriterAndExtendedTypes) {
+TEST(ProbesTest, MemberLookupsReadEnrichedAndExtendedTypes) {
   TableFields fields;
   MergedField enriched = typed_field(ValueType::number());
   enriched.single_writer = "a.lua";

@@ -17,8 +17,8 @@ namespace orvane::engine::analysis::deferred {
 namespace {
 
 using testing_fields::valued;
-using testing::ContextBuilder;
-using testing::TestStoreBuilder;
+using analysis::testing::ContextBuilder;
+using analysis::testing::TestStoreBuilder;
 
 core::FunctionShape sig(std::string param, bool optional, ValueType ret) {
   core::FunctionShape s;

@@ -13,7 +13,7 @@
 namespace orvane::engine::analysis::deferred {
 namespace {
 
-using testing::TestStoreBuilder;
+using analysis::testing::TestStoreBuilder;
 
 ValueType table(std::uint64_t position) { return ValueType::table(TableIndex::global(position)); }
 ValueType local_table(std::uint64_t id) { return ValueType::table(TableIndex(id)); }
