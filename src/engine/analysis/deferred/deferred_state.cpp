@@ -49,57 +49,6 @@ void PendingCell::wait() {
   woken.wait(lock, [this] { return done; });
 }
 
-KeyClaim& KeyClaim::operator=(KeyClaim&& other) noexcept {
-  if (this != &other) {
-    release();
-    pending_ = other.pending_;
-    key_ = std::move(other.key_);
-    other.key_.reset();
-  }
-  return *this;
-}
-
-void KeyClaim::release() noexcept {
-  if (!key_) return;
-  std::shared_ptr<PendingCell> cell;
-  {
-    std::lock_guard lock(pending_->mutex);
-    auto it = pending_->cells.find(*key_);
-    if (it != pending_->cells.end()) {
-      cell = std::move(it->second);
-      pending_->cells.erase(it);
-    }
-  }
-  key_.reset();
-  // The map's mutex is free before the cell's is taken.
-  if (cell) cell->finish();
-}
-
-FileClaim& FileClaim::operator=(FileClaim&& other) noexcept {
-  if (this != &other) {
-    release();
-    pending_ = other.pending_;
-    path_ = std::move(other.path_);
-    other.path_.reset();
-  }
-  return *this;
-}
-
-void FileClaim::release() noexcept {
-  if (!path_) return;
-  std::shared_ptr<PendingCell> cell;
-  {
-    std::lock_guard lock(pending_->mutex);
-    auto it = pending_->cells.find(*path_);
-    if (it != pending_->cells.end()) {
-      cell = std::move(it->second);
-      pending_->cells.erase(it);
-    }
-  }
-  path_.reset();
-  if (cell) cell->finish();
-}
-
 // ---- results
 
 bool DeferredState::store_entry(const DeferredKey& key, DeferredEntry entry) {

@@ -61,42 +61,52 @@ struct PendingKeys {
   std::unordered_map<PendingKey, std::shared_ptr<PendingCell>, PendingKeyHash> cells;
 };
 
-// The winner's token of `DeferredState::claim_key`; released on every way out.
-class KeyClaim {
+// The winner's token of a claim: the claimed key in its pending map. Released on every way
+// out: removes the key and wakes its waiters; a second release does nothing.
+template <class Pending, class Key>
+class PendingClaim {
  public:
-  KeyClaim(PendingKeys& pending, PendingKey key) : pending_(&pending), key_(std::move(key)) {}
-  KeyClaim(KeyClaim&& other) noexcept : pending_(other.pending_), key_(std::move(other.key_)) { other.key_.reset(); }
-  KeyClaim& operator=(KeyClaim&& other) noexcept;
-  KeyClaim(const KeyClaim&) = delete;
-  KeyClaim& operator=(const KeyClaim&) = delete;
-  ~KeyClaim() { release(); }
-
-  // Removes the key from the pending map and wakes its waiters; a second call does nothing.
-  void release() noexcept;
-
- private:
-  PendingKeys* pending_;
-  std::optional<PendingKey> key_;
-};
-
-// The winner's token of `DeferredState::claim_file`; released on every way out.
-class FileClaim {
- public:
-  FileClaim(PendingFiles& pending, std::string path) : pending_(&pending), path_(std::move(path)) {}
-  FileClaim(FileClaim&& other) noexcept : pending_(other.pending_), path_(std::move(other.path_)) {
-    other.path_.reset();
+  PendingClaim(Pending& pending, Key key) : pending_(&pending), key_(std::move(key)) {}
+  PendingClaim(PendingClaim&& other) noexcept : pending_(other.pending_), key_(std::move(other.key_)) {
+    other.key_.reset();
   }
-  FileClaim& operator=(FileClaim&& other) noexcept;
-  FileClaim(const FileClaim&) = delete;
-  FileClaim& operator=(const FileClaim&) = delete;
-  ~FileClaim() { release(); }
+  PendingClaim& operator=(PendingClaim&& other) noexcept {
+    if (this != &other) {
+      release();
+      pending_ = other.pending_;
+      key_ = std::move(other.key_);
+      other.key_.reset();
+    }
+    return *this;
+  }
+  PendingClaim(const PendingClaim&) = delete;
+  PendingClaim& operator=(const PendingClaim&) = delete;
+  ~PendingClaim() { release(); }
 
-  void release() noexcept;
+  void release() noexcept {
+    if (!key_) return;
+    std::shared_ptr<PendingCell> cell;
+    {
+      std::lock_guard lock(pending_->mutex);
+      auto it = pending_->cells.find(*key_);
+      if (it != pending_->cells.end()) {
+        cell = std::move(it->second);
+        pending_->cells.erase(it);
+      }
+    }
+    key_.reset();
+    // The map's mutex is free before the cell's is taken.
+    if (cell) cell->finish();
+  }
 
  private:
-  PendingFiles* pending_;
-  std::optional<std::string> path_;
+  Pending* pending_;
+  std::optional<Key> key_;
 };
+
+// The tokens of `DeferredState::claim_key` and `DeferredState::claim_file`.
+using KeyClaim = PendingClaim<PendingKeys, PendingKey>;
+using FileClaim = PendingClaim<PendingFiles, std::string>;
 
 class DeferredState {
  public:

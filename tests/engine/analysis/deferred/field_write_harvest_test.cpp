@@ -68,7 +68,9 @@ struct Fixture {
       SCOPED_TRACE(key.first + "." + key.second);
       for (const ValueType& t : h.types) EXPECT_TRUE(self_contained(t));
       for (const ValueType& t : h.indexed_value_types) EXPECT_TRUE(self_contained(t));
-      if (h.declared) EXPECT_TRUE(self_contained(*h.declared));
+      if (h.declared) {
+        EXPECT_TRUE(self_contained(*h.declared));
+      }
       for (const auto& [member, write] : h.nested_fields)
         for (const ValueType& t : write.types) EXPECT_TRUE(self_contained(t));
     }
@@ -181,7 +183,9 @@ TEST(FieldWriteHarvest, FlagsAndDeclaredTypes) {
   const FieldHarvest* cleared = find(h, "Thing", "cleared");
   ASSERT_NE(cleared, nullptr);
   EXPECT_TRUE(cleared->drop_nil) << dump(h);
-  if (cleared->declared) EXPECT_FALSE(cleared->declared->is(TypeKind::Nil)) << dump(h);
+  if (cleared->declared) {
+    EXPECT_FALSE(cleared->declared->is(TypeKind::Nil)) << dump(h);
+  }
   const FieldHarvest* untyped = find(h, "Thing", "untyped");
   ASSERT_NE(untyped, nullptr);
   EXPECT_TRUE(untyped->is_write);
