@@ -275,7 +275,9 @@ TEST(ApplyHarvest, BareTablesGiveWayToAKnownStoreTable) {
     const MergedField* f = merged_verdict(out, c.table, "known");
     ASSERT_NE(f, nullptr) << c.name;
     EXPECT_EQ(f->type.has_value(), c.kept) << c.name;
-    if (!c.kept) EXPECT_EQ(*f, MergedField{}) << c.name;
+    if (!c.kept) {
+      EXPECT_EQ(*f, MergedField{}) << c.name;
+    }
   }
 }
 
@@ -356,7 +358,9 @@ TEST(ApplyHarvest, UntypedBareTablesGiveNoTypeOnlyUnderTheCheck) {
     h.has_untyped_write = c.untyped ? 1 : 0;
     const std::optional<ValueType> type = field_harvest_to_type(*s.store, h, c.check);
     EXPECT_EQ(type.has_value(), c.has_type) << c.name;
-    if (type) EXPECT_TRUE(type->eq(c.type)) << c.name;
+    if (type) {
+      EXPECT_TRUE(type->eq(c.type)) << c.name;
+    }
   }
   // Nothing harvested, nothing to give.
   EXPECT_FALSE(field_harvest_to_type(*s.store, FieldHarvest{}, false));
