@@ -37,8 +37,8 @@ double nested_best_walk_seconds(const std::string& source, int runs, std::size_t
   return best;
 }
 
-// Linear work doubles; work quadratic in the input would quadruple. The bound leaves room for
-// a loaded machine. The records are large, so a first untimed walk of the larger text readies
+// Linear work doubles; work quadratic in the input would quadruple. The bound and the best of
+// several runs leave room for a loaded machine (a test run shares it with other test binaries). The records are large, so a first untimed walk of the larger text readies
 // the heap: otherwise only the smaller one might find its memory already mapped.
 void expect_nested_walk_linear(const std::function<std::string(int)>& make, int n, int runs,
                                std::size_t records_per_unit) {
@@ -67,7 +67,7 @@ TEST(NestedWalkScaling, MethodsAssigningSelfFieldsInNestedIfs) {
         }
         return s;
       },
-      2500, 3, 2);
+      2500, 7, 2);
 }
 
 TEST(NestedWalkScaling, DeeplyNestedFunctionBodies) {
