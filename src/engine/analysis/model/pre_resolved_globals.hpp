@@ -98,6 +98,8 @@ struct ValueGlobalSite {
   std::string name;
   std::optional<std::string> detail;
   bool is_global = true;
+  // The global is named by the call at `start` (a creator's name argument).
+  bool call_created = false;
   friend bool operator==(const ValueGlobalSite&, const ValueGlobalSite&) = default;
 };
 
@@ -178,6 +180,10 @@ struct PreResolvedGlobals {
   // functions whose declaration matched an existing function.
   core::PathMap<std::vector<FunctionIndex>> file_function_ids;
   core::PathMap<std::vector<FileDefinitionSite>> file_call_sites;
+  // Calls whose returns other files ask for, by the (function, key) pair naming them; no
+  // workspace pass fills these yet.
+  core::PathMap<std::vector<std::pair<std::string, std::string>>> file_call_keys;
+  std::map<std::pair<std::string, std::string>, TextRange> call_key_ranges;
   std::map<std::pair<std::string, std::string>, ClassFieldSite> class_field_sites;
   core::PathMap<std::vector<std::pair<std::string, std::string>>> file_class_fields;
   IdSet<FunctionIndex> matched_functions;

@@ -174,6 +174,7 @@ void finish_store_global_sources(model::PreResolvedGlobals& store, model::IdMap<
     site.start = source.offset;
     site.name = std::move(source.name);
     site.detail = std::move(source.definition_text);
+    site.call_created = source.source_kind == 1;
     store.value_global_sites.insert_or_assign(symbol, std::move(site));
   }
 }
