@@ -80,9 +80,26 @@ class FileHarvester {
   }
 
  private:
+  // Lookups over the whole file, built on first use so a file listed for little pays little.
   const CallIndex& calls() {
     if (!calls_) calls_ = std::make_unique<CallIndex>(analysis_);
     return *calls_;
+  }
+  const ReturnSlots& return_slots() {
+    if (!return_slots_) return_slots_ = std::make_unique<ReturnSlots>(analysis_);
+    return *return_slots_;
+  }
+  // The first symbol (in index order) with a version holding each value, with that version.
+  const IdMap<ExprId, std::pair<SymbolIndex, const model::SymbolVersion*>>& value_holders() {
+    if (!value_holders_) {
+      value_holders_.emplace();
+      for (std::uint64_t i = 0; i < analysis_.symbols.size(); ++i) {
+        for (const model::SymbolVersion& version : analysis_.symbols[i].versions) {
+          if (version.source) value_holders_->try_emplace(*version.source, SymbolIndex(i), &version);
+        }
+      }
+    }
+    return *value_holders_;
   }
 
   void harvest_table_fields() {
@@ -137,7 +154,7 @@ class FileHarvester {
     ctx.shape_step = [&](const ValueType& unharvested, ValueType harvested, std::uint64_t position) {
       IdSet<SymbolIndex> symbols;
       IdSet<FunctionIndex> visited;
-      collect_returned_symbols(analysis_, own, position, symbols, visited);
+      collect_returned_symbols(analysis_, return_slots(), own, position, symbols, visited);
       return harvest_table_shape(unharvested, harvested, analysis_, index_, symbols, path_, table_map_);
     };
     std::vector<ValueType> returns = function_returns_for_export(analysis_, function);
@@ -205,16 +222,14 @@ class FileHarvester {
   }
 
   // The first symbol with a version holding `value`, with that version's own declared type.
-  std::optional<std::pair<SymbolIndex, std::optional<ValueType>>> symbol_holding(ExprId value) const {
-    for (std::uint64_t i = 0; i < analysis_.symbols.size(); ++i) {
-      for (const model::SymbolVersion& version : analysis_.symbols[i].versions) {
-        if (version.source != value) continue;
-        std::optional<ValueType> declared;
-        if (!version.alt_types.empty()) declared = ValueType::union_of(version.alt_types);
-        return std::make_pair(SymbolIndex(i), std::move(declared));
-      }
-    }
-    return std::nullopt;
+  std::optional<std::pair<SymbolIndex, std::optional<ValueType>>> symbol_holding(ExprId value) {
+    const auto& holders = value_holders();
+    const auto it = holders.find(value);
+    if (it == holders.end()) return std::nullopt;
+    const auto [symbol, version] = it->second;
+    std::optional<ValueType> declared;
+    if (!version->alt_types.empty()) declared = ValueType::union_of(version->alt_types);
+    return std::make_pair(symbol, std::move(declared));
   }
 
   void harvest_call_site_types() {
@@ -271,6 +286,8 @@ class FileHarvester {
   const FileAnalysis& analysis_;
   HarvestTableMap table_map_;
   std::unique_ptr<CallIndex> calls_;
+  std::unique_ptr<ReturnSlots> return_slots_;
+  std::optional<IdMap<ExprId, std::pair<SymbolIndex, const model::SymbolVersion*>>> value_holders_;
   std::optional<annotations::GlobalCreators> creators_;
   FileHarvest out_;
 };

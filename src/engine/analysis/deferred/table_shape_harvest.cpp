@@ -207,16 +207,31 @@ ValueType harvest_table_shape(const ValueType& type, const ValueType& base, cons
   return harvest_class_fields(std::move(members), base, index, &analysis);
 }
 
+ReturnSlots::ReturnSlots(const FileAnalysis& analysis) {
+  for (std::size_t s = 0; s < analysis.symbols.size(); ++s) {
+    if (const auto* ret = analysis.symbols[s].name.function_ret())
+      slots_[{ret->function.value(), ret->index}].push_back(SymbolIndex(s));
+  }
+}
+
+std::span<const SymbolIndex> ReturnSlots::of(FunctionIndex function, std::uint64_t position) const {
+  const auto it = slots_.find({function.value(), position});
+  if (it == slots_.end()) return {};
+  return it->second;
+}
+
 void collect_returned_symbols(const FileAnalysis& analysis, FunctionIndex function, std::uint64_t position,
                               IdSet<SymbolIndex>& symbols, IdSet<FunctionIndex>& visited) {
+  collect_returned_symbols(analysis, ReturnSlots(analysis), function, position, symbols, visited);
+}
+
+void collect_returned_symbols(const FileAnalysis& analysis, const ReturnSlots& slots, FunctionIndex function,
+                              std::uint64_t position, IdSet<SymbolIndex>& symbols, IdSet<FunctionIndex>& visited) {
   if (!visited.insert(function).second) return;
   platform::grow_stack([&] {
     // The function's unnamed return slot for this position.
-    for (std::size_t s = 0; s < analysis.symbols.size(); ++s) {
-      const Symbol& slot = analysis.symbols[s];
-      const auto* ret = slot.name.function_ret();
-      if (!ret || ret->function != function || ret->index != position) continue;
-      for (const SymbolVersion& version : slot.versions) {
+    for (const SymbolIndex s : slots.of(function, position)) {
+      for (const SymbolVersion& version : analysis.symbols[s.value()].versions) {
         if (!version.source) continue;
         ExprId walk = *version.source;
         if (const std::optional<SymbolIndex> found = symbol_of_path(analysis, walk)) {
@@ -233,7 +248,7 @@ void collect_returned_symbols(const FileAnalysis& analysis, FunctionIndex functi
         if (!callee || !callee->is(TypeKind::Function) || !callee->function_index()) continue;
         const FunctionIndex target = *callee->function_index();
         if (!target.is_global())
-          collect_returned_symbols(analysis, target, call->result_index, symbols, visited);
+          collect_returned_symbols(analysis, slots, target, call->result_index, symbols, visited);
       }
     }
   });

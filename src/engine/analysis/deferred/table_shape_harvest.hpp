@@ -35,9 +35,22 @@ core::ValueType harvest_table_shape(const core::ValueType& type, const core::Val
                                     const IdSet<SymbolIndex>& symbols, std::optional<std::string_view> path,
                                     const HarvestTableMap& table_map);
 
+// The unnamed return slots of a file's functions by (function, position), in symbol order:
+// built once, so asking for many functions stays linear.
+class ReturnSlots {
+ public:
+  explicit ReturnSlots(const FileAnalysis& analysis);
+  std::span<const SymbolIndex> of(FunctionIndex function, std::uint64_t position) const;
+
+ private:
+  IdPairMap<std::uint64_t, std::uint64_t, std::vector<SymbolIndex>> slots_;
+};
+
 // The symbols through which function `function` returns its value at `position`.
 void collect_returned_symbols(const FileAnalysis& analysis, FunctionIndex function, std::uint64_t position,
                               IdSet<SymbolIndex>& symbols, IdSet<FunctionIndex>& visited);
+void collect_returned_symbols(const FileAnalysis& analysis, const ReturnSlots& slots, FunctionIndex function,
+                              std::uint64_t position, IdSet<SymbolIndex>& symbols, IdSet<FunctionIndex>& visited);
 
 // `type` with the fields written on what the function returns; none when nothing is added.
 std::optional<core::ValueType> returned_table_shape(const FileAnalysis& analysis, FunctionIndex function,
