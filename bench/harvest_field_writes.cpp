@@ -50,52 +50,61 @@ double ms_since(Clock::time_point start) {
 }
 
 struct Run {
-  double analysis_ms = 0;
-  double harvest_ms = 0;
+  double analysis_ms = 1e300;
+  double harvest_ms = 1e300;
   std::size_t entries = 0;
 };
 
-Run run(const StoreRef& index, const std::string& text) {
-  auto tree = std::make_shared<const orvane::syntax::SyntaxTree>(orvane::syntax::parser::parse(text));
+struct Case {
+  std::string text;
+  std::shared_ptr<const orvane::syntax::SyntaxTree> tree;
+  Run best;
+};
+
+// One analysis and harvest of the case; the fastest times are kept.
+void run_once(const StoreRef& index, Case& c) {
   ir::AnalysisOptions options;
   options.file_path = ir::FilePath{PATH};
   options.addon_namespace = index->addon_table_idx;
-  std::vector<double> analysis, harvest;
-  Run out;
-  for (int r = 0; r < REPEATS; ++r) {
-    Clock::time_point start = Clock::now();
-    const FileAnalysis file = pipeline::analyze_file(tree, index, options);
-    analysis.push_back(ms_since(start));
-    deferred::FieldWriteHarvest h;
-    start = Clock::now();
-    deferred::harvest_field_writes(index, PATH, *tree, file, h);
-    harvest.push_back(ms_since(start));
-    out.entries = h.size();
-  }
-  out.analysis_ms = *std::min_element(analysis.begin(), analysis.end());
-  out.harvest_ms = *std::min_element(harvest.begin(), harvest.end());
-  return out;
+  Clock::time_point start = Clock::now();
+  const FileAnalysis file = pipeline::analyze_file(c.tree, index, options);
+  c.best.analysis_ms = std::min(c.best.analysis_ms, ms_since(start));
+  deferred::FieldWriteHarvest h;
+  start = Clock::now();
+  deferred::harvest_field_writes(index, PATH, *c.tree, file, h);
+  c.best.harvest_ms = std::min(c.best.harvest_ms, ms_since(start));
+  c.best.entries = h.size();
 }
 
 }  // namespace
 
 int main() {
   const StoreRef index = store();
+  std::vector<Case> cases;
+  for (std::size_t kb : {10, 16, 32, 64, 128, 256, 512, 1024}) {
+    Case c;
+    c.text = generate(kb * 1024);
+    c.tree = std::make_shared<const orvane::syntax::SyntaxTree>(orvane::syntax::parser::parse(c.text));
+    cases.push_back(std::move(c));
+  }
+  // Round by round over all sizes, so that a spell of load on the machine touches every
+  // size alike instead of tilting one ratio.
+  for (int r = 0; r < REPEATS; ++r)
+    for (Case& c : cases) run_once(index, c);
+
   std::printf("%10s %10s %12s %12s %14s %12s\n", "bytes", "entries", "harvest ms", "harvest ms/MB", "analysis ms",
               "ratio 2n/n");
   double previous = 0;
   bool growth_ok = true;
-  for (std::size_t bytes : {std::size_t{10} * 1024, std::size_t{16} * 1024, std::size_t{32} * 1024, std::size_t{64} * 1024,
-                            std::size_t{128} * 1024, std::size_t{256} * 1024, std::size_t{512} * 1024,
-                            std::size_t{1024} * 1024}) {
-    const std::string text = generate(bytes);
-    const Run r = run(index, text);
-    const double per_mb = r.harvest_ms / (static_cast<double>(text.size()) / (1024.0 * 1024.0));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const Run& r = c.best;
+    const double per_mb = r.harvest_ms / (static_cast<double>(c.text.size()) / (1024.0 * 1024.0));
     // The ratio compares doubled sizes only (10 KB is the smallest point, not a doubling).
-    const double ratio = previous > 0 && bytes > 16 * 1024 ? r.harvest_ms / previous : 0;
+    const double ratio = previous > 0 && i >= 2 ? r.harvest_ms / previous : 0;
     // Below a millisecond the timer's noise decides the ratio.
     if (previous > 1.0 && ratio > 2.2) growth_ok = false;
-    std::printf("%10zu %10zu %12.3f %12.3f %14.3f %12.2f\n", text.size(), r.entries, r.harvest_ms, per_mb,
+    std::printf("%10zu %10zu %12.3f %12.3f %14.3f %12.2f\n", c.text.size(), r.entries, r.harvest_ms, per_mb,
                 r.analysis_ms, ratio);
     previous = r.harvest_ms;
   }

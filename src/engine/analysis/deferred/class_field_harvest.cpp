@@ -202,25 +202,34 @@ std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& name
 std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const FileAnalysis& analysis,
                                                     const PreResolvedGlobals& index,
                                                     std::span<const FieldWriteRecord> records) {
-  // The members written on each file table, in record order.
-  IdMap<TableIndex, std::vector<const FieldWriteRecord*>> by_table;
-  for (const FieldWriteRecord& record : records)
-    if (!record.table.is_global()) by_table[record.table].push_back(&record);
+  // The members written on each file table, as its run of records: the records hold each
+  // table's fields together and each field's values side by side.
+  IdMap<TableIndex, std::pair<std::size_t, std::size_t>> by_table;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i].table.is_global()) continue;
+    auto [run, fresh] = by_table.try_emplace(records[i].table, i, i);
+    run->second.second = i + 1;
+  }
 
   std::vector<NestedTableWrite> out;
-  std::set<std::pair<TableIndex, std::string>> done;
+  const FieldWriteRecord* previous = nullptr;
   for (const FieldWriteRecord& outer : records) {
+    // Only a field's first value counts: its further values name the same field.
+    const bool repeated = previous && previous->table == outer.table && previous->field == outer.field;
+    previous = &outer;
+    if (repeated) continue;
     const std::optional<std::string> shared = shared_table_name(names, index, outer.table);
     if (!shared) continue;
-    if (!done.emplace(outer.table, outer.field).second) continue;
     const FieldInfo* field = written_field(analysis, outer.table, outer.field);
     const std::optional<TableIndex> held = field ? field_file_table(analysis, *field) : std::nullopt;
     // A table shared under its own name keeps its members to itself.
     if (!held || names.names.contains(*held)) continue;
     const auto members = by_table.find(*held);
     if (members == by_table.end()) continue;
-    for (const FieldWriteRecord* member : members->second)
-      out.push_back(NestedTableWrite{outer.table, *shared, outer.field, member->field, member->value, member->range});
+    for (std::size_t m = members->second.first; m < members->second.second; ++m) {
+      const FieldWriteRecord& member = records[m];
+      out.push_back(NestedTableWrite{outer.table, *shared, outer.field, member.field, member.value, member.range});
+    }
   }
   return out;
 }

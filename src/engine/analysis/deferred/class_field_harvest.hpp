@@ -50,7 +50,8 @@ std::optional<std::string> shared_table_name(const SharedTableNames& names, cons
 // the field-write records.
 std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const FileAnalysis& analysis,
                                                     const PreResolvedGlobals& index);
-// The same over field-write records the caller already read.
+// The same over field-write records the caller already read, in the order
+// `field_write_records` gives them.
 std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const FileAnalysis& analysis,
                                                     const PreResolvedGlobals& index,
                                                     std::span<const FieldWriteRecord> records);

@@ -38,7 +38,12 @@ bool is_nil_constant(const AnalysisData& analysis, ExprId expr) {
 }
 
 std::vector<FieldWriteRecord> field_write_records(const FileAnalysis& analysis) {
+  // Most fields hold one value: room for one record per field spares a large file the
+  // copies (and fresh pages) of a doubling vector.
+  std::size_t fields = 0;
+  for (const TableInfo& table : analysis.tables) fields += table.fields.size();
   std::vector<FieldWriteRecord> out;
+  out.reserve(fields);
   for (std::size_t t = 0; t < analysis.tables.size(); ++t)
     add_table(out, analysis, TableIndex(t), analysis.tables[t].fields);
   std::vector<TableIndex> overlaid;

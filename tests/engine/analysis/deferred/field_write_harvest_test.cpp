@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/deferred/class_field_harvest.hpp"
 #include "engine/analysis/deferred/field_write_harvest.hpp"
+#include "engine/analysis/deferred/field_write_records.hpp"
 #include "engine/analysis/pipeline/pipeline.hpp"
 #include "engine/analysis/support/printers.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
@@ -49,12 +51,16 @@ struct Fixture {
     store = b.build();
   }
 
-  FieldWriteHarvest harvest(const std::string& source) const {
-    auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(source));
+  FileAnalysis analyze(const std::shared_ptr<const syntax::SyntaxTree>& tree) const {
     ir::AnalysisOptions options;
     options.file_path = ir::FilePath{PATH};
     options.addon_namespace = addon;
-    const FileAnalysis analysis = pipeline::analyze_file(tree, store, options);
+    return pipeline::analyze_file(tree, store, options);
+  }
+
+  FieldWriteHarvest harvest(const std::string& source) const {
+    auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(source));
+    const FileAnalysis analysis = analyze(tree);
     FieldWriteHarvest out;
     harvest_field_writes(store, PATH, *tree, analysis, out);
     expect_self_contained(out);
@@ -135,6 +141,30 @@ TEST(FieldWriteHarvest, NestedWritesThroughTheNamespaceAndALocalTable) {
   EXPECT_EQ(sub->nested_fields.at("y").types, std::vector<ValueType>{ValueType::string()});
   // A member written nil records nothing.
   EXPECT_FALSE(sub->nested_fields.contains("gone")) << dump(h);
+}
+
+// Each shared field's held table gives its members once, in record order, however often
+// the field is written; the members of one table form one run of the records.
+TEST(FieldWriteHarvest, NestedWritesListEachHeldTableOncePerField) {
+  const Fixture f;
+  auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(
+      "local _, ns = ...\n"
+      "local t = {}\n"
+      "ns.a = t\n"
+      "ns.a = t\n"
+      "t.y = 'a'\n"
+      "t.x = 1\n"
+      "ns.b = {}\n"
+      "ns.b.z = true\n"
+      "local u = {}\n"
+      "u.w = 2\n"));
+  const FileAnalysis analysis = f.analyze(tree);
+  const std::vector<FieldWriteRecord> records = field_write_records(analysis);
+  const SharedTableNames names = harvest_into_index(analysis, *f.store, PATH);
+  std::vector<std::string> listed;
+  for (const NestedTableWrite& w : collect_nested_writes(names, analysis, *f.store, records))
+    listed.push_back(w.table_name + "." + w.field + "." + w.member);
+  EXPECT_EQ(listed, (std::vector<std::string>{"MyAddon.a.x", "MyAddon.a.y", "MyAddon.b.z"}));
 }
 
 TEST(FieldWriteHarvest, IndexedWritesCountStringKeysAndAppendsOnly) {
