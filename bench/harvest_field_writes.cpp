@@ -11,6 +11,7 @@
 #include "engine/analysis/deferred/field_write_harvest.hpp"
 #include "engine/analysis/pipeline/pipeline.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
+#include "support/growth_table.hpp"
 #include "syntax/parser.hpp"
 
 namespace {
@@ -45,20 +46,12 @@ StoreRef store() {
   return b.build();
 }
 
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-struct Run {
-  double analysis_ms = 1e300;
-  double harvest_ms = 1e300;
-  std::size_t entries = 0;
-};
+using orvane::bench::ms_since;
 
 struct Case {
   std::string text;
   std::shared_ptr<const orvane::syntax::SyntaxTree> tree;
-  Run best;
+  orvane::bench::GrowthRow best;
 };
 
 // One analysis and harvest of the case; the fastest times are kept.
@@ -72,7 +65,7 @@ void run_once(const StoreRef& index, Case& c) {
   deferred::FieldWriteHarvest h;
   start = Clock::now();
   deferred::harvest_field_writes(index, PATH, *c.tree, file, h);
-  c.best.harvest_ms = std::min(c.best.harvest_ms, ms_since(start));
+  c.best.measured_ms = std::min(c.best.measured_ms, ms_since(start));
   c.best.entries = h.size();
 }
 
@@ -92,22 +85,11 @@ int main() {
   for (int r = 0; r < REPEATS; ++r)
     for (Case& c : cases) run_once(index, c);
 
-  std::printf("%10s %10s %12s %12s %14s %12s\n", "bytes", "entries", "harvest ms", "harvest ms/MB", "analysis ms",
-              "ratio 2n/n");
-  double previous = 0;
-  bool growth_ok = true;
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const Case& c = cases[i];
-    const Run& r = c.best;
-    const double per_mb = r.harvest_ms / (static_cast<double>(c.text.size()) / (1024.0 * 1024.0));
-    // The ratio compares doubled sizes only (10 KB is the smallest point, not a doubling).
-    const double ratio = previous > 0 && i >= 2 ? r.harvest_ms / previous : 0;
-    // Below a millisecond the timer's noise decides the ratio.
-    if (previous > 1.0 && ratio > 2.2) growth_ok = false;
-    std::printf("%10zu %10zu %12.3f %12.3f %14.3f %12.2f\n", c.text.size(), r.entries, r.harvest_ms, per_mb,
-                r.analysis_ms, ratio);
-    previous = r.harvest_ms;
+  std::vector<orvane::bench::GrowthRow> rows;
+  for (Case& c : cases) {
+    c.best.bytes = c.text.size();
+    rows.push_back(c.best);
   }
-  std::printf("growth check (time(2n) <= 2.2 x time(n)): %s\n", growth_ok ? "passed" : "FAILED");
+  const bool growth_ok = orvane::bench::print_growth_table(rows, "harvest ms");
   return growth_ok ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "engine/analysis/queries/symbol_facts.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
 #include "support/allocation_counter.hpp"
+#include "support/growth_table.hpp"
 #include "syntax/parser.hpp"
 
 namespace {
@@ -23,7 +24,7 @@ using orvane::core::ValueType;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* PATH = "Addon/core.lua";
-// The fastest of several runs: the machine's other load only ever adds time.
+// The fastest of several rounds: the machine's other load only ever adds time.
 constexpr int REPEATS = 7;
 
 // One block per index: a global function, a global set from a call, a call kept in a local,
@@ -93,57 +94,45 @@ StoreRef store_for(const Generated& g, const std::shared_ptr<const orvane::synta
   return b.build();
 }
 
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using orvane::bench::ms_since;
 
-struct Run {
-  double analysis_ms = 0;
-  double harvest_ms = 0;
-  std::ptrdiff_t held_bytes = 0;
-  std::size_t entries = 0;
+struct Case {
+  Generated generated;
+  std::shared_ptr<const orvane::syntax::SyntaxTree> tree;
+  StoreRef store;
+  orvane::bench::GrowthRow best;  // extra: the heap one cached harvest holds
 };
 
-Run run(const Generated& g) {
-  auto tree = std::make_shared<const orvane::syntax::SyntaxTree>(orvane::syntax::parser::parse(g.text));
-  const StoreRef store = store_for(g, tree);
-  std::vector<double> analysis, harvest;
-  Run out;
-  for (int r = 0; r < REPEATS; ++r) {
-    Clock::time_point start = Clock::now();
-    const FileAnalysis file = analyse(store, tree);
-    analysis.push_back(ms_since(start));
-    const std::ptrdiff_t before = orvane::bench::live_bytes();
-    start = Clock::now();
-    auto h = std::make_shared<const deferred::FileHarvest>(deferred::harvest_file_results(store, PATH, *tree, file));
-    harvest.push_back(ms_since(start));
-    out.held_bytes = orvane::bench::live_bytes() - before;
-    out.entries = h->function_signatures.size() + h->global_types.size() + h->call_site_types.size() +
-                  h->path_writes.size() + h->table_fields.size();
-  }
-  out.analysis_ms = *std::min_element(analysis.begin(), analysis.end());
-  out.harvest_ms = *std::min_element(harvest.begin(), harvest.end());
-  return out;
+// One analysis and harvest of the case; the fastest times are kept.
+void run_once(Case& c) {
+  Clock::time_point start = Clock::now();
+  const FileAnalysis file = analyse(c.store, c.tree);
+  c.best.analysis_ms = std::min(c.best.analysis_ms, ms_since(start));
+  const std::ptrdiff_t before = orvane::bench::live_bytes();
+  start = Clock::now();
+  auto h = std::make_shared<const deferred::FileHarvest>(deferred::harvest_file_results(c.store, PATH, *c.tree, file));
+  c.best.measured_ms = std::min(c.best.measured_ms, ms_since(start));
+  c.best.extra = orvane::bench::live_bytes() - before;
+  c.best.entries = h->function_signatures.size() + h->global_types.size() + h->call_site_types.size() +
+                   h->path_writes.size() + h->table_fields.size();
 }
 
 }  // namespace
 
 int main() {
-  std::printf("%10s %10s %12s %14s %14s %14s %12s\n", "bytes", "entries", "harvest ms", "harvest ms/MB",
-              "analysis ms", "harvest heap B", "ratio 2n/n");
-  double previous = 0;
-  bool growth_ok = true;
+  std::vector<Case> cases;
   for (std::size_t kb : {10, 32, 64, 128, 256, 512, 1024}) {
-    const Generated g = generate(kb * 1024);
-    const Run r = run(g);
-    const double per_mb = r.harvest_ms / (static_cast<double>(g.text.size()) / (1024.0 * 1024.0));
-    const double ratio = previous > 0 && kb > 32 ? r.harvest_ms / previous : 0;
-    // Below a millisecond the timer's noise decides the ratio.
-    if (previous > 1.0 && ratio > 2.2) growth_ok = false;
-    std::printf("%10zu %10zu %12.3f %14.3f %14.3f %14td %12.2f\n", g.text.size(), r.entries, r.harvest_ms, per_mb,
-                r.analysis_ms, r.held_bytes, ratio);
-    previous = r.harvest_ms;
+    Case c;
+    c.generated = generate(kb * 1024);
+    c.tree = std::make_shared<const orvane::syntax::SyntaxTree>(orvane::syntax::parser::parse(c.generated.text));
+    c.store = store_for(c.generated, c.tree);
+    c.best.bytes = c.generated.text.size();
+    cases.push_back(std::move(c));
   }
-  std::printf("growth check (time(2n) <= 2.2 x time(n)): %s\n", growth_ok ? "passed" : "FAILED");
-  return growth_ok ? 0 : 1;
+  // Round by round over all sizes, so a spell of load touches every size alike.
+  for (int r = 0; r < REPEATS; ++r)
+    for (Case& c : cases) run_once(c);
+  std::vector<orvane::bench::GrowthRow> rows;
+  for (const Case& c : cases) rows.push_back(c.best);
+  return orvane::bench::print_growth_table(rows, "harvest ms", "harvest heap B") ? 0 : 1;
 }
