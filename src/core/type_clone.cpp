@@ -43,39 +43,51 @@ ValueType clone_node(const ValueType& type) {
 // A value shares its node with itself exactly when it holds one.
 bool holds_node(const ValueType& type) { return type.shares_node(type); }
 
-// Adds the parts of `type` to `count`, stopping once it reaches `limit`.
-void count_parts(const ValueType& type, std::size_t limit, std::size_t& count) {
-  if (++count >= limit || !holds_node(type)) return;
-  platform::grow_stack([&] {
-    const auto each = [&](const ValueType& t) {
-      if (count < limit) count_parts(t, limit, count);
+// Levels walked between two stack checks: the walk's frames are small, and a check on
+// every level would cost more than the counting.
+constexpr std::size_t kLevelsPerStackCheck = 32;
+
+// Adds the parts of `type` to `count`; false once it reached `limit`, where every
+// loop stops, so a huge shape costs no more than a small one.
+bool count_parts(const ValueType& type, std::size_t limit, std::size_t& count, std::size_t depth) {
+  if (++count >= limit) return false;
+  if (!holds_node(type)) return true;
+  const auto step = [&] {
+    const auto all = [&](const auto& items, const auto& type_of) {
+      // Each item is at least one part: a long list reaches the limit without a look inside.
+      if (items.size() >= limit - count) {
+        count = limit;
+        return false;
+      }
+      for (const auto& item : items) {
+        if (!count_parts(type_of(item), limit, count, depth + 1)) return false;
+      }
+      return true;
     };
+    const auto self = [](const ValueType& t) -> const ValueType& { return t; };
     switch (type.kind()) {
       case TypeKind::Union:
-      case TypeKind::Intersection:
-        for (const ValueType& m : type.members()) each(m);
-        break;
+      case TypeKind::Intersection: return all(type.members(), self);
       case TypeKind::OpaqueAlias:
       case TypeKind::Secret:
-      case TypeKind::CaseInsensitive: each(type.inner()); break;
+      case TypeKind::CaseInsensitive: return count_parts(type.inner(), limit, count, depth + 1);
       case TypeKind::FunctionSig: {
         const FunctionShape& f = type.function_shape();
-        for (const ShapeParam& p : f.params) each(p.ty);
-        for (const ValueType& r : f.returns) each(r);
-        break;
+        return all(f.params, [](const ShapeParam& p) -> const ValueType& { return p.ty; }) && all(f.returns, self);
       }
       case TypeKind::TableShape: {
         const TableShape& s = type.table_shape();
         // A field definition is copied too, though it holds no type.
         count += s.field_defs.size();
-        for (const TableShapeField& f : s.fields) each(f.type);
-        if (s.key_type) each(*s.key_type);
-        if (s.value_type) each(*s.value_type);
-        break;
+        if (count >= limit) return false;
+        return all(s.fields, [](const TableShapeField& f) -> const ValueType& { return f.type; }) &&
+               (!s.key_type || count_parts(*s.key_type, limit, count, depth + 1)) &&
+               (!s.value_type || count_parts(*s.value_type, limit, count, depth + 1));
       }
-      default: break;
+      default: return true;
     }
-  });
+  };
+  return depth % kLevelsPerStackCheck == 0 ? platform::grow_stack(step) : step();
 }
 
 }  // namespace
@@ -107,7 +119,7 @@ FunctionShape clone_function_shape(const FunctionShape& shape) {
 
 std::size_t count_type_parts(const ValueType& type, std::size_t limit) {
   std::size_t count = 0;
-  if (limit > 0) count_parts(type, limit, count);
+  if (limit > 0) count_parts(type, limit, count, 1);
   return count < limit ? count : limit;
 }
 
