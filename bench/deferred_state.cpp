@@ -19,11 +19,24 @@ using orvane::core::ValueType;
 
 const DeferredKey kHotKey = DeferredKey::file("addon/core/writer.lua");
 
-// Symbol 1 holds a scalar type; symbol 2 a union, whose copy bumps one shared reference count.
+// A table shape of a thousand fields, each a small union: too large to rebuild on a probe.
+ValueType big_shape() {
+  std::vector<orvane::core::TableShapeField> fields;
+  for (int i = 0; i < 1000; ++i) {
+    fields.push_back({"field_" + std::to_string(i),
+                      ValueType::union_of({ValueType::number(), ValueType::string_literal("v" + std::to_string(i))})});
+  }
+  return ValueType::table_shape(orvane::core::TableShape::create(std::move(fields), {}));
+}
+
+// Symbol 1 holds a scalar type; symbol 2 a union, whose plain copy bumps one shared
+// reference count; symbol 3 a large table shape.
 DeferredEntry hot_entry(std::string source) {
   auto harvest = std::make_shared<FileHarvest>();
   harvest->global_types[1] = ValueType::number();
   harvest->global_types[2] = ValueType::union_of({ValueType::number(), ValueType::string()});
+  static const ValueType big = big_shape();
+  harvest->global_types[3] = big;
   PathSet depends_on{source};
   return DeferredEntry{HarvestRef::of_file(std::move(harvest)), {}, std::move(depends_on),
                        std::make_shared<const std::vector<std::string>>(std::vector<std::string>{std::move(source)})};
@@ -48,7 +61,7 @@ void BM_ProbeHotKey(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ProbeHotKey)->Arg(1)->Arg(2)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_ProbeHotKey)->Arg(1)->Arg(2)->Arg(3)->Threads(1)->Threads(8)->UseRealTime();
 
 // Eight readers probe the hot key while this thread invalidates its writer file and stores
 // the entry again; the writer's rate shows it is not starved.

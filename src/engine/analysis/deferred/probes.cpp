@@ -5,11 +5,72 @@
 #include <string>
 
 #include "core/path_key.hpp"
+#include "core/type_clone.hpp"
 #include "engine/analysis/deferred/record_operations.hpp"
 
 namespace orvane::engine::analysis::deferred {
 
 namespace {
+
+// Past this many parts a cached type is shared rather than rebuilt.
+constexpr std::size_t kRebuildLimit = 32;
+
+// A type copied out of the shared cache. Copying a held node writes its reference count,
+// and threads probing one hot entry would all write that one cache line; so a small type
+// is rebuilt with nodes of its own. Rebuilding a large one costs more than that write.
+ValueType copy_out(const ValueType& type) {
+  if (!type.shares_node(type)) return type;  // no node: a plain copy writes nothing shared
+  return core::count_type_parts(type, kRebuildLimit) < kRebuildLimit ? core::clone_deep(type) : type;
+}
+
+std::optional<ValueType> copy_out(const std::optional<ValueType>& type) {
+  return type ? std::optional<ValueType>(copy_out(*type)) : std::nullopt;
+}
+
+std::vector<ValueType> copy_out(const std::vector<ValueType>& types) {
+  std::vector<ValueType> out;
+  out.reserve(types.size());
+  for (const ValueType& t : types) out.push_back(copy_out(t));
+  return out;
+}
+
+std::vector<std::optional<ValueType>> copy_out(const std::vector<std::optional<ValueType>>& types) {
+  std::vector<std::optional<ValueType>> out;
+  out.reserve(types.size());
+  for (const auto& t : types) out.push_back(copy_out(t));
+  return out;
+}
+
+std::optional<std::vector<ValueType>> copy_out(const std::optional<std::vector<ValueType>>& types) {
+  return types ? std::optional<std::vector<ValueType>>(copy_out(*types)) : std::nullopt;
+}
+
+// Field by field: a whole copy would first take the shared references it is meant to avoid.
+core::ResolvedOverload copy_out(const core::ResolvedOverload& overload) {
+  core::ResolvedOverload out;
+  out.params.reserve(overload.params.size());
+  for (const auto& param : overload.params) {
+    out.params.push_back(core::ResolvedOverloadParam{param.name, copy_out(param.typ), param.optional});
+  }
+  out.returns = copy_out(overload.returns);
+  out.returns_raw = overload.returns_raw;
+  out.is_return_only = overload.is_return_only;
+  out.description = overload.description;
+  out.has_vararg_tail = overload.has_vararg_tail;
+  out.is_vararg = overload.is_vararg;
+  out.returns_self_type_args = overload.returns_self_type_args;
+  return out;
+}
+
+HarvestedSignature copy_out(const HarvestedSignature& signature) {
+  HarvestedSignature out;
+  out.return_annotations = copy_out(signature.return_annotations);
+  out.overloads.reserve(signature.overloads.size());
+  for (const auto& overload : signature.overloads) out.overloads.push_back(copy_out(overload));
+  out.param_types = copy_out(signature.param_types);
+  out.generic_names = signature.generic_names;
+  return out;
+}
 
 const TableFields* probed_file_table_fields(const HarvestRef& harvest, std::string_view table) {
   const FileHarvest* file = harvest.file();
@@ -42,14 +103,14 @@ std::optional<HarvestedSignature> function_signature(const HarvestRef& harvest, 
   if (!file || file->function_signatures.empty()) return std::nullopt;
   auto it = file->function_signatures.find(id);
   if (it == file->function_signatures.end()) return std::nullopt;
-  return it->second;
+  return copy_out(it->second);
 }
 
 std::optional<ValueType> table_field_type(const HarvestRef& harvest, std::string_view table, std::string_view field) {
   const TableFields* fields = probed_file_table_fields(harvest, table);
   if (!fields) return std::nullopt;
   const MergedField* merged = probed_merged_field(*fields, field);
-  return merged ? merged->type : std::nullopt;
+  return merged ? copy_out(merged->type) : std::nullopt;
 }
 
 OtherWritersType other_writers_type(const TableFields& fields, std::string_view field, std::string_view current_file) {
@@ -60,7 +121,7 @@ OtherWritersType other_writers_type(const TableFields& fields, std::string_view 
   if (std::none_of(writers.begin(), writers.end(), is_current)) return OtherWritersType::absent();
   std::vector<ValueType> others;
   for (const WriterFieldType& writer : writers) {
-    if (!is_current(writer) && writer.type) others.push_back(*writer.type);
+    if (!is_current(writer) && writer.type) others.push_back(copy_out(*writer.type));
   }
   if (others.empty()) return OtherWritersType::no_type();
   return OtherWritersType::typed(ValueType::union_of(std::move(others)));
@@ -84,7 +145,7 @@ ProbeResult<std::optional<ValueType>> probe_global_type(const DeferredState& sta
     const FileHarvest* file = harvest.file();
     if (!file) return Result::absent();
     auto it = file->global_types.find(symbol_id);
-    return it == file->global_types.end() ? Result::absent() : Result::found(it->second);
+    return it == file->global_types.end() ? Result::absent() : Result::found(copy_out(it->second));
   });
 }
 
@@ -95,7 +156,7 @@ ProbeResult<std::optional<ValueType>> probe_call_site_type(const DeferredState& 
     const FileHarvest* file = harvest.file();
     if (!file) return Result::absent();
     auto it = file->call_site_types.find(offset);
-    return it == file->call_site_types.end() ? Result::absent() : Result::found(it->second);
+    return it == file->call_site_types.end() ? Result::absent() : Result::found(copy_out(it->second));
   });
 }
 
@@ -110,7 +171,7 @@ ProbeResult<std::optional<std::vector<ValueType>>> probe_call_returns(const Defe
     const FileHarvest* file = harvest.file();
     if (!file) return Result::absent();
     auto it = file->call_returns.find(names);
-    return it == file->call_returns.end() ? Result::absent() : Result::found(it->second);
+    return it == file->call_returns.end() ? Result::absent() : Result::found(copy_out(it->second));
   });
 }
 
@@ -122,7 +183,7 @@ ProbeResult<KeyedReturns> probe_keyed_returns(const DeferredState& state, const 
     if (!file) return Result::absent();
     auto it = file->path_writes.find({kind, id});
     if (it == file->path_writes.end()) return Result::absent();
-    return Result::found(KeyedReturns{it->second.types, it->second.stores_function || it->second.other_access});
+    return Result::found(KeyedReturns{copy_out(it->second.types), it->second.stores_function || it->second.other_access});
   });
 }
 
@@ -143,7 +204,7 @@ std::optional<std::optional<ValueType>> probe_fields_field_type(const DeferredSt
   return state.probe(key, excluded, [&](const HarvestRef& harvest) -> std::optional<ValueType> {
     const TableFields* fields = harvest.fields();
     const MergedField* merged = fields ? probed_merged_field(*fields, field) : nullptr;
-    return merged ? merged->type : std::nullopt;
+    return merged ? copy_out(merged->type) : std::nullopt;
   });
 }
 
