@@ -46,19 +46,23 @@ std::optional<std::vector<ValueType>> copy_out(const std::optional<std::vector<V
 }
 
 // Field by field: a whole copy would first take the shared references it is meant to avoid.
+// The bindings name every field, so a field added to the records stops this from compiling
+// instead of being left behind.
 core::ResolvedOverload copy_out(const core::ResolvedOverload& overload) {
+  const auto& [params, returns, returns_raw, return_only, description, vararg_tail, vararg, self_args] = overload;
   core::ResolvedOverload out;
-  out.params.reserve(overload.params.size());
-  for (const auto& param : overload.params) {
-    out.params.push_back(core::ResolvedOverloadParam{param.name, copy_out(param.typ), param.optional});
+  out.params.reserve(params.size());
+  for (const auto& param : params) {
+    const auto& [name, type, optional_param] = param;
+    out.params.push_back(core::ResolvedOverloadParam{name, copy_out(type), optional_param});
   }
-  out.returns = copy_out(overload.returns);
-  out.returns_raw = overload.returns_raw;
-  out.is_return_only = overload.is_return_only;
-  out.description = overload.description;
-  out.has_vararg_tail = overload.has_vararg_tail;
-  out.is_vararg = overload.is_vararg;
-  out.returns_self_type_args = overload.returns_self_type_args;
+  out.returns = copy_out(returns);
+  out.returns_raw = returns_raw;
+  out.is_return_only = return_only;
+  out.description = description;
+  out.has_vararg_tail = vararg_tail;
+  out.is_vararg = vararg;
+  out.returns_self_type_args = self_args;
   return out;
 }
 
