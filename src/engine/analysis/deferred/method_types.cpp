@@ -133,7 +133,9 @@ std::optional<ValueType> resolve_deferred_method(const model::StoreRef& index, m
     std::shared_ptr<const MethodTypes> types = state->method_types_of(writer);
     if (!types) {
       if (std::optional<FileClaim> claim = state->claim_file(state->pending_method_files(), writer)) {
-        types = compute_method_types(index, writer);
+        // Another thread may have stored the record between the first look and the claim.
+        types = state->method_types_of(writer);
+        if (!types) types = compute_method_types(index, writer);
       } else {
         types = state->method_types_of(writer);
       }
