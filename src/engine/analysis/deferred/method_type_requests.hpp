@@ -24,6 +24,11 @@ using MethodRequestForField = std::function<std::optional<MethodTypeRequest>(
 // Appends, in the fields' order, the request each field makes.
 void collect_method_requests(std::vector<MethodTypeRequest>& requests, const model::FieldMap& fields,
                              model::TableIndex store_table, const MethodRequestForField& request_for_field);
+// The same with the real step: `method_request_for_field` against the file's store, a field
+// counting as a method definition when its value is a function whose first parameter is `self`
+// (a colon definition, or `self` spelled out). A store table past the store's end asks nothing.
+void collect_method_requests(std::vector<MethodTypeRequest>& requests, const model::FieldMap& fields,
+                             model::TableIndex store_table, const AnalysisData& file);
 
 // The writers' type list folded into one type (nil kept), or none.
 using WriterTypesFold = std::function<std::optional<core::ValueType>(std::vector<core::ValueType>)>;
@@ -35,5 +40,9 @@ std::unordered_map<std::uint64_t, core::ValueType, core::IdHash> method_request_
     const std::vector<MethodTypeRequest>& requests, const AnalysisData& analysis,
     const model::PreResolvedGlobals& index, std::optional<std::string> path, const HarvestTableMap& mirror,
     const WriterTypesFold& fold);
+// The same, folding with `union_writer_types` with nil kept.
+std::unordered_map<std::uint64_t, core::ValueType, core::IdHash> method_request_types(
+    const std::vector<MethodTypeRequest>& requests, const AnalysisData& analysis,
+    const model::PreResolvedGlobals& index, std::optional<std::string> path, const HarvestTableMap& mirror);
 
 }  // namespace orvane::engine::analysis::deferred
