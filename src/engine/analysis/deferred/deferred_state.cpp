@@ -51,8 +51,9 @@ void PendingCell::wait() {
 
 // ---- results
 
-bool DeferredState::store_entry(const DeferredKey& key, DeferredEntry entry) {
+bool DeferredState::store_entry(const DeferredKey& key, DeferredEntry entry, const InvalidationSnapshot* seen) {
   std::unique_lock lock(results_mutex_);
+  if (!unchanged_since(seen)) return false;
   std::vector<DeferredEntry>& entries = results_[key];
   for (const DeferredEntry& have : entries) {
     if (state_path_lists_equal(have.in_progress, entry.in_progress)) return false;
@@ -80,11 +81,13 @@ bool DeferredState::has_usable_entry(const DeferredKey& key) const {
 
 // ---- per-file records
 
-bool DeferredState::record_file_keys(std::string path, std::vector<DeferredKey> keys) {
+bool DeferredState::record_file_keys(std::string path, std::vector<DeferredKey> keys,
+                                     const InvalidationSnapshot* seen) {
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   auto list = std::make_shared<const std::vector<DeferredKey>>(std::move(keys));
   std::unique_lock lock(file_keys_mutex_);
+  if (!unchanged_since(seen)) return false;
   return file_keys_.try_emplace(std::move(path), std::move(list)).second;
 }
 
@@ -94,8 +97,9 @@ DeferredState::KeyList DeferredState::cached_file_keys(std::string_view path) co
   return it == file_keys_.end() ? nullptr : it->second;
 }
 
-bool DeferredState::record_file_harvest(std::string path, HarvestPair harvests) {
+bool DeferredState::record_file_harvest(std::string path, HarvestPair harvests, const InvalidationSnapshot* seen) {
   std::unique_lock lock(file_harvests_mutex_);
+  if (!unchanged_since(seen)) return false;
   return file_harvests_.try_emplace(std::move(path), std::move(harvests)).second;
 }
 
@@ -106,9 +110,11 @@ std::optional<DeferredState::HarvestPair> DeferredState::cached_file_harvest(std
   return it->second;
 }
 
-void DeferredState::store_method_types(std::string path, std::shared_ptr<const MethodTypes> types) {
+bool DeferredState::store_method_types(std::string path, std::shared_ptr<const MethodTypes> types,
+                                       const InvalidationSnapshot* seen) {
   std::unique_lock lock(method_types_mutex_);
-  method_types_.insert_or_assign(std::move(path), std::move(types));
+  if (!unchanged_since(seen)) return false;
+  return method_types_.try_emplace(std::move(path), std::move(types)).second;
 }
 
 std::shared_ptr<const MethodTypes> DeferredState::method_types_of(std::string_view path) const {
@@ -245,6 +251,28 @@ std::uint64_t DeferredState::invalidation_count(std::string_view path) const {
   std::shared_lock lock(invalidations_mutex_);
   auto it = invalidations_.find(path);
   return it == invalidations_.end() ? 0 : it->second;
+}
+
+DeferredState::InvalidationSnapshot DeferredState::invalidation_snapshot(std::span<const std::string> paths) const {
+  InvalidationSnapshot out;
+  out.reserve(paths.size());
+  std::shared_lock lock(invalidations_mutex_);
+  for (const std::string& path : paths) {
+    auto it = invalidations_.find(path);
+    out.emplace_back(path, it == invalidations_.end() ? 0 : it->second);
+  }
+  return out;
+}
+
+// Called under a map's lock: the counts' lock is a leaf, never held while taking another.
+bool DeferredState::unchanged_since(const InvalidationSnapshot* seen) const {
+  if (!seen || seen->empty()) return true;
+  std::shared_lock lock(invalidations_mutex_);
+  for (const auto& [path, count] : *seen) {
+    auto it = invalidations_.find(path);
+    if ((it == invalidations_.end() ? 0 : it->second) != count) return false;
+  }
+  return true;
 }
 
 std::shared_ptr<DeferredState> deferred_state_of(const model::PreResolvedGlobals& store) {

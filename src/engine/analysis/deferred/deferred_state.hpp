@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -116,6 +117,10 @@ class DeferredState {
     std::shared_ptr<const FieldWriteHarvest> fields;
   };
   using KeyList = std::shared_ptr<const std::vector<DeferredKey>>;
+  // The invalidation counts of some paths, read before their texts were. Every store below
+  // given one stores nothing when a count moved since; the check runs under the map's own
+  // lock, so an invalidation either comes first and is seen, or clears the stored record.
+  using InvalidationSnapshot = std::vector<std::pair<std::string, std::uint64_t>>;
 
   DeferredState() = default;
   DeferredState(const DeferredState&) = delete;
@@ -125,7 +130,7 @@ class DeferredState {
 
   // Stores an entry for the key; false (dropped) when an entry with an equal
   // `in_progress` list is already there.
-  bool store_entry(const DeferredKey& key, DeferredEntry entry);
+  bool store_entry(const DeferredKey& key, DeferredEntry entry, const InvalidationSnapshot* seen = nullptr);
   // An entry usable on this thread with no excluded set exists. Notes nothing.
   bool has_usable_entry(const DeferredKey& key) const;
   // The probe steps: finds the first usable entry, notes its dependencies into this
@@ -145,12 +150,14 @@ class DeferredState {
 
   // The first record since the file was last invalidated stays; false when dropped.
   // The list is sorted and deduplicated here.
-  bool record_file_keys(std::string path, std::vector<DeferredKey> keys);
+  bool record_file_keys(std::string path, std::vector<DeferredKey> keys, const InvalidationSnapshot* seen = nullptr);
   // Null when the file has no record.
   KeyList cached_file_keys(std::string_view path) const;
-  bool record_file_harvest(std::string path, HarvestPair harvests);
+  bool record_file_harvest(std::string path, HarvestPair harvests, const InvalidationSnapshot* seen = nullptr);
   std::optional<HarvestPair> cached_file_harvest(std::string_view path) const;
-  void store_method_types(std::string path, std::shared_ptr<const MethodTypes> types);
+  // The first record since the file was last invalidated stays; false when dropped.
+  bool store_method_types(std::string path, std::shared_ptr<const MethodTypes> types,
+                          const InvalidationSnapshot* seen = nullptr);
   std::shared_ptr<const MethodTypes> method_types_of(std::string_view path) const;
   void mark_failed(std::string path);
   bool is_failed(std::string_view path) const;
@@ -172,6 +179,9 @@ class DeferredState {
   // How often `invalidate_file` ran for the path: whoever analyses files for the cache
   // reads it before reading texts and stores nothing when it moved meanwhile.
   std::uint64_t invalidation_count(std::string_view path) const;
+  InvalidationSnapshot invalidation_snapshot(std::span<const std::string> paths) const;
+  // Whether no count of the snapshot moved (true for none).
+  bool unchanged_since(const InvalidationSnapshot* seen) const;
 
   // ---- counter
 

@@ -98,7 +98,8 @@ std::vector<MethodTypeRequest> method_type_requests_of(const FileAnalysis& write
 std::shared_ptr<const MethodTypes> compute_method_types(const model::StoreRef& index, std::string_view path) {
   const std::shared_ptr<DeferredState> state = deferred_state_of(*index);
   // Noted before the text is read: a record made from an older text must not be kept.
-  const std::uint64_t invalidations_seen = state->invalidation_count(path);
+  const std::string paths[] = {std::string(path)};
+  const DeferredState::InvalidationSnapshot seen = state->invalidation_snapshot(paths);
   DependencySetGuard dependencies;
   std::optional<MethodTypeMap> types;
   {
@@ -116,9 +117,7 @@ std::shared_ptr<const MethodTypes> compute_method_types(const model::StoreRef& i
   record->depends_on = dependencies.take();
   record->types = std::move(*types);
   // The first record stays; one made from a text that changed meanwhile is used only here.
-  if (state->invalidation_count(path) == invalidations_seen && !state->method_types_of(path)) {
-    state->store_method_types(std::string(path), record);
-  }
+  state->store_method_types(std::string(path), record, &seen);
   return record;
 }
 

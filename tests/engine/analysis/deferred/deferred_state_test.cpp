@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -265,6 +266,45 @@ TEST(DeferredClaimTest, EqualPathsWaitForTheWinnerAndUnwindingReleases) {
   EXPECT_FALSE(state.claim_file(state.pending_harvests(), "c.lua"));
   owner.join();
   EXPECT_TRUE(state.claim_file(state.pending_harvests(), "c.lua"));
+}
+
+// A store given the counts read before the analysis drops what an invalidation in between
+// made stale, in each of the four maps; the method record keeps the first one stored.
+TEST(DeferredStateSnapshots, AStoreAfterAnInvalidationOfASeenPathIsDropped) {
+  using Store = std::function<bool(DeferredState&, const DeferredState::InvalidationSnapshot*)>;
+  const std::vector<std::pair<const char*, Store>> stores = {
+      {"results",
+       [](DeferredState& s, const auto* seen) {
+         DeferredEntry entry{HarvestRef::of_file(std::make_shared<const FileHarvest>()), {}, state_paths({"w.lua"}),
+                             nullptr};
+         return s.store_entry(DeferredKey::file("w.lua"), std::move(entry), seen);
+       }},
+      {"file keys", [](DeferredState& s, const auto* seen) { return s.record_file_keys("w.lua", {}, seen); }},
+      {"file harvests",
+       [](DeferredState& s, const auto* seen) {
+         return s.record_file_harvest("w.lua", {std::make_shared<const FileHarvest>(), nullptr}, seen);
+       }},
+      {"method types",
+       [](DeferredState& s, const auto* seen) {
+         return s.store_method_types("w.lua", std::make_shared<const MethodTypes>(), seen);
+       }},
+  };
+  const std::vector<std::string> paths = {"other.lua", "w.lua"};
+  for (const auto& [name, store] : stores) {
+    SCOPED_TRACE(name);
+    DeferredState state;
+    state.invalidate_file("w.lua");
+    const DeferredState::InvalidationSnapshot seen = state.invalidation_snapshot(paths);
+    EXPECT_TRUE(state.unchanged_since(&seen));
+    state.invalidate_file("w.lua");
+    EXPECT_FALSE(state.unchanged_since(&seen));
+    EXPECT_FALSE(store(state, &seen));
+    const DeferredState::InvalidationSnapshot fresh = state.invalidation_snapshot(paths);
+    state.invalidate_file("unrelated.lua");
+    EXPECT_TRUE(store(state, &fresh));
+    // The first record stays.
+    EXPECT_FALSE(store(state, nullptr));
+  }
 }
 
 }  // namespace

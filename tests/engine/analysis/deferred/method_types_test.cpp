@@ -137,7 +137,9 @@ TEST(ResolveDeferredMethod, OnlyDefinitionsTakingSelfAreMethods) {
     PathSet deps;
     const std::optional<ValueType> answer = resolve_deferred_method(s.store, s.run, deps);
     EXPECT_EQ(answer.has_value(), c.typed) << c.text;
-    if (answer) EXPECT_TRUE(answer->is(core::TypeKind::FunctionSig)) << c.text;
+    if (answer) {
+      EXPECT_TRUE(answer->is(core::TypeKind::FunctionSig)) << c.text;
+    }
   }
 }
 
