@@ -121,6 +121,8 @@ DeferredState::KeyList analyze_and_harvest_with(const model::StoreRef& index, st
   if (file && fields && state->invalidation_count(path) == invalidations_seen) {
     state->record_file_harvest(std::string(path), DeferredState::HarvestPair{std::move(file), std::move(fields)});
   }
+  // The stored list, so every later caller shares the very list this one got.
+  if (DeferredState::KeyList stored = state->cached_file_keys(path)) return stored;
   return list;
 }
 
