@@ -3,13 +3,16 @@
 // keys split into groups that must be analysed together, dependencies first.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/analysis/deferred/deferred_records.hpp"
 #include "engine/analysis/deferred/deferred_state.hpp"
+#include "engine/analysis/deferred/on_demand_analysis.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
 
 namespace orvane::engine::analysis::deferred {
@@ -20,6 +23,13 @@ std::vector<std::string> files_of_key(const model::PreResolvedGlobals& index, co
 // The keys the file's discovery analysis asked for, sorted and unique; analysed once per file
 // until it is invalidated, with its harvests cached beside the list.
 DeferredState::KeyList analyze_and_harvest(const model::StoreRef& index, std::string_view path);
+
+// The analysis step of a discovery analysis (`analyze_file_for_deferred` in production).
+using DiscoveryAnalysis = std::function<std::optional<OnDemandAnalysis>(const model::StoreRef&, std::string_view,
+                                                                          const DeferredHarvest&)>;
+// `analyze_and_harvest` with the analysis step given; lets tests stand in for it.
+DeferredState::KeyList analyze_and_harvest_with(const model::StoreRef& index, std::string_view path,
+                                                const DiscoveryAnalysis& analyse);
 
 // The keys `key` depends on that still need an analysis on this thread, sorted and unique.
 std::vector<DeferredKey> deferred_key_successors(const model::StoreRef& index, const DeferredKey& key);
