@@ -36,7 +36,7 @@ struct PublishedItem {
 
 bool path_less(const std::string& a, const std::string& b) { return core::path_key_compare(a, b) < 0; }
 
-bool contains_path(const std::vector<std::string>& paths, std::string_view path) {
+bool path_listed(const std::vector<std::string>& paths, std::string_view path) {
   return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return core::path_key_equal(p, path); });
 }
 
@@ -226,13 +226,13 @@ class WriterGroupRun {
     for (const std::string& name : names) {
       if (!writers_of(store_, name)) continue;
       const std::vector<std::string> own = writer_paths(store_, name);
-      if (!std::all_of(own.begin(), own.end(), [&](const std::string& p) { return contains_path(analysed_paths, p); }))
+      if (!std::all_of(own.begin(), own.end(), [&](const std::string& p) { return path_listed(analysed_paths, p); }))
         continue;
       PathSet deps;
       for (std::size_t i = 0; i < analysed.size(); ++i)
-        if (contains_path(own, analysed[i].path)) deps.insert(dependencies[i].begin(), dependencies[i].end());
+        if (path_listed(own, analysed[i].path)) deps.insert(dependencies[i].begin(), dependencies[i].end());
       const bool foreign = std::any_of(deps.begin(), deps.end(), [&](const std::string& p) {
-        return contains_path(analysed_paths, p) && !contains_path(own, p);
+        return path_listed(analysed_paths, p) && !path_listed(own, p);
       });
       if (foreign) continue;
       deps.insert(own.begin(), own.end());

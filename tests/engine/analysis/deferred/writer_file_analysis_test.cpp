@@ -361,7 +361,8 @@ TEST_F(WriterFileAnalysisTest, ATableKeyMergesItsWritersAndPublishesCoveredSideT
     const auto state = deferred_state_of(*s);
     const std::vector<DeferredKey> group = {DeferredKey::name("Thing")};
     analyze_writer_file(s, group);
-    EXPECT_EQ(state->file_analysis_count(), 2u) << c.what;
+    // Each writer's discovery analysis finds it does not read Thing back, then the real one.
+    EXPECT_EQ(state->file_analysis_count(), 4u) << c.what;
     const auto names = state->probe(group[0], nullptr, [](const HarvestRef& h) {
       std::vector<std::string> out;
       if (h.fields())
@@ -378,6 +379,49 @@ TEST_F(WriterFileAnalysisTest, ATableKeyMergesItsWritersAndPublishesCoveredSideT
       state->probe(DeferredKey::name("Other"), nullptr, [](const HarvestRef&) { return 0; });
       EXPECT_EQ(take_dependency_set(), paths({w1})) << c.what;
     }
+  }
+}
+
+TEST_F(WriterFileAnalysisTest, ATableThatAWriterReadsBackIsSolvedByIteration) {
+  const std::string w1 = write("w1.lua", "Thing.count = 1\n");
+  const std::string w2 = write("w2.lua", "Thing.label = 'y'\n");
+  FieldWriteHarvest cached_fields;
+  FieldHarvest cached;
+  cached.types.push_back(ValueType::number());
+  cached.is_write = 1;
+  cached_fields.emplace(std::pair<std::string, std::string>{"Thing", "cached"}, cached);
+  struct Case {
+    const char* what;
+    bool w1_reads_thing;
+    std::uint64_t analyses;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      // Iteration: w2's clean cached harvest stands in for it; w1 asked nothing, so is kept.
+      {"read back", true, 1, {"cached", "count"}},
+      // Once: every writer is analysed.
+      {"not read back", false, 2, {"count", "label"}},
+  };
+  for (const Case& c : cases) {
+    const StoreRef s = store({w1, w2}, {});
+    const auto state = deferred_state_of(*s);
+    state->record_file_keys(w1, c.w1_reads_thing ? std::vector<DeferredKey>{DeferredKey::name("Thing")}
+                                                 : std::vector<DeferredKey>{});
+    state->record_file_keys(w2, {});
+    state->record_file_harvest(w2, {std::make_shared<const FileHarvest>(),
+                                    std::make_shared<const FieldWriteHarvest>(cached_fields)});
+    const std::vector<DeferredKey> group = {DeferredKey::name("Thing")};
+    analyze_writer_file(s, group);
+    EXPECT_EQ(state->file_analysis_count(), c.analyses) << c.what;
+    const auto names = state->probe(group[0], nullptr, [](const HarvestRef& h) {
+      std::vector<std::string> out;
+      if (h.fields())
+        for (const auto& [name, field] : *h.fields()) out.push_back(name);
+      std::sort(out.begin(), out.end());
+      return out;
+    });
+    ASSERT_TRUE(names) << c.what;
+    EXPECT_EQ(*names, c.fields) << c.what;
   }
 }
 
