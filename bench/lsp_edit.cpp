@@ -113,7 +113,7 @@ void BM_DocumentMemory(benchmark::State& state) {
   auto analyzer = make_pipeline_analyzer();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    auto analysis = analyzer->analyze({}, text, nullptr, nullptr);
+    auto analysis = analyzer->analyze({}, text, nullptr, nullptr, orvane::server::lsp::AnalysisPlugins{});
     bytes = analysis->tree->memory_bytes() + text.size();
     benchmark::DoNotOptimize(analysis);
   }

@@ -23,6 +23,7 @@ Json analysis_protocol_diagnostics(const ConfigView* config, const std::filesyst
   inputs.text = text;
   if (analysis.tree) inputs.parse_problems = analysis.tree->errors();
   inputs.diagnostics = analysis.diagnostics;
+  inputs.plugin_diagnostics = analysis.plugin_diagnostics;
   inputs.directives = analysis.directives;
   inputs.disabled_codes = &disabled;
   inputs.severity_overrides = &overrides;

@@ -53,7 +53,7 @@ TEST(AnalysisDiagnostics, ConfigurationDecidesWhichFindingsShowAndHow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto analysis = make_pipeline_analyzer()->analyze(c.path, text, c.config, nullptr);
+    auto analysis = make_pipeline_analyzer()->analyze(c.path, text, c.config, nullptr, AnalysisPlugins{});
     const auto uri = path_to_file_uri(c.path.string());
     ASSERT_TRUE(uri);
     auto records = analysis_protocol_diagnostics(c.config, c.path, *uri, text, *analysis);

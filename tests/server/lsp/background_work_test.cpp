@@ -203,12 +203,12 @@ class CountingAnalyzer final : public DocumentAnalyzer {
   std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
   std::shared_ptr<std::map<std::string, int>> runs = std::make_shared<std::map<std::string, int>>();
   std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const ConfigView* config,
-                                                  const StoreRef& store) const override {
+                                                  const StoreRef& store, const AnalysisPlugins& plugins) const override {
     {
       std::lock_guard lock(*mutex);
       ++(*runs)[path.filename().string()];
     }
-    return inner_->analyze(path, text, config, store);
+    return inner_->analyze(path, text, config, store, plugins);
   }
   int count(const std::string& name) const {
     std::lock_guard lock(*mutex);

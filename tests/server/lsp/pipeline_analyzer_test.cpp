@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "server/lsp/seams/document_analyzer.hpp"
+#include "server/lsp/uri.hpp"
 #include "support/temp_dir.hpp"
 
 namespace orvane::server::lsp {
@@ -63,7 +64,7 @@ TEST(PipelineAnalyzer, SettingsComeFromTheFilesRootAndDefaultsElsewhere) {
   const auto analyzer = make_pipeline_analyzer();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto analysis = analyzer->analyze(c.path, text, c.config, c.store);
+    auto analysis = analyzer->analyze(c.path, text, c.config, c.store, AnalysisPlugins{});
     ASSERT_TRUE(analysis->tree);
     EXPECT_EQ(analysis->tree->source(), text);
     EXPECT_EQ(codes_and_starts(*analysis), c.expected);
@@ -72,10 +73,81 @@ TEST(PipelineAnalyzer, SettingsComeFromTheFilesRootAndDefaultsElsewhere) {
 
 TEST(PipelineAnalyzer, KeepsTheDirectivesAndTheSyntaxErrors) {
   const std::string text = "---@diagnostic disable-next-line: undefined-global\nlocal x = = 1\n";
-  auto analysis = make_pipeline_analyzer()->analyze(fs::path(), text, nullptr, nullptr);
+  auto analysis = make_pipeline_analyzer()->analyze(fs::path(), text, nullptr, nullptr, AnalysisPlugins{});
   ASSERT_EQ(analysis->directives.size(), 1u);
   EXPECT_EQ(analysis->directives[0].codes, std::vector<std::string>{"undefined-global"});
   EXPECT_FALSE(analysis->tree->errors().empty());
+}
+
+// Records every run and reports one diagnostic per run.
+class RecordingPluginHost final : public PluginHost {
+ public:
+  struct Run {
+    std::string text, uri, file_name;
+    std::vector<fs::path> plugin_paths;
+    std::vector<std::string> analysis_codes;
+  };
+  mutable std::vector<Run> runs;
+  std::vector<LoadedPlugin> load_plugins(const std::vector<fs::path>&, bool) const override { return {}; }
+  std::vector<PluginDiagnostic> run_loaded_plugins(const std::vector<LoadedPlugin>&,
+                                                   const engine::analysis::FileAnalysis& analysis,
+                                                   const std::string& text, const std::string& uri,
+                                                   const std::string& file_name,
+                                                   const std::vector<fs::path>& plugin_paths) const override {
+    runs.push_back({text, uri, file_name, plugin_paths, analysis.plugin_codes});
+    return {PluginDiagnostic{"my-check", "seen", 0, 5, 2}};
+  }
+};
+
+TEST(PipelineAnalyzer, KeepsTheFileAnalysisItsCodesAndWhatItRead) {
+  const std::string text = "---@diagnostic disable-next-line: my-check\nlocal x = 1\nreturn x\n";
+  const StoreRef store = std::make_shared<const PreResolvedGlobals>(PreResolvedGlobals::empty());
+  auto analysis = make_pipeline_analyzer()->analyze(fs::path("/w/a.lua"), text, nullptr, store,
+                                                    AnalysisPlugins{{"my-check"}});
+  ASSERT_TRUE(analysis->file);
+  EXPECT_EQ(analysis->file->shared, store);
+  EXPECT_EQ(analysis->file->plugin_codes, std::vector<std::string>{"my-check"});
+  // The plug-in's code is known, so its directive is no unknown code.
+  for (const auto& d : analysis->diagnostics) EXPECT_NE(d.code, "unknown-diag-code");
+  // A file on its own reads no other file.
+  EXPECT_TRUE(analysis->files_read.empty());
+  // Off the main loop no plug-in runs.
+  EXPECT_TRUE(analysis->plugin_diagnostics.empty());
+
+  auto without_codes = make_pipeline_analyzer()->analyze(fs::path("/w/a.lua"), text, nullptr, store, AnalysisPlugins{});
+  bool unknown = false;
+  for (const auto& d : without_codes->diagnostics) unknown = unknown || d.code == "unknown-diag-code";
+  EXPECT_TRUE(unknown);
+}
+
+TEST(PipelineAnalyzer, RunsThePluginsOncePerAnalysisWithTheFilesPluginList) {
+  test::TempDir dir;
+  const fs::path root = dir.path() / "addon";
+  dir.write("addon/.orvanerc.json", R"({ "plugins": ["check.lua"] })");
+  WorkspaceScan scan;
+  scan.folders = {root};
+  const auto project = make_project_config_loader()->load(scan, nullptr);
+  RecordingPluginHost host;
+  const std::vector<LoadedPlugin> loaded = {{root / "check.lua", "my-check"}};
+  AnalysisPlugins plugins{{"my-check"}, &host, &loaded};
+  const fs::path file = root / "a.lua";
+
+  auto analysis = make_pipeline_analyzer()->analyze(file, "return 1\n", project.get(), empty_store(), plugins);
+  ASSERT_EQ(host.runs.size(), 1u);
+  const auto& run = host.runs[0];
+  EXPECT_EQ(run.text, "return 1\n");
+  EXPECT_EQ(run.uri, *path_to_file_uri(file.string()));
+  EXPECT_EQ(run.file_name, "a.lua");
+  EXPECT_EQ(run.plugin_paths, std::vector<fs::path>{root / "check.lua"});
+  EXPECT_EQ(run.analysis_codes, std::vector<std::string>{"my-check"});
+  ASSERT_EQ(analysis->plugin_diagnostics.size(), 1u);
+  EXPECT_EQ(analysis->plugin_diagnostics[0].code, "my-check");
+
+  // Nothing loaded at start-up: the host is not asked.
+  plugins.loaded = nullptr;
+  EXPECT_TRUE(make_pipeline_analyzer()->analyze(file, "return 1\n", project.get(), empty_store(), plugins)
+                  ->plugin_diagnostics.empty());
+  EXPECT_EQ(host.runs.size(), 1u);
 }
 
 }  // namespace

@@ -312,13 +312,13 @@ class ControlledAnalyzer final : public DocumentAnalyzer {
   std::shared_ptr<std::atomic<bool>> hold = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<std::atomic<bool>> entered = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const ConfigView* config,
-                                                  const StoreRef& store) const override {
+                                                  const StoreRef& store, const AnalysisPlugins& plugins) const override {
     if (text.find("BOOM") != std::string::npos) platform::invariant_stop("analysis blew up");
     if (text.find("SLOW") != std::string::npos) {
       entered->store(true);
       while (hold->load()) std::this_thread::sleep_for(1ms);
     }
-    return inner_->analyze(path, text, config, store);
+    return inner_->analyze(path, text, config, store, plugins);
   }
 
  private:
@@ -451,7 +451,11 @@ TEST(ServerHarness, StubsAreLoadedBeforeTheLoopAnswers) {
 // Hands out its own store and records which store each analysis was given.
 class OwnStubs final : public StubProvider {
  public:
-  StoreRef store = std::make_shared<const PreResolvedGlobals>(PreResolvedGlobals::empty());
+  StoreRef store = [] {
+    auto own = std::make_shared<PreResolvedGlobals>(PreResolvedGlobals::empty());
+    own->alias_string_literals["StubMarker"] = {"stub"};
+    return StoreRef(std::move(own));
+  }();
   StoreRef load_stubs() const override { return store; }
   void materialize_stub_files() const override {}
 };
@@ -459,15 +463,14 @@ class OwnStubs final : public StubProvider {
 class StoreRecordingAnalyzer final : public DocumentAnalyzer {
  public:
   std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
-  std::shared_ptr<std::vector<const PreResolvedGlobals*>> stores =
-      std::make_shared<std::vector<const PreResolvedGlobals*>>();
+  std::shared_ptr<std::vector<StoreRef>> stores = std::make_shared<std::vector<StoreRef>>();
   std::shared_ptr<const DocumentAnalysis> analyze(const fs::path& path, const std::string& text, const ConfigView* config,
-                                                  const StoreRef& store) const override {
+                                                  const StoreRef& store, const AnalysisPlugins& plugins) const override {
     {
       std::lock_guard lock(*mutex);
-      stores->push_back(store.get());
+      stores->push_back(store);
     }
-    return inner_->analyze(path, text, config, store);
+    return inner_->analyze(path, text, config, store, plugins);
   }
 
  private:
@@ -489,7 +492,51 @@ TEST(ServerHarness, AnalysesReadTheLoadedStubStore) {
   client.shutdown();
   std::lock_guard lock(*analyzer->mutex);
   ASSERT_EQ(analyzer->stores->size(), 2u);
-  for (const auto* store : *analyzer->stores) EXPECT_EQ(store, stubs->store.get());
+  // One workspace layer over the stubs, carrying the editor's texts and the configuration.
+  const StoreRef& first = analyzer->stores->front();
+  for (const auto& store : *analyzer->stores) {
+    ASSERT_EQ(store, first);
+    EXPECT_TRUE(store->alias_string_literals.contains("StubMarker"));
+    EXPECT_TRUE(store->open_texts);
+    EXPECT_TRUE(store->config);
+  }
+  auto open_text = first->open_texts->text_of((root.path / "a.lua").string());
+  EXPECT_EQ(open_text, std::optional<std::string>("return 2\n"));
+}
+
+// Loads every configured plug-in under one code; each run reports one problem on the first word.
+class OneProblemPlugins final : public PluginHost {
+ public:
+  std::shared_ptr<std::atomic<int>> runs = std::make_shared<std::atomic<int>>(0);
+  std::vector<LoadedPlugin> load_plugins(const std::vector<fs::path>& paths, bool) const override {
+    std::vector<LoadedPlugin> out;
+    for (const auto& path : paths) out.push_back({path, "my-check"});
+    return out;
+  }
+  std::vector<PluginDiagnostic> run_loaded_plugins(const std::vector<LoadedPlugin>&, const engine::analysis::FileAnalysis&,
+                                                   const std::string&, const std::string&, const std::string&,
+                                                   const std::vector<fs::path>& paths) const override {
+    ++*runs;
+    if (paths.empty()) return {};
+    return {PluginDiagnostic{"my-check", "plugin finding", 0, 5, 3}};
+  }
+};
+
+TEST(ServerHarness, OpenedDocumentGetsRuleAndPluginFindingsThroughThePipeline) {
+  TempDir root;
+  root.write(".orvanerc.json", R"({ "plugins": ["check.lua"] })");
+  auto plugins = std::make_shared<OneProblemPlugins>();
+  StartOptions options;
+  options.services.plugins = plugins;
+  Client client(Json::object(), root, "test-client", options);
+  // The plug-in's code is known to the directive check.
+  const std::string text = "local unused = 1\n---@diagnostic disable-next-line: my-check\nmissing()\n";
+  client.notify("textDocument/didOpen", open_params(root.uri("a.lua"), text));
+  auto pushed = client.wait_notification("textDocument/publishDiagnostics");
+  EXPECT_EQ(codes_and_lines(pushed["diagnostics"]),
+            (std::vector<std::pair<std::string, int>>{{"undefined-global", 2}, {"unused-local", 0}, {"my-check", 0}}));
+  EXPECT_EQ(plugins->runs->load(), 1);
+  client.shutdown();
 }
 
 TEST(Handshake, ReadsFlagsEncodingAndRoots) {

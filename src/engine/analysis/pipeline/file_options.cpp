@@ -31,7 +31,8 @@ ir::AnalysisOptions options_for_file(const config::ConfigSet& config, const std:
   options.implicit_protected_prefix = config.implicit_protected_prefix_for(path);
   options.addon_namespace = addon_namespace_for(config, path, store);
   options.addon_name = config.addon_name_for(path);
-  options.file_path = ir::FilePath{config::path_text_lossy(path), 0};
+  // A document without a file has no path, and with it no cross-file work.
+  if (!path.empty()) options.file_path = ir::FilePath{config::path_text_lossy(path), 0};
   return options;
 }
 

@@ -12,7 +12,8 @@
 namespace orvane::engine::analysis::pipeline {
 
 // The options of the file at `path`, from the deepest configured root that contains it; the
-// add-on namespace is the store's table for the file's add-on root. `file_path` is `path`.
+// add-on namespace is the store's table for the file's add-on root. `file_path` is `path`,
+// absent for an empty `path` (a document without a file).
 ir::AnalysisOptions options_for_file(const config::ConfigSet& config, const std::filesystem::path& path,
                                      const model::PreResolvedGlobals& store);
 

@@ -44,7 +44,8 @@ std::optional<Json> disk_file_diagnostics(const std::string& uri, LoopContext& c
   auto analysis = run_isolated(IsolationPhase::analyzing(), path,
                                [&] {
                                  return ctx.state.services.analyzer->analyze(*path, text, ctx.state.config.get(),
-                                                                             ctx.state.workspace_globals);
+                                                                             ctx.state.workspace_globals,
+                                                                             ctx.state.main_loop_plugins());
                                });
   if (!analysis) return Json::array();
   return build_file_diagnostics(ctx.state, uri, text, **analysis);

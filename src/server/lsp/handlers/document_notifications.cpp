@@ -43,11 +43,12 @@ void start_document_analysis(LoopContext& ctx, const std::string& key, OpenDocum
   const std::uint64_t ticket = doc.analysis_ticket;
   ctx.open_documents[key] = std::move(doc);
   std::thread([analyzer = ctx.state.services.analyzer, config = ctx.state.config, store = ctx.state.workspace_globals,
-               results = ctx.document_sender, wake = ctx.wake_sender, key, ticket, text = std::move(text)] {
+               plugins = ctx.state.plugin_codes(), results = ctx.document_sender, wake = ctx.wake_sender, key, ticket,
+               text = std::move(text)] {
     (void)platform::run_thread_body(LOG_TARGET, "document analysis", [&] {
       auto path = document_path(key);
       auto analysis = run_isolated(IsolationPhase::analyzing(), path, [&] {
-        return analyzer->analyze(path.value_or(std::filesystem::path()), text, config.get(), store);
+        return analyzer->analyze(path.value_or(std::filesystem::path()), text, config.get(), store, plugins);
       });
       DocumentAnalysisResult result{key, ticket, !is_stub_path(key), analysis ? std::move(*analysis) : nullptr};
       (void)results.send(std::move(result));
@@ -102,7 +103,8 @@ void did_open(LoopContext& ctx, const Json& params) {
   }
   auto opened = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
     auto analysis = ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), doc.text,
-                                                         ctx.state.config.get(), ctx.state.workspace_globals);
+                                                         ctx.state.config.get(), ctx.state.workspace_globals,
+                                                         ctx.state.main_loop_plugins());
     IndexUpdate update;
     if (path) update = ctx.state.services.upkeep->update_open_file(ctx.state, *path, *analysis);
     return std::make_pair(std::move(analysis), update.rebuilt);

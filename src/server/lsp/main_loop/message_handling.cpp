@@ -56,7 +56,7 @@ void analyze_for_interactive_requests(LoopContext& ctx, const std::vector<Reques
     auto path = document_path(uri);
     auto analysis = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
       return ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), text, ctx.state.config.get(),
-                                                  ctx.state.workspace_globals);
+                                                  ctx.state.workspace_globals, ctx.state.main_loop_plugins());
     });
     OpenDocument fresh;
     fresh.language_id = it->second.language_id;

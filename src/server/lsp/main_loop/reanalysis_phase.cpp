@@ -112,7 +112,8 @@ void reanalyze_one(LoopContext& ctx, const std::string& key, PhaseProgress& phas
   const bool stub = is_stub_path(key);
   auto outcome = run_quarantining(ctx.state, IsolationPhase::analyzing(), path, [&] {
     auto analysis = ctx.state.services.analyzer->analyze(path.value_or(std::filesystem::path()), doc.current_text(),
-                                                         ctx.state.config.get(), ctx.state.workspace_globals);
+                                                         ctx.state.config.get(), ctx.state.workspace_globals,
+                                                         ctx.state.main_loop_plugins());
     IndexUpdate update;
     if (path && !stub) update = ctx.state.services.upkeep->update_open_file(ctx.state, *path, *analysis);
     return std::make_pair(std::move(analysis), std::move(update));
@@ -174,11 +175,13 @@ bool analyze_dirty_batch(LoopContext& ctx, const std::vector<std::string>& keys)
   const auto& analyzer = *ctx.state.services.analyzer;
   const ConfigView* config = ctx.state.config.get();
   const StoreRef& store = ctx.state.workspace_globals;
+  const AnalysisPlugins plugins = ctx.state.plugin_codes();
   worker_pool().execute([&] {
     tbb::parallel_for(std::size_t{0}, jobs.size(), [&](std::size_t i) {
       Job& job = jobs[i];
       auto r = run_isolated(IsolationPhase::analyzing(), job.path, [&] {
-        return analyzer.analyze(job.path.value_or(std::filesystem::path()), job.doc->current_text(), config, store);
+        return analyzer.analyze(job.path.value_or(std::filesystem::path()), job.doc->current_text(), config, store,
+                                plugins);
       });
       if (r) job.analysis = std::move(*r);
     });

@@ -18,6 +18,18 @@ void ServerState::rebuild_workspace_globals() {
   bump_generation();
 }
 
+std::shared_ptr<const engine::config::ConfigSet> ServerState::shared_config_set() const {
+  if (!config) return {std::shared_ptr<const engine::config::ConfigSet>(), &ConfigView::empty_config_set()};
+  return {config, &config->config_set()};
+}
+
+AnalysisPlugins ServerState::main_loop_plugins() const {
+  AnalysisPlugins out{loaded_plugin_codes(plugins)};
+  out.host = services.plugins.get();
+  if (plugins) out.loaded = &*plugins;
+  return out;
+}
+
 void OpenDocument::reset_after_failed_edit() {
   pending_text.reset();
   analysis.reset();

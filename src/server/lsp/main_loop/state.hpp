@@ -111,6 +111,14 @@ struct ServerState {
   // New workspace globals from the index tables; a failed build changes nothing.
   void rebuild_workspace_globals();
 
+  // The configuration's settings, kept alive with the view that holds them.
+  std::shared_ptr<const engine::config::ConfigSet> shared_config_set() const;
+
+  // The plug-ins of an analysis on the main loop, which runs them.
+  AnalysisPlugins main_loop_plugins() const;
+  // The plug-ins of an analysis on another thread: their codes only.
+  AnalysisPlugins plugin_codes() const { return AnalysisPlugins{loaded_plugin_codes(plugins)}; }
+
   // Raises `generation` and publishes it to other threads.
   void bump_generation() {
     ++generation;

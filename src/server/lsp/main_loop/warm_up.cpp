@@ -28,6 +28,7 @@ WarmSnapshot snapshot_for_warm(const ServerState& state, std::optional<std::set<
   snapshot.analyzer = state.services.analyzer;
   snapshot.config = state.config;
   snapshot.store = state.workspace_globals;
+  snapshot.plugin_codes = loaded_plugin_codes(state.plugins);
   snapshot.open_texts = state.open_texts;
   snapshot.generation_cell = state.generation_cell;
   snapshot.generation = state.generation;

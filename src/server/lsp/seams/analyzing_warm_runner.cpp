@@ -50,7 +50,8 @@ class AnalyzingWarmRunner final : public WarmRunner {
         if (auto it = earlier.find(*uri); it != earlier.end()) return std::make_pair(std::move(*uri), *it->second);
       }
       auto records = run_isolated(IsolationPhase::analyzing(), path, [&] {
-        auto analysis = snapshot.analyzer->analyze(path, *text, snapshot.config.get(), snapshot.store);
+        auto analysis = snapshot.analyzer->analyze(path, *text, snapshot.config.get(), snapshot.store,
+                                                   AnalysisPlugins{snapshot.plugin_codes});
         return analysis_protocol_diagnostics(snapshot.config.get(), path, *uri, *text, *analysis);
       });
       return std::make_pair(std::move(*uri), records ? std::move(*records) : nlohmann::json::array());

@@ -30,6 +30,8 @@ struct WarmSnapshot {
   std::shared_ptr<const ConfigView> config;
   // The workspace globals every file is analysed against.
   StoreRef store;
+  // The loaded plug-ins' codes; plug-ins themselves run only on the main loop.
+  std::vector<std::string> plugin_codes;
   // Open documents are warmed with the editor's text, not the disk's.
   std::shared_ptr<const OpenTexts> open_texts;
   std::shared_ptr<const std::atomic<std::uint64_t>> generation_cell;

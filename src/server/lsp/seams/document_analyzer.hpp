@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/analysis_context.hpp"
 #include "engine/annotations/diagnostic_directives.hpp"
 #include "engine/diagnostics/codes/diagnostic.hpp"
+#include "server/lsp/protocol_diagnostics.hpp"
 #include "server/lsp/seams/config_source.hpp"
+#include "server/lsp/seams/plugin_host.hpp"
 #include "server/lsp/seams/pre_resolved_globals.hpp"
 #include "syntax/tree.hpp"
 
@@ -17,10 +20,15 @@ namespace orvane::server::lsp {
 // What one analysis of one text yields; immutable once built and shared.
 struct DocumentAnalysis {
   std::shared_ptr<const syntax::SyntaxTree> tree;
+  // The finished analysis; it holds the workspace globals it was made against.
+  std::shared_ptr<const engine::analysis::FileAnalysis> file;
   // The rule runner's diagnostics, before configuration and directives filter them.
   std::vector<engine::diagnostics::Diagnostic> diagnostics;
+  // The plug-ins' reports; only analyses on the main loop run plug-ins.
+  std::vector<PluginDiagnostic> plugin_diagnostics;
   std::vector<engine::annotations::DiagnosticDirective> directives;
-  // Other files whose content this analysis read; a change to one of them makes it stale.
+  // Other files whose content this analysis read, each once in byte order; a change to one
+  // of them makes it stale.
   std::vector<std::string> files_read;
 };
 
@@ -28,14 +36,16 @@ class DocumentAnalyzer {
  public:
   virtual ~DocumentAnalyzer() = default;
   // `path` is empty for a document without a file; `config` may be null (nothing loaded
-  // yet) and `store` null (the store that knows only `_G`). May throw (a broken
-  // invariant); callers run it under a failure guard.
+  // yet) and `store` null (the store that knows only `_G`). The caller hands in what it
+  // holds (the main loop its state, other threads their snapshot); the analyzer reads
+  // nothing else. May throw (a broken invariant); callers run it under a failure guard.
   virtual std::shared_ptr<const DocumentAnalysis> analyze(const std::filesystem::path& path, const std::string& text,
-                                                          const ConfigView* config, const StoreRef& store) const = 0;
+                                                          const ConfigView* config, const StoreRef& store,
+                                                          const AnalysisPlugins& plugins) const = 0;
 };
 
 // Parses the text, reads its directives, analyses it with the file's configured settings
-// against `store`, and runs the diagnostic rules.
+// against `store`, runs the plug-ins and the diagnostic rules.
 std::shared_ptr<const DocumentAnalyzer> make_pipeline_analyzer();
 
 }  // namespace orvane::server::lsp

@@ -1,25 +1,25 @@
-// The server's analysis of one text: parse, directives, the per-file pipeline and the rules.
+// The server's analysis of one text: parse, directives, the per-file pipeline, plug-ins and rules.
 #include <tbb/task.h>
 
 #include <utility>
 
-#include "engine/analysis/pipeline/file_options.hpp"
-#include "engine/analysis/pipeline/pipeline.hpp"
 #include "engine/annotations/diagnostic_directives.hpp"
 #include "engine/diagnostics/run_diagnostics.hpp"
+#include "server/lsp/file_analysis.hpp"
+#include "server/lsp/plugins_on_file.hpp"
 #include "server/lsp/seams/document_analyzer.hpp"
+#include "server/lsp/uri.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/tree_arrays.hpp"
 
 namespace orvane::server::lsp {
 namespace {
 
-namespace pipeline = engine::analysis::pipeline;
-
 class PipelineAnalyzer final : public DocumentAnalyzer {
  public:
   std::shared_ptr<const DocumentAnalysis> analyze(const std::filesystem::path& path, const std::string& text,
-                                                  const ConfigView* config, const StoreRef& store) const override {
+                                                  const ConfigView* config, const StoreRef& store,
+                                                  const AnalysisPlugins& plugins) const override {
     auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(text));
     if (tbb::task::current_context() == nullptr) {
       // Workspace passes and batches analyse inside worker-pool tasks; an analysis outside
@@ -29,15 +29,16 @@ class PipelineAnalyzer final : public DocumentAnalyzer {
     }
     auto out = std::make_shared<DocumentAnalysis>();
     out->directives = engine::annotations::parse_diagnostic_directives(*tree);
-    StoreRef shared = store ? store : empty_store();
-    // A text without a file is analysed as the `evaluate` command analyses one: no settings.
-    engine::analysis::ir::AnalysisOptions options;
-    if (!path.empty()) {
-      const auto& settings = config ? config->config_set() : ConfigView::empty_config_set();
-      options = pipeline::options_for_file(settings, path, *shared);
+    const auto& settings = config ? config->config_set() : ConfigView::empty_config_set();
+    auto analysis = run_file_analysis(path, store, settings, tree);
+    analysis.plugin_codes = plugins.codes;
+    if (plugins.host != nullptr) {
+      const std::string uri = path.empty() ? std::string() : path_to_file_uri(path.string()).value_or(std::string());
+      out->plugin_diagnostics = run_plugins_on_file(plugins, settings, analysis, text, uri, path);
     }
-    auto analysis = pipeline::analyze_file(tree, std::move(shared), std::move(options));
     out->diagnostics = engine::diagnostics::run_diagnostics(analysis, *tree);
+    out->files_read = dependency_paths(analysis);
+    out->file = std::make_shared<const engine::analysis::FileAnalysis>(std::move(analysis));
     out->tree = std::move(tree);
     return out;
   }

@@ -10,4 +10,12 @@ StoreRef empty_store() {
   return store;
 }
 
+StoreRef store_with_editor_state(const PreResolvedGlobals& base, std::shared_ptr<const OpenTexts> open_texts,
+                                 std::shared_ptr<const engine::config::ConfigSet> config) {
+  auto layer = std::make_shared<PreResolvedGlobals>(base);
+  layer->open_texts = std::move(open_texts);
+  layer->config = std::move(config);
+  return layer;
+}
+
 }  // namespace orvane::server::lsp

@@ -62,7 +62,8 @@ class WorkspaceUpkeep {
   virtual void apply_warm_crossfile(ServerState& state, std::any data) const = 0;
   // The names whose declarations depend on the changed ones (the changed ones included).
   virtual std::set<std::string> affected_names(const ServerState& state, std::set<std::string> changed) const = 0;
-  // New workspace globals from the index tables, layered over the stub store.
+  // New workspace globals from the index tables, layered over the stub store; the layer
+  // carries the state's open texts and configuration for the on-demand cross-file analyses.
   virtual std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState& state) const = 0;
   // Folds an open document's new text into the workspace index; may rebuild the workspace globals.
   virtual IndexUpdate update_open_file(ServerState& state, const std::filesystem::path& path,

@@ -1,0 +1,26 @@
+// The server's one road from a parsed Lua file to its FileAnalysis.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/analysis/analysis_context.hpp"
+#include "engine/config/config_set.hpp"
+#include "server/lsp/seams/pre_resolved_globals.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::server::lsp {
+
+// Analyses `tree` with the settings `config` gives `path` (empty for a document without a
+// file) against the workspace globals `store`, which the analysis keeps. Failures inside the
+// pipeline are the caller's to contain.
+engine::analysis::FileAnalysis run_file_analysis(const std::filesystem::path& path, StoreRef store,
+                                                 const engine::config::ConfigSet& config,
+                                                 std::shared_ptr<const syntax::SyntaxTree> tree);
+
+// The files whose facts the analysis used, each once, in byte order.
+std::vector<std::string> dependency_paths(const engine::analysis::FileAnalysis& analysis);
+
+}  // namespace orvane::server::lsp

@@ -1,0 +1,76 @@
+// Per-file jobs that the request handlers run on the worker pool: one open document's
+// analysis, and the incoming calls of a function in one workspace file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/ids.hpp"
+#include "engine/analysis/analysis_context.hpp"
+#include "server/lsp/seams/config_source.hpp"
+#include "server/lsp/seams/pre_resolved_globals.hpp"
+#include "server/lsp/unreadable_files.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::server::lsp {
+
+// An open document as the jobs read it: its URI text and the syntax tree it holds (none
+// when it has not been analysed).
+struct OpenDocumentTree {
+  std::string uri;
+  std::shared_ptr<const syntax::SyntaxTree> tree;
+};
+
+struct AnalysedOpenDocument {
+  std::shared_ptr<const engine::analysis::FileAnalysis> analysis;
+  std::string uri;
+};
+
+// Analyses `documents[index]` (a non-file URI under the empty path) and gives it the loaded
+// plug-ins' codes; none for an index out of range, a URI that is not one, or no tree.
+std::optional<AnalysedOpenDocument> analyze_open_document_job(std::span<const OpenDocumentTree> documents,
+                                                              std::size_t index, const StoreRef& store,
+                                                              const ConfigView* config,
+                                                              const std::vector<std::string>& plugin_codes);
+
+// One call of a function found in a file: the calling function (none at the file's top
+// level) and the call's byte range.
+struct IncomingCall {
+  std::optional<core::FunctionIndex> caller;
+  std::uint32_t start = 0;
+  std::uint32_t end = 0;
+  friend bool operator==(const IncomingCall&, const IncomingCall&) = default;
+};
+
+// The calls of the function `function` in one finished analysis.
+using IncomingCallsInFile =
+    std::function<std::vector<IncomingCall>(const engine::analysis::FileAnalysis& analysis, core::FunctionIndex function)>;
+
+// The engine's call query for `IncomingCallsInFile`; it finds none until the call
+// hierarchy queries exist.
+std::vector<IncomingCall> incoming_calls_in_file(const engine::analysis::FileAnalysis& analysis,
+                                                 core::FunctionIndex function);
+
+struct FileIncomingCalls {
+  std::shared_ptr<const engine::analysis::FileAnalysis> analysis;
+  std::shared_ptr<const syntax::SyntaxTree> tree;
+  std::filesystem::path path;
+  std::uint8_t flag = 0;
+  std::vector<IncomingCall> calls;
+};
+
+// Reads and analyses `file` when its text mentions `name`, then asks `find` for the calls of
+// `function`; none when the file cannot be read, is a "#!" script, never mentions the name, or
+// holds no call.
+std::optional<FileIncomingCalls> incoming_calls_file_job(const std::string& name, const StoreRef& store,
+                                                         const ConfigView* config, core::FunctionIndex function,
+                                                         const WorkspaceFileRecord& file,
+                                                         const IncomingCallsInFile& find);
+
+}  // namespace orvane::server::lsp
