@@ -24,6 +24,7 @@ namespace {
 
 using analysis::testing::TestStoreBuilder;
 using core::ValueType;
+using core::TableIndex;
 
 std::shared_ptr<const FileHarvest> file_with_global(std::uint64_t id, std::optional<ValueType> type) {
   auto harvest = std::make_shared<FileHarvest>();
@@ -245,7 +246,7 @@ class WriterFileAnalysisTest : public ::testing::Test {
   std::string write(const std::string& name, std::string_view text) { return dir_.write(name, text).string(); }
 
   // Tables Thing and Other, held by globals of those names; `writers` per table.
-  StoreRef store(const std::vector<std::string>& thing_writers, const std::vector<std::string>& other_writers) {
+  model::StoreRef store(const std::vector<std::string>& thing_writers, const std::vector<std::string>& other_writers) {
     TestStoreBuilder b;
     const TableIndex thing = b.class_table("Thing");
     b.global("Thing", {ValueType::table(thing)});
@@ -263,7 +264,7 @@ PathSet paths(std::initializer_list<std::string> list) { return PathSet(list.beg
 
 TEST_F(WriterFileAnalysisTest, AFileKeyIsAnalysedOnceAndPublishedWithItsFileAsSourceAndDependency) {
   const std::string a = write("a.lua", "A = 1\n");
-  const StoreRef s = store({}, {});
+  const model::StoreRef s = store({}, {});
   const auto state = deferred_state_of(*s);
   const std::vector<DeferredKey> group = {DeferredKey::file(a)};
   analyze_writer_file(s, group);
@@ -278,7 +279,7 @@ TEST_F(WriterFileAnalysisTest, AFileKeyIsAnalysedOnceAndPublishedWithItsFileAsSo
 
 TEST_F(WriterFileAnalysisTest, ACleanCachedHarvestIsPublishedWithoutAnAnalysis) {
   const std::string a = dir_.path().string() + "/a.lua";  // not even on disk
-  const StoreRef s = store({}, {});
+  const model::StoreRef s = store({}, {});
   const auto state = deferred_state_of(*s);
   auto cached = file_with_global(3, ValueType::number());
   state->record_file_keys(a, {});
@@ -295,7 +296,7 @@ TEST_F(WriterFileAnalysisTest, NothingIsPublishedForAFailedFileOrAFileAlreadyInP
   const std::string failed = write("failed.lua", "F = 1\n");
   const std::string missing = dir_.path().string() + "/missing.lua";
   const std::string busy = write("busy.lua", "B = 1\n");
-  const StoreRef s = store({}, {});
+  const model::StoreRef s = store({}, {});
   const auto state = deferred_state_of(*s);
   state->mark_failed(failed);
   for (const std::string& p : {failed, missing}) {
@@ -315,7 +316,7 @@ TEST_F(WriterFileAnalysisTest, NothingIsPublishedForAFailedFileOrAFileAlreadyInP
 
 TEST_F(WriterFileAnalysisTest, TheFirstEntryUnderAnInProgressListStays) {
   const std::string a = write("a.lua", "A = 1\n");
-  const StoreRef s = store({}, {});
+  const model::StoreRef s = store({}, {});
   const auto state = deferred_state_of(*s);
   const std::vector<DeferredKey> group = {DeferredKey::file(a)};
   analyze_writer_file(s, group);
@@ -330,7 +331,7 @@ TEST_F(WriterFileAnalysisTest, TheFirstEntryUnderAnInProgressListStays) {
 }
 
 TEST_F(WriterFileAnalysisTest, ATableWithoutWritersGetsEmptyFields) {
-  const StoreRef s = store({}, {});
+  const model::StoreRef s = store({}, {});
   const auto state = deferred_state_of(*s);
   const std::vector<DeferredKey> group = {DeferredKey::name("Nobody")};
   analyze_writer_file(s, group);
@@ -357,7 +358,7 @@ TEST_F(WriterFileAnalysisTest, ATableKeyMergesItsWritersAndPublishesCoveredSideT
       {"Other has a writer outside the group", {w1, elsewhere}, false},
   };
   for (const Case& c : cases) {
-    const StoreRef s = store({w1, w2}, c.other_writers);
+    const model::StoreRef s = store({w1, w2}, c.other_writers);
     const auto state = deferred_state_of(*s);
     const std::vector<DeferredKey> group = {DeferredKey::name("Thing")};
     analyze_writer_file(s, group);
@@ -403,7 +404,7 @@ TEST_F(WriterFileAnalysisTest, ATableThatAWriterReadsBackIsSolvedByIteration) {
       {"not read back", false, 2, {"count", "label"}},
   };
   for (const Case& c : cases) {
-    const StoreRef s = store({w1, w2}, {});
+    const model::StoreRef s = store({w1, w2}, {});
     const auto state = deferred_state_of(*s);
     state->record_file_keys(w1, c.w1_reads_thing ? std::vector<DeferredKey>{DeferredKey::name("Thing")}
                                                  : std::vector<DeferredKey>{});
@@ -428,7 +429,7 @@ TEST_F(WriterFileAnalysisTest, ATableThatAWriterReadsBackIsSolvedByIteration) {
 TEST_F(WriterFileAnalysisTest, TwoFileKeysAreSolvedTogetherInPathOrder) {
   const std::string a = write("a.lua", "A = 1\n");
   const std::string b = write("b.lua", "B = 'b'\n");
-  const StoreRef s = store({}, {});
+  const model::StoreRef s = store({}, {});
   const auto state = deferred_state_of(*s);
   // Given out of order and with a repeat: each file is still analysed once.
   const std::vector<DeferredKey> group = {DeferredKey::file(b), DeferredKey::file(a), DeferredKey::file(b)};
@@ -444,7 +445,7 @@ TEST_F(WriterFileAnalysisTest, TwoFileKeysAreSolvedTogetherInPathOrder) {
 TEST_F(WriterFileAnalysisTest, AGroupWithOneFileBusyFurtherUpIsLeftAlone) {
   const std::string a = write("a.lua", "A = 1\n");
   const std::string b = write("b.lua", "B = 1\n");
-  const StoreRef s = store({}, {});
+  const model::StoreRef s = store({}, {});
   const auto state = deferred_state_of(*s);
   {
     InProgressFileGuard outer(b);
@@ -456,7 +457,7 @@ TEST_F(WriterFileAnalysisTest, AGroupWithOneFileBusyFurtherUpIsLeftAlone) {
 }
 
 TEST(WriterFileAnalysisInvariantTest, AnEmptyGroupIsABrokenInvariant) {
-  const StoreRef s = TestStoreBuilder().build();
+  const model::StoreRef s = TestStoreBuilder().build();
   EXPECT_THROW(analyze_writer_file(s, {}), platform::InvariantError);
 }
 
