@@ -283,7 +283,8 @@ TEST(FinishWorkspaceStore, PerFileIndexesHoldWorkspaceEntriesOnly) {
   EXPECT_EQ(store.symbol_name_ids, (model::IdMap<SymbolIndex, TableIndex>{{known, TableIndex::global(0)}}));
   EXPECT_EQ(store.file_deferred_globals.at("g.lua"), (std::vector<SymbolIndex>{known}));
   EXPECT_EQ(store.deferred_global_keys.at(known), "Known");
-  const model::ValueGlobalSite site{"g.lua", 12, "Known", "Make()", true};
+  // Source kind 1: the global is named by a creator call at the offset.
+  const model::ValueGlobalSite site{"g.lua", 12, "Known", "Make()", true, true};
   EXPECT_EQ(store.value_global_sites.at(known), site);
 
   const std::vector<model::FileDefinitionSite> sites = {{4, false, "x"}, {8, true, "y"}};
