@@ -42,6 +42,18 @@ std::shared_ptr<const TableFields> fields_with(const std::string& name, std::opt
 
 // ---- answer comparison
 
+// The field names of the table entry published for `key`, sorted; none when nothing usable is.
+std::optional<std::vector<std::string>> published_field_names(const DeferredState& state, const DeferredKey& key) {
+  return state.probe(key, nullptr, [](const HarvestRef& h) {
+    std::vector<std::string> out;
+    if (h.fields()) {
+      for (const auto& [name, field] : *h.fields()) out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  });
+}
+
 TEST(IterationAnswersTest, EachQueryComparesOnlyWhatItReads) {
   const DeferredKey file = DeferredKey::file("a.lua");
   const DeferredKey table = DeferredKey::name("T");
@@ -364,13 +376,7 @@ TEST_F(WriterFileAnalysisTest, ATableKeyMergesItsWritersAndPublishesCoveredSideT
     analyze_writer_file(s, group);
     // Each writer's discovery analysis finds it does not read Thing back, then the real one.
     EXPECT_EQ(state->file_analysis_count(), 4u) << c.what;
-    const auto names = state->probe(group[0], nullptr, [](const HarvestRef& h) {
-      std::vector<std::string> out;
-      if (h.fields())
-        for (const auto& [name, field] : *h.fields()) out.push_back(name);
-      std::sort(out.begin(), out.end());
-      return out;
-    });
+    const auto names = published_field_names(*state, group[0]);
     ASSERT_TRUE(names) << c.what;
     EXPECT_EQ(*names, (std::vector<std::string>{"count", "label"})) << c.what;
     EXPECT_EQ(state->has_usable_entry(DeferredKey::name("Other")), c.side_entry) << c.what;
@@ -414,13 +420,7 @@ TEST_F(WriterFileAnalysisTest, ATableThatAWriterReadsBackIsSolvedByIteration) {
     const std::vector<DeferredKey> group = {DeferredKey::name("Thing")};
     analyze_writer_file(s, group);
     EXPECT_EQ(state->file_analysis_count(), c.analyses) << c.what;
-    const auto names = state->probe(group[0], nullptr, [](const HarvestRef& h) {
-      std::vector<std::string> out;
-      if (h.fields())
-        for (const auto& [name, field] : *h.fields()) out.push_back(name);
-      std::sort(out.begin(), out.end());
-      return out;
-    });
+    const auto names = published_field_names(*state, group[0]);
     ASSERT_TRUE(names) << c.what;
     EXPECT_EQ(*names, c.fields) << c.what;
   }
