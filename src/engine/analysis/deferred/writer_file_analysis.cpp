@@ -46,10 +46,7 @@ const std::vector<model::WriterEntry>* writers_of(const model::PreResolvedGlobal
 }
 
 std::vector<std::string> writer_paths(const model::PreResolvedGlobals& index, std::string_view name) {
-  std::vector<std::string> out;
-  if (const auto* writers = writers_of(index, name))
-    for (const model::WriterEntry& writer : *writers) out.push_back(writer.path);
-  return out;
+  return files_of_key(index, DeferredKey::name(std::string(name)));
 }
 
 // The writer files of every key, in path order, each once.
