@@ -16,6 +16,7 @@
 #include "core/value_type.hpp"
 #include "engine/analysis/analysis_services.hpp"
 #include "engine/analysis/call_resolution_result.hpp"
+#include "engine/analysis/deferred_result.hpp"
 #include "engine/analysis/ir_result.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/expr.hpp"
@@ -239,6 +240,7 @@ struct AnalysisData {
   ResolveResult resolve;
   CallResolutionResult calls;
   NarrowingResult narrowing;
+  DeferredResult deferred;
 
   // ---- access by id: own ids index the file's lists (a bad one stops the unit of
   // work); shared ids read the file's copy of a changed symbol or function first,

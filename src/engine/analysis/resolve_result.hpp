@@ -138,8 +138,6 @@ struct ResolveState {
   std::uint64_t memo_hits = 0;
   std::uint64_t memo_clears = 0;
   std::uint64_t inner_passes = 0;
-  // Shared function id to this file's function at the same offset (a deferred analysis only).
-  model::IdMap<model::FunctionIndex, model::FunctionIndex> function_id_remap;
   // Functions still waiting for correlated return overloads; none before the first try.
   std::optional<std::vector<model::FunctionIndex>> correlated_return_candidates;
   // Functions whose overloads were extended from a called function's.

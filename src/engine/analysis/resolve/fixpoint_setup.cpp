@@ -21,7 +21,7 @@ namespace {
 void remap_function_ids(AnalysisContext& ctx) {
   const ResolveHooks& hooks = hooks_of(ctx);
   if (!hooks.deferred_context_active()) return;
-  ctx.resolve_state.function_id_remap = hooks.file_index_ids_for_path(ctx);
+  ctx.deferred.own_function_for_shared = hooks.file_index_ids_for_path(ctx);
 }
 
 // Fields whose shared value other files write get a constant of the cross-file type.

@@ -101,7 +101,7 @@ bool names_class_table(const AnalysisData& data, const ValueType& type, TableInd
 }  // namespace
 
 FunctionIndex remapped_function(const AnalysisContext& ctx, FunctionIndex function) {
-  const auto& remap = ctx.resolve_state.function_id_remap;
+  const auto& remap = ctx.deferred.own_function_for_shared;
   if (remap.empty()) return function;
   auto it = remap.find(function);
   return it == remap.end() ? function : it->second;

@@ -124,8 +124,8 @@ void forward_function(AnalysisContext& ctx, FunctionIndex function, std::vector<
     if (!callee_type) continue;
     std::optional<FunctionIndex> callee = called_function(std::move(*callee_type));
     if (!callee) continue;
-    if (const auto remapped = ctx.resolve_state.function_id_remap.find(*callee);
-        remapped != ctx.resolve_state.function_id_remap.end())
+    if (const auto remapped = ctx.deferred.own_function_for_shared.find(*callee);
+        remapped != ctx.deferred.own_function_for_shared.end())
       callee = remapped->second;
     const std::optional<Projection> projection = projection_of(ctx, *source, *callee);
     const std::uint64_t count = projection ? projection->position + function_return_count(ctx, projection->function)

@@ -170,7 +170,7 @@ std::optional<ValueType> resolve_call_steps(AnalysisContext& ctx, CallFrame& fra
 
   // A redirected function is read in its place (one lookup), after its cross-file
   // completion had its chance.
-  const auto& redirects = ctx.resolve_state.function_id_remap;
+  const auto& redirects = ctx.deferred.own_function_for_shared;
   if (!redirects.empty()) {
     if (auto it = redirects.find(frame.primary()); it != redirects.end()) frame.callee_kind.primary = it->second;
   }

@@ -12,7 +12,7 @@ namespace orvane::engine::analysis::resolve_call {
 
 std::optional<std::uint64_t> narrowed_argument_index(const AnalysisContext& ctx, FunctionIndex function,
                                                      bool is_method) {
-  const auto& redirects = ctx.resolve_state.function_id_remap;
+  const auto& redirects = ctx.deferred.own_function_for_shared;
   if (auto it = redirects.find(function); it != redirects.end()) function = it->second;
   const Function& f = ctx.function(function);
   if (!f.narrows_arg) return std::nullopt;

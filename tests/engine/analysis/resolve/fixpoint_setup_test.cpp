@@ -133,9 +133,9 @@ TEST(FixpointSetUp, TheFunctionRemapIsReplacedOnlyInADeferredAnalysis) {
     hooks->active = active;
     hooks->remap = {{shared, FunctionIndex(0)}};
     b.ctx().resolve_state.hooks = hooks;
-    b.ctx().resolve_state.function_id_remap = {{FunctionIndex(GLOBAL_ID_BASE + 9), FunctionIndex(1)}};
+    b.ctx().deferred.own_function_for_shared = {{FunctionIndex(GLOBAL_ID_BASE + 9), FunctionIndex(1)}};
     set_up_resolution(b.ctx());
-    const auto& remap = b.ctx().resolve_state.function_id_remap;
+    const auto& remap = b.ctx().deferred.own_function_for_shared;
     EXPECT_EQ(remap.size(), 1u);
     EXPECT_EQ(remap.contains(shared), active);
   }

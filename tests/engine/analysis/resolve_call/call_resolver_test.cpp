@@ -127,7 +127,7 @@ TEST(CallResolver, WrappedCalleesRedirectsAndTheRecordedFunction) {
 
   // A redirected function is read in place of the one found; the record keeps the found one.
   e.hooks->asked.clear();
-  e.ctx().resolve_state.function_id_remap.insert_or_assign(f, g);
+  e.ctx().deferred.own_function_for_shared.insert_or_assign(f, g);
   auto [call2, c2] = e.call(e.b.constant(Fn(f.value())), {});
   resolve_call::resolve_call(e.ctx(), call2, c2);
   EXPECT_EQ(e.hooks->asked, std::vector<std::uint64_t>{g.value()});

@@ -50,7 +50,7 @@ TEST(NarrowedArgumentIndex, ReadsARedirectedFunctionFirst) {
   const FunctionIndex stand_in = narrowing(b, false, std::nullopt);
   const FunctionIndex real = narrowing(b, false, 2);
   EXPECT_EQ(resolve_call::narrowed_argument_index(b.ctx(), stand_in, false), std::nullopt);
-  b.ctx().resolve_state.function_id_remap[stand_in] = real;
+  b.ctx().deferred.own_function_for_shared[stand_in] = real;
   EXPECT_EQ(resolve_call::narrowed_argument_index(b.ctx(), stand_in, false), 1u);
 }
 
