@@ -1,0 +1,2 @@
+// The public deferred resolvers around the shared resolution body.
+#include "engine/analysis/deferred/resolvers.hpp"
