@@ -19,6 +19,7 @@
 #include "engine/analysis/support/test_store_builder.hpp"
 
 namespace orvane::engine::analysis::deferred {
+namespace field_lookups_test {
 namespace {
 
 using analysis::testing::ContextBuilder;
@@ -171,6 +172,43 @@ TEST(FieldOwnerLookupTest, NoWriterAnswerLeavesTheMark) {
   EXPECT_FALSE(deferred_field_owner_lookup(ctx, f.shared, "f"));
   EXPECT_TRUE(ctx.deferred.attempted_owner_fields.contains(std::make_pair(f.shared, f.value)));
   EXPECT_EQ(overlay_field(ctx, f.shared, "f"), nullptr);
+}
+
+TEST(FieldOwnerLookupTest, TableWrittenInOneFileIsTypedInAnother) {
+  struct Case {
+    std::string name;
+    bool addon_namespace;
+    std::string writer_text;
+  };
+  const std::vector<Case> cases{
+      {"global table", false, "Addon.x = 'hello'\n"},
+      {"add-on namespace table", true, "local _, ns = ...\nns.x = 'hello'\n"},
+  };
+  for (const Case& c : cases) {
+    TestStoreBuilder builder;
+    const ExprId value = builder.expr(Expr::Constant{ValueType::any()});
+    const TableIndex shared = builder.table(table_of({std::nullopt, {{"x", valued(value)}}}));
+    if (c.addon_namespace) {
+      builder.fields().addon_table_idx = shared;
+    } else {
+      builder.global("Addon", {ValueType::table(shared)});
+    }
+    builder.fields().deferred_value_exprs.insert(value);
+    builder.fields().expr_writer_records[value] = {model::WriterEntry{kWriter, 0}};
+    // The writer's text is an open document: the on-demand analysis reads it from there.
+    auto open = std::make_shared<model::OpenTexts>();
+    open->texts.emplace(kWriter, c.writer_text);
+    builder.fields().open_texts = std::move(open);
+    ContextBuilder file(builder.build());
+    AnalysisContext& ctx = file.ctx();
+    ctx.current_path = kReader;
+
+    EXPECT_TRUE(deferred_field_owner_lookup(ctx, shared, "x")) << c.name;
+    const model::FieldInfo* copy = overlay_field(ctx, shared, "x");
+    ASSERT_NE(copy, nullptr) << c.name;
+    EXPECT_EQ(copy->ty, ValueType::string()) << c.name;
+    EXPECT_TRUE(depends_on(ctx, kWriter)) << c.name;
+  }
 }
 
 // ---- the class-member (field write) lookup
@@ -514,4 +552,5 @@ TEST(SettleDeferredClassFieldsTest, LeavesFieldsWithNothingToSettle) {
 }
 
 }  // namespace
+}  // namespace field_lookups_test
 }  // namespace orvane::engine::analysis::deferred

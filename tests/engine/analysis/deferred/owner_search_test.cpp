@@ -15,6 +15,7 @@
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::deferred {
+namespace owner_search_test {
 namespace {
 
 using analysis::testing::ContextBuilder;
@@ -200,4 +201,5 @@ TEST(StoreFieldTypeTest, AddonTableFallsBackToTheStoreIndex) {
 }
 
 }  // namespace
+}  // namespace owner_search_test
 }  // namespace orvane::engine::analysis::deferred
