@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/analysis/deferred/thread_context.hpp"
+#include "engine/analysis/deferred/type_folding.hpp"
 #include "engine/analysis/deferred/writer_cache.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
@@ -215,12 +216,12 @@ TEST(SeedDeferredGlobalType, TheNameRouteTiesTheAnswerToTheGlobalsTable) {
   f.b.fields().symbol_name_ids[f.global] = table;
   StoreRef store = f.b.build();
   FileHarvest harvest;
-  harvest.global_types[f.global.value()] = ValueType::table();
+  harvest.global_types[f.global.value()] = ValueType::string();
   cache_harvest(store, LIB, std::move(harvest));
 
   ContextBuilder c(store);
   seed_deferred_global_type(c.ctx(), f.global);
-  EXPECT_EQ(version_type(c.ctx(), f.global, 0), ValueType::table(table));
+  EXPECT_EQ(version_type(c.ctx(), f.global, 0), intersect_with_global_table(ValueType::string(), table));
 }
 
 TEST(SeedDeferredGlobalType, TheWriterRouteFoldsEveryWriterAndKeepsAnEarlierCopy) {
@@ -374,22 +375,25 @@ TEST(FinishDeferredGlobals, AnOwnDefinitionOfAMarkedFunctionReplacesItsReturnsAn
   OwnDefinitionFixture f;
   f.b.fields().marked_functions.insert(f.shared);
   f.b.function_at(f.shared).return_annotations = {ValueType::any()};
+  f.b.function_at(f.shared).overloads = {core::ResolvedOverload{}};
   StoreRef store = f.b.build();
   ContextBuilder c(store);
   c.ctx().current_path = READER;
+  // A return-only overload gives the file's function its returns.
+  core::ResolvedOverload returns_boolean;
+  returns_boolean.is_return_only = true;
+  returns_boolean.returns = {ValueType::boolean()};
   model::Function own;
   own.def_node.start = 40;
   own.def_node.node_id = core::NodeId(1);
-  own.return_annotations = {ValueType::boolean()};
-  core::ResolvedOverload overload;
-  own.overloads = {overload};
+  own.overloads = {returns_boolean};
   c.function(own);
 
   finish_deferred_globals(c.ctx());
   ASSERT_TRUE(c.ctx().shared_function_copies.contains(f.shared));
   const model::Function& seen = c.ctx().function(f.shared);
-  EXPECT_EQ(seen.overloads.size(), 1u);
-  EXPECT_FALSE(seen.return_annotations.empty());
+  EXPECT_EQ(seen.overloads, std::vector<core::ResolvedOverload>{returns_boolean});
+  EXPECT_EQ(seen.return_annotations, std::vector<ValueType>{ValueType::boolean()});
 }
 
 }  // namespace global_lookups_test
