@@ -1,7 +1,10 @@
 // The public deferred resolvers around the shared resolution body.
 #include "engine/analysis/deferred/resolvers.hpp"
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
+#include <string>
 #include <utility>
 
 #include "engine/analysis/deferred/on_demand_analysis.hpp"
