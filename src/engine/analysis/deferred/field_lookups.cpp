@@ -118,12 +118,9 @@ bool deferred_field_owner_lookup(AnalysisContext& ctx, TableIndex table, std::st
   if (!ctx.deferred.attempted_owner_fields.emplace(owner, value).second) return false;
 
   // A field known to hold a store table takes no answer that only says "some table".
-  bool strict = false;
-  if (field.ty) {
-    strict = lookup_table_with_record(*field.ty);
-  } else if (const ValueType* constant = lookup_store_constant(store, value)) {
-    strict = lookup_table_with_record(*constant);
-  }
+  const ValueType* constant = lookup_store_constant(store, value);
+  const bool strict =
+      (field.ty && lookup_table_with_record(*field.ty)) || (constant && lookup_table_with_record(*constant));
   const std::optional<WriterEntry> entry = expr_writer_entry(store, value);
   if (!entry) return false;
   const model::StoreRef index = ctx.shared;
