@@ -1,0 +1,85 @@
+// Readers of facts that other files of a workspace write: small Lua folders built into a
+// workspace layer, one file analysed through the pipeline, the shown type of a probe checked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/analysis/cross_file/scanned_workspace.hpp"
+#include "engine/analysis/cross_file/thread_context_checks.hpp"
+
+namespace orvane::engine::analysis::cross_file {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path fixture(std::string_view name) { return fs::path(ORVANE_FIXTURES_DIR) / "cross_file" / name; }
+
+struct Probe {
+  const char* name;
+  const char* shown;
+};
+
+struct FixtureCase {
+  const char* folder;
+  const char* file;
+  std::vector<Probe> probes;
+  std::vector<std::string> dependencies;  // relative, sorted
+  const char* not_yet = nullptr;          // why the expectation cannot hold yet
+};
+
+TEST(CrossFileFixtures, ReadersSeeWhatOtherFilesWrite) {
+  const std::vector<FixtureCase> cases = {
+      {"global_function_returns", "Reader.lua", {{"probe", "{ volume: number, muted: boolean }"}}, {"Settings.lua"}},
+      {"global_from_call", "Reader.lua", {{"probe", "{ name: string, size: number }"}}, {"Config.lua"}},
+      {"class_fields_one_writer", "Reader.lua", {{"probe", "number"}}, {"Bags.lua", "Inventory.lua"}},
+      {"class_fields_two_writers",
+       "Reader.lua",
+       {{"probe_bags", "number"}, {"probe_label", "string"}},
+       {"Bags.lua", "Inventory.lua", "Labels.lua"}},
+      {"record_merged_from_two_files",
+       "Reader.lua",
+       {{"probe", "{ size: number, color: string? }"}},
+       {"Compact.lua", "Defaults.lua"}},
+      {"methods_elsewhere",
+       "Reader.lua",
+       {{"probe_balance", "number"}, {"probe_owner", "string"}},
+       {"BankMethods.lua"}},
+      {"two_file_cycle", "Reader.lua", {{"probe", "number"}}, {"Ping.lua", "Pong.lua"}},
+      {"two_file_cycle", "Ping.lua", {{"probe", "number"}}, {"Ping.lua", "Pong.lua"}},
+      {"three_file_cycle", "Reader.lua", {{"probe", "string"}}, {"First.lua", "Second.lua", "Third.lua"}},
+      {"three_file_cycle", "Second.lua", {{"probe", "string"}}, {"First.lua", "Second.lua", "Third.lua"}},
+  };
+  for (const FixtureCase& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + "/" + c.file);
+    if (c.not_yet) {
+      std::cout << "[ skipped case ] " << c.folder << "/" << c.file << ": " << c.not_yet << "\n";
+      continue;
+    }
+    const ScannedWorkspace ws(read_lua_folder(fixture(c.folder)));
+    const std::optional<FileAnalysis> analysis = analyze_workspace_file(ws.store(), ws.path_of(c.file));
+    ASSERT_TRUE(analysis);
+    for (const Probe& probe : c.probes) EXPECT_EQ(displayed_type_of(*analysis, probe.name), probe.shown) << probe.name;
+    EXPECT_EQ(dependency_files_below(*analysis, ws.folder()), c.dependencies);
+    expect_thread_context_idle();
+  }
+}
+
+// A writer file gone from disk after the workspace was built gives its readers nothing, and
+// the global another file assigned from it stays unknown too.
+TEST(CrossFileFixtures, AWriterRemovedFromDiskAnswersNothing) {
+  const ScannedWorkspace ws(read_lua_folder(fixture("failing_writer")));
+  fs::remove(ws.path_of("Writer.lua"));
+  ::testing::internal::CaptureStderr();
+  const std::optional<FileAnalysis> analysis = analyze_workspace_file(ws.store(), ws.path_of("Reader.lua"));
+  // Not a failure of the writer's analysis: nothing is logged.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ASSERT_TRUE(analysis);
+  EXPECT_EQ(displayed_type_of(*analysis, "probe"), "<none>");
+  EXPECT_EQ(displayed_type_of(*analysis, "probe_kept"), "<none>");
+  expect_thread_context_idle();
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::cross_file
