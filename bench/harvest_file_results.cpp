@@ -89,7 +89,7 @@ StoreRef store_for(const Generated& g, const std::shared_ptr<const orvane::synta
     fields.value_global_sites[data] = model::ValueGlobalSite{PATH, g.data_calls[i], "Data" + n, {}, true, false};
     fields.file_call_sites[PATH].push_back({g.local_calls[i], true, "t" + n});
     const SymbolIndex setting = b.global("Setting" + n, {ValueType::number()});
-    fields.deferred_global_writers[setting] = {PATH, 0};
+    fields.deferred_global_writers[setting] = {{PATH, 0}};
   }
   return b.build();
 }

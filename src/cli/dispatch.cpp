@@ -13,6 +13,7 @@
 #include "cli/profile.hpp"
 #include "cli/regenerate_stubs.hpp"
 #include "cli/test_query.hpp"
+#include "engine/analysis/deferred/cross_file_tables.hpp"
 #include "platform/invariant.hpp"
 #include "server/lsp/run_language_server.hpp"
 
@@ -56,6 +57,8 @@ std::filesystem::path absolute_or_given(const std::filesystem::path& path) {
 }
 
 platform::Result<void> run_command(const CliCommand& command) {
+  // Every command that analyses files reads the facts other workspace files write.
+  engine::analysis::deferred::install_cross_file_resolution();
   return std::visit(
       Overloaded{
           [](const Doc& c) { return run_doc(c.project_root, c.out_dir, c.class_names); },

@@ -332,17 +332,18 @@ struct AssertionWindow {
   friend bool operator==(const AssertionWindow&, const AssertionWindow&) = default;
 };
 
-// The type that other files' writes give a store field (cross-file resolution); none
-// when it does not apply.
-using DeferredFieldResolver =
-    std::function<std::optional<core::ValueType>(const model::StoreRef&, std::span<const model::WriterEntry>)>;
+// The type that other files' writes give a store field (cross-file resolution), given the
+// field's store value expression and its writer records in other files; none when it does
+// not apply.
+using DeferredFieldResolver = std::function<std::optional<core::ValueType>(
+    const model::StoreRef&, model::ExprId value, std::span<const model::WriterEntry>)>;
 
 struct IrState {
   // Narrowing as the build reaches it; none means the defaults.
   std::shared_ptr<const ir::NarrowingHooks> narrowing_hooks;
   // None answers "does not apply".
   DeferredFieldResolver resolve_deferred;
-  // Whether a store field is still a placeholder; none means the plain test on the record.
+  // Whether a store field is still a placeholder (cross-file resolution); none: never.
   std::function<bool(const model::FieldInfo&, const model::PreResolvedGlobals&)> field_is_unknown;
   // The walk's `conditional` flag of the block being walked.
   bool conditional = false;

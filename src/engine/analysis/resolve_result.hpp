@@ -144,8 +144,6 @@ struct ResolveState {
   model::IdSet<model::FunctionIndex> forwarded_return_functions;
   // A shared value expression to the constant made from its cross-file type (none: no type).
   model::IdMap<model::ExprId, std::optional<model::ExprId>> shared_value_substitutes;
-  // Cross-file types of the shared globals the file reads.
-  model::IdMap<model::SymbolIndex, core::ValueType> deferred_global_types;
   // A shared unnamed table to the file-local table that stands for it in this file:
   // the first local table assigned to a field the store types with it.
   model::IdMap<model::TableIndex, model::TableIndex> shared_table_local_copies;

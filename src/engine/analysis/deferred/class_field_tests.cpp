@@ -64,7 +64,8 @@ bool value_is_open(const model::FieldInfo& field, const model::PreResolvedGlobal
   if (!id) return true;
   if (!id->is_global()) return false;
   const model::TableInfo* table = store.tables.find(id->position());
-  return table && table->is_class;
+  // A class, or a table open to methods: other files may still add to either.
+  return table && (table->is_class || table->method_owner);
 }
 
 bool wants_writer_type(const model::FieldInfo& field, const model::PreResolvedGlobals& store,

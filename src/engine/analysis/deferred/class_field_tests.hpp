@@ -10,7 +10,7 @@ namespace orvane::engine::analysis::deferred {
 
 // The store holds only a placeholder for the field's value: no type and a constant of `any`
 // or an id-less table; the type `any`; or an undeclared carried-over table type whose table
-// is id-less or a store class.
+// is id-less, a store class or a store table open to methods. The IR build asks it too.
 bool value_is_open(const model::FieldInfo& field, const model::PreResolvedGlobals& store);
 
 // Field `name` of class `class_name` takes its type from the files that write it, rather than

@@ -37,20 +37,26 @@ bool has_local_id(const std::vector<ExprId>& ids) {
 
 // Asks the cross-file resolver for the fields other files write; its answer replaces the value.
 void settle_fields_written_elsewhere(AnalysisContext& ctx, TableIndex table) {
-  std::vector<std::pair<std::string, std::vector<WriterEntry>>> entries;
+  struct Entry {
+    std::string name;
+    ExprId value;
+    std::vector<WriterEntry> writers;
+  };
+  std::vector<Entry> entries;
   for (const auto& [name, field] : ctx.tables[table.value()].fields) {
     if (!field.weak || field.signature_text || !field.value_expr.is_global() || field.ty) continue;
     if (!has_local_id(field.other_exprs) || !field_is_unknown(ctx, field)) continue;
-    if (auto writers = field_writers_elsewhere(ctx, field)) entries.emplace_back(name, std::move(*writers));
+    if (auto writers = field_writers_elsewhere(ctx, field)) entries.push_back({name, field.value_expr, std::move(*writers)});
   }
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [name, writers] : entries) {
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  for (auto& [name, value, writers] : entries) {
     for (const auto& w : writers) ctx.resolve.dependency_files.insert({w.path, w.tag});
     std::optional<ValueType> type;
     if (ctx.ir_state.resolve_deferred) {
       // May build another file on this thread: fresh stack, nothing of ours held across it.
       StoreRef store = ctx.shared;
-      type = platform::grow_stack([&, &writers = writers] { return ctx.ir_state.resolve_deferred(store, writers); });
+      type = platform::grow_stack(
+          [&, value = value, &writers = writers] { return ctx.ir_state.resolve_deferred(store, value, writers); });
     }
     if (!type) continue;
     const ExprId constant = ctx.push_expr(Expr::Constant{std::move(*type)});

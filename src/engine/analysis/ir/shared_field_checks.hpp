@@ -9,12 +9,8 @@
 
 namespace orvane::engine::analysis::ir {
 
-// Placeholder: no type and a store constant of `any` or an id-less table as value; the type
-// `any`; or a carried-over table type without annotation text whose table is unknown or a
-// store table open to methods.
-bool field_is_unknown_by_default(const FieldInfo& field, const PreResolvedGlobals& store);
-
-// The cross-file resolver's answer when it brings one, else the default.
+// Whether the store holds only a placeholder for the field, as the cross-file resolution
+// judges it; without that resolution plugged in, no field is a placeholder.
 bool field_is_unknown(const AnalysisContext& ctx, const FieldInfo& field);
 
 // The writer records of the field's value whose file is not this one; none when the file has

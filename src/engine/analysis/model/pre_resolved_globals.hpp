@@ -212,7 +212,12 @@ struct PreResolvedGlobals {
   StringSet cross_file_excluded_classes;
   // Shared expressions whose value other files write (also the anonymous-table test's map).
   IdSet<ExprId> deferred_value_exprs;
-  IdMap<SymbolIndex, WriterEntry> deferred_global_writers;
+  // Every writer of a global, in path order.
+  IdMap<SymbolIndex, std::vector<WriterEntry>> deferred_global_writers;
+  // Globals and shared expressions whose writes went through an add-on namespace table: their
+  // writers count only under the reading file's add-on root.
+  IdSet<SymbolIndex> root_restricted_globals;
+  IdSet<ExprId> root_restricted_exprs;
   IdMap<SymbolIndex, std::string> deferred_global_keys;
   IdSet<ExprId> indexed_value_exprs;
   StringMap<StringSet> cross_file_class_fields;

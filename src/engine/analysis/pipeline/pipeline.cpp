@@ -14,6 +14,8 @@ AnalysisContext built_context(std::shared_ptr<const syntax::SyntaxTree> tree, St
   hooks.narrowing = tables.narrowing;
   hooks.services = tables.services;
   hooks.resolve_hooks = tables.resolve;
+  hooks.resolve_deferred = tables.resolve_deferred;
+  hooks.field_is_unknown = tables.field_is_unknown;
   return ir::build_ir(std::move(tree), std::move(store), std::move(options), hooks);
 }
 

@@ -119,12 +119,12 @@ void finish_store_writer_maps(model::PreResolvedGlobals& store, shared::GlobalWr
   for (auto& [expr, entry] : maps.field_writers) {
     store.deferred_value_exprs.insert(expr);
     store.expr_writer_records.insert_or_assign(expr, finish_finish_writer_records(entry));
+    if (entry.in_addon_namespace) store.root_restricted_exprs.insert(expr);
   }
-  // The model keeps one writer per global: the first in path order.
   for (auto& [symbol, entry] : maps.global_writers) {
     if (entry.writers.empty()) continue;
-    const shared::WriterFile& first = entry.writers.front();
-    store.deferred_global_writers.insert_or_assign(symbol, model::WriterEntry{first.path, first.marker});
+    store.deferred_global_writers.insert_or_assign(symbol, finish_finish_writer_records(entry));
+    if (entry.in_addon_namespace) store.root_restricted_globals.insert(symbol);
   }
 }
 

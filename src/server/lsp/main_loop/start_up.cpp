@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/analysis/deferred/cross_file_tables.hpp"
 #include "platform/duration_text.hpp"
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
@@ -87,6 +88,8 @@ platform::Result<void> wait_for_initialized(const transport::Connection& io) {
 std::thread start_system_thread(std::string_view, std::function<void()> body) { return std::thread(std::move(body)); }
 
 platform::Result<void> serve_connection(transport::Connection io, StartOptions options) {
+  // Analyses of the server read the facts other workspace files write.
+  engine::analysis::deferred::install_cross_file_resolution();
   platform::log_info(START_UP_LOG_TARGET, "Starting orvane_ls {}", SERVER_VERSION);
   auto init = wait_for_initialize(io);
   if (!init) return init.failure();

@@ -39,7 +39,7 @@ FieldInfo annotated(FieldInfo f) {
 // Store constants of the kinds the tests ask about, and a store class table.
 struct Constants {
   ExprId any, bare, nil, number, plain_fn, typed_fn, fn_or_string, typed_fn_or_any;
-  TableIndex class_table, plain_table;
+  TableIndex class_table, plain_table, method_table;
   model::FunctionIndex function;
   StoreRef store;
 
@@ -58,6 +58,9 @@ struct Constants {
     cls.is_class = true;
     class_table = b.table(std::move(cls));
     plain_table = b.table();
+    model::TableInfo methods;
+    methods.method_owner = true;
+    method_table = b.table(std::move(methods));
     if (more) more(b);
     store = b.build();
   }
@@ -81,6 +84,8 @@ TEST(ValueIsOpen, OnlyPlaceholdersAreOpen) {
       {"typed string", field(c.any, ValueType::string()), false},
       {"undeclared bare table", weak(field(c.number, ValueType::table())), true},
       {"undeclared store class", weak(field(c.number, ValueType::table(c.class_table))), true},
+      {"undeclared store table open to methods", weak(field(c.number, ValueType::table(c.method_table))), true},
+      {"declared store class", annotated(weak(field(c.number, ValueType::table(c.class_table)))), false},
       {"undeclared store table, no class", weak(field(c.number, ValueType::table(c.plain_table))), false},
       {"undeclared table past the store", weak(field(c.number, ValueType::table(TableIndex(core::GLOBAL_ID_BASE + 9999)))),
        false},

@@ -255,9 +255,9 @@ TEST(HarvestFileResults, PathWritesOfGlobalRoots) {
   const SymbolIndex handler = b.global("Handler", {ValueType::function(known)});
   const SymbolIndex setting = b.global("Setting", {ValueType::number()});
   const SymbolIndex untyped = b.global("Untyped", {ValueType::number()});
-  b.fields().deferred_global_writers[handler] = {FILE_PATH, 0};
-  b.fields().deferred_global_writers[setting] = {FILE_PATH, 0};
-  b.fields().deferred_global_writers[untyped] = {FILE_PATH, 0};
+  b.fields().deferred_global_writers[handler] = {{FILE_PATH, 0}};
+  b.fields().deferred_global_writers[setting] = {{FILE_PATH, 0}};
+  b.fields().deferred_global_writers[untyped] = {{FILE_PATH, 0}};
   const FileHarvest h = harvest(
       "Handler = function() end\nSetting = 'a'\nSetting = 'b'\nUntyped = function() end\nlocal u = Unlisted\n",
       b.build());

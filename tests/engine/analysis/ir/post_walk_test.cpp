@@ -25,6 +25,11 @@ FieldInfo carried(ExprId value, std::vector<ExprId> others = {}) {
   return f;
 }
 
+// Stands in for the cross-file placeholder test: every store field is open.
+void open_every_field(AnalysisContext& ctx) {
+  ctx.ir_state.field_is_unknown = [](const FieldInfo&, const PreResolvedGlobals&) { return true; };
+}
+
 // ---- P1
 
 struct WrittenElsewhere {
@@ -46,8 +51,10 @@ TEST(PostWalk, StoreFieldWrittenElsewhereTakesTheWritersType) {
   info.fields.insert_or_assign("b", carried(fixture.placeholder, {own}));
   info.fields.insert_or_assign("a", carried(fixture.placeholder, {own}));
   const TableIndex t = b.table(std::move(info));
+  open_every_field(ctx);
   std::vector<std::vector<WriterEntry>> asked;
-  ctx.ir_state.resolve_deferred = [&](const StoreRef&, std::span<const WriterEntry> writers) {
+  ctx.ir_state.resolve_deferred = [&](const StoreRef&, ExprId value, std::span<const WriterEntry> writers) {
+    EXPECT_EQ(value, fixture.placeholder);
     asked.emplace_back(writers.begin(), writers.end());
     return std::optional<ValueType>(ValueType::string());
   };
@@ -68,11 +75,13 @@ TEST(PostWalk, StoreFieldWrittenElsewhereCases) {
     std::optional<std::string> path;
     bool resolver_answers;
     bool own_value;
+    bool placeholder_test = true;
   };
   const Case cases[] = {
       {"no path", std::nullopt, true, true},
       {"no answer", "/w/me.lua", false, true},
       {"only store values", "/w/me.lua", true, false},
+      {"no placeholder test plugged in", "/w/me.lua", true, true, false},
   };
   for (const auto& c : cases) {
     WrittenElsewhere fixture;
@@ -84,14 +93,15 @@ TEST(PostWalk, StoreFieldWrittenElsewhereCases) {
     TableInfo info;
     info.fields.insert_or_assign("a", carried(fixture.placeholder, others));
     const TableIndex t = b.table(std::move(info));
+    if (c.placeholder_test) open_every_field(ctx);
     int calls = 0;
-    ctx.ir_state.resolve_deferred = [&](const StoreRef&, std::span<const WriterEntry>) {
+    ctx.ir_state.resolve_deferred = [&](const StoreRef&, ExprId, std::span<const WriterEntry>) {
       ++calls;
       return c.resolver_answers ? std::optional<ValueType>(ValueType::string()) : std::nullopt;
     };
     ir::run_post_walk_passes(ctx);
     EXPECT_EQ(ctx.tables[t.value()].fields.find("a")->value_expr, fixture.placeholder) << c.name;
-    EXPECT_EQ(calls, c.path && c.own_value ? 1 : 0) << c.name;
+    EXPECT_EQ(calls, c.path && c.own_value && c.placeholder_test ? 1 : 0) << c.name;
   }
 }
 
@@ -115,6 +125,7 @@ TEST(PostWalk, OwnMethodTakesAStorePlaceholderOver) {
   const ExprId plain = b.constant(ValueType::number());
   b.ctx().tables[t.value()].fields.insert_or_assign("m", carried(placeholder, {method, plain}));
   b.ctx().tables[t.value()].fields.insert_or_assign("n", carried(placeholder, {plain}));
+  open_every_field(b.ctx());
   ir::run_post_walk_passes(b.ctx());
 
   const FieldInfo& m = *b.ctx().tables[t.value()].fields.find("m");
@@ -124,46 +135,6 @@ TEST(PostWalk, OwnMethodTakesAStorePlaceholderOver) {
   EXPECT_EQ(b.ctx().ir.detached_fields.at(placeholder), std::pair(t, std::string("m")));
   // No method among its values: left alone.
   EXPECT_EQ(b.ctx().tables[t.value()].fields.find("n")->value_expr, placeholder);
-}
-
-TEST(FieldIsUnknown, DefaultTest) {
-  TestStoreBuilder store;
-  const ExprId any = store.expr(Expr::Constant{ValueType::any()});
-  const ExprId bare = store.expr(Expr::Constant{ValueType::table()});
-  const ExprId number = store.expr(Expr::Constant{ValueType::number()});
-  TableInfo open;
-  open.method_owner = true;
-  const TableIndex open_table = store.table(std::move(open));
-  const TableIndex closed_table = store.table();
-  const StoreRef built = store.build();
-  auto field = [](ExprId value, std::optional<ValueType> ty, bool weak, bool text) {
-    FieldInfo f;
-    f.value_expr = value;
-    f.ty = std::move(ty);
-    f.weak = weak;
-    if (text) f.signature_text = "table";
-    return f;
-  };
-  struct Case {
-    FieldInfo field;
-    bool expected;
-  };
-  const Case cases[] = {
-      {field(any, std::nullopt, false, false), true},
-      {field(bare, std::nullopt, false, false), true},
-      {field(number, std::nullopt, false, false), false},
-      {field(ExprId(0), std::nullopt, false, false), false},
-      {field(number, ValueType::any(), false, false), true},
-      {field(number, ValueType::table(), true, false), true},
-      {field(number, ValueType::table(), false, false), false},
-      {field(number, ValueType::table(), true, true), false},
-      {field(number, ValueType::table(open_table), true, false), true},
-      {field(number, ValueType::table(closed_table), true, false), false},
-      {field(number, ValueType::string(), true, false), false},
-  };
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(ir::field_is_unknown_by_default(cases[i].field, *built), cases[i].expected) << "case " << i;
-  }
 }
 
 // ---- P2

@@ -115,10 +115,7 @@ class DeferredFacts : public resolve::ResolveHooks {
 
   bool deferred_context_active() const override { return active; }
   IdMap<FunctionIndex, FunctionIndex> file_index_ids_for_path(const AnalysisContext&) const override { return remap; }
-  void seed_deferred_global_type(AnalysisContext& ctx, SymbolIndex symbol) const override {
-    seeded.push_back(symbol);
-    ctx.resolve_state.deferred_global_types.emplace(symbol, ValueType::number());
-  }
+  void seed_deferred_global_type(AnalysisContext&, SymbolIndex symbol) const override { seeded.push_back(symbol); }
   std::optional<ValueType> deferred_type_for_call_site(AnalysisContext&, ExprId) const override {
     return shared_type;
   }
@@ -146,7 +143,7 @@ TEST(FixpointSetUp, GlobalsOtherFilesWriteAreSeededOnceEach) {
   const SymbolIndex written = store.global("Written", {ValueType::any()});
   const SymbolIndex keyed = store.global("Keyed", {ValueType::any()});
   store.global("Plain", {ValueType::any()});
-  store.fields().deferred_global_writers.emplace(written, WriterEntry{"other.lua", 0});
+  store.fields().deferred_global_writers.emplace(written, std::vector<WriterEntry>{{"other.lua", 0}});
   store.fields().deferred_global_keys.emplace(keyed, "Keyed");
   auto hooks = std::make_shared<DeferredFacts>();
   Resolved r = build_only("local a = Written\nlocal b = Written\nlocal c = Keyed\nlocal d = Plain\n",

@@ -245,7 +245,11 @@ TEST(FinishWorkspaceStore, WriterFilesAreSortedByPath) {
   EXPECT_EQ(paths_of(store.expr_writer_records.at(v.value_expr)), (std::vector<std::string>{"a.lua", "z/b.lua"}));
   EXPECT_TRUE(store.deferred_value_exprs.contains(v.value_expr));
   ASSERT_TRUE(store.deferred_global_writers.contains(open));
-  EXPECT_EQ(store.deferred_global_writers.at(open).path, "a.lua");
+  // Every writer is kept, not only the first in path order.
+  EXPECT_EQ(paths_of(store.deferred_global_writers.at(open)), (std::vector<std::string>{"a.lua", "z/b.lua"}));
+  // Plain global writes are not tied to an add-on root.
+  EXPECT_FALSE(store.root_restricted_globals.contains(open));
+  EXPECT_FALSE(store.root_restricted_exprs.contains(v.value_expr));
 }
 
 TEST(FinishWorkspaceStore, PerFileIndexesHoldWorkspaceEntriesOnly) {
