@@ -30,7 +30,7 @@ const TableInfo* shared_record(const PreResolvedGlobals& index, TableIndex id) {
 }
 
 // The table a field's value holds, by its display type.
-std::optional<TableIndex> field_file_table(const FileAnalysis& analysis, const FieldInfo& field) {
+std::optional<TableIndex> field_file_table(const AnalysisData& analysis, const FieldInfo& field) {
   const std::optional<ValueType> type = queries::field_display_type(analysis, field);
   if (!type || !type->is(TypeKind::Table)) return std::nullopt;
   const std::optional<TableIndex> id = type->table_index();
@@ -38,7 +38,7 @@ std::optional<TableIndex> field_file_table(const FileAnalysis& analysis, const F
   return id;
 }
 
-const FieldInfo* written_field(const FileAnalysis& analysis, TableIndex table, const std::string& name) {
+const FieldInfo* written_field(const AnalysisData& analysis, TableIndex table, const std::string& name) {
   if (!table.is_global()) return analysis.tables[table.value()].fields.find(name);
   const auto overlay = analysis.field_overlay.find(table);
   return overlay == analysis.field_overlay.end() ? nullptr : overlay->second.find(name);
@@ -70,7 +70,7 @@ std::optional<ValueType> extend_shape(const MemberMap& members, std::vector<core
 }
 
 ValueType attach(const MemberMap& members, const ValueType& type, const PreResolvedGlobals& index,
-                 const FileAnalysis* analysis) {
+                 const AnalysisData* analysis) {
   if (type.is(TypeKind::Union)) {
     std::vector<ValueType> rest;
     bool has_nil = false;
@@ -144,7 +144,7 @@ ValueType attach(const MemberMap& members, const ValueType& type, const PreResol
 
 bool table_has_content(const TableInfo& table) { return !table.is_bare(); }
 
-bool other_global_holds_table(const FileAnalysis& analysis, std::string_view name, TableIndex table) {
+bool other_global_holds_table(const AnalysisData& analysis, std::string_view name, TableIndex table) {
   if (analysis.scopes.size() == 0) return false;
   const ValueType reference = ValueType::table(table);
   for (const auto& [key, symbol_id] : analysis.scopes[0].symbols) {
@@ -159,7 +159,7 @@ bool other_global_holds_table(const FileAnalysis& analysis, std::string_view nam
 
 }  // namespace
 
-SharedTableNames harvest_into_index(const FileAnalysis& analysis, const PreResolvedGlobals& index,
+SharedTableNames harvest_into_index(const AnalysisData& analysis, const PreResolvedGlobals& index,
                                     std::string_view path) {
   SharedTableNames out;
   out.path = std::string(path);
@@ -193,13 +193,13 @@ std::optional<std::string> shared_table_name(const SharedTableNames& names, cons
   return std::nullopt;
 }
 
-std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const FileAnalysis& analysis,
+std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const AnalysisData& analysis,
                                                     const PreResolvedGlobals& index) {
   const std::vector<FieldWriteRecord> records = field_write_records(analysis);
   return collect_nested_writes(names, analysis, index, records);
 }
 
-std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const FileAnalysis& analysis,
+std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const AnalysisData& analysis,
                                                     const PreResolvedGlobals& index,
                                                     std::span<const FieldWriteRecord> records) {
   // The members written on each file table, as its run of records: the records hold each
@@ -253,12 +253,12 @@ void record_nested_write(MemberMap& members, const std::string& name, ValueType 
 }
 
 ValueType harvest_class_fields(MemberMap members, const ValueType& type, const PreResolvedGlobals& index,
-                               const FileAnalysis* analysis) {
+                               const AnalysisData* analysis) {
   if (members.empty()) return type;
   return attach(members, type, index, analysis);
 }
 
-ValueType rebind_to_global_table(const ValueType& type, TableIndex global, const FileAnalysis& analysis,
+ValueType rebind_to_global_table(const ValueType& type, TableIndex global, const AnalysisData& analysis,
                                  std::string_view name) {
   return platform::grow_stack([&]() -> ValueType {
     if (type.is(TypeKind::Union)) {

@@ -38,7 +38,7 @@ struct SharedTableNames {
   std::string path;
 };
 
-SharedTableNames harvest_into_index(const FileAnalysis& analysis, const PreResolvedGlobals& index,
+SharedTableNames harvest_into_index(const AnalysisData& analysis, const PreResolvedGlobals& index,
                                     std::string_view path);
 
 // The recorded name, else the store table's class name when this file writes that class.
@@ -48,11 +48,11 @@ std::optional<std::string> shared_table_name(const SharedTableNames& names, cons
 // The members written on the fields of shared tables: the fields' file tables (a table
 // literal, or a local table stored in the field) and the writes on them, in the order of
 // the field-write records.
-std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const FileAnalysis& analysis,
+std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const AnalysisData& analysis,
                                                     const PreResolvedGlobals& index);
 // The same over field-write records the caller already read, in the order
 // `field_write_records` gives them.
-std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const FileAnalysis& analysis,
+std::vector<NestedTableWrite> collect_nested_writes(const SharedTableNames& names, const AnalysisData& analysis,
                                                     const PreResolvedGlobals& index,
                                                     std::span<const FieldWriteRecord> records);
 
@@ -67,12 +67,12 @@ void record_nested_write(MemberMap& members, const std::string& name, core::Valu
 // `type` with the members attached as an inline shape where it names a class or is a
 // record shape; unchanged when nothing can be added.
 core::ValueType harvest_class_fields(MemberMap members, const core::ValueType& type, const PreResolvedGlobals& index,
-                                     const FileAnalysis* analysis);
+                                     const AnalysisData* analysis);
 
 // Points content-less table types of a harvested global at the global's table `global`:
 // a bare table, a content-less store table, and a file table that no other global of the
 // file holds with content. Unions member by member.
-core::ValueType rebind_to_global_table(const core::ValueType& type, TableIndex global, const FileAnalysis& analysis,
+core::ValueType rebind_to_global_table(const core::ValueType& type, TableIndex global, const AnalysisData& analysis,
                                        std::string_view name);
 
 }  // namespace orvane::engine::analysis::deferred

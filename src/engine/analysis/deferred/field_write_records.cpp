@@ -37,7 +37,7 @@ bool is_nil_constant(const AnalysisData& analysis, ExprId expr) {
   return constant && constant->type.is(core::TypeKind::Nil);
 }
 
-std::vector<FieldWriteRecord> field_write_records(const FileAnalysis& analysis) {
+std::vector<FieldWriteRecord> field_write_records(const AnalysisData& analysis) {
   // Most fields hold one value: room for one record per field spares a large file the
   // copies (and fresh pages) of a doubling vector.
   std::size_t fields = 0;

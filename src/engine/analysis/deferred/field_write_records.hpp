@@ -21,7 +21,7 @@ struct FieldWriteRecord {
 // Own tables by id, then the store tables the file writes by id; within a table the
 // fields by name, each field's first value before its further ones. Only values of
 // this file count (store values are the store's own).
-std::vector<FieldWriteRecord> field_write_records(const FileAnalysis& analysis);
+std::vector<FieldWriteRecord> field_write_records(const AnalysisData& analysis);
 
 // Whether the expression is the constant `nil`.
 bool is_nil_constant(const AnalysisData& analysis, ExprId expr);

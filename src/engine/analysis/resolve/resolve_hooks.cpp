@@ -82,6 +82,12 @@ bool ResolveHooks::deferred_class_field_lookup(AnalysisContext&, TableIndex, std
 
 bool ResolveHooks::deferred_method_owner_check(AnalysisContext&, TableIndex, std::string_view) const { return false; }
 
+std::optional<std::vector<core::ValueType>> ResolveHooks::resolve_deferred_call(const AnalysisContext&,
+                                                                              std::string_view,
+                                                                              std::string_view) const {
+  return std::nullopt;
+}
+
 std::optional<TableIndex> ResolveHooks::find_symbol_with_field_name(const AnalysisContext&, TableIndex,
                                                                     std::string_view) const {
   return std::nullopt;

@@ -139,6 +139,11 @@ class ResolveHooks {
   // The table the symbol-field map relates to (table, name) (default: none).
   virtual std::optional<TableIndex> find_symbol_with_field_name(const AnalysisContext& ctx, TableIndex table,
                                                                 std::string_view name) const;
+  // The types the writer files store for the member `member` of the shared table named
+  // `owner` (default: none).
+  virtual std::optional<std::vector<core::ValueType>> resolve_deferred_call(const AnalysisContext& ctx,
+                                                                            std::string_view owner,
+                                                                            std::string_view member) const;
   // A class field's type from the class's writer files (default: none).
   virtual std::optional<core::ValueType> resolve_deferred_by_name(const AnalysisContext& ctx,
                                                                   std::string_view class_name,

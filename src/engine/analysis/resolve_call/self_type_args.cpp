@@ -8,6 +8,7 @@
 #include "engine/analysis/annotation_lowering.hpp"
 #include "engine/analysis/generic_arguments.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
+#include "engine/analysis/resolve/resolve_hooks.hpp"
 #include "engine/analysis/resolve_call/call_resolution.hpp"
 #include "engine/analysis/resolve_call/own_fields.hpp"
 #include "engine/analysis/versions.hpp"
@@ -34,10 +35,11 @@ const SelfTypeArgs* cached_field_list(const AnalysisContext& ctx, TableIndex tab
   return it == by_table->second.end() ? nullptr : &it->second;
 }
 
-// The cross-file record of a shared table's member; no cross-file facts are harvested
-// for self type arguments yet, so nothing is found and no writer is recorded.
-std::optional<SelfTypeArgs> deferred_member_type_args(const AnalysisContext&, std::string_view, std::string_view) {
-  return std::nullopt;
+// The cross-file record of a shared table's member. The workspace keeps no member-writer
+// records yet, so no writer file is added to the dependencies.
+std::optional<SelfTypeArgs> deferred_member_type_args(const AnalysisContext& ctx, std::string_view owner,
+                                                      std::string_view member) {
+  return resolve::hooks_of(ctx).resolve_deferred_call(ctx, owner, member);
 }
 
 // Only a reference `Name<...>`, alone or beside nil in a union, can give type arguments;
