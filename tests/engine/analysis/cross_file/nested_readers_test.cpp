@@ -37,7 +37,8 @@ TEST(CrossFileNesting, AFiftyFileChainOfReadersResolvesWithoutOverflow) {
   runner.join();
   ASSERT_TRUE(analysis);
   EXPECT_EQ(displayed_type_of(*analysis, "probe"), "{ depth: number, name: string }");
-  EXPECT_EQ(dependency_files_below(*analysis, ws.folder()).size(), 50u);
+  // Only the writer of the function read; the files behind it are that writer's dependencies.
+  EXPECT_EQ(dependency_files_below(*analysis, ws.folder()), std::vector<std::string>{"Step49.lua"});
 }
 
 // `Broken` names a store symbol the layer does not have: reading it stops an analysis.
