@@ -14,6 +14,7 @@
 
 #include "engine/analysis/cross_file/generated_workspace.hpp"
 #include "engine/analysis/cross_file/scanned_workspace.hpp"
+#include "engine/analysis/deferred/cross_file_tables.hpp"
 #include "engine/analysis/deferred/deferred_state.hpp"
 
 namespace {
@@ -46,6 +47,8 @@ void analyse_every_file(const ScannedWorkspace& ws, const model::StoreRef& store
 }
 
 void run(benchmark::State& state, bool with_writers) {
+  // As the programs do at start: analyses answer cross-file questions.
+  deferred::install_cross_file_resolution();
   const ScannedWorkspace& ws = workspace(static_cast<std::size_t>(state.range(0)));
   std::uint64_t on_demand = 0;
   std::uint64_t runs = 0;

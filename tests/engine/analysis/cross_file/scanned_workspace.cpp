@@ -103,6 +103,8 @@ model::StoreRef ScannedWorkspace::store_without_writers() const {
   copy->file_deferred_globals.clear();
   copy->file_function_ids.clear();
   copy->file_call_sites.clear();
+  copy->marked_functions.clear();
+  copy->untyped_param_functions.clear();
   return copy;
 }
 
