@@ -1,0 +1,67 @@
+// A writer analysis whose file is invalidated after it read the invalidation counts but
+// before it publishes: its results are dropped. The analysing thread is held while it reads
+// the writer's text (the editor texts' lock, taken by the test), the other thread invalidates.
+#include <gtest/gtest.h>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <thread>
+
+#include "engine/analysis/cross_file/scanned_workspace.hpp"
+#include "engine/analysis/cross_file/watchdog.hpp"
+#include "engine/analysis/deferred/deferred_state.hpp"
+#include "engine/analysis/deferred/writer_file_analysis.hpp"
+#include "engine/analysis/model/open_texts.hpp"
+
+namespace orvane::engine::analysis::cross_file {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Whether the thread `tid` of this process is asleep (blocked), from its /proc state letter.
+bool thread_sleeps(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+TEST(CrossFilePublication, AnInvalidationDuringTheAnalysisDropsItsResults) {
+  auto open = std::make_shared<model::OpenTexts>();
+  const ScannedWorkspace ws({{"Writer.lua", "function Make()\n  return { n = 1 }\nend\n"}},
+                            [&](model::PreResolvedGlobals& layer) { layer.open_texts = open; });
+  const std::string writer = ws.path_of("Writer.lua");
+  const deferred::DeferredKey key = deferred::DeferredKey::file(writer);
+  const auto state = deferred::deferred_state_of(*ws.store());
+  const Watchdog watchdog(120s, "the publication race");
+
+  std::atomic<pid_t> analysing_tid{0};
+  std::unique_lock<std::shared_mutex> held(open->mutex);
+  std::thread analysing([&] {
+    analysing_tid.store(static_cast<pid_t>(::syscall(SYS_gettid)));
+    const deferred::DeferredKey group[] = {key};
+    deferred::analyze_writer_file(ws.store(), group);
+  });
+  // The analysing thread reads the counts before any text, then blocks on the editor texts.
+  while (analysing_tid.load() == 0 || !thread_sleeps(analysing_tid.load())) std::this_thread::sleep_for(1ms);
+  state->invalidate_file(writer);
+  held.unlock();
+  analysing.join();
+  EXPECT_FALSE(state->has_usable_entry(key));
+
+  // Without an invalidation in between the same analysis publishes.
+  const deferred::DeferredKey group[] = {key};
+  deferred::analyze_writer_file(ws.store(), group);
+  EXPECT_TRUE(state->has_usable_entry(key));
+}
+
+}  // namespace
+}  // namespace orvane::engine::analysis::cross_file
