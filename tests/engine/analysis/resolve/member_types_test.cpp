@@ -325,6 +325,8 @@ struct SharedConfig {
 TEST(SharedTableLocalCopies, ALocalTableAnswersThePlaceholderFieldsOfTheSharedOne) {
   SharedConfig s;
   ContextBuilder b(s.store);
+  // Stands in for the cross-file placeholder test: an untyped store field is a placeholder.
+  b.ctx().ir_state.field_is_unknown = [](const FieldInfo& f, const PreResolvedGlobals&) { return !f.ty; };
   TableInfo local;
   local.fields.insert_or_assign("level", field_of(b.constant(N)));
   const TableIndex mine = b.table(local);
