@@ -153,6 +153,12 @@ std::optional<ValueType> CrossFileResolveHooks::resolve_deferred_by_name(const A
   return deferred::resolve_deferred_by_name(ctx.shared, class_name, name);
 }
 
+std::optional<TableIndex> CrossFileResolveHooks::find_symbol_with_field_name(const AnalysisContext& ctx,
+                                                                          TableIndex table,
+                                                                          std::string_view name) const {
+  return mirrored_table_with_field(ctx, table, name);
+}
+
 bool CrossFileServices::shared_field_is_open(const AnalysisData& data, const FieldInfo& field,
                                              std::string_view class_name, std::string_view field_name) const {
   return data.shared && wants_writer_type(field, *data.shared, class_name, field_name);

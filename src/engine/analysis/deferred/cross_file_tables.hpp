@@ -50,6 +50,9 @@ class CrossFileResolveHooks : public pipeline::ProductionResolveHooks {
                                                                     std::string_view member) const override;
   std::optional<core::ValueType> resolve_deferred_by_name(const AnalysisContext& ctx, std::string_view class_name,
                                                           std::string_view name) const override;
+  // The store table that a file table mirrors, when only that one holds the field.
+  std::optional<TableIndex> find_symbol_with_field_name(const AnalysisContext& ctx, TableIndex table,
+                                                        std::string_view name) const override;
 };
 
 // The pipeline's services with the cross-file rows answered here.
