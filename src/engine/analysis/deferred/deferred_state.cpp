@@ -206,42 +206,48 @@ void DeferredState::invalidate_file(std::string_view path) {
       }
     }
   }
-  // Only entries analysed from the path go; one that merely depends on it stays.
+  // Entries analysed from the path go, and so do entries that used its facts: a writer whose
+  // cached answer was computed from the old text would otherwise keep serving it.
   std::vector<DeferredEntry> dropped_entries;
   {
     std::unique_lock lock(results_mutex_);
-    auto indexed = keys_by_source_.find(path);
-    if (indexed != keys_by_source_.end()) {
-      const DeferredKeySet keys = std::move(indexed->second);
+    const auto derived = [&](const DeferredEntry& entry) {
+      return (entry.sources && state_path_list_contains(*entry.sources, path)) || entry.depends_on.contains(path);
+    };
+    DeferredKeySet keys;
+    if (auto indexed = keys_by_source_.find(path); indexed != keys_by_source_.end()) {
+      keys = std::move(indexed->second);
       keys_by_source_.erase(indexed);
-      for (const DeferredKey& key : keys) {
-        auto it = results_.find(key);
-        if (it == results_.end()) continue;
-        std::vector<DeferredEntry> kept;
-        const std::size_t dropped_before = dropped_entries.size();
-        for (DeferredEntry& entry : it->second) {
-          const bool from_path = entry.sources && state_path_list_contains(*entry.sources, path);
-          (from_path ? dropped_entries : kept).push_back(std::move(entry));
-        }
-        // The key's other sources keep it indexed only while an entry from them remains.
-        for (std::size_t i = dropped_before; i < dropped_entries.size(); ++i) {
-          for (const std::string& source : *dropped_entries[i].sources) {
-            if (core::path_key_equal(source, path)) continue;
-            const bool still = std::any_of(kept.begin(), kept.end(), [&](const DeferredEntry& entry) {
-              return entry.sources && state_path_list_contains(*entry.sources, source);
-            });
-            if (still) continue;
-            if (auto other = keys_by_source_.find(source); other != keys_by_source_.end()) {
-              other->second.erase(key);
-              if (other->second.empty()) keys_by_source_.erase(other);
-            }
+    }
+    for (const auto& [key, entries] : results_) {
+      if (std::any_of(entries.begin(), entries.end(), [&](const DeferredEntry& e) { return e.depends_on.contains(path); }))
+        keys.insert(key);
+    }
+    for (const DeferredKey& key : keys) {
+      auto it = results_.find(key);
+      if (it == results_.end()) continue;
+      std::vector<DeferredEntry> kept;
+      const std::size_t dropped_before = dropped_entries.size();
+      for (DeferredEntry& entry : it->second) (derived(entry) ? dropped_entries : kept).push_back(std::move(entry));
+      // The key's other sources keep it indexed only while an entry from them remains.
+      for (std::size_t i = dropped_before; i < dropped_entries.size(); ++i) {
+        if (!dropped_entries[i].sources) continue;
+        for (const std::string& source : *dropped_entries[i].sources) {
+          if (core::path_key_equal(source, path)) continue;
+          const bool still = std::any_of(kept.begin(), kept.end(), [&](const DeferredEntry& entry) {
+            return entry.sources && state_path_list_contains(*entry.sources, source);
+          });
+          if (still) continue;
+          if (auto other = keys_by_source_.find(source); other != keys_by_source_.end()) {
+            other->second.erase(key);
+            if (other->second.empty()) keys_by_source_.erase(other);
           }
         }
-        if (kept.empty()) {
-          results_.erase(it);
-        } else {
-          it->second = std::move(kept);
-        }
+      }
+      if (kept.empty()) {
+        results_.erase(it);
+      } else {
+        it->second = std::move(kept);
       }
     }
   }

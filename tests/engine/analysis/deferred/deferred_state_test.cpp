@@ -140,7 +140,7 @@ TEST(DeferredStateTest, PerFileRecordsKeepTheFirstSinceInvalidation) {
   EXPECT_EQ(*state.cached_file_keys("a.lua"), (std::vector<DeferredKey>{DeferredKey::name("U")}));
 }
 
-TEST(DeferredStateTest, InvalidationDropsWhatWasAnalysedFromThePathOnly) {
+TEST(DeferredStateTest, InvalidationDropsWhatWasAnalysedFromOrWithThePath) {
   DeferredState state;
   const DeferredKey fg = DeferredKey::name("FG");
   const DeferredKey g = DeferredKey::file("g.lua");
@@ -153,6 +153,9 @@ TEST(DeferredStateTest, InvalidationDropsWhatWasAnalysedFromThePathOnly) {
   state.store_method_types("m.lua", depends_on_f);
   state.store_method_types("n.lua", std::make_shared<const MethodTypes>());
 
+  const DeferredKey h = DeferredKey::file("h.lua");
+  state.store_entry(h, entry(global_harvest(ValueType::boolean()), {}, state_paths({"g.lua"}), {"h.lua"}));
+
   // A path in none of the maps changes nothing.
   state.invalidate_file("unknown.lua");
   EXPECT_TRUE(state.has_usable_entry(fg));
@@ -161,7 +164,9 @@ TEST(DeferredStateTest, InvalidationDropsWhatWasAnalysedFromThePathOnly) {
 
   state.invalidate_file("./f.lua");
   EXPECT_FALSE(state.has_usable_entry(fg));
-  EXPECT_EQ(global_one(state, g), ValueType::string());  // depends on F, analysed from G alone
+  EXPECT_FALSE(state.has_usable_entry(g));  // analysed from G alone, but with F's old facts
+  EXPECT_TRUE(state.has_usable_entry(h));  // used G, not F
+  // G's own discovery records stay: they were made without answers from other files.
   EXPECT_NE(state.cached_file_keys("g.lua"), nullptr);
   EXPECT_TRUE(state.cached_file_harvest("g.lua"));
   EXPECT_EQ(state.method_types_of("m.lua"), nullptr);  // its methods used F's facts
