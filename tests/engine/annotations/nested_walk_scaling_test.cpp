@@ -53,7 +53,11 @@ void expect_nested_walk_linear(const std::function<std::string(int)>& make, int 
   EXPECT_GE(large_records, records_per_unit * 2 * static_cast<std::size_t>(n));
   EXPECT_GT(small_records, 0u);
   ::testing::Test::RecordProperty("ratio", std::to_string(large / small));
+#if !defined(__SANITIZE_ADDRESS__)
+  // Under the address sanitizer, fresh shadow memory for the larger text's records costs more
+  // than the walk itself, so only the release build's times say anything about the walk.
   EXPECT_LT(large / small, 3.0) << small << "s for " << n << ", " << large << "s for " << 2 * n;
+#endif
 }
 
 TEST(NestedWalkScaling, MethodsAssigningSelfFieldsInNestedIfs) {
