@@ -182,7 +182,14 @@ double ask_every_link_seconds(int links) {
 TEST(DisplayMemo, AskingEveryLinkOfAMethodChainStaysLinear) {
   const double n = ask_every_link_seconds(2000);
   const double two_n = ask_every_link_seconds(4000);
+#if !defined(__SANITIZE_ADDRESS__)
+  // Under the address sanitizer, fresh shadow memory for the longer chain costs more than the
+  // walks, so only the release build's times say anything about them.
   EXPECT_LE(two_n, 2.5 * n) << "2,000 links: " << n << " s; 4,000 links: " << two_n << " s";
+#else
+  (void)n;
+  (void)two_n;
+#endif
 }
 
 }  // namespace
