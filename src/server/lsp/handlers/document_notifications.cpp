@@ -296,7 +296,9 @@ void rescan_workspace_from_disk(LoopContext& ctx) {
                       "files changed)");
   ctx.state.scan = ctx.state.services.indexer->collect_workspace_files(ctx.state.roots);
   ctx.state.config = ctx.state.services.config_loader->load(ctx.state.scan, ctx.state.config);
-  auto index = ctx.state.services.indexer->build_workspace_index(ctx.state.scan, ctx.state.config.get());
+  auto index = ctx.state.services.indexer->build_workspace_index(
+      ctx.state.scan, ctx.state.config.get(),
+      IndexBuildInputs{&ctx.state.stub_index, &ctx.state.global_creators, ctx.state.open_texts});
   ctx.state.unreadable_files = std::move(index.unreadable_files);
   ctx.state.rebuild_workspace_globals();
   for (auto& [key, doc] : ctx.open_documents) {

@@ -211,7 +211,8 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   }
   std::size_t indexed_files = 0;
   if (!state.roots.empty()) {
-    auto index = state.services.indexer->build_workspace_index(state.scan, state.config.get());
+    auto index = state.services.indexer->build_workspace_index(
+        state.scan, state.config.get(), IndexBuildInputs{&state.stub_index, &state.global_creators, state.open_texts});
     state.unreadable_files = std::move(index.unreadable_files);
     indexed_files = index.files;
   }

@@ -12,6 +12,7 @@
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,10 @@
 #include "server/lsp/unreadable_files.hpp"
 #include "server/lsp/seams/open_texts.hpp"
 #include "server/lsp/seams/services.hpp"
+#include "server/lsp/workspace_scan/workspace_index.hpp"
+#include "engine/annotations/created_globals.hpp"
+#include "engine/annotations/scan_index.hpp"
+#include "engine/diagnostics/workspace_reference_index.hpp"
 
 namespace orvane::server::lsp {
 
@@ -57,7 +62,11 @@ struct OpenDocument {
   void reset_after_failed_edit();
 };
 
-struct ServerState {
+struct WorkspaceGlobalsInputs;
+
+// The per-file tables of the workspace index are the state's own (`WorkspaceTables`); only
+// the main loop reads or writes them.
+struct ServerState : WorkspaceTables {
   std::vector<std::filesystem::path> workspace_folders;
   std::vector<std::filesystem::path> roots;
   std::optional<std::filesystem::path> primary_root;
@@ -67,6 +76,35 @@ struct ServerState {
   std::shared_ptr<const PreResolvedGlobals> stub_store;
   std::shared_ptr<const PreResolvedGlobals> workspace_globals;
   WorkspaceScan scan;
+  // The scan index and the global-creating functions of the loaded stub store; empty until
+  // stubs are loaded.
+  engine::annotations::StubScanIndex stub_index;
+  engine::annotations::GlobalCreators global_creators;
+
+  // The editor's and the disk's texts of the indexed files, shared with the workspace layers.
+  PathTable<std::shared_ptr<const std::string>> shared_texts_by_file;
+  // Line-ending-blind content hashes of the indexed Lua files.
+  PathTable<std::uint64_t> file_hashes;
+
+  // Derived from the per-file tables by `refresh_merged_tables`; never edited in place.
+  std::vector<engine::annotations::ExternalGlobal> merged_globals;
+  std::vector<engine::annotations::ClassDeclaration> merged_classes;
+  std::vector<std::string> class_pattern_trigger_names;
+  bool class_pattern_scan_enabled = false;
+  std::vector<std::string> built_name_trigger_names;
+  bool built_name_scan_enabled = false;
+  std::set<std::string> callback_function_names;
+  // The union of `annotation_names_by_file`.
+  std::unordered_set<std::string> index_names;
+
+  // Cross-file references and the unused-function check.
+  PathTable<engine::diagnostics::FunctionReferences> references_by_file;
+  std::set<std::string> pending_reference_files;
+  PathTable<engine::diagnostics::FunctionReferences> open_document_references;
+  bool references_ready = false;
+  bool crossfile_recheck_all = false;
+  // Unused-function hints by document URI.
+  std::map<std::string, nlohmann::json> unused_function_diagnostics;
   // Loaded plug-ins; none when the configuration names no plug-in.
   std::optional<std::vector<LoadedPlugin>> plugins;
 
@@ -110,6 +148,12 @@ struct ServerState {
 
   // New workspace globals from the index tables; a failed build changes nothing.
   void rebuild_workspace_globals();
+  // Rebuilds the merged tables, trigger names and name union from the per-file tables.
+  void refresh_merged_tables();
+  // Owned copies of everything a workspace-globals build reads, for any thread.
+  WorkspaceGlobalsInputs collect_globals_inputs() const;
+  // The changed names with every name whose declarations depend on them.
+  std::set<std::string> affected_names(std::set<std::string> changed) const;
 
   // The configuration's settings, kept alive with the view that holds them.
   std::shared_ptr<const engine::config::ConfigSet> shared_config_set() const;

@@ -51,7 +51,8 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
     return scan;
   }
 
-  WorkspaceIndexBuild build_workspace_index(const WorkspaceScan& scan, const ConfigView* config) const override {
+  WorkspaceIndexBuild build_workspace_index(const WorkspaceScan& scan, const ConfigView* config,
+                                            const IndexBuildInputs&) const override {
     auto reads = map_files(scan.lua_files, [&](const std::filesystem::path& path) {
       if (config && config->is_excluded_path(path)) return std::optional<ReadStepResult<bool>>();
       auto step = read_step(WorkspaceFileRecord{path}, nullptr,

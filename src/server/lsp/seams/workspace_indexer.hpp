@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/annotations/created_globals.hpp"
+#include "engine/annotations/scan_index.hpp"
+#include "server/lsp/seams/open_texts.hpp"
 #include "server/lsp/unreadable_files.hpp"
+#include "server/lsp/workspace_scan/workspace_index.hpp"
 
 namespace orvane::server::lsp {
 
@@ -24,6 +28,18 @@ struct WorkspaceIndexBuild {
   UnreadableMap unreadable_files;
   // Files the build covered.
   std::size_t files = 0;
+  // The per-file tables; moved into the server state.
+  WorkspaceIndex index;
+  // The texts the tables were scanned from.
+  PathTable<std::shared_ptr<const std::string>> texts;
+};
+
+// What the index build reads besides the files; all borrowed for the call.
+struct IndexBuildInputs {
+  const engine::annotations::StubScanIndex* stub_index = nullptr;
+  const engine::annotations::GlobalCreators* global_creators = nullptr;
+  // Open documents are scanned with the editor's text.
+  std::shared_ptr<const OpenTexts> open_texts;
 };
 
 class WorkspaceIndexer {
@@ -31,7 +47,8 @@ class WorkspaceIndexer {
   virtual ~WorkspaceIndexer() = default;
   virtual WorkspaceScan collect_workspace_files(const std::vector<std::filesystem::path>& roots) const = 0;
   // Reads and scans every collected file on the worker pool.
-  virtual WorkspaceIndexBuild build_workspace_index(const WorkspaceScan& scan, const ConfigView* config) const = 0;
+  virtual WorkspaceIndexBuild build_workspace_index(const WorkspaceScan& scan, const ConfigView* config,
+                                                    const IndexBuildInputs& inputs) const = 0;
 };
 
 // Walks the roots for `.lua`, `.toc`, `.xml` and `.orvanerc.json` files; the index build only
