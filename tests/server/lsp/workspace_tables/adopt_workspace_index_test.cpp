@@ -1,6 +1,10 @@
 // Taking a built workspace index into the state: tables, texts, hashes and the configuration.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include "server/lsp/main_loop/change_tests.hpp"
 #include "server/lsp/main_loop/workspace_tables.hpp"
 #include "server/lsp/seams/config_with_set.hpp"
@@ -68,6 +72,45 @@ TEST(AdoptWorkspaceIndex, WithoutPatternsTheEarlierOnesStayAndWithNothingTheView
   adopt_workspace_index(state, index_with_patterns({{"/w/a.lua", {"New_*"}}}), {"Old_*"});
   EXPECT_FALSE(state.config->config_set().index_globals().matches("Old_1"));
   EXPECT_TRUE(state.config->config_set().index_globals().matches("New_1"));
+}
+
+}  // namespace
+}  // namespace orvane::server::lsp
+
+namespace orvane::server::lsp {
+namespace harness_free {
+
+// A folder of its own under the temporary directory, removed afterwards.
+struct TempFolder {
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("orvane_config_with_set_" + std::to_string(::getpid()));
+  TempFolder() { std::filesystem::create_directories(path); }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  void write(const std::string& name, const std::string& text) const { std::ofstream(path / name) << text; }
+};
+
+}  // namespace harness_free
+namespace {
+
+TEST(ConfigWithSet, AReloadAfterAChangedSetStillKeepsTheLastGoodSettingsOfABrokenFile) {
+  harness_free::TempFolder dir;
+  dir.write(".orvanerc.json", R"({"framexml": false})");
+  WorkspaceScan scan;
+  scan.folders = {dir.path};
+  const auto loader = make_project_config_loader();
+  const auto loaded = loader->load(scan, nullptr);
+  engine::config::ConfigSet changed = loaded->config_set();
+  changed.replace_index_globals({"Frame_*"});
+  const auto installed = view_with_config_set(loaded, std::move(changed));
+  EXPECT_TRUE(installed->config_set().index_globals().matches("Frame_1"));
+  EXPECT_EQ(&installed->reports(), &loaded->reports());
+
+  dir.write(".orvanerc.json", R"({"framexml": false,})");
+  const auto reloaded = loader->load(scan, installed);
+  EXPECT_FALSE(reloaded->config_set().framexml_for(dir.path / "a.lua"));
 }
 
 }  // namespace
