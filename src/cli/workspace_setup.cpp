@@ -4,7 +4,9 @@
 
 #include <system_error>
 
+#include "core/path_key.hpp"
 #include "engine/config/path_key.hpp"
+#include "engine/pre_globals/workspace/build_on_stubs.hpp"
 #include "platform/grow_stack.hpp"
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
@@ -19,18 +21,31 @@ namespace orvane::cli {
 namespace fs = std::filesystem;
 
 CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config::ConfigSet& config, bool /*with_stubs*/,
-                             bool /*implicit_protected_prefix*/, bool /*attach_config*/) {
-  // There is no stub store to load yet, so every caller runs as without stubs, and with no
-  // workspace layer there is nothing to attach the configuration to.
+                             bool /*implicit_protected_prefix*/, bool attach_config) {
+  // There is no stub store to load yet, so every caller runs as without stubs: the workspace
+  // layer goes over the empty store.
   platform::set_eager_purge(true);
   CliWorkspace out;
-  if (!roots.empty()) out.scan = server::lsp::scan_workspace_once(roots, config);
+  if (!roots.empty()) out.scan = server::lsp::scan_workspace_once(roots, config, {}, {});
   for (const auto& file : out.scan.unreadable) {
     platform::log_warn("orvane_ls::cli", "Couldn't read {}, so the workspace is analyzed without it: {}",
                        server::lsp::display_path_in_workspace(file.path, roots), file.error);
   }
-  out.store =
-      std::make_shared<const engine::analysis::PreResolvedGlobals>(engine::analysis::PreResolvedGlobals::empty());
+  const auto base = engine::analysis::PreResolvedGlobals::empty();
+  if (roots.empty()) {
+    out.store = std::make_shared<const engine::analysis::PreResolvedGlobals>(base);
+    return out;
+  }
+  core::PathMap<std::string> addon_classes;
+  for (const auto& [path, name] : out.scan.global_scan_texts) addon_classes.emplace(path, name);
+  // One layer serves every file, so it takes the first root's setting.
+  const bool protected_prefix = config.implicit_protected_prefix_for(roots.front());
+  auto layer = platform::grow_stack([&] {
+    return engine::pre_globals::workspace::build_on_stubs(base, out.scan.globals, out.scan.classes, out.scan.aliases,
+                                                          protected_prefix, addon_classes, out.scan.annotation_names);
+  });
+  if (attach_config) layer.config = std::make_shared<const engine::config::ConfigSet>(config);
+  out.store = std::make_shared<const engine::analysis::PreResolvedGlobals>(std::move(layer));
   return out;
 }
 

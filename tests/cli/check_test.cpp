@@ -223,6 +223,18 @@ TEST(Check, OutputInFileOrderWhateverTheThreadCount) {
   EXPECT_NE(one.err.find("  42 warnings, 40 hints\n"), std::string::npos) << one.err;
 }
 
+TEST(Check, AFileSeesTheGlobalsAndClassesOfTheOthers) {
+  test::TempDir dir;
+  write_all(dir, {{"a.lua", "---@class Shared\n---@field n number\nSharedThing = {}\nfunction SharedHelper() end\n"},
+                  {"b.lua", "local x = SharedHelper()\nlocal y = SharedThing.n\nlocal z = Nowhere\nreturn x, y, z\n"}});
+  const CheckRun run = check(dir);
+  EXPECT_EQ(run.out,
+            "a.lua:3:1: warning[create-global] implicit global creation 'SharedThing'\n"
+            "a.lua:4:10: warning[create-global] implicit global creation 'SharedHelper'\n"
+            "b.lua:3:11: warning[undefined-global] undefined global 'Nowhere'\n");
+  EXPECT_NE(run.err.find("  Classes:       1\n"), std::string::npos) << run.err;
+}
+
 TEST(Check, DeferredAnalysesAtDebugLevel) {
   test::TempDir dir;
   dir.write("a.lua", "return 1\n");
