@@ -55,4 +55,7 @@ class WorkspaceIndexer {
 // reads the files (finding the unreadable ones) and its tables stay empty.
 std::shared_ptr<const WorkspaceIndexer> make_file_collecting_indexer();
 
+// The same walk; the build reads and scans every Lua and XML file and fills the index.
+std::shared_ptr<const WorkspaceIndexer> make_workspace_indexer();
+
 }  // namespace orvane::server::lsp

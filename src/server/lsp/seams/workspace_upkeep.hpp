@@ -72,5 +72,7 @@ class WorkspaceUpkeep {
 
 // No cross-file index yet: nothing to refresh or check, and no declaration ever changes.
 std::shared_ptr<const WorkspaceUpkeep> make_inert_workspace_upkeep();
+// The upkeep over the state's per-file workspace index tables.
+std::shared_ptr<const WorkspaceUpkeep> make_index_upkeep();
 
 }  // namespace orvane::server::lsp

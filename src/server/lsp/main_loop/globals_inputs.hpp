@@ -1,0 +1,57 @@
+// The owned inputs of one workspace-globals build, so the build can run on any thread.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/annotations/declarations.hpp"
+#include "engine/annotations/external_global.hpp"
+#include "engine/annotations/scan_callback.hpp"
+#include "engine/config/config_set.hpp"
+#include "engine/pre_globals/addon_namespace_split.hpp"
+#include "server/lsp/seams/open_texts.hpp"
+#include "server/lsp/seams/pre_resolved_globals.hpp"
+#include "server/lsp/workspace_scan/workspace_index.hpp"
+
+namespace orvane::server::lsp {
+
+// Which add-on root each file lies under, and the namespace class names each root declares;
+// present only when some configured root is an add-on root.
+struct AddonMaps {
+  engine::pre_globals::FileAddonRoots file_roots;
+  engine::pre_globals::AddonRootClasses root_classes;
+};
+
+struct WorkspaceGlobalsInputs {
+  // Every file's globals in path order, then the self-field globals when there are any.
+  std::vector<engine::annotations::ExternalGlobal> globals;
+  // Lua-file classes, XML-only classes, further classes merged by name, discovered fields added.
+  std::vector<engine::annotations::ClassDeclaration> classes;
+  // Every alias, with the event type names folded in.
+  std::vector<engine::annotations::AliasDeclaration> alias_index;
+  std::vector<engine::annotations::EventDeclaration> events;
+  std::vector<engine::annotations::EventRegistration> callback_registrations;
+  std::vector<engine::annotations::EventTable> self_calls;
+  // Globals with annotation summaries: the stub index's, then the index-relevant workspace ones.
+  std::vector<engine::annotations::ExternalGlobal> annotated_globals;
+
+  StoreRef stub_store;
+  std::shared_ptr<const engine::config::ConfigSet> config;
+  std::shared_ptr<const OpenTexts> open_texts;
+  // File path to its add-on namespace class name.
+  PathTable<std::string> global_scan_texts_by_file;
+  std::unordered_set<std::string> index_names;
+  PathTable<std::shared_ptr<const std::string>> shared_texts_by_file;
+
+  std::optional<AddonMaps> addon_maps;
+  bool protected_prefix = false;
+};
+
+// A new workspace layer over the stub store; equal inputs give equal ids. Stops on a broken
+// invariant like any build; callers run it under the failure guard.
+std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(WorkspaceGlobalsInputs inputs);
+
+}  // namespace orvane::server::lsp
