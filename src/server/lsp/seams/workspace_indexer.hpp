@@ -18,6 +18,7 @@ class ConfigView;
 
 struct WorkspaceScan {
   std::vector<std::filesystem::path> lua_files;
+  std::vector<std::filesystem::path> xml_files;     // UI XML files, read for their frames
   std::vector<std::filesystem::path> config_files;  // every `.orvanerc.json` met
   std::vector<std::filesystem::path> folders;       // every folder visited, parents first
 };
