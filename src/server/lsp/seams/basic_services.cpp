@@ -111,7 +111,8 @@ class ProjectConfigLoader final : public ConfigLoader {
   std::shared_ptr<const ConfigView> load(const WorkspaceScan& scan,
                                          const std::shared_ptr<const ConfigView>& previous) const override {
     auto out = std::make_shared<ProjectConfig>();
-    if (auto* old = dynamic_cast<const ProjectConfig*>(previous ? previous->loaded_view() : nullptr)) out->set.seed_last_good_from(old->set);
+    const ConfigView* loaded = previous ? previous->loaded_view() : nullptr;
+    if (auto* old = dynamic_cast<const ProjectConfig*>(loaded)) out->set.seed_last_good_from(old->set);
     for (const auto& folder : scan.folders) {
       out->set.load(folder);
       out->set.add_addon_folder(folder);
