@@ -111,9 +111,10 @@ WarmScope rebuild_cross_file_index(ServerState& state, const std::filesystem::pa
 FileRebuild rebuild_file_index(ServerState& state, const std::filesystem::path& path, const syntax::SyntaxTree& tree) {
   if (!is_indexed_workspace_file(state, path)) return {};
   const std::string key = path.string();
-  const auto& settings = *state.shared_config_set();
-  const bool flag_a = settings.correlated_return_overloads_for(path);
-  const bool flag_b = settings.implicit_protected_prefix_for(path);
+  // Held for these reads only: the patterns step below may replace the configuration.
+  const auto settings = state.shared_config_set();
+  const bool flag_a = settings->correlated_return_overloads_for(path);
+  const bool flag_b = settings->implicit_protected_prefix_for(path);
 
   auto scanned = run_isolated(IsolationPhase::scanning_declarations(), path,
                               [&] { return run_declaration_scans(tree, path, flag_a, flag_b, state.global_creators); });
