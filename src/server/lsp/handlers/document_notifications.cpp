@@ -17,6 +17,10 @@
 #include "server/lsp/stub_paths.hpp"
 #include "server/lsp/workspace_membership.hpp"
 #include "server/lsp/position_encoding.hpp"
+#include "server/lsp/main_loop/change_tests.hpp"
+#include "server/lsp/rebuild/changed_lua_files.hpp"
+#include "server/lsp/rebuild/rebuild_cross_file_index.hpp"
+#include "syntax/parser.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -199,6 +203,33 @@ std::optional<Json> closed_document_diagnostics(LoopContext& ctx, const std::str
   return std::nullopt;
 }
 
+// From now on the disk's text is the file's: fold it into the index unless the index already
+// holds those declarations (an unedited document whose text matches the disk's).
+void reindex_closed_file(LoopContext& ctx, const std::filesystem::path& path, const std::string& key,
+                         const OpenDocument& closed) {
+  const bool analysed = closed.analysis || closed.analysis_failed != ANALYSIS_FAILED_CLEAR;
+  if (!analysed || !ctx.state.globals_by_file.contains(path.string())) return;
+  std::string disk = read_changed_file(path, ctx.state.unreadable_files);
+  const std::uint64_t hash = hash_text_ignoring_line_endings(disk);
+  // Edits not yet analysed never reached the index.
+  const bool edited = closed.dirty || closed.pending_text.has_value();
+  const std::string& current = closed.current_text();
+  if (!edited && hash == hash_text_ignoring_line_endings(current)) {
+    if (disk != current) {
+      auto tree = syntax::parser::parse(disk);
+      if (rebuild_cross_file_index(ctx.state, path, tree).kind != WarmScope::Kind::Unchanged) {
+        refresh_after_declaration_change(ctx.open_documents, ctx.state, ctx.flags.diagnostic_refresh);
+      }
+    }
+    ctx.state.file_hashes[path.string()] = hash;
+    return;
+  }
+  auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(disk));
+  std::vector<ChangedLuaFile> files;
+  files.push_back(ChangedLuaFile{path, key, std::move(tree)});
+  rescan_after_changes(std::move(files), ctx.open_documents, ctx.state, ctx.flags.diagnostic_refresh);
+}
+
 void did_close(LoopContext& ctx, const Json& params) {
   auto uri = params.is_object() ? params.value("textDocument", Json()).value("uri", Json()) : Json();
   if (!uri.is_string()) return;
@@ -209,11 +240,14 @@ void did_close(LoopContext& ctx, const Json& params) {
     ctx.open_documents.erase(it);
   }
   auto path = document_path(key);
+  const bool stub = is_stub_path(key);
   if (path) {
     set_open_text(ctx, path, nullptr);
+    ctx.state.shared_texts_by_file.erase(path->string());
     ctx.state.crossfile_wanted = true;
+    if (!stub && closed) reindex_closed_file(ctx, *path, key, *closed);
   }
-  if (is_stub_path(key) || !closed) return;
+  if (stub || !closed) return;
   // Definition files from outside the workspace have no place in the workspace's list.
   if (is_meta_text(closed->text) &&
       (!path || !is_workspace_file(*path, ctx.state.scan.lua_files, ctx.state.roots, ctx.state.config.get()))) {
@@ -240,23 +274,86 @@ void rescan_for_changes(LoopContext& ctx, std::span<const std::string> uris, boo
   for (auto& [path, hash] : changed) ctx.state.known_file_hashes[path.string()] = hash;
 }
 
+// A change that is not a Lua or metadata file but may have added or removed workspace files:
+// a folder now present, or one that held indexed files or configured roots.
+bool is_structural_change(const LoopContext& ctx, const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return true;
+  auto under = [&](const std::filesystem::path& file) {
+    auto rel = file.lexically_relative(path);
+    return !rel.empty() && *rel.begin() != "..";
+  };
+  for (const auto& file : ctx.state.scan.lua_files) {
+    if (under(file)) return true;
+  }
+  for (const auto& [file, globals] : ctx.state.globals_by_file) {
+    if (under(file)) return true;
+  }
+  for (const auto& config : ctx.state.scan.config_files) {
+    if (under(config)) return true;
+  }
+  return false;
+}
+
+bool ends_with_any(std::string_view text, std::initializer_list<std::string_view> suffixes) {
+  for (auto suffix : suffixes) {
+    if (text.ends_with(suffix)) return true;
+  }
+  return false;
+}
+
+constexpr std::size_t kMaxIncrementalLuaChanges = 33;
+
 void did_change_watched_files(LoopContext& ctx, const Json& params) {
   auto changes = params.is_object() ? params.value("changes", Json()) : Json();
   if (!changes.is_array()) return;
-  bool new_folder = false;
   std::vector<std::string> uris;
   for (const auto& change : changes) {
     auto uri = change.is_object() ? change.value("uri", Json()) : Json();
-    if (!uri.is_string()) continue;
-    const auto& text = uri.get_ref<const std::string&>();
-    auto path = document_path(text);
-    if (!path) continue;
-    uris.push_back(text);
-    // A client watcher may report a folder rather than the files that came with it.
-    std::error_code ec;
-    if (std::filesystem::is_directory(*path, ec)) new_folder = true;
+    if (uri.is_string()) uris.push_back(uri.get<std::string>());
   }
-  rescan_for_changes(ctx, uris, new_folder);
+  std::vector<std::filesystem::path> open_paths;
+  for (const auto& [key, doc] : ctx.open_documents) {
+    if (auto path = document_path(key)) open_paths.push_back(*path);
+  }
+  auto is_open = [&](const std::filesystem::path& path) {
+    return std::any_of(open_paths.begin(), open_paths.end(), [&](const auto& p) { return same_path(p, path); });
+  };
+  // Closed Lua files of the workspace, each once; collecting stops at the limit.
+  std::vector<std::pair<std::string, std::filesystem::path>> closed_lua;
+  for (const auto& uri : uris) {
+    if (closed_lua.size() >= kMaxIncrementalLuaChanges) break;
+    if (!uri.ends_with(".lua")) continue;
+    auto path = document_path(uri);
+    if (!path || is_open(*path)) continue;
+    if (!is_workspace_file(*path, ctx.state.scan.lua_files, ctx.state.roots, ctx.state.config.get())) continue;
+    if (std::any_of(closed_lua.begin(), closed_lua.end(), [&](const auto& c) { return same_path(c.second, *path); })) {
+      continue;
+    }
+    closed_lua.emplace_back(uri, *path);
+  }
+  bool structural = false;
+  for (const auto& uri : uris) {
+    if (ends_with_any(uri, {".orvanerc.json", ".xml", ".toc", ".lua"})) continue;
+    auto path = document_path(uri);
+    if (path && is_structural_change(ctx, *path)) {
+      structural = true;
+      break;
+    }
+  }
+  auto triggers = select_changed_metadata_files(uris, ctx.state.config.get(), ctx.state.known_file_hashes);
+  if (structural || !triggers.empty() || closed_lua.size() >= kMaxIncrementalLuaChanges) {
+    rescan_workspace_from_disk(ctx);
+    for (auto& [path, hash] : triggers) ctx.state.known_file_hashes[path.string()] = hash;
+    return;
+  }
+  std::vector<ChangedLuaFile> inputs;
+  for (auto& [uri, path] : closed_lua) {
+    if (auto input = reparse_changed_file(ctx.state, path, uri)) inputs.push_back(std::move(*input));
+  }
+  if (!inputs.empty()) {
+    rescan_after_changes(std::move(inputs), ctx.open_documents, ctx.state, ctx.flags.diagnostic_refresh);
+  }
 }
 
 void did_change_workspace_folders(LoopContext& ctx, const Json& params) {

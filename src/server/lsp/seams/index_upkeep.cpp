@@ -2,6 +2,7 @@
 // free function so the operations can grow apart.
 #include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/main_loop/state.hpp"
+#include "server/lsp/rebuild/open_file_update.hpp"
 #include "server/lsp/seams/workspace_upkeep.hpp"
 
 namespace orvane::server::lsp {
@@ -34,8 +35,9 @@ class IndexUpkeep final : public WorkspaceUpkeep {
   std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState& state) const override {
     return lsp::build_workspace_globals(state.collect_globals_inputs());
   }
-  IndexUpdate update_open_file(ServerState&, const std::filesystem::path&, const DocumentAnalysis&) const override {
-    return {};
+  IndexUpdate update_open_file(ServerState& state, const std::filesystem::path& path,
+                               const DocumentAnalysis& analysis) const override {
+    return update_open_file_index(state, path, analysis);
   }
 };
 
