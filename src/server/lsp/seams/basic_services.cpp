@@ -108,7 +108,7 @@ class ProjectConfigLoader final : public ConfigLoader {
   std::shared_ptr<const ConfigView> load(const WorkspaceScan& scan,
                                          const std::shared_ptr<const ConfigView>& previous) const override {
     auto out = std::make_shared<ProjectConfig>();
-    if (auto* old = dynamic_cast<const ProjectConfig*>(previous.get())) out->set.seed_last_good_from(old->set);
+    if (auto* old = dynamic_cast<const ProjectConfig*>(previous ? previous->loaded_view() : nullptr)) out->set.seed_last_good_from(old->set);
     for (const auto& folder : scan.folders) {
       out->set.load(folder);
       out->set.add_addon_folder(folder);
@@ -138,7 +138,8 @@ std::shared_ptr<const ConfigLoader> make_project_config_loader() { return std::m
 
 ServerServices default_services() {
   return {make_pipeline_analyzer(),   make_file_collecting_indexer(), make_project_config_loader(),
-          make_empty_stub_provider(), make_inert_plugin_host(),       make_analyzing_warm_runner()};
+          make_empty_stub_provider(), make_inert_plugin_host(),       make_analyzing_warm_runner(),
+          make_index_upkeep()};
 }
 
 }  // namespace orvane::server::lsp
