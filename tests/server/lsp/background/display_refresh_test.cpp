@@ -10,7 +10,7 @@
 #include "server/lsp/main_loop/state.hpp"
 
 namespace orvane::server::lsp {
-namespace {
+namespace display_refresh_tests {
 
 using engine::analysis::deferred::DeferredState;
 
@@ -204,5 +204,5 @@ TEST(DisplayRefresh, SpawnTakesThePathsAndSendsOneResultThenOneWake) {
   EXPECT_FALSE(channels.receive().index);
 }
 
-}  // namespace
+}  // namespace display_refresh_tests
 }  // namespace orvane::server::lsp

@@ -14,7 +14,7 @@
 #include "support/temp_dir.hpp"
 
 namespace orvane::server::lsp {
-namespace {
+namespace warm_pass_tests {
 
 namespace fs = std::filesystem;
 
@@ -200,5 +200,5 @@ TEST(MentionsNoneOf, WholeIdentifiersOnly) {
   for (const auto& c : cases) EXPECT_EQ(mentions_none_of(c.text, c.names), c.none) << c.text;
 }
 
-}  // namespace
+}  // namespace warm_pass_tests
 }  // namespace orvane::server::lsp
