@@ -87,7 +87,8 @@ std::vector<ann::ClassDeclaration> merge_extra_classes(std::vector<ann::ClassDec
       continue;
     }
     auto end = main.begin() + static_cast<std::ptrdiff_t>(original);
-    auto target = std::find_if(main.begin(), end, [&](const ann::ClassDeclaration& c) { return c.name == extra->name; });
+    auto target =
+        std::find_if(main.begin(), end, [&](const ann::ClassDeclaration& c) { return c.name == extra->name; });
     if (target != end) merge_into(*target, *extra);
   }
   return main;

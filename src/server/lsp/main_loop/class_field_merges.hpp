@@ -16,7 +16,8 @@
 namespace orvane::server::lsp {
 
 // A class's fields named in `inferred_members` were inferred from code, not declared; a
-// discovered field of the same name replaces them.
+// discovered field of the same name replaces them. A bare discovered field (no declared type)
+// is inferred as well, so a typed discovery of the same field from a later file wins over it.
 
 // Adds the field found on `self` to `klass`, or replaces an inferred field of that name in
 // place; a declared field of that name wins. True when the class changed.
