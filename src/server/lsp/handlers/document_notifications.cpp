@@ -13,6 +13,7 @@
 #include "server/lsp/handlers/document_diagnostics.hpp"
 #include "server/lsp/handshake.hpp"
 #include "server/lsp/main_loop/message_handling.hpp"
+#include "server/lsp/main_loop/workspace_tables.hpp"
 #include "server/lsp/stub_paths.hpp"
 #include "server/lsp/workspace_membership.hpp"
 #include "server/lsp/position_encoding.hpp"
@@ -295,12 +296,20 @@ void rescan_workspace_from_disk(LoopContext& ctx) {
   platform::log_debug(LOG_TARGET,
                       "rescanning workspace from disk (config, XML, or TOC change, or many closed Lua "
                       "files changed)");
+  // A rescan that finds no global name patterns keeps the ones found before.
+  std::vector<std::string> earlier;
+  {
+    const auto earlier_config = ctx.state.shared_config_set();
+    const engine::config::GlobalNameSet& names = earlier_config->index_globals();
+    earlier.assign(names.wildcards.begin(), names.wildcards.end());
+    earlier.insert(earlier.end(), names.exact.begin(), names.exact.end());
+  }
   ctx.state.scan = ctx.state.services.indexer->collect_workspace_files(ctx.state.roots);
   ctx.state.config = ctx.state.services.config_loader->load(ctx.state.scan, ctx.state.config);
   auto index = ctx.state.services.indexer->build_workspace_index(
       ctx.state.scan, ctx.state.config.get(),
       IndexBuildInputs{&ctx.state.stub_index, &ctx.state.global_creators, ctx.state.open_texts});
-  ctx.state.unreadable_files = std::move(index.unreadable_files);
+  adopt_workspace_index(ctx.state, std::move(index), std::move(earlier));
   ctx.state.rebuild_workspace_globals();
   for (auto& [key, doc] : ctx.open_documents) {
     if (doc.analysis) doc.dirty = true;

@@ -17,6 +17,7 @@
 #include "server/lsp/capabilities.hpp"
 #include "server/lsp/config_problems.hpp"
 #include "server/lsp/handshake.hpp"
+#include "server/lsp/main_loop/workspace_tables.hpp"
 #include "server/lsp/position_encoding.hpp"
 #include "server/lsp/selection_thread.hpp"
 #include "server/lsp/uri.hpp"
@@ -213,8 +214,11 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   if (!state.roots.empty()) {
     auto index = state.services.indexer->build_workspace_index(
         state.scan, state.config.get(), IndexBuildInputs{&state.stub_index, &state.global_creators, state.open_texts});
-    state.unreadable_files = std::move(index.unreadable_files);
     indexed_files = index.files;
+    adopt_workspace_index(state, std::move(index));
+  } else {
+    // No files, but the stub index's globals still name callbacks and triggers.
+    state.refresh_merged_tables();
   }
   platform::log_debug(START_UP_LOG_TARGET, "Scanned workspace in {} ({} files)",
                       platform::duration_text(SteadyClock::now() - scan_clock), indexed_files);

@@ -2,20 +2,39 @@
 // workspace globals.
 #include "server/lsp/main_loop/state.hpp"
 
+#include "platform/log.hpp"
 #include "server/lsp/failure_reports.hpp"
+#include "server/lsp/seams/config_with_set.hpp"
 
 namespace orvane::server::lsp {
+namespace {
+
+constexpr std::string_view STATE_LOG_TARGET = "orvane_lsp::lsp::main_loop::state";
+
+}  // namespace
 
 void ServerState::rebuild_workspace_globals() {
   auto built = run_isolated(IsolationPhase::rebuilding_index(), std::nullopt,
                             [&] { return services.upkeep->build_workspace_globals(*this); });
   if (!built) return;
+  if (platform::log_enabled(platform::LogLevel::Debug, STATE_LOG_TARGET) && *built) {
+    const PreResolvedGlobals& layer = **built;
+    platform::log_debug(STATE_LOG_TARGET,
+                        "Workspace globals built; edited stub entries: {} scopes, {} symbols, {} functions, {} exprs, "
+                        "{} tables",
+                        layer.scopes.copy_count(), layer.symbols.copy_count(), layer.functions.copy_count(),
+                        layer.exprs.copy_count(), layer.tables.copy_count());
+  }
   workspace_globals = std::move(*built);
   refresh_all = true;
   display_refresh_wanted = false;
   display_refresh_paths.clear();
   crossfile_wanted = true;
   bump_generation();
+}
+
+void ServerState::replace_config_set(engine::config::ConfigSet set) {
+  config = view_with_config_set(config, std::move(set));
 }
 
 std::shared_ptr<const engine::config::ConfigSet> ServerState::shared_config_set() const {

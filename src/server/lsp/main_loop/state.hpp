@@ -158,6 +158,8 @@ struct ServerState : WorkspaceTables {
   // The changed names with every name whose declarations depend on them.
   std::set<std::string> affected_names(std::set<std::string> changed) const;
 
+  // Installs a changed copy of the configuration's settings; holders of the old view keep it.
+  void replace_config_set(engine::config::ConfigSet set);
   // The configuration's settings, kept alive with the view that holds them.
   std::shared_ptr<const engine::config::ConfigSet> shared_config_set() const;
 

@@ -40,6 +40,8 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
             scan.config_files.push_back(entry.path());
           } else if (entry.path().extension() == ".lua") {
             scan.lua_files.push_back(entry.path());
+          } else if (entry.path().extension() == ".xml") {
+            scan.xml_files.push_back(entry.path());
           }
         }
         pending.insert(pending.end(), std::make_move_iterator(subfolders.rbegin()),
@@ -47,6 +49,7 @@ class FileCollectingIndexer final : public WorkspaceIndexer {
       }
     }
     std::sort(scan.lua_files.begin(), scan.lua_files.end());
+    std::sort(scan.xml_files.begin(), scan.xml_files.end());
     std::sort(scan.config_files.begin(), scan.config_files.end());
     return scan;
   }
@@ -108,7 +111,7 @@ class ProjectConfigLoader final : public ConfigLoader {
   std::shared_ptr<const ConfigView> load(const WorkspaceScan& scan,
                                          const std::shared_ptr<const ConfigView>& previous) const override {
     auto out = std::make_shared<ProjectConfig>();
-    if (auto* old = dynamic_cast<const ProjectConfig*>(previous.get())) out->set.seed_last_good_from(old->set);
+    if (auto* old = dynamic_cast<const ProjectConfig*>(previous ? previous->loaded_view() : nullptr)) out->set.seed_last_good_from(old->set);
     for (const auto& folder : scan.folders) {
       out->set.load(folder);
       out->set.add_addon_folder(folder);
@@ -137,8 +140,9 @@ std::shared_ptr<const WorkspaceIndexer> make_file_collecting_indexer() {
 std::shared_ptr<const ConfigLoader> make_project_config_loader() { return std::make_shared<ProjectConfigLoader>(); }
 
 ServerServices default_services() {
-  return {make_pipeline_analyzer(),   make_file_collecting_indexer(), make_project_config_loader(),
-          make_empty_stub_provider(), make_inert_plugin_host(),       make_analyzing_warm_runner()};
+  return {make_pipeline_analyzer(),   make_workspace_indexer(), make_project_config_loader(),
+          make_empty_stub_provider(), make_inert_plugin_host(),       make_analyzing_warm_runner(),
+          make_index_upkeep()};
 }
 
 }  // namespace orvane::server::lsp

@@ -58,6 +58,8 @@ class ConfigView {
   // The settings behind the per-file queries, as the analysis reads them; a view without
   // configuration answers with an empty set.
   virtual const engine::config::ConfigSet& config_set() const { return empty_config_set(); }
+  // The view the loader made, under any views that changed its settings afterwards.
+  virtual const ConfigView* loaded_view() const { return this; }
   // Nothing configured; shared by every thread.
   static const engine::config::ConfigSet& empty_config_set();
 };

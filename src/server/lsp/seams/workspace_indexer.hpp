@@ -18,6 +18,7 @@ class ConfigView;
 
 struct WorkspaceScan {
   std::vector<std::filesystem::path> lua_files;
+  std::vector<std::filesystem::path> xml_files;     // UI XML files, read for their frames
   std::vector<std::filesystem::path> config_files;  // every `.orvanerc.json` met
   std::vector<std::filesystem::path> folders;       // every folder visited, parents first
 };
@@ -54,5 +55,8 @@ class WorkspaceIndexer {
 // Walks the roots for `.lua`, `.toc`, `.xml` and `.orvanerc.json` files; the index build only
 // reads the files (finding the unreadable ones) and its tables stay empty.
 std::shared_ptr<const WorkspaceIndexer> make_file_collecting_indexer();
+
+// The same walk; the build reads and scans every Lua and XML file and fills the index.
+std::shared_ptr<const WorkspaceIndexer> make_workspace_indexer();
 
 }  // namespace orvane::server::lsp

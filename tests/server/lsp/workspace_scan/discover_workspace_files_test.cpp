@@ -165,7 +165,7 @@ TEST(ScanWorkspaceOnce, ListsTheConfigurationsUnreadableFilesFirst) {
   dir.write("sub/a.lua", "");
   ConfigSet config;
   config.record_read_failure({"/earlier/.orvanerc.json", "earlier failure"});
-  const auto scan = scan_workspace_once({dir.path(), dir.path()}, config);
+  const auto scan = scan_workspace_once({dir.path(), dir.path()}, config, {}, {});
   ASSERT_EQ(scan.unreadable.size(), 2u);
   EXPECT_EQ(scan.unreadable[0].path, "/earlier/.orvanerc.json");
   EXPECT_EQ(scan.unreadable[1].path, dir.path() / "sub" / ".orvanerc.json");
@@ -173,7 +173,7 @@ TEST(ScanWorkspaceOnce, ListsTheConfigurationsUnreadableFilesFirst) {
   EXPECT_TRUE(scan.globals.empty());
 
   ConfigSet untouched;
-  EXPECT_TRUE(scan_workspace_once({}, untouched).unreadable.empty());
+  EXPECT_TRUE(scan_workspace_once({}, untouched, {}, {}).unreadable.empty());
   EXPECT_TRUE(untouched.entries().empty());
 }
 

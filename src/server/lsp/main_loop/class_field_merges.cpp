@@ -1,0 +1,132 @@
+// Record operations on class declarations that the index tables feed.
+#include "server/lsp/main_loop/class_field_merges.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace orvane::server::lsp {
+namespace {
+
+namespace ann = engine::annotations;
+
+template <class Map>
+void copy_entry(const Map& from, Map& to, const std::string& key) {
+  if (auto it = from.find(key); it != from.end()) to.emplace(it->first, it->second);
+}
+
+template <class Set>
+void copy_member(const Set& from, Set& to, const std::string& key) {
+  if (from.contains(key)) to.insert(key);
+}
+
+// The per-field name tables of `from` for one field `into` took from it.
+void copy_field_entries(const ann::ClassDeclaration& from, ann::ClassDeclaration& into, const std::string& field) {
+  copy_entry(from.member_ranges, into.member_ranges, field);
+  copy_entry(from.member_origins, into.member_origins, field);
+  copy_entry(from.member_values, into.member_values, field);
+  copy_entry(from.field_descriptions, into.field_descriptions, field);
+  copy_entry(from.range_map, into.range_map, field);
+  copy_member(from.declared_field_names, into.declared_field_names, field);
+  copy_member(from.annotated_members, into.annotated_members, field);
+  copy_member(from.function_members, into.function_members, field);
+  copy_member(from.untyped_members, into.untyped_members, field);
+  copy_member(from.inferred_members, into.inferred_members, field);
+}
+
+void merge_into(ann::ClassDeclaration& into, const ann::ClassDeclaration& from) {
+  std::unordered_set<std::string> own;
+  for (const ann::FieldDoc& field : into.members) own.insert(field.name);
+  for (const ann::FieldDoc& field : from.members) {
+    if (!own.insert(field.name).second) continue;
+    into.members.push_back(field);
+    copy_field_entries(from, into, field.name);
+  }
+  for (const std::string& parent : from.parents) {
+    if (std::find(into.parents.begin(), into.parents.end(), parent) == into.parents.end()) {
+      into.parents.push_back(parent);
+    }
+  }
+  for (const auto& named : from.related_names) {
+    if (std::find(into.related_names.begin(), into.related_names.end(), named) == into.related_names.end()) {
+      into.related_names.push_back(named);
+    }
+  }
+  for (const auto& [key, value] : from.text_map) into.text_map.emplace(key, value);
+}
+
+}  // namespace
+
+bool add_discovered_field(ann::ClassDeclaration& klass, const ann::DiscoveredSelfField& field,
+                          const std::filesystem::path& discovering_file) {
+  ann::FieldDoc doc{field.field_name, field.field_type, field.visibility};
+  auto existing = std::find_if(klass.members.begin(), klass.members.end(),
+                               [&](const ann::FieldDoc& f) { return f.name == field.field_name; });
+  if (existing != klass.members.end()) {
+    if (!klass.inferred_members.contains(field.field_name)) return false;
+    *existing = std::move(doc);
+    return true;
+  }
+  klass.members.push_back(std::move(doc));
+  klass.member_ranges.emplace(field.field_name, field.name_range);
+  klass.member_origins.emplace(field.field_name, discovering_file);
+  if (field.inferred != 0) klass.inferred_members.insert(field.field_name);
+  return true;
+}
+
+std::vector<ann::ClassDeclaration> merge_extra_classes(std::vector<ann::ClassDeclaration> main,
+                                                       std::span<const ann::StubClass> stub_classes,
+                                                       std::span<const ann::ClassDeclaration* const> further) {
+  std::unordered_set<std::string> known;
+  for (const ann::StubClass& stub : stub_classes) known.insert(stub.name);
+  for (const ann::ClassDeclaration& klass : main) known.insert(klass.name);
+  // Only names of `main` as it was; appended classes are never merge targets.
+  const std::size_t original = main.size();
+  for (const ann::ClassDeclaration* extra : further) {
+    if (!known.contains(extra->name)) {
+      main.push_back(*extra);
+      continue;
+    }
+    auto end = main.begin() + static_cast<std::ptrdiff_t>(original);
+    auto target = std::find_if(main.begin(), end, [&](const ann::ClassDeclaration& c) { return c.name == extra->name; });
+    if (target != end) merge_into(*target, *extra);
+  }
+  return main;
+}
+
+ann::ClassFieldSet collect_class_field_pairs(std::span<const ann::ClassDeclaration> classes) {
+  ann::ClassFieldSet out;
+  for (const ann::ClassDeclaration& klass : classes) {
+    for (const ann::FieldDoc& field : klass.members) {
+      if (!klass.inferred_members.empty() && klass.inferred_members.contains(field.name)) continue;
+      out.emplace(klass.name, field.name);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> root_name_of_global(const ann::ExternalGlobal& global) {
+  switch (global.kind.kind()) {
+    case ann::GlobalKindIndex::Function:
+    case ann::GlobalKindIndex::Table:
+    case ann::GlobalKindIndex::Value:
+      return global.name.substr(0, global.name.find('.'));
+    case ann::GlobalKindIndex::Method:
+    case ann::GlobalKindIndex::Field:
+    case ann::GlobalKindIndex::Member:
+      return global.name;
+    case ann::GlobalKindIndex::Alias:
+      break;
+  }
+  return std::nullopt;
+}
+
+bool has_xml_extension(std::string_view path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  // ".xml" alone is a dot-name without an extension.
+  if (dot == std::string_view::npos || dot == 0) return false;
+  return name.substr(dot + 1) == "xml";
+}
+
+}  // namespace orvane::server::lsp

@@ -1,0 +1,271 @@
+// Cross-file class discovery: the declaration pass, then the class-pattern, built-name,
+// self-field and callback passes, each over the pool and merged in file order.
+#include "server/lsp/workspace_scan/discover_workspace_classes.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+
+#include "engine/annotations/defclass_index.hpp"
+#include "engine/annotations/scan_built_name.hpp"
+#include "engine/annotations/scan_callback.hpp"
+#include "engine/annotations/scan_defclass.hpp"
+#include "engine/annotations/self_fields.hpp"
+#include "platform/log.hpp"
+#include "server/lsp/unreadable_files.hpp"
+#include "server/lsp/worker_pool.hpp"
+#include "server/lsp/workspace_scan/class_discovery_gates.hpp"
+#include "server/lsp/workspace_scan/class_record_merges.hpp"
+#include "server/lsp/workspace_scan/declaration_scan.hpp"
+#include "server/lsp/workspace_scan/self_field_pairs.hpp"
+#include "syntax/parser.hpp"
+
+namespace orvane::server::lsp {
+
+namespace fs = std::filesystem;
+namespace ann = engine::annotations;
+
+namespace {
+
+constexpr std::string_view kScanTarget = "orvane_lsp::lsp::main_loop::scan";
+
+struct FileFlags {
+  bool correlated_overloads = false;
+  bool implicit_protected_prefix = true;
+};
+
+FileFlags flags_for(const engine::config::ConfigSet* config, const fs::path& path) {
+  if (!config) return {};
+  return {config->correlated_return_overloads_for(path), config->implicit_protected_prefix_for(path)};
+}
+
+std::optional<std::string> addon_name_for(const engine::config::ConfigSet* config, const fs::path& path) {
+  return config ? config->addon_name_for(path) : std::nullopt;
+}
+
+// What the declaration pass gives for one file: its scan, or why it could not be read.
+using DeclarationOutcome = std::variant<WorkspaceFileScan, UnreadableFile>;
+
+// The later passes re-read every file rather than keep the first pass's trees alive.
+std::optional<syntax::SyntaxTree> parse_again(const fs::path& path) {
+  auto read = read_workspace_file_text(path);
+  const auto* text = std::get_if<std::string>(&read);
+  if (!text || starts_with_shebang(*text)) return std::nullopt;
+  return syntax::parser::parse(*text);
+}
+
+// One later pass: `scan(path, tree)` on every file still readable, results in file order.
+template <class Scan>
+auto rescan_files(const std::vector<fs::path>& files, Scan&& scan) {
+  using R = std::invoke_result_t<Scan&, const fs::path&, const syntax::SyntaxTree&>;
+  return map_files(files, [&](const fs::path& path) -> std::optional<std::pair<fs::path, R>> {
+    auto tree = parse_again(path);
+    if (!tree) return std::nullopt;
+    return std::pair<fs::path, R>(path, scan(path, *tree));
+  });
+}
+
+template <class T>
+std::vector<const T*> refs_of(const std::vector<T>& items) {
+  std::vector<const T*> out;
+  out.reserve(items.size());
+  for (const T& item : items) out.push_back(&item);
+  return out;
+}
+
+void give_origin(std::vector<ann::ClassDeclaration>& records, const fs::path& path) {
+  for (auto& record : records) {
+    if (!record.origin) record.origin = path;
+  }
+}
+
+class Discovery {
+ public:
+  Discovery(const engine::config::ConfigSet* config, const ann::StubScanIndex& stub_index,
+            const ann::GlobalCreators& global_creators)
+      : config_(config), stub_index_(stub_index), global_creators_(global_creators) {}
+
+  void declaration_pass(const std::vector<fs::path>& lua_files, const std::set<fs::path>& marked_files) {
+    auto outcomes = map_files(lua_files, [&](const fs::path& path) -> std::optional<DeclarationOutcome> {
+      auto read = read_workspace_file_text(path);
+      if (std::holds_alternative<FileMissing>(read)) return std::nullopt;
+      if (auto* bad = std::get_if<FileUnreadable>(&read)) return UnreadableFile{path, std::move(bad->error)};
+      const FileFlags flags = flags_for(config_, path);
+      auto text = std::make_shared<const std::string>(std::move(std::get<std::string>(read)));
+      // scan_globals takes both settings negated.
+      auto scan = scan_lua_file_declarations(path, std::move(text), !flags.correlated_overloads,
+                                             !flags.implicit_protected_prefix, global_creators_);
+      if (!scan) return std::nullopt;
+      if (marked_files.contains(path)) {
+        for (auto& global : scan->globals.globals) global.may_redefine = true;
+      }
+      return WorkspaceFileScan{path, std::move(*scan)};
+    });
+    std::unordered_set<std::string> patterns_seen;
+    for (auto& outcome : outcomes) {
+      if (auto* bad = std::get_if<UnreadableFile>(&outcome)) {
+        out_.unreadable.push_back(std::move(*bad));
+        continue;
+      }
+      auto& [path, scan] = std::get<WorkspaceFileScan>(outcome);
+      files_.push_back(path);
+      auto& notes = scan.annotations;
+      std::move(notes.classes.begin(), notes.classes.end(), std::back_inserter(out_.classes));
+      std::move(notes.aliases.begin(), notes.aliases.end(), std::back_inserter(out_.aliases));
+      std::move(notes.events.begin(), notes.events.end(), std::back_inserter(out_.events));
+      auto& globals = scan.globals.globals;
+      std::move(globals.begin(), globals.end(), std::back_inserter(out_.globals));
+      if (scan.globals.namespace_class) out_.global_scan_texts[path.string()] = *scan.globals.namespace_class;
+      out_.annotation_names.insert(notes.callable_classes.begin(), notes.callable_classes.end());
+      for (auto& pattern : scan.global_patterns) {
+        if (patterns_seen.insert(pattern).second) out_.global_patterns.push_back(std::move(pattern));
+      }
+    }
+  }
+
+  void class_pattern_pass() {
+    const auto globals = refs_of(out_.globals);
+    const auto classes = refs_of(out_.classes);
+    const ann::DefclassIndex index = ann::discover_defclass_classes(ann::DefclassInput{globals, classes, stub_index_});
+    auto found = rescan_files(files_, [&](const fs::path& path, const syntax::SyntaxTree& tree) {
+      const auto addon = addon_name_for(config_, path);
+      auto records = ann::scan_defclass(tree, 0, index, flags_for(config_, path).implicit_protected_prefix,
+                                        addon ? std::optional<std::string_view>(*addon) : std::nullopt);
+      give_origin(records, path);
+      return records;
+    });
+    std::size_t count = 0;
+    for (auto& [path, records] : found) {
+      count += records.size();
+      std::move(records.begin(), records.end(), std::back_inserter(out_.classes));
+    }
+    if (count > 0) platform::log_debug(kScanTarget, "defclass scan: {} classes discovered", count);
+  }
+
+  void built_name_pass() {
+    const auto globals = refs_of(out_.globals);
+    const ann::BuiltNameIndex index = ann::collect_built_names(stub_index_, globals);
+    auto found = rescan_files(files_, [&](const fs::path& path, const syntax::SyntaxTree& tree) {
+      auto records = ann::apply_built_names(tree, 0, index, flags_for(config_, path).implicit_protected_prefix);
+      give_origin(records, path);
+      return records;
+    });
+    bool any = false;
+    std::unordered_map<std::string, std::size_t> first_by_name;
+    for (std::size_t i = 0; i < out_.classes.size(); ++i) first_by_name.try_emplace(out_.classes[i].name, i);
+    std::size_t added = 0;
+    for (auto& [path, records] : found) {
+      for (auto& record : records) {
+        any = true;
+        if (auto it = first_by_name.find(record.name); it != first_by_name.end()) {
+          merge_class_declaration(out_.classes[it->second], record);
+        } else {
+          first_by_name.emplace(record.name, out_.classes.size());
+          out_.classes.push_back(std::move(record));
+          ++added;
+        }
+      }
+    }
+    if (any) platform::log_debug(kScanTarget, "built-name scan: {} classes discovered", added);
+  }
+
+  void self_field_pass() {
+    const SelfFieldCandidates candidates = collect_self_field_candidates(out_.classes);
+    if (candidates.empty()) return;
+    struct Found {
+      std::vector<ann::DiscoveredSelfField> fields;  // typed, then the bare ones no call covers
+      std::vector<ann::ExternalGlobal> funcall;
+    };
+    auto found = rescan_files(files_, [&](const fs::path& path, const syntax::SyntaxTree& tree) {
+      const bool prefix = flags_for(config_, path).implicit_protected_prefix;
+      Found f;
+      f.funcall = ann::scan_workspace_funcall_self_fields(tree, 0, candidates.class_names, prefix,
+                                                          candidates.declared_fields, path, 0);
+      f.fields = append_unseen_entries(ann::scan_workspace_typed_self_fields(tree, 0, candidates.class_names, prefix),
+                                       f.funcall,
+                                       ann::scan_workspace_bare_self_fields(tree, 0, candidates.class_names, prefix,
+                                                                            candidates.declared_fields));
+      return f;
+    });
+    std::unordered_map<std::string, std::size_t> first_by_name;
+    for (std::size_t i = 0; i < out_.classes.size(); ++i) first_by_name.try_emplace(out_.classes[i].name, i);
+    std::size_t typed = 0;
+    std::size_t funcall = 0;
+    std::size_t bare = 0;
+    for (auto& [path, f] : found) {
+      for (const auto& field : f.fields) {
+        auto it = first_by_name.find(field.class_name);
+        if (it == first_by_name.end()) continue;  // no class of that name: dropped
+        if (merge_self_field_into_class(out_.classes[it->second], field, path)) ++(field.inferred == 0 ? typed : bare);
+      }
+      funcall += f.funcall.size();
+      std::move(f.funcall.begin(), f.funcall.end(), std::back_inserter(out_.globals));
+    }
+    if (typed > 0) platform::log_debug(kScanTarget, "self-field scan: {} typed fields discovered", typed);
+    if (funcall > 0) platform::log_debug(kScanTarget, "self-field scan: {} funcall fields discovered", funcall);
+    if (bare > 0) platform::log_debug(kScanTarget, "self-field scan: {} bare fields discovered", bare);
+  }
+
+  void callback_pass() {
+    const auto globals = refs_of(out_.globals);
+    const ann::EventGenerators generators = ann::collect_event_generators(stub_index_, globals);
+    if (generators.empty()) return;
+    auto found = rescan_files(files_, [&](const fs::path& path, const syntax::SyntaxTree& tree) {
+      const auto addon = addon_name_for(config_, path);
+      return ann::scan_callback_receivers(tree, 0, generators,
+                                          addon ? std::optional<std::string_view>(*addon) : std::nullopt);
+    });
+    for (auto& [path, scan] : found) {
+      std::move(scan.registrations.begin(), scan.registrations.end(), std::back_inserter(out_.callback_registrations));
+      std::move(scan.event_tables.begin(), scan.event_tables.end(), std::back_inserter(out_.self_calls));
+    }
+  }
+
+  ClassDiscoveryGates gates() const { return class_discovery_gates(stub_index_, refs_of(out_.globals)); }
+
+  void log_totals() const {
+    if (!out_.global_patterns.empty()) {
+      platform::log_debug(kScanTarget, "workspace scan: {} dynamic global prefix patterns detected",
+                          out_.global_patterns.size());
+    }
+    platform::log_debug(kScanTarget, "workspace scan: {} classes, {} aliases, {} globals, {} events",
+                        out_.classes.size(), out_.aliases.size(), out_.globals.size(), out_.events.size());
+  }
+
+  WorkspaceClassScan take() { return std::move(out_); }
+
+ private:
+  const engine::config::ConfigSet* config_;
+  const ann::StubScanIndex& stub_index_;
+  const ann::GlobalCreators& global_creators_;
+  // The files the declaration pass scanned, in order: the later passes visit only these.
+  std::vector<fs::path> files_;
+  WorkspaceClassScan out_;
+};
+
+}  // namespace
+
+WorkspaceClassScan discover_workspace_classes(const std::vector<fs::path>& lua_files,
+                                              const std::set<fs::path>& marked_files,
+                                              const engine::config::ConfigSet* config,
+                                              const ann::StubScanIndex& stub_index,
+                                              const ann::GlobalCreators& global_creators,
+                                              const std::function<void()>& after_declaration_pass) {
+  Discovery discovery(config, stub_index, global_creators);
+  discovery.declaration_pass(lua_files, marked_files);
+  if (after_declaration_pass) after_declaration_pass();
+  const ClassDiscoveryGates gates = discovery.gates();
+  if (gates.class_pattern_scan_enabled) discovery.class_pattern_pass();
+  if (gates.built_name_scan_enabled) discovery.built_name_pass();
+  discovery.self_field_pass();
+  discovery.log_totals();
+  discovery.callback_pass();
+  return discovery.take();
+}
+
+}  // namespace orvane::server::lsp
