@@ -15,9 +15,13 @@ namespace orvane::server::lsp {
 
 void spawn_crossfile_check(ServerState& state, platform::Sender<CrossFileResult> results,
                            platform::Sender<std::monostate> wake) {
-  auto gathered =
-      run_isolated(IsolationPhase::other(CROSSFILE_CHECK_PHASE), std::nullopt,
-                   [&] { return gather_crossfile_check_inputs(state); });
+  spawn_crossfile_check_with(gather_crossfile_check_inputs, state, std::move(results), std::move(wake));
+}
+
+void spawn_crossfile_check_with(const CrossfileGather& gather, ServerState& state,
+                                platform::Sender<CrossFileResult> results, platform::Sender<std::monostate> wake) {
+  auto gathered = run_isolated(IsolationPhase::other(CROSSFILE_CHECK_PHASE), std::nullopt,
+                               [&] { return gather(state); });
   if (!gathered) {
     state.crossfile_wanted = false;
     return;

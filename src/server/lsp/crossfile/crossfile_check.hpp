@@ -2,6 +2,7 @@
 // per-file diagnostics on a thread of its own, and adopted back on the main loop.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,12 @@ std::optional<std::vector<CrossfileCheckItem>> gather_crossfile_check_inputs(Ser
 // gather clears the due flag: no check runs until something makes one due again.
 void spawn_crossfile_check(ServerState& state, platform::Sender<CrossFileResult> results,
                            platform::Sender<std::monostate> wake);
+
+// The same with the gathering step given; `spawn_crossfile_check` passes
+// `gather_crossfile_check_inputs`.
+using CrossfileGather = std::function<std::optional<std::vector<CrossfileCheckItem>>(ServerState&)>;
+void spawn_crossfile_check_with(const CrossfileGather& gather, ServerState& state,
+                                platform::Sender<CrossFileResult> results, platform::Sender<std::monostate> wake);
 
 // Each item's diagnostics in item order; none when the conversion failed (logged).
 CrossfileCheckResult convert_unused_function_results(const std::vector<CrossfileCheckItem>& items,
