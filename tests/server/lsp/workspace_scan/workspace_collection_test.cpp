@@ -1,0 +1,167 @@
+// Collecting a workspace from real folders: which files give records, open texts, files that
+// vanish or cannot be read, and the order of the unreadable list.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "server/lsp/workspace_scan/declaration_scan.hpp"
+#include "server/lsp/workspace_scan/discover_workspace_files.hpp"
+#include "server/lsp/workspace_scan/workspace_collection.hpp"
+#include "support/temp_dir.hpp"
+
+namespace orvane::server::lsp {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::config::ConfigSet;
+using Names = std::vector<std::string>;
+
+const std::string kWide("\xFF\xFE" "a\0b\0", 6);
+
+Names scanned_names(const WorkspaceCollection& c, const fs::path& base) {
+  Names out;
+  for (const auto& s : c.lua_scans) out.push_back(s.path.lexically_relative(base).generic_string());
+  return out;
+}
+
+Names unreadable_names(const WorkspaceCollection& c, const fs::path& base) {
+  Names out;
+  for (const auto& u : c.unreadable) out.push_back(u.path.lexically_relative(base).generic_string());
+  return out;
+}
+
+Names global_names(const FileDeclarationScan& scan) {
+  Names out;
+  for (const auto& g : scan.globals.globals) out.push_back(g.name);
+  return out;
+}
+
+TEST(WorkspaceCollection, InterpreterLinesDeclareNothing) {
+  test::TempDir dir;
+  dir.write("a_exact.lua", "#!");
+  dir.write("b_interpreter.lua", "#!/usr/bin/env lua\nHidden = 1\n");
+  dir.write("c_hash.lua", "#");
+  dir.write("d_plain.lua", "Visible = 1\n");
+  dir.write("e_empty.lua", "");
+  ConfigSet config;
+  const auto collection = collect_workspace_files({dir.path()}, config, nullptr);
+  // "#!" files are neither records nor failures; a lone "#" is an ordinary (broken) file.
+  EXPECT_EQ(scanned_names(collection, dir.path()), (Names{"c_hash.lua", "d_plain.lua", "e_empty.lua"}));
+  EXPECT_TRUE(collection.unreadable.empty());
+  EXPECT_EQ(global_names(collection.lua_scans[1].scan), Names{"Visible"});
+}
+
+TEST(WorkspaceCollection, DeclarationsCarryTheScannedPath) {
+  test::TempDir dir;
+  const fs::path file = dir.write("decl.lua",
+                                  "---@class Point\n---@field x number\nlocal Point = {}\n"
+                                  "---@alias Size number\n"
+                                  "_G['Prefix_' .. k] = 1\n_G['Prefix_' .. j] = 2\n"
+                                  "function Point.new() end\n");
+  ConfigSet config;
+  const auto collection = collect_workspace_files({dir.path()}, config, nullptr);
+  ASSERT_EQ(collection.lua_scans.size(), 1u);
+  const FileDeclarationScan& scan = collection.lua_scans[0].scan;
+  ASSERT_EQ(scan.annotations.classes.size(), 1u);
+  EXPECT_EQ(scan.annotations.classes[0].origin, file);
+  ASSERT_EQ(scan.annotations.aliases.size(), 1u);
+  EXPECT_EQ(scan.annotations.aliases[0].origin, file);
+  EXPECT_EQ(scan.global_patterns, Names{"Prefix_*"});
+  ASSERT_NE(scan.text, nullptr);
+  EXPECT_NE(scan.text->find("Point.new"), std::string::npos);
+}
+
+TEST(WorkspaceCollection, FileWideMarkReachesEveryGlobal) {
+  const auto text = std::make_shared<const std::string>("---@meta\nA = 1\nfunction B() end\n");
+  const auto scan = scan_lua_file_declarations("/w/meta.lua", text, false, false, {});
+  ASSERT_TRUE(scan.has_value());
+  ASSERT_EQ(scan->globals.globals.size(), 2u);
+  for (const auto& g : scan->globals.globals) EXPECT_TRUE(g.meta_file) << g.name;
+  const auto plain = scan_lua_file_declarations("/w/plain.lua", std::make_shared<const std::string>("A = 1"), false,
+                                                false, {});
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_FALSE(plain->globals.globals.at(0).meta_file);
+}
+
+TEST(WorkspaceCollection, AnOpenDocumentIsScannedWithTheEditorsText) {
+  test::TempDir dir;
+  const fs::path open = dir.write("open.lua", "DiskName = 1\n");
+  // The disk copy cannot even be decoded; the editor's text is all that counts.
+  const fs::path wide = dir.write("wide.lua", kWide);
+  OpenTexts texts;
+  texts.texts[open.string()] = "EditorName = 1\n";
+  texts.texts[wide.string()] = "WideName = 1\n";
+  ConfigSet config;
+  const auto collection = collect_workspace_files({dir.path()}, config, &texts);
+  ASSERT_EQ(collection.lua_scans.size(), 2u);
+  EXPECT_EQ(global_names(collection.lua_scans[0].scan), Names{"EditorName"});
+  EXPECT_EQ(*collection.lua_scans[0].scan.text, "EditorName = 1\n");
+  EXPECT_EQ(global_names(collection.lua_scans[1].scan), Names{"WideName"});
+  EXPECT_TRUE(collection.unreadable.empty());
+}
+
+TEST(WorkspaceCollection, FilesGoneAfterTheWalkAreSilentlyAbsent) {
+  test::TempDir dir;
+  dir.write("kept.lua", "Kept = 1\n");
+  const fs::path gone = dir.write("gone.lua", "Gone = 1\n");
+  const fs::path gone_xml = dir.write("gone.xml", "<Ui/>");
+  ConfigSet config;
+  const WorkspaceFiles files = discover_workspace_files({dir.path()}, config);
+  ASSERT_EQ(files.lua_files.size(), 2u);
+  fs::remove(gone);
+  fs::remove(gone_xml);
+  const auto collection = scan_workspace_file_lists(files.lua_files, files.xml_files, config, nullptr);
+  EXPECT_EQ(scanned_names(collection, dir.path()), Names{"kept.lua"});
+  EXPECT_TRUE(collection.unreadable.empty());
+}
+
+TEST(WorkspaceCollection, UnreadableFilesAreListedConfigurationThenXmlThenLua) {
+  test::TempDir dir;
+  dir.write("a_wide.lua", kWide);
+  dir.write("b_ok.lua", "Ok = 1\n");
+  dir.write("c_ui.xml", kWide);
+  dir.write("d_ui.xml", "<Ui></Ui>");
+  fs::create_directories(dir.path() / "e_folder.lua");
+  fs::create_directories(dir.path() / "f_folder.xml");
+  ConfigSet config;
+  config.record_read_failure({dir.path() / "Addon.toc", "manifest failure"});
+  // Folders named like files are walked as folders, so they are handed in directly.
+  const std::vector<fs::path> lua = {dir.path() / "a_wide.lua", dir.path() / "b_ok.lua", dir.path() / "e_folder.lua"};
+  const std::vector<fs::path> xml = {dir.path() / "c_ui.xml", dir.path() / "d_ui.xml", dir.path() / "f_folder.xml"};
+  const auto collection = scan_workspace_file_lists(lua, xml, config, nullptr);
+  EXPECT_EQ(unreadable_names(collection, dir.path()),
+            (Names{"Addon.toc", "c_ui.xml", "f_folder.xml", "a_wide.lua", "e_folder.lua"}));
+  EXPECT_EQ(collection.unreadable[0].error, "manifest failure");
+  for (const auto& u : collection.unreadable) EXPECT_FALSE(u.error.empty()) << u.path;
+  EXPECT_EQ(scanned_names(collection, dir.path()), Names{"b_ok.lua"});
+  // The XML declarations are not read yet: a readable file gives no record.
+  EXPECT_TRUE(collection.xml_scans.empty());
+}
+
+TEST(WorkspaceCollection, AFolderNamedLikeALuaFileIsWalked) {
+  test::TempDir dir;
+  dir.write("lib.lua/inner.lua", "Inner = 1\n");
+  ConfigSet config;
+  const auto collection = collect_workspace_files({dir.path()}, config, nullptr);
+  EXPECT_EQ(scanned_names(collection, dir.path()), Names{"lib.lua/inner.lua"});
+  EXPECT_TRUE(collection.unreadable.empty());
+}
+
+TEST(WorkspaceCollection, AFileWithoutReadPermissionIsUnreadable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  test::TempDir dir;
+  const fs::path locked = dir.write("locked.lua", "Locked = 1\n");
+  fs::permissions(locked, fs::perms::none);
+  ConfigSet config;
+  const auto collection = collect_workspace_files({dir.path()}, config, nullptr);
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_EQ(unreadable_names(collection, dir.path()), Names{"locked.lua"});
+  EXPECT_TRUE(collection.lua_scans.empty());
+}
+
+}  // namespace
+}  // namespace orvane::server::lsp
