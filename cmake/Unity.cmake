@@ -25,6 +25,7 @@ function(orvane_unity_exclusions)
     src/engine/diagnostics/annotation_function_docs.cpp
     src/engine/diagnostics/argument_count.cpp
     src/engine/diagnostics/destructure_arity.cpp
+    src/server/lsp/handshake.cpp
     tests/engine/analysis/queries/display_type_of_expr_test.cpp
     tests/engine/analysis/queries/field_display_test.cpp
     tests/engine/analysis/queries/symbol_facts_test.cpp

@@ -13,7 +13,7 @@ namespace {
 const nlohmann::json kMarker = nlohmann::json::array({{{"message", "from the earlier warm-up"}}});
 
 std::map<std::string, nlohmann::json> run_warm(const WarmSnapshot& snapshot) {
-  auto result = make_analyzing_warm_runner()->run(snapshot);
+  auto result = make_analyzing_warm_runner(std::chrono::milliseconds(0))->run(snapshot);
   EXPECT_TRUE(result.results);
   std::map<std::string, nlohmann::json> out;
   if (result.results) {
@@ -52,11 +52,14 @@ TEST(WarmRunner, EditorTextsScriptsAndReuseOfUnchangedFiles) {
   EXPECT_EQ(scoped[uri(uses_foobar)], kMarker);
   EXPECT_FALSE(scoped[uri(open)].empty());  // no earlier list to reuse
 
-  // A warm-up whose generation moved on reports nothing.
+  // A warm-up whose generation moved on analyses nothing and carries no references.
   auto cell = std::make_shared<std::atomic<std::uint64_t>>(2);
   snapshot.generation_cell = cell;
   snapshot.generation = 1;
-  EXPECT_FALSE(make_analyzing_warm_runner()->run(snapshot).results);
+  auto stale = make_analyzing_warm_runner(std::chrono::milliseconds(0))->run(snapshot);
+  ASSERT_TRUE(stale.results);
+  EXPECT_TRUE(stale.results->empty());
+  EXPECT_FALSE(stale.crossfile.has_value());
 }
 
 }  // namespace

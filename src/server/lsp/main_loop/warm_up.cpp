@@ -33,6 +33,12 @@ WarmSnapshot snapshot_for_warm(const ServerState& state, std::optional<std::set<
   snapshot.generation_cell = state.generation_cell;
   snapshot.generation = state.generation;
   snapshot.scope = std::move(names);
+  auto definitions = std::make_shared<core::PathMap<engine::diagnostics::FunctionDefinitions>>();
+  for (const auto& [path, globals] : state.globals_by_file) {
+    auto file = engine::diagnostics::collect_file_function_definitions(globals);
+    if (!file.empty()) definitions->emplace(path, std::move(file));
+  }
+  snapshot.function_definitions = std::move(definitions);
   return snapshot;
 }
 

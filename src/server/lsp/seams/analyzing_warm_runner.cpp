@@ -1,69 +1,60 @@
-// The least warm-up: every workspace file analysed on the worker pool and its diagnostics built
-// for the pull cache; files that mention none of the changed names keep their earlier list.
-#include <unordered_map>
+// The background warm-up the server runs: after a short wait that lets a burst of edits settle,
+// every workspace file is analysed on the warm pool, its diagnostics built for the pull cache and
+// its reference record collected; files that mention none of the changed names keep their list.
+#include <chrono>
+#include <thread>
 
-#include "server/lsp/analysis_diagnostics.hpp"
-#include "server/lsp/failure_reports.hpp"
-#include "server/lsp/protocol_diagnostics.hpp"
+#include "platform/log.hpp"
+#include "server/lsp/background/warm_pass.hpp"
+#include "server/lsp/background/warm_pool.hpp"
 #include "server/lsp/seams/background_warm.hpp"
-#include "server/lsp/uri.hpp"
-#include "server/lsp/worker_pool.hpp"
-#include "syntax/source_text.hpp"
 
 namespace orvane::server::lsp {
 namespace {
 
-bool stopped(const WarmSnapshot& snapshot) {
-  if (snapshot.cancelled && snapshot.cancelled->load()) return true;
-  return snapshot.generation_cell && snapshot.generation_cell->load() != snapshot.generation;
-}
+constexpr std::string_view SCAN_TARGET = "orvane_lsp::lsp::main_loop::scan";
+constexpr std::chrono::milliseconds WAIT_STEP{10};
 
 class AnalyzingWarmRunner final : public WarmRunner {
  public:
+  explicit AnalyzingWarmRunner(std::chrono::milliseconds wait) : wait_(wait) {}
+
   WarmResult run(const WarmSnapshot& snapshot) const override {
     WarmResult out;
     out.generation = snapshot.generation;
-    if (!snapshot.analyzer) return out;
-    std::unordered_map<std::string_view, const nlohmann::json*> earlier;
-    if (snapshot.scope && snapshot.previous) {
-      for (const auto& [uri, list] : *snapshot.previous) earlier.emplace(uri, &list);
+    const WarmAbandoned abandoned = abandonment_test(snapshot);
+    if (!snapshot.startup_warm) wait_unless_abandoned(abandoned);
+    // An edit came in meanwhile: its own warm-up follows, this one analyses nothing.
+    if (abandoned()) {
+      out.results.emplace();
+      return out;
     }
-    auto results = map_files(snapshot.files, [&](const std::filesystem::path& path)
-                                                 -> std::optional<std::pair<std::string, nlohmann::json>> {
-      // A result of an older generation is dropped anyway: stop early.
-      if (stopped(snapshot)) return std::nullopt;
-      std::optional<std::string> text = snapshot.open_texts ? snapshot.open_texts->text_of(path.string()) : std::nullopt;
-      if (!text) {
-        auto read = syntax::read_source_file(path);
-        if (!read) return std::nullopt;
-        text = std::move(read).value();
-      }
-      if (starts_with_shebang(*text)) return std::nullopt;
-      auto uri = path_to_file_uri(path.string());
-      if (!uri) return std::nullopt;
-      if (snapshot.config && snapshot.config->is_excluded_path(path)) return std::nullopt;
-      // Library code gets no diagnostics: no need to analyse it.
-      if (snapshot.config && snapshot.config->matches_library_patterns(path)) {
-        return std::make_pair(std::move(*uri), nlohmann::json::array());
-      }
-      if (!earlier.empty() && !mentions_any_identifier(*text, *snapshot.scope)) {
-        if (auto it = earlier.find(*uri); it != earlier.end()) return std::make_pair(std::move(*uri), *it->second);
-      }
-      auto records = run_isolated(IsolationPhase::analyzing(), path, [&] {
-        auto analysis = snapshot.analyzer->analyze(path, *text, snapshot.config.get(), snapshot.store,
-                                                   AnalysisPlugins{snapshot.plugin_codes});
-        return analysis_protocol_diagnostics(snapshot.config.get(), path, *uri, *text, *analysis);
-      });
-      return std::make_pair(std::move(*uri), records ? std::move(*records) : nlohmann::json::array());
-    });
-    if (stopped(snapshot)) return out;
-    out.results = std::move(results);
+    tbb::task_arena& pool = warm_thread_pool(warm_thread_count(std::thread::hardware_concurrency()));
+    auto outcome = platform::run_guarded("warm pass", [&] { return warm_pass(pool, snapshot, abandoned); });
+    if (!outcome.ok()) {
+      platform::log_error(SCAN_TARGET, "Background warm panicked; keeping the diagnostics from before");
+      return out;
+    }
+    WarmPassOutcome pass = std::move(outcome).value();
+    out.results = std::move(pass.diagnostics);
+    if (pass.references) out.crossfile = std::move(*pass.references);
     return out;
   }
+
+ private:
+  // Sleeps in short steps so that a stopping server or a newer edit ends the wait at once.
+  void wait_unless_abandoned(const WarmAbandoned& abandoned) const {
+    const auto until = std::chrono::steady_clock::now() + wait_;
+    while (std::chrono::steady_clock::now() < until && !abandoned()) std::this_thread::sleep_for(WAIT_STEP);
+  }
+
+  std::chrono::milliseconds wait_;
 };
 
 }  // namespace
 
-std::shared_ptr<const WarmRunner> make_analyzing_warm_runner() { return std::make_shared<AnalyzingWarmRunner>(); }
+std::shared_ptr<const WarmRunner> make_analyzing_warm_runner(std::chrono::milliseconds wait) {
+  return std::make_shared<AnalyzingWarmRunner>(wait);
+}
 
 }  // namespace orvane::server::lsp

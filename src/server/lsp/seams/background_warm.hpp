@@ -3,6 +3,7 @@
 
 #include <any>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/diagnostics/function_references.hpp"
 #include "server/lsp/seams/config_source.hpp"
 #include "server/lsp/seams/document_analyzer.hpp"
 #include "server/lsp/seams/open_texts.hpp"
@@ -40,6 +42,8 @@ struct WarmSnapshot {
   std::optional<std::set<std::string>> scope;
   // Results of the last adopted warm-up, reused outside the scope.
   std::optional<WarmFileResults> previous;
+  // Each file's function definitions, for the reference records of the analysed files.
+  std::shared_ptr<const core::PathMap<engine::diagnostics::FunctionDefinitions>> function_definitions;
   bool startup_warm = false;
   // Set when the server stops; the runner gives up between files.
   std::shared_ptr<const std::atomic<bool>> cancelled;
@@ -48,7 +52,7 @@ struct WarmSnapshot {
 struct WarmResult {
   std::uint64_t generation = 0;
   std::optional<WarmFileResults> results;
-  // Cross-file facts gathered on the way; the index upkeep adopts them.
+  // Cross-file facts gathered on the way (`WarmReferences`); the index upkeep adopts them.
   std::any crossfile;
 };
 
@@ -58,7 +62,9 @@ class WarmRunner {
   virtual WarmResult run(const WarmSnapshot& snapshot) const = 0;
 };
 
-// Reads and analyses every file of the snapshot; gives up when the generation moved on.
-std::shared_ptr<const WarmRunner> make_analyzing_warm_runner();
+// Reads and analyses every file of the snapshot; gives up when the generation moved on. A
+// warm-up other than the start-up one first waits `wait`, and analyses nothing when the
+// generation moved meanwhile.
+std::shared_ptr<const WarmRunner> make_analyzing_warm_runner(std::chrono::milliseconds wait = std::chrono::seconds(1));
 
 }  // namespace orvane::server::lsp

@@ -1,5 +1,6 @@
 // The index upkeep over the state's per-file tables; each operation is one call to its own
 // free function so the operations can grow apart.
+#include "server/lsp/background/display_refresh.hpp"
 #include "server/lsp/crossfile/crossfile_check.hpp"
 #include "server/lsp/crossfile/open_document_references.hpp"
 #include "server/lsp/crossfile/warm_reference_merge.hpp"
@@ -10,16 +11,21 @@
 namespace orvane::server::lsp {
 namespace {
 
+// The build inputs copied on the main loop; the build itself runs wherever it is called.
+GlobalsBuild snapshot_globals_inputs(const ServerState& state) {
+  auto inputs = std::make_shared<WorkspaceGlobalsInputs>(state.collect_globals_inputs());
+  return [inputs] { return build_workspace_globals(std::move(*inputs)); };
+}
+
 class IndexUpkeep final : public WorkspaceUpkeep {
  public:
-  void apply_display_refresh(DisplayRefreshResult, OpenDocuments&, ServerState& state,
-                             const ClientFlags&) const override {
-    state.display_refresh_running = false;
+  void apply_display_refresh(DisplayRefreshResult result, OpenDocuments& documents, ServerState& state,
+                             const ClientFlags& flags) const override {
+    lsp::apply_display_refresh(std::move(result), documents, state, flags);
   }
-  void spawn_display_refresh(ServerState& state, platform::Sender<DisplayRefreshResult>,
-                             platform::Sender<std::monostate>) const override {
-    state.display_refresh_wanted = false;
-    state.display_refresh_paths.clear();
+  void spawn_display_refresh(ServerState& state, platform::Sender<DisplayRefreshResult> results,
+                             platform::Sender<std::monostate> wake) const override {
+    lsp::spawn_display_refresh(state, snapshot_globals_inputs, std::move(results), std::move(wake));
   }
   void collect_open_document_references(const OpenDocuments& documents, ServerState& state) const override {
     lsp::collect_open_document_references(documents, state);

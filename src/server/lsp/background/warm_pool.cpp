@@ -1,0 +1,53 @@
+// The process-wide pool of the background warm-up.
+#include "server/lsp/background/warm_pool.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "platform/guard.hpp"
+#include "platform/invariant.hpp"
+#include "platform/log.hpp"
+
+namespace orvane::server::lsp {
+namespace {
+
+constexpr std::string_view SCAN_TARGET = "orvane_lsp::lsp::main_loop::scan";
+
+std::atomic<std::size_t> pools_made{0};
+
+tbb::task_arena* make_pool(std::size_t threads) {
+  auto built = platform::run_guarded("warm pool", [&] {
+    auto* arena = new tbb::task_arena(static_cast<int>(threads));  // kept for the process's life
+    arena->initialize();
+    return arena;
+  });
+  if (built.ok()) return built.value();
+  platform::log_warn(SCAN_TARGET, "Failed to build warm thread pool ({}), falling back to single-threaded",
+                     built.failure().message);
+  auto single = platform::run_guarded("warm pool", [] {
+    auto* arena = new tbb::task_arena(1);
+    arena->initialize();
+    return arena;
+  });
+  if (!single.ok()) platform::invariant_stop("single-threaded pool should always build");
+  return single.value();
+}
+
+}  // namespace
+
+std::size_t warm_thread_count(std::size_t processors) { return processors > 1 ? processors - 1 : 1; }
+
+tbb::task_arena& warm_thread_pool(std::size_t threads) {
+  static std::once_flag once;
+  static tbb::task_arena* pool = nullptr;
+  std::call_once(once, [&] {
+    pool = make_pool(threads);
+    pools_made.fetch_add(1);
+  });
+  return *pool;
+}
+
+std::size_t warm_pools_made() { return pools_made.load(); }
+
+}  // namespace orvane::server::lsp
