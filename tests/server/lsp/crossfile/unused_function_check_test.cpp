@@ -195,6 +195,7 @@ TEST(UnusedFunctionCheck, LibraryFilesAreNeverCandidates) {
 
 TEST(UnusedFunctionCheck, AFailedGatherClearsTheDueFlag) {
   CheckWorkspace w;
+  (void)take_internal_errors();  // earlier tests' reports
   spawn_crossfile_check_with([](ServerState&) -> std::optional<std::vector<CrossfileCheckItem>> {
     throw std::runtime_error("broken table");
   }, w.state, w.results, w.wake);
