@@ -17,6 +17,19 @@ Json build_file_diagnostics(ServerState& state, const std::string& uri, const st
   return records ? std::move(*records) : Json::array();
 }
 
+void merge_cross_file_diagnostics(Json& list, const std::string& uri, const ServerState& state,
+                                  const std::vector<engine::annotations::DiagnosticDirective>* directives) {
+  const auto it = state.unused_function_diagnostics.find(uri);
+  if (it == state.unused_function_diagnostics.end()) return;
+  for (const Json& record : it->second) {
+    if (directives && record.contains("code") && record["code"].is_string()) {
+      const auto line = record["range"]["start"]["line"].get<std::uint32_t>();
+      if (is_diagnostic_suppressed(record["code"].get<std::string>(), line, *directives)) continue;
+    }
+    list.push_back(record);
+  }
+}
+
 void publish_diagnostic_list(const Connection& connection, const std::string& uri, Json list) {
   connection.notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", std::move(list)}});
 }
@@ -25,6 +38,7 @@ void publish_diagnostics(LoopContext& ctx, const std::string& uri, OpenDocument&
   if (document.analysis) {
     Json own = build_file_diagnostics(ctx.state, uri, document.text, *document.analysis);
     document.cached_diagnostics = own;
+    merge_cross_file_diagnostics(own, uri, ctx.state, &document.analysis->directives);
     publish_diagnostic_list(ctx.connection, uri, std::move(own));
     return;
   }
@@ -59,7 +73,11 @@ Json full_report(Json items) { return {{"kind", "full"}, {"items", std::move(ite
 
 Json document_diagnostic(const std::string& uri, LoopContext& ctx) {
   auto it = ctx.open_documents.find(uri);
-  if (it == ctx.open_documents.end()) return full_report(disk_file_diagnostics(uri, ctx).value_or(Json::array()));
+  if (it == ctx.open_documents.end()) {
+    Json own = disk_file_diagnostics(uri, ctx).value_or(Json::array());
+    merge_cross_file_diagnostics(own, uri, ctx.state, nullptr);
+    return full_report(std::move(own));
+  }
   OpenDocument& doc = it->second;
   if (doc.is_toc() || doc.plain || doc.analysis_failed != ANALYSIS_FAILED_CLEAR || !doc.analysis) {
     return full_report(Json::array());
@@ -69,6 +87,7 @@ Json document_diagnostic(const std::string& uri, LoopContext& ctx) {
   }
   Json own = *doc.cached_diagnostics;
   if (doc.edit_lines) shift_diagnostics_for_edit(own, *doc.edit_lines);
+  merge_cross_file_diagnostics(own, uri, ctx.state, &doc.analysis->directives);
   return full_report(std::move(own));
 }
 

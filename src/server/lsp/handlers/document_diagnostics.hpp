@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "server/lsp/main_loop/loop_context.hpp"
 
@@ -10,6 +11,12 @@ namespace orvane::server::lsp {
 // The file's own records with the configuration and the directives applied; empty on failure.
 Json build_file_diagnostics(ServerState& state, const std::string& uri, const std::string& text,
                             const DocumentAnalysis& analysis);
+
+// Appends the file's unused-function hints; with directives, those the directives silence at
+// their start line are left out (the hints were filtered against the indexed text, which may
+// be older than the document's).
+void merge_cross_file_diagnostics(Json& list, const std::string& uri, const ServerState& state,
+                                  const std::vector<engine::annotations::DiagnosticDirective>* directives);
 
 void publish_diagnostic_list(const Connection& connection, const std::string& uri, Json list);
 // Sends at most one notification; may fill `cached_diagnostics`.

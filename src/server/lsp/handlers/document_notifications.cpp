@@ -191,6 +191,7 @@ void did_change(LoopContext& ctx, const Json& params) {
     }
     Json copy = *doc.cached_diagnostics;
     shift_diagnostics_for_edit(copy, *doc.edit_lines);
+    if (doc.analysis) merge_cross_file_diagnostics(copy, key, ctx.state, &doc.analysis->directives);
     publish_diagnostic_list(ctx.connection, key, std::move(copy));
   }
 }

@@ -2,6 +2,7 @@
 #include "server/lsp/handlers/workspace_diagnostic.hpp"
 
 #include "platform/log.hpp"
+#include "server/lsp/handlers/document_diagnostics.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -14,9 +15,7 @@ Json file_report(const std::string& uri, Json items) {
 
 // The file's own records followed by those of the cross-file check.
 Json with_cross_file(const ServerState& state, const std::string& uri, Json own) {
-  if (auto it = state.cross_file_diagnostics.find(uri); it != state.cross_file_diagnostics.end()) {
-    for (const auto& record : it->second) own.push_back(record);
-  }
+  merge_cross_file_diagnostics(own, uri, state, nullptr);
   return own;
 }
 
@@ -41,7 +40,7 @@ Json workspace_diagnostic(LoopContext& ctx) {
       reported.insert(uri);
     }
   }
-  for (const auto& [uri, records] : state.cross_file_diagnostics) {
+  for (const auto& [uri, records] : state.unused_function_diagnostics) {
     if (cached.contains(uri) || is_open(uri) || !canonical_uri_text(uri)) continue;
     items.push_back(file_report(uri, with_cross_file(state, uri, Json::array())));
     reported.insert(uri);

@@ -21,6 +21,7 @@
 #include "engine/config/toc_file.hpp"
 #include "server/lsp/changed_files.hpp"
 #include "server/lsp/content_changes.hpp"
+#include "server/lsp/crossfile/reference_tables.hpp"
 #include "server/lsp/file_watcher/file_watcher.hpp"
 #include "server/lsp/jsonrpc.hpp"
 #include "server/lsp/unreadable_files.hpp"
@@ -97,13 +98,17 @@ struct ServerState : WorkspaceTables {
   // The union of `annotation_names_by_file`.
   std::unordered_set<std::string> index_names;
 
-  // Cross-file references and the unused-function check.
-  PathTable<engine::diagnostics::FunctionReferences> references_by_file;
+  // Cross-file references and the unused-function check; written only on the main loop.
+  engine::diagnostics::WorkspaceReferenceIndex references_by_file;
+  // Files a warm passed without a record, and none is known: the check waits for them.
   std::set<std::string> pending_reference_files;
-  PathTable<engine::diagnostics::FunctionReferences> open_document_references;
+  PathTable<OpenDocumentReferenceSource> open_document_references;
+  PathTable<UnusedCheckInputs> unused_check_inputs;
+  // A full warm delivered every file's references.
   bool references_ready = false;
+  // The next check converts every file, not only those whose inputs changed.
   bool crossfile_recheck_all = false;
-  // Unused-function hints by document URI.
+  // Unused-function hints by document URI, published with each file's own diagnostics.
   std::map<std::string, nlohmann::json> unused_function_diagnostics;
   // Loaded plug-ins; none when the configuration names no plug-in.
   std::optional<std::vector<LoadedPlugin>> plugins;
@@ -116,8 +121,6 @@ struct ServerState : WorkspaceTables {
   bool deferred_full_warm = false;
   // URIs of the last `workspace/diagnostic` answer.
   std::set<std::string> workspace_reported_uris;
-  // Diagnostics of the cross-file check by file URI, added to the files' own.
-  std::map<std::string, nlohmann::json> cross_file_diagnostics;
 
   // Background upkeep beside the main loop.
   bool crossfile_wanted = false;

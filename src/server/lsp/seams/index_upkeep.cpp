@@ -1,6 +1,9 @@
 // The index upkeep over the state's per-file tables; each operation is one call to its own
 // free function so the operations can grow apart.
 #include "server/lsp/background/display_refresh.hpp"
+#include "server/lsp/crossfile/crossfile_check.hpp"
+#include "server/lsp/crossfile/open_document_references.hpp"
+#include "server/lsp/crossfile/warm_reference_merge.hpp"
 #include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/main_loop/state.hpp"
 #include "server/lsp/rebuild/open_file_update.hpp"
@@ -25,16 +28,19 @@ class IndexUpkeep final : public WorkspaceUpkeep {
                              platform::Sender<std::monostate> wake) const override {
     lsp::spawn_display_refresh(state, snapshot_globals_inputs, std::move(results), std::move(wake));
   }
-  void collect_open_document_references(const OpenDocuments&, ServerState&) const override {}
-  void spawn_crossfile_check(ServerState& state, platform::Sender<CrossFileResult>,
-                             platform::Sender<std::monostate>) const override {
-    state.crossfile_wanted = false;
+  void collect_open_document_references(const OpenDocuments& documents, ServerState& state) const override {
+    lsp::collect_open_document_references(documents, state);
   }
-  bool apply_crossfile_result(ServerState& state, CrossFileResult) const override {
-    state.crossfile_running = false;
-    return false;
+  void spawn_crossfile_check(ServerState& state, platform::Sender<CrossFileResult> results,
+                             platform::Sender<std::monostate> wake) const override {
+    lsp::spawn_crossfile_check(state, std::move(results), std::move(wake));
   }
-  void apply_warm_crossfile(ServerState&, std::any) const override {}
+  bool apply_crossfile_result(ServerState& state, CrossFileResult result) const override {
+    return apply_crossfile_check_result(state, std::move(result));
+  }
+  void apply_warm_crossfile(ServerState& state, std::any data) const override {
+    if (const auto* references = std::any_cast<WarmReferences>(&data)) merge_warm_references(state, *references);
+  }
   std::set<std::string> affected_names(const ServerState&, std::set<std::string> changed) const override {
     return changed;
   }
