@@ -41,8 +41,8 @@ class IndexUpkeep final : public WorkspaceUpkeep {
   void apply_warm_crossfile(ServerState& state, std::any data) const override {
     if (const auto* references = std::any_cast<WarmReferences>(&data)) merge_warm_references(state, *references);
   }
-  std::set<std::string> affected_names(const ServerState&, std::set<std::string> changed) const override {
-    return changed;
+  std::set<std::string> affected_names(const ServerState& state, std::set<std::string> changed) const override {
+    return state.affected_names(std::move(changed));
   }
   std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState& state) const override {
     return lsp::build_workspace_globals(state.collect_globals_inputs());
