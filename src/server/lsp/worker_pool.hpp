@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <tbb/parallel_for.h>
@@ -39,14 +40,14 @@ std::size_t collect_on_every_thread(tbb::task_arena& arena, void (*collect)());
 // collect_on_every_thread on the pool with the installed `collect_memory` hook (none: no-op).
 void release_worker_memory();
 
-// Runs `work(items[i])` for every item on the pool; returns the present results in input
+// Runs `work(items[i])` for every item on `arena`; returns the present results in input
 // order. `work` returns std::optional<R>.
 template <class T, class F>
-auto map_files(std::span<const T> items, F&& work) {
+auto map_files_on(tbb::task_arena& arena, std::span<const T> items, F&& work) {
   using Opt = std::invoke_result_t<F&, const T&>;
   using R = typename Opt::value_type;
   std::vector<Opt> slots(items.size());
-  worker_pool().execute([&] {
+  arena.execute([&] {
     tbb::parallel_for(std::size_t{0}, items.size(), [&](std::size_t i) {
       auto result = platform::run_guarded("per-file work", [&] { return work(items[i]); });
       if (result.ok()) {
@@ -62,6 +63,12 @@ auto map_files(std::span<const T> items, F&& work) {
     if (slot) out.push_back(std::move(*slot));
   }
   return out;
+}
+
+// `map_files_on` the process pool.
+template <class T, class F>
+auto map_files(std::span<const T> items, F&& work) {
+  return map_files_on(worker_pool(), items, std::forward<F>(work));
 }
 
 template <class T, class F>

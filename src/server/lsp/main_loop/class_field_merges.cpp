@@ -4,57 +4,11 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "server/lsp/workspace_scan/class_record_merges.hpp"
+
 namespace orvane::server::lsp {
-namespace {
 
 namespace ann = engine::annotations;
-
-template <class Map>
-void copy_entry(const Map& from, Map& to, const std::string& key) {
-  if (auto it = from.find(key); it != from.end()) to.emplace(it->first, it->second);
-}
-
-template <class Set>
-void copy_member(const Set& from, Set& to, const std::string& key) {
-  if (from.contains(key)) to.insert(key);
-}
-
-// The per-field name tables of `from` for one field `into` took from it.
-void copy_field_entries(const ann::ClassDeclaration& from, ann::ClassDeclaration& into, const std::string& field) {
-  copy_entry(from.member_ranges, into.member_ranges, field);
-  copy_entry(from.member_origins, into.member_origins, field);
-  copy_entry(from.member_values, into.member_values, field);
-  copy_entry(from.field_descriptions, into.field_descriptions, field);
-  copy_entry(from.range_map, into.range_map, field);
-  copy_member(from.declared_field_names, into.declared_field_names, field);
-  copy_member(from.annotated_members, into.annotated_members, field);
-  copy_member(from.function_members, into.function_members, field);
-  copy_member(from.untyped_members, into.untyped_members, field);
-  copy_member(from.inferred_members, into.inferred_members, field);
-}
-
-void merge_into(ann::ClassDeclaration& into, const ann::ClassDeclaration& from) {
-  std::unordered_set<std::string> own;
-  for (const ann::FieldDoc& field : into.members) own.insert(field.name);
-  for (const ann::FieldDoc& field : from.members) {
-    if (!own.insert(field.name).second) continue;
-    into.members.push_back(field);
-    copy_field_entries(from, into, field.name);
-  }
-  for (const std::string& parent : from.parents) {
-    if (std::find(into.parents.begin(), into.parents.end(), parent) == into.parents.end()) {
-      into.parents.push_back(parent);
-    }
-  }
-  for (const auto& named : from.related_names) {
-    if (std::find(into.related_names.begin(), into.related_names.end(), named) == into.related_names.end()) {
-      into.related_names.push_back(named);
-    }
-  }
-  for (const auto& [key, value] : from.text_map) into.text_map.emplace(key, value);
-}
-
-}  // namespace
 
 bool add_discovered_field(ann::ClassDeclaration& klass, const ann::DiscoveredSelfField& field,
                           const std::filesystem::path& discovering_file) {
@@ -89,7 +43,7 @@ std::vector<ann::ClassDeclaration> merge_extra_classes(std::vector<ann::ClassDec
     auto end = main.begin() + static_cast<std::ptrdiff_t>(original);
     auto target =
         std::find_if(main.begin(), end, [&](const ann::ClassDeclaration& c) { return c.name == extra->name; });
-    if (target != end) merge_into(*target, *extra);
+    if (target != end) merge_class_declaration(*target, *extra);
   }
   return main;
 }
