@@ -13,6 +13,7 @@
 #include "cli/check_file.hpp"
 #include "cli/check_report.hpp"
 #include "cli/check_summary.hpp"
+#include "cli/check_unused_functions.hpp"
 #include "cli/stdout_buffer.hpp"
 #include "cli/workspace_setup.hpp"
 #include "engine/config/fallback_sentence.hpp"
@@ -101,6 +102,11 @@ platform::Result<void> run_check(const std::filesystem::path& directory, Severit
         engine::diagnostics::update_file_references(references, outcome.function_refs->path.generic_string(),
                                                     std::move(outcome.function_refs->references));
       }
+    }
+    // Only the whole workspace tells whether a function is used anywhere.
+    for (const std::string& line : unused_function_lines(workspace, references, config, directory, show_hints, totals)) {
+      out.write(line);
+      out.write("\n");
     }
     out.release();
   }
