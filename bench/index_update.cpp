@@ -95,6 +95,19 @@ void BM_DeclarationEditGlobals(benchmark::State& state) {
 }
 BENCHMARK(BM_DeclarationEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The merged tables a declaration change re-derives from every file's tables: the share of
+// the re-scan above that grows with the workspace.
+void BM_RefreshMergedTables(benchmark::State& state) {
+  auto& w = indexed();
+  for (auto _ : state) {
+    w.state->refresh_merged_tables();
+    benchmark::DoNotOptimize(w.state->merged_globals);
+  }
+  state.counters["merged_globals"] = static_cast<double>(w.state->merged_globals.size());
+  state.counters["merged_classes"] = static_cast<double>(w.state->merged_classes.size());
+}
+BENCHMARK(BM_RefreshMergedTables)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
