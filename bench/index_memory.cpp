@@ -40,14 +40,16 @@ struct Measured {
   bool warmed = false;
 };
 
-// Starts a server on `root` over an in-memory connection, waits for start-up and, when the
-// workspace has files, for the end of the first warm's progress; then reads the resident set.
+// Starts a server on `root` over an in-memory connection, waits for start-up and, with
+// `expect_warm`, for the end of the first warm's progress (the client takes diagnostic
+// refreshes only then, so no warm runs otherwise); after one more round trip through the
+// loop and a pause for the allocator's delayed purge, reads the resident set.
 std::optional<Measured> measure_server(const std::filesystem::path& root, bool expect_warm) {
   auto [server_end, client] = lsp::transport::memory_transport();
   std::thread server([io = std::move(server_end)]() mutable { (void)lsp::serve_connection(std::move(io)); });
   server.detach();
   const lsp::Json capabilities = {{"window", {{"workDoneProgress", true}}},
-                                  {"workspace", {{"diagnostics", {{"refreshSupport", true}}}}}};
+                                  {"workspace", {{"diagnostics", {{"refreshSupport", expect_warm}}}}}};
   client.sender.send(lsp::Request{lsp::RequestId(1), "initialize",
                                   {{"processId", nullptr},
                                    {"rootUri", *lsp::path_to_file_uri(root.string())},
@@ -78,6 +80,13 @@ std::optional<Measured> measure_server(const std::filesystem::path& root, bool e
       }
     }
   }
+  client.sender.send(lsp::Request{lsp::RequestId(3), "textDocument/diagnostic", lsp::Json::object()});
+  while (true) {
+    auto message = client.receiver.recv_until(deadline);
+    if (!message) return std::nullopt;
+    if (auto* response = std::get_if<lsp::Response>(&*message); response && response->id == lsp::RequestId(3)) break;
+  }
+  std::this_thread::sleep_for(1s);
   if (const auto* hooks = platform::memory_hooks(); hooks && hooks->collect_memory) hooks->collect_memory();
   return Measured{bench::rss_kib(), warmed};
 }
@@ -110,14 +119,16 @@ void BM_ServerRssPerFile(benchmark::State& state) {
   const auto empty = std::filesystem::temp_directory_path() / ("orvane_bench_empty_" + std::to_string(::getpid()));
   std::filesystem::create_directories(empty);
   std::optional<Measured> base;
+  std::optional<Measured> started;
   std::optional<Measured> full;
   for (auto _ : state) {
     base = measure_in_child(empty, false);
+    started = measure_in_child(workspace.root, false);
     full = measure_in_child(workspace.root, true);
   }
   std::error_code ec;
   std::filesystem::remove_all(empty, ec);
-  if (!base || !full) {
+  if (!base || !started || !full) {
     state.SkipWithError("a server did not start, warm or report");
     return;
   }
@@ -127,6 +138,9 @@ void BM_ServerRssPerFile(benchmark::State& state) {
   state.counters["files"] = files;
   state.counters["empty_rss_mib"] = static_cast<double>(base->rss_kib) / 1024.0;
   state.counters["full_rss_mib"] = static_cast<double>(full->rss_kib) / 1024.0;
+  // Start-up alone, without the warm: how much of the growth the index and globals hold.
+  state.counters["start_up_kib_per_file"] =
+      (static_cast<double>(started->rss_kib) - static_cast<double>(base->rss_kib)) / files;
   state.counters["kib_per_file"] = grown / files;
 }
 BENCHMARK(BM_ServerRssPerFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
