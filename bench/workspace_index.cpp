@@ -1,10 +1,11 @@
 // Workspace scan plus index build (collection on the pool, then the per-file tables and the
-// per-file pass) of a generated add-on folder, on a pool of 8 threads unless ORVANE_LS_THREADS
-// says otherwise. ORVANE_BENCH_INDEX_FILES sets the module count (default 1000).
+// per-file pass) of a generated add-on folder, and the same through start-up's steps up to the
+// first workspace globals, on a pool of 8 threads unless ORVANE_LS_THREADS says otherwise.
+// ORVANE_BENCH_INDEX_FILES sets the module count (default 1000).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "engine/annotations/created_globals.hpp"
@@ -14,35 +15,20 @@
 #include "server/lsp/workspace_scan/build_workspace_index.hpp"
 #include "server/lsp/workspace_scan/discover_workspace_files.hpp"
 #include "server/lsp/workspace_scan/workspace_collection.hpp"
-#include "support/addon_folder.hpp"
+#include "support/indexed_workspace.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace orvane;
+using Clock = std::chrono::steady_clock;
 
-struct Workspace {
-  fs::path root;
-  bench::AddonFolder folder;
-  Workspace() {
-    root = fs::temp_directory_path() / ("orvane_bench_workspace_index_" + std::to_string(::getpid()));
-    bench::AddonFolderShape shape;
-    shape.modules = bench::module_count_from_env("ORVANE_BENCH_INDEX_FILES", 1000);
-    folder = bench::write_addon_folder(root, shape);
-  }
-  ~Workspace() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-};
-
-const Workspace& workspace() {
-  static const Workspace w;
+const bench::GeneratedWorkspace& workspace() {
+  static const bench::GeneratedWorkspace w("workspace_index");
   return w;
 }
 
 void run(benchmark::State& state, const engine::annotations::GlobalCreators& creators) {
-  const Workspace& w = workspace();
+  const auto& w = workspace();
   const engine::annotations::StubScanIndex stubs;
   std::size_t files = 0;
   for (auto _ : state) {
@@ -60,7 +46,7 @@ void BM_ScanAndIndex(benchmark::State& state) { run(state, {}); }
 
 // The collection alone: reading, parsing and the declaration scans.
 void BM_CollectOnly(benchmark::State& state) {
-  const Workspace& w = workspace();
+  const auto& w = workspace();
   for (auto _ : state) {
     engine::config::ConfigSet config;
     auto collection = server::lsp::collect_workspace_files({w.root}, config, nullptr);
@@ -71,7 +57,7 @@ BENCHMARK(BM_CollectOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Discovery alone: the walk and the configuration it loads.
 void BM_DiscoverOnly(benchmark::State& state) {
-  const Workspace& w = workspace();
+  const auto& w = workspace();
   for (auto _ : state) {
     engine::config::ConfigSet config;
     auto files = server::lsp::discover_workspace_files({w.root}, config);
@@ -83,6 +69,39 @@ void BM_ScanAndIndexWithCreators(benchmark::State& state) { run(state, {{"Create
 
 BENCHMARK(BM_ScanAndIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanAndIndexWithCreators)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Start-up's steps through the server's own services: walk and configuration, index build,
+// adoption into the state with the merged tables, then the first workspace globals. The
+// globals build's share is reported apart as `globals_ms`.
+void BM_ScanIndexAndFirstGlobals(benchmark::State& state) {
+  const auto& w = workspace();
+  double globals_seconds = 0;
+  std::size_t files = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto server = bench::fresh_state(w.root);
+    state.ResumeTiming();
+    bench::collect_and_configure(*server);
+    auto index = server->services.indexer->build_workspace_index(
+        server->scan, server->config.get(),
+        server::lsp::IndexBuildInputs{&server->stub_index, &server->global_creators, server->open_texts});
+    files = index.files;
+    server::lsp::adopt_workspace_index(*server, std::move(index));
+    server->workspace_globals = server->stub_store;
+    const auto before = Clock::now();
+    server->rebuild_workspace_globals();
+    globals_seconds += std::chrono::duration<double>(Clock::now() - before).count();
+    benchmark::DoNotOptimize(server->workspace_globals);
+    state.PauseTiming();
+    if (server->workspace_globals == server->stub_store) state.SkipWithError("the globals build failed");
+    server.reset();
+    state.ResumeTiming();
+  }
+  state.counters["files"] = static_cast<double>(files);
+  state.counters["globals_ms"] = 1000.0 * globals_seconds / static_cast<double>(state.iterations());
+  state.counters["threads"] = static_cast<double>(server::lsp::worker_pool().max_concurrency());
+}
+BENCHMARK(BM_ScanIndexAndFirstGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,0 +1,167 @@
+// The server's resident memory per workspace file: an in-process server started on the
+// generated workspace, measured after start-up and its first full warm, minus the same server
+// started on an empty workspace. Each server runs in a child process of its own so neither
+// sees the other's heap.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/memory_hooks.hpp"
+#include "server/lsp/main_loop/start_up.hpp"
+#include "server/lsp/transport/connection.hpp"
+#include "server/lsp/uri.hpp"
+#include "server/lsp/worker_pool.hpp"
+#include "support/indexed_workspace.hpp"
+#include "support/peak_rss.hpp"
+
+#ifdef ORVANE_USE_MIMALLOC
+#include <mimalloc.h>
+#endif
+
+namespace {
+
+using namespace orvane;
+namespace lsp = server::lsp;
+using namespace std::chrono_literals;
+
+constexpr std::string_view kWarmProgressTitle = "orvane_ls: Checking diagnostics";
+
+struct Measured {
+  std::size_t rss_kib = 0;
+  bool warmed = false;
+};
+
+// Starts a server on `root` over an in-memory connection, waits for start-up and, with
+// `expect_warm`, for the end of the first warm's progress (the client takes diagnostic
+// refreshes only then, so no warm runs otherwise); after one more round trip through the
+// loop and a pause for the allocator's delayed purge, reads the resident set.
+std::optional<Measured> measure_server(const std::filesystem::path& root, bool expect_warm) {
+  auto [server_end, client] = lsp::transport::memory_transport();
+  std::thread server([io = std::move(server_end)]() mutable { (void)lsp::serve_connection(std::move(io)); });
+  server.detach();
+  const lsp::Json capabilities = {{"window", {{"workDoneProgress", true}}},
+                                  {"workspace", {{"diagnostics", {{"refreshSupport", expect_warm}}}}}};
+  client.sender.send(lsp::Request{lsp::RequestId(1), "initialize",
+                                  {{"processId", nullptr},
+                                   {"rootUri", *lsp::path_to_file_uri(root.string())},
+                                   {"capabilities", capabilities}}});
+  std::optional<lsp::Json> warm_token;
+  bool initialized = false;
+  bool warmed = false;
+  bool loop_answered = false;
+  const auto deadline = std::chrono::steady_clock::now() + 300s;
+  while (!(initialized && loop_answered && (warmed || !expect_warm))) {
+    auto message = client.receiver.recv_until(deadline);
+    if (!message) return std::nullopt;
+    if (auto* response = std::get_if<lsp::Response>(&*message); response && response->id) {
+      if (*response->id == lsp::RequestId(1)) {
+        initialized = true;
+        client.sender.send(lsp::Notification{"initialized", lsp::Json::object()});
+        // Answered once the loop has handled everything before it, start-up included.
+        client.sender.send(lsp::Request{lsp::RequestId(2), "textDocument/diagnostic", lsp::Json::object()});
+      } else if (*response->id == lsp::RequestId(2)) {
+        loop_answered = true;
+      }
+    } else if (auto* note = std::get_if<lsp::Notification>(&*message); note && note->method == "$/progress") {
+      const lsp::Json& value = note->params["value"];
+      if (value.value("kind", "") == "begin" && value.value("title", "") == kWarmProgressTitle) {
+        warm_token = note->params["token"];
+      } else if (warm_token && value.value("kind", "") == "end" && note->params["token"] == *warm_token) {
+        warmed = true;
+      }
+    }
+  }
+  client.sender.send(lsp::Request{lsp::RequestId(3), "textDocument/diagnostic", lsp::Json::object()});
+  while (true) {
+    auto message = client.receiver.recv_until(deadline);
+    if (!message) return std::nullopt;
+    if (auto* response = std::get_if<lsp::Response>(&*message); response && response->id == lsp::RequestId(3)) break;
+  }
+  std::this_thread::sleep_for(1s);
+  if (const auto* hooks = platform::memory_hooks(); hooks && hooks->collect_memory) hooks->collect_memory();
+  return Measured{bench::rss_kib(), warmed};
+}
+
+// `measure_server` in a child process; its figure comes back through a pipe.
+std::optional<Measured> measure_in_child(const std::filesystem::path& root, bool expect_warm) {
+  int fds[2];
+  if (::pipe(fds) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    ::close(fds[0]);
+    const auto measured = measure_server(root, expect_warm);
+    const Measured out = measured.value_or(Measured{});
+    (void)!::write(fds[1], &out, sizeof out);
+    ::_exit(measured ? 0 : 1);
+  }
+  ::close(fds[1]);
+  Measured out;
+  const bool got = ::read(fds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return out;
+}
+
+void BM_ServerRssPerFile(benchmark::State& state) {
+  const bench::GeneratedWorkspace workspace("index_memory");
+  const auto empty = std::filesystem::temp_directory_path() / ("orvane_bench_empty_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(empty);
+  std::optional<Measured> base;
+  std::optional<Measured> started;
+  std::optional<Measured> full;
+  for (auto _ : state) {
+    base = measure_in_child(empty, false);
+    started = measure_in_child(workspace.root, false);
+    full = measure_in_child(workspace.root, true);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(empty, ec);
+  if (!base || !started || !full) {
+    state.SkipWithError("a server did not start, warm or report");
+    return;
+  }
+  if (!full->warmed) state.SkipWithError("the first warm did not finish");
+  const auto files = static_cast<double>(workspace.folder.lua_files.size());
+  const double grown = static_cast<double>(full->rss_kib) - static_cast<double>(base->rss_kib);
+  state.counters["files"] = files;
+  state.counters["empty_rss_mib"] = static_cast<double>(base->rss_kib) / 1024.0;
+  state.counters["full_rss_mib"] = static_cast<double>(full->rss_kib) / 1024.0;
+  // Start-up alone, without the warm: how much of the growth the index and globals hold.
+  state.counters["start_up_kib_per_file"] =
+      (static_cast<double>(started->rss_kib) - static_cast<double>(base->rss_kib)) / files;
+  state.counters["kib_per_file"] = grown / files;
+}
+BENCHMARK(BM_ServerRssPerFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void use_process_allocator() {
+#ifdef ORVANE_USE_MIMALLOC
+  // As the executable does, so the server returns memory the way it does in use.
+  platform::set_allocator_backend({[] { mi_collect(true); }, [] { return mi_option_get(mi_option_decommit_delay); },
+                                   [](long value) { mi_option_set(mi_option_decommit_delay, value); }});
+#endif
+  platform::install_memory_hooks({&platform::collect_memory, &platform::set_eager_purge});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  use_process_allocator();
+  // The pool reads its size once, on first use.
+  ::setenv(std::string(lsp::kWorkerThreadsVariable).c_str(), "8", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

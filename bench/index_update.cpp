@@ -1,0 +1,120 @@
+// The incremental index update after one edit of a file in the generated 1,000-file workspace:
+// the file's re-scan for a body edit, and for a declaration edit the re-scan and the globals
+// rebuild apart. Each benchmark alternates between two texts so every iteration is a change.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "server/lsp/rebuild/rebuild_cross_file_index.hpp"
+#include "server/lsp/worker_pool.hpp"
+#include "support/indexed_workspace.hpp"
+#include "syntax/parser.hpp"
+
+namespace {
+
+using namespace orvane;
+namespace lsp = server::lsp;
+
+struct Indexed {
+  bench::GeneratedWorkspace workspace{"index_update"};
+  std::unique_ptr<lsp::ServerState> state = bench::start_indexed_state(workspace.root);
+  // A module in the middle of the workspace, as indexed.
+  std::filesystem::path file;
+  std::string text;
+
+  Indexed() {
+    file = state->scan.lua_files.at(state->scan.lua_files.size() / 2);
+    std::ifstream in(file, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+Indexed& indexed() {
+  static Indexed w;
+  return w;
+}
+
+// Two edited versions of the file; both differ from the disk text.
+std::array<syntax::SyntaxTree, 2> edited_trees(const std::string& a, const std::string& b) {
+  const std::string& base = indexed().text;
+  return {syntax::parser::parse(base + a), syntax::parser::parse(base + b)};
+}
+
+// A new local at the end of the file: nothing other files see changes.
+void BM_BodyEditRebuild(benchmark::State& state) {
+  auto& w = indexed();
+  const auto trees = edited_trees("\nlocal bench_edit = 1\n", "\nlocal bench_edit = 2\n");
+  std::size_t i = 0;
+  bool unchanged = true;
+  for (auto _ : state) {
+    const lsp::WarmScope scope = lsp::rebuild_cross_file_index(*w.state, w.file, trees[i++ % 2]);
+    unchanged = unchanged && scope.kind == lsp::WarmScope::Kind::Unchanged;
+    benchmark::DoNotOptimize(scope);
+  }
+  if (!unchanged) state.SkipWithError("a body edit changed the index");
+  state.counters["indexed_files"] = static_cast<double>(w.state->globals_by_file.size());
+}
+BENCHMARK(BM_BodyEditRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const char* const kDeclarationA = "\nfunction BenchEditedGlobalA() end\n";
+const char* const kDeclarationB = "\nfunction BenchEditedGlobalB() end\n";
+
+// A global function renamed: the file's records change and the names reach the caller.
+void BM_DeclarationEditRebuild(benchmark::State& state) {
+  auto& w = indexed();
+  const auto trees = edited_trees(kDeclarationA, kDeclarationB);
+  (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[1]);
+  std::size_t i = 0;
+  bool incremental = true;
+  for (auto _ : state) {
+    const lsp::WarmScope scope = lsp::rebuild_cross_file_index(*w.state, w.file, trees[i++ % 2]);
+    incremental = incremental && scope.kind == lsp::WarmScope::Kind::Incremental;
+    benchmark::DoNotOptimize(scope);
+  }
+  if (!incremental) state.SkipWithError("a declaration edit did not change the index");
+}
+BENCHMARK(BM_DeclarationEditRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The globals rebuild that follows a declaration edit; the re-scan is outside the timing.
+void BM_DeclarationEditGlobals(benchmark::State& state) {
+  auto& w = indexed();
+  const auto trees = edited_trees(kDeclarationA, kDeclarationB);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[i++ % 2]);
+    const auto generation = w.state->generation;
+    state.ResumeTiming();
+    w.state->rebuild_workspace_globals();
+    if (w.state->generation == generation) state.SkipWithError("the globals build failed");
+  }
+}
+BENCHMARK(BM_DeclarationEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The merged tables a declaration change re-derives from every file's tables: the share of
+// the re-scan above that grows with the workspace.
+void BM_RefreshMergedTables(benchmark::State& state) {
+  auto& w = indexed();
+  for (auto _ : state) {
+    w.state->refresh_merged_tables();
+    benchmark::DoNotOptimize(w.state->merged_globals);
+  }
+  state.counters["merged_globals"] = static_cast<double>(w.state->merged_globals.size());
+  state.counters["merged_classes"] = static_cast<double>(w.state->merged_classes.size());
+}
+BENCHMARK(BM_RefreshMergedTables)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The pool reads its size once, on first use.
+  ::setenv(std::string(lsp::kWorkerThreadsVariable).c_str(), "8", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
