@@ -15,9 +15,13 @@ import { PublishDiagnosticsNotification } from 'vscode-languageserver-protocol';
 
 const binary = process.env.ORVANE_LS_BINARY;
 
-function startServer(t) {
+// `logs` set: standard error is kept (filtered by ORVANE_LS_LOG = `logs`) and read through stderr().
+function startServer(t, logs) {
   assert.ok(binary, 'ORVANE_LS_BINARY names the server binary');
-  const child = spawn(binary, [], { stdio: ['pipe', 'pipe', 'ignore'] });
+  const env = logs ? { ...process.env, ORVANE_LS_LOG: logs } : process.env;
+  const child = spawn(binary, [], { stdio: ['pipe', 'pipe', logs ? 'pipe' : 'ignore'], env });
+  let stderrText = '';
+  if (logs) child.stderr.on('data', (chunk) => (stderrText += chunk));
   const connection = createMessageConnection(
     new StreamMessageReader(child.stdout),
     new StreamMessageWriter(child.stdin),
@@ -28,7 +32,7 @@ function startServer(t) {
     connection.dispose();
     child.kill();
   });
-  return { child, connection, exited };
+  return { child, connection, exited, stderr: () => stderrText };
 }
 
 // Every diagnostics list published for `uri`, in arrival order; next() resolves to the following one.
@@ -141,6 +145,61 @@ test('rule findings pushed and pulled with the configuration and directives appl
   assert.equal(await connection.sendRequest('shutdown'), null);
   connection.sendNotification('exit');
   assert.equal(await exited, 0);
+});
+
+// Pulls the diagnostics of `uri` until `wanted` holds for them (the background work takes a few turns).
+async function pullUntil(connection, uri, wanted) {
+  for (;;) {
+    const report = await connection.sendRequest('textDocument/diagnostic', { textDocument: { uri } });
+    if (wanted(report.items)) return report.items;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+test('a generated workspace: scan logged, unused-function hint, declaration renamed on disk', { timeout: 30000 }, async (t) => {
+  const root = mkdtempSync(join(tmpdir(), 'orvane-node-'));
+  t.after(() => rmSync(root, { recursive: true, force: true }));
+  writeFileSync(join(root, '.orvanerc.json'), '{ "diagnostics": { "enable": ["unused-function"] } }\n');
+  // Eighteen modules calling each other in a ring, a declaration, its caller and a function nobody calls.
+  const ring = 18;
+  for (let i = 0; i < ring; i++) {
+    const next = (i + 1) % ring;
+    writeFileSync(join(root, `module${i}.lua`), `function Module${i}()\n  return Module${next}\nend\nModule${next}()\n`);
+  }
+  writeFileSync(join(root, 'defs.lua'), 'function Greet() end\n');
+  writeFileSync(join(root, 'lonely.lua'), 'function Lonely() end\n');
+  const userText = 'Greet()\n';
+  writeFileSync(join(root, 'user.lua'), userText);
+
+  const { connection, exited, stderr } = startServer(t, 'orvane_lsp::lsp::main_loop=debug');
+  connection.onRequest('workspace/diagnostic/refresh', () => null);
+  // A client that can refresh pulled diagnostics: the server warms the whole workspace at start-up.
+  await initialize(connection, root, { workspace: { diagnostics: { refreshSupport: true } } });
+  const uriOf = (name) => pathToFileURL(join(root, name)).href;
+  connection.sendNotification('textDocument/didOpen', {
+    textDocument: { uri: uriOf('user.lua'), languageId: 'lua', version: 1, text: userText },
+  });
+
+  const hints = (items) => items.filter((d) => d.code === 'unused-function').map((d) => d.message);
+  const lonely = await pullUntil(connection, uriOf('lonely.lua'), (items) => hints(items).length > 0);
+  assert.deepEqual(hints(lonely), ["unused function 'Lonely' (no references in workspace)"]);
+  // Every module of the ring is called by its neighbour.
+  assert.deepEqual(hints(await pullUntil(connection, uriOf('module7.lua'), () => true)), []);
+  assert.deepEqual(await pullUntil(connection, uriOf('user.lua'), () => true), []);
+
+  // The declaration is renamed on disk: the open caller now reads an undefined global.
+  writeFileSync(join(root, 'defs.lua'), 'function Welcome() end\n');
+  connection.sendNotification('workspace/didChangeWatchedFiles', { changes: [{ uri: uriOf('defs.lua'), type: 2 }] });
+  const renamed = await pullUntil(connection, uriOf('user.lua'), (items) => items.length > 0);
+  assert.deepEqual(
+    renamed.map((d) => [d.code, d.message]),
+    [['undefined-global', "undefined global 'Greet'"]],
+  );
+
+  assert.equal(await connection.sendRequest('shutdown'), null);
+  connection.sendNotification('exit');
+  assert.equal(await exited, 0);
+  assert.match(stderr(), /Scanned workspace in .* \(21 files\)/);
 });
 
 test('a first message other than initialize ends the process with a failure', async (t) => {
