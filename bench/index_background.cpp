@@ -144,10 +144,5 @@ BENCHMARK(BM_UnusedFunctionConvert)->Unit(benchmark::kMillisecond)->UseRealTime(
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The pool reads its size once, on first use.
-  ::setenv(std::string(lsp::kWorkerThreadsVariable).c_str(), "8", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::run_benchmarks_on_eight_threads(argc, argv);
 }

@@ -158,10 +158,5 @@ void use_process_allocator() {
 
 int main(int argc, char** argv) {
   use_process_allocator();
-  // The pool reads its size once, on first use.
-  ::setenv(std::string(lsp::kWorkerThreadsVariable).c_str(), "8", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::run_benchmarks_on_eight_threads(argc, argv);
 }

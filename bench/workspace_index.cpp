@@ -106,10 +106,5 @@ BENCHMARK(BM_ScanIndexAndFirstGlobals)->Unit(benchmark::kMillisecond)->UseRealTi
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The pool reads its size once, on first use.
-  ::setenv(std::string(server::lsp::kWorkerThreadsVariable).c_str(), "8", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::run_benchmarks_on_eight_threads(argc, argv);
 }

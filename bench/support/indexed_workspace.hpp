@@ -10,12 +10,25 @@
 #include <string>
 #include <system_error>
 
+#include <benchmark/benchmark.h>
+
 #include "server/lsp/main_loop/state.hpp"
 #include "server/lsp/main_loop/workspace_tables.hpp"
 #include "server/lsp/seams/services.hpp"
+#include "server/lsp/worker_pool.hpp"
 #include "support/addon_folder.hpp"
 
 namespace orvane::bench {
+
+// Runs the registered benchmarks with the worker pool at eight threads unless the environment
+// already sizes it; the pool reads its size once, on first use.
+inline int run_benchmarks_on_eight_threads(int argc, char** argv) {
+  ::setenv(std::string(server::lsp::kWorkerThreadsVariable).c_str(), "8", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
 
 // The folder lives as long as the object; ORVANE_BENCH_INDEX_FILES sets the module count.
 struct GeneratedWorkspace {
