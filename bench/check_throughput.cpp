@@ -36,6 +36,7 @@
 #include "platform/guard.hpp"
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
+#include "support/process_allocator.hpp"
 #include "server/lsp/line_table.hpp"
 #include "server/lsp/protocol_diagnostics.hpp"
 #include "server/lsp/worker_pool.hpp"
@@ -464,19 +465,10 @@ void BM_PeakRssDoubling(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakRssDoubling)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void use_process_allocator() {
-#ifdef ORVANE_USE_MIMALLOC
-  // As the executable does: the check's eager purge reaches the allocator.
-  platform::set_allocator_backend({[] { mi_collect(true); }, [] { return mi_option_get(mi_option_decommit_delay); },
-                                   [](long value) { mi_option_set(mi_option_decommit_delay, value); }});
-#endif
-  platform::install_memory_hooks({&platform::collect_memory, &platform::set_eager_purge});
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  use_process_allocator();
+  bench::use_process_allocator();
   if (argc == 2 && std::string_view(argv[1]).starts_with(kChildFlag)) {
     return run_child(std::string_view(argv[1]).substr(std::string_view(kChildFlag).size()));
   }

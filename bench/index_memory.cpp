@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/memory_hooks.hpp"
+#include "support/process_allocator.hpp"
 #include "server/lsp/main_loop/start_up.hpp"
 #include "server/lsp/transport/connection.hpp"
 #include "server/lsp/uri.hpp"
@@ -23,9 +24,6 @@
 #include "support/indexed_workspace.hpp"
 #include "support/peak_rss.hpp"
 
-#ifdef ORVANE_USE_MIMALLOC
-#include <mimalloc.h>
-#endif
 
 namespace {
 
@@ -145,18 +143,9 @@ void BM_ServerRssPerFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerRssPerFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void use_process_allocator() {
-#ifdef ORVANE_USE_MIMALLOC
-  // As the executable does, so the server returns memory the way it does in use.
-  platform::set_allocator_backend({[] { mi_collect(true); }, [] { return mi_option_get(mi_option_decommit_delay); },
-                                   [](long value) { mi_option_set(mi_option_decommit_delay, value); }});
-#endif
-  platform::install_memory_hooks({&platform::collect_memory, &platform::set_eager_purge});
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  use_process_allocator();
+  bench::use_process_allocator();
   return bench::run_benchmarks_on_eight_threads(argc, argv);
 }
