@@ -90,9 +90,9 @@ StubsResult<PrecomputedStubs> load_precomputed_stubs_from(const std::optional<fs
 
 StubsResult<PrecomputedStubs> load_precomputed_stubs() { return load_precomputed_stubs_from(find_stubs_dir()); }
 
-StubsResult<LoadedStubs> load_stubs_timed() {
+StubsResult<LoadedStubs> load_stubs_timed_from(const std::optional<fs::path>& stubs_dir) {
   const auto start = std::chrono::steady_clock::now();
-  StubsResult<PrecomputedStubs> loaded = load_precomputed_stubs();
+  StubsResult<PrecomputedStubs> loaded = load_precomputed_stubs_from(stubs_dir);
   if (!loaded.ok()) return loaded.error();
   PrecomputedStubs& stubs = loaded.value();
   platform::log_debug(STUB_LOADING_LOG_TARGET, "Loaded precomputed stubs in {} ({} syms, {} funcs, {} tables)",
@@ -100,6 +100,15 @@ StubsResult<LoadedStubs> load_stubs_timed() {
                       stubs.globals.functions.len(), stubs.globals.tables.len());
   return LoadedStubs{std::move(stubs.scan_index),
                      std::make_shared<const PreResolvedGlobals>(std::move(stubs.globals))};
+}
+
+StubsResult<LoadedStubs> load_stubs_timed() { return load_stubs_timed_from(find_stubs_dir()); }
+
+StubsResult<LoadedStubs> load_stubs_or_empty(const std::optional<fs::path>& stubs_dir) {
+  StubsResult<LoadedStubs> loaded = load_stubs_timed_from(stubs_dir);
+  if (loaded.ok() || !loaded.error().is_absent()) return loaded;
+  platform::log_warn(STUB_LOADING_LOG_TARGET, "{}", loaded.error().text());
+  return LoadedStubs{{}, std::make_shared<const PreResolvedGlobals>(PreResolvedGlobals::empty())};
 }
 
 PrecomputedStubs load_precomputed_stubs_or_exit() {

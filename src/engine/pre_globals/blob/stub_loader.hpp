@@ -48,6 +48,12 @@ struct LoadedStubs {
 // The body of the language server's stub-loading thread: loads, logs the time at
 // debug level and shares the store. The error is returned, never acted on here.
 StubsResult<LoadedStubs> load_stubs_timed();
+StubsResult<LoadedStubs> load_stubs_timed_from(const std::optional<std::filesystem::path>& stubs_dir);
+
+// What the server and `check` run on: the stubs of `stubs_dir`, or, when there is no stubs
+// folder or no blob in it, a warning and the empty store (blobs are built, not shipped). A
+// blob that is present but unusable stays an error for the caller to end the run with.
+StubsResult<LoadedStubs> load_stubs_or_empty(const std::optional<std::filesystem::path>& stubs_dir);
 
 // For the calling thread of a command: the stubs, or "Fatal: " and the error logged
 // and the process ended with status 1.

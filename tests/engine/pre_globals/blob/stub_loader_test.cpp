@@ -187,6 +187,21 @@ TEST(StubLoader, LoadErrors) {
   EXPECT_FALSE(absent(stubs.path()));
 }
 
+TEST(StubLoader, AMissingBlobRunsOnTheEmptyStoreButABrokenOneStaysAnError) {
+  const std::size_t empty_symbols = PreResolvedGlobals::empty().symbols.len();
+  TempDir stubs;
+  for (const std::optional<fs::path>& dir : {std::optional<fs::path>{}, std::optional<fs::path>{stubs.path()}}) {
+    auto loaded = load_stubs_or_empty(dir);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().text();
+    EXPECT_EQ(loaded.value().globals->symbols.len(), empty_symbols);
+    EXPECT_TRUE(loaded.value().scan_index.annotated.empty());
+  }
+  stubs.write(std::string(STUB_BLOB_FILE_NAME), "not a blob at all");
+  auto broken = load_stubs_or_empty(stubs.path());
+  ASSERT_FALSE(broken.ok());
+  EXPECT_TRUE(broken.error().text().starts_with("precomputed stubs blob"));
+}
+
 TEST(StubLoaderDeathTest, AFailedLoadEndsTheCommandWithStatusOne) {
   // The test binary has no stubs folder beside it or above it.
   ASSERT_EQ(find_stubs_dir(), std::nullopt);
