@@ -83,19 +83,24 @@ TEST(StubPackTool, PacksTheSharedSetIntoTheBytesTheBuildPackedAndTheBlobsLoad) {
 }
 
 // Folders given relative to the working folder; no FrameXML and no overrides folder count as
-// empty; with generated files the vendor files they replace drop out.
+// empty; with generated files the vendor files they replace drop out. Cyclic classes end, and
+// a file that is not UTF-8 is scanned but not embedded.
 TEST(StubPackTool, PacksSmallRelativeFoldersWithGeneratedFiles) {
   const TempDir dir;
   dir.write("api/Annotations/Core/Widgets.lua", "---@class Button\nButton = {}\n---@return Button\nfunction MakeButton() end\n");
+  dir.write("api/Annotations/Core/Cycle.lua", "---@class Egg : Hen\nEgg = {}\n---@class Hen : Egg\nHen = {}\n");
+  const fs::path latin = dir.write("api/Annotations/Core/Latin.lua", "-- caf\xe9\nfunction Latin() end\n");
   dir.write("api/Annotations/Core/Data/Enum.lua", "Enum = { Stale = { A = 1 } }\n");
   dir.write("gen/Enum.lua", "Enum = { Fresh = { B = 2 } }\n");
   const ProcessResult r =
       run_pack({"--vendor", "api", "--overrides", "no-overrides", "--generated", "gen/", "--out", "out"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Could not read stub file for go-to-def: " + latin.string()), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("1 stub file(s) could not be read for go-to-definition embedding"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "stub_pack: wrote " + (dir.path() / "out/precomputed.bin.zst").string() +
                                                     " and " + (dir.path() / "out/precomputed-files.bin.zst").string());
-  EXPECT_NE(r.out.find("\nfiles: 2\nglobals: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\nclasses: 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nfiles: 3\nglobals: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nclasses: 3\n"), std::string::npos) << r.out;
 
   auto loaded = engine::pre_globals::blob::load_precomputed_stubs_from(dir.path() / "out");
   ASSERT_TRUE(loaded.ok()) << loaded.error().text();
