@@ -27,6 +27,10 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
+const std::string kNoStubsWarning =
+    "[WARN  orvane_lsp::lsp::main_loop::stub_loading] precomputed stubs not found: no `stubs/` directory next to "
+    "the executable\n";
+
 CheckRun check(const test::TempDir& dir, std::vector<std::string> extra = {}, std::string threads = "") {
   std::vector<std::string> args = {"check", dir.path().string()};
   args.insert(args.end(), extra.begin(), extra.end());
@@ -35,7 +39,8 @@ CheckRun check(const test::TempDir& dir, std::vector<std::string> extra = {}, st
   options.env["ORVANE_LS_LOG_STYLE"] = "never";
   if (!threads.empty()) options.env["ORVANE_LS_THREADS"] = threads;
   const test::ProcessResult r = test::run_orvane_ls(std::move(args), options);
-  std::string err = std::regex_replace(r.err, std::regex(R"( in [0-9]+\.[0-9]s)"), " in <s>s");
+  // The same cases hold with or without the game API's stubs beside the binary.
+  std::string err = std::regex_replace(replace_all(r.err, kNoStubsWarning, ""), std::regex(R"( in [0-9]+\.[0-9]s)"), " in <s>s");
   return {r.status, r.out, replace_all(std::move(err), dir.path().string(), "<dir>")};
 }
 
