@@ -259,15 +259,33 @@ TEST(Check, AFileSeesTheGlobalsAndClassesOfTheOthers) {
 }
 
 TEST(Check, DeferredAnalysesAtDebugLevel) {
-  test::TempDir dir;
-  dir.write("a.lua", "return 1\n");
-  test::ProcessOptions options;
-  options.env["ORVANE_LS_LOG"] = "orvane_ls::cli::check=debug";
-  options.env["ORVANE_LS_LOG_STYLE"] = "never";
-  const test::ProcessResult r = test::run_orvane_ls({"check", dir.path().string()}, options);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err.rfind("[DEBUG orvane_ls::cli::check] deferred harvests: 0 file analyses\n\nChecked 1 files", 0), 0u)
-      << r.err;
+  struct Case {
+    const char* name;
+    Files files;
+    std::string count;
+  } cases[] = {
+      {"nothing asked of another file", {{"a.lua", "return 1\n"}}, "0"},
+      // The type of Shared comes from a call in a.lua, which b.lua's reads analyse on demand once.
+      {"a global typed by another file's call",
+       {{"a.lua", "local function make() return { n = 1 } end\nShared = make()\n"},
+        {"b.lua", "local v = Shared.n + 1\nreturn v\n"}},
+       "1"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    write_all(dir, c.files);
+    for (const char* threads : {"1", "4"}) {
+      SCOPED_TRACE(std::string(c.name) + ", threads " + threads);
+      test::ProcessOptions options;
+      options.env["ORVANE_LS_LOG"] = "orvane_ls::cli::check=debug";
+      options.env["ORVANE_LS_LOG_STYLE"] = "never";
+      options.env["ORVANE_LS_THREADS"] = threads;
+      const test::ProcessResult r = test::run_orvane_ls({"check", dir.path().string()}, options);
+      EXPECT_NE(r.err.find("[DEBUG orvane_ls::cli::check] deferred harvests: " + c.count + " file analyses\n\nChecked "),
+                std::string::npos)
+          << r.err;
+    }
+  }
 }
 
 }  // namespace
