@@ -1,6 +1,7 @@
 // The check command through the real binary: problem lines, summary, status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <utility>
@@ -286,6 +287,38 @@ TEST(Check, DeferredAnalysesAtDebugLevel) {
           << r.err;
     }
   }
+}
+
+TEST(Check, CrossFileDiagnosticsAgainstThePackedStubs) {
+  const std::filesystem::path packed(ORVANE_PACKED_STUBS_DIR);
+  ASSERT_TRUE(std::filesystem::exists(packed / "precomputed.bin.zst"))
+      << "no packed stubs in " << packed.string()
+      << ": the build packs them from the shared annotation set at ../shared/data/annotations/";
+  // A copy of the binary beside a copy of the blobs, so no other stubs folder is found.
+  test::TempDir box;
+  const std::filesystem::path binary = box.path() / "bin" / "orvane_ls";
+  std::filesystem::create_directories(binary.parent_path() / "stubs");
+  std::filesystem::copy_file(ORVANE_LS_BINARY, binary);
+  std::filesystem::copy_file(packed / "precomputed.bin.zst", binary.parent_path() / "stubs" / "precomputed.bin.zst");
+
+  test::TempDir dir;
+  write_all(dir, {{"a.lua",
+                   "---@class Tracker\n---@field count number\nTracker = {}\n\n---@param amount number\n"
+                   "function Tracker:Add(amount) self.count = self.count + amount end\n"
+                   "local f = CreateFrame(\"Frame\")\n"
+                   "f:SetScript(\"OnEvent\", function() print(\"hi\") end)\n"},
+                  {"b.lua", "Tracker:Add(\"many\")\nTracker:Missing()\nprint(GetTime())\n"}});
+  test::ProcessOptions options;
+  options.env["ORVANE_LS_LOG"] = std::nullopt;
+  const test::ProcessResult r = test::run_process({binary.string(), "check", dir.path().string()}, options);
+  // The game API is known (CreateFrame, print, GetTime, the frame's methods); the class from
+  // a.lua is checked in b.lua.
+  EXPECT_EQ(r.out,
+            "a.lua:3:1: warning[create-global] implicit global creation 'Tracker'\n"
+            "b.lua:2:9: warning[undefined-field] undefined field 'Missing' on class 'Tracker'\n"
+            "b.lua:1:13: warning[type-mismatch] expected `number` for parameter 'amount', got `string`\n");
+  EXPECT_EQ(r.err.rfind("\nChecked 2 files (11 lines) in ", 0), 0u) << r.err;
+  EXPECT_EQ(r.status, 1);
 }
 
 }  // namespace
