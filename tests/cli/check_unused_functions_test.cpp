@@ -55,7 +55,8 @@ TEST(CheckUnusedFunctions, FilesReadAgainAfterTheScan) {
   dir.write(".orvanerc.json", kEnabled);
   dir.write("gone.lua", "function Gone() end\n");
   dir.write("shrunk.lua", "local pad = 1\nlocal more = 2\nfunction Late() end\nfunction Early() end\n");
-  dir.write("quiet.lua", "---@diagnostic disable-next-line: unused-function\nfunction Quiet() end\nfunction Loud() end\n");
+  dir.write("quiet.lua",
+            "---@diagnostic disable-next-line: unused-function\nfunction Quiet() end\nfunction Loud() end\n");
   dir.write("off/.orvanerc.json", R"({"diagnostics": {"disable": ["unused-function"]}})");
   dir.write("off/x.lua", "function Off() end\n");
   const Report r = report(dir, [&] {

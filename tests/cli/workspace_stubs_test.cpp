@@ -76,7 +76,9 @@ TEST(BuildWorkspaceStubs, TheWorkspaceIsAnalysedAgainstTheGivenStubs) {
       << log;
   for (const char* name : {"'StubPrint'", "'MakeNamed'", "'MyNamed'"}) {
     bool undefined = false;
-    for (const std::string& line : without) undefined |= line.find("undefined global " + std::string(name)) != std::string::npos;
+    for (const std::string& line : without) {
+      undefined |= line.find("undefined global " + std::string(name)) != std::string::npos;
+    }
     EXPECT_TRUE(undefined) << name;
   }
 }
@@ -153,8 +155,10 @@ TEST(ApplyAddonRoots, MapsEachDeclaringFileToItsAddonRoot) {
   apply_addon_roots(inputs, ws.scan, config);
   ASSERT_TRUE(inputs.addon_maps.has_value());
   // A file outside every add-on root is not mapped.
-  const engine::pre_globals::FileAddonRoots expected{{(dir.path() / "A" / "a.lua").string(), (dir.path() / "A").string()},
-                                                     {(dir.path() / "B" / "c.lua").string(), (dir.path() / "B").string()}};
+  const fs::path a = dir.path() / "A";
+  const fs::path b = dir.path() / "B";
+  const engine::pre_globals::FileAddonRoots expected{{(a / "a.lua").string(), a.string()},
+                                                     {(b / "c.lua").string(), b.string()}};
   EXPECT_EQ(inputs.addon_maps->file_roots, expected);
   EXPECT_EQ(ws.store->addon_tables_by_root.size(), 2u);
 
@@ -170,7 +174,8 @@ TEST(ApplyAddonRoots, MapsEachDeclaringFileToItsAddonRoot) {
 }
 
 TEST(ApplyAddonRoots, EachAddonSeesOnlyItsOwnNamespace) {
-  const std::string a_mismatch = "A/b.lua:2:11: warning[type-mismatch] expected `number` for parameter 'x', got `string`";
+  const std::string a_mismatch =
+      "A/b.lua:2:11: warning[type-mismatch] expected `number` for parameter 'x', got `string`";
   const std::string b_redundant = "B/c.lua:4:10: warning[redundant-parameter] expected at most 0 argument(s) but got 1";
   struct Case {
     const char* name;
@@ -180,7 +185,8 @@ TEST(ApplyAddonRoots, EachAddonSeesOnlyItsOwnNamespace) {
       // Each file's analysis gets its own root's namespace table: B never sees A's Helper.
       {"split per add-on root", true, {a_mismatch, b_redundant}},
       {"one shared namespace", false,
-       {a_mismatch, b_redundant, "B/c.lua:3:11: warning[type-mismatch] expected `number` for parameter 'x', got `string`"}},
+       {a_mismatch, b_redundant,
+        "B/c.lua:3:11: warning[type-mismatch] expected `number` for parameter 'x', got `string`"}},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
