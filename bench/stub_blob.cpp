@@ -1,5 +1,6 @@
 // Loading the main stub blob (read, decompress, decode, complete) and writing it
-// (encode, compress), on a synthetic store of the size the game API's stubs give.
+// (encode, compress), on the blob the build packed from the shared annotation set (a
+// synthetic store of the game API's size when there is none), and the pack tool's phases.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,8 @@
 #include "engine/pre_globals/blob/stub_blob_frames.hpp"
 #include "engine/pre_globals/blob/stub_loader.hpp"
 #include "platform/binary/encoder.hpp"
+#include "platform/log.hpp"
+#include "stub_gen/stub_pack.hpp"
 
 namespace {
 
@@ -125,9 +130,27 @@ PrecomputedStubs synthetic_stubs() {
   return PrecomputedStubs{std::move(store), StubScanIndex{}};
 }
 
+// The folder the build packs the shared set's blobs into, when it holds a main blob.
+std::optional<std::filesystem::path> packed_folder() {
+  const std::filesystem::path folder = ORVANE_PACKED_STUBS_DIR;
+  if (std::filesystem::exists(folder / STUB_BLOB_FILE_NAME)) return folder;
+  return std::nullopt;
+}
+
 const PrecomputedStubs& stubs() {
-  static const PrecomputedStubs value = synthetic_stubs();
+  static const PrecomputedStubs value = [] {
+    if (const auto folder = packed_folder()) {
+      if (auto loaded = load_precomputed_stubs_from(*folder); loaded.ok()) return std::move(loaded).value();
+    }
+    return synthetic_stubs();
+  }();
   return value;
+}
+
+double file_mib(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  return ec ? 0.0 : static_cast<double>(size) / (1 << 20);
 }
 
 std::vector<std::uint8_t> encode(const PrecomputedStubs& bundle) {
@@ -139,9 +162,10 @@ const std::vector<std::uint8_t>& payload() {
   return value;
 }
 
-// The blob file in a stubs folder of its own.
+// The packed blobs' folder, else the synthetic blob file in a stubs folder of its own.
 const std::filesystem::path& blob_folder() {
   static const std::filesystem::path folder = [] {
+    if (const auto packed = packed_folder()) return *packed;
     const auto dir = std::filesystem::temp_directory_path() / ("orvane_bench_stubs_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::vector<std::uint8_t> file(STUB_BLOB_HEADER.begin(), STUB_BLOB_HEADER.end());
@@ -173,7 +197,9 @@ void BM_LoadStubBlob(benchmark::State& state) {
     { auto dropped = std::move(loaded); }
     state.ResumeTiming();
   }
-  state.counters["blob_MiB"] = static_cast<double>(std::filesystem::file_size(folder / STUB_BLOB_FILE_NAME)) / (1 << 20);
+  state.counters["blob_MiB"] = file_mib(folder / STUB_BLOB_FILE_NAME);
+  state.counters["files_blob_MiB"] = file_mib(folder / STUB_FILES_BLOB_FILE_NAME);
+  state.counters["packed"] = packed_folder() ? 1 : 0;
   state.counters["peak_rss_MiB"] = peak_rss_mib();
 }
 BENCHMARK(BM_LoadStubBlob)->Apply(repeated);
@@ -234,6 +260,7 @@ BENCHMARK(BM_DecodeStubPayload)->Apply(repeated);
 void BM_EncodeStubBundle(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(encode(stubs()));
   state.counters["payload_MiB"] = static_cast<double>(payload().size()) / (1 << 20);
+  state.counters["packed"] = packed_folder() ? 1 : 0;
 }
 BENCHMARK(BM_EncodeStubBundle)->Apply(repeated);
 
@@ -248,10 +275,43 @@ void BM_CompressStubBundle(benchmark::State& state) {
 }
 BENCHMARK(BM_CompressStubBundle)->Apply(repeated);
 
+// (c) The pack tool's work over the shared set: scan, build, finish, each blob's encode,
+// compress and write, and the load that checks them (per phase, ms).
+void BM_PackSharedSet(benchmark::State& state) {
+  const std::filesystem::path out =
+      std::filesystem::temp_directory_path() / ("orvane_bench_pack_" + std::to_string(::getpid()));
+  std::map<std::string, double> phase_ms;
+  std::size_t runs = 0;
+  orvane::stub_gen::StubPackReport last;
+  for (auto _ : state) {
+    auto report = orvane::stub_gen::pack_stubs({ORVANE_ANNOTATIONS_DIR, ORVANE_STUB_OVERRIDES_DIR, std::nullopt, out});
+    if (!report.ok()) {
+      state.SkipWithError(report.failure().message.c_str());
+      break;
+    }
+    for (const auto& phase : report.value().phases) {
+      phase_ms[phase.label] += std::chrono::duration<double, std::milli>(phase.time).count();
+    }
+    last = std::move(report).value();
+    ++runs;
+  }
+  std::filesystem::remove_all(out);
+  for (const auto& [label, ms] : phase_ms) state.counters["ms " + label] = ms / static_cast<double>(runs);
+  state.counters["main_blob_MiB"] = static_cast<double>(last.main_blob_bytes) / (1 << 20);
+  state.counters["files_blob_MiB"] = static_cast<double>(last.files_blob_bytes) / (1 << 20);
+  state.counters["files"] = static_cast<double>(last.counts.files);
+  state.counters["globals"] = static_cast<double>(last.counts.globals);
+}
+BENCHMARK(BM_PackSharedSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == LOAD_ONCE_FLAG) return load_once(argv[2]);
+  // The writer's progress lines would drown the report.
+  platform::LoggerConfig logger;
+  logger.filter = platform::LogFilter::parse("warn");
+  platform::install_logger(logger);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
