@@ -1,6 +1,7 @@
 // The check command through the real binary: problem lines, summary, status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <utility>
@@ -27,6 +28,10 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
+const std::string kNoStubsWarning =
+    "[WARN  orvane_lsp::lsp::main_loop::stub_loading] precomputed stubs not found: no `stubs/` directory next to "
+    "the executable\n";
+
 CheckRun check(const test::TempDir& dir, std::vector<std::string> extra = {}, std::string threads = "") {
   std::vector<std::string> args = {"check", dir.path().string()};
   args.insert(args.end(), extra.begin(), extra.end());
@@ -35,7 +40,8 @@ CheckRun check(const test::TempDir& dir, std::vector<std::string> extra = {}, st
   options.env["ORVANE_LS_LOG_STYLE"] = "never";
   if (!threads.empty()) options.env["ORVANE_LS_THREADS"] = threads;
   const test::ProcessResult r = test::run_orvane_ls(std::move(args), options);
-  std::string err = std::regex_replace(r.err, std::regex(R"( in [0-9]+\.[0-9]s)"), " in <s>s");
+  // The same cases hold with or without the game API's stubs beside the binary.
+  std::string err = std::regex_replace(replace_all(r.err, kNoStubsWarning, ""), std::regex(R"( in [0-9]+\.[0-9]s)"), " in <s>s");
   return {r.status, r.out, replace_all(std::move(err), dir.path().string(), "<dir>")};
 }
 
@@ -254,15 +260,65 @@ TEST(Check, AFileSeesTheGlobalsAndClassesOfTheOthers) {
 }
 
 TEST(Check, DeferredAnalysesAtDebugLevel) {
+  struct Case {
+    const char* name;
+    Files files;
+    std::string count;
+  } cases[] = {
+      {"nothing asked of another file", {{"a.lua", "return 1\n"}}, "0"},
+      // The type of Shared comes from a call in a.lua, which b.lua's reads analyse on demand once.
+      {"a global typed by another file's call",
+       {{"a.lua", "local function make() return { n = 1 } end\nShared = make()\n"},
+        {"b.lua", "local v = Shared.n + 1\nreturn v\n"}},
+       "1"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    write_all(dir, c.files);
+    for (const char* threads : {"1", "4"}) {
+      SCOPED_TRACE(std::string(c.name) + ", threads " + threads);
+      test::ProcessOptions options;
+      options.env["ORVANE_LS_LOG"] = "orvane_ls::cli::check=debug";
+      options.env["ORVANE_LS_LOG_STYLE"] = "never";
+      options.env["ORVANE_LS_THREADS"] = threads;
+      const test::ProcessResult r = test::run_orvane_ls({"check", dir.path().string()}, options);
+      EXPECT_NE(r.err.find("[DEBUG orvane_ls::cli::check] deferred harvests: " + c.count + " file analyses\n\nChecked "),
+                std::string::npos)
+          << r.err;
+    }
+  }
+}
+
+TEST(Check, CrossFileDiagnosticsAgainstThePackedStubs) {
+  const std::filesystem::path packed(ORVANE_PACKED_STUBS_DIR);
+  ASSERT_TRUE(std::filesystem::exists(packed / "precomputed.bin.zst"))
+      << "no packed stubs in " << packed.string()
+      << ": the build packs them from the shared annotation set at ../shared/data/annotations/";
+  // A copy of the binary beside a copy of the blobs, so no other stubs folder is found.
+  test::TempDir box;
+  const std::filesystem::path binary = box.path() / "bin" / "orvane_ls";
+  std::filesystem::create_directories(binary.parent_path() / "stubs");
+  std::filesystem::copy_file(ORVANE_LS_BINARY, binary);
+  std::filesystem::copy_file(packed / "precomputed.bin.zst", binary.parent_path() / "stubs" / "precomputed.bin.zst");
+
   test::TempDir dir;
-  dir.write("a.lua", "return 1\n");
+  write_all(dir, {{"a.lua",
+                   "---@class Tracker\n---@field count number\nTracker = {}\n\n---@param amount number\n"
+                   "function Tracker:Add(amount) self.count = self.count + amount end\n"
+                   "local f = CreateFrame(\"Frame\")\n"
+                   "f:SetScript(\"OnEvent\", function() print(\"hi\") end)\n"},
+                  {"b.lua", "Tracker:Add(\"many\")\nTracker:Missing()\nprint(GetTime())\n"}});
   test::ProcessOptions options;
-  options.env["ORVANE_LS_LOG"] = "orvane_ls::cli::check=debug";
-  options.env["ORVANE_LS_LOG_STYLE"] = "never";
-  const test::ProcessResult r = test::run_orvane_ls({"check", dir.path().string()}, options);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err.rfind("[DEBUG orvane_ls::cli::check] deferred harvests: 0 file analyses\n\nChecked 1 files", 0), 0u)
-      << r.err;
+  options.env["ORVANE_LS_LOG"] = std::nullopt;
+  const test::ProcessResult r = test::run_process({binary.string(), "check", dir.path().string()}, options);
+  // The game API is known (CreateFrame, print, GetTime, the frame's methods); the class from
+  // a.lua is checked in b.lua.
+  EXPECT_EQ(r.out,
+            "a.lua:3:1: warning[create-global] implicit global creation 'Tracker'\n"
+            "b.lua:2:9: warning[undefined-field] undefined field 'Missing' on class 'Tracker'\n"
+            "b.lua:1:13: warning[type-mismatch] expected `number` for parameter 'amount', got `string`\n");
+  EXPECT_EQ(r.err.rfind("\nChecked 2 files (11 lines) in ", 0), 0u) << r.err;
+  EXPECT_EQ(r.status, 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // diagnostics, read failures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/run_process.hpp"
@@ -51,10 +52,19 @@ TEST(Evaluate, IrDumpFollowsTheSyntaxReport) {
             "  1:1-1:20: [empty-block] empty block\n");
 }
 
+// A copy of the binary where no stubs folder lies beside it or above it.
+std::string binary_without_stubs(const test::TempDir& dir) {
+  const std::filesystem::path copy = dir.path() / "bin" / "orvane_ls";
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::copy_file(ORVANE_LS_BINARY, copy);
+  return copy.string();
+}
+
 // No stubs beside the binary: asking for them ends the report after the syntax report.
 TEST(Evaluate, WithStubsEndsAfterTheSyntaxReport) {
   test::TempDir dir;
-  auto r = run_orvane_ls({"evaluate", dir.write("a.lua", "x = 1\n").string(), "--with-stubs"});
+  auto r = test::run_process(
+      {binary_without_stubs(dir), "evaluate", dir.write("a.lua", "x = 1\n").string(), "--with-stubs"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.substr(r.out.size() - 17), "no syntax errors\n");
   EXPECT_EQ(r.err,
@@ -66,7 +76,8 @@ TEST(Evaluate, WithStubsEndsAfterTheSyntaxReport) {
 // the process after them.
 TEST(Evaluate, FailedStubLoadKeepsTheWholeEarlierReport) {
   test::TempDir dir;
-  auto r = run_orvane_ls({"evaluate", dir.write("a.lua", "f(\n").string(), "--with-stubs", "0"});
+  auto r = test::run_process(
+      {binary_without_stubs(dir), "evaluate", dir.write("a.lua", "f(\n").string(), "--with-stubs", "0"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(without_time(r.out),
             "Node: Block, 0..2\n"
