@@ -119,9 +119,19 @@ TEST(CheckAddonGolden, HintsIncludeTheUnusedGlobalFunction) {
                        "(no references in workspace)\n"),
             std::string::npos)
       << r.out;
-  // Called only from the other files of the cycle, from the slash command or through the event frame.
-  for (const char* used : {"'LedgerTopRank'", "'LedgerRankFor'", "'LedgerFormatName'", "'LedgerFormatGold'"})
-    EXPECT_EQ(r.out.find(std::string("unused function ") + used), std::string::npos) << used << r.out;
+  // Called only from the other files of the cycle, from the slash command or through the event
+  // frame; or unused but under a directive.
+  for (const char* quiet :
+       {"'LedgerTopRank'", "'LedgerRankFor'", "'LedgerFormatName'", "'LedgerFormatGold'", "'LedgerFormatCopper'"})
+    EXPECT_EQ(r.out.find(std::string("unused function ") + quiet), std::string::npos) << quiet << r.out;
+
+  // The check is off unless the configuration enables it.
+  std::ofstream(box.addon / ".orvanerc.json", std::ios::trunc)
+      << R"({ "library": ["Libs"], "globals": { "read": ["LedgerDB"], "write": ["Ledger*"] } })";
+  const test::ProcessResult off = box.check({"--severity", "hint"});
+  EXPECT_EQ(off.status, 1) << off.err;
+  EXPECT_EQ(off.out.find("unused-function"), std::string::npos) << off.out;
+  EXPECT_NE(off.out.find("Report.lua:7:8: warning[undefined-field]"), std::string::npos) << off.out;
 }
 
 TEST(CheckAddonGolden, OutputDoesNotDependOnTheThreadCount) {
