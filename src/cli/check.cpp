@@ -16,6 +16,7 @@
 #include "cli/check_unused_functions.hpp"
 #include "cli/stdout_buffer.hpp"
 #include "cli/workspace_setup.hpp"
+#include "engine/analysis/deferred/deferred_state.hpp"
 #include "engine/config/fallback_sentence.hpp"
 #include "engine/config/report/parse_and_validate.hpp"
 #include "engine/diagnostics/workspace_reference_index.hpp"
@@ -51,6 +52,12 @@ std::vector<std::string> configuration_lines(const engine::config::ConfigSet& co
   return lines;
 }
 
+// The files the cross-file resolution analysed on demand; none when it never ran.
+std::uint64_t deferred_file_analyses(const engine::analysis::PreResolvedGlobals& store) {
+  const auto state = store.deferred_state.get();
+  return state ? state->file_analysis_count() : 0;
+}
+
 }  // namespace
 
 platform::Result<void> run_check(const std::filesystem::path& directory, SeverityFilter severity) {
@@ -61,9 +68,8 @@ platform::Result<void> run_check(const std::filesystem::path& directory, Severit
   }
   const bool show_hints = severity == SeverityFilter::Hint;
 
-  // The stub store is not shipped yet: every file is analysed against the empty store.
   engine::config::ConfigSet config;
-  const CliWorkspace workspace = build_workspace({directory}, config, /*with_stubs=*/false,
+  const CliWorkspace workspace = build_workspace({directory}, config, /*with_stubs=*/true,
                                                  /*implicit_protected_prefix=*/false, /*attach_config=*/true);
 
   std::vector<std::filesystem::path> files;
@@ -113,7 +119,7 @@ platform::Result<void> run_check(const std::filesystem::path& directory, Severit
 
   const auto elapsed = std::chrono::steady_clock::now() - started;
   const double seconds = std::chrono::duration<double>(elapsed).count();
-  platform::log_debug(kTarget, "deferred harvests: {} file analyses", 0);
+  platform::log_debug(kTarget, "deferred harvests: {} file analyses", deferred_file_analyses(*workspace.store));
 
   const std::uint64_t unreadable = workspace.scan.unreadable.size();
   const std::string summary = check_summary(totals, seconds, show_hints, unreadable);

@@ -2,16 +2,23 @@
 // the discovery of a folder's Lua files.
 #include "cli/workspace_setup.hpp"
 
+#include <optional>
 #include <system_error>
+#include <utility>
+
+#include "cli/apply_addon_roots.hpp"
 
 #include "core/path_key.hpp"
 #include "engine/config/path_key.hpp"
-#include "engine/pre_globals/workspace/build_on_stubs.hpp"
+#include "engine/annotations/alias_order.hpp"
+#include "engine/pre_globals/blob/stub_loader.hpp"
 #include "platform/grow_stack.hpp"
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
 #include "server/lsp/display_path.hpp"
 #include "server/lsp/folder_listing.hpp"
+#include "server/lsp/main_loop/globals_inputs.hpp"
+#include "server/lsp/seams/pre_resolved_globals.hpp"
 #include "server/lsp/workspace_scan/file_extension.hpp"
 #include "server/lsp/workspace_scan/scan_workspace_once.hpp"
 #include "server/lsp/workspace_scan/visited_sets.hpp"
@@ -20,32 +27,85 @@ namespace orvane::cli {
 
 namespace fs = std::filesystem;
 
-CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config::ConfigSet& config, bool /*with_stubs*/,
-                             bool /*implicit_protected_prefix*/, bool attach_config) {
-  // There is no stub store to load yet, so every caller runs as without stubs: the workspace
-  // layer goes over the empty store.
+namespace {
+
+namespace ann = engine::annotations;
+
+// The creator functions of the stub index: name to the argument that names the created
+// global; a later record of a name wins, as on loading.
+ann::GlobalCreators global_creators_of(const std::vector<ann::ExternalGlobal>& annotated) {
+  ann::GlobalCreators creators;
+  for (const ann::ExternalGlobal& global : annotated) {
+    if (global.creates_global) creators.insert_or_assign(global.name, *global.creates_global);
+  }
+  return creators;
+}
+
+engine::pre_globals::blob::LoadedStubs load_stubs_or_exit(bool with_stubs, const std::optional<fs::path>& stubs_dir) {
+  namespace blob = engine::pre_globals::blob;
+  if (!with_stubs) return {{}, server::lsp::empty_store()};
+  auto loaded = blob::load_stubs_or_empty(stubs_dir);
+  if (!loaded.ok()) {
+    platform::log_error(blob::STUB_LOADING_LOG_TARGET, "Fatal: {}", loaded.error().text());
+    platform::end_process(1);
+  }
+  return std::move(loaded).value();
+}
+
+}  // namespace
+
+CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config::ConfigSet& config, bool with_stubs,
+                             bool implicit_protected_prefix, bool attach_config) {
+  return build_workspace(roots, config, with_stubs, implicit_protected_prefix, attach_config,
+                         with_stubs ? engine::pre_globals::blob::find_stubs_dir() : std::nullopt);
+}
+
+CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config::ConfigSet& config, bool with_stubs,
+                             bool implicit_protected_prefix, bool attach_config,
+                             const std::optional<fs::path>& stubs_dir) {
   platform::set_eager_purge(true);
+  engine::pre_globals::blob::LoadedStubs stubs = load_stubs_or_exit(with_stubs, stubs_dir);
+  const ann::StubScanIndex& stub_index = stubs.scan_index;
+
   CliWorkspace out;
-  if (!roots.empty()) out.scan = server::lsp::scan_workspace_once(roots, config, {}, {});
+  if (!roots.empty()) {
+    out.scan = server::lsp::scan_workspace_once(roots, config, stub_index, global_creators_of(stub_index.annotated));
+  }
   for (const auto& file : out.scan.unreadable) {
     platform::log_warn("orvane_ls::cli", "Couldn't read {}, so the workspace is analyzed without it: {}",
                        server::lsp::display_path_in_workspace(file.path, roots), file.error);
   }
-  const auto base = engine::analysis::PreResolvedGlobals::empty();
-  if (roots.empty()) {
-    out.store = std::make_shared<const engine::analysis::PreResolvedGlobals>(base);
+  std::vector<ann::AliasDeclaration> alias_index = out.scan.aliases;
+  ann::merge_file_annotation_indexes(alias_index, out.scan.events);
+
+  // Nothing of the workspace's own: every analysis runs on the stub store as loaded.
+  if (out.scan.classes.empty() && out.scan.globals.empty() && out.scan.aliases.empty() && out.scan.events.empty() &&
+      alias_index.empty()) {
+    out.store = std::move(stubs.globals);
     return out;
   }
-  core::PathMap<std::string> addon_classes;
-  for (const auto& [path, name] : out.scan.global_scan_texts) addon_classes.emplace(path, name);
-  // One layer serves every file, so it takes the first root's setting.
-  const bool protected_prefix = config.implicit_protected_prefix_for(roots.front());
-  auto layer = platform::grow_stack([&] {
-    return engine::pre_globals::workspace::build_on_stubs(base, out.scan.globals, out.scan.classes, out.scan.aliases,
-                                                          protected_prefix, addon_classes, out.scan.annotation_names);
-  });
-  if (attach_config) layer.config = std::make_shared<const engine::config::ConfigSet>(config);
-  out.store = std::make_shared<const engine::analysis::PreResolvedGlobals>(std::move(layer));
+
+  server::lsp::WorkspaceGlobalsInputs inputs;
+  inputs.globals = out.scan.globals;
+  inputs.classes = out.scan.classes;
+  inputs.alias_index = std::move(alias_index);
+  inputs.events = out.scan.events;
+  inputs.callback_registrations = out.scan.callback_registrations;
+  inputs.self_calls = out.scan.self_calls;
+  // The stub index's callback arguments first, so the workspace's own declarations win.
+  using Globals = std::vector<ann::ExternalGlobal>;
+  for (const Globals* list : {static_cast<const Globals*>(&stub_index.annotated), &std::as_const(out.scan.globals)}) {
+    for (const ann::ExternalGlobal& global : *list) {
+      if (global.callback_event_arg) inputs.annotated_globals.push_back(global);
+    }
+  }
+  inputs.stub_store = std::move(stubs.globals);
+  if (attach_config) inputs.config = std::make_shared<const engine::config::ConfigSet>(config);
+  for (const auto& [path, name] : out.scan.global_scan_texts) inputs.global_scan_texts_by_file.emplace(path, name);
+  inputs.index_names = out.scan.annotation_names;
+  apply_addon_roots(inputs, out.scan, config);
+  inputs.protected_prefix = implicit_protected_prefix;
+  out.store = platform::grow_stack([&] { return server::lsp::build_workspace_globals(std::move(inputs)); });
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
@@ -19,9 +20,16 @@ struct CliWorkspace {
   engine::analysis::StoreRef store;
 };
 
-// Scans `roots` (filling `config` with every configuration the walk meets) and builds the store.
+// Scans `roots` (filling `config` with every configuration the walk meets) and builds the store
+// over the stubs beside the executable. Missing stubs give a warning and the empty store; a
+// blob that is there but unusable logs "Fatal: " and ends the process with status 1. When the
+// scan finds nothing to layer, the store is the stub store itself, without configuration.
 CliWorkspace build_workspace(const std::vector<std::filesystem::path>& roots, engine::config::ConfigSet& config,
                              bool with_stubs, bool implicit_protected_prefix, bool attach_config);
+// The same with the stubs of `stubs_dir` (none: there is no stubs folder).
+CliWorkspace build_workspace(const std::vector<std::filesystem::path>& roots, engine::config::ConfigSet& config,
+                             bool with_stubs, bool implicit_protected_prefix, bool attach_config,
+                             const std::optional<std::filesystem::path>& stubs_dir);
 
 // Appends the `.lua` files below `folder`, depth first in byte order of names; excluded paths
 // stay out unless `keep_library` and a library pattern lets them back in.
