@@ -26,15 +26,11 @@
 #include "cli/check_file.hpp"
 #include "cli/check_unused_functions.hpp"
 #include "cli/workspace_setup.hpp"
-#include "core/path_key.hpp"
 #include "engine/analysis/deferred/deferred_state.hpp"
+#include "engine/analysis/deferred/cross_file_tables.hpp"
 #include "engine/config/config_set.hpp"
 #include "engine/diagnostics/function_references.hpp"
 #include "engine/diagnostics/workspace_reference_index.hpp"
-#include "engine/pre_globals/workspace/build_on_stubs.hpp"
-#include "platform/grow_stack.hpp"
-#include "platform/memory_hooks.hpp"
-#include "server/lsp/workspace_scan/scan_workspace_once.hpp"
 #include "server/lsp/worker_pool.hpp"
 #include "support/indexed_workspace.hpp"
 #include "support/packed_stubs_addon.hpp"
@@ -45,7 +41,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace orvane;
 using Clock = std::chrono::steady_clock;
-using engine::pre_globals::blob::LoadedStubs;
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -54,46 +49,22 @@ bench::CrossFileAddon& addon() {
   return made;
 }
 
-// The workspace layer over the loaded stubs, as the command builds it.
-cli::CliWorkspace build_workspace_on_stubs(const fs::path& folder, engine::config::ConfigSet& config,
-                                           const LoadedStubs& stubs) {
-  platform::set_eager_purge(true);
-  cli::CliWorkspace out;
-  out.scan = server::lsp::scan_workspace_once({folder}, config, stubs.scan_index, {});
-  core::PathMap<std::string> addon_classes;
-  for (const auto& [path, name] : out.scan.global_scan_texts) addon_classes.emplace(path, name);
-  auto layer = platform::grow_stack([&] {
-    return engine::pre_globals::workspace::build_on_stubs(*stubs.globals, out.scan.globals, out.scan.classes,
-                                                          out.scan.aliases, config.implicit_protected_prefix_for(folder),
-                                                          addon_classes, out.scan.annotation_names);
-  });
-  layer.config = std::make_shared<const engine::config::ConfigSet>(config);
-  out.store = std::make_shared<const engine::analysis::PreResolvedGlobals>(std::move(layer));
-  return out;
-}
-
 // One in-process run of the command's steps, each timed.
 struct CheckRun {
-  double load_s = 0;       // the stub blob read and decoded
-  double workspace_s = 0;  // scan, workspace layer, discovery
+  double workspace_s = 0;  // stubs loaded, scan, workspace layer, discovery
   double files_s = 0;      // check_file over the pool
   double unused_s = 0;     // references merged, unused functions reported
   std::size_t files = 0;
   std::uint64_t deferred_harvests = 0;
   cli::CheckStats totals;
-  double total() const { return load_s + workspace_s + files_s + unused_s; }
+  double total() const { return workspace_s + files_s + unused_s; }
 };
 
-std::optional<CheckRun> run_check(const fs::path& folder, std::string& error) {
+CheckRun run_check(const fs::path& folder) {
   CheckRun run;
   auto start = Clock::now();
-  const auto stubs = bench::load_packed_stubs(error);
-  if (!stubs) return std::nullopt;
-  run.load_s = since(start);
-
-  start = Clock::now();
   engine::config::ConfigSet config;
-  const cli::CliWorkspace workspace = build_workspace_on_stubs(folder, config, *stubs);
+  const cli::CliWorkspace workspace = cli::build_workspace({folder}, config, true, false, true, bench::packed_stubs_dir());
   std::vector<fs::path> files;
   cli::discover_lua_files(folder, files, config, true);
   std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.compare(b) < 0; });
@@ -135,20 +106,22 @@ void BM_CheckInProcess(benchmark::State& state) {
   const std::size_t threads = std::min(pool, static_cast<std::size_t>(state.range(0)));
   std::optional<tbb::global_control> limit;
   if (threads < pool) limit.emplace(tbb::global_control::max_allowed_parallelism, threads);
+  // The stub load alone, outside the runs: the share of `workspace_ms` the blob takes.
+  std::string error;
+  const auto load_start = Clock::now();
+  if (!bench::load_packed_stubs(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const double load_s = since(load_start);
   CheckRun sum;
   CheckRun last;
-  std::string error;
   for (auto _ : state) {
-    const auto run = run_check(folder, error);
-    if (!run) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    sum.load_s += run->load_s;
-    sum.workspace_s += run->workspace_s;
-    sum.files_s += run->files_s;
-    sum.unused_s += run->unused_s;
-    last = *run;
+    const CheckRun run = run_check(folder);
+    sum.workspace_s += run.workspace_s;
+    sum.files_s += run.files_s;
+    sum.unused_s += run.unused_s;
+    last = run;
   }
   const double n = static_cast<double>(state.iterations());
   const double files = static_cast<double>(last.files);
@@ -156,7 +129,7 @@ void BM_CheckInProcess(benchmark::State& state) {
   state.counters["files"] = files;
   state.counters["wall_s"] = sum.total() / n;  // target at 8 threads: at most 2
   state.counters["files_per_s"] = files * n / sum.total();
-  state.counters["stub_load_ms"] = sum.load_s * 1000 / n;
+  state.counters["stub_load_ms"] = load_s * 1000;
   state.counters["workspace_ms"] = sum.workspace_s * 1000 / n;
   state.counters["check_files_ms"] = sum.files_s * 1000 / n;
   state.counters["unused_ms"] = sum.unused_s * 1000 / n;
@@ -232,5 +205,7 @@ BENCHMARK(BM_CheckExecutable)->Iterations(1)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char** argv) {
   bench::use_process_allocator();
+  // As every analysing command does: files read the facts other workspace files write.
+  engine::analysis::deferred::install_cross_file_resolution();
   return bench::run_benchmarks_on_eight_threads(argc, argv);
 }

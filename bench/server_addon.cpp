@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/analysis/deferred/cross_file_tables.hpp"
 #include "platform/memory_hooks.hpp"
 #include "server/lsp/main_loop/start_up.hpp"
 #include "server/lsp/rebuild/rebuild_cross_file_index.hpp"
@@ -266,5 +267,7 @@ BENCHMARK(BM_IndexUpdateAfterEdit)->ArgName("declaration")->Arg(0)->Arg(1)->Unit
 
 int main(int argc, char** argv) {
   bench::use_process_allocator();
+  // As every analysing command does: files read the facts other workspace files write.
+  engine::analysis::deferred::install_cross_file_resolution();
   return bench::run_benchmarks_on_eight_threads(argc, argv);
 }

@@ -119,7 +119,13 @@ struct Module {
       lua.line(0, "function " + cls + ":GetName()");
       lua.line(1, "return self.name");
       lua.line(0, "end");
-      lua.line(0, cls + "_Default = " + cls + ".New(\"default\")");
+      // Unannotated, so other modules learn the global's type only from this file's analysis.
+      lua.line(0, "local function makeDefault(name)");
+      lua.line(1, "local made = " + cls + ".New(name)");
+      lua.line(1, "made.count = 1");
+      lua.line(1, "return made");
+      lua.line(0, "end");
+      lua.line(0, cls + "_Default = makeDefault(\"default\")");
       lua.line(0, "");
       return;
     }
