@@ -29,6 +29,7 @@
 #include "cli/workspace_setup.hpp"
 #include "engine/analysis/result_stats.hpp"
 #include "engine/annotations/diagnostic_directives.hpp"
+#include "engine/analysis/deferred/cross_file_tables.hpp"
 #include "engine/config/config_set.hpp"
 #include "engine/config/path_key.hpp"
 #include "engine/diagnostics/function_references.hpp"
@@ -469,6 +470,8 @@ BENCHMARK(BM_PeakRssDoubling)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmar
 
 int main(int argc, char** argv) {
   bench::use_process_allocator();
+  // As every analysing command does: files read the facts other workspace files write.
+  engine::analysis::deferred::install_cross_file_resolution();
   if (argc == 2 && std::string_view(argv[1]).starts_with(kChildFlag)) {
     return run_child(std::string_view(argv[1]).substr(std::string_view(kChildFlag).size()));
   }

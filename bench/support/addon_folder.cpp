@@ -50,6 +50,8 @@ struct Module {
   Rng rng;
   Lua lua;
   std::size_t serial = 0;  // keeps local names of one module distinct
+  // Draws of the cross-file units only, so the plain modules' draws stay as they were.
+  Rng extra{0};
 
   std::string m() const { return "M" + num(index); }
   std::string global_table() const { return "OrvBench_" + m(); }
@@ -64,6 +66,129 @@ struct Module {
     lua.line(0, global_table() + " = " + m());
     lua.line(0, "local floor, max, min = math.floor, math.max, math.min");
     lua.line(0, "local tinsert, tconcat = table.insert, table.concat");
+    lua.line(0, "");
+  }
+
+  // The add-on namespace's shared table: made by the first module, taken by the others.
+  void namespace_header() {
+    if (index == 0) {
+      lua.line(0, "---@class OrvBenchCore");
+      lua.line(0, "---@field version number");
+      lua.line(0, "---@field modules table<string, table>");
+      lua.line(0, "ns.Core = { version = 1, modules = {} }");
+      lua.line(0, "local Core = ns.Core");
+      lua.line(0, "");
+      lua.line(0, "---@param name string");
+      lua.line(0, "---@param module table");
+      lua.line(0, "function Core.Register(name, module)");
+      lua.line(1, "Core.modules[name] = module");
+      lua.line(0, "end");
+    } else {
+      lua.line(0, "local Core = ns.Core");
+    }
+    lua.line(0, settings_global(index) + " = { enabled = " + std::string(extra.percent(50) ? "true" : "false") +
+                    ", scale = " + num(extra.below(4) + 1) + ", label = \"" + std::string(extra.pick(kFields)) + "\" }");
+    lua.line(0, "");
+  }
+
+  static std::string settings_global(std::size_t module) { return "OrvBench_M" + num(module) + "_Settings"; }
+  std::size_t shared_base() const { return index - index % 10; }
+  std::string shared_class() const { return "OrvBenchShared" + num(shared_base()); }
+
+  // Every tenth module declares a class and a global made by its constructor; the nine after
+  // it add a method each and call the methods the others added.
+  void shared_class_unit() {
+    const std::string cls = shared_class();
+    if (index == shared_base()) {
+      lua.line(0, "---@class " + cls);
+      lua.line(0, "---@field name string");
+      lua.line(0, "---@field count number");
+      lua.line(0, cls + " = {}");
+      lua.line(0, cls + ".__index = " + cls);
+      lua.line(0, "");
+      lua.line(0, "---@param name string");
+      lua.line(0, "---@return " + cls);
+      lua.line(0, "function " + cls + ".New(name)");
+      lua.line(1, "local self = setmetatable({}, " + cls + ")");
+      lua.line(1, "self.name = name");
+      lua.line(1, "self.count = 0");
+      lua.line(1, "return self");
+      lua.line(0, "end");
+      lua.line(0, "");
+      lua.line(0, "---@return string");
+      lua.line(0, "function " + cls + ":GetName()");
+      lua.line(1, "return self.name");
+      lua.line(0, "end");
+      // Unannotated, so other modules learn the global's type only from this file's analysis.
+      lua.line(0, "local function makeDefault(name)");
+      lua.line(1, "local made = " + cls + ".New(name)");
+      lua.line(1, "made.count = 1");
+      lua.line(1, "return made");
+      lua.line(0, "end");
+      lua.line(0, cls + "_Default = makeDefault(\"default\")");
+      lua.line(0, "");
+      return;
+    }
+    const std::string ext = "Ext" + num(index);
+    const std::string local = "shared" + num(serial++);
+    lua.line(0, "---@param amount number");
+    lua.line(0, "---@return number");
+    lua.line(0, "function " + cls + ":" + ext + "(amount)");
+    lua.line(1, "self.count = self.count + amount");
+    lua.line(1, "return self.count");
+    lua.line(0, "end");
+    lua.line(0, "");
+    lua.line(0, "local " + local + " = " + cls + ".New(\"" + m() + "\")");
+    lua.line(0, "local " + local + "Name = " + local + ":GetName() .. " + local + ":" + ext + "(1)");
+    if (index - shared_base() >= 2) lua.line(0, local + ":Ext" + num(index - 1) + "(2)");
+    lua.line(0, "local " + local + "Default = " + cls + "_Default:GetName()");
+    if (index % 5 == 3) {
+      lua.line(0, "---@class OrvBenchDerived" + num(index) + " : " + cls);
+      lua.line(0, "local Derived" + num(index) + " = setmetatable({}, { __index = " + cls + " })");
+      lua.line(0, "---@return string");
+      lua.line(0, "function Derived" + num(index) + ":Describe()");
+      lua.line(1, "return self:GetName() .. self.count");
+      lua.line(0, "end");
+      lua.line(0, m() + ".Derived = Derived" + num(index));
+    }
+    // Mistakes only another module's declarations reveal.
+    if (index % 25 == 7) lua.line(0, local + ":Missing" + num(index) + "()");
+    if (index % 25 == 13) lua.line(0, "local wrong" + num(serial++) + " = OrvBench_M" + num(shared_base()) + "_Helper0(\"text\", nil)");
+    if (index % 25 == 19) lua.line(0, "local unknown" + num(serial++) + " = " + cls + "_Default.unknownField" + num(index));
+    lua.line(0, m() + "." + local + " = " + local + "Name .. " + local + "Default");
+    lua.line(0, "");
+  }
+
+  // Another module's settings global, read field by field.
+  void settings_read_unit() {
+    const std::string name = "readSettings" + num(serial++);
+    lua.line(0, "local function " + name + "()");
+    lua.line(1, "local settings = " + settings_global(extra.below(index)));
+    lua.line(1, "if settings.enabled then");
+    lua.line(2, "return settings.scale * 2, settings.label:upper()");
+    lua.line(1, "end");
+    lua.line(1, "return 0, \"\"");
+    lua.line(0, "end");
+    lua.line(0, m() + "." + name + " = " + name);
+    lua.line(0, "");
+  }
+
+  // Calls into the game API: a timer, unit queries, a button on the UI parent.
+  void game_api_unit() {
+    const std::string n = num(serial++);
+    lua.line(0, "local function schedule" + n + "(delay)");
+    lua.line(1, "C_Timer.After(delay, function()");
+    lua.line(2, "local now = GetTime()");
+    lua.line(2, "if not InCombatLockdown() and UnitHealth(\"player\") > " + num(extra.below(100)) + " then");
+    lua.line(3, "print(addonName, UnitName(\"player\"), now)");
+    lua.line(2, "end");
+    lua.line(1, "end)");
+    lua.line(0, "end");
+    lua.line(0, m() + ".schedule" + n + " = schedule" + n);
+    lua.line(0, "local button" + n + " = CreateFrame(\"Button\", \"OrvBenchButton" + num(index) + "_" + n + "\", UIParent)");
+    lua.line(0, "button" + n + ":SetSize(" + num(extra.below(200) + 20) + ", " + num(extra.below(40) + 10) + ")");
+    lua.line(0, "button" + n + ":SetPoint(\"CENTER\")");
+    lua.line(0, "button" + n + ":SetScript(\"OnClick\", function() schedule" + n + "(0." + num(extra.below(9) + 1) + ") end)");
     lua.line(0, "");
   }
 
@@ -232,8 +357,10 @@ struct Module {
   std::string build() {
     const int target = rng.between(shape.min_lines, shape.max_lines);
     header();
+    if (shape.cross_file) namespace_header();
     helpers();
     class_unit();  // Widget0, which later modules construct
+    if (shape.cross_file) shared_class_unit();
     const bool broken = shape.syntax_error_every != 0 && index % shape.syntax_error_every == shape.syntax_error_every / 2;
     const int broken_at = broken ? rng.between(lua.lines(), std::max(lua.lines(), target - 30)) : -1;
     bool broke = false;
@@ -241,6 +368,14 @@ struct Module {
       if (broken && !broke && lua.lines() >= broken_at) {
         broken_unit();
         broke = true;
+        continue;
+      }
+      if (shape.cross_file && extra.percent(30)) {
+        if (index > 0 && extra.percent(50)) {
+          settings_read_unit();
+        } else {
+          game_api_unit();
+        }
         continue;
       }
       switch (rng.below(index == 0 ? 4 : 6)) {
@@ -252,6 +387,7 @@ struct Module {
       }
     }
     if (broken && !broke) broken_unit();
+    if (shape.cross_file) lua.line(0, "Core.Register(\"" + m() + "\", " + m() + ")");
     lua.line(0, "ns." + m() + " = " + m());
     lua.line(0, "return " + m());
     return lua.take();
@@ -285,6 +421,7 @@ std::uint64_t count_lines(std::string_view text) {
 
 std::string addon_module_text(const AddonFolderShape& shape, std::size_t index) {
   Module module{shape, index, Rng(shape.seed ^ (0x9E3779B97F4A7C15ULL * (index + 1))), {}};
+  module.extra = Rng(shape.seed ^ (0xC2B2AE3D27D4EB4FULL * (index + 1)));
   return module.build();
 }
 

@@ -15,6 +15,11 @@ struct AddonFolderShape {
   int max_lines = 600;
   // One module in this many carries a syntax error.
   std::size_t syntax_error_every = 100;
+  // Cross-file use on top of the plain modules: a shared class every ten modules that the
+  // next nine extend and call, settings globals other modules read, the add-on namespace from
+  // `...`, calls into the game API, and now and then a cross-file mistake (a missing method, a
+  // wrong argument type, an unknown field of another module's global).
+  bool cross_file = false;
   std::uint64_t seed = 0x0AD0'F01D'E55E'ED02ULL;
 };
 
@@ -29,7 +34,8 @@ struct AddonFolder {
 // Module `index` of the add-on: a class with fields and methods, local helpers with loops
 // and conditions, table literals, an event frame, global functions that later modules call,
 // and calls into earlier modules through globals. The text depends only on the seed and the
-// index, so a folder of 2n modules holds the n modules of the smaller one unchanged.
+// index, so a folder of 2n modules holds the n modules of the smaller one unchanged. With
+// `cross_file` off the text is the same as before the option existed.
 std::string addon_module_text(const AddonFolderShape& shape, std::size_t index);
 
 // Writes the add-on below `root` (created when absent): Modules/GroupNN/ModuleN.lua, two
