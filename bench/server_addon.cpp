@@ -39,18 +39,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kWarmProgressTitle = "orvane_ls: Checking diagnostics";
 
-// Start-up's stub thread loads the build's packed stubs (the bench binary has no `stubs` folder
-// beside it); nothing is written to disk.
-class PackedStubProvider final : public lsp::StubProvider {
- public:
-  std::shared_ptr<const lsp::PreResolvedGlobals> load_stubs() const override {
-    std::string error;
-    const auto stubs = bench::load_packed_stubs(error);
-    return stubs ? stubs->globals : lsp::empty_store();
-  }
-  void materialize_stub_files() const override {}
-};
-
 std::string read_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -73,7 +61,9 @@ struct ServerFigures {
 std::optional<ServerFigures> run_server(const fs::path& root, const std::optional<fs::path>& open, bool warm) {
   auto [server_end, client] = lsp::transport::memory_transport();
   lsp::StartOptions options;
-  options.services.stubs = std::make_shared<PackedStubProvider>();
+  // Start-up's stub thread loads the build's packed stubs (the bench binary has no `stubs` folder
+  // beside it); nothing is written to disk.
+  options.services.stubs = lsp::make_packed_stub_provider(bench::packed_stubs_dir());
   std::thread server([io = std::move(server_end), options = std::move(options)]() mutable {
     (void)lsp::serve_connection(std::move(io), std::move(options));
   });
@@ -217,8 +207,7 @@ struct IndexedOnStubs {
     const auto stubs = bench::load_packed_stubs(error);
     if (!stubs) return;
     state = bench::fresh_state(addon.root);
-    state->stub_store = stubs->globals;
-    state->stub_index = stubs->scan_index;
+    state->adopt_stubs(*stubs);
     bench::collect_and_configure(*state);
     bench::index_and_build_globals(*state);
     // A module that extends a class declared in another one.

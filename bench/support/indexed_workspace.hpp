@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -72,8 +73,9 @@ inline std::unique_ptr<server::lsp::ServerState> fresh_state(const std::filesyst
   state->roots = {root};
   state->primary_root = root;
   state->workspace_folders = {root};
-  auto stubs = state->services.stubs ? state->services.stubs->load_stubs() : nullptr;
-  state->stub_store = stubs ? std::move(stubs) : server::lsp::empty_store();
+  auto stubs = state->services.stubs ? state->services.stubs->load_stubs() : server::lsp::empty_loaded_stubs();
+  if (!stubs.ok()) throw std::runtime_error(stubs.error().text());
+  state->adopt_stubs(std::move(stubs).value());
   return state;
 }
 

@@ -2,10 +2,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import {
   createMessageConnection,
   StreamMessageReader,
@@ -200,6 +200,105 @@ test('a generated workspace: scan logged, unused-function hint, declaration rena
   connection.sendNotification('exit');
   assert.equal(await exited, 0);
   assert.match(stderr(), /Scanned workspace in .* \(21 files\)/);
+});
+
+// The next list published through `published` for which `wanted` holds (earlier ones are skipped).
+async function nextUntil(published, wanted) {
+  for (;;) {
+    const diagnostics = await published.next();
+    if (wanted(diagnostics)) return diagnostics;
+  }
+}
+
+const lineCodeMessage = (diagnostics) => diagnostics.map((d) => [d.range.start.line, d.code, d.message]);
+
+test('the fixture add-on: cross-file findings pushed and pulled, followed through edits, renames and deletions', { timeout: 30000 }, async (t) => {
+  const root = mkdtempSync(join(tmpdir(), 'orvane-node-'));
+  t.after(() => rmSync(root, { recursive: true, force: true }));
+  cpSync(fileURLToPath(new URL('../fixtures/addons/guild_ledger', import.meta.url)), root, { recursive: true });
+  const uriOf = (name) => pathToFileURL(join(root, name)).href;
+  const fileText = (name) => readFileSync(join(root, name), 'utf8');
+  const { connection, exited } = startServer(t);
+  const changedOnDisk = (name, type) =>
+    connection.sendNotification('workspace/didChangeWatchedFiles', { changes: [{ uri: uriOf(name), type }] });
+  // The client watches the files, so every change on disk arrives through this test.
+  connection.onRequest('client/registerCapability', () => null);
+  await initialize(connection, root, { workspace: { didChangeWatchedFiles: { dynamicRegistration: true } } });
+
+  // The reader's three mistakes only show against the files that declare what it uses.
+  const report = publications(connection, uriOf('Report.lua'));
+  connection.sendNotification('textDocument/didOpen', {
+    textDocument: { uri: uriOf('Report.lua'), languageId: 'lua', version: 1, text: fileText('Report.lua') },
+  });
+  const clear = [6, 'undefined-field', "undefined field 'Clear' on class 'LedgerBook'"];
+  const volume = [8, 'undefined-field', "undefined field 'volume' on class 'LedgerSettingsData'"];
+  const copper = [7, 'type-mismatch', "expected `number` for parameter 'copper', got `string`"];
+  assert.deepEqual(lineCodeMessage(await report.next()), [clear, volume, copper]);
+
+  // Files that are not open are answered from the warm-up, which the first request may start;
+  // the unused-function hints follow once every file's references are in.
+  let workspace;
+  for (;;) {
+    workspace = await connection.sendRequest('workspace/diagnostic', { previousResultIds: [] });
+    const format = workspace.items.find((i) => i.uri === uriOf('Format.lua'));
+    if (format && format.items.length > 0) break;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  assert.ok(!workspace.items.some((i) => i.uri === uriOf('Report.lua')), 'the open file is left to its own pulls');
+  const pulled = (name) => {
+    const item = workspace.items.find((i) => i.uri === uriOf(name));
+    assert.ok(item, `${name} is in the workspace report`);
+    return lineCodeMessage(item.items);
+  };
+  assert.deepEqual(pulled('Broken.lua'), [
+    [4, undefined, 'expected expression after operator'],
+    [1, 'unused-function', "unused function 'unfinished'"],
+  ]);
+  assert.deepEqual(pulled('Format.lua'), [
+    [16, 'unused-function', "unused function 'LedgerFormatSilver' (no references in workspace)"],
+  ]);
+  assert.deepEqual(pulled('Core.lua'), []);
+
+  // The class's own file gains the missing method in the editor and is saved.
+  const core = uriOf('Core.lua');
+  const coreText =
+    fileText('Core.lua') + '\n---@return integer\nfunction LedgerBook:Clear()\n  self.entries = {}\n  return 0\nend\n';
+  connection.sendNotification('textDocument/didOpen', {
+    textDocument: { uri: core, languageId: 'lua', version: 1, text: fileText('Core.lua') },
+  });
+  connection.sendNotification('textDocument/didChange', {
+    textDocument: { uri: core, version: 2 },
+    contentChanges: [{ text: coreText }],
+  });
+  writeFileSync(join(root, 'Core.lua'), coreText);
+  connection.sendNotification('textDocument/didSave', { textDocument: { uri: core } });
+  await nextUntil(report, (d) => d.length === 2);
+  const pulledReport = await connection.sendRequest('textDocument/diagnostic', { textDocument: { uri: uriOf('Report.lua') } });
+  assert.deepEqual(lineCodeMessage(pulledReport.items), [volume, copper]);
+
+  // A closed file renames its field on disk: the reader's access now fits.
+  writeFileSync(join(root, 'Settings.lua'), fileText('Settings.lua').replaceAll('threshold', 'volume'));
+  changedOnDisk('Settings.lua', 2);
+  assert.deepEqual(lineCodeMessage(await nextUntil(report, (d) => d.length === 1)), [copper]);
+
+  // The annotated function's file is deleted: nothing says what the argument should be.
+  unlinkSync(join(root, 'Format.lua'));
+  changedOnDisk('Format.lua', 3);
+  await nextUntil(report, (d) => !lineCodeMessage(d).some(([, code]) => code === 'type-mismatch'));
+
+  // A broken edit of the class's file: its syntax error is published and the server goes on.
+  const coreDiagnostics = publications(connection, core);
+  connection.sendNotification('textDocument/didChange', {
+    textDocument: { uri: core, version: 3 },
+    contentChanges: [{ text: coreText + 'function LedgerBook:Broken(\n' }],
+  });
+  await nextUntil(coreDiagnostics, (d) => d.some((x) => x.severity === 1));
+  const after = await connection.sendRequest('textDocument/diagnostic', { textDocument: { uri: uriOf('Report.lua') } });
+  assert.equal(after.kind, 'full');
+
+  assert.equal(await connection.sendRequest('shutdown'), null);
+  connection.sendNotification('exit');
+  assert.equal(await exited, 0);
 });
 
 test('a first message other than initialize ends the process with a failure', async (t) => {

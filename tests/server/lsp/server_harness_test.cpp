@@ -428,10 +428,10 @@ TEST(ServerHarness, StartUpWarmUpAsksForDiagnosticRefreshOnlyWhenItCan) {
 class SlowStubs final : public StubProvider {
  public:
   std::shared_ptr<std::atomic<bool>> loaded = std::make_shared<std::atomic<bool>>(false);
-  std::shared_ptr<const PreResolvedGlobals> load_stubs() const override {
+  StubsResult<LoadedStubs> load_stubs() const override {
     std::this_thread::sleep_for(100ms);
     loaded->store(true);
-    return empty_store();
+    return empty_loaded_stubs();
   }
   void materialize_stub_files() const override {}
 };
@@ -456,7 +456,7 @@ class OwnStubs final : public StubProvider {
     own->alias_string_literals["StubMarker"] = {"stub"};
     return StoreRef(std::move(own));
   }();
-  StoreRef load_stubs() const override { return store; }
+  StubsResult<LoadedStubs> load_stubs() const override { return LoadedStubs{{}, store}; }
   void materialize_stub_files() const override {}
 };
 

@@ -21,9 +21,9 @@ class FailingStubs final : public StubProvider {
   bool fail_load = false;
   bool fail_writing = false;
   std::shared_ptr<std::atomic<bool>> writing = std::make_shared<std::atomic<bool>>(false);
-  std::shared_ptr<const PreResolvedGlobals> load_stubs() const override {
+  StubsResult<LoadedStubs> load_stubs() const override {
     if (fail_load) throw std::runtime_error("the stub blob is cut short");
-    return empty_store();
+    return empty_loaded_stubs();
   }
   void materialize_stub_files() const override {
     writing->store(true);

@@ -13,6 +13,7 @@
 #include "platform/duration_text.hpp"
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
+#include "platform/process.hpp"
 #include "platform/thread_body.hpp"
 #include "server/lsp/capabilities.hpp"
 #include "server/lsp/config_problems.hpp"
@@ -181,12 +182,12 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
     }
   }
   // The stub store loads while the workspace is walked; the stub files are written on the side.
-  std::shared_ptr<const PreResolvedGlobals> stubs;
+  std::optional<StubsResult<LoadedStubs>> stubs;
   std::optional<platform::Failure> stub_panic;
   auto stub_thread = start_thread(options.start_thread, "stub loading", SPAWN_REFUSED,
                                   [provider = state.services.stubs, &stubs, &stub_panic] {
                                     auto loaded = platform::run_thread_body(START_UP_LOG_TARGET, "stub loading", [&] {
-                                      stubs = provider ? provider->load_stubs() : empty_store();
+                                      stubs.emplace(provider ? provider->load_stubs() : empty_loaded_stubs());
                                     });
                                     if (!loaded) stub_panic = loaded.failure();
                                   });
@@ -202,8 +203,13 @@ platform::Result<void> serve_connection(transport::Connection io, StartOptions o
   const auto scan_clock = SteadyClock::now();
   if (!state.roots.empty()) state.scan = state.services.indexer->collect_workspace_files(state.roots);
   stub_loader.join();
-  if (stub_panic) return platform::fail(std::string(STUB_PANIC));
-  state.stub_store = stubs ? std::move(stubs) : empty_store();
+  if (stub_panic || !stubs) return platform::fail(std::string(STUB_PANIC));
+  if (!stubs->ok()) {
+    // The server does not run on a broken install; ended here, not on the loading thread.
+    platform::log_error(engine::pre_globals::blob::STUB_LOADING_LOG_TARGET, "Fatal: {}", stubs->error().text());
+    platform::end_process(1);
+  }
+  state.adopt_stubs(std::move(*stubs).value());
   state.config = state.services.config_loader->load(state.scan, nullptr);
   if (const auto* hooks = platform::memory_hooks()) {
     // Freed memory goes back at once until the main loop settles.

@@ -149,6 +149,9 @@ struct ServerState : WorkspaceTables {
   // Content hashes of configuration, XML and TOC files as of the last reload or rescan.
   KnownFileHashes known_file_hashes;
 
+  // Takes the loaded stub bundle: the store, its scan index and the store's global-creating
+  // functions. Before the index build, which reads all three.
+  void adopt_stubs(LoadedStubs stubs);
   // New workspace globals from the index tables; a failed build changes nothing.
   void rebuild_workspace_globals();
   // Rebuilds the merged tables, trigger names and name union from the per-file tables.

@@ -141,8 +141,8 @@ std::shared_ptr<const WorkspaceIndexer> make_file_collecting_indexer() {
 std::shared_ptr<const ConfigLoader> make_project_config_loader() { return std::make_shared<ProjectConfigLoader>(); }
 
 ServerServices default_services() {
-  return {make_pipeline_analyzer(),   make_workspace_indexer(), make_project_config_loader(),
-          make_empty_stub_provider(), make_inert_plugin_host(),       make_analyzing_warm_runner(),
+  return {make_pipeline_analyzer(),    make_workspace_indexer(), make_project_config_loader(),
+          make_packed_stub_provider(), make_inert_plugin_host(),  make_analyzing_warm_runner(),
           make_index_upkeep()};
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 class EmptyStubProvider final : public StubProvider {
  public:
-  std::shared_ptr<const PreResolvedGlobals> load_stubs() const override { return empty_store(); }
+  StubsResult<LoadedStubs> load_stubs() const override { return empty_loaded_stubs(); }
   void materialize_stub_files() const override {}
 };
 

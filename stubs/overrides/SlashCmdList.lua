@@ -1,0 +1,5 @@
+---@meta _
+-- The handlers of slash commands, keyed by the command's name.
+
+---@type table<string, fun(msg: string, editBox: table?)>
+SlashCmdList = {}
