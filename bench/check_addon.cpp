@@ -18,6 +18,7 @@
 #include <iterator>
 #include <numeric>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,20 @@ void BM_CheckExecutable(benchmark::State& state) {
   double wall = 0;
   rusage usage{};
   int status = 0;
+  // Made before the fork: the pool's threads may hold the allocator's locks in the child.
+  std::vector<std::string> env_texts = {"ORVANE_LS_THREADS=8", "ORVANE_LS_LOG=info,orvane_ls::cli::check=debug"};
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    if (!entry.starts_with("ORVANE_LS_THREADS=") && !entry.starts_with("ORVANE_LS_LOG=")) env_texts.emplace_back(entry);
+  }
+  std::vector<char*> env;
+  for (auto& text : env_texts) env.push_back(text.data());
+  env.push_back(nullptr);
+  const std::string binary = ORVANE_LS_BINARY;
+  std::vector<std::string> arg_texts = {"orvane_ls", "check", folder.string()};
+  std::vector<char*> args;
+  for (auto& text : arg_texts) args.push_back(text.data());
+  args.push_back(nullptr);
   for (auto _ : state) {
     const auto start = Clock::now();
     const pid_t child = ::fork();
@@ -171,9 +186,7 @@ void BM_CheckExecutable(benchmark::State& state) {
       const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(null, 1);
       ::dup2(err, 2);
-      ::setenv("ORVANE_LS_THREADS", "8", 1);
-      ::setenv("ORVANE_LS_LOG", "info,orvane_ls::cli::check=debug", 1);
-      ::execl(ORVANE_LS_BINARY, "orvane_ls", "check", folder.c_str(), static_cast<char*>(nullptr));
+      ::execve(binary.c_str(), args.data(), env.data());
       ::_exit(127);
     }
     ::wait4(child, &status, 0, &usage);

@@ -54,9 +54,11 @@ struct ServerFigures {
 };
 
 // A server over an in-memory connection on `root`; `open`, when given, is opened right after
-// the handshake. Waits for its diagnostics and the first warm, then one more round trip
-// through the loop and a pause for the allocator's delayed purge, and reads the resident set.
-std::optional<ServerFigures> run_server(const fs::path& root, const std::optional<fs::path>& open) {
+// the handshake and its pushed diagnostics awaited. With `warm` the client takes diagnostic
+// refreshes (pulls), the only mode in which the server warms the whole workspace, and the end of
+// that warm is awaited; a pulling client gets no pushed diagnostics. Then one more round trip
+// through the loop and a pause for the allocator's delayed purge, and the resident set.
+std::optional<ServerFigures> run_server(const fs::path& root, const std::optional<fs::path>& open, bool warm) {
   auto [server_end, client] = lsp::transport::memory_transport();
   lsp::StartOptions options;
   // Start-up's stub thread loads the build's packed stubs (the bench binary has no `stubs` folder
@@ -67,8 +69,9 @@ std::optional<ServerFigures> run_server(const fs::path& root, const std::optiona
   });
   server.detach();
   const auto open_uri = open ? lsp::path_to_file_uri(open->string()) : std::nullopt;
+  const bool expect_warm = warm;
   const lsp::Json capabilities = {{"window", {{"workDoneProgress", true}}},
-                                  {"workspace", {{"diagnostics", {{"refreshSupport", true}}}}}};
+                                  {"workspace", {{"diagnostics", {{"refreshSupport", expect_warm}}}}}};
   const auto started = Clock::now();
   client.sender.send(lsp::Request{lsp::RequestId(1), "initialize",
                                   {{"processId", nullptr},
@@ -77,11 +80,15 @@ std::optional<ServerFigures> run_server(const fs::path& root, const std::optiona
   ServerFigures out;
   std::optional<lsp::Json> warm_token;
   bool loop_answered = false;
-  const auto deadline = Clock::now() + 300s;
+  const auto deadline = Clock::now() + 60s;
   const auto ms_since_start = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
-  while (!(loop_answered && out.warmed && (out.published || !open))) {
+  while (!(loop_answered && (out.warmed || !expect_warm) && (out.published || !open))) {
     auto message = client.receiver.recv_until(deadline);
-    if (!message) return std::nullopt;
+    if (!message) {
+      std::fprintf(stderr, "server on %s: loop answered %d, published %d, warmed %d\n", root.c_str(), loop_answered,
+                   out.published, out.warmed);
+      return std::nullopt;
+    }
     if (auto* response = std::get_if<lsp::Response>(&*message); response && response->id) {
       if (*response->id == lsp::RequestId(1)) {
         client.sender.send(lsp::Notification{"initialized", lsp::Json::object()});
@@ -124,14 +131,14 @@ std::optional<ServerFigures> run_server(const fs::path& root, const std::optiona
 }
 
 // `run_server` in a fresh child process, so each run loads the stubs and grows a heap of its own.
-std::optional<ServerFigures> server_in_child(const fs::path& root, const std::optional<fs::path>& open) {
+std::optional<ServerFigures> server_in_child(const fs::path& root, const std::optional<fs::path>& open, bool warm) {
   int fds[2];
   if (::pipe(fds) != 0) return std::nullopt;
   const pid_t child = ::fork();
   if (child < 0) return std::nullopt;
   if (child == 0) {
     ::close(fds[0]);
-    const auto figures = run_server(root, open);
+    const auto figures = run_server(root, open, warm);
     const ServerFigures out = figures.value_or(ServerFigures{});
     (void)!::write(fds[1], &out, sizeof out);
     ::_exit(figures ? 0 : 1);
@@ -146,8 +153,9 @@ std::optional<ServerFigures> server_in_child(const fs::path& root, const std::op
   return out;
 }
 
-// Start-up to the first diagnostics, the first warm, and the resident set after it on the
-// add-on minus the same server on an empty folder with the same stubs.
+// Start-up to the first pushed diagnostics of an opened file; start-up to the end of the first
+// warm in a pulling client, and the resident set after it on the add-on minus the same server
+// on an empty folder with the same stubs.
 void BM_ServerStartUpAndMemory(benchmark::State& state) {
   if (const auto missing = bench::packed_stubs_missing()) {
     state.SkipWithError(missing->c_str());
@@ -159,23 +167,27 @@ void BM_ServerStartUpAndMemory(benchmark::State& state) {
   // A module in the middle, which reads globals and classes of earlier ones.
   const fs::path open = addon.folder.lua_files.at(addon.folder.lua_files.size() / 2 + 3);
   std::optional<ServerFigures> base;
+  std::optional<ServerFigures> first;
   std::optional<ServerFigures> full;
   for (auto _ : state) {
-    base = server_in_child(empty, std::nullopt);
-    full = server_in_child(addon.root, open);
+    base = server_in_child(empty, std::nullopt, false);
+    first = server_in_child(addon.root, open, false);
+    full = server_in_child(addon.root, std::nullopt, true);
   }
   std::error_code ec;
   fs::remove_all(empty, ec);
-  if (!base || !full) {
+  if (!base || !first || !full) {
     state.SkipWithError("a server did not start, publish, warm or report");
     return;
   }
   const auto files = static_cast<double>(addon.folder.lua_files.size());
   state.counters["files"] = files;
-  state.counters["first_publish_ms"] = full->first_publish_ms;
-  state.counters["first_diagnostics"] = static_cast<double>(full->first_diagnostics);
+  state.counters["first_publish_ms"] = first->first_publish_ms;
+  state.counters["first_diagnostics"] = static_cast<double>(first->first_diagnostics);
   state.counters["warm_end_ms"] = full->warm_end_ms;
-  state.counters["empty_warm_end_ms"] = base->warm_end_ms;
+  // Start-up alone, without the warm: how much of the growth the index and globals hold.
+  state.counters["start_up_kib_per_file"] =
+      (static_cast<double>(first->rss_kib) - static_cast<double>(base->rss_kib)) / files;
   state.counters["empty_rss_MB"] = static_cast<double>(base->rss_kib) / 1024.0;
   state.counters["addon_rss_MB"] = static_cast<double>(full->rss_kib) / 1024.0;
   // Target: at most 200.
