@@ -48,6 +48,12 @@ ValueType without_nil_member(const ValueType& type) {
   return ValueType::union_of(std::move(kept));
 }
 
+// The map flag is not kept in the stub blob, so a loaded `table<string, V>` is known as a
+// map by its key type alone; only number keys read as a list.
+bool is_keyed(const TableInfo& table) {
+  return table.is_map_type || (table.key_type && !table.key_type->is(TypeKind::Number));
+}
+
 class DocTypeWriter {
  public:
   explicit DocTypeWriter(const PreResolvedGlobals& store) : store_(store) {}
@@ -156,7 +162,7 @@ class DocTypeWriter {
     if (!table.value_type) return "table";
     if (!tables_.insert(position).second) return "table";
     std::string written;
-    if (!table.is_map_type) {
+    if (!is_keyed(table)) {
       written = text(*table.value_type) + "[]";
     } else {
       written = "table<" + (table.key_type ? text(*table.key_type) : std::string("any")) + ", " +

@@ -44,6 +44,12 @@ struct BinaryWithStubs {
     b.framexml_global("UIParent", {ValueType::string()});
     b.global("alpha", {ValueType::union_of({ValueType::nil(), ValueType::boolean()})});
     b.global("Untyped", {});
+    // The blob keeps no map flag: the key type alone tells a map from a list once loaded.
+    b.global("SlashCmdList", {ValueType::table(b.table(TableInfo{.key_type = ValueType::string(),
+                                                                  .value_type = ValueType::function(),
+                                                                  .is_map_type = true}))});
+    b.global("names", {ValueType::table(b.table(TableInfo{.key_type = ValueType::number(),
+                                                           .value_type = ValueType::string()}))});
     b.fields().class_locations.emplace("Frame", engine::analysis::testing::location((dir.path() / "vendor/Core/Frame.lua").string()));
     PrecomputedStubs bundle{b.build_value(), {}};
     engine::pre_globals::blob::StubBlobStage stage;
@@ -74,11 +80,13 @@ TEST(DumpStubs, PrintsTheGlobalsSortedAndTabSeparated) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "GetTime\tfun():number\n"
+            "SlashCmdList\ttable<string, function>\n"
             "UIParent\tFrame\n"
             "UIParent\tstring\n"
             "Untyped\t?\n"
             "_G\ttable\n"
-            "alpha\tboolean?\n");
+            "alpha\tboolean?\n"
+            "names\tstring[]\n");
   EXPECT_EQ(r.err, "");
 
   // evaluate analyses against the same store.

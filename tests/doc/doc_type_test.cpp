@@ -120,6 +120,10 @@ TEST(DocType, TablesByNameArrayOrMap) {
   cases.emplace_back(table({.value_type = ValueType::string(), .is_map_type = true}), "table<any, string>");
   cases.emplace_back(table({.key_type = ValueType::number(), .value_type = ValueType::string(), .is_map_type = true}),
                      "table<number, string>");
+  // A store read back from the blob has no map flag: a key other than a number still shows the map.
+  cases.emplace_back(table({.key_type = ValueType::string(), .value_type = ValueType::number()}),
+                     "table<string, number>");
+  cases.emplace_back(table({.key_type = ValueType::number(), .value_type = ValueType::string()}), "string[]");
   const PreResolvedGlobals store = b.build_value();
   for (const auto& [type, text] : cases) EXPECT_EQ(render_doc_type(type, store), text) << text;
 }
