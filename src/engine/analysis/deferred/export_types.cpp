@@ -1,8 +1,10 @@
 // What a writer file exports: display types, call results, returns, exported return types.
 #include "engine/analysis/deferred/export_types.hpp"
 
+#include <algorithm>
 #include <utility>
 
+#include "engine/analysis/deferred/thread_context.hpp"
 #include "engine/analysis/ir/type_list_transforms.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/return_types.hpp"
@@ -49,8 +51,57 @@ std::vector<ValueType> expr_result_types(const AnalysisData& analysis, model::Ex
   });
 }
 
+namespace {
+
+// A return value whose type is missing only because it calls a shared function whose
+// signature this analysis may not see yet (discovery, or the first round of a cyclic group).
+bool waits_for_withheld_signature(const AnalysisData& analysis, const model::SymbolVersion& version) {
+  if (version.resolved || !version.source || !analysis.shared) return false;
+  const auto* call = analysis.expr(*version.source).as<model::Expr::Call>();
+  if (!call) return false;
+  const queries::ResolvedTypeView resolved(analysis.expr_type_memo);
+  const std::optional<ValueType> callee = queries::expr_display_type(analysis, resolved, call->callee);
+  if (!callee) return false;
+  const ValueType& f = callee->unwrapped();
+  if (!f.is(TypeKind::Function) || !f.function_index() || !f.function_index()->is_global()) return false;
+  const core::ExternalLocation* location = analysis.shared->function_locations.get(*f.function_index());
+  return location && answer_withheld_on_thread(DeferredKey::file(location->path));
+}
+
+// The return slots without those waiting values, unless a position would lose every value.
+std::vector<model::SymbolIndex> rets_without_withheld(const AnalysisData& analysis, const model::Function& function) {
+  std::vector<model::SymbolIndex> kept;
+  std::vector<std::uint64_t> dropped_positions;
+  for (const model::SymbolIndex id : function.rets) {
+    const model::Symbol& symbol = analysis.symbol(id);
+    const auto* ret = symbol.name.function_ret();
+    if (ret && !symbol.versions.empty() && waits_for_withheld_signature(analysis, symbol.versions.front())) {
+      dropped_positions.push_back(ret->index);
+      continue;
+    }
+    kept.push_back(id);
+  }
+  for (const std::uint64_t position : dropped_positions) {
+    const bool remains = std::any_of(kept.begin(), kept.end(), [&](model::SymbolIndex id) {
+      const auto* ret = analysis.symbol(id).name.function_ret();
+      return ret && ret->index == position;
+    });
+    if (!remains) return function.rets;
+  }
+  return kept;
+}
+
+}  // namespace
+
 std::vector<ValueType> function_returns_for_export(const AnalysisData& analysis, const model::Function& function) {
-  return queries::function_return_types(analysis, function);
+  // An untyped slot would make its position `any`, and a cyclic group would then never get
+  // past `any`: while the answer is withheld, such a value counts as no value at all.
+  if (!deferred_context_active()) return queries::function_return_types(analysis, function);
+  std::vector<model::SymbolIndex> rets = rets_without_withheld(analysis, function);
+  if (rets.size() == function.rets.size()) return queries::function_return_types(analysis, function);
+  model::Function narrowed = function;
+  narrowed.rets = std::move(rets);
+  return queries::function_return_types(analysis, narrowed);
 }
 
 ValueType harvest_export_type(const ValueType& type, std::uint64_t position, const ExportContext& ctx) {

@@ -25,7 +25,8 @@ std::optional<core::ValueType> symbol_display_type(const AnalysisData& analysis,
 std::vector<core::ValueType> expr_result_types(const AnalysisData& analysis, model::ExprId expr);
 
 // A function's return types as the harvest exports them: the return-only overloads' returns
-// by position when there are any, else one type per return slot (untyped: `any`).
+// by position when there are any, else one type per return slot (untyped: `any`, except a
+// value that only waits for a withheld signature, which is left out).
 std::vector<core::ValueType> function_returns_for_export(const AnalysisData& analysis, const model::Function& function);
 
 // The extension step after the harvest of one return type: (unharvested type, harvested

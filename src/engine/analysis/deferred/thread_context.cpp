@@ -230,6 +230,20 @@ FrameCheck deferred_frame_check(const DeferredKey& key, const std::vector<std::s
   return {};
 }
 
+bool answer_withheld_on_thread(const DeferredKey& key) {
+  ThreadContextRecord& record = thread_record();
+  {
+    SharedBorrow borrow(record.collect.borrow);
+    if (record.collect.value) return true;
+  }
+  SharedBorrow borrow(record.frames.borrow);
+  if (record.frames.value.empty()) return false;
+  const std::shared_ptr<const CycleIteration>& iteration = record.frames.value.back().iteration;
+  if (!iteration || std::find(iteration->keys.begin(), iteration->keys.end(), key) == iteration->keys.end())
+    return false;
+  return !iteration->answers || !iteration->answers->get(key);
+}
+
 std::shared_ptr<const WriterGroupScope> innermost_frame_scope() {
   ThreadContextRecord& record = thread_record();
   SharedBorrow borrow(record.frames.borrow);

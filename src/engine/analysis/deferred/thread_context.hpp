@@ -36,6 +36,10 @@ struct FrameCheck {
 // The collect slot is open, or a frame is pushed.
 bool deferred_context_active();
 bool file_in_progress_on_thread(std::string_view path);
+// A request for the key gets no answer only because this analysis runs before its answer
+// exists: the collect slot is open, or the key belongs to the innermost frame's iteration
+// and the iteration has no answer for it yet.
+bool answer_withheld_on_thread(const DeferredKey& key);
 // The in-progress set, sorted in path order.
 std::vector<std::string> in_progress_files_snapshot();
 // The usability rule of a cached entry on this thread; `excluded` may be null.

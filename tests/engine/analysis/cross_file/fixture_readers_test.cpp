@@ -32,8 +32,6 @@ struct FixtureCase {
 
 std::ostream& operator<<(std::ostream& out, const FixtureCase& c) { return out << c.folder << "/" << c.file; }
 
-const char* const kCyclesGiveNothing =
-    "the returns of global functions that call each other across files come back as no type";
 const char* const kMethodsElsewhere =
     "a method defined without annotations in a file other than its class's leaves no store record or writer entry";
 const char* const kRecordsNotMerged =
@@ -58,10 +56,10 @@ const std::vector<FixtureCase> kCases = {
      {"BankMethods.lua"},
      kMethodsElsewhere},
     // Only the writer of the function read is a dependency, not the files behind it.
-    {"two_file_cycle", "Reader.lua", {{"probe", "number"}}, {"Ping.lua"}, kCyclesGiveNothing},
-    {"two_file_cycle", "Ping.lua", {{"probe", "number"}}, {"Pong.lua"}, kCyclesGiveNothing},
-    {"three_file_cycle", "Reader.lua", {{"probe", "string"}}, {"First.lua"}, kCyclesGiveNothing},
-    {"three_file_cycle", "Second.lua", {{"probe", "string"}}, {"Third.lua"}, kCyclesGiveNothing},
+    {"two_file_cycle", "Reader.lua", {{"probe", "number"}}, {"Ping.lua"}},
+    {"two_file_cycle", "Ping.lua", {{"probe", "number"}}, {"Pong.lua"}},
+    {"three_file_cycle", "Reader.lua", {{"probe", "string"}}, {"First.lua"}},
+    {"three_file_cycle", "Second.lua", {{"probe", "string"}}, {"Third.lua"}},
     // The same recursion within one file: its own global functions go through the same lookup.
     {"same_file_recursion", "Both.lua", {{"probe", "number"}}, {"Both.lua"}},
 };

@@ -118,6 +118,42 @@ TEST(FrameCheckTest, ClassifiesAKeyAgainstTheInnermostFrame) {
   EXPECT_TRUE(deferred_frame_check(file_z, {"inner.lua"}).cycle());
 }
 
+// A key's answer is withheld while keys are only being collected, and for a key of the
+// innermost iteration that has no answer for it yet; nowhere else.
+TEST(WithheldAnswerTest, CollectingOrAnIterationStillWithoutTheKey) {
+  const DeferredKey file_a = DeferredKey::file("a.lua");
+  const DeferredKey file_b = DeferredKey::file("b.lua");
+  const DeferredKey outside = DeferredKey::file("c.lua");
+  EXPECT_FALSE(answer_withheld_on_thread(file_a));
+  {
+    CollectSlotGuard slot;
+    EXPECT_TRUE(answer_withheld_on_thread(outside));
+  }
+
+  IterationResults answered;
+  answered.entries.insert_or_assign(file_a, HarvestRef::of_file(std::make_shared<const FileHarvest>()));
+  struct Case {
+    const char* what;
+    std::shared_ptr<const IterationResults> answers;
+    DeferredKey key;
+    bool withheld;
+  };
+  const std::vector<Case> cases{
+      {"first round: no answers at all", nullptr, file_a, true},
+      {"a later round with the key's answer", std::make_shared<const IterationResults>(answered), file_a, false},
+      {"a later round lacking the key", std::make_shared<const IterationResults>(answered), file_b, true},
+      {"a key outside the group", nullptr, outside, false},
+  };
+  for (const Case& c : cases) {
+    auto iteration = std::make_shared<const CycleIteration>(CycleIteration{{file_a, file_b}, c.answers});
+    DeferredFrameGuard frame({"a.lua"}, iteration, nullptr);
+    EXPECT_EQ(answer_withheld_on_thread(c.key), c.withheld) << c.what;
+    // A frame without an iteration (a single writer, or a method request) withholds nothing.
+    DeferredFrameGuard inner({"d.lua"}, nullptr, nullptr);
+    EXPECT_FALSE(answer_withheld_on_thread(c.key)) << c.what;
+  }
+}
+
 TEST(FrameStackTest, RequestsAreRecordedOnceOnTheInnermostFrame) {
   record_frame_request(DeferredKey::name("T"), {DeferredQuery::FieldName{"x"}});  // no frame: nothing
   auto scope = std::make_shared<const WriterGroupScope>();
