@@ -209,6 +209,16 @@ FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& mem
   return function;
 }
 
+// Methods, and functions of classes the workspace declares: other files call them through the
+// class. Plain functions stored into other tables (slash handlers, callbacks) are left to the
+// code that calls them.
+bool members_bare_wanted(const WorkspaceBuilder& builder, const MemberContext& member_context,
+                         const kinds::Method& method, TableIndex target) {
+  if (method.is_method) return true;
+  const std::optional<std::string>& owner = table_at(builder.tables, target).name;
+  return owner && member_context.class_parents.contains(*owner);
+}
+
 // The member's function (new, or the one its location shares in the late run), its field and
 // its constructor marks.
 void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, const kinds::Method& method,
@@ -289,7 +299,7 @@ void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global,
   }
   if (!annotated) {
     // Defined only here so far: placed after both runs unless a declaration fills the field.
-    if (first_time && global.source_path)
+    if (first_time && global.source_path && members_bare_wanted(builder, member_context, method, target))
       member_context.bare_members.push_back(
           {index, target, placed->path_root, placed->exception_pair, placed->addon_root});
     return;

@@ -310,6 +310,28 @@ TEST(WorkspaceMembers, BareMembersPlacedAfterBothRuns) {
     EXPECT_EQ(run.layer.function_owners.at(*f).member, "Run");
   }
 
+  // A plain function needs a class the workspace declares: one stored into another table is
+  // called by whatever holds that table.
+  ClassDeclaration frame_class;
+  frame_class.name = "Frame";
+  const struct {
+    const char* name;
+    ExternalGlobal global;
+    std::vector<ClassDeclaration> classes;
+    bool placed;
+  } functions[] = {
+      {"on a plain table", from_file(method_of("Addon", {}, "Build", false), "b.lua", 1, 9), {}, false},
+      {"on a stub class", from_file(method_of("Frame", {}, "Build", false), "b.lua", 1, 9), {}, false},
+      {"on a declared class", from_file(method_of("Frame", {}, "Build", false), "b.lua", 1, 9), {frame_class}, true},
+  };
+  for (const auto& c : functions) {
+    SCOPED_TRACE(c.name);
+    MembersRun run({c.global}, c.classes);
+    run.run_both();
+    attach_bare_members(run.layer, run.globals, run.classes, run.members);
+    EXPECT_EQ(run.new_functions(), c.placed ? 1u : 0u);
+  }
+
   // The bare function is the one other files ask for returns and parameter types.
   MembersRun run({bare});
   run.run_both();
