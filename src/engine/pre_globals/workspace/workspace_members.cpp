@@ -209,55 +209,36 @@ FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& mem
   return function;
 }
 
-void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global, const kinds::Method& method,
-                        const BuildContext& context, MemberContext& member_context,
-                        const NamePairSet& class_field_pairs, bool late) {
+// Methods, and functions of classes the workspace declares: other files call them through the
+// class. Plain functions stored into other tables (slash handlers, callbacks) are left to the
+// code that calls them.
+bool members_bare_wanted(const WorkspaceBuilder& builder, const MemberContext& member_context,
+                         const kinds::Method& method, TableIndex target) {
+  if (method.is_method) return true;
+  const std::optional<std::string>& owner = table_at(builder.tables, target).name;
+  return owner && member_context.class_parents.contains(*owner);
+}
+
+// The member's function (new, or the one its location shares in the late run), its field and
+// its constructor marks.
+void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, const kinds::Method& method,
+                    const MembersPlacement& placed, MemberContext& member_context,
+                    const NamePairSet& class_field_pairs, bool late) {
   const std::span<const std::string> path = method.owner_path;
-  const std::optional<MembersPlacement> placed = members_place(builder, context, member_context, global, path, late);
-  if (!placed) return;
-  const TableIndex target = placed->target;
+  const TableIndex target = placed.target;
   const std::string& member = method.name;
-  const bool annotated = has_meaningful_annotations(global);
-
-  // A pair met before: an annotated declaration overloads the function behind the field, a
-  // bare one only records that it matches it.
-  const bool first_time = member_context.attached_pairs.emplace(members_qualified_owner(global, path), member).second;
-  std::optional<FunctionIndex> overload_target;
-  if (!first_time && !global.may_redefine) {
-    if (std::optional<FunctionIndex> existing = members_field_function(builder, target, member)) {
-      if (!annotated) {
-        std::vector<std::string> names;
-        names.reserve(global.params.size());
-        for (const annotations::ParamInfo& p : global.params) names.push_back(p.name);
-        if (!args_differ_from_params(builder.functions.get(existing->position()), builder.symbols, names))
-          builder.matched_functions.insert(*existing);
-        return;
-      }
-      overload_target = existing;
-    }
-  }
-  if (!annotated) return;
-
   const std::pair<TableIndex, std::string> owner_pair{target, member};
-  if (!member_context.overload_seen.empty() && member_context.overload_seen.contains(owner_pair)) return;
-  if (overload_target) {
-    StoreBuildView view = builder.build_view();
-    core::ResolvedOverload overload = overload_from_signature(global.params, global.types, method.is_method, view);
-    builder.functions.get_mut(overload_target->position()).overloads.push_back(std::move(overload));
-    return;
-  }
-
   // One definition published under several owners shares the function made for the first.
   std::optional<FunctionIndex> function;
   if (late && global.source_path) {
     auto shared = member_context.late_functions.find(members_location_key(global));
     if (shared != member_context.late_functions.end()) function = shared->second;
   }
-  if (!function) function = members_new_function(builder, member_context, global, method, *placed, late);
+  if (!function) function = members_new_function(builder, member_context, global, method, placed, late);
 
   model::FieldInfo field;
   field.value_expr = push_expr(builder.exprs, model::Expr(model::Expr::FunctionLiteral{*function}));
-  field.visibility = members_visibility(builder, member_context, global, path, *placed, member);
+  field.visibility = members_visibility(builder, member_context, global, path, placed, member);
 
   bool record_location = true;
   const std::optional<FunctionIndex> existing = members_field_function(builder, target, member);
@@ -289,6 +270,53 @@ void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global,
   }
 }
 
+void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global, const kinds::Method& method,
+                        std::size_t index, const BuildContext& context, MemberContext& member_context,
+                        const NamePairSet& class_field_pairs, bool late) {
+  const std::span<const std::string> path = method.owner_path;
+  const std::optional<MembersPlacement> placed = members_place(builder, context, member_context, global, path, late);
+  if (!placed) return;
+  const TableIndex target = placed->target;
+  const std::string& member = method.name;
+  const bool annotated = has_meaningful_annotations(global);
+
+  // A pair met before: an annotated declaration overloads the function behind the field, a
+  // bare one only records that it matches it.
+  const bool first_time = member_context.attached_pairs.emplace(members_qualified_owner(global, path), member).second;
+  std::optional<FunctionIndex> overload_target;
+  if (!first_time && !global.may_redefine) {
+    if (std::optional<FunctionIndex> existing = members_field_function(builder, target, member)) {
+      if (!annotated) {
+        std::vector<std::string> names;
+        names.reserve(global.params.size());
+        for (const annotations::ParamInfo& p : global.params) names.push_back(p.name);
+        if (!args_differ_from_params(builder.functions.get(existing->position()), builder.symbols, names))
+          builder.matched_functions.insert(*existing);
+        return;
+      }
+      overload_target = existing;
+    }
+  }
+  if (!annotated) {
+    // Defined only here so far: placed after both runs unless a declaration fills the field.
+    if (first_time && global.source_path && members_bare_wanted(builder, member_context, method, target))
+      member_context.bare_members.push_back(
+          {index, target, placed->path_root, placed->exception_pair, placed->addon_root});
+    return;
+  }
+
+  const std::pair<TableIndex, std::string> owner_pair{target, member};
+  if (!member_context.overload_seen.empty() && member_context.overload_seen.contains(owner_pair)) return;
+  if (overload_target) {
+    StoreBuildView view = builder.build_view();
+    core::ResolvedOverload overload = overload_from_signature(global.params, global.types, method.is_method, view);
+    builder.functions.get_mut(overload_target->position()).overloads.push_back(std::move(overload));
+    return;
+  }
+
+  members_define(builder, global, method, *placed, member_context, class_field_pairs, late);
+}
+
 }  // namespace
 
 void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
@@ -300,7 +328,24 @@ void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotat
     if (global.via_alias != late) continue;
     const auto* method = global.kind.as<kinds::Method>();
     if (!method) continue;
-    members_attach_one(builder, global, *method, context, member_context, class_field_pairs, late);
+    members_attach_one(builder, global, *method, index, context, member_context, class_field_pairs, late);
+  }
+}
+
+void attach_bare_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+                         std::span<const annotations::ClassDeclaration> classes, MemberContext& member_context) {
+  if (member_context.bare_members.empty()) return;
+  const NamePairSet class_field_pairs = declared_class_field_pairs(classes);
+  const std::vector<MemberContext::BareMember> bare = std::move(member_context.bare_members);
+  member_context.bare_members.clear();
+  for (const MemberContext::BareMember& entry : bare) {
+    const ExternalGlobal& global = platform::checked_at(globals, entry.index, "bare member");
+    const auto* method = global.kind.as<kinds::Method>();
+    if (!method) continue;
+    // A field of the name, from any declaration, keeps its place.
+    if (table_at(builder.tables, entry.target).fields.contains(method->name)) continue;
+    const MembersPlacement placed{entry.target, entry.path_root, entry.exception_pair, entry.addon_root};
+    members_define(builder, global, *method, placed, member_context, class_field_pairs, false);
   }
 }
 

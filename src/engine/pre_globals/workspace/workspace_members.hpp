@@ -30,10 +30,25 @@ struct MemberContext {
   // (file path, start, end) -> function made for it; the late run only.
   std::map<std::tuple<std::string, std::uint32_t, std::uint32_t>, FunctionIndex> late_functions;
   DeclaredFieldSet overload_seen;
+  // Unannotated members met first for their pair: (declaration index, target table, path root,
+  // exception pair, add-on root), placed after the second run where nothing else filled the field.
+  struct BareMember {
+    std::size_t index;
+    TableIndex target;
+    TableIndex path_root;
+    bool exception_pair;
+    bool addon_root;
+  };
+  std::vector<BareMember> bare_members;
 };
 
 void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
                               std::span<const annotations::ClassDeclaration> classes, const BuildContext& context,
                               MemberContext& member_context, bool late);
+
+// Gives each unannotated member that no other declaration defined a function and field of its
+// own, so that other files' readers find the method and ask its file for its returns.
+void attach_bare_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+                         std::span<const annotations::ClassDeclaration> classes, MemberContext& member_context);
 
 }  // namespace orvane::engine::pre_globals::workspace

@@ -168,6 +168,7 @@ void build_workspace_tables(WorkspaceBuilder& builder, std::span<const annotatio
   attach_workspace_members(builder, globals, classes, context, members, true);
   assign_untyped_fields(builder, globals, context);
   assign_declared_field_paths(builder, globals);
+  attach_bare_members(builder, globals, classes, members);
 }
 
 }  // namespace orvane::engine::pre_globals::workspace

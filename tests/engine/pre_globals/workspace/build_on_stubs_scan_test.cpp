@@ -143,10 +143,14 @@ function Widget:Label(n) end
             core::ValueType::table(built.layer.classes.at("Widget")));
   EXPECT_EQ(built.layer.function_locations.get(*label)->path, "Addon/WidgetMethods.lua");
 
-  // A method without annotations makes nothing here; repeating an annotated one with matching
-  // parameters only marks the existing function.
-  EXPECT_EQ(widget.fields.find("Plain"), nullptr);
-  EXPECT_EQ(built.layer.qualified_function_names.size(), 1u);
+  // A method without annotations gets a function of its own, typed by the files that read it;
+  // repeating an annotated one with matching parameters only marks the existing function.
+  const std::optional<FunctionIndex> plain = built.field_function(widget, "Plain");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(built.qualified_name(*plain), "Widget:Plain");
+  EXPECT_EQ(built.layer.function_locations.get(*plain)->path, "Addon/WidgetMethods.lua");
+  EXPECT_TRUE(built.layer.untyped_param_functions.contains(*plain));
+  EXPECT_EQ(built.layer.qualified_function_names.size(), 2u);
   EXPECT_TRUE(built.layer.matched_functions.contains(*label));
 }
 

@@ -266,6 +266,84 @@ TEST(WorkspaceMembers, ExistingFunctionOfTheSameName) {
   }
 }
 
+// Unannotated members the runs left out get a function once both runs are done, unless a
+// declaration of the pair, or any field of the name, is there by then.
+TEST(WorkspaceMembers, BareMembersPlacedAfterBothRuns) {
+  ExternalGlobal bare = from_file(method_of("Addon", {}, "Run"), "b.lua", 70, 80);
+  bare.params = {declared_param("x")};
+  bare.some_return_has_value = true;
+  ExternalGlobal bare_elsewhere = from_file(method_of("Addon", {}, "Run"), "c.lua", 5, 9);
+  ExternalGlobal bare_unlocated = method_of("Addon", {}, "Run");
+  ExternalGlobal bare_late = members_late(bare);
+  const ExternalGlobal annotated = members_typed(from_file(method_of("Addon", {}, "Run"), "a.lua", 1, 9));
+  ExternalGlobal on_lib = from_file(method_of("Lib", {}, "n"), "b.lua", 70, 80);
+
+  struct Case {
+    const char* name;
+    std::vector<ExternalGlobal> globals;
+    std::uint64_t functions;
+    const char* location;  // of the function behind Addon.Run; none when there is none
+  };
+  const Case cases[] = {
+      {"alone: a function at its definition", {bare}, 1, "b.lua"},
+      {"late alone: the same", {bare_late}, 1, "b.lua"},
+      {"two files: the first one's", {bare, bare_elsewhere}, 1, "b.lua"},
+      {"an annotated definition after it wins", {bare, annotated}, 1, "a.lua"},
+      {"an annotated definition before it wins", {annotated, bare}, 1, "a.lua"},
+      {"without a file: nothing", {bare_unlocated}, 0, nullptr},
+      {"a field of the name stays", {on_lib}, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MembersRun run(c.globals);
+    run.run_both();
+    attach_bare_members(run.layer, run.globals, run.classes, run.members);
+    EXPECT_EQ(run.new_functions(), c.functions);
+    const std::optional<FunctionIndex> f = run.function(run.addon, "Run");
+    if (!c.location) {
+      EXPECT_FALSE(f);
+      continue;
+    }
+    ASSERT_TRUE(f);
+    EXPECT_EQ(run.layer.function_locations.get(*f)->path, c.location);
+    EXPECT_EQ(run.layer.field_locations.get(run.addon)->at("Run").path, c.location);
+    EXPECT_EQ(run.layer.function_owners.at(*f).member, "Run");
+  }
+
+  // A plain function needs a class the workspace declares: one stored into another table is
+  // called by whatever holds that table.
+  ClassDeclaration frame_class;
+  frame_class.name = "Frame";
+  const struct {
+    const char* name;
+    ExternalGlobal global;
+    std::vector<ClassDeclaration> classes;
+    bool placed;
+  } functions[] = {
+      {"on a plain table", from_file(method_of("Addon", {}, "Build", false), "b.lua", 1, 9), {}, false},
+      {"on a stub class", from_file(method_of("Frame", {}, "Build", false), "b.lua", 1, 9), {}, false},
+      {"on a declared class", from_file(method_of("Frame", {}, "Build", false), "b.lua", 1, 9), {frame_class}, true},
+  };
+  for (const auto& c : functions) {
+    SCOPED_TRACE(c.name);
+    MembersRun run({c.global}, c.classes);
+    run.run_both();
+    attach_bare_members(run.layer, run.globals, run.classes, run.members);
+    EXPECT_EQ(run.new_functions(), c.placed ? 1u : 0u);
+  }
+
+  // The bare function is the one other files ask for returns and parameter types.
+  MembersRun run({bare});
+  run.run_both();
+  attach_bare_members(run.layer, run.globals, run.classes, run.members);
+  const std::optional<FunctionIndex> f = run.function(run.addon, "Run");
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(run.layer.marked_functions.contains(*f));
+  EXPECT_TRUE(run.layer.untyped_param_functions.contains(*f));
+  EXPECT_EQ(run.first_param_type(*f), ValueType::table(run.addon));
+  run.expect_stub_unchanged();
+}
+
 TEST(WorkspaceMembers, MetaDeclarationsReplaceStubFunctions) {
   struct Case {
     const char* name;
