@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -32,21 +33,28 @@ class BulkLoadScope {
 // Runs `load` inside a BulkLoadScope on a thread of its own and hands back its
 // result, or rethrows what it threw. A fresh thread starts without allocator
 // memory of its own, so what the load takes comes from memory set up under the
-// scope, not from what the calling thread already holds in small pages.
+// scope, not from what the calling thread already holds in small pages. Without a
+// thread to be had it runs on the caller's.
 template <class F>
 std::invoke_result_t<F&> run_bulk_load(F&& load) {
   using R = std::invoke_result_t<F&>;
   const BulkLoadScope scope;
   std::optional<R> result;
   std::exception_ptr failure;
-  std::thread worker([&] {
+  const auto body = [&] {
     try {
       result.emplace(load());
     } catch (...) {
       failure = std::current_exception();
     }
-  });
-  worker.join();
+  };
+  std::thread worker;
+  try {
+    worker = std::thread(body);
+  } catch (const std::system_error&) {
+    body();  // no thread to be had: the load runs here, only slower
+  }
+  if (worker.joinable()) worker.join();
   if (failure) std::rethrow_exception(failure);
   return std::move(*result);
 }
