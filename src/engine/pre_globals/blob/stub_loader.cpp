@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/bulk_load.hpp"
 #include "platform/duration_text.hpp"
 #include "platform/log.hpp"
 #include "platform/mapped_file.hpp"
-#include "platform/bulk_load.hpp"
 #include "platform/process.hpp"
 #include "engine/pre_globals/blob/stub_blob_frames.hpp"
 
