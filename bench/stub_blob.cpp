@@ -21,6 +21,7 @@
 #include "platform/binary/encoder.hpp"
 #include "platform/log.hpp"
 #include "stub_gen/stub_pack.hpp"
+#include "support/process_allocator.hpp"
 
 namespace {
 
@@ -185,6 +186,12 @@ double peak_rss_mib() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+double minor_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_minflt);
+}
+
 // (a) What a start-up pays: read (mapped), decompress, decode, complete.
 // Dropping the result is not part of the load.
 void BM_LoadStubBlob(benchmark::State& state) {
@@ -206,14 +213,15 @@ BENCHMARK(BM_LoadStubBlob)->Apply(repeated);
 
 constexpr const char* LOAD_ONCE_FLAG = "--load-once";
 
-// The child's side of BM_LoadStubBlobFresh: one load, its time in seconds and the
-// peak resident set in MiB on standard output.
+// The child's side of BM_LoadStubBlobFresh: one load, its time in seconds, the
+// peak resident set in MiB and the page faults the load took on standard output.
 int load_once(const char* folder) {
+  const double faults_before = minor_faults();
   const auto start = std::chrono::steady_clock::now();
   auto loaded = load_precomputed_stubs_from(std::filesystem::path(folder));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!loaded.ok()) return 1;
-  std::printf("%f %f\n", seconds, peak_rss_mib());
+  std::printf("%f %f %f\n", seconds, peak_rss_mib(), minor_faults() - faults_before);
   return 0;
 }
 
@@ -223,12 +231,13 @@ int load_once(const char* folder) {
 void BM_LoadStubBlobFresh(benchmark::State& state) {
   const std::string folder = blob_folder().string();
   double peak_mib = 0;
+  double faults = 0;
   for (auto _ : state) {
     const std::string command =
         "'" + std::filesystem::read_symlink("/proc/self/exe").string() + "' " + LOAD_ONCE_FLAG + " '" + folder + "'";
     std::FILE* child = ::popen(command.c_str(), "r");
     double seconds = -1;
-    if (child == nullptr || std::fscanf(child, "%lf %lf", &seconds, &peak_mib) != 2) seconds = -1;
+    if (child == nullptr || std::fscanf(child, "%lf %lf %lf", &seconds, &peak_mib, &faults) != 3) seconds = -1;
     if (child != nullptr && ::pclose(child) != 0) seconds = -1;
     if (seconds < 0) {
       state.SkipWithError("the fresh load failed");
@@ -237,6 +246,7 @@ void BM_LoadStubBlobFresh(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
   state.counters["peak_rss_MiB"] = peak_mib;
+  state.counters["page_faults"] = faults;
 }
 BENCHMARK(BM_LoadStubBlobFresh)->Apply(repeated)->UseManualTime()->Iterations(3);
 
@@ -307,6 +317,8 @@ BENCHMARK(BM_PackSharedSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The allocator set up as the executable sets it, so the loads pay what a start-up pays.
+  bench::use_process_allocator();
   if (argc == 3 && std::string(argv[1]) == LOAD_ONCE_FLAG) return load_once(argv[2]);
   // The writer's progress lines would drown the report.
   platform::LoggerConfig logger;

@@ -5,15 +5,14 @@
 #include "platform/memory_hooks.hpp"
 
 #ifdef ORVANE_USE_MIMALLOC
-#include <mimalloc.h>
+#include "platform/mimalloc_backend.hpp"
 #endif
 
 namespace orvane::bench {
 
 inline void use_process_allocator() {
 #ifdef ORVANE_USE_MIMALLOC
-  platform::set_allocator_backend({[] { mi_collect(true); }, [] { return mi_option_get(mi_option_decommit_delay); },
-                                   [](long value) { mi_option_set(mi_option_decommit_delay, value); }});
+  platform::set_allocator_backend(platform::mimalloc_backend());
 #endif
   platform::install_memory_hooks({&platform::collect_memory, &platform::set_eager_purge});
 }

@@ -23,6 +23,10 @@ long saved_purge_delay() {
 
 void set_allocator_backend(AllocatorBackend backend) { g_backend = backend; }
 
+const AllocatorBackend& allocator_backend() { return g_backend; }
+
+long usual_purge_delay() { return saved_purge_delay(); }
+
 void collect_memory() {
   if (g_backend.collect) g_backend.collect();
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/bulk_load.hpp"
 #include "platform/duration_text.hpp"
 #include "platform/log.hpp"
 #include "platform/mapped_file.hpp"
@@ -80,7 +81,9 @@ StubsResult<PrecomputedStubs> load_precomputed_stubs_from(const std::optional<fs
     return PrecomputedStubsError::not_found("can't read " + path.string() + ": " + ec.message(),
                                             ec == std::errc::no_such_file_or_directory);
   }
-  StubsResult<PrecomputedStubs> read = read_precomputed_stubs(file.bytes(), path.string());
+  // The store lives as long as the process.
+  StubsResult<PrecomputedStubs> read =
+      platform::run_bulk_load([&] { return read_precomputed_stubs(file.bytes(), path.string()); });
   if (!read.ok()) return read;
   PrecomputedStubs& stubs = read.value();
   if (std::optional<std::string> fault = validate(stubs.scan_index)) return PrecomputedStubsError::corrupt(*fault);
