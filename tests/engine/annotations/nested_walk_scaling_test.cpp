@@ -38,8 +38,9 @@ double nested_best_walk_seconds(const std::string& source, int runs, std::size_t
 }
 
 // Linear work doubles; work quadratic in the input would quadruple. The bound and the best of
-// several runs leave room for a loaded machine (a test run shares it with other test binaries). The records are large, so a first untimed walk of the larger text readies
-// the heap: otherwise only the smaller one might find its memory already mapped.
+// several runs leave room for a loaded machine (a test run shares it with other test
+// binaries). The records are large, so a first untimed walk of the larger text readies the
+// heap: otherwise only the smaller one might find its memory already mapped.
 void expect_nested_walk_linear(const std::function<std::string(int)>& make, int n, int runs,
                                std::size_t records_per_unit) {
   std::size_t small_records = 0;
@@ -47,8 +48,13 @@ void expect_nested_walk_linear(const std::function<std::string(int)>& make, int 
   const std::string small_text = make(n);
   const std::string large_text = make(2 * n);
   (void)nested_best_walk_seconds(large_text, 1, &large_records);
-  const double small = nested_best_walk_seconds(small_text, runs, &small_records);
-  const double large = nested_best_walk_seconds(large_text, runs, &large_records);
+  // Alternating the two sizes spreads a burst of load on the machine over both.
+  double small = 1e9;
+  double large = 1e9;
+  for (int run = 0; run < runs; ++run) {
+    small = std::min(small, nested_best_walk_seconds(small_text, 1, &small_records));
+    large = std::min(large, nested_best_walk_seconds(large_text, 1, &large_records));
+  }
   EXPECT_GE(small_records, records_per_unit * static_cast<std::size_t>(n));
   EXPECT_GE(large_records, records_per_unit * 2 * static_cast<std::size_t>(n));
   EXPECT_GT(small_records, 0u);
