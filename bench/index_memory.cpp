@@ -21,6 +21,7 @@
 #include "server/lsp/transport/connection.hpp"
 #include "server/lsp/uri.hpp"
 #include "server/lsp/worker_pool.hpp"
+#include "support/in_child.hpp"
 #include "support/indexed_workspace.hpp"
 #include "support/peak_rss.hpp"
 
@@ -89,27 +90,9 @@ std::optional<Measured> measure_server(const std::filesystem::path& root, bool e
   return Measured{bench::rss_kib(), warmed};
 }
 
-// `measure_server` in a child process; its figure comes back through a pipe.
-std::optional<Measured> measure_in_child(const std::filesystem::path& root, bool expect_warm) {
-  int fds[2];
-  if (::pipe(fds) != 0) return std::nullopt;
-  const pid_t child = ::fork();
-  if (child < 0) return std::nullopt;
-  if (child == 0) {
-    ::close(fds[0]);
-    const auto measured = measure_server(root, expect_warm);
-    const Measured out = measured.value_or(Measured{});
-    (void)!::write(fds[1], &out, sizeof out);
-    ::_exit(measured ? 0 : 1);
-  }
-  ::close(fds[1]);
-  Measured out;
-  const bool got = ::read(fds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return out;
+// `measure_server` in a child process of its own.
+std::optional<Measured> server_in_child(const std::filesystem::path& root, bool expect_warm) {
+  return bench::measure_in_child<Measured>([&] { return measure_server(root, expect_warm); });
 }
 
 void BM_ServerRssPerFile(benchmark::State& state) {
@@ -120,9 +103,9 @@ void BM_ServerRssPerFile(benchmark::State& state) {
   std::optional<Measured> started;
   std::optional<Measured> full;
   for (auto _ : state) {
-    base = measure_in_child(empty, false);
-    started = measure_in_child(workspace.root, false);
-    full = measure_in_child(workspace.root, true);
+    base = server_in_child(empty, false);
+    started = server_in_child(workspace.root, false);
+    full = server_in_child(workspace.root, true);
   }
   std::error_code ec;
   std::filesystem::remove_all(empty, ec);

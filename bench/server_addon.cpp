@@ -23,6 +23,7 @@
 #include "server/lsp/seams/stub_provider.hpp"
 #include "server/lsp/transport/connection.hpp"
 #include "server/lsp/uri.hpp"
+#include "support/in_child.hpp"
 #include "support/indexed_workspace.hpp"
 #include "support/packed_stubs_addon.hpp"
 #include "support/peak_rss.hpp"
@@ -132,25 +133,7 @@ std::optional<ServerFigures> run_server(const fs::path& root, const std::optiona
 
 // `run_server` in a fresh child process, so each run loads the stubs and grows a heap of its own.
 std::optional<ServerFigures> server_in_child(const fs::path& root, const std::optional<fs::path>& open, bool warm) {
-  int fds[2];
-  if (::pipe(fds) != 0) return std::nullopt;
-  const pid_t child = ::fork();
-  if (child < 0) return std::nullopt;
-  if (child == 0) {
-    ::close(fds[0]);
-    const auto figures = run_server(root, open, warm);
-    const ServerFigures out = figures.value_or(ServerFigures{});
-    (void)!::write(fds[1], &out, sizeof out);
-    ::_exit(figures ? 0 : 1);
-  }
-  ::close(fds[1]);
-  ServerFigures out;
-  const bool got = ::read(fds[0], &out, sizeof out) == static_cast<ssize_t>(sizeof out);
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return out;
+  return bench::measure_in_child<ServerFigures>([&] { return run_server(root, open, warm); });
 }
 
 // Start-up to the first pushed diagnostics of an opened file; start-up to the end of the first
