@@ -31,16 +31,6 @@ namespace {
 
 namespace ann = engine::annotations;
 
-// The creator functions of the stub index: name to the argument that names the created
-// global; a later record of a name wins, as on loading.
-ann::GlobalCreators global_creators_of(const std::vector<ann::ExternalGlobal>& annotated) {
-  ann::GlobalCreators creators;
-  for (const ann::ExternalGlobal& global : annotated) {
-    if (global.creates_global) creators.insert_or_assign(global.name, *global.creates_global);
-  }
-  return creators;
-}
-
 engine::pre_globals::blob::LoadedStubs load_stubs_or_exit(bool with_stubs, const std::optional<fs::path>& stubs_dir) {
   namespace blob = engine::pre_globals::blob;
   if (!with_stubs) return {{}, server::lsp::empty_store()};
@@ -69,7 +59,8 @@ CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config:
 
   CliWorkspace out;
   if (!roots.empty()) {
-    out.scan = server::lsp::scan_workspace_once(roots, config, stub_index, global_creators_of(stub_index.annotated));
+    out.scan = server::lsp::scan_workspace_once(roots, config, stub_index,
+                                                engine::pre_globals::blob::global_creators_of(*stubs.globals));
   }
   for (const auto& file : out.scan.unreadable) {
     platform::log_warn("orvane_ls::cli", "Couldn't read {}, so the workspace is analyzed without it: {}",

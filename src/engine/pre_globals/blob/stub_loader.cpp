@@ -72,6 +72,12 @@ void complete_loaded_store(PreResolvedGlobals& store, std::span<const annotation
   }
 }
 
+annotations::GlobalCreators global_creators_of(const PreResolvedGlobals& store) {
+  annotations::GlobalCreators creators;
+  for (const auto& [name, position] : store.creates_global_args) creators.emplace(name, position);
+  return creators;
+}
+
 StubsResult<PrecomputedStubs> load_precomputed_stubs_from(const std::optional<fs::path>& stubs_dir) {
   if (!stubs_dir) return PrecomputedStubsError::not_found("no `stubs/` directory next to the executable", true);
   const fs::path path = *stubs_dir / STUB_BLOB_FILE_NAME;

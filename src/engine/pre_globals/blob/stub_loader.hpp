@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/analysis/model/pre_resolved_globals.hpp"
+#include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/blob/precomputed_stubs.hpp"
 #include "engine/pre_globals/blob/stub_blob_error.hpp"
@@ -39,6 +40,10 @@ StubsResult<PrecomputedStubs> load_precomputed_stubs_from(const std::optional<st
 void complete_loaded_store(analysis::model::PreResolvedGlobals& store,
                            std::span<const annotations::ExternalGlobal> annotated,
                            std::span<const std::string> class_names);
+
+// The creator functions the loaded store knows: name to the argument that names the global a
+// call creates. The scans of the server and of the commands take them from here.
+annotations::GlobalCreators global_creators_of(const analysis::model::PreResolvedGlobals& store);
 
 struct LoadedStubs {
   StubScanIndex scan_index;
