@@ -17,6 +17,7 @@
 
 #include "platform/memory_hooks.hpp"
 #include "support/process_allocator.hpp"
+#include "support/settled_rss.hpp"
 #include "server/lsp/main_loop/start_up.hpp"
 #include "server/lsp/transport/connection.hpp"
 #include "server/lsp/uri.hpp"
@@ -79,15 +80,9 @@ std::optional<Measured> measure_server(const std::filesystem::path& root, bool e
       }
     }
   }
-  client.sender.send(lsp::Request{lsp::RequestId(3), "textDocument/diagnostic", lsp::Json::object()});
-  while (true) {
-    auto message = client.receiver.recv_until(deadline);
-    if (!message) return std::nullopt;
-    if (auto* response = std::get_if<lsp::Response>(&*message); response && response->id == lsp::RequestId(3)) break;
-  }
-  std::this_thread::sleep_for(1s);
-  if (const auto* hooks = platform::memory_hooks(); hooks && hooks->collect_memory) hooks->collect_memory();
-  return Measured{bench::rss_kib(), warmed};
+  const std::optional<std::size_t> rss = bench::settled_rss_kib(client, lsp::RequestId(3), deadline);
+  if (!rss) return std::nullopt;
+  return Measured{*rss, warmed};
 }
 
 // `measure_server` in a child process of its own.

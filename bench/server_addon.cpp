@@ -28,6 +28,7 @@
 #include "support/packed_stubs_addon.hpp"
 #include "support/peak_rss.hpp"
 #include "support/process_allocator.hpp"
+#include "support/settled_rss.hpp"
 #include "syntax/parser.hpp"
 
 namespace {
@@ -119,15 +120,9 @@ std::optional<ServerFigures> run_server(const fs::path& root, const std::optiona
       }
     }
   }
-  client.sender.send(lsp::Request{lsp::RequestId(3), "textDocument/diagnostic", lsp::Json::object()});
-  while (true) {
-    auto message = client.receiver.recv_until(deadline);
-    if (!message) return std::nullopt;
-    if (auto* response = std::get_if<lsp::Response>(&*message); response && response->id == lsp::RequestId(3)) break;
-  }
-  std::this_thread::sleep_for(1s);
-  if (const auto* hooks = platform::memory_hooks(); hooks && hooks->collect_memory) hooks->collect_memory();
-  out.rss_kib = bench::rss_kib();
+  const std::optional<std::size_t> rss = bench::settled_rss_kib(client, lsp::RequestId(3), deadline);
+  if (!rss) return std::nullopt;
+  out.rss_kib = *rss;
   return out;
 }
 
