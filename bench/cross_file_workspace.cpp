@@ -1,5 +1,5 @@
 // Benchmark: every file of a generated workspace (cross-file globals, classes written from
-// several files, methods, cyclic groups) analysed on 8 plain threads from a cold cross-file
+// several files, methods, cyclic groups) analysed on 8 plain threads (and on one) from a cold cross-file
 // cache, at 50, 200 and 1,000 files; and the same run over a layer whose writer maps are empty,
 // so that no question reaches another file. Counter: on-demand file analyses (total, per file).
 // Run: cmake --build build --target orvane_bench_cross_file_workspace, then
@@ -22,8 +22,6 @@ namespace {
 using namespace orvane::engine::analysis;
 using cross_file::ScannedWorkspace;
 
-constexpr unsigned kThreads = 8;
-
 const ScannedWorkspace& workspace(std::size_t files) {
   static std::map<std::size_t, std::unique_ptr<ScannedWorkspace>> built;
   auto& slot = built[files];
@@ -32,7 +30,7 @@ const ScannedWorkspace& workspace(std::size_t files) {
 }
 
 // Every file analysed once; threads take files from one counter.
-void analyse_every_file(const ScannedWorkspace& ws, const model::StoreRef& store) {
+void analyse_every_file(const ScannedWorkspace& ws, const model::StoreRef& store, unsigned thread_count) {
   const std::vector<std::string>& paths = ws.relative_paths();
   std::atomic<std::size_t> next{0};
   auto work = [&] {
@@ -42,7 +40,7 @@ void analyse_every_file(const ScannedWorkspace& ws, const model::StoreRef& store
     }
   };
   std::vector<std::thread> threads;
-  for (unsigned t = 0; t < kThreads; ++t) threads.emplace_back(work);
+  for (unsigned t = 0; t < thread_count; ++t) threads.emplace_back(work);
   for (std::thread& t : threads) t.join();
 }
 
@@ -50,6 +48,7 @@ void run(benchmark::State& state, bool with_writers) {
   // As the programs do at start: analyses answer cross-file questions.
   deferred::install_cross_file_resolution();
   const ScannedWorkspace& ws = workspace(static_cast<std::size_t>(state.range(0)));
+  const auto thread_count = static_cast<unsigned>(state.range(1));
   std::uint64_t on_demand = 0;
   std::uint64_t runs = 0;
   for (auto _ : state) {
@@ -57,7 +56,7 @@ void run(benchmark::State& state, bool with_writers) {
     // A new layer each time: a new, empty cross-file cache.
     model::StoreRef store = with_writers ? ws.fresh_store() : ws.store_without_writers();
     state.ResumeTiming();
-    analyse_every_file(ws, store);
+    analyse_every_file(ws, store, thread_count);
     state.PauseTiming();
     on_demand += deferred::deferred_state_of(*store)->file_analysis_count();
     ++runs;
@@ -73,8 +72,16 @@ void run(benchmark::State& state, bool with_writers) {
 void BM_CrossFileWorkspace(benchmark::State& state) { run(state, true); }
 void BM_CrossFileWorkspaceWithoutWriters(benchmark::State& state) { run(state, false); }
 
-BENCHMARK(BM_CrossFileWorkspace)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CrossFileWorkspaceWithoutWriters)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: files, threads. One thread shows the work itself; eight the contention too.
+void sizes(benchmark::internal::Benchmark* b) {
+  for (const int threads : {8, 1})
+    for (const int files : {50, 200, 1000}) b->Args({files, threads});
+  // Process CPU time: the workers' time, which load on a shared machine inflates less than wall time.
+  b->ArgNames({"files", "threads"})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+}
+
+BENCHMARK(BM_CrossFileWorkspace)->Apply(sizes);
+BENCHMARK(BM_CrossFileWorkspaceWithoutWriters)->Apply(sizes);
 
 }  // namespace
 
