@@ -27,6 +27,7 @@
 #include "server/lsp/unreadable_files.hpp"
 #include "server/lsp/seams/open_texts.hpp"
 #include "server/lsp/seams/services.hpp"
+#include "server/lsp/workspace_scan/merged_list.hpp"
 #include "server/lsp/workspace_scan/workspace_index.hpp"
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/scan_index.hpp"
@@ -87,9 +88,10 @@ struct ServerState : WorkspaceTables {
   // Line-ending-blind content hashes of the indexed Lua files.
   PathTable<std::uint64_t> file_hashes;
 
-  // Derived from the per-file tables by `refresh_merged_tables`; never edited in place.
-  std::vector<engine::annotations::ExternalGlobal> merged_globals;
-  std::vector<engine::annotations::ClassDeclaration> merged_classes;
+  // Derived from the per-file tables by `refresh_merged_tables`; never edited in place. The
+  // merged lists share the per-file lists they were made from, so they read as of that refresh.
+  MergedList<engine::annotations::ExternalGlobal> merged_globals;
+  MergedList<engine::annotations::ClassDeclaration> merged_classes;
   std::vector<std::string> class_pattern_trigger_names;
   bool class_pattern_scan_enabled = false;
   std::vector<std::string> built_name_trigger_names;

@@ -16,7 +16,14 @@ namespace {
 namespace ann = engine::annotations;
 
 template <class T>
-std::vector<T> concatenated(const PathTable<std::vector<T>>& table) {
+MergedList<T> merged(const PathTable<SharedList<T>>& table) {
+  MergedList<T> out;
+  for (const auto& [path, list] : table) out.append(list);
+  return out;
+}
+
+template <class T>
+std::vector<T> concatenated(const PathTable<SharedList<T>>& table) {
   std::size_t total = 0;
   for (const auto& [path, list] : table) total += list.size();
   std::vector<T> out;
@@ -25,7 +32,7 @@ std::vector<T> concatenated(const PathTable<std::vector<T>>& table) {
   return out;
 }
 
-std::vector<const ann::ExternalGlobal*> relevant_globals(const std::vector<ann::ExternalGlobal>& globals) {
+std::vector<const ann::ExternalGlobal*> relevant_globals(const MergedList<ann::ExternalGlobal>& globals) {
   std::vector<const ann::ExternalGlobal*> out;
   for (const ann::ExternalGlobal& global : globals) {
     if (global.is_relevant_to_index()) out.push_back(&global);
@@ -73,8 +80,8 @@ struct TriggerWalk {
 }  // namespace
 
 void ServerState::refresh_merged_tables() {
-  merged_globals = concatenated(globals_by_file);
-  merged_classes = concatenated(classes_by_file);
+  merged_globals = merged(globals_by_file);
+  merged_classes = merged(classes_by_file);
   const std::vector<const ann::ExternalGlobal*> relevant = relevant_globals(merged_globals);
 
   TriggerWalk walk;
