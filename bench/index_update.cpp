@@ -107,6 +107,17 @@ void BM_CollectGlobalsInputs(benchmark::State& state) {
 }
 BENCHMARK(BM_CollectGlobalsInputs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the display refresh takes on the main loop: the inputs with the record lists shared;
+// the copy above then runs on the refresh's own thread.
+void BM_ShareGlobalsInputs(benchmark::State& state) {
+  auto& w = indexed();
+  for (auto _ : state) {
+    auto snapshot = w.state->share_globals_inputs();
+    benchmark::DoNotOptimize(snapshot);
+  }
+}
+BENCHMARK(BM_ShareGlobalsInputs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The merged tables a declaration change re-derives from every file's tables: the share of
 // the re-scan above that grows with the workspace.
 void BM_RefreshMergedTables(benchmark::State& state) {

@@ -65,6 +65,7 @@ struct OpenDocument {
 };
 
 struct WorkspaceGlobalsInputs;
+struct WorkspaceGlobalsSnapshot;
 
 // The per-file tables of the workspace index are the state's own (`WorkspaceTables`); only
 // the main loop reads or writes them.
@@ -160,6 +161,8 @@ struct ServerState : WorkspaceTables {
   void refresh_merged_tables();
   // Owned copies of everything a workspace-globals build reads, for any thread.
   WorkspaceGlobalsInputs collect_globals_inputs() const;
+  // The same with the per-file record lists shared rather than copied; `take` copies them.
+  WorkspaceGlobalsSnapshot share_globals_inputs() const;
   // The changed names with every name whose declarations depend on them.
   std::set<std::string> affected_names(std::set<std::string> changed) const;
 
