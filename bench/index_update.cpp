@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/rebuild/rebuild_cross_file_index.hpp"
 #include "server/lsp/worker_pool.hpp"
 #include "support/indexed_workspace.hpp"
@@ -94,6 +95,28 @@ void BM_DeclarationEditGlobals(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DeclarationEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The owned inputs of a globals build taken from the tables: the share of the rebuild above
+// that the index itself costs, apart from the layer build.
+void BM_CollectGlobalsInputs(benchmark::State& state) {
+  auto& w = indexed();
+  for (auto _ : state) {
+    auto inputs = w.state->collect_globals_inputs();
+    benchmark::DoNotOptimize(inputs);
+  }
+}
+BENCHMARK(BM_CollectGlobalsInputs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the display refresh takes on the main loop: the inputs with the record lists shared;
+// the copy above then runs on the refresh's own thread.
+void BM_ShareGlobalsInputs(benchmark::State& state) {
+  auto& w = indexed();
+  for (auto _ : state) {
+    auto snapshot = w.state->share_globals_inputs();
+    benchmark::DoNotOptimize(snapshot);
+  }
+}
+BENCHMARK(BM_ShareGlobalsInputs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The merged tables a declaration change re-derives from every file's tables: the share of
 // the re-scan above that grows with the workspace.

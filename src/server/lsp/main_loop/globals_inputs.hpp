@@ -50,6 +50,23 @@ struct WorkspaceGlobalsInputs {
   bool protected_prefix = false;
 };
 
+// The inputs of a globals build with the large per-file record lists still shared with the
+// tables: cheap to take on the main loop, flattened by `take` on whichever thread builds.
+struct WorkspaceGlobalsSnapshot {
+  // Everything but the lists below and the workspace part of `annotated_globals`.
+  WorkspaceGlobalsInputs inputs;
+  PathTable<SharedList<engine::annotations::ExternalGlobal>> globals_by_file;
+  // Follow the file globals.
+  PathTable<SharedList<engine::annotations::ExternalGlobal>> self_field_globals_by_file;
+  PathTable<SharedList<engine::annotations::AliasDeclaration>> aliases_by_file;
+  PathTable<SharedList<engine::annotations::EventDeclaration>> events_by_file;
+  PathTable<SharedList<engine::annotations::EventRegistration>> callback_registrations_by_file;
+  PathTable<SharedList<engine::annotations::EventTable>> self_calls_by_file;
+
+  // The owned inputs, equal to what `ServerState::collect_globals_inputs` gives.
+  WorkspaceGlobalsInputs take() &&;
+};
+
 // A new workspace layer over the stub store; equal inputs give equal ids. Stops on a broken
 // invariant like any build; callers run it under the failure guard.
 std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(WorkspaceGlobalsInputs inputs);

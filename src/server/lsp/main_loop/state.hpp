@@ -27,6 +27,7 @@
 #include "server/lsp/unreadable_files.hpp"
 #include "server/lsp/seams/open_texts.hpp"
 #include "server/lsp/seams/services.hpp"
+#include "server/lsp/workspace_scan/merged_list.hpp"
 #include "server/lsp/workspace_scan/workspace_index.hpp"
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/scan_index.hpp"
@@ -64,6 +65,7 @@ struct OpenDocument {
 };
 
 struct WorkspaceGlobalsInputs;
+struct WorkspaceGlobalsSnapshot;
 
 // The per-file tables of the workspace index are the state's own (`WorkspaceTables`); only
 // the main loop reads or writes them.
@@ -87,9 +89,10 @@ struct ServerState : WorkspaceTables {
   // Line-ending-blind content hashes of the indexed Lua files.
   PathTable<std::uint64_t> file_hashes;
 
-  // Derived from the per-file tables by `refresh_merged_tables`; never edited in place.
-  std::vector<engine::annotations::ExternalGlobal> merged_globals;
-  std::vector<engine::annotations::ClassDeclaration> merged_classes;
+  // Derived from the per-file tables by `refresh_merged_tables`; never edited in place. The
+  // merged lists share the per-file lists they were made from, so they read as of that refresh.
+  MergedList<engine::annotations::ExternalGlobal> merged_globals;
+  MergedList<engine::annotations::ClassDeclaration> merged_classes;
   std::vector<std::string> class_pattern_trigger_names;
   bool class_pattern_scan_enabled = false;
   std::vector<std::string> built_name_trigger_names;
@@ -158,6 +161,8 @@ struct ServerState : WorkspaceTables {
   void refresh_merged_tables();
   // Owned copies of everything a workspace-globals build reads, for any thread.
   WorkspaceGlobalsInputs collect_globals_inputs() const;
+  // The same with the per-file record lists shared rather than copied; `take` copies them.
+  WorkspaceGlobalsSnapshot share_globals_inputs() const;
   // The changed names with every name whose declarations depend on them.
   std::set<std::string> affected_names(std::set<std::string> changed) const;
 

@@ -16,7 +16,14 @@ namespace {
 namespace ann = engine::annotations;
 
 template <class T>
-std::vector<T> concatenated(const PathTable<std::vector<T>>& table) {
+MergedList<T> merged(const PathTable<SharedList<T>>& table) {
+  MergedList<T> out;
+  for (const auto& [path, list] : table) out.append(list);
+  return out;
+}
+
+template <class T>
+std::vector<T> concatenated(const PathTable<SharedList<T>>& table) {
   std::size_t total = 0;
   for (const auto& [path, list] : table) total += list.size();
   std::vector<T> out;
@@ -25,7 +32,7 @@ std::vector<T> concatenated(const PathTable<std::vector<T>>& table) {
   return out;
 }
 
-std::vector<const ann::ExternalGlobal*> relevant_globals(const std::vector<ann::ExternalGlobal>& globals) {
+std::vector<const ann::ExternalGlobal*> relevant_globals(const MergedList<ann::ExternalGlobal>& globals) {
   std::vector<const ann::ExternalGlobal*> out;
   for (const ann::ExternalGlobal& global : globals) {
     if (global.is_relevant_to_index()) out.push_back(&global);
@@ -73,8 +80,8 @@ struct TriggerWalk {
 }  // namespace
 
 void ServerState::refresh_merged_tables() {
-  merged_globals = concatenated(globals_by_file);
-  merged_classes = concatenated(classes_by_file);
+  merged_globals = merged(globals_by_file);
+  merged_classes = merged(classes_by_file);
   const std::vector<const ann::ExternalGlobal*> relevant = relevant_globals(merged_globals);
 
   TriggerWalk walk;
@@ -100,8 +107,12 @@ void ServerState::refresh_merged_tables() {
 }
 
 WorkspaceGlobalsInputs ServerState::collect_globals_inputs() const {
-  WorkspaceGlobalsInputs in;
-  in.globals = concatenated(globals_by_file);
+  return share_globals_inputs().take();
+}
+
+WorkspaceGlobalsSnapshot ServerState::share_globals_inputs() const {
+  WorkspaceGlobalsSnapshot snapshot;
+  WorkspaceGlobalsInputs& in = snapshot.inputs;
 
   // Classes of XML files join the Lua class of their name, or stand alone when none has it.
   std::vector<ann::ClassDeclaration> lua_classes;
@@ -137,24 +148,17 @@ WorkspaceGlobalsInputs ServerState::collect_globals_inputs() const {
         }
       }
     }
-    for (const auto& [path, globals] : self_field_globals_by_file) {
-      in.globals.insert(in.globals.end(), globals.begin(), globals.end());
-    }
   }
 
-  in.alias_index = concatenated(aliases_by_file);
-  in.events = concatenated(events_by_file);
-  ann::merge_file_annotation_indexes(in.alias_index, in.events);
-  in.callback_registrations = concatenated(callback_registrations_by_file);
-  in.self_calls = concatenated(self_calls_by_file);
-
+  snapshot.globals_by_file = globals_by_file;
+  snapshot.self_field_globals_by_file = self_field_globals_by_file;
+  snapshot.aliases_by_file = aliases_by_file;
+  snapshot.events_by_file = events_by_file;
+  snapshot.callback_registrations_by_file = callback_registrations_by_file;
+  snapshot.self_calls_by_file = self_calls_by_file;
+  // The stub index's callback arguments lead; `take` appends the workspace's.
   for (const ann::ExternalGlobal& global : stub_index.annotated) {
     if (global.callback_event_arg) in.annotated_globals.push_back(global);
-  }
-  for (const auto& [path, globals] : globals_by_file) {
-    for (const ann::ExternalGlobal& global : globals) {
-      if (global.callback_event_arg && global.is_relevant_to_index()) in.annotated_globals.push_back(global);
-    }
   }
 
   in.stub_store = stub_store ? stub_store : empty_store();
@@ -176,6 +180,26 @@ WorkspaceGlobalsInputs ServerState::collect_globals_inputs() const {
     in.addon_maps = std::move(maps);
   }
   in.protected_prefix = primary_root && config_set.implicit_protected_prefix_for(*primary_root);
+  return snapshot;
+}
+
+WorkspaceGlobalsInputs WorkspaceGlobalsSnapshot::take() && {
+  WorkspaceGlobalsInputs in = std::move(inputs);
+  // Every file's globals, then the self-field globals.
+  in.globals = concatenated(globals_by_file);
+  for (const auto& [path, globals] : self_field_globals_by_file) {
+    in.globals.insert(in.globals.end(), globals.begin(), globals.end());
+  }
+  in.alias_index = concatenated(aliases_by_file);
+  in.events = concatenated(events_by_file);
+  ann::merge_file_annotation_indexes(in.alias_index, in.events);
+  in.callback_registrations = concatenated(callback_registrations_by_file);
+  in.self_calls = concatenated(self_calls_by_file);
+  for (const auto& [path, globals] : globals_by_file) {
+    for (const ann::ExternalGlobal& global : globals) {
+      if (global.callback_event_arg && global.is_relevant_to_index()) in.annotated_globals.push_back(global);
+    }
+  }
   return in;
 }
 

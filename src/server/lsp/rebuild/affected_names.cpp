@@ -14,11 +14,10 @@ void add_referrer(NameReferrers& out, const std::unordered_set<std::string>& men
   }
 }
 
-}  // namespace
-
-NameReferrers collect_name_referrers(std::span<const engine::annotations::ClassDeclaration> classes,
-                                     std::span<const engine::annotations::AliasDeclaration* const> aliases,
-                                     std::span<const engine::annotations::ExternalGlobal> globals) {
+template <class Classes, class Globals>
+NameReferrers referrers_of(const Classes& classes,
+                           std::span<const engine::annotations::AliasDeclaration* const> aliases,
+                           const Globals& globals) {
   NameReferrers out;
   std::unordered_set<std::string> mentioned;
   for (const auto& declaration : classes) {
@@ -37,6 +36,14 @@ NameReferrers collect_name_referrers(std::span<const engine::annotations::ClassD
     add_referrer(out, mentioned, global.name);
   }
   return out;
+}
+
+}  // namespace
+
+NameReferrers collect_name_referrers(std::span<const engine::annotations::ClassDeclaration> classes,
+                                     std::span<const engine::annotations::AliasDeclaration* const> aliases,
+                                     std::span<const engine::annotations::ExternalGlobal> globals) {
+  return referrers_of(classes, aliases, globals);
 }
 
 std::set<std::string> expand_affected_names(const std::set<std::string>& changed, const NameReferrers& dependents,
@@ -66,7 +73,7 @@ std::set<std::string> ServerState::affected_names(std::set<std::string> changed)
   for (const auto& [path, list] : aliases_by_file) {
     for (const auto& alias : list) aliases.push_back(&alias);
   }
-  auto dependents = collect_name_referrers(merged_classes, aliases, merged_globals);
+  auto dependents = referrers_of(merged_classes, aliases, merged_globals);
   return expand_affected_names(changed, dependents, stub_index.referrers);
 }
 

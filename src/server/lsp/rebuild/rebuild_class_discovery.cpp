@@ -46,22 +46,22 @@ std::vector<const ann::ClassDeclaration*> merged_class_refs(const ServerState& s
 
 // No entry: changed exactly when the new list has records; an entry: unless equivalent.
 template <class T>
-bool list_changed(const PathTable<std::vector<T>>& table, const std::string& key, const std::vector<T>& fresh) {
+bool list_changed(const PathTable<SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
   auto it = table.find(key);
   if (it == table.end()) return !fresh.empty();
-  return !lists_equivalent(it->second, fresh);
+  return !lists_equivalent(it->second.vector(), fresh);
 }
 
 // Field-by-field equality for the callback records.
 template <class T>
-bool records_changed(const PathTable<std::vector<T>>& table, const std::string& key, const std::vector<T>& fresh) {
+bool records_changed(const PathTable<SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
   auto it = table.find(key);
   if (it == table.end()) return !fresh.empty();
   return it->second != fresh;
 }
 
 template <class T>
-void store_unless_empty(PathTable<std::vector<T>>& table, const std::string& key, std::vector<T> fresh) {
+void store_unless_empty(PathTable<SharedList<T>>& table, const std::string& key, std::vector<T> fresh) {
   if (fresh.empty()) {
     table.erase(key);
   } else {
@@ -81,7 +81,7 @@ bool rebuild_pattern_classes(ServerState& state, const ClassDiscoveryInput& inpu
   if (!class_pattern && !built_name) {
     auto it = state.pattern_classes_by_file.find(key);
     if (it == state.pattern_classes_by_file.end() || it->second.empty()) return false;
-    it->second.clear();
+    it->second = std::vector<ann::ClassDeclaration>{};
     return true;
   }
   // A broken file would lose classes it still declares once repaired; keep what it had.

@@ -41,30 +41,30 @@ bool has_syntax_errors(const syntax::SyntaxTree& tree) {
 // A file new to the index that declares nothing changes nothing other files see: rebuilding
 // the workspace globals for it would only re-analyse every open document.
 template <class T>
-bool list_changed_from(const PathTable<std::vector<T>>& table, const std::string& key, const std::vector<T>& fresh) {
+bool list_changed_from(const PathTable<SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
   auto it = table.find(key);
   if (it == table.end()) return !fresh.empty();
-  return !lists_equivalent(it->second, fresh);
+  return !lists_equivalent(it->second.vector(), fresh);
 }
 
 // Equal old records with different display texts: only the display refresh has work.
 template <class T>
-bool display_changed(const PathTable<std::vector<T>>& table, const std::string& key, const std::vector<T>& fresh) {
+bool display_changed(const PathTable<SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh) {
   auto it = table.find(key);
-  return it != table.end() && !list_display_texts_equal(it->second, fresh);
+  return it != table.end() && !list_display_texts_equal(it->second.vector(), fresh);
 }
 
 // Names whose records differ between the old and the new list; moving records between
 // positions keeps a name out as long as its own records stay equal, in order.
 template <class T>
-void add_changed_names(const PathTable<std::vector<T>>& table, const std::string& key, const std::vector<T>& fresh,
+void add_changed_names(const PathTable<SharedList<T>>& table, const std::string& key, const std::vector<T>& fresh,
                        std::set<std::string>& out) {
   auto it = table.find(key);
   if (it == table.end()) {
     for (const auto& record : fresh) out.insert(record.name);
     return;
   }
-  const auto& old = it->second;
+  const std::vector<T>& old = it->second;
   auto old_names = group_indices_by_name(old);
   auto new_names = group_indices_by_name(fresh);
   auto same = [&](const std::string& name) {

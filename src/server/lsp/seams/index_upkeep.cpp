@@ -12,10 +12,11 @@
 namespace orvane::server::lsp {
 namespace {
 
-// The build inputs copied on the main loop; the build itself runs wherever it is called.
+// The build inputs taken on the main loop with the record lists shared; the lists are copied
+// where the build runs, so the main loop does not wait for them.
 GlobalsBuild snapshot_globals_inputs(const ServerState& state) {
-  auto inputs = std::make_shared<WorkspaceGlobalsInputs>(state.collect_globals_inputs());
-  return [inputs] { return build_workspace_globals(std::move(*inputs)); };
+  auto snapshot = std::make_shared<WorkspaceGlobalsSnapshot>(state.share_globals_inputs());
+  return [snapshot] { return build_workspace_globals(std::move(*snapshot).take()); };
 }
 
 class IndexUpkeep final : public WorkspaceUpkeep {

@@ -39,9 +39,9 @@ void add_lua_records(WorkspaceFileScan& file, WorkspaceIndex& index) {
 void add_xml_records(XmlFileScan& file, WorkspaceIndex& index) {
   const std::string key = file.path.string();
   XmlScanResult& result = file.result;
-  if (!result.classes.empty()) append(index.classes_by_file[key], std::move(result.classes));
-  if (!result.extra_classes.empty()) append(index.pattern_classes_by_file[key], std::move(result.extra_classes));
-  if (!result.globals.empty()) append(index.globals_by_file[key], std::move(result.globals));
+  if (!result.classes.empty()) append(index.classes_by_file[key].edit(), std::move(result.classes));
+  if (!result.extra_classes.empty()) append(index.pattern_classes_by_file[key].edit(), std::move(result.extra_classes));
+  if (!result.globals.empty()) append(index.globals_by_file[key].edit(), std::move(result.globals));
   index.xml_mixin_names.insert(result.mixin_names.begin(), result.mixin_names.end());
 }
 
@@ -52,7 +52,7 @@ void add_pass_results(const std::string& key, IndexFilePass&& pass, WorkspaceInd
   if (!pass.created_globals.empty()) {
     // Created globals lead: a later assignment of the same name refines what the call made.
     auto& globals = index.globals_by_file[key];
-    append(pass.created_globals, std::move(globals));
+    append(pass.created_globals, std::move(globals.edit()));
     globals = std::move(pass.created_globals);
   }
   if (!pass.callback_registrations.empty()) {

@@ -17,7 +17,15 @@ std::optional<FileDeclarationScan> scan_lua_file_declarations(const std::filesys
   if (!text) text = std::make_shared<const std::string>();
   if (starts_with_shebang(*text)) return std::nullopt;
   const syntax::SyntaxTree tree = syntax::parser::parse(*text);
+  return scan_parsed_lua_file_declarations(path, std::move(text), tree, ignored_option, no_implicit_protected,
+                                           global_creators);
+}
 
+FileDeclarationScan scan_parsed_lua_file_declarations(const std::filesystem::path& path,
+                                                      std::shared_ptr<const std::string> text,
+                                                      const syntax::SyntaxTree& tree, bool ignored_option,
+                                                      bool no_implicit_protected,
+                                                      const annotations::GlobalCreators& global_creators) {
   FileDeclarationScan out;
   out.annotations = annotations::scan_file_annotation_declarations(tree, 0);
   // Records read back from elsewhere have no site and keep an empty path.

@@ -8,6 +8,7 @@
 
 #include "engine/annotations/created_globals.hpp"
 #include "server/lsp/workspace_scan/workspace_index.hpp"
+#include "syntax/tree.hpp"
 
 namespace orvane::server::lsp {
 
@@ -19,5 +20,12 @@ std::optional<FileDeclarationScan> scan_lua_file_declarations(const std::filesys
                                                               std::shared_ptr<const std::string> text,
                                                               bool ignored_option, bool no_implicit_protected,
                                                               const engine::annotations::GlobalCreators& global_creators);
+
+// The same scan over `tree`, the parse of `text`, which must not begin with "#!".
+FileDeclarationScan scan_parsed_lua_file_declarations(const std::filesystem::path& path,
+                                                      std::shared_ptr<const std::string> text,
+                                                      const syntax::SyntaxTree& tree, bool ignored_option,
+                                                      bool no_implicit_protected,
+                                                      const engine::annotations::GlobalCreators& global_creators);
 
 }  // namespace orvane::server::lsp

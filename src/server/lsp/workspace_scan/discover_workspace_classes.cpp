@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,26 +49,41 @@ std::optional<std::string> addon_name_for(const engine::config::ConfigSet* confi
   return config ? config->addon_name_for(path) : std::nullopt;
 }
 
-// What the declaration pass gives for one file: its scan, or why it could not be read.
-using DeclarationOutcome = std::variant<WorkspaceFileScan, UnreadableFile>;
+// A file the declaration pass scanned, with the tree it parsed.
+struct ScannedFile {
+  fs::path path;
+  syntax::SyntaxTree tree;
+};
 
-// The later passes re-read every file rather than keep the first pass's trees alive.
-std::optional<syntax::SyntaxTree> parse_again(const fs::path& path) {
-  auto read = read_workspace_file_text(path);
+// What the declaration pass gives for one file: its scan and tree, or why it could not be read.
+struct Declared {
+  WorkspaceFileScan scan;
+  syntax::SyntaxTree tree;
+};
+using DeclarationOutcome = std::variant<Declared, UnreadableFile>;
+
+// A later pass reads the file again, so one gone or changed since is seen as it is now, and
+// parses only a changed text: the kept tree serves while the text is the same.
+const syntax::SyntaxTree* current_tree(const ScannedFile& file, std::optional<syntax::SyntaxTree>& fresh) {
+  auto read = read_workspace_file_text(file.path);
   const auto* text = std::get_if<std::string>(&read);
-  if (!text || starts_with_shebang(*text)) return std::nullopt;
-  return syntax::parser::parse(*text);
+  if (!text || starts_with_shebang(*text)) return nullptr;
+  if (*text == file.tree.source()) return &file.tree;
+  fresh = syntax::parser::parse(*text);
+  return &*fresh;
 }
 
 // One later pass: `scan(path, tree)` on every file still readable, results in file order.
 template <class Scan>
-auto rescan_files(const std::vector<fs::path>& files, Scan&& scan) {
+auto rescan_files(const std::vector<ScannedFile>& files, Scan&& scan) {
   using R = std::invoke_result_t<Scan&, const fs::path&, const syntax::SyntaxTree&>;
-  return map_files(files, [&](const fs::path& path) -> std::optional<std::pair<fs::path, R>> {
-    auto tree = parse_again(path);
-    if (!tree) return std::nullopt;
-    return std::pair<fs::path, R>(path, scan(path, *tree));
-  });
+  return map_files(std::span<const ScannedFile>(files),
+                   [&](const ScannedFile& file) -> std::optional<std::pair<fs::path, R>> {
+                     std::optional<syntax::SyntaxTree> fresh;
+                     const syntax::SyntaxTree* tree = current_tree(file, fresh);
+                     if (!tree) return std::nullopt;
+                     return std::pair<fs::path, R>(file.path, scan(file.path, *tree));
+                   });
 }
 
 template <class T>
@@ -97,14 +113,15 @@ class Discovery {
       if (auto* bad = std::get_if<FileUnreadable>(&read)) return UnreadableFile{path, std::move(bad->error)};
       const FileFlags flags = flags_for(config_, path);
       auto text = std::make_shared<const std::string>(std::move(std::get<std::string>(read)));
+      if (starts_with_shebang(*text)) return std::nullopt;
+      syntax::SyntaxTree tree = syntax::parser::parse(*text);
       // scan_globals takes both settings negated.
-      auto scan = scan_lua_file_declarations(path, std::move(text), !flags.correlated_overloads,
-                                             !flags.implicit_protected_prefix, global_creators_);
-      if (!scan) return std::nullopt;
+      auto scan = scan_parsed_lua_file_declarations(path, std::move(text), tree, !flags.correlated_overloads,
+                                                    !flags.implicit_protected_prefix, global_creators_);
       if (marked_files.contains(path)) {
-        for (auto& global : scan->globals.globals) global.may_redefine = true;
+        for (auto& global : scan.globals.globals) global.may_redefine = true;
       }
-      return WorkspaceFileScan{path, std::move(*scan)};
+      return Declared{WorkspaceFileScan{path, std::move(scan)}, std::move(tree)};
     });
     std::unordered_set<std::string> patterns_seen;
     for (auto& outcome : outcomes) {
@@ -112,8 +129,9 @@ class Discovery {
         out_.unreadable.push_back(std::move(*bad));
         continue;
       }
-      auto& [path, scan] = std::get<WorkspaceFileScan>(outcome);
-      files_.push_back(path);
+      auto& declared = std::get<Declared>(outcome);
+      auto& [path, scan] = declared.scan;
+      files_.push_back(ScannedFile{path, std::move(declared.tree)});
       auto& notes = scan.annotations;
       std::move(notes.classes.begin(), notes.classes.end(), std::back_inserter(out_.classes));
       std::move(notes.aliases.begin(), notes.aliases.end(), std::back_inserter(out_.aliases));
@@ -244,7 +262,7 @@ class Discovery {
   const ann::StubScanIndex& stub_index_;
   const ann::GlobalCreators& global_creators_;
   // The files the declaration pass scanned, in order: the later passes visit only these.
-  std::vector<fs::path> files_;
+  std::vector<ScannedFile> files_;
   WorkspaceClassScan out_;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/annotations/global_scan.hpp"
 #include "engine/annotations/scan_callback.hpp"
 #include "engine/annotations/self_fields.hpp"
+#include "server/lsp/workspace_scan/shared_list.hpp"
 #include "server/lsp/workspace_scan/workspace_class_scan.hpp"
 #include "server/lsp/workspace_scan/xml_file_scan.hpp"
 
@@ -55,24 +56,25 @@ struct WorkspaceCollection {
 };
 
 // The per-file tables. A Lua file always has entries in the first three tables (empty lists
-// when it declares nothing); the others hold only non-empty values.
+// when it declares nothing); the others hold only non-empty values. Record lists are shared,
+// never edited in place once the index is built: a writer replaces a file's list.
 struct WorkspaceTables {
-  PathTable<std::vector<engine::annotations::ExternalGlobal>> globals_by_file;
-  PathTable<std::vector<engine::annotations::ClassDeclaration>> classes_by_file;
-  PathTable<std::vector<engine::annotations::AliasDeclaration>> aliases_by_file;
+  PathTable<SharedList<engine::annotations::ExternalGlobal>> globals_by_file;
+  PathTable<SharedList<engine::annotations::ClassDeclaration>> classes_by_file;
+  PathTable<SharedList<engine::annotations::AliasDeclaration>> aliases_by_file;
   // Classes of the class-pattern and built-name scans, and the XML files' second class lists.
-  PathTable<std::vector<engine::annotations::ClassDeclaration>> pattern_classes_by_file;
-  PathTable<std::vector<engine::annotations::EventDeclaration>> events_by_file;
+  PathTable<SharedList<engine::annotations::ClassDeclaration>> pattern_classes_by_file;
+  PathTable<SharedList<engine::annotations::EventDeclaration>> events_by_file;
   // The file's add-on namespace class name.
   PathTable<std::string> global_scan_texts_by_file;
   // The annotation scan's name set (classes called like functions).
   PathTable<std::unordered_set<std::string>> annotation_names_by_file;
-  PathTable<std::vector<engine::annotations::DiscoveredSelfField>> self_fields_by_file;
+  PathTable<SharedList<engine::annotations::DiscoveredSelfField>> self_fields_by_file;
   // Fields assigned through `self` from calls, as globals of their class.
-  PathTable<std::vector<engine::annotations::ExternalGlobal>> self_field_globals_by_file;
+  PathTable<SharedList<engine::annotations::ExternalGlobal>> self_field_globals_by_file;
   PathTable<std::vector<std::string>> global_patterns_by_file;
-  PathTable<std::vector<engine::annotations::EventRegistration>> callback_registrations_by_file;
-  PathTable<std::vector<engine::annotations::EventTable>> self_calls_by_file;
+  PathTable<SharedList<engine::annotations::EventRegistration>> callback_registrations_by_file;
+  PathTable<SharedList<engine::annotations::EventTable>> self_calls_by_file;
 };
 
 struct WorkspaceIndex : WorkspaceTables {

@@ -26,7 +26,7 @@ struct DiscoveryFixture {
   }
   const std::vector<engine::annotations::ClassDeclaration>* pattern_classes() const {
     auto it = state.pattern_classes_by_file.find(kUser.string());
-    return it == state.pattern_classes_by_file.end() ? nullptr : &it->second;
+    return it == state.pattern_classes_by_file.end() ? nullptr : &it->second.vector();
   }
 };
 

@@ -184,6 +184,19 @@ TEST(DiscoverWorkspaceClasses, AFileGoneAfterTheDeclarationPassKeepsItsDeclarati
   EXPECT_TRUE(cut.scan.unreadable.empty());
 }
 
+TEST(DiscoverWorkspaceClasses, AFileRewrittenAfterTheDeclarationPassIsScannedAsItIsNow) {
+  test::TempDir dir;
+  const auto lib = dir.write("lib.lua", kLibrary);
+  const auto same = dir.write("same.lua", "local A = ClassLib.NewClass('Same')\n");
+  const auto changed = dir.write("changed.lua", "local B = ClassLib.NewClass('Before')\n");
+
+  const auto result = discover({lib, same, changed}, nullptr,
+                               [&] { dir.write("changed.lua", "local B = ClassLib.NewClass('After')\n"); });
+  EXPECT_NE(find_class(result.scan, "Same"), nullptr);
+  EXPECT_EQ(find_class(result.scan, "Before"), nullptr);
+  EXPECT_NE(find_class(result.scan, "After"), nullptr);
+}
+
 TEST(DiscoverWorkspaceClasses, SelfFieldsJoinKnownClassesOnly) {
   test::TempDir dir;
   const auto widget = dir.write("widget.lua",

@@ -67,7 +67,7 @@ TEST(WorkspaceTables, XmlClassesJoinTheirLuaNamesakeAndCapitalXmlCountsAsLua) {
   ServerState state;
   add_lua(state, "/w/a.lua", "---@class Foo\n---@field a number\nFoo = {}\n");
   state.classes_by_file["/w/b.xml"] = state.classes_by_file["/w/a.lua"];
-  auto& xml = state.classes_by_file["/w/b.xml"];
+  auto& xml = state.classes_by_file["/w/b.xml"].edit();
   xml[0].members = {{"a", ann::parse_annotation_type("string"), ann::VISIBILITY_PUBLIC},
                     {"b", ann::parse_annotation_type("string"), ann::VISIBILITY_PUBLIC}};
   ann::ClassDeclaration bar;
@@ -103,7 +103,7 @@ TEST(WorkspaceTables, XmlOnlyClassesStandAloneAndStubOnlyFurtherClassesAreDroppe
 TEST(WorkspaceTables, DiscoveredFieldsJoinTheirClassAndSelfFieldGlobalsFollowTheFileGlobals) {
   ServerState state;
   add_lua(state, "/w/a.lua", "---@class Foo\n---@field declared number\n---@field guessed any\nFoo = {}\n");
-  state.classes_by_file["/w/a.lua"][0].inferred_members = {"guessed"};
+  state.classes_by_file["/w/a.lua"].edit()[0].inferred_members = {"guessed"};
   auto field = [](std::string class_name, std::string name, std::string type) {
     ann::DiscoveredSelfField out;
     out.class_name = std::move(class_name);

@@ -1,0 +1,99 @@
+// The records of several shared per-file lists read as one list, in the lists' order, without
+// copying a record; the lists stay alive as long as the merged list holds them.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
+#include "server/lsp/workspace_scan/shared_list.hpp"
+
+namespace orvane::server::lsp {
+
+template <class T>
+class MergedList {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = const T&;
+
+    const_iterator() = default;
+    const T& operator*() const { return *record_; }
+    const T* operator->() const { return record_; }
+    const_iterator& operator++() {
+      if (++record_ == (*part_).end()) {
+        ++part_;
+        record_ = part_ == parts_end_ ? nullptr : (*part_).begin();
+      }
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++*this;
+      return old;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.record_ == b.record_; }
+
+   private:
+    friend class MergedList;
+    using Parts = typename std::vector<SharedList<T>>::const_iterator;
+    const_iterator(Parts part, Parts parts_end)
+        : part_(part), parts_end_(parts_end), record_(part == parts_end ? nullptr : (*part).begin()) {}
+
+    Parts part_{};
+    Parts parts_end_{};
+    const T* record_ = nullptr;
+  };
+
+  using iterator = const_iterator;
+  using value_type = T;
+
+  MergedList() = default;
+
+  // Appends a list after the others; empty lists are not kept.
+  void append(const SharedList<T>& list) {
+    if (list.empty()) return;
+    parts_.push_back(list);
+    size_ += list.size();
+  }
+  void clear() {
+    parts_.clear();
+    size_ = 0;
+  }
+
+  const_iterator begin() const { return const_iterator(parts_.begin(), parts_.end()); }
+  const_iterator end() const { return const_iterator(parts_.end(), parts_.end()); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& front() const { return parts_.front().front(); }
+  const T& operator[](std::size_t i) const {
+    for (const SharedList<T>& part : parts_) {
+      if (i < part.size()) return part[i];
+      i -= part.size();
+    }
+    return parts_.back()[parts_.back().size()];  // out of range, as with a vector
+  }
+
+  // The records as one owned vector, for callers that need a contiguous copy.
+  std::vector<T> copy() const {
+    std::vector<T> out;
+    out.reserve(size_);
+    for (const SharedList<T>& part : parts_) out.insert(out.end(), part.begin(), part.end());
+    return out;
+  }
+
+  friend bool operator==(const MergedList& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+
+ private:
+  std::vector<SharedList<T>> parts_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace orvane::server::lsp
