@@ -1,5 +1,7 @@
 // The scan's last phase: members defined on function-body locals leave `globals` as templates and
 // are copied under the members that received those locals.
+#include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -30,22 +32,45 @@ void run_template_records_pass(ScanState& state) {
   }
   if (expansion.templates.empty()) return;
 
-  std::vector<ExternalGlobal> result;
-  result.reserve(state.globals.size());
-  for (ExternalGlobal& record : state.globals) {
-    if (records_pass_is_template(record)) continue;
-    // Without a drop rule the final copy is the record itself, and the old list is dropped
-    // below, so the record moves into the place kept for it before its expansions.
-    const std::size_t slot = result.size();
-    result.emplace_back();
-    if (record.value_source_label) {
-      expand_member_templates(expansion, record, template_key(record.source_path, *record.value_source_label),
-                              result);
-    }
-    result[slot] = std::move(record);
+  // Copies are made first, while every template is still in place (the groups point into the
+  // list); then the list is mended in place rather than moved into a second list: templates are
+  // closed up front to back, and the copies go in back to front behind their receivers.
+  std::vector<ExternalGlobal>& globals = state.globals;
+  std::vector<ExternalGlobal> copies;
+  struct Insert {
+    std::size_t receiver;  // index in the list before it is closed up, then after
+    std::size_t end;       // end of the receiver's copies in `copies`
+  };
+  std::vector<Insert> inserts;
+  for (std::size_t i = 0; i < globals.size(); ++i) {
+    const ExternalGlobal& record = globals[i];
+    if (!record.value_source_label || records_pass_is_template(record)) continue;
+    const std::size_t before = copies.size();
+    expand_member_templates(expansion, record, template_key(record.source_path, *record.value_source_label), copies);
+    if (copies.size() != before) inserts.push_back({i, copies.size()});
   }
   expansion = {};
-  state.globals = std::move(result);
+
+  std::size_t kept = 0;
+  std::size_t next_insert = 0;
+  for (std::size_t i = 0; i < globals.size(); ++i) {
+    if (records_pass_is_template(globals[i])) continue;
+    if (next_insert < inserts.size() && inserts[next_insert].receiver == i) inserts[next_insert++].receiver = kept;
+    if (kept != i) globals[kept] = std::move(globals[i]);
+    ++kept;
+  }
+  globals.resize(kept + copies.size());
+
+  // Back to front every write lands at or behind the record it takes, so nothing is overwritten
+  // before it has moved.
+  std::size_t from = kept;
+  std::size_t to = globals.size();
+  std::size_t copy_end = copies.size();
+  for (auto insert = inserts.rbegin(); insert != inserts.rend(); ++insert) {
+    while (from > insert->receiver + 1) globals[--to] = std::move(globals[--from]);
+    const std::size_t copy_begin = std::next(insert) == inserts.rend() ? 0 : std::next(insert)->end;
+    while (copy_end > copy_begin) globals[--to] = std::move(copies[--copy_end]);
+  }
 }
 
 }  // namespace orvane::engine::annotations

@@ -2,6 +2,8 @@
 // scan's last phase over hand-made record lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -278,6 +280,72 @@ TEST(TemplateRecordsPass, TemplatesLeaveAndFollowTheirReceivers) {
     TemplatePassRun pass(c.globals);
     EXPECT_EQ(pass.run(), c.expected);
   }
+}
+
+
+// The pass mends the list in place; the plain form rebuilds it into a second list. Both must give
+// the same records in the same order on mixed lists: templates anywhere, several receivers of one
+// key, nested and cyclic templates, receivers that match nothing.
+std::vector<ExternalGlobal> rebuilt_list(std::vector<ExternalGlobal> globals) {
+  const auto is_template = [](const ExternalGlobal& r) {
+    return r.owner_label && r.owner_label->find('#') != std::string::npos;
+  };
+  TemplateExpansion expansion;
+  for (const ExternalGlobal& record : globals) {
+    if (!is_template(record)) continue;
+    const TemplateKeyView key = template_key(record.source_path, *record.owner_label);
+    auto group = expansion.templates.find(key);
+    if (group == expansion.templates.end()) {
+      group = expansion.templates.emplace(TemplateKey::of(key), std::vector<const ExternalGlobal*>{}).first;
+    }
+    group->second.push_back(&record);
+  }
+  if (expansion.templates.empty()) return globals;
+  std::vector<ExternalGlobal> result;
+  for (const ExternalGlobal& record : globals) {
+    if (is_template(record)) continue;
+    const std::size_t slot = result.size();
+    result.emplace_back();
+    if (record.value_source_label) {
+      expand_member_templates(expansion, record, template_key(record.source_path, *record.value_source_label), result);
+    }
+    result[slot] = record;
+  }
+  return result;
+}
+
+TEST(TemplateRecordsPass, MendingInPlaceGivesTheRebuiltList) {
+  std::uint64_t seed = 0x7E3A'11C5'9D02'4B6FULL;
+  const auto next = [&seed](std::uint32_t bound) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::uint32_t>(seed >> 33) % bound;
+  };
+  const char* const labels[] = {"f#1", "g#1", "h#2", "w", "none#9"};
+  const char* const names[] = {"A", "B", "f", "g"};
+  std::size_t expanded_lists = 0;
+  for (int list = 0; list < 400; ++list) {
+    std::vector<ExternalGlobal> globals;
+    const std::uint32_t size = next(14);
+    for (std::uint32_t i = 0; i < size; ++i) {
+      testing::RecordBuild b = next(4) == 0 ? method_record(names[next(4)], {}, "m" + std::to_string(i))
+                                            : field_record(names[next(4)], {}, "k" + std::to_string(i));
+      if (next(2) == 0) b.owned_by(labels[next(5)]);
+      if (next(2) == 0) b.valued_from(labels[next(5)]);
+      if (next(5) == 0) b.typed("Frame");
+      globals.push_back(b);
+    }
+    const std::vector<ExternalGlobal> expected = rebuilt_list(globals);
+    TemplatePassRun pass(globals);
+    pass.run();
+    SCOPED_TRACE(::testing::PrintToString(records_text(globals)));
+    ASSERT_EQ(records_text(pass.scanned.state.globals), records_text(expected));
+    ASSERT_EQ(pass.scanned.state.globals, expected);
+    const auto kept = std::count_if(globals.begin(), globals.end(), [](const ExternalGlobal& r) {
+      return !r.owner_label || r.owner_label->find('#') == std::string::npos;
+    });
+    if (expected.size() > static_cast<std::size_t>(kept)) ++expanded_lists;
+  }
+  EXPECT_GT(expanded_lists, 50u);  // the lists reach the copying branch, not only the closing up
 }
 
 }  // namespace
