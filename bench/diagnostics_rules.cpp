@@ -3,6 +3,8 @@
 // own; the runner's share of the per-file pipeline; adversarial inputs at n and 2n.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +22,20 @@
 namespace {
 
 using namespace orvane::engine;
-using Clock = std::chrono::steady_clock;
+
+// Thread CPU time: other work on a shared machine does not count in the figures.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<Clock>;
+  static constexpr bool is_steady = true;
+  static time_point now() noexcept {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return time_point(duration(static_cast<rep>(t.tv_sec) * 1'000'000'000 + t.tv_nsec));
+  }
+};
 
 struct Analysed {
   std::shared_ptr<const orvane::syntax::SyntaxTree> tree;

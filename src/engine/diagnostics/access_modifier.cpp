@@ -24,9 +24,9 @@ using syntax::SyntaxKind;
 
 namespace {
 
+// A bare name (one Name token) has no field to judge, so only the chain kinds are visited.
 bool is_access_node(SyntaxKind kind) {
-  return kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::MethodCall ||
-         kind == SyntaxKind::BracketAccess;
+  return kind == SyntaxKind::DotAccess || kind == SyntaxKind::MethodCall || kind == SyntaxKind::BracketAccess;
 }
 
 std::optional<TableIndex> table_of(const std::optional<core::ValueType>& type) {

@@ -57,39 +57,43 @@ bool bound_by_file_declaration(const analysis::FileAnalysis& file, const analysi
 void MissingAnnotation::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                                    std::vector<Diagnostic>& out) const {
   if (file.is_meta_file) return;
-  // The scan runs once, on the first dotted or method name.
+  // The scan runs once, and only for a dotted or method name that would get a diagnostic:
+  // it decides nothing about a fully documented definition.
   std::optional<ScannedFunctions> scanned;
+  std::vector<Diagnostic> found;
   for (std::size_t i = 0; i < file.functions.size(); ++i) {
     const analysis::Function& function = file.functions[i];
     const auto doc = read_signature_doc(file, tree, function);
     if (!doc || doc->definition.child_token_of_kind(SyntaxKind::LocalKeyword)) continue;
     const auto name = definition_name(doc->definition);
     if (!name) continue;
-    if (name->segments == 1) {
-      if (bound_by_file_declaration(file, function, name->single)) continue;
-    } else {
-      // Only the ranges are read, so the records need no source path.
-      if (!scanned) scanned.emplace(annotations::run_scan_globals_default(tree, 0, std::nullopt));
-      if (!scanned->records(doc->definition)) continue;
-    }
+    if (name->segments == 1 && bound_by_file_declaration(file, function, name->single)) continue;
+    found.clear();
     for (std::size_t p = 0; p < doc->parameters.size(); ++p) {
       const SignatureParameter& param = doc->parameters[p];
       if (param.name == "self" || param.name == "_") continue;
       const auto missing = parameter_undocumented(function, *doc, p);
       if (!missing) break;
       if (!*missing) continue;
-      push_diagnostic(codes::MISSING_PARAM_ANNOTATION, out,
+      push_diagnostic(codes::MISSING_PARAM_ANNOTATION, found,
                       "parameter `" + std::string(param.name) + "` has no `@param` annotation", param.range.start,
                       param.range.end);
     }
     if (doc->vararg && !function.vararg_annotation) {
-      push_diagnostic(codes::MISSING_PARAM_ANNOTATION, out, "vararg `...` has no `@param ...` annotation",
+      push_diagnostic(codes::MISSING_PARAM_ANNOTATION, found, "vararg `...` has no `@param ...` annotation",
                       doc->vararg->start, doc->vararg->end);
     }
     if (!return_documented(function) && doc->body && function_body_returns_value(tree, doc->definition, *doc->body)) {
-      push_diagnostic(codes::MISSING_RETURN_ANNOTATION, out, "function returns a value but has no `@return` annotation",
+      push_diagnostic(codes::MISSING_RETURN_ANNOTATION, found, "function returns a value but has no `@return` annotation",
                       doc->keyword_range.start, doc->keyword_range.end);
     }
+    if (found.empty()) continue;
+    if (name->segments != 1) {
+      // Only the ranges are read, so the records need no source path.
+      if (!scanned) scanned.emplace(annotations::run_scan_globals_default(tree, 0, std::nullopt));
+      if (!scanned->records(doc->definition)) continue;
+    }
+    for (Diagnostic& d : found) out.push_back(std::move(d));
   }
 }
 

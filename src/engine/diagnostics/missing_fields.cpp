@@ -22,14 +22,35 @@ using core::ValueType;
 
 namespace {
 
-// The literal's range; a table with several entries takes the earliest (map order is not used).
-std::optional<syntax::TextRange> constructor_range(const FileAnalysis& file, TableIndex table) {
-  std::optional<syntax::TextRange> found;
-  for (const auto& [range, id] : file.table_constructor_ranges)
-    if (id == table && (!found || range.start < found->start || (range.start == found->start && range.end < found->end)))
-      found = range;
-  return found;
-}
+// The earliest literal range of each table (by start, then end), sorted by table: one pass
+// over the analysis's hash map instead of one per table asked.
+class ConstructorRanges {
+ public:
+  explicit ConstructorRanges(const FileAnalysis& file) {
+    ranges_.reserve(file.table_constructor_ranges.size());
+    for (const auto& [range, id] : file.table_constructor_ranges) ranges_.emplace_back(id, range);
+    std::sort(ranges_.begin(), ranges_.end(), [](const Entry& a, const Entry& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return a.second.start != b.second.start ? a.second.start < b.second.start : a.second.end < b.second.end;
+    });
+    // The first entry of each table is its earliest range.
+    ranges_.erase(std::unique(ranges_.begin(), ranges_.end(),
+                              [](const Entry& a, const Entry& b) { return a.first == b.first; }),
+                  ranges_.end());
+  }
+
+  // The literal's range; a table with several entries takes the earliest (map order is not used).
+  std::optional<syntax::TextRange> of(TableIndex table) const {
+    const auto it = std::lower_bound(ranges_.begin(), ranges_.end(), table,
+                                     [](const Entry& e, TableIndex t) { return e.first < t; });
+    if (it == ranges_.end() || it->first != table) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  using Entry = std::pair<TableIndex, syntax::TextRange>;
+  std::vector<Entry> ranges_;
+};
 
 bool admits_nil(const ValueType& type) {
   if (type.kind() == TypeKind::Nil) return true;
@@ -71,8 +92,11 @@ std::string first_sorted_field(const analysis::TableInfo& table) {
 }
 
 // The class among several that the literal fits, else the best candidate to report.
-void check_against_classes(const FileAnalysis& file, TableIndex table, const std::vector<TableIndex>& classes,
-                           std::vector<Diagnostic>& out) {
+void check_against_class(const FileAnalysis& file, const ConstructorRanges& constructors, TableIndex table,
+                         TableIndex class_table, std::vector<Diagnostic>& out, bool instance_literal);
+
+void check_against_classes(const FileAnalysis& file, const ConstructorRanges& constructors, TableIndex table,
+                           const std::vector<TableIndex>& classes, std::vector<Diagnostic>& out) {
   const analysis::TableInfo& literal = file.table(table);
   if (literal.fields.empty()) return;
   std::optional<TableIndex> best;
@@ -110,10 +134,10 @@ void check_against_classes(const FileAnalysis& file, TableIndex table, const std
     }
   }
   if (!best) return;
-  const std::optional<syntax::TextRange> range = constructor_range(file, table);
+  const std::optional<syntax::TextRange> range = constructors.of(table);
   if (!range) return;
   if (any_overlap) {
-    check_table_against_class(file, table, *best, out);
+    check_against_class(file, constructors, table, *best, out, false);
     return;
   }
   report(out,
@@ -122,13 +146,11 @@ void check_against_classes(const FileAnalysis& file, TableIndex table, const std
          *range);
 }
 
-}  // namespace
-
-void check_table_against_class(const FileAnalysis& file, TableIndex table, TableIndex class_table,
-                               std::vector<Diagnostic>& out, bool instance_literal) {
+void check_against_class(const FileAnalysis& file, const ConstructorRanges& constructors, TableIndex table,
+                         TableIndex class_table, std::vector<Diagnostic>& out, bool instance_literal) {
   const analysis::TableInfo& klass = file.table(class_table);
   if (!klass.name) return;
-  const std::optional<syntax::TextRange> range = constructor_range(file, table);
+  const std::optional<syntax::TextRange> range = constructors.of(table);
   if (!range) return;
   const analysis::TableInfo& literal = file.table(table);
   const std::string& class_name = *klass.name;
@@ -167,8 +189,16 @@ void check_table_against_class(const FileAnalysis& file, TableIndex table, Table
          *range);
 }
 
+}  // namespace
+
+void check_table_against_class(const FileAnalysis& file, TableIndex table, TableIndex class_table,
+                               std::vector<Diagnostic>& out, bool instance_literal) {
+  check_against_class(file, ConstructorRanges(file), table, class_table, out, instance_literal);
+}
+
 void MissingFields::check_file(const FileAnalysis& file, const syntax::SyntaxTree& /*tree*/,
                                std::vector<Diagnostic>& out) const {
+  const ConstructorRanges constructors(file);
   const auto& argument_tables = file.calls.table_literal_classes;
   for (std::size_t i = 0; i < file.symbols.size(); ++i) {
     const analysis::Symbol& symbol = file.symbols[i];
@@ -181,7 +211,7 @@ void MissingFields::check_file(const FileAnalysis& file, const syntax::SyntaxTre
     if (!class_table) continue;
     const std::optional<TableIndex> table = analysis::expr_table_id(file, *first.link, false);
     if (!table || argument_tables.contains(*table)) continue;
-    check_table_against_class(file, *table, *class_table, out);
+    check_against_class(file, constructors, *table, *class_table, out, false);
   }
 
   // Sorted by table id: the map's own order is a hash order.
@@ -193,11 +223,11 @@ void MissingFields::check_file(const FileAnalysis& file, const syntax::SyntaxTre
   for (const TableIndex table : tables) {
     const std::vector<TableIndex>& classes = argument_tables.at(table);
     if (file.calls.intersection_table_literals.contains(table)) {
-      for (const TableIndex class_table : classes) check_table_against_class(file, table, class_table, out);
+      for (const TableIndex class_table : classes) check_against_class(file, constructors, table, class_table, out, false);
     } else if (classes.size() == 1) {
-      check_table_against_class(file, table, classes.front(), out);
+      check_against_class(file, constructors, table, classes.front(), out, false);
     } else {
-      check_against_classes(file, table, classes, out);
+      check_against_classes(file, constructors, table, classes, out);
     }
   }
 }

@@ -96,17 +96,22 @@ void check_functions(const analysis::FileAnalysis& file, const syntax::SyntaxTre
     if (node_index >= tree.nodes().size()) continue;
     const syntax::SyntaxNode node(&tree, node_index);
     const annotations::AnnotationBlock block = annotations::collect_annotation_block(node);
-    const std::vector<analysis::ir::CommentLine> lines = analysis::ir::collect_node_comment_lines(node);
+    // The comment lines are read only for a finding, which few functions have.
+    std::optional<std::vector<analysis::ir::CommentLine>> read_lines;
+    const auto lines = [&]() -> const std::vector<analysis::ir::CommentLine>& {
+      if (!read_lines) read_lines = analysis::ir::collect_node_comment_lines(node);
+      return *read_lines;
+    };
     const TextRange fallback = node.text_range().value_or(TextRange{0, 0});
     for (const annotations::ParamDoc& param : block.params) {
       const std::vector<std::string> keys = keys_of(param.typ);
       if (keys.empty()) continue;
       const auto names_param = [&](std::string_view text) { return analysis::find_in_comment_text(text, param.name); };
-      report(keys, tagged_line(lines, "param", 0, names_param).value_or(fallback), out);
+      report(keys, tagged_line(lines(), "param", 0, names_param).value_or(fallback), out);
     }
     for (std::size_t r = 0; r < block.return_types.size(); ++r) {
       const std::vector<std::string> keys = keys_of(block.return_types[r]);
-      if (!keys.empty()) report(keys, tagged_line(lines, "return", r, any_line).value_or(fallback), out);
+      if (!keys.empty()) report(keys, tagged_line(lines(), "return", r, any_line).value_or(fallback), out);
     }
     for (std::size_t k = 0; k < block.overloads.size(); ++k) {
       annotations::TypeParseState state;
@@ -115,7 +120,7 @@ void check_functions(const analysis::FileAnalysis& file, const syntax::SyntaxTre
       std::vector<std::string> keys;
       for (const annotations::ParamInfo& param : sig->params) collect_nil_table_keys(param.typ, keys);
       for (const AnnotationType& ret : sig->returns) collect_nil_table_keys(ret, keys);
-      if (!keys.empty()) report(keys, tagged_line(lines, "overload", k, any_line).value_or(fallback), out);
+      if (!keys.empty()) report(keys, tagged_line(lines(), "overload", k, any_line).value_or(fallback), out);
     }
   }
 }

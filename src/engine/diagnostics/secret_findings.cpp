@@ -8,6 +8,8 @@
 
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/names.hpp"
+#include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/narrowing/flavor_conditions.hpp"
 #include "engine/analysis/narrowing/secret_context.hpp"
@@ -68,6 +70,9 @@ const ValueType* resolved_type(const AnalysisData& data, ExprId e) {
 }
 
 std::optional<ValueType> displayed_type(const AnalysisData& data, ExprId e) {
+  // Within a diagnostics pass the pass's memo answers: a long method chain asks every link.
+  if (analysis::queries::DisplayMemoScope::memo_for(data))
+    return analysis::queries::expr_display_type(static_cast<const analysis::FileAnalysis&>(data), e);
   analysis::IdSet<ExprId> visited;
   return data.services->display_type_of_expr(data, data.expr_type_memo, e, visited, 0);
 }

@@ -82,6 +82,11 @@ TEST(SignatureDocRules, MethodsAndDottedNames) {
        {{I, "parameter 'a' has no '@param' annotation", "a,", 0, 1}, {I, "parameter 'b' has no '@param' annotation", "b)", 0, 1}}},
       {"dotted name of a local table", "local T = {}\n---@return number\nfunction T.get(k) return 1 end\n", {},
        {{I, "parameter 'k' has no '@param' annotation", "k)", 0, 1}}},
+      // What an unrecorded definition would have got is dropped, never carried to the next one.
+      {"unrecorded definition before a recorded one",
+       "local T = {}\nfunction T.get(k) return 1 end\nM = {}\nfunction M.put(v) end\n",
+       {{P, "parameter `v` has no `@param` annotation", "v)", 0, 1}},
+       {}},
   });
 }
 

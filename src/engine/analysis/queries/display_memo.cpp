@@ -14,6 +14,7 @@ thread_local DisplayMemoScope* display_memo_innermost_scope = nullptr;
 }  // namespace
 
 DisplayMemoScope::DisplayMemoScope(const FileAnalysis& file) : file_(file), outer_(display_memo_innermost_scope) {
+  memo_.entries.reserve(file.exprs.size());  // grown in place: no moves of kept answers
   display_memo_innermost_scope = this;
 }
 
