@@ -98,6 +98,11 @@ std::optional<DefclassCall> match_defclass_call(const SyntaxNode& call, const De
   while (current) {
     const std::optional<SyntaxNode> callee = call_callee(*current);
     if (!callee) return std::nullopt;
+    // A name token ending the path that no key ends in: no match here, and the path is not empty.
+    if (auto leaf = plain_last_segment(*callee); leaf && !functions.has_leaf(*leaf)) {
+      current = inner_chain_call(*callee);
+      continue;
+    }
     segments.clear();
     callee->static_path_segments(segments);
     if (segments.empty()) return std::nullopt;
