@@ -70,7 +70,7 @@ void add_built_field(const syntax::SyntaxNode& call, const FieldBuilder& builder
   AnnotationType type = bindings.empty() ? builder.field_type : substitute_generic_names(builder.field_type, bindings);
   sites.try_emplace(*name, name_argument.node().text_range().value_or(syntax::TextRange{}));
   const Visibility visibility = implicit_prefix_visibility(*name, implicit_protected_prefix);
-  fields.push_back(FieldDoc{std::move(*name), std::move(type), visibility});
+  fields.emplace_back(std::move(*name), std::move(type), visibility);
 }
 
 }  // namespace
@@ -113,12 +113,19 @@ void collect_built_fields(const syntax::SyntaxNode& call, std::string_view build
   while (current) {
     const std::optional<syntax::SyntaxNode> callee = call_callee(*current);
     if (!callee) return;
-    segments.clear();
-    callee->static_path_segments(segments);
-    if (!segments.empty() && !builders.empty()) {
-      key.assign(builder).append(".").append(segments.back());
-      if (auto found = builders.find(key); found != builders.end()) {
-        add_built_field(*current, found->second, fields, sites, implicit_protected_prefix);
+    if (!builders.empty()) {
+      // The last segment straight from its name token when that gives it, else from the path.
+      std::optional<std::string_view> leaf = plain_last_segment(*callee);
+      if (!leaf) {
+        segments.clear();
+        callee->static_path_segments(segments);
+        if (!segments.empty()) leaf = segments.back();
+      }
+      if (leaf) {
+        key.assign(builder).append(".").append(*leaf);
+        if (auto found = builders.find(key); found != builders.end()) {
+          add_built_field(*current, found->second, fields, sites, implicit_protected_prefix);
+        }
       }
     }
     current = inner_chain_call(*callee);
@@ -135,22 +142,27 @@ std::vector<ClassDeclaration> apply_built_names(const syntax::SyntaxTree& tree, 
   std::vector<syntax::Statement> statements;
   flatten_block_statements(statements, block);
   std::unordered_set<std::string> produced;
+  // The named calls first, so the records are built in place in a list of their final size.
+  std::vector<std::pair<syntax::SyntaxNode, BuiltClassName>> named;
   for (const syntax::Statement& statement : statements) {
     const std::optional<syntax::SyntaxNode> call = candidate_call(statement);
     if (!call) continue;
     std::optional<BuiltClassName> found = find_built_class_name(*call, keys);
     if (!found || !produced.insert(found->name).second) continue;
-    ClassDeclaration declaration;
-    declaration.name = std::move(found->name);
-    declaration.class_line = found->range;
-    if (auto builder = index.builder_by_path.find(found->path); builder != index.builder_by_path.end()) {
+    named.emplace_back(*call, std::move(*found));
+  }
+  out.reserve(named.size());
+  for (auto& [call, found] : named) {
+    ClassDeclaration& declaration = out.emplace_back();
+    declaration.name = std::move(found.name);
+    declaration.class_line = found.range;
+    if (auto builder = index.builder_by_path.find(found.path); builder != index.builder_by_path.end()) {
       if (auto parent = index.parent_by_builder.find(builder->second); parent != index.parent_by_builder.end()) {
         declaration.parents.push_back(parent->second);
       }
-      collect_built_fields(*call, builder->second, index.field_builders, declaration.members,
+      collect_built_fields(call, builder->second, index.field_builders, declaration.members,
                            declaration.member_ranges, implicit_protected_prefix);
     }
-    out.push_back(std::move(declaration));
   }
   return out;
 }

@@ -17,23 +17,44 @@ void for_each_global(const StubScanIndex& stub_index, GlobalRefs globals, const 
   for (const ExternalGlobal* global : globals) visit(*global);
 }
 
-// The stub return records without a built name, then the workspace's.
-template <class Visit>
-void for_each_return_record(const StubScanIndex& stub_index, GlobalRefs globals, const Visit& visit) {
-  for (const StubReturnsView& view : stub_index.function_returns()) {
-    visit(ReturnRecord{std::string(view.path), view.leaf, view.returns});
-  }
-  auto workspace = workspace_returns_without_built_name(globals);
-  while (auto record = workspace.next()) visit(*record);
-}
-
-// The builder table a return record names: its first declared type, a builder table.
-const std::string* named_builder_table(const ReturnRecord& record,
+// The builder table a declared return list names: its first type, when a builder table.
+const std::string* named_builder_table(const std::vector<AnnotationType>& returns,
                                        const std::unordered_map<std::string, ArgPosition>& tables) {
-  if (record.returns->empty()) return nullptr;
-  const std::string* name = record.returns->front().simple_text();
+  if (returns.empty()) return nullptr;
+  const std::string* name = returns.front().simple_text();
   if (!name || !tables.contains(*name)) return nullptr;
   return name;
+}
+
+// The return records without a built name (stub ones, then the workspace's, as
+// `workspace_returns_without_built_name` gives them) that name a builder table, with it. The
+// table is tested first, so only those records build their paths.
+template <class Visit>
+void for_each_builder_return(const StubScanIndex& stub_index, GlobalRefs globals,
+                             const std::unordered_map<std::string, ArgPosition>& tables, const Visit& visit) {
+  for (const StubReturnsView& view : stub_index.function_returns()) {
+    if (const std::string* table = named_builder_table(*view.returns, tables)) visit(view.path, *table);
+  }
+  for (const ExternalGlobal* global : globals) {
+    if (global->types.empty() || global->built_name) continue;
+    const std::string* table = named_builder_table(global->types, tables);
+    if (!table) continue;
+    if (std::optional<std::string> path = global->full_path()) visit(std::string_view(*path), *table);
+  }
+}
+
+std::unordered_map<std::string, ArgPosition> name_param_by_path(
+    const StubScanIndex& stub_index, GlobalRefs globals, const std::unordered_map<std::string, ArgPosition>& tables) {
+  std::unordered_map<std::string, ArgPosition> out;
+  for_each_global(stub_index, globals, [&](const ExternalGlobal& global) {
+    if (!global.built_name) return;
+    if (auto path = global.full_path()) out.insert_or_assign(std::move(*path), *global.built_name);
+  });
+  if (tables.empty()) return out;
+  for_each_builder_return(stub_index, globals, tables, [&](std::string_view path, const std::string& table) {
+    if (!out.contains(std::string(path))) out.emplace(std::string(path), tables.at(table));
+  });
+  return out;
 }
 
 }  // namespace
@@ -62,17 +83,7 @@ std::unordered_map<std::string, ArgPosition> built_name_param_by_table(const Stu
 
 std::unordered_map<std::string, ArgPosition> collect_name_param_by_path(const StubScanIndex& stub_index,
                                                                         GlobalRefs globals) {
-  std::unordered_map<std::string, ArgPosition> out;
-  for_each_global(stub_index, globals, [&](const ExternalGlobal& global) {
-    if (!global.built_name) return;
-    if (auto path = global.full_path()) out.insert_or_assign(std::move(*path), *global.built_name);
-  });
-  const auto tables = built_name_param_by_table(stub_index, globals);
-  if (tables.empty()) return out;
-  for_each_return_record(stub_index, globals, [&](const ReturnRecord& record) {
-    if (const std::string* table = named_builder_table(record, tables)) out.try_emplace(record.path, tables.at(*table));
-  });
-  return out;
+  return name_param_by_path(stub_index, globals, built_name_param_by_table(stub_index, globals));
 }
 
 BuiltNameIndex collect_built_names(const StubScanIndex& stub_index, GlobalRefs globals) {
@@ -83,13 +94,11 @@ BuiltNameIndex collect_built_names(const StubScanIndex& stub_index, GlobalRefs g
   });
   const auto tables = built_name_param_by_table(stub_index, globals);
   if (!tables.empty()) {
-    for_each_return_record(stub_index, globals, [&](const ReturnRecord& record) {
-      if (const std::string* table = named_builder_table(record, tables)) {
-        index.builder_by_path.try_emplace(record.path, *table);
-      }
+    for_each_builder_return(stub_index, globals, tables, [&](std::string_view path, const std::string& table) {
+      if (!index.builder_by_path.contains(std::string(path))) index.builder_by_path.emplace(std::string(path), table);
     });
   }
-  index.name_param_by_path = collect_name_param_by_path(stub_index, globals);
+  index.name_param_by_path = name_param_by_path(stub_index, globals, tables);
   for_each_global(stub_index, globals, [&](const ExternalGlobal& global) {
     if (!global.builds_field) return;
     auto path = global.full_path();

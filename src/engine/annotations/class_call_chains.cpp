@@ -40,6 +40,21 @@ std::string join_path_segments(const std::vector<std::string>& segments) {
   return out;
 }
 
+std::optional<std::string_view> plain_last_segment(const syntax::SyntaxNode& callee) {
+  if (callee.kind() == SyntaxKind::BracketAccess) return std::nullopt;
+  std::optional<std::string_view> leaf;
+  for (syntax::SyntaxElement e : callee.children()) {
+    if (e.is_token()) {
+      if (e.kind() == SyntaxKind::Name) leaf = e.as_token().text();
+      continue;
+    }
+    const SyntaxKind kind = e.kind();
+    // The segments of an access child come after the names before it.
+    if (kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::BracketAccess) leaf.reset();
+  }
+  return leaf;
+}
+
 std::optional<syntax::SyntaxNode> call_callee(const syntax::SyntaxNode& call) { return call.call_target(); }
 
 std::optional<syntax::SyntaxNode> inner_chain_call(const syntax::SyntaxNode& callee) {
@@ -55,6 +70,11 @@ std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& ca
   while (current) {
     const std::optional<syntax::SyntaxNode> callee = call_callee(*current);
     if (!callee) return std::nullopt;
+    // A name token ending the path that no key ends in: no match here, and the path is not empty.
+    if (auto leaf = plain_last_segment(*callee); leaf && !keys.has_leaf(*leaf)) {
+      current = inner_chain_call(*callee);
+      continue;
+    }
     segments.clear();
     callee->static_path_segments(segments);
     if (segments.empty()) return std::nullopt;

@@ -35,15 +35,19 @@ class LeafKeys {
   using Entry = std::pair<const std::string, Value>;
 
   explicit LeafKeys(const Map& map) : map_(&map) {
+    by_path_.reserve(map.size());
     for (const Entry& entry : map) {
+      by_path_.emplace(entry.first, &entry);
       const Entry*& best = best_by_leaf_[last_path_part(entry.first)];
       if (!best || better_key(entry.first, best->first)) best = &entry;
     }
   }
   bool empty() const { return map_->empty(); }
+  // False when no key ends in `leaf`: then no call whose path ends in that segment matches.
+  bool has_leaf(std::string_view leaf) const { return best_by_leaf_.contains(leaf); }
   // The chosen entry for a call path, or nullptr.
   const Entry* match(std::string_view call_path) const {
-    if (auto exact = map_->find(std::string(call_path)); exact != map_->end()) return &*exact;
+    if (auto exact = by_path_.find(call_path); exact != by_path_.end()) return exact->second;
     const std::size_t dot = call_path.rfind('.');
     if (dot == std::string_view::npos) return nullptr;
     return best_with_leaf(call_path.substr(dot + 1));
@@ -64,6 +68,7 @@ class LeafKeys {
     return candidate > current;
   }
   const Map* map_;
+  std::unordered_map<std::string_view, const Entry*> by_path_;  // views of the map's keys
   std::unordered_map<std::string_view, const Entry*> best_by_leaf_;
 };
 using NamingKeys = LeafKeys<ArgPosition>;
@@ -90,6 +95,10 @@ void collect_table_field_calls(const syntax::SyntaxNode& table, std::vector<Defc
 
 // Segments joined with ".".
 std::string join_path_segments(const std::vector<std::string>& segments);
+
+// The last segment of a callee's static path when a direct name token gives it, read without
+// building the path; nullopt when only the whole path tells (bracket keys, a later access).
+std::optional<std::string_view> plain_last_segment(const syntax::SyntaxNode& callee);
 
 // The callee of a call (the call itself for a method call), and the first call among a
 // callee's direct children, which continues the chain.

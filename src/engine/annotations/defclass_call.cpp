@@ -98,6 +98,11 @@ std::optional<DefclassCall> match_defclass_call(const SyntaxNode& call, const De
   while (current) {
     const std::optional<SyntaxNode> callee = call_callee(*current);
     if (!callee) return std::nullopt;
+    // A name token ending the path that no key ends in: no match here, and the path is not empty.
+    if (auto leaf = plain_last_segment(*callee); leaf && !functions.has_leaf(*leaf)) {
+      current = inner_chain_call(*callee);
+      continue;
+    }
     segments.clear();
     callee->static_path_segments(segments);
     if (segments.empty()) return std::nullopt;
@@ -119,7 +124,7 @@ void declare_table_fields(std::string_view class_name, std::vector<TableFieldNod
     if (field.range != syntax::TextRange{0, 0}) sites.insert_or_assign(field.name, field.range);
     const Visibility visibility = implicit_prefix_visibility(field.name, implicit_protected_prefix);
     if (field.children.empty()) {
-      members.push_back(FieldDoc{std::move(field.name), field_type, visibility});
+      members.emplace_back(std::move(field.name), field_type, visibility);
       continue;
     }
     ClassDeclaration nested;
@@ -132,7 +137,7 @@ void declare_table_fields(std::string_view class_name, std::vector<TableFieldNod
     if (const std::string* parent = field_type.simple_text(); parent && *parent != "any") nested.parents.push_back(*parent);
     AnnotationType nested_type = AnnotationType::simple(nested.name);
     out.push_back(std::move(nested));
-    members.push_back(FieldDoc{std::move(field.name), std::move(nested_type), visibility});
+    members.emplace_back(std::move(field.name), std::move(nested_type), visibility);
   }
 }
 

@@ -111,6 +111,7 @@ DefclassIndex discover_defclass_classes(const DefclassInput& input) {
   });
   // Only constructor bodies read the returns.
   if (!index.constructor_names.empty()) {
+    index.function_returns.reserve(input.stub_index.returns.size() + input.globals.size());
     for (const StubFunctionReturns& r : input.stub_index.returns) index.function_returns.insert_or_assign(r.path, r.returns);
     for (const ExternalGlobal* g : input.globals) {
       if (g->types.empty()) continue;
@@ -118,10 +119,14 @@ DefclassIndex discover_defclass_classes(const DefclassInput& input) {
     }
   }
   index.name_param_by_path = collect_name_param_by_path(input.stub_index, input.globals);
+  index.class_field_types.reserve(input.stub_index.classes.size() + input.classes.size());
   for_each_class(input, [&](const ClassView& c) {
+    // One lookup per class; a class without a concrete field gets no entry.
+    std::unordered_map<std::string, AnnotationType>* fields = nullptr;
     for (const FieldDoc& field : c.fields) {
       if (field.typ.is_simple("any")) continue;
-      index.class_field_types[c.name].insert_or_assign(field.name, field.typ);
+      if (!fields) fields = &index.class_field_types[c.name];
+      fields->insert_or_assign(field.name, field.typ);
     }
   });
   for_each_class(input, [&](const ClassView& c) {

@@ -1,6 +1,7 @@
 // The callback scan: event registrations on registries and event tables of one file.
 #include "engine/annotations/scan_callback.hpp"
 
+#include "engine/annotations/class_call_chains.hpp"
 #include "engine/annotations/index_scan_steps.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/tree_walks.hpp"
@@ -31,6 +32,8 @@ std::optional<EventRegistration> registration_of(const syntax::SyntaxNode& call,
                                                  const PathContext& context, std::vector<std::string>& segments) {
   const std::optional<syntax::SyntaxNode> callee = call.call_target();
   if (!callee || !callee->is_method_syntax()) return std::nullopt;
+  // A method name no generator has: no registration, whatever the rest of the path.
+  if (auto leaf = plain_last_segment(*callee); leaf && !generators.contains(std::string(*leaf))) return std::nullopt;
   segments.clear();
   callee->static_path_segments(segments);
   if (segments.size() < 2) return std::nullopt;

@@ -113,10 +113,12 @@ class DefclassScan {
 
  private:
   struct Work {
-    std::unordered_set<std::string> declared;  // names of the record's fields
+    std::unordered_set<std::string> declared;  // names of the record's fields, once `declared_ready`
     bool declared_ready = false;
     bool addon_named = false;
-    FieldTypeMap assigned;
+    bool has_constructor = false;  // only constructor bodies read `known`
+    // Typed assignments in statement order; the last of a name wins.
+    std::vector<std::pair<std::string, AnnotationType>> assigned;
     FieldTypeMap known;
     FieldClassMap field_classes;
   };
@@ -127,20 +129,27 @@ class DefclassScan {
     platform::invariant(found->second < out_.size(), "a class variable names an output record");
     return found->second;
   }
+  // The record's work state; its name set is built on first use.
   Work& work(std::size_t i) {
-    if (work_.size() < out_.size()) work_.resize(out_.size());
-    Work& w = work_[i];
+    Work& w = plain_work(i);
     if (!w.declared_ready) {
+      w.declared.reserve(out_[i].members.size());
       for (const FieldDoc& field : out_[i].members) w.declared.insert(field.name);
       w.declared_ready = true;
     }
     return w;
   }
-  void add_field(std::size_t i, std::string name, AnnotationType type) {
-    work(i).declared.insert(name);
-    const Visibility visibility = implicit_prefix_visibility(name, prefix_);
-    out_[i].members.push_back(FieldDoc{std::move(name), std::move(type), visibility});
+  Work& plain_work(std::size_t i) {
+    if (work_.size() < out_.size()) work_.resize(out_.size());
+    return work_[i];
   }
+  void add_field(std::size_t i, std::string name, AnnotationType type) {
+    Work& w = plain_work(i);
+    if (w.declared_ready) w.declared.insert(name);
+    const Visibility visibility = implicit_prefix_visibility(name, prefix_);
+    out_[i].members.emplace_back(std::move(name), std::move(type), visibility);
+  }
+  const std::vector<Definition>& definitions(const std::vector<Statement>& statements);
   bool ancestor_declares(std::size_t i, const std::string& field) const;
   void add_event_tables(const SyntaxNode& block);
 
@@ -151,7 +160,18 @@ class DefclassScan {
   std::vector<Work> work_;
   std::unordered_map<std::string, std::size_t> class_by_variable_;
   std::vector<ClassDeclaration> event_tables_;
+  std::optional<std::vector<Definition>> definitions_;
 };
+
+const std::vector<Definition>& DefclassScan::definitions(const std::vector<Statement>& statements) {
+  if (!definitions_) {
+    definitions_.emplace();
+    for (const Statement& statement : statements) {
+      if (statement.kind() == Statement::Kind::FunctionDefinition) definitions_->push_back(definition_of(statement));
+    }
+  }
+  return *definitions_;
+}
 
 void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candidates, const ClassNameContext& context) {
   const DefclassKeys functions(index_.defclass_functions);
@@ -194,7 +214,15 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
   const FieldTypeMap no_fields;
   const FieldClassMap no_classes;
   const FieldTypeMaps guesses{index_.function_returns, no_fields, no_classes, index_.class_field_types};
+  const auto is_constructor = [&](const Definition& definition) {
+    return definition.path.size() >= 2 && definition.body && index_.constructor_names.contains(definition.path.back());
+  };
+  for (const Definition& definition : definitions(statements)) {
+    if (!is_constructor(definition)) continue;
+    if (const std::optional<std::size_t> i = class_of(definition.path.front())) plain_work(*i).has_constructor = true;
+  }
   std::vector<std::size_t> typed;  // output indexes with assigned field types, first-seen order
+  std::vector<std::string> path;
   for (const Statement& statement : statements) {
     if (statement.kind() == Statement::Kind::Call) {
       if (naming.empty()) continue;
@@ -202,7 +230,7 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
       if (!built) continue;
       auto head = innermost_call_head(statement.node());
       if (!head) continue;
-      if (auto i = class_of(head->first)) work(*i).field_classes.insert_or_assign(head->second, built->first);
+      if (auto i = class_of(head->first)) plain_work(*i).field_classes.insert_or_assign(head->second, built->first);
       continue;
     }
     if (statement.kind() != Statement::Kind::Assign) continue;
@@ -211,7 +239,8 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     if (!targets) continue;
     const std::vector<SyntaxNode> vars = targets->var_children();
     if (vars.size() != 1) continue;
-    std::vector<std::string> path = vars[0].static_path();
+    path.clear();
+    vars[0].static_path_segments(path);
     if (path.size() < 2) continue;
     const std::optional<std::size_t> i = class_of(path[0]);
     if (!i) continue;
@@ -221,32 +250,53 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     const std::string& field = path.back();
     std::vector<AnnotationType> declared = type_comment_above(node);
     AnnotationType type = declared.empty() ? infer_value_type(value, guesses) : std::move(declared.front());
-    Work& w = work(*i);
+    Work& w = plain_work(*i);
     const bool is_any = type.is_simple("any");
     if (!is_any || !call_chain_starts_with(value.node(), path[0], field)) {
       if (w.assigned.empty()) typed.push_back(*i);
-      if (!is_any) w.known.insert_or_assign(field, type);
-      w.assigned.insert_or_assign(field, std::move(type));
+      if (!is_any && w.has_constructor) w.known.insert_or_assign(field, type);
+      w.assigned.emplace_back(field, std::move(type));
     }
     if (value.kind() == AstExpr::Kind::Call && !naming.empty()) {
       if (auto built = match_built_name_call(value.node(), naming)) w.field_classes.insert_or_assign(field, built->first);
     }
   }
-  for (std::size_t i : typed) {
-    Work& w = work(i);
-    std::vector<const std::pair<const std::string, AnnotationType>*> entries;
-    entries.reserve(w.assigned.size());
-    for (const auto& entry : w.assigned) entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    for (const auto* entry : entries) {
-      if (!w.declared.contains(entry->first)) add_field(i, entry->first, entry->second);
+  // Per record, its assigned names in byte order, each with its last type.
+  struct Slot {
+    std::string_view name;
+    std::uint32_t at;
+    // Byte order, inline: names are short and a library call per comparison dominated.
+    bool operator<(const Slot& o) const {
+      const std::size_t n = std::min(name.size(), o.name.size());
+      for (std::size_t k = 0; k < n; ++k) {
+        const auto a = static_cast<unsigned char>(name[k]);
+        const auto b = static_cast<unsigned char>(o.name[k]);
+        if (a != b) return a < b;
+      }
+      if (name.size() != o.name.size()) return name.size() < o.name.size();
+      return at < o.at;
     }
+  };
+  std::vector<Slot> slots;
+  for (std::size_t i : typed) {
+    Work& w = plain_work(i);
+    slots.clear();
+    slots.reserve(w.assigned.size());
+    for (std::size_t k = 0; k < w.assigned.size(); ++k) slots.push_back(Slot{w.assigned[k].first, static_cast<std::uint32_t>(k)});
+    std::sort(slots.begin(), slots.end());
+    // The names are distinct, so only the fields declared before this step can hide one.
+    const bool had_fields = !out_[i].members.empty();
+    out_[i].members.reserve(out_[i].members.size() + slots.size());
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+      if (k + 1 < slots.size() && slots[k + 1].name == slots[k].name) continue;
+      auto& [name, type] = w.assigned[slots[k].at];
+      if (had_fields && work(i).declared.contains(name)) continue;
+      add_field(i, std::move(name), std::move(type));
+    }
+    std::vector<std::pair<std::string, AnnotationType>>().swap(w.assigned);
   }
-  for (const Statement& statement : statements) {
-    if (statement.kind() != Statement::Kind::FunctionDefinition) continue;
-    const Definition definition = definition_of(statement);
-    if (definition.path.size() < 2 || !definition.body) continue;
-    if (!index_.constructor_names.contains(definition.path.back())) continue;
+  for (const Definition& definition : definitions(statements)) {
+    if (!is_constructor(definition)) continue;
     const std::optional<std::size_t> i = class_of(definition.path.front());
     if (!i) continue;
     Work& w = work(*i);
@@ -289,10 +339,8 @@ bool DefclassScan::ancestor_declares(std::size_t i, const std::string& field) co
 
 void DefclassScan::add_method_self_fields(const std::vector<Statement>& statements) {
   if (class_by_variable_.empty()) return;
-  std::unordered_set<std::string> constructor_owners;
-  for (const Statement& statement : statements) {
-    if (statement.kind() != Statement::Kind::FunctionDefinition) continue;
-    const Definition definition = definition_of(statement);
+  std::unordered_set<std::string_view> constructor_owners;
+  for (const Definition& definition : definitions(statements)) {
     if (definition.path.size() >= 2 && index_.constructor_names.contains(definition.path.back())) {
       constructor_owners.insert(definition.path.front());
     }
@@ -303,9 +351,7 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
   const FieldClassMap no_classes;
   const ClassFieldTypesMap no_class_fields;
   const FieldTypeMaps empty{no_returns, no_fields, no_classes, no_class_fields};
-  for (const Statement& statement : statements) {
-    if (statement.kind() != Statement::Kind::FunctionDefinition) continue;
-    const Definition definition = definition_of(statement);
+  for (const Definition& definition : definitions(statements)) {
     if (!definition.method || definition.path.size() != 2 || !definition.body) continue;
     const std::string& owner = definition.path.front();
     if (constructor_owners.contains(owner)) continue;

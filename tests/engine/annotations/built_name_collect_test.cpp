@@ -68,6 +68,23 @@ TEST(BuiltNameCollect, WorkspaceReplacesStubsButParentsKeepTheFirst) {
   EXPECT_EQ(index.parent_by_builder, (TextMap{{"B", "Base"}, {"C", "Real"}}));
 }
 
+TEST(BuiltNameCollect, FirstReturnRecordOfAPathWins) {
+  StubScanIndex stubs;
+  stubs.annotated = {naming(member_global("Builder", {}, "SetName"), 1)};
+  stubs.returns = {{"Lib.Make", 4, {simple("Builder")}, false}};
+  const std::vector<ExternalGlobal> workspace = {
+      naming(member_global("Other", {}, "Name"), 2),
+      plain_global("Lib.Make", {simple("Other")}),   // the stub record came first
+      plain_global("Ws.Make", {simple("Other")}),
+      plain_global("Ws.Make", {simple("Builder")}),  // a second record of the path
+  };
+  const BuiltNameIndex index = collect_built_names(stubs, refs(workspace));
+  EXPECT_EQ(index.name_param_by_path,
+            (ParamMap{{"Builder.SetName", 1}, {"Other.Name", 2}, {"Lib.Make", 1}, {"Ws.Make", 2}}));
+  EXPECT_EQ(index.builder_by_path, (TextMap{{"Builder.SetName", "Builder"}, {"Other.Name", "Other"},
+                                            {"Lib.Make", "Builder"}, {"Ws.Make", "Other"}}));
+}
+
 TEST(BuiltNameCollect, NoNamingFunctionStillCollectsBuildersAndParents) {
   ExternalGlobal field = member_global("B", {}, "Add");
   field.builds_field = std::make_pair(ArgPosition{1}, simple("number"));

@@ -2,6 +2,7 @@
 // class variables, constructors, add-on-named methods and event tables.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/annotations/lua_fixture.hpp"
@@ -177,6 +178,41 @@ TEST(ScanDefclass, ManyClassesAndFields) {
   const auto classes = defclass_scan(text);
   ASSERT_EQ(classes.size(), 10000u);
   EXPECT_EQ(classes[0].members.size(), 10000u);
+}
+
+// Assigned fields against an ordered map: names in byte order (upper case, digits, "_" and
+// bytes past 0x7f included), the last type of a name, literal fields never repeated; and a
+// constructor still reads the last concrete type of a field later assigned `any`.
+TEST(ScanDefclass, AssignedFieldsMatchAnOrderedMap) {
+  const std::vector<std::string> names = {"a", "B", "_x", "k10", "k9", "k", "\xc3\xa9t\xc3\xa9", "Z", "lit", "a1"};
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"1", "number"}, {"'s'", "string"}, {"true", "boolean"}, {"{}", "table"}};
+  std::uint32_t seed = 7;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 1000u; };
+  for (int round = 0; round < 20; ++round) {
+    std::string text = "local Foo = Lib.NewClass('Foo', nil, { lit = 1 })\n";
+    std::map<std::string, std::string> expected;
+    for (int line = 0; line < 40; ++line) {
+      const std::string& name = names[next() % names.size()];
+      const auto& [value, type] = values[next() % values.size()];
+      text += "Foo[\"" + name + "\"] = " + value + "\n";
+      if (name != "lit") expected[name] = type;
+    }
+    SCOPED_TRACE(text);
+    const auto classes = defclass_scan(text);
+    ASSERT_EQ(classes.size(), 1u);
+    std::vector<std::string> want = {"lit:any"};
+    for (const auto& [name, type] : expected) want.push_back(name + ":" + type);
+    EXPECT_EQ(field_names(classes[0]), want);
+  }
+  DefclassIndex index = class_index();
+  index.function_returns.emplace("Frame.Size", std::vector<AnnotationType>{simple("number")});
+  const auto classes = defclass_scan(
+      "local Foo = Lib.NewClass('Foo')\nFoo.frame = Lib.Frame()\nFoo.frame = Other()\n"
+      "function Foo.New() self.size = self.frame:Size() end\n",
+      false, index);
+  ASSERT_EQ(classes.size(), 1u);
+  EXPECT_EQ(field_names(classes[0]), (std::vector<std::string>{"frame:any", "size:number"}));
 }
 
 TEST(ScanDefclass, RunDefclassScanBuildsTheIndex) {
