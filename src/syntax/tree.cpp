@@ -213,17 +213,27 @@ std::optional<SyntaxToken> edge_token(const SyntaxTree* tree, std::uint32_t node
     const ChildEntry* b;
     const ChildEntry* e;
   };
-  std::vector<Cursor> stack;
+  // Called for nearly every statement: the first levels live on the stack, deeper ones spill.
+  constexpr std::size_t kInline = 32;
+  Cursor inline_cursors[kInline];
+  std::vector<Cursor> spilled;
+  std::size_t depth = 0;
+  auto top = [&]() -> Cursor& { return depth <= kInline ? inline_cursors[depth - 1] : spilled[depth - 1 - kInline]; };
   auto push = [&](std::uint32_t n) {
     const NodeRecord& d = tree->node_record(n);
     const ChildEntry* b = tree->children().data() + d.children_start;
-    stack.push_back({b, b + d.children_len});
+    if (depth < kInline)
+      inline_cursors[depth] = {b, b + d.children_len};
+    else
+      spilled.push_back({b, b + d.children_len});
+    ++depth;
   };
   push(node);
-  while (!stack.empty()) {
-    Cursor& c = stack.back();
+  while (depth > 0) {
+    Cursor& c = top();
     if (c.b == c.e) {
-      stack.pop_back();
+      if (depth > kInline) spilled.pop_back();
+      --depth;
       continue;
     }
     ChildEntry entry = kFromBack ? *--c.e : *c.b++;

@@ -43,6 +43,44 @@ TEST(TreeBuilder, RangesIgnoreTriviaAndEmptyNodes) {
   EXPECT_FALSE(empty.first_token().has_value());
 }
 
+// Edge tokens past the walk's inline depth: empty nodes on both edges at every level make
+// the search back out of deep dead ends before it finds `a` and `b`.
+TEST(TreeBuilder, EdgeTokensOfDeepTreesWithEmptyEdges) {
+  for (const int depth : {1, 31, 32, 33, 80}) {
+    TreeBuilder b("a b");
+    b.start_node(K::Block);
+    for (int i = 0; i < depth; ++i) {
+      b.start_node(K::ExpressionList);
+      for (int j = 0; j <= i % 3; ++j) {
+        b.start_node(K::NameRef);
+        b.finish_node();
+      }
+    }
+    b.push_token(K::Name, 0, 1);
+    b.push_token(K::Whitespace, 1, 2);
+    b.push_token(K::Name, 2, 3);
+    for (int i = 0; i < depth; ++i) {
+      b.start_node(K::NameRef);
+      b.finish_node();
+      b.finish_node();
+    }
+    b.start_node(K::ExpressionList);
+    for (int i = 0; i < depth; ++i) b.start_node(K::NameRef);
+    for (int i = 0; i < depth; ++i) b.finish_node();
+    b.finish_node();
+    b.finish_node();
+    SyntaxTree t = std::move(b).finish();
+    const SyntaxNode root = t.root();
+    ASSERT_TRUE(root.first_token().has_value()) << depth;
+    EXPECT_EQ(root.first_token()->text(), "a") << depth;
+    ASSERT_TRUE(root.last_token().has_value()) << depth;
+    EXPECT_EQ(root.last_token()->text(), "b") << depth;
+    const SyntaxNode hollow = root.child(root.child_count() - 1).as_node();
+    EXPECT_FALSE(hollow.first_token().has_value()) << depth;
+    EXPECT_FALSE(hollow.last_token().has_value()) << depth;
+  }
+}
+
 TEST(TreeBuilder, StartNodeAtAdoptsAndReparents) {
   TreeBuilder b("a+b");
   b.start_node(K::Block);

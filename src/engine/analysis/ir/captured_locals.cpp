@@ -100,7 +100,9 @@ class Prepass {
   }
 
   void visit_node(const SyntaxNode& node, FunctionKey key) {
-    std::vector<WorkItem> items;
+    // One scratch list for every node: visits never nest, the work stack takes the items.
+    std::vector<WorkItem>& items = items_;
+    items.clear();
     switch (node.kind()) {
       case SyntaxKind::Block:
         items.push_back(mark(WorkItem::Kind::OpenMark));
@@ -193,6 +195,7 @@ class Prepass {
 
   const syntax::SyntaxTree& tree_;
   std::vector<WorkItem> work_;
+  std::vector<WorkItem> items_;
   std::vector<VisibleLocal> visible_;
   std::vector<std::size_t> marks_;
   CaptureResult result_;
@@ -218,7 +221,7 @@ void make_entry_versions(AnalysisContext& ctx, FunctionIndex function, const Syn
   const TextSize function_start = ctx.function(function).def_node.start;
   model::IdSet<SymbolIndex> handled;
   std::vector<std::pair<SymbolIndex, std::uint64_t>> to_create;
-  for (const std::string& name : names_read_in(block)) {
+  for (const std::string_view name : name_views_read_in(block)) {
     if (!state.captured_names.contains(name)) continue;
     const std::optional<SymbolIndex> symbol = lookup_name(ctx, SymbolNameRef::name(name), scope);
     if (!symbol) continue;
@@ -229,7 +232,7 @@ void make_entry_versions(AnalysisContext& ctx, FunctionIndex function, const Syn
       continue;
     const std::uint64_t visible = visible_version(ctx, *symbol, scope);
     const std::uint64_t declared = latest_marked_version(ctx, *symbol, visible);
-    const auto entry = state.capture_map.find(CaptureKey{ctx.version(*symbol, declared).def.start, name});
+    const auto entry = state.capture_map.find(CaptureKey{ctx.version(*symbol, declared).def.start, std::string(name)});
     if (entry == state.capture_map.end()) continue;
     const bool visible_is_nil = version_is_nil(ctx, *symbol, visible);
     const std::vector<AssignmentSite>& sites = entry->second.sites;

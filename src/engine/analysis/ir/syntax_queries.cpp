@@ -85,12 +85,15 @@ std::optional<TextSize> assigned_call_start(const SyntaxNode& node, std::span<co
 
 std::optional<std::string> first_name_text(const SyntaxNode& node) { return node.name_text(); }
 
-std::vector<std::string> names_read_in(const SyntaxNode& node) {
-  std::vector<std::string> out;
+std::vector<std::string_view> name_views_read_in(const SyntaxNode& node) {
+  std::vector<std::string_view> out;
   std::vector<SyntaxNode> stack;
   auto push_children = [&](const SyntaxNode& n) {
     for (SyntaxElement e : n.children())
       if (e.is_node()) stack.push_back(e.as_node());
+  };
+  auto push_name = [&](const SyntaxNode& n) {
+    if (auto t = n.child_token_of_kind(SyntaxKind::Name)) out.push_back(t->text());
   };
   push_children(node);
   while (!stack.empty()) {
@@ -98,19 +101,20 @@ std::vector<std::string> names_read_in(const SyntaxNode& node) {
     stack.pop_back();
     if (top.kind() == SyntaxKind::NameRef) {
       const std::optional<SyntaxNode> parent = top.parent();
-      if (!parent || parent->kind() != SyntaxKind::VariableList) {
-        if (auto name = top.name_text()) out.push_back(std::move(*name));
-      }
+      if (!parent || parent->kind() != SyntaxKind::VariableList) push_name(top);
       push_children(top);
     } else if (top.kind() == SyntaxKind::FunctionDefinition) {
-      if (auto dotted = top.child_node_of_kind(SyntaxKind::DotAccess)) {
-        if (auto name = dotted->name_text()) out.push_back(std::move(*name));
-      }
+      if (auto dotted = top.child_node_of_kind(SyntaxKind::DotAccess)) push_name(*dotted);
     } else {
       push_children(top);
     }
   }
   return out;
+}
+
+std::vector<std::string> names_read_in(const SyntaxNode& node) {
+  const std::vector<std::string_view> views = name_views_read_in(node);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 }  // namespace orvane::engine::analysis::ir

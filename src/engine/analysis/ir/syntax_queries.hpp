@@ -25,5 +25,7 @@ std::optional<std::string> first_name_text(const syntax::SyntaxNode& node);
 // The names a subtree reads, in the order of an explicit-stack walk (targets of
 // assignments excluded; of a function definition only its dotted name's first Name).
 std::vector<std::string> names_read_in(const syntax::SyntaxNode& node);
+// The same names as views of the source text.
+std::vector<std::string_view> name_views_read_in(const syntax::SyntaxNode& node);
 
 }  // namespace orvane::engine::analysis::ir
