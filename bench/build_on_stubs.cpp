@@ -75,16 +75,28 @@ void BM_BuildOnStubs(benchmark::State& state) {
   const ScannedStubs& input = addon(static_cast<std::size_t>(state.range(0)));
   using Clock = std::chrono::steady_clock;
   std::map<std::string, double> step_ms;
+  // The bytes each step leaves held and the allocations it makes, from the last run.
+  std::map<std::string, std::ptrdiff_t> step_bytes;
+  std::map<std::string, std::size_t> step_allocations;
   std::size_t runs = 0;
   std::ptrdiff_t layer_bytes = 0;
   std::size_t copies[5] = {};
+  std::uint64_t added[5] = {};
   for (auto _ : state) {
     const std::ptrdiff_t live_before = orvane::bench::live_bytes();
+    std::ptrdiff_t live_last = live_before;
+    std::size_t allocations_last = orvane::bench::allocations();
     Clock::time_point last = Clock::now();
     auto after_step = [&](std::string_view step) {
       const Clock::time_point now = Clock::now();
       step_ms[std::string(step)] += std::chrono::duration<double, std::milli>(now - last).count();
-      last = now;
+      const std::ptrdiff_t live = orvane::bench::live_bytes();
+      const std::size_t allocations = orvane::bench::allocations();
+      step_bytes[std::string(step)] = live - live_last;
+      step_allocations[std::string(step)] = allocations - allocations_last;
+      live_last = live;
+      allocations_last = allocations;
+      last = Clock::now();
     };
     PreResolvedGlobals layer = pre_globals::workspace::build_on_stubs_observed(
         *stub, input.globals, input.classes, input.aliases, false, {}, {}, after_step);
@@ -97,6 +109,11 @@ void BM_BuildOnStubs(benchmark::State& state) {
     copies[2] = layer.functions.copy_count();
     copies[3] = layer.exprs.copy_count();
     copies[4] = layer.tables.copy_count();
+    added[0] = layer.scopes.len() - stub->scopes.len();
+    added[1] = layer.symbols.len() - stub->symbols.len();
+    added[2] = layer.functions.len() - stub->functions.len();
+    added[3] = layer.exprs.len() - stub->exprs.len();
+    added[4] = layer.tables.len() - stub->tables.len();
     { PreResolvedGlobals dropped = std::move(layer); }
     state.ResumeTiming();
   }
@@ -105,8 +122,13 @@ void BM_BuildOnStubs(benchmark::State& state) {
   state.counters["classes"] = static_cast<double>(input.classes.size());
   state.counters["layer_KiB_per_file"] = static_cast<double>(layer_bytes) / 1024.0 / static_cast<double>(input.files);
   const char* vectors[5] = {"scopes", "symbols", "functions", "exprs", "tables"};
-  for (int i = 0; i < 5; ++i) state.counters[std::string("copied ") + vectors[i]] = static_cast<double>(copies[i]);
+  for (int i = 0; i < 5; ++i) {
+    state.counters[std::string("copied ") + vectors[i]] = static_cast<double>(copies[i]);
+    state.counters[std::string("added ") + vectors[i]] = static_cast<double>(added[i]);
+  }
   for (const auto& [step, ms] : step_ms) state.counters["ms " + step] = ms / static_cast<double>(runs);
+  for (const auto& [step, bytes] : step_bytes) state.counters["KiB " + step] = static_cast<double>(bytes) / 1024.0;
+  for (const auto& [step, count] : step_allocations) state.counters["allocs " + step] = static_cast<double>(count);
 }
 
 // The sizes to build: ORVANE_BENCH_MODULES alone when set, else 200 and 1,000 files.

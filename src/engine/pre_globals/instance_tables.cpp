@@ -129,9 +129,12 @@ class Normalizer {
     if (!counts_) {
       counts_.emplace();
       // Shared base tables without a copy predate the build: they hold no id of its own.
+      // Without copies there is nothing to look at below `start`.
       const std::uint64_t start = first_ >= tables_.base_len() ? tables_.base_len() : 0;
-      for (std::uint64_t i = 0; i < start; ++i)
-        if (tables_.is_overridden(i)) count_fields(tables_.get(i));
+      if (tables_.copy_count() != 0) {
+        for (std::uint64_t i = 0; i < start; ++i)
+          if (tables_.is_overridden(i)) count_fields(tables_.get(i));
+      }
       for (std::uint64_t i = start; i < tables_.len(); ++i) count_fields(tables_.get(i));
     }
     auto it = counts_->find(table);

@@ -115,5 +115,37 @@ TEST(InstanceTables, AnInstanceOfAnInstanceFlattensOnce) {
   EXPECT_EQ(store.tables.get(outer.position()).parents, (std::vector<TableIndex>{s.instance, s.widget, s.base}));
 }
 
+// Over a clone whose own tables start at the base's end: a base table the layer copied still
+// counts as a holder of the layer's anonymous table, so that table stays unconverted.
+TEST(InstanceTables, CopiedBaseTablesCountAsHoldersOverAClone) {
+  struct Case {
+    const char* name;
+    bool base_copy_holds_table;
+    bool converted;
+  };
+  const Case cases[] = {{"only the instance holds it", false, true}, {"a copied base table holds it too", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s = scene();
+    const PreResolvedGlobals base = s.b.build_value();
+    PreResolvedGlobals layer = base;
+    const std::uint64_t first = layer.tables.len();
+    const TableIndex own = push_table(layer.tables, {});
+    model::FieldInfo opt;
+    opt.value_expr = push_constant(layer.exprs, ValueType::table(own));
+    model::TableInfo instance;
+    instance.name = "Widget";
+    instance.parents = {s.widget};
+    instance.fields.insert_or_assign("opt", opt);
+    const TableIndex instance_id = push_table(layer.tables, std::move(instance));
+    if (c.base_copy_holds_table) layer.tables.get_mut(s.shared.position()).fields.insert_or_assign("held", opt);
+
+    normalize(layer, first);
+    EXPECT_EQ(layer.tables.get(own.position()).name == std::optional<std::string>("Frame"), c.converted);
+    EXPECT_EQ(layer.tables.get(instance_id.position()).fields.contains("opt"), c.converted);
+    EXPECT_EQ(base.tables.to_list(), s.b.build_value().tables.to_list());
+  }
+}
+
 }  // namespace
 }  // namespace orvane::engine::pre_globals

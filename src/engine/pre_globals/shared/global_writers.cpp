@@ -34,10 +34,9 @@ void record(model::IdMap<Key, WriterEntry>& map, Key key, const WriterFile& writ
   add_writer(entry->second, writer);
 }
 
-std::optional<WriterFile> writer_of(const annotations::ExternalGlobal& global) {
-  std::optional<std::string> path = source_path_text(global);
-  if (!path) return std::nullopt;
-  return WriterFile{std::move(*path), global.source_marker};
+// The writer of a global that has a source path.
+WriterFile writer_of(const annotations::ExternalGlobal& global) {
+  return WriterFile{global.source_path->string(), global.source_marker};
 }
 
 std::optional<ValueType> field_type(const GlobalStoreView& view, const model::FieldInfo& field) {
@@ -158,9 +157,9 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, std::span<c
   model::IdSet<ExprId> declared_fields;
   PendingWrites pending;
 
+  // A writer's path text is made only for the globals that record one.
   for (const annotations::ExternalGlobal& g : globals) {
-    const std::optional<WriterFile> writer = writer_of(g);
-    if (!writer) continue;
+    if (!g.source_path) continue;
     const auto kind = g.kind.kind();
     if (kind == annotations::GlobalKindIndex::Table || kind == annotations::GlobalKindIndex::Value ||
         kind == annotations::GlobalKindIndex::Alias) {
@@ -181,7 +180,7 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, std::span<c
         const NameTally& t = tally[g.name];
         open = t.count >= 2 && t.other_kind;
       }
-      if (open) record(maps.global_writers, symbol, *writer, false);
+      if (open) record(maps.global_writers, symbol, writer_of(g), false);
     } else if (kind == annotations::GlobalKindIndex::Field || kind == annotations::GlobalKindIndex::Member) {
       const std::optional<MemberTarget> target = member_target(g);
       std::optional<TableIndex> owner = resolve_global_table_path(view, g.name, target->path);
@@ -192,13 +191,12 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, std::span<c
       if (member_marker(g) || type_marker(g) == 1) declared_fields.insert(field->value_expr);
       if (field->signature_text || claimed(view, *owner, member)) continue;
       if (is_open_to_writers(view, member, field_type(view, *field)))
-        record(maps.field_writers, field->value_expr, *writer, g.name == ADDON_NS);
+        record(maps.field_writers, field->value_expr, writer_of(g), g.name == ADDON_NS);
     }
   }
 
   for (const annotations::ExternalGlobal& g : globals) {
-    const std::optional<WriterFile> writer = writer_of(g);
-    if (!writer) continue;
+    if (!g.source_path) continue;
     std::vector<std::string> path;
     std::optional<TableIndex> table;
     const bool addon = g.name == ADDON_NS;
@@ -209,13 +207,13 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, std::span<c
       path.push_back(f->name);
       table = resolve_global_table_path(view, g.name, path);
       if (!table || !accepts_constructor(view, *table, g.name)) continue;
-      collect_entries<annotations::TableFieldKind>(view, *table, nested->entries, *writer, addon, maps.field_writers,
-                                                   pending, 0);
+      collect_entries<annotations::TableFieldKind>(view, *table, nested->entries, writer_of(g), addon,
+                                                   maps.field_writers, pending, 0);
     } else if (g.kind.as<kinds::Table>() && !g.table_fields.empty()) {
       table = resolve_global_table_path(view, g.name, path);
       if (!table || !accepts_constructor(view, *table, g.name)) continue;
-      collect_entries<annotations::ScannedField>(view, *table, g.table_fields, *writer, addon, maps.field_writers,
-                                                 pending, 0);
+      collect_entries<annotations::ScannedField>(view, *table, g.table_fields, writer_of(g), addon,
+                                                 maps.field_writers, pending, 0);
     }
   }
 

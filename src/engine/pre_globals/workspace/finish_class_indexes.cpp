@@ -45,10 +45,13 @@ void finish_add_class_sites(ClassIndexes& out, const annotations::ClassDeclarati
 void finish_add_class_fields(ClassIndexes& out, const annotations::ClassDeclaration& d) {
   if (!d.origin) return;
   const std::string path = d.origin->string();
+  // The file's list is looked up once per declaration, not once per member.
+  std::vector<std::pair<std::string, std::string>>* file_fields = nullptr;
   for (const auto* entry : finish_class_entries_by_key(d.member_ranges)) {
     const auto& [field, range] = *entry;
     out.class_field_sites.insert_or_assign({d.name, field}, model::ClassFieldSite{path, pack_field_range(range)});
-    out.file_class_fields[path].emplace_back(d.name, field);
+    if (!file_fields) file_fields = &out.file_class_fields[path];
+    file_fields->emplace_back(d.name, field);
   }
 }
 

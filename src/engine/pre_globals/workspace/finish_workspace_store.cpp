@@ -154,10 +154,10 @@ core::PathMap<std::vector<model::FileDefinitionSite>> finish_file_definition_sit
 
 core::PathMap<std::vector<FunctionIndex>> finish_workspace_function_files(const WorkspaceBuilder& builder) {
   const std::uint64_t stub_functions = builder.stub_store().functions.len();
+  // The shared base holds the stub functions' locations only: the layer's own are in its overlay.
   std::vector<FunctionIndex> own;
-  builder.function_locations.for_each([&](FunctionIndex id, const core::ExternalLocation&) {
+  for (const auto& [id, location] : builder.function_locations.overlay())
     if (id.position() >= stub_functions) own.push_back(id);
-  });
   return finish_ids_by_path<FunctionIndex>(model::shared::group_ids_by_path(own, builder.function_locations));
 }
 

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/pre_globals/annotation_predicates.hpp"
+#include "engine/pre_globals/table_fields.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
@@ -34,6 +35,7 @@ MemberContext make_member_context(const WorkspaceBuilder& builder, std::span<con
     context.constructor_method_names.insert(d.constructor_names.begin(), d.constructor_names.end());
     context.class_parents.try_emplace(d.name, d.parents);
   }
+  context.class_field_pairs = declared_class_field_pairs(classes);
   for (const annotations::ExternalGlobal& g : globals) {
     const auto* field = g.kind.as<annotations::global_kind::Field>();
     if (field && field->owner_path.empty() && field->value.as<annotations::value_kind::FunctionCall>())

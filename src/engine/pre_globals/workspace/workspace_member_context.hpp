@@ -11,7 +11,8 @@
 
 namespace orvane::engine::pre_globals::workspace {
 
-// Texts of the exception pairs are borrowed from `globals`; the three shared maps start empty.
+// Texts of the exception pairs are borrowed from `globals`, of the class field pairs from
+// `classes`; the three shared maps start empty.
 MemberContext make_member_context(const WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
                                   std::span<const annotations::ClassDeclaration> classes);
 

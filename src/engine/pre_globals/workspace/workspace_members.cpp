@@ -320,9 +320,8 @@ void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global,
 }  // namespace
 
 void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
-                              std::span<const annotations::ClassDeclaration> classes, const BuildContext& context,
-                              MemberContext& member_context, bool late) {
-  const NamePairSet class_field_pairs = declared_class_field_pairs(classes);
+                              const BuildContext& context, MemberContext& member_context, bool late) {
+  const NamePairSet& class_field_pairs = member_context.class_field_pairs;
   for (const std::size_t index : member_context.member_order) {
     const ExternalGlobal& global = platform::checked_at(globals, index, "member order");
     if (global.via_alias != late) continue;
@@ -333,9 +332,9 @@ void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotat
 }
 
 void attach_bare_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
-                         std::span<const annotations::ClassDeclaration> classes, MemberContext& member_context) {
+                         MemberContext& member_context) {
   if (member_context.bare_members.empty()) return;
-  const NamePairSet class_field_pairs = declared_class_field_pairs(classes);
+  const NamePairSet& class_field_pairs = member_context.class_field_pairs;
   const std::vector<MemberContext::BareMember> bare = std::move(member_context.bare_members);
   member_context.bare_members.clear();
   for (const MemberContext::BareMember& entry : bare) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
+#include <unordered_set>
 #include <span>
 #include <string>
 #include <tuple>
@@ -26,7 +26,8 @@ struct MemberContext {
   NamePairSet exception_pairs;
   model::StringMap<std::vector<std::string>> class_parents;
   // Filled across both runs.
-  std::set<std::pair<std::string, std::string>> attached_pairs;  // (qualified owner, member)
+  // (qualified owner, member); only asked whether a pair was met.
+  std::unordered_set<std::pair<std::string, std::string>, TextPairHash, TextPairEq> attached_pairs;
   // (file path, start, end) -> function made for it; the late run only.
   std::map<std::tuple<std::string, std::uint32_t, std::uint32_t>, FunctionIndex> late_functions;
   DeclaredFieldSet overload_seen;
@@ -40,15 +41,16 @@ struct MemberContext {
     bool addon_root;
   };
   std::vector<BareMember> bare_members;
+  // (class name, field name) of the declarations' own fields; the same in every run.
+  NamePairSet class_field_pairs;
 };
 
 void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
-                              std::span<const annotations::ClassDeclaration> classes, const BuildContext& context,
-                              MemberContext& member_context, bool late);
+                              const BuildContext& context, MemberContext& member_context, bool late);
 
 // Gives each unannotated member that no other declaration defined a function and field of its
 // own, so that other files' readers find the method and ask its file for its returns.
 void attach_bare_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
-                         std::span<const annotations::ClassDeclaration> classes, MemberContext& member_context);
+                         MemberContext& member_context);
 
 }  // namespace orvane::engine::pre_globals::workspace

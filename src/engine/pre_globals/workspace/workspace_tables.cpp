@@ -162,13 +162,13 @@ void build_workspace_tables(WorkspaceBuilder& builder, std::span<const annotatio
   tables_value_class_globals(builder, globals);
   tables_pending_literals(builder, context);
   MemberContext members = make_member_context(builder, globals, classes);
-  attach_workspace_members(builder, globals, classes, context, members, false);
+  attach_workspace_members(builder, globals, context, members, false);
   tables_constructors(builder, globals);
   assign_typed_fields(builder, globals, context);
-  attach_workspace_members(builder, globals, classes, context, members, true);
+  attach_workspace_members(builder, globals, context, members, true);
   assign_untyped_fields(builder, globals, context);
   assign_declared_field_paths(builder, globals);
-  attach_bare_members(builder, globals, classes, members);
+  attach_bare_members(builder, globals, members);
 }
 
 }  // namespace orvane::engine::pre_globals::workspace

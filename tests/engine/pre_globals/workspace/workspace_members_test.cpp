@@ -12,6 +12,7 @@
 #include "engine/annotations/name_paths.hpp"
 #include "engine/pre_globals/declared_tables_run.hpp"
 #include "engine/pre_globals/store_pair.hpp"
+#include "engine/pre_globals/table_fields.hpp"
 #include "engine/pre_globals/workspace/workspace_members.hpp"
 #include "platform/invariant.hpp"
 
@@ -98,6 +99,7 @@ struct MembersRun {
     context = build_context(globals, classes);
     for (std::size_t i = 0; i < globals.size(); ++i) members.member_order.push_back(i);
     for (const ClassDeclaration& c : classes) members.class_parents.insert_or_assign(c.name, c.parents);
+    members.class_field_pairs = declared_class_field_pairs(classes);
     layer.global_tables.insert_or_assign("Lib", stub.lib);
     addon = push_table(layer.tables, {});
     layer.global_tables.insert_or_assign("Addon", addon);
@@ -106,7 +108,7 @@ struct MembersRun {
     layer.addon_table_idx = ns;
   }
 
-  void run(bool late_run) { attach_workspace_members(layer, globals, classes, context, members, late_run); }
+  void run(bool late_run) { attach_workspace_members(layer, globals, context, members, late_run); }
   void run_both() {
     run(false);
     run(true);
@@ -297,7 +299,7 @@ TEST(WorkspaceMembers, BareMembersPlacedAfterBothRuns) {
     SCOPED_TRACE(c.name);
     MembersRun run(c.globals);
     run.run_both();
-    attach_bare_members(run.layer, run.globals, run.classes, run.members);
+    attach_bare_members(run.layer, run.globals, run.members);
     EXPECT_EQ(run.new_functions(), c.functions);
     const std::optional<FunctionIndex> f = run.function(run.addon, "Run");
     if (!c.location) {
@@ -328,14 +330,14 @@ TEST(WorkspaceMembers, BareMembersPlacedAfterBothRuns) {
     SCOPED_TRACE(c.name);
     MembersRun run({c.global}, c.classes);
     run.run_both();
-    attach_bare_members(run.layer, run.globals, run.classes, run.members);
+    attach_bare_members(run.layer, run.globals, run.members);
     EXPECT_EQ(run.new_functions(), c.placed ? 1u : 0u);
   }
 
   // The bare function is the one other files ask for returns and parameter types.
   MembersRun run({bare});
   run.run_both();
-  attach_bare_members(run.layer, run.globals, run.classes, run.members);
+  attach_bare_members(run.layer, run.globals, run.members);
   const std::optional<FunctionIndex> f = run.function(run.addon, "Run");
   ASSERT_TRUE(f);
   EXPECT_TRUE(run.layer.marked_functions.contains(*f));
