@@ -145,17 +145,19 @@ class OrderedStringMap {
   // each map sees its own first `count_` of them. Chunk k holds FIRST << k entries
   // and never moves; `size` counts the places handed out. Readers on other threads
   // only touch entries below their own count, which were complete when they copied.
+  // Most maps are small (a table constructor's few fields): chunk 0 lives inside the
+  // store, so such a map costs one allocation of its own size.
   struct Store {
-    static constexpr unsigned SHIFT = 3;
+    static constexpr unsigned SHIFT = 1;
     static constexpr std::size_t FIRST = std::size_t{1} << SHIFT;
-    static constexpr std::size_t CHUNKS = 30;
+    static constexpr std::size_t CHUNKS = 31;
 
-    Store() = default;
+    Store() { chunks[0] = reinterpret_cast<value_type*>(inline_chunk); }
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
     ~Store() {
       drop_from(0);
-      for (std::size_t k = 0; k < CHUNKS; ++k)
+      for (std::size_t k = 1; k < CHUNKS; ++k)
         if (chunks[k]) std::allocator<value_type>{}.deallocate(chunks[k], FIRST << k);
     }
 
@@ -187,6 +189,7 @@ class OrderedStringMap {
     std::atomic<std::size_t> size{0};
     value_type* chunks[CHUNKS] = {};
     TextPositionIndex index;
+    alignas(value_type) std::byte inline_chunk[FIRST * sizeof(value_type)];
   };
 
   bool unique() const noexcept { return store_ && store_->holders.load(std::memory_order_acquire) == 1; }

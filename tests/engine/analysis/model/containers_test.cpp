@@ -71,6 +71,26 @@ TEST(OrderedStringMapTest, InsertionOrderAndStableReferences) {
   EXPECT_EQ(a, b);
 }
 
+// Small maps keep their first entries inside the shared store, bigger ones add chunks:
+// no entry moves across any of those steps, whether the value owns memory or not.
+TEST(OrderedStringMapTest, EveryEntryKeepsItsPlaceAcrossChunks) {
+  OrderedStringMap<std::string> map;
+  std::vector<const std::string*> places;
+  for (int i = 0; i < 40; ++i) places.push_back(&map.insert_or_assign("k" + std::to_string(i), std::string(30, 'a' + i % 26)));
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(places[i], map.find("k" + std::to_string(i))) << i;
+    EXPECT_EQ(*places[i], std::string(30, 'a' + i % 26)) << i;
+  }
+  // A copy shares the entries; appending to it leaves the original's in place.
+  const OrderedStringMap<std::string> before = map;
+  OrderedStringMap<std::string> grown = map;
+  grown.insert_or_assign("extra", "x");
+  EXPECT_EQ(before.size(), 40u);
+  EXPECT_EQ(*before.find("k1"), std::string(30, 'b'));
+  EXPECT_EQ(*grown.find("extra"), "x");
+  EXPECT_FALSE(before.contains("extra"));
+}
+
 TEST(OrderedStringSetTest, FirstEntryIsTheFirstInserted) {
   OrderedStringSet set;
   EXPECT_EQ(set.first(), nullptr);
