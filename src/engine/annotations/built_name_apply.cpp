@@ -70,7 +70,7 @@ void add_built_field(const syntax::SyntaxNode& call, const FieldBuilder& builder
   AnnotationType type = bindings.empty() ? builder.field_type : substitute_generic_names(builder.field_type, bindings);
   sites.try_emplace(*name, name_argument.node().text_range().value_or(syntax::TextRange{}));
   const Visibility visibility = implicit_prefix_visibility(*name, implicit_protected_prefix);
-  fields.emplace_back(std::move(*name), std::move(type), visibility);
+  fields.push_back(FieldDoc{std::move(*name), std::move(type), visibility});
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ void declare_table_fields(std::string_view class_name, std::vector<TableFieldNod
     if (field.range != syntax::TextRange{0, 0}) sites.insert_or_assign(field.name, field.range);
     const Visibility visibility = implicit_prefix_visibility(field.name, implicit_protected_prefix);
     if (field.children.empty()) {
-      members.emplace_back(std::move(field.name), field_type, visibility);
+      members.push_back(FieldDoc{std::move(field.name), field_type, visibility});
       continue;
     }
     ClassDeclaration nested;
@@ -137,7 +137,7 @@ void declare_table_fields(std::string_view class_name, std::vector<TableFieldNod
     if (const std::string* parent = field_type.simple_text(); parent && *parent != "any") nested.parents.push_back(*parent);
     AnnotationType nested_type = AnnotationType::simple(nested.name);
     out.push_back(std::move(nested));
-    members.emplace_back(std::move(field.name), std::move(nested_type), visibility);
+    members.push_back(FieldDoc{std::move(field.name), std::move(nested_type), visibility});
   }
 }
 
