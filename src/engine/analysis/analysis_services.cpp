@@ -56,8 +56,8 @@ bool AnalysisServices::shared_field_is_open(const AnalysisData&, const FieldInfo
                                             std::string_view) const {
   return false;
 }
-std::optional<ValueType> AnalysisServices::deferred_return_type(const AnalysisData&, FunctionIndex,
-                                                                std::uint64_t) const {
+std::optional<ValueType> AnalysisServices::deferred_return_type(const AnalysisData&, FunctionIndex, std::uint64_t,
+                                                                const ValueType&) const {
   return std::nullopt;
 }
 std::optional<ValueType> AnalysisServices::display_type_of_expr(const AnalysisData&, ResolvedTypes, ExprId,

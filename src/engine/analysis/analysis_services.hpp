@@ -118,9 +118,11 @@ class AnalysisServices {
   // ---- deferred cross-file resolution
   virtual bool shared_field_is_open(const AnalysisData& data, const FieldInfo& field, std::string_view class_name,
                                     std::string_view field_name) const;
-  // The type other files give a function's return at `index`; none while nothing is known.
+  // The type other files give a function's return at `index`, whose own type is `type`;
+  // none while nothing more is known.
   virtual std::optional<core::ValueType> deferred_return_type(const AnalysisData& data, FunctionIndex function,
-                                                              std::uint64_t index) const;
+                                                              std::uint64_t index,
+                                                              const core::ValueType& type) const;
 
   // ---- type display
   virtual std::optional<core::ValueType> display_type_of_expr(const AnalysisData& data, ResolvedTypes resolved,

@@ -164,6 +164,11 @@ bool CrossFileServices::shared_field_is_open(const AnalysisData& data, const Fie
   return data.shared && wants_writer_type(field, *data.shared, class_name, field_name);
 }
 
+std::optional<ValueType> CrossFileServices::deferred_return_type(const AnalysisData& data, FunctionIndex function,
+                                                                 std::uint64_t index, const ValueType& type) const {
+  return returned_table_shape(data, function, index, type);
+}
+
 std::optional<ValueType> resolve_field_for_build(const model::StoreRef& store, model::ExprId value,
                                                  std::span<const model::WriterEntry> writers) {
   if (!store) return std::nullopt;

@@ -60,6 +60,10 @@ class CrossFileServices : public pipeline::ProductionServices {
  public:
   bool shared_field_is_open(const AnalysisData& data, const FieldInfo& field, std::string_view class_name,
                             std::string_view field_name) const override;
+  // A returned store table with the fields this file writes on it before returning it.
+  std::optional<core::ValueType> deferred_return_type(const AnalysisData& data, FunctionIndex function,
+                                                      std::uint64_t index,
+                                                      const core::ValueType& type) const override;
 };
 
 // The IR build's field resolver: the type the field's definition sites in the writer files

@@ -148,7 +148,7 @@ HarvestTableMap table_map_of(std::span<const TablePair> pairs) {
   return map;
 }
 
-ValueType harvest_table_shape(const ValueType& type, const ValueType& base, const FileAnalysis& analysis,
+ValueType harvest_table_shape(const ValueType& type, const ValueType& base, const AnalysisData& analysis,
                               const PreResolvedGlobals& index, const IdSet<SymbolIndex>& symbols,
                               std::optional<std::string_view> path, const HarvestTableMap& table_map) {
   if (type.is(TypeKind::Union) && type.members().size() == 2) {
@@ -207,7 +207,7 @@ ValueType harvest_table_shape(const ValueType& type, const ValueType& base, cons
   return harvest_class_fields(std::move(members), base, index, &analysis);
 }
 
-ReturnSlots::ReturnSlots(const FileAnalysis& analysis) {
+ReturnSlots::ReturnSlots(const AnalysisData& analysis) {
   for (std::size_t s = 0; s < analysis.symbols.size(); ++s) {
     if (const auto* ret = analysis.symbols[s].name.function_ret())
       slots_[{ret->function.value(), ret->index}].push_back(SymbolIndex(s));
@@ -220,12 +220,12 @@ std::span<const SymbolIndex> ReturnSlots::of(FunctionIndex function, std::uint64
   return it->second;
 }
 
-void collect_returned_symbols(const FileAnalysis& analysis, FunctionIndex function, std::uint64_t position,
+void collect_returned_symbols(const AnalysisData& analysis, FunctionIndex function, std::uint64_t position,
                               IdSet<SymbolIndex>& symbols, IdSet<FunctionIndex>& visited) {
   collect_returned_symbols(analysis, ReturnSlots(analysis), function, position, symbols, visited);
 }
 
-void collect_returned_symbols(const FileAnalysis& analysis, const ReturnSlots& slots, FunctionIndex function,
+void collect_returned_symbols(const AnalysisData& analysis, const ReturnSlots& slots, FunctionIndex function,
                               std::uint64_t position, IdSet<SymbolIndex>& symbols, IdSet<FunctionIndex>& visited) {
   if (!visited.insert(function).second) return;
   platform::grow_stack([&] {
@@ -254,7 +254,7 @@ void collect_returned_symbols(const FileAnalysis& analysis, const ReturnSlots& s
   });
 }
 
-std::optional<ValueType> returned_table_shape(const FileAnalysis& analysis, FunctionIndex function,
+std::optional<ValueType> returned_table_shape(const AnalysisData& analysis, FunctionIndex function,
                                               std::uint64_t position, const ValueType& type) {
   if (!analysis.shared) return std::nullopt;
   IdSet<SymbolIndex> symbols;

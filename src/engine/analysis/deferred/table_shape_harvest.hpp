@@ -31,7 +31,7 @@ HarvestTableMap table_map_of(std::span<const TablePair> pairs);
 // `base` extended with the fields the file writes, through the symbols of `symbols`, on
 // the store tables of `type`.
 core::ValueType harvest_table_shape(const core::ValueType& type, const core::ValueType& base,
-                                    const FileAnalysis& analysis, const PreResolvedGlobals& index,
+                                    const AnalysisData& analysis, const PreResolvedGlobals& index,
                                     const IdSet<SymbolIndex>& symbols, std::optional<std::string_view> path,
                                     const HarvestTableMap& table_map);
 
@@ -39,7 +39,7 @@ core::ValueType harvest_table_shape(const core::ValueType& type, const core::Val
 // built once, so asking for many functions stays linear.
 class ReturnSlots {
  public:
-  explicit ReturnSlots(const FileAnalysis& analysis);
+  explicit ReturnSlots(const AnalysisData& analysis);
   std::span<const SymbolIndex> of(FunctionIndex function, std::uint64_t position) const;
 
  private:
@@ -47,13 +47,13 @@ class ReturnSlots {
 };
 
 // The symbols through which function `function` returns its value at `position`.
-void collect_returned_symbols(const FileAnalysis& analysis, FunctionIndex function, std::uint64_t position,
+void collect_returned_symbols(const AnalysisData& analysis, FunctionIndex function, std::uint64_t position,
                               IdSet<SymbolIndex>& symbols, IdSet<FunctionIndex>& visited);
-void collect_returned_symbols(const FileAnalysis& analysis, const ReturnSlots& slots, FunctionIndex function,
+void collect_returned_symbols(const AnalysisData& analysis, const ReturnSlots& slots, FunctionIndex function,
                               std::uint64_t position, IdSet<SymbolIndex>& symbols, IdSet<FunctionIndex>& visited);
 
 // `type` with the fields written on what the function returns; none when nothing is added.
-std::optional<core::ValueType> returned_table_shape(const FileAnalysis& analysis, FunctionIndex function,
+std::optional<core::ValueType> returned_table_shape(const AnalysisData& analysis, FunctionIndex function,
                                                     std::uint64_t position, const core::ValueType& type);
 
 // Intersections lose their members that are class-derived store tables.

@@ -88,7 +88,8 @@ std::optional<core::ValueType> display_type_of_expr(const FileAnalysis& data, Ex
                                                     std::uint64_t depth);
 // display_type_of_expr from a fresh visited set at depth 0.
 std::optional<core::ValueType> expr_display_type(const AnalysisData& data, ResolvedTypeView resolved, ExprId expr);
-std::optional<core::ValueType> expr_display_type(const FileAnalysis& data, ExprId expr);
+// With the stored types of `data`, through the memo of a finished analysis's open scope.
+std::optional<core::ValueType> expr_display_type(const AnalysisData& data, ExprId expr);
 
 // The type shown for a field.
 std::optional<core::ValueType> field_display_type(const AnalysisData& data, const FieldInfo& field);

@@ -384,7 +384,7 @@ Shown display_step(const AnalysisData& data, ResolvedTypeView resolved, ExprId e
 }
 
 // A fresh walk on a finished analysis, through the memo of its scope when one is open.
-Shown display_memo_query(const FileAnalysis& data, ExprId expr) {
+Shown display_memo_query(const AnalysisData& data, ExprId expr) {
   const ResolvedTypeView resolved(data.expr_type_memo);
   ExprDisplayMemo* const memo = DisplayMemoScope::memo_for(data);
   if (!memo || DisplayMemoWalk::any_active() || expr.is_global()) return expr_display_type(data, resolved, expr);
@@ -456,7 +456,7 @@ std::optional<ValueType> expr_display_type(const AnalysisData& data, ResolvedTyp
   return display_type_of_expr(data, resolved, expr, visited, 0);
 }
 
-std::optional<ValueType> expr_display_type(const FileAnalysis& data, ExprId expr) {
+std::optional<ValueType> expr_display_type(const AnalysisData& data, ExprId expr) {
   return display_memo_query(data, expr);
 }
 

@@ -130,8 +130,22 @@ std::optional<std::string> param_annotation_text(const AnalysisData& data, const
   return text;
 }
 
-std::vector<std::string> inferred_return_texts(const AnalysisData& data, const model::Function& function,
-                                               std::uint64_t depth) {
+namespace {
+// A shared-store table, alone or as a member of an intersection, once nil is set aside.
+bool holds_store_table(const ValueType& type) {
+  const ValueType t = type.without_nil();
+  const auto store_table = [](const ValueType& m) {
+    return m.is(core::TypeKind::Table) && m.table_index() && m.table_index()->is_global();
+  };
+  if (store_table(t)) return true;
+  if (!t.is(core::TypeKind::Intersection)) return false;
+  const auto members = t.members();
+  return std::any_of(members.begin(), members.end(), store_table);
+}
+}  // namespace
+
+std::vector<std::string> inferred_return_texts(const AnalysisData& data, FunctionIndex id, std::uint64_t depth) {
+  const model::Function& function = data.function(id);
   if (function.returns_built && function.returns_built_parent) return {*function.returns_built_parent};
   std::vector<core::ResolvedOverload> return_only;
   for (const core::ResolvedOverload& o : function.overloads)
@@ -141,12 +155,18 @@ std::vector<std::string> inferred_return_texts(const AnalysisData& data, const m
     for (const ValueType& t : return_types_by_position(return_only)) texts.push_back(type_to_text(data, t, depth));
     return texts;
   }
-  for (const std::optional<ValueType>& entry : return_types_by_index(data, function.rets)) {
+  const std::vector<std::optional<ValueType>> entries = return_types_by_index(data, function.rets);
+  for (std::size_t position = 0; position < entries.size(); ++position) {
+    const std::optional<ValueType>& entry = entries[position];
     if (!entry) {
       texts.push_back("?");
       continue;
     }
     ValueType t = *entry;
+    // Other files may know fields this file's function adds to a store table it returns.
+    if (!id.is_global() && data.services && holds_store_table(t))
+      if (std::optional<ValueType> deferred = data.services->deferred_return_type(data, id, position, t))
+        t = std::move(*deferred);
     if (function.implicit_nil_return && !nil_or_any_or_nilable(t)) t = ValueType::union_pair(std::move(t), ValueType::nil());
     texts.push_back(type_to_text(data, t, depth));
   }
@@ -163,7 +183,7 @@ std::vector<std::string> function_signature_text(const AnalysisData& data, Funct
       texts.push_back(return_label(write(data, f.return_annotations[i], depth + 1, bindings), i, f));
     return texts;
   }
-  return inferred_return_texts(data, f, depth + 1);
+  return inferred_return_texts(data, id, depth + 1);
 }
 
 std::string function_text(const AnalysisData& data, FunctionIndex id, std::uint64_t depth,

@@ -27,7 +27,6 @@ std::optional<std::string> param_annotation_text(const AnalysisData& data, const
                                                  std::size_t index, const GenericBindings* bindings = nullptr);
 
 // The return texts of a function without return annotations, at the depth given.
-std::vector<std::string> inferred_return_texts(const AnalysisData& data, const model::Function& function,
-                                               std::uint64_t depth);
+std::vector<std::string> inferred_return_texts(const AnalysisData& data, FunctionIndex id, std::uint64_t depth);
 
 }  // namespace orvane::engine::analysis::queries

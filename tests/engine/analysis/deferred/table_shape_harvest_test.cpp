@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/analysis/deferred/class_field_harvest.hpp"
+#include "engine/analysis/deferred/cross_file_tables.hpp"
 #include "engine/analysis/deferred/table_shape_harvest.hpp"
 #include "engine/analysis/pipeline/pipeline.hpp"
+#include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/support/printers.hpp"
 #include "engine/analysis/support/test_store_builder.hpp"
 #include "syntax/parser.hpp"
@@ -220,6 +222,30 @@ TEST(TableShapeHarvest, AReturnedObjectGainsTheFieldsWrittenOnIt) {
   EXPECT_TRUE(optional->is(TypeKind::Union)) << to_debug_string(*optional);
   // Nothing returned through symbols: unchanged.
   EXPECT_EQ(returned_table_shape(a.analysis, FunctionIndex(0), 3, ValueType::table(cls)), std::nullopt);
+}
+
+// The function's text shows the extended class only through the cross-file services, and
+// only for the file's own function.
+TEST(TableShapeHarvest, AFunctionsTextShowsTheFieldsWrittenOnTheStoreTableItReturns) {
+  analysis::testing::TestStoreBuilder b;
+  const TableIndex cls = b.class_table("Thing", TableInfo{});
+  (void)cls;
+  const StoreRef store = b.build();
+  Analysed a = analyse(store,
+                       "local function make()\n"
+                       "  ---@type Thing\n"
+                       "  local o = {}\n"
+                       "  o.extra = 1\n"
+                       "  return o\n"
+                       "end\n");
+  ASSERT_GE(a.analysis.functions.size(), 1u);
+  a.analysis.services = std::make_shared<const pipeline::ProductionServices>();
+  const std::string plain = queries::function_text(a.analysis, FunctionIndex(0), 0);
+  EXPECT_EQ(plain.find("extra"), std::string::npos) << plain;
+  a.analysis.services = cross_file_tables().services;
+  const std::string extended = queries::function_text(a.analysis, FunctionIndex(0), 0);
+  EXPECT_NE(extended.find("extra"), std::string::npos) << extended;
+  EXPECT_NE(extended.find("Thing"), std::string::npos) << extended;
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ TEST(DisplayRows, TheProductionRowsAnswerAsTypeDisplayDoes) {
   EXPECT_EQ(services.table_type_with_fields(a, ExprId(0), defs, false, {}),
             (DisplaySources{{ExprId(0), ExprId(1), ExprId(2)}, true}));
   EXPECT_EQ(services.table_type_with_fields(a, ExprId(0), {}, true, {}), (DisplaySources{{ExprId(0)}, false}));
-  // Nothing fills the deferred return type yet.
-  EXPECT_FALSE(services.deferred_return_type(a, FunctionIndex(0), 0));
+  // The pipeline's own rows know nothing of other files' returns.
+  EXPECT_FALSE(services.deferred_return_type(a, FunctionIndex(0), 0, ValueType::table()));
 }
 
 // With the stored types hidden the walk rebuilds the same answers from the tables.

@@ -162,13 +162,13 @@ TEST(DisplayMemo, ScopeServesOnlyItsAnalysis) {
 }
 
 // Every link of `x = t:m():m()...` asked in expression order, as the rules ask, with no type
-// stored (so each asking walks): eight rounds with a fresh memo each, the best of three
+// stored (so each asking walks): eight rounds with a fresh memo each, the best of five
 // (the times are short and the machine may be busy).
 double ask_every_link_seconds(int links) {
   FileAnalysis file = analysed("x = t" + repeat(":m()", links) + "\n");
   file.expr_type_memo.clear();
   double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < 5; ++run) {
     const auto start = std::chrono::steady_clock::now();
     for (int round = 0; round < 8; ++round) {
       const DisplayMemoScope scope(file);
@@ -179,16 +179,18 @@ double ask_every_link_seconds(int links) {
   return best;
 }
 
+// Eight times the links: a linear walk takes about eight times as long, a quadratic one 64
+// times. The bound sits far from both, so a busy machine does not tip it.
 TEST(DisplayMemo, AskingEveryLinkOfAMethodChainStaysLinear) {
-  const double n = ask_every_link_seconds(2000);
-  const double two_n = ask_every_link_seconds(4000);
+  const double n = ask_every_link_seconds(500);
+  const double eight_n = ask_every_link_seconds(4000);
 #if !defined(__SANITIZE_ADDRESS__)
   // Under the address sanitizer, fresh shadow memory for the longer chain costs more than the
   // walks, so only the release build's times say anything about them.
-  EXPECT_LE(two_n, 2.5 * n) << "2,000 links: " << n << " s; 4,000 links: " << two_n << " s";
+  EXPECT_LE(eight_n, 24 * n) << "500 links: " << n << " s; 4,000 links: " << eight_n << " s";
 #else
   (void)n;
-  (void)two_n;
+  (void)eight_n;
 #endif
 }
 
