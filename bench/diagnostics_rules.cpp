@@ -202,6 +202,16 @@ std::string meta_classes(int classes) {
   return s;
 }
 
+// Every class names an undefined parent: one finding per class, each placed on its line.
+std::string meta_class_findings(int classes) {
+  std::string s = "---@meta\n";
+  for (int i = 0; i < classes; ++i) {
+    const std::string n = std::to_string(i);
+    s += "---@class Meta" + n + " : Missing" + n + "\n---@field f" + n + " number\nlocal Meta" + n + " = {}\n";
+  }
+  return s;
+}
+
 std::string logic_chain(int terms) {
   std::string s = "local function v(i) return i end\nlocal x = ";
   for (int i = 0; i < terms; ++i) {
@@ -258,11 +268,12 @@ struct Adversarial {
 };
 
 void register_adversarial_benchmarks() {
-  static const std::array<Adversarial, 10> cases = {{
+  static const std::array<Adversarial, 11> cases = {{
       {"scopes_and_reads", scopes_and_reads, 10000},
       {"nested_guards", nested_guards, 2000},
       {"one_line_kb", one_line, 512},
       {"meta_classes", meta_classes, 5000},
+      {"meta_class_findings", meta_class_findings, 2000},
       {"logic_chain", logic_chain, 1000},
       {"field_writes", field_writes, 10000},
       {"checked_calls", checked_calls, 5000},

@@ -8,6 +8,7 @@
 
 #include "engine/analysis/resolution_predicates.hpp"
 #include "engine/analysis/type_helpers.hpp"
+#include "engine/analysis/typed_fields_memo.hpp"
 #include "engine/analysis/visit_set.hpp"
 #include "platform/grow_stack.hpp"
 
@@ -167,51 +168,67 @@ std::optional<ValueType> value_type_with_parent_fallback(const AnalysisData& dat
 
 namespace {
 
-// Every typed field of the hierarchy in visiting order, repeats included.
-void append_typed_fields(const AnalysisData& data, ResolvedTypes resolved, TableIndex table,
-                         std::vector<TypedField>& out, IdSet<TableIndex>& visited) {
+// Every field of the hierarchy in visiting order, repeats included, "__" names left out.
+struct FieldEntry {
+  std::string_view name;
+  const FieldInfo* field;
+};
+
+void append_field_entries(const AnalysisData& data, TableIndex table, std::vector<FieldEntry>& out,
+                          IdSet<TableIndex>& visited) {
   if (!visited.insert(table).second) return;
   const TableInfo& info = data.table(table);
   for (TableIndex parent : info.parents) {
-    platform::grow_stack([&] { append_typed_fields(data, resolved, parent, out, visited); });
+    platform::grow_stack([&] { append_field_entries(data, parent, out, visited); });
   }
   if (info.extends) {
-    platform::grow_stack([&] { append_typed_fields(data, resolved, *info.extends, out, visited); });
+    platform::grow_stack([&] { append_field_entries(data, *info.extends, out, visited); });
   }
   for (const auto& [name, field] : info.fields) {
     if (is_dunder(name)) continue;
-    std::optional<ValueType> type = field_value_type(data, field, resolved);
-    if (!type) continue;
-    out.push_back(TypedField{name, std::move(*type), field.optional});
+    out.push_back(FieldEntry{name, &field});
   }
-}
-
-// Keeps the last field of each name, in the order of those last fields: what replacing
-// an earlier field and moving it to the end gives, without a search per field (class
-// tables repeat their parents' fields, so a deep hierarchy repeats a name many times).
-void keep_last_of_each_name(std::vector<TypedField>& fields) {
-  std::unordered_set<std::string_view> seen;
-  std::vector<bool> keep(fields.size(), false);
-  for (std::size_t i = fields.size(); i-- > 0;) keep[i] = seen.insert(fields[i].name).second;
-  std::vector<TypedField> kept;
-  kept.reserve(seen.size());
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    if (keep[i]) kept.push_back(std::move(fields[i]));
-  fields = std::move(kept);
 }
 
 }  // namespace
 
+// Keeps the last typed field of each name, in the order of those last fields: what
+// replacing an earlier field and moving it to the end gives. Walked from the end, so only
+// the kept fields are typed and copied: class tables repeat their parents' fields, and a
+// deep hierarchy repeats a name once per level.
 void collect_typed_fields(const AnalysisData& data, ResolvedTypes resolved, TableIndex table,
                           std::vector<TypedField>& out, IdSet<TableIndex>& visited) {
-  append_typed_fields(data, resolved, table, out, visited);
-  keep_last_of_each_name(out);
+  std::vector<FieldEntry> entries;
+  append_field_entries(data, table, entries, visited);
+  std::unordered_set<std::string_view> seen;
+  std::vector<TypedField> kept;
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    const FieldEntry& entry = entries[i];
+    if (seen.contains(entry.name)) continue;
+    // An untyped field is left out and does not replace an earlier typed one.
+    std::optional<ValueType> type = field_value_type(data, *entry.field, resolved);
+    if (!type) continue;
+    seen.insert(entry.name);
+    kept.push_back(TypedField{std::string(entry.name), std::move(*type), entry.field->optional});
+  }
+  // Fields already in `out` come before the walk's.
+  std::vector<bool> keep(out.size(), false);
+  for (std::size_t i = out.size(); i-- > 0;) keep[i] = seen.insert(out[i].name).second;
+  for (std::size_t i = out.size(); i-- > 0;)
+    if (keep[i]) kept.push_back(std::move(out[i]));
+  std::reverse(kept.begin(), kept.end());
+  out = std::move(kept);
 }
 
 std::vector<TypedField> collect_table_fields(const AnalysisData& data, ResolvedTypes resolved, TableIndex table) {
+  auto* const memo = TypedFieldsMemoScope::memo_for(data, resolved);
+  if (memo) {
+    if (const auto it = memo->find(table.value()); it != memo->end()) return it->second;
+  }
   std::vector<TypedField> out;
   IdSet<TableIndex> visited;
   collect_typed_fields(data, resolved, table, out, visited);
+  if (memo) memo->emplace(table.value(), out);
   return out;
 }
 

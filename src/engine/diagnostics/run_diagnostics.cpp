@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "engine/analysis/queries/display_memo.hpp"
+#include "engine/analysis/typed_fields_memo.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
 
@@ -72,6 +73,8 @@ std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis&
   SharedDeclarationScan shared_scan(tree);
   // Rules ask the display type of every link of a chain: one memo keeps that linear.
   const analysis::queries::DisplayMemoScope display_memo(file);
+  // The type checks collect a class's typed fields for every value checked against it.
+  const analysis::TypedFieldsMemoScope typed_fields_memo(file);
   const bool meta = file.is_meta_file;
   for (const RuleAccessor accessor : tables.file_rules) {
     const DiagnosticRule& rule = accessor();

@@ -162,6 +162,27 @@ TEST(Hierarchy, TypedFieldsParentsFirstLaterDefinitionsLast) {
   EXPECT_EQ(collect_table_fields(b.ctx(), resolved, cls).at(3).name, "skipped");
 }
 
+// An untyped field replaces nothing: the earlier typed one of its name stays where it
+// stands. Fields already in the list count as earlier ones.
+TEST(Hierarchy, UntypedFieldsReplaceNothing) {
+  ContextBuilder b;
+  const ExprId n = b.constant(ValueType::number());
+  const ExprId untyped = b.ref(b.local("u", b.root()), 0);
+  const TableIndex parent = b.table(table_of({"P", {{"x", field_of(n)}, {"y", field_of(n)}}}));
+  const TableIndex cls = b.table(table_of({"C", {{"x", field_of(untyped)}, {"z", field_of(n)}}, {parent}}));
+  EXPECT_EQ(collect_table_fields(b.ctx(), {}, cls),
+            (std::vector<TypedField>{{"x", ValueType::number(), false},
+                                     {"y", ValueType::number(), false},
+                                     {"z", ValueType::number(), false}}));
+  std::vector<TypedField> out = {{"z", ValueType::string(), false}, {"w", ValueType::string(), false}};
+  IdSet<TableIndex> visited;
+  collect_typed_fields(b.ctx(), {}, cls, out, visited);
+  EXPECT_EQ(out, (std::vector<TypedField>{{"w", ValueType::string(), false},
+                                          {"x", ValueType::number(), false},
+                                          {"y", ValueType::number(), false},
+                                          {"z", ValueType::number(), false}}));
+}
+
 TEST(Hierarchy, ExtendsLinksThatLoopEnd) {
   ContextBuilder b;
   const ExprId v = b.constant(ValueType::number());

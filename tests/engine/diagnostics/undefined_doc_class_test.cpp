@@ -94,6 +94,28 @@ TEST(UndefinedDocClass, LongHierarchyIntoACycle) {
                                       "2:1-2:15: [circle-doc-class] circular inheritance: Y -> X"}));
 }
 
+// A finding lands on the first `---@class` line in the file that begins with the class's
+// name and holds the parent as a whole word.
+TEST(UndefinedDocClass, WhereFindingsLand) {
+  const std::vector<Case> cases = {
+      {"---@class B: Missing\n---@class A: Missing\n",
+       {"1:1-1:21: [undefined-doc-class] undefined class 'Missing'",
+        "2:1-2:21: [undefined-doc-class] undefined class 'Missing'"}},
+      {"--- @class A: Missing\n", {"1:1-1:22: [undefined-doc-class] undefined class 'Missing'"}},
+      // The line is matched by its beginning, so a longer name declared first takes it.
+      {"---@class AB: Missing\n---@class A: Missing\n",
+       {"1:1-1:22: [undefined-doc-class] undefined class 'Missing'",
+        "1:1-1:22: [undefined-doc-class] undefined class 'Missing'"}},
+      {"---@class AB: Other\n---@class A: Missing\n",
+       {"1:1-1:20: [undefined-doc-class] undefined class 'Other'",
+        "2:1-2:21: [undefined-doc-class] undefined class 'Missing'"}},
+      {"---@class A: MissingX\n---@class A: Missing\n",
+       {"1:1-1:22: [undefined-doc-class] undefined class 'MissingX'",
+        "2:1-2:21: [undefined-doc-class] undefined class 'Missing'"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(class_problems(c.source), c.expected) << c.source;
+}
+
 TEST(UndefinedDocClass, ThroughTheRunner) {
   testing::HarnessOptions options;
   options.codes = {"undefined-doc-class", "invalid-class-parent", "circle-doc-class"};
