@@ -9,6 +9,7 @@
 #include "engine/analysis/ir/scope_ranges.hpp"
 #include "engine/analysis/ir/walk_operations.hpp"
 #include "engine/analysis/names.hpp"
+#include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/versions.hpp"
 
 namespace orvane::engine::analysis::ir {
@@ -158,7 +159,7 @@ void repoint_loop_reads(AnalysisContext& ctx, SymbolIndex s, std::uint64_t merge
     }
     // Reads outside the body's own ranges cannot lie in it; only the others need the innermost scope.
     if (!narrowest_range_of_scope(ctx, body, reference.offset, RangeTie::Later)) continue;
-    const std::optional<ScopeIndex> at = position_in_scope_range(ctx, reference.offset, RangeTie::Later);
+    const std::optional<ScopeIndex> at = innermost_scope_at(ctx, reference.offset);
     if (!at || !at_or_inside(ctx, *at, body)) continue;
     if (std::any_of(function_bodies.begin(), function_bodies.end(),
                     [&](ScopeIndex f) { return at_or_inside(ctx, *at, f); }))

@@ -6,6 +6,7 @@
 
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "engine/analysis/names.hpp"
+#include "engine/analysis/scope_locator.hpp"
 
 namespace orvane::engine::analysis::ir {
 
@@ -48,7 +49,7 @@ bool shadowed_before(const SyntaxNode& block, std::string_view name, TextSize be
 
 NeverReturns call_never_returns_at(const AnalysisContext& ctx) {
   return [&ctx](const SyntaxNode& call) {
-    const std::optional<ScopeIndex> scope = position_in_scope_range(ctx, start_of(call), RangeTie::Later);
+    const std::optional<ScopeIndex> scope = innermost_scope_at(ctx, start_of(call));
     return scope && all_targets_never_return(ctx, call, *scope);
   };
 }
