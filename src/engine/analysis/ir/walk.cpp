@@ -76,6 +76,12 @@ void enter_block(AnalysisContext& ctx, const WalkSteps& steps, BlockFrame& frame
 
 // The if-chain work of the scope whose frame is on top again.
 void run_if_work(AnalysisContext& ctx, WalkState& walk, const WalkSteps& steps, ScopeIndex scope) {
+  for (; walk.counted_if_records < walk.if_records.size(); ++walk.counted_if_records)
+    ++walk.pending_if_work[walk.if_records[walk.counted_if_records].scope];
+  for (; walk.counted_after_if_records < walk.after_if_records.size(); ++walk.counted_after_if_records)
+    ++walk.pending_if_work[walk.after_if_records[walk.counted_after_if_records].scope];
+  if (!walk.pending_if_work.erase(scope)) return;
+  // Every record of the scope is done below, and the steps append none.
   if (steps.merge_if_field_paths) {
     for (std::size_t i = 0; i < walk.if_records.size(); ++i)
       if (walk.if_records[i].scope == scope) steps.merge_if_field_paths(ctx, walk.if_records[i]);
@@ -99,6 +105,8 @@ void run_if_work(AnalysisContext& ctx, WalkState& walk, const WalkSteps& steps, 
     walk.if_records.pop_back();
     if (steps.join_if) steps.join_if(ctx, walk, record);
   }
+  walk.counted_if_records = walk.if_records.size();
+  walk.counted_after_if_records = walk.after_if_records.size();
 }
 
 void end_block(AnalysisContext& ctx, WalkState& walk, const WalkSteps& steps) {
