@@ -76,6 +76,7 @@ void enter_block(AnalysisContext& ctx, const WalkSteps& steps, BlockFrame& frame
 
 // How many records of the scope are pending (and forgets them: this turn does them all).
 std::uint32_t take_pending(model::IdMap<ScopeIndex, std::uint32_t>& counts, ScopeIndex scope) {
+  if (counts.empty()) return 0;
   auto it = counts.find(scope);
   if (it == counts.end()) return 0;
   const std::uint32_t n = it->second;
