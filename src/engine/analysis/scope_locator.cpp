@@ -97,18 +97,19 @@ std::optional<ScopeIndex> innermost_scope_at(const AnalysisData& data, TextSize 
   return position_in_scope_range(data, offset, RangeTie::Later);
 }
 
-void append_scope_range(AnalysisData& data, const ScopeRange& range) {
-  data.scope_ranges.push_back(range);
+const ScopeLocator& current_scope_locator(AnalysisData& data) {
   std::shared_ptr<const ScopeLocator>& slot = data.narrowing.secret_index.scopes;
-  // Only a locator made here is changed in place (the others may be const objects), and
-  // only while no other analysis shares it.
-  if (slot && slot->growable_ && slot.use_count() == 1) {
+  if (slot && slot->tie() == RangeTie::Later && slot->covers(data)) return *slot;
+  // Only a locator made here is changed in place (the others may be const objects), only
+  // while no other analysis shares it, and only over a list that grew.
+  if (slot && slot->growable_ && slot.use_count() == 1 && slot->ranges_ < data.scope_ranges.size()) {
     std::const_pointer_cast<ScopeLocator>(slot)->extend(data);
-    return;
+    return *slot;
   }
   auto made = std::make_shared<ScopeLocator>(data, RangeTie::Later);
   made->growable_ = true;
-  slot = std::move(made);
+  slot = made;
+  return *made;
 }
 
 }  // namespace orvane::engine::analysis

@@ -39,10 +39,10 @@ class ScopeLocator {
   std::vector<Point> points_;
   std::size_t ranges_ = 0;
   RangeTie tie_ = RangeTie::Later;
-  // Made by append_scope_range as a non-const object, so it may extend it in place.
+  // Made by current_scope_locator as a non-const object, so it may extend it in place.
   bool growable_ = false;
 
-  friend void append_scope_range(AnalysisData& data, const ScopeRange& range);
+  friend const ScopeLocator& current_scope_locator(AnalysisData& data);
 };
 
 // The locator the IR build leaves with the secret-range index (equal ranges: the later
@@ -53,8 +53,9 @@ const ScopeLocator* built_scope_locator(const AnalysisData& data);
 // locator when there is one, else by the scan.
 std::optional<ScopeIndex> innermost_scope_at(const AnalysisData& data, TextSize offset);
 
-// Appends a scope range and takes it into the context's locator, made on first use, so
-// that innermost_scope_at never falls back to the scan during the build.
-void append_scope_range(AnalysisData& data, const ScopeRange& range);
+// The locator that built_scope_locator finds, brought up to date first: extended by the
+// ranges appended since when only this analysis holds it, else made anew. The IR build
+// asks it while it is still appending ranges.
+const ScopeLocator& current_scope_locator(AnalysisData& data);
 
 }  // namespace orvane::engine::analysis

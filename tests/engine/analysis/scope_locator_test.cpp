@@ -94,32 +94,32 @@ TEST(ScopeLocator, ExtendedRangeByRangeAgreesWithTheScan) {
   }
 }
 
-// Appending through append_scope_range keeps the context's locator current, so
-// innermost_scope_at never scans; a locator another analysis shares is left as it was.
-TEST(ScopeLocator, AppendedRangesKeepTheBuiltLocatorCurrent) {
+// Asked between appends, the context's locator is brought up to date (built on first
+// use, then extended), so built_scope_locator finds it; one that another analysis
+// shares is left as it was, and a list that shrank gets a new one.
+TEST(ScopeLocator, CurrentLocatorFollowsTheRanges) {
   AnalysisData data;
   EXPECT_EQ(built_scope_locator(data), nullptr);
-  for (const ScopeRange& range : generated_ranges(7)) {
-    append_scope_range(data, range);
-    ASSERT_NE(built_scope_locator(data), nullptr);
+  const std::vector<ScopeRange> ranges = generated_ranges(7);
+  for (std::size_t n = 0; n < ranges.size(); ++n) {
+    data.scope_ranges.push_back(ranges[n]);
+    if (n % 3 == 0) continue;  // several ranges taken in at once too
+    const ScopeLocator& current = current_scope_locator(data);
+    ASSERT_EQ(built_scope_locator(data), &current);
+    if (n % 9 == 1) expect_agrees(current, data, RangeTie::Later, 405);
   }
-  expect_agrees(*built_scope_locator(data), data, RangeTie::Later, 405);
+  const ScopeLocator* extended = &current_scope_locator(data);
+  expect_agrees(*extended, data, RangeTie::Later, 405);
 
   AnalysisData copy = data;
-  const ScopeLocator* shared = built_scope_locator(data);
-  append_scope_range(copy, ScopeRange{5, 6, ScopeIndex(999)});
-  EXPECT_EQ(built_scope_locator(data), shared);
-  EXPECT_EQ(shared->at(5), position_in_scope_range(data, 5));
-  EXPECT_EQ(innermost_scope_at(copy, 5), ScopeIndex(999));
+  copy.scope_ranges.push_back(ScopeRange{5, 6, ScopeIndex(999)});
+  EXPECT_EQ(current_scope_locator(copy).at(5), ScopeIndex(999));
+  EXPECT_EQ(built_scope_locator(data), extended);
+  EXPECT_EQ(extended->at(5), position_in_scope_range(data, 5));
 
-  // Ranges appended behind the locator's back: it is not used, the scan answers.
-  data.scope_ranges.push_back(ScopeRange{7, 8, ScopeIndex(998)});
+  data.scope_ranges.resize(3);
   EXPECT_EQ(built_scope_locator(data), nullptr);
-  EXPECT_EQ(innermost_scope_at(data, 7), ScopeIndex(998));
-  // The next append takes them in too.
-  append_scope_range(data, ScopeRange{9, 10, ScopeIndex(997)});
-  ASSERT_NE(built_scope_locator(data), nullptr);
-  expect_agrees(*built_scope_locator(data), data, RangeTie::Later, 405);
+  expect_agrees(current_scope_locator(data), data, RangeTie::Later, 405);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "engine/analysis/ir/lowering.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
-#include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/versions.hpp"
 #include "platform/invariant.hpp"
 
@@ -62,7 +61,7 @@ ScopeIndex lower_function_definition(AnalysisContext& ctx, const SyntaxNode& nod
   for (SymbolIndex arg : function.args) ctx.param_symbols.insert(arg);
 
   ctx.functions.push_back(std::move(function));
-  append_scope_range(ctx, ScopeRange{range.start, range.end, body});
+  ctx.scope_ranges.push_back(ScopeRange{range.start, range.end, body});
   return body;
 }
 

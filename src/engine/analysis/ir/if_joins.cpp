@@ -170,7 +170,7 @@ void repoint_loop_reads(AnalysisContext& ctx, SymbolIndex s, std::uint64_t merge
     }
     // Reads outside the body's own ranges cannot lie in it; only the others need the innermost scope.
     if (!narrowest_range_of_scope(ctx, body, reference.offset, RangeTie::Later)) continue;
-    const std::optional<ScopeIndex> at = innermost_scope_at(ctx, reference.offset);
+    const std::optional<ScopeIndex> at = current_scope_locator(ctx).at(reference.offset);
     if (!at || !at_or_inside(ctx, *at, body)) continue;
     if (std::any_of(function_bodies.begin(), function_bodies.end(),
                     [&](ScopeIndex f) { return at_or_inside(ctx, *at, f); }))

@@ -9,7 +9,6 @@
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "engine/analysis/ir/walk_operations.hpp"
 #include "engine/analysis/names.hpp"
-#include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/syntax_walks.hpp"
 #include "engine/analysis/versions.hpp"
 
@@ -37,7 +36,7 @@ std::vector<AstExpr> header_expressions(const SyntaxNode& statement) {
 ScopeIndex open_for_scope(AnalysisContext& ctx, ScopeIndex outer, const SyntaxNode& statement) {
   const ScopeIndex body = ctx.open_scope(outer, true);
   const TextRange range = node_range(statement);
-  append_scope_range(ctx, ScopeRange{range.start, range.end, body});
+  ctx.scope_ranges.push_back(ScopeRange{range.start, range.end, body});
   return body;
 }
 

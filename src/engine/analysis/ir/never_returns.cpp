@@ -47,9 +47,9 @@ bool shadowed_before(const SyntaxNode& block, std::string_view name, TextSize be
 
 }  // namespace
 
-NeverReturns call_never_returns_at(const AnalysisContext& ctx) {
+NeverReturns call_never_returns_at(AnalysisContext& ctx) {
   return [&ctx](const SyntaxNode& call) {
-    const std::optional<ScopeIndex> scope = innermost_scope_at(ctx, start_of(call));
+    const std::optional<ScopeIndex> scope = current_scope_locator(ctx).at(start_of(call));
     return scope && all_targets_never_return(ctx, call, *scope);
   };
 }

@@ -12,7 +12,6 @@
 #include "engine/analysis/ir/statement_prologue.hpp"
 #include "engine/analysis/ir/syntax_queries.hpp"
 #include "engine/analysis/ir/walk_operations.hpp"
-#include "engine/analysis/scope_locator.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::ir {
@@ -65,7 +64,7 @@ void enter_block(AnalysisContext& ctx, const WalkSteps& steps, BlockFrame& frame
   frame.entered = true;
   const SyntaxNode block = frame.block_node();
   const TextRange range = block_scope_range(block);
-  append_scope_range(ctx, ScopeRange{range.start, range.end, frame.scope});
+  ctx.scope_ranges.push_back(ScopeRange{range.start, range.end, frame.scope});
   frame.items = syntax::collect_ast_items(block);
   if (!frame.function || ctx.ir_state.capture_map.empty() || !steps.enter_function) return;
   if (ctx.function(*frame.function).scope != frame.scope) return;

@@ -67,7 +67,7 @@ bool rebind_scope_references(AnalysisContext& ctx, SymbolIndex symbol, ScopeInde
     const auto* ref = ctx.expr(reference.expr).as<Expr::SymbolRef>();
     if (!ref || ref->symbol != symbol || ref->version >= new_version) continue;
     const std::uint64_t read = ref->version;
-    const std::optional<ScopeIndex> at = innermost_scope_at(ctx, reference.offset);
+    const std::optional<ScopeIndex> at = current_scope_locator(ctx).at(reference.offset);
     if (!at || !scope_within(ctx, at, scope)) continue;
     // A version made inside the scope (not directly in it) is the scope's own business.
     if (scope_within(ctx, ctx.scope(ctx.version(symbol, read).scope).parent, scope)) continue;
