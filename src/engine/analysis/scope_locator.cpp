@@ -1,9 +1,11 @@
 // A sweep over the scope ranges: at every range boundary, the narrowest range that holds
-// the position (of equal widths the later or the first, as asked).
+// the position (of equal widths the later or the first, as asked); ranges appended after
+// it only rewrite the pieces they cover.
 #include "engine/analysis/scope_locator.hpp"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -36,17 +38,53 @@ ScopeLocator::ScopeLocator(const AnalysisData& data, RangeTie tie) : ranges_(dat
       else
         active.erase({rank(i), i});
     }
-    std::optional<ScopeIndex> innermost;
-    if (!active.empty()) innermost = ranges[active.begin()->second].scope;
-    points_.emplace_back(position, innermost);
+    Point point{position, 0, std::nullopt};
+    if (!active.empty()) {
+      point.width = active.begin()->first.first;
+      point.scope = ranges[active.begin()->second].scope;
+    }
+    points_.push_back(point);
   }
 }
 
 std::optional<ScopeIndex> ScopeLocator::at(TextSize offset) const {
   auto it = std::upper_bound(points_.begin(), points_.end(), offset,
-                             [](TextSize o, const auto& point) { return o < point.first; });
+                             [](TextSize o, const Point& point) { return o < point.position; });
   if (it == points_.begin()) return std::nullopt;
-  return std::prev(it)->second;
+  return std::prev(it)->scope;
+}
+
+void ScopeLocator::extend(const AnalysisData& data) {
+  for (; ranges_ < data.scope_ranges.size(); ++ranges_) add(data.scope_ranges[ranges_]);
+}
+
+std::size_t ScopeLocator::split_at(TextSize position) {
+  auto it = std::upper_bound(points_.begin(), points_.end(), position,
+                             [](TextSize o, const Point& point) { return o < point.position; });
+  if (it != points_.begin() && std::prev(it)->position == position)
+    return static_cast<std::size_t>(std::prev(it) - points_.begin());
+  Point piece{position, 0, std::nullopt};
+  if (it != points_.begin()) {
+    piece.width = std::prev(it)->width;
+    piece.scope = std::prev(it)->scope;
+  }
+  const auto index = static_cast<std::size_t>(it - points_.begin());
+  points_.insert(it, piece);
+  return index;
+}
+
+void ScopeLocator::add(const ScopeRange& range) {
+  if (range.start >= range.end) return;
+  const TextSize width = range.end - range.start;
+  split_at(range.end);
+  // The new range is the latest: it wins every tie under the later rule, none under the first.
+  for (std::size_t k = split_at(range.start); points_[k].position < range.end; ++k) {
+    Point& point = points_[k];
+    if (!point.scope || width < point.width || (width == point.width && tie_ == RangeTie::Later)) {
+      point.width = width;
+      point.scope = range.scope;
+    }
+  }
 }
 
 const ScopeLocator* built_scope_locator(const AnalysisData& data) {
@@ -57,6 +95,21 @@ const ScopeLocator* built_scope_locator(const AnalysisData& data) {
 std::optional<ScopeIndex> innermost_scope_at(const AnalysisData& data, TextSize offset) {
   if (const ScopeLocator* built = built_scope_locator(data)) return built->at(offset);
   return position_in_scope_range(data, offset, RangeTie::Later);
+}
+
+const ScopeLocator& current_scope_locator(AnalysisData& data) {
+  std::shared_ptr<const ScopeLocator>& slot = data.narrowing.secret_index.scopes;
+  if (slot && slot->tie() == RangeTie::Later && slot->covers(data)) return *slot;
+  // Only a locator made here is changed in place (the others may be const objects), only
+  // while no other analysis shares it, and only over a list that grew.
+  if (slot && slot->growable_ && slot.use_count() == 1 && slot->ranges_ < data.scope_ranges.size()) {
+    std::const_pointer_cast<ScopeLocator>(slot)->extend(data);
+    return *slot;
+  }
+  auto made = std::make_shared<ScopeLocator>(data, RangeTie::Later);
+  made->growable_ = true;
+  slot = made;
+  return *made;
 }
 
 }  // namespace orvane::engine::analysis

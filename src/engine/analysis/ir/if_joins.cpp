@@ -9,6 +9,7 @@
 #include "engine/analysis/ir/scope_ranges.hpp"
 #include "engine/analysis/ir/walk_operations.hpp"
 #include "engine/analysis/names.hpp"
+#include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/versions.hpp"
 
 namespace orvane::engine::analysis::ir {
@@ -30,7 +31,9 @@ std::vector<ScopeIndex> chain_of(const AnalysisData& data, ScopeIndex scope) {
 // A chain's scopes sorted by id, for membership tests: a join deep in nested ifs tests
 // every later version of a symbol against a chain as long as the nesting.
 std::vector<ScopeIndex> sorted_members(std::vector<ScopeIndex> chain) {
-  std::sort(chain.begin(), chain.end());
+  // Parents are opened before their children: reversed, the chain is nearly always sorted.
+  std::reverse(chain.begin(), chain.end());
+  if (!std::is_sorted(chain.begin(), chain.end())) std::sort(chain.begin(), chain.end());
   return chain;
 }
 
@@ -53,8 +56,16 @@ bool at_or_inside(const AnalysisData& data, ScopeIndex inner, ScopeIndex outer) 
 // The highest version of the symbol made in one of the chain's scopes; 0 when none.
 std::uint64_t version_in_chain(const AnalysisData& data, SymbolIndex symbol, const std::vector<ScopeIndex>& members) {
   const auto& versions = data.symbol(symbol).versions;
-  for (std::uint64_t i = versions.size(); i-- > 0;)
-    if (std::binary_search(members.begin(), members.end(), versions[i].scope)) return i;
+  if (members.empty()) return 0;
+  // Deep in nested ifs most of the newest versions belong to the inner branches, whose
+  // scopes were opened after every member: outside the members' id span, no search.
+  const ScopeIndex lowest = members.front();
+  const ScopeIndex highest = members.back();
+  for (std::uint64_t i = versions.size(); i-- > 0;) {
+    const ScopeIndex scope = versions[i].scope;
+    if (scope < lowest || highest < scope) continue;
+    if (std::binary_search(members.begin(), members.end(), scope)) return i;
+  }
   return 0;
 }
 
@@ -117,6 +128,7 @@ ExprId fallthrough_value(AnalysisContext& ctx, const Joined& j, const IfRecord& 
 // Where the merged symbol loses the facts of an enclosing scope.
 void record_reassignment(AnalysisContext& ctx, const std::vector<ScopeIndex>& chain, SymbolIndex s,
                          const IfRecord& record) {
+  if (ctx.facts.falsy.empty()) return;
   for (ScopeIndex x : chain) {
     auto falsy = ctx.facts.falsy.find(x);
     if (falsy == ctx.facts.falsy.end() || !falsy->second.contains(s)) continue;
@@ -158,7 +170,7 @@ void repoint_loop_reads(AnalysisContext& ctx, SymbolIndex s, std::uint64_t merge
     }
     // Reads outside the body's own ranges cannot lie in it; only the others need the innermost scope.
     if (!narrowest_range_of_scope(ctx, body, reference.offset, RangeTie::Later)) continue;
-    const std::optional<ScopeIndex> at = position_in_scope_range(ctx, reference.offset, RangeTie::Later);
+    const std::optional<ScopeIndex> at = current_scope_locator(ctx).at(reference.offset);
     if (!at || !at_or_inside(ctx, *at, body)) continue;
     if (std::any_of(function_bodies.begin(), function_bodies.end(),
                     [&](ScopeIndex f) { return at_or_inside(ctx, *at, f); }))

@@ -6,6 +6,7 @@
 
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "engine/analysis/names.hpp"
+#include "engine/analysis/scope_locator.hpp"
 
 namespace orvane::engine::analysis::ir {
 
@@ -46,9 +47,9 @@ bool shadowed_before(const SyntaxNode& block, std::string_view name, TextSize be
 
 }  // namespace
 
-NeverReturns call_never_returns_at(const AnalysisContext& ctx) {
+NeverReturns call_never_returns_at(AnalysisContext& ctx) {
   return [&ctx](const SyntaxNode& call) {
-    const std::optional<ScopeIndex> scope = position_in_scope_range(ctx, start_of(call), RangeTie::Later);
+    const std::optional<ScopeIndex> scope = current_scope_locator(ctx).at(start_of(call));
     return scope && all_targets_never_return(ctx, call, *scope);
   };
 }

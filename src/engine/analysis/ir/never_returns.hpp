@@ -9,8 +9,9 @@
 namespace orvane::engine::analysis::ir {
 
 // Looks the callee up in the innermost scope at the call's start (the later of two
-// equally narrow ranges wins); false when no range holds the call.
-NeverReturns call_never_returns_at(const AnalysisContext& ctx);
+// equally narrow ranges wins; the context's scope locator is brought up to date for
+// it); false when no range holds the call.
+NeverReturns call_never_returns_at(AnalysisContext& ctx);
 
 // Looks the callee up from `scope`; a `local` of the callee's root name declared in
 // `block` before the call (anywhere, nested blocks and functions included) makes the

@@ -73,22 +73,60 @@ void enter_block(AnalysisContext& ctx, const WalkSteps& steps, BlockFrame& frame
   steps.enter_function(ctx, function, block, scope);
 }
 
+// How many records of the scope are pending (and forgets them: this turn does them all).
+std::uint32_t take_pending(model::IdMap<ScopeIndex, std::uint32_t>& counts, ScopeIndex scope) {
+  if (counts.empty()) return 0;
+  auto it = counts.find(scope);
+  if (it == counts.end()) return 0;
+  const std::uint32_t n = it->second;
+  counts.erase(it);
+  return n;
+}
+
 // The if-chain work of the scope whose frame is on top again.
 void run_if_work(AnalysisContext& ctx, WalkState& walk, const WalkSteps& steps, ScopeIndex scope) {
-  if (steps.merge_if_field_paths) {
-    for (std::size_t i = 0; i < walk.if_records.size(); ++i)
-      if (walk.if_records[i].scope == scope) steps.merge_if_field_paths(ctx, walk.if_records[i]);
+  for (; walk.counted_if_records < walk.if_records.size(); ++walk.counted_if_records)
+    ++walk.pending_if_records[walk.if_records[walk.counted_if_records].scope];
+  for (; walk.counted_after_if_records < walk.after_if_records.size(); ++walk.counted_after_if_records)
+    ++walk.pending_after_if_records[walk.after_if_records[walk.counted_after_if_records].scope];
+  // The steps below append no records.
+  const std::uint32_t if_count = take_pending(walk.pending_if_records, scope);
+  const std::uint32_t after_if_count = take_pending(walk.pending_after_if_records, scope);
+  if (if_count == 0 && after_if_count == 0) return;
+
+  // One record: found from the back, it is taken out as the scan over all of them would.
+  std::size_t single = walk.if_records.size();
+  if (if_count == 1) {
+    do --single;
+    while (walk.if_records[single].scope != scope);
   }
-  if (!walk.after_if_records.empty()) {
+  if (steps.merge_if_field_paths && if_count > 0) {
+    if (if_count == 1) {
+      steps.merge_if_field_paths(ctx, walk.if_records[single]);
+    } else {
+      for (std::size_t i = 0; i < walk.if_records.size(); ++i)
+        if (walk.if_records[i].scope == scope) steps.merge_if_field_paths(ctx, walk.if_records[i]);
+    }
+  }
+  if (after_if_count > 0) {
+    // The scope's records in list order; the others keep theirs.
+    std::size_t first = walk.after_if_records.size();
+    for (std::uint32_t seen = 0; seen < after_if_count;)
+      if (walk.after_if_records[--first].scope == scope) ++seen;
     std::vector<AfterIfRecord> ready;
-    std::vector<AfterIfRecord> kept;
-    for (AfterIfRecord& record : walk.after_if_records)
-      (record.scope == scope ? ready : kept).push_back(std::move(record));
-    walk.after_if_records = std::move(kept);
+    ready.reserve(after_if_count);
+    std::size_t kept = first;
+    for (std::size_t i = first; i < walk.after_if_records.size(); ++i) {
+      AfterIfRecord& record = walk.after_if_records[i];
+      if (record.scope == scope) ready.push_back(std::move(record));
+      else walk.after_if_records[kept++] = std::move(record);
+    }
+    walk.after_if_records.erase(walk.after_if_records.begin() + static_cast<std::ptrdiff_t>(kept),
+                                walk.after_if_records.end());
     if (steps.after_if)
       for (const AfterIfRecord& record : ready) steps.after_if(ctx, record);
   }
-  for (std::size_t i = 0; i < walk.if_records.size();) {
+  for (std::size_t i = if_count == 1 ? single : 0; if_count > 0 && i < walk.if_records.size();) {
     if (walk.if_records[i].scope != scope) {
       ++i;
       continue;
@@ -97,7 +135,10 @@ void run_if_work(AnalysisContext& ctx, WalkState& walk, const WalkSteps& steps, 
     if (i + 1 != walk.if_records.size()) walk.if_records[i] = std::move(walk.if_records.back());
     walk.if_records.pop_back();
     if (steps.join_if) steps.join_if(ctx, walk, record);
+    if (if_count == 1) break;
   }
+  walk.counted_if_records = walk.if_records.size();
+  walk.counted_after_if_records = walk.after_if_records.size();
 }
 
 void end_block(AnalysisContext& ctx, WalkState& walk, const WalkSteps& steps) {

@@ -79,6 +79,13 @@ struct WalkState {
   std::vector<IfRecord> if_records;
   std::vector<AfterIfRecord> after_if_records;
   std::vector<LoopRecord> loop_records;
+  // Per scope, how many if and after-if records it has pending, counted up to the list
+  // lengths below: handlers only append, so a turn whose scope has none skips the lists,
+  // and a scope's one record is found from the back (it is nearly always the last).
+  model::IdMap<ScopeIndex, std::uint32_t> pending_if_records;
+  model::IdMap<ScopeIndex, std::uint32_t> pending_after_if_records;
+  std::size_t counted_if_records = 0;
+  std::size_t counted_after_if_records = 0;
   // The constructor method names of the file's tables, for method definitions.
   ConstructorNameIndex constructor_names;
 

@@ -5,6 +5,7 @@
 
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/resolve/resolve_expr.hpp"
+#include "engine/analysis/scope_locator.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::resolve {
@@ -66,7 +67,7 @@ bool rebind_scope_references(AnalysisContext& ctx, SymbolIndex symbol, ScopeInde
     const auto* ref = ctx.expr(reference.expr).as<Expr::SymbolRef>();
     if (!ref || ref->symbol != symbol || ref->version >= new_version) continue;
     const std::uint64_t read = ref->version;
-    const std::optional<ScopeIndex> at = position_in_scope_range(ctx, reference.offset, RangeTie::Later);
+    const std::optional<ScopeIndex> at = current_scope_locator(ctx).at(reference.offset);
     if (!at || !scope_within(ctx, at, scope)) continue;
     // A version made inside the scope (not directly in it) is the scope's own business.
     if (scope_within(ctx, ctx.scope(ctx.version(symbol, read).scope).parent, scope)) continue;

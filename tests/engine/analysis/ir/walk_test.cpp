@@ -69,6 +69,35 @@ TEST(Walk, IfChainStepsRunBeforeTheNextStatementAndAtTheBlockEnd) {
                                       "join 1", "end 0", "done"}));
 }
 
+// Pending chains of enclosing scopes wait below the inner ones: each is joined when its
+// own scope is on top again, innermost first, and a turn of another scope leaves it alone.
+TEST(Walk, NestedChainsJoinWhenTheirOwnScopeIsOnTop) {
+  EXPECT_EQ(walk_log("if a then\n if b then x() end\n y()\n if c then w() end\nend\nz()\n"),
+            (std::vector<std::string>{"stmt if a then", "stmt if b then x", "stmt x", "paths 1", "after-if 1",
+                                      "join 1", "stmt y", "stmt if c then w", "stmt w", "paths 1", "after-if 1",
+                                      "join 1", "paths 0", "after-if 0", "join 0", "stmt z", "done"}));
+}
+
+// A handler may leave records for a scope other than its own: they wait for that scope,
+// which then does every one of its records, its own included.
+TEST(Walk, RecordsForAnEnclosingScopeWaitForIt) {
+  std::vector<std::string> log;
+  ir::WalkSteps steps = stand_in_steps();
+  steps.handler(syntax::Statement::Kind::If) = stand_in_if;
+  steps.handler(syntax::Statement::Kind::Call) = [](ir::StatementSite& site) {
+    if (site.statement.node().text().starts_with("late")) {
+      site.walk.after_if_records.push_back(ir::AfterIfRecord{site.statement.node(), ScopeIndex(0), 0, 0, 0});
+      ir::IfRecord record;
+      record.scope = ScopeIndex(0);
+      site.walk.if_records.push_back(record);
+    }
+  };
+  const ir::WalkSteps recorded = recording(steps, log);
+  build("if a then late() x() end\nz()\n", TestStoreBuilder().build(), {}, {.walk = &recorded});
+  EXPECT_EQ(log, (std::vector<std::string>{"stmt if a then late", "stmt late", "stmt x", "paths 0", "paths 0",
+                                           "after-if 0", "after-if 0", "join 0", "join 0", "stmt z", "done"}));
+}
+
 TEST(Walk, EmptyFileEntersTheRootBlockOnly) {
   std::vector<std::string> log;
   const ir::WalkSteps recorded = recording(stand_in_steps(), log);
