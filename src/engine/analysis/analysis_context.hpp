@@ -127,6 +127,10 @@ struct AnalysisContext : AnalysisData {
   bool lowering_declared_shape = false;
   // Type names resolve in the store before the file while set.
   bool prefer_stub_types = false;
+  // The tree whose text was searched for `@as` (held, so the address stays its own),
+  // and whether it was found: without it no expression of the tree has a cast.
+  std::shared_ptr<const syntax::SyntaxTree> cast_scan_tree;
+  bool cast_scan_found = false;
   IrState ir_state;
   ResolveState resolve_state;
   CallResolutionState call_state;

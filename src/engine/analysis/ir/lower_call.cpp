@@ -157,7 +157,7 @@ ExprId lower_call_recursive(AnalysisContext& ctx, const SyntaxNode& call, ScopeI
 // An inner call of an unrolled chain stands for its value as a receiver does: an
 // `@as` cast written after it applies to its result.
 ExprId cast_inner_result(AnalysisContext& ctx, const SyntaxNode& call, ExprId value) {
-  if (std::optional<annotations::AnnotationType> cast = annotations::as_cast_comment_type(call)) {
+  if (std::optional<annotations::AnnotationType> cast = inline_cast_of(ctx, call)) {
     if (std::optional<core::ValueType> type = lower_declared_annotation(ctx, *cast))
       return ctx.push_expr(Expr::Constant{std::move(*type)});
   }

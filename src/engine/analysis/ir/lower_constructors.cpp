@@ -139,7 +139,7 @@ FieldInfo lower_named_field(AnalysisContext& ctx, const SyntaxNode& field, const
     const auto* constant = ctx.expr(info.value_expr).as<Expr::Constant>();
     if (constant && constant->type.is(TypeKind::Boolean)) {
       if (std::optional<bool> literal = constant->type.boolean_value();
-          literal && !annotations::as_cast_comment_type(value_node.node())) {
+          literal && !inline_cast_of(ctx, value_node.node())) {
         info.value_expr = ctx.push_expr(Expr::Constant{ValueType::boolean()});
         ctx.boolean_values.insert_or_assign(info.value_expr, *literal);
       }
