@@ -410,6 +410,13 @@ class AndOrLowering {
   std::optional<core::ValueType> taken_type_;
 };
 
+// Out of line: the record of undo lists is large, and keeping it out of
+// lower_binary's frame keeps each level of a long left-nested chain small.
+[[gnu::noinline]] ExprId lower_and_or(AnalysisContext& ctx, ScopeIndex scope, Mode mode, const AstExpr& left,
+                                      const AstExpr& right) {
+  return AndOrLowering(ctx, scope, mode, left, right).run();
+}
+
 bool is_real_operator(OperatorCode op) {
   return op != OperatorCode::None && op != OperatorCode::Not && op != OperatorCode::Len;
 }
@@ -443,7 +450,7 @@ ExprId lower_binary(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex sco
   if (mode == Mode::Plain) {
     rhs = lower_subexpression(ctx, operands[1], scope).value;
   } else {
-    rhs = AndOrLowering(ctx, scope, mode, operands[0], operands[1]).run();
+    rhs = lower_and_or(ctx, scope, mode, operands[0], operands[1]);
   }
   const ExprId id = ctx.push_expr(Expr::Binary{op, lhs, rhs});
   if (is_real_operator(op)) {
