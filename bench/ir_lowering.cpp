@@ -19,6 +19,8 @@
 
 #include <lua.hpp>
 
+#include "support/allocation_counter.hpp"
+
 namespace {
 
 using namespace orvane::engine::analysis;
@@ -102,9 +104,12 @@ void BM_LowerDenseFile(benchmark::State& state) {
   const auto tree = parse(text);
   std::size_t exprs = 0;
   std::size_t bytes = 0;
+  std::size_t allocations = 0;
   for (auto _ : state) {
+    const std::size_t allocations_before = orvane::bench::allocations();
     AnalysisContext ctx = new_context(empty_store(), tree);
     exprs = lower_root(ctx);
+    allocations = orvane::bench::allocations() - allocations_before;
     state.PauseTiming();
     bytes = ir_bytes(ctx);
     { AnalysisContext dropped = std::move(ctx); }
@@ -113,6 +118,7 @@ void BM_LowerDenseFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(text.size() * state.iterations()));
   state.counters["exprs_per_KB"] = static_cast<double>(exprs) * 1024.0 / static_cast<double>(text.size());
   state.counters["IR_bytes_per_source_byte"] = static_cast<double>(bytes) / static_cast<double>(text.size());
+  state.counters["allocs_per_KB"] = static_cast<double>(allocations) * 1024.0 / static_cast<double>(text.size());
 }
 BENCHMARK(BM_LowerDenseFile)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 

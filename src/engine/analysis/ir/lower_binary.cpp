@@ -336,7 +336,7 @@ class AndOrLowering {
   }
 
   void mark_appended(std::size_t before, std::size_t after) {
-    for (std::size_t i = before; i < after; ++i) ctx_.conditional_exprs.insert(ExprId(i));
+    ctx_.conditional_exprs.insert_range(before, after);
     if (!fact_symbols_.empty() || !path_facts_.empty()) {
       for (std::size_t i = before; i < after; ++i) {
         const Expr& e = ctx_.exprs[i];
@@ -410,15 +410,39 @@ class AndOrLowering {
   std::optional<core::ValueType> taken_type_;
 };
 
+// Out of line: the record of undo lists is large, and keeping it out of
+// lower_binary's frame keeps each level of a long left-nested chain small.
+[[gnu::noinline]] ExprId lower_and_or(AnalysisContext& ctx, ScopeIndex scope, Mode mode, const AstExpr& left,
+                                      const AstExpr& right) {
+  return AndOrLowering(ctx, scope, mode, left, right).run();
+}
+
 bool is_real_operator(OperatorCode op) {
   return op != OperatorCode::None && op != OperatorCode::Not && op != OperatorCode::Len;
+}
+
+// The expression children of a binary node, when there are exactly two (read in
+// place: a list per operator would cost as much as the operator's entry).
+std::optional<std::pair<AstExpr, AstExpr>> operand_pair(const SyntaxNode& node) {
+  std::optional<AstExpr> first;
+  std::optional<AstExpr> second;
+  for (syntax::SyntaxElement e : node.children()) {
+    if (!e.is_node()) continue;
+    std::optional<AstExpr> x = AstExpr::cast(e.as_node());
+    if (!x) continue;
+    if (second) return std::nullopt;
+    (first ? second : first) = x;
+  }
+  if (!second) return std::nullopt;
+  return std::pair<AstExpr, AstExpr>{*first, *second};
 }
 
 }  // namespace
 
 ExprId lower_binary(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
-  const std::vector<AstExpr> operands = node.child_expressions();
-  if (operands.size() != 2) return ctx.push_expr(Expr::Unknown{});
+  const std::optional<std::pair<AstExpr, AstExpr>> pair = operand_pair(node);
+  if (!pair) return ctx.push_expr(Expr::Unknown{});
+  const AstExpr operands[2] = {pair->first, pair->second};
   const ExprId lhs = lower_subexpression(ctx, operands[0], scope).value;
   const OperatorCode op = operator_code(node.binary_operator());
   const Mode mode = mode_of(op, operands[1]);
@@ -426,7 +450,7 @@ ExprId lower_binary(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex sco
   if (mode == Mode::Plain) {
     rhs = lower_subexpression(ctx, operands[1], scope).value;
   } else {
-    rhs = AndOrLowering(ctx, scope, mode, operands[0], operands[1]).run();
+    rhs = lower_and_or(ctx, scope, mode, operands[0], operands[1]);
   }
   const ExprId id = ctx.push_expr(Expr::Binary{op, lhs, rhs});
   if (is_real_operator(op)) {

@@ -1,6 +1,7 @@
 // Lowering of calls into Expr::Call entries. Chains below 50 calls recurse (each
 // step under the stack check); from 50 on the chain is unrolled over an explicit
 // stack, so builder chains of any length lower without deep recursion.
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -52,15 +53,50 @@ struct LoweredArgs {
   CompactList<TextRange> ranges;
 };
 
+// A list holding exactly `items` (one allocation), built through a scratch vector
+// that lives as long as the thread.
+template <class T>
+CompactList<T> exact_list(const T* items, std::size_t count) {
+  thread_local std::vector<T> scratch;
+  scratch.assign(items, items + count);
+  return CompactList<T>(scratch);
+}
+
+// The arguments in order, each one done before the next starts, with the ranges
+// argument_range gives; no list of argument nodes, no callback object.
 LoweredArgs lower_arguments(AnalysisContext& ctx, const SyntaxNode& call, ScopeIndex scope) {
   LoweredArgs out;
   const std::optional<SyntaxNode> list = call.call_arguments();
   if (!list) return out;
-  const std::vector<AstExpr> args = list->child_expressions();
-  const core::LoweredArguments lowered = core::lower_call_arguments(
-      args, [&](const AstExpr& arg) { return lower_subexpression(ctx, arg, scope).value; });
-  out.ids = CompactList<ExprId>(lowered.ids);
-  out.ranges = CompactList<TextRange>(lowered.ranges);
+  constexpr std::size_t INLINE_ARGS = 8;
+  std::array<ExprId, INLINE_ARGS> inline_ids;
+  std::array<TextRange, INLINE_ARGS> inline_ranges;
+  std::vector<ExprId> more_ids;
+  std::vector<TextRange> more_ranges;
+  std::size_t count = 0;
+  for (SyntaxElement e : list->children()) {
+    if (!e.is_node()) continue;
+    const std::optional<AstExpr> arg = AstExpr::cast(e.as_node());
+    if (!arg) continue;
+    const ExprId id = lower_subexpression(ctx, *arg, scope).value;
+    const TextRange range = core::argument_range(arg->node());
+    if (count == INLINE_ARGS) {
+      more_ids.assign(inline_ids.begin(), inline_ids.end());
+      more_ranges.assign(inline_ranges.begin(), inline_ranges.end());
+    }
+    if (count < INLINE_ARGS) {
+      inline_ids[count] = id;
+      inline_ranges[count] = range;
+    } else {
+      more_ids.push_back(id);
+      more_ranges.push_back(range);
+    }
+    ++count;
+  }
+  if (count == 0) return out;
+  const bool inline_only = count <= INLINE_ARGS;
+  out.ids = exact_list(inline_only ? inline_ids.data() : more_ids.data(), count);
+  out.ranges = exact_list(inline_only ? inline_ranges.data() : more_ranges.data(), count);
   return out;
 }
 
@@ -121,7 +157,7 @@ ExprId lower_call_recursive(AnalysisContext& ctx, const SyntaxNode& call, ScopeI
 // An inner call of an unrolled chain stands for its value as a receiver does: an
 // `@as` cast written after it applies to its result.
 ExprId cast_inner_result(AnalysisContext& ctx, const SyntaxNode& call, ExprId value) {
-  if (std::optional<annotations::AnnotationType> cast = annotations::as_cast_comment_type(call)) {
+  if (std::optional<annotations::AnnotationType> cast = inline_cast_of(ctx, call)) {
     if (std::optional<core::ValueType> type = lower_declared_annotation(ctx, *cast))
       return ctx.push_expr(Expr::Constant{std::move(*type)});
   }
@@ -180,6 +216,21 @@ ExprId lower_call_iterative(AnalysisContext& ctx, const SyntaxNode& innermost, c
 
 ExprId lower_call_expression(AnalysisContext& ctx, const SyntaxNode& call, ScopeIndex scope,
                              std::uint64_t return_index, bool is_statement) {
+  // Counted first: most calls are short chains, which need no list of links.
+  std::size_t depth = 0;
+  for (SyntaxNode current = call; depth < ITERATIVE_CHAIN_DEPTH; ++depth) {
+    const std::optional<SyntaxNode> target = current.call_target();
+    if (!target) break;
+    if (current.kind() == SyntaxKind::FunctionCall && target->kind() == SyntaxKind::MethodCall) {
+      current = *target;
+      continue;
+    }
+    const std::optional<SyntaxNode> inner = first_call_child(*target);
+    if (!inner) break;
+    current = *inner;
+  }
+  if (depth < ITERATIVE_CHAIN_DEPTH) return lower_call_recursive(ctx, call, scope, return_index, is_statement);
+
   std::vector<ChainLink> chain;
   SyntaxNode current = call;
   for (;;) {
@@ -195,7 +246,6 @@ ExprId lower_call_expression(AnalysisContext& ctx, const SyntaxNode& call, Scope
     chain.push_back(ChainLink{current, *target, false});
     current = *inner;
   }
-  if (chain.size() < ITERATIVE_CHAIN_DEPTH) return lower_call_recursive(ctx, call, scope, return_index, is_statement);
   return lower_call_iterative(ctx, current, chain, scope, return_index, is_statement);
 }
 

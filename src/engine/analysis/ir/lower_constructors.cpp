@@ -139,7 +139,7 @@ FieldInfo lower_named_field(AnalysisContext& ctx, const SyntaxNode& field, const
     const auto* constant = ctx.expr(info.value_expr).as<Expr::Constant>();
     if (constant && constant->type.is(TypeKind::Boolean)) {
       if (std::optional<bool> literal = constant->type.boolean_value();
-          literal && !annotations::as_cast_comment_type(value_node.node())) {
+          literal && !inline_cast_of(ctx, value_node.node())) {
         info.value_expr = ctx.push_expr(Expr::Constant{ValueType::boolean()});
         ctx.boolean_values.insert_or_assign(info.value_expr, *literal);
       }
@@ -165,8 +165,9 @@ ExprId lower_table_constructor(AnalysisContext& ctx, const SyntaxNode& node, Sco
       positional.push_back(lower_subexpression(ctx, *parts.value, scope).value);
     } else if (parts.kind == FieldParts::Kind::Named) {
       FieldInfo info = lower_named_field(ctx, field, parts.key, *parts.value, scope);
-      named.push_back(NamedEntry{parts.key, info.value_expr});
+      const ExprId value = info.value_expr;
       fields.insert_or_assign(parts.key, std::move(info));
+      named.push_back(NamedEntry{std::move(parts.key), value});
     } else if (has_bracket(field)) {
       std::vector<ExprId> lowered;
       const std::vector<AstExpr> exprs = field.child_expressions();
@@ -196,7 +197,10 @@ ExprId lower_table_constructor(AnalysisContext& ctx, const SyntaxNode& node, Sco
     }
   }
 
-  TableInfo table;
+  // Made in place once the values are lowered (their tables come first): a table
+  // record is large, and moving one in costs more than filling it.
+  const TableIndex id(ctx.tables.size());
+  TableInfo& table = ctx.tables.emplace_back();
   if (!pairs.empty() || !positional.empty()) {
     std::vector<ValueType> keys;
     std::vector<ValueType> values;
@@ -225,14 +229,12 @@ ExprId lower_table_constructor(AnalysisContext& ctx, const SyntaxNode& node, Sco
       table.value_type = join_kinds(std::move(values));
     }
   }
-  table.items = positional;
+  const bool keep_entries = !pairs.empty() || (!positional.empty() && !table.key_type);
+  table.items = std::move(positional);
   table.item_count = pairs.size();
   table.count_b = fields.size();
   table.fields = std::move(fields);
-  const bool keep_entries = !pairs.empty() || (!positional.empty() && !table.key_type);
 
-  const TableIndex id(ctx.tables.size());
-  ctx.tables.push_back(std::move(table));
   if (keep_entries) ctx.table_entries.insert_or_assign(id, std::move(pairs));
   ctx.table_constructor_ranges.insert_or_assign(node_range(node), id);
   return ctx.push_expr(Expr::TableConstructor{id});

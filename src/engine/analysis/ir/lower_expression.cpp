@@ -23,10 +23,11 @@ ExprId unknown(AnalysisContext& ctx) { return ctx.push_expr(Expr::Unknown{}); }
 
 ExprId lower_literal(AnalysisContext& ctx, const SyntaxNode& node) {
   ExprId id;
-  if (auto text = node.string_literal_text()) {
+  if (node.has_child_of_kind(SyntaxKind::String)) {
     id = ctx.push_expr(Expr::Constant{core::ValueType::string()});
-    const auto [start, end] = string_literal_content_range(*text);
-    ctx.string_values.insert_or_assign(id, text->substr(start, end - start));
+    const std::string_view text = node.text();
+    const auto [start, end] = string_literal_content_range(text);
+    ctx.string_values.insert_or_assign(id, std::string(text.substr(start, end - start)));
     return id;
   }
   if (auto value = node.bool_literal_value()) return ctx.push_expr(Expr::Constant{core::ValueType::boolean_literal(*value)});
@@ -97,9 +98,19 @@ std::optional<core::ValueType> lower_declared_annotation(AnalysisContext& ctx, c
   return type;
 }
 
+std::optional<annotations::AnnotationType> inline_cast_of(AnalysisContext& ctx, const SyntaxNode& node) {
+  const syntax::SyntaxTree* tree = &node.tree();
+  if (ctx.cast_scan_tree.get() != tree && ctx.tree.get() == tree) {
+    ctx.cast_scan_tree = ctx.tree;
+    ctx.cast_scan_found = tree->source().find("@as") != std::string_view::npos;
+  }
+  if (ctx.cast_scan_tree.get() == tree && !ctx.cast_scan_found) return std::nullopt;
+  return annotations::as_cast_comment_type(node);
+}
+
 LoweredExpr lower_subexpression(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
   const ExprId lowered = platform::grow_stack([&] { return lower_expression(ctx, expr, scope); });
-  if (std::optional<annotations::AnnotationType> cast = annotations::as_cast_comment_type(expr.node())) {
+  if (std::optional<annotations::AnnotationType> cast = inline_cast_of(ctx, expr.node())) {
     if (std::optional<core::ValueType> type = lower_declared_annotation(ctx, *cast)) {
       const ExprId value = ctx.push_expr(Expr::Constant{std::move(*type)});
       return LoweredExpr{value, true, lowered};

@@ -48,6 +48,10 @@ struct NarrowedExpr {
 };
 NarrowedExpr narrow_with_stack_growth(AnalysisContext& ctx, const syntax::AstExpr& expr, ScopeIndex scope);
 
+// The `@as` cast written after `node` (annotations::as_cast_comment_type), answered
+// at once for a node of the context's tree when its text holds no `@as` at all.
+std::optional<annotations::AnnotationType> inline_cast_of(AnalysisContext& ctx, const syntax::SyntaxNode& node);
+
 // A declared or cast annotation lowered with no generics in scope, the declared-shape
 // flag raised meanwhile.
 std::optional<core::ValueType> lower_declared_annotation(AnalysisContext& ctx,

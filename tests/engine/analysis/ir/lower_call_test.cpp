@@ -51,6 +51,34 @@ TEST(LowerCall, ArgumentRangesAndCallRange) {
   EXPECT_EQ(call->range, (TextRange{15, 28}));
 }
 
+// Argument lists up to and past eight entries (where they stop fitting in place),
+// with calls among the arguments: ids, texts and ranges stay in source order.
+TEST(LowerCall, ArgumentListsOfAnyLength) {
+  for (int n : {0, 1, 2, 8, 9, 17}) {
+    std::string source = "local f, x return f(";
+    std::string expected = "Call(Ref(f@0)";
+    std::vector<TextRange> ranges;
+    for (int i = 0; i < n; ++i) {
+      if (i > 0) source += ", ";
+      const std::string arg = i % 3 == 0 ? "x" : i % 3 == 1 ? std::to_string(i) : "f(x, " + std::to_string(i) + ")";
+      const auto start = static_cast<TextSize>(source.size());
+      ranges.push_back(TextRange{start, static_cast<TextSize>(start + arg.size())});
+      source += arg;
+      expected += i % 3 == 0   ? ";Ref(x@0)"
+                  : i % 3 == 1 ? ";Num(" + std::to_string(i) + ")"
+                               : ";Call(Ref(f@0);Ref(x@0);Num(" + std::to_string(i) + "))";
+    }
+    source += ")";
+    expected += ")";
+    Lowered l = lower_returned(source);
+    EXPECT_EQ(l.text(), expected) << n;
+    const auto* call = l.ctx().expr(l.value).as<Expr::Call>();
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->args.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(call->arg_ranges.to_vector(), ranges) << n;
+  }
+}
+
 // `o:m():m()...` with `n` calls, as the recursive form lowers it.
 std::string method_chain(int n, int cast_at = -1) {
   std::string s = "Ref(o@0)";

@@ -89,6 +89,22 @@ TEST(LowerLiterals, CastReplacesTheValueAndKeepsTheLoweredEntries) {
   EXPECT_EQ(unknown_type.text(), "Ref(x@0)");
 }
 
+// A context remembers that its own text holds no cast; a node of another tree is
+// still read for one, before and after that.
+TEST(LowerLiterals, CastsOfAnotherTreeAreStillRead) {
+  ParsedContext plain = parse_with_scopes("local x return x");
+  ParsedContext other = parse_with_scopes("return 1 --[[@as integer]]");
+  const auto own = syntax::AstExpr::cast(plain.find(syntax::SyntaxKind::NameRef, "x"));
+  const auto foreign = syntax::AstExpr::cast(other.find(syntax::SyntaxKind::Literal, "1"));
+  ASSERT_TRUE(own && foreign);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_FALSE(ir::lower_subexpression(plain.ctx(), *own, ScopeIndex(0)).cast_applied) << round;
+    const ir::LoweredExpr cast = ir::lower_subexpression(plain.ctx(), *foreign, ScopeIndex(0));
+    EXPECT_TRUE(cast.cast_applied) << round;
+    EXPECT_EQ(show(plain.ctx(), cast.value), "Const(Number)") << round;
+  }
+}
+
 TEST(LowerLiterals, StringContentRanges) {
   struct Range {
     std::string_view text;
