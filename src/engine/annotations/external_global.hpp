@@ -105,7 +105,7 @@ struct ExternalGlobal {
   std::vector<std::optional<std::string>> return_labels;       // stored 4
   std::vector<std::optional<std::string>> return_descriptions; // stored 5
   std::vector<OverloadSig> overloads;                          // stored 6
-  std::optional<std::string> doc;                              // stored 7
+  core::BoxedOptional<std::string> doc;                        // stored 7
   bool deprecated = false;                                     // stored 8
   // Memory-only flags sit in the padding after a stored one.
   bool meta_file = false;                                      // memory

@@ -19,7 +19,7 @@ namespace {
 using core::BoxedOptional;
 
 // Records are moved in bulk by the scan; a member that grows the record past this shows here.
-static_assert(sizeof(ExternalGlobal) <= 848, "ExternalGlobal grew: box large members that few records set");
+static_assert(sizeof(ExternalGlobal) <= 816, "ExternalGlobal grew: box large members that few records set");
 static_assert(sizeof(FieldValueKind) <= 48, "FieldValueKind grew: keep large alternatives on the heap");
 
 TEST(BoxedOptional, ReadsLikeAnOptional) {
@@ -144,6 +144,7 @@ TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
   g.value_source_label = "src";
   g.owner_label = "owner";
   g.constructor_name = "New";
+  g.doc = "Makes one.";
 
   const ExternalGlobal copy = g;
   EXPECT_EQ(copy, g);
@@ -163,6 +164,7 @@ TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
       {"value_source_label", [](ExternalGlobal& r) { r.value_source_label = std::nullopt; }},
       {"owner_label", [](ExternalGlobal& r) { r.owner_label->append("#1"); }},
       {"constructor_name", [](ExternalGlobal& r) { r.constructor_name = std::optional<std::string>(); }},
+      {"doc", [](ExternalGlobal& r) { *r.doc += " Twice."; }},
   };
   for (const auto& [name, change] : changes) {
     ExternalGlobal changed = g;

@@ -121,7 +121,7 @@ void encode_fields(Encoder& encoder, const ExternalGlobal& g) {
     encoder.write_optional_string(text, "ExternalGlobal::return_descriptions");
   });
   encoder.write_sequence(g.overloads, [&](const OverloadSig& o) { encode(encoder, o); });       // 6
-  encoder.write_optional_string(g.doc, "ExternalGlobal::doc");                                  // 7
+  encode_boxed_string(encoder, g.doc, "ExternalGlobal::doc");                                   // 7
   encoder.write_bool(g.deprecated);                                                             // 8
   encoder.write_bool(g.nodiscard);                                                              // 9
   encoder.write_bool(g.noreturn);                                                               // 10
