@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/boxed_optional.hpp"
 #include "core/flavor.hpp"
 #include "core/inferred_guard.hpp"
 #include "core/secrets.hpp"
@@ -94,7 +95,8 @@ struct GeneratedEvents {
 
 // One scanned global. Fields marked "stored" are written to the stub blob in this order; the
 // memory-only ones hold working facts and are blank in a record read back. A default-built
-// record is the blank record; copies are deep (the boxed `secret` and `inferred_guard` too).
+// record is the blank record; copies are deep (the boxed members too). Large members that few
+// records set are boxed: the scan moves records often, and a smaller record moves faster.
 struct ExternalGlobal {
   std::string name;                                            // stored 0
   GlobalKind kind;                                             // stored 1
@@ -103,30 +105,39 @@ struct ExternalGlobal {
   std::vector<std::optional<std::string>> return_labels;       // stored 4
   std::vector<std::optional<std::string>> return_descriptions; // stored 5
   std::vector<OverloadSig> overloads;                          // stored 6
-  std::optional<std::string> doc;                              // stored 7
+  core::BoxedOptional<std::string> doc;                        // stored 7
   bool deprecated = false;                                     // stored 8
-  std::optional<std::string> deprecated_message;               // memory
+  // Memory-only flags sit in the padding after a stored one.
+  bool meta_file = false;                                      // memory
+  bool some_return_has_value = false;                          // memory
+  bool call_created = false;                                   // memory
+  bool in_function_body = false;                               // memory
+  bool type_from_class = false;                                // memory
+  bool has_type_annotation = false;                            // memory
+  bool is_hidden = false;                                      // memory: keeps a member out of qualified names
+  core::BoxedOptional<std::string> deprecated_message;         // memory
   bool nodiscard = false;                                      // stored 9
   bool noreturn = false;                                       // stored 10
   bool constructor = false;                                    // stored 11
   Visibility visibility = VISIBILITY_PUBLIC;                   // stored 12
   std::vector<GenericDoc> generics;                            // stored 13
-  std::optional<std::string> defclass;                         // stored 14
-  std::optional<std::string> defclass_parent;                  // stored 15
+  core::BoxedOptional<std::string> defclass;                   // stored 14
+  core::BoxedOptional<std::string> defclass_parent;            // stored 15
   std::optional<std::filesystem::path> source_path;            // stored 16
   // The byte flag the caller attaches to the path (memory).
   std::uint8_t source_marker = 0;
   syntax::TextSize decl_start = 0;                             // stored 17
   syntax::TextSize decl_end = 0;                               // stored 18
-  std::optional<std::pair<ArgPosition, AnnotationType>> builds_field;  // stored 19
+  core::BoxedOptional<std::pair<ArgPosition, AnnotationType>> builds_field;  // stored 19
   std::optional<ArgPosition> built_name;                       // stored 20
   bool built_extends = false;                                  // stored 21
-  std::optional<std::pair<std::uint64_t, std::uint64_t>> type_narrows;  // stored 22
-  std::optional<std::string> type_narrows_class;               // stored 23
+  bool in_table_constructor = false;                           // memory
+  bool via_alias = false;                                      // memory
+  core::BoxedOptional<std::pair<std::uint64_t, std::uint64_t>> type_narrows;  // stored 22
+  core::BoxedOptional<std::string> type_narrows_class;         // stored 23
   std::optional<std::string> string_value;                     // stored 24
   std::optional<std::string> number_value;                     // stored 25
   bool may_redefine = false;                                   // stored 26
-  bool meta_file = false;                                      // memory
   std::vector<std::string> see;                                // stored 27
   FlavorByte flavors;                                          // stored 28
   FlavorByte flavor_guard;                                     // stored 29
@@ -134,26 +145,17 @@ struct ExternalGlobal {
   std::optional<ArgPosition> narrows_arg;                      // stored 31
   std::optional<ArgPosition> stores_into;                      // stored 32
   std::optional<ArgPosition> creates_global;                   // stored 33
-  std::optional<GeneratedEvents> generates_events;             // stored 34
+  core::BoxedOptional<GeneratedEvents> generates_events;       // stored 34
   std::optional<ArgPosition> callback_event_arg;               // stored 35
   std::vector<RequiresDoc> requires_constraints;               // stored 36
-  bool some_return_has_value = false;                          // memory
-  std::optional<ParamInfo> self_param;                         // memory
-  bool call_created = false;                                   // memory
+  core::BoxedOptional<ParamInfo> self_param;                   // memory
   // Start of the call that gives the value; for a discovered self field its first call site.
   std::optional<syntax::TextSize> init_call_offset;            // memory
   std::vector<syntax::TextSize> further_call_offsets;          // memory
-  std::optional<std::string> value_source_label;               // memory
-  std::optional<std::string> owner_label;                      // memory
-  std::optional<std::string> constructor_name;                 // memory
-  bool in_function_body = false;                               // memory
-  // Keeps a member out of qualified names (memory).
-  bool is_hidden = false;
+  core::BoxedOptional<std::string> value_source_label;         // memory
+  core::BoxedOptional<std::string> owner_label;                // memory
+  core::BoxedOptional<std::string> constructor_name;           // memory
   std::vector<ScannedField> table_fields;                      // memory
-  bool type_from_class = false;                                // memory
-  bool has_type_annotation = false;                            // memory
-  bool in_table_constructor = false;                           // memory
-  bool via_alias = false;                                      // memory
   syntax::TextSize name_start = 0;                             // stored 37
   syntax::TextSize name_end = 0;                               // stored 38
   std::vector<std::string> mixins;                             // memory

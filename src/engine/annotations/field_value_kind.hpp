@@ -81,9 +81,12 @@ enum class FieldValueKindIndex : std::uint8_t {
 
 // Ten variants; the variant index is the stored index and never changes. Copies are deep;
 // equality is structural (lists in order, absent equal only to absent). Blank is `Unknown`.
+// A call is the one large alternative: it is held on the heap, which keeps every kind (and the
+// records and table entries that hold one) small.
 class FieldValueKind
     : public TaggedVariant<FieldValueKindIndex, value_kind::String, value_kind::Number, value_kind::Boolean,
-                           value_kind::Nil, value_kind::Table, value_kind::Function, value_kind::FunctionCall,
+                           value_kind::Nil, value_kind::Table, value_kind::Function,
+                           HeapAlternative<value_kind::FunctionCall>,
                            value_kind::FieldRef, value_kind::Unknown, value_kind::Injected> {
  public:
   using Kind = FieldValueKindIndex;

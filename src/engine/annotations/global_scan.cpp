@@ -14,7 +14,7 @@ namespace {
 void stamp_constructor_names(ScanState& state) {
   if (state.class_constructor_names.empty()) return;
   for (ExternalGlobal& g : state.globals) {
-    const std::optional<std::string>& label = g.owner_label ? g.owner_label : g.value_source_label;
+    const core::BoxedOptional<std::string>& label = g.owner_label ? g.owner_label : g.value_source_label;
     if (!label) continue;
     if (const std::string* name = find_name(state.class_constructor_names, *label)) g.constructor_name = *name;
   }

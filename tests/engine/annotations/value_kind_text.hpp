@@ -20,7 +20,7 @@ inline std::string dotted(const std::vector<std::string>& path) {
 // S / S:"a" / N / N:1 / B / nil / F / ? / inj / ref(a.b) / {k=N:1, [string]=N}
 // / call(a.b|first|x,y|-,U) with one entry per argument path ("-" for none).
 inline std::string kind_text(const FieldValueKind& kind) {
-  return std::visit(
+  return kind.visit(
       [](const auto& v) -> std::string {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, value_kind::String>) return v.text ? "S:" + *v.text : "S";
@@ -47,8 +47,7 @@ inline std::string kind_text(const FieldValueKind& kind) {
           }
           return out + ")";
         }
-      },
-      kind.variant());
+      });
 }
 
 inline std::string fields_text(const std::vector<ScannedField>& fields) {

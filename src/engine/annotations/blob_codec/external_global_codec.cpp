@@ -47,7 +47,7 @@ std::vector<AnnotationType> decode_types(Decoder& decoder) {
 
 void encode_value_payload(Encoder& encoder, const FieldValueKind& kind) {
   encoder.write_variant(static_cast<std::uint32_t>(kind.kind()));
-  std::visit(
+  kind.visit(
       [&](const auto& v) {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, value_kind::String> || std::is_same_v<V, value_kind::Number>) {
@@ -70,8 +70,7 @@ void encode_value_payload(Encoder& encoder, const FieldValueKind& kind) {
           encode_path_list(encoder, v.path, "FieldValueKind::FieldRef");
         }
         // Boolean, Nil, Function, Unknown and Injected carry nothing.
-      },
-      kind.variant());
+      });
 }
 
 FieldValueKind decode_value_payload(Decoder& decoder) {
@@ -104,6 +103,12 @@ FieldValueKind decode_value_payload(Decoder& decoder) {
   return value_kind::Unknown{};  // unreachable: read_variant bounds the index
 }
 
+// Same bytes as an optional string: the tag, then the text when present.
+void encode_boxed_string(Encoder& encoder, const core::BoxedOptional<std::string>& text, std::string_view field) {
+  encoder.write_option_tag(text.has_value());
+  if (text) encoder.write_string(*text, field);
+}
+
 void encode_fields(Encoder& encoder, const ExternalGlobal& g) {
   encoder.write_string(g.name, "ExternalGlobal::name");                                        // 0
   encode(encoder, g.kind);                                                                      // 1
@@ -116,7 +121,7 @@ void encode_fields(Encoder& encoder, const ExternalGlobal& g) {
     encoder.write_optional_string(text, "ExternalGlobal::return_descriptions");
   });
   encoder.write_sequence(g.overloads, [&](const OverloadSig& o) { encode(encoder, o); });       // 6
-  encoder.write_optional_string(g.doc, "ExternalGlobal::doc");                                  // 7
+  encode_boxed_string(encoder, g.doc, "ExternalGlobal::doc");                                   // 7
   encoder.write_bool(g.deprecated);                                                             // 8
   encoder.write_bool(g.nodiscard);                                                              // 9
   encoder.write_bool(g.noreturn);                                                               // 10
@@ -126,23 +131,25 @@ void encode_fields(Encoder& encoder, const ExternalGlobal& g) {
     encoder.write_string(generic.name, "ExternalGlobal::generics");
     encoder.write_optional_string(generic.constraint, "ExternalGlobal::generics");
   });
-  encoder.write_optional_string(g.defclass, "ExternalGlobal::defclass");                        // 14
-  encoder.write_optional_string(g.defclass_parent, "ExternalGlobal::defclass_parent");          // 15
+  encode_boxed_string(encoder, g.defclass, "ExternalGlobal::defclass");                         // 14
+  encode_boxed_string(encoder, g.defclass_parent, "ExternalGlobal::defclass_parent");           // 15
   encoder.write_optional(g.source_path,                                                         // 16
                          [&](const std::filesystem::path& path) { encoder.write_path(path.native()); });
   encoder.write_u32(g.decl_start);                                                              // 17
   encoder.write_u32(g.decl_end);                                                                // 18
-  encoder.write_optional(g.builds_field, [&](const std::pair<ArgPosition, AnnotationType>& field) {  // 19
-    encoder.write_u64(field.first);
-    encode(encoder, field.second);
-  });
+  encoder.write_option_tag(g.builds_field.has_value());                                         // 19
+  if (g.builds_field) {
+    encoder.write_u64(g.builds_field->first);
+    encode(encoder, g.builds_field->second);
+  }
   encode_optional_u64(encoder, g.built_name);                                                   // 20
   encoder.write_bool(g.built_extends);                                                          // 21
-  encoder.write_optional(g.type_narrows, [&](const std::pair<std::uint64_t, std::uint64_t>& n) {  // 22
-    encoder.write_u64(n.first);
-    encoder.write_u64(n.second);
-  });
-  encoder.write_optional_string(g.type_narrows_class, "ExternalGlobal::type_narrows_class");    // 23
+  encoder.write_option_tag(g.type_narrows.has_value());                                         // 22
+  if (g.type_narrows) {
+    encoder.write_u64(g.type_narrows->first);
+    encoder.write_u64(g.type_narrows->second);
+  }
+  encode_boxed_string(encoder, g.type_narrows_class, "ExternalGlobal::type_narrows_class");     // 23
   encoder.write_optional_string(g.string_value, "ExternalGlobal::string_value");                // 24
   encoder.write_optional_string(g.number_value, "ExternalGlobal::number_value");                // 25
   encoder.write_bool(g.may_redefine);                                                           // 26
@@ -153,10 +160,11 @@ void encode_fields(Encoder& encoder, const ExternalGlobal& g) {
   encode_optional_u64(encoder, g.narrows_arg);                                                  // 31
   encode_optional_u64(encoder, g.stores_into);                                                  // 32
   encode_optional_u64(encoder, g.creates_global);                                               // 33
-  encoder.write_optional(g.generates_events, [&](const GeneratedEvents& events) {               // 34
-    encoder.write_u64(events.position);
-    encoder.write_string(events.text, "ExternalGlobal::generates_events");
-  });
+  encoder.write_option_tag(g.generates_events.has_value());                                     // 34
+  if (g.generates_events) {
+    encoder.write_u64(g.generates_events->position);
+    encoder.write_string(g.generates_events->text, "ExternalGlobal::generates_events");
+  }
   encode_optional_u64(encoder, g.callback_event_arg);                                           // 35
   encoder.write_sequence(g.requires_constraints, [&](const RequiresDoc& r) {                    // 36
     encoder.write_string(r.name, "ExternalGlobal::requires_constraints");
