@@ -2,6 +2,7 @@
 // step under the stack check); from 50 on the chain is unrolled over an explicit
 // stack, so builder chains of any length lower without deep recursion.
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -214,37 +215,37 @@ ExprId lower_call_iterative(AnalysisContext& ctx, const SyntaxNode& innermost, c
 
 }  // namespace
 
+namespace {
+
+// The link from `call` to the next call inward of its chain, or none at the chain's end.
+std::optional<std::pair<ChainLink, SyntaxNode>> next_link(const SyntaxNode& call) {
+  const std::optional<SyntaxNode> target = call.call_target();
+  if (!target) return std::nullopt;
+  if (call.kind() == SyntaxKind::FunctionCall && target->kind() == SyntaxKind::MethodCall)
+    return std::pair{ChainLink{call, *target, true}, *target};
+  const std::optional<SyntaxNode> inner = first_call_child(*target);
+  if (!inner) return std::nullopt;
+  return std::pair{ChainLink{call, *target, false}, *inner};
+}
+
+}  // namespace
+
 ExprId lower_call_expression(AnalysisContext& ctx, const SyntaxNode& call, ScopeIndex scope,
                              std::uint64_t return_index, bool is_statement) {
   // Counted first: most calls are short chains, which need no list of links.
   std::size_t depth = 0;
   for (SyntaxNode current = call; depth < ITERATIVE_CHAIN_DEPTH; ++depth) {
-    const std::optional<SyntaxNode> target = current.call_target();
-    if (!target) break;
-    if (current.kind() == SyntaxKind::FunctionCall && target->kind() == SyntaxKind::MethodCall) {
-      current = *target;
-      continue;
-    }
-    const std::optional<SyntaxNode> inner = first_call_child(*target);
-    if (!inner) break;
-    current = *inner;
+    const auto link = next_link(current);
+    if (!link) break;
+    current = link->second;
   }
   if (depth < ITERATIVE_CHAIN_DEPTH) return lower_call_recursive(ctx, call, scope, return_index, is_statement);
 
   std::vector<ChainLink> chain;
   SyntaxNode current = call;
-  for (;;) {
-    const std::optional<SyntaxNode> target = current.call_target();
-    if (!target) break;
-    if (current.kind() == SyntaxKind::FunctionCall && target->kind() == SyntaxKind::MethodCall) {
-      chain.push_back(ChainLink{current, *target, true});
-      current = *target;
-      continue;
-    }
-    const std::optional<SyntaxNode> inner = first_call_child(*target);
-    if (!inner) break;
-    chain.push_back(ChainLink{current, *target, false});
-    current = *inner;
+  while (auto link = next_link(current)) {
+    chain.push_back(link->first);
+    current = link->second;
   }
   return lower_call_iterative(ctx, current, chain, scope, return_index, is_statement);
 }
