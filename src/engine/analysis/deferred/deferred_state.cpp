@@ -51,9 +51,10 @@ void PendingCell::wait() {
 
 // ---- results
 
-bool DeferredState::store_entry(const DeferredKey& key, DeferredEntry entry, const InvalidationSnapshot* seen) {
+bool DeferredState::store_entry(const DeferredKey& key, DeferredEntry entry, const InvalidationSnapshot* seen,
+                                std::optional<std::uint64_t> read_since) {
   std::unique_lock lock(results_mutex_);
-  if (!unchanged_since(seen)) return false;
+  if (!unchanged_since(seen) || !none_invalidated_after(entry.depends_on, read_since)) return false;
   std::vector<DeferredEntry>& entries = results_[key];
   for (const DeferredEntry& have : entries) {
     if (state_path_lists_equal(have.in_progress, entry.in_progress)) return false;
@@ -111,9 +112,10 @@ std::optional<DeferredState::HarvestPair> DeferredState::cached_file_harvest(std
 }
 
 bool DeferredState::store_method_types(std::string path, std::shared_ptr<const MethodTypes> types,
-                                       const InvalidationSnapshot* seen) {
+                                       const InvalidationSnapshot* seen,
+                                       std::optional<std::uint64_t> read_since) {
   std::unique_lock lock(method_types_mutex_);
-  if (!unchanged_since(seen)) return false;
+  if (!unchanged_since(seen) || (types && !none_invalidated_after(types->depends_on, read_since))) return false;
   return method_types_.try_emplace(std::move(path), std::move(types)).second;
 }
 
@@ -173,8 +175,9 @@ void DeferredState::invalidate_file(std::string_view path) {
   {
     std::unique_lock lock(invalidations_mutex_);
     auto it = invalidations_.find(path);
-    if (it == invalidations_.end()) it = invalidations_.emplace(std::string(path), 0).first;
-    ++it->second;
+    if (it == invalidations_.end()) it = invalidations_.emplace(std::string(path), InvalidationMark{}).first;
+    ++it->second.count;
+    it->second.epoch = ++epoch_;
   }
   {
     std::unique_lock lock(file_keys_mutex_);
@@ -256,7 +259,7 @@ void DeferredState::invalidate_file(std::string_view path) {
 std::uint64_t DeferredState::invalidation_count(std::string_view path) const {
   std::shared_lock lock(invalidations_mutex_);
   auto it = invalidations_.find(path);
-  return it == invalidations_.end() ? 0 : it->second;
+  return it == invalidations_.end() ? 0 : it->second.count;
 }
 
 DeferredState::InvalidationSnapshot DeferredState::invalidation_snapshot(std::span<const std::string> paths) const {
@@ -265,7 +268,7 @@ DeferredState::InvalidationSnapshot DeferredState::invalidation_snapshot(std::sp
   std::shared_lock lock(invalidations_mutex_);
   for (const std::string& path : paths) {
     auto it = invalidations_.find(path);
-    out.emplace_back(path, it == invalidations_.end() ? 0 : it->second);
+    out.emplace_back(path, it == invalidations_.end() ? 0 : it->second.count);
   }
   return out;
 }
@@ -276,7 +279,24 @@ bool DeferredState::unchanged_since(const InvalidationSnapshot* seen) const {
   std::shared_lock lock(invalidations_mutex_);
   for (const auto& [path, count] : *seen) {
     auto it = invalidations_.find(path);
-    if ((it == invalidations_.end() ? 0 : it->second) != count) return false;
+    if ((it == invalidations_.end() ? 0 : it->second.count) != count) return false;
+  }
+  return true;
+}
+
+std::uint64_t DeferredState::invalidation_epoch() const {
+  std::shared_lock lock(invalidations_mutex_);
+  return epoch_;
+}
+
+// Called under a map's lock, like `unchanged_since`.
+bool DeferredState::none_invalidated_after(const PathSet& paths, std::optional<std::uint64_t> epoch) const {
+  if (!epoch) return true;
+  std::shared_lock lock(invalidations_mutex_);
+  if (epoch_ == *epoch) return true;
+  for (const std::string& path : paths) {
+    auto it = invalidations_.find(path);
+    if (it != invalidations_.end() && it->second.epoch > *epoch) return false;
   }
   return true;
 }

@@ -129,8 +129,10 @@ class DeferredState {
   // ---- results
 
   // Stores an entry for the key; false (dropped) when an entry with an equal
-  // `in_progress` list is already there.
-  bool store_entry(const DeferredKey& key, DeferredEntry entry, const InvalidationSnapshot* seen = nullptr);
+  // `in_progress` list is already there, or when `read_since` is given and a file of the
+  // entry's `depends_on` was invalidated after that epoch.
+  bool store_entry(const DeferredKey& key, DeferredEntry entry, const InvalidationSnapshot* seen = nullptr,
+                   std::optional<std::uint64_t> read_since = std::nullopt);
   // An entry usable on this thread with no excluded set exists. Notes nothing.
   bool has_usable_entry(const DeferredKey& key) const;
   // The probe steps: finds the first usable entry, notes its dependencies into this
@@ -156,8 +158,10 @@ class DeferredState {
   bool record_file_harvest(std::string path, HarvestPair harvests, const InvalidationSnapshot* seen = nullptr);
   std::optional<HarvestPair> cached_file_harvest(std::string_view path) const;
   // The first record since the file was last invalidated stays; false when dropped.
+  // `read_since` as for `store_entry`, checked against the record's `depends_on`.
   bool store_method_types(std::string path, std::shared_ptr<const MethodTypes> types,
-                          const InvalidationSnapshot* seen = nullptr);
+                          const InvalidationSnapshot* seen = nullptr,
+                          std::optional<std::uint64_t> read_since = std::nullopt);
   std::shared_ptr<const MethodTypes> method_types_of(std::string_view path) const;
   void mark_failed(std::string path);
   bool is_failed(std::string_view path) const;
@@ -182,6 +186,12 @@ class DeferredState {
   InvalidationSnapshot invalidation_snapshot(std::span<const std::string> paths) const;
   // Whether no count of the snapshot moved (true for none).
   bool unchanged_since(const InvalidationSnapshot* seen) const;
+  // The clock `invalidate_file` advances. An analysis reads it before it reads any other
+  // file's facts: a record naming a file invalidated after that was made from facts the
+  // invalidation has already cleared, so nothing would ever remove it.
+  std::uint64_t invalidation_epoch() const;
+  // Whether no file of the set was invalidated after the epoch (true for no epoch).
+  bool none_invalidated_after(const PathSet& paths, std::optional<std::uint64_t> epoch) const;
 
   // ---- counter
 
@@ -208,8 +218,14 @@ class DeferredState {
   PendingKeys pending_keys_;
   PendingFiles pending_harvests_;
   PendingFiles pending_method_files_;
+  // A path's invalidation count and the clock value of its last invalidation.
+  struct InvalidationMark {
+    std::uint64_t count = 0;
+    std::uint64_t epoch = 0;
+  };
   mutable std::shared_mutex invalidations_mutex_;
-  PathMap<std::uint64_t> invalidations_;
+  PathMap<InvalidationMark> invalidations_;
+  std::uint64_t epoch_ = 0;  // under invalidations_mutex_
   std::atomic<std::uint64_t> file_analysis_count_{0};
 };
 

@@ -98,6 +98,7 @@ std::vector<MethodTypeRequest> method_type_requests_of(const FileAnalysis& write
 std::shared_ptr<const MethodTypes> compute_method_types(const model::StoreRef& index, std::string_view path) {
   const std::shared_ptr<DeferredState> state = deferred_state_of(*index);
   // Noted before the text is read: a record made from an older text must not be kept.
+  const std::uint64_t epoch = state->invalidation_epoch();
   const std::string paths[] = {std::string(path)};
   const DeferredState::InvalidationSnapshot seen = state->invalidation_snapshot(paths);
   DependencySetGuard dependencies;
@@ -117,7 +118,7 @@ std::shared_ptr<const MethodTypes> compute_method_types(const model::StoreRef& i
   record->depends_on = dependencies.take();
   record->types = std::move(*types);
   // The first record stays; one made from a text that changed meanwhile is used only here.
-  state->store_method_types(std::string(path), record, &seen);
+  state->store_method_types(std::string(path), record, &seen, epoch);
   return record;
 }
 
@@ -130,14 +131,13 @@ std::optional<ValueType> resolve_deferred_method(const model::StoreRef& index, m
   std::vector<ValueType> collected;
   for (const std::string& writer : listed->second) {
     std::shared_ptr<const MethodTypes> types = state->method_types_of(writer);
-    if (!types) {
-      if (std::optional<FileClaim> claim = state->claim_file(state->pending_method_files(), writer)) {
-        // Another thread may have stored the record between the first look and the claim.
-        types = state->method_types_of(writer);
-        if (!types) types = compute_method_types(index, writer);
-      } else {
-        types = state->method_types_of(writer);
-      }
+    while (!types) {
+      std::optional<FileClaim> claim = state->claim_file(state->pending_method_files(), writer);
+      // Whoever held the claim, or released it between the first look and ours, has stored
+      // the record, unless a file it read moved meanwhile: then claim again.
+      types = state->method_types_of(writer);
+      if (types || !claim) continue;
+      types = compute_method_types(index, writer);
       if (!types) return std::nullopt;
     }
     for (const std::string& dependency : types->depends_on) deps.insert(dependency);

@@ -55,14 +55,19 @@ void analyze_writer_groups(const model::StoreRef& index, const DeferredKey& key)
   const std::vector<std::vector<DeferredKey>> groups = writer_files_for_key(index, key);
   for (const std::vector<DeferredKey>& group : groups) {
     if (group.empty()) continue;
-    const bool cached = std::all_of(group.begin(), group.end(),
-                                    [&](const DeferredKey& member) { return state->has_usable_entry(member); });
-    if (cached) continue;
-    std::optional<KeyClaim> claim = state->claim_key(PendingKey{group.front(), in_progress_files_snapshot()});
-    // Another thread analysed the group meanwhile; its entries are in the cache now.
-    if (!claim) continue;
-    platform::grow_stack([&] { analyze_writer_file(index, group); });
-    claim->release();
+    const auto cached = [&] {
+      return std::all_of(group.begin(), group.end(),
+                         [&](const DeferredKey& member) { return state->has_usable_entry(member); });
+    };
+    while (!cached()) {
+      std::optional<KeyClaim> claim = state->claim_key(PendingKey{group.front(), in_progress_files_snapshot()});
+      // Another thread analysed the group meanwhile. Its entries are in the cache now, unless
+      // an invalidation refused or removed them: then look again, and analyse it here.
+      if (!claim) continue;
+      platform::grow_stack([&] { analyze_writer_file(index, group); });
+      claim->release();
+      break;
+    }
   }
 }
 

@@ -123,6 +123,7 @@ class WriterGroupRun {
     InProgressGroup marked(files_);
     // Read before any text is: a file invalidated while we work must not have results from
     // its old text published, since nothing would remove them afterwards.
+    epoch_ = state_->invalidation_epoch();
     seen_ = state_->invalidation_snapshot(files_);
 
     choose_mode();
@@ -365,7 +366,7 @@ class WriterGroupRun {
       state_->store_entry(item.key,
                           DeferredEntry{std::move(item.harvest), std::move(in_progress), std::move(item.depends_on),
                                         std::move(item.sources)},
-                          &item_seen);
+                          &item_seen, epoch_);
     }
   }
 
@@ -376,6 +377,7 @@ class WriterGroupRun {
   std::vector<std::string> files_;
   std::shared_ptr<const WriterGroupScope> scope_;
   DeferredState::InvalidationSnapshot seen_;
+  std::uint64_t epoch_ = 0;
   bool fixpoint_ = false;
   PathSet dependencies_;
   std::shared_ptr<const IterationResults> current_;

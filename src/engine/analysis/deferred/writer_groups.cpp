@@ -22,8 +22,6 @@ bool contains_path(const std::vector<std::string>& paths, std::string_view path)
                      [&](const std::string& listed) { return core::path_key_equal(listed, path); });
 }
 
-DeferredState::KeyList empty_key_list() { return std::make_shared<const std::vector<DeferredKey>>(); }
-
 // Whether dependency `dep`, asked for by `asker` (one of `own_files`, the files of `key`),
 // still needs an analysis on this thread.
 bool dependency_needs_analysis(const model::PreResolvedGlobals& index, const DeferredState& state,
@@ -80,14 +78,13 @@ DeferredState::KeyList analyze_and_harvest_with(const model::StoreRef& index, st
   const std::shared_ptr<DeferredState> state = deferred_state_of(*index);
   if (DeferredState::KeyList cached = state->cached_file_keys(path)) return cached;
 
-  std::optional<FileClaim> claim = state->claim_file(state->pending_harvests(), std::string(path));
-  if (!claim) {
-    // Another thread just ran this analysis; it stored nothing when the file moved meanwhile.
+  std::optional<FileClaim> claim;
+  while (!claim) {
+    claim = state->claim_file(state->pending_harvests(), std::string(path));
+    // Whoever held the claim, or released it between our look and our claim, has stored its
+    // list, unless the file moved meanwhile: then claim again and analyse it here.
     if (DeferredState::KeyList cached = state->cached_file_keys(path)) return cached;
-    return empty_key_list();
   }
-  // A thread that released its claim between our look and our claim has stored its list.
-  if (DeferredState::KeyList cached = state->cached_file_keys(path)) return cached;
 
   // Read before the text is: a file invalidated during the analysis gets nothing stored.
   const std::string seen_paths[] = {std::string(path)};

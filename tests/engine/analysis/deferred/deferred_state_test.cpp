@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -309,6 +310,41 @@ TEST(DeferredStateSnapshots, AStoreAfterAnInvalidationOfASeenPathIsDropped) {
     EXPECT_TRUE(store(state, &fresh));
     // The first record stays.
     EXPECT_FALSE(store(state, nullptr));
+  }
+}
+
+
+// A record made from another file's facts is refused when that file was invalidated after the
+// analysis started: the invalidation has already passed, so nothing would remove the record.
+// Files invalidated before the start, or not read, don't matter.
+TEST(DeferredStateSnapshots, ARecordIsDroppedWhenAFileItReadWasInvalidatedSinceItsStart) {
+  using Store = std::function<bool(DeferredState&, std::optional<std::uint64_t>)>;
+  const auto depends = [] { return state_paths({"dep.lua"}); };
+  const std::vector<std::pair<const char*, Store>> stores = {
+      {"results",
+       [&](DeferredState& s, std::optional<std::uint64_t> since) {
+         DeferredEntry entry{HarvestRef::of_file(std::make_shared<const FileHarvest>()), {}, depends(), nullptr};
+         return s.store_entry(DeferredKey::file("w.lua"), std::move(entry), nullptr, since);
+       }},
+      {"method types",
+       [&](DeferredState& s, std::optional<std::uint64_t> since) {
+         auto types = std::make_shared<MethodTypes>();
+         types->depends_on = depends();
+         return s.store_method_types("w.lua", std::move(types), nullptr, since);
+       }},
+  };
+  for (const auto& [name, store] : stores) {
+    SCOPED_TRACE(name);
+    DeferredState state;
+    state.invalidate_file("dep.lua");
+    const std::uint64_t started = state.invalidation_epoch();
+    state.invalidate_file("unrelated.lua");
+    EXPECT_TRUE(state.none_invalidated_after(depends(), started));
+    state.invalidate_file("dep.lua");
+    EXPECT_FALSE(state.none_invalidated_after(depends(), started));
+    EXPECT_TRUE(state.none_invalidated_after(depends(), std::nullopt));
+    EXPECT_FALSE(store(state, started));
+    EXPECT_TRUE(store(state, state.invalidation_epoch()));
   }
 }
 

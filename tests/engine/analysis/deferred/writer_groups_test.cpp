@@ -324,7 +324,7 @@ TEST_F(AnalyzeAndHarvestTest, AFileInvalidatedDuringItsAnalysisGetsNothingStored
   EXPECT_TRUE(state_->cached_file_harvest(path));
 }
 
-TEST_F(AnalyzeAndHarvestTest, ASecondThreadWaitsForTheFirstAndUsesWhatItStored) {
+TEST_F(AnalyzeAndHarvestTest, ASecondThreadWaitsForTheFirstAndUsesWhatItStoredElseAnalysesItself) {
   for (const bool invalidated : {false, true}) {
     SCOPED_TRACE(invalidated ? "the first analysis was invalidated" : "the first analysis stored its list");
     const std::string path = write(invalidated ? "b.lua" : "a.lua", "W = 1\n");
@@ -355,13 +355,15 @@ TEST_F(AnalyzeAndHarvestTest, ASecondThreadWaitsForTheFirstAndUsesWhatItStored) 
     ASSERT_EQ(second.wait_for(10s), std::future_status::ready);
     const DeferredState::KeyList first_keys = first.get();
     const DeferredState::KeyList second_keys = second.get();
-    EXPECT_EQ(analyses.load(), 1);
     EXPECT_EQ(show(*first_keys), show(Keys{N("T")}));
     if (invalidated) {
-      // Nothing was stored: the waiter gets an empty list, and stores nothing either.
-      EXPECT_TRUE(second_keys->empty());
+      // Nothing was stored: the waiter analyses the file itself rather than take an empty list
+      // for its keys; its analysis is invalidated as well, so it stores nothing either.
+      EXPECT_EQ(analyses.load(), 2);
+      EXPECT_EQ(show(*second_keys), show(Keys{N("T")}));
       EXPECT_FALSE(state_->cached_file_keys(path));
     } else {
+      EXPECT_EQ(analyses.load(), 1);
       EXPECT_EQ(second_keys, state_->cached_file_keys(path));
       EXPECT_EQ(show(*second_keys), show(Keys{N("T")}));
     }
