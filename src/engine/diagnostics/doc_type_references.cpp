@@ -4,6 +4,7 @@
 #include "engine/diagnostics/doc_type_references.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 
 #include "engine/analysis/annotation_checks.hpp"
@@ -12,6 +13,7 @@
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/type_text.hpp"
+#include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -85,7 +87,8 @@ class References {
 
   void statement(const syntax::SyntaxNode& node) {
     const std::vector<ann::GenericDecl> generics = generics_of(node);
-    const ann::AnnotationBlock block = ann::collect_annotation_block(node);
+    const std::shared_ptr<const ann::AnnotationBlock> shared_block = annotation_block_of(node);
+    const ann::AnnotationBlock& block = *shared_block;
     if (block.declared_type) {
       const syntax::TextRange range = type_line_range(node);
       lower(*block.declared_type, generics, range.start, range.end);

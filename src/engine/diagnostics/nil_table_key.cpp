@@ -11,6 +11,7 @@
 #include "engine/annotations/file_scan.hpp"
 #include "engine/diagnostics/annotation_line_index.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -106,7 +107,8 @@ void check_functions(const analysis::FileAnalysis& file, const syntax::SyntaxTre
     const auto node_index = static_cast<std::uint32_t>(function.def_node.node_id->value());
     if (node_index >= tree.nodes().size()) continue;
     const syntax::SyntaxNode node(&tree, node_index);
-    const annotations::AnnotationBlock block = annotations::collect_annotation_block(node);
+    const std::shared_ptr<const annotations::AnnotationBlock> shared_block = annotation_block_of(node);
+    const annotations::AnnotationBlock& block = *shared_block;
     // The comment lines are read only for a finding, which few functions have.
     std::optional<std::vector<analysis::ir::CommentLine>> read_lines;
     const auto lines = [&]() -> const std::vector<analysis::ir::CommentLine>& {
@@ -141,7 +143,8 @@ void check_assignments(const syntax::SyntaxTree& tree, std::vector<Diagnostic>& 
     if (node.kind() != syntax::SyntaxKind::AssignStatement && node.kind() != syntax::SyntaxKind::LocalAssignStatement)
       continue;
     if (!annotations::has_comment_run_above(node)) continue;
-    const annotations::AnnotationBlock block = annotations::collect_annotation_block(node);
+    const std::shared_ptr<const annotations::AnnotationBlock> shared_block = annotation_block_of(node);
+    const annotations::AnnotationBlock& block = *shared_block;
     std::vector<std::string> keys;
     if (block.declared_type) collect_nil_table_keys(*block.declared_type, keys);
     for (const AnnotationType& type : block.declared_type_rest) collect_nil_table_keys(type, keys);
