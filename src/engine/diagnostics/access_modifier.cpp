@@ -14,6 +14,7 @@
 #include "engine/analysis/syntax_walks.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -34,6 +35,36 @@ std::optional<TableIndex> table_of(const std::optional<core::ValueType>& type) {
   return type->table_index();
 }
 
+bool is_chain_kind(SyntaxKind kind) {
+  return kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::BracketAccess;
+}
+
+// The number of segments `static_path_segments` gives for the chain, without building
+// their strings: names before any `[`, and a bracket key only when it is a string literal.
+void count_path_segments(const syntax::SyntaxNode& node, std::size_t& count) {
+  const bool bracket = node.kind() == SyntaxKind::BracketAccess;
+  bool after_bracket = false;
+  for (const syntax::SyntaxElement e : node.children()) {
+    if (e.is_token()) {
+      if (bracket && e.kind() == SyntaxKind::LeftSquareBracket) {
+        after_bracket = true;
+        continue;
+      }
+      if (!after_bracket && e.kind() == SyntaxKind::Name) ++count;
+      continue;
+    }
+    if (after_bracket) {
+      const syntax::SyntaxNode key = e.as_node();
+      if (key.kind() == SyntaxKind::Literal && key.has_child_of_kind(SyntaxKind::String)) ++count;
+      return;
+    }
+    if (is_chain_kind(e.kind())) {
+      const syntax::SyntaxNode child = e.as_node();
+      platform::grow_stack([&] { count_path_segments(child, count); });
+    }
+  }
+}
+
 bool allowed_here(const FileAnalysis& file, std::uint8_t visibility, TableIndex owner,
                   std::optional<TableIndex> enclosing, std::optional<TableIndex> bound, std::string_view root) {
   const std::array<std::optional<TableIndex>, 2> accessors = {enclosing, bound};
@@ -45,9 +76,9 @@ bool allowed_here(const FileAnalysis& file, std::uint8_t visibility, TableIndex 
 }
 
 void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, std::vector<Diagnostic>& out) {
-  std::vector<std::string> segments;
-  node.static_path_segments(segments);
-  if (segments.size() < 2) return;
+  std::size_t segments = 0;
+  count_path_segments(node, segments);
+  if (segments < 2) return;
   std::vector<syntax::SyntaxToken> names;
   analysis::access_chain_name_tokens(node, names);
   if (names.size() < 2) return;
@@ -61,9 +92,17 @@ void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, std::
   std::optional<TableIndex> current = table_of(file.last_version(*symbol).resolved);
   if (!current) return;
 
-  const std::optional<TableIndex> enclosing = analysis::enclosing_method_owner_table(file, node);
+  // Asked only for a field that is not public, which most chains never meet.
+  std::optional<std::optional<TableIndex>> enclosing;
+  const auto enclosing_owner = [&] {
+    if (!enclosing) enclosing = analysis::enclosing_method_owner_table(file, node);
+    return *enclosing;
+  };
   // The root's own class counts for its first field only.
-  std::optional<TableIndex> bound = analysis::queries::method_override_of(file, *symbol, root);
+  const auto bound_class = [&](std::size_t i) -> std::optional<TableIndex> {
+    if (i != 1) return std::nullopt;
+    return analysis::queries::method_override_of(file, *symbol, root);
+  };
 
   for (std::size_t i = 1; i < names.size(); ++i) {
     const std::string_view name = names[i].text();
@@ -71,7 +110,7 @@ void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, std::
     if (analysis::field_visibility_in_hierarchy(file, *current, name, visited)) continue;
     const analysis::FieldInfo* field = analysis::find_field(file, *current, name);
     if (field && field->visibility != analysis::VISIBILITY_PUBLIC && file.table(*current).name &&
-        !allowed_here(file, field->visibility, *current, enclosing, bound, root)) {
+        !allowed_here(file, field->visibility, *current, enclosing_owner(), bound_class(i), root)) {
       const bool is_private = field->visibility == analysis::VISIBILITY_PRIVATE;
       const syntax::TextRange range = names[i].text_range();
       std::vector<RelatedInfo> related;
@@ -86,7 +125,6 @@ void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, std::
     if (!field) return;
     current = table_of(analysis::queries::field_display_type(file, *field));
     if (!current) return;
-    bound.reset();
   }
 }
 

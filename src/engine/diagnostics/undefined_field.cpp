@@ -3,6 +3,7 @@
 #include "engine/diagnostics/undefined_field.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -182,8 +183,10 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
 
 void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                                 std::vector<Diagnostic>& out) const {
-  const analysis::IdSet<SymbolIndex> private_locals = private_local_tables(file, tree);
-  const GuardedOffsets guarded = guarded_field_offsets(tree);
+  // Both walk the whole tree and matter only for a read about to be reported: most files
+  // have none, so they are built at the first.
+  std::optional<analysis::IdSet<SymbolIndex>> private_locals;
+  std::optional<GuardedOffsets> guarded;
   analysis::CalleeSetCache callees;
 
   for (std::size_t i = 0; i < file.exprs.size(); ++i) {
@@ -210,7 +213,9 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
     if (!reported) {
       const ExprId origin = through_same_as(file, access->receiver);
       const auto* ref = file.expr(origin).as<Expr::SymbolRef>();
-      if (!ref || !private_locals.contains(ref->symbol)) continue;
+      if (!ref) continue;
+      if (!private_locals) private_locals = private_local_tables(file, tree);
+      if (!private_locals->contains(ref->symbol)) continue;
       const std::string* local = file.symbol(ref->symbol).name.text();
       const std::optional<TableIndex> table = private_local_table(file, ref->symbol);
       if (!local || !table || std::ranges::find(*candidates, *table) == candidates->end()) continue;
@@ -218,7 +223,8 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
                       range.start, range.end);
       continue;
     }
-    if (guarded.contains(range.start)) continue;
+    if (!guarded) guarded = guarded_field_offsets(tree);
+    if (guarded->contains(range.start)) continue;
     std::vector<RelatedInfo> related;
     if (const std::optional<std::string>& name = file.table(*reported).name)
       if (const auto it = file.class_locations.find(*name); it != file.class_locations.end())
