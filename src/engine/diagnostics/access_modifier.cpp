@@ -14,6 +14,7 @@
 #include "engine/analysis/syntax_walks.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -143,8 +144,9 @@ std::optional<RelatedInfo> visibility_related_info(const FileAnalysis& file, Tab
 
 void AccessModifier::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                 std::vector<Diagnostic>& out) const {
-  for (const syntax::SyntaxNode node : tree.root().descendant_nodes())
-    if (is_access_node(node.kind())) check_chain(file, node, out);
+  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  for (const OrderedNode& ordered : *preorder)
+    if (is_access_node(ordered.kind)) check_chain(file, syntax::SyntaxNode(&tree, ordered.index), out);
 }
 
 const DiagnosticRule& rule_access_modifier() {

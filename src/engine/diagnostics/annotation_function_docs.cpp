@@ -10,6 +10,7 @@
 #include "engine/diagnostics/annotation_metadata.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -116,8 +117,10 @@ void check_function_docs(const FileAnalysis& file, const syntax::SyntaxTree& tre
     if (!is_placeholder(def)) by_start[def.start] = i;
   }
   if (by_start.empty()) return;
-  for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) {
-    if (node.kind() != SyntaxKind::FunctionDefinition) continue;
+  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  for (const OrderedNode& ordered : *preorder) {
+    const syntax::SyntaxNode node(&tree, ordered.index);
+    if (ordered.kind != SyntaxKind::FunctionDefinition) continue;
     const std::optional<syntax::TextRange> range = node.text_range();
     const auto found = by_start.find(range ? range->start : 0);
     if (found == by_start.end()) continue;

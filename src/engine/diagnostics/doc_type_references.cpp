@@ -14,6 +14,7 @@
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/type_text.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -35,8 +36,10 @@ class References {
   }
 
   void run() {
-    for (const syntax::SyntaxNode node : tree_.root().descendant_nodes()) {
-      switch (node.kind()) {
+    const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree_);
+    for (const OrderedNode& ordered : *preorder) {
+      const syntax::SyntaxNode node(&tree_, ordered.index);
+      switch (ordered.kind) {
         case SyntaxKind::AssignStatement:
         case SyntaxKind::LocalAssignStatement:
           statement(node);

@@ -13,6 +13,7 @@
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -139,8 +140,10 @@ void check_functions(const analysis::FileAnalysis& file, const syntax::SyntaxTre
 }
 
 void check_assignments(const syntax::SyntaxTree& tree, std::vector<Diagnostic>& out) {
-  for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) {
-    if (node.kind() != syntax::SyntaxKind::AssignStatement && node.kind() != syntax::SyntaxKind::LocalAssignStatement)
+  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  for (const OrderedNode& ordered : *preorder) {
+    const syntax::SyntaxNode node(&tree, ordered.index);
+    if (ordered.kind != syntax::SyntaxKind::AssignStatement && ordered.kind != syntax::SyntaxKind::LocalAssignStatement)
       continue;
     if (!annotations::has_comment_run_above(node)) continue;
     const std::shared_ptr<const annotations::AnnotationBlock> shared_block = annotation_block_of(node);

@@ -16,6 +16,7 @@
 #include "engine/analysis/undefined_field_lookup.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/field_guards.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -139,8 +140,10 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
   analysis::IdSet<SymbolIndex> referenced;
   std::vector<syntax::SyntaxToken> bare_uses;
   std::vector<std::string> path;
-  for (const SyntaxNode node : tree.root().descendant_nodes()) {
-    const SyntaxKind k = node.kind();
+  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  for (const OrderedNode& ordered : *preorder) {
+    const SyntaxNode node(&tree, ordered.index);
+    const SyntaxKind k = ordered.kind;
     if (k == SyntaxKind::LocalAssignStatement) {
       const std::optional<SyntaxNode> names = node.name_list();
       const std::optional<SyntaxNode> values = node.child_node_of_kind(SyntaxKind::ExpressionList);
