@@ -14,8 +14,8 @@
 #include "engine/analysis/syntax_walks.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/path_segment_count.hpp"
 #include "engine/diagnostics/shared_node_order.hpp"
-#include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -36,36 +36,6 @@ std::optional<TableIndex> table_of(const std::optional<core::ValueType>& type) {
   return type->table_index();
 }
 
-bool is_chain_kind(SyntaxKind kind) {
-  return kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::BracketAccess;
-}
-
-// The number of segments `static_path_segments` gives for the chain, without building
-// their strings: names before any `[`, and a bracket key only when it is a string literal.
-void count_path_segments(const syntax::SyntaxNode& node, std::size_t& count) {
-  const bool bracket = node.kind() == SyntaxKind::BracketAccess;
-  bool after_bracket = false;
-  for (const syntax::SyntaxElement e : node.children()) {
-    if (e.is_token()) {
-      if (bracket && e.kind() == SyntaxKind::LeftSquareBracket) {
-        after_bracket = true;
-        continue;
-      }
-      if (!after_bracket && e.kind() == SyntaxKind::Name) ++count;
-      continue;
-    }
-    if (after_bracket) {
-      const syntax::SyntaxNode key = e.as_node();
-      if (key.kind() == SyntaxKind::Literal && key.has_child_of_kind(SyntaxKind::String)) ++count;
-      return;
-    }
-    if (is_chain_kind(e.kind())) {
-      const syntax::SyntaxNode child = e.as_node();
-      platform::grow_stack([&] { count_path_segments(child, count); });
-    }
-  }
-}
-
 bool allowed_here(const FileAnalysis& file, std::uint8_t visibility, TableIndex owner,
                   std::optional<TableIndex> enclosing, std::optional<TableIndex> bound, std::string_view root) {
   const std::array<std::optional<TableIndex>, 2> accessors = {enclosing, bound};
@@ -77,9 +47,7 @@ bool allowed_here(const FileAnalysis& file, std::uint8_t visibility, TableIndex 
 }
 
 void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, std::vector<Diagnostic>& out) {
-  std::size_t segments = 0;
-  count_path_segments(node, segments);
-  if (segments < 2) return;
+  if (static_path_segment_count(node) < 2) return;
   std::vector<syntax::SyntaxToken> names;
   analysis::access_chain_name_tokens(node, names);
   if (names.size() < 2) return;

@@ -16,6 +16,7 @@
 #include "engine/analysis/undefined_field_lookup.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/field_guards.hpp"
+#include "engine/diagnostics/path_segment_count.hpp"
 #include "engine/diagnostics/shared_node_order.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -139,7 +140,6 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
   analysis::IdSet<SymbolIndex> candidates;
   analysis::IdSet<SymbolIndex> referenced;
   std::vector<syntax::SyntaxToken> bare_uses;
-  std::vector<std::string> path;
   const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
   for (const OrderedNode& ordered : *preorder) {
     const SyntaxNode node(&tree, ordered.index);
@@ -165,9 +165,7 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
     } else if (is_access_kind(k)) {
       const std::optional<SyntaxNode> parent = node.parent();
       if (parent && is_access_kind(parent->kind())) continue;
-      path.clear();
-      node.static_path_segments(path);
-      if (path.size() != 1) continue;
+      if (static_path_segment_count(node) != 1) continue;
       if (const std::optional<syntax::SyntaxToken> name = first_name_token(node)) bare_uses.push_back(*name);
     }
   }
