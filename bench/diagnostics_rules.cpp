@@ -212,6 +212,18 @@ std::string meta_class_findings(int classes) {
   return s;
 }
 
+// Nil-keyed table types on class parents, class fields and aliases: one finding per
+// declaration, each placed on its own comment line.
+std::string nil_key_findings(int classes) {
+  std::string s;
+  for (int i = 0; i < classes; ++i) {
+    const std::string n = std::to_string(i);
+    s += "---@class Keyed" + n + " : table<nil, number>\n---@field f" + n + " table<string?, number>\n---@field g" + n +
+         " table<nil, string>\nlocal Keyed" + n + " = {}\n---@alias KeyMap" + n + " table<nil|string, number>\n";
+  }
+  return s;
+}
+
 std::string logic_chain(int terms) {
   std::string s = "local function v(i) return i end\nlocal x = ";
   for (int i = 0; i < terms; ++i) {
@@ -268,12 +280,13 @@ struct Adversarial {
 };
 
 void register_adversarial_benchmarks() {
-  static const std::array<Adversarial, 11> cases = {{
+  static const std::array<Adversarial, 12> cases = {{
       {"scopes_and_reads", scopes_and_reads, 10000},
       {"nested_guards", nested_guards, 2000},
       {"one_line_kb", one_line, 512},
       {"meta_classes", meta_classes, 5000},
       {"meta_class_findings", meta_class_findings, 2000},
+      {"nil_key_findings", nil_key_findings, 2000},
       {"logic_chain", logic_chain, 1000},
       {"field_writes", field_writes, 10000},
       {"checked_calls", checked_calls, 5000},

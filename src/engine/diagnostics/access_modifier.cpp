@@ -14,6 +14,8 @@
 #include "engine/analysis/syntax_walks.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/path_segment_count.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -45,9 +47,7 @@ bool allowed_here(const FileAnalysis& file, std::uint8_t visibility, TableIndex 
 }
 
 void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, std::vector<Diagnostic>& out) {
-  std::vector<std::string> segments;
-  node.static_path_segments(segments);
-  if (segments.size() < 2) return;
+  if (static_path_segment_count(node) < 2) return;
   std::vector<syntax::SyntaxToken> names;
   analysis::access_chain_name_tokens(node, names);
   if (names.size() < 2) return;
@@ -61,9 +61,17 @@ void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, std::
   std::optional<TableIndex> current = table_of(file.last_version(*symbol).resolved);
   if (!current) return;
 
-  const std::optional<TableIndex> enclosing = analysis::enclosing_method_owner_table(file, node);
+  // Asked only for a field that is not public, which most chains never meet.
+  std::optional<std::optional<TableIndex>> enclosing;
+  const auto enclosing_owner = [&] {
+    if (!enclosing) enclosing = analysis::enclosing_method_owner_table(file, node);
+    return *enclosing;
+  };
   // The root's own class counts for its first field only.
-  std::optional<TableIndex> bound = analysis::queries::method_override_of(file, *symbol, root);
+  const auto bound_class = [&](std::size_t i) -> std::optional<TableIndex> {
+    if (i != 1) return std::nullopt;
+    return analysis::queries::method_override_of(file, *symbol, root);
+  };
 
   for (std::size_t i = 1; i < names.size(); ++i) {
     const std::string_view name = names[i].text();
@@ -71,7 +79,7 @@ void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, std::
     if (analysis::field_visibility_in_hierarchy(file, *current, name, visited)) continue;
     const analysis::FieldInfo* field = analysis::find_field(file, *current, name);
     if (field && field->visibility != analysis::VISIBILITY_PUBLIC && file.table(*current).name &&
-        !allowed_here(file, field->visibility, *current, enclosing, bound, root)) {
+        !allowed_here(file, field->visibility, *current, enclosing_owner(), bound_class(i), root)) {
       const bool is_private = field->visibility == analysis::VISIBILITY_PRIVATE;
       const syntax::TextRange range = names[i].text_range();
       std::vector<RelatedInfo> related;
@@ -86,7 +94,6 @@ void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, std::
     if (!field) return;
     current = table_of(analysis::queries::field_display_type(file, *field));
     if (!current) return;
-    bound.reset();
   }
 }
 
@@ -105,8 +112,9 @@ std::optional<RelatedInfo> visibility_related_info(const FileAnalysis& file, Tab
 
 void AccessModifier::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                 std::vector<Diagnostic>& out) const {
-  for (const syntax::SyntaxNode node : tree.root().descendant_nodes())
-    if (is_access_node(node.kind())) check_chain(file, node, out);
+  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  for (const OrderedNode& ordered : *preorder)
+    if (is_access_node(ordered.kind)) check_chain(file, syntax::SyntaxNode(&tree, ordered.index), out);
 }
 
 const DiagnosticRule& rule_access_modifier() {

@@ -9,6 +9,8 @@
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/diagnostics/annotation_metadata.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_annotation_blocks.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -115,13 +117,16 @@ void check_function_docs(const FileAnalysis& file, const syntax::SyntaxTree& tre
     if (!is_placeholder(def)) by_start[def.start] = i;
   }
   if (by_start.empty()) return;
-  for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) {
-    if (node.kind() != SyntaxKind::FunctionDefinition) continue;
+  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  for (const OrderedNode& ordered : *preorder) {
+    const syntax::SyntaxNode node(&tree, ordered.index);
+    if (ordered.kind != SyntaxKind::FunctionDefinition) continue;
     const std::optional<syntax::TextRange> range = node.text_range();
     const auto found = by_start.find(range ? range->start : 0);
     if (found == by_start.end()) continue;
     const Function& f = file.functions[found->second];
-    const annotations::AnnotationBlock block = annotations::collect_annotation_block(node);
+    const std::shared_ptr<const annotations::AnnotationBlock> shared_block = annotation_block_of(node);
+    const annotations::AnnotationBlock& block = *shared_block;
     check_params(file, f, node, block, out);
     const bool constructor = f.constructor || file.ir.constructor_methods.contains(analysis::FunctionIndex(found->second));
     if (constructor && !f.return_annotations.empty()) {

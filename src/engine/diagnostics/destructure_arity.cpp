@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 #include "engine/diagnostics/table_call_target.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -206,9 +207,11 @@ void check_destructure_arity(std::vector<Diagnostic>& out, const FileAnalysis& f
 void UnbalancedAssignments::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                        std::vector<Diagnostic>& out) const {
   const CallsByRange calls = calls_by_range(file);
-  for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) {
+  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  for (const OrderedNode& ordered : *preorder) {
+    const syntax::SyntaxNode node(&tree, ordered.index);
     std::size_t targets = 0;
-    if (node.kind() == SyntaxKind::LocalAssignStatement) {
+    if (ordered.kind == SyntaxKind::LocalAssignStatement) {
       const std::optional<syntax::SyntaxNode> names = node.child_node_of_kind(SyntaxKind::NameList);
       if (!names) continue;
       targets = names->name_texts().size();

@@ -4,6 +4,8 @@
 #include "engine/diagnostics/doc_type_references.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <span>
 
 #include "engine/analysis/annotation_checks.hpp"
@@ -12,6 +14,8 @@
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/type_text.hpp"
+#include "engine/diagnostics/shared_annotation_blocks.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -33,8 +37,10 @@ class References {
   }
 
   void run() {
-    for (const syntax::SyntaxNode node : tree_.root().descendant_nodes()) {
-      switch (node.kind()) {
+    const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree_);
+    for (const OrderedNode& ordered : *preorder) {
+      const syntax::SyntaxNode node(&tree_, ordered.index);
+      switch (ordered.kind) {
         case SyntaxKind::AssignStatement:
         case SyntaxKind::LocalAssignStatement:
           statement(node);
@@ -84,12 +90,18 @@ class References {
   }
 
   void statement(const syntax::SyntaxNode& node) {
-    const std::vector<ann::GenericDecl> generics = generics_of(node);
-    const ann::AnnotationBlock block = ann::collect_annotation_block(node);
+    // The enclosing function's generics, looked up only for a type to lower.
+    std::optional<std::vector<ann::GenericDecl>> found_generics;
+    const auto generics = [&]() -> std::span<const ann::GenericDecl> {
+      if (!found_generics) found_generics = generics_of(node);
+      return *found_generics;
+    };
+    const std::shared_ptr<const ann::AnnotationBlock> shared_block = annotation_block_of(node);
+    const ann::AnnotationBlock& block = *shared_block;
     if (block.declared_type) {
       const syntax::TextRange range = type_line_range(node);
-      lower(*block.declared_type, generics, range.start, range.end);
-      for (const ann::AnnotationType& type : block.declared_type_rest) lower(type, generics, range.start, range.end);
+      lower(*block.declared_type, generics(), range.start, range.end);
+      for (const ann::AnnotationType& type : block.declared_type_rest) lower(type, generics(), range.start, range.end);
     }
     std::optional<syntax::SyntaxNode> values;
     for (const syntax::SyntaxElement child : node.children()) {
@@ -102,14 +114,14 @@ class References {
       for (const syntax::SyntaxElement child : values->children()) {
         if (!child.is_node()) continue;
         if (const auto comment = ann::find_type_annotation_comment(child.as_node()))
-          lower_list(comment->type_text, comment->comment_token, generics);
+          lower_list(comment->type_text, comment->comment_token, generics());
       }
       return;
     }
     if (const std::optional<std::uint32_t> token = ann::trailing_type_comment_token(node)) {
       const syntax::TextRange range = syntax::SyntaxToken(&tree_, *token).text_range();
       for (const ann::AnnotationType& type : ann::trailing_type_comment_types(node))
-        lower(type, generics, range.start, range.end);
+        lower(type, generics(), range.start, range.end);
     }
   }
 

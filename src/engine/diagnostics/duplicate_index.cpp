@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 #include "engine/diagnostics/string_literal_key.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -34,8 +35,10 @@ std::optional<std::string> field_key(const syntax::SyntaxNode& field) {
 void DuplicateIndex::check_file(const analysis::FileAnalysis& /*file*/, const syntax::SyntaxTree& tree,
                                 std::vector<Diagnostic>& out) const {
   static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) {
-    if (node.kind() != SyntaxKind::TableConstructor) continue;
+  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  for (const OrderedNode& ordered : *preorder) {
+    const syntax::SyntaxNode node(&tree, ordered.index);
+    if (ordered.kind != SyntaxKind::TableConstructor) continue;
     std::unordered_map<std::string, syntax::TextRange> first;
     for (const syntax::SyntaxNode& field : node.table_fields()) {
       std::optional<std::string> key = field_key(field);

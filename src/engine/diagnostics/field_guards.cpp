@@ -1,6 +1,7 @@
 // Guarded field offsets: the field names conditions test, and the facts an `and` or a
 // `not v or` hands to its right side.
 #include "engine/diagnostics/field_guards.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 
 #include <algorithm>
 
@@ -182,8 +183,10 @@ void collect_guarded_accesses(const SyntaxNode& expr, bool in_condition, Guarded
 
 GuardedOffsets guarded_field_offsets(const syntax::SyntaxTree& tree) {
   GuardedOffsets guarded;
-  for (const SyntaxNode node : tree.root().descendant_nodes()) {
-    const SyntaxKind k = node.kind();
+  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  for (const OrderedNode& ordered : *preorder) {
+    const SyntaxNode node(&tree, ordered.index);
+    const SyntaxKind k = ordered.kind;
     if (k == SyntaxKind::WhileLoop || k == SyntaxKind::IfBranch) {
       const std::optional<syntax::AstExpr> condition = node.condition_expression();
       if (!condition) continue;

@@ -21,6 +21,7 @@
 #include "engine/annotations/generics.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -92,7 +93,7 @@ class FunctionChecker {
     const syntax::SyntaxNode node(&tree_, node_index);
     definition_ = node.text_range().value_or(TextRange{0, 0});
     first_byte_ = TextRange{definition_.start, definition_.start + 1};
-    block_ = ann::collect_annotation_block(node);
+    block_ = annotation_block_of(node);
     lines_ = analysis::ir::collect_node_comment_lines(node);
     generic_names_.clear();
     for (const auto& g : function.generics) generic_names_.push_back(g.name);
@@ -150,7 +151,7 @@ class FunctionChecker {
   }
 
   void check_repeated_class_generics(const std::vector<std::string>& class_params) {
-    for (const auto& g : block_.generics) {
+    for (const auto& g : block_->generics) {
       if (!contains(class_params, g.name)) continue;
       if (auto line = line_naming("---@generic", g.name)) {
         report(codes::REDUNDANT_CLASS_GENERIC,
@@ -160,7 +161,7 @@ class FunctionChecker {
       }
     }
     const bool self_param =
-        std::any_of(block_.params.begin(), block_.params.end(), [](const auto& p) { return p.name == "self"; });
+        std::any_of(block_->params.begin(), block_->params.end(), [](const auto& p) { return p.name == "self"; });
     if (!self_param) return;
     if (auto line = line_containing("---@param", "self")) {
       report(codes::REDUNDANT_CLASS_GENERIC,
@@ -171,12 +172,12 @@ class FunctionChecker {
   }
 
   void check_projections_and_tuples() {
-    for (const auto& p : block_.params) {
+    for (const auto& p : block_->params) {
       if (p.name == "..." || !is_params_projection(p.typ, generic_names_)) continue;
       report(codes::MALFORMED_ANNOTATION, "params<F> projection is only allowed in the vararg slot (`@param ... params<F>`)",
              line_containing("---@param", p.name).value_or(first_byte_));
     }
-    const auto& returns = block_.return_types;
+    const auto& returns = block_->return_types;
     if (returns.size() >= 2 && std::any_of(returns.begin(), returns.end(), is_tuple_union)) {
       std::optional<TextRange> span;
       for (const CommentLine& line : lines_) {
@@ -199,11 +200,11 @@ class FunctionChecker {
 
   void check_class_type_parameters(const std::vector<std::string>* class_params) {
     const bool self_return =
-        std::any_of(block_.return_types.begin(), block_.return_types.end(), [](const auto& r) { return self_arguments(r); });
-    if (!self_return && block_.requires_.empty()) return;
+        std::any_of(block_->return_types.begin(), block_->return_types.end(), [](const auto& r) { return self_arguments(r); });
+    if (!self_return && block_->requires_.empty()) return;
     static const std::vector<std::string> none;
     const std::vector<std::string>& params = class_params ? *class_params : none;
-    for (const auto& entry : block_.requires_) {
+    for (const auto& entry : block_->requires_) {
       const TextRange range = line_naming("---@requires", entry.name).value_or(definition_);
       if (contains(params, entry.name)) {
         ann::TypeParseState state;
@@ -214,7 +215,7 @@ class FunctionChecker {
                "@requires references `" + entry.name + "`, which is not a type parameter of the method's class", range);
       }
     }
-    for (const auto& r : block_.return_types) {
+    for (const auto& r : block_->return_types) {
       const auto* self = self_arguments(r);
       if (!self || self->args.size() == params.size()) continue;
       const TextRange range = line_containing("---@return", "self").value_or(definition_);
@@ -231,7 +232,7 @@ class FunctionChecker {
   }
 
   void check_keyof_self() {
-    for (const auto& g : block_.generics) {
+    for (const auto& g : block_->generics) {
       if (!g.constraint) continue;
       const std::string_view c = *g.constraint;
       if (c.size() <= 5 || !ann::text::starts_with(c, "keyof ") || ann::text::trim(c.substr(6)) != "self") continue;
@@ -251,11 +252,11 @@ class FunctionChecker {
   }
 
   void lower_types() {
-    for (const auto& p : block_.params) lower(p.typ, line_naming("---@param", p.name).value_or(definition_));
-    for (const auto& r : block_.return_types) lower(r, tag_line("---@return").value_or(definition_));
-    for (std::size_t i = 0; i < block_.overloads.size(); ++i) {
+    for (const auto& p : block_->params) lower(p.typ, line_naming("---@param", p.name).value_or(definition_));
+    for (const auto& r : block_->return_types) lower(r, tag_line("---@return").value_or(definition_));
+    for (std::size_t i = 0; i < block_->overloads.size(); ++i) {
       ann::TypeParseState state;
-      const auto signature = ann::parse_fun_signature(block_.overloads[i], state);
+      const auto signature = ann::parse_fun_signature(block_->overloads[i], state);
       if (!signature) continue;
       const TextRange range = tag_line("---@overload", i + 1).value_or(definition_);
       for (const auto& param : signature->params) lower(param.typ, range);
@@ -268,7 +269,7 @@ class FunctionChecker {
   std::vector<Diagnostic>& out_;
   TextRange definition_{0, 0};
   TextRange first_byte_{0, 1};
-  ann::AnnotationBlock block_;
+  std::shared_ptr<const ann::AnnotationBlock> block_;
   std::vector<CommentLine> lines_;
   std::vector<std::string> generic_names_;
   std::vector<ann::GenericDecl> generics_;

@@ -9,6 +9,7 @@
 #include "engine/analysis/syntax_walks.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/return_statements.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -71,8 +72,10 @@ void MissingReturnValue::check_file(const FileAnalysis& file, const syntax::Synt
     if (f.def_node.node_id) by_start.try_emplace(f.def_node.start, FunctionIndex(i));
   }
   if (by_start.empty()) return;
-  for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) {
-    if (node.kind() != syntax::SyntaxKind::ReturnStatement) continue;
+  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  for (const OrderedNode& ordered : *preorder) {
+    const syntax::SyntaxNode node(&tree, ordered.index);
+    if (ordered.kind != syntax::SyntaxKind::ReturnStatement) continue;
     const std::optional<FunctionIndex> owner = analysis::enclosing_function_of_node(tree, node.index(), by_start);
     if (!owner) continue;
     check_statement(node, file.function(*owner), out);

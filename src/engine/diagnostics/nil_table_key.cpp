@@ -9,8 +9,11 @@
 #include "engine/analysis/ir/node_comments.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/file_scan.hpp"
+#include "engine/diagnostics/annotation_line_index.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -58,32 +61,42 @@ std::optional<TextRange> tagged_line(const std::vector<analysis::ir::CommentLine
 
 constexpr auto any_line = [](std::string_view) { return true; };
 
-void check_classes(const syntax::SyntaxTree& tree, const annotations::FileAnnotationIndex& index,
-                   std::vector<Diagnostic>& out) {
-  const syntax::SyntaxNode root = tree.root();
+// The file's annotation lines, read at the first finding that needs them: a file of many
+// findings is read once, not once per finding.
+class LazyLines {
+ public:
+  explicit LazyLines(const syntax::SyntaxTree& tree) : tree_(tree) {}
+  const AnnotationLineIndex& get() {
+    if (!lines_) lines_.emplace(tree_);
+    return *lines_;
+  }
+
+ private:
+  const syntax::SyntaxTree& tree_;
+  std::optional<AnnotationLineIndex> lines_;
+};
+
+void check_classes(const annotations::FileAnnotationIndex& index, LazyLines& lines, std::vector<Diagnostic>& out) {
   for (const annotations::ClassDeclaration& cls : index.classes) {
-    const std::string search = "---@class " + cls.name;
     for (const std::string& parent : cls.parents) {
       if (parent.find('<') == std::string::npos) continue;
       annotations::TypeParseState state;
       const AnnotationType type =
           platform::grow_stack([&] { return annotations::parse_type_expression(parent, state); });
       const std::vector<std::string> keys = keys_of(type);
-      if (!keys.empty()) report(keys, analysis::find_annotation_in_subtree(tree, root, search, parent, 1), out);
+      if (!keys.empty()) report(keys, lines.get().class_line(cls.name, parent), out);
     }
     for (const annotations::FieldDoc& field : cls.members) {
       const std::vector<std::string> keys = keys_of(field.typ);
-      if (!keys.empty())
-        report(keys, analysis::find_class_field_annotation(tree, root, cls.name, field.name, false), out);
+      if (!keys.empty()) report(keys, lines.get().field_line(cls.name, field.name), out);
     }
   }
 }
 
-void check_aliases(const syntax::SyntaxTree& tree, const annotations::FileAnnotationIndex& index,
-                   std::vector<Diagnostic>& out) {
+void check_aliases(const annotations::FileAnnotationIndex& index, LazyLines& lines, std::vector<Diagnostic>& out) {
   for (const annotations::AliasDeclaration& alias : index.aliases) {
     const std::vector<std::string> keys = keys_of(alias.typ);
-    if (!keys.empty()) report(keys, analysis::find_annotation_in_subtree(tree, tree.root(), "---@alias", alias.name, 1), out);
+    if (!keys.empty()) report(keys, lines.get().alias_line(alias.name), out);
   }
 }
 
@@ -95,7 +108,8 @@ void check_functions(const analysis::FileAnalysis& file, const syntax::SyntaxTre
     const auto node_index = static_cast<std::uint32_t>(function.def_node.node_id->value());
     if (node_index >= tree.nodes().size()) continue;
     const syntax::SyntaxNode node(&tree, node_index);
-    const annotations::AnnotationBlock block = annotations::collect_annotation_block(node);
+    const std::shared_ptr<const annotations::AnnotationBlock> shared_block = annotation_block_of(node);
+    const annotations::AnnotationBlock& block = *shared_block;
     // The comment lines are read only for a finding, which few functions have.
     std::optional<std::vector<analysis::ir::CommentLine>> read_lines;
     const auto lines = [&]() -> const std::vector<analysis::ir::CommentLine>& {
@@ -126,11 +140,14 @@ void check_functions(const analysis::FileAnalysis& file, const syntax::SyntaxTre
 }
 
 void check_assignments(const syntax::SyntaxTree& tree, std::vector<Diagnostic>& out) {
-  for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) {
-    if (node.kind() != syntax::SyntaxKind::AssignStatement && node.kind() != syntax::SyntaxKind::LocalAssignStatement)
+  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  for (const OrderedNode& ordered : *preorder) {
+    const syntax::SyntaxNode node(&tree, ordered.index);
+    if (ordered.kind != syntax::SyntaxKind::AssignStatement && ordered.kind != syntax::SyntaxKind::LocalAssignStatement)
       continue;
     if (!annotations::has_comment_run_above(node)) continue;
-    const annotations::AnnotationBlock block = annotations::collect_annotation_block(node);
+    const std::shared_ptr<const annotations::AnnotationBlock> shared_block = annotation_block_of(node);
+    const annotations::AnnotationBlock& block = *shared_block;
     std::vector<std::string> keys;
     if (block.declared_type) collect_nil_table_keys(*block.declared_type, keys);
     for (const AnnotationType& type : block.declared_type_rest) collect_nil_table_keys(type, keys);
@@ -185,8 +202,9 @@ void NilTableKey::check_file(const analysis::FileAnalysis& file, const syntax::S
                              std::vector<Diagnostic>& out) const {
   const auto declarations = file_annotation_declarations(tree);
   const annotations::FileAnnotationIndex& index = *declarations;
-  check_classes(tree, index, out);
-  check_aliases(tree, index, out);
+  LazyLines lines(tree);
+  check_classes(index, lines, out);
+  check_aliases(index, lines, out);
   check_functions(file, tree, out);
   check_assignments(tree, out);
 }

@@ -10,7 +10,9 @@
 #include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/typed_fields_memo.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -71,6 +73,10 @@ std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis&
   std::vector<Diagnostic> out;
   // Several rules read the file's annotation declarations: one scan serves the pass.
   SharedDeclarationScan shared_scan(tree);
+  // Several rules read the annotation block above the same definitions and statements.
+  SharedAnnotationBlocks shared_blocks(tree);
+  // Ten rules visit every node: one pre-order listing serves them all.
+  SharedNodeOrder shared_order(tree);
   // Rules ask the display type of every link of a chain: one memo keeps that linear.
   const analysis::queries::DisplayMemoScope display_memo(file);
   // The type checks collect a class's typed fields for every value checked against it.

@@ -16,12 +16,11 @@
 #include "core/table_like.hpp"
 #include "engine/analysis/annotation_checks.hpp"
 #include "engine/analysis/annotation_lowering.hpp"
-#include "engine/analysis/comment_search.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/annotations/file_scan.hpp"
+#include "engine/diagnostics/annotation_line_index.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
-#include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -75,54 +74,6 @@ std::string_view base_name(std::string_view parent) {
   return open == std::string_view::npos ? parent.substr(0, parent.size() - 1) : parent.substr(0, open);
 }
 
-// The file's `---@class` comment lines (also "--- @class"), read once: the first line in
-// source order that begins with "---@class <name>" and holds `word` as a whole word, as a
-// search of every comment would find it.
-class ClassLines {
- public:
-  explicit ClassLines(const syntax::SyntaxTree& tree) {
-    std::uint32_t order = 0;
-    for (const syntax::SyntaxElement element : tree.root().descendants()) {
-      if (!element.is_token() || element.kind() != syntax::SyntaxKind::Comment) continue;
-      const syntax::SyntaxToken token = element.as_token();
-      const std::string_view text = token.text();
-      std::string_view rest;
-      if (text.starts_with("---@class ")) {
-        rest = text.substr(10);
-      } else if (text.starts_with("--- @class ")) {
-        rest = text.substr(11);
-      } else {
-        continue;
-      }
-      lines_.push_back(Line{rest, text, token.text_range(), order++});
-    }
-    std::ranges::sort(lines_, [](const Line& a, const Line& b) {
-      return a.after_tag != b.after_tag ? a.after_tag < b.after_tag : a.order < b.order;
-    });
-  }
-
-  std::optional<syntax::TextRange> first_with_word(std::string_view name, std::string_view word) const {
-    // The lines whose text after the tag begins with `name` sort together from `name` on.
-    auto it = std::ranges::lower_bound(lines_, name, {}, &Line::after_tag);
-    const Line* first = nullptr;
-    for (; it != lines_.end() && it->after_tag.starts_with(name); ++it) {
-      if (first && it->order > first->order) continue;
-      if (analysis::find_in_comment_text(it->text, word)) first = &*it;
-    }
-    if (!first) return std::nullopt;
-    return first->range;
-  }
-
- private:
-  struct Line {
-    std::string_view after_tag;
-    std::string_view text;
-    syntax::TextRange range;
-    std::uint32_t order;
-  };
-  std::vector<Line> lines_;
-};
-
 class ParentCheck {
  public:
   ParentCheck(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree, std::vector<Diagnostic>& out)
@@ -161,7 +112,7 @@ class ParentCheck {
   void report(const ClassDeclaration& k, const std::string& parent, const DiagnosticCode& code,
               std::string message) const {
     if (!class_lines_) class_lines_.emplace(tree_);
-    const std::optional<syntax::TextRange> range = class_lines_->first_with_word(k.name, parent);
+    const std::optional<syntax::TextRange> range = class_lines_->class_line(k.name, parent);
     if (range) push_diagnostic(code, out_, std::move(message), range->start, range->end);
   }
 
@@ -169,7 +120,7 @@ class ParentCheck {
   const syntax::SyntaxTree& tree_;
   std::vector<Diagnostic>& out_;
   // Built at the first finding: a file of many classes with a bad parent each is read once.
-  mutable std::optional<ClassLines> class_lines_;
+  mutable std::optional<AnnotationLineIndex> class_lines_;
 };
 
 // The parents the cycle walk follows from a name: the first class declaration of the file

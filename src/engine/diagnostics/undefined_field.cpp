@@ -3,6 +3,7 @@
 #include "engine/diagnostics/undefined_field.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -15,6 +16,8 @@
 #include "engine/analysis/undefined_field_lookup.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/field_guards.hpp"
+#include "engine/diagnostics/path_segment_count.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -137,9 +140,10 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
   analysis::IdSet<SymbolIndex> candidates;
   analysis::IdSet<SymbolIndex> referenced;
   std::vector<syntax::SyntaxToken> bare_uses;
-  std::vector<std::string> path;
-  for (const SyntaxNode node : tree.root().descendant_nodes()) {
-    const SyntaxKind k = node.kind();
+  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  for (const OrderedNode& ordered : *preorder) {
+    const SyntaxNode node(&tree, ordered.index);
+    const SyntaxKind k = ordered.kind;
     if (k == SyntaxKind::LocalAssignStatement) {
       const std::optional<SyntaxNode> names = node.name_list();
       const std::optional<SyntaxNode> values = node.child_node_of_kind(SyntaxKind::ExpressionList);
@@ -161,9 +165,7 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
     } else if (is_access_kind(k)) {
       const std::optional<SyntaxNode> parent = node.parent();
       if (parent && is_access_kind(parent->kind())) continue;
-      path.clear();
-      node.static_path_segments(path);
-      if (path.size() != 1) continue;
+      if (static_path_segment_count(node) != 1) continue;
       if (const std::optional<syntax::SyntaxToken> name = first_name_token(node)) bare_uses.push_back(*name);
     }
   }
@@ -182,8 +184,10 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
 
 void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                                 std::vector<Diagnostic>& out) const {
-  const analysis::IdSet<SymbolIndex> private_locals = private_local_tables(file, tree);
-  const GuardedOffsets guarded = guarded_field_offsets(tree);
+  // Both walk the whole tree and matter only for a read about to be reported: most files
+  // have none, so they are built at the first.
+  std::optional<analysis::IdSet<SymbolIndex>> private_locals;
+  std::optional<GuardedOffsets> guarded;
   analysis::CalleeSetCache callees;
 
   for (std::size_t i = 0; i < file.exprs.size(); ++i) {
@@ -210,7 +214,9 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
     if (!reported) {
       const ExprId origin = through_same_as(file, access->receiver);
       const auto* ref = file.expr(origin).as<Expr::SymbolRef>();
-      if (!ref || !private_locals.contains(ref->symbol)) continue;
+      if (!ref) continue;
+      if (!private_locals) private_locals = private_local_tables(file, tree);
+      if (!private_locals->contains(ref->symbol)) continue;
       const std::string* local = file.symbol(ref->symbol).name.text();
       const std::optional<TableIndex> table = private_local_table(file, ref->symbol);
       if (!local || !table || std::ranges::find(*candidates, *table) == candidates->end()) continue;
@@ -218,7 +224,8 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
                       range.start, range.end);
       continue;
     }
-    if (guarded.contains(range.start)) continue;
+    if (!guarded) guarded = guarded_field_offsets(tree);
+    if (guarded->contains(range.start)) continue;
     std::vector<RelatedInfo> related;
     if (const std::optional<std::string>& name = file.table(*reported).name)
       if (const auto it = file.class_locations.find(*name); it != file.class_locations.end())

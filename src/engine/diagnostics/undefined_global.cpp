@@ -11,6 +11,7 @@
 #include "engine/analysis/names.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/scope_at.hpp"
+#include "engine/diagnostics/shared_node_order.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -62,8 +63,10 @@ void UndefinedGlobal::check_file(const analysis::FileAnalysis& file, const synta
                                  std::vector<Diagnostic>& out) const {
   const ScopeAt scope_at(file);
   ReadPositions reads(tree);
-  for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) {
-    if (node.kind() != SyntaxKind::NameRef || !reads.is_read(node)) continue;
+  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  for (const OrderedNode& ordered : *preorder) {
+    const syntax::SyntaxNode node(&tree, ordered.index);
+    if (ordered.kind != SyntaxKind::NameRef || !reads.is_read(node)) continue;
     const std::optional<syntax::SyntaxToken> name = node.child_token_of_kind(SyntaxKind::Name);
     if (!name) continue;
     const std::string_view text = name->text();

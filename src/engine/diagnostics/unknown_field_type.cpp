@@ -25,14 +25,13 @@ using analysis::TableIndex;
 void judge(const FileAnalysis& file, const std::string& field, const std::string& class_name, const FieldInfo& info,
            bool annotated, std::vector<Diagnostic>& out) {
   if (!info.name_range) return;
-  std::optional<core::ValueType> type;
+  const char* phrase = nullptr;
   if (annotated) {
     if (!info.ty) return;
-    type = info.ty;
+    phrase = untyped_phrase(info.ty, true);
   } else {
-    type = analysis::queries::expr_display_type(file, info.value_expr);
+    phrase = untyped_phrase(analysis::queries::expr_display_type(file, info.value_expr), false);
   }
-  const char* phrase = untyped_phrase(type, annotated);
   if (!phrase) return;
   push_diagnostic(codes::UNKNOWN_FIELD_TYPE, out, "field '" + field + "' on '" + class_name + "' " + phrase,
                   info.name_range->start, info.name_range->end);
@@ -55,8 +54,10 @@ void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::Syntax
     if (!table.name) continue;
     const auto names = declared.find(*table.name);
     for (const auto& [name, info] : table.fields) {
-      const bool from_prescan = names != declared.end() && names->second.contains(name);
-      judge(file, name, *table.name, info, info.annotation.has_value() && !from_prescan, out);
+      // The declared-name test matters only for a field annotated where it is assigned.
+      const bool annotated =
+          info.annotation.has_value() && !(names != declared.end() && names->second.contains(name));
+      judge(file, name, *table.name, info, annotated, out);
     }
   }
   std::vector<TableIndex> extended;

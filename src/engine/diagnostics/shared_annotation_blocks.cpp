@@ -1,0 +1,46 @@
+// One annotation-block read per node and runner pass.
+#include "engine/diagnostics/shared_annotation_blocks.hpp"
+
+#include <span>
+#include <string_view>
+
+#include "engine/annotations/description.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+thread_local SharedAnnotationBlocks* current_blocks = nullptr;
+
+// What the block reader gives for a node with no comment above it: most statements have
+// none, and the cheap test spares them the reading.
+std::shared_ptr<const annotations::AnnotationBlock> block_without_comments() {
+  static const std::shared_ptr<const annotations::AnnotationBlock> empty = [] {
+    annotations::AnnotationBlock block = annotations::parse_annotation_lines(std::span<const std::string_view>());
+    block.description = annotations::description_from_doc_lines(std::span<const std::string_view>());
+    block.class_line_start = std::nullopt;
+    return std::make_shared<const annotations::AnnotationBlock>(std::move(block));
+  }();
+  return empty;
+}
+
+}  // namespace
+
+SharedAnnotationBlocks::SharedAnnotationBlocks(const syntax::SyntaxTree& tree) : tree_(&tree), outer_(current_blocks) {
+  current_blocks = this;
+}
+
+SharedAnnotationBlocks::~SharedAnnotationBlocks() { current_blocks = outer_; }
+
+std::shared_ptr<const annotations::AnnotationBlock> annotation_block_of(const syntax::SyntaxNode& node) {
+  if (!annotations::has_comment_run_above(node)) return block_without_comments();
+  SharedAnnotationBlocks* shared = current_blocks;
+  if (!shared || shared->tree_ != &node.tree()) {
+    return std::make_shared<const annotations::AnnotationBlock>(annotations::collect_annotation_block(node));
+  }
+  std::shared_ptr<const annotations::AnnotationBlock>& slot = shared->blocks_[node.index()];
+  if (!slot) slot = std::make_shared<const annotations::AnnotationBlock>(annotations::collect_annotation_block(node));
+  return slot;
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,33 @@
+// The annotation block above a node, read once per runner pass however many rules ask for
+// it; outside a pass every call reads afresh.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/annotations/annotation_block.hpp"
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::diagnostics {
+
+// While alive, the calls on this thread for nodes of `tree` share one block per node (the
+// runner opens one per pass, so a block never outlives the tree it read).
+class SharedAnnotationBlocks {
+ public:
+  explicit SharedAnnotationBlocks(const syntax::SyntaxTree& tree);
+  ~SharedAnnotationBlocks();
+  SharedAnnotationBlocks(const SharedAnnotationBlocks&) = delete;
+  SharedAnnotationBlocks& operator=(const SharedAnnotationBlocks&) = delete;
+
+ private:
+  friend std::shared_ptr<const annotations::AnnotationBlock> annotation_block_of(const syntax::SyntaxNode& node);
+  const syntax::SyntaxTree* tree_;
+  std::unordered_map<std::uint32_t, std::shared_ptr<const annotations::AnnotationBlock>> blocks_;
+  SharedAnnotationBlocks* outer_;
+};
+
+// `annotations::collect_annotation_block(node)`, shared within a pass.
+std::shared_ptr<const annotations::AnnotationBlock> annotation_block_of(const syntax::SyntaxNode& node);
+
+}  // namespace orvane::engine::diagnostics

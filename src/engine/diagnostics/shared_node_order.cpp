@@ -1,0 +1,46 @@
+// One pre-order listing of the tree's nodes per runner pass.
+#include "engine/diagnostics/shared_node_order.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+thread_local SharedNodeOrder* current_order = nullptr;
+
+// Children pushed in reverse so that they are taken in source order, as the descendant
+// walk of the tree takes them.
+std::shared_ptr<const NodeOrder> list_nodes(const syntax::SyntaxTree& tree) {
+  auto order = std::make_shared<NodeOrder>();
+  if (tree.nodes().empty()) return order;
+  order->reserve(tree.nodes().size());
+  const auto& children = tree.children();
+  std::vector<std::uint32_t> stack{tree.root().index()};
+  while (!stack.empty()) {
+    const std::uint32_t node = stack.back();
+    stack.pop_back();
+    order->push_back(OrderedNode{node, tree.node_kind(node)});
+    const syntax::NodeRecord& record = tree.node_record(node);
+    for (std::uint32_t i = record.children_len; i-- > 0;) {
+      const syntax::ChildEntry entry = children[record.children_start + i];
+      if (!entry.is_token()) stack.push_back(entry.index());
+    }
+  }
+  return order;
+}
+
+}  // namespace
+
+SharedNodeOrder::SharedNodeOrder(const syntax::SyntaxTree& tree) : tree_(&tree), outer_(current_order) {
+  current_order = this;
+}
+
+SharedNodeOrder::~SharedNodeOrder() { current_order = outer_; }
+
+std::shared_ptr<const NodeOrder> nodes_in_preorder(const syntax::SyntaxTree& tree) {
+  SharedNodeOrder* shared = current_order;
+  if (!shared || shared->tree_ != &tree) return list_nodes(tree);
+  if (!shared->order_) shared->order_ = list_nodes(tree);
+  return shared->order_;
+}
+
+}  // namespace orvane::engine::diagnostics

@@ -1,0 +1,32 @@
+// The counted static path agrees with the built one on every node of chains mixing dots,
+// methods, brackets with string, number, name and computed keys, calls and parentheses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/diagnostics/path_segment_count.hpp"
+#include "syntax/parser.hpp"
+
+namespace orvane::engine::diagnostics {
+namespace {
+
+TEST(StaticPathSegmentCount, AgreesWithTheBuiltPathOnEveryNode) {
+  const char* sources[] = {
+      "local x = a.b.c\nprint(a['k'].d, a[\"k\"][\"l\"], a[1].e, a[k].f, a[k .. 'x'].g, a[''], a[[[long]]])\n",
+      "a:m(1).b:n()\nlocal y = (a).b\nlocal z = f().g.h\nt.u.v = a.b[c.d]['e']\n",
+      "function a.b.c:d() return self.e[self.f] end\nlocal w = a[b][c]\n",
+      "local q = a.\n",  // an unfinished chain
+  };
+  for (const char* source : sources) {
+    const syntax::SyntaxTree tree = syntax::parser::parse(source);
+    for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) {
+      std::vector<std::string> built;
+      node.static_path_segments(built);
+      EXPECT_EQ(static_path_segment_count(node), built.size()) << source << " at node " << node.index();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvane::engine::diagnostics
