@@ -250,17 +250,20 @@ void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, con
   field.visibility = members_visibility(builder, member_context, global, path, placed, member);
 
   bool record_location = true;
-  const std::optional<FunctionIndex> existing = members_field_function(builder, target, member);
+  // A field the table lacks is simply added; the checks below only decide over a present one.
+  const bool present = table_at(builder.tables, target).fields.contains(member);
+  const std::optional<FunctionIndex> existing =
+      present ? members_field_function(builder, target, member) : std::nullopt;
   const bool redefines_stub = global.meta_file && existing &&
                               existing->position() < builder.stub_store().stub_functions_end;
-  if (redefines_stub) {
+  if (!present) {
+    table_mut(builder.tables, target).fields.insert_or_assign(member, std::move(field));
+  } else if (redefines_stub) {
     // A `---@meta` declaration is authoritative over the stubs; the stub definition stays a site.
     if (const core::ExternalLocation* stub_site = builder.function_locations.get(*existing))
       builder.pending_function_sites.emplace_back(*function, *stub_site);
     table_mut(builder.tables, target).fields.insert_or_assign(member, std::move(field));
   } else if (is_placeholder_field(builder.tables, builder.exprs, class_field_pairs, target, member)) {
-    table_mut(builder.tables, target).fields.insert_or_assign(member, std::move(field));
-  } else if (!table_at(builder.tables, target).fields.contains(member)) {
     table_mut(builder.tables, target).fields.insert_or_assign(member, std::move(field));
   } else {
     record_location = false;
