@@ -36,7 +36,8 @@ bool BuildContext::has_child(std::string_view root, std::span<const std::string>
 BuildContext build_context(std::span<const annotations::ExternalGlobal> globals,
                            std::span<const annotations::ClassDeclaration> declarations) {
   BuildContext context;
-  const NamePairSet declared = declared_class_field_pairs(declarations);
+  context.declared_field_pairs = declared_class_field_pairs(declarations);
+  const NamePairSet& declared = context.declared_field_pairs;
 
   for (const annotations::ExternalGlobal& g : globals) {
     const std::vector<std::string>* path = nullptr;

@@ -39,6 +39,8 @@ struct BuildContext {
   NamePairSet table_value_pairs;
   // Declared class fields typed exactly `table` that the declared pairs leave out.
   NamePairSet declared_table_fields;
+  // (class name, field name) of the declarations' own fields, inferred members left out.
+  NamePairSet declared_field_pairs;
   // (root name, path prefix) to the segment names that follow the prefix, the prefix's
   // segments joined after the root by '\0'.
   std::unordered_map<std::string, std::unordered_set<std::string_view>> member_children;

@@ -78,6 +78,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   auto convert = [&](const AnnotationType& t) { return resolve_annotation_type(t, generics, view); };
 
   // Parameters: an explicit or implicit self first, "..." only marks the function variadic.
+  f.args.reserve(sig.params.size() + (sig.is_method ? 1 : 0));
   if (sig.is_method) {
     std::optional<ValueType> type;
     if (sig.self_param) type = with_nil_if(convert(sig.self_param->typ), sig.self_param->optional);
@@ -123,6 +124,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
 
   // Return types.
   std::vector<AnnotationType> kept;
+  kept.reserve(returns.size());
   for (const AnnotationType& r : returns) {
     if (is_built_form(r) || (is_self_form(r) && !some_plain)) continue;
     kept.push_back(r);
@@ -130,6 +132,9 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   if (kept.size() == 1 && annotations::is_tuple_form(kept.front())) {
     apply_return_groups(f, kept.front(), convert);
   } else {
+    f.return_annotations.reserve(returns.size());
+    f.return_labels.reserve(returns.size());
+    f.return_descriptions.reserve(returns.size());
     for (std::size_t i = 0; i < returns.size(); ++i) {
       const AnnotationType& r = returns[i];
       if (is_built_form(r)) continue;
@@ -179,6 +184,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
 
   // Return slots: the function's id is fixed now; nothing below appends a function.
   const FunctionIndex id = FunctionIndex::global(view.functions.len());
+  f.rets.reserve(f.return_annotations.size());
   for (std::size_t i = 0; i < f.return_annotations.size(); ++i) {
     f.rets.push_back(push_scope_symbol(view.symbols, view.scopes, f.scope, model::SymbolName::function_ret(id, i),
                                        f.return_annotations[i], sig.def_node));
@@ -206,6 +212,10 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
       f.return_projections.emplace(j, std::move(*projection));
   }
 
+  const std::size_t param_slots = sig.params.size() + (sig.is_method ? 1 : 0);
+  f.param_annotations.reserve(param_slots);
+  f.param_descriptions.reserve(param_slots);
+  f.param_optional.reserve(param_slots);
   if (sig.is_method) {
     AnnotationType self_annotation;
     if (sig.self_param) {

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/scanned_globals.hpp"
 #include "platform/grow_stack.hpp"
 
@@ -38,68 +39,91 @@ ValueType entry_type(const annotations::FieldValueKind& kind, EntryTargets& targ
   }
 }
 
-}  // namespace
+// One entry written as a field of the table at store position `index`.
+template <class Entry>
+void materialize_entry(std::uint64_t index, const Entry& entry, EntryTargets& targets) {
+  ValueType type = entry_type(entry.kind, targets);
+  if (entry.key == "[string]") {
+    model::TableInfo& table = targets.tables.get_mut(index);
+    table.key_type = ValueType::string();
+    table.value_type = std::move(type);
+    return;
+  }
+  if (entry.key == "[any]") {
+    targets.tables.get_mut(index).value_type = std::move(type);
+    return;
+  }
+  const ExprId expr = push_constant(targets.exprs, std::move(type));
+  if (const auto* s = entry.kind.template as<value_kind::String>(); s && s->text) {
+    targets.string_literals.insert_or_assign(expr, unquote_string_literal(*s->text));
+  } else if (const auto* n = entry.kind.template as<value_kind::Number>(); n && n->text) {
+    targets.number_literals.insert_or_assign(expr, *n->text);
+  } else if (const auto* call = entry.kind.template as<value_kind::FunctionCall>()) {
+    targets.pending_call_fields.push_back({entry.key, *call, index, expr});
+  }
+  model::FieldInfo field;
+  field.value_expr = expr;
+  targets.tables.get_mut(index).fields.insert_or_assign(entry.key, std::move(field));
+}
 
-void merge_declared_table_entries(TableIndex table, std::span<const annotations::TableFieldKind> entries,
-                                  EntryTargets& targets, DeclaredFieldSet& declared_fields) {
-  std::vector<annotations::TableFieldKind> missing;
-  for (const annotations::TableFieldKind& entry : entries) {
+template <class Entry>
+void register_declared_entry(TableIndex table, const Entry& entry, const Tables& tables, const Exprs& exprs,
+                             DeclaredFieldSet& declared_fields) {
+  if (is_index_entry(entry.key)) return;
+  declared_fields.insert({table, entry.key});
+  const auto* nested = entry.kind.template as<value_kind::Table>();
+  if (!nested) return;
+  const model::FieldInfo* field = table_at(tables, table).fields.find(entry.key);
+  if (!field) return;
+  if (std::optional<TableIndex> inner = constant_table(exprs, field->value_expr))
+    platform::grow_stack([&] { register_declared_entries(*inner, nested->entries, tables, exprs, declared_fields); });
+}
+
+// The entries the table lacks are pointed at, not copied: a scanned global's constructor can
+// be large and nested.
+template <class Entry>
+void merge_entries(TableIndex table, std::span<const Entry> entries, EntryTargets& targets,
+                   DeclaredFieldSet& declared_fields) {
+  std::vector<const Entry*> missing;
+  for (const Entry& entry : entries) {
     const model::FieldInfo* field = table_at(targets.tables, table).fields.find(entry.key);
     if (!field) {
-      missing.push_back(entry);
+      missing.push_back(&entry);
       continue;
     }
-    const auto* nested = entry.kind.as<value_kind::Table>();
+    const auto* nested = entry.kind.template as<value_kind::Table>();
     if (!nested) continue;
     if (std::optional<TableIndex> inner = anonymous_table_of(targets.tables, targets.exprs, field->value_expr)) {
       platform::grow_stack(
           [&] { merge_declared_table_entries(*inner, nested->entries, targets, declared_fields); });
     }
   }
-  materialize_table_entries(table.value() - GLOBAL_ID_BASE, missing, targets);
-  register_declared_entries(table, missing, targets.tables, targets.exprs, declared_fields);
+  for (const Entry* entry : missing) materialize_entry(table.value() - GLOBAL_ID_BASE, *entry, targets);
+  for (const Entry* entry : missing)
+    register_declared_entry(table, *entry, targets.tables, targets.exprs, declared_fields);
+}
+
+}  // namespace
+
+void merge_declared_table_entries(TableIndex table, std::span<const annotations::TableFieldKind> entries,
+                                  EntryTargets& targets, DeclaredFieldSet& declared_fields) {
+  merge_entries(table, entries, targets, declared_fields);
+}
+
+void merge_declared_table_entries(TableIndex table, std::span<const annotations::ScannedField> entries,
+                                  EntryTargets& targets, DeclaredFieldSet& declared_fields) {
+  merge_entries(table, entries, targets, declared_fields);
 }
 
 void materialize_table_entries(std::uint64_t index, std::span<const annotations::TableFieldKind> entries,
                                EntryTargets& targets) {
-  for (const annotations::TableFieldKind& entry : entries) {
-    ValueType type = entry_type(entry.kind, targets);
-    if (entry.key == "[string]") {
-      model::TableInfo& table = targets.tables.get_mut(index);
-      table.key_type = ValueType::string();
-      table.value_type = std::move(type);
-      continue;
-    }
-    if (entry.key == "[any]") {
-      targets.tables.get_mut(index).value_type = std::move(type);
-      continue;
-    }
-    const ExprId expr = push_constant(targets.exprs, std::move(type));
-    if (const auto* s = entry.kind.as<value_kind::String>(); s && s->text) {
-      targets.string_literals.insert_or_assign(expr, unquote_string_literal(*s->text));
-    } else if (const auto* n = entry.kind.as<value_kind::Number>(); n && n->text) {
-      targets.number_literals.insert_or_assign(expr, *n->text);
-    } else if (const auto* call = entry.kind.as<value_kind::FunctionCall>()) {
-      targets.pending_call_fields.push_back({entry.key, *call, index, expr});
-    }
-    model::FieldInfo field;
-    field.value_expr = expr;
-    targets.tables.get_mut(index).fields.insert_or_assign(entry.key, std::move(field));
-  }
+  for (const annotations::TableFieldKind& entry : entries) materialize_entry(index, entry, targets);
 }
 
 void register_declared_entries(TableIndex table, std::span<const annotations::TableFieldKind> entries,
                                const Tables& tables, const Exprs& exprs, DeclaredFieldSet& declared_fields) {
-  for (const annotations::TableFieldKind& entry : entries) {
-    if (is_index_entry(entry.key)) continue;
-    declared_fields.insert({table, entry.key});
-    const auto* nested = entry.kind.as<value_kind::Table>();
-    if (!nested) continue;
-    const model::FieldInfo* field = table_at(tables, table).fields.find(entry.key);
-    if (!field) continue;
-    if (std::optional<TableIndex> inner = constant_table(exprs, field->value_expr))
-      platform::grow_stack([&] { register_declared_entries(*inner, nested->entries, tables, exprs, declared_fields); });
-  }
+  for (const annotations::TableFieldKind& entry : entries)
+    register_declared_entry(table, entry, tables, exprs, declared_fields);
 }
 
 }  // namespace orvane::engine::pre_globals

@@ -10,6 +10,10 @@
 #include "engine/annotations/field_value_kind.hpp"
 #include "engine/pre_globals/store_parts.hpp"
 
+namespace orvane::engine::annotations {
+struct ScannedField;
+}  // namespace orvane::engine::annotations
+
 namespace orvane::engine::pre_globals {
 
 // A field whose constructor entry holds a call result; its type is settled later.
@@ -35,6 +39,9 @@ struct EntryTargets {
 // Merges entries into table `table`: names it lacks become fields (and declared fields);
 // a nested table entry merges one level down into an anonymous table the field holds.
 void merge_declared_table_entries(TableIndex table, std::span<const annotations::TableFieldKind> entries,
+                                  EntryTargets& targets, DeclaredFieldSet& declared_fields);
+// The same over a scanned global's constructor entries (their key ranges take no part).
+void merge_declared_table_entries(TableIndex table, std::span<const annotations::ScannedField> entries,
                                   EntryTargets& targets, DeclaredFieldSet& declared_fields);
 
 // Writes entries as fields of the table at store position `index`, nested constructors as new tables.

@@ -144,10 +144,8 @@ void record_table_global_fields(const annotations::ExternalGlobal& global, Table
       field_locations.get_mut_copy(table).emplace(entry.key, std::move(location));
     }
   }
-  std::vector<annotations::TableFieldKind> entries;
-  entries.reserve(global.table_fields.size());
-  for (const annotations::ScannedField& entry : global.table_fields) entries.push_back({entry.key, entry.kind});
-  merge_declared_table_entries(table, entries, targets, declared_fields);
+  merge_declared_table_entries(table, std::span<const annotations::ScannedField>(global.table_fields), targets,
+                               declared_fields);
 }
 
 }  // namespace orvane::engine::pre_globals

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/build_context.hpp"
 #include "records.hpp"
 #include "store_pair.hpp"
@@ -99,6 +100,50 @@ TEST(TableEntries, ExistingFieldsWinAndAnonymousTablesMergeOneLevelDown) {
   EXPECT_TRUE(store.tables.get(inner.position()).fields.contains("x"));
   EXPECT_FALSE(store.tables.get(cls.position()).fields.contains("y"));
   EXPECT_EQ(store.tables.copy_count(), 1u);
+}
+
+// A scanned global's constructor entries merge exactly as the same keys and kinds listed as
+// plain entries: same fields, expressions, literals, nested tables, declared pairs and calls.
+TEST(TableEntries, ScannedEntriesMergeAsPlainEntries) {
+  TestStoreBuilder b;
+  const TableIndex inner = b.table();
+  model::TableInfo owner;
+  model::FieldInfo keep;
+  keep.value_expr = b.expr(model::Expr::Constant{ValueType::number()});
+  owner.fields.insert_or_assign("keep", keep);
+  model::FieldInfo nested;
+  nested.value_expr = b.expr(model::Expr::Constant{ValueType::table(inner)});
+  owner.fields.insert_or_assign("nested", nested);
+  const TableIndex table = b.table(owner);
+  const std::vector<TableFieldKind> plain = {
+      {"keep", testing::string_value("'new'")},
+      {"nested", testing::table_value({{"x", testing::number_value("1")}, {"y", testing::table_value({})}})},
+      {"s", testing::string_value("'x'")},
+      {"deep", testing::table_value({{"t", testing::table_value({{"u", testing::number_value("2")}})}})},
+      {"[any]", testing::number_value("3")},
+      {"call", testing::call_value()},
+  };
+  std::vector<annotations::ScannedField> scanned;
+  for (const TableFieldKind& entry : plain)
+    scanned.push_back(annotations::ScannedField{entry.key, entry.kind, syntax::TextRange{7, 9}});
+
+  PreResolvedGlobals by_plain = b.build_value();
+  PreResolvedGlobals by_scanned = b.build_value();
+  Targets plain_targets;
+  Targets scanned_targets;
+  merge(by_plain, table, plain, plain_targets);
+  EntryTargets targets{by_scanned.tables, by_scanned.exprs, by_scanned.number_literals, by_scanned.string_literals,
+                       scanned_targets.pending};
+  merge_declared_table_entries(table, std::span<const annotations::ScannedField>(scanned), targets,
+                               scanned_targets.declared);
+  testing::expect_same_store(by_plain, by_scanned);
+  EXPECT_EQ(plain_targets.declared, scanned_targets.declared);
+  EXPECT_EQ(plain_targets.pending, scanned_targets.pending);
+  // The fixture reaches every branch: a kept field, a merge one level down, new nested tables.
+  EXPECT_GT(by_plain.tables.len(), b.build_value().tables.len());
+  EXPECT_TRUE(plain_targets.declared.contains({inner, "x"}));
+  EXPECT_FALSE(plain_targets.declared.contains({table, "keep"}));
+  EXPECT_EQ(plain_targets.pending.size(), 1u);
 }
 
 TEST(BuildContext, MemberTreeAndTablePairs) {

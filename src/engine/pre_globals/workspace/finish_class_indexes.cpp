@@ -14,8 +14,9 @@ bool finish_class_files_hold(const std::vector<model::WriterEntry>& files, std::
                      [&](const model::WriterEntry& file) { return core::path_key_equal(file.path, path); });
 }
 
-void finish_add_class_file(std::vector<model::WriterEntry>& files, std::string path, std::uint8_t tag) {
-  if (!finish_class_files_hold(files, path)) files.push_back(model::WriterEntry{std::move(path), tag});
+// The path is copied only when it joins the list.
+void finish_add_class_file(std::vector<model::WriterEntry>& files, std::string_view path, std::uint8_t tag) {
+  if (!finish_class_files_hold(files, path)) files.push_back(model::WriterEntry{std::string(path), tag});
 }
 
 // Map entries by key, so that lists built from them do not follow hash order.
@@ -47,9 +48,14 @@ void finish_add_class_fields(ClassIndexes& out, const annotations::ClassDeclarat
   const std::string path = d.origin->string();
   // The file's list is looked up once per declaration, not once per member.
   std::vector<std::pair<std::string, std::string>>* file_fields = nullptr;
+  // The fields come in key order, so each one's place is right after the one before: the hint
+  // saves the tree walk (a wrong hint only costs the walk).
+  auto hint = out.class_field_sites.end();
   for (const auto* entry : finish_class_entries_by_key(d.member_ranges)) {
     const auto& [field, range] = *entry;
-    out.class_field_sites.insert_or_assign({d.name, field}, model::ClassFieldSite{path, pack_field_range(range)});
+    hint = out.class_field_sites.insert_or_assign(hint, {d.name, field},
+                                                  model::ClassFieldSite{path, pack_field_range(range)});
+    ++hint;
     if (!file_fields) file_fields = &out.file_class_fields[path];
     file_fields->emplace_back(d.name, field);
   }
@@ -57,8 +63,8 @@ void finish_add_class_fields(ClassIndexes& out, const annotations::ClassDeclarat
 
 void finish_add_class_files(ClassIndexes& out, const annotations::ClassDeclaration& d) {
   std::vector<model::WriterEntry>& files = out.declared_class_files[d.name];
-  if (d.origin) finish_add_class_file(files, d.origin->string(), 0);
-  for (const auto* entry : finish_class_entries_by_key(d.member_origins)) finish_add_class_file(files, entry->second.string(), 0);
+  if (d.origin) finish_add_class_file(files, d.origin->native(), 0);
+  for (const auto* entry : finish_class_entries_by_key(d.member_origins)) finish_add_class_file(files, entry->second.native(), 0);
 }
 
 // Files that assign a field directly on a class's global (`Foo.x = 1`, not `Foo.a.x = 1`).
@@ -68,7 +74,7 @@ void finish_add_field_writer_files(ClassIndexes& out, std::span<const annotation
     const auto* field = global.kind.as<annotations::global_kind::Field>();
     if (!field || !field->owner_path.empty() || !global.source_path) continue;
     auto it = out.declared_class_files.find(global.name);
-    if (it != out.declared_class_files.end()) finish_add_class_file(it->second, global.source_path->string(), global.source_marker);
+    if (it != out.declared_class_files.end()) finish_add_class_file(it->second, global.source_path->native(), global.source_marker);
   }
 }
 

@@ -108,10 +108,11 @@ shared::GlobalWriterMaps finish_writer_maps(const WorkspaceBuilder& builder,
   return shared::collect_global_writers(view, globals);
 }
 
-std::vector<model::WriterEntry> finish_finish_writer_records(const shared::WriterEntry& entry) {
+// The entry's paths are moved out: the maps are the finish's own and are dropped after.
+std::vector<model::WriterEntry> finish_finish_writer_records(shared::WriterEntry& entry) {
   std::vector<model::WriterEntry> out;
   out.reserve(entry.writers.size());
-  for (const shared::WriterFile& writer : entry.writers) out.push_back(model::WriterEntry{writer.path, writer.marker});
+  for (shared::WriterFile& writer : entry.writers) out.push_back(model::WriterEntry{std::move(writer.path), writer.marker});
   return out;
 }
 

@@ -27,15 +27,18 @@ std::vector<std::size_t> member_context_order(std::span<const annotations::Exter
 }  // namespace
 
 MemberContext make_member_context(const WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
-                                  std::span<const annotations::ClassDeclaration> classes) {
+                                  std::span<const annotations::ClassDeclaration> classes,
+                                  const BuildContext& build_context) {
   MemberContext context;
   context.member_order = member_context_order(globals);
-  context.constructor_method_names = builder.stub_store().constructor_method_names;
+  // At most one pair per declaration: no rehash while the runs fill it.
+  context.attached_pairs.reserve(globals.size());
+  context.stub_constructor_method_names = &builder.stub_store().constructor_method_names;
   for (const annotations::ClassDeclaration& d : classes) {
     context.constructor_method_names.insert(d.constructor_names.begin(), d.constructor_names.end());
     context.class_parents.try_emplace(d.name, d.parents);
   }
-  context.class_field_pairs = declared_class_field_pairs(classes);
+  context.class_field_pairs = &build_context.declared_field_pairs;
   for (const annotations::ExternalGlobal& g : globals) {
     const auto* field = g.kind.as<annotations::global_kind::Field>();
     if (field && field->owner_path.empty() && field->value.as<annotations::value_kind::FunctionCall>())

@@ -11,9 +11,10 @@
 
 namespace orvane::engine::pre_globals::workspace {
 
-// Texts of the exception pairs are borrowed from `globals`, of the class field pairs from
-// `classes`; the three shared maps start empty.
+// Texts of the exception pairs are borrowed from `globals`; the class field pairs are the
+// build context's, made from the same `classes`; the three shared maps start empty.
 MemberContext make_member_context(const WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
-                                  std::span<const annotations::ClassDeclaration> classes);
+                                  std::span<const annotations::ClassDeclaration> classes,
+                                  const BuildContext& build_context);
 
 }  // namespace orvane::engine::pre_globals::workspace

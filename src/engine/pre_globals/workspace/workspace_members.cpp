@@ -102,6 +102,15 @@ std::string members_qualified_owner(const ExternalGlobal& global, std::span<cons
   return text;
 }
 
+// Records the (qualified owner, member) pair; true when it was new. A member without a path
+// keys on its declaration's own texts; a qualified owner text is kept once for all its members.
+bool members_first_attach(MemberContext& member_context, const ExternalGlobal& global,
+                          std::span<const std::string> path, const std::string& member) {
+  if (path.empty()) return member_context.attached_pairs.insert(NamePair{global.name, member}).second;
+  const std::string& owner = *member_context.attached_owner_texts.insert(members_qualified_owner(global, path)).first;
+  return member_context.attached_pairs.insert(NamePair{owner, member}).second;
+}
+
 // The function a table field holds as a function literal.
 std::optional<FunctionIndex> members_field_function(const WorkspaceBuilder& builder, TableIndex table,
                                                     std::string_view name) {
@@ -241,17 +250,20 @@ void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, con
   field.visibility = members_visibility(builder, member_context, global, path, placed, member);
 
   bool record_location = true;
-  const std::optional<FunctionIndex> existing = members_field_function(builder, target, member);
+  // A field the table lacks is simply added; the checks below only decide over a present one.
+  const bool present = table_at(builder.tables, target).fields.contains(member);
+  const std::optional<FunctionIndex> existing =
+      present ? members_field_function(builder, target, member) : std::nullopt;
   const bool redefines_stub = global.meta_file && existing &&
                               existing->position() < builder.stub_store().stub_functions_end;
-  if (redefines_stub) {
+  if (!present) {
+    table_mut(builder.tables, target).fields.insert_or_assign(member, std::move(field));
+  } else if (redefines_stub) {
     // A `---@meta` declaration is authoritative over the stubs; the stub definition stays a site.
     if (const core::ExternalLocation* stub_site = builder.function_locations.get(*existing))
       builder.pending_function_sites.emplace_back(*function, *stub_site);
     table_mut(builder.tables, target).fields.insert_or_assign(member, std::move(field));
   } else if (is_placeholder_field(builder.tables, builder.exprs, class_field_pairs, target, member)) {
-    table_mut(builder.tables, target).fields.insert_or_assign(member, std::move(field));
-  } else if (!table_at(builder.tables, target).fields.contains(member)) {
     table_mut(builder.tables, target).fields.insert_or_assign(member, std::move(field));
   } else {
     record_location = false;
@@ -261,8 +273,7 @@ void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, con
     if (global.meta_file) member_context.overload_seen.insert(owner_pair);
   }
 
-  const bool constructor = global.constructor || (!member_context.constructor_method_names.empty() &&
-                                                  member_context.constructor_method_names.contains(member));
+  const bool constructor = global.constructor || member_context.is_constructor_method_name(member);
   if (constructor) {
     builder.functions.get_mut(function->position()).constructor = true;
     if (!table_at(builder.tables, target).declared_name_set.contains(member))
@@ -282,7 +293,7 @@ void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global,
 
   // A pair met before: an annotated declaration overloads the function behind the field, a
   // bare one only records that it matches it.
-  const bool first_time = member_context.attached_pairs.emplace(members_qualified_owner(global, path), member).second;
+  const bool first_time = members_first_attach(member_context, global, path, member);
   std::optional<FunctionIndex> overload_target;
   if (!first_time && !global.may_redefine) {
     if (std::optional<FunctionIndex> existing = members_field_function(builder, target, member)) {
@@ -321,7 +332,7 @@ void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global,
 
 void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
                               const BuildContext& context, MemberContext& member_context, bool late) {
-  const NamePairSet& class_field_pairs = member_context.class_field_pairs;
+  const NamePairSet& class_field_pairs = *member_context.class_field_pairs;
   for (const std::size_t index : member_context.member_order) {
     const ExternalGlobal& global = platform::checked_at(globals, index, "member order");
     if (global.via_alias != late) continue;
@@ -334,7 +345,7 @@ void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotat
 void attach_bare_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
                          MemberContext& member_context) {
   if (member_context.bare_members.empty()) return;
-  const NamePairSet& class_field_pairs = member_context.class_field_pairs;
+  const NamePairSet& class_field_pairs = *member_context.class_field_pairs;
   const std::vector<MemberContext::BareMember> bare = std::move(member_context.bare_members);
   member_context.bare_members.clear();
   for (const MemberContext::BareMember& entry : bare) {

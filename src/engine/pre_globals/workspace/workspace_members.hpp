@@ -21,13 +21,18 @@ namespace orvane::engine::pre_globals::workspace {
 // What the table pass prepares for both member runs, and what the runs share.
 struct MemberContext {
   std::vector<std::size_t> member_order;  // declaration indices
+  // Constructor-method names: the stub store's (read in place, never copied) and the
+  // workspace declarations'.
+  const model::StringSet* stub_constructor_method_names = nullptr;
   model::StringSet constructor_method_names;
   // (root name, field name) of empty-path fields assigned a call result.
   NamePairSet exception_pairs;
   model::StringMap<std::vector<std::string>> class_parents;
   // Filled across both runs.
-  // (qualified owner, member); only asked whether a pair was met.
-  std::unordered_set<std::pair<std::string, std::string>, TextPairHash, TextPairEq> attached_pairs;
+  // (qualified owner, member); only asked whether a pair was met. The texts are borrowed from
+  // the declarations, or from `attached_owner_texts` for owners below a path.
+  NamePairSet attached_pairs;
+  std::unordered_set<std::string> attached_owner_texts;
   // (file path, start, end) -> function made for it; the late run only.
   std::map<std::tuple<std::string, std::uint32_t, std::uint32_t>, FunctionIndex> late_functions;
   DeclaredFieldSet overload_seen;
@@ -41,8 +46,15 @@ struct MemberContext {
     bool addon_root;
   };
   std::vector<BareMember> bare_members;
-  // (class name, field name) of the declarations' own fields; the same in every run.
-  NamePairSet class_field_pairs;
+  // (class name, field name) of the declarations' own fields; the same in every run. The
+  // build context's set, borrowed.
+  const NamePairSet* class_field_pairs = nullptr;
+
+  bool is_constructor_method_name(std::string_view name) const {
+    return (!constructor_method_names.empty() && constructor_method_names.contains(name)) ||
+           (stub_constructor_method_names && !stub_constructor_method_names->empty() &&
+            stub_constructor_method_names->contains(name));
+  }
 };
 
 void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,

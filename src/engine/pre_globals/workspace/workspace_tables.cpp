@@ -161,7 +161,7 @@ void build_workspace_tables(WorkspaceBuilder& builder, std::span<const annotatio
   tables_member_roots(builder, globals);
   tables_value_class_globals(builder, globals);
   tables_pending_literals(builder, context);
-  MemberContext members = make_member_context(builder, globals, classes);
+  MemberContext members = make_member_context(builder, globals, classes, context);
   attach_workspace_members(builder, globals, context, members, false);
   tables_constructors(builder, globals);
   assign_typed_fields(builder, globals, context);

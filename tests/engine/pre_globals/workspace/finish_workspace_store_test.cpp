@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/pre_globals/workspace/finish_class_indexes.hpp"
 #include "engine/pre_globals/workspace/workspace_builder.hpp"
 #include "engine/pre_globals/records.hpp"
 #include "engine/pre_globals/store_pair.hpp"
@@ -170,6 +172,34 @@ TEST(FinishWorkspaceStore, ClassNamesFieldSitesAndMembers) {
   EXPECT_EQ(store.file_class_fields.at("b.lua"), (Fields{{"Foo", "x"}, {"Foo", "y"}}));
   EXPECT_EQ(store.cross_file_class_fields.at("Foo"), (model::StringSet{"x", "y"}));
   EXPECT_FALSE(store.cross_file_class_fields.contains("Bare"));
+}
+
+// Declarations of one class interleave their fields with other classes' and with each other;
+// each (class, field) keeps the last declaration's site.
+TEST(FinishWorkspaceStore, FieldSitesOfInterleavedDeclarations) {
+  Fixture f;
+  auto with_fields = [](ClassDeclaration d, std::vector<std::pair<std::string, syntax::TextSize>> fields) {
+    for (const auto& [name, start] : fields) d.member_ranges.emplace(name, syntax::TextRange{start, start + 1});
+    return d;
+  };
+  const std::vector<ClassDeclaration> classes = {
+      with_fields(declared("Foo", "a.lua"), {{"b", 1}, {"d", 2}}),
+      with_fields(declared("Bar", "b.lua"), {{"z", 3}, {"a", 4}}),
+      with_fields(declared("Foo", "c.lua"), {{"e", 5}, {"a", 6}, {"d", 7}, {"c", 8}}),
+      with_fields(declared("Eoo", "d.lua"), {{"q", 9}}),
+  };
+  const PreResolvedGlobals store = finish_workspace_store(f.clone(), classes, {});
+  auto site = [](std::string path, syntax::TextSize start) {
+    return model::ClassFieldSite{std::move(path), pack_field_range(syntax::TextRange{start, start + 1})};
+  };
+  const std::map<std::pair<std::string, std::string>, model::ClassFieldSite> expected = {
+      {{"Bar", "a"}, site("b.lua", 4)}, {{"Bar", "z"}, site("b.lua", 3)}, {{"Eoo", "q"}, site("d.lua", 9)},
+      {{"Foo", "a"}, site("c.lua", 6)}, {{"Foo", "b"}, site("a.lua", 1)}, {{"Foo", "c"}, site("c.lua", 8)},
+      {{"Foo", "d"}, site("c.lua", 7)}, {{"Foo", "e"}, site("c.lua", 5)},
+  };
+  EXPECT_EQ(store.class_field_sites, expected);
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(store.file_class_fields.at("c.lua"), (Fields{{"Foo", "a"}, {"Foo", "c"}, {"Foo", "d"}, {"Foo", "e"}}));
 }
 
 struct EmptyTableCase {

@@ -99,7 +99,7 @@ struct MembersRun {
     context = build_context(globals, classes);
     for (std::size_t i = 0; i < globals.size(); ++i) members.member_order.push_back(i);
     for (const ClassDeclaration& c : classes) members.class_parents.insert_or_assign(c.name, c.parents);
-    members.class_field_pairs = declared_class_field_pairs(classes);
+    members.class_field_pairs = &context.declared_field_pairs;
     layer.global_tables.insert_or_assign("Lib", stub.lib);
     addon = push_table(layer.tables, {});
     layer.global_tables.insert_or_assign("Addon", addon);
@@ -480,6 +480,28 @@ TEST(WorkspaceMembers, PathsPlacedThroughTheGlobalRoute) {
   EXPECT_TRUE(run.layer.untyped_param_functions.contains(*go));
   EXPECT_EQ(run.layer.table_field_marks, (DeclaredFieldSet{{run.stub.frame, "made"}}));
   run.expect_stub_unchanged();
+}
+
+// A pair is met again only under the same root and path: the second annotated declaration
+// below `Addon.x` overloads the first, the one below `Addon.y` is a function of its own.
+TEST(WorkspaceMembers, PairsBelowAPathKeyOnTheWholeOwnerPath) {
+  MembersRun run({members_typed(from_file(method_of("Addon", {"x"}, "Run"), "a.lua", 1, 9)),
+                  members_typed(from_file(method_of("Addon", {"x"}, "Run"), "b.lua", 1, 9), {declared_param("s", "string")}),
+                  members_typed(from_file(method_of("Addon", {"y"}, "Run"), "c.lua", 1, 9)),
+                  members_typed(from_file(method_of("Addon", {}, "Run"), "d.lua", 1, 9))});
+  run.run_both();
+  EXPECT_EQ(run.new_functions(), 3u);
+  for (const auto& [segment, overloads] : {std::pair{"x", 1u}, std::pair{"y", 0u}}) {
+    SCOPED_TRACE(segment);
+    const std::optional<TableIndex> owner = constant_table(run.layer.exprs, run.field(run.addon, segment)->value_expr);
+    ASSERT_TRUE(owner);
+    const std::optional<FunctionIndex> f = run.function(*owner, "Run");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(run.function_at(*f).overloads.size(), overloads);
+  }
+  const std::optional<FunctionIndex> top = run.function(run.addon, "Run");
+  ASSERT_TRUE(top);
+  EXPECT_TRUE(run.function_at(*top).overloads.empty());
 }
 
 TEST(WorkspaceMembers, DeclaredTableFieldOfAClassGetsItsTable) {

@@ -677,16 +677,22 @@ TEST(WorkspaceTables, MemberContext) {
   const StubFixture fixture;
   const model::PreResolvedGlobals stubs = fixture.builder.build_value();
   const WorkspaceBuilder layer = clone_stub_store(stubs, false);
-  const MemberContext context = make_member_context(layer, globals, classes);
+  const BuildContext build = build_context(globals, classes);
+  const MemberContext context = make_member_context(layer, globals, classes, build);
   EXPECT_EQ(context.member_order, (std::vector<std::size_t>{3, 0, 1, 2, 4}));
-  EXPECT_EQ(context.constructor_method_names, (model::StringSet{"new", "Create"}));
+  // The stub store's names are read in place; the declarations' are added.
+  EXPECT_EQ(context.constructor_method_names, (model::StringSet{"Create"}));
+  for (const char* name : {"new", "Create"}) EXPECT_TRUE(context.is_constructor_method_name(name)) << name;
+  EXPECT_FALSE(context.is_constructor_method_name("Other"));
+  EXPECT_EQ(context.class_field_pairs, &build.declared_field_pairs);
   EXPECT_EQ(context.exception_pairs, (NamePairSet{{"Api", "made"}}));
   EXPECT_EQ(context.class_parents.at("Widget"), (std::vector<std::string>{"Base", "Mixin"}));
   EXPECT_EQ(context.class_parents.at("Base"), (std::vector<std::string>{"Widget"}));
   EXPECT_TRUE(context.attached_pairs.empty());
 
   // Without any annotated meta member the order is the scan order.
-  const MemberContext plain = make_member_context(layer, std::span(globals).first(3), {});
+  const BuildContext plain_build = build_context(std::span(globals).first(3), {});
+  const MemberContext plain = make_member_context(layer, std::span(globals).first(3), {}, plain_build);
   EXPECT_EQ(plain.member_order, (std::vector<std::size_t>{0, 1, 2}));
 }
 
