@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -18,7 +19,9 @@ namespace orvane::engine::analysis::model {
 // in ascending offset order the log stays one entry per offset and is searched directly;
 // an earlier offset turns it into a plain log, which `seal` sorts and folds back (reads
 // stay right before that, by a scan). The walk writes function bodies after their
-// enclosing block, so a built file is sealed once at the end.
+// enclosing block, so a built file is sealed once at the end. Joins may re-point one read
+// many times: a plain log that doubles past its last folded size is folded, so it stays
+// within about twice the offsets it holds.
 class OffsetVersionTable {
  public:
   void assign(syntax::TextSize offset, std::uint64_t version) { write(offset, version, false); }
@@ -57,6 +60,7 @@ class OffsetVersionTable {
     }
     log_.erase(out, log_.end());
     ordered_ = true;
+    folded_size_ = log_.size();
   }
 
   // Calls f(offset, version) for each offset that holds a version, in ascending offset order.
@@ -94,11 +98,16 @@ class OffsetVersionTable {
       ordered_ = false;
     }
     log_.push_back(Write{offset, if_absent, version});
+    if (!ordered_ && log_.size() >= 2 * folded_size_ + FOLD_SLACK) seal();
   }
+
+  // Room a plain log gets past twice its last folded size before it is folded again.
+  static constexpr std::size_t FOLD_SLACK = 4096;
 
   std::vector<Write> log_;
   // Strictly ascending offsets, one folded entry each.
   bool ordered_ = true;
+  std::size_t folded_size_ = 0;
 };
 
 }  // namespace orvane::engine::analysis::model

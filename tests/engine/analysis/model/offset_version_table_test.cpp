@@ -79,6 +79,8 @@ TEST(OffsetVersionTable, AnswersAsAHashMapWrittenWithTheSameCalls) {
       {"rising with repeats, both kinds", 300, 400, 0, 50},
       {"a few jumps back", 300, 400, 5, 30},
       {"mostly jumps back over few offsets", 300, 40, 70, 50},
+      // Long enough for the log to be folded while it is written.
+      {"re-pointing few offsets many times", 12000, 300, 60, 30},
   };
   std::mt19937 rng(1234);
   for (const Case& c : cases) {
