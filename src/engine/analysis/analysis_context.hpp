@@ -2,10 +2,7 @@
 // state), and FileAnalysis: the finished result that diagnostics and queries read.
 #pragma once
 
-#include <bit>
-#include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "engine/analysis/analysis_data.hpp"
+#include "engine/analysis/model/expr_id_bits.hpp"
 #include "engine/analysis/model/once_cell.hpp"
 #include "engine/annotations/generics.hpp"
 
@@ -31,88 +29,6 @@ struct SymbolReference {
   ExprId expr;
   TextSize offset = 0;
   friend bool operator==(const SymbolReference&, const SymbolReference&) = default;
-};
-
-// A set of file-local expression ids, one bit each: the lowering marks every id of
-// a right operand, so a hash node per id would cost more than the expression.
-// Iterates in ascending id order; ids past the last marked one (store ids too) are absent.
-class ExprIdBits {
- public:
-  class const_iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = ExprId;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const ExprId*;
-    using reference = ExprId;
-
-    const_iterator() = default;
-    const_iterator(const std::vector<std::uint64_t>* words, std::size_t bit) : words_(words), bit_(bit) { settle(); }
-    ExprId operator*() const { return ExprId(bit_); }
-    const_iterator& operator++() {
-      ++bit_;
-      settle();
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator before = *this;
-      ++*this;
-      return before;
-    }
-    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.bit_ == b.bit_; }
-
-   private:
-    // Moves to the first set bit at or after bit_, or to the end.
-    void settle() {
-      const std::size_t end = words_->size() * 64;
-      while (bit_ < end) {
-        const std::uint64_t rest = (*words_)[bit_ / 64] >> (bit_ % 64);
-        if (rest != 0) {
-          bit_ += static_cast<std::size_t>(std::countr_zero(rest));
-          return;
-        }
-        bit_ = (bit_ / 64 + 1) * 64;
-      }
-      bit_ = end;
-    }
-    const std::vector<std::uint64_t>* words_ = nullptr;
-    std::size_t bit_ = 0;
-  };
-  using iterator = const_iterator;
-
-  // Whether the id was absent.
-  bool insert(ExprId id) {
-    const std::uint64_t i = id.value();
-    if (i / 64 >= words_.size()) words_.resize(i / 64 + 1, 0);
-    std::uint64_t& word = words_[i / 64];
-    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
-    if (word & bit) return false;
-    word |= bit;
-    ++count_;
-    return true;
-  }
-  // Marks the ids first..last-1.
-  void insert_range(std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i < last; ++i) insert(ExprId(i));
-  }
-  std::size_t erase(ExprId id) {
-    if (!contains(id)) return 0;
-    words_[id.value() / 64] &= ~(std::uint64_t{1} << (id.value() % 64));
-    --count_;
-    return 1;
-  }
-  bool contains(ExprId id) const noexcept {
-    const std::uint64_t i = id.value();
-    return i / 64 < words_.size() && (words_[i / 64] >> (i % 64) & 1u) != 0;
-  }
-  bool empty() const noexcept { return count_ == 0; }
-  std::size_t size() const noexcept { return count_; }
-  const_iterator begin() const { return const_iterator(&words_, 0); }
-  const_iterator end() const { return const_iterator(&words_, words_.size() * 64); }
-
- private:
-  std::vector<std::uint64_t> words_;
-  std::size_t count_ = 0;
 };
 
 struct AnalysisContext : AnalysisData {

@@ -22,6 +22,7 @@
 #include "engine/analysis/model/expr.hpp"
 #include "engine/analysis/model/function.hpp"
 #include "engine/analysis/model/maps.hpp"
+#include "engine/analysis/model/offset_version_table.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
 #include "engine/analysis/model/scope.hpp"
 #include "engine/analysis/model/scope_facts.hpp"
@@ -185,8 +186,8 @@ struct AnalysisData {
   std::optional<std::string> incomplete_reason;
   ScopeFacts facts;
   // A name token's start offset to the version it reads, and the build-time index of the same.
-  OffsetMap<std::uint64_t> name_versions;
-  OffsetMap<std::uint64_t> name_offset_versions;
+  OffsetVersionTable name_versions;
+  OffsetVersionTable name_offset_versions;
   IdSet<SymbolIndex> referenced_symbols;
   IdMap<ExprId, std::vector<core::ValueType>> call_candidate_types;
   StringMap<TableIndex> class_variables;

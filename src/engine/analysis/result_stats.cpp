@@ -54,7 +54,9 @@ FileStats count_functions_with_docs(const AnalysisData& data) {
 }
 
 void merge_offset_index(AnalysisData& data) {
-  for (const auto& [offset, version] : data.name_offset_versions) data.name_versions.try_emplace(offset, version);
+  data.name_offset_versions.for_each(
+      [&](TextSize offset, std::uint64_t version) { data.name_versions.assign_if_absent(offset, version); });
+  data.name_versions.seal();
 }
 
 }  // namespace orvane::engine::analysis

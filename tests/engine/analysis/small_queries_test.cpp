@@ -195,11 +195,16 @@ TEST(ResultStats, CountsAndOffsetIndexMerge) {
   const FileStats stats = count_functions_with_docs(b.ctx());
   EXPECT_EQ(stats, (FileStats{2, 1, 1, 3, 1}));
 
-  b.ctx().name_versions.emplace(10, 1);
-  b.ctx().name_offset_versions.emplace(10, 5);
-  b.ctx().name_offset_versions.emplace(20, 6);
+  // The kept entry at 10 wins; among the build-time ones the first write to 20 does.
+  b.ctx().name_versions.assign(10, 1);
+  b.ctx().name_offset_versions.assign_if_absent(20, 6);
+  b.ctx().name_offset_versions.assign_if_absent(10, 5);
+  b.ctx().name_offset_versions.assign_if_absent(20, 8);
   merge_offset_index(b.ctx());
-  EXPECT_EQ(b.ctx().name_versions, (OffsetMap<std::uint64_t>{{10, 1}, {20, 6}}));
+  OffsetVersionTable expected;
+  expected.assign(10, 1);
+  expected.assign(20, 6);
+  EXPECT_EQ(b.ctx().name_versions, expected);
 }
 
 TEST(StoreRebase, DocumentationFromTheNewStoreHandlesMoved) {

@@ -46,6 +46,9 @@ AnalysisContext build_ir(std::shared_ptr<const syntax::SyntaxTree> tree, StoreRe
   prescan_definitions(ctx);
   walk_statements(ctx, hooks.walk ? *hooks.walk : default_walk_steps());
   run_post_walk_passes(ctx);
+  // Nothing writes the name offsets after the walk: sort them once for the readers.
+  ctx.name_versions.seal();
+  ctx.name_offset_versions.seal();
   return ctx;
 }
 

@@ -73,7 +73,7 @@ struct FieldTarget {
     for (const syntax::SyntaxElement element : target.target.descendants()) {
       if (!element.is_token() || element.kind() != SyntaxKind::Name) continue;
       if (const std::optional<TextRange> range = element.text_range())
-        ctx.name_offset_versions.try_emplace(range->start, version);
+        ctx.name_offset_versions.assign_if_absent(range->start, version);
       break;
     }
     bool after_dot = false;

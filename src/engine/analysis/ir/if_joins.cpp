@@ -177,7 +177,7 @@ void repoint_loop_reads(AnalysisContext& ctx, SymbolIndex s, std::uint64_t merge
       continue;
     ctx.expr_mut(reference.expr) = Expr::SymbolRef{s, merged};
     if (operand) ctx.expr_mut(*operand) = Expr::SymbolRef{s, merged};
-    else ctx.name_versions.insert_or_assign(reference.offset, merged);
+    else ctx.name_versions.assign(reference.offset, merged);
   }
 }
 

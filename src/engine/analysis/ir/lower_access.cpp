@@ -85,7 +85,7 @@ ExprId apply_path_views(AnalysisContext& ctx, ExprId receiver, std::string_view 
 
 ExprId record_reference(AnalysisContext& ctx, SymbolIndex symbol, std::uint64_t version, TextSize token_start) {
   ctx.referenced_symbols.insert(symbol);
-  ctx.name_versions.insert_or_assign(token_start, version);
+  ctx.name_versions.assign(token_start, version);
   const ExprId ref = ctx.push_expr(Expr::SymbolRef{symbol, version});
   ctx.symbol_references[symbol].push_back(SymbolReference{ref, token_start});
   return ref;

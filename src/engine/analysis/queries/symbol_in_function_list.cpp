@@ -5,12 +5,12 @@ namespace orvane::engine::analysis::queries {
 
 std::optional<core::ValueType> symbol_in_function_list(const AnalysisData& data, SymbolIndex symbol,
                                                        TextSize offset) {
-  const auto recorded = data.name_versions.find(offset);
-  if (recorded == data.name_versions.end()) return std::nullopt;
+  const std::optional<std::uint64_t> recorded = data.name_versions.find(offset);
+  if (!recorded) return std::nullopt;
   const Symbol& record = data.symbol(symbol);
   // The offset may belong to another symbol's token; a position it does not have is none.
-  if (recorded->second >= record.versions.size()) return std::nullopt;
-  return record.versions[recorded->second].resolved;
+  if (*recorded >= record.versions.size()) return std::nullopt;
+  return record.versions[*recorded].resolved;
 }
 
 }  // namespace orvane::engine::analysis::queries

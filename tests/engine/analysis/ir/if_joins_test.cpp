@@ -147,7 +147,7 @@ TEST(IfJoin, LoopBodyReadsArePointedAtTheMerge) {
   }
   ASSERT_TRUE(print_ref && function_ref);
   EXPECT_EQ(show(b.ctx, *print_ref), "Ref(x@3)");
-  EXPECT_EQ(b.ctx.name_versions.at(print_read), 3u);
+  EXPECT_EQ(b.ctx.name_versions.find(print_read), 3u);
   // The read inside h sees its body's entry version and is not re-pointed.
   EXPECT_EQ(show(b.ctx, *function_ref), "Ref(x@1)");
   // Outside a loop nothing is re-pointed.

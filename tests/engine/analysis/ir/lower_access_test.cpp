@@ -19,7 +19,7 @@ TEST(LowerNames, ReferencesAndTheirRecords) {
   EXPECT_EQ(l.text(), "Ref(x@0)");
   const SymbolIndex x = named(l.ctx(), "x");
   EXPECT_TRUE(l.ctx().referenced_symbols.contains(x));
-  EXPECT_EQ(l.ctx().name_versions.at(15), 0u);
+  EXPECT_EQ(l.ctx().name_versions.find(15), 0u);
   ASSERT_EQ(l.ctx().symbol_references.at(x).size(), 1u);
   EXPECT_EQ(l.ctx().symbol_references.at(x)[0].offset, 15u);
 

@@ -21,10 +21,10 @@ TEST(SymbolInFunctionList, AnswersTheResolvedTypeOfTheVersionRecordedAtTheOffset
   const std::uint64_t untyped = b.assign(x, b.root());
   b.resolve(x, 0, ValueType::number());
   b.resolve(x, second, ValueType::string());
-  b.ctx().name_versions.insert_or_assign(10, 0);
-  b.ctx().name_versions.insert_or_assign(20, second);
-  b.ctx().name_versions.insert_or_assign(30, untyped);
-  b.ctx().name_versions.insert_or_assign(40, 7);
+  b.ctx().name_versions.assign(10, 0);
+  b.ctx().name_versions.assign(20, second);
+  b.ctx().name_versions.assign(30, untyped);
+  b.ctx().name_versions.assign(40, 7);
 
   struct Case {
     std::string name;

@@ -157,9 +157,7 @@ std::optional<AccessPath> name_ref_path(const FileAnalysis& analysis, const synt
   if (!name) return std::nullopt;
   const Symbol& record = analysis.symbol(name->symbol);
   std::uint64_t version = record.versions.empty() ? 0 : record.versions.size() - 1;
-  if (const auto it = analysis.name_versions.find(name->start); it != analysis.name_versions.end()) {
-    version = it->second;
-  }
+  if (const std::optional<std::uint64_t> read = analysis.name_versions.find(name->start)) version = *read;
   if (auto path = symbol_ref_path(analysis, name->symbol, version, maps, 0)) return path;
   const core::ValueType* type = symbol_type_at(analysis, name->symbol, name->start);
   if (!type) return std::nullopt;

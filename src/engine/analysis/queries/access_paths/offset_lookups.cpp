@@ -53,8 +53,8 @@ const SymbolVersion* version_at_offset(const FileAnalysis& analysis, SymbolIndex
 const core::ValueType* symbol_type_at(const FileAnalysis& analysis, SymbolIndex symbol, TextSize offset) {
   const Symbol& record = analysis.symbol(symbol);
   const auto typed = [](const SymbolVersion* v) { return v && v->resolved ? &*v->resolved : nullptr; };
-  if (const auto it = analysis.name_versions.find(offset); it != analysis.name_versions.end()) {
-    return it->second < record.versions.size() ? typed(&record.versions[it->second]) : nullptr;
+  if (const std::optional<std::uint64_t> read = analysis.name_versions.find(offset)) {
+    return *read < record.versions.size() ? typed(&record.versions[*read]) : nullptr;
   }
   if (!symbol.is_global() && analysis.param_symbols.contains(symbol)) {
     return record.versions.empty() ? nullptr : typed(&record.versions.front());
