@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "engine/analysis/analysis_context.hpp"
+
 #include "engine/analysis/versions.hpp"
 #include "platform/invariant.hpp"
 
@@ -36,53 +38,95 @@ std::optional<SymbolIndex> probe_store_globals(const AnalysisData& data, SymbolN
   return std::nullopt;
 }
 
-}  // namespace
+// The scopes a plain walk looks at: every parent in turn.
+struct ParentSteps {
+  std::optional<ScopeIndex> first(ScopeIndex scope) const { return scope; }
+  std::optional<ScopeIndex> next(ScopeIndex, const Scope& s) const { return s.parent; }
+};
 
-std::optional<SymbolIndex> lookup_name(const AnalysisData& data, SymbolNameRef name, ScopeIndex scope, bool exclude,
-                                       SymbolIndex excluded) {
-  const SymbolNameRef key = name.prehashed();
-  ScopeIndex current = scope;
-  for (std::uint64_t steps = chain_limit(data); steps > 0; --steps) {
-    const Scope* s = find_scope(data, current);
+// Through the skip links: only scopes that hold names, the root, and parentless ones.
+struct SkipSteps {
+  const ScopeChainIndex& index;
+  std::optional<ScopeIndex> first(ScopeIndex scope) const {
+    return index.stops(scope) ? std::optional<ScopeIndex>(scope) : link(scope);
+  }
+  std::optional<ScopeIndex> next(ScopeIndex current, const Scope&) const { return link(current); }
+  std::optional<ScopeIndex> link(ScopeIndex scope) const {
+    const std::uint32_t next = index.next_stop(scope);
+    if (next == ScopeChainIndex::NONE) return std::nullopt;
+    return ScopeIndex(next);
+  }
+};
+
+// The first hit `accept` takes in the chain's scopes, else at the file's root the store's.
+template <class Steps, class Accept>
+std::optional<SymbolIndex> find_in_chain(const AnalysisData& data, SymbolNameRef key, ScopeIndex scope,
+                                         const Steps& steps, const Accept& accept) {
+  std::optional<ScopeIndex> current = steps.first(scope);
+  for (std::uint64_t limit = chain_limit(data); current && limit > 0; --limit) {
+    const Scope* s = find_scope(data, *current);
     if (!s) return std::nullopt;
-    if (auto hit = probe(s->symbols, key); hit && !(exclude && *hit == excluded)) return hit;
-    if (current == ScopeIndex(0)) {
+    if (auto hit = probe(s->symbols, key); hit && accept(*hit)) return hit;
+    if (*current == ScopeIndex(0)) {
       if (auto hit = probe_store_globals(data, key)) return hit;
     }
-    if (!s->parent) return std::nullopt;
-    current = *s->parent;
+    current = steps.next(*current, *s);
   }
   return std::nullopt;
 }
 
+// The context's index when it covers the scope; null sends the caller down the plain walk.
+const ScopeChainIndex* chain_index(const AnalysisContext& ctx, ScopeIndex scope) {
+  const ScopeChainIndex* index = scope.is_global() ? nullptr : scope_chain_index(ctx);
+  return index && index->indexed(scope) ? index : nullptr;
+}
+
+auto not_excluded(bool exclude, SymbolIndex excluded) {
+  return [=](SymbolIndex hit) { return !(exclude && hit == excluded); };
+}
+
+// A local counts only from its first definition on. The first version is usually the
+// earliest: only an offset before it needs the others (a local reassigned thousands of
+// times is read as often).
+auto defined_before(const AnalysisData& data, TextSize offset) {
+  return [&data, offset](SymbolIndex hit) {
+    if (hit.is_global() || !data.local_symbols.contains(hit)) return true;
+    const Symbol& symbol = data.symbol(hit);
+    if (!symbol.versions.empty() && offset >= symbol.versions.front().def.start) return true;
+    bool defined = false;
+    for (const SymbolVersion& v : symbol.versions) defined = defined || offset >= v.def.start;
+    return defined;
+  };
+}
+
+}  // namespace
+
+const ScopeChainIndex* scope_chain_index(const AnalysisContext& ctx) {
+  return ctx.scope_chain.sync(ctx) ? &ctx.scope_chain : nullptr;
+}
+
+std::optional<SymbolIndex> lookup_name(const AnalysisData& data, SymbolNameRef name, ScopeIndex scope, bool exclude,
+                                       SymbolIndex excluded) {
+  return find_in_chain(data, name.prehashed(), scope, ParentSteps{}, not_excluded(exclude, excluded));
+}
+
+std::optional<SymbolIndex> lookup_name(const AnalysisContext& ctx, SymbolNameRef name, ScopeIndex scope,
+                                       bool exclude, SymbolIndex excluded) {
+  const ScopeChainIndex* index = chain_index(ctx, scope);
+  if (!index) return lookup_name(static_cast<const AnalysisData&>(ctx), name, scope, exclude, excluded);
+  return find_in_chain(ctx, name.prehashed(), scope, SkipSteps{*index}, not_excluded(exclude, excluded));
+}
+
 std::optional<SymbolIndex> lookup_name_at(const AnalysisData& data, SymbolNameRef name, ScopeIndex scope,
                                           TextSize offset) {
-  const SymbolNameRef key = name.prehashed();
-  ScopeIndex current = scope;
-  for (std::uint64_t steps = chain_limit(data); steps > 0; --steps) {
-    const Scope* s = find_scope(data, current);
-    if (!s) return std::nullopt;
-    if (auto hit = probe(s->symbols, key)) {
-      if (hit->is_global() || !data.local_symbols.contains(*hit)) return hit;
-      // A local counts only from its first definition on. The first version is usually
-      // the earliest: only an offset before it needs the others (a local reassigned
-      // thousands of times is read as often).
-      const Symbol& symbol = data.symbol(*hit);
-      bool defined = false;
-      if (!symbol.versions.empty() && offset >= symbol.versions.front().def.start) {
-        defined = true;
-      } else {
-        for (const SymbolVersion& v : symbol.versions) defined = defined || offset >= v.def.start;
-      }
-      if (defined) return hit;
-    }
-    if (current == ScopeIndex(0)) {
-      if (auto hit = probe_store_globals(data, key)) return hit;
-    }
-    if (!s->parent) return std::nullopt;
-    current = *s->parent;
-  }
-  return std::nullopt;
+  return find_in_chain(data, name.prehashed(), scope, ParentSteps{}, defined_before(data, offset));
+}
+
+std::optional<SymbolIndex> lookup_name_at(const AnalysisContext& ctx, SymbolNameRef name, ScopeIndex scope,
+                                          TextSize offset) {
+  const ScopeChainIndex* index = chain_index(ctx, scope);
+  if (!index) return lookup_name_at(static_cast<const AnalysisData&>(ctx), name, scope, offset);
+  return find_in_chain(ctx, name.prehashed(), scope, SkipSteps{*index}, defined_before(ctx, offset));
 }
 
 namespace {
@@ -129,24 +173,20 @@ class Ancestors {
   bool overflow_ = false;
 };
 
-}  // namespace
-
-std::uint64_t visible_version(const AnalysisData& data, SymbolIndex symbol, ScopeIndex scope) {
-  if (symbol.is_global()) {
-    const Symbol& s = data.symbol(symbol);
-    return s.versions.empty() ? 0 : s.versions.size() - 1;
-  }
+// The newest version visible at `scope`; `outer(v)` tells a proper ancestor of `scope`,
+// `inner(v)` a scope that `scope` is a proper ancestor of.
+template <class Outer, class Inner>
+std::uint64_t newest_visible(const AnalysisData& data, SymbolIndex symbol, ScopeIndex scope, const Outer& is_outer,
+                             const Inner& is_inner) {
   const Scope& queried = data.scopes.at(scope.value(), "scope");
   const Symbol& s = data.symbols.at(symbol.value(), "symbol");
-  if (s.versions.empty()) return 0;
-  const Ancestors outer_scopes(data, scope);
   const HiddenVersions& hidden = data.hidden_versions;
   for (std::uint64_t i = s.versions.size(); i-- > 0;) {
     const SymbolVersion& v = s.versions[i];
     if (v.scope == scope) return i;
     if (hidden.active && hidden.start <= v.order && v.order < hidden.end) continue;
-    const bool outer = outer_scopes.contains(v.scope);
-    const bool inner = !outer && Ancestors::is_proper_ancestor(data, scope, v.scope);
+    const bool outer = is_outer(v.scope);
+    const bool inner = !outer && is_inner(v.scope);
     if (!outer && !inner) continue;
     if (outer) {
       if (v.order > queried.version_mark) {
@@ -160,6 +200,46 @@ std::uint64_t visible_version(const AnalysisData& data, SymbolIndex symbol, Scop
     return i;
   }
   return 0;
+}
+
+std::optional<std::uint64_t> shared_or_empty(const AnalysisData& data, SymbolIndex symbol, ScopeIndex scope) {
+  if (symbol.is_global()) {
+    const Symbol& s = data.symbol(symbol);
+    return s.versions.empty() ? 0 : s.versions.size() - 1;
+  }
+  data.scopes.at(scope.value(), "scope");
+  if (data.symbols.at(symbol.value(), "symbol").versions.empty()) return 0;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::uint64_t visible_version(const AnalysisData& data, SymbolIndex symbol, ScopeIndex scope) {
+  if (auto early = shared_or_empty(data, symbol, scope)) return *early;
+  const Ancestors outer_scopes(data, scope);
+  return newest_visible(
+      data, symbol, scope, [&](ScopeIndex v) { return outer_scopes.contains(v); },
+      [&](ScopeIndex v) { return Ancestors::is_proper_ancestor(data, scope, v); });
+}
+
+std::uint64_t visible_version(const AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) {
+  const ScopeChainIndex* index = symbol.is_global() ? nullptr : chain_index(ctx, scope);
+  if (!index) return visible_version(static_cast<const AnalysisData&>(ctx), symbol, scope);
+  if (auto early = shared_or_empty(ctx, symbol, scope)) return *early;
+  return newest_visible(
+      ctx, symbol, scope, [&](ScopeIndex v) { return index->is_proper_ancestor(v, scope); },
+      [&](ScopeIndex v) { return index->is_proper_ancestor(scope, v); });
+}
+
+bool scope_at_or_inside(const AnalysisData& data, ScopeIndex inner, ScopeIndex outer) {
+  return inner == outer || Ancestors::is_proper_ancestor(data, outer, inner);
+}
+
+bool scope_at_or_inside(const AnalysisContext& ctx, ScopeIndex inner, ScopeIndex outer) {
+  if (inner == outer) return true;
+  const ScopeChainIndex* index = chain_index(ctx, inner);
+  if (!index) return Ancestors::is_proper_ancestor(ctx, outer, inner);
+  return index->is_proper_ancestor(outer, inner);
 }
 
 std::optional<SymbolIndex> global_symbol_by_name(const AnalysisData& data, std::string_view name) {
