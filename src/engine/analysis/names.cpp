@@ -81,6 +81,31 @@ const ScopeChainIndex* chain_index(const AnalysisContext& ctx, ScopeIndex scope)
   return index && index->indexed(scope) ? index : nullptr;
 }
 
+// Near the start a plain step costs less than bringing the index up to date, and most
+// lookups end there; a longer chain goes on through the links, so the scopes without names
+// above cost nothing.
+constexpr int PLAIN_STEPS = 4;
+
+template <class Accept>
+std::optional<SymbolIndex> find_through_links(const AnalysisContext& ctx, SymbolNameRef key, ScopeIndex scope,
+                                              const Accept& accept) {
+  std::optional<ScopeIndex> current = scope;
+  for (int step = 0; step < PLAIN_STEPS; ++step) {
+    if (!current) return std::nullopt;
+    const Scope* s = find_scope(ctx, *current);
+    if (!s) return std::nullopt;
+    if (auto hit = probe(s->symbols, key); hit && accept(*hit)) return hit;
+    if (*current == ScopeIndex(0)) {
+      if (auto hit = probe_store_globals(ctx, key)) return hit;
+    }
+    current = s->parent;
+  }
+  if (!current) return std::nullopt;
+  if (const ScopeChainIndex* index = chain_index(ctx, *current))
+    return find_in_chain(ctx, key, *current, SkipSteps{*index}, accept);
+  return find_in_chain(ctx, key, *current, ParentSteps{}, accept);
+}
+
 auto not_excluded(bool exclude, SymbolIndex excluded) {
   return [=](SymbolIndex hit) { return !(exclude && hit == excluded); };
 }
@@ -112,9 +137,7 @@ std::optional<SymbolIndex> lookup_name(const AnalysisData& data, SymbolNameRef n
 
 std::optional<SymbolIndex> lookup_name(const AnalysisContext& ctx, SymbolNameRef name, ScopeIndex scope,
                                        bool exclude, SymbolIndex excluded) {
-  const ScopeChainIndex* index = chain_index(ctx, scope);
-  if (!index) return lookup_name(static_cast<const AnalysisData&>(ctx), name, scope, exclude, excluded);
-  return find_in_chain(ctx, name.prehashed(), scope, SkipSteps{*index}, not_excluded(exclude, excluded));
+  return find_through_links(ctx, name.prehashed(), scope, not_excluded(exclude, excluded));
 }
 
 std::optional<SymbolIndex> lookup_name_at(const AnalysisData& data, SymbolNameRef name, ScopeIndex scope,
@@ -124,9 +147,7 @@ std::optional<SymbolIndex> lookup_name_at(const AnalysisData& data, SymbolNameRe
 
 std::optional<SymbolIndex> lookup_name_at(const AnalysisContext& ctx, SymbolNameRef name, ScopeIndex scope,
                                           TextSize offset) {
-  const ScopeChainIndex* index = chain_index(ctx, scope);
-  if (!index) return lookup_name_at(static_cast<const AnalysisData&>(ctx), name, scope, offset);
-  return find_in_chain(ctx, name.prehashed(), scope, SkipSteps{*index}, defined_before(ctx, offset));
+  return find_through_links(ctx, name.prehashed(), scope, defined_before(ctx, offset));
 }
 
 namespace {
@@ -173,13 +194,11 @@ class Ancestors {
   bool overflow_ = false;
 };
 
-// The newest version visible at `scope`; `outer(v)` tells a proper ancestor of `scope`,
-// `inner(v)` a scope that `scope` is a proper ancestor of.
+// The newest version of `s` visible at `scope`; `outer(v)` tells a proper ancestor of
+// `scope`, `inner(v)` a scope that `scope` is a proper ancestor of.
 template <class Outer, class Inner>
-std::uint64_t newest_visible(const AnalysisData& data, SymbolIndex symbol, ScopeIndex scope, const Outer& is_outer,
-                             const Inner& is_inner) {
-  const Scope& queried = data.scopes.at(scope.value(), "scope");
-  const Symbol& s = data.symbols.at(symbol.value(), "symbol");
+std::uint64_t newest_visible(const AnalysisData& data, SymbolIndex symbol, const Symbol& s, ScopeIndex scope,
+                             const Scope& queried, const Outer& is_outer, const Inner& is_inner) {
   const HiddenVersions& hidden = data.hidden_versions;
   for (std::uint64_t i = s.versions.size(); i-- > 0;) {
     const SymbolVersion& v = s.versions[i];
@@ -202,32 +221,30 @@ std::uint64_t newest_visible(const AnalysisData& data, SymbolIndex symbol, Scope
   return 0;
 }
 
-std::optional<std::uint64_t> shared_or_empty(const AnalysisData& data, SymbolIndex symbol, ScopeIndex scope) {
+}  // namespace
+
+std::uint64_t visible_version(const AnalysisData& data, SymbolIndex symbol, ScopeIndex scope) {
   if (symbol.is_global()) {
     const Symbol& s = data.symbol(symbol);
     return s.versions.empty() ? 0 : s.versions.size() - 1;
   }
-  data.scopes.at(scope.value(), "scope");
-  if (data.symbols.at(symbol.value(), "symbol").versions.empty()) return 0;
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::uint64_t visible_version(const AnalysisData& data, SymbolIndex symbol, ScopeIndex scope) {
-  if (auto early = shared_or_empty(data, symbol, scope)) return *early;
+  const Scope& queried = data.scopes.at(scope.value(), "scope");
+  const Symbol& s = data.symbols.at(symbol.value(), "symbol");
+  if (s.versions.empty()) return 0;
   const Ancestors outer_scopes(data, scope);
   return newest_visible(
-      data, symbol, scope, [&](ScopeIndex v) { return outer_scopes.contains(v); },
+      data, symbol, s, scope, queried, [&](ScopeIndex v) { return outer_scopes.contains(v); },
       [&](ScopeIndex v) { return Ancestors::is_proper_ancestor(data, scope, v); });
 }
 
 std::uint64_t visible_version(const AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) {
   const ScopeChainIndex* index = symbol.is_global() ? nullptr : chain_index(ctx, scope);
   if (!index) return visible_version(static_cast<const AnalysisData&>(ctx), symbol, scope);
-  if (auto early = shared_or_empty(ctx, symbol, scope)) return *early;
+  const Scope& queried = ctx.scopes[scope.value()];
+  const Symbol& s = ctx.symbols.at(symbol.value(), "symbol");
+  if (s.versions.empty()) return 0;
   return newest_visible(
-      ctx, symbol, scope, [&](ScopeIndex v) { return index->is_proper_ancestor(v, scope); },
+      ctx, symbol, s, scope, queried, [&](ScopeIndex v) { return index->is_proper_ancestor(v, scope); },
       [&](ScopeIndex v) { return index->is_proper_ancestor(scope, v); });
 }
 

@@ -13,7 +13,8 @@ bool ScopeChainIndex::sync(const AnalysisData& data) {
   const void* first_scope = data.scopes.find(0);
   const void* first_symbol = data.symbols.find(0);
   const bool same_lists = first_scope == first_scope_ && (symbols_ == 0 || first_symbol == first_symbol_);
-  if (same_lists && scope_count == nodes_.size() && symbol_count == symbols_) return !broken_;
+  if (scope_count == nodes_.size() && symbol_count == symbols_ && same_lists) [[likely]]
+    return !broken_;
   if (!same_lists || scope_count < nodes_.size() || symbol_count < symbols_) {
     // Lists only grow: shorter or other ones are not the ones taken in.
     nodes_.clear();
