@@ -194,6 +194,15 @@ class Ancestors {
   bool overflow_ = false;
 };
 
+constexpr int ANCESTOR_LIST_STEPS = 8;
+
+// Whether walking up from `scope` ends within `steps` parents.
+bool chain_ends_within(const AnalysisData& data, ScopeIndex scope, int steps) {
+  const Scope* s = data.scopes.find(scope.value());
+  for (; s && s->parent && steps > 0; --steps) s = data.scopes.find(s->parent->value());
+  return !s || !s->parent;
+}
+
 // The newest version of `s` visible at `scope`; `outer(v)` tells a proper ancestor of
 // `scope`, `inner(v)` a scope that `scope` is a proper ancestor of.
 template <class Outer, class Inner>
@@ -238,7 +247,10 @@ std::uint64_t visible_version(const AnalysisData& data, SymbolIndex symbol, Scop
 }
 
 std::uint64_t visible_version(const AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) {
-  const ScopeChainIndex* index = symbol.is_global() ? nullptr : chain_index(ctx, scope);
+  // Near the root the plain list of ancestors answers faster than the index's tests; the
+  // index serves deep scopes, whose lists would be as long as the nesting.
+  const ScopeChainIndex* index =
+      symbol.is_global() || chain_ends_within(ctx, scope, ANCESTOR_LIST_STEPS) ? nullptr : chain_index(ctx, scope);
   if (!index) return visible_version(static_cast<const AnalysisData&>(ctx), symbol, scope);
   const Scope& queried = ctx.scopes[scope.value()];
   const Symbol& s = ctx.symbols.at(symbol.value(), "symbol");
