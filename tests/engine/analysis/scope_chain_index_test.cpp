@@ -51,10 +51,12 @@ TEST(ScopeChainIndex, AScopeGettingItsFirstNameAfterItsChildrenShadowsForThem) {
   ContextBuilder b(store.build());
   const ScopeIndex outer = b.scope(b.root());
   const ScopeIndex middle = b.scope(outer);
-  const ScopeIndex inner = b.scope(middle);
+  // Deeper than the few parents a lookup takes plainly before it follows the links.
+  ScopeIndex inner = middle;
+  for (int i = 0; i < 6; ++i) inner = b.scope(inner);
   const ScopeIndex sibling = b.scope(middle);
   const AnalysisContext& ctx = b.ctx();
-  // Three empty scopes: the walk passes them all and reaches the store through the root.
+  // Only empty scopes: the walk passes them all and reaches the store through the root.
   EXPECT_EQ(lookup_name(ctx, key_of("x"), inner), stub_x);
   const SymbolIndex outer_x = b.local("x", outer);
   EXPECT_EQ(lookup_name(ctx, key_of("x"), inner), outer_x);
