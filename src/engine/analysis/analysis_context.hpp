@@ -12,6 +12,7 @@
 #include "engine/analysis/analysis_data.hpp"
 #include "engine/analysis/model/expr_id_bits.hpp"
 #include "engine/analysis/model/once_cell.hpp"
+#include "engine/analysis/scope_chain_index.hpp"
 #include "engine/annotations/generics.hpp"
 
 namespace orvane::engine::analysis {
@@ -48,6 +49,8 @@ struct AnalysisContext : AnalysisData {
   std::shared_ptr<const syntax::SyntaxTree> cast_scan_tree;
   bool cast_scan_found = false;
   IrState ir_state;
+  // Skip links for the name lookups of names.hpp; they catch up on the lists themselves.
+  mutable ScopeChainIndex scope_chain;
   ResolveState resolve_state;
   CallResolutionState call_state;
   NarrowingState narrowing_state;

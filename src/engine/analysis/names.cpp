@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "engine/analysis/analysis_context.hpp"
+
 #include "engine/analysis/versions.hpp"
 #include "platform/invariant.hpp"
 
@@ -36,53 +38,116 @@ std::optional<SymbolIndex> probe_store_globals(const AnalysisData& data, SymbolN
   return std::nullopt;
 }
 
-}  // namespace
+// The scopes a plain walk looks at: every parent in turn.
+struct ParentSteps {
+  std::optional<ScopeIndex> first(ScopeIndex scope) const { return scope; }
+  std::optional<ScopeIndex> next(ScopeIndex, const Scope& s) const { return s.parent; }
+};
 
-std::optional<SymbolIndex> lookup_name(const AnalysisData& data, SymbolNameRef name, ScopeIndex scope, bool exclude,
-                                       SymbolIndex excluded) {
-  const SymbolNameRef key = name.prehashed();
-  ScopeIndex current = scope;
-  for (std::uint64_t steps = chain_limit(data); steps > 0; --steps) {
-    const Scope* s = find_scope(data, current);
+// Through the skip links: only scopes that hold names, the root, and parentless ones.
+struct SkipSteps {
+  const ScopeChainIndex& index;
+  std::optional<ScopeIndex> first(ScopeIndex scope) const {
+    return index.stops(scope) ? std::optional<ScopeIndex>(scope) : link(scope);
+  }
+  std::optional<ScopeIndex> next(ScopeIndex current, const Scope&) const { return link(current); }
+  std::optional<ScopeIndex> link(ScopeIndex scope) const {
+    const std::uint32_t next = index.next_stop(scope);
+    if (next == ScopeChainIndex::NONE) return std::nullopt;
+    return ScopeIndex(next);
+  }
+};
+
+// The first hit `accept` takes in the chain's scopes, else at the file's root the store's.
+template <class Steps, class Accept>
+std::optional<SymbolIndex> find_in_chain(const AnalysisData& data, SymbolNameRef key, ScopeIndex scope,
+                                         const Steps& steps, const Accept& accept) {
+  std::optional<ScopeIndex> current = steps.first(scope);
+  for (std::uint64_t limit = chain_limit(data); current && limit > 0; --limit) {
+    const Scope* s = find_scope(data, *current);
     if (!s) return std::nullopt;
-    if (auto hit = probe(s->symbols, key); hit && !(exclude && *hit == excluded)) return hit;
-    if (current == ScopeIndex(0)) {
+    if (auto hit = probe(s->symbols, key); hit && accept(*hit)) return hit;
+    if (*current == ScopeIndex(0)) {
       if (auto hit = probe_store_globals(data, key)) return hit;
     }
-    if (!s->parent) return std::nullopt;
-    current = *s->parent;
+    current = steps.next(*current, *s);
   }
   return std::nullopt;
 }
 
+// The context's index when it covers the scope; null sends the caller down the plain walk.
+const ScopeChainIndex* chain_index(const AnalysisContext& ctx, ScopeIndex scope) {
+  const ScopeChainIndex* index = scope.is_global() ? nullptr : scope_chain_index(ctx);
+  return index && index->indexed(scope) ? index : nullptr;
+}
+
+// Near the start a plain step costs less than bringing the index up to date, and most
+// lookups end there; a longer chain goes on through the links, so the scopes without names
+// above cost nothing.
+constexpr int PLAIN_STEPS = 4;
+
+template <class Accept>
+std::optional<SymbolIndex> find_through_links(const AnalysisContext& ctx, SymbolNameRef key, ScopeIndex scope,
+                                              const Accept& accept) {
+  std::optional<ScopeIndex> current = scope;
+  for (int step = 0; step < PLAIN_STEPS; ++step) {
+    if (!current) return std::nullopt;
+    const Scope* s = find_scope(ctx, *current);
+    if (!s) return std::nullopt;
+    if (auto hit = probe(s->symbols, key); hit && accept(*hit)) return hit;
+    if (*current == ScopeIndex(0)) {
+      if (auto hit = probe_store_globals(ctx, key)) return hit;
+    }
+    current = s->parent;
+  }
+  if (!current) return std::nullopt;
+  if (const ScopeChainIndex* index = chain_index(ctx, *current))
+    return find_in_chain(ctx, key, *current, SkipSteps{*index}, accept);
+  return find_in_chain(ctx, key, *current, ParentSteps{}, accept);
+}
+
+auto not_excluded(bool exclude, SymbolIndex excluded) {
+  return [=](SymbolIndex hit) { return !(exclude && hit == excluded); };
+}
+
+// A local counts only from its first definition on. The first version is usually the
+// earliest: only an offset before it needs the others (a local reassigned thousands of
+// times is read as often).
+auto defined_before(const AnalysisData& data, TextSize offset) {
+  return [&data, offset](SymbolIndex hit) {
+    if (hit.is_global() || !data.local_symbols.contains(hit)) return true;
+    const Symbol& symbol = data.symbol(hit);
+    if (!symbol.versions.empty() && offset >= symbol.versions.front().def.start) return true;
+    bool defined = false;
+    for (const SymbolVersion& v : symbol.versions) defined = defined || offset >= v.def.start;
+    return defined;
+  };
+}
+
+}  // namespace
+
+const ScopeChainIndex* scope_chain_index(const AnalysisContext& ctx) {
+  return ctx.scope_chain.sync(ctx) ? &ctx.scope_chain : nullptr;
+}
+
+std::optional<SymbolIndex> lookup_name(const AnalysisData& data, SymbolNameRef name, ScopeIndex scope, bool exclude,
+                                       SymbolIndex excluded) {
+  return find_in_chain(data, name.prehashed(), scope, ParentSteps{}, not_excluded(exclude, excluded));
+}
+
+std::optional<SymbolIndex> lookup_name(const AnalysisContext& ctx, SymbolNameRef name, ScopeIndex scope,
+                                       bool exclude, SymbolIndex excluded) {
+  return find_through_links(ctx, name.prehashed(), scope, not_excluded(exclude, excluded));
+}
+
 std::optional<SymbolIndex> lookup_name_at(const AnalysisData& data, SymbolNameRef name, ScopeIndex scope,
                                           TextSize offset) {
-  const SymbolNameRef key = name.prehashed();
-  ScopeIndex current = scope;
-  for (std::uint64_t steps = chain_limit(data); steps > 0; --steps) {
-    const Scope* s = find_scope(data, current);
-    if (!s) return std::nullopt;
-    if (auto hit = probe(s->symbols, key)) {
-      if (hit->is_global() || !data.local_symbols.contains(*hit)) return hit;
-      // A local counts only from its first definition on. The first version is usually
-      // the earliest: only an offset before it needs the others (a local reassigned
-      // thousands of times is read as often).
-      const Symbol& symbol = data.symbol(*hit);
-      bool defined = false;
-      if (!symbol.versions.empty() && offset >= symbol.versions.front().def.start) {
-        defined = true;
-      } else {
-        for (const SymbolVersion& v : symbol.versions) defined = defined || offset >= v.def.start;
-      }
-      if (defined) return hit;
-    }
-    if (current == ScopeIndex(0)) {
-      if (auto hit = probe_store_globals(data, key)) return hit;
-    }
-    if (!s->parent) return std::nullopt;
-    current = *s->parent;
-  }
-  return std::nullopt;
+  return find_in_chain(data, name.prehashed(), scope, ParentSteps{}, defined_before(data, offset));
+}
+
+std::optional<SymbolIndex> lookup_name_at(const AnalysisContext& ctx, SymbolNameRef name, ScopeIndex scope,
+                                          TextSize offset) {
+  return find_through_links(ctx, name.prehashed(), scope, defined_before(ctx, offset));
 }
 
 namespace {
@@ -129,24 +194,27 @@ class Ancestors {
   bool overflow_ = false;
 };
 
-}  // namespace
+constexpr int ANCESTOR_LIST_STEPS = 8;
 
-std::uint64_t visible_version(const AnalysisData& data, SymbolIndex symbol, ScopeIndex scope) {
-  if (symbol.is_global()) {
-    const Symbol& s = data.symbol(symbol);
-    return s.versions.empty() ? 0 : s.versions.size() - 1;
-  }
-  const Scope& queried = data.scopes.at(scope.value(), "scope");
-  const Symbol& s = data.symbols.at(symbol.value(), "symbol");
-  if (s.versions.empty()) return 0;
-  const Ancestors outer_scopes(data, scope);
+// Whether walking up from `scope` ends within `steps` parents.
+bool chain_ends_within(const AnalysisData& data, ScopeIndex scope, int steps) {
+  const Scope* s = data.scopes.find(scope.value());
+  for (; s && s->parent && steps > 0; --steps) s = data.scopes.find(s->parent->value());
+  return !s || !s->parent;
+}
+
+// The newest version of `s` visible at `scope`; `outer(v)` tells a proper ancestor of
+// `scope`, `inner(v)` a scope that `scope` is a proper ancestor of.
+template <class Outer, class Inner>
+std::uint64_t newest_visible(const AnalysisData& data, SymbolIndex symbol, const Symbol& s, ScopeIndex scope,
+                             const Scope& queried, const Outer& is_outer, const Inner& is_inner) {
   const HiddenVersions& hidden = data.hidden_versions;
   for (std::uint64_t i = s.versions.size(); i-- > 0;) {
     const SymbolVersion& v = s.versions[i];
     if (v.scope == scope) return i;
     if (hidden.active && hidden.start <= v.order && v.order < hidden.end) continue;
-    const bool outer = outer_scopes.contains(v.scope);
-    const bool inner = !outer && Ancestors::is_proper_ancestor(data, scope, v.scope);
+    const bool outer = is_outer(v.scope);
+    const bool inner = !outer && is_inner(v.scope);
     if (!outer && !inner) continue;
     if (outer) {
       if (v.order > queried.version_mark) {
@@ -160,6 +228,47 @@ std::uint64_t visible_version(const AnalysisData& data, SymbolIndex symbol, Scop
     return i;
   }
   return 0;
+}
+
+}  // namespace
+
+std::uint64_t visible_version(const AnalysisData& data, SymbolIndex symbol, ScopeIndex scope) {
+  if (symbol.is_global()) {
+    const Symbol& s = data.symbol(symbol);
+    return s.versions.empty() ? 0 : s.versions.size() - 1;
+  }
+  const Scope& queried = data.scopes.at(scope.value(), "scope");
+  const Symbol& s = data.symbols.at(symbol.value(), "symbol");
+  if (s.versions.empty()) return 0;
+  const Ancestors outer_scopes(data, scope);
+  return newest_visible(
+      data, symbol, s, scope, queried, [&](ScopeIndex v) { return outer_scopes.contains(v); },
+      [&](ScopeIndex v) { return Ancestors::is_proper_ancestor(data, scope, v); });
+}
+
+std::uint64_t visible_version(const AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) {
+  // Near the root the plain list of ancestors answers faster than the index's tests; the
+  // index serves deep scopes, whose lists would be as long as the nesting.
+  const ScopeChainIndex* index =
+      symbol.is_global() || chain_ends_within(ctx, scope, ANCESTOR_LIST_STEPS) ? nullptr : chain_index(ctx, scope);
+  if (!index) return visible_version(static_cast<const AnalysisData&>(ctx), symbol, scope);
+  const Scope& queried = ctx.scopes[scope.value()];
+  const Symbol& s = ctx.symbols.at(symbol.value(), "symbol");
+  if (s.versions.empty()) return 0;
+  return newest_visible(
+      ctx, symbol, s, scope, queried, [&](ScopeIndex v) { return index->is_proper_ancestor(v, scope); },
+      [&](ScopeIndex v) { return index->is_proper_ancestor(scope, v); });
+}
+
+bool scope_at_or_inside(const AnalysisData& data, ScopeIndex inner, ScopeIndex outer) {
+  return inner == outer || Ancestors::is_proper_ancestor(data, outer, inner);
+}
+
+bool scope_at_or_inside(const AnalysisContext& ctx, ScopeIndex inner, ScopeIndex outer) {
+  if (inner == outer) return true;
+  const ScopeChainIndex* index = chain_index(ctx, inner);
+  if (!index) return Ancestors::is_proper_ancestor(ctx, outer, inner);
+  return index->is_proper_ancestor(outer, inner);
 }
 
 std::optional<SymbolIndex> global_symbol_by_name(const AnalysisData& data, std::string_view name) {

@@ -10,6 +10,9 @@
 
 namespace orvane::engine::analysis {
 
+struct AnalysisContext;
+class ScopeChainIndex;
+
 // Walks from `scope` outwards; at the file's root scope also the store's globals,
 // then (with frame_xml) its FrameXML globals. With `exclude` set, a hit on
 // `excluded` in a file scope is passed over. Allocates nothing.
@@ -24,6 +27,21 @@ std::optional<SymbolIndex> lookup_name_at(const AnalysisData& data, SymbolNameRe
 // The version of a symbol that is current in `scope` (flow-aware: loops, nested
 // blocks, refinements, the hidden range); 0 when none qualifies; a shared symbol's last.
 std::uint64_t visible_version(const AnalysisData& data, SymbolIndex symbol, ScopeIndex scope);
+
+// The same answers through the context's skip links: scopes that hold no names cost
+// nothing, so a lookup deep in nested blocks costs what a shallow one does.
+std::optional<SymbolIndex> lookup_name(const AnalysisContext& ctx, SymbolNameRef key, ScopeIndex scope,
+                                       bool exclude = false, SymbolIndex excluded = SymbolIndex());
+std::optional<SymbolIndex> lookup_name_at(const AnalysisContext& ctx, SymbolNameRef key, ScopeIndex scope,
+                                          TextSize offset);
+std::uint64_t visible_version(const AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope);
+
+// Whether `inner` is `outer` or lies below it (file scopes; a walk through parents).
+bool scope_at_or_inside(const AnalysisData& data, ScopeIndex inner, ScopeIndex outer);
+bool scope_at_or_inside(const AnalysisContext& ctx, ScopeIndex inner, ScopeIndex outer);
+
+// The context's skip links brought up to date; null when the plain walks must answer.
+const ScopeChainIndex* scope_chain_index(const AnalysisContext& ctx);
 
 // The symbol a global name denotes, skipping a file-level local of that name.
 std::optional<SymbolIndex> global_symbol_by_name(const AnalysisData& data, std::string_view name);

@@ -9,6 +9,7 @@
 #include "engine/analysis/ir/scope_ranges.hpp"
 #include "engine/analysis/ir/walk_operations.hpp"
 #include "engine/analysis/names.hpp"
+#include "engine/analysis/scope_chain_index.hpp"
 #include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/versions.hpp"
 
@@ -28,43 +29,26 @@ std::vector<ScopeIndex> chain_of(const AnalysisData& data, ScopeIndex scope) {
   return chain;
 }
 
-// A chain's scopes sorted by id, for membership tests: a join deep in nested ifs tests
-// every later version of a symbol against a chain as long as the nesting.
-std::vector<ScopeIndex> sorted_members(std::vector<ScopeIndex> chain) {
-  // Parents are opened before their children: reversed, the chain is nearly always sorted.
-  std::reverse(chain.begin(), chain.end());
-  if (!std::is_sorted(chain.begin(), chain.end())) std::sort(chain.begin(), chain.end());
-  return chain;
+bool at_or_inside(const AnalysisContext& ctx, ScopeIndex inner, ScopeIndex outer) {
+  return scope_at_or_inside(ctx, inner, outer);
 }
 
-// `inner` lies below `outer` (`inner` itself excluded).
-bool strictly_inside(const AnalysisData& data, ScopeIndex inner, ScopeIndex outer) {
-  const Scope* s = data.scopes.find(inner.value());
-  std::optional<ScopeIndex> current = s ? s->parent : std::nullopt;
-  for (std::size_t steps = 0; current && steps <= data.scopes.size(); ++steps) {
-    if (*current == outer) return true;
-    s = data.scopes.find(current->value());
-    current = s ? s->parent : std::nullopt;
+// The highest version of the symbol made in `scope` or one of its parents; 0 when none.
+std::uint64_t version_in_chain(const AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) {
+  const auto& versions = ctx.symbol(symbol).versions;
+  const ScopeChainIndex* index = scope_chain_index(ctx);
+  if (!index) {
+    for (std::uint64_t i = versions.size(); i-- > 0;)
+      if (scope_at_or_inside(static_cast<const AnalysisData&>(ctx), scope, versions[i].scope)) return i;
+    return 0;
   }
-  return false;
-}
-
-bool at_or_inside(const AnalysisData& data, ScopeIndex inner, ScopeIndex outer) {
-  return inner == outer || strictly_inside(data, inner, outer);
-}
-
-// The highest version of the symbol made in one of the chain's scopes; 0 when none.
-std::uint64_t version_in_chain(const AnalysisData& data, SymbolIndex symbol, const std::vector<ScopeIndex>& members) {
-  const auto& versions = data.symbol(symbol).versions;
-  if (members.empty()) return 0;
-  // Deep in nested ifs most of the newest versions belong to the inner branches, whose
-  // scopes were opened after every member: outside the members' id span, no search.
-  const ScopeIndex lowest = members.front();
-  const ScopeIndex highest = members.back();
   for (std::uint64_t i = versions.size(); i-- > 0;) {
-    const ScopeIndex scope = versions[i].scope;
-    if (scope < lowest || highest < scope) continue;
-    if (std::binary_search(members.begin(), members.end(), scope)) return i;
+    const ScopeIndex at = versions[i].scope;
+    // Deep in nested ifs most of the newest versions belong to inner branches, opened
+    // after `scope`: an indexed tree lists parents first, so those need no walk.
+    if (at == scope) return i;
+    if (scope < at) continue;
+    if (index->is_proper_ancestor(at, scope)) return i;
   }
   return 0;
 }
@@ -186,16 +170,16 @@ void repoint_loop_reads(AnalysisContext& ctx, SymbolIndex s, std::uint64_t merge
 void join_if_chain(AnalysisContext& ctx, const WalkState&, const IfRecord& record) {
   const std::vector<BranchAssignments> assigned = branch_assignments(ctx, record.branch_scopes);
   if (assigned.empty()) return;
-  const std::vector<ScopeIndex> chain = chain_of(ctx, record.scope);
-  const std::vector<ScopeIndex> members = sorted_members(chain);
+  // Only the falsy facts of the chain's scopes need the chain itself.
+  const std::vector<ScopeIndex> chain = ctx.facts.falsy.empty() ? std::vector<ScopeIndex>{} : chain_of(ctx, record.scope);
   std::vector<Joined> joined;
   joined.reserve(assigned.size());
   for (const BranchAssignments& entry : assigned) {
-    Joined j{entry.symbol, version_in_chain(ctx, entry.symbol, members), std::nullopt};
+    Joined j{entry.symbol, version_in_chain(ctx, entry.symbol, record.scope), std::nullopt};
     if (const SymbolVersion& before = ctx.version(j.symbol, j.before); before.source) {
       const auto* ref = ctx.expr(*before.source).as<Expr::SymbolRef>();
       if (ref && !ref->symbol.is_global() && ref->symbol != j.symbol &&
-          ref->version == version_in_chain(ctx, ref->symbol, members))
+          ref->version == version_in_chain(ctx, ref->symbol, record.scope))
         j.alias = ref->symbol;
     }
     joined.push_back(j);
