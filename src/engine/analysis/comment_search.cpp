@@ -75,6 +75,12 @@ std::optional<std::string_view> class_line_name(std::string_view t) {
   } else {
     return std::nullopt;
   }
+  return class_named_after_tag(rest);
+}
+
+}  // namespace
+
+std::string_view class_named_after_tag(std::string_view rest) {
   rest = annotations::strip_class_modifier(rest);
   std::size_t i = 0;
   while (i < rest.size()) {
@@ -84,8 +90,6 @@ std::optional<std::string_view> class_line_name(std::string_view t) {
   }
   return rest.substr(0, i);
 }
-
-}  // namespace
 
 std::optional<syntax::TextRange> find_class_field_annotation(const syntax::SyntaxTree&,
                                                              const syntax::SyntaxNode& node,

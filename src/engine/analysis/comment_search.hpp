@@ -13,6 +13,9 @@ namespace orvane::engine::analysis {
 
 // `line` begins with `tag` ("---@class"), or with "--- @" and the rest of the tag.
 bool annotation_line_matches(std::string_view line, std::string_view tag);
+// The class that the text after a `---@class ` tag names: modifier dropped, cut before
+// white space, ":" or "<".
+std::string_view class_named_after_tag(std::string_view rest);
 // `word` occurs in `text` with no word character on either side.
 bool find_in_comment_text(std::string_view text, std::string_view word);
 // The n-th comment (from 1) below `node` that matches `tag` and contains `word`.

@@ -7,33 +7,17 @@
 #include <tuple>
 
 #include "engine/analysis/comment_search.hpp"
-#include "engine/annotations/comment_lines.hpp"
-#include "engine/annotations/text_scan.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
 
 namespace {
 
-namespace text = annotations::text;
-
 // The text after "---@<tag> " or "--- @<tag> ", if the line carries that tag.
 std::optional<std::string_view> after_tag(std::string_view line, std::string_view tight, std::string_view spaced) {
   if (line.starts_with(tight)) return line.substr(tight.size());
   if (line.starts_with(spaced)) return line.substr(spaced.size());
   return std::nullopt;
-}
-
-// The class a `---@class` line names: modifier dropped, cut before white space, ":" or "<".
-std::string_view class_named_by_line(std::string_view rest) {
-  rest = annotations::strip_class_modifier(rest);
-  std::size_t i = 0;
-  while (i < rest.size()) {
-    const text::Decoded d = text::decode_at(rest, i);
-    if (text::is_white_space(d.cp) || d.cp == ':' || d.cp == '<') break;
-    i += d.len;
-  }
-  return rest.substr(0, i);
 }
 
 constexpr bool is_ascii_word_char(char c) {
@@ -81,7 +65,7 @@ AnnotationLineIndex::AnnotationLineIndex(const syntax::SyntaxTree& tree) {
 
     if (const auto rest = after_tag(line, "---@class ", "--- @class ")) {
       class_lines_.push_back(Keyed{{}, *rest, at});
-      owner = class_named_by_line(*rest);
+      owner = analysis::class_named_after_tag(*rest);
       continue;
     }
     if (!owner) continue;
