@@ -1,9 +1,9 @@
 // The nested walk stays linear: many methods assigning `self` fields inside nested `if`s, and
 // function bodies nested thousands deep, cost about twice as much when the input doubles.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <string>
 
@@ -13,8 +13,16 @@
 namespace orvane::engine::annotations {
 namespace {
 
+// This thread's CPU time in seconds: a walk preempted by other test binaries on a loaded
+// machine is not charged for the time it waited.
+double thread_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The best of `runs` nested walks over the parsed text, the phases before it run untimed, in
-// seconds; the walk's record count through `records`.
+// CPU seconds; the walk's record count through `records`.
 double nested_best_walk_seconds(const std::string& source, int runs, std::size_t* records) {
   testing::Lua lua(source);
   const GlobalCreators creators;
@@ -29,9 +37,9 @@ double nested_best_walk_seconds(const std::string& source, int runs, std::size_t
     copy_table_local_members(state);
     build_function_body_locals(state);
     const std::size_t before = state.globals.size();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = thread_cpu_seconds();
     run_nested_walk(state);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(best, thread_cpu_seconds() - start);
     *records = state.globals.size() - before;
   }
   return best;
