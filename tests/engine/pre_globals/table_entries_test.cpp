@@ -26,6 +26,18 @@ struct Targets {
   DeclaredFieldSet declared;
 };
 
+// A table with a number field `keep` and a field `nested` holding `inner`.
+model::TableInfo keep_and_nested(TestStoreBuilder& b, TableIndex inner) {
+  model::TableInfo owner;
+  model::FieldInfo keep;
+  keep.value_expr = b.expr(model::Expr::Constant{ValueType::number()});
+  owner.fields.insert_or_assign("keep", keep);
+  model::FieldInfo nested;
+  nested.value_expr = b.expr(model::Expr::Constant{ValueType::table(inner)});
+  owner.fields.insert_or_assign("nested", nested);
+  return owner;
+}
+
 void merge(PreResolvedGlobals& store, TableIndex table, const std::vector<TableFieldKind>& entries, Targets& t) {
   EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals, t.pending};
   merge_declared_table_entries(table, entries, targets, t.declared);
@@ -73,13 +85,8 @@ TEST(TableEntries, ExistingFieldsWinAndAnonymousTablesMergeOneLevelDown) {
   TestStoreBuilder b;
   const TableIndex inner = b.table();
   const TableIndex cls = b.class_table("Cls");
-  model::TableInfo owner;
-  model::FieldInfo keep;
-  keep.value_expr = b.expr(model::Expr::Constant{ValueType::number()});
-  owner.fields.insert_or_assign("keep", keep);
-  model::FieldInfo nested;
-  nested.value_expr = b.expr(model::Expr::Constant{ValueType::table(inner)});
-  owner.fields.insert_or_assign("nested", nested);
+  model::TableInfo owner = keep_and_nested(b, inner);
+  const model::ExprId keep = owner.fields.find("keep")->value_expr;
   model::FieldInfo classed;
   classed.value_expr = b.expr(model::Expr::Constant{ValueType::table(cls)});
   owner.fields.insert_or_assign("classed", classed);
@@ -96,7 +103,7 @@ TEST(TableEntries, ExistingFieldsWinAndAnonymousTablesMergeOneLevelDown) {
     EXPECT_FALSE(t.declared.contains({table, "keep"}));
   });
   const PreResolvedGlobals& store = pair.layer;
-  EXPECT_EQ(store.tables.get(table.position()).fields.find("keep")->value_expr, keep.value_expr);
+  EXPECT_EQ(store.tables.get(table.position()).fields.find("keep")->value_expr, keep);
   EXPECT_TRUE(store.tables.get(inner.position()).fields.contains("x"));
   EXPECT_FALSE(store.tables.get(cls.position()).fields.contains("y"));
   EXPECT_EQ(store.tables.copy_count(), 1u);
@@ -107,14 +114,7 @@ TEST(TableEntries, ExistingFieldsWinAndAnonymousTablesMergeOneLevelDown) {
 TEST(TableEntries, ScannedEntriesMergeAsPlainEntries) {
   TestStoreBuilder b;
   const TableIndex inner = b.table();
-  model::TableInfo owner;
-  model::FieldInfo keep;
-  keep.value_expr = b.expr(model::Expr::Constant{ValueType::number()});
-  owner.fields.insert_or_assign("keep", keep);
-  model::FieldInfo nested;
-  nested.value_expr = b.expr(model::Expr::Constant{ValueType::table(inner)});
-  owner.fields.insert_or_assign("nested", nested);
-  const TableIndex table = b.table(owner);
+  const TableIndex table = b.table(keep_and_nested(b, inner));
   const std::vector<TableFieldKind> plain = {
       {"keep", testing::string_value("'new'")},
       {"nested", testing::table_value({{"x", testing::number_value("1")}, {"y", testing::table_value({})}})},
