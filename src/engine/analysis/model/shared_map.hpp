@@ -40,15 +40,14 @@ class SharedMap {
 
   // The overlay's value for changing; made first from a copy of the base's value
   // (or an empty value) when the overlay lacks the id.
+  // One overlay search: the slot is made empty and filled from the base only when new.
   V& get_mut_copy(K id) {
-    if (auto it = overlay_.find(id); it != overlay_.end()) return it->second;
-    V value{};
-    if (const Map* base = base_.get()) {
-      if (auto it = base->find(id); it != base->end()) value = it->second;
+    auto [it, inserted] = overlay_.try_emplace(id);
+    if (inserted) {
+      if (const Map* base = base_.get(); base && !base->empty()) {
+        if (auto found = base->find(id); found != base->end()) it->second = found->second;
+      }
     }
-    overlay_.emplace(id, std::move(value));
-    auto it = overlay_.find(id);
-    if (it == overlay_.end()) platform::invariant_stop("just inserted");
     return it->second;
   }
 

@@ -141,6 +141,26 @@ TEST(SharedMapTest, OverlayHidesBaseAndCopiesOnWrite) {
   EXPECT_EQ(b.to_map().size(), 3u);
 }
 
+// The base value is copied once, when the overlay first takes the id: later calls hand
+// back that same entry with its edits, over a base or over none.
+TEST(SharedMapTest, RepeatedWritesKeepTheFirstCopy) {
+  using Map = SharedMap<TableIndex, StringMap<int>>;
+  const Map origin = Map::from_map({{TableIndex(2), {{"x", 1}}}});
+  for (const bool over_base : {true, false}) {
+    Map m = over_base ? origin : Map();
+    StringMap<int>& first = m.get_mut_copy(TableIndex(2));
+    EXPECT_EQ(first.size(), over_base ? 1u : 0u);
+    first["y"] = 7;
+    StringMap<int>& again = m.get_mut_copy(TableIndex(2));
+    EXPECT_EQ(&again, &first);
+    EXPECT_EQ(again.at("y"), 7);
+    EXPECT_EQ(again.contains("x"), over_base);
+    EXPECT_EQ(m.overlay().size(), 1u);
+  }
+  EXPECT_EQ(origin.get(TableIndex(2))->size(), 1u);
+  EXPECT_TRUE(origin.overlay().empty());
+}
+
 TEST(StoreMapViewTest, OverlayAddsReplacesAndHides) {
   testing::TestStoreBuilder builder;
   const TableIndex frame = builder.class_table("Frame");
