@@ -68,6 +68,30 @@ TEST(GlobalWriters, GlobalsWrittenByFiles) {
   EXPECT_TRUE(got.global_writers.contains(twice_class));
 }
 
+// The name lookups run ahead of the walk: each answer must stay with its own global when
+// names are missing, other kinds sit between, or the name is the add-on namespace's.
+TEST(GlobalWriters, NameLookupsStayWithTheirGlobals) {
+  TestStoreBuilder b;
+  const SymbolIndex first = b.global("First", {ValueType::any()});
+  const SymbolIndex addon = b.global("__addon_ns__", {ValueType::any()});
+  const SymbolIndex last = b.global("Last", {ValueType::any()});
+  const PreResolvedGlobals store = b.build_value();
+  const std::vector<ExternalGlobal> globals = {
+      written("Missing", "m.lua"),
+      from_file(testing::field_member("First", {}, "x", testing::call_value()), "x.lua"),
+      written("__addon_ns__", "n.lua"),
+      testing::value_global("Last", testing::call_value()),
+      written("Last", "l.lua"),
+      written("First", "f.lua"),
+  };
+  const testing::ViewMaps maps;
+  const GlobalWriterMaps got = collect(store, maps, globals);
+  ASSERT_EQ(got.global_writers.size(), 2u);
+  EXPECT_EQ(paths_of(got.global_writers.at(first)), (std::vector<std::string>{"f.lua"}));
+  EXPECT_EQ(paths_of(got.global_writers.at(last)), (std::vector<std::string>{"l.lua"}));
+  EXPECT_FALSE(got.global_writers.contains(addon));
+}
+
 // Root = { v = <open>, s = <open>, n = { v = <open>, n = { ... } } } nine levels below the root.
 struct Chain {
   TestStoreBuilder builder;

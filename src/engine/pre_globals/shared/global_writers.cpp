@@ -2,7 +2,9 @@
 #include "engine/pre_globals/shared/global_writers.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/path_key.hpp"
 #include "engine/annotations/external_global.hpp"
@@ -157,16 +159,31 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, std::span<c
   model::IdSet<ExprId> declared_fields;
   PendingWrites pending;
 
+  // The name lookups run back to back before the walk: over a stub-sized name map each
+  // one waits on memory, and independent lookups in a tight loop overlap those waits.
+  std::vector<std::optional<SymbolIndex>> named(globals.size());
+  if (!view.file_scope_symbols.empty()) {
+    for (std::size_t i = 0; i < globals.size(); ++i) {
+      const annotations::ExternalGlobal& g = globals[i];
+      const auto kind = g.kind.kind();
+      if (!g.source_path || g.name == ADDON_NS ||
+          (kind != annotations::GlobalKindIndex::Table && kind != annotations::GlobalKindIndex::Value &&
+           kind != annotations::GlobalKindIndex::Alias))
+        continue;
+      auto found = view.file_scope_symbols.find(model::SymbolNameRef::name(g.name));
+      if (found != view.file_scope_symbols.end()) named[i] = found->second;
+    }
+  }
+
   // A writer's path text is made only for the globals that record one.
-  for (const annotations::ExternalGlobal& g : globals) {
+  for (std::size_t i = 0; i < globals.size(); ++i) {
+    const annotations::ExternalGlobal& g = globals[i];
     if (!g.source_path) continue;
     const auto kind = g.kind.kind();
     if (kind == annotations::GlobalKindIndex::Table || kind == annotations::GlobalKindIndex::Value ||
         kind == annotations::GlobalKindIndex::Alias) {
-      if (g.name == ADDON_NS || view.file_scope_symbols.empty()) continue;
-      auto found = view.file_scope_symbols.find(model::SymbolNameRef::name(g.name));
-      if (found == view.file_scope_symbols.end()) continue;
-      const SymbolIndex symbol = found->second;
+      if (!named[i]) continue;
+      const SymbolIndex symbol = *named[i];
       if (type_marker(g) != 0 || !g.types.empty()) {
         declared_globals.insert(symbol);
         continue;
