@@ -41,6 +41,7 @@ std::optional<ValueType> convert_union(const ty::Union& u, std::span<const Gener
   });
   std::size_t taking_part = 0;
   std::vector<ValueType> converted;
+  converted.reserve(u.members.size());
   for (const AnnotationType& m : u.members) {
     if (substantive && is_utility_member(m, generics)) continue;
     ++taking_part;
@@ -62,6 +63,7 @@ std::optional<ValueType> convert_array(const ty::Array& a, std::span<const Gener
 std::optional<ValueType> convert_intersection(const ty::Intersection& i, std::span<const GenericDecl> generics,
                                               StoreBuildView& view) {
   std::vector<ValueType> members;
+  members.reserve(i.members.size());
   for (const AnnotationType& m : i.members)
     if (auto t = resolve_annotation_type(m, generics, view)) members.push_back(std::move(*t));
   if (members.empty()) return std::nullopt;
