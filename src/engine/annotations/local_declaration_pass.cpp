@@ -3,6 +3,7 @@
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/scan_state.hpp"
 #include "engine/annotations/scan_syntax.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "engine/annotations/value_recognisers.hpp"
 
 namespace orvane::engine::annotations {
@@ -78,8 +79,9 @@ void local_statement(ScanState& state, std::size_t index) {
     const AstExpr& v = values[0];
     switch (v.kind()) {
       case AstExpr::Kind::Var: {
-        std::vector<std::string> path = v.node().static_path();
-        if (path.size() == 1) state.local_name_aliases.insert_or_assign(n, std::move(path[0]));
+        std::vector<std::string_view> path;
+        static_path_views(v.node(), path);
+        if (path.size() == 1) state.local_name_aliases.insert_or_assign(n, std::string(path[0]));
         break;
       }
       case AstExpr::Kind::TableConstructor:

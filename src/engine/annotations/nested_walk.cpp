@@ -192,7 +192,8 @@ void run_nested_walk(ScanState& state) {
       stack.push_back(inner);
     }
   }
-  scan_typed_local_members(state.scan_root, AnnotatedClassNames{}, false, state.source_path, state.globals);
+  // The root's statements and class-typed locals are the ones the walk's sets already hold.
+  scan_file_typed_local_members(state.file_statements, sets.annotated_local_classes(), state.source_path, state.globals);
 }
 
 }  // namespace orvane::engine::annotations

@@ -1,4 +1,4 @@
-// Statement lists of blocks and their nested control-flow blocks, and the first name of a subtree.
+// Statement lists of blocks and their nested control-flow blocks, and the names of a subtree.
 #pragma once
 
 #include <cstdint>
@@ -74,5 +74,9 @@ struct NameToken {
 };
 // The first Name token of the node's subtree.
 std::optional<NameToken> first_name_token(const syntax::SyntaxNode& node);
+
+// The segments `SyntaxNode::static_path_segments` appends, appended as views into the source
+// text: the same walk, with no string built (segments are names and unescaped quoted keys).
+void static_path_views(const syntax::SyntaxNode& node, std::vector<std::string_view>& out);
 
 }  // namespace orvane::engine::annotations
