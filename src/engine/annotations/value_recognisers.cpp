@@ -59,8 +59,12 @@ std::optional<std::string> string_argument_text(const AstExpr& expr) {
 }
 
 CallValuePath call_value_path(const SyntaxNode& call, const ScanContext& context) {
+  return call_value_path(call, context, has_call_outside_value_lists(call));
+}
+
+CallValuePath call_value_path(const SyntaxNode& call, const ScanContext& context, bool call_outside_value_lists) {
   CallValuePath out;
-  if (has_call_outside_value_lists(call)) {
+  if (call_outside_value_lists) {
     if (auto chained = scan_call_argument_value(call)) {
       out.path.push_back(std::move(chained->first));
       out.path.push_back(std::move(chained->second));

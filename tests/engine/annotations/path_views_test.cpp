@@ -1,4 +1,5 @@
-// Name paths read as views into the text give exactly the segments the string paths give.
+// Name paths read as views into the text, and the string arguments of calls read without the
+// callee's path, give exactly what the fuller readings give.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,8 @@
 #include <vector>
 
 #include "engine/annotations/lua_fixture.hpp"
+#include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/scan_syntax.hpp"
 #include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
@@ -45,6 +48,28 @@ TEST(PathViews, AppendsToTheList) {
   std::vector<std::string_view> views{"x"};
   static_path_views(lua.nth(syntax::SyntaxKind::DotAccess), views);
   EXPECT_EQ(views, (std::vector<std::string_view>{"x", "a", "b"}));
+}
+
+// `call_string_arguments` accepts exactly the calls `tree_node_to_name_path` accepts, with its
+// argument texts: every call of the texts, nested and chained ones included.
+TEST(PathViews, CallStringArgumentsMatchTheNamePathReading) {
+  const char* const texts[] = {
+      "Register(\"A\", 'B')\nRegister(\"A\", b)\nRegister()\nRegister('')\n",
+      "a.b:c(\"A\")\nf()(\"A\")\nf(\"x\"):g(\"y\")\nt[1](\"A\")\nt[\"k\"](\"A\")\n",
+      "(f)(\"A\")\nf[[long]]\nf\"s\"\nf(\"unterminated)\nlocal x = Make(\"A\", Make(\"B\"))\n",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const Lua lua(text);
+    for (syntax::SyntaxNode node : lua.root().descendant_nodes()) {
+      if (node.kind() != syntax::SyntaxKind::FunctionCall && node.kind() != syntax::SyntaxKind::MethodCall) continue;
+      std::vector<std::string> expected;
+      if (auto analysed = tree_node_to_name_path(node)) {
+        for (const CallArgument& argument : analysed->arguments) expected.push_back(argument.text);
+      }
+      EXPECT_EQ(call_string_arguments(node), expected) << node.text();
+    }
+  }
 }
 
 }  // namespace
