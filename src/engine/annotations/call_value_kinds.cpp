@@ -26,7 +26,7 @@ std::optional<std::vector<std::string>> argument_path(const AstExpr& argument, c
                                                       const FunctionLocals* locals) {
   if (!is_static_var_reference(argument)) return std::nullopt;
   if (function_local_of(locals, argument.node())) return std::nullopt;
-  std::vector<std::string> path = argument.node().static_path();
+  std::vector<std::string> path = static_path_strings(argument.node());
   if (!context.is_known_name(path)) return std::nullopt;
   path.front() = canonical_addon_ns_path(context, path.front());
   return path;

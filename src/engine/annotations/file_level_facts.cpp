@@ -40,7 +40,7 @@ void declared_return_types(ScanState& state) {
     if (block.return_types.empty()) continue;
     const AnnotationType& first = block.return_types.front();
     if (first.is_simple("")) continue;
-    std::vector<std::string> path = name->static_path();
+    std::vector<std::string> path = static_path_strings(*name);
     if (path.empty()) continue;
     state.function_return_types.insert_or_assign(joined(path), first);
   }

@@ -119,7 +119,7 @@ void local_statement(ScanState& state, std::size_t index) {
         state.local_classes.insert_or_assign(n, std::move(*made));
         state.constructed_class_locals.insert(n);
         if (auto callee = call.call_target()) {
-          std::vector<std::string> path = callee->static_path();
+          std::vector<std::string> path = static_path_strings(*callee);
           if (!path.empty()) state.class_constructor_names.insert_or_assign(n, std::move(path.back()));
         }
       }

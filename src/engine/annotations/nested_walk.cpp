@@ -10,6 +10,7 @@
 #include "engine/annotations/scan_state.hpp"
 #include "engine/annotations/typed_local_members.hpp"
 #include "engine/annotations/value_recognisers.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -66,7 +67,7 @@ bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition) 
   if (!name) return false;
   std::optional<std::uint64_t> local = call_local_at(state.local_bindings, *name);
   if (!local) return false;
-  std::vector<std::string> path = name->static_path();
+  std::vector<std::string> path = static_path_strings(*name);
   if (path.size() < 2) return false;
   const bool method = name->is_method_syntax();
   ExternalGlobal record =
@@ -86,7 +87,7 @@ void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definiti
   std::optional<SyntaxNode> name = definition.first_var_child();
   if (!name) return;
   const syntax::TextRange range = nested_node_range(definition);
-  std::vector<std::string> path = name->static_path();
+  std::vector<std::string> path = static_path_strings(*name);
   expand_alias_prefix(path, state.local_path_aliases, range.start);
   if (path.size() < 2 || path.front() != *state.addon_ns_var) return;
   ExternalGlobal g;

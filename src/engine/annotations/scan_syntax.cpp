@@ -68,7 +68,7 @@ std::optional<std::vector<std::string>> single_assignment_target_path(const Synt
   const SyntaxNode& target = targets[0];
   if (target.access_base_is_expression()) return std::nullopt;
   if (target.kind() == SyntaxKind::BracketAccess && !target.bracket_string_key()) return std::nullopt;
-  return target.static_path();
+  return static_path_strings(target);
 }
 
 bool is_and_guarded_value(const SyntaxNode& value) {

@@ -112,4 +112,19 @@ void static_path_views(const SyntaxNode& node, std::vector<std::string_view>& ou
   }
 }
 
+void append_static_path(const SyntaxNode& node, std::vector<std::string>& out) {
+  // One list of views per thread, kept between calls: the walk below never comes back here.
+  thread_local std::vector<std::string_view> views;
+  views.clear();
+  static_path_views(node, views);
+  out.reserve(out.size() + views.size());
+  for (std::string_view segment : views) out.emplace_back(segment);
+}
+
+std::vector<std::string> static_path_strings(const SyntaxNode& node) {
+  std::vector<std::string> out;
+  append_static_path(node, out);
+  return out;
+}
+
 }  // namespace orvane::engine::annotations

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -78,5 +79,8 @@ std::optional<NameToken> first_name_token(const syntax::SyntaxNode& node);
 // The segments `SyntaxNode::static_path_segments` appends, appended as views into the source
 // text: the same walk, with no string built (segments are names and unescaped quoted keys).
 void static_path_views(const syntax::SyntaxNode& node, std::vector<std::string_view>& out);
+// `SyntaxNode::static_path` and `static_path_segments`, with the list sized once.
+std::vector<std::string> static_path_strings(const syntax::SyntaxNode& node);
+void append_static_path(const syntax::SyntaxNode& node, std::vector<std::string>& out);
 
 }  // namespace orvane::engine::annotations

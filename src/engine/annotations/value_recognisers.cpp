@@ -5,6 +5,7 @@
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/scan_syntax.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -73,7 +74,7 @@ CallValuePath call_value_path(const SyntaxNode& call, const ScanContext& context
   }
   auto callee = call.call_target();
   if (!callee) return out;
-  callee->static_path_segments(out.path);
+  append_static_path(*callee, out.path);
   if (out.path.empty()) return out;
   if (const PathAliasEntry* alias = find_name(context.local_path_aliases, out.path.front())) {
     const syntax::TextSize at = call.text_range().value_or(syntax::TextRange{}).start;

@@ -38,6 +38,7 @@ TEST(PathViews, EqualStringPathsOnEveryNode) {
       static_path_views(node, views);
       ASSERT_EQ(views.size(), strings.size()) << node.text();
       for (std::size_t i = 0; i < views.size(); ++i) EXPECT_EQ(views[i], strings[i]) << node.text();
+      EXPECT_EQ(static_path_strings(node), strings) << node.text();
     }
   }
 }
