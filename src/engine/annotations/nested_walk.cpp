@@ -57,6 +57,7 @@ constexpr std::uint32_t kNestedNoMethod = 0xFFFFFFFFu;
 struct NestedWalkItem {
   std::uint32_t node = 0;
   std::uint32_t method = kNestedNoMethod;
+  std::uint32_t function = kNestedNoMethod;  // the innermost enclosing function definition
   bool in_function = false;
 };
 
@@ -169,7 +170,9 @@ void run_nested_walk(ScanState& state) {
   std::vector<SyntaxNode> targets;
   std::vector<syntax::AstExpr> values;
   std::vector<NestedWalkItem> stack;
-  stack.push_back({state.scan_root.index(), kNestedNoMethod, false});
+  // Function definitions with another one inside: only their bodies can hold typed-local members.
+  std::vector<bool> holds_function(state.tree.nodes().size(), false);
+  stack.push_back({state.scan_root.index(), kNestedNoMethod, kNestedNoMethod, false});
   while (!stack.empty()) {
     const NestedWalkItem item = stack.back();
     stack.pop_back();
@@ -178,6 +181,8 @@ void run_nested_walk(ScanState& state) {
     if (node.kind() == SyntaxKind::FunctionDefinition) {
       if (!nested_rule_local_function(state, node)) nested_rule_namespace_function(state, node, item.in_function);
       inner.in_function = true;
+      if (item.function != kNestedNoMethod) holds_function[item.function] = true;
+      inner.function = node.index();
       if (std::optional<SyntaxNode> name = node.first_var_child(); name && name->is_method_syntax()) {
         inner.method = node.index();
       }
@@ -194,7 +199,8 @@ void run_nested_walk(ScanState& state) {
     }
   }
   // The root's statements and class-typed locals are the ones the walk's sets already hold.
-  scan_file_typed_local_members(state.file_statements, sets.annotated_local_classes(), state.source_path, state.globals);
+  scan_file_typed_local_members(state.file_statements, sets.annotated_local_classes(), state.source_path, state.globals,
+                                &holds_function);
 }
 
 }  // namespace orvane::engine::annotations

@@ -92,7 +92,7 @@ std::optional<TypedLocalFrame> typed_local_open_block(const SyntaxNode& block,
 
 void walk_typed_local_frames(std::vector<TypedLocalFrame>& open,
                              const std::optional<std::filesystem::path>& source_path,
-                             std::vector<ExternalGlobal>& out);
+                             std::vector<ExternalGlobal>& out, const std::vector<bool>* holds_function);
 
 }  // namespace
 
@@ -103,25 +103,25 @@ void scan_typed_local_members(const SyntaxNode& block, const AnnotatedClassNames
   if (auto frame = typed_local_open_block(block, std::make_shared<const AnnotatedClassNames>(classes), nested)) {
     open.push_back(std::move(*frame));
   }
-  walk_typed_local_frames(open, source_path, out);
+  walk_typed_local_frames(open, source_path, out, nullptr);
 }
 
 void scan_file_typed_local_members(std::span<const Statement> statements, const AnnotatedClassNames& classes,
                                    const std::optional<std::filesystem::path>& source_path,
-                                   std::vector<ExternalGlobal>& out) {
+                                   std::vector<ExternalGlobal>& out, const std::vector<bool>* holds_function) {
   if (!any_function_statement(statements)) return;
   // The root's map starts empty, so its hiding locals remove nothing: its map is the annotations.
   std::vector<TypedLocalFrame> open(1);
   open.back().statements = statements;
   open.back().classes = std::make_shared<const AnnotatedClassNames>(classes);
-  walk_typed_local_frames(open, source_path, out);
+  walk_typed_local_frames(open, source_path, out, holds_function);
 }
 
 namespace {
 
 void walk_typed_local_frames(std::vector<TypedLocalFrame>& open,
                              const std::optional<std::filesystem::path>& source_path,
-                             std::vector<ExternalGlobal>& out) {
+                             std::vector<ExternalGlobal>& out, const std::vector<bool>* holds_function) {
   // Bodies nest as deep as the input does: an explicit stack of open blocks, no recursion.
   std::vector<std::string_view> path;
   while (!open.empty()) {
@@ -149,6 +149,10 @@ void walk_typed_local_frames(std::vector<TypedLocalFrame>& open,
           }
         }
       }
+    }
+    // A body with no function definition inside has no function statement at any level.
+    if (holds_function && definition.index() < holds_function->size() && !(*holds_function)[definition.index()]) {
+      continue;
     }
     std::optional<SyntaxNode> body = definition.block();
     if (!body) continue;
