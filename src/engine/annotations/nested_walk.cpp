@@ -44,7 +44,10 @@ const NameSet& NestedWalkSets::scoped_local_names() {
 }
 
 const AnnotatedClassNames& NestedWalkSets::annotated_local_classes() {
-  if (!annotated_) annotated_ = scan_block_annotations(state_.file_statements);
+  if (!annotated_) {
+    annotated_ = scan_block_annotations(
+        state_.file_statements, [&](const SyntaxNode& statement) { return state_.annotation_block(statement).type_name; });
+  }
   return *annotated_;
 }
 
