@@ -1,4 +1,7 @@
 // Local path aliases and local copies of globals, with the offsets from which they hold.
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/annotations/local_aliases.hpp"
 #include "engine/annotations/scan_state.hpp"
 #include "engine/annotations/scan_syntax.hpp"
@@ -29,11 +32,35 @@ struct NameCount {
 };
 using BindingCounts = NameMap<NameCount>;
 
+// A first test of a name against the few candidate names, by its length and first byte, so
+// most names of the file are turned away without hashing.
+class CandidateFilter {
+ public:
+  explicit CandidateFilter(const BindingCounts& counts) {
+    for (const auto& entry : counts) {
+      lengths_ |= length_bit(entry.first);
+      firsts_ |= first_bit(entry.first);
+    }
+  }
+  bool may_hold(std::string_view name) const { return (lengths_ & length_bit(name)) && (firsts_ & first_bit(name)); }
+
+ private:
+  static std::uint64_t length_bit(std::string_view s) { return std::uint64_t{1} << std::min<std::size_t>(s.size(), 63); }
+  static std::uint64_t first_bit(std::string_view s) {
+    return std::uint64_t{1} << (s.empty() ? 0 : static_cast<unsigned char>(s.front()) & 63u);
+  }
+  std::uint64_t lengths_ = 0;
+  std::uint64_t firsts_ = 0;
+};
+
 void count_bindings(const SyntaxNode& root, BindingCounts& counts) {
+  const CandidateFilter filter(counts);
+  auto count_of_name = [&](std::string_view name) { return filter.may_hold(name) ? find_name(counts, name) : nullptr; };
   for_each_subtree_node(root, [&](const SyntaxNode& node) {
-    if (node.kind() != SyntaxKind::AssignStatement) {
-      for_each_declared_local_name(node, [&](std::string_view name) {
-        if (NameCount* c = find_name(counts, name)) {
+    const SyntaxKind kind = node.kind();
+    if (kind != SyntaxKind::AssignStatement) {
+      for_each_declared_local_name(node, kind, [&](std::string_view name) {
+        if (NameCount* c = count_of_name(name)) {
           ++c->declared;
           ++c->bound;
         }
@@ -46,7 +73,7 @@ void count_bindings(const SyntaxNode& root, BindingCounts& counts) {
       if (!e.is_node()) continue;
       auto name = plain_name_of_target(e.as_node());
       if (!name) continue;
-      NameCount* c = find_name(counts, *name);
+      NameCount* c = count_of_name(*name);
       if (!c) continue;
       ++c->bound;
       if (c->scoped) c->assigned_at.push_back(node.text_range()->start);

@@ -26,7 +26,7 @@ std::optional<std::vector<std::string>> argument_path(const AstExpr& argument, c
                                                       const FunctionLocals* locals) {
   if (!is_static_var_reference(argument)) return std::nullopt;
   if (function_local_of(locals, argument.node())) return std::nullopt;
-  std::vector<std::string> path = argument.node().static_path();
+  std::vector<std::string> path = static_path_strings(argument.node());
   if (!context.is_known_name(path)) return std::nullopt;
   path.front() = canonical_addon_ns_path(context, path.front());
   return path;
@@ -53,8 +53,9 @@ ArgumentPaths call_argument_paths(const SyntaxNode& call, const ScanContext& con
 }
 
 FieldValueKind call_value_kind(const SyntaxNode& call, const CallValueContext& context) {
-  CallValuePath callee_path = call_value_path(call, context.context);
-  if (!has_call_outside_value_lists(call)) {
+  const bool outside = has_call_outside_value_lists(call);
+  CallValuePath callee_path = call_value_path(call, context.context, outside);
+  if (!outside) {
     if (auto callee = call.call_target()) {
       if (const NameResolution* local = function_local_of(&context.local_bindings, *callee)) {
         if (!local->is_call_local) return value_kind::Unknown{};
@@ -62,7 +63,7 @@ FieldValueKind call_value_kind(const SyntaxNode& call, const CallValueContext& c
             platform::checked_at(context.local_bindings.call_locals, local->index, "function call local");
         if (binding.reassigned) return value_kind::Unknown{};
         callee_path.path.clear();
-      } else if (context.context.call_on_plain_local(call)) {
+      } else if (context.context.callee_on_plain_local(*callee)) {
         callee_path.path.clear();
       }
     }

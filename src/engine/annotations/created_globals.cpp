@@ -19,11 +19,11 @@ std::optional<std::string> created_global_name(const SyntaxNode& call, const Glo
   if (!callee || callee->is_method_syntax()) return std::nullopt;
   // Most callees are plain names: their one segment is their Name token.
   std::optional<std::string_view> name;
-  std::vector<std::string> path;
   if (callee->kind() == SyntaxKind::NameRef) {
     if (auto token = callee->child_token_of_kind(SyntaxKind::Name)) name = token->text();
   } else {
-    path = callee->static_path();
+    std::vector<std::string_view> path;
+    static_path_views(*callee, path);
     if (path.size() == 1) name = path[0];
   }
   if (!name) return std::nullopt;

@@ -6,6 +6,7 @@
 #include "engine/annotations/function_record.hpp"
 #include "engine/annotations/scan_state.hpp"
 #include "engine/annotations/scan_syntax.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "engine/annotations/value_recognisers.hpp"
 
 namespace orvane::engine::annotations {
@@ -17,9 +18,10 @@ using syntax::SyntaxNode;
 
 namespace {
 
-std::string joined(const std::vector<std::string>& path) {
+template <class Segment>
+std::string joined(const std::vector<Segment>& path) {
   std::string out;
-  for (const std::string& segment : path) {
+  for (const Segment& segment : path) {
     if (!out.empty()) out += '.';
     out += segment;
   }
@@ -38,7 +40,7 @@ void declared_return_types(ScanState& state) {
     if (block.return_types.empty()) continue;
     const AnnotationType& first = block.return_types.front();
     if (first.is_simple("")) continue;
-    std::vector<std::string> path = name->static_path();
+    std::vector<std::string> path = static_path_strings(*name);
     if (path.empty()) continue;
     state.function_return_types.insert_or_assign(joined(path), first);
   }
@@ -67,6 +69,7 @@ void file_level_name_sets(ScanState& state) {
 
 void call_initialised_locals(ScanState& state) {
   const ScanContext context = state.context();
+  std::vector<std::string_view> path;
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     if (state.file_statements[i].kind() != Statement::Kind::LocalAssign) continue;
     const StatementParts& parts = state.statement_parts[i];
@@ -77,7 +80,8 @@ void call_initialised_locals(ScanState& state) {
     const SyntaxNode call = value.node();
     auto callee = call.call_target();
     if (!callee) continue;
-    std::vector<std::string> path = callee->static_path();
+    path.clear();
+    static_path_views(*callee, path);
     if (path.empty()) continue;
     std::vector<std::string> strings = call_string_arguments(call);
     const bool holds_class = has_name(state.local_classes, name);
@@ -91,7 +95,7 @@ void call_initialised_locals(ScanState& state) {
       }
     }
     CallValuePath callee_path = call_value_path(call, context);
-    if (!has_call_outside_value_lists(call)) state.call_root_names.insert_or_assign(name, std::move(path.front()));
+    if (!has_call_outside_value_lists(call)) state.call_root_names.insert_or_assign(name, std::string(path.front()));
     state.call_value_kinds.insert_or_assign(
         name, value_kind::FunctionCall{std::move(callee_path.path), std::move(callee_path.first_string_argument),
                                        std::move(strings), call_argument_paths(call, context)});
@@ -101,6 +105,7 @@ void call_initialised_locals(ScanState& state) {
 void table_field_assignments(ScanState& state) {
   if (state.table_locals.empty()) return;
   const ValueKindContext context = state.value_kind_context();
+  std::vector<std::string_view> path;
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     if (state.file_statements[i].kind() != Statement::Kind::Assign) continue;
     const StatementParts& parts = state.statement_parts[i];
@@ -119,7 +124,8 @@ void table_field_assignments(ScanState& state) {
     }
     if (target.kind() == SyntaxKind::BracketAccess && !target.bracket_string_key()) continue;
     if (target.access_base_is_expression()) continue;
-    std::vector<std::string> path = target.static_path();
+    path.clear();
+    static_path_views(target, path);
     if (path.size() != 2 || *table != path[0]) continue;
     FieldValueKind kind = value_kind_with_locals(value, state.local_literal_kinds, context);
     auto name = target.last_name_token();

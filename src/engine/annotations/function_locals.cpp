@@ -75,7 +75,8 @@ class Walk {
 
  private:
   const Declaration* visible(std::string_view name) const {
-    if (names_.empty()) return nullptr;
+    // Outside every function body nothing is declared: no name to look up.
+    if (scoped_.empty() && unscoped_ == 0) return nullptr;
     auto it = names_.find(name);
     if (it == names_.end() || it->second.visible == kNone) return nullptr;
     return &declarations_[it->second.visible];
@@ -86,7 +87,11 @@ class Walk {
     NameState& state = names_[name];
     declarations_.push_back({&state, resolution, state.visible});
     state.visible = index;
-    if (!scope_starts_.empty()) scoped_.push_back(index);
+    if (!scope_starts_.empty()) {
+      scoped_.push_back(index);
+    } else {
+      ++unscoped_;
+    }
   }
 
   void pop_scope() {
@@ -278,6 +283,7 @@ class Walk {
   std::vector<Declaration> declarations_;
   std::unordered_map<std::string_view, NameState> names_;
   std::vector<std::uint32_t> scoped_;      // declarations of the open scopes, in order
+  std::size_t unscoped_ = 0;               // declarations made with no scope open (never closed)
   std::vector<std::size_t> scope_starts_;  // where each open scope begins in `scoped_`
   std::vector<syntax::SyntaxToken> local_names_;  // the current `local` statement's names
 };

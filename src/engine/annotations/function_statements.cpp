@@ -7,6 +7,7 @@
 #include "engine/annotations/local_position_tests.hpp"
 #include "engine/annotations/scan_lookups.hpp"
 #include "engine/annotations/top_level_pass.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -38,7 +39,7 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
   bool method = false;
   const std::optional<SyntaxNode> name_node = function_statement_name_node(definition);
   if (name_node) {
-    name_node->static_path_segments(path);
+    append_static_path(*name_node, path);
     method = name_node->is_method_syntax();
     strip_global_table_prefix(state, path);
     if (path.empty()) return;

@@ -12,6 +12,7 @@
 #include "engine/annotations/table_shapes.hpp"
 #include "engine/annotations/top_level_pass.hpp"
 #include "engine/annotations/value_recognisers.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -24,7 +25,7 @@ namespace {
 // with its root written the way the rest of the scan names it.
 GlobalKind global_reference_kind(const ScanState& state, const AstExpr& value) {
   if (!is_static_var_reference(value)) return global_kind::Value{value_kind::Unknown{}};
-  std::vector<std::string> path = value.node().static_path();
+  std::vector<std::string> path = static_path_strings(value.node());
   if (path.empty()) return global_kind::Value{value_kind::Unknown{}};
   if (path.size() >= 2) {
     std::string& root = path.front();

@@ -2,6 +2,7 @@
 #include "engine/annotations/local_aliases.hpp"
 
 #include "engine/annotations/scan_syntax.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -12,7 +13,7 @@ using syntax::SyntaxNode;
 
 std::optional<std::vector<std::string>> variable_value_path(const AstExpr& value) {
   if (!is_static_var_reference(value)) return std::nullopt;
-  return value.node().static_path();
+  return static_path_strings(value.node());
 }
 
 namespace {

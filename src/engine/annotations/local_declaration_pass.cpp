@@ -3,6 +3,7 @@
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/scan_state.hpp"
 #include "engine/annotations/scan_syntax.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "engine/annotations/value_recognisers.hpp"
 
 namespace orvane::engine::annotations {
@@ -78,8 +79,9 @@ void local_statement(ScanState& state, std::size_t index) {
     const AstExpr& v = values[0];
     switch (v.kind()) {
       case AstExpr::Kind::Var: {
-        std::vector<std::string> path = v.node().static_path();
-        if (path.size() == 1) state.local_name_aliases.insert_or_assign(n, std::move(path[0]));
+        std::vector<std::string_view> path;
+        static_path_views(v.node(), path);
+        if (path.size() == 1) state.local_name_aliases.insert_or_assign(n, std::string(path[0]));
         break;
       }
       case AstExpr::Kind::TableConstructor:
@@ -117,7 +119,7 @@ void local_statement(ScanState& state, std::size_t index) {
         state.local_classes.insert_or_assign(n, std::move(*made));
         state.constructed_class_locals.insert(n);
         if (auto callee = call.call_target()) {
-          std::vector<std::string> path = callee->static_path();
+          std::vector<std::string> path = static_path_strings(*callee);
           if (!path.empty()) state.class_constructor_names.insert_or_assign(n, std::move(path.back()));
         }
       }

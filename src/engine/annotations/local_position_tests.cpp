@@ -2,6 +2,7 @@
 #include "engine/annotations/local_position_tests.hpp"
 
 #include "engine/annotations/call_recognisers.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -30,7 +31,7 @@ bool plain_local_test(const ScanState& state, std::string_view name, syntax::Tex
 
 std::optional<std::string> table_local_of_value(const ScanState& state, const syntax::AstExpr& value,
                                                 syntax::TextSize position) {
-  std::vector<std::string> path = value.node().static_path();
+  std::vector<std::string> path = static_path_strings(value.node());
   if (path.size() != 1 || !table_local_test(state, path[0], position)) return std::nullopt;
   return std::move(path[0]);
 }
@@ -38,7 +39,7 @@ std::optional<std::string> table_local_of_value(const ScanState& state, const sy
 std::optional<std::pair<std::string, FieldValueKind>> call_local_value_kind(const ScanState& state,
                                                                             const syntax::AstExpr& value,
                                                                             syntax::TextSize position) {
-  std::vector<std::string> path = value.node().static_path();
+  std::vector<std::string> path = static_path_strings(value.node());
   if (path.size() != 1 || !has_name(state.call_initialised_locals, path[0]) ||
       !declared_by(state, path[0], position)) {
     return std::nullopt;

@@ -14,6 +14,7 @@
 #include "engine/annotations/table_shapes.hpp"
 #include "engine/annotations/top_level_pass.hpp"
 #include "engine/annotations/value_recognisers.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -105,7 +106,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
   const AnnotationBlock& block = state.annotation_block(statement);
   const AstExpr value = strip_and_or(first_value);
   std::optional<std::vector<std::string>> value_path;
-  if (is_static_var_reference(value)) value_path = value.node().static_path();
+  if (is_static_var_reference(value)) value_path = static_path_strings(value.node());
   const std::string* value_name = value_path && value_path->size() == 1 ? &value_path->front() : nullptr;
 
   std::vector<std::string> middle(path.begin() + 1, path.end() - 1);

@@ -4,6 +4,7 @@
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/value_recognisers.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -58,7 +59,7 @@ std::string addon_ns_field_path(std::string_view path, std::optional<std::string
 
 std::optional<std::string> last_path_segment(const AstExpr& expr) {
   if (expr.kind() == AstExpr::Kind::Var) {
-    std::vector<std::string> segments = expr.node().static_path();
+    std::vector<std::string> segments = static_path_strings(expr.node());
     if (segments.empty()) return std::nullopt;
     return std::move(segments.back());
   }
@@ -85,7 +86,7 @@ std::optional<std::uint64_t> select_vararg_index(const AstExpr& expr) {
   SyntaxNode call = expr.node();
   auto callee = call.call_target();
   if (!callee || callee->kind() == syntax::SyntaxKind::MethodCall) return std::nullopt;
-  auto path = callee->static_path();
+  auto path = static_path_strings(*callee);
   if (path.size() != 1 || path[0] != "select") return std::nullopt;
   auto args = argument_expressions(call);
   if (args.size() != 2 || args[0].kind() != AstExpr::Kind::Literal || args[1].kind() != AstExpr::Kind::VarArgs) {

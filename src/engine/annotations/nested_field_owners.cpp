@@ -57,9 +57,10 @@ void nested_self_field(ScanState& state, NestedWalkSets& sets, const NestedTarge
   if (!target.method) return;
   const std::optional<SyntaxNode> name = target.method->first_var_child();
   if (!name) return;
-  const std::vector<std::string> method_path = name->static_path();
+  std::vector<std::string_view> method_path;
+  static_path_views(*name, method_path);
   if (method_path.size() < 2) return;
-  const std::string& cls = method_path[method_path.size() - 2];
+  const std::string_view cls = method_path[method_path.size() - 2];
   if (state.addon_ns_var && cls == *state.addon_ns_var) {
     nested_field_or_member(state, sets, target, std::string(ADDON_NS_ROOT), false);
     return;
@@ -72,14 +73,14 @@ void nested_self_field(ScanState& state, NestedWalkSets& sets, const NestedTarge
       return;
     }
     if (!has_name(sets.scoped_local_names(), cls)) {
-      nested_field_or_member(state, sets, target, cls, false);
+      nested_field_or_member(state, sets, target, std::string(cls), false);
       return;
     }
     // A local table of the file: its publications under globals carry the field.
     if (target.node.has_non_string_bracket_key()) return;
     const auto& aliases = state.member_walk.member_walk_aliases;
     if (aliases.empty()) return;
-    auto it = aliases.find(std::string_view(cls));
+    auto it = aliases.find(cls);
     if (it == aliases.end()) return;
     for (const MemberAlias& alias : it->second) {
       std::vector<std::string> path;
@@ -95,7 +96,7 @@ void nested_self_field(ScanState& state, NestedWalkSets& sets, const NestedTarge
   if (has_name(sets.scoped_local_names(), cls)) return;
   const AnnotatedClassNames& annotated = sets.annotated_local_classes();
   if (annotated.empty()) return;
-  if (auto it = annotated.find(std::string_view(cls)); it != annotated.end()) {
+  if (auto it = annotated.find(cls); it != annotated.end()) {
     nested_field_or_member(state, sets, target, it->second, false);
   }
 }

@@ -68,7 +68,7 @@ std::optional<NestedValueSource> nested_value_source(ScanState& state, const Nes
   if (value.kind() == AstExpr::Kind::Var) {
     const SyntaxNode n = value.node();
     if (n.has_non_string_bracket_key() || !is_name_chain(n)) return std::nullopt;
-    std::vector<std::string> path = n.static_path();
+    std::vector<std::string> path = static_path_strings(n);
     if (path.size() != 1) return std::nullopt;
     const std::optional<NameToken> first = first_name_token(n);
     if (first && state.local_bindings.resolution_at(first->start)) {

@@ -10,6 +10,7 @@
 #include "engine/annotations/scan_state.hpp"
 #include "engine/annotations/typed_local_members.hpp"
 #include "engine/annotations/value_recognisers.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -43,7 +44,10 @@ const NameSet& NestedWalkSets::scoped_local_names() {
 }
 
 const AnnotatedClassNames& NestedWalkSets::annotated_local_classes() {
-  if (!annotated_) annotated_ = scan_block_annotations(state_.file_statements);
+  if (!annotated_) {
+    annotated_ = scan_block_annotations(
+        state_.file_statements, [&](const SyntaxNode& statement) { return state_.annotation_block(statement).type_name; });
+  }
   return *annotated_;
 }
 
@@ -56,6 +60,7 @@ constexpr std::uint32_t kNestedNoMethod = 0xFFFFFFFFu;
 struct NestedWalkItem {
   std::uint32_t node = 0;
   std::uint32_t method = kNestedNoMethod;
+  std::uint32_t function = kNestedNoMethod;  // the innermost enclosing function definition
   bool in_function = false;
 };
 
@@ -66,7 +71,7 @@ bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition) 
   if (!name) return false;
   std::optional<std::uint64_t> local = call_local_at(state.local_bindings, *name);
   if (!local) return false;
-  std::vector<std::string> path = name->static_path();
+  std::vector<std::string> path = static_path_strings(*name);
   if (path.size() < 2) return false;
   const bool method = name->is_method_syntax();
   ExternalGlobal record =
@@ -86,7 +91,7 @@ void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definiti
   std::optional<SyntaxNode> name = definition.first_var_child();
   if (!name) return;
   const syntax::TextRange range = nested_node_range(definition);
-  std::vector<std::string> path = name->static_path();
+  std::vector<std::string> path = static_path_strings(*name);
   expand_alias_prefix(path, state.local_path_aliases, range.start);
   if (path.size() < 2 || path.front() != *state.addon_ns_var) return;
   ExternalGlobal g;
@@ -168,7 +173,9 @@ void run_nested_walk(ScanState& state) {
   std::vector<SyntaxNode> targets;
   std::vector<syntax::AstExpr> values;
   std::vector<NestedWalkItem> stack;
-  stack.push_back({state.scan_root.index(), kNestedNoMethod, false});
+  // Function definitions with another one inside: only their bodies can hold typed-local members.
+  std::vector<bool> holds_function(state.tree.nodes().size(), false);
+  stack.push_back({state.scan_root.index(), kNestedNoMethod, kNestedNoMethod, false});
   while (!stack.empty()) {
     const NestedWalkItem item = stack.back();
     stack.pop_back();
@@ -177,6 +184,8 @@ void run_nested_walk(ScanState& state) {
     if (node.kind() == SyntaxKind::FunctionDefinition) {
       if (!nested_rule_local_function(state, node)) nested_rule_namespace_function(state, node, item.in_function);
       inner.in_function = true;
+      if (item.function != kNestedNoMethod) holds_function[item.function] = true;
+      inner.function = node.index();
       if (std::optional<SyntaxNode> name = node.first_var_child(); name && name->is_method_syntax()) {
         inner.method = node.index();
       }
@@ -192,7 +201,9 @@ void run_nested_walk(ScanState& state) {
       stack.push_back(inner);
     }
   }
-  scan_typed_local_members(state.scan_root, AnnotatedClassNames{}, false, state.source_path, state.globals);
+  // The root's statements and class-typed locals are the ones the walk's sets already hold.
+  scan_file_typed_local_members(state.file_statements, sets.annotated_local_classes(), state.source_path, state.globals,
+                                &holds_function);
 }
 
 }  // namespace orvane::engine::annotations

@@ -25,7 +25,7 @@ struct ScanState;
 // asked for, so a file without nested declarations pays for none of them.
 class NestedWalkSets {
  public:
-  explicit NestedWalkSets(const ScanState& state) : state_(state) {}
+  explicit NestedWalkSets(ScanState& state) : state_(state) {}
 
   // Every name any node of the file declares as a local, parameters and loop variables included.
   const NameSet& scoped_local_names();
@@ -37,7 +37,7 @@ class NestedWalkSets {
   const StringKeySet& table_field_paths();
 
  private:
-  const ScanState& state_;
+  ScanState& state_;  // not const: the class-typed locals read blocks through its cache
   std::optional<NameSet> scoped_;
   std::optional<AnnotatedClassNames> annotated_;
   std::optional<StringKeySet> table_globals_;

@@ -3,6 +3,7 @@
 
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -22,7 +23,12 @@ bool ScanContext::call_on_plain_local(const syntax::SyntaxNode& call) const {
   if (has_call_outside_value_lists(call)) return false;
   auto callee = call.call_target();
   if (!callee) return false;
-  std::vector<std::string> path = callee->static_path();
+  return callee_on_plain_local(*callee);
+}
+
+bool ScanContext::callee_on_plain_local(const syntax::SyntaxNode& callee) const {
+  std::vector<std::string_view> path;
+  static_path_views(callee, path);
   if (path.empty()) return false;
   return is_plain_local(path.front()) && !has_name(local_path_aliases, path.front());
 }

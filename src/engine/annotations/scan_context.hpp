@@ -34,6 +34,8 @@ struct ScanContext {
   bool is_known_name(std::span<const std::string> path) const;
   // The call goes through a plain local (and no alias of it).
   bool call_on_plain_local(const syntax::SyntaxNode& call) const;
+  // The same test on the callee of a call known to hold no call outside its value lists.
+  bool callee_on_plain_local(const syntax::SyntaxNode& callee) const;
 };
 
 // The global name a root name is recorded under: the namespace table's root, a class-holding

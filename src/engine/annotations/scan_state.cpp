@@ -48,11 +48,17 @@ std::span<const syntax::AstExpr> ScanState::values(std::size_t i) const {
 
 const AnnotationBlock& ScanState::annotation_block(const syntax::SyntaxNode& statement) {
   static const AnnotationBlock kEmpty;
-  if (last_statement_ == statement.index()) return *last_block_;
-  last_statement_ = statement.index();
+  const std::uint32_t index = statement.index();
+  if (last_statement_ == index) return *last_block_;
+  last_statement_ = index;
   // Most statements have no comment above them; they cost one look and no entry.
-  if (!has_comment_run_above(statement)) return *(last_block_ = &kEmpty);
-  auto [it, fresh] = blocks_.try_emplace(statement.index());
+  if (index < uncommented_.size() && uncommented_[index]) return *(last_block_ = &kEmpty);
+  if (!has_comment_run_above(statement)) {
+    if (uncommented_.empty()) uncommented_.resize(tree.nodes().size());
+    if (index < uncommented_.size()) uncommented_[index] = true;
+    return *(last_block_ = &kEmpty);
+  }
+  auto [it, fresh] = blocks_.try_emplace(index);
   if (fresh) it->second = collect_annotation_block(statement);
   return *(last_block_ = &it->second);
 }

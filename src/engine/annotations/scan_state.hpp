@@ -135,6 +135,9 @@ struct ScanState {
   std::vector<syntax::SyntaxNode> part_targets_;
   std::vector<syntax::AstExpr> part_values_;
   std::unordered_map<std::uint32_t, AnnotationBlock> blocks_;
+  // Statements known to have no comment run above them, by node index: phases ask about the
+  // same statements, and most have none.
+  std::vector<bool> uncommented_;
   // The last statement asked about: phases ask twice in a row for the same one.
   std::optional<std::uint32_t> last_statement_;
   const AnnotationBlock* last_block_ = nullptr;

@@ -1,7 +1,9 @@
 // Small read-only questions the declaration scans ask of the syntax tree.
 #include "engine/annotations/scan_syntax.hpp"
 
+#include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "engine/annotations/value_recognisers.hpp"
 
 namespace orvane::engine::annotations {
@@ -66,7 +68,7 @@ std::optional<std::vector<std::string>> single_assignment_target_path(const Synt
   const SyntaxNode& target = targets[0];
   if (target.access_base_is_expression()) return std::nullopt;
   if (target.kind() == SyntaxKind::BracketAccess && !target.bracket_string_key()) return std::nullopt;
-  return target.static_path();
+  return static_path_strings(target);
 }
 
 bool is_and_guarded_value(const SyntaxNode& value) {
@@ -92,11 +94,28 @@ bool is_member_definition_named(const SyntaxNode& node, std::string_view name) {
 }
 
 std::vector<std::string> call_string_arguments(const SyntaxNode& call) {
+  // The calls `tree_node_to_name_path` accepts, in its order of checks, without building the
+  // callee's path or the argument ranges it also gives.
+  auto list = call.call_arguments();
+  if (!list) return {};
+  const std::vector<AstExpr> args = list->child_expressions();
+  if (args.empty()) return {};
   std::vector<std::string> out;
-  auto analysed = tree_node_to_name_path(call);
-  if (!analysed) return out;
-  out.reserve(analysed->arguments.size());
-  for (CallArgument& argument : analysed->arguments) out.push_back(std::move(argument.text));
+  out.reserve(args.size());
+  for (const AstExpr& a : args) {
+    if (a.kind() != AstExpr::Kind::Literal) return {};
+    auto raw = a.node().string_literal_text();
+    if (!raw) return {};
+    auto content = string_literal_content(*raw);
+    if (!content) return {};
+    out.emplace_back(*content);
+  }
+  if (has_call_outside_value_lists(call)) return {};
+  auto callee = call.call_target();
+  if (!callee) return {};
+  std::vector<std::string_view> path;
+  static_path_views(*callee, path);
+  if (path.empty()) return {};
   return out;
 }
 

@@ -63,9 +63,9 @@ void visit_child_tokens(const syntax::SyntaxNode& node, syntax::SyntaxKind kind,
 }  // namespace detail
 
 template <class Visit>
-void for_each_declared_local_name(const syntax::SyntaxNode& node, const Visit& visit) {
+void for_each_declared_local_name(const syntax::SyntaxNode& node, syntax::SyntaxKind kind, const Visit& visit) {
   using K = syntax::SyntaxKind;
-  switch (node.kind()) {
+  switch (kind) {
     case K::FunctionDefinition:
       if (!node.has_child_of_kind(K::LocalKeyword)) return;
       [[fallthrough]];
@@ -82,6 +82,11 @@ void for_each_declared_local_name(const syntax::SyntaxNode& node, const Visit& v
     default:
       return;
   }
+}
+
+template <class Visit>
+void for_each_declared_local_name(const syntax::SyntaxNode& node, const Visit& visit) {
+  for_each_declared_local_name(node, node.kind(), visit);
 }
 
 }  // namespace orvane::engine::annotations

@@ -9,22 +9,37 @@ namespace orvane::engine::annotations {
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
-std::optional<std::string> declared_class_of_statement(const SyntaxNode& statement) {
+namespace {
+
+template <class TypeNameAbove>
+std::optional<std::string> declared_class_with(const SyntaxNode& statement, const TypeNameAbove& type_name_above) {
   if (!comments_near(statement)) return std::nullopt;
-  if (has_comment_run_above(statement)) {
-    if (std::optional<std::string> declared = collect_annotation_block(statement).type_name) return declared;
-  }
+  if (std::optional<std::string> declared = type_name_above(statement)) return declared;
   if (auto inline_class = inline_class_comment(statement)) return std::move(inline_class->name);
   return std::nullopt;
 }
 
-AnnotatedClassNames scan_block_annotations(const std::vector<syntax::Statement>& statements) {
+std::optional<std::string> collected_type_name(const SyntaxNode& statement) {
+  if (!has_comment_run_above(statement)) return std::nullopt;
+  return collect_annotation_block(statement).type_name;
+}
+
+}  // namespace
+
+std::optional<std::string> declared_class_of_statement(const SyntaxNode& statement) {
+  return declared_class_with(statement, collected_type_name);
+}
+
+namespace {
+
+template <class ClassOf>
+AnnotatedClassNames block_annotations_with(const std::vector<syntax::Statement>& statements, const ClassOf& class_of) {
   AnnotatedClassNames out;
   for (const syntax::Statement& s : statements) {
     using K = syntax::Statement::Kind;
     if (s.kind() != K::Assign && s.kind() != K::LocalAssign) continue;
     SyntaxNode n = s.node();
-    std::optional<std::string> declared = declared_class_of_statement(n);
+    std::optional<std::string> declared = class_of(n);
     if (!declared) continue;
     std::string key;
     if (s.kind() == K::LocalAssign) {
@@ -46,6 +61,19 @@ AnnotatedClassNames scan_block_annotations(const std::vector<syntax::Statement>&
     out.insert_or_assign(std::move(key), std::move(*declared));
   }
   return out;
+}
+
+}  // namespace
+
+AnnotatedClassNames scan_block_annotations(const std::vector<syntax::Statement>& statements) {
+  return block_annotations_with(statements, declared_class_of_statement);
+}
+
+AnnotatedClassNames scan_block_annotations(
+    const std::vector<syntax::Statement>& statements,
+    const std::function<std::optional<std::string>(const syntax::SyntaxNode&)>& type_name_above) {
+  return block_annotations_with(
+      statements, [&](const SyntaxNode& statement) { return declared_class_with(statement, type_name_above); });
 }
 
 std::optional<std::string> declared_known_class(const SyntaxNode& statement, const ClassNameSet& known) {

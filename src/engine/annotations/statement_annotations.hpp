@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,12 @@ struct AnnotatedNames {
 // Each single-name local statement and single-target assignment with a declared class maps its
 // name (for an assignment, the last segment of the target's path); a later statement replaces.
 AnnotatedClassNames scan_block_annotations(const std::vector<syntax::Statement>& statements);
+// The same, with the `---@class` name of a statement's doc-comment block read through
+// `type_name_above` (a scan's block cache) instead of collecting the block again; it must give
+// what `collect_annotation_block(statement).type_name` gives, or none without a comment run.
+AnnotatedClassNames scan_block_annotations(
+    const std::vector<syntax::Statement>& statements,
+    const std::function<std::optional<std::string>(const syntax::SyntaxNode&)>& type_name_above);
 
 // The class or enum a statement declares: its doc block's `---@class`/`---@enum` name, else an
 // `@class` comment on its first line or right behind it.

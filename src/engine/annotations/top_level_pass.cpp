@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/annotations/member_walk.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -50,7 +51,7 @@ void top_level_assignment(ScanState& state, std::size_t index, const ValuelessLo
   const SyntaxNode target = targets[0];
   if (!top_level_target_rooted_at_name(target)) return;
   std::vector<std::string> path;
-  target.static_path_segments(path);
+  append_static_path(target, path);
   const bool prefixed = strip_global_table_prefix(state, path);
   if (path.empty()) return;
   if (path.size() == 1) {

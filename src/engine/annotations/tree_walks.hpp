@@ -1,8 +1,9 @@
-// Statement lists of blocks and their nested control-flow blocks, and the first name of a subtree.
+// Statement lists of blocks and their nested control-flow blocks, and the names of a subtree.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,5 +75,12 @@ struct NameToken {
 };
 // The first Name token of the node's subtree.
 std::optional<NameToken> first_name_token(const syntax::SyntaxNode& node);
+
+// The segments `SyntaxNode::static_path_segments` appends, appended as views into the source
+// text: the same walk, with no string built (segments are names and unescaped quoted keys).
+void static_path_views(const syntax::SyntaxNode& node, std::vector<std::string_view>& out);
+// `SyntaxNode::static_path` and `static_path_segments`, with the list sized once.
+std::vector<std::string> static_path_strings(const syntax::SyntaxNode& node);
+void append_static_path(const syntax::SyntaxNode& node, std::vector<std::string>& out);
 
 }  // namespace orvane::engine::annotations

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -52,23 +53,28 @@ class TypedLocalClasses {
   std::shared_ptr<AnnotatedClassNames> owned_;  // set once this level has its own copy
 };
 
-// One block being walked: its statements, the next one to look at, and its class map.
+// One block being walked: its statements, the next one to look at, and its class map. The
+// statements are the frame's own, or the file's list the scan already holds.
 struct TypedLocalFrame {
-  std::vector<Statement> statements;
+  std::vector<Statement> owned;
+  std::span<const Statement> statements;
   std::size_t next = 0;
   std::shared_ptr<const AnnotatedClassNames> classes;
   bool nested = false;
 };
 
+bool any_function_statement(std::span<const Statement> statements) {
+  return std::any_of(statements.begin(), statements.end(),
+                     [](const Statement& s) { return s.kind() == Statement::Kind::FunctionDefinition; });
+}
+
 // The frame of a block, or none when the block holds no function statement.
 std::optional<TypedLocalFrame> typed_local_open_block(const SyntaxNode& block,
                                                       std::shared_ptr<const AnnotatedClassNames> outer, bool nested) {
   TypedLocalFrame frame;
-  flatten_block_statements(frame.statements, block);
-  const bool any_function = std::any_of(frame.statements.begin(), frame.statements.end(), [](const Statement& s) {
-    return s.kind() == Statement::Kind::FunctionDefinition;
-  });
-  if (!any_function) return std::nullopt;
+  flatten_block_statements(frame.owned, block);
+  frame.statements = frame.owned;  // the span follows the buffer when the frame moves
+  if (!any_function_statement(frame.statements)) return std::nullopt;
 
   TypedLocalClasses classes(std::move(outer));
   // A local anywhere at this level hides the outer binding for the whole level.
@@ -78,22 +84,46 @@ std::optional<TypedLocalFrame> typed_local_open_block(const SyntaxNode& block,
     if (s.kind() != Statement::Kind::LocalAssign && !local_function) continue;
     for_each_declared_local_name(s.node(), [&](std::string_view name) { classes.erase(name); });
   }
-  for (auto& [name, cls] : scan_block_annotations(frame.statements)) classes.assign(name, cls);
+  for (auto& [name, cls] : scan_block_annotations(frame.owned)) classes.assign(name, cls);
   frame.classes = classes.share();
   frame.nested = nested;
   return frame;
 }
+
+void walk_typed_local_frames(std::vector<TypedLocalFrame>& open,
+                             const std::optional<std::filesystem::path>& source_path,
+                             std::vector<ExternalGlobal>& out, const std::vector<bool>* holds_function);
 
 }  // namespace
 
 void scan_typed_local_members(const SyntaxNode& block, const AnnotatedClassNames& classes, bool nested,
                               const std::optional<std::filesystem::path>& source_path,
                               std::vector<ExternalGlobal>& out) {
-  // Bodies nest as deep as the input does: an explicit stack of open blocks, no recursion.
   std::vector<TypedLocalFrame> open;
   if (auto frame = typed_local_open_block(block, std::make_shared<const AnnotatedClassNames>(classes), nested)) {
     open.push_back(std::move(*frame));
   }
+  walk_typed_local_frames(open, source_path, out, nullptr);
+}
+
+void scan_file_typed_local_members(std::span<const Statement> statements, const AnnotatedClassNames& classes,
+                                   const std::optional<std::filesystem::path>& source_path,
+                                   std::vector<ExternalGlobal>& out, const std::vector<bool>* holds_function) {
+  if (!any_function_statement(statements)) return;
+  // The root's map starts empty, so its hiding locals remove nothing: its map is the annotations.
+  std::vector<TypedLocalFrame> open(1);
+  open.back().statements = statements;
+  open.back().classes = std::make_shared<const AnnotatedClassNames>(classes);
+  walk_typed_local_frames(open, source_path, out, holds_function);
+}
+
+namespace {
+
+void walk_typed_local_frames(std::vector<TypedLocalFrame>& open,
+                             const std::optional<std::filesystem::path>& source_path,
+                             std::vector<ExternalGlobal>& out, const std::vector<bool>* holds_function) {
+  // Bodies nest as deep as the input does: an explicit stack of open blocks, no recursion.
+  std::vector<std::string_view> path;
   while (!open.empty()) {
     TypedLocalFrame& top = open.back();
     if (top.next == top.statements.size()) {
@@ -106,18 +136,23 @@ void scan_typed_local_members(const SyntaxNode& block, const AnnotatedClassNames
     const AnnotatedClassNames& visible = *top.classes;
     if (top.nested && !visible.empty()) {
       if (std::optional<SyntaxNode> name = definition.first_var_child()) {
-        std::vector<std::string> path = name->static_path();
+        path.clear();
+        static_path_views(*name, path);
         if (path.size() >= 2) {
           if (auto it = visible.find(path.front()); it != visible.end()) {
             const bool method = name->is_method_syntax();
             ExternalGlobal record = function_declaration_record(definition, definition, method, source_path);
             record.name = it->second;
             std::vector<std::string> owner_path(path.begin() + 1, path.end() - 1);
-            record.kind = global_kind::Method{std::move(owner_path), std::move(path.back()), method};
+            record.kind = global_kind::Method{std::move(owner_path), std::string(path.back()), method};
             out.push_back(std::move(record));
           }
         }
       }
+    }
+    // A body with no function definition inside has no function statement at any level.
+    if (holds_function && definition.index() < holds_function->size() && !(*holds_function)[definition.index()]) {
+      continue;
     }
     std::optional<SyntaxNode> body = definition.block();
     if (!body) continue;
@@ -131,5 +166,7 @@ void scan_typed_local_members(const SyntaxNode& block, const AnnotatedClassNames
     if (auto frame = typed_local_open_block(*body, inner.share(), true)) open.push_back(std::move(*frame));
   }
 }
+
+}  // namespace
 
 }  // namespace orvane::engine::annotations

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/annotations/external_global.hpp"
@@ -20,5 +21,15 @@ namespace orvane::engine::annotations {
 void scan_typed_local_members(const syntax::SyntaxNode& block, const AnnotatedClassNames& classes, bool nested,
                               const std::optional<std::filesystem::path>& source_path,
                               std::vector<ExternalGlobal>& out);
+
+// The same over the file's root block, from its statements as `flatten_block_statements` lists
+// them and its class-typed locals as `scan_block_annotations` reads them (both already known to
+// the scan, so nothing is walked twice). `holds_function`, when given, tells by node index which
+// function definitions have another function definition inside; the bodies of the others
+// cannot give a record and are not walked.
+void scan_file_typed_local_members(std::span<const syntax::Statement> statements, const AnnotatedClassNames& classes,
+                                   const std::optional<std::filesystem::path>& source_path,
+                                   std::vector<ExternalGlobal>& out,
+                                   const std::vector<bool>* holds_function = nullptr);
 
 }  // namespace orvane::engine::annotations

@@ -5,6 +5,7 @@
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/scan_syntax.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -59,8 +60,12 @@ std::optional<std::string> string_argument_text(const AstExpr& expr) {
 }
 
 CallValuePath call_value_path(const SyntaxNode& call, const ScanContext& context) {
+  return call_value_path(call, context, has_call_outside_value_lists(call));
+}
+
+CallValuePath call_value_path(const SyntaxNode& call, const ScanContext& context, bool call_outside_value_lists) {
   CallValuePath out;
-  if (has_call_outside_value_lists(call)) {
+  if (call_outside_value_lists) {
     if (auto chained = scan_call_argument_value(call)) {
       out.path.push_back(std::move(chained->first));
       out.path.push_back(std::move(chained->second));
@@ -69,7 +74,7 @@ CallValuePath call_value_path(const SyntaxNode& call, const ScanContext& context
   }
   auto callee = call.call_target();
   if (!callee) return out;
-  callee->static_path_segments(out.path);
+  append_static_path(*callee, out.path);
   if (out.path.empty()) return out;
   if (const PathAliasEntry* alias = find_name(context.local_path_aliases, out.path.front())) {
     const syntax::TextSize at = call.text_range().value_or(syntax::TextRange{}).start;

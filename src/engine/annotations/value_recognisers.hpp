@@ -36,6 +36,9 @@ struct CallValuePath {
 // [Lib, New]; a local alias declared before the call is spliced in and the root name is
 // canonicalised. The first argument's quote-trimmed text when it is a string literal.
 CallValuePath call_value_path(const syntax::SyntaxNode& call, const ScanContext& context);
+// The same, for a caller that already knows `has_call_outside_value_lists(call)`.
+CallValuePath call_value_path(const syntax::SyntaxNode& call, const ScanContext& context,
+                              bool call_outside_value_lists);
 
 // The mixins of `CreateFromMixins(A, B, ...)`: plain names, each replaced by the class its
 // local holds; empty for any other callee path.

@@ -66,6 +66,35 @@ TEST(AliasPass, AliasHoldsFromItsStatement) {
   EXPECT_EQ(s.at(s.state.local_path_aliases, "L")->offset, s.offset("local L"));
 }
 
+// The binding counts find every other binding of a candidate's name, in any body, however long
+// the name, and no binding of another name that shares its length or its first letter.
+TEST(AliasPass, BindingCountsMatchWholeNames) {
+  const std::string longer(64, 'L');
+  const std::string longest(100, 'L');
+  const std::string longest_other = std::string(99, 'L') + "x";
+  struct Case {
+    std::string name;
+    std::string rebinding;  // statements after the candidate
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"L", "function f() L = nil end", "-"},
+      {"L", "function f() local L end", "-"},
+      {"L", "function f(L) end", "-"},
+      {"L", "function f() M = nil end\nfunction g() local La, l end", "Core.L"},
+      {"Lx", "function f() Ly = nil end\nfor Lz in g() do end", "Core.L"},
+      {longer, "function f() " + longer + " = nil end", "-"},
+      {longest, "function f() local " + longest + " end", "-"},
+      {longest, "function f() local " + longest_other + " end", "Core.L"},
+  };
+  for (const Case& c : cases) {
+    const std::string source = "---@class Core\nlocal Core = {}\nlocal " + c.name + " = Core.L\n" + c.rebinding;
+    SCOPED_TRACE(source);
+    Scanned s(source);
+    EXPECT_EQ(alias_of(s, c.name), c.expected);
+  }
+}
+
 TEST(AliasPass, LocalCopiesOfGlobals) {
   struct Case {
     const char* source;
