@@ -88,7 +88,9 @@ void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::Syntax
       }
       // Annotated where it is assigned, unless this class's own field lines declare it (the
       // name test is spared when both answers are known to be nothing, as for inherited copies).
-      const char* as_annotated = info.ty ? untyped_phrase(info.ty, true) : nullptr;
+      // Only `any` and unions can be untyped: the common typed field costs no call.
+      const bool maybe_untyped = info.ty && (info.ty->is(core::TypeKind::Any) || info.ty->is(core::TypeKind::Union));
+      const char* as_annotated = maybe_untyped ? untyped_phrase(info.ty, true) : nullptr;
       if (!as_annotated) {
         if (names == declared.end()) continue;
         if (const std::optional<const char*> by_value = verdicts.cached(info.value_expr); by_value && !*by_value)
