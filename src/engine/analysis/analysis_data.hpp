@@ -34,6 +34,10 @@
 #include "engine/config/global_name_set.hpp"
 #include "syntax/tree.hpp"
 
+namespace orvane::engine::annotations {
+struct FileAnnotationIndex;
+}
+
 namespace orvane::engine::analysis {
 
 // The records and containers are the model's; the analysis names them directly.
@@ -128,6 +132,8 @@ struct AnalysisData {
   std::optional<std::string> addon_name;
   // Moved into its shared_ptr before any handle into it was made.
   std::shared_ptr<const syntax::SyntaxTree> tree;
+  // The prescan's annotation-declaration scan of `tree`, as scanned (the diagnostics read it).
+  std::shared_ptr<const annotations::FileAnnotationIndex> annotation_declarations;
 
   // ---- name and literal maps of the file
   ClassView classes;

@@ -2,6 +2,7 @@
 #include "engine/analysis/annotation_prescan.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "engine/analysis/lowering_forms.hpp"
@@ -137,7 +138,13 @@ InheritanceRun run_annotation_prescan(AnalysisContext& ctx) {
   const StoreRef store = ctx.shared;
   if (!store) platform::invariant_stop("analysis has no store");
   PrescanState state;
-  if (ctx.tree) state.scan = ann::scan_file_annotation_declarations(*ctx.tree, ctx.tree->root().index());
+  if (ctx.tree) {
+    // The steps below change their copy; the diagnostics read the scan as made.
+    auto scanned = std::make_shared<const ann::FileAnnotationIndex>(
+        ann::scan_file_annotation_declarations(*ctx.tree, ctx.tree->root().index()));
+    state.scan = *scanned;
+    ctx.annotation_declarations = std::move(scanned);
+  }
   for (ann::ClassDeclaration& d : state.scan.classes) ann::apply_enum_builder_members(d, store->anchored_paths);
   ctx.is_meta_file = state.scan.is_meta;
   register_classes(ctx, state);

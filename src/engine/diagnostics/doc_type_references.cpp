@@ -96,12 +96,16 @@ class References {
       if (!found_generics) found_generics = generics_of(node);
       return *found_generics;
     };
-    const std::shared_ptr<const ann::AnnotationBlock> shared_block = annotation_block_of(node);
-    const ann::AnnotationBlock& block = *shared_block;
-    if (block.declared_type) {
-      const syntax::TextRange range = type_line_range(node);
-      lower(*block.declared_type, generics(), range.start, range.end);
-      for (const ann::AnnotationType& type : block.declared_type_rest) lower(type, generics(), range.start, range.end);
+    // Only a `@type` line gives the block a declared type: a class's field lines go unread.
+    if (comments_above_hold(node, "@type")) {
+      const std::shared_ptr<const ann::AnnotationBlock> shared_block = annotation_block_of(node);
+      const ann::AnnotationBlock& block = *shared_block;
+      if (block.declared_type) {
+        const syntax::TextRange range = type_line_range(node);
+        lower(*block.declared_type, generics(), range.start, range.end);
+        for (const ann::AnnotationType& type : block.declared_type_rest)
+          lower(type, generics(), range.start, range.end);
+      }
     }
     std::optional<syntax::SyntaxNode> values;
     for (const syntax::SyntaxElement child : node.children()) {

@@ -145,7 +145,8 @@ void check_assignments(const syntax::SyntaxTree& tree, std::vector<Diagnostic>& 
     const syntax::SyntaxNode node(&tree, ordered.index);
     if (ordered.kind != syntax::SyntaxKind::AssignStatement && ordered.kind != syntax::SyntaxKind::LocalAssignStatement)
       continue;
-    if (!annotations::has_comment_run_above(node)) continue;
+    // Only a `@type` line gives the block a declared type: a class's field lines go unread.
+    if (!comments_above_hold(node, "@type")) continue;
     const std::shared_ptr<const annotations::AnnotationBlock> shared_block = annotation_block_of(node);
     const annotations::AnnotationBlock& block = *shared_block;
     std::vector<std::string> keys;

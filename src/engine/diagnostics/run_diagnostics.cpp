@@ -71,8 +71,11 @@ void drop_duplicates(std::vector<Diagnostic>& diagnostics) {
 std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis& file,
                                                    const syntax::SyntaxTree& tree, const RuleTables& tables) {
   std::vector<Diagnostic> out;
-  // Several rules read the file's annotation declarations: one scan serves the pass.
-  SharedDeclarationScan shared_scan(tree);
+  // Several rules read the file's annotation declarations: one scan serves the pass, the
+  // prescan's when the analysis was made from this tree.
+  SharedDeclarationScan shared_scan(
+      tree, file.tree.get() == &tree ? file.annotation_declarations
+                                     : std::shared_ptr<const annotations::FileAnnotationIndex>());
   // Several rules read the annotation block above the same definitions and statements.
   SharedAnnotationBlocks shared_blocks(tree);
   // Ten rules visit every node: one pre-order listing serves them all.

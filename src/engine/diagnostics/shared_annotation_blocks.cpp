@@ -1,10 +1,12 @@
 // One annotation-block read per node and runner pass.
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
 
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "engine/annotations/description.hpp"
+#include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -31,6 +33,22 @@ SharedAnnotationBlocks::SharedAnnotationBlocks(const syntax::SyntaxTree& tree) :
 }
 
 SharedAnnotationBlocks::~SharedAnnotationBlocks() { current_blocks = outer_; }
+
+bool comments_above_hold(const syntax::SyntaxNode& node, std::string_view text) {
+  const std::optional<syntax::SyntaxToken> first = node.first_token();
+  if (!first) return false;
+  const syntax::SyntaxTree& tree = node.tree();
+  const auto& tokens = tree.tokens();
+  const std::string_view source = tree.source();
+  for (std::size_t i = first->index(); i-- > 0;) {
+    const syntax::SyntaxKind kind = tokens.kind(i);
+    if (kind == syntax::SyntaxKind::Whitespace || kind == syntax::SyntaxKind::Newline) continue;
+    if (kind != syntax::SyntaxKind::Comment) return false;
+    if (source.substr(tokens.start(i), tokens.end(i) - tokens.start(i)).find(text) != std::string_view::npos)
+      return true;
+  }
+  return false;
+}
 
 std::shared_ptr<const annotations::AnnotationBlock> annotation_block_of(const syntax::SyntaxNode& node) {
   if (!annotations::has_comment_run_above(node)) return block_without_comments();

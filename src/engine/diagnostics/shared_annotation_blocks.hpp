@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/annotations/annotation_block.hpp"
@@ -26,6 +27,11 @@ class SharedAnnotationBlocks {
   std::unordered_map<std::uint32_t, std::shared_ptr<const annotations::AnnotationBlock>> blocks_;
   SharedAnnotationBlocks* outer_;
 };
+
+// Whether a comment between the node and the code before it holds `text`. The comment run
+// a block reads lies within these, so a block whose tag is spelled with `text` (`@type` for
+// a declared type) cannot come from a node without one: the cheap test spares the reading.
+bool comments_above_hold(const syntax::SyntaxNode& node, std::string_view text);
 
 // `annotations::collect_annotation_block(node)`, shared within a pass.
 std::shared_ptr<const annotations::AnnotationBlock> annotation_block_of(const syntax::SyntaxNode& node);

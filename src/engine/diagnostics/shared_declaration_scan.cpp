@@ -1,6 +1,8 @@
 // One annotation-declaration scan per runner pass.
 #include "engine/diagnostics/shared_declaration_scan.hpp"
 
+#include <utility>
+
 namespace orvane::engine::diagnostics {
 
 namespace {
@@ -10,6 +12,12 @@ thread_local SharedDeclarationScan* current_scan = nullptr;
 }  // namespace
 
 SharedDeclarationScan::SharedDeclarationScan(const syntax::SyntaxTree& tree) : tree_(&tree), outer_(current_scan) {
+  current_scan = this;
+}
+
+SharedDeclarationScan::SharedDeclarationScan(const syntax::SyntaxTree& tree,
+                                             std::shared_ptr<const annotations::FileAnnotationIndex> made)
+    : tree_(&tree), scan_(std::move(made)), outer_(current_scan) {
   current_scan = this;
 }
 

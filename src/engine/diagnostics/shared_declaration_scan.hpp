@@ -1,5 +1,6 @@
-// The file's annotation declarations, scanned once per runner pass and shared by the rules
-// that read them; outside a pass every call scans afresh.
+// The file's annotation declarations, scanned once per runner pass (or taken from the
+// finished analysis) and shared by the rules that read them; outside a pass every call
+// scans afresh.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,9 @@ namespace orvane::engine::diagnostics {
 class SharedDeclarationScan {
  public:
   explicit SharedDeclarationScan(const syntax::SyntaxTree& tree);
+  // Starts from `made`, a scan of `tree` made elsewhere (the analysis prescan's); null
+  // leaves the first call to scan.
+  SharedDeclarationScan(const syntax::SyntaxTree& tree, std::shared_ptr<const annotations::FileAnnotationIndex> made);
   ~SharedDeclarationScan();
   SharedDeclarationScan(const SharedDeclarationScan&) = delete;
   SharedDeclarationScan& operator=(const SharedDeclarationScan&) = delete;

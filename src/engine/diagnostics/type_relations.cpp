@@ -2,6 +2,7 @@
 #include "engine/diagnostics/type_relations.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/analysis/queries/display.hpp"
@@ -23,9 +24,10 @@ bool is_wrapper(const ValueType& type) {
 
 bool is_member_list(const ValueType& type) { return type.is(TypeKind::Union) || type.is(TypeKind::Intersection); }
 
-std::string joined(const std::vector<std::string>& items) {
+template <class Text>
+std::string joined(const std::vector<Text>& items) {
   std::string out;
-  for (const std::string& item : items) {
+  for (const Text& item : items) {
     if (!out.empty()) out += ", ";
     out += item;
   }
@@ -38,7 +40,9 @@ constexpr std::uint32_t kMaxOriginDepth = 16;
 
 void append_field_differences(std::string& message, const analysis::FileAnalysis& file,
                               const std::vector<FieldMismatch>& differences) {
-  std::vector<std::string> missing;
+  // Views of the names: a class's missing fields can number in the hundreds, and sorting
+  // views moves less than sorting copies (the order is the same).
+  std::vector<std::string_view> missing;
   std::vector<std::string> wrong;
   const auto text = [&](const std::optional<ValueType>& type) {
     return analysis::queries::type_to_text(file, type ? *type : ValueType::any(), 1);

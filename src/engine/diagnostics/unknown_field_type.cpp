@@ -4,9 +4,11 @@
 #include "engine/diagnostics/unknown_field_type.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/analysis/queries/display.hpp"
 #include "engine/annotations/file_scan.hpp"
@@ -22,17 +24,41 @@ using analysis::FieldInfo;
 using analysis::FileAnalysis;
 using analysis::TableIndex;
 
-void judge(const FileAnalysis& file, const std::string& field, const std::string& class_name, const FieldInfo& info,
-           bool annotated, std::vector<Diagnostic>& out) {
-  if (!info.name_range) return;
-  const char* phrase = nullptr;
-  if (annotated) {
-    if (!info.ty) return;
-    phrase = untyped_phrase(info.ty, true);
-  } else {
-    phrase = untyped_phrase(analysis::queries::expr_display_type(file, info.value_expr), false);
+// The phrase of a field judged by its value, one display walk per value expression: a
+// class table holds a copy of every ancestor's field, each with the ancestor's value.
+class ValueVerdicts {
+ public:
+  explicit ValueVerdicts(const FileAnalysis& file) : file_(file) {}
+
+  const char* of(analysis::ExprId value) {
+    if (!own(value)) return untyped_phrase(analysis::queries::expr_display_type(file_, value), false);
+    if (known_.empty()) {
+      known_.assign(file_.exprs.size(), false);
+      phrases_.assign(file_.exprs.size(), nullptr);
+    }
+    const std::size_t i = value.value();
+    if (!known_[i]) {
+      phrases_[i] = untyped_phrase(analysis::queries::expr_display_type(file_, value), false);
+      known_[i] = true;
+    }
+    return phrases_[i];
   }
-  if (!phrase) return;
+  // The verdict when `value` was judged already.
+  std::optional<const char*> cached(analysis::ExprId value) const {
+    if (!own(value) || known_.empty() || !known_[value.value()]) return std::nullopt;
+    return phrases_[value.value()];
+  }
+
+ private:
+  bool own(analysis::ExprId value) const { return !value.is_global() && value.value() < file_.exprs.size(); }
+
+  const FileAnalysis& file_;
+  std::vector<bool> known_;
+  std::vector<const char*> phrases_;
+};
+
+void report(const std::string& field, const std::string& class_name, const FieldInfo& info, const char* phrase,
+            std::vector<Diagnostic>& out) {
   push_diagnostic(codes::UNKNOWN_FIELD_TYPE, out, "field '" + field + "' on '" + class_name + "' " + phrase,
                   info.name_range->start, info.name_range->end);
 }
@@ -49,15 +75,30 @@ void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::Syntax
   const annotations::FileAnnotationIndex& index = *declarations;
   for (const annotations::ClassDeclaration& declaration : index.classes)
     for (const annotations::FieldDoc& member : declaration.members) declared[declaration.name].insert(member.name);
+  ValueVerdicts verdicts(file);
   for (std::size_t i = 0; i < file.tables.size(); ++i) {
     const analysis::TableInfo& table = file.tables[i];
     if (!table.name) continue;
     const auto names = declared.find(*table.name);
     for (const auto& [name, info] : table.fields) {
-      // The declared-name test matters only for a field annotated where it is assigned.
-      const bool annotated =
-          info.annotation.has_value() && !(names != declared.end() && names->second.contains(name));
-      judge(file, name, *table.name, info, annotated, out);
+      if (!info.name_range) continue;
+      if (!info.annotation.has_value()) {
+        if (const char* phrase = verdicts.of(info.value_expr)) report(name, *table.name, info, phrase, out);
+        continue;
+      }
+      // Annotated where it is assigned, unless this class's own field lines declare it (the
+      // name test is spared when both answers are known to be nothing, as for inherited copies).
+      // Only `any` and unions can be untyped: the common typed field costs no call.
+      const bool maybe_untyped = info.ty && (info.ty->is(core::TypeKind::Any) || info.ty->is(core::TypeKind::Union));
+      const char* as_annotated = maybe_untyped ? untyped_phrase(info.ty, true) : nullptr;
+      if (!as_annotated) {
+        if (names == declared.end()) continue;
+        if (const std::optional<const char*> by_value = verdicts.cached(info.value_expr); by_value && !*by_value)
+          continue;
+      }
+      const bool annotated = !(names != declared.end() && names->second.contains(name));
+      const char* phrase = annotated ? as_annotated : verdicts.of(info.value_expr);
+      if (phrase) report(name, *table.name, info, phrase, out);
     }
   }
   std::vector<TableIndex> extended;
@@ -67,8 +108,12 @@ void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::Syntax
   for (const TableIndex id : extended) {
     const analysis::TableInfo& table = file.table(id);
     if (!table.name) continue;
-    for (const auto& [name, info] : file.field_overlay.at(id))
-      judge(file, name, *table.name, info, info.annotation.has_value(), out);
+    for (const auto& [name, info] : file.field_overlay.at(id)) {
+      if (!info.name_range) continue;
+      const char* phrase = info.annotation.has_value() ? (info.ty ? untyped_phrase(info.ty, true) : nullptr)
+                                                       : verdicts.of(info.value_expr);
+      if (phrase) report(name, *table.name, info, phrase, out);
+    }
   }
 }
 

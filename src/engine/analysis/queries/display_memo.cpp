@@ -28,11 +28,20 @@ ExprDisplayMemo* DisplayMemoScope::memo_for(const AnalysisData& data) noexcept {
 
 DisplayMemoWalk::DisplayMemoWalk(ExprDisplayMemo& memo, const AnalysisData& data, ResolvedTypeView resolved,
                                  bool stand_ins)
-    : memo_(memo), data_(data), resolved_(resolved), stand_ins_(stand_ins), outer_(display_memo_active_walk) {
+    : memo_(memo),
+      data_(data),
+      resolved_(resolved),
+      stand_ins_(stand_ins),
+      outer_(display_memo_active_walk),
+      lists_(memo.lists) {
+  lists_.clear();
   display_memo_active_walk = this;
 }
 
-DisplayMemoWalk::~DisplayMemoWalk() { display_memo_active_walk = outer_; }
+DisplayMemoWalk::~DisplayMemoWalk() {
+  lists_.clear();
+  display_memo_active_walk = outer_;
+}
 
 DisplayMemoWalk* DisplayMemoWalk::active_for(const AnalysisData& data, ResolvedTypeView resolved) noexcept {
   DisplayMemoWalk* const walk = display_memo_active_walk;
@@ -47,9 +56,36 @@ DisplayMemoWalk* DisplayMemoWalk::active_for(const AnalysisData& data, ResolvedT
 
 bool DisplayMemoWalk::any_active() noexcept { return display_memo_active_walk != nullptr; }
 
+namespace {
+// Past this many tried ids a walk keeps them in the ordered set.
+constexpr std::size_t FEW_TRIED = 64;
+}  // namespace
+
+void DisplayMemoWalk::note_tried(std::uint64_t id) {
+  std::vector<std::uint64_t>& few = lists_.tried;
+  if (!lists_.tried_many.empty()) {
+    lists_.tried_many.insert(id);
+    return;
+  }
+  const auto at = std::lower_bound(few.begin(), few.end(), id);
+  if (at != few.end() && *at == id) return;
+  if (few.size() < FEW_TRIED) {
+    few.insert(at, id);
+    return;
+  }
+  lists_.tried_many.insert(few.begin(), few.end());
+  lists_.tried_many.insert(id);
+  few.clear();
+}
+
 bool DisplayMemoWalk::tried_within(std::uint64_t lo, std::uint64_t hi) const {
-  const auto t = tried_.lower_bound(lo);
-  if (t != tried_.end() && *t <= hi) return true;
+  if (lists_.tried_many.empty()) {
+    const auto t = std::lower_bound(lists_.tried.begin(), lists_.tried.end(), lo);
+    if (t != lists_.tried.end() && *t <= hi) return true;
+  } else {
+    const auto t = lists_.tried_many.lower_bound(lo);
+    if (t != lists_.tried_many.end() && *t <= hi) return true;
+  }
   // A range starting at or below hi that ends at or above lo.
   auto r = ranges_.upper_bound(hi);
   if (r == ranges_.begin()) return false;
@@ -58,8 +94,8 @@ bool DisplayMemoWalk::tried_within(std::uint64_t lo, std::uint64_t hi) const {
 }
 
 void DisplayMemoWalk::note_range(std::uint64_t lo, std::uint64_t hi, std::uint64_t deepest) {
-  if (frames_.empty()) return;
-  Frame& parent = frames_.back();
+  if (lists_.frames.empty()) return;
+  Frame& parent = lists_.frames.back();
   parent.lowest = std::min(parent.lowest, lo);
   parent.highest = std::max(parent.highest, hi);
   parent.deepest = std::max(parent.deepest, deepest);
@@ -87,26 +123,26 @@ void DisplayMemoWalk::enter(ExprId expr, std::uint64_t depth) {
   // A stand-in's walk left this id in the visited set, where it would have stopped here.
   auto r = ranges_.upper_bound(id);
   if (r != ranges_.begin() && std::prev(r)->second >= id) conflicted_ = true;
-  tried_.insert(id);
-  frames_.push_back({id, id, depth, cuts_});
+  note_tried(id);
+  lists_.frames.push_back({id, id, depth, cuts_});
 }
 
 void DisplayMemoWalk::leave(ExprId expr, std::uint64_t depth, const std::optional<core::ValueType>& shown) {
-  if (expr.is_global() || frames_.empty()) return;
-  const Frame frame = frames_.back();
-  frames_.pop_back();
+  if (expr.is_global() || lists_.frames.empty()) return;
+  const Frame frame = lists_.frames.back();
+  lists_.frames.pop_back();
   note_range(frame.lowest, frame.highest, frame.deepest);
   if (conflicted_ || cuts_ != frame.cuts_before) return;
-  kept_.emplace_back(expr.value(), Entry{shown, frame.lowest, frame.highest, frame.deepest - depth});
+  lists_.kept.push_back({expr.value(), Entry{shown, frame.lowest, frame.highest, frame.deepest - depth}});
 }
 
 void DisplayMemoWalk::commit() {
-  if (conflicted_ || kept_.empty()) return;
-  for (auto& [id, entry] : kept_) {
+  if (conflicted_ || lists_.kept.empty()) return;
+  for (auto& [id, entry] : lists_.kept) {
     if (id >= memo_.entries.size()) memo_.entries.resize(id + 1);
     if (!memo_.entries[id]) memo_.entries[id] = std::move(entry);
   }
-  kept_.clear();
+  lists_.kept.clear();
 }
 
 }  // namespace orvane::engine::analysis::queries

@@ -26,6 +26,30 @@ struct ExprDisplayMemo {
     std::uint64_t reach = 0;
   };
   std::vector<std::optional<Entry>> entries;
+
+  // The working lists of the one walk at a time over this memo, kept between walks for their
+  // room: most walks take a few steps, and fresh lists would cost more than the steps.
+  struct Frame {
+    std::uint64_t lowest;
+    std::uint64_t highest;
+    std::uint64_t deepest;
+    std::uint64_t cuts_before;
+  };
+  struct WalkLists {
+    // The ids tried, sorted while few; past that in `tried_many` (inserting into a long
+    // sorted list would make a wide walk quadratic).
+    std::vector<std::uint64_t> tried;
+    std::set<std::uint64_t> tried_many;
+    std::vector<Frame> frames;
+    std::vector<std::pair<std::uint64_t, Entry>> kept;
+    void clear() noexcept {
+      tried.clear();
+      tried_many.clear();
+      frames.clear();
+      kept.clear();
+    }
+  };
+  WalkLists lists;
 };
 
 // While alive, `expr_display_type(file, expr)` on this thread answers through one memo
@@ -80,12 +104,7 @@ class DisplayMemoWalk {
   void commit();
 
  private:
-  struct Frame {
-    std::uint64_t lowest;
-    std::uint64_t highest;
-    std::uint64_t deepest;
-    std::uint64_t cuts_before;
-  };
+  using Frame = ExprDisplayMemo::Frame;
   bool tried_within(std::uint64_t lo, std::uint64_t hi) const;
   void note_range(std::uint64_t lo, std::uint64_t hi, std::uint64_t deepest);
 
@@ -96,11 +115,11 @@ class DisplayMemoWalk {
   DisplayMemoWalk* outer_;
   bool conflicted_ = false;
   std::uint64_t cuts_ = 0;
-  std::set<std::uint64_t> tried_;
+  void note_tried(std::uint64_t id);
+  // Borrowed from the memo: the tried ids, the open steps and the answers to keep.
+  ExprDisplayMemo::WalkLists& lists_;
   // Ranges of ids left behind by stand-ins: first id to last id.
   std::map<std::uint64_t, std::uint64_t> ranges_;
-  std::vector<Frame> frames_;
-  std::vector<std::pair<std::uint64_t, Entry>> kept_;
 };
 
 }  // namespace orvane::engine::analysis::queries
