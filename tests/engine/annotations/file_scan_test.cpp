@@ -156,6 +156,32 @@ TEST(FileScan, TablesAttachToClassRecords) {
   EXPECT_EQ(member_names(idx.classes[2]), std::vector<std::string>{"w"});
 }
 
+TEST(FileScan, DeclarationsDeepInNestedBlocksInTextOrder) {
+  // The scan reads comments and statements at every depth, in the order of the text.
+  Lua lua(
+      "local function setup()\n"
+      "  if ready then\n"
+      "    ---@class Inner\n"
+      "    local Inner = { a = 1 }\n"
+      "    do\n"
+      "      ---@class Deeper\n"
+      "      Deeper = { b = 2 }\n"
+      "    end\n"
+      "  end\n"
+      "end\n"
+      "---@class Last\n"
+      "local Last = { c = 3 }\n");
+  auto idx = scan(lua);
+  ASSERT_EQ(idx.classes.size(), 3u);
+  EXPECT_EQ(idx.classes[0].name, "Inner");
+  EXPECT_EQ(idx.classes[1].name, "Deeper");
+  EXPECT_EQ(idx.classes[2].name, "Last");
+  EXPECT_EQ(idx.classes[1].class_line->start, lua.offset("---@class Deeper"));
+  EXPECT_EQ(member_names(idx.classes[0]), std::vector<std::string>{"a"});
+  EXPECT_EQ(member_names(idx.classes[1]), std::vector<std::string>{"b"});
+  EXPECT_EQ(member_names(idx.classes[2]), std::vector<std::string>{"c"});
+}
+
 TEST(FileScan, ExactModifierAndConstructorCalls) {
   {
     Lua lua("---@class (exact) A\nlocal A = { x = 1 }\n");
