@@ -1,7 +1,9 @@
 // The file declaration scan: classes, enums, aliases, events and callable classes declared in doc comments.
 #include "engine/annotations/file_scan.hpp"
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,6 +65,17 @@ bool carries_declaring_tag(std::string_view text) {
          has_annotation_tag(text, "event");
 }
 
+// Whether a group can give a record: a class, enum, alias, event or meta mark comes only
+// from a line that starts with its tag, so a group with none of them in its text (the doc
+// comment of most functions) needs no parse.
+bool may_declare(std::span<const CommentLine> lines) {
+  static constexpr std::array<std::string_view, 5> tags{"@class", "@enum", "@alias", "@event", "@meta"};
+  for (const CommentLine& l : lines)
+    for (std::string_view tag : tags)
+      if (l.text.find(tag) != std::string_view::npos) return true;
+  return false;
+}
+
 // Pass 1: groups of consecutive comment lines, each turned into records as it ends.
 class Grouper {
  public:
@@ -107,7 +120,7 @@ class Grouper {
 
  private:
   void finish() {
-    build_block_declarations(lines_, declaring_line_, alias_line_, event_line_, index_);
+    if (may_declare(lines_)) build_block_declarations(lines_, declaring_line_, alias_line_, event_line_, index_);
     lines_.clear();
     declaring_line_.reset();
     alias_line_.reset();

@@ -182,6 +182,27 @@ TEST(FileScan, DeclarationsDeepInNestedBlocksInTextOrder) {
   EXPECT_EQ(member_names(idx.classes[2]), std::vector<std::string>{"c"});
 }
 
+TEST(FileScan, DocCommentsOfFunctionsBetweenDeclarationsRecordNothing) {
+  // Groups that declare nothing sit between ones that do, some spelled with spaces or
+  // extra dashes before the tag.
+  Lua lua(
+      "---Does a thing.\n---@param x number\n---@return boolean\nlocal function f(x) return x end\n"
+      "--- @class Spaced\nlocal S = {}\n"
+      "---@param y string\nfunction S.g(y) end\n"
+      "----@enum Dashes\nlocal D = { A = 1 }\n"
+      "---@type number\nlocal n = 1\n"
+      "---  @alias Wide string\n"
+      "---@private\n---@field z number\nlocal t = {}\n");
+  auto idx = scan(lua);
+  ASSERT_EQ(idx.classes.size(), 2u);
+  EXPECT_EQ(idx.classes[0].name, "Spaced");
+  EXPECT_EQ(idx.classes[1].name, "Dashes");
+  ASSERT_EQ(idx.aliases.size(), 1u);
+  EXPECT_EQ(idx.aliases[0].name, "Wide");
+  EXPECT_TRUE(idx.events.empty());
+  EXPECT_FALSE(idx.is_meta);
+}
+
 TEST(FileScan, ExactModifierAndConstructorCalls) {
   {
     Lua lua("---@class (exact) A\nlocal A = { x = 1 }\n");
