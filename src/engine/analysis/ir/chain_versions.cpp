@@ -18,6 +18,16 @@ std::uint64_t ChainVersionIndex::newest_in_chain(const AnalysisContext& ctx, Sym
   const auto& versions = ctx.symbol(symbol).versions;
   const ScopeChainIndex* index = scope_chain_index(ctx);
   if (!index || versions.size() >= NONE) return version_in_chain_plain(ctx, symbol, scope);
+  if (versions.size() <= SHORT) {
+    // Few versions: scanning them costs less than keeping links for them.
+    for (std::uint64_t i = versions.size(); i-- > 0;) {
+      const ScopeIndex at = versions[i].scope;
+      if (at == scope) return i;
+      if (scope < at) continue;
+      if (index->is_proper_ancestor(at, scope)) return i;
+    }
+    return 0;
+  }
   std::vector<std::uint32_t>& lower = lower_[symbol];
   // Versions are only appended during the walk; fewer than taken in means another list.
   if (lower.size() > versions.size()) lower.clear();

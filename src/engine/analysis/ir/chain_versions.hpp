@@ -3,6 +3,7 @@
 // steps that do not grow with their number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,7 @@ class ChainVersionIndex {
 
  private:
   static constexpr std::uint32_t NONE = UINT32_MAX;
+  static constexpr std::size_t SHORT = 8;
   model::IdMap<SymbolIndex, std::vector<std::uint32_t>> lower_;
 };
 

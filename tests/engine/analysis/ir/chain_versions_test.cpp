@@ -59,6 +59,24 @@ TEST(ChainVersions, GeneratedNestingsMatchThePlainScan) {
   }
 }
 
+TEST(ChainVersions, FewVersionsAndManyAnswerAlike) {
+  // Below and above the count where the links start, with versions on and off the chain.
+  for (int count : {1, 5, 8, 9, 30}) {
+    ContextBuilder b;
+    const SymbolIndex v = b.local("v", b.root());
+    const ScopeIndex left = b.scope(b.root());
+    const ScopeIndex deep = b.scope(b.scope(left));
+    const ScopeIndex right = b.scope(b.root());
+    const ScopeIndex scopes[] = {left, deep, right, b.root()};
+    ir::ChainVersionIndex index;
+    for (int i = 1; i < count; ++i) {
+      b.assign(v, scopes[i % 4]);
+      expect_same_answers(index, b.ctx(), {v});
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 TEST(ChainVersions, JoinsOfNestedIfsFromTheInsideOut) {
   // Each level assigns `x` in its branch; the joins then run innermost first, each adding
   // a version in its enclosing scope, as the walk does.
