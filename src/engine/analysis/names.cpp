@@ -126,6 +126,40 @@ auto defined_before(const AnalysisData& data, TextSize offset) {
 
 }  // namespace
 
+std::optional<SymbolIndex> nearest_file_local(const AnalysisData& data, SymbolNameRef key, ScopeIndex scope) {
+  ScopeIndex current = scope;
+  for (std::uint64_t limit = data.scopes.size() + 1; limit > 0; --limit) {
+    if (current.is_global()) break;
+    const Scope& s = data.scopes.at(current.value(), "scope");
+    if (auto hit = probe(s.symbols, key); hit && !hit->is_global()) return hit;
+    if (!s.parent) break;
+    current = *s.parent;
+  }
+  return std::nullopt;
+}
+
+std::optional<SymbolIndex> nearest_file_local(const AnalysisContext& ctx, SymbolNameRef key, ScopeIndex scope) {
+  key = key.prehashed();
+  std::optional<ScopeIndex> current = scope;
+  for (int step = 0; step < PLAIN_STEPS; ++step) {
+    if (!current || current->is_global()) return std::nullopt;
+    const Scope& s = ctx.scopes.at(current->value(), "scope");
+    if (auto hit = probe(s.symbols, key); hit && !hit->is_global()) return hit;
+    current = s.parent;
+  }
+  if (!current || current->is_global()) return std::nullopt;
+  const ScopeChainIndex* index = chain_index(ctx, *current);
+  if (!index) return nearest_file_local(static_cast<const AnalysisData&>(ctx), key, *current);
+  // Scopes without names cannot hold the symbol: only the link targets are probed.
+  for (std::uint32_t at = index->stops(*current) ? static_cast<std::uint32_t>(current->value())
+                                                 : index->next_stop(*current);
+       at != ScopeChainIndex::NONE; at = index->next_stop(ScopeIndex(at))) {
+    const Scope& s = ctx.scopes.at(at, "scope");
+    if (auto hit = probe(s.symbols, key); hit && !hit->is_global()) return hit;
+  }
+  return std::nullopt;
+}
+
 const ScopeChainIndex* scope_chain_index(const AnalysisContext& ctx) {
   return ctx.scope_chain.sync(ctx) ? &ctx.scope_chain : nullptr;
 }

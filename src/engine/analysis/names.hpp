@@ -36,6 +36,12 @@ std::optional<SymbolIndex> lookup_name_at(const AnalysisContext& ctx, SymbolName
                                           TextSize offset);
 std::uint64_t visible_version(const AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope);
 
+// The nearest file-local symbol of that name from `scope` outwards through the file's
+// scopes (a global a scope maps is passed over); the store is not asked.
+std::optional<SymbolIndex> nearest_file_local(const AnalysisData& data, SymbolNameRef key, ScopeIndex scope);
+// The same through the context's skip links.
+std::optional<SymbolIndex> nearest_file_local(const AnalysisContext& ctx, SymbolNameRef key, ScopeIndex scope);
+
 // Whether `inner` is `outer` or lies below it (file scopes; a walk through parents).
 bool scope_at_or_inside(const AnalysisData& data, ScopeIndex inner, ScopeIndex outer);
 bool scope_at_or_inside(const AnalysisContext& ctx, ScopeIndex inner, ScopeIndex outer);

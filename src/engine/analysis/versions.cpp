@@ -34,21 +34,12 @@ SymbolIndex declare_symbol_version(AnalysisContext& ctx, SymbolName name, ScopeI
   SymbolVersion version = fresh_version(def, scope, ctx.next_version_order++);
 
   // A file-local symbol of that name in the chain takes the version.
-  ScopeIndex current = scope;
-  for (std::uint64_t limit = ctx.scopes.size() + 1; limit > 0; --limit) {
-    if (current.is_global()) break;
-    const Scope& s = ctx.scopes.at(current.value(), "scope");
-    if (!s.symbols.empty()) {
-      if (auto it = s.symbols.find(SymbolNameRef(name)); it != s.symbols.end() && !it->second.is_global()) {
-        const SymbolIndex id = it->second;
-        auto& versions = ctx.symbols.at(id.value(), "symbol").versions;
-        versions.push_back(std::move(version));
-        ctx.ir_state.note_version(id, versions.size() - 1, scope);
-        return id;
-      }
-    }
-    if (!s.parent) break;
-    current = *s.parent;
+  if (const std::optional<SymbolIndex> local = nearest_file_local(ctx, SymbolNameRef(name), scope)) {
+    const SymbolIndex id = *local;
+    auto& versions = ctx.symbols.at(id.value(), "symbol").versions;
+    versions.push_back(std::move(version));
+    ctx.ir_state.note_version(id, versions.size() - 1, scope);
+    return id;
   }
 
   // Otherwise a global of the root scope, seeded from the store's global when listed.

@@ -1,7 +1,9 @@
 // The file declaration scan: classes, enums, aliases, events and callable classes declared in doc comments.
 #include "engine/annotations/file_scan.hpp"
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,6 +14,7 @@
 #include "engine/annotations/statement_annotations.hpp"
 #include "engine/annotations/table_members.hpp"
 #include "engine/annotations/text_scan.hpp"
+#include "platform/invariant.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::annotations {
@@ -23,9 +26,54 @@ using syntax::TextRange;
 
 namespace {
 
+// The subtree in pre-order (nodes before their children, tokens in text order), read from
+// the tree's arrays: the scans below visit every token and every node of the file, where
+// the general descendant walks cost several calls per element.
+template <class OnNode, class OnToken>
+void walk_preorder(const SyntaxTree& tree, std::uint32_t root, OnNode&& on_node, OnToken&& on_token) {
+  struct Cursor {
+    const syntax::ChildEntry* at;
+    const syntax::ChildEntry* end;
+  };
+  const auto& entries = tree.children();
+  std::vector<Cursor> stack;
+  stack.reserve(64);
+  auto open = [&](std::uint32_t node) {
+    on_node(node);
+    const syntax::NodeRecord& d = tree.node_record(node);
+    platform::invariant(std::size_t(d.children_start) + d.children_len <= entries.size(), "child slice out of range");
+    const syntax::ChildEntry* b = entries.data() + d.children_start;
+    stack.push_back(Cursor{b, b + d.children_len});
+  };
+  open(root);
+  while (!stack.empty()) {
+    Cursor& top = stack.back();
+    if (top.at == top.end) {
+      stack.pop_back();
+      continue;
+    }
+    const syntax::ChildEntry e = *top.at++;
+    if (e.is_token())
+      on_token(e.index());
+    else
+      open(e.index());
+  }
+}
+
 bool carries_declaring_tag(std::string_view text) {
   return has_annotation_tag(text, "class") || has_annotation_tag(text, "enum") || has_annotation_tag(text, "alias") ||
          has_annotation_tag(text, "event");
+}
+
+// Whether a group can give a record: a class, enum, alias, event or meta mark comes only
+// from a line that starts with its tag, so a group with none of them in its text (the doc
+// comment of most functions) needs no parse.
+bool may_declare(std::span<const CommentLine> lines) {
+  static constexpr std::array<std::string_view, 5> tags{"@class", "@enum", "@alias", "@event", "@meta"};
+  for (const CommentLine& l : lines)
+    for (std::string_view tag : tags)
+      if (l.text.find(tag) != std::string_view::npos) return true;
+  return false;
 }
 
 // Pass 1: groups of consecutive comment lines, each turned into records as it ends.
@@ -72,7 +120,7 @@ class Grouper {
 
  private:
   void finish() {
-    build_block_declarations(lines_, declaring_line_, alias_line_, event_line_, index_);
+    if (may_declare(lines_)) build_block_declarations(lines_, declaring_line_, alias_line_, event_line_, index_);
     lines_.clear();
     declaring_line_.reset();
     alias_line_.reset();
@@ -170,12 +218,20 @@ std::vector<syntax::Statement> root_statements(const SyntaxNode& root) {
   return root.statements();
 }
 
-void attach_records(const SyntaxTree& tree, const SyntaxNode& root, FileAnnotationIndex& index) {
+// Fields and assignments, the nodes a class record's table can come from.
+bool may_attach_record(SyntaxKind kind) {
+  return kind == SyntaxKind::Field || kind == SyntaxKind::AssignStatement || kind == SyntaxKind::LocalAssignStatement;
+}
+
+// `candidates`: the subtree's nodes `may_attach_record` takes, in pre-order.
+void attach_records(const SyntaxTree& tree, const SyntaxNode& root, const std::vector<std::uint32_t>& candidates,
+                    FileAnnotationIndex& index) {
   RecordFinder finder(index.classes);
   bool lazies_ready = false;
   std::optional<std::string> ns_local;
   AnnotatedClassNames annotated;
-  for (SyntaxNode n : root.descendant_nodes()) {
+  for (const std::uint32_t i : candidates) {
+    const SyntaxNode n(&tree, i);
     if (n.kind() == SyntaxKind::Field) {
       syntax::FieldParts parts = syntax::Field::parts(n);
       if (parts.kind != syntax::FieldParts::Kind::Named || !parts.value ||
@@ -264,30 +320,35 @@ void find_callable_classes(const SyntaxNode& root, FileAnnotationIndex& index) {
 FileAnnotationIndex scan_file_annotation_declarations(const SyntaxTree& tree, std::uint32_t root_index) {
   FileAnnotationIndex index;
   SyntaxNode root(&tree, root_index);
+  std::vector<std::uint32_t> candidates;
   {
     Grouper grouper(index);
     std::string_view source = tree.source();
-    for (syntax::SyntaxElement e : root.descendants()) {
-      if (!e.is_token()) continue;
-      const syntax::TokenData& t = tree.token_data(e.as_token().index());
-      switch (t.kind) {
+    const syntax::TokenTable tokens = tree.tokens();
+    // One walk serves both passes: the nodes the second one reads are noted on the way.
+    walk_preorder(tree, root_index, [&](std::uint32_t i) {
+      if (may_attach_record(tree.node_kind(i))) candidates.push_back(i);
+    }, [&](std::uint32_t i) {
+      switch (tokens.kind(i)) {
         case SyntaxKind::Whitespace:
           break;
         case SyntaxKind::Newline:
           grouper.newline();
           break;
-        case SyntaxKind::Comment:
-          grouper.comment(source.substr(t.start, t.end - t.start), TextRange{t.start, t.end});
+        case SyntaxKind::Comment: {
+          const TextRange range{tokens.start(i), tokens.end(i)};
+          grouper.comment(source.substr(range.start, range.end - range.start), range);
           break;
+        }
         default:
           grouper.other();
           break;
       }
-    }
+    });
     grouper.end();
   }
   if (index.classes.empty()) return index;
-  attach_records(tree, root, index);
+  attach_records(tree, root, candidates, index);
   if (root.kind() == SyntaxKind::Block) find_callable_classes(root, index);
   return index;
 }

@@ -1,6 +1,7 @@
 // Lookups through the context's skip links against the plain parent-by-parent walk:
 // generated nestings with empty scopes, shadowing at several depths, and scopes that
-// get their first name after their children exist.
+// get their first name after their children exist; the same for the local an assignment
+// versions.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -34,6 +35,8 @@ void expect_same_answers(const AnalysisContext& ctx, const std::vector<std::stri
         ASSERT_EQ(lookup_name(ctx, key_of(n), scope, true, *hit), lookup_name(plain_data(ctx), key_of(n), scope, true, *hit));
       }
       ASSERT_EQ(lookup_name_at(ctx, key_of(n), scope, offset), lookup_name_at(plain_data(ctx), key_of(n), scope, offset));
+      // The walk an assignment makes to find the local it versions.
+      ASSERT_EQ(nearest_file_local(ctx, key_of(n), scope), nearest_file_local(plain_data(ctx), key_of(n), scope));
     }
     for (std::size_t s = 0; s < ctx.symbols.size(); ++s) {
       SCOPED_TRACE("scope " + std::to_string(i) + ", symbol " + std::to_string(s));
@@ -66,6 +69,10 @@ TEST(ScopeChainIndex, AScopeGettingItsFirstNameAfterItsChildrenShadowsForThem) {
   EXPECT_EQ(lookup_name(ctx, key_of("x"), sibling), middle_x);
   EXPECT_EQ(lookup_name(ctx, key_of("x"), inner, true, middle_x), outer_x);
   EXPECT_EQ(lookup_name(ctx, key_of("x"), outer), outer_x);
+  // An assignment deep down versions the nearest local, past the empty scopes between.
+  EXPECT_EQ(declare_symbol_version(b.ctx(), SymbolName::name("x"), inner, DefNode{}, false), middle_x);
+  EXPECT_EQ(declare_symbol_version(b.ctx(), SymbolName::name("x"), outer, DefNode{}, false), outer_x);
+  EXPECT_EQ(ctx.symbol(middle_x).versions.back().scope, inner);
   // A name of another scope still makes it one the walk looks at; its parent's hit stays.
   b.local("y", inner);
   EXPECT_EQ(lookup_name(ctx, key_of("x"), inner), middle_x);
@@ -156,6 +163,7 @@ TEST(ScopeChainIndex, OtherListsMovedInOrParentsOpenedLateAreNotTrusted) {
   odd.ctx().scope_mut(child).parent = later;
   const SymbolIndex z = odd.local("z", later);
   EXPECT_EQ(lookup_name(odd.ctx(), key_of("z"), child), z);
+  EXPECT_EQ(nearest_file_local(odd.ctx(), key_of("z"), child), z);
   EXPECT_TRUE(scope_at_or_inside(odd.ctx(), child, later));
   EXPECT_EQ(visible_version(odd.ctx(), z, child), 0u);
 }

@@ -156,6 +156,53 @@ TEST(FileScan, TablesAttachToClassRecords) {
   EXPECT_EQ(member_names(idx.classes[2]), std::vector<std::string>{"w"});
 }
 
+TEST(FileScan, DeclarationsDeepInNestedBlocksInTextOrder) {
+  // The scan reads comments and statements at every depth, in the order of the text.
+  Lua lua(
+      "local function setup()\n"
+      "  if ready then\n"
+      "    ---@class Inner\n"
+      "    local Inner = { a = 1 }\n"
+      "    do\n"
+      "      ---@class Deeper\n"
+      "      Deeper = { b = 2 }\n"
+      "    end\n"
+      "  end\n"
+      "end\n"
+      "---@class Last\n"
+      "local Last = { c = 3 }\n");
+  auto idx = scan(lua);
+  ASSERT_EQ(idx.classes.size(), 3u);
+  EXPECT_EQ(idx.classes[0].name, "Inner");
+  EXPECT_EQ(idx.classes[1].name, "Deeper");
+  EXPECT_EQ(idx.classes[2].name, "Last");
+  EXPECT_EQ(idx.classes[1].class_line->start, lua.offset("---@class Deeper"));
+  EXPECT_EQ(member_names(idx.classes[0]), std::vector<std::string>{"a"});
+  EXPECT_EQ(member_names(idx.classes[1]), std::vector<std::string>{"b"});
+  EXPECT_EQ(member_names(idx.classes[2]), std::vector<std::string>{"c"});
+}
+
+TEST(FileScan, DocCommentsOfFunctionsBetweenDeclarationsRecordNothing) {
+  // Groups that declare nothing sit between ones that do, some spelled with spaces or
+  // extra dashes before the tag.
+  Lua lua(
+      "---Does a thing.\n---@param x number\n---@return boolean\nlocal function f(x) return x end\n"
+      "--- @class Spaced\nlocal S = {}\n"
+      "---@param y string\nfunction S.g(y) end\n"
+      "----@enum Dashes\nlocal D = { A = 1 }\n"
+      "---@type number\nlocal n = 1\n"
+      "---  @alias Wide string\n"
+      "---@private\n---@field z number\nlocal t = {}\n");
+  auto idx = scan(lua);
+  ASSERT_EQ(idx.classes.size(), 2u);
+  EXPECT_EQ(idx.classes[0].name, "Spaced");
+  EXPECT_EQ(idx.classes[1].name, "Dashes");
+  ASSERT_EQ(idx.aliases.size(), 1u);
+  EXPECT_EQ(idx.aliases[0].name, "Wide");
+  EXPECT_TRUE(idx.events.empty());
+  EXPECT_FALSE(idx.is_meta);
+}
+
 TEST(FileScan, ExactModifierAndConstructorCalls) {
   {
     Lua lua("---@class (exact) A\nlocal A = { x = 1 }\n");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/analysis/ir/branch_assignments.hpp"
+#include "engine/analysis/ir/chain_versions.hpp"
 #include "engine/analysis/ir/scope_ranges.hpp"
 #include "engine/analysis/ir/walk_operations.hpp"
 #include "engine/analysis/names.hpp"
@@ -31,26 +32,6 @@ std::vector<ScopeIndex> chain_of(const AnalysisData& data, ScopeIndex scope) {
 
 bool at_or_inside(const AnalysisContext& ctx, ScopeIndex inner, ScopeIndex outer) {
   return scope_at_or_inside(ctx, inner, outer);
-}
-
-// The highest version of the symbol made in `scope` or one of its parents; 0 when none.
-std::uint64_t version_in_chain(const AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) {
-  const auto& versions = ctx.symbol(symbol).versions;
-  const ScopeChainIndex* index = scope_chain_index(ctx);
-  if (!index) {
-    for (std::uint64_t i = versions.size(); i-- > 0;)
-      if (scope_at_or_inside(static_cast<const AnalysisData&>(ctx), scope, versions[i].scope)) return i;
-    return 0;
-  }
-  for (std::uint64_t i = versions.size(); i-- > 0;) {
-    const ScopeIndex at = versions[i].scope;
-    // Deep in nested ifs most of the newest versions belong to inner branches, opened
-    // after `scope`: an indexed tree lists parents first, so those need no walk.
-    if (at == scope) return i;
-    if (scope < at) continue;
-    if (index->is_proper_ancestor(at, scope)) return i;
-  }
-  return 0;
 }
 
 const core::ValueType* type_fact(const AnalysisData& data, ScopeIndex scope, SymbolIndex symbol) {
@@ -167,7 +148,7 @@ void repoint_loop_reads(AnalysisContext& ctx, SymbolIndex s, std::uint64_t merge
 
 }  // namespace
 
-void join_if_chain(AnalysisContext& ctx, const WalkState&, const IfRecord& record) {
+void join_if_chain(AnalysisContext& ctx, const WalkState& walk, const IfRecord& record) {
   const std::vector<BranchAssignments> assigned = branch_assignments(ctx, record.branch_scopes);
   if (assigned.empty()) return;
   // Only the falsy facts of the chain's scopes need the chain itself.
@@ -175,11 +156,11 @@ void join_if_chain(AnalysisContext& ctx, const WalkState&, const IfRecord& recor
   std::vector<Joined> joined;
   joined.reserve(assigned.size());
   for (const BranchAssignments& entry : assigned) {
-    Joined j{entry.symbol, version_in_chain(ctx, entry.symbol, record.scope), std::nullopt};
+    Joined j{entry.symbol, walk.chain_versions.newest_in_chain(ctx, entry.symbol, record.scope), std::nullopt};
     if (const SymbolVersion& before = ctx.version(j.symbol, j.before); before.source) {
       const auto* ref = ctx.expr(*before.source).as<Expr::SymbolRef>();
       if (ref && !ref->symbol.is_global() && ref->symbol != j.symbol &&
-          ref->version == version_in_chain(ctx, ref->symbol, record.scope))
+          ref->version == walk.chain_versions.newest_in_chain(ctx, ref->symbol, record.scope))
         j.alias = ref->symbol;
     }
     joined.push_back(j);

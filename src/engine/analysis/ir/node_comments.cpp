@@ -67,9 +67,13 @@ std::vector<CommentLine> collect_node_comment_lines(const SyntaxNode& node) {
 }
 
 void apply_preceding_cast_comments(AnalysisContext& ctx, const SyntaxNode& item, ScopeIndex scope) {
+  apply_preceding_cast_comments(ctx, item.tree(), item.first_token(), scope);
+}
+
+void apply_preceding_cast_comments(AnalysisContext& ctx, const syntax::SyntaxTree& tree,
+                                   const std::optional<syntax::SyntaxToken>& first, ScopeIndex scope) {
   std::vector<CastComment> comments;
-  if (const std::optional<syntax::SyntaxToken> first = item.first_token()) {
-    const syntax::SyntaxTree& tree = item.tree();
+  if (first) {
     const syntax::TokenTable tokens = tree.tokens();
     for (std::size_t i = first->index(); i > 0; --i) {
       const std::size_t t = i - 1;

@@ -30,6 +30,9 @@ std::vector<CommentLine> collect_node_comment_lines(const syntax::SyntaxNode& no
 
 // The cast comments on their own lines directly above the item, applied in source order.
 void apply_preceding_cast_comments(AnalysisContext& ctx, const syntax::SyntaxNode& item, ScopeIndex scope);
+// The same from the item's first token, for a caller that has it already.
+void apply_preceding_cast_comments(AnalysisContext& ctx, const syntax::SyntaxTree& tree,
+                                   const std::optional<syntax::SyntaxToken>& first, ScopeIndex scope);
 
 // The annotation type of a `--@type T` comment on the same line as the constructor's `{`.
 std::optional<annotations::AnnotationType> find_child_annotation_nodes(const syntax::SyntaxNode& table_constructor);

@@ -62,7 +62,10 @@ void lower_first_name(AnalysisContext& ctx, const SyntaxNode& item, ScopeIndex s
 }  // namespace
 
 void record_correlated_groups(AnalysisContext& ctx, const SyntaxNode& statement, ScopeIndex scope) {
-  const std::optional<syntax::SyntaxToken> first = statement.first_token();
+  record_correlated_groups(ctx, statement.first_token(), scope);
+}
+
+void record_correlated_groups(AnalysisContext& ctx, const std::optional<syntax::SyntaxToken>& first, ScopeIndex scope) {
   if (!first) return;
   const TokenTable tokens = ctx.tree->tokens();
   const std::string_view source = ctx.tree->source();
@@ -125,14 +128,16 @@ void run_block_item(AnalysisContext& ctx, WalkState& walk, const WalkSteps& step
   const BlockFrame& frame = walk.frames.back();
   const ScopeIndex scope = frame.scope;
   const SyntaxNode node = item.node();
-  apply_preceding_cast_comments(ctx, node, scope);
+  // Both comment scans above the statement start at its first token: found once.
+  const std::optional<syntax::SyntaxToken> first = node.first_token();
+  apply_preceding_cast_comments(ctx, node.tree(), first, scope);
   if (!item.is_statement()) {
     lower_first_name(ctx, node, scope);
     return;
   }
 
   const syntax::Statement statement = *item.statement();
-  record_correlated_groups(ctx, node, scope);
+  record_correlated_groups(ctx, first, scope);
   const std::size_t before = ctx.exprs.size();
   StatementSite site{ctx, walk, statement, index, frame.function, frame.method_owner, scope, frame.conditional};
   {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/analysis/ir/walk.hpp"
 
@@ -16,6 +17,8 @@ void run_block_item(AnalysisContext& ctx, WalkState& walk, const WalkSteps& step
 
 // The `---@correlated` lines above a statement: each names two or more file symbols.
 void record_correlated_groups(AnalysisContext& ctx, const syntax::SyntaxNode& statement, ScopeIndex scope);
+// The same from the statement's first token, for a caller that has it already.
+void record_correlated_groups(AnalysisContext& ctx, const std::optional<syntax::SyntaxToken>& first, ScopeIndex scope);
 
 // The cast comments closing a statement on lines of their own, in source order.
 void apply_trailing_cast_comments(AnalysisContext& ctx, const syntax::SyntaxNode& statement, ScopeIndex scope);

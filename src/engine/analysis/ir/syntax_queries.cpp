@@ -2,6 +2,7 @@
 // to a path, first names, the names a subtree reads.
 #include "engine/analysis/ir/syntax_queries.hpp"
 
+#include "platform/invariant.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::analysis::ir {
@@ -86,27 +87,49 @@ std::optional<TextSize> assigned_call_start(const SyntaxNode& node, std::span<co
 std::optional<std::string> first_name_text(const SyntaxNode& node) { return node.name_text(); }
 
 std::vector<std::string_view> name_views_read_in(const SyntaxNode& node) {
+  // Runs over every function body, so it reads the tree's arrays: each stacked node
+  // carries whether its parent is a variable list, and a name reference's children and
+  // its name come from one pass over its child entries.
+  struct Pending {
+    std::uint32_t node;
+    bool under_variable_list;
+  };
+  const syntax::SyntaxTree& tree = node.tree();
+  const auto& entries = tree.children();
+  const syntax::TokenTable tokens = tree.tokens();
+  const std::string_view source = tree.source();
   std::vector<std::string_view> out;
-  std::vector<SyntaxNode> stack;
-  auto push_children = [&](const SyntaxNode& n) {
-    for (SyntaxElement e : n.children())
-      if (e.is_node()) stack.push_back(e.as_node());
+  std::vector<Pending> stack;
+  auto push_children = [&](std::uint32_t n, bool n_is_variable_list, bool take_name) {
+    const syntax::NodeRecord& d = tree.node_record(n);
+    platform::invariant(std::size_t(d.children_start) + d.children_len <= entries.size(), "child slice out of range");
+    for (const syntax::ChildEntry* e = entries.data() + d.children_start, *end = e + d.children_len; e != end; ++e) {
+      if (!e->is_token()) {
+        stack.push_back(Pending{e->index(), n_is_variable_list});
+      } else if (take_name && tokens.kind(e->index()) == SyntaxKind::Name) {
+        const TextSize start = tokens.start(e->index());
+        const TextSize end_at = tokens.end(e->index());
+        // As SyntaxToken::text reads it.
+        out.push_back(end_at < start || end_at > source.size() ? std::string_view{}
+                                                               : source.substr(start, end_at - start));
+        take_name = false;
+      }
+    }
   };
   auto push_name = [&](const SyntaxNode& n) {
     if (auto t = n.child_token_of_kind(SyntaxKind::Name)) out.push_back(t->text());
   };
-  push_children(node);
+  push_children(node.index(), node.kind() == SyntaxKind::VariableList, false);
   while (!stack.empty()) {
-    const SyntaxNode top = stack.back();
+    const Pending top = stack.back();
     stack.pop_back();
-    if (top.kind() == SyntaxKind::NameRef) {
-      const std::optional<SyntaxNode> parent = top.parent();
-      if (!parent || parent->kind() != SyntaxKind::VariableList) push_name(top);
-      push_children(top);
-    } else if (top.kind() == SyntaxKind::FunctionDefinition) {
-      if (auto dotted = top.child_node_of_kind(SyntaxKind::DotAccess)) push_name(*dotted);
+    const SyntaxKind kind = tree.node_kind(top.node);
+    if (kind == SyntaxKind::NameRef) {
+      push_children(top.node, false, !top.under_variable_list);
+    } else if (kind == SyntaxKind::FunctionDefinition) {
+      if (auto dotted = SyntaxNode(&tree, top.node).child_node_of_kind(SyntaxKind::DotAccess)) push_name(*dotted);
     } else {
-      push_children(top);
+      push_children(top.node, kind == SyntaxKind::VariableList, false);
     }
   }
   return out;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
+#include "engine/analysis/ir/chain_versions.hpp"
 #include "engine/analysis/ir/constructor_name_index.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "syntax/ast.hpp"
@@ -88,6 +89,8 @@ struct WalkState {
   std::size_t counted_after_if_records = 0;
   // The constructor method names of the file's tables, for method definitions.
   ConstructorNameIndex constructor_names;
+  // A cache for the joins, which see the state read-only.
+  mutable ChainVersionIndex chain_versions;
 
   void push_frame(std::optional<FunctionIndex> function, std::optional<TableIndex> method_owner,
                   const syntax::SyntaxNode& block, ScopeIndex scope, bool conditional);

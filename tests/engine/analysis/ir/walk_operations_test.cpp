@@ -63,6 +63,55 @@ TEST(SyntaxQueries, NamesReadInASubtree) {
   EXPECT_EQ(ir::first_name_text(definition.find(SyntaxKind::DotAccess, "M.f")), "M");
 }
 
+// The names a subtree reads, by the node API parent by parent: what the array walk must
+// give, in the same order (entry versions are made in it).
+std::vector<std::string_view> names_read_by_parents(const SyntaxNode& node) {
+  std::vector<std::string_view> out;
+  std::vector<SyntaxNode> stack;
+  auto push_children = [&](const SyntaxNode& n) {
+    for (syntax::SyntaxElement e : n.children())
+      if (e.is_node()) stack.push_back(e.as_node());
+  };
+  auto push_name = [&](const SyntaxNode& n) {
+    if (auto t = n.child_token_of_kind(SyntaxKind::Name)) out.push_back(t->text());
+  };
+  push_children(node);
+  while (!stack.empty()) {
+    const SyntaxNode top = stack.back();
+    stack.pop_back();
+    if (top.kind() == SyntaxKind::NameRef) {
+      const std::optional<SyntaxNode> parent = top.parent();
+      if (!parent || parent->kind() != SyntaxKind::VariableList) push_name(top);
+      push_children(top);
+    } else if (top.kind() == SyntaxKind::FunctionDefinition) {
+      if (auto dotted = top.child_node_of_kind(SyntaxKind::DotAccess)) push_name(*dotted);
+    } else {
+      push_children(top);
+    }
+  }
+  return out;
+}
+
+TEST(SyntaxQueries, NamesReadInMatchTheWalkByParents) {
+  const char* const sources[] = {
+      "a, b.c, d[e] = f, g(h), i:j(k)",
+      "local x = y\nx = x + 1\nfor i = 1, n do t[i] = u end",
+      "function M.f(p) return p end\nlocal function g() return q end\nh(function() return r end)",
+      "if a then b = c elseif d then e = f else g = h end\nwhile w do w = w - 1 end",
+      "local t = { k = v, [key] = val, nested = { deep } }\nreturn t.k, #t, not t, -n",
+      "repeat local z = z0 until z and zz\nobj.field.sub = obj.other:method(arg)",
+      // Broken code: the parser's error nodes are walked too.
+      "x = = y\nf(,\nlocal = 3",
+  };
+  for (const char* source : sources) {
+    Lua lua(source);
+    EXPECT_EQ(ir::name_views_read_in(lua.root()), names_read_by_parents(lua.root())) << source;
+    for (SyntaxNode block : lua.root().descendant_nodes())
+      if (block.kind() == SyntaxKind::Block)
+        EXPECT_EQ(ir::name_views_read_in(block), names_read_by_parents(block)) << source << " at " << block.index();
+  }
+}
+
 TEST(TargetPaths, NamesAndDottedMembersOnly) {
   ParsedContext p = parse_with_scopes("local self, t\nx = 1\nself.items.count = 1\nt[1].x = 1\n");
   auto target = [&](std::string_view prefix, SyntaxKind kind) {
