@@ -106,7 +106,7 @@ AnnotationType substitute_generic_names(const AnnotationType& type,
 void collect_built_fields(const syntax::SyntaxNode& call, std::string_view builder,
                           const std::unordered_map<std::string, FieldBuilder>& builders, std::vector<FieldDoc>& fields,
                           std::unordered_map<std::string, syntax::TextRange>& sites, bool implicit_protected_prefix) {
-  std::vector<std::string> segments;
+  std::vector<std::string_view> segments;
   std::string key;
   // Outermost call first, then down the chain.
   std::optional<syntax::SyntaxNode> current = call;
@@ -118,7 +118,7 @@ void collect_built_fields(const syntax::SyntaxNode& call, std::string_view build
       std::optional<std::string_view> leaf = plain_last_segment(*callee);
       if (!leaf) {
         segments.clear();
-        callee->static_path_segments(segments);
+        callee->static_path_views(segments);
         if (!segments.empty()) leaf = segments.back();
       }
       if (leaf) {
