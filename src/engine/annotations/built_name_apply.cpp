@@ -24,9 +24,17 @@ std::optional<syntax::SyntaxNode> candidate_call(const syntax::Statement& statem
     case K::LocalAssign: {
       const auto values = statement.node().call_arguments();
       if (!values) return std::nullopt;
-      const std::vector<AstExpr> expressions = values->child_expressions();
-      if (expressions.size() != 1 || expressions[0].kind() != AstExpr::Kind::Call) return std::nullopt;
-      return expressions[0].node();
+      // The sole expression of the list, found without building the list.
+      std::optional<AstExpr> sole;
+      for (syntax::SyntaxElement e : values->children()) {
+        if (!e.is_node()) continue;
+        if (std::optional<AstExpr> value = AstExpr::cast(e.as_node())) {
+          if (sole) return std::nullopt;
+          sole = value;
+        }
+      }
+      if (!sole || sole->kind() != AstExpr::Kind::Call) return std::nullopt;
+      return sole->node();
     }
     default: return std::nullopt;
   }

@@ -64,13 +64,24 @@ std::vector<DefclassCandidate> collect_candidates(const std::vector<Statement>& 
     switch (statement.kind()) {
       case Statement::Kind::Assign:
       case Statement::Kind::LocalAssign: {
-        const std::vector<AstExpr> values = value_expressions(statement.node());
-        if (values.size() == 1 && values[0].kind() == AstExpr::Kind::Call) {
-          const SyntaxNode call = values[0].node();
+        // Two passes over the value list rather than a list of its values: most statements
+        // assign no call and no table.
+        const std::optional<SyntaxNode> list = statement.node().call_arguments();
+        if (!list) break;
+        std::size_t count = 0;
+        std::optional<AstExpr> first;
+        for (syntax::SyntaxElement e : list->children()) {
+          if (!e.is_node()) continue;
+          if (std::optional<AstExpr> value = AstExpr::cast(e.as_node())) {
+            if (count++ == 0) first = value;
+          }
+        }
+        if (count == 1 && first->kind() == AstExpr::Kind::Call) {
+          const SyntaxNode call = first->node();
           out.push_back(DefclassCandidate{assigned_name(statement), call, call.text_range().value_or(syntax::TextRange{})});
         }
-        for (const AstExpr& value : values) {
-          if (value.kind() == AstExpr::Kind::TableConstructor) collect_table_field_calls(value.node(), out);
+        for (syntax::SyntaxElement e : list->children()) {
+          if (e.is_node() && e.kind() == SyntaxKind::TableConstructor) collect_table_field_calls(e.as_node(), out);
         }
         break;
       }
