@@ -22,12 +22,18 @@ std::optional<SyntaxNode> key_node(SyntaxNode n) {
   return std::nullopt;
 }
 
-std::optional<std::string> literal_string_key(SyntaxNode lit) {
+// The key as a view of the literal's text: quotes are only trimmed, never unescaped.
+std::optional<std::string_view> literal_string_key_view(SyntaxNode lit) {
   if (lit.kind() != K::Literal || !lit.has_child_of_kind(K::String)) return std::nullopt;
   std::string_view s = lit.text();
   while (!s.empty() && (s.front() == '"' || s.front() == '\'')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == '"' || s.back() == '\'')) s.remove_suffix(1);
-  return std::string(s);
+  return s;
+}
+
+std::optional<std::string> literal_string_key(SyntaxNode lit) {
+  if (auto s = literal_string_key_view(lit)) return std::string(*s);
+  return std::nullopt;
 }
 
 std::optional<std::string> literal_constant_key(SyntaxNode lit) {
@@ -50,9 +56,34 @@ std::optional<std::string> name_ref_key(SyntaxNode n) {
   return name;
 }
 
-enum class KeyUse { String, Display };
+// The static path: names, and string keys of brackets, all views of the tree's text. One walk
+// over a node's children finds both its segments and, after the `[`, its key.
+template <class Segment>
+void string_path_segments(SyntaxNode n, std::vector<Segment>& out) {
+  const bool bracket = n.kind() == K::BracketAccess;
+  bool seen_bracket = false;
+  for (SyntaxElement e : n.children()) {
+    if (e.is_token()) {
+      if (seen_bracket) continue;
+      if (bracket && e.kind() == K::LeftSquareBracket) {
+        seen_bracket = true;
+        continue;
+      }
+      if (e.kind() == K::Name) out.emplace_back(e.as_token().text());
+      continue;
+    }
+    if (seen_bracket) {
+      if (auto key = literal_string_key_view(e.as_node())) out.emplace_back(*key);
+      return;
+    }
+    if (is_chain_kind(e.kind())) {
+      const SyntaxNode child = e.as_node();
+      platform::grow_stack([&] { string_path_segments(child, out); });
+    }
+  }
+}
 
-void path_segments(SyntaxNode n, std::vector<std::string>& out, KeyUse use) {
+void display_path_segments_of(SyntaxNode n, std::vector<std::string>& out) {
   const bool bracket = n.kind() == K::BracketAccess;
   for (SyntaxElement e : n.children()) {
     if (e.is_token()) {
@@ -62,13 +93,11 @@ void path_segments(SyntaxNode n, std::vector<std::string>& out, KeyUse use) {
     }
     if (is_chain_kind(e.kind())) {
       const SyntaxNode child = e.as_node();
-      platform::grow_stack([&] { path_segments(child, out, use); });
+      platform::grow_stack([&] { display_path_segments_of(child, out); });
     }
   }
   if (bracket) {
-    std::optional<std::string> key =
-        use == KeyUse::String ? n.bracket_string_key()
-                              : (n.bracket_constant_key() ? n.bracket_constant_key() : n.bracket_name_key());
+    std::optional<std::string> key = n.bracket_constant_key() ? n.bracket_constant_key() : n.bracket_name_key();
     if (key) out.push_back(std::move(*key));
   }
 }
@@ -113,9 +142,9 @@ std::optional<std::pair<std::string, bool>> SyntaxNode::bracket_concat_key() con
   return std::nullopt;
 }
 
-void SyntaxNode::static_path_segments(std::vector<std::string>& out) const {
-  path_segments(*this, out, KeyUse::String);
-}
+void SyntaxNode::static_path_segments(std::vector<std::string>& out) const { string_path_segments(*this, out); }
+
+void SyntaxNode::static_path_views(std::vector<std::string_view>& out) const { string_path_segments(*this, out); }
 
 std::vector<std::string> SyntaxNode::static_path() const {
   std::vector<std::string> out;
@@ -124,7 +153,7 @@ std::vector<std::string> SyntaxNode::static_path() const {
 }
 
 void SyntaxNode::display_path_segments(std::vector<std::string>& out) const {
-  path_segments(*this, out, KeyUse::Display);
+  display_path_segments_of(*this, out);
 }
 
 std::vector<std::string> SyntaxNode::display_path() const {

@@ -112,4 +112,37 @@ namespace Field {
 FieldParts parts(SyntaxNode field);
 }
 
+// The casts run for every child a statement or expression walk meets, so they are inline.
+inline std::optional<Statement> Statement::cast(SyntaxNode n) {
+  switch (n.kind()) {
+    case SyntaxKind::AssignStatement: return Statement(Kind::Assign, n);
+    case SyntaxKind::LocalAssignStatement: return Statement(Kind::LocalAssign, n);
+    case SyntaxKind::FunctionCall: case SyntaxKind::MethodCall: return Statement(Kind::Call, n);
+    case SyntaxKind::DoBlock: return Statement(Kind::Do, n);
+    case SyntaxKind::WhileLoop: return Statement(Kind::While, n);
+    case SyntaxKind::RepeatUntilLoop: return Statement(Kind::RepeatUntil, n);
+    case SyntaxKind::IfChain: return Statement(Kind::If, n);
+    case SyntaxKind::ForCountLoop: return Statement(Kind::ForCount, n);
+    case SyntaxKind::ForInLoop: return Statement(Kind::ForIn, n);
+    case SyntaxKind::FunctionDefinition: return Statement(Kind::FunctionDefinition, n);
+    case SyntaxKind::ReturnStatement: return Statement(Kind::Return, n);
+    default: return std::nullopt;
+  }
+}
+
+inline std::optional<AstExpr> AstExpr::cast(SyntaxNode n) {
+  switch (n.kind()) {
+    case SyntaxKind::UnaryExpression: return AstExpr(Kind::Unary, n);
+    case SyntaxKind::BinaryExpression: return AstExpr(Kind::Binary, n);
+    case SyntaxKind::GroupedExpression: return AstExpr(Kind::Grouped, n);
+    case SyntaxKind::NameRef: case SyntaxKind::DotAccess: case SyntaxKind::BracketAccess: return AstExpr(Kind::Var, n);
+    case SyntaxKind::Literal:
+      return AstExpr(n.has_child_of_kind(SyntaxKind::TripleDot) ? Kind::VarArgs : Kind::Literal, n);
+    case SyntaxKind::FunctionDefinition: return AstExpr(Kind::FunctionDefinition, n);
+    case SyntaxKind::FunctionCall: case SyntaxKind::MethodCall: return AstExpr(Kind::Call, n);
+    case SyntaxKind::TableConstructor: return AstExpr(Kind::TableConstructor, n);
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace orvane::syntax

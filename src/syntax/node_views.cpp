@@ -42,38 +42,6 @@ std::optional<Operator> binary_operator_code(SyntaxKind kind) {
   }
 }
 
-std::optional<Statement> Statement::cast(SyntaxNode n) {
-  switch (n.kind()) {
-    case K::AssignStatement: return Statement(Kind::Assign, n);
-    case K::LocalAssignStatement: return Statement(Kind::LocalAssign, n);
-    case K::FunctionCall: case K::MethodCall: return Statement(Kind::Call, n);
-    case K::DoBlock: return Statement(Kind::Do, n);
-    case K::WhileLoop: return Statement(Kind::While, n);
-    case K::RepeatUntilLoop: return Statement(Kind::RepeatUntil, n);
-    case K::IfChain: return Statement(Kind::If, n);
-    case K::ForCountLoop: return Statement(Kind::ForCount, n);
-    case K::ForInLoop: return Statement(Kind::ForIn, n);
-    case K::FunctionDefinition: return Statement(Kind::FunctionDefinition, n);
-    case K::ReturnStatement: return Statement(Kind::Return, n);
-    default: return std::nullopt;
-  }
-}
-
-std::optional<AstExpr> AstExpr::cast(SyntaxNode n) {
-  switch (n.kind()) {
-    case K::UnaryExpression: return AstExpr(Kind::Unary, n);
-    case K::BinaryExpression: return AstExpr(Kind::Binary, n);
-    case K::GroupedExpression: return AstExpr(Kind::Grouped, n);
-    case K::NameRef: case K::DotAccess: case K::BracketAccess: return AstExpr(Kind::Var, n);
-    case K::Literal:
-      return AstExpr(n.has_child_of_kind(K::TripleDot) ? Kind::VarArgs : Kind::Literal, n);
-    case K::FunctionDefinition: return AstExpr(Kind::FunctionDefinition, n);
-    case K::FunctionCall: case K::MethodCall: return AstExpr(Kind::Call, n);
-    case K::TableConstructor: return AstExpr(Kind::TableConstructor, n);
-    default: return std::nullopt;
-  }
-}
-
 std::optional<AstItem> AstItem::cast(SyntaxNode n) {
   if (auto s = Statement::cast(n)) return AstItem(*s);
   if (auto e = AstExpr::cast(n)) return AstItem(*e);

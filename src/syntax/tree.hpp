@@ -185,6 +185,8 @@ class SyntaxNode {
   std::optional<std::pair<std::string, bool>> bracket_concat_key() const;
   std::vector<std::string> static_path() const;
   void static_path_segments(std::vector<std::string>& out) const;
+  // The same segments as views of the tree's text, valid while the tree lives.
+  void static_path_views(std::vector<std::string_view>& out) const;
   std::vector<std::string> display_path() const;
   void display_path_segments(std::vector<std::string>& out) const;
   bool has_non_string_bracket_key() const;
@@ -480,3 +482,6 @@ inline void TokenTable::check([[maybe_unused]] std::size_t i) const {
 }
 
 }  // namespace orvane::syntax
+
+// The bodies of the hot accessors.
+#include "syntax/tree_accessors.hpp"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "syntax/parser.hpp"
@@ -110,12 +111,21 @@ TEST(AstViews, AccessPaths) {
       {"t[1].x", {"t", "x"}, {"t", "[1]", "x"}, true, false},
       {"a[i]", {"a"}, {"a", "i"}, true, false},
       {"f().x", {"x"}, {"x"}, false, true},
+      // Keys are the literal's text with its quotes trimmed: long brackets stay, empty keys count.
+      {"a['q'][\"r\"]", {"a", "q", "r"}, {"a", "q", "r"}, false, false},
+      {"a[ [[l]] ].b", {"a", "[[l]]", "b"}, {"a", "[[l]]", "b"}, false, false},
+      {"a[\"\"]", {"a", ""}, {"a", ""}, false, false},
+      {"a.b[c.d].e", {"a", "b", "e"}, {"a", "b", "e"}, true, false},
+      {"a[\"k\" .. s].z", {"a", "z"}, {"a", "z"}, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expr);
     const SyntaxTree t = parser::parse("x = " + c.expr);
     SyntaxNode e = rhs(t);
     EXPECT_EQ(e.static_path(), c.static_path);
+    std::vector<std::string_view> views;
+    e.static_path_views(views);
+    EXPECT_EQ(Strings(views.begin(), views.end()), c.static_path);
     EXPECT_EQ(e.display_path(), c.display_path);
     EXPECT_EQ(e.has_non_string_bracket_key(), c.non_string_key);
     EXPECT_EQ(e.prefix_contains_call(), c.contains_call);

@@ -24,9 +24,17 @@ std::optional<syntax::SyntaxNode> candidate_call(const syntax::Statement& statem
     case K::LocalAssign: {
       const auto values = statement.node().call_arguments();
       if (!values) return std::nullopt;
-      const std::vector<AstExpr> expressions = values->child_expressions();
-      if (expressions.size() != 1 || expressions[0].kind() != AstExpr::Kind::Call) return std::nullopt;
-      return expressions[0].node();
+      // The sole expression of the list, found without building the list.
+      std::optional<AstExpr> sole;
+      for (syntax::SyntaxElement e : values->children()) {
+        if (!e.is_node()) continue;
+        if (std::optional<AstExpr> value = AstExpr::cast(e.as_node())) {
+          if (sole) return std::nullopt;
+          sole = value;
+        }
+      }
+      if (!sole || sole->kind() != AstExpr::Kind::Call) return std::nullopt;
+      return sole->node();
     }
     default: return std::nullopt;
   }
@@ -106,7 +114,7 @@ AnnotationType substitute_generic_names(const AnnotationType& type,
 void collect_built_fields(const syntax::SyntaxNode& call, std::string_view builder,
                           const std::unordered_map<std::string, FieldBuilder>& builders, std::vector<FieldDoc>& fields,
                           std::unordered_map<std::string, syntax::TextRange>& sites, bool implicit_protected_prefix) {
-  std::vector<std::string> segments;
+  std::vector<std::string_view> segments;
   std::string key;
   // Outermost call first, then down the chain.
   std::optional<syntax::SyntaxNode> current = call;
@@ -118,7 +126,7 @@ void collect_built_fields(const syntax::SyntaxNode& call, std::string_view build
       std::optional<std::string_view> leaf = plain_last_segment(*callee);
       if (!leaf) {
         segments.clear();
-        callee->static_path_segments(segments);
+        callee->static_path_views(segments);
         if (!segments.empty()) leaf = segments.back();
       }
       if (leaf) {

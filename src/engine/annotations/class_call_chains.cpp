@@ -40,6 +40,14 @@ std::string join_path_segments(const std::vector<std::string>& segments) {
   return out;
 }
 
+void join_path_segments(const std::vector<std::string_view>& segments, std::string& out) {
+  out.clear();
+  for (std::string_view segment : segments) {
+    if (!out.empty()) out += '.';
+    out += segment;
+  }
+}
+
 std::optional<std::string_view> plain_last_segment(const syntax::SyntaxNode& callee) {
   if (callee.kind() == SyntaxKind::BracketAccess) return std::nullopt;
   std::optional<std::string_view> leaf;
@@ -65,7 +73,8 @@ std::optional<syntax::SyntaxNode> inner_chain_call(const syntax::SyntaxNode& cal
 }
 
 std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& call, const NamingKeys& keys) {
-  std::vector<std::string> segments;
+  std::vector<std::string_view> segments;
+  std::string joined;
   std::optional<syntax::SyntaxNode> current = call;
   while (current) {
     const std::optional<syntax::SyntaxNode> callee = call_callee(*current);
@@ -76,9 +85,10 @@ std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& ca
       continue;
     }
     segments.clear();
-    callee->static_path_segments(segments);
+    callee->static_path_views(segments);
     if (segments.empty()) return std::nullopt;
-    if (const Entry* entry = keys.match(join_path_segments(segments))) {
+    join_path_segments(segments, joined);
+    if (const Entry* entry = keys.match(joined)) {
       auto argument = string_argument(*current, entry->second);
       if (!argument) return std::nullopt;
       return BuiltClassName{std::move(argument->first), entry->first, argument->second};

@@ -95,6 +95,8 @@ void collect_table_field_calls(const syntax::SyntaxNode& table, std::vector<Defc
 
 // Segments joined with ".".
 std::string join_path_segments(const std::vector<std::string>& segments);
+// The same into `out`, whose buffer a walk reuses from call to call.
+void join_path_segments(const std::vector<std::string_view>& segments, std::string& out);
 
 // The last segment of a callee's static path when a direct name token gives it, read without
 // building the path; nullopt when only the whole path tells (bracket keys, a later access).

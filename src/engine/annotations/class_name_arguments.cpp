@@ -89,8 +89,8 @@ bool call_chain_starts_with(const syntax::SyntaxNode& expression, std::string_vi
     callee = inner->call_target();
   }
   if (!callee) return false;
-  std::vector<std::string> segments;
-  callee->static_path_segments(segments);
+  std::vector<std::string_view> segments;
+  callee->static_path_views(segments);
   return segments.size() >= 2 && segments[0] == first && segments[1] == second;
 }
 

@@ -14,9 +14,10 @@ namespace {
 using syntax::AstExpr;
 using syntax::SyntaxNode;
 
-const DefclassKeys::Entry* matching_function(const SyntaxNode& call, const std::vector<std::string>& segments,
-                                             const DefclassKeys& functions) {
-  if (const DefclassKeys::Entry* entry = functions.match(join_path_segments(segments))) return entry;
+const DefclassKeys::Entry* matching_function(const SyntaxNode& call, const std::vector<std::string_view>& segments,
+                                             std::string& joined, const DefclassKeys& functions) {
+  join_path_segments(segments, joined);
+  if (const DefclassKeys::Entry* entry = functions.match(joined)) return entry;
   if (segments.size() == 1 && call.kind() == syntax::SyntaxKind::MethodCall) {
     return functions.best_with_leaf(segments[0]);
   }
@@ -92,7 +93,8 @@ std::optional<DefclassCall> read_call(const SyntaxNode& call, const DefclassFunc
 std::optional<DefclassCall> match_defclass_call(const SyntaxNode& call, const DefclassKeys& functions,
                                                 const ClassNameContext& context) {
   if (functions.empty()) return std::nullopt;
-  std::vector<std::string> segments;
+  std::vector<std::string_view> segments;
+  std::string joined;
   // Down the chain with a loop: chains can be thousands of links long.
   std::optional<SyntaxNode> current = call;
   while (current) {
@@ -104,9 +106,9 @@ std::optional<DefclassCall> match_defclass_call(const SyntaxNode& call, const De
       continue;
     }
     segments.clear();
-    callee->static_path_segments(segments);
+    callee->static_path_views(segments);
     if (segments.empty()) return std::nullopt;
-    if (const DefclassKeys::Entry* entry = matching_function(*current, segments, functions)) {
+    if (const DefclassKeys::Entry* entry = matching_function(*current, segments, joined, functions)) {
       return read_call(*current, entry->second, context);
     }
     current = inner_chain_call(*callee);

@@ -27,18 +27,20 @@ std::optional<CallResultType> unowned(std::optional<AnnotationType> type) {
 
 // The innermost call of a chain, by its callee's static path.
 std::optional<CallResultType> path_call_result(const SyntaxNode& callee, const FieldTypeMaps& maps) {
-  const std::vector<std::string> s = callee.static_path();
+  std::vector<std::string_view> s;  // views of the tree's text
+  callee.static_path_views(s);
   const std::size_t n = s.size();
   if (n == 0) return std::nullopt;
   if (n > 2 && s[0] == "self") {
-    const auto field = maps.field_types.find(s[1]);
+    const std::string name(s[1]);
+    const auto field = maps.field_types.find(name);
     if (field == maps.field_types.end()) return std::nullopt;
     const std::string* owner = field->second.simple_text();
     if (!owner) return std::nullopt;
     const std::vector<AnnotationType>* returns = returns_of(maps, *owner, s[n - 1]);
     if (!returns) return std::nullopt;
     std::optional<std::string> instance_class;
-    if (auto k = maps.field_classes.find(s[1]); k != maps.field_classes.end()) instance_class = k->second;
+    if (auto k = maps.field_classes.find(name); k != maps.field_classes.end()) instance_class = k->second;
     if (auto type = first_declared_return_type(*returns, *owner)) return CallResultType{instance_class, std::move(*type)};
     if (instance_class && has_built_marker_type(*returns)) {
       AnnotationType type = AnnotationType::simple(*instance_class);
@@ -47,8 +49,8 @@ std::optional<CallResultType> path_call_result(const SyntaxNode& callee, const F
     return std::nullopt;
   }
   if (n == 3) {
-    if (auto fields = maps.class_field_types.find(s[0]); fields != maps.class_field_types.end()) {
-      if (auto field = fields->second.find(s[1]); field != fields->second.end()) {
+    if (auto fields = maps.class_field_types.find(std::string(s[0])); fields != maps.class_field_types.end()) {
+      if (auto field = fields->second.find(std::string(s[1])); field != fields->second.end()) {
         const AnnotationType& typ = field->second;
         const std::string* owner = typ.simple_text();
         if (!owner && typ.kind() == AnnotationKind::Parameterized) owner = &typ.as<ty::Parameterized>()->name;
@@ -60,7 +62,9 @@ std::optional<CallResultType> path_call_result(const SyntaxNode& callee, const F
       }
     }
   }
-  const auto found = maps.function_returns.find(join_path_segments(s));
+  std::string path;
+  join_path_segments(s, path);
+  const auto found = maps.function_returns.find(path);
   if (found == maps.function_returns.end()) return std::nullopt;
   std::optional<std::string_view> owner;
   if (n >= 2) owner = s[n - 2];
@@ -106,12 +110,12 @@ std::optional<CallResultType> infer_call_result_type(const SyntaxNode& call, con
     current = inner_chain_call(*callee);
   }
   std::optional<CallResultType> result = path_call_result(callees.back(), maps);
-  std::vector<std::string> segments;
+  std::vector<std::string_view> segments;
   for (std::size_t i = callees.size() - 1; i-- > 0 && result;) {
     const std::string* owner = result->type.simple_text();
     if (!owner) return std::nullopt;
     segments.clear();
-    callees[i].static_path_segments(segments);
+    callees[i].static_path_views(segments);
     if (segments.empty()) return std::nullopt;
     const std::vector<AnnotationType>* returns = returns_of(maps, *owner, segments.back());
     if (!returns) return std::nullopt;
@@ -135,8 +139,9 @@ AnnotationType infer_value_type(const AstExpr& value, const FieldTypeMaps& maps)
       return AnnotationType::simple("any");
     }
     case AstExpr::Kind::Literal:
-      if (node.string_literal_text()) return AnnotationType::simple("string");
-      if (node.number_literal_text()) return AnnotationType::simple("number");
+      // The kind of the literal's token is enough; its text is not needed.
+      if (node.has_child_of_kind(syntax::SyntaxKind::String)) return AnnotationType::simple("string");
+      if (node.has_child_of_kind(syntax::SyntaxKind::Number)) return AnnotationType::simple("number");
       if (node.bool_literal_value()) return AnnotationType::simple("boolean");
       return AnnotationType::simple("any");
     case AstExpr::Kind::FunctionDefinition: return AnnotationType::simple("function");

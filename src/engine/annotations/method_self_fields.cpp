@@ -21,24 +21,38 @@ std::optional<syntax::TextRange> field_name_range(const SyntaxNode& target) {
   return std::nullopt;
 }
 
+bool is_target_kind(SyntaxKind k) {
+  return k == SyntaxKind::NameRef || k == SyntaxKind::DotAccess || k == SyntaxKind::MethodCall ||
+         k == SyntaxKind::BracketAccess;
+}
+
+// The name paths are views of the tree's text and the values are read only once a target is a
+// `self` field: most assignments of a body set no field of `self`.
 void collect_assignment(const SyntaxNode& statement, std::vector<MethodSelfField>& out,
-                        std::unordered_set<std::string>& reported, const FieldTypeMaps& maps,
-                        FieldTypeMap& field_types) {
+                        std::unordered_set<std::string_view>& reported, const FieldTypeMaps& maps,
+                        FieldTypeMap& field_types, std::vector<std::string_view>& path) {
   const std::optional<SyntaxNode> targets = statement.variable_list();
   if (!targets) return;
-  std::vector<AstExpr> values;
-  if (auto list = statement.call_arguments()) values = list->child_expressions();
+  std::optional<std::vector<AstExpr>> values;
   std::optional<AssignmentTypeComments> comments;
   std::size_t j = 0;
-  for (const SyntaxNode& target : targets->var_children()) {
+  for (syntax::SyntaxElement e : targets->children()) {
+    if (!e.is_node() || !is_target_kind(e.kind())) continue;
+    const SyntaxNode target = e.as_node();
     const std::size_t position = j++;
-    std::vector<std::string> path = target.static_path();
+    path.clear();
+    target.static_path_views(path);
     if (path.size() != 2 || path[0] != "self") continue;
     if (!reported.insert(path[1]).second) continue;
+    if (!values) {
+      values.emplace();
+      if (auto list = statement.call_arguments()) *values = list->child_expressions();
+    }
     std::optional<AstExpr> value;
-    if (position < values.size()) value = values[position];
+    if (position < values->size()) value = (*values)[position];
     if (!comments) comments = assignment_type_comments(statement);
-    MethodSelfField field{std::move(path[1]), AnnotationType::simple("any"), field_name_range(target), std::nullopt, true};
+    MethodSelfField field{std::string(path[1]), AnnotationType::simple("any"), field_name_range(target), std::nullopt,
+                          true};
     if (std::optional<AnnotationType> declared = comments->type_of_target(position, value)) {
       field.type = std::move(*declared);
       field.inferred = false;
@@ -54,20 +68,30 @@ void collect_assignment(const SyntaxNode& statement, std::vector<MethodSelfField
   }
 }
 
+void collect_block(const SyntaxNode& block, std::vector<MethodSelfField>& out,
+                   std::unordered_set<std::string_view>& reported, const FieldTypeMaps& maps,
+                   FieldTypeMap& field_types, std::vector<std::string_view>& path) {
+  for (syntax::SyntaxElement e : block.children()) {
+    if (!e.is_node()) continue;
+    const std::optional<syntax::Statement> statement = syntax::Statement::cast(e.as_node());
+    if (!statement) continue;
+    if (statement->kind() == syntax::Statement::Kind::Assign) {
+      collect_assignment(statement->node(), out, reported, maps, field_types, path);
+      continue;
+    }
+    for_each_nested_block(*statement, [&](const SyntaxNode& inner) {
+      detail::deep_call([&] { collect_block(inner, out, reported, maps, field_types, path); });
+    });
+  }
+}
+
 }  // namespace
 
 void collect_self_fields(const SyntaxNode& block, std::vector<MethodSelfField>& out,
-                         std::unordered_set<std::string>& reported, const FieldTypeMaps& maps,
+                         std::unordered_set<std::string_view>& reported, const FieldTypeMaps& maps,
                          FieldTypeMap& field_types) {
-  for (const syntax::Statement& statement : block.statements()) {
-    if (statement.kind() == syntax::Statement::Kind::Assign) {
-      collect_assignment(statement.node(), out, reported, maps, field_types);
-      continue;
-    }
-    for_each_nested_block(statement, [&](const SyntaxNode& inner) {
-      detail::deep_call([&] { collect_self_fields(inner, out, reported, maps, field_types); });
-    });
-  }
+  std::vector<std::string_view> path;
+  collect_block(block, out, reported, maps, field_types, path);
 }
 
 std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& tree, std::uint32_t body,
@@ -78,7 +102,7 @@ std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& t
   if (block.kind() != SyntaxKind::Block) return out;
   FieldTypeMap field_types = maps.field_types;
   const FieldTypeMaps own{maps.function_returns, field_types, maps.field_classes, maps.class_field_types};
-  std::unordered_set<std::string> reported;
+  std::unordered_set<std::string_view> reported;  // views of the tree's text
   collect_self_fields(block, out, reported, own, field_types);
   return out;
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -30,9 +31,10 @@ std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& t
                                                      const FieldTypeMaps& maps);
 
 // The walk: assignments of the block and of nested `do`, loop (`repeat` included) and `if`
-// blocks; function bodies are not entered. `maps.field_types` must be `field_types`.
+// blocks; function bodies are not entered. `maps.field_types` must be `field_types`; `reported`
+// holds views of the tree's text.
 void collect_self_fields(const syntax::SyntaxNode& block, std::vector<MethodSelfField>& out,
-                         std::unordered_set<std::string>& reported, const FieldTypeMaps& maps,
+                         std::unordered_set<std::string_view>& reported, const FieldTypeMaps& maps,
                          FieldTypeMap& field_types);
 
 }  // namespace orvane::engine::annotations

@@ -15,6 +15,7 @@
 #include "engine/annotations/method_self_fields.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/statement_annotations.hpp"
+#include "engine/annotations/string_keys.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "platform/invariant.hpp"
 #include "syntax/ast.hpp"
@@ -51,9 +52,10 @@ std::optional<std::string> assigned_name(const Statement& statement) {
   if (!targets) return std::nullopt;
   const std::vector<SyntaxNode> vars = targets->var_children();
   if (vars.size() != 1) return std::nullopt;
-  std::vector<std::string> path = vars[0].static_path();
+  std::vector<std::string_view> path;
+  vars[0].static_path_views(path);
   if (path.size() != 1) return std::nullopt;
-  return std::move(path[0]);
+  return std::string(path[0]);
 }
 
 std::vector<DefclassCandidate> collect_candidates(const std::vector<Statement>& statements) {
@@ -62,13 +64,24 @@ std::vector<DefclassCandidate> collect_candidates(const std::vector<Statement>& 
     switch (statement.kind()) {
       case Statement::Kind::Assign:
       case Statement::Kind::LocalAssign: {
-        const std::vector<AstExpr> values = value_expressions(statement.node());
-        if (values.size() == 1 && values[0].kind() == AstExpr::Kind::Call) {
-          const SyntaxNode call = values[0].node();
+        // Two passes over the value list rather than a list of its values: most statements
+        // assign no call and no table.
+        const std::optional<SyntaxNode> list = statement.node().call_arguments();
+        if (!list) break;
+        std::size_t count = 0;
+        std::optional<AstExpr> first;
+        for (syntax::SyntaxElement e : list->children()) {
+          if (!e.is_node()) continue;
+          if (std::optional<AstExpr> value = AstExpr::cast(e.as_node())) {
+            if (count++ == 0) first = value;
+          }
+        }
+        if (count == 1 && first->kind() == AstExpr::Kind::Call) {
+          const SyntaxNode call = first->node();
           out.push_back(DefclassCandidate{assigned_name(statement), call, call.text_range().value_or(syntax::TextRange{})});
         }
-        for (const AstExpr& value : values) {
-          if (value.kind() == AstExpr::Kind::TableConstructor) collect_table_field_calls(value.node(), out);
+        for (syntax::SyntaxElement e : list->children()) {
+          if (e.is_node() && e.kind() == SyntaxKind::TableConstructor) collect_table_field_calls(e.as_node(), out);
         }
         break;
       }
@@ -124,7 +137,7 @@ class DefclassScan {
   };
 
   std::optional<std::size_t> class_of(std::string_view variable) const {
-    const auto found = class_by_variable_.find(std::string(variable));
+    const auto found = class_by_variable_.find(variable);
     if (found == class_by_variable_.end()) return std::nullopt;
     platform::invariant(found->second < out_.size(), "a class variable names an output record");
     return found->second;
@@ -158,7 +171,7 @@ class DefclassScan {
   const bool prefix_;
   std::vector<ClassDeclaration> out_;
   std::vector<Work> work_;
-  std::unordered_map<std::string, std::size_t> class_by_variable_;
+  StringKeyMap<std::size_t> class_by_variable_;
   std::vector<ClassDeclaration> event_tables_;
   std::optional<std::vector<Definition>> definitions_;
 };
@@ -222,7 +235,7 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     if (const std::optional<std::size_t> i = class_of(definition.path.front())) plain_work(*i).has_constructor = true;
   }
   std::vector<std::size_t> typed;  // output indexes with assigned field types, first-seen order
-  std::vector<std::string> path;
+  std::vector<std::string_view> path;  // views of the tree's text
   for (const Statement& statement : statements) {
     if (statement.kind() == Statement::Kind::Call) {
       if (naming.empty()) continue;
@@ -240,14 +253,14 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     const std::vector<SyntaxNode> vars = targets->var_children();
     if (vars.size() != 1) continue;
     path.clear();
-    vars[0].static_path_segments(path);
+    vars[0].static_path_views(path);
     if (path.size() < 2) continue;
     const std::optional<std::size_t> i = class_of(path[0]);
     if (!i) continue;
     const std::vector<AstExpr> values = value_expressions(node);
     if (values.empty()) continue;
     const AstExpr& value = values[0];
-    const std::string& field = path.back();
+    const std::string field(path.back());
     std::vector<AnnotationType> declared = type_comment_above(node);
     AnnotationType type = declared.empty() ? infer_value_type(value, guesses) : std::move(declared.front());
     Work& w = plain_work(*i);

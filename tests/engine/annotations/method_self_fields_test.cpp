@@ -52,6 +52,9 @@ TEST(MethodSelfFields, WhichAssignmentsCount) {
       // `repeat` bodies are entered like the other loops.
       {"repeat self.a = {} until x", {{"a", "table"}}},
       {"self.x = 1\nif c then self.y = 2 end\nself.z = 3", {{"x", "number"}, {"y", "number"}, {"z", "number"}}},
+      // A target's value is the one at its own position, whatever targets before it are.
+      {"x, self.a, t.b, self['c'] = 1, 'two', 3, true", {{"a", "string"}, {"c", "boolean"}}},
+      {"self.a, self.a = 1, 'x'", {{"a", "number"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);

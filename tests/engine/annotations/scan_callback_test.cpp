@@ -48,6 +48,9 @@ TEST(CallbackScan, Registrations) {
       {"function f() R:Generate({ 'A' }) end", {{"R", {"A"}, std::nullopt, true}}},
       // Nested calls inside arguments are found too, outer first.
       {"R:Generate(S:Generate({ 'A' }))", {{"R", {}, std::nullopt, false}, {"S", {"A"}, std::nullopt, true}}},
+      // Source order across statements and function bodies.
+      {"R:Generate({ 'A' }) function f() S:Generate({ 'B' }) end T:Generate({ 'C' })",
+       {{"R", {"A"}, std::nullopt, true}, {"S", {"B"}, std::nullopt, true}, {"T", {"C"}, std::nullopt, true}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -90,6 +93,16 @@ TEST(CallbackScan, EventTables) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(scan(c.text).event_tables, c.expected);
   }
+}
+
+TEST(CallbackScan, AnInnerBlockGivesOnlyItsOwnCalls) {
+  const Lua lua("R:Generate({ 'A' })\nfunction f()\n  S:Generate({ 'B' })\n  U:Generate(V:Generate({ 'D' }))\nend\n"
+                "T:Generate({ 'C' })");
+  const CallbackScan inner = scan_callback_receivers(lua.tree, lua.nth(syntax::SyntaxKind::Block, 1).index(),
+                                                     kGenerators, std::nullopt);
+  EXPECT_EQ(inner.registrations, (std::vector<EventRegistration>{{"S", {"B"}, std::nullopt, true},
+                                                                 {"U", {}, std::nullopt, false},
+                                                                 {"V", {"D"}, std::nullopt, true}}));
 }
 
 TEST(CallbackScan, NothingWithoutGeneratorsOrABlockRoot) {
