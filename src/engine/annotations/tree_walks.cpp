@@ -66,57 +66,13 @@ std::optional<NameToken> first_name_token(const SyntaxNode& node) {
   return std::nullopt;
 }
 
-namespace {
-
-bool is_path_chain_kind(SyntaxKind k) {
-  return k == SyntaxKind::NameRef || k == SyntaxKind::DotAccess || k == SyntaxKind::BracketAccess;
-}
-
-// A bracket access's string key, as `bracket_string_key` reads it: the first node after `[`,
-// a string literal with its quotes trimmed.
-std::optional<std::string_view> bracket_string_key_view(const SyntaxNode& access) {
-  bool seen_bracket = false;
-  for (syntax::SyntaxElement e : access.children()) {
-    if (e.is_token()) {
-      if (e.kind() == SyntaxKind::LeftSquareBracket) seen_bracket = true;
-      continue;
-    }
-    if (!seen_bracket) continue;
-    const SyntaxNode key = e.as_node();
-    if (key.kind() != SyntaxKind::Literal || !key.has_child_of_kind(SyntaxKind::String)) return std::nullopt;
-    std::string_view s = key.text();
-    while (!s.empty() && (s.front() == '"' || s.front() == '\'')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == '"' || s.back() == '\'')) s.remove_suffix(1);
-    return s;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-void static_path_views(const SyntaxNode& node, std::vector<std::string_view>& out) {
-  const bool bracket = node.kind() == SyntaxKind::BracketAccess;
-  for (syntax::SyntaxElement e : node.children()) {
-    if (e.is_token()) {
-      if (bracket && e.kind() == SyntaxKind::LeftSquareBracket) break;
-      if (e.kind() == SyntaxKind::Name) out.push_back(e.as_token().text());
-      continue;
-    }
-    if (is_path_chain_kind(e.kind())) {
-      const SyntaxNode child = e.as_node();
-      detail::deep_call([&] { static_path_views(child, out); });
-    }
-  }
-  if (bracket) {
-    if (std::optional<std::string_view> key = bracket_string_key_view(node)) out.push_back(*key);
-  }
-}
+void static_path_views(const SyntaxNode& node, std::vector<std::string_view>& out) { node.static_path_views(out); }
 
 void append_static_path(const SyntaxNode& node, std::vector<std::string>& out) {
   // One list of views per thread, kept between calls: the walk below never comes back here.
   thread_local std::vector<std::string_view> views;
   views.clear();
-  static_path_views(node, views);
+  node.static_path_views(views);
   out.reserve(out.size() + views.size());
   for (std::string_view segment : views) out.emplace_back(segment);
 }

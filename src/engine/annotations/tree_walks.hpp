@@ -77,7 +77,7 @@ struct NameToken {
 std::optional<NameToken> first_name_token(const syntax::SyntaxNode& node);
 
 // The segments `SyntaxNode::static_path_segments` appends, appended as views into the source
-// text: the same walk, with no string built (segments are names and unescaped quoted keys).
+// text (the syntax layer's own walk; no string built).
 void static_path_views(const syntax::SyntaxNode& node, std::vector<std::string_view>& out);
 // `SyntaxNode::static_path` and `static_path_segments`, with the list sized once.
 std::vector<std::string> static_path_strings(const syntax::SyntaxNode& node);
