@@ -20,6 +20,7 @@
 #include "engine/analysis/ir_result.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/expr.hpp"
+#include "engine/analysis/model/expr_text_map.hpp"
 #include "engine/analysis/model/function.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/offset_version_table.hpp"
@@ -143,7 +144,7 @@ struct AnalysisData {
   StringMap<ParameterizedAlias> parameterized_aliases;
   StringMap<AliasConstraints> alias_generic_constraints;
   StringMap<annotations::AnnotationType> tuple_form_aliases;
-  IdMap<ExprId, std::string> string_values;
+  ExprTextMap string_values;
   IdMap<ExprId, std::string> number_values;
   IdMap<ExprId, bool> boolean_values;
   RangeMap<TableIndex> table_constructor_ranges;

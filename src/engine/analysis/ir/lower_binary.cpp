@@ -139,10 +139,11 @@ class AndOrLowering {
       symbol_facts_ = hooks_.falsy_condition_facts(ctx_, left_, scope_);
       path_facts_ = hooks_.falsy_path_facts(ctx_, left_, scope_);
     }
-    for (FactLists lists : {hooks_.narrow_call_arguments(ctx_, left_, scope_, polarity_),
-                            hooks_.guard_facts_for_call(ctx_, left_, scope_, polarity_)}) {
-      for (ConditionFact& f : lists.symbols) symbol_facts_.push_back(std::move(f));
-      for (PathFact& f : lists.paths) path_facts_.push_back(std::move(f));
+    FactLists from_arguments = hooks_.narrow_call_arguments(ctx_, left_, scope_, polarity_);
+    FactLists from_guards = hooks_.guard_facts_for_call(ctx_, left_, scope_, polarity_);
+    for (FactLists* lists : {&from_arguments, &from_guards}) {
+      for (ConditionFact& f : lists->symbols) symbol_facts_.push_back(std::move(f));
+      for (PathFact& f : lists->paths) path_facts_.push_back(std::move(f));
     }
     own_fact_ = polarity_ ? hooks_.true_side_fact(ctx_, left_, scope_) : hooks_.false_side_fact(ctx_, left_, scope_);
     if (polarity_) flavors_ = hooks_.and_chain_flavor_set(ctx_, left_, scope_);
@@ -421,12 +422,25 @@ bool is_real_operator(OperatorCode op) {
   return op != OperatorCode::None && op != OperatorCode::Not && op != OperatorCode::Len;
 }
 
-// The expression children of a binary node, when there are exactly two (read in
-// place: a list per operator would cost as much as the operator's entry).
-std::optional<std::pair<AstExpr, AstExpr>> operand_pair(const SyntaxNode& node) {
+// A binary node read in one pass over its children (a pass per question would cost as
+// much as the operator's entry): the expression children when there are exactly two,
+// and the first operator token with its range.
+struct BinaryParts {
+  AstExpr left;
+  AstExpr right;
+  std::optional<syntax::Operator> op;
+  std::optional<TextRange> op_range;
+};
+
+std::optional<BinaryParts> binary_parts(const SyntaxNode& node) {
   std::optional<AstExpr> first;
   std::optional<AstExpr> second;
+  std::optional<syntax::Operator> op;
+  std::optional<TextRange> op_range;
   for (syntax::SyntaxElement e : node.children()) {
+    if (!op) {
+      if ((op = syntax::binary_operator_code(e.kind()))) op_range = e.text_range();
+    }
     if (!e.is_node()) continue;
     std::optional<AstExpr> x = AstExpr::cast(e.as_node());
     if (!x) continue;
@@ -434,28 +448,27 @@ std::optional<std::pair<AstExpr, AstExpr>> operand_pair(const SyntaxNode& node) 
     (first ? second : first) = x;
   }
   if (!second) return std::nullopt;
-  return std::pair<AstExpr, AstExpr>{*first, *second};
+  return BinaryParts{*first, *second, op, op_range};
 }
 
 }  // namespace
 
 ExprId lower_binary(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
-  const std::optional<std::pair<AstExpr, AstExpr>> pair = operand_pair(node);
-  if (!pair) return ctx.push_expr(Expr::Unknown{});
-  const AstExpr operands[2] = {pair->first, pair->second};
-  const ExprId lhs = lower_subexpression(ctx, operands[0], scope).value;
-  const OperatorCode op = operator_code(node.binary_operator());
-  const Mode mode = mode_of(op, operands[1]);
+  const std::optional<BinaryParts> parts = binary_parts(node);
+  if (!parts) return ctx.push_expr(Expr::Unknown{});
+  const ExprId lhs = lower_subexpression(ctx, parts->left, scope).value;
+  const OperatorCode op = operator_code(parts->op);
+  const Mode mode = mode_of(op, parts->right);
   ExprId rhs;
   if (mode == Mode::Plain) {
-    rhs = lower_subexpression(ctx, operands[1], scope).value;
+    rhs = lower_subexpression(ctx, parts->right, scope).value;
   } else {
-    rhs = lower_and_or(ctx, scope, mode, operands[0], operands[1]);
+    rhs = lower_and_or(ctx, scope, mode, parts->left, parts->right);
   }
   const ExprId id = ctx.push_expr(Expr::Binary{op, lhs, rhs});
   if (is_real_operator(op)) {
     const TextRange range = node_range(node);
-    const TextRange op_range = node.operator_range().value_or(range);
+    const TextRange op_range = parts->op_range.value_or(range);
     ctx.binary_op_sites.push_back(BinaryOpSite{id, range.start, range.end, op_range.start, op_range.end});
   }
   return id;

@@ -1,6 +1,8 @@
 // Lowering of function literals and table constructors.
 #include "engine/analysis/ir/lower_constructors.hpp"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -52,8 +54,11 @@ SyntaxNode function_literal_anchor(const SyntaxNode& node) {
       const std::optional<SyntaxNode> holder = call->parent();
       if (!holder || holder->kind() != SyntaxKind::Block) return node;
       std::size_t functions = 0;
-      for (const AstExpr& arg : parent->child_expressions())
-        if (arg.kind() == AstExpr::Kind::FunctionDefinition) ++functions;
+      for (syntax::SyntaxElement e : parent->children()) {
+        if (!e.is_node()) continue;
+        const std::optional<AstExpr> arg = AstExpr::cast(e.as_node());
+        if (arg && arg->kind() == AstExpr::Kind::FunctionDefinition) ++functions;
+      }
       return functions == 1 ? *call : node;
     }
     default: return node;
@@ -71,29 +76,49 @@ ExprId lower_function_literal(AnalysisContext& ctx, const SyntaxNode& node, Scop
 
 namespace {
 
-// Nil, boolean, number and string constants widened to their plain kinds; none for anything else.
-std::optional<ValueType> plain_kind(const AnalysisContext& ctx, ExprId id) {
+// The plain kind (nil, boolean, number, string) of a constant; none for anything else.
+std::optional<TypeKind> plain_kind(const AnalysisContext& ctx, ExprId id) {
   const auto* constant = ctx.expr(id).as<Expr::Constant>();
   if (!constant) return std::nullopt;
   switch (constant->type.kind()) {
-    case TypeKind::Nil: return ValueType::nil();
-    case TypeKind::Boolean: return ValueType::boolean();
-    case TypeKind::Number: return ValueType::number();
-    case TypeKind::String: return ValueType::string();
+    case TypeKind::Nil:
+    case TypeKind::Boolean:
+    case TypeKind::Number:
+    case TypeKind::String: return constant->type.kind();
     default: return std::nullopt;
   }
 }
 
-void add_unique(std::vector<ValueType>& kinds, ValueType kind) {
-  for (const ValueType& k : kinds)
-    if (k == kind) return;
-  kinds.push_back(std::move(kind));
+ValueType plain_type(TypeKind kind) {
+  switch (kind) {
+    case TypeKind::Nil: return ValueType::nil();
+    case TypeKind::Boolean: return ValueType::boolean();
+    case TypeKind::Number: return ValueType::number();
+    default: return ValueType::string();
+  }
 }
 
-std::optional<ValueType> join_kinds(std::vector<ValueType> kinds) {
-  if (kinds.size() == 1) return std::move(kinds[0]);
-  return ValueType::union_of(std::move(kinds));
-}
+// The distinct plain kinds of a table's keys or values in first-seen order: at most
+// four, so no list until two or more are joined.
+class PlainKinds {
+ public:
+  void add(TypeKind kind) {
+    for (std::size_t i = 0; i < count_; ++i)
+      if (kinds_[i] == kind) return;
+    kinds_[count_++] = kind;
+  }
+  ValueType joined() const {
+    if (count_ == 1) return plain_type(kinds_[0]);
+    std::vector<ValueType> types;
+    types.reserve(count_);
+    for (std::size_t i = 0; i < count_; ++i) types.push_back(plain_type(kinds_[i]));
+    return ValueType::union_of(std::move(types));
+  }
+
+ private:
+  std::array<TypeKind, 4> kinds_{};
+  std::size_t count_ = 0;
+};
 
 std::uint8_t visibility_of(const AnalysisContext& ctx, std::string_view name) {
   return ctx.implicit_protected_prefix && !name.empty() && name[0] == '_' ? VISIBILITY_PROTECTED : VISIBILITY_PUBLIC;
@@ -102,6 +127,37 @@ std::uint8_t visibility_of(const AnalysisContext& ctx, std::string_view name) {
 struct NamedEntry {
   std::string name;
   ExprId value;
+};
+
+// Working lists of the constructors being lowered, nested ones included: each
+// constructor appends above the length it found and cuts the list back to it when
+// done, so a table grows no lists of its own. Indices only: a nested constructor
+// may move the elements.
+struct ConstructorScratch {
+  std::vector<ExprId> positional;
+  std::vector<NamedEntry> named;
+};
+ConstructorScratch& constructor_scratch() {
+  thread_local ConstructorScratch scratch;
+  return scratch;
+}
+
+template <class T>
+class ScratchTail {
+ public:
+  explicit ScratchTail(std::vector<T>& list) : list_(list), base_(list.size()) {}
+  ScratchTail(const ScratchTail&) = delete;
+  ScratchTail& operator=(const ScratchTail&) = delete;
+  ~ScratchTail() { list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(base_), list_.end()); }
+  std::size_t size() const { return list_.size() - base_; }
+  T& operator[](std::size_t i) { return list_[base_ + i]; }
+  void push_back(T item) { list_.push_back(std::move(item)); }
+  auto begin() const { return list_.begin() + static_cast<std::ptrdiff_t>(base_); }
+  auto end() const { return list_.end(); }
+
+ private:
+  std::vector<T>& list_;
+  std::size_t base_;
 };
 
 // `name = value`: the value (or the class constant it stands for), its declared type
@@ -154,28 +210,41 @@ bool has_bracket(const SyntaxNode& field) { return field.child_token_of_kind(Syn
 
 ExprId lower_table_constructor(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
   FieldMap fields;
-  std::vector<ExprId> positional;
+  ConstructorScratch& scratch = constructor_scratch();
+  ScratchTail<ExprId> positional(scratch.positional);
+  ScratchTail<NamedEntry> named(scratch.named);
   std::vector<TableEntryPair> pairs;
-  std::vector<NamedEntry> named;
   bool string_keyed_pair = false;
 
-  for (const SyntaxNode& field : node.table_fields()) {
+  for (syntax::SyntaxElement element : node.children()) {
+    if (!element.is_node() || element.kind() != SyntaxKind::Field) continue;
+    const SyntaxNode field = element.as_node();
     FieldParts parts = syntax::Field::parts(field);
     if (parts.kind == FieldParts::Kind::Positional) {
-      positional.push_back(lower_subexpression(ctx, *parts.value, scope).value);
+      const ExprId value = lower_subexpression(ctx, *parts.value, scope).value;
+      positional.push_back(value);
     } else if (parts.kind == FieldParts::Kind::Named) {
       FieldInfo info = lower_named_field(ctx, field, parts.key, *parts.value, scope);
       const ExprId value = info.value_expr;
       fields.insert_or_assign(parts.key, std::move(info));
       named.push_back(NamedEntry{std::move(parts.key), value});
     } else if (has_bracket(field)) {
-      std::vector<ExprId> lowered;
-      const std::vector<AstExpr> exprs = field.child_expressions();
-      for (const AstExpr& e : exprs) lowered.push_back(lower_subexpression(ctx, e, scope).value);
-      if (lowered.empty()) continue;
-      const TextRange key_range = node_range(exprs[0].node());
+      // Every expression child is lowered; a pair needs exactly two.
+      std::array<ExprId, 2> lowered;
+      std::size_t count = 0;
+      TextRange key_range;
+      for (syntax::SyntaxElement e : field.children()) {
+        if (!e.is_node()) continue;
+        const std::optional<AstExpr> expr = AstExpr::cast(e.as_node());
+        if (!expr) continue;
+        const ExprId id = lower_subexpression(ctx, *expr, scope).value;
+        if (count == 0) key_range = node_range(expr->node());
+        if (count < lowered.size()) lowered[count] = id;
+        ++count;
+      }
+      if (count == 0) continue;
       ctx.index_key_sites.push_back(ExprSite{lowered[0], key_range.start, key_range.end});
-      if (lowered.size() != 2) continue;
+      if (count != 2) continue;
       if (auto key = ctx.string_values.find(lowered[0]); key != ctx.string_values.end()) {
         string_keyed_pair = true;
         if (!fields.contains(key->second)) {
@@ -190,10 +259,10 @@ ExprId lower_table_constructor(AnalysisContext& ctx, const SyntaxNode& node, Sco
   }
 
   if (string_keyed_pair) {
-    for (const NamedEntry& entry : named) {
+    for (std::size_t i = 0; i < named.size(); ++i) {
       const ExprId key = ctx.push_expr(Expr::Constant{ValueType::string()});
-      ctx.string_values.insert_or_assign(key, entry.name);
-      pairs.push_back(TableEntryPair{key, entry.value});
+      ctx.string_values.insert_or_assign(key, named[i].name);
+      pairs.push_back(TableEntryPair{key, named[i].value});
     }
   }
 
@@ -201,36 +270,36 @@ ExprId lower_table_constructor(AnalysisContext& ctx, const SyntaxNode& node, Sco
   // record is large, and moving one in costs more than filling it.
   const TableIndex id(ctx.tables.size());
   TableInfo& table = ctx.tables.emplace_back();
-  if (!pairs.empty() || !positional.empty()) {
-    std::vector<ValueType> keys;
-    std::vector<ValueType> values;
+  if (!pairs.empty() || positional.size() != 0) {
+    PlainKinds keys;
+    PlainKinds values;
     bool plain = true;
     for (const TableEntryPair& pair : pairs) {
-      std::optional<ValueType> k = plain_kind(ctx, pair.key);
-      std::optional<ValueType> v = plain_kind(ctx, pair.value);
+      const std::optional<TypeKind> k = plain_kind(ctx, pair.key);
+      const std::optional<TypeKind> v = plain_kind(ctx, pair.value);
       if (!k || !v) {
         plain = false;
         break;
       }
-      add_unique(keys, std::move(*k));
-      add_unique(values, std::move(*v));
+      keys.add(*k);
+      values.add(*v);
     }
     for (std::size_t i = 0; plain && i < positional.size(); ++i) {
-      std::optional<ValueType> v = plain_kind(ctx, positional[i]);
+      const std::optional<TypeKind> v = plain_kind(ctx, positional[i]);
       if (!v) {
         plain = false;
         break;
       }
-      add_unique(keys, ValueType::number());
-      add_unique(values, std::move(*v));
+      keys.add(TypeKind::Number);
+      values.add(*v);
     }
     if (plain) {
-      table.key_type = join_kinds(std::move(keys));
-      table.value_type = join_kinds(std::move(values));
+      table.key_type = keys.joined();
+      table.value_type = values.joined();
     }
   }
-  const bool keep_entries = !pairs.empty() || (!positional.empty() && !table.key_type);
-  table.items = std::move(positional);
+  const bool keep_entries = !pairs.empty() || (positional.size() != 0 && !table.key_type);
+  table.items.assign(positional.begin(), positional.end());
   table.item_count = pairs.size();
   table.count_b = fields.size();
   table.fields = std::move(fields);

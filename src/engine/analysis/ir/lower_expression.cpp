@@ -27,7 +27,7 @@ ExprId lower_literal(AnalysisContext& ctx, const SyntaxNode& node) {
     id = ctx.push_expr(Expr::Constant{core::ValueType::string()});
     const std::string_view text = node.text();
     const auto [start, end] = string_literal_content_range(text);
-    ctx.string_values.insert_or_assign(id, std::string(text.substr(start, end - start)));
+    ctx.string_values.insert_or_assign(id, text.substr(start, end - start));
     return id;
   }
   if (auto value = node.bool_literal_value()) return ctx.push_expr(Expr::Constant{core::ValueType::boolean_literal(*value)});

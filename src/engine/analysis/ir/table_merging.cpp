@@ -30,7 +30,9 @@ void replace_keeping_visibility(FieldInfo& existing, const FieldInfo& incoming) 
   existing.visibility = visibility;
 }
 
-void copy_literal_text(IdMap<ExprId, std::string>& texts, ExprId from, ExprId to) {
+// `texts` is the string or the number map of the file.
+template <class TextMap>
+void copy_literal_text(TextMap& texts, ExprId from, ExprId to) {
   const auto it = texts.find(from);
   if (it == texts.end()) return;
   std::string text = it->second;

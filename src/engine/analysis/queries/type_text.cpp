@@ -296,8 +296,14 @@ std::optional<std::string> constant_value_text(const AnalysisData& data, ExprId 
   const bool shared = expr.is_global() && data.shared;
   const auto& numbers = shared ? data.store().number_literals : data.number_values;
   if (const auto it = numbers.find(expr); it != numbers.end()) return it->second;
-  const auto& strings = shared ? data.store().string_literals : data.string_values;
-  if (const auto it = strings.find(expr); it != strings.end()) return "\"" + it->second + "\"";
+  const std::string* text = nullptr;
+  if (shared) {
+    if (const auto it = data.store().string_literals.find(expr); it != data.store().string_literals.end())
+      text = &it->second;
+  } else if (const auto it = data.string_values.find(expr); it != data.string_values.end()) {
+    text = &it->second;
+  }
+  if (text) return "\"" + *text + "\"";
   return std::nullopt;
 }
 

@@ -228,7 +228,7 @@ bool bind_call_generics(AnalysisContext& ctx, const BindCallInputs& in, CallBind
 }
 
 std::optional<std::uint64_t> find_argument_with_text(std::span<const ExprId> args,
-                                                     const IdMap<ExprId, std::string>& string_literals,
+                                                     const ExprTextMap& string_literals,
                                                      std::string_view text) {
   for (std::uint64_t k = 0; k < args.size(); ++k) {
     auto it = string_literals.find(args[k]);

@@ -114,7 +114,7 @@ struct BindCallInputs {
 bool bind_call_generics(AnalysisContext& ctx, const BindCallInputs& in, CallBindings& out);
 // The position of the first argument whose known string literal equals `text`.
 std::optional<std::uint64_t> find_argument_with_text(std::span<const ExprId> args,
-                                                     const IdMap<ExprId, std::string>& string_literals,
+                                                     const ExprTextMap& string_literals,
                                                      std::string_view text);
 
 // ---- receiver type-argument bindings

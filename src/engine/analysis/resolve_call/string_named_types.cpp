@@ -16,14 +16,14 @@ namespace {
 
 // The literal text the file (own ids) or the store (shared ids) knows the expression holds.
 const std::string* known_literal(const AnalysisContext& ctx, ExprId expr) {
-  const IdMap<ExprId, std::string>* map = &ctx.string_values;
   if (expr.is_global()) {
     if (!ctx.shared) return nullptr;
-    map = &ctx.shared->string_literals;
+    const IdMap<ExprId, std::string>& map = ctx.shared->string_literals;
+    auto it = map.find(expr);
+    return it == map.end() ? nullptr : &it->second;
   }
-  if (map->empty()) return nullptr;
-  auto it = map->find(expr);
-  return it == map->end() ? nullptr : &it->second;
+  auto it = ctx.string_values.find(expr);
+  return it == ctx.string_values.end() ? nullptr : &it->second;
 }
 
 // The expression, or null when the id lies past the end of its list.

@@ -45,6 +45,10 @@ TEST(LowerTable, FieldsItemsEntriesAndTypes) {
       {"local x return { [x] = 1 }", "key:None value:None items:0 entries:(Ref(x@0),Num(1))"},
       {"return { enabled = true }", "enabled=Bool(true) key:None value:None items:0"},
       {"return { 1, 'a', nil }", "key:Some(Number) value:Some(Union([Number, String(None), Nil])) items:3"},
+      // A nested constructor between the outer one's items and names keeps its own.
+      {"return { 1, { 2, 3 }, 4 }", "key:None value:None items:3 entries:"},
+      {"return { a = 1, { ['k'] = 1, b = 2 }, ['j'] = 3 }",
+       "a=Num(1) j=Num(3) key:None value:None items:1 entries:(Str(j),Num(3))(Str(a),Num(1))"},
   };
   for (const Case& c : cases) {
     Lowered l = lower_returned(c.source);

@@ -257,7 +257,7 @@ TEST(GenericCallBinding, ACreatedClassTakesTheParentsNamedAfterIt) {
 }
 
 TEST(GenericCallBinding, FindsTheFirstArgumentWithTheText) {
-  IdMap<ExprId, std::string> literals;
+  ExprTextMap literals;
   literals.emplace(ExprId(2), "b");
   literals.emplace(ExprId(3), "a");
   literals.emplace(ExprId(4), "a");

@@ -1,0 +1,107 @@
+// ExprTextMap: the literal text of expressions by id, read like an id-keyed hash map.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/ids.hpp"
+
+namespace orvane::engine::analysis::model {
+
+using core::ExprId;
+
+// The lowering records a text for most literals it meets, so a hash node per entry
+// cost more than the expression. Entries sit in one list in the order they were
+// first written; a file-local id finds its entry through a slot per id, a store id
+// (rare: tests and copies) through a small hash map.
+// Iteration follows that first-write order; nothing is ever removed except by clear().
+class ExprTextMap {
+ public:
+  using key_type = ExprId;
+  using mapped_type = std::string;
+  using value_type = std::pair<ExprId, std::string>;
+  using const_iterator = const value_type*;
+  using iterator = const_iterator;
+
+  bool empty() const noexcept { return entries_.empty(); }
+  std::size_t size() const noexcept { return entries_.size(); }
+  const_iterator begin() const noexcept { return entries_.data(); }
+  const_iterator end() const noexcept { return entries_.data() + entries_.size(); }
+
+  const_iterator find(ExprId id) const noexcept {
+    const std::uint32_t slot = slot_of(id);
+    return slot == 0 ? end() : entries_.data() + (slot - 1);
+  }
+  bool contains(ExprId id) const noexcept { return slot_of(id) != 0; }
+  std::size_t count(ExprId id) const noexcept { return contains(id) ? 1 : 0; }
+  const std::string& at(ExprId id) const {
+    const std::uint32_t slot = slot_of(id);
+    if (slot == 0) throw std::out_of_range("ExprTextMap::at");
+    return entries_[slot - 1].second;
+  }
+
+  // The text of `id`, written whether or not it had one; true when it had none. The
+  // text is built in its entry (a literal's text comes straight from the source).
+  std::pair<const_iterator, bool> insert_or_assign(ExprId id, std::string_view text) {
+    std::uint32_t& slot = slot_for(id);
+    if (slot != 0) {
+      entries_[slot - 1].second.assign(text);
+      return {entries_.data() + (slot - 1), false};
+    }
+    return {append(slot, id, text), true};
+  }
+  // The text of `id` unless it has one already; true when written.
+  std::pair<const_iterator, bool> emplace(ExprId id, std::string_view text) {
+    std::uint32_t& slot = slot_for(id);
+    if (slot != 0) return {entries_.data() + (slot - 1), false};
+    return {append(slot, id, text), true};
+  }
+  // The text of `id`, an empty one added when it had none.
+  std::string& operator[](ExprId id) {
+    std::uint32_t& slot = slot_for(id);
+    if (slot == 0) append(slot, id, std::string_view());
+    return entries_[slot - 1].second;
+  }
+
+  void clear() noexcept {
+    entries_.clear();
+    local_slots_.clear();
+    store_slots_.clear();
+  }
+
+ private:
+  // Entry position + 1, or 0 when the id has no text.
+  std::uint32_t slot_of(ExprId id) const noexcept {
+    if (!id.is_global()) return id.value() < local_slots_.size() ? local_slots_[id.value()] : 0;
+    const auto it = store_slots_.find(id);
+    return it == store_slots_.end() ? 0 : it->second;
+  }
+  // The slot of `id`, made (as 0) when missing; the slot list grows by doubling, as
+  // ids mostly arrive rising.
+  std::uint32_t& slot_for(ExprId id) {
+    if (id.is_global()) return store_slots_[id];
+    const std::size_t i = static_cast<std::size_t>(id.value());
+    if (i >= local_slots_.size()) local_slots_.resize(std::max(i + 1, local_slots_.size() * 2), 0);
+    return local_slots_[i];
+  }
+  const_iterator append(std::uint32_t& slot, ExprId id, std::string_view text) {
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(id),
+                          std::forward_as_tuple(text.data(), text.size()));
+    slot = static_cast<std::uint32_t>(entries_.size());
+    return entries_.data() + (entries_.size() - 1);
+  }
+
+  std::vector<value_type> entries_;
+  std::vector<std::uint32_t> local_slots_;
+  std::unordered_map<ExprId, std::uint32_t, core::IdHash> store_slots_;
+};
+
+}  // namespace orvane::engine::analysis::model
