@@ -86,37 +86,6 @@ std::optional<EventTable> event_table_of(const syntax::Statement& statement, con
   return EventTable{std::move(*path), std::move(events), complete};
 }
 
-// The calls under the block in pre-order, found by one pass over the node kinds rather than a
-// walk of every node: sorted by start, an enclosing call (ending later) before the calls inside
-// it. A call without tokens has no path, so it never registers and is left out.
-std::vector<std::uint32_t> calls_in_preorder(const syntax::SyntaxNode& block) {
-  struct Call {
-    syntax::TextSize start;
-    syntax::TextSize inverted_end;
-    std::uint32_t node;
-    bool operator<(const Call& other) const {
-      return std::tie(start, inverted_end) < std::tie(other.start, other.inverted_end);
-    }
-  };
-  std::vector<Call> calls;
-  const syntax::SyntaxTree& tree = block.tree();
-  const std::size_t count = tree.nodes().size();
-  const syntax::TextRange scope = block.text_range().value_or(syntax::TextRange{});
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const SyntaxKind kind = tree.node_kind(i);
-    if (kind != SyntaxKind::FunctionCall && kind != SyntaxKind::MethodCall) continue;
-    const std::optional<syntax::TextRange> range = syntax::SyntaxNode(&tree, i).text_range();
-    if (!range) continue;
-    if (block.index() != 0 && (range->start < scope.start || range->end > scope.end)) continue;
-    calls.push_back(Call{range->start, static_cast<syntax::TextSize>(~range->end), i});
-  }
-  std::stable_sort(calls.begin(), calls.end());
-  std::vector<std::uint32_t> out;
-  out.reserve(calls.size());
-  for (const Call& call : calls) out.push_back(call.node);
-  return out;
-}
-
 }  // namespace
 
 EventGenerators collect_event_generators(const StubScanIndex& stub_index, GlobalRefs globals) {
@@ -166,7 +135,7 @@ CallbackScan scan_callback_receivers(const syntax::SyntaxTree& tree, std::uint32
   if (block.kind() != SyntaxKind::Block) return out;
   const PathContext context{addon_namespace_local(block), addon_name};
   std::vector<std::string> segments;
-  for (const std::uint32_t call : calls_in_preorder(block)) {
+  for (const std::uint32_t call : calls_in_preorder(block, false)) {
     if (auto registration = registration_of(syntax::SyntaxNode(&tree, call), event_generators, context, segments)) {
       out.registrations.push_back(std::move(*registration));
     }

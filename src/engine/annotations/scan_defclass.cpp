@@ -387,31 +387,10 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
 
 void DefclassScan::add_event_tables(const SyntaxNode& block) {
   if (index_.event_generators.empty() || index_.known_class_names.empty()) return;
-  // Method calls under the block by one pass over the node kinds, then in source order: by
-  // start, an enclosing call (ending later) before the calls inside it.
-  struct Call {
-    syntax::TextSize start;
-    syntax::TextSize inverted_end;
-    std::uint32_t node;
-    bool operator<(const Call& other) const {
-      return std::tie(start, inverted_end) < std::tie(other.start, other.inverted_end);
-    }
-  };
-  std::vector<Call> calls;
   const syntax::SyntaxTree& tree = block.tree();
-  const std::size_t count = tree.nodes().size();
-  const syntax::TextRange scope = block.text_range().value_or(syntax::TextRange{});
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (tree.node_kind(i) != SyntaxKind::MethodCall) continue;
-    const std::optional<syntax::TextRange> range = SyntaxNode(&tree, i).text_range();
-    if (!range) continue;
-    if (block.index() != 0 && (range->start < scope.start || range->end > scope.end)) continue;
-    calls.push_back(Call{range->start, static_cast<syntax::TextSize>(~range->end), i});
-  }
-  std::stable_sort(calls.begin(), calls.end());
   std::vector<std::string> path;
-  for (const Call& call : calls) {
-    const SyntaxNode node(&tree, call.node);
+  for (const std::uint32_t call : calls_in_preorder(block, true)) {
+    const SyntaxNode node(&tree, call);
     path.clear();
     node.static_path_segments(path);
     if (path.size() != 2) continue;

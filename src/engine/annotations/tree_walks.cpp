@@ -1,5 +1,9 @@
-// Statement lists of blocks and their nested control-flow blocks, and the first name of a subtree.
+// Walks the scans share: statement lists of blocks and their nested control-flow blocks, the
+// first name of a subtree, static paths, and calls in pre-order.
 #include "engine/annotations/tree_walks.hpp"
+
+#include <algorithm>
+#include <tuple>
 
 #include "engine/annotations/deep_call.hpp"
 #include "syntax/significant_tokens.hpp"
@@ -80,6 +84,34 @@ void append_static_path(const SyntaxNode& node, std::vector<std::string>& out) {
 std::vector<std::string> static_path_strings(const SyntaxNode& node) {
   std::vector<std::string> out;
   append_static_path(node, out);
+  return out;
+}
+
+std::vector<std::uint32_t> calls_in_preorder(const syntax::SyntaxNode& block, bool method_calls_only) {
+  struct Call {
+    syntax::TextSize start;
+    syntax::TextSize inverted_end;
+    std::uint32_t node;
+    bool operator<(const Call& other) const {
+      return std::tie(start, inverted_end) < std::tie(other.start, other.inverted_end);
+    }
+  };
+  std::vector<Call> calls;
+  const syntax::SyntaxTree& tree = block.tree();
+  const std::size_t count = tree.nodes().size();
+  const syntax::TextRange scope = block.text_range().value_or(syntax::TextRange{});
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const SyntaxKind kind = tree.node_kind(i);
+    if (kind != SyntaxKind::MethodCall && (method_calls_only || kind != SyntaxKind::FunctionCall)) continue;
+    const std::optional<syntax::TextRange> range = syntax::SyntaxNode(&tree, i).text_range();
+    if (!range) continue;
+    if (block.index() != 0 && (range->start < scope.start || range->end > scope.end)) continue;
+    calls.push_back(Call{range->start, static_cast<syntax::TextSize>(~range->end), i});
+  }
+  std::stable_sort(calls.begin(), calls.end());
+  std::vector<std::uint32_t> out;
+  out.reserve(calls.size());
+  for (const Call& call : calls) out.push_back(call.node);
   return out;
 }
 

@@ -1,4 +1,5 @@
-// Statement lists of blocks and their nested control-flow blocks, and the names of a subtree.
+// Walks the scans share: statement lists of blocks and their nested control-flow blocks, the
+// names of a subtree, static paths, and calls in pre-order.
 #pragma once
 
 #include <cstdint>
@@ -82,5 +83,11 @@ void static_path_views(const syntax::SyntaxNode& node, std::vector<std::string_v
 // `SyntaxNode::static_path` and `static_path_segments`, with the list sized once.
 std::vector<std::string> static_path_strings(const syntax::SyntaxNode& node);
 void append_static_path(const syntax::SyntaxNode& node, std::vector<std::string>& out);
+
+// The calls under the block (method calls only, or all calls) in pre-order, found by one pass
+// over the node kinds rather than a walk of every node: sorted by start, an enclosing call
+// (ending later) before the calls inside it. A call without tokens has no range and no path, so
+// it is left out.
+std::vector<std::uint32_t> calls_in_preorder(const syntax::SyntaxNode& block, bool method_calls_only);
 
 }  // namespace orvane::engine::annotations
