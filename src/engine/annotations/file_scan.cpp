@@ -14,7 +14,6 @@
 #include "engine/annotations/statement_annotations.hpp"
 #include "engine/annotations/table_members.hpp"
 #include "engine/annotations/text_scan.hpp"
-#include "platform/invariant.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::annotations {
@@ -26,24 +25,21 @@ using syntax::TextRange;
 
 namespace {
 
-// The subtree in pre-order (nodes before their children, tokens in text order), read from
-// the tree's arrays: the scans below visit every token and every node of the file, where
-// the general descendant walks cost several calls per element.
+// The subtree in pre-order (nodes before their children, tokens in text order), by indexes:
+// the scans below visit every token and every node of the file, and need no node or token
+// object for most of them.
 template <class OnNode, class OnToken>
 void walk_preorder(const SyntaxTree& tree, std::uint32_t root, OnNode&& on_node, OnToken&& on_token) {
   struct Cursor {
-    const syntax::ChildEntry* at;
-    const syntax::ChildEntry* end;
+    syntax::ChildRange::iterator at;
+    syntax::ChildRange::iterator end;
   };
-  const auto& entries = tree.children();
   std::vector<Cursor> stack;
   stack.reserve(64);
   auto open = [&](std::uint32_t node) {
     on_node(node);
-    const syntax::NodeRecord& d = tree.node_record(node);
-    platform::invariant(std::size_t(d.children_start) + d.children_len <= entries.size(), "child slice out of range");
-    const syntax::ChildEntry* b = entries.data() + d.children_start;
-    stack.push_back(Cursor{b, b + d.children_len});
+    const syntax::ChildRange kids = SyntaxNode(&tree, node).children();
+    stack.push_back(Cursor{kids.begin(), kids.end()});
   };
   open(root);
   while (!stack.empty()) {
@@ -52,7 +48,8 @@ void walk_preorder(const SyntaxTree& tree, std::uint32_t root, OnNode&& on_node,
       stack.pop_back();
       continue;
     }
-    const syntax::ChildEntry e = *top.at++;
+    const syntax::ChildEntry e = (*top.at).entry();
+    ++top.at;
     if (e.is_token())
       on_token(e.index());
     else

@@ -10,7 +10,6 @@
 #include "engine/analysis/ir/walk_operations.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/versions.hpp"
-#include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::ir {
 
@@ -89,16 +88,13 @@ class Prepass {
       if (e.is_node()) out.push_back(visit(e.as_node(), key));
   }
 
-  // The common case, children only: read from the tree's arrays straight onto the work
-  // stack, last child first, as `schedule` would order them.
+  // The common case, children only: straight onto the work stack, last child first, as
+  // `schedule` would order them.
   void schedule_children(const SyntaxNode& node, FunctionKey key) {
-    const syntax::NodeRecord& d = tree_.node_record(node.index());
-    const auto& entries = tree_.children();
-    platform::invariant(std::size_t(d.children_start) + d.children_len <= entries.size(), "child slice out of range");
-    const syntax::ChildEntry* first = entries.data() + d.children_start;
-    for (const syntax::ChildEntry* e = first + d.children_len; e != first;) {
-      --e;
-      if (!e->is_token()) work_.push_back(WorkItem{WorkItem::Kind::Visit, e->index(), key, 0, {}});
+    const syntax::ChildRange kids = node.children();
+    for (std::size_t i = kids.size(); i > 0; --i) {
+      const syntax::ChildEntry e = kids[i - 1].entry();
+      if (!e.is_token()) work_.push_back(WorkItem{WorkItem::Kind::Visit, e.index(), key, 0, {}});
     }
   }
 

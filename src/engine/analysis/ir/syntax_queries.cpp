@@ -2,7 +2,6 @@
 // to a path, first names, the names a subtree reads.
 #include "engine/analysis/ir/syntax_queries.hpp"
 
-#include "platform/invariant.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::analysis::ir {
@@ -87,31 +86,22 @@ std::optional<TextSize> assigned_call_start(const SyntaxNode& node, std::span<co
 std::optional<std::string> first_name_text(const SyntaxNode& node) { return node.name_text(); }
 
 std::vector<std::string_view> name_views_read_in(const SyntaxNode& node) {
-  // Runs over every function body, so it reads the tree's arrays: each stacked node
-  // carries whether its parent is a variable list, and a name reference's children and
-  // its name come from one pass over its child entries.
+  // Runs over every function body: each stacked node carries whether its parent is a
+  // variable list, and a name reference's children and its name come from one pass over
+  // its child entries.
   struct Pending {
     std::uint32_t node;
     bool under_variable_list;
   };
   const syntax::SyntaxTree& tree = node.tree();
-  const auto& entries = tree.children();
-  const syntax::TokenTable tokens = tree.tokens();
-  const std::string_view source = tree.source();
   std::vector<std::string_view> out;
   std::vector<Pending> stack;
   auto push_children = [&](std::uint32_t n, bool n_is_variable_list, bool take_name) {
-    const syntax::NodeRecord& d = tree.node_record(n);
-    platform::invariant(std::size_t(d.children_start) + d.children_len <= entries.size(), "child slice out of range");
-    for (const syntax::ChildEntry* e = entries.data() + d.children_start, *end = e + d.children_len; e != end; ++e) {
-      if (!e->is_token()) {
-        stack.push_back(Pending{e->index(), n_is_variable_list});
-      } else if (take_name && tokens.kind(e->index()) == SyntaxKind::Name) {
-        const TextSize start = tokens.start(e->index());
-        const TextSize end_at = tokens.end(e->index());
-        // As SyntaxToken::text reads it.
-        out.push_back(end_at < start || end_at > source.size() ? std::string_view{}
-                                                               : source.substr(start, end_at - start));
+    for (const SyntaxElement e : SyntaxNode(&tree, n).children()) {
+      if (e.is_node()) {
+        stack.push_back(Pending{e.entry().index(), n_is_variable_list});
+      } else if (take_name && e.kind() == SyntaxKind::Name) {
+        out.push_back(e.as_token().text());
         take_name = false;
       }
     }
