@@ -1,5 +1,5 @@
 // The nested walk stays linear: many methods assigning `self` fields inside nested `if`s, and
-// function bodies nested thousands deep, cost about twice as much when the input doubles.
+// function bodies nested thousands deep, cost about as many times more as the input grows.
 #include <gtest/gtest.h>
 #include <time.h>
 
@@ -45,16 +45,17 @@ double nested_best_walk_seconds(const std::string& source, int runs, std::size_t
   return best;
 }
 
-// Linear work doubles; work quadratic in the input would quadruple. The bound and the best of
-// several runs leave room for a loaded machine (a test run shares it with other test
-// binaries). The records are large, so a first untimed walk of the larger text readies the
-// heap: otherwise only the smaller one might find its memory already mapped.
-void expect_nested_walk_linear(const std::function<std::string(int)>& make, int n, int runs,
-                               std::size_t records_per_unit) {
+// Linear work grows `growth` times from n to growth * n; work quadratic in the input would grow
+// growth² times. `bound` lies between the two, and it and the best of several runs leave room
+// for a loaded machine (a test run shares it with other test binaries). The records are large,
+// so a first untimed walk of the larger text readies the heap: otherwise only the smaller one
+// might find its memory already mapped.
+void expect_nested_walk_linear(const std::function<std::string(int)>& make, int n, int growth, double bound,
+                               int runs, std::size_t records_per_unit) {
   std::size_t small_records = 0;
   std::size_t large_records = 0;
   const std::string small_text = make(n);
-  const std::string large_text = make(2 * n);
+  const std::string large_text = make(growth * n);
   (void)nested_best_walk_seconds(large_text, 1, &large_records);
   // Alternating the two sizes spreads a burst of load on the machine over both.
   double small = 1e9;
@@ -64,17 +65,20 @@ void expect_nested_walk_linear(const std::function<std::string(int)>& make, int 
     large = std::min(large, nested_best_walk_seconds(large_text, 1, &large_records));
   }
   EXPECT_GE(small_records, records_per_unit * static_cast<std::size_t>(n));
-  EXPECT_GE(large_records, records_per_unit * 2 * static_cast<std::size_t>(n));
+  EXPECT_GE(large_records, records_per_unit * static_cast<std::size_t>(growth) * static_cast<std::size_t>(n));
   EXPECT_GT(small_records, 0u);
   ::testing::Test::RecordProperty("ratio", std::to_string(large / small));
 #if !defined(__SANITIZE_ADDRESS__)
   // Under the address sanitizer, fresh shadow memory for the larger text's records costs more
   // than the walk itself, so only the release build's times say anything about the walk.
-  EXPECT_LT(large / small, 3.0) << small << "s for " << n << ", " << large << "s for " << 2 * n;
+  EXPECT_LT(large / small, bound) << small << "s for " << n << ", " << large << "s for " << growth * n;
 #endif
 }
 
 TEST(NestedWalkScaling, MethodsAssigningSelfFieldsInNestedIfs) {
+  // Each method adds large records, whose memory makes even linear work cost more than twice as
+  // much at twice the size on a busy machine: four times the methods, against a bound of 8
+  // (linear about 4, quadratic 16), keeps the two apart.
   expect_nested_walk_linear(
       [](int n) {
         std::string s = "local _, NS = ...\n";
@@ -85,7 +89,7 @@ TEST(NestedWalkScaling, MethodsAssigningSelfFieldsInNestedIfs) {
         }
         return s;
       },
-      2500, 7, 2);
+      2500, 4, 8.0, 7, 2);
 }
 
 TEST(NestedWalkScaling, DeeplyNestedFunctionBodies) {
@@ -109,7 +113,7 @@ TEST(NestedWalkScaling, DeeplyNestedFunctionBodies) {
         }
         return s;
       },
-      2400, 9, 0);
+      2400, 2, 3.0, 9, 0);
 }
 
 }  // namespace
