@@ -37,8 +37,16 @@ std::variant<std::string, IoError> read_bytes(const std::filesystem::path& path)
   bytes.resize(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
   for (;;) {
-    if (got == bytes.size()) bytes.resize(bytes.size() + 65536);  // the file may have grown
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    ssize_t n = 0;
+    if (got < bytes.size()) {
+      n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    } else {
+      // The buffer is full: probe for growth through a small buffer of our own, so a text
+      // of the size stat gave keeps no spare room for as long as it is held.
+      char probe[4096];
+      n = ::read(fd, probe, sizeof probe);
+      if (n > 0) bytes.append(probe, static_cast<std::size_t>(n));
+    }
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;

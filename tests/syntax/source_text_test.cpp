@@ -102,6 +102,23 @@ TEST_F(SourceTextFiles, ReadsAndRefuses) {
   EXPECT_FALSE(describe_io_error_unless_missing(link, dangling.error()).has_value());
 }
 
+// Texts are held for the life of the workspace: a file read at the size stat gave must not
+// carry the room a growth probe would add, and a file longer than stat says (procfs reports
+// size 0) is still read whole.
+TEST_F(SourceTextFiles, TextsKeepNoSpareRoomAndReadPastTheRecordedSize) {
+  for (std::size_t size : {std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{70000}}) {
+    SCOPED_TRACE(size);
+    const std::string bytes(size, 'x');
+    SourceText read = read_source_file(write("sized.lua", bytes));
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value(), bytes);
+    EXPECT_LT(read.value().capacity(), size + 64);
+  }
+  SourceText status = read_source_file("/proc/self/status");
+  ASSERT_TRUE(status.ok());
+  EXPECT_NE(status.value().find("VmRSS"), std::string::npos);
+}
+
 TEST(SourceSize, FourGibibytesAreRefused) {
   EXPECT_FALSE(check_source_size(0).has_value());
   EXPECT_FALSE(check_source_size(0xFFFFFFFEull).has_value());
