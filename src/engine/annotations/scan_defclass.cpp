@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/annotations/class_call_chains.hpp"
@@ -203,17 +204,20 @@ void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candida
         for (std::string& argument : arguments) resolve(argument);
       }
     }
-    ClassDeclaration record;
-    record.name = std::move(call->class_name);
     const AnnotationType field_type = call->element_type ? std::move(*call->element_type) : any_type();
-    declare_table_fields(record.name, std::move(call->table_fields), field_type, out_, record.members,
-                         record.member_ranges, prefix_);
+    std::vector<FieldDoc> members;
+    std::unordered_map<std::string, syntax::TextRange> sites;
+    // Nested literals' classes come first, so the record is made in place after them.
+    declare_table_fields(call->class_name, std::move(call->table_fields), field_type, out_, members, sites, prefix_);
     const std::size_t own = out_.size();
     if (candidate.assigned_name) class_by_variable_.insert_or_assign(*candidate.assigned_name, own);
+    ClassDeclaration& record = out_.emplace_back();
+    record.name = std::move(call->class_name);
+    record.members = std::move(members);
+    record.member_ranges = std::move(sites);
     record.parents = std::move(call->parent_texts);
     record.related_names = std::move(call->parent_instantiations);
     record.class_line = candidate.call_range;
-    out_.push_back(std::move(record));
     if (call->addon_named) {
       work_.resize(out_.size());
       work_[own].addon_named = true;

@@ -50,8 +50,11 @@ std::optional<syntax::TextRange> first_name_range(const SyntaxNode& field) {
 }
 
 std::vector<TableKey> keys_of(const SyntaxNode& ctor) {
+  const std::vector<SyntaxNode> fields = ctor.table_fields();
   std::vector<TableKey> out;
-  for (const SyntaxNode& field : ctor.table_fields()) {
+  // Sized once: doubling a list of big literals' keys copies it repeatedly and overshoots.
+  out.reserve(fields.size());
+  for (const SyntaxNode& field : fields) {
     syntax::FieldParts parts = syntax::Field::parts(field);
     if (parts.kind != syntax::FieldParts::Kind::Named) continue;
     TableKey key;

@@ -93,7 +93,8 @@ std::vector<std::uint32_t> calls_in_preorder(const syntax::SyntaxNode& block, bo
     syntax::TextSize inverted_end;
     std::uint32_t node;
     bool operator<(const Call& other) const {
-      return std::tie(start, inverted_end) < std::tie(other.start, other.inverted_end);
+      // The node index last: equal ranges keep tree order without a stable sort's buffer.
+      return std::tie(start, inverted_end, node) < std::tie(other.start, other.inverted_end, other.node);
     }
   };
   std::vector<Call> calls;
@@ -108,7 +109,7 @@ std::vector<std::uint32_t> calls_in_preorder(const syntax::SyntaxNode& block, bo
     if (block.index() != 0 && (range->start < scope.start || range->end > scope.end)) continue;
     calls.push_back(Call{range->start, static_cast<syntax::TextSize>(~range->end), i});
   }
-  std::stable_sort(calls.begin(), calls.end());
+  std::sort(calls.begin(), calls.end());
   std::vector<std::uint32_t> out;
   out.reserve(calls.size());
   for (const Call& call : calls) out.push_back(call.node);

@@ -2,6 +2,7 @@
 // fields of a table-literal argument with their nested classes.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/annotations/defclass_call.hpp"
@@ -145,6 +146,36 @@ TEST(DefclassCall, TableFieldsAndNestedClasses) {
                                              {"_p", c.type, VISIBILITY_PROTECTED}}));
     EXPECT_EQ(sites.at("a").start, second_a);
     EXPECT_EQ(sites.size(), 3u);
+  }
+}
+
+// Past the size at which the site pass runs ahead of itself: members keep field order, the last
+// site of a repeated key wins, and bracket keys and positional values are skipped.
+TEST(DefclassCall, BigLiteralsKeepOrderAndLastSites) {
+  std::string text = "local v = { ";
+  std::vector<std::string> names;
+  std::map<std::string, syntax::TextSize> last;
+  for (int i = 0; i < 6000; ++i) {
+    const std::string name = "k" + std::to_string(i * 7919 % 4500);
+    last[name] = static_cast<syntax::TextSize>(text.size());
+    names.push_back(name);
+    text += name + " = 1, ";
+    if (i % 100 == 0) text += "[x] = 2, 3, ";
+  }
+  text += "}";
+  const Lua lua(text);
+  std::vector<ClassDeclaration> out;
+  std::vector<FieldDoc> members;
+  std::unordered_map<std::string, syntax::TextRange> sites;
+  declare_table_fields("Foo", table_constructor_keys(lua.first_value().node()), simple("any"), out, members, sites, false);
+  EXPECT_TRUE(out.empty());
+  std::vector<std::string> member_names;
+  for (const FieldDoc& member : members) member_names.push_back(member.name);
+  EXPECT_EQ(member_names, names);
+  ASSERT_EQ(sites.size(), last.size());
+  for (const auto& [name, start] : last) {
+    ASSERT_TRUE(sites.contains(name)) << name;
+    EXPECT_EQ(sites.at(name), (syntax::TextRange{start, static_cast<syntax::TextSize>(start + name.size())})) << name;
   }
 }
 
