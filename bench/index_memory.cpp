@@ -7,15 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <array>
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 
+#include "platform/channel.hpp"
 #include "platform/memory_hooks.hpp"
 #include "support/process_allocator.hpp"
 #include "support/settled_rss.hpp"
@@ -124,8 +126,9 @@ void BM_ServerRssPerFile(benchmark::State& state) {
 BENCHMARK(BM_ServerRssPerFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Start-up's steps taken one by one on a server state, the resident set read after each.
-enum Step : std::size_t { kFresh, kCollect, kIndex, kAdopt, kGlobals, kWarm, kSteps };
-constexpr std::array<const char*, kSteps> kStepNames = {"fresh", "collect", "index", "adopt", "globals", "warm"};
+enum Step : std::size_t { kFresh, kCollect, kIndex, kAdopt, kGlobals, kWarm, kCrossfile, kSteps };
+constexpr std::array<const char*, kSteps> kStepNames = {"fresh",   "collect", "index",    "adopt",
+                                                       "globals", "warm",    "crossfile"};
 
 struct StepFigures {
   std::array<std::size_t, kSteps> rss_kib{};
@@ -166,6 +169,14 @@ std::optional<StepFigures> measure_steps(const std::filesystem::path& root) {
     if (result.crossfile.has_value()) state->services.upkeep->apply_warm_crossfile(*state, std::move(result.crossfile));
   }
   out.rss_kib[kWarm] = settled_rss_kib();
+  // The cross-file check the loop starts once the warm's references are in.
+  if (state->crossfile_wanted) {
+    auto [results, received] = platform::channel<lsp::CrossFileResult>();
+    auto [wake, woken] = platform::channel<std::monostate>();
+    state->services.upkeep->spawn_crossfile_check(*state, results, wake);
+    if (auto result = received.recv()) state->services.upkeep->apply_crossfile_result(*state, std::move(*result));
+  }
+  out.rss_kib[kCrossfile] = settled_rss_kib();
   return out;
 }
 
@@ -187,7 +198,7 @@ void BM_ServerRssByStep(benchmark::State& state) {
     state.counters[std::string(kStepNames[step]) + "_kib_per_file"] = grown / files;
   }
   state.counters["total_kib_per_file"] =
-      (static_cast<double>(figures->rss_kib[kWarm]) - static_cast<double>(figures->rss_kib[kFresh])) / files;
+      (static_cast<double>(figures->rss_kib[kSteps - 1]) - static_cast<double>(figures->rss_kib[kFresh])) / files;
 }
 BENCHMARK(BM_ServerRssByStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
