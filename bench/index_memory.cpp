@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +15,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 
+#include "platform/channel.hpp"
 #include "platform/memory_hooks.hpp"
 #include "support/process_allocator.hpp"
 #include "support/settled_rss.hpp"
 #include "server/lsp/main_loop/start_up.hpp"
+#include "server/lsp/main_loop/warm_up.hpp"
 #include "server/lsp/transport/connection.hpp"
 #include "server/lsp/uri.hpp"
 #include "server/lsp/worker_pool.hpp"
@@ -120,6 +124,83 @@ void BM_ServerRssPerFile(benchmark::State& state) {
   state.counters["kib_per_file"] = grown / files;
 }
 BENCHMARK(BM_ServerRssPerFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Start-up's steps taken one by one on a server state, the resident set read after each.
+enum Step : std::size_t { kFresh, kCollect, kIndex, kAdopt, kGlobals, kWarm, kCrossfile, kSteps };
+constexpr std::array<const char*, kSteps> kStepNames = {"fresh",   "collect", "index",    "adopt",
+                                                       "globals", "warm",    "crossfile"};
+
+struct StepFigures {
+  std::array<std::size_t, kSteps> rss_kib{};
+  bool warmed = false;
+};
+
+std::size_t settled_rss_kib() {
+  lsp::release_worker_memory();
+  std::this_thread::sleep_for(1s);
+  if (const auto* hooks = platform::memory_hooks(); hooks && hooks->collect_memory) hooks->collect_memory();
+  return bench::rss_kib();
+}
+
+std::optional<StepFigures> measure_steps(const std::filesystem::path& root) {
+  StepFigures out;
+  auto state = bench::fresh_state(root);
+  out.rss_kib[kFresh] = settled_rss_kib();
+  bench::collect_and_configure(*state);
+  out.rss_kib[kCollect] = settled_rss_kib();
+  auto index = state->services.indexer->build_workspace_index(
+      state->scan, state->config.get(),
+      lsp::IndexBuildInputs{&state->stub_index, &state->global_creators, state->open_texts});
+  out.rss_kib[kIndex] = settled_rss_kib();
+  lsp::adopt_workspace_index(*state, std::move(index));
+  out.rss_kib[kAdopt] = settled_rss_kib();
+  state->workspace_globals = state->stub_store;
+  state->rebuild_workspace_globals();
+  out.rss_kib[kGlobals] = settled_rss_kib();
+  if (state->services.warm_runner) {
+    lsp::WarmSnapshot snapshot = lsp::snapshot_for_warm(*state, std::nullopt);
+    snapshot.startup_warm = true;
+    lsp::WarmResult result = state->services.warm_runner->run(snapshot);
+    lsp::release_worker_memory();
+    if (result.results) {
+      state->warm_results = std::move(result.results);
+      out.warmed = true;
+    }
+    if (result.crossfile.has_value()) state->services.upkeep->apply_warm_crossfile(*state, std::move(result.crossfile));
+  }
+  out.rss_kib[kWarm] = settled_rss_kib();
+  // The cross-file check the loop starts once the warm's references are in.
+  if (state->crossfile_wanted) {
+    auto [results, received] = platform::channel<lsp::CrossFileResult>();
+    auto [wake, woken] = platform::channel<std::monostate>();
+    state->services.upkeep->spawn_crossfile_check(*state, results, wake);
+    if (auto result = received.recv()) state->services.upkeep->apply_crossfile_result(*state, std::move(*result));
+  }
+  out.rss_kib[kCrossfile] = settled_rss_kib();
+  return out;
+}
+
+// Where the growth per file comes from: after each step, its growth over the step before.
+void BM_ServerRssByStep(benchmark::State& state) {
+  const bench::GeneratedWorkspace workspace("index_memory_steps");
+  std::optional<StepFigures> figures;
+  for (auto _ : state) figures = bench::measure_in_child<StepFigures>([&] { return measure_steps(workspace.root); });
+  if (!figures) {
+    state.SkipWithError("the steps did not finish");
+    return;
+  }
+  if (!figures->warmed) state.SkipWithError("the warm did not finish");
+  const auto files = static_cast<double>(workspace.folder.lua_files.size());
+  state.counters["files"] = files;
+  for (std::size_t step = kCollect; step < kSteps; ++step) {
+    const double grown =
+        static_cast<double>(figures->rss_kib[step]) - static_cast<double>(figures->rss_kib[step - 1]);
+    state.counters[std::string(kStepNames[step]) + "_kib_per_file"] = grown / files;
+  }
+  state.counters["total_kib_per_file"] =
+      (static_cast<double>(figures->rss_kib[kSteps - 1]) - static_cast<double>(figures->rss_kib[kFresh])) / files;
+}
+BENCHMARK(BM_ServerRssByStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -17,7 +17,7 @@ std::map<std::string, nlohmann::json> run_warm(const WarmSnapshot& snapshot) {
   EXPECT_TRUE(result.results);
   std::map<std::string, nlohmann::json> out;
   if (result.results) {
-    for (auto& [uri, list] : *result.results) out[uri] = list;
+    for (auto& [uri, list] : *result.results) out[uri] = list.to_json();
   }
   return out;
 }
@@ -46,7 +46,8 @@ TEST(WarmRunner, EditorTextsScriptsAndReuseOfUnchangedFiles) {
 
   // After "Foo" changed, only files naming it as a whole identifier are analysed again.
   snapshot.scope = std::set<std::string>{"Foo"};
-  snapshot.previous = WarmFileResults{{uri(uses_foo), kMarker}, {uri(uses_foobar), kMarker}};
+  snapshot.previous =
+      WarmFileResults{{uri(uses_foo), StoredDiagnostics(kMarker)}, {uri(uses_foobar), StoredDiagnostics(kMarker)}};
   auto scoped = run_warm(snapshot);
   EXPECT_EQ(scoped[uri(uses_foo)], nlohmann::json::array());
   EXPECT_EQ(scoped[uri(uses_foobar)], kMarker);

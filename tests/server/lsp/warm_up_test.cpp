@@ -37,7 +37,7 @@ struct Loop {
 };
 
 WarmResult result_of(std::uint64_t generation, const char* uri) {
-  return {generation, WarmFileResults{{uri, nlohmann::json::array({{{"message", "x"}}})}}};
+  return {generation, WarmFileResults{{uri, StoredDiagnostics(nlohmann::json::array({{{"message", "x"}}}))}}};
 }
 
 TEST(WarmAdoption, StaleGenerationIsDroppedButClearsInFlight) {

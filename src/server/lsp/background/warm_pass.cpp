@@ -57,7 +57,8 @@ std::optional<WarmFileResult> warm_file(const std::filesystem::path& path, const
   auto analysed = run_isolated(IsolationPhase::analyzing(), path, [&] {
     auto analysis = snapshot.analyzer->analyze(path, *text, snapshot.config.get(), snapshot.store,
                                                AnalysisPlugins{snapshot.plugin_codes});
-    auto diagnostics = analysis_protocol_diagnostics(snapshot.config.get(), path, *uri, *text, *analysis);
+    // Packed here, on the pool, so the full JSON never outlives the file's own work.
+    StoredDiagnostics diagnostics(analysis_protocol_diagnostics(snapshot.config.get(), path, *uri, *text, *analysis));
     return std::make_pair(std::move(analysis), std::move(diagnostics));
   });
   if (!analysed) return std::nullopt;

@@ -28,7 +28,7 @@ enum class WarmFileKind : std::uint8_t {
 struct WarmFileResult {
   std::string path;
   std::string uri;
-  nlohmann::json diagnostics;
+  StoredDiagnostics diagnostics;
   WarmFileKind kind = WarmFileKind::Analysed;
   std::optional<engine::diagnostics::FunctionReferences> references;
 };
@@ -37,7 +37,7 @@ struct WarmFileResult {
 using WarmAbandoned = std::function<bool()>;
 
 // Earlier diagnostics by document URI.
-using EarlierDiagnostics = std::unordered_map<std::string_view, const nlohmann::json*>;
+using EarlierDiagnostics = std::unordered_map<std::string_view, const StoredDiagnostics*>;
 
 // Nothing when the warm-up was abandoned, the file cannot be read, is a "#!" script, has no
 // URI, is excluded, or its analysis failed. Library files are analysed for their references

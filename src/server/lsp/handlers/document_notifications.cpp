@@ -259,9 +259,9 @@ void did_close(LoopContext& ctx, const Json& params) {
     auto& cache = *ctx.state.warm_results;
     auto entry = std::find_if(cache.begin(), cache.end(), [&](const auto& e) { return e.first == key; });
     if (entry != cache.end()) {
-      entry->second = std::move(*list);
+      entry->second = StoredDiagnostics(*list);
     } else {
-      cache.emplace_back(key, std::move(*list));
+      cache.emplace_back(key, StoredDiagnostics(*list));
     }
   }
   if (ctx.flags.diagnostic_refresh) send_refresh_requests(ctx, false, false, false, true);

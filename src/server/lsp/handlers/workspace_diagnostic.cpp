@@ -36,7 +36,9 @@ Json workspace_diagnostic(LoopContext& ctx) {
     for (const auto& [uri, own] : *state.warm_results) {
       cached.insert(uri);
       if (is_open(uri) || !canonical_uri_text(uri)) continue;
-      items.push_back(file_report(uri, with_cross_file(state, uri, own.is_array() ? own : Json::array())));
+      Json records = own.to_json();
+      if (!records.is_array()) records = Json::array();
+      items.push_back(file_report(uri, with_cross_file(state, uri, std::move(records))));
       reported.insert(uri);
     }
   }

@@ -19,11 +19,12 @@
 #include "server/lsp/seams/config_source.hpp"
 #include "server/lsp/seams/document_analyzer.hpp"
 #include "server/lsp/seams/open_texts.hpp"
+#include "server/lsp/seams/stored_diagnostics.hpp"
 
 namespace orvane::server::lsp {
 
 // Protocol diagnostic records of each covered file, keyed by file URI.
-using WarmFileResults = std::vector<std::pair<std::string, nlohmann::json>>;
+using WarmFileResults = std::vector<std::pair<std::string, StoredDiagnostics>>;
 
 // Everything a warm-up thread reads; the main loop's state is never touched.
 struct WarmSnapshot {

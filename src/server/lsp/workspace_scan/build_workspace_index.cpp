@@ -20,6 +20,14 @@ void append(std::vector<T>& to, std::vector<T>&& from) {
   to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
+// Appends to a kept list, which then holds no spare capacity.
+template <class T>
+void append_kept(SharedList<T>& list, std::vector<T>&& from) {
+  std::vector<T>& to = list.edit();
+  append(to, std::move(from));
+  to.shrink_to_fit();
+}
+
 void add_lua_records(WorkspaceFileScan& file, WorkspaceIndex& index) {
   const std::string key = file.path.string();
   FileDeclarationScan& scan = file.scan;
@@ -33,15 +41,18 @@ void add_lua_records(WorkspaceFileScan& file, WorkspaceIndex& index) {
   if (!scan.annotations.callable_classes.empty()) {
     index.annotation_names_by_file.insert_or_assign(key, std::move(scan.annotations.callable_classes));
   }
-  if (!scan.global_patterns.empty()) index.global_patterns_by_file.insert_or_assign(key, std::move(scan.global_patterns));
+  if (!scan.global_patterns.empty()) {
+    scan.global_patterns.shrink_to_fit();
+    index.global_patterns_by_file.insert_or_assign(key, std::move(scan.global_patterns));
+  }
 }
 
 void add_xml_records(XmlFileScan& file, WorkspaceIndex& index) {
   const std::string key = file.path.string();
   XmlScanResult& result = file.result;
-  if (!result.classes.empty()) append(index.classes_by_file[key].edit(), std::move(result.classes));
-  if (!result.extra_classes.empty()) append(index.pattern_classes_by_file[key].edit(), std::move(result.extra_classes));
-  if (!result.globals.empty()) append(index.globals_by_file[key].edit(), std::move(result.globals));
+  if (!result.classes.empty()) append_kept(index.classes_by_file[key], std::move(result.classes));
+  if (!result.extra_classes.empty()) append_kept(index.pattern_classes_by_file[key], std::move(result.extra_classes));
+  if (!result.globals.empty()) append_kept(index.globals_by_file[key], std::move(result.globals));
   index.xml_mixin_names.insert(result.mixin_names.begin(), result.mixin_names.end());
 }
 

@@ -50,6 +50,8 @@ class SharedList {
 
  private:
   static std::shared_ptr<const std::vector<T>> make(std::vector<T>&& records) {
+    // A list is kept as long as its file is indexed: no spare capacity from its growth.
+    records.shrink_to_fit();
     return std::make_shared<std::vector<T>>(std::move(records));
   }
   static const std::vector<T>& empty_list() {

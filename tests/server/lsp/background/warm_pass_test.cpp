@@ -107,13 +107,15 @@ TEST(WarmPass, RestrictedWarmKeepsTheListsOfFilesThatNameNoneOfTheNames) {
   snapshot.files = {ws.affixed, ws.field, ws.parens};
   snapshot.scope = std::set<std::string>{"Foo"};
   // parens.lua has no earlier list, so it is analysed whatever it names.
-  snapshot.previous = WarmFileResults{{uri_of(ws.affixed), kEarlier}, {uri_of(ws.field), kEarlier}};
+  snapshot.previous =
+      WarmFileResults{{uri_of(ws.affixed), StoredDiagnostics(kEarlier)}, {uri_of(ws.field), StoredDiagnostics(kEarlier)}};
   auto outcome = run_pass(snapshot);
 
   EXPECT_FALSE(outcome.complete);
   ASSERT_EQ(outcome.diagnostics.size(), 3u);
-  EXPECT_EQ(outcome.diagnostics[0], std::make_pair(uri_of(ws.affixed), kEarlier));
-  EXPECT_NE(outcome.diagnostics[1].second, kEarlier);
+  EXPECT_EQ(outcome.diagnostics[0].first, uri_of(ws.affixed));
+  EXPECT_EQ(outcome.diagnostics[0].second.to_json(), kEarlier);
+  EXPECT_NE(outcome.diagnostics[1].second.to_json(), kEarlier);
   EXPECT_EQ(ws.analyzer->count("affixed.lua"), 0);
   EXPECT_EQ(ws.analyzer->count("field.lua"), 1);
   EXPECT_EQ(ws.analyzer->count("parens.lua"), 1);

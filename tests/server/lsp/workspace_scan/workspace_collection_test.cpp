@@ -1,13 +1,15 @@
 // Collecting a workspace from real folders: which files give records, open texts, files that
-// vanish or cannot be read, and the order of the unreadable list.
+// vanish or cannot be read, the order of the unreadable list, and no spare capacity kept.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "server/lsp/workspace_scan/build_workspace_index.hpp"
 #include "server/lsp/workspace_scan/declaration_scan.hpp"
 #include "server/lsp/workspace_scan/discover_workspace_files.hpp"
 #include "server/lsp/workspace_scan/workspace_collection.hpp"
@@ -161,6 +163,58 @@ TEST(WorkspaceCollection, AFileWithoutReadPermissionIsUnreadable) {
   fs::permissions(locked, fs::perms::owner_all);
   EXPECT_EQ(unreadable_names(collection, dir.path()), Names{"locked.lua"});
   EXPECT_TRUE(collection.lua_scans.empty());
+}
+
+// What the index keeps for the life of the server holds no spare capacity: texts whose decoding
+// shrank them (a byte-order mark dropped, a bad byte replaced) and record lists that grew by
+// appending.
+template <class Table>
+void expect_lists_without_slack(const Table& table, const char* name) {
+  for (const auto& [path, list] : table) {
+    const auto& records = list.vector();
+    EXPECT_EQ(records.capacity(), records.size()) << name << ": " << path;
+  }
+}
+
+TEST(WorkspaceCollection, KeptTextsAndRecordListsHoldNoSlack) {
+  test::TempDir dir;
+  std::string declarations;
+  for (int i = 0; i < 5; ++i) {
+    const std::string n = std::to_string(i);
+    declarations += "---@class Class" + n + "\nClass" + n + " = {}\n---@alias Alias" + n + " string\n";
+    declarations += "function Global" + n + "() end\n_G[\"Made" + n + "\" .. x] = 1\n";
+  }
+  dir.write("bom.lua", "\xEF\xBB\xBF" + declarations);
+  dir.write("bad_byte.lua", declarations + "-- \xFF\n");
+  ConfigSet config;
+  WorkspaceCollection collection = collect_workspace_files({dir.path()}, config, nullptr);
+  ASSERT_EQ(collection.lua_scans.size(), 2u);
+  std::vector<std::shared_ptr<const std::string>> texts;
+  for (const auto& file : collection.lua_scans) {
+    ASSERT_TRUE(file.scan.text);
+    EXPECT_EQ(file.scan.text->capacity(), file.scan.text->size()) << file.path;
+    texts.push_back(file.scan.text);
+  }
+  EXPECT_FALSE(texts[1]->starts_with("\xEF\xBB\xBF"));
+
+  const WorkspaceIndex index = build_workspace_index(std::move(collection), {}, {}, config);
+  for (const auto* table : {&index.globals_by_file, &index.self_field_globals_by_file}) {
+    expect_lists_without_slack(*table, "globals");
+  }
+  ASSERT_EQ(index.globals_by_file.size(), 2u);
+  EXPECT_GE(index.globals_by_file.begin()->second.size(), 5u);
+  ASSERT_EQ(index.classes_by_file.begin()->second.size(), 5u);
+  ASSERT_EQ(index.aliases_by_file.begin()->second.size(), 5u);
+  expect_lists_without_slack(index.classes_by_file, "classes");
+  expect_lists_without_slack(index.pattern_classes_by_file, "pattern classes");
+  expect_lists_without_slack(index.aliases_by_file, "aliases");
+  expect_lists_without_slack(index.events_by_file, "events");
+  expect_lists_without_slack(index.self_fields_by_file, "self fields");
+  expect_lists_without_slack(index.callback_registrations_by_file, "callback registrations");
+  expect_lists_without_slack(index.self_calls_by_file, "self calls");
+  for (const auto& [path, patterns] : index.global_patterns_by_file) {
+    EXPECT_EQ(patterns.capacity(), patterns.size()) << path;
+  }
 }
 
 }  // namespace
