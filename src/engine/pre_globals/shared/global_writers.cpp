@@ -142,7 +142,7 @@ bool has_settled_field(const GlobalStoreView& view, TableIndex table, const mode
   return false;
 }
 
-GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, std::span<const annotations::ExternalGlobal> globals) {
+GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annotations::GlobalLists& globals) {
   model::StringMap<NameTally> tally;
   for (const annotations::ExternalGlobal& g : globals) {
     const auto kind = g.kind.kind();

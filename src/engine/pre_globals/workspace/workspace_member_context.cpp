@@ -13,7 +13,7 @@ namespace {
 
 // Meta-file members with real annotations first (they decide a member's signature before code
 // does), each part in scan order.
-std::vector<std::size_t> member_context_order(std::span<const annotations::ExternalGlobal> globals) {
+std::vector<std::size_t> member_context_order(const annotations::GlobalLists& globals) {
   std::vector<std::size_t> order(globals.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   auto first = [&](std::size_t i) {
@@ -26,7 +26,7 @@ std::vector<std::size_t> member_context_order(std::span<const annotations::Exter
 
 }  // namespace
 
-MemberContext make_member_context(const WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+MemberContext make_member_context(const WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                                   std::span<const annotations::ClassDeclaration> classes,
                                   const BuildContext& build_context) {
   MemberContext context;
