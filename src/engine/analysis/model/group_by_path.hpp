@@ -22,17 +22,19 @@ class IdAppender {
  public:
   explicit IdAppender(IdsByPath& out) : out_(out) {}
   void append(const std::string& path, std::uint64_t id) {
-    if (last_ == nullptr || path != last_path_) {
-      last_ = &out_[path];
-      last_path_ = path;
+    // Compared with the map's own key, so a switch copies no path text.
+    if (last_ == nullptr || path != *last_key_) {
+      auto it = out_.try_emplace(path).first;
+      last_key_ = &it->first;
+      last_ = &it->second;
     }
     last_->push_back(id);
   }
 
  private:
   IdsByPath& out_;
+  const std::string* last_key_ = nullptr;
   std::vector<std::uint64_t>* last_ = nullptr;
-  std::string last_path_;
 };
 
 // The ids of the list that have a location, grouped by the location's path.
