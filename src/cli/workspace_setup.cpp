@@ -77,7 +77,7 @@ CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config:
   }
 
   server::lsp::WorkspaceGlobalsInputs inputs;
-  inputs.globals = out.scan.globals;
+  inputs.globals.append(out.scan.globals);
   inputs.classes = out.scan.classes;
   inputs.alias_index = std::move(alias_index);
   inputs.events = out.scan.events;

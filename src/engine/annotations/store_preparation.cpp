@@ -69,22 +69,22 @@ std::optional<std::vector<TableFieldKind>> enum_members(const NamePathSet& enum_
   return entries;
 }
 
-PreparedGlobals expand_enum_assignments(const std::vector<ExternalGlobal>& globals, const NamePathSet& enum_makers) {
-  if (enum_makers.empty()) return PreparedGlobals::borrow(globals);
-  std::size_t first = 0;
+PreparedLists expand_enum_assignments(const GlobalLists& globals, const NamePathSet& enum_makers) {
+  if (enum_makers.empty()) return PreparedLists::borrow(globals);
+  auto it = globals.begin();
   std::optional<std::vector<TableFieldKind>> entries;
-  for (; first < globals.size(); ++first) {
-    entries = enum_members(enum_makers, globals[first]);
+  for (; it != globals.end(); ++it) {
+    entries = enum_members(enum_makers, *it);
     if (entries) break;
   }
-  if (!entries) return PreparedGlobals::borrow(globals);
+  if (!entries) return PreparedLists::borrow(globals);
 
   std::vector<ExternalGlobal> result;
   result.reserve(globals.size());
-  result.insert(result.end(), globals.begin(), globals.begin() + static_cast<std::ptrdiff_t>(first));
-  for (std::size_t i = first; i < globals.size(); ++i) {
-    const ExternalGlobal& record = globals[i];
-    if (i != first) entries = enum_members(enum_makers, record);
+  result.insert(result.end(), globals.begin(), it);
+  for (bool first = true; it != globals.end(); ++it, first = false) {
+    const ExternalGlobal& record = *it;
+    if (!first) entries = enum_members(enum_makers, record);
     if (!entries) {
       result.push_back(record);
       continue;
@@ -107,13 +107,19 @@ PreparedGlobals expand_enum_assignments(const std::vector<ExternalGlobal>& globa
       result.push_back(std::move(member));
     }
   }
-  return PreparedGlobals::own(std::move(result));
+  return PreparedLists::own(std::move(result));
+}
+
+PreparedGlobals expand_enum_assignments(const std::vector<ExternalGlobal>& globals, const NamePathSet& enum_makers) {
+  const GlobalLists lists(globals);
+  PreparedLists prepared = expand_enum_assignments(lists, enum_makers);
+  if (!prepared.is_copy()) return PreparedGlobals::borrow(globals);
+  return PreparedGlobals::own(std::move(prepared).take_copy());
 }
 
 // ---- constructed members ----
 
-PreparedGlobals expand_constructed_members(const std::vector<ExternalGlobal>& globals,
-                                           const TemplateTestContext& context) {
+PreparedLists expand_constructed_members(const GlobalLists& globals, const TemplateTestContext& context) {
   auto holds = [&context](std::string_view name, std::optional<std::string_view> constructor) {
     return template_test(context, name, constructor);
   };
@@ -124,8 +130,9 @@ PreparedGlobals expand_constructed_members(const std::vector<ExternalGlobal>& gl
 
   TemplateExpansion expansion;
   std::vector<bool> is_template(globals.size(), false);
-  for (std::size_t i = 0; i < globals.size(); ++i) {
-    const ExternalGlobal& record = globals[i];
+  std::size_t i = 0;
+  for (auto it = globals.begin(); it != globals.end(); ++it, ++i) {
+    const ExternalGlobal& record = *it;
     if (!record.owner_label || !holds(record.name, constructor_of(record))) continue;
     is_template[i] = true;
     const TemplateKeyView key = template_key(record.source_path, *record.owner_label);
@@ -149,21 +156,30 @@ PreparedGlobals expand_constructed_members(const std::vector<ExternalGlobal>& gl
         break;
       }
     }
-    if (!drops_a_type) return PreparedGlobals::borrow(globals);
+    if (!drops_a_type) return PreparedLists::borrow(globals);
   }
 
   std::vector<ExternalGlobal> result;
   result.reserve(globals.size());
-  for (std::size_t i = 0; i < globals.size(); ++i) {
+  i = 0;
+  for (auto it = globals.begin(); it != globals.end(); ++it, ++i) {
     if (is_template[i]) continue;
-    const ExternalGlobal& record = globals[i];
+    const ExternalGlobal& record = *it;
     result.push_back(finalize_record_copy(record, expansion.drop_declared_type));
     if (record.value_source_label) {
       expand_member_templates(expansion, record, template_key(record.source_path, *record.value_source_label),
                               result);
     }
   }
-  return PreparedGlobals::own(std::move(result));
+  return PreparedLists::own(std::move(result));
+}
+
+PreparedGlobals expand_constructed_members(const std::vector<ExternalGlobal>& globals,
+                                           const TemplateTestContext& context) {
+  const GlobalLists lists(globals);
+  PreparedLists prepared = expand_constructed_members(lists, context);
+  if (!prepared.is_copy()) return PreparedGlobals::borrow(globals);
+  return PreparedGlobals::own(std::move(prepared).take_copy());
 }
 
 // ---- class producers ----
@@ -211,7 +227,7 @@ std::vector<std::string> producer_generic_names(const std::vector<GenericDoc>& g
 
 }  // namespace
 
-StringKeySet class_producer_names(const std::vector<ExternalGlobal>& globals,
+StringKeySet class_producer_names(const GlobalLists& globals,
                                   std::span<const ClassDeclaration> classes) {
   StringKeySet names;
   for (const ExternalGlobal& record : globals) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/annotations/field_value_kind.hpp"
+#include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/string_keys.hpp"
 
 namespace orvane::engine::annotations {
@@ -39,6 +41,37 @@ class PreparedGlobals {
   std::optional<std::vector<ExternalGlobal>> owned_;
 };
 
+// The same over lists read in place: the caller's lists when a step changes nothing, else one
+// new joined list.
+class PreparedLists {
+ public:
+  static PreparedLists borrow(const GlobalLists& lists) {
+    PreparedLists p;
+    p.borrowed_ = &lists;
+    return p;
+  }
+  static PreparedLists own(std::vector<ExternalGlobal> list) {
+    PreparedLists p;
+    p.owned_ = std::make_unique<Owned>(std::move(list));
+    return p;
+  }
+  const GlobalLists& get() const { return owned_ ? owned_->view : *borrowed_; }
+  bool is_copy() const { return owned_ != nullptr; }
+  // The new list of a step that changed something.
+  std::vector<ExternalGlobal> take_copy() && { return std::move(owned_->list); }
+
+ private:
+  // The list lives behind a pointer so the view over it survives moves of the result.
+  struct Owned {
+    explicit Owned(std::vector<ExternalGlobal> records) : list(std::move(records)), view(list) {}
+    std::vector<ExternalGlobal> list;
+    GlobalLists view;
+  };
+  PreparedLists() = default;
+  const GlobalLists* borrowed_ = nullptr;
+  std::unique_ptr<Owned> owned_;
+};
+
 // What decides whether records owned by a labelled local are templates. The stub store is seen
 // only through `is_stub_class` (is the name a key of the store's class map); the two sets belong
 // to the caller and must outlive the context.
@@ -61,17 +94,19 @@ std::optional<std::vector<TableFieldKind>> enum_members(const NamePathSet& enum_
 // Turns the records that `enum_members` expands into tables: a field's value becomes the table;
 // a global becomes a `Table` record followed by one field record per entry.
 PreparedGlobals expand_enum_assignments(const std::vector<ExternalGlobal>& globals, const NamePathSet& enum_makers);
+PreparedLists expand_enum_assignments(const GlobalLists& globals, const NamePathSet& enum_makers);
 
 // The template step over the records of all files: records owned by a labelled local for which
 // `template_test` holds leave the list and are copied under every member that received the
 // local; a received member's single declared type is dropped when `template_test` holds on it.
 PreparedGlobals expand_constructed_members(const std::vector<ExternalGlobal>& globals,
                                            const TemplateTestContext& context);
+PreparedLists expand_constructed_members(const GlobalLists& globals, const TemplateTestContext& context);
 
 // Names of functions and classes that give back a class chosen by their arguments: a `defclass`
 // function, or one whose parameter typed by a backtick generic name has that name in its result
 // (directly or through an overload); likewise a class with such an overload.
-StringKeySet class_producer_names(const std::vector<ExternalGlobal>& globals,
+StringKeySet class_producer_names(const GlobalLists& globals,
                                   std::span<const ClassDeclaration> classes);
 
 }  // namespace orvane::engine::annotations

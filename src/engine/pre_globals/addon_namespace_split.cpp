@@ -83,7 +83,7 @@ bool split_parts_under(const std::vector<std::string>& file, const std::vector<s
 
 // The members, each with the roots its file lies under (worked out once per file; the roots
 // of each file are kept in `roots_of_file`, which must outlive the members).
-std::vector<SplitMember> split_members(std::span<const annotations::ExternalGlobal> globals,
+std::vector<SplitMember> split_members(const annotations::GlobalLists& globals,
                                        const std::vector<SplitRoot>& roots,
                                        core::PathMap<std::vector<std::size_t>>& roots_of_file) {
   std::vector<SplitMember> members;
@@ -243,7 +243,7 @@ void sync_root_class(model::PreResolvedGlobals& store, const SplitRoot& root, Ta
 
 void split_addon_namespace(model::PreResolvedGlobals& store, const FileAddonRoots& file_addon_roots,
                            const AddonRootClasses& addon_root_classes,
-                           std::span<const annotations::ExternalGlobal> globals) {
+                           const annotations::GlobalLists& globals) {
   if (!store.addon_table_idx || (file_addon_roots.empty() && addon_root_classes.empty())) return;
   const TableIndex shared = *store.addon_table_idx;
 

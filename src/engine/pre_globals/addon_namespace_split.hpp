@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/path_key.hpp"
+#include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/store_parts.hpp"
 
@@ -24,6 +25,6 @@ using AddonRootClasses = core::PathMap<std::unordered_set<std::string>>;
 // namespace table or without roots.
 void split_addon_namespace(model::PreResolvedGlobals& store, const FileAddonRoots& file_addon_roots,
                            const AddonRootClasses& addon_root_classes,
-                           std::span<const annotations::ExternalGlobal> globals);
+                           const annotations::GlobalLists& globals);
 
 }  // namespace orvane::engine::pre_globals

@@ -33,7 +33,7 @@ bool BuildContext::has_child(std::string_view root, std::span<const std::string>
   return it != member_children.end() && it->second.contains(segment);
 }
 
-BuildContext build_context(std::span<const annotations::ExternalGlobal> globals,
+BuildContext build_context(const annotations::GlobalLists& globals,
                            std::span<const annotations::ClassDeclaration> declarations) {
   BuildContext context;
   context.declared_field_pairs = declared_class_field_pairs(declarations);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/pre_globals/store_parts.hpp"
 
@@ -49,7 +50,7 @@ struct BuildContext {
   bool has_child(std::string_view root, std::span<const std::string> prefix, std::string_view segment) const;
 };
 
-BuildContext build_context(std::span<const annotations::ExternalGlobal> globals,
+BuildContext build_context(const annotations::GlobalLists& globals,
                            std::span<const annotations::ClassDeclaration> declarations);
 
 }  // namespace orvane::engine::pre_globals

@@ -68,7 +68,7 @@ void mark_declared_class_tables(Tables& tables, const ClassMap& classes,
 }
 
 void link_class_mixins(Tables& tables, const ClassMap& classes, const NamedTables& global_tables,
-                       std::span<const annotations::ExternalGlobal> globals) {
+                       const annotations::GlobalLists& globals) {
   struct Entry {
     TableIndex table;
     std::vector<TableIndex> mixins;

@@ -9,6 +9,7 @@
 #include "engine/analysis/model/layered_vec.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/table_info.hpp"
+#include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/pre_globals/store_parts.hpp"
 
@@ -39,6 +40,6 @@ void mark_declared_class_tables(Tables& tables, const ClassMap& classes,
 // Gives each class built from mixins (by a scanned global of its name) those mixins and
 // everything they inherit as parents: the last-named mixin first.
 void link_class_mixins(Tables& tables, const ClassMap& classes, const NamedTables& global_tables,
-                       std::span<const annotations::ExternalGlobal> globals);
+                       const annotations::GlobalLists& globals);
 
 }  // namespace orvane::engine::pre_globals

@@ -25,7 +25,7 @@ core::PathMap<std::vector<K>> finish_typed_groups(const model::shared::IdsByPath
 
 }  // namespace
 
-annotations::NamePathSet anchored_name_paths(std::span<const annotations::ExternalGlobal> globals) {
+annotations::NamePathSet anchored_name_paths(const annotations::GlobalLists& globals) {
   annotations::NamePathSet paths;
   for (const annotations::ExternalGlobal& global : globals) {
     if (!global.returns_enum) continue;
@@ -41,7 +41,7 @@ annotations::NamePathSet anchored_name_paths(std::span<const annotations::Extern
   return paths;
 }
 
-model::StringMap<std::uint64_t> creates_global_arg_positions(std::span<const annotations::ExternalGlobal> globals) {
+model::StringMap<std::uint64_t> creates_global_arg_positions(const annotations::GlobalLists& globals) {
   model::StringMap<std::uint64_t> positions;
   for (const annotations::ExternalGlobal& global : globals)
     if (global.creates_global) positions.insert_or_assign(global.name, *global.creates_global);
@@ -49,7 +49,7 @@ model::StringMap<std::uint64_t> creates_global_arg_positions(std::span<const ann
 }
 
 model::PreResolvedGlobals assemble_stub_store(StubStoreBuilder&& builder,
-                                              std::span<const annotations::ExternalGlobal> globals,
+                                              const annotations::GlobalLists& globals,
                                               annotations::NamePathSet anchored_paths) {
   model::PreResolvedGlobals store = std::move(builder.store);
 

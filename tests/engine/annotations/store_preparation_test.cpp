@@ -166,6 +166,46 @@ TEST(ExpandConstructedMembers, TheSameListWhenNothingChanges) {
   EXPECT_EQ(records_text(dropped.get()), Texts{"A.w=? <-g"});
 }
 
+// Both expansions over the list cut at every place (an empty list at the cut): the joined result
+// of what changes, the very lists when nothing does, and the view reads the records in place.
+TEST(ExpandOverLists, EveryCutExpandsAsTheJoinedList) {
+  const StringKeySet producers = {"NewClass"};
+  const StringKeySet workspace;
+  const TemplateTestContext context{[](std::string_view n) { return n == "Widget"; }, workspace, producers};
+  const std::vector<ExternalGlobal> globals = {
+      field_record("w", {}, "title").owned_by("w"),
+      field_record("Gone", {}, "x").owned_by("g").made_by("NewClass"),
+      testing::RecordBuild{prep_value_record("E", prep_call({"MakeEnum"}, {"A", "B"}))},
+      field_record("A", {}, "frame").valued_from("w").typed("Frame"),
+      field_record("B", {}, "y"),
+  };
+  const Texts enum_joined = records_text(expand_enum_assignments(globals, kPrepMakers).get());
+  const Texts members_joined = records_text(expand_constructed_members(globals, context).get());
+  const std::vector<ExternalGlobal> none;
+  for (std::size_t cut = 0; cut <= globals.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const std::vector<ExternalGlobal> head(globals.begin(), globals.begin() + static_cast<std::ptrdiff_t>(cut));
+    const std::vector<ExternalGlobal> tail(globals.begin() + static_cast<std::ptrdiff_t>(cut), globals.end());
+    GlobalLists lists;
+    for (const std::vector<ExternalGlobal>* list : {&head, &none, &tail}) lists.append(*list);
+    ASSERT_EQ(lists.size(), globals.size());
+    for (std::size_t i = 0; i < globals.size(); ++i) {
+      EXPECT_EQ(&lists[i], i < cut ? &head[i] : &tail[i - cut]);
+    }
+    EXPECT_EQ(records_text(lists.joined()), records_text(globals));
+
+    const PreparedLists enums = expand_enum_assignments(lists, kPrepMakers);
+    ASSERT_TRUE(enums.is_copy());
+    EXPECT_EQ(records_text(enums.get().joined()), enum_joined);
+    const PreparedLists members = expand_constructed_members(lists, context);
+    ASSERT_TRUE(members.is_copy());
+    EXPECT_EQ(records_text(members.get().joined()), members_joined);
+    const PreparedLists unchanged = expand_enum_assignments(lists, NamePathSet{});
+    EXPECT_FALSE(unchanged.is_copy());
+    EXPECT_EQ(&unchanged.get(), &lists);
+  }
+}
+
 ExternalGlobal prep_function_record(std::string name, std::vector<std::string> generics, std::vector<ParamInfo> params,
                                std::vector<std::string> returns) {
   ExternalGlobal g = record_of(std::move(name), global_kind::Function{});

@@ -15,16 +15,35 @@ namespace orvane::engine::analysis::model::shared {
 // File path (compared as a path) to its ids, each list in processing order.
 using IdsByPath = core::PathMap<std::vector<std::uint64_t>>;
 
-namespace detail {
-inline void append_id(IdsByPath& out, const std::string& path, std::uint64_t id) { out[path].push_back(id); }
-}  // namespace detail
+// Appends ids to their path's list, reusing the last list while the path text repeats: runs of
+// ids from one file share a path, so most appends skip the hash lookup. Byte-equal paths are
+// equal paths, and the map's nodes stay put, so the lists are those a lookup per id fills.
+class IdAppender {
+ public:
+  explicit IdAppender(IdsByPath& out) : out_(out) {}
+  void append(const std::string& path, std::uint64_t id) {
+    // Compared with the map's own key, so a switch copies no path text.
+    if (last_ == nullptr || path != *last_key_) {
+      auto it = out_.try_emplace(path).first;
+      last_key_ = &it->first;
+      last_ = &it->second;
+    }
+    last_->push_back(id);
+  }
+
+ private:
+  IdsByPath& out_;
+  const std::string* last_key_ = nullptr;
+  std::vector<std::uint64_t>* last_ = nullptr;
+};
 
 // The ids of the list that have a location, grouped by the location's path.
 template <class K>
 IdsByPath group_ids_by_path(const std::vector<K>& ids, const SharedMap<K, core::ExternalLocation>& locations) {
   IdsByPath out;
+  IdAppender appender(out);
   for (K id : ids)
-    if (const core::ExternalLocation* at = locations.get(id)) detail::append_id(out, at->path, core::id_bits(id));
+    if (const core::ExternalLocation* at = locations.get(id)) appender.append(at->path, core::id_bits(id));
   return out;
 }
 
@@ -36,8 +55,9 @@ IdsByPath group_id_union_by_path(const IdSet<K>& a, const IdSet<K>& b,
   const IdSet<K>& larger = a.size() >= b.size() ? a : b;
   const IdSet<K>& smaller = &larger == &a ? b : a;
   IdsByPath out;
+  IdAppender appender(out);
   auto add = [&](K id) {
-    if (const core::ExternalLocation* at = locations.get(id)) detail::append_id(out, at->path, core::id_bits(id));
+    if (const core::ExternalLocation* at = locations.get(id)) appender.append(at->path, core::id_bits(id));
   };
   for (K id : larger) add(id);
   for (K id : smaller)
@@ -49,7 +69,8 @@ IdsByPath group_id_union_by_path(const IdSet<K>& a, const IdSet<K>& b,
 template <class Map, class PathOf>
 IdsByPath group_map_ids_by_path(const Map& map, PathOf&& path_of) {
   IdsByPath out;
-  for (const auto& [id, value] : map) detail::append_id(out, path_of(value), core::id_bits(id));
+  IdAppender appender(out);
+  for (const auto& [id, value] : map) appender.append(path_of(value), core::id_bits(id));
   return out;
 }
 

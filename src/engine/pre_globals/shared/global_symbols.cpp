@@ -24,7 +24,7 @@ SymbolIndex push_global_symbol(Symbols& symbols, model::SymbolMap& file_scope_sy
   return id;
 }
 
-model::StringSet collect_assignable_global_names(std::span<const annotations::ExternalGlobal> globals) {
+model::StringSet collect_assignable_global_names(const annotations::GlobalLists& globals) {
   model::StringSet tables;
   for (const annotations::ExternalGlobal& g : globals)
     if (g.kind.as<kinds::Table>()) tables.insert(g.name);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/value_type.hpp"
+#include "engine/annotations/global_lists.hpp"
 #include "engine/pre_globals/store_parts.hpp"
 
 namespace orvane::engine::annotations {
@@ -21,7 +22,7 @@ SymbolIndex push_global_symbol(Symbols& symbols, model::SymbolMap& file_scope_sy
                                std::optional<core::ValueType> type);
 
 // Names of value globals holding an untyped call result, minus the names of table globals.
-model::StringSet collect_assignable_global_names(std::span<const annotations::ExternalGlobal> globals);
+model::StringSet collect_assignable_global_names(const annotations::GlobalLists& globals);
 
 // The class table of a name the calling body itself registered in `classes`, when that
 // table has a class name.

@@ -142,7 +142,7 @@ bool has_settled_field(const GlobalStoreView& view, TableIndex table, const mode
   return false;
 }
 
-GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, std::span<const annotations::ExternalGlobal> globals) {
+GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annotations::GlobalLists& globals) {
   model::StringMap<NameTally> tally;
   for (const annotations::ExternalGlobal& g : globals) {
     const auto kind = g.kind.kind();
@@ -163,8 +163,9 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, std::span<c
   // one waits on memory, and independent lookups in a tight loop overlap those waits.
   std::vector<std::optional<SymbolIndex>> named(globals.size());
   if (!view.file_scope_symbols.empty()) {
-    for (std::size_t i = 0; i < globals.size(); ++i) {
-      const annotations::ExternalGlobal& g = globals[i];
+    std::size_t i = 0;
+    for (auto it = globals.begin(); it != globals.end(); ++it, ++i) {
+      const annotations::ExternalGlobal& g = *it;
       const auto kind = g.kind.kind();
       if (!g.source_path || g.name == ADDON_NS ||
           (kind != annotations::GlobalKindIndex::Table && kind != annotations::GlobalKindIndex::Value &&
@@ -176,8 +177,9 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, std::span<c
   }
 
   // A writer's path text is made only for the globals that record one.
-  for (std::size_t i = 0; i < globals.size(); ++i) {
-    const annotations::ExternalGlobal& g = globals[i];
+  std::size_t i = 0;
+  for (auto it = globals.begin(); it != globals.end(); ++it, ++i) {
+    const annotations::ExternalGlobal& g = *it;
     if (!g.source_path) continue;
     const auto kind = g.kind.kind();
     if (kind == annotations::GlobalKindIndex::Table || kind == annotations::GlobalKindIndex::Value ||

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/value_type.hpp"
+#include "engine/annotations/global_lists.hpp"
 #include "engine/pre_globals/shared/global_store_view.hpp"
 
 namespace orvane::engine::annotations {
@@ -47,7 +48,7 @@ struct GlobalWriterMaps {
   GlobalWriters global_writers;
 };
 
-GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, std::span<const annotations::ExternalGlobal> globals);
+GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annotations::GlobalLists& globals);
 
 // The recursive step over a table constructor's entries; the top-level call passes depth 0.
 void collect_constructor_writers(const GlobalStoreView& view, TableIndex table,

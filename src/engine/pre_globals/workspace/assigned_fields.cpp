@@ -357,7 +357,7 @@ void assigned_recombine_class_globals(WorkspaceBuilder& builder, const Workspace
 
 }  // namespace
 
-void resolve_assigned_fields(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void resolve_assigned_fields(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                              const BuildContext& context, WorkspaceGlobalsRun& run) {
   for (const AssignedGlobal& global : globals) {
     const auto* field = global.kind.as<assigned_kinds::Field>();

@@ -26,7 +26,7 @@ namespace {
 
 // The stub store's anchored paths and those of the workspace globals.
 annotations::NamePathSet build_on_stubs_anchored_paths(const model::PreResolvedGlobals& stub_store,
-                                                  std::span<const annotations::ExternalGlobal> globals) {
+                                                  const annotations::GlobalLists& globals) {
   annotations::NamePathSet paths = stub_store.anchored_paths;
   for (std::vector<std::string> path : anchored_name_paths(globals)) paths.insert(std::move(path));
   return paths;
@@ -34,7 +34,7 @@ annotations::NamePathSet build_on_stubs_anchored_paths(const model::PreResolvedG
 
 // The stub store's factory functions and the workspace's class producers.
 annotations::StringKeySet build_on_stubs_class_producers(const model::PreResolvedGlobals& stub_store,
-                                                    const std::vector<annotations::ExternalGlobal>& globals,
+                                                    const annotations::GlobalLists& globals,
                                                     std::span<const annotations::ClassDeclaration> classes) {
   const model::StringSet& stub_names = factory_function_names(stub_store);
   annotations::StringKeySet producers(stub_names.begin(), stub_names.end());
@@ -61,7 +61,7 @@ shared::TypeDeclarationView build_on_stubs_type_view(WorkspaceBuilder& builder) 
 }  // namespace
 
 model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobals& stub_store,
-                                                  const std::vector<annotations::ExternalGlobal>& globals,
+                                                  const annotations::GlobalLists& globals,
                                                   const std::vector<annotations::ClassDeclaration>& classes,
                                                   std::span<const annotations::AliasDeclaration> aliases,
                                                   bool implicit_protected_prefix,
@@ -78,12 +78,12 @@ model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobal
   const annotations::StringKeySet producers = build_on_stubs_class_producers(stub_store, globals, classes);
   const annotations::TemplateTestContext template_context{
       [&stub_store](std::string_view name) { return stub_store.classes.contains(name); }, class_names, producers};
-  const annotations::PreparedGlobals regrouped = annotations::expand_constructed_members(globals, template_context);
+  const annotations::PreparedLists regrouped = annotations::expand_constructed_members(globals, template_context);
   const annotations::MergedDeclarations merged = annotations::merge_declared_annotations(classes, anchored_paths);
   const std::span<const annotations::ClassDeclaration> declarations = merged.get();
-  const annotations::PreparedGlobals prepared =
+  const annotations::PreparedLists prepared =
       annotations::expand_enum_assignments(regrouped.get(), anchored_paths);
-  const std::span<const annotations::ExternalGlobal> workspace_globals = prepared.get();
+  const annotations::GlobalLists& workspace_globals = prepared.get();
   step_done("preparation");
 
   WorkspaceBuilder builder = clone_stub_store(stub_store, implicit_protected_prefix);
@@ -137,7 +137,7 @@ model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobal
 }
 
 model::PreResolvedGlobals build_on_stubs(const model::PreResolvedGlobals& stub_store,
-                                         const std::vector<annotations::ExternalGlobal>& globals,
+                                         const annotations::GlobalLists& globals,
                                          const std::vector<annotations::ClassDeclaration>& classes,
                                          std::span<const annotations::AliasDeclaration> aliases,
                                          bool implicit_protected_prefix,

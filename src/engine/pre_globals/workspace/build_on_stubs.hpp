@@ -13,14 +13,16 @@
 #include "engine/analysis/model/pre_resolved_globals.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
+#include "engine/annotations/global_lists.hpp"
 #include "engine/pre_globals/workspace/workspace_builder.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
-// The seven inputs in their order; the stub store is only read. `addon_namespace_classes` maps a
+// The seven inputs in their order; the stub store is only read. The globals are read in place
+// from the per-file lists, in the lists' order. `addon_namespace_classes` maps a
 // declaring file to its class name; its values are the class scans' name set.
 model::PreResolvedGlobals build_on_stubs(const model::PreResolvedGlobals& stub_store,
-                                         const std::vector<annotations::ExternalGlobal>& globals,
+                                         const annotations::GlobalLists& globals,
                                          const std::vector<annotations::ClassDeclaration>& classes,
                                          std::span<const annotations::AliasDeclaration> aliases,
                                          bool implicit_protected_prefix,
@@ -32,7 +34,7 @@ using WorkspaceBuildStepObserver = std::function<void(std::string_view step)>;
 
 // `build_on_stubs`, telling `after_step` (when set) as each step ends.
 model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobals& stub_store,
-                                                  const std::vector<annotations::ExternalGlobal>& globals,
+                                                  const annotations::GlobalLists& globals,
                                                   const std::vector<annotations::ClassDeclaration>& classes,
                                                   std::span<const annotations::AliasDeclaration> aliases,
                                                   bool implicit_protected_prefix,

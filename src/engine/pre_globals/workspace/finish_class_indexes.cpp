@@ -68,7 +68,7 @@ void finish_add_class_files(ClassIndexes& out, const annotations::ClassDeclarati
 }
 
 // Files that assign a field directly on a class's global (`Foo.x = 1`, not `Foo.a.x = 1`).
-void finish_add_field_writer_files(ClassIndexes& out, std::span<const annotations::ExternalGlobal> globals) {
+void finish_add_field_writer_files(ClassIndexes& out, const annotations::GlobalLists& globals) {
   if (out.declared_class_files.empty()) return;
   for (const annotations::ExternalGlobal& global : globals) {
     const auto* field = global.kind.as<annotations::global_kind::Field>();
@@ -108,7 +108,7 @@ bool finish_path_less(std::string_view a, std::string_view b) {
 
 ClassIndexes collect_class_indexes(const model::PreResolvedGlobals& stub_store,
                                    std::span<const annotations::ClassDeclaration> classes,
-                                   std::span<const annotations::ExternalGlobal> globals) {
+                                   const annotations::GlobalLists& globals) {
   ClassIndexes out;
   out.constructor_method_names = stub_store.constructor_method_names;
   for (const annotations::ClassDeclaration& d : classes)

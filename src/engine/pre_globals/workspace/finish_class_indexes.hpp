@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/analysis/model/pre_resolved_globals.hpp"
+#include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 
@@ -38,6 +39,6 @@ bool finish_path_less(std::string_view a, std::string_view b);
 // names and class locations; `globals` adds the files that assign fields on a class's global.
 ClassIndexes collect_class_indexes(const model::PreResolvedGlobals& stub_store,
                                    std::span<const annotations::ClassDeclaration> classes,
-                                   std::span<const annotations::ExternalGlobal> globals);
+                                   const annotations::GlobalLists& globals);
 
 }  // namespace orvane::engine::pre_globals::workspace

@@ -53,7 +53,7 @@ core::PathMap<std::vector<K>> finish_ids_by_path(const model::shared::IdsByPath&
   return out;
 }
 
-FinishFieldPathWriters finish_field_path_writers(const WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals) {
+FinishFieldPathWriters finish_field_path_writers(const WorkspaceBuilder& builder, const annotations::GlobalLists& globals) {
   FinishFieldPathWriters writers;
   for (const auto& [expr, path] : builder.field_value_paths) writers.try_emplace(path);
   if (writers.empty()) return writers;
@@ -95,7 +95,7 @@ model::IdMap<ExprId, std::vector<std::string>> finish_empty_table_field_files(co
 }
 
 shared::GlobalWriterMaps finish_writer_maps(const WorkspaceBuilder& builder,
-                                            std::span<const annotations::ExternalGlobal> globals) {
+                                            const annotations::GlobalLists& globals) {
   model::IdSet<SymbolIndex> sourced;
   sourced.reserve(builder.global_sources.size());
   for (const auto& [symbol, source] : builder.global_sources) sourced.insert(symbol);
@@ -200,7 +200,7 @@ void finish_store_field_definition_sites(model::PreResolvedGlobals& store,
 
 model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
                                                  std::span<const annotations::ClassDeclaration> classes,
-                                                 std::span<const annotations::ExternalGlobal> globals) {
+                                                 const annotations::GlobalLists& globals) {
   // Taken over whole: the working maps left in it are released on return.
   WorkspaceBuilder builder = std::move(taken);
   const model::PreResolvedGlobals& stub = builder.stub_store();

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/analysis/model/pre_resolved_globals.hpp"
+#include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/workspace/workspace_builder.hpp"
@@ -13,6 +14,6 @@ namespace orvane::engine::pre_globals::workspace {
 
 model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& builder,
                                                  std::span<const annotations::ClassDeclaration> classes,
-                                                 std::span<const annotations::ExternalGlobal> globals);
+                                                 const annotations::GlobalLists& globals);
 
 }  // namespace orvane::engine::pre_globals::workspace

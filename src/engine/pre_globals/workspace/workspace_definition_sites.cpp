@@ -76,7 +76,7 @@ class DefinitionSiteIndex {
 
 }  // namespace
 
-void record_definition_sites(model::PreResolvedGlobals& store, std::span<const annotations::ExternalGlobal> globals,
+void record_definition_sites(model::PreResolvedGlobals& store, const annotations::GlobalLists& globals,
                              std::span<const annotations::AliasDeclaration> aliases,
                              const PendingFunctionSites& pending_sites) {
   DefinitionSiteIndex index;

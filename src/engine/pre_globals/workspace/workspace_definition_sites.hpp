@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/analysis/model/pre_resolved_globals.hpp"
+#include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/workspace/workspace_builder.hpp"
@@ -13,7 +14,7 @@ namespace orvane::engine::pre_globals::workspace {
 
 // Fills `workspace_global_sites`, `workspace_alias_sites` and `workspace_function_sites` of the
 // finished store, in that order; every list keeps one location per path and start.
-void record_definition_sites(model::PreResolvedGlobals& store, std::span<const annotations::ExternalGlobal> globals,
+void record_definition_sites(model::PreResolvedGlobals& store, const annotations::GlobalLists& globals,
                              std::span<const annotations::AliasDeclaration> aliases,
                              const PendingFunctionSites& pending_sites);
 

@@ -60,7 +60,7 @@ void globals_locate_from_class_global(WorkspaceBuilder& builder, std::string_vie
 
 // Phase 1: the first function declaration of a name makes a function and its symbol, unless
 // the name is a global already.
-void globals_register_functions(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void globals_register_functions(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                                 WorkspaceGlobalsRun& run) {
   for (const annotations::ExternalGlobal& global : globals) {
     if (!global.kind.as<globals_kinds::Function>()) continue;
@@ -87,7 +87,7 @@ void globals_register_functions(WorkspaceBuilder& builder, std::span<const annot
 }
 
 // Phase 2: globals assigned a value, typed by their annotation or their literal.
-void globals_register_values(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void globals_register_values(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                              WorkspaceGlobalsRun& run) {
   for (const annotations::ExternalGlobal& global : globals) {
     const auto* value = global.kind.as<globals_kinds::Value>();
@@ -169,7 +169,7 @@ bool globals_feeds_pending(const WorkspaceGlobalsRun& run, SymbolIndex symbol) {
 }
 
 // Phase 5: the values whose types wait for other globals.
-void globals_collect_pending(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void globals_collect_pending(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                              WorkspaceGlobalsRun& run) {
   for (const annotations::ExternalGlobal& global : globals) {
     if (const auto* member = global.kind.as<globals_kinds::Alias>()) {
@@ -197,7 +197,7 @@ void globals_collect_pending(WorkspaceBuilder& builder, std::span<const annotati
 
 }  // namespace
 
-void resolve_workspace_globals(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void resolve_workspace_globals(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                                const BuildContext& context) {
   WorkspaceGlobalsRun run;
   globals_register_functions(builder, globals, run);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/value_type.hpp"
+#include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/annotations/field_value_kind.hpp"
@@ -43,12 +44,12 @@ struct WorkspaceGlobalsRun {
 
 // Symbols of global functions, values, tables and classes, the pending values and their
 // fix-point, then the assigned fields and the closing steps.
-void resolve_workspace_globals(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void resolve_workspace_globals(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                                const BuildContext& context);
 
 // The second half: fields assigned calls, references and literals, the closing steps and the
 // second fix-point run (run by `resolve_workspace_globals` after its first half).
-void resolve_assigned_fields(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void resolve_assigned_fields(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                              const BuildContext& context, WorkspaceGlobalsRun& run);
 
 // Runs the fix-point over `run.pending` until nothing changes.

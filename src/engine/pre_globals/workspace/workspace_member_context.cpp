@@ -13,20 +13,22 @@ namespace {
 
 // Meta-file members with real annotations first (they decide a member's signature before code
 // does), each part in scan order.
-std::vector<std::size_t> member_context_order(std::span<const annotations::ExternalGlobal> globals) {
+std::vector<std::size_t> member_context_order(const annotations::GlobalLists& globals) {
+  // Decided in one walk: the partition below visits indices, which the lists answer by a search.
+  std::vector<char> leads;
+  leads.reserve(globals.size());
+  for (const annotations::ExternalGlobal& g : globals) {
+    leads.push_back(g.kind.as<annotations::global_kind::Method>() && g.meta_file && has_meaningful_annotations(g));
+  }
   std::vector<std::size_t> order(globals.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  auto first = [&](std::size_t i) {
-    const annotations::ExternalGlobal& g = globals[i];
-    return g.kind.as<annotations::global_kind::Method>() && g.meta_file && has_meaningful_annotations(g);
-  };
-  std::stable_partition(order.begin(), order.end(), first);
+  std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return leads[i] != 0; });
   return order;
 }
 
 }  // namespace
 
-MemberContext make_member_context(const WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+MemberContext make_member_context(const WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                                   std::span<const annotations::ClassDeclaration> classes,
                                   const BuildContext& build_context) {
   MemberContext context;

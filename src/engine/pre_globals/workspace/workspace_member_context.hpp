@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/workspace/workspace_builder.hpp"
@@ -13,7 +14,7 @@ namespace orvane::engine::pre_globals::workspace {
 
 // Texts of the exception pairs are borrowed from `globals`; the class field pairs are the
 // build context's, made from the same `classes`; the three shared maps start empty.
-MemberContext make_member_context(const WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+MemberContext make_member_context(const WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                                   std::span<const annotations::ClassDeclaration> classes,
                                   const BuildContext& build_context);
 

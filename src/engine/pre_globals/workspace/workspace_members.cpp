@@ -25,6 +25,7 @@ namespace orvane::engine::pre_globals::workspace {
 namespace {
 
 using annotations::ExternalGlobal;
+using annotations::GlobalLists;
 namespace kinds = annotations::global_kind;
 
 // Where a member lands: its owner table, the table its path starts from and the facts the
@@ -330,7 +331,7 @@ void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global,
 
 }  // namespace
 
-void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void attach_workspace_members(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                               const BuildContext& context, MemberContext& member_context, bool late) {
   const NamePairSet& class_field_pairs = *member_context.class_field_pairs;
   for (const std::size_t index : member_context.member_order) {
@@ -342,7 +343,7 @@ void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotat
   }
 }
 
-void attach_bare_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void attach_bare_members(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                          MemberContext& member_context) {
   if (member_context.bare_members.empty()) return;
   const NamePairSet& class_field_pairs = *member_context.class_field_pairs;

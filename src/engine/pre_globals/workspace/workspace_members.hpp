@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/build_context.hpp"
@@ -57,12 +58,12 @@ struct MemberContext {
   }
 };
 
-void attach_workspace_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void attach_workspace_members(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                               const BuildContext& context, MemberContext& member_context, bool late);
 
 // Gives each unannotated member that no other declaration defined a function and field of its
 // own, so that other files' readers find the method and ask its file for its returns.
-void attach_bare_members(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void attach_bare_members(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                          MemberContext& member_context);
 
 }  // namespace orvane::engine::pre_globals::workspace

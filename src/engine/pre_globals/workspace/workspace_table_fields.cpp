@@ -20,6 +20,7 @@ namespace orvane::engine::pre_globals::workspace {
 namespace kinds = annotations::global_kind;
 namespace value_kind = annotations::value_kind;
 using annotations::ExternalGlobal;
+using annotations::GlobalLists;
 using annotations::FieldValueKindIndex;
 using core::TypeKind;
 using core::ValueType;
@@ -208,7 +209,7 @@ std::optional<TablePathEnd> workspace_field_target(WorkspaceBuilder& builder, co
   return resolve_table_path(*root, global.name, field.owner_path, walk, global);
 }
 
-void assign_typed_fields(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void assign_typed_fields(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                          const BuildContext& context) {
   for (const ExternalGlobal& g : globals) {
     const auto* field = g.kind.as<kinds::Field>();
@@ -217,7 +218,7 @@ void assign_typed_fields(WorkspaceBuilder& builder, std::span<const annotations:
   }
 }
 
-void assign_untyped_fields(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void assign_untyped_fields(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                            const BuildContext& context) {
   for (const ExternalGlobal& g : globals) {
     const auto* field = g.kind.as<kinds::Field>();
@@ -226,7 +227,7 @@ void assign_untyped_fields(WorkspaceBuilder& builder, std::span<const annotation
   }
 }
 
-void assign_declared_field_paths(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals) {
+void assign_declared_field_paths(WorkspaceBuilder& builder, const annotations::GlobalLists& globals) {
   const model::StringSet call_globals = shared::collect_assignable_global_names(globals);
   const model::IdSet<SymbolIndex> no_excluded;
   const model::PreResolvedGlobals& stubs = builder.stub_store();

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/value_type.hpp"
+#include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/build_context.hpp"
@@ -21,12 +22,12 @@ std::optional<core::ValueType> tables_resolve_declared(WorkspaceBuilder& builder
 EntryTargets tables_entry_targets(WorkspaceBuilder& builder);
 
 // Fields assigned a value with a type (or with a declared type) below a global table or class.
-void assign_typed_fields(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void assign_typed_fields(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                          const BuildContext& context);
 // Fields assigned something that carries no type and has no declared type.
-void assign_untyped_fields(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void assign_untyped_fields(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                            const BuildContext& context);
 // Field paths declared without a value.
-void assign_declared_field_paths(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals);
+void assign_declared_field_paths(WorkspaceBuilder& builder, const annotations::GlobalLists& globals);
 
 }  // namespace orvane::engine::pre_globals::workspace

@@ -17,6 +17,7 @@ namespace orvane::engine::pre_globals::workspace {
 namespace kinds = annotations::global_kind;
 namespace value_kind = annotations::value_kind;
 using annotations::ExternalGlobal;
+using annotations::GlobalLists;
 
 namespace {
 
@@ -44,7 +45,7 @@ void tables_record_declared_type(WorkspaceBuilder& builder, const ExternalGlobal
     builder.declared_global_types.emplace(global.name, std::move(*type));
 }
 
-void tables_value_types(WorkspaceBuilder& builder, std::span<const ExternalGlobal> globals) {
+void tables_value_types(WorkspaceBuilder& builder, const GlobalLists& globals) {
   for (const ExternalGlobal& g : globals)
     if (g.kind.as<kinds::Value>()) tables_record_declared_type(builder, g);
 }
@@ -69,7 +70,7 @@ void tables_table_global(WorkspaceBuilder& builder, const ExternalGlobal& global
   tables_replace_class_location(builder, global);
 }
 
-void tables_globals_and_classes(WorkspaceBuilder& builder, std::span<const ExternalGlobal> globals) {
+void tables_globals_and_classes(WorkspaceBuilder& builder, const GlobalLists& globals) {
   for (const ExternalGlobal& g : globals) {
     if (g.kind.as<kinds::Table>()) {
       tables_table_global(builder, g);
@@ -82,7 +83,7 @@ void tables_globals_and_classes(WorkspaceBuilder& builder, std::span<const Exter
   }
 }
 
-void tables_addon_namespace(WorkspaceBuilder& builder, std::span<const ExternalGlobal> globals) {
+void tables_addon_namespace(WorkspaceBuilder& builder, const GlobalLists& globals) {
   for (const ExternalGlobal& g : globals) {
     if (g.name != annotations::ADDON_NS_ROOT) continue;
     if (!builder.addon_table_idx) builder.addon_table_idx = push_table(builder.tables, model::TableInfo{});
@@ -93,7 +94,7 @@ void tables_addon_namespace(WorkspaceBuilder& builder, std::span<const ExternalG
 
 // Members and fields need a table under their root: an anonymous table the global already
 // holds, else a table of the global's own name, which makes the global a class.
-void tables_member_roots(WorkspaceBuilder& builder, std::span<const ExternalGlobal> globals) {
+void tables_member_roots(WorkspaceBuilder& builder, const GlobalLists& globals) {
   for (const ExternalGlobal& g : globals) {
     if (!g.kind.as<kinds::Method>() && !g.kind.as<kinds::Field>()) continue;
     if (builder.classes.contains(g.name) || builder.global_tables.contains(g.name)) continue;
@@ -110,7 +111,7 @@ void tables_member_roots(WorkspaceBuilder& builder, std::span<const ExternalGlob
   }
 }
 
-void tables_value_class_globals(WorkspaceBuilder& builder, std::span<const ExternalGlobal> globals) {
+void tables_value_class_globals(WorkspaceBuilder& builder, const GlobalLists& globals) {
   for (const ExternalGlobal& g : globals) {
     if (!g.kind.as<kinds::Value>() || !builder.classes.contains(g.name)) continue;
     if (builder.class_globals.contains(g.name) || tables_declares_other_class(g)) continue;
@@ -130,7 +131,7 @@ void tables_pending_literals(WorkspaceBuilder& builder, const BuildContext& cont
       merge_declared_table_entries(table, *entries, targets, builder.assigned_fields);
 }
 
-void tables_constructors(WorkspaceBuilder& builder, std::span<const ExternalGlobal> globals) {
+void tables_constructors(WorkspaceBuilder& builder, const GlobalLists& globals) {
   EntryTargets targets = tables_entry_targets(builder);
   for (const ExternalGlobal& g : globals) {
     if (!g.kind.as<kinds::Table>() || g.table_fields.empty()) continue;
@@ -153,7 +154,7 @@ EntryTargets tables_entry_targets(WorkspaceBuilder& builder) {
                       builder.pending_definitions};
 }
 
-void build_workspace_tables(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void build_workspace_tables(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                             std::span<const annotations::ClassDeclaration> classes, const BuildContext& context) {
   tables_value_types(builder, globals);
   tables_globals_and_classes(builder, globals);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/build_context.hpp"
@@ -13,7 +14,7 @@
 
 namespace orvane::engine::pre_globals::workspace {
 
-void build_workspace_tables(WorkspaceBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
+void build_workspace_tables(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                             std::span<const annotations::ClassDeclaration> classes, const BuildContext& context);
 
 // The table a field assignment lands on and the owner's dotted path; none when the class-global

@@ -14,6 +14,7 @@
 #include "engine/pre_globals/addon_namespace_split.hpp"
 #include "server/lsp/seams/open_texts.hpp"
 #include "server/lsp/seams/pre_resolved_globals.hpp"
+#include "server/lsp/workspace_scan/merged_list.hpp"
 #include "server/lsp/workspace_scan/workspace_index.hpp"
 
 namespace orvane::server::lsp {
@@ -26,8 +27,9 @@ struct AddonMaps {
 };
 
 struct WorkspaceGlobalsInputs {
-  // Every file's globals in path order, then the self-field globals when there are any.
-  std::vector<engine::annotations::ExternalGlobal> globals;
+  // Every file's globals in path order, then the self-field globals when there are any; the
+  // lists are shared with the tables and read in place by the build.
+  MergedList<engine::annotations::ExternalGlobal> globals;
   // Lua-file classes, XML-only classes, further classes merged by name, discovered fields added.
   std::vector<engine::annotations::ClassDeclaration> classes;
   // Every alias, with the event type names folded in.

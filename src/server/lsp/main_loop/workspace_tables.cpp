@@ -186,10 +186,9 @@ WorkspaceGlobalsSnapshot ServerState::share_globals_inputs() const {
 WorkspaceGlobalsInputs WorkspaceGlobalsSnapshot::take() && {
   WorkspaceGlobalsInputs in = std::move(inputs);
   // Every file's globals, then the self-field globals.
-  in.globals = concatenated(globals_by_file);
-  for (const auto& [path, globals] : self_field_globals_by_file) {
-    in.globals.insert(in.globals.end(), globals.begin(), globals.end());
-  }
+  in.globals.clear();
+  for (const auto& [path, globals] : globals_by_file) in.globals.append(globals);
+  for (const auto& [path, globals] : self_field_globals_by_file) in.globals.append(globals);
   in.alias_index = concatenated(aliases_by_file);
   in.events = concatenated(events_by_file);
   ann::merge_file_annotation_indexes(in.alias_index, in.events);

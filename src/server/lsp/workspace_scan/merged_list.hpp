@@ -71,6 +71,8 @@ class MergedList {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const T& front() const { return parts_.front().front(); }
+  const T& back() const { return parts_.back().back(); }
+  const std::vector<SharedList<T>>& parts() const { return parts_; }
   const T& operator[](std::size_t i) const {
     for (const SharedList<T>& part : parts_) {
       if (i < part.size()) return part[i];

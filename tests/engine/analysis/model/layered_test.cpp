@@ -229,5 +229,29 @@ TEST(GroupByPath, IdsKeepTheirOrderPerPath) {
   EXPECT_EQ(by_value.at("x//y.lua/"), (std::vector<std::uint64_t>{7}));
 }
 
+// Runs of one file, a file coming back after another, and one file spelt two ways: each path's
+// list is what a lookup per id gives, in order.
+TEST(GroupByPath, IdsOfRunsOfFilesKeepTheirOrderPerPath) {
+  const std::vector<std::pair<std::string, std::uint64_t>> records = {
+      {"a/b.lua", 1}, {"a/b.lua", 2}, {"a/b.lua", 3}, {"c.lua", 4},   {"a\\b.lua", 5},
+      {"a/b.lua", 6}, {"c.lua", 7},   {"./c.lua", 8}, {"a/b.lua", 9}, {"d.lua", 10}};
+  shared::IdsByPath expected;
+  for (const auto& [path, id] : records) expected[path].push_back(id);
+  shared::IdsByPath appended;
+  shared::IdAppender appender(appended);
+  for (const auto& [path, id] : records) appender.append(path, id);
+  EXPECT_EQ(appended, expected);
+  EXPECT_EQ(appended.at("a/b.lua"), (std::vector<std::uint64_t>{1, 2, 3, 5, 6, 9}));
+  EXPECT_EQ(appended.at("c.lua"), (std::vector<std::uint64_t>{4, 7, 8}));
+
+  // The same through the map grouping, whose values arrive in runs.
+  IdMap<SymbolIndex, std::string> sites;
+  for (const auto& [path, id] : records) sites.emplace(SymbolIndex(id), path);
+  auto by_value = shared::group_map_ids_by_path(sites, [](const std::string& p) -> const std::string& { return p; });
+  shared::IdsByPath looked_up;
+  for (const auto& [id, path] : sites) looked_up[path].push_back(core::id_bits(id));
+  EXPECT_EQ(by_value, looked_up);
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis::model

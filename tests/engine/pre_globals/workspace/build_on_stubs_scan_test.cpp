@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../scanned_stubs.hpp"
+#include "../store_pair.hpp"
 #include "engine/pre_globals/blob/codec_helpers.hpp"
 #include "engine/pre_globals/blob/store_codec.hpp"
 #include "engine/pre_globals/store_parts.hpp"
@@ -293,6 +294,45 @@ TEST(BuildOnStubsScan, DefinitionSitesOfAGlobalDeclaredInTwoFiles) {
   EXPECT_EQ(sites[0].path, "Addon/A.lua");
   EXPECT_EQ(sites[1].path, "Addon/B.lua");
   EXPECT_LT(sites[0].start, sites[1].start);
+}
+
+// The build reads the per-file lists where they lie; split at every file (with an empty list
+// between) it must build what the one joined list builds, ids and all.
+TEST(BuildOnStubsScan, GlobalListsBuildWhatTheJoinedListBuilds) {
+  const std::vector<LuaFile> files = {
+      {"Addon/Core.lua", "local _, ns = ...\nns.version = 1\nShared = {}\nFirst = Second\n"},
+      {"Addon/Widget.lua", "---@class Widget\n---@field size number\nWidget = {}\nfunction Widget:Plain(x) end\n"},
+      {"Addon/Methods.lua",
+       "---@param n number\n---@return string\nfunction Widget:Label(n) return '' end\nSecond = First\n"},
+      {"Addon/Late.lua", "\n\nShared = { on = true }\nfunction Widget:Label(n) end\nWidget.count = GetTime()\n"},
+  };
+  const PreResolvedGlobals stub = scan_stub_store();
+  const ScannedStubs ws = scan_texts(files);
+  const core::PathMap<std::string> namespace_classes{{"Addon/Core.lua", "MyAddon"}};
+
+  std::vector<std::vector<annotations::ExternalGlobal>> per_file;
+  for (const annotations::ExternalGlobal& g : ws.globals) {
+    if (per_file.empty() || per_file.back().front().source_path != g.source_path) {
+      per_file.emplace_back();      // an empty list between files reads as nothing
+      per_file.emplace_back();
+    }
+    per_file.back().push_back(g);
+  }
+  ASSERT_GE(per_file.size(), 2 * files.size());
+  annotations::GlobalLists lists;
+  for (const auto& list : per_file) lists.append(list);
+
+  const PreResolvedGlobals joined =
+      build_on_stubs(stub, ws.globals, ws.classes, ws.aliases, false, namespace_classes, {});
+  const PreResolvedGlobals in_place = build_on_stubs(stub, lists, ws.classes, ws.aliases, false, namespace_classes, {});
+  ASSERT_GT(joined.symbols.len(), stub.symbols.len());
+  testing::expect_same_store(in_place, joined);
+  EXPECT_EQ(scan_stored_bytes(in_place), scan_stored_bytes(joined));
+  EXPECT_EQ(in_place.qualified_function_names, joined.qualified_function_names);
+  EXPECT_EQ(in_place.workspace_global_sites, joined.workspace_global_sites);
+  EXPECT_EQ(in_place.workspace_function_sites, joined.workspace_function_sites);
+  EXPECT_EQ(in_place.marked_functions_by_file, joined.marked_functions_by_file);
+  EXPECT_EQ(in_place.file_deferred_globals, joined.file_deferred_globals);
 }
 
 // A stub class whose table id addresses nothing: the first pass that reads it stops the build,
