@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,7 @@
 
 namespace orvane::engine::annotations {
 struct FileAnnotationIndex;
+struct AnnotationBlock;
 }
 
 namespace orvane::engine::analysis {
@@ -135,6 +137,9 @@ struct AnalysisData {
   std::shared_ptr<const syntax::SyntaxTree> tree;
   // The prescan's annotation-declaration scan of `tree`, as scanned (the diagnostics read it).
   std::shared_ptr<const annotations::FileAnnotationIndex> annotation_declarations;
+  // The doc blocks the IR build read above function definitions, by the node they document
+  // (those with comments above only): the diagnostics read the same blocks again.
+  std::unordered_map<std::uint32_t, std::shared_ptr<const annotations::AnnotationBlock>> function_doc_blocks;
 
   // ---- name and literal maps of the file
   ClassView classes;

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "engine/analysis/name_set.hpp"
 #include "engine/analysis/resolution_predicates.hpp"
 #include "engine/analysis/type_helpers.hpp"
 #include "engine/analysis/typed_fields_memo.hpp"
@@ -168,26 +168,29 @@ std::optional<ValueType> value_type_with_parent_fallback(const AnalysisData& dat
 
 namespace {
 
-// Every field of the hierarchy in visiting order, repeats included, "__" names left out.
-struct FieldEntry {
-  std::string_view name;
-  const FieldInfo* field;
-};
-
-void append_field_entries(const AnalysisData& data, TableIndex table, std::vector<FieldEntry>& out,
-                          IdSet<TableIndex>& visited) {
+// The field maps of the hierarchy in visiting order: parents, then extends, then the table's own.
+void append_field_maps(const AnalysisData& data, TableIndex table, std::vector<const FieldMap*>& out,
+                       IdSet<TableIndex>& visited) {
   if (!visited.insert(table).second) return;
   const TableInfo& info = data.table(table);
   for (TableIndex parent : info.parents) {
-    platform::grow_stack([&] { append_field_entries(data, parent, out, visited); });
+    platform::grow_stack([&] { append_field_maps(data, parent, out, visited); });
   }
   if (info.extends) {
-    platform::grow_stack([&] { append_field_entries(data, *info.extends, out, visited); });
+    platform::grow_stack([&] { append_field_maps(data, *info.extends, out, visited); });
   }
-  for (const auto& [name, field] : info.fields) {
-    if (is_dunder(name)) continue;
-    out.push_back(FieldEntry{name, &field});
+  out.push_back(&info.fields);
+}
+
+// The names of `earlier`, in order, are the last names of `later`.
+bool names_end(const FieldMap& later, const FieldMap& earlier) {
+  const std::size_t offset = later.size() - earlier.size();
+  for (std::size_t i = 0; i < earlier.size(); ++i) {
+    if (earlier.begin()[static_cast<std::ptrdiff_t>(i)].first !=
+        later.begin()[static_cast<std::ptrdiff_t>(offset + i)].first)
+      return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -195,25 +198,56 @@ void append_field_entries(const AnalysisData& data, TableIndex table, std::vecto
 // Keeps the last typed field of each name, in the order of those last fields: what
 // replacing an earlier field and moving it to the end gives. Walked from the end, so only
 // the kept fields are typed and copied: class tables repeat their parents' fields, and a
-// deep hierarchy repeats a name once per level.
+// deep hierarchy repeats a name once per level. A child's copies of its parent's fields
+// come last in its map, in the parent's order: when the parent's names are that tail and
+// the walk already covered every one of them, nothing of the parent's can be kept, and
+// it is passed over after comparing names alone.
 void collect_typed_fields(const AnalysisData& data, ResolvedTypes resolved, TableIndex table,
                           std::vector<TypedField>& out, IdSet<TableIndex>& visited) {
-  std::vector<FieldEntry> entries;
-  append_field_entries(data, table, entries, visited);
-  std::unordered_set<std::string_view> seen;
+  std::vector<const FieldMap*> maps;
+  append_field_maps(data, table, maps, visited);
+  NameSet seen;
   std::vector<TypedField> kept;
-  for (std::size_t i = entries.size(); i-- > 0;) {
-    const FieldEntry& entry = entries[i];
-    if (seen.contains(entry.name)) continue;
-    // An untyped field is left out and does not replace an earlier typed one.
-    std::optional<ValueType> type = field_value_type(data, *entry.field, resolved);
-    if (!type) continue;
-    seen.insert(entry.name);
-    kept.push_back(TypedField{std::string(entry.name), std::move(*type), entry.field->optional});
+  // The map walked last and how many of its last entries are covered: "__" names or
+  // names already seen, which an earlier entry of the same name cannot change.
+  const FieldMap* later = nullptr;
+  std::size_t later_covered = 0;
+  for (std::size_t m = maps.size(); m-- > 0;) {
+    const FieldMap& fields = *maps[m];
+    const std::size_t count = fields.size();
+    if (count == 0) continue;
+    if (later && count <= later_covered && names_end(*later, fields)) {
+      later = &fields;
+      later_covered = count;
+      continue;
+    }
+    std::size_t covered = 0;
+    bool tail = true;
+    for (std::size_t i = count; i-- > 0;) {
+      const auto& [name, field] = fields.begin()[static_cast<std::ptrdiff_t>(i)];
+      bool now_covered = true;
+      if (!is_dunder(name) && !seen.contains(name)) {
+        // An untyped field is left out and does not replace an earlier typed one.
+        std::optional<ValueType> type = field_value_type(data, field, resolved);
+        if (type) {
+          seen.insert(name);
+          kept.push_back(TypedField{std::string(name), std::move(*type), field.optional});
+        } else {
+          now_covered = false;
+        }
+      }
+      if (tail && now_covered) {
+        ++covered;
+      } else {
+        tail = false;
+      }
+    }
+    later = &fields;
+    later_covered = covered;
   }
   // Fields already in `out` come before the walk's.
   std::vector<bool> keep(out.size(), false);
-  for (std::size_t i = out.size(); i-- > 0;) keep[i] = seen.insert(out[i].name).second;
+  for (std::size_t i = out.size(); i-- > 0;) keep[i] = seen.insert(out[i].name);
   for (std::size_t i = out.size(); i-- > 0;)
     if (keep[i]) kept.push_back(std::move(out[i]));
   std::reverse(kept.begin(), kept.end());

@@ -77,7 +77,8 @@ std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis&
       tree, file.tree.get() == &tree ? file.annotation_declarations
                                      : std::shared_ptr<const annotations::FileAnnotationIndex>());
   // Several rules read the annotation block above the same definitions and statements.
-  SharedAnnotationBlocks shared_blocks(tree);
+  // Function definitions' blocks the analysis of this tree read are taken as they are.
+  SharedAnnotationBlocks shared_blocks(tree, file.tree.get() == &tree ? &file.function_doc_blocks : nullptr);
   // Ten rules visit every node: one pre-order listing serves them all.
   SharedNodeOrder shared_order(tree);
   // Rules ask the display type of every link of a chain: one memo keeps that linear.

@@ -28,7 +28,12 @@ std::shared_ptr<const annotations::AnnotationBlock> block_without_comments() {
 
 }  // namespace
 
-SharedAnnotationBlocks::SharedAnnotationBlocks(const syntax::SyntaxTree& tree) : tree_(&tree), outer_(current_blocks) {
+SharedAnnotationBlocks::SharedAnnotationBlocks(const syntax::SyntaxTree& tree) : SharedAnnotationBlocks(tree, nullptr) {}
+
+SharedAnnotationBlocks::SharedAnnotationBlocks(
+    const syntax::SyntaxTree& tree,
+    const std::unordered_map<std::uint32_t, std::shared_ptr<const annotations::AnnotationBlock>>* read_before)
+    : tree_(&tree), outer_(current_blocks), read_before_(read_before) {
   current_blocks = this;
 }
 
@@ -57,6 +62,11 @@ std::shared_ptr<const annotations::AnnotationBlock> annotation_block_of(const sy
     return std::make_shared<const annotations::AnnotationBlock>(annotations::collect_annotation_block(node));
   }
   std::shared_ptr<const annotations::AnnotationBlock>& slot = shared->blocks_[node.index()];
+  if (slot) return slot;
+  if (shared->read_before_) {
+    if (const auto it = shared->read_before_->find(node.index()); it != shared->read_before_->end())
+      slot = it->second;
+  }
   if (!slot) slot = std::make_shared<const annotations::AnnotationBlock>(annotations::collect_annotation_block(node));
   return slot;
 }

@@ -17,6 +17,10 @@ namespace orvane::engine::diagnostics {
 class SharedAnnotationBlocks {
  public:
   explicit SharedAnnotationBlocks(const syntax::SyntaxTree& tree);
+  // Also taking, on first ask, the blocks an analysis of `tree` already read, by node.
+  SharedAnnotationBlocks(
+      const syntax::SyntaxTree& tree,
+      const std::unordered_map<std::uint32_t, std::shared_ptr<const annotations::AnnotationBlock>>* read_before);
   ~SharedAnnotationBlocks();
   SharedAnnotationBlocks(const SharedAnnotationBlocks&) = delete;
   SharedAnnotationBlocks& operator=(const SharedAnnotationBlocks&) = delete;
@@ -26,6 +30,7 @@ class SharedAnnotationBlocks {
   const syntax::SyntaxTree* tree_;
   std::unordered_map<std::uint32_t, std::shared_ptr<const annotations::AnnotationBlock>> blocks_;
   SharedAnnotationBlocks* outer_;
+  const std::unordered_map<std::uint32_t, std::shared_ptr<const annotations::AnnotationBlock>>* read_before_ = nullptr;
 };
 
 // Whether a comment between the node and the code before it holds `text`. The comment run

@@ -2,6 +2,12 @@
 // marks, hierarchy field tests, typed-field collection. Parent cycles end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/support/printers.hpp"
 #include "engine/analysis/support/table_fixtures.hpp"
@@ -13,6 +19,7 @@ namespace {
 using core::ValueType;
 using testing::ContextBuilder;
 using testing::field_of;
+using testing::TableFixture;
 using testing::table_of;
 
 // A -> B -> C -> A (a cycle), D -> B, and a diamond E -> {F, G} -> H.
@@ -206,6 +213,85 @@ TEST(Hierarchy, ValueTypeFromTheTableOrItsFirstParentWithOne) {
   const TableIndex cls = b.table(table_of({"C", {}, {none, valued}}));
   EXPECT_EQ(value_type_with_parent_fallback(b.ctx(), cls), ValueType::string());
   EXPECT_EQ(value_type_with_parent_fallback(b.ctx(), none), std::nullopt);
+}
+
+// The typed fields as first described: the hierarchy's fields in visiting order (parents,
+// extends, own), each typed one replacing an earlier one of its name and moving last.
+std::vector<TypedField> plain_typed_fields(const AnalysisData& data, TableIndex table,
+                                           const std::vector<std::optional<ValueType>>& types_by_expr) {
+  std::vector<TypedField> out;
+  IdSet<TableIndex> visited;
+  std::function<void(TableIndex)> visit = [&](TableIndex id) {
+    if (!visited.insert(id).second) return;
+    const TableInfo& info = data.table(id);
+    for (const TableIndex parent : info.parents) visit(parent);
+    if (info.extends) visit(*info.extends);
+    for (const auto& [name, field] : info.fields) {
+      if (name.size() >= 2 && name.starts_with("__")) continue;
+      std::optional<ValueType> type = field.ty ? field.ty : types_by_expr.at(field.value_expr.value());
+      if (!type) continue;
+      std::erase_if(out, [&](const TypedField& f) { return f.name == name; });
+      out.push_back({name, *type, field.optional});
+    }
+  };
+  visit(table);
+  return out;
+}
+
+// Random hierarchies with cycles, diamonds, extends links, "__" names and untyped fields,
+// where children end with copies of their parents' names as inheritance leaves them (the
+// copies typed, untyped or retyped at random): the walk that passes over such parents
+// keeps what the plain rule keeps.
+TEST(Hierarchy, TypedFieldsOfRepeatedParentsMatchThePlainRule) {
+  std::mt19937 random(24);
+  const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+  const std::vector<std::string> pool = {"a", "b", "c", "d", "e", "__m", "_"};
+  for (int round = 0; round < 300; ++round) {
+    ContextBuilder b;
+    const ExprId number = b.constant(ValueType::number());
+    const ExprId untyped = b.ref(b.local("u", b.root()), 0);
+    std::vector<std::optional<ValueType>> types_by_expr(std::max(number.value(), untyped.value()) + 1);
+    types_by_expr[number.value()] = ValueType::number();
+    const auto some_field = [&] {
+      FieldInfo f = field_of(chance(25) ? untyped : number);
+      if (chance(30)) f.ty = ValueType::string();
+      f.optional = chance(20);
+      return f;
+    };
+    const int count = 2 + static_cast<int>(random() % 7);
+    std::vector<TableIndex> tables;
+    for (int t = 0; t < count; ++t) {
+      TableFixture fixture;
+      for (const std::string& name : pool)
+        if (chance(30)) fixture.fields.emplace_back(name, some_field());
+      tables.push_back(b.table(table_of(std::move(fixture))));
+    }
+    // Parents and extends anywhere, so cycles and diamonds occur; then the copies, each child
+    // taking what its parents have that it lacks, in the parent's order.
+    for (const TableIndex t : tables) {
+      std::vector<TableIndex> parents;
+      for (const TableIndex p : tables)
+        if (p != t && chance(25)) parents.push_back(p);
+      b.ctx().table_mut(t).parents = parents;
+      if (chance(15)) b.ctx().table_mut(t).extends = tables[random() % tables.size()];
+    }
+    for (int sweep = 0; sweep < 2; ++sweep) {
+      for (const TableIndex t : tables) {
+        if (!chance(70)) continue;
+        for (const TableIndex p : std::vector<TableIndex>(b.ctx().table(t).parents)) {
+          const FieldMap parent_fields = b.ctx().table(p).fields;
+          for (const auto& [name, field] : parent_fields) {
+            if (b.ctx().table(t).fields.contains(name)) continue;
+            b.ctx().table_mut(t).fields.insert_or_assign(name, chance(75) ? field : some_field());
+          }
+        }
+      }
+    }
+    for (const TableIndex t : tables) {
+      const std::vector<TypedField> expected = plain_typed_fields(b.ctx(), t, types_by_expr);
+      ASSERT_EQ(collect_table_fields(b.ctx(), {}, t), expected) << "round " << round << ", table " << t.value();
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "diagnostic_harness.hpp"
+#include "engine/annotations/annotation_block.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/run_diagnostics.hpp"
 #include "engine/diagnostics/string_literal_key.hpp"
@@ -189,6 +190,55 @@ TEST(RunDiagnostics, ProductionRunOverTheRealPipelineReportsParserLimitsAsLines)
   EXPECT_TRUE(lines[1].starts_with("2:")) << lines[1];
   EXPECT_NE(lines[0].find(": [safety-limit] block nested too deeply to analyze; it is not analyzed"), std::string::npos)
       << lines[0];
+}
+
+// The blocks the analysis kept above function definitions are the blocks a fresh read
+// gives, and the runner taking them reports what it reports reading every block itself:
+// statements, locals, fields, methods and function values in tables, with findings of the
+// rules that read these blocks (nil keys, unknown types, repeated generics).
+TEST(RunDiagnostics, FunctionDocBlocksFromTheAnalysisMatchReadingThemAgain) {
+  testing::AnalysedFixture fixture = testing::analyse_fixture(R"(---@class Box
+local Box = {}
+
+--- Adds two numbers.
+---@param a number
+---@param b table<nil, number>
+---@return number
+function Box:add(a, b) return a end
+
+---@generic T, T
+---@param x T
+---@return Missing
+local function pick(x) return x end
+
+-- plain comment only
+function plain() end
+
+---@param s string?
+Box.named = function(s) return s end
+
+local t = {
+  ---@param n table<string?, number>
+  f = function(n) return n end,
+}
+
+---@overload fun(x: table<nil, string>): number
+---@param y number
+local g = function(y) return y end
+
+local function bare() end
+print(pick, t, g, bare)
+)");
+  const analysis::FileAnalysis& file = fixture.file;
+  ASSERT_GE(file.function_doc_blocks.size(), 4u);
+  for (const auto& [index, block] : file.function_doc_blocks) {
+    const syntax::SyntaxNode node(fixture.tree.get(), index);
+    EXPECT_EQ(*block, annotations::collect_annotation_block(node)) << "node " << index;
+  }
+  const std::vector<std::string> seeded = testing::diagnostic_lines(fixture, run_diagnostics(file, *fixture.tree));
+  EXPECT_FALSE(seeded.empty());
+  fixture.file.function_doc_blocks.clear();
+  EXPECT_EQ(seeded, testing::diagnostic_lines(fixture, run_diagnostics(fixture.file, *fixture.tree)));
 }
 
 TEST(RuleTables, HoldOneDistinctRuleInEverySlotAndTheEightAnnotationRulesWhereTheyBelong) {

@@ -2,6 +2,8 @@
 #include "engine/analysis/ir/function_annotations.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -340,7 +342,17 @@ void apply_tags(AnalysisContext& ctx, FunctionIndex function, const ann::Annotat
 void apply_function_annotations(AnalysisContext& ctx, FunctionIndex function, const syntax::SyntaxNode& documenting,
                                 std::optional<std::string_view> owner_class) {
   if (owner_class) ctx.ir.method_owner_names.insert_or_assign(function, std::string(*owner_class));
-  const ann::AnnotationBlock block = ann::collect_annotation_block(documenting);
+  // A block with comments is kept for the diagnostics, which read the same one.
+  std::shared_ptr<const ann::AnnotationBlock> kept;
+  std::optional<ann::AnnotationBlock> bare;
+  if (ann::has_comment_run_above(documenting)) {
+    std::shared_ptr<const ann::AnnotationBlock>& slot = ctx.function_doc_blocks[documenting.index()];
+    if (!slot) slot = std::make_shared<const ann::AnnotationBlock>(ann::collect_annotation_block(documenting));
+    kept = slot;
+  } else {
+    bare.emplace(ann::collect_annotation_block(documenting));
+  }
+  const ann::AnnotationBlock& block = kept ? *kept : *bare;
   const TableInfo* owner = nullptr;
   if (owner_class)
     if (const TableIndex* table = ctx.classes.get(*owner_class)) owner = &ctx.table(*table);

@@ -386,6 +386,10 @@ Shown display_step(const AnalysisData& data, ResolvedTypeView resolved, ExprId e
 // A fresh walk on a finished analysis, through the memo of its scope when one is open.
 Shown display_memo_query(const AnalysisData& data, ExprId expr) {
   const ResolvedTypeView resolved(data.expr_type_memo);
+  // Without secret regions a stored type is shown as stored: the walk would only find it.
+  if (data.narrowing.secret_ranges.empty()) {
+    if (const ValueType* stored = resolved.find(expr)) return *stored;
+  }
   ExprDisplayMemo* const memo = DisplayMemoScope::memo_for(data);
   if (!memo || DisplayMemoWalk::any_active() || expr.is_global()) return expr_display_type(data, resolved, expr);
   if (expr.value() < memo->entries.size() && memo->entries[expr.value()]) return memo->entries[expr.value()]->type;
