@@ -65,6 +65,7 @@ class SharedPath {
   explicit operator bool() const noexcept { return node_ != nullptr; }
   const std::filesystem::path& operator*() const noexcept { return node_->path; }
   const std::filesystem::path* operator->() const noexcept { return &node_->path; }
+  const std::filesystem::path& value() const { return node_ ? node_->path : throw std::bad_optional_access(); }
   // A plain optional copy, for interfaces that take one.
   std::optional<std::filesystem::path> to_optional() const {
     return node_ ? std::optional<std::filesystem::path>(node_->path) : std::nullopt;
