@@ -153,6 +153,74 @@ void BM_RecordsOfThousandLineFile(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordsOfThousandLineFile)->Apply(repeated);
 
+// Where the heap of those records goes: for each member, the bytes a copy of it holds, summed
+// over the records (members that hold nothing on the heap in this file are left out), then the
+// list's own block and the path blocks the records share.
+void BM_RecordMemberHeap(benchmark::State& state) {
+  const syntax::SyntaxTree tree = syntax::parser::parse(addon_file(std::size_t{1} << 20, 1000));
+  const GlobalCreators creators{{"CreateFrame", 2}};
+  const std::optional<std::filesystem::path> path = std::filesystem::path("Addon/Module.lua");
+  std::vector<ExternalGlobal> globals;
+  for (auto _ : state) {
+    globals = engine::annotations::scan_globals(tree, 0, path, false, false, creators).globals;
+    benchmark::DoNotOptimize(globals);
+  }
+  const auto member = [&](const char* name, auto get) {
+    using Member = std::decay_t<decltype(get(globals.front()))>;
+    std::vector<Member> copies;
+    copies.reserve(globals.size());
+    const std::ptrdiff_t before = bench::live_bytes();
+    for (const ExternalGlobal& g : globals) copies.push_back(get(g));
+    const std::ptrdiff_t held = bench::live_bytes() - before;
+    if (held > 0) state.counters[name] = static_cast<double>(held);
+  };
+#define ORVANE_MEMBER(m) member(#m, [](const ExternalGlobal& g) -> const auto& { return g.m; })
+  ORVANE_MEMBER(name);
+  ORVANE_MEMBER(kind);
+  ORVANE_MEMBER(params);
+  ORVANE_MEMBER(types);
+  ORVANE_MEMBER(return_labels);
+  ORVANE_MEMBER(return_descriptions);
+  ORVANE_MEMBER(overloads);
+  ORVANE_MEMBER(doc);
+  ORVANE_MEMBER(deprecated_message);
+  ORVANE_MEMBER(generics);
+  ORVANE_MEMBER(defclass);
+  ORVANE_MEMBER(defclass_parent);
+  ORVANE_MEMBER(builds_field);
+  ORVANE_MEMBER(built_name);
+  ORVANE_MEMBER(type_narrows);
+  ORVANE_MEMBER(type_narrows_class);
+  ORVANE_MEMBER(string_value);
+  ORVANE_MEMBER(number_value);
+  ORVANE_MEMBER(see);
+  ORVANE_MEMBER(narrows_arg);
+  ORVANE_MEMBER(stores_into);
+  ORVANE_MEMBER(creates_global);
+  ORVANE_MEMBER(generates_events);
+  ORVANE_MEMBER(callback_event_arg);
+  ORVANE_MEMBER(requires_constraints);
+  ORVANE_MEMBER(self_param);
+  ORVANE_MEMBER(further_call_offsets);
+  ORVANE_MEMBER(value_source_label);
+  ORVANE_MEMBER(owner_label);
+  ORVANE_MEMBER(constructor_name);
+  ORVANE_MEMBER(table_fields);
+  ORVANE_MEMBER(mixins);
+  ORVANE_MEMBER(secret);
+  ORVANE_MEMBER(inferred_guard);
+#undef ORVANE_MEMBER
+  state.counters["(list)"] = static_cast<double>(globals.capacity() * sizeof(ExternalGlobal));
+  std::vector<const std::filesystem::path*> blocks;
+  for (const ExternalGlobal& g : globals) {
+    if (g.source_path) blocks.push_back(&*g.source_path);
+  }
+  std::sort(blocks.begin(), blocks.end());
+  state.counters["(path blocks)"] =
+      static_cast<double>(std::unique(blocks.begin(), blocks.end()) - blocks.begin());
+}
+BENCHMARK(BM_RecordMemberHeap)->Iterations(1);
+
 // The records the file gives today (creator calls) with the records of its functions, as the
 // complete scan will make them.
 std::vector<ExternalGlobal> file_records(const Fixture& f) {

@@ -39,7 +39,7 @@ std::optional<std::string> created_global_name(const SyntaxNode& call, const Glo
 
 std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& tree, std::uint32_t node,
                                                       const GlobalCreators& creators,
-                                                      const std::optional<std::filesystem::path>& source_path) {
+                                                      const SharedPath& source_path) {
   std::vector<ExternalGlobal> out;
   if (creators.empty()) return out;
   struct Hit {
@@ -80,7 +80,7 @@ std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& 
 
 ExternalGlobal new_path_member_record(std::span<const std::string> segments, const syntax::SyntaxTree& tree,
                                       std::uint32_t statement, std::uint32_t target, bool in_function_body,
-                                      std::optional<std::filesystem::path> source_path) {
+                                      SharedPath source_path) {
   platform::invariant(segments.size() >= 2, "a member path has two segments or more");
   ExternalGlobal g;
   g.name = segments.front();

@@ -24,11 +24,11 @@ std::optional<std::string> created_global_name(const syntax::SyntaxNode& call, c
 // One record per creator call below the node, function bodies included, in pre-order.
 std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& tree, std::uint32_t node,
                                                       const GlobalCreators& creators,
-                                                      const std::optional<std::filesystem::path>& source_path);
+                                                      const SharedPath& source_path);
 
 // The member record of `a.b.c = v` (segments a, b, c; two or more) on the global `a`, without a value kind.
 ExternalGlobal new_path_member_record(std::span<const std::string> segments, const syntax::SyntaxTree& tree,
                                       std::uint32_t statement, std::uint32_t target, bool in_function_body,
-                                      std::optional<std::filesystem::path> source_path);
+                                      SharedPath source_path);
 
 }  // namespace orvane::engine::annotations

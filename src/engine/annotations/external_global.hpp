@@ -18,6 +18,7 @@
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/field_value_kind.hpp"
 #include "engine/annotations/flavor_byte.hpp"
+#include "engine/annotations/shared_path.hpp"
 #include "engine/annotations/tagged_variant.hpp"
 #include "syntax/text_range.hpp"
 
@@ -93,10 +94,12 @@ struct GeneratedEvents {
   friend bool operator==(const GeneratedEvents&, const GeneratedEvents&) = default;
 };
 
-// One scanned global. Fields marked "stored" are written to the stub blob in this order; the
-// memory-only ones hold working facts and are blank in a record read back. A default-built
-// record is the blank record; copies are deep (the boxed members too). Large members that few
-// records set are boxed: the scan moves records often, and a smaller record moves faster.
+// One scanned global. Fields marked "stored" are written to the stub blob in the numbered
+// order (the codec keeps it; the declaration order here is for size); the memory-only ones hold
+// working facts and are blank in a record read back. A default-built record is the blank
+// record; copies are deep (the boxed members too), except the path, which records of one file
+// share. Large members that few records set are boxed and the small ones sit together: the
+// scan moves records often, and a smaller record moves faster and keeps less.
 struct ExternalGlobal {
   std::string name;                                            // stored 0
   GlobalKind kind;                                             // stored 1
@@ -106,8 +109,53 @@ struct ExternalGlobal {
   std::vector<std::optional<std::string>> return_descriptions; // stored 5
   std::vector<OverloadSig> overloads;                          // stored 6
   core::BoxedOptional<std::string> doc;                        // stored 7
+  core::BoxedOptional<std::string> deprecated_message;         // memory
+  std::vector<GenericDoc> generics;                            // stored 13
+  core::BoxedOptional<std::string> defclass;                   // stored 14
+  core::BoxedOptional<std::string> defclass_parent;            // stored 15
+  SharedPath source_path;                                      // stored 16
+  core::BoxedOptional<std::pair<ArgPosition, AnnotationType>> builds_field;  // stored 19
+  core::BoxedOptional<ArgPosition> built_name;                 // stored 20
+  core::BoxedOptional<std::pair<std::uint64_t, std::uint64_t>> type_narrows;  // stored 22
+  core::BoxedOptional<std::string> type_narrows_class;         // stored 23
+  core::BoxedOptional<std::string> string_value;               // stored 24
+  core::BoxedOptional<std::string> number_value;               // stored 25
+  std::vector<std::string> see;                                // stored 27
+  core::BoxedOptional<ArgPosition> narrows_arg;                // stored 31
+  core::BoxedOptional<ArgPosition> stores_into;                // stored 32
+  core::BoxedOptional<ArgPosition> creates_global;             // stored 33
+  core::BoxedOptional<GeneratedEvents> generates_events;       // stored 34
+  core::BoxedOptional<ArgPosition> callback_event_arg;         // stored 35
+  std::vector<RequiresDoc> requires_constraints;               // stored 36
+  core::BoxedOptional<ParamInfo> self_param;                   // memory
+  std::vector<syntax::TextSize> further_call_offsets;          // memory
+  core::BoxedOptional<std::string> value_source_label;         // memory
+  core::BoxedOptional<std::string> owner_label;                // memory
+  core::BoxedOptional<std::string> constructor_name;           // memory
+  std::vector<ScannedField> table_fields;                      // memory
+  std::vector<std::string> mixins;                             // memory
+  core::SecretMetaBox secret;                                  // stored 41
+  core::BoxedOptional<core::InferredGuard> inferred_guard;     // memory
+  // Start of the call that gives the value; for a discovered self field its first call site.
+  std::optional<syntax::TextSize> init_call_offset;            // memory
+  syntax::TextSize decl_start = 0;                             // stored 17
+  syntax::TextSize decl_end = 0;                               // stored 18
+  syntax::TextSize name_start = 0;                             // stored 37
+  syntax::TextSize name_end = 0;                               // stored 38
+  Visibility visibility = VISIBILITY_PUBLIC;                   // stored 12
+  FlavorByte flavors;                                          // stored 28
+  FlavorByte flavor_guard;                                     // stored 29
+  // The byte flag the caller attaches to the path (memory).
+  std::uint8_t source_marker = 0;
   bool deprecated = false;                                     // stored 8
-  // Memory-only flags sit in the padding after a stored one.
+  bool nodiscard = false;                                      // stored 9
+  bool noreturn = false;                                       // stored 10
+  bool constructor = false;                                    // stored 11
+  bool built_extends = false;                                  // stored 21
+  bool may_redefine = false;                                   // stored 26
+  bool all_returns_empty = false;                              // stored 30
+  bool returns_class_name = false;                             // stored 39
+  bool returns_enum = false;                                   // stored 40
   bool meta_file = false;                                      // memory
   bool some_return_has_value = false;                          // memory
   bool call_created = false;                                   // memory
@@ -115,54 +163,8 @@ struct ExternalGlobal {
   bool type_from_class = false;                                // memory
   bool has_type_annotation = false;                            // memory
   bool is_hidden = false;                                      // memory: keeps a member out of qualified names
-  core::BoxedOptional<std::string> deprecated_message;         // memory
-  bool nodiscard = false;                                      // stored 9
-  bool noreturn = false;                                       // stored 10
-  bool constructor = false;                                    // stored 11
-  Visibility visibility = VISIBILITY_PUBLIC;                   // stored 12
-  std::vector<GenericDoc> generics;                            // stored 13
-  core::BoxedOptional<std::string> defclass;                   // stored 14
-  core::BoxedOptional<std::string> defclass_parent;            // stored 15
-  std::optional<std::filesystem::path> source_path;            // stored 16
-  // The byte flag the caller attaches to the path (memory).
-  std::uint8_t source_marker = 0;
-  syntax::TextSize decl_start = 0;                             // stored 17
-  syntax::TextSize decl_end = 0;                               // stored 18
-  core::BoxedOptional<std::pair<ArgPosition, AnnotationType>> builds_field;  // stored 19
-  std::optional<ArgPosition> built_name;                       // stored 20
-  bool built_extends = false;                                  // stored 21
   bool in_table_constructor = false;                           // memory
   bool via_alias = false;                                      // memory
-  core::BoxedOptional<std::pair<std::uint64_t, std::uint64_t>> type_narrows;  // stored 22
-  core::BoxedOptional<std::string> type_narrows_class;         // stored 23
-  std::optional<std::string> string_value;                     // stored 24
-  std::optional<std::string> number_value;                     // stored 25
-  bool may_redefine = false;                                   // stored 26
-  std::vector<std::string> see;                                // stored 27
-  FlavorByte flavors;                                          // stored 28
-  FlavorByte flavor_guard;                                     // stored 29
-  bool all_returns_empty = false;                              // stored 30
-  std::optional<ArgPosition> narrows_arg;                      // stored 31
-  std::optional<ArgPosition> stores_into;                      // stored 32
-  std::optional<ArgPosition> creates_global;                   // stored 33
-  core::BoxedOptional<GeneratedEvents> generates_events;       // stored 34
-  std::optional<ArgPosition> callback_event_arg;               // stored 35
-  std::vector<RequiresDoc> requires_constraints;               // stored 36
-  core::BoxedOptional<ParamInfo> self_param;                   // memory
-  // Start of the call that gives the value; for a discovered self field its first call site.
-  std::optional<syntax::TextSize> init_call_offset;            // memory
-  std::vector<syntax::TextSize> further_call_offsets;          // memory
-  core::BoxedOptional<std::string> value_source_label;         // memory
-  core::BoxedOptional<std::string> owner_label;                // memory
-  core::BoxedOptional<std::string> constructor_name;           // memory
-  std::vector<ScannedField> table_fields;                      // memory
-  syntax::TextSize name_start = 0;                             // stored 37
-  syntax::TextSize name_end = 0;                               // stored 38
-  std::vector<std::string> mixins;                             // memory
-  bool returns_class_name = false;                             // stored 39
-  bool returns_enum = false;                                   // stored 40
-  core::SecretMetaBox secret;                                  // stored 41
-  std::optional<Box<core::InferredGuard>> inferred_guard;      // memory
 
   // The display path of a method member ("T:m", "T.p.m"; the namespace table left out).
   std::optional<std::string> qualified_name() const;

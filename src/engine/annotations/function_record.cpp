@@ -47,12 +47,12 @@ void return_emptiness(const SyntaxNode& block, std::vector<bool>& out) {
 void collect_return_emptiness(const SyntaxNode& block, std::vector<bool>& out) { return_emptiness(block, out); }
 
 ExternalGlobal function_declaration_record(const SyntaxNode& function, const SyntaxNode& annotated, bool method,
-                                           const std::optional<std::filesystem::path>& source_path) {
+                                           const SharedPath& source_path) {
   return function_declaration_record(function, collect_annotation_block(annotated), method, source_path);
 }
 
 ExternalGlobal function_declaration_record(const SyntaxNode& function, const AnnotationBlock& block, bool method,
-                                           const std::optional<std::filesystem::path>& source_path) {
+                                           const SharedPath& source_path) {
   ExternalGlobal g;
   g.kind = global_kind::Function{};
 
@@ -94,7 +94,7 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   }
 
   g.secret = build_secret_meta(block);
-  if (auto guard = infer_function_guard(function, method)) g.inferred_guard = Box<core::InferredGuard>(std::move(*guard));
+  if (auto guard = infer_function_guard(function, method)) g.inferred_guard = std::move(*guard);
 
   g.types = block.return_types;
   g.return_labels = block.return_names;

@@ -15,10 +15,10 @@ namespace orvane::engine::annotations {
 // doc comments (the declaring statement); with `method` set, `self` parameters are left out
 // and a `---@param self` entry becomes `self_param`.
 ExternalGlobal function_declaration_record(const syntax::SyntaxNode& function, const syntax::SyntaxNode& annotated,
-                                           bool method, const std::optional<std::filesystem::path>& source_path);
+                                           bool method, const SharedPath& source_path);
 // The same with the annotation block already read.
 ExternalGlobal function_declaration_record(const syntax::SyntaxNode& function, const AnnotationBlock& block, bool method,
-                                           const std::optional<std::filesystem::path>& source_path);
+                                           const SharedPath& source_path);
 
 // One flag per `return` statement of the block, nested control flow included and function
 // bodies left out: true when it returns no value.

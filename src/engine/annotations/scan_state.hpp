@@ -56,7 +56,7 @@ struct ScanState {
   // Entry.
   const syntax::SyntaxTree& tree;
   syntax::SyntaxNode scan_root;
-  std::optional<std::filesystem::path> source_path;
+  SharedPath source_path;
   bool implicit_protected = true;  // a leading `_` makes a member protected
   const GlobalCreators& global_creators;
 

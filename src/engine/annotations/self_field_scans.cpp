@@ -31,7 +31,7 @@ std::vector<DiscoveredSelfField> scan_workspace_typed_self_fields(const syntax::
 
 std::vector<ExternalGlobal> scan_workspace_funcall_self_fields(
     const syntax::SyntaxTree& tree, std::uint32_t node, const ClassNameSet& known_classes, bool implicit_protected,
-    const ClassFieldSet& excluded_fields, const std::optional<std::filesystem::path>& source_path,
+    const ClassFieldSet& excluded_fields, const SharedPath& source_path,
     std::uint8_t source_marker) {
   std::vector<ExternalGlobal> out;
   for (SelfFieldRecord& r : collect_self_field_records(tree, node, known_classes)) {

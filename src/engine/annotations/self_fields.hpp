@@ -91,7 +91,7 @@ std::vector<DiscoveredSelfField> scan_workspace_typed_self_fields(const syntax::
 // Fields assigned the result of a nameable call, as scanned globals of their class.
 std::vector<ExternalGlobal> scan_workspace_funcall_self_fields(
     const syntax::SyntaxTree& tree, std::uint32_t node, const ClassNameSet& known_classes, bool implicit_protected,
-    const ClassFieldSet& excluded_fields, const std::optional<std::filesystem::path>& source_path,
+    const ClassFieldSet& excluded_fields, const SharedPath& source_path,
     std::uint8_t source_marker);
 
 // The remaining fields, typed from their values (or `any` when assignments disagree).

@@ -23,7 +23,7 @@ TemplateKeyView TemplateKey::view() const {
   return v;
 }
 
-TemplateKeyView template_key(const std::optional<std::filesystem::path>& source_path, std::string_view label) {
+TemplateKeyView template_key(const SharedPath& source_path, std::string_view label) {
   TemplateKeyView key;
   if (source_path) key.source_path = std::string_view(source_path->native());
   key.label = label;

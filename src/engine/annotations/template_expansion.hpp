@@ -33,7 +33,9 @@ struct TemplateKey {
 };
 
 // The key of a record's source path and one of its labels.
-TemplateKeyView template_key(const std::optional<std::filesystem::path>& source_path, std::string_view label);
+TemplateKeyView template_key(const SharedPath& source_path, std::string_view label);
+// The view would outlive a temporary path.
+TemplateKeyView template_key(SharedPath&& source_path, std::string_view label) = delete;
 
 bool template_keys_equal(TemplateKeyView a, TemplateKeyView b) noexcept;
 

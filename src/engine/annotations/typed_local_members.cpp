@@ -91,13 +91,13 @@ std::optional<TypedLocalFrame> typed_local_open_block(const SyntaxNode& block,
 }
 
 void walk_typed_local_frames(std::vector<TypedLocalFrame>& open,
-                             const std::optional<std::filesystem::path>& source_path,
+                             const SharedPath& source_path,
                              std::vector<ExternalGlobal>& out, const std::vector<bool>* holds_function);
 
 }  // namespace
 
 void scan_typed_local_members(const SyntaxNode& block, const AnnotatedClassNames& classes, bool nested,
-                              const std::optional<std::filesystem::path>& source_path,
+                              const SharedPath& source_path,
                               std::vector<ExternalGlobal>& out) {
   std::vector<TypedLocalFrame> open;
   if (auto frame = typed_local_open_block(block, std::make_shared<const AnnotatedClassNames>(classes), nested)) {
@@ -107,7 +107,7 @@ void scan_typed_local_members(const SyntaxNode& block, const AnnotatedClassNames
 }
 
 void scan_file_typed_local_members(std::span<const Statement> statements, const AnnotatedClassNames& classes,
-                                   const std::optional<std::filesystem::path>& source_path,
+                                   const SharedPath& source_path,
                                    std::vector<ExternalGlobal>& out, const std::vector<bool>* holds_function) {
   if (!any_function_statement(statements)) return;
   // The root's map starts empty, so its hiding locals remove nothing: its map is the annotations.
@@ -120,7 +120,7 @@ void scan_file_typed_local_members(std::span<const Statement> statements, const 
 namespace {
 
 void walk_typed_local_frames(std::vector<TypedLocalFrame>& open,
-                             const std::optional<std::filesystem::path>& source_path,
+                             const SharedPath& source_path,
                              std::vector<ExternalGlobal>& out, const std::vector<bool>* holds_function) {
   // Bodies nest as deep as the input does: an explicit stack of open blocks, no recursion.
   std::vector<std::string_view> path;

@@ -19,7 +19,7 @@ namespace orvane::engine::annotations {
 // outer binding for its whole level. `nested` is false for the file's root block, whose own
 // function statements belong to the top-level passes.
 void scan_typed_local_members(const syntax::SyntaxNode& block, const AnnotatedClassNames& classes, bool nested,
-                              const std::optional<std::filesystem::path>& source_path,
+                              const SharedPath& source_path,
                               std::vector<ExternalGlobal>& out);
 
 // The same over the file's root block, from its statements as `flatten_block_statements` lists
@@ -28,7 +28,7 @@ void scan_typed_local_members(const syntax::SyntaxNode& block, const AnnotatedCl
 // function definitions have another function definition inside; the bodies of the others
 // cannot give a record and are not walked.
 void scan_file_typed_local_members(std::span<const syntax::Statement> statements, const AnnotatedClassNames& classes,
-                                   const std::optional<std::filesystem::path>& source_path,
+                                   const SharedPath& source_path,
                                    std::vector<ExternalGlobal>& out,
                                    const std::vector<bool>* holds_function = nullptr);
 

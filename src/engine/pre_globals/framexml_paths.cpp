@@ -6,7 +6,7 @@
 
 namespace orvane::engine::pre_globals {
 
-bool is_framexml_stub_path(const std::optional<std::filesystem::path>& path) {
+bool is_framexml_stub_path(const annotations::SharedPath& path) {
   static constexpr std::string_view needle = "/Annotations/FrameXML/";
   if (!path) return false;
   // The native bytes: a path that is not valid UTF-8 still matches on its ASCII folders.

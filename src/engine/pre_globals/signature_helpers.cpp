@@ -43,7 +43,7 @@ DeclaredSignature declared_signature_of_global(const annotations::ExternalGlobal
   s.defclass_parent = global.defclass_parent;
   s.type_narrows_class = global.type_narrows_class;
   s.secret = global.secret;
-  if (global.inferred_guard) s.inferred_guard = **global.inferred_guard;
+  if (global.inferred_guard) s.inferred_guard = *global.inferred_guard;
   s.deprecated = global.deprecated;
   s.nodiscard = global.nodiscard;
   s.noreturn = global.noreturn;

@@ -19,7 +19,8 @@ namespace {
 using core::BoxedOptional;
 
 // Records are moved in bulk by the scan; a member that grows the record past this shows here.
-static_assert(sizeof(ExternalGlobal) <= 816, "ExternalGlobal grew: box large members that few records set");
+static_assert(sizeof(ExternalGlobal) <= 640, "ExternalGlobal grew: box large members that few records set");
+static_assert(std::is_nothrow_move_constructible_v<ExternalGlobal>, "a list of records must move them when it grows");
 static_assert(sizeof(FieldValueKind) <= 48, "FieldValueKind grew: keep large alternatives on the heap");
 
 TEST(BoxedOptional, ReadsLikeAnOptional) {
@@ -145,6 +146,12 @@ TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
   g.owner_label = "owner";
   g.constructor_name = "New";
   g.doc = "Makes one.";
+  g.string_value = "\"text\"";
+  g.number_value = "-1";
+  g.built_name = 1;
+  g.narrows_arg = 2;
+  g.callback_event_arg = 3;
+  g.inferred_guard = core::InferredGuard{{core::GuardFact{"x", {}, core::GuardCondition::truthy()}}, {}};
 
   const ExternalGlobal copy = g;
   EXPECT_EQ(copy, g);
@@ -165,6 +172,13 @@ TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
       {"owner_label", [](ExternalGlobal& r) { r.owner_label->append("#1"); }},
       {"constructor_name", [](ExternalGlobal& r) { r.constructor_name = std::optional<std::string>(); }},
       {"doc", [](ExternalGlobal& r) { *r.doc += " Twice."; }},
+      {"string_value", [](ExternalGlobal& r) { r.string_value->clear(); }},
+      {"number_value", [](ExternalGlobal& r) { r.number_value.reset(); }},
+      {"built_name", [](ExternalGlobal& r) { *r.built_name = 4; }},
+      {"narrows_arg", [](ExternalGlobal& r) { r.narrows_arg = 5; }},
+      {"stores_into", [](ExternalGlobal& r) { r.stores_into = 1; }},
+      {"callback_event_arg", [](ExternalGlobal& r) { r.callback_event_arg.reset(); }},
+      {"inferred_guard", [](ExternalGlobal& r) { r.inferred_guard->when_true.clear(); }},
   };
   for (const auto& [name, change] : changes) {
     ExternalGlobal changed = g;

@@ -56,15 +56,15 @@ TEST(ScannedGlobal, CopiesAreDeepAndBlankIsBlank) {
   core::SecretMeta meta;
   meta.aspects = {"a"};
   g.secret = core::SecretMetaBox(meta);
-  g.inferred_guard = Box<core::InferredGuard>(core::InferredGuard{{core::GuardFact{"x", {}, core::GuardCondition::truthy()}}, {}});
+  g.inferred_guard = core::InferredGuard{{core::GuardFact{"x", {}, core::GuardCondition::truthy()}}, {}};
   g.table_fields.push_back(ScannedField{"k", value_kind::Table{{TableFieldKind{"n", value_kind::Number{"1"}}}}, {3, 4}});
   ExternalGlobal copy = g;
   EXPECT_EQ(copy, g);
   copy.secret->aspects.push_back("b");
-  (*copy.inferred_guard)->when_false.push_back(core::GuardFact{"y", {}, core::GuardCondition::truthy()});
+  copy.inferred_guard->when_false.push_back(core::GuardFact{"y", {}, core::GuardCondition::truthy()});
   copy.table_fields[0].kind.as<value_kind::Table>()->entries[0].key = "m";
   EXPECT_EQ(g.secret->aspects.size(), 1u);
-  EXPECT_TRUE((*g.inferred_guard)->when_false.empty());
+  EXPECT_TRUE(g.inferred_guard->when_false.empty());
   EXPECT_EQ(g.table_fields[0].kind.as<value_kind::Table>()->entries[0].key, "n");
   EXPECT_NE(copy, g);
 

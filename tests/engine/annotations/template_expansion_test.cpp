@@ -43,9 +43,9 @@ TEST(TemplateKey, PathsCompareAsFileSystemPathsAndAbsentOnlyEqualsAbsent) {
   const TemplateKeyEq eq;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path_a.value_or("<none>") + " / " + c.path_b.value_or("<none>"));
-    std::optional<std::filesystem::path> a, b;
-    if (c.path_a) a = *c.path_a;
-    if (c.path_b) b = *c.path_b;
+    SharedPath a, b;
+    if (c.path_a) a = std::filesystem::path(*c.path_a);
+    if (c.path_b) b = std::filesystem::path(*c.path_b);
     const TemplateKeyView ka = template_key(a, c.label_a);
     const TemplateKeyView kb = template_key(b, c.label_b);
     EXPECT_EQ(template_keys_equal(ka, kb), c.equal);
@@ -54,9 +54,10 @@ TEST(TemplateKey, PathsCompareAsFileSystemPathsAndAbsentOnlyEqualsAbsent) {
   }
   // One group for both spellings of a path.
   TemplateKeyMap<int> map;
-  map.emplace(TemplateKey::of(template_key(std::filesystem::path("a//b.lua"), "f#1")), 1);
-  EXPECT_NE(map.find(template_key(std::filesystem::path("a/b.lua"), "f#1")), map.end());
-  EXPECT_EQ(map.find(template_key(std::nullopt, "f#1")), map.end());
+  const SharedPath doubled = std::filesystem::path("a//b.lua"), single = std::filesystem::path("a/b.lua"), none;
+  map.emplace(TemplateKey::of(template_key(doubled, "f#1")), 1);
+  EXPECT_NE(map.find(template_key(single, "f#1")), map.end());
+  EXPECT_EQ(map.find(template_key(none, "f#1")), map.end());
 }
 
 TEST(TemplateExpansion, FinalCopyDropsOneSimpleTypeOnlyWhereThePredicateSays) {

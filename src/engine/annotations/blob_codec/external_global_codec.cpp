@@ -32,6 +32,12 @@ void encode_optional_u64(Encoder& encoder, const std::optional<std::uint64_t>& v
   encoder.write_optional(value, [&](std::uint64_t v) { encoder.write_u64(v); });
 }
 
+// Same bytes as an optional u64.
+void encode_optional_u64(Encoder& encoder, const core::BoxedOptional<std::uint64_t>& value) {
+  encoder.write_option_tag(value.has_value());
+  if (value) encoder.write_u64(*value);
+}
+
 std::optional<std::uint64_t> decode_optional_u64(Decoder& decoder) {
   return decoder.read_optional<std::uint64_t>([&](std::uint64_t& v) { v = decoder.read_u64(); });
 }
@@ -133,8 +139,8 @@ void encode_fields(Encoder& encoder, const ExternalGlobal& g) {
   });
   encode_boxed_string(encoder, g.defclass, "ExternalGlobal::defclass");                         // 14
   encode_boxed_string(encoder, g.defclass_parent, "ExternalGlobal::defclass_parent");           // 15
-  encoder.write_optional(g.source_path,                                                         // 16
-                         [&](const std::filesystem::path& path) { encoder.write_path(path.native()); });
+  encoder.write_option_tag(g.source_path.has_value());                                          // 16
+  if (g.source_path) encoder.write_path(g.source_path->native());
   encoder.write_u32(g.decl_start);                                                              // 17
   encoder.write_u32(g.decl_end);                                                                // 18
   encoder.write_option_tag(g.builds_field.has_value());                                         // 19
@@ -150,8 +156,8 @@ void encode_fields(Encoder& encoder, const ExternalGlobal& g) {
     encoder.write_u64(g.type_narrows->second);
   }
   encode_boxed_string(encoder, g.type_narrows_class, "ExternalGlobal::type_narrows_class");     // 23
-  encoder.write_optional_string(g.string_value, "ExternalGlobal::string_value");                // 24
-  encoder.write_optional_string(g.number_value, "ExternalGlobal::number_value");                // 25
+  encode_boxed_string(encoder, g.string_value, "ExternalGlobal::string_value");                // 24
+  encode_boxed_string(encoder, g.number_value, "ExternalGlobal::number_value");                // 25
   encoder.write_bool(g.may_redefine);                                                           // 26
   encoder.write_strings(g.see, "ExternalGlobal::see");                                          // 27
   encoder.write_u8(g.flavors.bits());                                                           // 28

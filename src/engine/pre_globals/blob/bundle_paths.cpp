@@ -66,7 +66,11 @@ void PrecomputedStubs::for_each_path_mut(const std::function<void(std::string&)>
     for (auto& inner : entry.second) location(inner.second);
   }
   for (annotations::ExternalGlobal& global : scan_index.annotated) {
-    if (global.source_path) rewrite_path(*global.source_path, rewrite);
+    // The path block may be shared with other records: rewrite a copy and point at it.
+    if (!global.source_path) continue;
+    std::filesystem::path path = *global.source_path;
+    rewrite_path(path, rewrite);
+    global.source_path = std::move(path);
   }
   for (std::filesystem::path& path : scan_index.class_paths) rewrite_path(path, rewrite);
   rewrite_shape_def_paths(globals, rewrite);

@@ -164,7 +164,7 @@ ExternalGlobal full_record() {
   core::SecretMeta meta;
   meta.aspects = {"aspect"};
   g.secret = core::SecretMetaBox(meta);
-  g.inferred_guard = Box<core::InferredGuard>(core::InferredGuard{{core::GuardFact{"x", {}, core::GuardCondition::truthy()}}, {}});
+  g.inferred_guard = core::InferredGuard{{core::GuardFact{"x", {}, core::GuardCondition::truthy()}}, {}};
   return g;
 }
 
