@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/annotations/external_global.hpp"
+#include "platform/joined_iterator.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -16,40 +17,7 @@ class GlobalLists {
  public:
   using Part = std::span<const ExternalGlobal>;
 
-  class const_iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = ExternalGlobal;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const ExternalGlobal*;
-    using reference = const ExternalGlobal&;
-
-    const_iterator() = default;
-    const ExternalGlobal& operator*() const { return *record_; }
-    const ExternalGlobal* operator->() const { return record_; }
-    const_iterator& operator++() {
-      if (++record_ == part_->data() + part_->size()) {
-        ++part_;
-        record_ = part_ == parts_end_ ? nullptr : part_->data();
-      }
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator old = *this;
-      ++*this;
-      return old;
-    }
-    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.record_ == b.record_; }
-
-   private:
-    friend class GlobalLists;
-    const_iterator(const Part* part, const Part* parts_end)
-        : part_(part), parts_end_(parts_end), record_(part == parts_end ? nullptr : part->data()) {}
-
-    const Part* part_ = nullptr;
-    const Part* parts_end_ = nullptr;
-    const ExternalGlobal* record_ = nullptr;
-  };
+  using const_iterator = platform::JoinedIterator<const Part*, ExternalGlobal>;
   using iterator = const_iterator;
   using value_type = ExternalGlobal;
 

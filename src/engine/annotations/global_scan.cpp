@@ -46,7 +46,7 @@ GlobalScanResult scan_globals(const syntax::SyntaxTree& tree, std::uint32_t node
     if (const std::string* cls = find_name(state.local_classes, *state.addon_ns_var)) result.namespace_class = *cls;
   }
   result.globals = std::move(state.globals);
-  // The list is kept for the whole session; its growth slack would be a third of what it holds.
+  // The list is kept while the workspace is open; its growth slack would be a third of what it holds.
   result.globals.shrink_to_fit();
   return result;
 }

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/joined_iterator.hpp"
 #include "server/lsp/workspace_scan/shared_list.hpp"
 
 namespace orvane::server::lsp {
@@ -14,42 +15,7 @@ namespace orvane::server::lsp {
 template <class T>
 class MergedList {
  public:
-  class const_iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const T*;
-    using reference = const T&;
-
-    const_iterator() = default;
-    const T& operator*() const { return *record_; }
-    const T* operator->() const { return record_; }
-    const_iterator& operator++() {
-      if (++record_ == (*part_).end()) {
-        ++part_;
-        record_ = part_ == parts_end_ ? nullptr : (*part_).begin();
-      }
-      return *this;
-    }
-    const_iterator operator++(int) {
-      const_iterator old = *this;
-      ++*this;
-      return old;
-    }
-    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.record_ == b.record_; }
-
-   private:
-    friend class MergedList;
-    using Parts = typename std::vector<SharedList<T>>::const_iterator;
-    const_iterator(Parts part, Parts parts_end)
-        : part_(part), parts_end_(parts_end), record_(part == parts_end ? nullptr : (*part).begin()) {}
-
-    Parts part_{};
-    Parts parts_end_{};
-    const T* record_ = nullptr;
-  };
-
+  using const_iterator = platform::JoinedIterator<typename std::vector<SharedList<T>>::const_iterator, T>;
   using iterator = const_iterator;
   using value_type = T;
 
