@@ -75,6 +75,13 @@ void strip_utf8_bom(std::string& b) {
   if (starts_with(b, "\xEF\xBB\xBF")) b.erase(0, 3);
 }
 
+// File texts are often kept as long as their file is open or indexed: decoding that dropped a
+// byte-order mark or replaced bad bytes must not leave its spare room behind.
+std::string without_spare_room(std::string text) {
+  text.shrink_to_fit();
+  return text;
+}
+
 }  // namespace
 
 platform::Result<std::string> SourceText::to_result() && {
@@ -155,13 +162,15 @@ std::string decode_source_lossy(std::string bytes) {
 SourceText read_source_file(const std::filesystem::path& path) {
   auto bytes = read_bytes(path);
   if (bytes.index() == 1) return std::get<1>(std::move(bytes));
-  return decode_source_strict(std::get<0>(std::move(bytes)));
+  SourceText text = decode_source_strict(std::get<0>(std::move(bytes)));
+  if (!text.ok()) return text;
+  return without_spare_room(std::move(text).value());
 }
 
 SourceText read_source_file_lossy(const std::filesystem::path& path) {
   auto bytes = read_bytes(path);
   if (bytes.index() == 1) return std::get<1>(std::move(bytes));
-  return decode_source_lossy(std::get<0>(std::move(bytes)));
+  return without_spare_room(decode_source_lossy(std::get<0>(std::move(bytes))));
 }
 
 std::optional<UnreadableFile> describe_io_error_unless_missing(const std::filesystem::path& path,

@@ -114,6 +114,17 @@ TEST_F(SourceTextFiles, TextsKeepNoSpareRoomAndReadPastTheRecordedSize) {
     EXPECT_EQ(read.value(), bytes);
     EXPECT_LT(read.value().capacity(), size + 64);
   }
+  // Decoding that shrinks the text (a byte-order mark dropped, a bad byte replaced by fewer
+  // bytes than the reserve) keeps no spare room either.
+  const std::string long_line(5000, 'y');
+  for (const std::string& bytes : {"\xEF\xBB\xBF" + long_line, long_line + "\xFF"}) {
+    for (bool lossy : {false, true}) {
+      const fs::path path = write("decoded.lua", bytes);
+      SourceText read = lossy ? read_source_file_lossy(path) : read_source_file(path);
+      ASSERT_TRUE(read.ok());
+      EXPECT_EQ(read.value().capacity(), read.value().size());
+    }
+  }
   SourceText status = read_source_file("/proc/self/status");
   ASSERT_TRUE(status.ok());
   EXPECT_NE(status.value().find("VmRSS"), std::string::npos);

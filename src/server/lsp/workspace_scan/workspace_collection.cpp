@@ -72,10 +72,7 @@ WorkspaceCollection scan_workspace_file_lists(const std::vector<std::filesystem:
     if (auto* bad = std::get_if<UnreadableFile>(&*read)) {
       return std::optional<FileOutcome<WorkspaceFileScan>>(std::move(*bad));
     }
-    // The text is kept for as long as the file is indexed: no spare capacity from decoding.
-    std::string& decoded = std::get<std::string>(*read);
-    decoded.shrink_to_fit();
-    auto text = std::make_shared<const std::string>(std::move(decoded));
+    auto text = std::make_shared<const std::string>(std::move(std::get<std::string>(*read)));
     const bool correlated = config.correlated_return_overloads_for(path);
     const bool protected_prefix = config.implicit_protected_prefix_for(path);
     auto scan = run_isolated(IsolationPhase::scanning_declarations(), path, [&] {
