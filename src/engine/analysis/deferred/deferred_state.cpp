@@ -301,6 +301,17 @@ bool DeferredState::none_invalidated_after(const PathSet& paths, std::optional<s
   return true;
 }
 
+std::vector<std::string> DeferredState::paths_invalidated_after(std::uint64_t epoch) const {
+  std::vector<std::string> out;
+  std::shared_lock lock(invalidations_mutex_);
+  if (epoch_ == epoch) return out;
+  for (const auto& [path, mark] : invalidations_)
+    if (mark.epoch > epoch) out.push_back(path);
+  lock.unlock();
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 std::shared_ptr<DeferredState> deferred_state_of(const model::PreResolvedGlobals& store) {
   return store.deferred_state.get_or_create([] { return std::make_shared<DeferredState>(); });
 }

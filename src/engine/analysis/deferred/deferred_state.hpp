@@ -192,6 +192,8 @@ class DeferredState {
   std::uint64_t invalidation_epoch() const;
   // Whether no file of the set was invalidated after the epoch (true for no epoch).
   bool none_invalidated_after(const PathSet& paths, std::optional<std::uint64_t> epoch) const;
+  // The files invalidated after the epoch, sorted; none while the clock stands still.
+  std::vector<std::string> paths_invalidated_after(std::uint64_t epoch) const;
 
   // ---- counter
 

@@ -11,6 +11,7 @@
 
 #include "engine/analysis/deferred/deferred_records.hpp"
 #include "engine/analysis/deferred/deferred_state.hpp"
+#include "engine/analysis/deferred/thread_context.hpp"
 #include "engine/analysis/deferred/probes.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
 
@@ -61,8 +62,14 @@ auto run_resolution_body(const model::StoreRef& index, const DeferredKey& key, c
   const std::shared_ptr<DeferredState> state = deferred_state_of(*index);
   Result first = probe(*state, start.excluded());
   if (!first.is_miss()) return first;
+  const std::uint64_t before = state->invalidation_epoch();
   analyze_writer_groups(index, key);
-  return probe(*state, nullptr);
+  Result second = probe(*state, nullptr);
+  // A miss now means an invalidation refused or removed what the analysis published. The
+  // caller's answer then lacks facts of files it never noted (the entry's own dependencies),
+  // so it notes the files invalidated meanwhile: a record it publishes is refused, not kept.
+  if (second.is_miss()) note_dependency_paths(state->paths_invalidated_after(before));
+  return second;
 }
 
 }  // namespace orvane::engine::analysis::deferred

@@ -18,6 +18,9 @@
 #include "engine/analysis/cross_file/scanned_workspace.hpp"
 #include "engine/analysis/cross_file/watchdog.hpp"
 #include "engine/analysis/deferred/deferred_state.hpp"
+#include "engine/analysis/deferred/probes.hpp"
+#include "engine/analysis/deferred/resolution_body.hpp"
+#include "engine/analysis/deferred/thread_context.hpp"
 #include "engine/analysis/deferred/writer_file_analysis.hpp"
 #include "engine/analysis/model/open_texts.hpp"
 
@@ -61,6 +64,41 @@ TEST(CrossFilePublication, AnInvalidationDuringTheAnalysisDropsItsResults) {
   const deferred::DeferredKey group[] = {key};
   deferred::analyze_writer_file(ws.store(), group);
   EXPECT_TRUE(state->has_usable_entry(key));
+}
+
+// A reader whose writer's entry is gone again when it probes after the analysis (a file the
+// entry read was invalidated meanwhile) answers from less than the entry knew: the files
+// invalidated meanwhile join the reader's dependencies, so a record it publishes is refused.
+TEST(CrossFilePublication, AnEntryRemovedBeforeItsReaderProbesNamesTheInvalidatedFiles) {
+  const ScannedWorkspace ws({{"Base.lua", "function Base()\n  return { id = 1 }\nend\n"}, {"Made.lua", "Made = Base()\n"}});
+  const std::string base = ws.path_of("Base.lua");
+  const std::string made = ws.path_of("Made.lua");
+  const deferred::DeferredKey key = deferred::DeferredKey::file(made);
+  const auto state = deferred::deferred_state_of(*ws.store());
+  const Watchdog watchdog(120s, "the removed entry");
+
+  for (const bool remove : {false, true}) {
+    SCOPED_TRACE(remove);
+    state->invalidate_file(made);
+    int probes = 0;
+    const auto probe = [&](const deferred::DeferredState& cache, const deferred::PathSet*) {
+      // The second probe follows the analysis: the entry it published is there, until Base.lua moves.
+      if (++probes == 2) {
+        EXPECT_TRUE(cache.has_usable_entry(key));
+        if (remove) state->invalidate_file(base);
+      }
+      return cache.has_usable_entry(key) ? deferred::ProbeResult<int>::found(1) : deferred::ProbeResult<int>::miss();
+    };
+    const auto lookup = [](const deferred::HarvestRef&) { return deferred::ProbeResult<int>::miss(); };
+    deferred::DependencySetGuard dependencies;
+    const deferred::ProbeResult<int> result = deferred::run_resolution_body(
+        ws.store(), key, deferred::DeferredQuery{deferred::DeferredQuery::WholeEntry{}}, probe, lookup);
+    const deferred::PathSet noted = dependencies.take();
+    EXPECT_EQ(probes, 2);
+    EXPECT_EQ(result.is_miss(), remove);
+    EXPECT_TRUE(noted.contains(made));
+    EXPECT_EQ(noted.contains(base), remove);
+  }
 }
 
 }  // namespace
