@@ -26,6 +26,7 @@
 #include "server/lsp/transport/connection.hpp"
 #include "server/lsp/uri.hpp"
 #include "server/lsp/worker_pool.hpp"
+#include "support/allocation_counter.hpp"
 #include "support/in_child.hpp"
 #include "support/indexed_workspace.hpp"
 #include "support/peak_rss.hpp"
@@ -41,6 +42,8 @@ constexpr std::string_view kWarmProgressTitle = "orvane_ls: Checking diagnostics
 
 struct Measured {
   std::size_t rss_kib = 0;
+  // The bytes held by live allocations through operator new, at the same moment.
+  std::ptrdiff_t live_bytes = 0;
   bool warmed = false;
 };
 
@@ -86,7 +89,7 @@ std::optional<Measured> measure_server(const std::filesystem::path& root, bool e
   }
   const std::optional<std::size_t> rss = bench::settled_rss_kib(client, lsp::RequestId(3), deadline);
   if (!rss) return std::nullopt;
-  return Measured{*rss, warmed};
+  return Measured{*rss, bench::live_bytes(), warmed};
 }
 
 // `measure_server` in a child process of its own.
@@ -122,6 +125,10 @@ void BM_ServerRssPerFile(benchmark::State& state) {
   state.counters["start_up_kib_per_file"] =
       (static_cast<double>(started->rss_kib) - static_cast<double>(base->rss_kib)) / files;
   state.counters["kib_per_file"] = grown / files;
+  // The live heap beside the resident set: what the structures hold, without the allocator's slack.
+  state.counters["start_up_live_kib_per_file"] =
+      static_cast<double>(started->live_bytes - base->live_bytes) / 1024.0 / files;
+  state.counters["live_kib_per_file"] = static_cast<double>(full->live_bytes - base->live_bytes) / 1024.0 / files;
 }
 BENCHMARK(BM_ServerRssPerFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -132,6 +139,9 @@ constexpr std::array<const char*, kSteps> kStepNames = {"fresh",   "collect", "i
 
 struct StepFigures {
   std::array<std::size_t, kSteps> rss_kib{};
+  std::array<std::ptrdiff_t, kSteps> live_bytes{};
+  // What the workspace store's cross-file cache holds at the end: the live bytes its release frees.
+  std::ptrdiff_t cross_file_cache_bytes = 0;
   bool warmed = false;
 };
 
@@ -146,17 +156,22 @@ std::optional<StepFigures> measure_steps(const std::filesystem::path& root) {
   StepFigures out;
   auto state = bench::fresh_state(root);
   out.rss_kib[kFresh] = settled_rss_kib();
+  out.live_bytes[kFresh] = bench::live_bytes();
   bench::collect_and_configure(*state);
   out.rss_kib[kCollect] = settled_rss_kib();
+  out.live_bytes[kCollect] = bench::live_bytes();
   auto index = state->services.indexer->build_workspace_index(
       state->scan, state->config.get(),
       lsp::IndexBuildInputs{&state->stub_index, &state->global_creators, state->open_texts});
   out.rss_kib[kIndex] = settled_rss_kib();
+  out.live_bytes[kIndex] = bench::live_bytes();
   lsp::adopt_workspace_index(*state, std::move(index));
   out.rss_kib[kAdopt] = settled_rss_kib();
+  out.live_bytes[kAdopt] = bench::live_bytes();
   state->workspace_globals = state->stub_store;
   state->rebuild_workspace_globals();
   out.rss_kib[kGlobals] = settled_rss_kib();
+  out.live_bytes[kGlobals] = bench::live_bytes();
   if (state->services.warm_runner) {
     lsp::WarmSnapshot snapshot = lsp::snapshot_for_warm(*state, std::nullopt);
     snapshot.startup_warm = true;
@@ -169,6 +184,7 @@ std::optional<StepFigures> measure_steps(const std::filesystem::path& root) {
     if (result.crossfile.has_value()) state->services.upkeep->apply_warm_crossfile(*state, std::move(result.crossfile));
   }
   out.rss_kib[kWarm] = settled_rss_kib();
+  out.live_bytes[kWarm] = bench::live_bytes();
   // The cross-file check the loop starts once the warm's references are in.
   if (state->crossfile_wanted) {
     auto [results, received] = platform::channel<lsp::CrossFileResult>();
@@ -177,6 +193,13 @@ std::optional<StepFigures> measure_steps(const std::filesystem::path& root) {
     if (auto result = received.recv()) state->services.upkeep->apply_crossfile_result(*state, std::move(*result));
   }
   out.rss_kib[kCrossfile] = settled_rss_kib();
+  out.live_bytes[kCrossfile] = bench::live_bytes();
+  if (state->workspace_globals) {
+    const std::ptrdiff_t held = bench::live_bytes();
+    // Measured last: the store is not used again.
+    const_cast<lsp::PreResolvedGlobals&>(*state->workspace_globals).deferred_state.adopt(nullptr);
+    out.cross_file_cache_bytes = held - bench::live_bytes();
+  }
   return out;
 }
 
@@ -196,7 +219,11 @@ void BM_ServerRssByStep(benchmark::State& state) {
     const double grown =
         static_cast<double>(figures->rss_kib[step]) - static_cast<double>(figures->rss_kib[step - 1]);
     state.counters[std::string(kStepNames[step]) + "_kib_per_file"] = grown / files;
+    state.counters[std::string(kStepNames[step]) + "_live_kib_per_file"] =
+        static_cast<double>(figures->live_bytes[step] - figures->live_bytes[step - 1]) / 1024.0 / files;
   }
+  state.counters["cross_file_cache_live_kib_per_file"] =
+      static_cast<double>(figures->cross_file_cache_bytes) / 1024.0 / files;
   state.counters["total_kib_per_file"] =
       (static_cast<double>(figures->rss_kib[kSteps - 1]) - static_cast<double>(figures->rss_kib[kFresh])) / files;
 }
