@@ -17,6 +17,7 @@
 #include <thread>
 #include <variant>
 
+#include "engine/analysis/deferred/cross_file_tables.hpp"
 #include "platform/channel.hpp"
 #include "platform/memory_hooks.hpp"
 #include "support/process_allocator.hpp"
@@ -154,6 +155,9 @@ std::size_t settled_rss_kib() {
 
 std::optional<StepFigures> measure_steps(const std::filesystem::path& root) {
   StepFigures out;
+  // Start-up installs the cross-file resolution; without it the warm's analyses never fill the
+  // store's cross-file cache and the warm step reads far below the server's.
+  engine::analysis::deferred::install_cross_file_resolution();
   auto state = bench::fresh_state(root);
   out.rss_kib[kFresh] = settled_rss_kib();
   out.live_bytes[kFresh] = bench::live_bytes();
