@@ -159,19 +159,41 @@ PreparedLists expand_constructed_members(const GlobalLists& globals, const Templ
     if (!drops_a_type) return PreparedLists::borrow(globals);
   }
 
-  std::vector<ExternalGlobal> result;
-  result.reserve(globals.size());
-  i = 0;
-  for (auto it = globals.begin(); it != globals.end(); ++it, ++i) {
-    if (is_template[i]) continue;
-    const ExternalGlobal& record = *it;
-    result.push_back(finalize_record_copy(record, expansion.drop_declared_type));
-    if (record.value_source_label) {
-      expand_member_templates(expansion, record, template_key(record.source_path, *record.value_source_label),
-                              result);
+  // Only the records the step changes or adds are copied; runs of untouched records are read
+  // where the caller keeps them.
+  std::vector<ExternalGlobal> changed;
+  std::vector<PreparedLists::Part> parts;
+  auto add_owned = [&parts](std::size_t begin, std::size_t end) {
+    if (begin == end) return;
+    if (!parts.empty() && parts.back().owned && parts.back().end == begin) {
+      parts.back().end = end;
+      return;
     }
+    parts.push_back({true, {}, begin, end});
+  };
+  i = 0;
+  for (const GlobalLists::Part& list : globals.parts()) {
+    std::size_t run = 0;  // first record of the current untouched run
+    for (std::size_t j = 0; j < list.size(); ++j, ++i) {
+      const ExternalGlobal& record = list[j];
+      const bool drops = !is_template[i] && finalize_drops_type(record, expansion.drop_declared_type);
+      const std::size_t before = changed.size();
+      if (drops) changed.push_back(finalize_record_copy(record, expansion.drop_declared_type));
+      if (!is_template[i] && record.value_source_label) {
+        expand_member_templates(expansion, record, template_key(record.source_path, *record.value_source_label),
+                                changed);
+      }
+      const bool kept = !is_template[i] && !drops;
+      if (!is_template[i] && !drops && changed.size() == before) continue;
+      // The run ends here: up to and including this record when it stays as it is.
+      const std::size_t run_end = kept ? j + 1 : j;
+      if (run < run_end) parts.push_back({false, list.subspan(run, run_end - run), 0, 0});
+      add_owned(before, changed.size());
+      run = j + 1;
+    }
+    if (run < list.size()) parts.push_back({false, list.subspan(run), 0, 0});
   }
-  return PreparedLists::own(std::move(result));
+  return PreparedLists::splice(std::move(changed), parts);
 }
 
 PreparedGlobals expand_constructed_members(const std::vector<ExternalGlobal>& globals,

@@ -41,8 +41,8 @@ class PreparedGlobals {
   std::optional<std::vector<ExternalGlobal>> owned_;
 };
 
-// The same over lists read in place: the caller's lists when a step changes nothing, else one
-// new joined list.
+// The same over lists read in place: the caller's lists when a step changes nothing, else a
+// new list, or the caller's records with the changed and added ones spliced in between.
 class PreparedLists {
  public:
   static PreparedLists borrow(const GlobalLists& lists) {
@@ -55,17 +55,38 @@ class PreparedLists {
     p.owned_ = std::make_unique<Owned>(std::move(list));
     return p;
   }
+  // Runs of the caller's records and of `records`, in `parts` order; the caller's lists must
+  // outlive the result.
+  struct Part {
+    bool owned;  // a range of `records`, else a run of the caller's records
+    std::span<const ExternalGlobal> borrowed;
+    std::size_t begin = 0, end = 0;
+  };
+  static PreparedLists splice(std::vector<ExternalGlobal> records, std::span<const Part> parts) {
+    PreparedLists p;
+    p.owned_ = std::make_unique<Owned>(std::move(records), parts);
+    return p;
+  }
   const GlobalLists& get() const { return owned_ ? owned_->view : *borrowed_; }
   bool is_copy() const { return owned_ != nullptr; }
   // The new list of a step that changed something.
-  std::vector<ExternalGlobal> take_copy() && { return std::move(owned_->list); }
+  std::vector<ExternalGlobal> take_copy() && {
+    if (owned_->spliced) return owned_->view.joined();
+    return std::move(owned_->list);
+  }
 
  private:
   // The list lives behind a pointer so the view over it survives moves of the result.
   struct Owned {
     explicit Owned(std::vector<ExternalGlobal> records) : list(std::move(records)), view(list) {}
+    Owned(std::vector<ExternalGlobal> records, std::span<const Part> parts) : list(std::move(records)), spliced(true) {
+      const std::span<const ExternalGlobal> all(list);
+      for (const Part& part : parts)
+        view.append(part.owned ? all.subspan(part.begin, part.end - part.begin) : part.borrowed);
+    }
     std::vector<ExternalGlobal> list;
     GlobalLists view;
+    bool spliced = false;
   };
   PreparedLists() = default;
   const GlobalLists* borrowed_ = nullptr;

@@ -42,14 +42,18 @@ std::size_t TemplateKeyHash::operator()(TemplateKeyView key) const noexcept {
   return path ^ (label + 0x9e37'79b9'7f4a'7c15ull + (path << 6) + (path >> 2));
 }
 
-void finalize_record(ExternalGlobal& record, const DropDeclaredType& drop) {
-  if (!drop || !record.value_source_label || record.types.size() != 1) return;
-  if (record.kind.kind() != GlobalKindIndex::Field) return;
+bool finalize_drops_type(const ExternalGlobal& record, const DropDeclaredType& drop) {
+  if (!drop || !record.value_source_label || record.types.size() != 1) return false;
+  if (record.kind.kind() != GlobalKindIndex::Field) return false;
   const std::string* type_name = record.types.front().simple_text();
-  if (!type_name) return;
+  if (!type_name) return false;
   std::optional<std::string_view> creator;
   if (record.constructor_name) creator = *record.constructor_name;
-  if (drop(*type_name, creator)) record.types.clear();
+  return drop(*type_name, creator);
+}
+
+void finalize_record(ExternalGlobal& record, const DropDeclaredType& drop) {
+  if (finalize_drops_type(record, drop)) record.types.clear();
 }
 
 ExternalGlobal finalize_record_copy(const ExternalGlobal& record, const DropDeclaredType& drop) {

@@ -90,6 +90,9 @@ struct TemplateExpansion {
 // and declares exactly one simple type loses it when `drop` says so.
 void finalize_record(ExternalGlobal& record, const DropDeclaredType& drop);
 
+// Whether `finalize_record` would change `record`.
+bool finalize_drops_type(const ExternalGlobal& record, const DropDeclaredType& drop);
+
 // A full copy of `record` with the rule above applied.
 ExternalGlobal finalize_record_copy(const ExternalGlobal& record, const DropDeclaredType& drop);
 

@@ -167,7 +167,7 @@ TEST(ExpandConstructedMembers, TheSameListWhenNothingChanges) {
 }
 
 // Both expansions over the list cut at every place (an empty list at the cut): the joined result
-// of what changes, the very lists when nothing does, and the view reads the records in place.
+// of what changes, the very lists when nothing does, and the views read untouched records in place.
 TEST(ExpandOverLists, EveryCutExpandsAsTheJoinedList) {
   const StringKeySet producers = {"NewClass"};
   const StringKeySet workspace;
@@ -200,6 +200,10 @@ TEST(ExpandOverLists, EveryCutExpandsAsTheJoinedList) {
     const PreparedLists members = expand_constructed_members(lists, context);
     ASSERT_TRUE(members.is_copy());
     EXPECT_EQ(records_text(members.get().joined()), members_joined);
+    // Records the template step leaves as they are are read where the lists keep them.
+    const GlobalLists& spliced = members.get();
+    EXPECT_EQ(&spliced[0], cut > 1 ? &head[1] : &tail[1 - cut]);
+    EXPECT_EQ(&spliced[spliced.size() - 1], cut == globals.size() ? &head.back() : &tail.back());
     const PreparedLists unchanged = expand_enum_assignments(lists, NamePathSet{});
     EXPECT_FALSE(unchanged.is_copy());
     EXPECT_EQ(&unchanged.get(), &lists);

@@ -159,15 +159,23 @@ core::PathMap<std::vector<FunctionIndex>> finish_workspace_function_files(const 
   std::vector<FunctionIndex> own;
   for (const auto& [id, location] : builder.function_locations.overlay())
     if (id.position() >= stub_functions) own.push_back(id);
+  // In id order one file's functions come in a run, so the grouping hashes a path once per run
+  // rather than once per id; every list is sorted afterwards either way.
+  std::sort(own.begin(), own.end());
   return finish_ids_by_path<FunctionIndex>(model::shared::group_ids_by_path(own, builder.function_locations));
 }
 
 // Where each global's value comes from, in the form the store's readers take.
 void finish_store_global_sources(model::PreResolvedGlobals& store, model::IdMap<SymbolIndex, GlobalSource>&& sources) {
-  store.file_deferred_globals = finish_ids_by_path<SymbolIndex>(
-      model::shared::group_map_ids_by_path(sources, [](const GlobalSource& source) -> const std::string& {
-        return source.path;
-      }));
+  // Grouped in id order, as the function lists are: runs of one file share a path lookup.
+  std::vector<std::pair<SymbolIndex, const std::string*>> by_id;
+  by_id.reserve(sources.size());
+  for (const auto& [symbol, source] : sources) by_id.emplace_back(symbol, &source.path);
+  std::sort(by_id.begin(), by_id.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  model::shared::IdsByPath groups;
+  model::shared::IdAppender appender(groups);
+  for (const auto& [symbol, path] : by_id) appender.append(*path, core::id_bits(symbol));
+  store.file_deferred_globals = finish_ids_by_path<SymbolIndex>(groups);
   for (auto& [symbol, source] : sources) {
     store.deferred_global_keys.insert_or_assign(symbol, source.name);
     model::ValueGlobalSite site;
@@ -207,8 +215,15 @@ model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
   model::PreResolvedGlobals store;
 
   ClassIndexes class_indexes = collect_class_indexes(stub, classes, globals);
-  store.marked_functions_by_file = finish_ids_by_path<FunctionIndex>(model::shared::group_id_union_by_path(
-      builder.marked_functions, builder.untyped_param_functions, builder.function_locations));
+  {
+    // The union in id order, grouped as the function lists are.
+    std::vector<FunctionIndex> marked(builder.marked_functions.begin(), builder.marked_functions.end());
+    for (FunctionIndex id : builder.untyped_param_functions)
+      if (!builder.marked_functions.contains(id)) marked.push_back(id);
+    std::sort(marked.begin(), marked.end());
+    store.marked_functions_by_file = finish_ids_by_path<FunctionIndex>(
+        model::shared::group_ids_by_path(marked, builder.function_locations));
+  }
   store.file_function_ids = finish_workspace_function_files(builder);
 
   const FinishFieldPathWriters path_writers = finish_field_path_writers(builder, globals);

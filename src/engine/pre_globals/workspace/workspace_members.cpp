@@ -329,13 +329,22 @@ void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global,
   members_define(builder, global, method, *placed, member_context, class_field_pairs, late);
 }
 
+// The records in list order, so the runs read a declaration by index without searching the lists.
+std::vector<const ExternalGlobal*> members_records(const GlobalLists& globals) {
+  std::vector<const ExternalGlobal*> records;
+  records.reserve(globals.size());
+  for (const ExternalGlobal& g : globals) records.push_back(&g);
+  return records;
+}
+
 }  // namespace
 
 void attach_workspace_members(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                               const BuildContext& context, MemberContext& member_context, bool late) {
   const NamePairSet& class_field_pairs = *member_context.class_field_pairs;
+  const std::vector<const ExternalGlobal*> records = members_records(globals);
   for (const std::size_t index : member_context.member_order) {
-    const ExternalGlobal& global = platform::checked_at(globals, index, "member order");
+    const ExternalGlobal& global = *platform::checked_at(records, index, "member order");
     if (global.via_alias != late) continue;
     const auto* method = global.kind.as<kinds::Method>();
     if (!method) continue;
@@ -349,8 +358,9 @@ void attach_bare_members(WorkspaceBuilder& builder, const annotations::GlobalLis
   const NamePairSet& class_field_pairs = *member_context.class_field_pairs;
   const std::vector<MemberContext::BareMember> bare = std::move(member_context.bare_members);
   member_context.bare_members.clear();
+  const std::vector<const ExternalGlobal*> records = members_records(globals);
   for (const MemberContext::BareMember& entry : bare) {
-    const ExternalGlobal& global = platform::checked_at(globals, entry.index, "bare member");
+    const ExternalGlobal& global = *platform::checked_at(records, entry.index, "bare member");
     const auto* method = global.kind.as<kinds::Method>();
     if (!method) continue;
     // A field of the name, from any declaration, keeps its place.

@@ -282,6 +282,51 @@ TEST(FinishWorkspaceStore, WriterFilesAreSortedByPath) {
   EXPECT_FALSE(store.root_restricted_exprs.contains(v.value_expr));
 }
 
+// Ids of several files met in no particular order: each file's list holds its own ids sorted,
+// and two spellings of one path are one file.
+TEST(FinishWorkspaceStore, PerFileIndexesGroupInterleavedIdsByFile) {
+  Fixture f;
+  f.stub_store = f.stubs.build_value();
+  WorkspaceBuilder builder = f.clone();
+  const char* const files[] = {"b.lua", "a.lua", "sub/c.lua", "a.lua", "sub/./c.lua", "b.lua", "a.lua"};
+  std::vector<FunctionIndex> functions;
+  std::vector<SymbolIndex> symbols;
+  for (const char* file : files) {
+    const FunctionIndex function = FunctionIndex::global(builder.functions.push(model::Function{}));
+    builder.function_locations.get_mut_copy(function) = finish_site_at(file, 1);
+    functions.push_back(function);
+    const SymbolIndex symbol = SymbolIndex::global(builder.symbols.push(model::Symbol{}));
+    builder.global_sources.emplace(symbol, GlobalSource{file, "G", 0, 1, ""});
+    symbols.push_back(symbol);
+  }
+  // Marked and untyped overlap on one id; the union holds it once.
+  for (std::size_t i : std::initializer_list<std::size_t>{0, 1, 4}) builder.marked_functions.insert(functions[i]);
+  for (std::size_t i : std::initializer_list<std::size_t>{1, 2, 6}) builder.untyped_param_functions.insert(functions[i]);
+
+  const PreResolvedGlobals store = finish_workspace_store(std::move(builder), {}, {});
+  const auto fn = [&](std::initializer_list<std::size_t> at) {
+    std::vector<FunctionIndex> out;
+    for (std::size_t i : at) out.push_back(functions[i]);
+    return out;
+  };
+  const auto sym = [&](std::initializer_list<std::size_t> at) {
+    std::vector<SymbolIndex> out;
+    for (std::size_t i : at) out.push_back(symbols[i]);
+    return out;
+  };
+  EXPECT_EQ(store.file_function_ids.size(), 3u);
+  EXPECT_EQ(store.file_function_ids.at("a.lua"), fn({1, 3, 6}));
+  EXPECT_EQ(store.file_function_ids.at("b.lua"), fn({0, 5}));
+  EXPECT_EQ(store.file_function_ids.at("sub/c.lua"), fn({2, 4}));
+  EXPECT_EQ(store.marked_functions_by_file.size(), 3u);
+  EXPECT_EQ(store.marked_functions_by_file.at("a.lua"), fn({1, 6}));
+  EXPECT_EQ(store.marked_functions_by_file.at("b.lua"), fn({0}));
+  EXPECT_EQ(store.marked_functions_by_file.at("sub/./c.lua"), fn({2, 4}));
+  EXPECT_EQ(store.file_deferred_globals.size(), 3u);
+  EXPECT_EQ(store.file_deferred_globals.at("a.lua"), sym({1, 3, 6}));
+  EXPECT_EQ(store.file_deferred_globals.at("sub/c.lua"), sym({2, 4}));
+}
+
 TEST(FinishWorkspaceStore, PerFileIndexesHoldWorkspaceEntriesOnly) {
   Fixture f;
   const FunctionIndex stub_function = f.stubs.function();
