@@ -187,13 +187,16 @@ void BM_IndexBuilds(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexBuilds)->Apply(repeated);
 
-// One changed file of the workspace: both indexes rebuilt, then its two scans.
+// One changed file of the workspace: the workspace part of both indexes rebuilt over the stub
+// part kept from the bundle's load, then its two scans.
 void BM_ChangedFileRescan(benchmark::State& state) {
   const auto globals = workspace().scanned.global_refs();
   const auto classes = workspace().scanned.class_refs();
   const ParsedFile& changed = *workspace().files.back();
+  const std::shared_ptr<const DefclassStubHalf> stub_half = build_defclass_stub_half(stub_index());
   for (auto _ : state) {
-    auto discovered = run_defclass_scan(changed.tree, 0, DefclassInput{globals, classes, stub_index()}, true, "Addon");
+    auto discovered =
+        run_defclass_scan(changed.tree, 0, DefclassInput{globals, classes, stub_index()}, stub_half, true, "Addon");
     auto named = scan_built_name(changed.tree, 0, stub_index(), globals, true);
     benchmark::DoNotOptimize(discovered.size() + named.size());
   }

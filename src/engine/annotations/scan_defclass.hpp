@@ -25,5 +25,11 @@ std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std:
 std::vector<ClassDeclaration> run_defclass_scan(const syntax::SyntaxTree& tree, std::uint32_t node,
                                                 const DefclassInput& input, bool implicit_protected_prefix,
                                                 std::optional<std::string_view> addon_name);
+// The same with the stub classes' part of the index built once beforehand (null: built here).
+std::vector<ClassDeclaration> run_defclass_scan(const syntax::SyntaxTree& tree, std::uint32_t node,
+                                                const DefclassInput& input,
+                                                std::shared_ptr<const DefclassStubHalf> stub_half,
+                                                bool implicit_protected_prefix,
+                                                std::optional<std::string_view> addon_name);
 
 }  // namespace orvane::engine::annotations

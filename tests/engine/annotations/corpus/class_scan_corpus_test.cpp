@@ -183,6 +183,10 @@ TEST(ClassScanCorpus, StubIndexAndScansOverTheAnnotationSet) {
   const std::vector<FileResult> one = scan_all(files, indexes, 1);
   for (const FileResult& r : one) EXPECT_EQ(r.failure, "");
   EXPECT_TRUE(scan_all(files, indexes, 8) == one);
+  // The index kept over a stub half built once finds the same classes in every file.
+  const DefclassIndex layered =
+      discover_defclass_classes(DefclassInput{global_refs, class_refs, *decoded}, build_defclass_stub_half(*decoded));
+  EXPECT_TRUE(scan_all(files, Indexes{layered, built, events}, 8) == one);
 
   // The generated add-on's first file: every pattern found.
   const FileResult& first = one[stubs.size()];
