@@ -18,6 +18,7 @@
 #include "engine/annotations/scan_callback.hpp"
 #include "engine/annotations/scan_defclass.hpp"
 #include "engine/annotations/scan_index_build.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
 
@@ -162,9 +163,15 @@ void BM_DenseFileScans(benchmark::State& state) {
   const std::int64_t which = state.range(1);
   for (auto _ : state) {
     found = 0;
-    if (which == 0 || which == 1) found += scan_defclass(file->tree, 0, defclass, true, "Addon").size();
+    // Together, the two scans that walk the file's calls share one list of them.
+    std::vector<std::uint32_t> calls;
+    if (which == 0) calls = calls_in_preorder(file->tree.root(), false);
+    const std::vector<std::uint32_t>* shared = which == 0 ? &calls : nullptr;
+    if (which == 0 || which == 1) found += scan_defclass(file->tree, 0, defclass, true, "Addon", shared).size();
     if (which == 0 || which == 2) found += apply_built_names(file->tree, 0, built, true).size();
-    if (which == 0 || which == 3) found += scan_callback_receivers(file->tree, 0, events, "Addon").registrations.size();
+    if (which == 0 || which == 3) {
+      found += scan_callback_receivers(file->tree, 0, events, "Addon", shared).registrations.size();
+    }
     benchmark::DoNotOptimize(found);
   }
   state.counters["records"] = static_cast<double>(found);

@@ -123,7 +123,7 @@ class DefclassScan {
   void declare_classes(const std::vector<DefclassCandidate>& candidates, const ClassNameContext& context);
   void add_variable_fields(const std::vector<Statement>& statements);
   void add_method_self_fields(const std::vector<Statement>& statements);
-  std::vector<ClassDeclaration> take(const SyntaxNode& block);
+  std::vector<ClassDeclaration> take(const SyntaxNode& block, const std::vector<std::uint32_t>* calls);
 
  private:
   struct Work {
@@ -165,7 +165,7 @@ class DefclassScan {
   }
   const std::vector<Definition>& definitions(const std::vector<Statement>& statements);
   bool ancestor_declares(std::size_t i, const std::string& field) const;
-  void add_event_tables(const SyntaxNode& block);
+  void add_event_tables(const SyntaxNode& block, const std::vector<std::uint32_t>* calls);
 
   const syntax::SyntaxTree& tree_;
   const DefclassIndex& index_;
@@ -384,11 +384,14 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
   }
 }
 
-void DefclassScan::add_event_tables(const SyntaxNode& block) {
+void DefclassScan::add_event_tables(const SyntaxNode& block, const std::vector<std::uint32_t>* calls) {
   if (index_.event_generators.empty() || !index_.has_known_class_names()) return;
   const syntax::SyntaxTree& tree = block.tree();
   std::vector<std::string> path;
-  for (const std::uint32_t call : calls_in_preorder(block, true)) {
+  // Given all calls, the method calls are those among them, in the same order.
+  const std::vector<std::uint32_t> method_calls = calls ? std::vector<std::uint32_t>{} : calls_in_preorder(block, true);
+  for (const std::uint32_t call : calls ? *calls : method_calls) {
+    if (calls && tree.node_kind(call) != SyntaxKind::MethodCall) continue;
     const SyntaxNode node(&tree, call);
     path.clear();
     node.static_path_segments(path);
@@ -419,8 +422,8 @@ void DefclassScan::add_event_tables(const SyntaxNode& block) {
   }
 }
 
-std::vector<ClassDeclaration> DefclassScan::take(const SyntaxNode& block) {
-  add_event_tables(block);
+std::vector<ClassDeclaration> DefclassScan::take(const SyntaxNode& block, const std::vector<std::uint32_t>* calls) {
+  add_event_tables(block, calls);
   std::vector<ClassDeclaration> out = std::move(out_);
   out.insert(out.end(), std::make_move_iterator(event_tables_.begin()), std::make_move_iterator(event_tables_.end()));
   return out;
@@ -430,7 +433,8 @@ std::vector<ClassDeclaration> DefclassScan::take(const SyntaxNode& block) {
 
 std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std::uint32_t node,
                                             const DefclassIndex& index, bool implicit_protected_prefix,
-                                            std::optional<std::string_view> addon_name) {
+                                            std::optional<std::string_view> addon_name,
+                                            const std::vector<std::uint32_t>* calls) {
   if (node >= tree.nodes().size()) return {};
   const SyntaxNode block(&tree, node);
   if (block.kind() != SyntaxKind::Block) return {};
@@ -446,7 +450,7 @@ std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std:
     scan.add_variable_fields(statements);
     scan.add_method_self_fields(statements);
   }
-  return scan.take(block);
+  return scan.take(block, calls);
 }
 
 std::vector<ClassDeclaration> run_defclass_scan(const syntax::SyntaxTree& tree, std::uint32_t node,
