@@ -18,6 +18,7 @@
 #include "engine/annotations/scan_callback.hpp"
 #include "engine/annotations/scan_defclass.hpp"
 #include "engine/annotations/scan_index_build.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/source_text.hpp"
 
@@ -162,9 +163,15 @@ void BM_DenseFileScans(benchmark::State& state) {
   const std::int64_t which = state.range(1);
   for (auto _ : state) {
     found = 0;
-    if (which == 0 || which == 1) found += scan_defclass(file->tree, 0, defclass, true, "Addon").size();
+    // Together, the two scans that walk the file's calls share one list of them.
+    std::vector<std::uint32_t> calls;
+    if (which == 0) calls = calls_in_preorder(file->tree.root(), false);
+    const std::vector<std::uint32_t>* shared = which == 0 ? &calls : nullptr;
+    if (which == 0 || which == 1) found += scan_defclass(file->tree, 0, defclass, true, "Addon", shared).size();
     if (which == 0 || which == 2) found += apply_built_names(file->tree, 0, built, true).size();
-    if (which == 0 || which == 3) found += scan_callback_receivers(file->tree, 0, events, "Addon").registrations.size();
+    if (which == 0 || which == 3) {
+      found += scan_callback_receivers(file->tree, 0, events, "Addon", shared).registrations.size();
+    }
     benchmark::DoNotOptimize(found);
   }
   state.counters["records"] = static_cast<double>(found);
@@ -187,13 +194,16 @@ void BM_IndexBuilds(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexBuilds)->Apply(repeated);
 
-// One changed file of the workspace: both indexes rebuilt, then its two scans.
+// One changed file of the workspace: the workspace part of both indexes rebuilt over the stub
+// part kept from the bundle's load, then its two scans.
 void BM_ChangedFileRescan(benchmark::State& state) {
   const auto globals = workspace().scanned.global_refs();
   const auto classes = workspace().scanned.class_refs();
   const ParsedFile& changed = *workspace().files.back();
+  const std::shared_ptr<const DefclassStubHalf> stub_half = build_defclass_stub_half(stub_index());
   for (auto _ : state) {
-    auto discovered = run_defclass_scan(changed.tree, 0, DefclassInput{globals, classes, stub_index()}, true, "Addon");
+    auto discovered =
+        run_defclass_scan(changed.tree, 0, DefclassInput{globals, classes, stub_index()}, stub_half, true, "Addon");
     auto named = scan_built_name(changed.tree, 0, stub_index(), globals, true);
     benchmark::DoNotOptimize(discovered.size() + named.size());
   }

@@ -121,9 +121,10 @@ void collect_built_fields(const syntax::SyntaxNode& call, std::string_view build
   while (current) {
     const std::optional<syntax::SyntaxNode> callee = call_callee(*current);
     if (!callee) return;
+    ChainLink link = chain_link(*callee);
     if (!builders.empty()) {
       // The last segment straight from its name token when that gives it, else from the path.
-      std::optional<std::string_view> leaf = plain_last_segment(*callee);
+      std::optional<std::string_view> leaf = link.leaf;
       if (!leaf) {
         segments.clear();
         callee->static_path_views(segments);
@@ -136,7 +137,7 @@ void collect_built_fields(const syntax::SyntaxNode& call, std::string_view build
         }
       }
     }
-    current = inner_chain_call(*callee);
+    current = link.inner;
   }
 }
 

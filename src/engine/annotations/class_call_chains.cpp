@@ -72,6 +72,21 @@ std::optional<syntax::SyntaxNode> inner_chain_call(const syntax::SyntaxNode& cal
   return std::nullopt;
 }
 
+ChainLink chain_link(const syntax::SyntaxNode& callee) {
+  ChainLink out;
+  const bool bracket = callee.kind() == SyntaxKind::BracketAccess;
+  for (syntax::SyntaxElement e : callee.children()) {
+    if (e.is_token()) {
+      if (!bracket && e.kind() == SyntaxKind::Name) out.leaf = e.as_token().text();
+      continue;
+    }
+    const SyntaxKind kind = e.kind();
+    if (kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::BracketAccess) out.leaf.reset();
+    if (!out.inner && is_call_node_kind(kind)) out.inner = e.as_node();
+  }
+  return out;
+}
+
 std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& call, const NamingKeys& keys) {
   std::vector<std::string_view> segments;
   std::string joined;
@@ -79,9 +94,10 @@ std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& ca
   while (current) {
     const std::optional<syntax::SyntaxNode> callee = call_callee(*current);
     if (!callee) return std::nullopt;
+    ChainLink link = chain_link(*callee);
     // A name token ending the path that no key ends in: no match here, and the path is not empty.
-    if (auto leaf = plain_last_segment(*callee); leaf && !keys.has_leaf(*leaf)) {
-      current = inner_chain_call(*callee);
+    if (link.leaf && !keys.has_leaf(*link.leaf)) {
+      current = link.inner;
       continue;
     }
     segments.clear();
@@ -93,7 +109,7 @@ std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& ca
       if (!argument) return std::nullopt;
       return BuiltClassName{std::move(argument->first), entry->first, argument->second};
     }
-    current = inner_chain_call(*callee);
+    current = link.inner;
   }
   return std::nullopt;
 }

@@ -107,4 +107,12 @@ std::optional<std::string_view> plain_last_segment(const syntax::SyntaxNode& cal
 std::optional<syntax::SyntaxNode> call_callee(const syntax::SyntaxNode& call);
 std::optional<syntax::SyntaxNode> inner_chain_call(const syntax::SyntaxNode& callee);
 
+// Both of a chain link's callee in one pass over its children: `plain_last_segment` and
+// `inner_chain_call`.
+struct ChainLink {
+  std::optional<std::string_view> leaf;
+  std::optional<syntax::SyntaxNode> inner;
+};
+ChainLink chain_link(const syntax::SyntaxNode& callee);
+
 }  // namespace orvane::engine::annotations

@@ -119,9 +119,10 @@ std::optional<DefclassCall> match_defclass_call(const SyntaxNode& call, const De
   while (current) {
     const std::optional<SyntaxNode> callee = call_callee(*current);
     if (!callee) return std::nullopt;
+    ChainLink link = chain_link(*callee);
     // A name token ending the path that no key ends in: no match here, and the path is not empty.
-    if (auto leaf = plain_last_segment(*callee); leaf && !functions.has_leaf(*leaf)) {
-      current = inner_chain_call(*callee);
+    if (link.leaf && !functions.has_leaf(*link.leaf)) {
+      current = link.inner;
       continue;
     }
     segments.clear();
@@ -130,7 +131,7 @@ std::optional<DefclassCall> match_defclass_call(const SyntaxNode& call, const De
     if (const DefclassKeys::Entry* entry = matching_function(*current, segments, joined, functions)) {
       return read_call(*current, entry->second, context);
     }
-    current = inner_chain_call(*callee);
+    current = link.inner;
   }
   return std::nullopt;
 }

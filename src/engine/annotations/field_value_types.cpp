@@ -16,8 +16,7 @@ const std::vector<AnnotationType>* returns_of(const FieldTypeMaps& maps, std::st
   std::string path;
   path.reserve(owner.size() + 1 + leaf.size());
   path.append(owner).append(".").append(leaf);
-  const auto found = maps.function_returns.find(path);
-  return found == maps.function_returns.end() ? nullptr : &found->second;
+  return maps.returns_of(path);
 }
 
 std::optional<CallResultType> unowned(std::optional<AnnotationType> type) {
@@ -49,29 +48,46 @@ std::optional<CallResultType> path_call_result(const SyntaxNode& callee, const F
     return std::nullopt;
   }
   if (n == 3) {
-    if (auto fields = maps.class_field_types.find(std::string(s[0])); fields != maps.class_field_types.end()) {
-      if (auto field = fields->second.find(std::string(s[1])); field != fields->second.end()) {
-        const AnnotationType& typ = field->second;
-        const std::string* owner = typ.simple_text();
-        if (!owner && typ.kind() == AnnotationKind::Parameterized) owner = &typ.as<ty::Parameterized>()->name;
-        if (owner) {
-          if (const std::vector<AnnotationType>* returns = returns_of(maps, *owner, s[2])) {
-            return unowned(first_declared_return_type(*returns, *owner));
-          }
+    if (const AnnotationType* field = maps.class_field_type(std::string(s[0]), std::string(s[1]))) {
+      const AnnotationType& typ = *field;
+      const std::string* owner = typ.simple_text();
+      if (!owner && typ.kind() == AnnotationKind::Parameterized) owner = &typ.as<ty::Parameterized>()->name;
+      if (owner) {
+        if (const std::vector<AnnotationType>* returns = returns_of(maps, *owner, s[2])) {
+          return unowned(first_declared_return_type(*returns, *owner));
         }
       }
     }
   }
   std::string path;
   join_path_segments(s, path);
-  const auto found = maps.function_returns.find(path);
-  if (found == maps.function_returns.end()) return std::nullopt;
+  const std::vector<AnnotationType>* returns = maps.returns_of(path);
+  if (!returns) return std::nullopt;
   std::optional<std::string_view> owner;
   if (n >= 2) owner = s[n - 2];
-  return unowned(first_declared_return_type(found->second, owner));
+  return unowned(first_declared_return_type(*returns, owner));
 }
 
 }  // namespace
+
+const std::vector<AnnotationType>* FieldTypeMaps::returns_of(const std::string& path) const {
+  if (auto found = function_returns.find(path); found != function_returns.end()) return &found->second;
+  if (stub_function_returns) {
+    if (auto found = stub_function_returns->find(path); found != stub_function_returns->end()) return &found->second;
+  }
+  return nullptr;
+}
+
+const AnnotationType* FieldTypeMaps::class_field_type(const std::string& class_name, const std::string& field) const {
+  const auto in = [&](const ClassFieldTypesMap& map) -> const AnnotationType* {
+    const auto fields = map.find(class_name);
+    if (fields == map.end()) return nullptr;
+    const auto found = fields->second.find(field);
+    return found == fields->second.end() ? nullptr : &found->second;
+  };
+  if (const AnnotationType* found = in(class_field_types)) return found;
+  return stub_class_field_types ? in(*stub_class_field_types) : nullptr;
+}
 
 std::optional<AnnotationType> first_declared_return_type(const std::vector<AnnotationType>& types,
                                                          std::optional<std::string_view> class_name) {

@@ -19,12 +19,25 @@ using FieldClassMap = std::unordered_map<std::string, std::string>;
 using ClassFieldTypesMap = std::unordered_map<std::string, FieldTypeMap>;
 
 // What a guess consults, all borrowed: dotted function path -> declared returns; the scanned
-// class's field types and the classes its fields hold; class -> field -> type.
+// class's field types and the classes its fields hold; class -> field -> type. The optional
+// stub maps sit under the first and last: an entry there counts only where the maps above
+// have none, as if the two had been merged with the upper one written last.
 struct FieldTypeMaps {
+  FieldTypeMaps(const FunctionReturnsMap& returns, const FieldTypeMap& fields, const FieldClassMap& classes,
+                const ClassFieldTypesMap& class_fields, const FunctionReturnsMap* returns_below = nullptr,
+                const ClassFieldTypesMap* class_fields_below = nullptr)
+      : function_returns(returns), field_types(fields), field_classes(classes), class_field_types(class_fields),
+        stub_function_returns(returns_below), stub_class_field_types(class_fields_below) {}
+
   const FunctionReturnsMap& function_returns;
   const FieldTypeMap& field_types;
   const FieldClassMap& field_classes;
   const ClassFieldTypesMap& class_field_types;
+  const FunctionReturnsMap* stub_function_returns;
+  const ClassFieldTypesMap* stub_class_field_types;
+
+  const std::vector<AnnotationType>* returns_of(const std::string& path) const;
+  const AnnotationType* class_field_type(const std::string& class_name, const std::string& field) const;
 };
 
 // A class name, when present, says the value is an instance of that class and wins over the type.

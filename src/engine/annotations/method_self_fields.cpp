@@ -101,7 +101,8 @@ std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& t
   const SyntaxNode block(&tree, body);
   if (block.kind() != SyntaxKind::Block) return out;
   FieldTypeMap field_types = maps.field_types;
-  const FieldTypeMaps own{maps.function_returns, field_types, maps.field_classes, maps.class_field_types};
+  const FieldTypeMaps own{maps.function_returns,       field_types, maps.field_classes, maps.class_field_types,
+                          maps.stub_function_returns, maps.stub_class_field_types};
   std::unordered_set<std::string_view> reported;  // views of the tree's text
   collect_self_fields(block, out, reported, own, field_types);
   return out;

@@ -128,14 +128,17 @@ std::pair<std::vector<std::string>, bool> table_field_names(const syntax::Syntax
 
 CallbackScan scan_callback_receivers(const syntax::SyntaxTree& tree, std::uint32_t root,
                                      const EventGenerators& event_generators,
-                                     std::optional<std::string_view> addon_name) {
+                                     std::optional<std::string_view> addon_name,
+                                     const std::vector<std::uint32_t>* calls) {
   CallbackScan out;
   if (event_generators.empty() || root >= tree.nodes().size()) return out;
   const syntax::SyntaxNode block(&tree, root);
   if (block.kind() != SyntaxKind::Block) return out;
   const PathContext context{addon_namespace_local(block), addon_name};
   std::vector<std::string> segments;
-  for (const std::uint32_t call : calls_in_preorder(block, false)) {
+  std::vector<std::uint32_t> own;
+  if (!calls) calls = &(own = calls_in_preorder(block, false));
+  for (const std::uint32_t call : *calls) {
     if (auto registration = registration_of(syntax::SyntaxNode(&tree, call), event_generators, context, segments)) {
       out.registrations.push_back(std::move(*registration));
     }

@@ -123,7 +123,7 @@ class DefclassScan {
   void declare_classes(const std::vector<DefclassCandidate>& candidates, const ClassNameContext& context);
   void add_variable_fields(const std::vector<Statement>& statements);
   void add_method_self_fields(const std::vector<Statement>& statements);
-  std::vector<ClassDeclaration> take(const SyntaxNode& block);
+  std::vector<ClassDeclaration> take(const SyntaxNode& block, const std::vector<std::uint32_t>* calls);
 
  private:
   struct Work {
@@ -165,7 +165,7 @@ class DefclassScan {
   }
   const std::vector<Definition>& definitions(const std::vector<Statement>& statements);
   bool ancestor_declares(std::size_t i, const std::string& field) const;
-  void add_event_tables(const SyntaxNode& block);
+  void add_event_tables(const SyntaxNode& block, const std::vector<std::uint32_t>* calls);
 
   const syntax::SyntaxTree& tree_;
   const DefclassIndex& index_;
@@ -226,13 +226,13 @@ void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candida
 }
 
 void DefclassScan::add_variable_fields(const std::vector<Statement>& statements) {
-  if (out_.empty() || index_.constructor_names.empty()) return;
+  if (out_.empty() || !index_.has_constructor_names()) return;
   const NamingKeys naming(index_.name_param_by_path);
   const FieldTypeMap no_fields;
   const FieldClassMap no_classes;
-  const FieldTypeMaps guesses{index_.function_returns, no_fields, no_classes, index_.class_field_types};
+  const FieldTypeMaps guesses = index_.field_type_maps(no_fields, no_classes);
   const auto is_constructor = [&](const Definition& definition) {
-    return definition.path.size() >= 2 && definition.body && index_.constructor_names.contains(definition.path.back());
+    return definition.path.size() >= 2 && definition.body && index_.is_constructor_name(definition.path.back());
   };
   for (const Definition& definition : definitions(statements)) {
     if (!is_constructor(definition)) continue;
@@ -317,7 +317,7 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     const std::optional<std::size_t> i = class_of(definition.path.front());
     if (!i) continue;
     Work& w = work(*i);
-    const FieldTypeMaps maps{index_.function_returns, w.known, w.field_classes, index_.class_field_types};
+    const FieldTypeMaps maps = index_.field_type_maps(w.known, w.field_classes);
     std::vector<MethodSelfField> fields = scan_method_self_fields(tree_, definition.body->index(), maps);
     ClassDeclaration& record = out_[*i];
     for (MethodSelfField& field : fields) {
@@ -343,13 +343,8 @@ bool DefclassScan::ancestor_declares(std::size_t i, const std::string& field) co
     pending.pop_back();
     if (!visited.insert(name).second) continue;
     const std::string key(name);
-    if (auto fields = index_.class_field_types.find(key);
-        fields != index_.class_field_types.end() && fields->second.contains(field)) {
-      return true;
-    }
-    if (auto parents = index_.class_parents.find(key); parents != index_.class_parents.end()) {
-      pending.insert(pending.end(), parents->second.rbegin(), parents->second.rend());
-    }
+    if (index_.class_declares_field(key, field)) return true;
+    index_.push_parents_reversed(key, pending);
   }
   return false;
 }
@@ -358,7 +353,7 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
   if (class_by_variable_.empty()) return;
   std::unordered_set<std::string_view> constructor_owners;
   for (const Definition& definition : definitions(statements)) {
-    if (definition.path.size() >= 2 && index_.constructor_names.contains(definition.path.back())) {
+    if (definition.path.size() >= 2 && index_.is_constructor_name(definition.path.back())) {
       constructor_owners.insert(definition.path.front());
     }
   }
@@ -389,17 +384,20 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
   }
 }
 
-void DefclassScan::add_event_tables(const SyntaxNode& block) {
-  if (index_.event_generators.empty() || index_.known_class_names.empty()) return;
+void DefclassScan::add_event_tables(const SyntaxNode& block, const std::vector<std::uint32_t>* calls) {
+  if (index_.event_generators.empty() || !index_.has_known_class_names()) return;
   const syntax::SyntaxTree& tree = block.tree();
   std::vector<std::string> path;
-  for (const std::uint32_t call : calls_in_preorder(block, true)) {
+  // Given all calls, the method calls are those among them, in the same order.
+  const std::vector<std::uint32_t> method_calls = calls ? std::vector<std::uint32_t>{} : calls_in_preorder(block, true);
+  for (const std::uint32_t call : calls ? *calls : method_calls) {
+    if (calls && tree.node_kind(call) != SyntaxKind::MethodCall) continue;
     const SyntaxNode node(&tree, call);
     path.clear();
     node.static_path_segments(path);
     if (path.size() != 2) continue;
     const auto generator = index_.event_generators.find(path[1]);
-    if (generator == index_.event_generators.end() || !index_.known_class_names.contains(path[0])) continue;
+    if (generator == index_.event_generators.end() || !index_.is_known_class_name(path[0])) continue;
     const std::optional<SyntaxNode> argument_list = node.call_arguments();
     if (!argument_list) continue;
     const std::vector<AstExpr> arguments = argument_list->child_expressions();
@@ -424,8 +422,8 @@ void DefclassScan::add_event_tables(const SyntaxNode& block) {
   }
 }
 
-std::vector<ClassDeclaration> DefclassScan::take(const SyntaxNode& block) {
-  add_event_tables(block);
+std::vector<ClassDeclaration> DefclassScan::take(const SyntaxNode& block, const std::vector<std::uint32_t>* calls) {
+  add_event_tables(block, calls);
   std::vector<ClassDeclaration> out = std::move(out_);
   out.insert(out.end(), std::make_move_iterator(event_tables_.begin()), std::make_move_iterator(event_tables_.end()));
   return out;
@@ -435,7 +433,8 @@ std::vector<ClassDeclaration> DefclassScan::take(const SyntaxNode& block) {
 
 std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std::uint32_t node,
                                             const DefclassIndex& index, bool implicit_protected_prefix,
-                                            std::optional<std::string_view> addon_name) {
+                                            std::optional<std::string_view> addon_name,
+                                            const std::vector<std::uint32_t>* calls) {
   if (node >= tree.nodes().size()) return {};
   const SyntaxNode block(&tree, node);
   if (block.kind() != SyntaxKind::Block) return {};
@@ -451,13 +450,22 @@ std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std:
     scan.add_variable_fields(statements);
     scan.add_method_self_fields(statements);
   }
-  return scan.take(block);
+  return scan.take(block, calls);
 }
 
 std::vector<ClassDeclaration> run_defclass_scan(const syntax::SyntaxTree& tree, std::uint32_t node,
                                                 const DefclassInput& input, bool implicit_protected_prefix,
                                                 std::optional<std::string_view> addon_name) {
   const DefclassIndex index = discover_defclass_classes(input);
+  return scan_defclass(tree, node, index, implicit_protected_prefix, addon_name);
+}
+
+std::vector<ClassDeclaration> run_defclass_scan(const syntax::SyntaxTree& tree, std::uint32_t node,
+                                                const DefclassInput& input,
+                                                std::shared_ptr<const DefclassStubHalf> stub_half,
+                                                bool implicit_protected_prefix,
+                                                std::optional<std::string_view> addon_name) {
+  const DefclassIndex index = discover_defclass_classes(input, std::move(stub_half));
   return scan_defclass(tree, node, index, implicit_protected_prefix, addon_name);
 }
 

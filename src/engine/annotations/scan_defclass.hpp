@@ -16,14 +16,22 @@ namespace orvane::engine::annotations {
 // The discovered classes in discovery order (nested table-literal classes before their
 // enclosing class), then the event tables. Records leave `origin` empty for the caller.
 // Empty when `node` is not a block or the index has neither defining functions nor event
-// generators.
+// generators. `calls`, when given, is `calls_in_preorder(node, false)`, which a caller
+// running several scans of the file computes once.
 std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std::uint32_t node,
                                             const DefclassIndex& index, bool implicit_protected_prefix,
-                                            std::optional<std::string_view> addon_name);
+                                            std::optional<std::string_view> addon_name,
+                                            const std::vector<std::uint32_t>* calls = nullptr);
 
 // `discover_defclass_classes`, then `scan_defclass` with it.
 std::vector<ClassDeclaration> run_defclass_scan(const syntax::SyntaxTree& tree, std::uint32_t node,
                                                 const DefclassInput& input, bool implicit_protected_prefix,
+                                                std::optional<std::string_view> addon_name);
+// The same with the stub classes' part of the index built once beforehand (null: built here).
+std::vector<ClassDeclaration> run_defclass_scan(const syntax::SyntaxTree& tree, std::uint32_t node,
+                                                const DefclassInput& input,
+                                                std::shared_ptr<const DefclassStubHalf> stub_half,
+                                                bool implicit_protected_prefix,
                                                 std::optional<std::string_view> addon_name);
 
 }  // namespace orvane::engine::annotations

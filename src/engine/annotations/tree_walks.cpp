@@ -3,7 +3,9 @@
 #include "engine/annotations/tree_walks.hpp"
 
 #include <algorithm>
-#include <tuple>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 
 #include "engine/annotations/deep_call.hpp"
 #include "syntax/significant_tokens.hpp"
@@ -87,17 +89,50 @@ std::vector<std::string> static_path_strings(const SyntaxNode& node) {
   return out;
 }
 
-std::vector<std::uint32_t> calls_in_preorder(const syntax::SyntaxNode& block, bool method_calls_only) {
-  struct Call {
-    syntax::TextSize start;
-    syntax::TextSize inverted_end;
-    std::uint32_t node;
-    bool operator<(const Call& other) const {
-      // The node index last: equal ranges keep tree order without a stable sort's buffer.
-      return std::tie(start, inverted_end, node) < std::tie(other.start, other.inverted_end, other.node);
-    }
+namespace {
+
+struct PreorderCall {
+  syntax::TextSize start;
+  syntax::TextSize inverted_end;
+  std::uint32_t node;
+};
+
+// Sorts by (start, inverted end, node). Starts are ordered by a stable radix sort, which keeps
+// tree order among equal starts; only runs of one start (a chain's calls) are then compared,
+// so a big file costs a few linear passes instead of a comparison sort of every call.
+void sort_preorder_calls(std::vector<PreorderCall>& calls) {
+  constexpr unsigned kBits = 11;
+  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  syntax::TextSize max_start = 0;
+  for (const PreorderCall& call : calls) max_start = std::max(max_start, call.start);
+  std::vector<PreorderCall> spare(calls.size());
+  std::vector<std::uint32_t> counts(kBuckets);
+  for (unsigned shift = 0; shift < 32 && (max_start >> shift) != 0; shift += kBits) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const PreorderCall& call : calls) ++counts[(call.start >> shift) & (kBuckets - 1)];
+    std::uint32_t at = 0;
+    for (std::uint32_t& count : counts) at += std::exchange(count, at);
+    for (const PreorderCall& call : calls) spare[counts[(call.start >> shift) & (kBuckets - 1)]++] = call;
+    calls.swap(spare);
+  }
+  const auto within_start = [](const PreorderCall& a, const PreorderCall& b) {
+    return a.inverted_end != b.inverted_end ? a.inverted_end < b.inverted_end : a.node < b.node;
   };
-  std::vector<Call> calls;
+  for (std::size_t first = 0; first < calls.size();) {
+    std::size_t last = first + 1;
+    while (last < calls.size() && calls[last].start == calls[first].start) ++last;
+    if (last - first > 1) {
+      std::sort(calls.begin() + static_cast<std::ptrdiff_t>(first), calls.begin() + static_cast<std::ptrdiff_t>(last),
+                within_start);
+    }
+    first = last;
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> calls_in_preorder(const syntax::SyntaxNode& block, bool method_calls_only) {
+  std::vector<PreorderCall> calls;
   const syntax::SyntaxTree& tree = block.tree();
   const std::size_t count = tree.nodes().size();
   const syntax::TextRange scope = block.text_range().value_or(syntax::TextRange{});
@@ -107,12 +142,12 @@ std::vector<std::uint32_t> calls_in_preorder(const syntax::SyntaxNode& block, bo
     const std::optional<syntax::TextRange> range = syntax::SyntaxNode(&tree, i).text_range();
     if (!range) continue;
     if (block.index() != 0 && (range->start < scope.start || range->end > scope.end)) continue;
-    calls.push_back(Call{range->start, static_cast<syntax::TextSize>(~range->end), i});
+    calls.push_back(PreorderCall{range->start, static_cast<syntax::TextSize>(~range->end), i});
   }
-  std::sort(calls.begin(), calls.end());
+  sort_preorder_calls(calls);
   std::vector<std::uint32_t> out;
   out.reserve(calls.size());
-  for (const Call& call : calls) out.push_back(call.node);
+  for (const PreorderCall& call : calls) out.push_back(call.node);
   return out;
 }
 

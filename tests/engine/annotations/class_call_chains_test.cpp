@@ -85,6 +85,25 @@ TEST(ClassCallChains, InnermostCallHead) {
   }
 }
 
+// The one-pass link reader answers as its two single readers for every call of each chain.
+TEST(ClassCallChains, ChainLinkReadsLeafAndInnerCallAtOnce) {
+  for (const char* value : {"a:b('x'):c()", "a.b.c('x')", "t['k']('x')", "t['k'].m:n()", "f()('x')", "(g)():h()",
+                            "a.b[c]:d().e()", "New 'A' :Add { }", "self.x.y:z(w:v())"}) {
+    SCOPED_TRACE(value);
+    const Lua lua(std::string("local v = ") + value);
+    for (syntax::SyntaxNode node : lua.root().descendant_nodes()) {
+      if (node.kind() != syntax::SyntaxKind::FunctionCall && node.kind() != syntax::SyntaxKind::MethodCall) continue;
+      const std::optional<syntax::SyntaxNode> callee = call_callee(node);
+      if (!callee) continue;
+      const ChainLink link = chain_link(*callee);
+      EXPECT_EQ(link.leaf, plain_last_segment(*callee));
+      const std::optional<syntax::SyntaxNode> inner = inner_chain_call(*callee);
+      ASSERT_EQ(link.inner.has_value(), inner.has_value());
+      if (inner) EXPECT_EQ(link.inner->index(), inner->index());
+    }
+  }
+}
+
 TEST(ClassCallChains, TableFieldCalls) {
   const Lua lua("local M = { A = New('A'), B = { D = New('D') }, [k] = New('K'), New('P'), x = 1 }");
   std::vector<DefclassCandidate> calls;

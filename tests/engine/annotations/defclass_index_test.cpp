@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/annotations/defclass_index.hpp"
+#include "engine/annotations/lua_fixture.hpp"
+#include "engine/annotations/scan_defclass.hpp"
 #include "engine/annotations/scan_index_fixtures.hpp"
 
 namespace orvane::engine::annotations {
@@ -118,6 +120,108 @@ TEST(DefclassIndex, EventGeneratorsAndKnownClasses) {
   EXPECT_EQ(index.event_generators,
             (EventGenerators{{"Register", GeneratedEvents{1, "Events"}}, {"B", GeneratedEvents{2, "E"}}}));
   EXPECT_EQ(index.known_class_names, std::unordered_set<std::string>{"Known"});
+}
+
+
+// Stub and workspace declare the same names, so every lookup has to put the workspace's
+// entry over the stub's as the flat index does.
+TEST(DefclassIndex, StubHalfAnswersAsTheFlatIndex) {
+  StubScanIndex stubs;
+  const auto stub_class = [](std::string name, std::vector<std::string> parents, std::vector<FieldDoc> fields,
+                             std::vector<std::string> constructors = {}) {
+    StubClass c;
+    c.name = std::move(name);
+    c.parents = std::move(parents);
+    c.fields = std::move(fields);
+    c.constructor_methods = std::move(constructors);
+    return c;
+  };
+  const auto field = [](std::string name, std::string type) {
+    return FieldDoc{std::move(name), simple(std::move(type)), VISIBILITY_PUBLIC};
+  };
+  stubs.classes = {stub_class("Frame", {"Region"}, {field("size", "number"), field("label", "string")}, {"Create"}),
+                   stub_class("Region", {"Object"}, {field("inherited", "number"), field("loose", "any")}),
+                   stub_class("Holder", {}, {field("[string]", "Widget")}),
+                   stub_class("Known", {}, {})};
+  stubs.returns = {{"Lib.Frame", 4, {simple("Frame")}, false}, {"Frame.GetSize", 6, {simple("number")}, false}};
+  ExternalGlobal define = defining({param("name", backtick("T")), param("parent", simple("P"))},
+                                   {GenericDoc{"T", "Holder"}});
+  define.defclass_parent = "P";
+  ExternalGlobal events = member_global("Hub", {}, "RegisterEvents");
+  events.generates_events = GeneratedEvents{1, "Events"};
+  stubs.annotated = {define, events};
+
+  ClassDeclaration frame;
+  frame.name = "Frame";
+  frame.parents = {"Mixin"};
+  frame.members = {field("label", "boolean")};
+  frame.constructor_names = {"New"};
+  ClassDeclaration holder;
+  holder.name = "Holder";
+  holder.members = {field("[number]", "Gadget")};
+  ClassDeclaration object;
+  object.name = "Object";
+  object.members = {field("deep", "string")};
+  const std::vector<ClassDeclaration> classes = {frame, holder, object};
+  const std::vector<ExternalGlobal> globals = {plain_global("Lib.Frame", {simple("Widget")}),
+                                               plain_global("Lib.Other", {simple("Other")})};
+  const auto global_refs = refs(globals);
+  const auto class_refs = refs(classes);
+  const DefclassInput input{global_refs, class_refs, stubs};
+  const DefclassIndex flat = discover_defclass_classes(input);
+  const DefclassIndex layered = discover_defclass_classes(input, build_defclass_stub_half(stubs));
+  ASSERT_TRUE(layered.stub);
+  EXPECT_FALSE(layered.class_field_types.contains("Region"));  // the stub's part is not copied
+
+  EXPECT_EQ(layered.defclass_functions, flat.defclass_functions);
+  EXPECT_EQ(layered.defclass_functions.at("Lib.NewClass").element_type, simple("Gadget"));
+  EXPECT_EQ(layered.has_constructor_names(), flat.has_constructor_names());
+  EXPECT_EQ(layered.has_known_class_names(), flat.has_known_class_names());
+  for (const char* name : {"New", "Create", "Frame", "Known", "Holder", "Region", "Missing", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(layered.is_constructor_name(name), flat.is_constructor_name(name));
+    EXPECT_EQ(layered.is_known_class_name(name), flat.is_known_class_name(name));
+    std::vector<std::string_view> flat_parents;
+    std::vector<std::string_view> layered_parents;
+    flat.push_parents_reversed(name, flat_parents);
+    layered.push_parents_reversed(name, layered_parents);
+    EXPECT_EQ(layered_parents, flat_parents);
+  }
+  const FieldTypeMap no_fields;
+  const FieldClassMap no_classes;
+  const FieldTypeMaps flat_maps = flat.field_type_maps(no_fields, no_classes);
+  const FieldTypeMaps layered_maps = layered.field_type_maps(no_fields, no_classes);
+  for (const char* path : {"Lib.Frame", "Frame.GetSize", "Lib.Other", "Lib.Missing"}) {
+    SCOPED_TRACE(path);
+    const auto* want = flat_maps.returns_of(path);
+    const auto* got = layered_maps.returns_of(path);
+    ASSERT_EQ(got == nullptr, want == nullptr);
+    if (want) EXPECT_EQ(*got, *want);
+  }
+  const std::pair<const char*, const char*> fields[] = {{"Frame", "label"},    {"Frame", "size"},  {"Region", "inherited"},
+                                                        {"Region", "loose"},   {"Object", "deep"}, {"Frame", "deep"},
+                                                        {"Missing", "label"}};
+  for (const auto& [class_name, name] : fields) {
+    SCOPED_TRACE(std::string(class_name) + "." + name);
+    EXPECT_EQ(layered.class_declares_field(class_name, name), flat.class_declares_field(class_name, name));
+    const AnnotationType* want = flat_maps.class_field_type(class_name, name);
+    const AnnotationType* got = layered_maps.class_field_type(class_name, name);
+    ASSERT_EQ(got == nullptr, want == nullptr);
+    if (want) EXPECT_EQ(*got, *want);
+  }
+
+  // And a file scanned with each: fields typed from returns and class fields, constructors of
+  // both halves, inherited fields of an add-on-named class, an event table of a stub class.
+  const testing::Lua lua(
+      "local ADDON, ns = ...\n"
+      "local A = Lib.NewClass('A', Frame)\nA.frame = Lib.Frame()\nA.other = Lib.Other()\n"
+      "function A.New() self.f = Lib.Frame()\n self.n = self.f:GetSize() end\n"
+      "local B = Lib.NewClass(ADDON, 'Region')\nfunction B:Update() self.inherited = 1\n self.deep = 2\n self.own = 3 end\n"
+      "local C = Lib.NewClass('C')\nfunction C.Create() self.z = Lib.Frame() end\n"
+      "Known:RegisterEvents({ 'PLAYER_LOGIN' })\n");
+  EXPECT_TRUE(scan_defclass(lua.tree, 0, layered, true, "MyAddon") == scan_defclass(lua.tree, 0, flat, true, "MyAddon"));
+  EXPECT_FALSE(scan_defclass(lua.tree, 0, layered, true, "MyAddon").empty());
+  EXPECT_FALSE(discover_defclass_classes(input, nullptr).stub);
 }
 
 }  // namespace

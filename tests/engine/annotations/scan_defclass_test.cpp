@@ -8,6 +8,7 @@
 #include "engine/annotations/lua_fixture.hpp"
 #include "engine/annotations/scan_defclass.hpp"
 #include "engine/annotations/scan_index_fixtures.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 namespace {
@@ -164,6 +165,10 @@ TEST(ScanDefclass, EventTablesComeLast) {
                                     AnnotationType(ty::TableLiteral{{{"OnA", simple("string")}, {"OnB", simple("string")}}}),
                                     VISIBILITY_PUBLIC}}));
   EXPECT_EQ(classes[2].members[0].typ, AnnotationType(ty::TableLiteral{{{"OnD", simple("string")}}}));
+  // Given the file's list of every call, the dotted call is still passed over.
+  const Lua lua(text);
+  const std::vector<std::uint32_t> calls = calls_in_preorder(lua.root(), false);
+  EXPECT_EQ(scan_defclass(lua.tree, 0, class_index(), false, std::nullopt, &calls), classes);
   // Event generators alone run the event step.
   DefclassIndex events;
   events.event_generators = {{"RegisterEvents", GeneratedEvents{0, "Events"}}};

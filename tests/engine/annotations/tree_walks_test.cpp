@@ -60,11 +60,17 @@ TEST(CallsInPreorder, MatchThePreorderWalk) {
       "(f)():m()\nf 'x' :m { }\n",
   };
   std::uint32_t seed = 11;
+  std::string all;
   for (int round = 0; round < 40; ++round) {
     std::string text;
     for (int line = 0; line < 6; ++line) text += (line % 2 ? "x = " : "p(") + random_expression(seed, 4) + (line % 2 ? "\n" : ")\n");
+    all += text;
     texts.push_back(std::move(text));
   }
+  // Offsets past a few thousand bytes, and one long chain: the order must hold across them.
+  std::string chain = "x = a";
+  for (int link = 0; link < 3000; ++link) chain += ":c(f())";
+  texts.push_back(all + chain + "\n" + all);
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     const Lua lua(text);

@@ -30,6 +30,7 @@
 #include "server/lsp/workspace_scan/merged_list.hpp"
 #include "server/lsp/workspace_scan/workspace_index.hpp"
 #include "engine/annotations/created_globals.hpp"
+#include "engine/annotations/defclass_index.hpp"
 #include "engine/annotations/scan_index.hpp"
 #include "engine/diagnostics/workspace_reference_index.hpp"
 
@@ -83,6 +84,9 @@ struct ServerState : WorkspaceTables {
   // stubs are loaded.
   engine::annotations::StubScanIndex stub_index;
   engine::annotations::GlobalCreators global_creators;
+  // The stub classes' part of the class-defining index, made from `stub_index` when the stubs
+  // are adopted so an edit rebuilds only the workspace's part; null: each scan builds it all.
+  std::shared_ptr<const engine::annotations::DefclassStubHalf> defclass_stub_half;
 
   // The editor's and the disk's texts of the indexed files, shared with the workspace layers.
   PathTable<std::shared_ptr<const std::string>> shared_texts_by_file;

@@ -93,7 +93,7 @@ bool rebuild_pattern_classes(ServerState& state, const ClassDiscoveryInput& inpu
   if (class_pattern) {
     auto addon = state.shared_config_set()->addon_name_for(input.path);
     found = ann::run_defclass_scan(input.tree, 0, ann::DefclassInput{globals, classes, state.stub_index},
-                                   input.implicit_protected_prefix, addon_name_view(addon));
+                                   state.defclass_stub_half, input.implicit_protected_prefix, addon_name_view(addon));
   }
   if (built_name) {
     auto built = ann::scan_built_name(input.tree, 0, state.stub_index, globals, input.implicit_protected_prefix);

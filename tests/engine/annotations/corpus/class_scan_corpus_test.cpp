@@ -19,6 +19,7 @@
 #include "engine/annotations/scan_callback.hpp"
 #include "engine/annotations/scan_defclass.hpp"
 #include "engine/annotations/scan_index_build.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "platform/guard.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/parser.hpp"
@@ -119,6 +120,12 @@ std::vector<FileResult> scan_all(const std::vector<const File*>& files, const In
         r.discovered = scan_defclass(file.tree, 0, indexes.defclass, true, "Addon");
         r.built = apply_built_names(file.tree, 0, indexes.built, true);
         r.callbacks = scan_callback_receivers(file.tree, 0, indexes.events, "Addon");
+        // The file's calls listed once and given to both scans change nothing.
+        const std::vector<std::uint32_t> calls = calls_in_preorder(file.tree.root(), false);
+        if (scan_defclass(file.tree, 0, indexes.defclass, true, "Addon", &calls) != r.discovered ||
+            scan_callback_receivers(file.tree, 0, indexes.events, "Addon", &calls) != r.callbacks) {
+          r.failure = file.path.string() + ": the shared call list changed a scan";
+        }
         return r;
       });
       out[i] = result.ok() ? std::move(*result) : FileResult{{}, {}, {}, file.path.string() + ": " + result.failure().message};
@@ -183,6 +190,10 @@ TEST(ClassScanCorpus, StubIndexAndScansOverTheAnnotationSet) {
   const std::vector<FileResult> one = scan_all(files, indexes, 1);
   for (const FileResult& r : one) EXPECT_EQ(r.failure, "");
   EXPECT_TRUE(scan_all(files, indexes, 8) == one);
+  // The index kept over a stub half built once finds the same classes in every file.
+  const DefclassIndex layered =
+      discover_defclass_classes(DefclassInput{global_refs, class_refs, *decoded}, build_defclass_stub_half(*decoded));
+  EXPECT_TRUE(scan_all(files, Indexes{layered, built, events}, 8) == one);
 
   // The generated add-on's first file: every pattern found.
   const FileResult& first = one[stubs.size()];
