@@ -39,6 +39,10 @@ struct DiagnosticKeyHash {
 void run_syntax_rules(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                       std::span<const RuleAccessor> rules, std::vector<Diagnostic>& out) {
   if (tree.nodes().empty()) return;
+  // Reached once here rather than once per node: each accessor guards its static.
+  std::vector<const DiagnosticRule*> resolved;
+  resolved.reserve(rules.size());
+  for (const RuleAccessor rule : rules) resolved.push_back(&rule());
   const auto& children = tree.children();
   std::vector<std::uint32_t> stack{0};
   while (!stack.empty()) {
@@ -49,7 +53,7 @@ void run_syntax_rules(const analysis::FileAnalysis& file, const syntax::SyntaxTr
       const syntax::ChildEntry entry = children[record.children_start + i];
       if (!entry.is_token()) stack.push_back(entry.index());
     }
-    for (const RuleAccessor rule : rules) rule().check_node(tree, node, file, out);
+    for (const DiagnosticRule* rule : resolved) rule->check_node(tree, node, file, out);
   }
 }
 

@@ -362,7 +362,7 @@ Shown display_step(const AnalysisData& data, ResolvedTypeView resolved, ExprId e
   }
   // Own expressions stay in the set for the whole walk; shared ones only while the
   // walk is inside them, so a cycle through the store ends at once.
-  if (!visited.insert(expr).second) {
+  if (!visited.insert(expr)) {
     if (memo) memo->cut();
     return std::nullopt;
   }
@@ -448,6 +448,14 @@ std::optional<ValueType> union_table_types(const AnalysisData& data, std::span<c
 std::optional<ValueType> display_type_of_expr(const AnalysisData& data, ResolvedTypeView resolved, ExprId expr,
                                               VisitedSet& visited, std::uint64_t depth) {
   return platform::grow_stack([&] { return display_step(data, resolved, expr, visited, depth); });
+}
+
+std::optional<ValueType> display_type_of_expr(const AnalysisData& data, ResolvedTypeView resolved, ExprId expr,
+                                              model::IdSet<ExprId>& visited, std::uint64_t depth) {
+  VisitedSet walk(visited);
+  std::optional<ValueType> shown = display_type_of_expr(data, resolved, expr, walk, depth);
+  visited = walk.to_id_set();
+  return shown;
 }
 
 std::optional<ValueType> display_type_of_expr(const FileAnalysis& data, ExprId expr, VisitedSet& visited,
