@@ -69,7 +69,7 @@ void stub_type_aliases(std::span<engine::annotations::ExternalGlobal> globals,
                        std::span<engine::annotations::ClassDeclaration> classes) {
   for (engine::annotations::ExternalGlobal& global : globals) {
     rewrite_params(global.params);
-    rewrite_overloads(global.overloads);
+    if (!global.overloads.empty()) rewrite_overloads(global.overloads.edit());
   }
   for (engine::annotations::ClassDeclaration& declaration : classes) {
     for (engine::annotations::FieldDoc& field : declaration.members) rewrite(field.typ);

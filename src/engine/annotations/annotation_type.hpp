@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/boxed_optional.hpp"
 #include "engine/annotations/tagged_variant.hpp"
 
 namespace orvane::engine::annotations {
@@ -169,7 +170,7 @@ struct ParamInfo {
   std::string name;  // "..." for a typed variadic parameter
   AnnotationType typ;
   bool optional = false;
-  std::optional<std::string> description;
+  core::BoxedOptional<std::string> description;  // boxed: few parameters carry one
   friend bool operator==(const ParamInfo&, const ParamInfo&) = default;
 };
 

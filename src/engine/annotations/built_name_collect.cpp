@@ -65,7 +65,7 @@ std::optional<ReturnRecord> WorkspaceReturnsWithoutBuiltName::next() {
     if (global.types.empty() || global.built_name) continue;
     std::optional<std::string> path = global.full_path();
     if (!path) continue;
-    return ReturnRecord{std::move(*path), global_leaf_name(global), &global.types};
+    return ReturnRecord{std::move(*path), global_leaf_name(global), &global.types.vector()};
   }
   return std::nullopt;
 }

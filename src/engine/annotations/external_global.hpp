@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/boxed_optional.hpp"
+#include "core/boxed_vector.hpp"
 #include "core/flavor.hpp"
 #include "core/inferred_guard.hpp"
 #include "core/secrets.hpp"
@@ -31,7 +32,7 @@ struct Function {
 };
 // A function defined on a table path R.p1...pk.m or R.p1...pk:m (R the record's `name`).
 struct Method {
-  std::vector<std::string> owner_path;  // p1 to pk, possibly none
+  core::BoxedVector<std::string> owner_path;  // p1 to pk, possibly none
   std::string name;                     // m
   bool is_method = false;               // written with `:`
   friend bool operator==(const Method&, const Method&) = default;
@@ -42,7 +43,7 @@ struct Table {
 };
 // A member field R.p1...pk.f with the kind of the value assigned to it.
 struct Field {
-  std::vector<std::string> owner_path;
+  core::BoxedVector<std::string> owner_path;
   std::string name;
   FieldValueKind value;
   friend bool operator==(const Field&, const Field&) = default;
@@ -60,7 +61,7 @@ struct Alias {
 };
 // A dotted member target recorded without a value kind.
 struct Member {
-  std::vector<std::string> owner_path;
+  core::BoxedVector<std::string> owner_path;
   std::string name;
   friend bool operator==(const Member&, const Member&) = default;
 };
@@ -104,13 +105,13 @@ struct ExternalGlobal {
   std::string name;                                            // stored 0
   GlobalKind kind;                                             // stored 1
   std::vector<ParamInfo> params;                               // stored 2
-  std::vector<AnnotationType> types;                           // stored 3
-  std::vector<std::optional<std::string>> return_labels;       // stored 4
-  std::vector<std::optional<std::string>> return_descriptions; // stored 5
-  std::vector<OverloadSig> overloads;                          // stored 6
+  core::BoxedVector<AnnotationType> types;                           // stored 3
+  core::BoxedVector<std::optional<std::string>> return_labels;       // stored 4
+  core::BoxedVector<std::optional<std::string>> return_descriptions; // stored 5
+  core::BoxedVector<OverloadSig> overloads;                          // stored 6
   core::BoxedOptional<std::string> doc;                        // stored 7
   core::BoxedOptional<std::string> deprecated_message;         // memory
-  std::vector<GenericDoc> generics;                            // stored 13
+  core::BoxedVector<GenericDoc> generics;                            // stored 13
   core::BoxedOptional<std::string> defclass;                   // stored 14
   core::BoxedOptional<std::string> defclass_parent;            // stored 15
   SharedPath source_path;                                      // stored 16
@@ -120,20 +121,20 @@ struct ExternalGlobal {
   core::BoxedOptional<std::string> type_narrows_class;         // stored 23
   core::BoxedOptional<std::string> string_value;               // stored 24
   core::BoxedOptional<std::string> number_value;               // stored 25
-  std::vector<std::string> see;                                // stored 27
+  core::BoxedVector<std::string> see;                                // stored 27
   core::BoxedOptional<ArgPosition> narrows_arg;                // stored 31
   core::BoxedOptional<ArgPosition> stores_into;                // stored 32
   core::BoxedOptional<ArgPosition> creates_global;             // stored 33
   core::BoxedOptional<GeneratedEvents> generates_events;       // stored 34
   core::BoxedOptional<ArgPosition> callback_event_arg;         // stored 35
-  std::vector<RequiresDoc> requires_constraints;               // stored 36
+  core::BoxedVector<RequiresDoc> requires_constraints;               // stored 36
   core::BoxedOptional<ParamInfo> self_param;                   // memory
-  std::vector<syntax::TextSize> further_call_offsets;          // memory
+  core::BoxedVector<syntax::TextSize> further_call_offsets;          // memory
   core::BoxedOptional<std::string> value_source_label;         // memory
   core::BoxedOptional<std::string> owner_label;                // memory
   core::BoxedOptional<std::string> constructor_name;           // memory
-  std::vector<ScannedField> table_fields;                      // memory
-  std::vector<std::string> mixins;                             // memory
+  core::BoxedVector<ScannedField> table_fields;                      // memory
+  core::BoxedVector<std::string> mixins;                             // memory
   core::SecretMetaBox secret;                                  // stored 41
   core::BoxedOptional<core::InferredGuard> inferred_guard;     // memory
   // Start of the call that gives the value; for a discovered self field its first call site.

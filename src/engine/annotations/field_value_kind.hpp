@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/boxed_optional.hpp"
 #include "engine/annotations/tagged_variant.hpp"
 
 namespace orvane::engine::annotations {
@@ -18,12 +19,12 @@ struct TableFieldKind;
 namespace value_kind {
 // The literal's source text, quotes included, when the value is a string literal.
 struct String {
-  std::optional<std::string> text;
+  core::BoxedOptional<std::string> text;
   friend bool operator==(const String&, const String&) = default;
 };
 // The literal's text ("-" prefixed for a negated literal) when the value is a number literal.
 struct Number {
-  std::optional<std::string> text;
+  core::BoxedOptional<std::string> text;
   friend bool operator==(const Number&, const Number&) = default;
 };
 struct Boolean {

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "core/boxed_optional.hpp"
+#include "core/boxed_vector.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/annotations/field_value_kind.hpp"
 
@@ -17,11 +19,15 @@ namespace orvane::engine::annotations {
 namespace {
 
 using core::BoxedOptional;
+using core::BoxedVector;
 
 // Records are moved in bulk by the scan; a member that grows the record past this shows here.
-static_assert(sizeof(ExternalGlobal) <= 640, "ExternalGlobal grew: box large members that few records set");
+static_assert(sizeof(ExternalGlobal) <= 440, "ExternalGlobal grew: box large members that few records set");
+static_assert(sizeof(GlobalKind) <= 80, "GlobalKind grew: box the owner path and texts");
+static_assert(sizeof(ParamInfo) <= 120, "ParamInfo grew: box the description");
+static_assert(sizeof(BoxedVector<std::string>) == sizeof(void*), "a list member is one pointer");
 static_assert(std::is_nothrow_move_constructible_v<ExternalGlobal>, "a list of records must move them when it grows");
-static_assert(sizeof(FieldValueKind) <= 48, "FieldValueKind grew: keep large alternatives on the heap");
+static_assert(sizeof(FieldValueKind) <= 32, "FieldValueKind grew: keep large alternatives on the heap");
 
 TEST(BoxedOptional, ReadsLikeAnOptional) {
   BoxedOptional<std::string> box;
@@ -90,6 +96,73 @@ TEST(BoxedOptional, EqualityComparesTheValues) {
   }
 }
 
+TEST(BoxedVector, ReadsLikeAVector) {
+  BoxedVector<std::string> list;
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.size(), 0u);
+  EXPECT_EQ(list.begin(), list.end());
+  EXPECT_TRUE(static_cast<const std::vector<std::string>&>(list).empty());
+
+  list.push_back("a");
+  list.emplace_back("c");
+  list.insert(list.begin() + 1, std::string("b"));
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[1], "b");
+  EXPECT_EQ(list.front(), "a");
+  EXPECT_EQ(list.back(), "c");
+  const std::vector<std::string>& whole = list;
+  EXPECT_EQ(whole, (std::vector<std::string>{"a", "b", "c"}));
+  const std::span<const std::string> view = list;
+  EXPECT_EQ(view.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(list.rbegin(), list.rend()), (std::vector<std::string>{"c", "b", "a"}));
+
+  list.erase(list.begin());
+  EXPECT_EQ(list, (std::vector<std::string>{"b", "c"}));
+  list = {"x"};
+  EXPECT_EQ(list, std::vector<std::string>{"x"});
+  list = std::vector<std::string>{"y", "z"};
+  EXPECT_EQ(list.size(), 2u);
+}
+
+// An emptied list holds no box, however it was emptied, and equals a never-filled one.
+TEST(BoxedVector, EmptiedListsEqualBlankOnes) {
+  using List = BoxedVector<int>;
+  using Empty = void (*)(List&);
+  const std::pair<const char*, Empty> ways[] = {
+      {"clear", [](List& l) { l.clear(); }},
+      {"erase all", [](List& l) { l.erase(l.begin(), l.end()); }},
+      {"pop each", [](List& l) { l.pop_back(); l.pop_back(); }},
+      {"assign empty", [](List& l) { l = std::vector<int>{}; }},
+      {"assign braces", [](List& l) { l = {}; }},
+      {"resize 0", [](List& l) { l.resize(0); }},
+  };
+  for (const auto& [name, empty] : ways) {
+    List l = {1, 2};
+    empty(l);
+    EXPECT_TRUE(l.empty()) << name;
+    EXPECT_EQ(l.data(), nullptr) << name;
+    EXPECT_EQ(l, List()) << name;
+  }
+  // An edited vector left empty still compares equal to a blank list, and its copy keeps no box.
+  List edited;
+  edited.edit();
+  EXPECT_EQ(edited, List());
+  EXPECT_EQ(List(edited).data(), nullptr);
+}
+
+TEST(BoxedVector, CopiesAreDeepAndMovesLeaveItEmpty) {
+  BoxedVector<std::string> original = {"a", "b"};
+  BoxedVector<std::string> copy = original;
+  copy[0] = "changed";
+  copy.push_back("c");
+  EXPECT_EQ(original, (std::vector<std::string>{"a", "b"}));
+  copy = original;
+  EXPECT_EQ(copy, original);
+  BoxedVector<std::string> moved = std::move(copy);
+  EXPECT_EQ(moved, original);
+  EXPECT_TRUE(copy.empty());  // NOLINT: the moved-from state is part of the contract
+}
+
 TEST(FieldValueKindCall, HeldOnTheHeapButReadsAsTheCall) {
   const value_kind::FunctionCall call{{"Lib", "New"}, "name", {"\"name\""}, {std::nullopt, std::vector<std::string>{"G"}}};
   FieldValueKind kind = call;
@@ -134,6 +207,13 @@ TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
   ExternalGlobal g;
   g.name = "Lib";
   g.kind = global_kind::Value{value_kind::FunctionCall{{"Make"}, std::nullopt, {}, {}}};
+  g.params = {ParamInfo{"x", AnnotationType::simple("number"), true, std::string("how many")}};
+  g.types = {AnnotationType::simple("Lib")};
+  g.return_labels = {std::string("made")};
+  g.see = {"Other"};
+  g.mixins = {"Mixin"};
+  g.table_fields = {ScannedField{"k", value_kind::String{std::string("\"v\"")}, {}}};
+  g.further_call_offsets = {syntax::TextSize{4}};
   g.self_param = ParamInfo{"self", AnnotationType::simple("Lib"), false, std::string("the receiver")};
   g.builds_field = std::make_pair(ArgPosition{2}, AnnotationType::simple("Frame"));
   g.generates_events = GeneratedEvents{1, "EVENT"};
@@ -161,6 +241,13 @@ TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
   const std::pair<const char*, Change> changes[] = {
       {"kind call", [](ExternalGlobal& r) { r.kind.as<global_kind::Value>()->value.as<value_kind::FunctionCall>()->callee[0] = "X"; }},
       {"self_param", [](ExternalGlobal& r) { r.self_param->description.reset(); }},
+      {"param description", [](ExternalGlobal& r) { *r.params[0].description = "none"; }},
+      {"types", [](ExternalGlobal& r) { r.types[0] = AnnotationType::simple("Other"); }},
+      {"return_labels", [](ExternalGlobal& r) { r.return_labels.push_back(std::nullopt); }},
+      {"see", [](ExternalGlobal& r) { r.see.clear(); }},
+      {"mixins", [](ExternalGlobal& r) { r.mixins.front() = "Other"; }},
+      {"table_fields text", [](ExternalGlobal& r) { r.table_fields[0].kind.as<value_kind::String>()->text->clear(); }},
+      {"further_call_offsets", [](ExternalGlobal& r) { r.further_call_offsets.push_back(9); }},
       {"builds_field", [](ExternalGlobal& r) { r.builds_field->first = 3; }},
       {"generates_events", [](ExternalGlobal& r) { r.generates_events->text = "OTHER"; }},
       {"deprecated_message", [](ExternalGlobal& r) { r.deprecated_message.reset(); }},

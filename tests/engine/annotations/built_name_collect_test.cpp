@@ -112,7 +112,7 @@ TEST(BuiltNameCollect, WorkspaceReturnRecords) {
   ASSERT_TRUE(second);
   EXPECT_EQ(second->path, "T.x.m");
   EXPECT_EQ(second->leaf, "m");
-  EXPECT_EQ(second->returns, &workspace[1].types);
+  EXPECT_EQ(second->returns, &workspace[1].types.vector());
   EXPECT_FALSE(records.next());
 }
 
