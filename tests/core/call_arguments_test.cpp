@@ -89,5 +89,42 @@ TEST(CallArguments, RangeKeepsTrailingCommentOnly) {
   EXPECT_EQ(argument_range(ArgTree({}, syntax::kNoStart, 0).arg()), (TextRange{0, 0}));
 }
 
+// The range found by the full walk to the subtree's last token, then back over blanks.
+TextRange range_by_full_walk(const syntax::SyntaxNode& node) {
+  const syntax::NodeData& data = node.data();
+  const bool significant = data.start != syntax::kNoStart;
+  const syntax::TextSize start = significant ? data.start : 0;
+  const syntax::TextSize end = significant ? data.end : 0;
+  const auto last = node.last_token();
+  if (!last) return {start, end};
+  const auto& tokens = node.tree().tokens();
+  for (std::size_t i = last->index() + 1; i-- > 0;) {
+    if (tokens[i].end <= start) break;
+    if (tokens[i].kind == SyntaxKind::Whitespace || tokens[i].kind == SyntaxKind::Newline) continue;
+    return {start, tokens[i].end};
+  }
+  return {start, end};
+}
+
+// Every node, empty blocks, lists and trailing comments included, matches the full walk.
+TEST(CallArguments, RangeMatchesFullWalkOnEveryNode) {
+  const std::string_view sources[] = {
+      "f(function() end, {}, g() --c\n)\n",
+      "local t = { a = {}, [k] = function(...) end } -- tail\nreturn t",
+      "x = a.b:c(d)(e) --[[x]]\nif a then else end\nwhile x do end",
+      "f(a, (b), -c, #d, e .. 'z' --c\n, { } )",
+      "f(",
+  };
+  for (std::string_view source : sources) {
+    const auto tree = syntax::parser::parse(source);
+    std::size_t nodes = 0;
+    for (auto node : tree.root().descendant_nodes()) {
+      EXPECT_EQ(argument_range(node), range_by_full_walk(node)) << source << " node " << node.index();
+      ++nodes;
+    }
+    EXPECT_GT(nodes, 0u) << source;
+  }
+}
+
 }  // namespace
 }  // namespace orvane::core

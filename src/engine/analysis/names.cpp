@@ -281,6 +281,11 @@ std::uint64_t visible_version(const AnalysisData& data, SymbolIndex symbol, Scop
 }
 
 std::uint64_t visible_version(const AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) {
+  // Most reads see the newest version, made in the reading scope itself: no chain to walk.
+  if (!symbol.is_global() && ctx.scopes.find(scope.value())) {
+    const Symbol* s = ctx.symbols.find(symbol.value());
+    if (s && !s->versions.empty() && s->versions.back().scope == scope) return s->versions.size() - 1;
+  }
   // Near the root the plain list of ancestors answers faster than the index's tests; the
   // index serves deep scopes, whose lists would be as long as the nesting.
   const ScopeChainIndex* index =

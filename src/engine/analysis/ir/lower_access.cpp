@@ -84,10 +84,12 @@ ExprId apply_path_views(AnalysisContext& ctx, ExprId receiver, std::string_view 
 }
 
 ExprId record_reference(AnalysisContext& ctx, SymbolIndex symbol, std::uint64_t version, TextSize token_start) {
-  ctx.referenced_symbols.insert(symbol);
+  std::vector<SymbolReference>& references = ctx.symbol_references[symbol];
+  // A symbol with references is in the set already; the set is never taken from.
+  if (references.empty()) ctx.referenced_symbols.insert(symbol);
   ctx.name_versions.assign(token_start, version);
   const ExprId ref = ctx.push_expr(Expr::SymbolRef{symbol, version});
-  ctx.symbol_references[symbol].push_back(SymbolReference{ref, token_start});
+  references.push_back(SymbolReference{ref, token_start});
   return ref;
 }
 
