@@ -168,8 +168,8 @@ ExprId lower_dot_access(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex
   const std::optional<SyntaxToken> name = name_after(node, SyntaxKind::Dot);
   if (!name) return receiver;
   if (receiver_node) record_receiver_span(ctx, receiver, *receiver_node, 0);
-  const std::string field(name->text());
-  const ExprId access = ctx.push_expr(Expr::FieldAccess{receiver, field, name->text_range()});
+  const std::string_view field = name->text();
+  const ExprId access = ctx.push_expr(Expr::FieldAccess{receiver, std::string(field), name->text_range()});
   return apply_path_views(ctx, receiver, field, access, scope);
 }
 

@@ -116,12 +116,17 @@ class AndOrLowering {
 
   ExprId run() {
     gather();
-    apply();
+    // Without facts, applying and undoing change nothing.
+    const bool has_facts = own_fact_ || !symbol_facts_.empty() || !path_facts_.empty();
+    if (has_facts) {
+      u_.emplace();
+      apply();
+    }
     const std::size_t before = ctx_.exprs.size();
     const ExprId rhs = lower_subexpression(ctx_, right_, scope_).value;
     const std::size_t after = ctx_.exprs.size();
     mark_appended(before, after);
-    undo();
+    if (has_facts) undo();
     return rhs;
   }
 
@@ -165,17 +170,19 @@ class AndOrLowering {
     return std::find(fact_symbols_.begin(), fact_symbols_.end(), s) != fact_symbols_.end();
   }
   bool is_own(SymbolIndex s) const { return own_fact_ && own_fact_->symbol == s; }
-  bool is_related(SymbolIndex s) const { return std::find(related_.begin(), related_.end(), s) != related_.end(); }
+  bool is_related(SymbolIndex s) const {
+    return std::find(u_->related.begin(), u_->related.end(), s) != u_->related.end();
+  }
 
   void apply() {
     apply_truth_links();
     if (own_fact_) {
-      own_list_.add(ctx_, own_fact_->symbol, scope_);
+      u_->own_list.add(ctx_, own_fact_->symbol, scope_);
       push_fact_version(ctx_, hooks_, *own_fact_, scope_);
     }
     for (const ConditionFact& f : symbol_facts_) {
-      if (fact_list_.contains(f.symbol) || (is_own(f.symbol) && own_list_.contains(f.symbol))) continue;
-      fact_list_.add(ctx_, f.symbol, scope_);
+      if (u_->fact_list.contains(f.symbol) || (is_own(f.symbol) && u_->own_list.contains(f.symbol))) continue;
+      u_->fact_list.add(ctx_, f.symbol, scope_);
       push_fact_version(ctx_, hooks_, f, scope_);
     }
     apply_related();
@@ -203,8 +210,8 @@ class AndOrLowering {
           for (const TruthLink& link : links) {
             if (link.symbol != s || link.version != visible) continue;
             if (visible_version(ctx_, link.linked, scope_) != link.linked_version) continue;
-            if (is_fact_symbol(link.linked) || link_list_.contains(link.linked)) continue;
-            link_list_.add(ctx_, link.linked, scope_);
+            if (is_fact_symbol(link.linked) || u_->link_list.contains(link.linked)) continue;
+            u_->link_list.add(ctx_, link.linked, scope_);
             hooks_.push_truthy_version(ctx_, link.linked, scope_);
           }
         }
@@ -217,9 +224,9 @@ class AndOrLowering {
   void apply_related() {
     auto visit = [&](SymbolIndex fact_symbol, bool truthy) {
       for (SymbolIndex r : hooks_.related_symbols(ctx_, fact_symbol)) {
-        if (r.is_global() || is_fact_symbol(r) || related_list_.contains(r)) continue;
-        related_.push_back(r);
-        related_list_.add(ctx_, r, scope_);
+        if (r.is_global() || is_fact_symbol(r) || u_->related_list.contains(r)) continue;
+        u_->related.push_back(r);
+        u_->related_list.add(ctx_, r, scope_);
         if (truthy) hooks_.push_truthy_version(ctx_, r, scope_);
         else push_non_nil_version(ctx_, r, scope_);
       }
@@ -249,7 +256,7 @@ class AndOrLowering {
         if (f.kind == CondFactKind::TypeIs && f.type)
           insert.narrowed = facts.narrowed_types[scope_].emplace(target, *f.type).second;
       }
-      path_inserts_.push_back(std::move(insert));
+      u_->path_inserts.push_back(std::move(insert));
     }
   }
 
@@ -258,12 +265,12 @@ class AndOrLowering {
     ScopeFacts& facts = ctx_.facts;
     const SymbolIndex s = own_fact_->symbol;
     if (auto it = facts.narrowed_versions.find({scope_, s}); it != facts.narrowed_versions.end()) {
-      taken_version_ = it->second;
+      u_->taken_version = it->second;
       facts.narrowed_versions.erase(it);
     }
     if (auto types = facts.narrowed_types.find(scope_); types != facts.narrowed_types.end()) {
       if (auto it = types->second.find(FactTarget::symbol(s)); it != types->second.end()) {
-        taken_type_ = it->second;
+        u_->taken_type = it->second;
         types->second.erase(it);
       }
     }
@@ -279,7 +286,7 @@ class AndOrLowering {
       if (insert.truthy && !s.is_global() && ctx_.symbol(s).versions.size() == 1)
         facts.truthy_before_assignment.insert(s);
     }
-    if (insert.non_nil || insert.truthy) flag_inserts_.push_back(std::move(insert));
+    if (insert.non_nil || insert.truthy) u_->flag_inserts.push_back(std::move(insert));
   }
 
   void apply_flag_facts() {
@@ -295,8 +302,8 @@ class AndOrLowering {
       if (!correlated.empty()) {
         if (auto it = correlated.find(s); it != correlated.end()) {
           for (const auto& [index, linked] : it->second.results) {
-            if (linked == s || linked.is_global() || correlated_list_.contains(linked)) continue;
-            correlated_list_.add(ctx_, linked, scope_, true);
+            if (linked == s || linked.is_global() || u_->correlated_list.contains(linked)) continue;
+            u_->correlated_list.add(ctx_, linked, scope_, true);
           }
         }
       }
@@ -310,11 +317,11 @@ class AndOrLowering {
   }
 
   void narrow_grouped(SymbolIndex s) {
-    if (s.is_global() || is_fact_symbol(s) || is_related(s) || grouped_list_.contains(s)) return;
+    if (s.is_global() || is_fact_symbol(s) || is_related(s) || u_->grouped_list.contains(s)) return;
     if (defined_by_overload_return(s)) return;
     const FactTarget target = FactTarget::symbol(s);
-    if (ctx_.facts.non_nil[scope_].insert(target).second) flag_inserts_.push_back(FlagInsert{target, true, false});
-    grouped_list_.add(ctx_, s, scope_, true);
+    if (ctx_.facts.non_nil[scope_].insert(target).second) u_->flag_inserts.push_back(FlagInsert{target, true, false});
+    u_->grouped_list.add(ctx_, s, scope_, true);
     push_non_nil_version(ctx_, s, scope_);
   }
 
@@ -327,9 +334,9 @@ class AndOrLowering {
         if (std::find(group.begin(), group.end(), s) == group.end()) continue;
         for (SymbolIndex other : group) {
           if (other == s) continue;
-          const bool was_grouped = grouped_list_.contains(other);
+          const bool was_grouped = u_->grouped_list.contains(other);
           narrow_grouped(other);
-          if (was_grouped || !grouped_list_.contains(other)) continue;
+          if (was_grouped || !u_->grouped_list.contains(other)) continue;
           for (SymbolIndex r : hooks_.related_symbols(ctx_, other)) narrow_grouped(r);
         }
       }
@@ -368,20 +375,21 @@ class AndOrLowering {
 
   void undo() {
     ScopeFacts& facts = ctx_.facts;
-    for (const PathInsert& p : path_inserts_) {
+    for (const PathInsert& p : u_->path_inserts) {
       if (p.non_nil) facts.non_nil[scope_].erase(p.target);
       if (p.truthy) facts.truthy[scope_].erase(p.target);
       if (p.narrowed) facts.narrowed_types[scope_].erase(p.target);
       if (p.excluded) facts.excluded_types[scope_].erase(p.target);
     }
-    for (const FlagInsert& f : flag_inserts_) {
+    for (const FlagInsert& f : u_->flag_inserts) {
       if (f.non_nil) facts.non_nil[scope_].erase(f.target);
       if (f.truthy) facts.truthy[scope_].erase(f.target);
     }
-    if (taken_version_) facts.narrowed_versions.insert_or_assign({scope_, own_fact_->symbol}, *taken_version_);
-    if (taken_type_) facts.narrowed_types[scope_].insert_or_assign(FactTarget::symbol(own_fact_->symbol), *taken_type_);
-    for (const RememberList* list : {&grouped_list_, &correlated_list_, &related_list_, &fact_list_, &own_list_,
-                                     &link_list_}) {
+    if (u_->taken_version) facts.narrowed_versions.insert_or_assign({scope_, own_fact_->symbol}, *u_->taken_version);
+    if (u_->taken_type)
+      facts.narrowed_types[scope_].insert_or_assign(FactTarget::symbol(own_fact_->symbol), *u_->taken_type);
+    for (const RememberList* list : {&u_->grouped_list, &u_->correlated_list, &u_->related_list, &u_->fact_list,
+                                     &u_->own_list, &u_->link_list}) {
       const std::vector<Remembered>& entries = list->entries();
       for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         if (it->only_if_grown && ctx_.symbol(it->symbol).versions.size() == it->count) continue;
@@ -402,13 +410,17 @@ class AndOrLowering {
   std::optional<ConditionFact> own_fact_;
   core::FlavorSet flavors_;
   std::vector<SymbolIndex> fact_symbols_;
-  std::vector<SymbolIndex> related_;
 
-  RememberList link_list_, own_list_, fact_list_, related_list_, correlated_list_, grouped_list_;
-  std::vector<PathInsert> path_inserts_;
-  std::vector<FlagInsert> flag_inserts_;
-  std::optional<std::uint64_t> taken_version_;
-  std::optional<core::ValueType> taken_type_;
+  // What applying the facts changed, to be taken back: only made when there are facts.
+  struct Undo {
+    std::vector<SymbolIndex> related;
+    RememberList link_list, own_list, fact_list, related_list, correlated_list, grouped_list;
+    std::vector<PathInsert> path_inserts;
+    std::vector<FlagInsert> flag_inserts;
+    std::optional<std::uint64_t> taken_version;
+    std::optional<core::ValueType> taken_type;
+  };
+  std::optional<Undo> u_;
 };
 
 // Out of line: the record of undo lists is large, and keeping it out of

@@ -98,19 +98,30 @@ std::optional<core::ValueType> lower_declared_annotation(AnalysisContext& ctx, c
   return type;
 }
 
-std::optional<annotations::AnnotationType> inline_cast_of(AnalysisContext& ctx, const SyntaxNode& node) {
+namespace {
+
+// Whether `node` may carry an `@as` comment: none can in a file without the text.
+bool cast_possible(AnalysisContext& ctx, const SyntaxNode& node) {
   const syntax::SyntaxTree* tree = &node.tree();
   if (ctx.cast_scan_tree.get() != tree && ctx.tree.get() == tree) {
     ctx.cast_scan_tree = ctx.tree;
     ctx.cast_scan_found = tree->source().find("@as") != std::string_view::npos;
   }
-  if (ctx.cast_scan_tree.get() == tree && !ctx.cast_scan_found) return std::nullopt;
+  return ctx.cast_scan_tree.get() != tree || ctx.cast_scan_found;
+}
+
+}  // namespace
+
+std::optional<annotations::AnnotationType> inline_cast_of(AnalysisContext& ctx, const SyntaxNode& node) {
+  if (!cast_possible(ctx, node)) return std::nullopt;
   return annotations::as_cast_comment_type(node);
 }
 
 LoweredExpr lower_subexpression(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
   const ExprId lowered = platform::grow_stack([&] { return lower_expression(ctx, expr, scope); });
-  if (std::optional<annotations::AnnotationType> cast = inline_cast_of(ctx, expr.node())) {
+  // Checked here first: most files have no cast, and the answer's record is large.
+  if (!cast_possible(ctx, expr.node())) return LoweredExpr{lowered, false, lowered};
+  if (std::optional<annotations::AnnotationType> cast = annotations::as_cast_comment_type(expr.node())) {
     if (std::optional<core::ValueType> type = lower_declared_annotation(ctx, *cast)) {
       const ExprId value = ctx.push_expr(Expr::Constant{std::move(*type)});
       return LoweredExpr{value, true, lowered};
