@@ -101,7 +101,7 @@ std::optional<core::ValueType> lower_declared_annotation(AnalysisContext& ctx, c
 namespace {
 
 // Whether `node` may carry an `@as` comment: none can in a file without the text.
-bool cast_possible(AnalysisContext& ctx, const SyntaxNode& node) {
+[[gnu::always_inline]] inline bool cast_possible(AnalysisContext& ctx, const SyntaxNode& node) {
   const syntax::SyntaxTree* tree = &node.tree();
   if (ctx.cast_scan_tree.get() != tree && ctx.tree.get() == tree) {
     ctx.cast_scan_tree = ctx.tree;
