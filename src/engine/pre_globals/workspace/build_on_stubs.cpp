@@ -2,8 +2,6 @@
 // definition sites and the add-on namespace steps.
 #include "engine/pre_globals/workspace/build_on_stubs.hpp"
 
-#include <tbb/task_group.h>
-
 #include <utility>
 
 #include "engine/annotations/declaration_merge.hpp"
@@ -17,7 +15,6 @@
 #include "engine/pre_globals/shared/type_declaration_view.hpp"
 #include "engine/pre_globals/stub_store_finish.hpp"
 #include "engine/pre_globals/workspace/factory_function_names.hpp"
-#include "engine/pre_globals/workspace/finish_class_indexes.hpp"
 #include "engine/pre_globals/workspace/finish_workspace_store.hpp"
 #include "engine/pre_globals/workspace/workspace_definition_sites.hpp"
 #include "engine/pre_globals/workspace/workspace_globals.hpp"
@@ -89,21 +86,11 @@ model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobal
   const annotations::GlobalLists& workspace_globals = prepared.get();
   step_done("preparation");
 
-  // The class indexes read only these inputs and the stub store, which nothing writes: they
-  // are collected on the pool while the passes run here. The group waits before it unwinds.
-  ClassIndexes class_indexes;
-  tbb::task_group beside;
-  beside.run([&] { class_indexes = collect_class_indexes(stub_store, declarations, workspace_globals); });
-
-  // The build context reads only the inputs too: made on the pool during the clone.
-  BuildContext context;
-  tbb::task_group context_group;
-  context_group.run([&] { context = build_context(workspace_globals, declarations); });
   WorkspaceBuilder builder = clone_stub_store(stub_store, implicit_protected_prefix);
   for (const auto& [path, name] : addon_namespace_classes) builder.scan_name_set.insert(name);
   step_done("clone");
 
-  context_group.wait();
+  BuildContext context = build_context(workspace_globals, declarations);
   step_done("build context");
   shared::NameSet registered;
   {
@@ -138,9 +125,7 @@ model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobal
   step_done("workspace globals");
 
   const PendingFunctionSites pending_sites = std::exchange(builder.pending_function_sites, {});
-  beside.wait();
-  model::PreResolvedGlobals store =
-      finish_workspace_store_with(std::move(builder), std::move(class_indexes), workspace_globals);
+  model::PreResolvedGlobals store = finish_workspace_store(std::move(builder), declarations, workspace_globals);
   store.anchored_paths = std::move(anchored_paths);
   step_done("finish");
   record_definition_sites(store, workspace_globals, aliases, pending_sites);

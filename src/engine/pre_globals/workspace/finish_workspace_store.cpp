@@ -209,17 +209,12 @@ void finish_store_field_definition_sites(model::PreResolvedGlobals& store,
 model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
                                                  std::span<const annotations::ClassDeclaration> classes,
                                                  const annotations::GlobalLists& globals) {
-  ClassIndexes class_indexes = collect_class_indexes(taken.stub_store(), classes, globals);
-  return finish_workspace_store_with(std::move(taken), std::move(class_indexes), globals);
-}
-
-model::PreResolvedGlobals finish_workspace_store_with(WorkspaceBuilder&& taken, ClassIndexes class_indexes,
-                                                      const annotations::GlobalLists& globals) {
   // Taken over whole: the working maps left in it are released on return.
   WorkspaceBuilder builder = std::move(taken);
   const model::PreResolvedGlobals& stub = builder.stub_store();
   model::PreResolvedGlobals store;
 
+  ClassIndexes class_indexes = collect_class_indexes(stub, classes, globals);
   {
     // The union in id order, grouped as the function lists are.
     std::vector<FunctionIndex> marked(builder.marked_functions.begin(), builder.marked_functions.end());

@@ -8,7 +8,6 @@
 #include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
-#include "engine/pre_globals/workspace/finish_class_indexes.hpp"
 #include "engine/pre_globals/workspace/workspace_builder.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
@@ -16,9 +15,5 @@ namespace orvane::engine::pre_globals::workspace {
 model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& builder,
                                                  std::span<const annotations::ClassDeclaration> classes,
                                                  const annotations::GlobalLists& globals);
-
-// The same with the class indexes already collected from the same stub store, classes and globals.
-model::PreResolvedGlobals finish_workspace_store_with(WorkspaceBuilder&& builder, ClassIndexes class_indexes,
-                                                      const annotations::GlobalLists& globals);
 
 }  // namespace orvane::engine::pre_globals::workspace

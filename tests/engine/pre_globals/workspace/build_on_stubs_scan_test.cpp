@@ -368,8 +368,8 @@ TEST(BuildOnStubsScan, AStopInAPassReachesTheCallerAndLeavesTheStubStore) {
   EXPECT_NO_THROW((void)build_on_stubs(scan_stub_store(), ws.globals, ws.classes, ws.aliases, false, {}, {}));
 }
 
-// The build collects some indexes on the pool beside its passes: builds running at once from
-// pool tasks and from a thread outside the pool all give the store a lone build gives.
+// Builds share the stub store and its one-time cells and join on the pool in the clone: builds
+// running at once from pool tasks and from a thread outside the pool all give the lone build's store.
 TEST(BuildOnStubsScan, BuildsFromPoolTasksAndPlainThreadsGiveTheSameStore) {
   const std::vector<LuaFile> files = {
       {"Addon/Widget.lua", "---@class Widget\n---@field size number\n---@field label string\nWidget = {}\n"
