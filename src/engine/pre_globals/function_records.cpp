@@ -15,14 +15,14 @@ ScopeIndex push_function_scope(Scopes& scopes) {
 
 SymbolIndex push_scope_symbol(Symbols& symbols, Scopes& scopes, ScopeIndex scope, model::SymbolName name,
                               std::optional<core::ValueType> type, const model::DefNode& def) {
-  model::SymbolVersion version;
-  version.def = def;
-  version.resolved = std::move(type);
-  version.scope = scope;
   model::Symbol symbol;
   symbol.name = name;
   symbol.scope = scope;
-  symbol.versions.push_back(std::move(version));
+  // Made in place: a function's symbols are many and the version is large.
+  model::SymbolVersion& version = symbol.versions.emplace_back();
+  version.def = def;
+  version.resolved = std::move(type);
+  version.scope = scope;
   const SymbolIndex id = SymbolIndex::global(symbols.push(std::move(symbol)));
   scopes.get_mut(scope.position()).symbols.insert_or_assign(std::move(name), id);
   return id;

@@ -329,9 +329,11 @@ void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global,
   members_define(builder, global, method, *placed, member_context, class_field_pairs, late);
 }
 
-// The records in list order, so the runs read a declaration by index without searching the lists.
-std::vector<const ExternalGlobal*> members_records(const GlobalLists& globals) {
-  std::vector<const ExternalGlobal*> records;
+// The context's record list, made by the first run that finds it out of step with the lists.
+const std::vector<const ExternalGlobal*>& members_records(const GlobalLists& globals, MemberContext& member_context) {
+  std::vector<const ExternalGlobal*>& records = member_context.records;
+  if (records.size() == globals.size()) return records;
+  records.clear();
   records.reserve(globals.size());
   for (const ExternalGlobal& g : globals) records.push_back(&g);
   return records;
@@ -342,7 +344,7 @@ std::vector<const ExternalGlobal*> members_records(const GlobalLists& globals) {
 void attach_workspace_members(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                               const BuildContext& context, MemberContext& member_context, bool late) {
   const NamePairSet& class_field_pairs = *member_context.class_field_pairs;
-  const std::vector<const ExternalGlobal*> records = members_records(globals);
+  const std::vector<const ExternalGlobal*>& records = members_records(globals, member_context);
   for (const std::size_t index : member_context.member_order) {
     const ExternalGlobal& global = *platform::checked_at(records, index, "member order");
     if (global.via_alias != late) continue;
@@ -358,7 +360,7 @@ void attach_bare_members(WorkspaceBuilder& builder, const annotations::GlobalLis
   const NamePairSet& class_field_pairs = *member_context.class_field_pairs;
   const std::vector<MemberContext::BareMember> bare = std::move(member_context.bare_members);
   member_context.bare_members.clear();
-  const std::vector<const ExternalGlobal*> records = members_records(globals);
+  const std::vector<const ExternalGlobal*>& records = members_records(globals, member_context);
   for (const MemberContext::BareMember& entry : bare) {
     const ExternalGlobal& global = *platform::checked_at(records, entry.index, "bare member");
     const auto* method = global.kind.as<kinds::Method>();

@@ -50,6 +50,9 @@ struct MemberContext {
   // (class name, field name) of the declarations' own fields; the same in every run. The
   // build context's set, borrowed.
   const NamePairSet* class_field_pairs = nullptr;
+  // The records of the lists in list order, so the runs read a declaration by index without
+  // searching the lists; made once for all runs over the same lists.
+  std::vector<const annotations::ExternalGlobal*> records;
 
   bool is_constructor_method_name(std::string_view name) const {
     return (!constructor_method_names.empty() && constructor_method_names.contains(name)) ||

@@ -2,8 +2,11 @@
 // store built the same way from stub texts.
 #include <gtest/gtest.h>
 
+#include <tbb/parallel_for.h>
+
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -363,6 +366,43 @@ TEST(BuildOnStubsScan, AStopInAPassReachesTheCallerAndLeavesTheStubStore) {
   EXPECT_EQ(stub.symbols.copy_count() + stub.tables.copy_count() + stub.functions.copy_count(), 0u);
   // The same store without the broken entry builds a layer.
   EXPECT_NO_THROW((void)build_on_stubs(scan_stub_store(), ws.globals, ws.classes, ws.aliases, false, {}, {}));
+}
+
+// Builds share the stub store and its one-time cells and join on the pool in the clone: builds
+// running at once from pool tasks and from a thread outside the pool all give the lone build's store.
+TEST(BuildOnStubsScan, BuildsFromPoolTasksAndPlainThreadsGiveTheSameStore) {
+  const std::vector<LuaFile> files = {
+      {"Addon/Widget.lua", "---@class Widget\n---@field size number\n---@field label string\nWidget = {}\n"
+                           "function Widget:Plain(x) end\n"},
+      {"Addon/Button.lua", "---@class Button : Widget\n---@field pressed boolean\nButton = {}\n"
+                           "---@param n number\nfunction Button:Press(n) end\nWidget.count = 1\n"},
+      {"Addon/Extra.lua", "Button.extra = true\nfunction Widget:Late() end\n"},
+  };
+  const PreResolvedGlobals stub = scan_stub_store();
+  const ScannedStubs ws = scan_texts(files);
+  ASSERT_EQ(ws.classes.size(), 2u);
+  auto build = [&] { return build_on_stubs(stub, ws.globals, ws.classes, ws.aliases, false, {}, {}); };
+  const PreResolvedGlobals lone = build();
+  ASSERT_FALSE(lone.class_field_sites.empty());
+  ASSERT_FALSE(lone.class_writer_files.empty());
+  const auto expect_like_lone = [&](const PreResolvedGlobals& built) {
+    testing::expect_same_store(built, lone);
+    EXPECT_EQ(scan_stored_bytes(built), scan_stored_bytes(lone));
+    EXPECT_EQ(built.constructor_method_names, lone.constructor_method_names);
+    EXPECT_EQ(built.class_locations, lone.class_locations);
+    EXPECT_EQ(built.workspace_class_sites, lone.workspace_class_sites);
+    EXPECT_EQ(built.class_field_sites, lone.class_field_sites);
+    EXPECT_EQ(built.file_class_fields, lone.file_class_fields);
+    EXPECT_EQ(built.class_writer_files, lone.class_writer_files);
+    EXPECT_EQ(built.cross_file_class_fields, lone.cross_file_class_fields);
+  };
+  std::vector<PreResolvedGlobals> from_pool(4);
+  PreResolvedGlobals from_thread;
+  std::thread plain([&] { from_thread = build(); });
+  tbb::parallel_for(0, 4, [&](int i) { from_pool[static_cast<std::size_t>(i)] = build(); });
+  plain.join();
+  expect_like_lone(from_thread);
+  for (const PreResolvedGlobals& built : from_pool) expect_like_lone(built);
 }
 
 }  // namespace
