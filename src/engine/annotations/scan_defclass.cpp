@@ -120,10 +120,11 @@ class DefclassScan {
   DefclassScan(const syntax::SyntaxTree& tree, const DefclassIndex& index, bool prefix)
       : tree_(tree), index_(index), prefix_(prefix) {}
 
+  void add_event_tables(const SyntaxNode& block, const std::vector<std::uint32_t>* calls);
   void declare_classes(const std::vector<DefclassCandidate>& candidates, const ClassNameContext& context);
   void add_variable_fields(const std::vector<Statement>& statements);
   void add_method_self_fields(const std::vector<Statement>& statements);
-  std::vector<ClassDeclaration> take(const SyntaxNode& block, const std::vector<std::uint32_t>* calls);
+  std::vector<ClassDeclaration> take();
 
  private:
   struct Work {
@@ -165,7 +166,6 @@ class DefclassScan {
   }
   const std::vector<Definition>& definitions(const std::vector<Statement>& statements);
   bool ancestor_declares(std::size_t i, const std::string& field) const;
-  void add_event_tables(const SyntaxNode& block, const std::vector<std::uint32_t>* calls);
 
   const syntax::SyntaxTree& tree_;
   const DefclassIndex& index_;
@@ -173,7 +173,14 @@ class DefclassScan {
   std::vector<ClassDeclaration> out_;
   std::vector<Work> work_;
   StringKeyMap<std::size_t> class_by_variable_;
-  std::vector<ClassDeclaration> event_tables_;
+  // Event tables come after the classes; they are found first, so the output is sized once.
+  struct EventTableRecord {
+    std::string owner;
+    const std::string* field;
+    std::vector<TableEntry> events;
+    syntax::TextRange line;
+  };
+  std::vector<EventTableRecord> event_tables_;
   std::optional<std::vector<Definition>> definitions_;
 };
 
@@ -189,8 +196,9 @@ const std::vector<Definition>& DefclassScan::definitions(const std::vector<State
 
 void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candidates, const ClassNameContext& context) {
   const DefclassKeys functions(index_.defclass_functions);
-  // Records copy when the list grows, so room for one per candidate up front.
-  out_.reserve(candidates.size());
+  // Records copy when the list grows, so room for one per candidate and the event tables up front.
+  out_.reserve(candidates.size() + event_tables_.size());
+  work_.reserve(candidates.size());
   for (const DefclassCandidate& candidate : candidates) {
     std::optional<DefclassCall> call = match_defclass_call(candidate.call, functions, context);
     if (!call) continue;
@@ -320,6 +328,7 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     const FieldTypeMaps maps = index_.field_type_maps(w.known, w.field_classes);
     std::vector<MethodSelfField> fields = scan_method_self_fields(tree_, definition.body->index(), maps);
     ClassDeclaration& record = out_[*i];
+    record.members.reserve(record.members.size() + fields.size());
     for (MethodSelfField& field : fields) {
       // Self-field names are distinct, so the names this constructor adds never meet each other.
       if (w.declared.contains(field.name)) continue;
@@ -375,6 +384,7 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
     // records need no second test against the body's targets.
     std::vector<MethodSelfField> fields = scan_method_self_fields(tree_, definition.body->index(), empty);
     ClassDeclaration& record = out_[*i];
+    record.members.reserve(record.members.size() + fields.size());
     for (MethodSelfField& field : fields) {
       if (work(*i).declared.contains(field.name) || ancestor_declares(*i, field.name)) continue;
       if (field.name_range) record.member_ranges.insert_or_assign(field.name, *field.name_range);
@@ -413,20 +423,21 @@ void DefclassScan::add_event_tables(const SyntaxNode& block, const std::vector<s
       events.push_back(TableEntry{std::move(*name), AnnotationType::simple("string")});
     }
     if (events.empty()) continue;
-    ClassDeclaration record;
-    record.name = path[0];
-    record.members.push_back(
-        FieldDoc{generator->second.text, AnnotationType(ty::TableLiteral{std::move(events)}), VISIBILITY_PUBLIC});
-    record.class_line = node.text_range().value_or(syntax::TextRange{});
-    event_tables_.push_back(std::move(record));
+    event_tables_.push_back(EventTableRecord{std::move(path[0]), &generator->second.text, std::move(events),
+                                             node.text_range().value_or(syntax::TextRange{})});
   }
 }
 
-std::vector<ClassDeclaration> DefclassScan::take(const SyntaxNode& block, const std::vector<std::uint32_t>* calls) {
-  add_event_tables(block, calls);
-  std::vector<ClassDeclaration> out = std::move(out_);
-  out.insert(out.end(), std::make_move_iterator(event_tables_.begin()), std::make_move_iterator(event_tables_.end()));
-  return out;
+std::vector<ClassDeclaration> DefclassScan::take() {
+  out_.reserve(out_.size() + event_tables_.size());
+  for (EventTableRecord& table : event_tables_) {
+    ClassDeclaration& record = out_.emplace_back();
+    record.name = std::move(table.owner);
+    record.members.push_back(
+        FieldDoc{*table.field, AnnotationType(ty::TableLiteral{std::move(table.events)}), VISIBILITY_PUBLIC});
+    record.class_line = table.line;
+  }
+  return std::move(out_);
 }
 
 }  // namespace
@@ -445,12 +456,13 @@ std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std:
   std::vector<Statement> statements;
   flatten_block_statements(statements, block);
   DefclassScan scan(tree, index, implicit_protected_prefix);
+  scan.add_event_tables(block, calls);
   if (!index.defclass_functions.empty()) {
     scan.declare_classes(collect_candidates(statements), context);
     scan.add_variable_fields(statements);
     scan.add_method_self_fields(statements);
   }
-  return scan.take(block, calls);
+  return scan.take();
 }
 
 std::vector<ClassDeclaration> run_defclass_scan(const syntax::SyntaxTree& tree, std::uint32_t node,
