@@ -61,6 +61,7 @@ std::optional<std::string> assigned_name(const Statement& statement) {
 
 std::vector<DefclassCandidate> collect_candidates(const std::vector<Statement>& statements) {
   std::vector<DefclassCandidate> out;
+  out.reserve(statements.size());
   for (const Statement& statement : statements) {
     switch (statement.kind()) {
       case Statement::Kind::Assign:
@@ -397,17 +398,20 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
 void DefclassScan::add_event_tables(const SyntaxNode& block, const std::vector<std::uint32_t>* calls) {
   if (index_.event_generators.empty() || !index_.has_known_class_names()) return;
   const syntax::SyntaxTree& tree = block.tree();
-  std::vector<std::string> path;
+  // Views of the tree's text, copied only for the few calls a generator names.
+  std::vector<std::string_view> path;
+  std::string leaf;
+  std::string owner;
   // Given all calls, the method calls are those among them, in the same order.
   const std::vector<std::uint32_t> method_calls = calls ? std::vector<std::uint32_t>{} : calls_in_preorder(block, true);
   for (const std::uint32_t call : calls ? *calls : method_calls) {
     if (calls && tree.node_kind(call) != SyntaxKind::MethodCall) continue;
     const SyntaxNode node(&tree, call);
     path.clear();
-    node.static_path_segments(path);
+    node.static_path_views(path);
     if (path.size() != 2) continue;
-    const auto generator = index_.event_generators.find(path[1]);
-    if (generator == index_.event_generators.end() || !index_.is_known_class_name(path[0])) continue;
+    const auto generator = index_.event_generators.find(leaf.assign(path[1]));
+    if (generator == index_.event_generators.end() || !index_.is_known_class_name(owner.assign(path[0]))) continue;
     const std::optional<SyntaxNode> argument_list = node.call_arguments();
     if (!argument_list) continue;
     const std::vector<AstExpr> arguments = argument_list->child_expressions();
@@ -423,7 +427,7 @@ void DefclassScan::add_event_tables(const SyntaxNode& block, const std::vector<s
       events.push_back(TableEntry{std::move(*name), AnnotationType::simple("string")});
     }
     if (events.empty()) continue;
-    event_tables_.push_back(EventTableRecord{std::move(path[0]), &generator->second.text, std::move(events),
+    event_tables_.push_back(EventTableRecord{owner, &generator->second.text, std::move(events),
                                              node.text_range().value_or(syntax::TextRange{})});
   }
 }
@@ -445,7 +449,8 @@ std::vector<ClassDeclaration> DefclassScan::take() {
 std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std::uint32_t node,
                                             const DefclassIndex& index, bool implicit_protected_prefix,
                                             std::optional<std::string_view> addon_name,
-                                            const std::vector<std::uint32_t>* calls) {
+                                            const std::vector<std::uint32_t>* calls,
+                                            const std::vector<syntax::Statement>* statements) {
   if (node >= tree.nodes().size()) return {};
   const SyntaxNode block(&tree, node);
   if (block.kind() != SyntaxKind::Block) return {};
@@ -453,14 +458,17 @@ std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std:
   const FileStringConstants constants = file_string_constants(block);
   const std::optional<std::string> addon_local = addon_name_local(block);
   const ClassNameContext context{constants, addon_local, addon_name};
-  std::vector<Statement> statements;
-  flatten_block_statements(statements, block);
   DefclassScan scan(tree, index, implicit_protected_prefix);
   scan.add_event_tables(block, calls);
   if (!index.defclass_functions.empty()) {
-    scan.declare_classes(collect_candidates(statements), context);
-    scan.add_variable_fields(statements);
-    scan.add_method_self_fields(statements);
+    std::vector<Statement> own_statements;
+    if (!statements) {
+      flatten_block_statements(own_statements, block);
+      statements = &own_statements;
+    }
+    scan.declare_classes(collect_candidates(*statements), context);
+    scan.add_variable_fields(*statements);
+    scan.add_method_self_fields(*statements);
   }
   return scan.take();
 }
