@@ -163,14 +163,21 @@ void BM_DenseFileScans(benchmark::State& state) {
   const std::int64_t which = state.range(1);
   for (auto _ : state) {
     found = 0;
-    // Together, the two scans that walk the file's calls share one list of them.
+    // Together, the scans share one list of the file's calls and one of its statements.
     std::vector<std::uint32_t> calls;
-    if (which == 0) calls = calls_in_preorder(file->tree.root(), false);
+    std::vector<syntax::Statement> statements;
+    if (which == 0) {
+      calls = calls_in_preorder(file->tree.root(), false);
+      flatten_block_statements(statements, file->tree.root());
+    }
     const std::vector<std::uint32_t>* shared = which == 0 ? &calls : nullptr;
-    if (which == 0 || which == 1) found += scan_defclass(file->tree, 0, defclass, true, "Addon", shared).size();
-    if (which == 0 || which == 2) found += apply_built_names(file->tree, 0, built, true).size();
+    const std::vector<syntax::Statement>* shared_statements = which == 0 ? &statements : nullptr;
+    if (which == 0 || which == 1) {
+      found += scan_defclass(file->tree, 0, defclass, true, "Addon", shared, shared_statements).size();
+    }
+    if (which == 0 || which == 2) found += apply_built_names(file->tree, 0, built, true, shared_statements).size();
     if (which == 0 || which == 3) {
-      found += scan_callback_receivers(file->tree, 0, events, "Addon", shared).registrations.size();
+      found += scan_callback_receivers(file->tree, 0, events, "Addon", shared, shared_statements).registrations.size();
     }
     benchmark::DoNotOptimize(found);
   }

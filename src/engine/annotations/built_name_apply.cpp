@@ -142,18 +142,22 @@ void collect_built_fields(const syntax::SyntaxNode& call, std::string_view build
 }
 
 std::vector<ClassDeclaration> apply_built_names(const syntax::SyntaxTree& tree, std::uint32_t node,
-                                                const BuiltNameIndex& index, bool implicit_protected_prefix) {
+                                                const BuiltNameIndex& index, bool implicit_protected_prefix,
+                                                const std::vector<syntax::Statement>* statements) {
   std::vector<ClassDeclaration> out;
   if (index.name_param_by_path.empty() || node >= tree.nodes().size()) return out;
   const syntax::SyntaxNode block(&tree, node);
   if (block.kind() != syntax::SyntaxKind::Block) return out;
   const NamingKeys keys(index.name_param_by_path);
-  std::vector<syntax::Statement> statements;
-  flatten_block_statements(statements, block);
+  std::vector<syntax::Statement> own_statements;
+  if (!statements) {
+    flatten_block_statements(own_statements, block);
+    statements = &own_statements;
+  }
   std::unordered_set<std::string> produced;
   // The named calls first, so the records are built in place in a list of their final size.
   std::vector<std::pair<syntax::SyntaxNode, BuiltClassName>> named;
-  for (const syntax::Statement& statement : statements) {
+  for (const syntax::Statement& statement : *statements) {
     const std::optional<syntax::SyntaxNode> call = candidate_call(statement);
     if (!call) continue;
     std::optional<BuiltClassName> found = find_built_class_name(*call, keys);

@@ -22,14 +22,6 @@ struct ClassView {
 };
 
 template <class Visit>
-void for_each_class(const DefclassInput& input, const Visit& visit) {
-  for (const StubClass& c : input.stub_index.classes) visit(ClassView{c.name, c.parents, c.fields, c.constructor_methods});
-  for (const ClassDeclaration* c : input.classes) {
-    visit(ClassView{c->name, c->parents, c->members, c->constructor_names});
-  }
-}
-
-template <class Visit>
 void for_each_global(const DefclassInput& input, const Visit& visit) {
   for (const ExternalGlobal& g : input.stub_index.annotated) visit(g);
   for (const ExternalGlobal* g : input.globals) visit(*g);
@@ -147,7 +139,7 @@ std::shared_ptr<const DefclassStubHalf> build_defclass_stub_half(const StubScanI
 }
 
 DefclassIndex discover_defclass_classes(const DefclassInput& input, std::shared_ptr<const DefclassStubHalf> stub) {
-  if (!stub) return discover_defclass_classes(input);
+  if (!stub) stub = build_defclass_stub_half(input.stub_index);
   DefclassIndex index;
   index.stub = std::move(stub);
   const DefclassStubHalf& below = *index.stub;
@@ -223,31 +215,7 @@ FieldTypeMaps DefclassIndex::field_type_maps(const FieldTypeMap& field_types, co
 }
 
 DefclassIndex discover_defclass_classes(const DefclassInput& input) {
-  DefclassIndex index;
-  std::unordered_map<std::string, AnnotationType> index_value_types;
-  for_each_class(input, [&](const ClassView& c) { add_index_value_type(c, index_value_types); });
-  add_defclass_functions(input, index, [&](const std::string& name) { return find_type(index_value_types, name); });
-  for_each_class(input, [&](const ClassView& c) {
-    index.constructor_names.insert(c.constructor_methods.begin(), c.constructor_methods.end());
-  });
-  // Only constructor bodies read the returns.
-  if (!index.constructor_names.empty()) {
-    index.function_returns.reserve(input.stub_index.returns.size() + input.globals.size());
-    for (const StubFunctionReturns& r : input.stub_index.returns) index.function_returns.insert_or_assign(r.path, r.returns);
-    for (const ExternalGlobal* g : input.globals) {
-      if (g->types.empty()) continue;
-      if (auto path = g->full_path()) index.function_returns.insert_or_assign(std::move(*path), g->types);
-    }
-  }
-  index.name_param_by_path = collect_name_param_by_path(input.stub_index, input.globals);
-  index.class_field_types.reserve(input.stub_index.classes.size() + input.classes.size());
-  for_each_class(input, [&](const ClassView& c) { add_class_field_types(c, index.class_field_types); });
-  for_each_class(input, [&](const ClassView& c) { add_class_parents(c, index.class_parents); });
-  index.event_generators = collect_event_generators(input.stub_index, input.globals);
-  if (!index.event_generators.empty()) {
-    for_each_class(input, [&](const ClassView& c) { index.known_class_names.insert(c.name); });
-  }
-  return index;
+  return discover_defclass_classes(input, build_defclass_stub_half(input.stub_index));
 }
 
 }  // namespace orvane::engine::annotations

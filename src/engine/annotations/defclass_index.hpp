@@ -50,8 +50,9 @@ struct DefclassStubHalf {
 };
 std::shared_ptr<const DefclassStubHalf> build_defclass_stub_half(const StubScanIndex& stub_index);
 
-// With `stub` set, the maps hold the workspace's part only and each lookup reads them over the
-// stub half, with the results of one merged index; the accessors answer for both.
+// The maps hold the workspace's part only and each lookup reads them over the stub half, with
+// the results of one merged index; the accessors answer for both. An index built by hand may
+// leave `stub` empty.
 struct DefclassIndex {
   std::unordered_map<std::string, DefclassFunction> defclass_functions;
   std::unordered_set<std::string> constructor_names;
@@ -74,9 +75,10 @@ struct DefclassIndex {
 };
 
 // Stub parts first, in stored order, then the workspace's; a later key replaces an earlier
-// one unless a map says otherwise.
+// one unless a map says otherwise. The stub half is made on the spot.
 DefclassIndex discover_defclass_classes(const DefclassInput& input);
-// The same index, with the stub classes' part taken from `stub` (built from `input.stub_index`).
+// The same index over `stub` (built from `input.stub_index`), kept per loaded stub bundle; an
+// empty pointer makes one on the spot.
 DefclassIndex discover_defclass_classes(const DefclassInput& input, std::shared_ptr<const DefclassStubHalf> stub);
 
 }  // namespace orvane::engine::annotations

@@ -14,6 +14,7 @@
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/scan_index.hpp"
 #include "syntax/text_range.hpp"
+#include "syntax/ast.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::annotations {
@@ -68,9 +69,11 @@ std::unordered_map<std::string, ArgPosition> built_name_param_by_table(const Stu
 
 // One class declaration per class name that a builder chain of the file names with a string
 // literal, in the order of the statements that first build each name (function bodies are
-// not entered). `node` is the file's root block.
+// not entered). `node` is the file's root block; `statements`, when given, is
+// `flatten_block_statements` of it, shared with the file's other scans.
 std::vector<ClassDeclaration> apply_built_names(const syntax::SyntaxTree& tree, std::uint32_t node,
-                                                const BuiltNameIndex& index, bool implicit_protected_prefix);
+                                                const BuiltNameIndex& index, bool implicit_protected_prefix,
+                                                const std::vector<syntax::Statement>* statements = nullptr);
 // `collect_built_names`, then `apply_built_names`.
 std::vector<ClassDeclaration> scan_built_name(const syntax::SyntaxTree& tree, std::uint32_t node,
                                               const StubScanIndex& stub_index, GlobalRefs globals,

@@ -73,13 +73,19 @@ std::optional<EventTable> event_table_of(const syntax::Statement& statement, con
   const std::optional<syntax::SyntaxNode> targets = node.variable_list();
   const std::optional<syntax::SyntaxNode> values = node.call_arguments();
   if (!targets || !values) return std::nullopt;
-  const std::vector<syntax::SyntaxNode> target_nodes = targets->var_children();
-  const std::vector<syntax::AstExpr> value_nodes = values->child_expressions();
-  if (target_nodes.size() != 1 || value_nodes.size() != 1 ||
-      value_nodes[0].kind() != syntax::AstExpr::Kind::TableConstructor) {
-    return std::nullopt;
+  // The sole value first, found without building the list: most assignments give no table.
+  std::optional<syntax::AstExpr> value;
+  for (syntax::SyntaxElement e : values->children()) {
+    if (!e.is_node()) continue;
+    if (std::optional<syntax::AstExpr> expression = syntax::AstExpr::cast(e.as_node())) {
+      if (value) return std::nullopt;
+      value = expression;
+    }
   }
-  auto [events, complete] = table_field_names(value_nodes[0].node());
+  if (!value || value->kind() != syntax::AstExpr::Kind::TableConstructor) return std::nullopt;
+  const std::vector<syntax::SyntaxNode> target_nodes = targets->var_children();
+  if (target_nodes.size() != 1) return std::nullopt;
+  auto [events, complete] = table_field_names(value->node());
   if (events.empty()) return std::nullopt;
   std::optional<std::string> path = context.normalise(target_nodes[0].static_path());
   if (!path) return std::nullopt;
@@ -129,7 +135,8 @@ std::pair<std::vector<std::string>, bool> table_field_names(const syntax::Syntax
 CallbackScan scan_callback_receivers(const syntax::SyntaxTree& tree, std::uint32_t root,
                                      const EventGenerators& event_generators,
                                      std::optional<std::string_view> addon_name,
-                                     const std::vector<std::uint32_t>* calls) {
+                                     const std::vector<std::uint32_t>* calls,
+                                     const std::vector<syntax::Statement>* statements) {
   CallbackScan out;
   if (event_generators.empty() || root >= tree.nodes().size()) return out;
   const syntax::SyntaxNode block(&tree, root);
@@ -143,9 +150,12 @@ CallbackScan scan_callback_receivers(const syntax::SyntaxTree& tree, std::uint32
       out.registrations.push_back(std::move(*registration));
     }
   }
-  std::vector<syntax::Statement> statements;
-  flatten_block_statements(statements, block);
-  for (const syntax::Statement& statement : statements) {
+  std::vector<syntax::Statement> own_statements;
+  if (!statements) {
+    flatten_block_statements(own_statements, block);
+    statements = &own_statements;
+  }
+  for (const syntax::Statement& statement : *statements) {
     if (auto table = event_table_of(statement, context)) out.event_tables.push_back(std::move(*table));
   }
   return out;

@@ -12,6 +12,7 @@
 
 #include "engine/annotations/external_global.hpp"
 #include "engine/annotations/scan_index.hpp"
+#include "syntax/ast.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::annotations {
@@ -46,11 +47,13 @@ EventGenerators collect_event_generators(const StubScanIndex& stub_index, Global
 
 // Scans the file whose root block is the node `root` (callers pass 0). Registries reached
 // through `self` are not recorded. `calls`, when given, is `calls_in_preorder(root, false)`,
-// which a caller running several scans of the file computes once.
+// and `statements` is `flatten_block_statements` of the root, which a caller running several
+// scans of the file computes once.
 CallbackScan scan_callback_receivers(const syntax::SyntaxTree& tree, std::uint32_t root,
                                      const EventGenerators& event_generators,
                                      std::optional<std::string_view> addon_name,
-                                     const std::vector<std::uint32_t>* calls = nullptr);
+                                     const std::vector<std::uint32_t>* calls = nullptr,
+                                     const std::vector<syntax::Statement>* statements = nullptr);
 
 // The names a table constructor lists, and whether every field gave one.
 std::pair<std::vector<std::string>, bool> table_field_names(const syntax::SyntaxNode& table);

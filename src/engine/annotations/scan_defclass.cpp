@@ -61,6 +61,7 @@ std::optional<std::string> assigned_name(const Statement& statement) {
 
 std::vector<DefclassCandidate> collect_candidates(const std::vector<Statement>& statements) {
   std::vector<DefclassCandidate> out;
+  out.reserve(statements.size());
   for (const Statement& statement : statements) {
     switch (statement.kind()) {
       case Statement::Kind::Assign:
@@ -120,10 +121,11 @@ class DefclassScan {
   DefclassScan(const syntax::SyntaxTree& tree, const DefclassIndex& index, bool prefix)
       : tree_(tree), index_(index), prefix_(prefix) {}
 
+  void add_event_tables(const SyntaxNode& block, const std::vector<std::uint32_t>* calls);
   void declare_classes(const std::vector<DefclassCandidate>& candidates, const ClassNameContext& context);
   void add_variable_fields(const std::vector<Statement>& statements);
   void add_method_self_fields(const std::vector<Statement>& statements);
-  std::vector<ClassDeclaration> take(const SyntaxNode& block, const std::vector<std::uint32_t>* calls);
+  std::vector<ClassDeclaration> take();
 
  private:
   struct Work {
@@ -165,7 +167,6 @@ class DefclassScan {
   }
   const std::vector<Definition>& definitions(const std::vector<Statement>& statements);
   bool ancestor_declares(std::size_t i, const std::string& field) const;
-  void add_event_tables(const SyntaxNode& block, const std::vector<std::uint32_t>* calls);
 
   const syntax::SyntaxTree& tree_;
   const DefclassIndex& index_;
@@ -173,7 +174,14 @@ class DefclassScan {
   std::vector<ClassDeclaration> out_;
   std::vector<Work> work_;
   StringKeyMap<std::size_t> class_by_variable_;
-  std::vector<ClassDeclaration> event_tables_;
+  // Event tables come after the classes; they are found first, so the output is sized once.
+  struct EventTableRecord {
+    std::string owner;
+    const std::string* field;
+    std::vector<TableEntry> events;
+    syntax::TextRange line;
+  };
+  std::vector<EventTableRecord> event_tables_;
   std::optional<std::vector<Definition>> definitions_;
 };
 
@@ -189,8 +197,9 @@ const std::vector<Definition>& DefclassScan::definitions(const std::vector<State
 
 void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candidates, const ClassNameContext& context) {
   const DefclassKeys functions(index_.defclass_functions);
-  // Records copy when the list grows, so room for one per candidate up front.
-  out_.reserve(candidates.size());
+  // Records copy when the list grows, so room for one per candidate and the event tables up front.
+  out_.reserve(candidates.size() + event_tables_.size());
+  work_.reserve(candidates.size());
   for (const DefclassCandidate& candidate : candidates) {
     std::optional<DefclassCall> call = match_defclass_call(candidate.call, functions, context);
     if (!call) continue;
@@ -320,6 +329,7 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     const FieldTypeMaps maps = index_.field_type_maps(w.known, w.field_classes);
     std::vector<MethodSelfField> fields = scan_method_self_fields(tree_, definition.body->index(), maps);
     ClassDeclaration& record = out_[*i];
+    record.members.reserve(record.members.size() + fields.size());
     for (MethodSelfField& field : fields) {
       // Self-field names are distinct, so the names this constructor adds never meet each other.
       if (w.declared.contains(field.name)) continue;
@@ -375,6 +385,7 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
     // records need no second test against the body's targets.
     std::vector<MethodSelfField> fields = scan_method_self_fields(tree_, definition.body->index(), empty);
     ClassDeclaration& record = out_[*i];
+    record.members.reserve(record.members.size() + fields.size());
     for (MethodSelfField& field : fields) {
       if (work(*i).declared.contains(field.name) || ancestor_declares(*i, field.name)) continue;
       if (field.name_range) record.member_ranges.insert_or_assign(field.name, *field.name_range);
@@ -387,17 +398,20 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
 void DefclassScan::add_event_tables(const SyntaxNode& block, const std::vector<std::uint32_t>* calls) {
   if (index_.event_generators.empty() || !index_.has_known_class_names()) return;
   const syntax::SyntaxTree& tree = block.tree();
-  std::vector<std::string> path;
+  // Views of the tree's text, copied only for the few calls a generator names.
+  std::vector<std::string_view> path;
+  std::string leaf;
+  std::string owner;
   // Given all calls, the method calls are those among them, in the same order.
   const std::vector<std::uint32_t> method_calls = calls ? std::vector<std::uint32_t>{} : calls_in_preorder(block, true);
   for (const std::uint32_t call : calls ? *calls : method_calls) {
     if (calls && tree.node_kind(call) != SyntaxKind::MethodCall) continue;
     const SyntaxNode node(&tree, call);
     path.clear();
-    node.static_path_segments(path);
+    node.static_path_views(path);
     if (path.size() != 2) continue;
-    const auto generator = index_.event_generators.find(path[1]);
-    if (generator == index_.event_generators.end() || !index_.is_known_class_name(path[0])) continue;
+    const auto generator = index_.event_generators.find(leaf.assign(path[1]));
+    if (generator == index_.event_generators.end() || !index_.is_known_class_name(owner.assign(path[0]))) continue;
     const std::optional<SyntaxNode> argument_list = node.call_arguments();
     if (!argument_list) continue;
     const std::vector<AstExpr> arguments = argument_list->child_expressions();
@@ -413,20 +427,21 @@ void DefclassScan::add_event_tables(const SyntaxNode& block, const std::vector<s
       events.push_back(TableEntry{std::move(*name), AnnotationType::simple("string")});
     }
     if (events.empty()) continue;
-    ClassDeclaration record;
-    record.name = path[0];
-    record.members.push_back(
-        FieldDoc{generator->second.text, AnnotationType(ty::TableLiteral{std::move(events)}), VISIBILITY_PUBLIC});
-    record.class_line = node.text_range().value_or(syntax::TextRange{});
-    event_tables_.push_back(std::move(record));
+    event_tables_.push_back(EventTableRecord{owner, &generator->second.text, std::move(events),
+                                             node.text_range().value_or(syntax::TextRange{})});
   }
 }
 
-std::vector<ClassDeclaration> DefclassScan::take(const SyntaxNode& block, const std::vector<std::uint32_t>* calls) {
-  add_event_tables(block, calls);
-  std::vector<ClassDeclaration> out = std::move(out_);
-  out.insert(out.end(), std::make_move_iterator(event_tables_.begin()), std::make_move_iterator(event_tables_.end()));
-  return out;
+std::vector<ClassDeclaration> DefclassScan::take() {
+  out_.reserve(out_.size() + event_tables_.size());
+  for (EventTableRecord& table : event_tables_) {
+    ClassDeclaration& record = out_.emplace_back();
+    record.name = std::move(table.owner);
+    record.members.push_back(
+        FieldDoc{*table.field, AnnotationType(ty::TableLiteral{std::move(table.events)}), VISIBILITY_PUBLIC});
+    record.class_line = table.line;
+  }
+  return std::move(out_);
 }
 
 }  // namespace
@@ -434,7 +449,8 @@ std::vector<ClassDeclaration> DefclassScan::take(const SyntaxNode& block, const 
 std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std::uint32_t node,
                                             const DefclassIndex& index, bool implicit_protected_prefix,
                                             std::optional<std::string_view> addon_name,
-                                            const std::vector<std::uint32_t>* calls) {
+                                            const std::vector<std::uint32_t>* calls,
+                                            const std::vector<syntax::Statement>* statements) {
   if (node >= tree.nodes().size()) return {};
   const SyntaxNode block(&tree, node);
   if (block.kind() != SyntaxKind::Block) return {};
@@ -442,15 +458,19 @@ std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std:
   const FileStringConstants constants = file_string_constants(block);
   const std::optional<std::string> addon_local = addon_name_local(block);
   const ClassNameContext context{constants, addon_local, addon_name};
-  std::vector<Statement> statements;
-  flatten_block_statements(statements, block);
   DefclassScan scan(tree, index, implicit_protected_prefix);
+  scan.add_event_tables(block, calls);
   if (!index.defclass_functions.empty()) {
-    scan.declare_classes(collect_candidates(statements), context);
-    scan.add_variable_fields(statements);
-    scan.add_method_self_fields(statements);
+    std::vector<Statement> own_statements;
+    if (!statements) {
+      flatten_block_statements(own_statements, block);
+      statements = &own_statements;
+    }
+    scan.declare_classes(collect_candidates(*statements), context);
+    scan.add_variable_fields(*statements);
+    scan.add_method_self_fields(*statements);
   }
-  return scan.take(block, calls);
+  return scan.take();
 }
 
 std::vector<ClassDeclaration> run_defclass_scan(const syntax::SyntaxTree& tree, std::uint32_t node,

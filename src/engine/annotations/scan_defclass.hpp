@@ -9,6 +9,7 @@
 
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/defclass_index.hpp"
+#include "syntax/ast.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::annotations {
@@ -16,12 +17,14 @@ namespace orvane::engine::annotations {
 // The discovered classes in discovery order (nested table-literal classes before their
 // enclosing class), then the event tables. Records leave `origin` empty for the caller.
 // Empty when `node` is not a block or the index has neither defining functions nor event
-// generators. `calls`, when given, is `calls_in_preorder(node, false)`, which a caller
-// running several scans of the file computes once.
+// generators. `calls`, when given, is `calls_in_preorder(node, false)`, and `statements` is
+// `flatten_block_statements` of the node, which a caller running several scans of the file
+// computes once.
 std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std::uint32_t node,
                                             const DefclassIndex& index, bool implicit_protected_prefix,
                                             std::optional<std::string_view> addon_name,
-                                            const std::vector<std::uint32_t>* calls = nullptr);
+                                            const std::vector<std::uint32_t>* calls = nullptr,
+                                            const std::vector<syntax::Statement>* statements = nullptr);
 
 // `discover_defclass_classes`, then `scan_defclass` with it.
 std::vector<ClassDeclaration> run_defclass_scan(const syntax::SyntaxTree& tree, std::uint32_t node,

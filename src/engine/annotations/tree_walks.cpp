@@ -99,8 +99,17 @@ struct PreorderCall {
 
 // Sorts by (start, inverted end, node). Starts are ordered by a stable radix sort, which keeps
 // tree order among equal starts; only runs of one start (a chain's calls) are then compared,
-// so a big file costs a few linear passes instead of a comparison sort of every call.
+// so a big file costs a few linear passes instead of a comparison sort of every call. A block
+// with few calls takes a plain sort: clearing the counters and a spare list would cost more.
 void sort_preorder_calls(std::vector<PreorderCall>& calls) {
+  constexpr std::size_t kRadixFrom = 256;
+  if (calls.size() < kRadixFrom) {
+    std::sort(calls.begin(), calls.end(), [](const PreorderCall& a, const PreorderCall& b) {
+      if (a.start != b.start) return a.start < b.start;
+      return a.inverted_end != b.inverted_end ? a.inverted_end < b.inverted_end : a.node < b.node;
+    });
+    return;
+  }
   constexpr unsigned kBits = 11;
   constexpr std::size_t kBuckets = std::size_t{1} << kBits;
   syntax::TextSize max_start = 0;

@@ -96,17 +96,36 @@ TEST(DefclassIndex, ClassTablesAndReturns) {
   ws.name = "Frame";
   ws.parents = {"Region", "Object"};
   ws.members = {FieldDoc{"a", simple("string"), VISIBILITY_PUBLIC}};
-  // No constructors: no returns table.
+  // No constructors: the returns, which only constructor bodies read, stay out of the own part.
   DefclassIndex index = discover(stubs, {plain_global("Make", {simple("X")})}, {ws});
+  EXPECT_FALSE(index.has_constructor_names());
   EXPECT_TRUE(index.function_returns.empty());
-  EXPECT_EQ(index.class_parents.at("Frame"), (std::vector<std::string>{"Region", "Region", "Object"}));
-  EXPECT_EQ(index.class_field_types.at("Frame"), (std::unordered_map<std::string, AnnotationType>{{"a", simple("string")}}));
-  EXPECT_TRUE(index.known_class_names.empty());
+  // The merged parents are the stub's, then the workspace's; a walk pops them from the back.
+  std::vector<std::string_view> pending;
+  index.push_parents_reversed("Frame", pending);
+  EXPECT_EQ(pending, (std::vector<std::string_view>{"Object", "Region", "Region"}));
+  // The workspace's field type wins; an `any` field is not a typed field.
+  const FieldTypeMap no_fields;
+  const FieldClassMap no_classes;
+  const FieldTypeMaps maps = index.field_type_maps(no_fields, no_classes);
+  ASSERT_NE(maps.class_field_type("Frame", "a"), nullptr);
+  EXPECT_EQ(*maps.class_field_type("Frame", "a"), simple("string"));
+  EXPECT_EQ(maps.class_field_type("Frame", "b"), nullptr);
+  EXPECT_TRUE(index.class_declares_field("Frame", "a"));
+  EXPECT_FALSE(index.class_declares_field("Frame", "b"));
+  EXPECT_FALSE(index.has_known_class_names());
   ws.constructor_names = {"New"};
   index = discover(stubs, {plain_global("Make", {simple("X")}), plain_global("Untyped")}, {ws});
-  EXPECT_EQ(index.constructor_names, std::unordered_set<std::string>{"New"});
-  EXPECT_EQ(index.function_returns.size(), 2u);
-  EXPECT_EQ(index.function_returns.at("CreateFrame"), std::vector<AnnotationType>{simple("Frame")});
+  EXPECT_TRUE(index.is_constructor_name("New"));
+  EXPECT_FALSE(index.is_constructor_name("Make"));
+  const FieldTypeMaps with_returns = index.field_type_maps(no_fields, no_classes);
+  const std::pair<const char*, const char*> returns[] = {{"CreateFrame", "Frame"}, {"Make", "X"}, {"Untyped", nullptr}};
+  for (const auto& [path, type] : returns) {
+    SCOPED_TRACE(path);
+    const std::vector<AnnotationType>* found = with_returns.returns_of(path);
+    ASSERT_EQ(found != nullptr, type != nullptr);
+    if (type) EXPECT_EQ(*found, std::vector<AnnotationType>{simple(type)});
+  }
 }
 
 TEST(DefclassIndex, EventGeneratorsAndKnownClasses) {
@@ -119,7 +138,8 @@ TEST(DefclassIndex, EventGeneratorsAndKnownClasses) {
   const DefclassIndex index = discover(StubScanIndex{}, {member, dotted}, {c});
   EXPECT_EQ(index.event_generators,
             (EventGenerators{{"Register", GeneratedEvents{1, "Events"}}, {"B", GeneratedEvents{2, "E"}}}));
-  EXPECT_EQ(index.known_class_names, std::unordered_set<std::string>{"Known"});
+  EXPECT_TRUE(index.is_known_class_name("Known"));
+  EXPECT_FALSE(index.is_known_class_name("Other"));
 }
 
 
@@ -221,7 +241,8 @@ TEST(DefclassIndex, StubHalfAnswersAsTheFlatIndex) {
       "Known:RegisterEvents({ 'PLAYER_LOGIN' })\n");
   EXPECT_TRUE(scan_defclass(lua.tree, 0, layered, true, "MyAddon") == scan_defclass(lua.tree, 0, flat, true, "MyAddon"));
   EXPECT_FALSE(scan_defclass(lua.tree, 0, layered, true, "MyAddon").empty());
-  EXPECT_FALSE(discover_defclass_classes(input, nullptr).stub);
+  // Without a kept stub half, one is made on the spot.
+  EXPECT_TRUE(discover_defclass_classes(input, nullptr).stub);
 }
 
 }  // namespace

@@ -7,16 +7,19 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/annotations/defclass_index.hpp"
 #include "engine/annotations/scan_built_name.hpp"
 #include "engine/annotations/scan_callback.hpp"
 #include "engine/annotations/scan_defclass.hpp"
 #include "engine/annotations/self_fields.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "platform/log.hpp"
 #include "server/lsp/unreadable_files.hpp"
 #include "server/lsp/worker_pool.hpp"
@@ -49,10 +52,29 @@ std::optional<std::string> addon_name_for(const engine::config::ConfigSet* confi
   return config ? config->addon_name_for(path) : std::nullopt;
 }
 
-// A file the declaration pass scanned, with the tree it parsed.
+// A file the declaration pass scanned, with the tree it parsed and, once a pass asks, the
+// tree's calls in pre-order: class discovery and the callback scan share them. Only the
+// worker a pass gives the file fills the list.
 struct ScannedFile {
   fs::path path;
   syntax::SyntaxTree tree;
+  mutable std::optional<std::vector<std::uint32_t>> calls;
+};
+
+// A file's call list as a scan asks for it: the kept list when the scan reads the kept tree
+// (found on first ask), none for a tree parsed again.
+class KeptCalls {
+ public:
+  KeptCalls(const ScannedFile& file, const syntax::SyntaxTree& tree) : file_(file), tree_(tree) {}
+  const std::vector<std::uint32_t>* get() const {
+    if (&tree_ != &file_.tree) return nullptr;
+    if (!file_.calls) file_.calls = ann::calls_in_preorder(tree_.root(), false);
+    return &*file_.calls;
+  }
+
+ private:
+  const ScannedFile& file_;
+  const syntax::SyntaxTree& tree_;
 };
 
 // What the declaration pass gives for one file: its scan and tree, or why it could not be read.
@@ -73,16 +95,24 @@ const syntax::SyntaxTree* current_tree(const ScannedFile& file, std::optional<sy
   return &*fresh;
 }
 
-// One later pass: `scan(path, tree)` on every file still readable, results in file order.
+// One later pass: `scan(path, tree)` on every file still readable, results in file order. A
+// scan that also takes `KeptCalls` gets the file's shared call list.
 template <class Scan>
 auto rescan_files(const std::vector<ScannedFile>& files, Scan&& scan) {
-  using R = std::invoke_result_t<Scan&, const fs::path&, const syntax::SyntaxTree&>;
+  constexpr bool with_calls = std::is_invocable_v<Scan&, const fs::path&, const syntax::SyntaxTree&, const KeptCalls&>;
+  using R = typename std::conditional_t<
+      with_calls, std::invoke_result<Scan&, const fs::path&, const syntax::SyntaxTree&, const KeptCalls&>,
+      std::invoke_result<Scan&, const fs::path&, const syntax::SyntaxTree&>>::type;
   return map_files(std::span<const ScannedFile>(files),
                    [&](const ScannedFile& file) -> std::optional<std::pair<fs::path, R>> {
                      std::optional<syntax::SyntaxTree> fresh;
                      const syntax::SyntaxTree* tree = current_tree(file, fresh);
                      if (!tree) return std::nullopt;
-                     return std::pair<fs::path, R>(file.path, scan(file.path, *tree));
+                     if constexpr (with_calls) {
+                       return std::pair<fs::path, R>(file.path, scan(file.path, *tree, KeptCalls(file, *tree)));
+                     } else {
+                       return std::pair<fs::path, R>(file.path, scan(file.path, *tree));
+                     }
                    });
 }
 
@@ -150,10 +180,13 @@ class Discovery {
     const auto globals = refs_of(out_.globals);
     const auto classes = refs_of(out_.classes);
     const ann::DefclassIndex index = ann::discover_defclass_classes(ann::DefclassInput{globals, classes, stub_index_});
-    auto found = rescan_files(files_, [&](const fs::path& path, const syntax::SyntaxTree& tree) {
+    // Event tables need the calls only beside event generators, and then the callback pass reads them too.
+    const bool share = !index.event_generators.empty();
+    auto found = rescan_files(files_, [&](const fs::path& path, const syntax::SyntaxTree& tree, const KeptCalls& calls) {
       const auto addon = addon_name_for(config_, path);
       auto records = ann::scan_defclass(tree, 0, index, flags_for(config_, path).implicit_protected_prefix,
-                                        addon ? std::optional<std::string_view>(*addon) : std::nullopt);
+                                        addon ? std::optional<std::string_view>(*addon) : std::nullopt,
+                                        share ? calls.get() : nullptr);
       give_origin(records, path);
       return records;
     });
@@ -233,10 +266,10 @@ class Discovery {
     const auto globals = refs_of(out_.globals);
     const ann::EventGenerators generators = ann::collect_event_generators(stub_index_, globals);
     if (generators.empty()) return;
-    auto found = rescan_files(files_, [&](const fs::path& path, const syntax::SyntaxTree& tree) {
+    auto found = rescan_files(files_, [&](const fs::path& path, const syntax::SyntaxTree& tree, const KeptCalls& calls) {
       const auto addon = addon_name_for(config_, path);
       return ann::scan_callback_receivers(tree, 0, generators,
-                                          addon ? std::optional<std::string_view>(*addon) : std::nullopt);
+                                          addon ? std::optional<std::string_view>(*addon) : std::nullopt, calls.get());
     });
     for (auto& [path, scan] : found) {
       std::move(scan.registrations.begin(), scan.registrations.end(), std::back_inserter(out_.callback_registrations));

@@ -6,6 +6,7 @@
 
 #include "engine/annotations/global_scan.hpp"
 #include "engine/annotations/scan_defclass.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "server/lsp/failure_reports.hpp"
 #include "server/lsp/workspace_scan/self_field_pairs.hpp"
 #include "syntax/parser.hpp"
@@ -50,6 +51,14 @@ IndexFilePass index_file_pass(const std::filesystem::path& path, std::string_vie
   const syntax::SyntaxTree tree = syntax::parser::parse(text);
   const bool protected_prefix = config.implicit_protected_prefix_for(path);
   const auto phase = IsolationPhase::scanning_declarations();
+  // Class discovery's event tables and the callback scan walk the same calls: with both, the
+  // list is found once, by whichever scan comes first.
+  std::optional<std::vector<std::uint32_t>> calls;
+  const auto shared_calls = [&]() -> const std::vector<std::uint32_t>* {
+    if (!inputs.callbacks()) return nullptr;
+    if (!calls) calls = annotations::calls_in_preorder(tree.root(), false);
+    return &*calls;
+  };
 
   if (inputs.class_discovery()) {
     auto classes = run_isolated(phase, path, [&] {
@@ -57,7 +66,8 @@ IndexFilePass index_file_pass(const std::filesystem::path& path, std::string_vie
       std::vector<annotations::ClassDeclaration> found;
       if (inputs.gates.class_pattern_scan_enabled) {
         found = annotations::scan_defclass(tree, 0, inputs.defclass, protected_prefix,
-                                           addon ? std::optional<std::string_view>(*addon) : std::nullopt);
+                                           addon ? std::optional<std::string_view>(*addon) : std::nullopt,
+                                           inputs.defclass.event_generators.empty() ? nullptr : shared_calls());
       }
       if (inputs.gates.built_name_scan_enabled) {
         auto built = annotations::apply_built_names(tree, 0, inputs.built_names, protected_prefix);
@@ -82,7 +92,8 @@ IndexFilePass index_file_pass(const std::filesystem::path& path, std::string_vie
     auto callbacks = run_isolated(phase, path, [&] {
       const std::optional<std::string> addon = config.addon_name_for(path);
       return annotations::scan_callback_receivers(tree, 0, inputs.callback_generators,
-                                                  addon ? std::optional<std::string_view>(*addon) : std::nullopt);
+                                                  addon ? std::optional<std::string_view>(*addon) : std::nullopt,
+                                                  shared_calls());
     });
     if (callbacks) {
       out.callback_registrations = std::move(callbacks->registrations);

@@ -120,11 +120,18 @@ std::vector<FileResult> scan_all(const std::vector<const File*>& files, const In
         r.discovered = scan_defclass(file.tree, 0, indexes.defclass, true, "Addon");
         r.built = apply_built_names(file.tree, 0, indexes.built, true);
         r.callbacks = scan_callback_receivers(file.tree, 0, indexes.events, "Addon");
-        // The file's calls listed once and given to both scans change nothing.
+        // The file's calls and statements listed once and given to the scans change nothing.
         const std::vector<std::uint32_t> calls = calls_in_preorder(file.tree.root(), false);
         if (scan_defclass(file.tree, 0, indexes.defclass, true, "Addon", &calls) != r.discovered ||
             scan_callback_receivers(file.tree, 0, indexes.events, "Addon", &calls) != r.callbacks) {
           r.failure = file.path.string() + ": the shared call list changed a scan";
+        }
+        std::vector<syntax::Statement> statements;
+        flatten_block_statements(statements, file.tree.root());
+        if (scan_defclass(file.tree, 0, indexes.defclass, true, "Addon", &calls, &statements) != r.discovered ||
+            apply_built_names(file.tree, 0, indexes.built, true, &statements) != r.built ||
+            scan_callback_receivers(file.tree, 0, indexes.events, "Addon", &calls, &statements) != r.callbacks) {
+          r.failure = file.path.string() + ": the shared statement list changed a scan";
         }
         return r;
       });

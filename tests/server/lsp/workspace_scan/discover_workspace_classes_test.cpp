@@ -187,14 +187,31 @@ TEST(DiscoverWorkspaceClasses, AFileGoneAfterTheDeclarationPassKeepsItsDeclarati
 TEST(DiscoverWorkspaceClasses, AFileRewrittenAfterTheDeclarationPassIsScannedAsItIsNow) {
   test::TempDir dir;
   const auto lib = dir.write("lib.lua", kLibrary);
-  const auto same = dir.write("same.lua", "local A = ClassLib.NewClass('Same')\n");
-  const auto changed = dir.write("changed.lua", "local B = ClassLib.NewClass('Before')\n");
+  const auto same = dir.write("same.lua", "local A = ClassLib.NewClass('Same')\nEventHub:RegisterEvents({ 'SAME' })\n");
+  const auto changed = dir.write("changed.lua",
+                                 "local B = ClassLib.NewClass('Before')\nEventHub:RegisterEvents({ 'BEFORE' })\n");
 
-  const auto result = discover({lib, same, changed}, nullptr,
-                               [&] { dir.write("changed.lua", "local B = ClassLib.NewClass('After')\n"); });
+  // The new text puts other calls where the old one had its registration: the calls kept from
+  // the first parse must not be read against the new tree.
+  const auto result = discover({lib, same, changed}, nullptr, [&] {
+    dir.write("changed.lua",
+              "local pad = f(g(h()), o:m())\nlocal B = ClassLib.NewClass('After')\n"
+              "EventHub:RegisterEvents({ 'AFTER' })\n");
+  });
   EXPECT_NE(find_class(result.scan, "Same"), nullptr);
   EXPECT_EQ(find_class(result.scan, "Before"), nullptr);
   EXPECT_NE(find_class(result.scan, "After"), nullptr);
+  Names events;
+  for (const auto& registration : result.scan.callback_registrations) {
+    events.insert(events.end(), registration.events.begin(), registration.events.end());
+  }
+  EXPECT_EQ(events, (Names{"SAME", "AFTER"}));
+  // Class discovery's event tables read the same calls.
+  std::size_t event_tables = 0;
+  for (const auto& c : result.scan.classes) {
+    if (c.name == "EventHub" && c.members.size() == 1 && c.members[0].name == "Events") ++event_tables;
+  }
+  EXPECT_EQ(event_tables, 2u);
 }
 
 TEST(DiscoverWorkspaceClasses, SelfFieldsJoinKnownClassesOnly) {
