@@ -319,6 +319,32 @@ std::vector<std::string> DeferredState::paths_invalidated_after(std::uint64_t ep
   return out;
 }
 
+// One lock after the other, like every other operation.
+DeferredState::Census DeferredState::census() const {
+  Census out;
+  {
+    std::shared_lock lock(results_mutex_);
+    out.keys = results_.size();
+    for (const auto& [key, entries] : results_) {
+      out.entries += entries.size();
+      for (const CachedEntry& entry : entries) out.dependency_ids += entry.depends_on.size();
+    }
+  }
+  {
+    std::shared_lock lock(file_keys_mutex_);
+    out.file_key_lists = file_keys_.size();
+  }
+  {
+    std::shared_lock lock(file_harvests_mutex_);
+    out.file_harvests = file_harvests_.size();
+  }
+  {
+    std::shared_lock lock(method_types_mutex_);
+    out.method_type_records = method_types_.size();
+  }
+  return out;
+}
+
 std::shared_ptr<DeferredState> deferred_state_of(const model::PreResolvedGlobals& store) {
   return store.deferred_state.get_or_create([] { return std::make_shared<DeferredState>(); });
 }

@@ -197,6 +197,19 @@ class DeferredState {
   // The files invalidated after the epoch, sorted; none while the clock stands still.
   std::vector<std::string> paths_invalidated_after(std::uint64_t epoch) const;
 
+  // ---- size
+
+  // What the cache holds, counted, for memory figures.
+  struct Census {
+    std::size_t keys = 0;
+    std::size_t entries = 0;
+    std::size_t dependency_ids = 0;  // summed over the entries
+    std::size_t file_key_lists = 0;
+    std::size_t file_harvests = 0;
+    std::size_t method_type_records = 0;
+  };
+  Census census() const;
+
   // ---- counter
 
   void count_file_analysis() noexcept { file_analysis_count_.fetch_add(1, std::memory_order_relaxed); }
