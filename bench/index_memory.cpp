@@ -18,6 +18,7 @@
 #include <variant>
 
 #include "engine/analysis/deferred/cross_file_tables.hpp"
+#include "engine/analysis/deferred/deferred_state.hpp"
 #include "platform/channel.hpp"
 #include "platform/memory_hooks.hpp"
 #include "support/process_allocator.hpp"
@@ -143,6 +144,8 @@ struct StepFigures {
   std::array<std::ptrdiff_t, kSteps> live_bytes{};
   // What the workspace store's cross-file cache holds at the end: the live bytes its release frees.
   std::ptrdiff_t cross_file_cache_bytes = 0;
+  // And what it is made of.
+  engine::analysis::deferred::DeferredState::Census cross_file_cache;
   bool warmed = false;
 };
 
@@ -199,6 +202,7 @@ std::optional<StepFigures> measure_steps(const std::filesystem::path& root) {
   out.rss_kib[kCrossfile] = settled_rss_kib();
   out.live_bytes[kCrossfile] = bench::live_bytes();
   if (state->workspace_globals) {
+    out.cross_file_cache = engine::analysis::deferred::deferred_state_of(*state->workspace_globals)->census();
     const std::ptrdiff_t held = bench::live_bytes();
     // Measured last: the store is not used again.
     const_cast<lsp::PreResolvedGlobals&>(*state->workspace_globals).deferred_state.adopt(nullptr);
@@ -228,6 +232,12 @@ void BM_ServerRssByStep(benchmark::State& state) {
   }
   state.counters["cross_file_cache_live_kib_per_file"] =
       static_cast<double>(figures->cross_file_cache_bytes) / 1024.0 / files;
+  const auto& cache = figures->cross_file_cache;
+  state.counters["cache_entries"] = static_cast<double>(cache.entries);
+  state.counters["cache_dependencies_per_entry"] =
+      cache.entries == 0 ? 0.0 : static_cast<double>(cache.dependency_ids) / static_cast<double>(cache.entries);
+  state.counters["cache_file_harvests"] = static_cast<double>(cache.file_harvests);
+  state.counters["cache_file_key_lists"] = static_cast<double>(cache.file_key_lists);
   state.counters["total_kib_per_file"] =
       (static_cast<double>(figures->rss_kib[kSteps - 1]) - static_cast<double>(figures->rss_kib[kFresh])) / files;
 }

@@ -55,29 +55,34 @@ bool DeferredState::store_entry(const DeferredKey& key, DeferredEntry entry, con
                                 std::optional<std::uint64_t> read_since) {
   std::unique_lock lock(results_mutex_);
   if (!unchanged_since(seen) || !none_invalidated_after(entry.depends_on, read_since)) return false;
-  std::vector<DeferredEntry>& entries = results_[key];
-  for (const DeferredEntry& have : entries) {
+  std::vector<CachedEntry>& entries = results_[key];
+  for (const CachedEntry& have : entries) {
     if (state_path_lists_equal(have.in_progress, entry.in_progress)) return false;
   }
   if (entry.sources) {
     for (const std::string& source : *entry.sources) keys_by_source_[source].insert(key);
   }
-  entries.push_back(std::move(entry));
+  entry.in_progress.shrink_to_fit();
+  entries.push_back(CachedEntry{std::move(entry.harvest), std::move(entry.in_progress),
+                                path_ids_.intern_all(entry.depends_on), std::move(entry.sources)});
   return true;
 }
 
-const DeferredEntry* DeferredState::first_usable_entry_locked(const DeferredKey& key, const PathSet* excluded) const {
+const DeferredState::CachedEntry* DeferredState::first_usable_entry_locked(const DeferredKey& key,
+                                                                            const PathIds::Reader& paths,
+                                                                            const PathSet* excluded) const {
   auto it = results_.find(key);
   if (it == results_.end()) return nullptr;
-  for (const DeferredEntry& entry : it->second) {
-    if (entry_usable_on_thread(entry.in_progress, entry.depends_on, excluded)) return &entry;
+  for (const CachedEntry& entry : it->second) {
+    if (entry_usable_on_thread(entry.in_progress, paths, entry.depends_on, excluded)) return &entry;
   }
   return nullptr;
 }
 
 bool DeferredState::has_usable_entry(const DeferredKey& key) const {
   std::shared_lock lock(results_mutex_);
-  return first_usable_entry_locked(key, nullptr) != nullptr;
+  const PathIds::Reader paths(path_ids_);
+  return first_usable_entry_locked(key, paths, nullptr) != nullptr;
 }
 
 // ---- per-file records
@@ -211,11 +216,14 @@ void DeferredState::invalidate_file(std::string_view path) {
   }
   // Entries analysed from the path go, and so do entries that used its facts: a writer whose
   // cached answer was computed from the old text would otherwise keep serving it.
-  std::vector<DeferredEntry> dropped_entries;
+  std::vector<CachedEntry> dropped_entries;
   {
     std::unique_lock lock(results_mutex_);
-    const auto derived = [&](const DeferredEntry& entry) {
-      return (entry.sources && state_path_list_contains(*entry.sources, path)) || entry.depends_on.contains(path);
+    // A path never interned is no entry's dependency.
+    const std::optional<std::uint32_t> path_id = path_ids_.find(path);
+    const auto depends = [&](const CachedEntry& entry) { return path_id && ids_contain(entry.depends_on, *path_id); };
+    const auto derived = [&](const CachedEntry& entry) {
+      return (entry.sources && state_path_list_contains(*entry.sources, path)) || depends(entry);
     };
     DeferredKeySet keys;
     if (auto indexed = keys_by_source_.find(path); indexed != keys_by_source_.end()) {
@@ -223,21 +231,20 @@ void DeferredState::invalidate_file(std::string_view path) {
       keys_by_source_.erase(indexed);
     }
     for (const auto& [key, entries] : results_) {
-      if (std::any_of(entries.begin(), entries.end(), [&](const DeferredEntry& e) { return e.depends_on.contains(path); }))
-        keys.insert(key);
+      if (std::any_of(entries.begin(), entries.end(), depends)) keys.insert(key);
     }
     for (const DeferredKey& key : keys) {
       auto it = results_.find(key);
       if (it == results_.end()) continue;
-      std::vector<DeferredEntry> kept;
+      std::vector<CachedEntry> kept;
       const std::size_t dropped_before = dropped_entries.size();
-      for (DeferredEntry& entry : it->second) (derived(entry) ? dropped_entries : kept).push_back(std::move(entry));
+      for (CachedEntry& entry : it->second) (derived(entry) ? dropped_entries : kept).push_back(std::move(entry));
       // The key's other sources keep it indexed only while an entry from them remains.
       for (std::size_t i = dropped_before; i < dropped_entries.size(); ++i) {
         if (!dropped_entries[i].sources) continue;
         for (const std::string& source : *dropped_entries[i].sources) {
           if (core::path_key_equal(source, path)) continue;
-          const bool still = std::any_of(kept.begin(), kept.end(), [&](const DeferredEntry& entry) {
+          const bool still = std::any_of(kept.begin(), kept.end(), [&](const CachedEntry& entry) {
             return entry.sources && state_path_list_contains(*entry.sources, source);
           });
           if (still) continue;
@@ -309,6 +316,32 @@ std::vector<std::string> DeferredState::paths_invalidated_after(std::uint64_t ep
     if (mark.epoch > epoch) out.push_back(path);
   lock.unlock();
   std::sort(out.begin(), out.end());
+  return out;
+}
+
+// One lock after the other, like every other operation.
+DeferredState::Census DeferredState::census() const {
+  Census out;
+  {
+    std::shared_lock lock(results_mutex_);
+    out.keys = results_.size();
+    for (const auto& [key, entries] : results_) {
+      out.entries += entries.size();
+      for (const CachedEntry& entry : entries) out.dependency_ids += entry.depends_on.size();
+    }
+  }
+  {
+    std::shared_lock lock(file_keys_mutex_);
+    out.file_key_lists = file_keys_.size();
+  }
+  {
+    std::shared_lock lock(file_harvests_mutex_);
+    out.file_harvests = file_harvests_.size();
+  }
+  {
+    std::shared_lock lock(method_types_mutex_);
+    out.method_type_records = method_types_.size();
+  }
   return out;
 }
 

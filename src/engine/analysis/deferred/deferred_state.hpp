@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/analysis/deferred/deferred_records.hpp"
+#include "engine/analysis/deferred/path_ids.hpp"
 #include "engine/analysis/deferred/read_mostly_lock.hpp"
 #include "engine/analysis/deferred/thread_context.hpp"
 
@@ -142,9 +143,10 @@ class DeferredState {
   auto probe(const DeferredKey& key, const PathSet* excluded, Read&& read) const
       -> std::optional<std::invoke_result_t<Read&, const HarvestRef&>> {
     std::shared_lock lock(results_mutex_);
-    const DeferredEntry* entry = first_usable_entry_locked(key, excluded);
+    const PathIds::Reader paths(path_ids_);
+    const CachedEntry* entry = first_usable_entry_locked(key, paths, excluded);
     if (!entry) return std::nullopt;
-    note_entry_dependencies(entry->depends_on);
+    note_entry_dependencies(paths, entry->depends_on);
     return read(entry->harvest);
   }
 
@@ -195,17 +197,42 @@ class DeferredState {
   // The files invalidated after the epoch, sorted; none while the clock stands still.
   std::vector<std::string> paths_invalidated_after(std::uint64_t epoch) const;
 
+  // ---- size
+
+  // What the cache holds, counted, for memory figures.
+  struct Census {
+    std::size_t keys = 0;
+    std::size_t entries = 0;
+    std::size_t dependency_ids = 0;  // summed over the entries
+    std::size_t file_key_lists = 0;
+    std::size_t file_harvests = 0;
+    std::size_t method_type_records = 0;
+  };
+  Census census() const;
+
   // ---- counter
 
   void count_file_analysis() noexcept { file_analysis_count_.fetch_add(1, std::memory_order_relaxed); }
   std::uint64_t file_analysis_count() const noexcept { return file_analysis_count_.load(std::memory_order_relaxed); }
 
  private:
-  const DeferredEntry* first_usable_entry_locked(const DeferredKey& key, const PathSet* excluded) const;
+  // A `DeferredEntry` as kept: its dependencies as sorted path ids, which cost a fraction of
+  // a path set (an entry commonly depends on a hundred files and more).
+  struct CachedEntry {
+    HarvestRef harvest;
+    std::vector<std::string> in_progress;
+    std::vector<std::uint32_t> depends_on;
+    std::shared_ptr<const std::vector<std::string>> sources;
+  };
 
+  const CachedEntry* first_usable_entry_locked(const DeferredKey& key, const PathIds::Reader& paths,
+                                               const PathSet* excluded) const;
+
+  // Names the paths of the entries' dependencies; taken after the results lock, never before.
+  PathIds path_ids_;
   // Probed by every analysis thread at once; see ReadMostlyLock.
   mutable ReadMostlyLock results_mutex_;
-  DeferredKeyMap<std::vector<DeferredEntry>> results_;
+  DeferredKeyMap<std::vector<CachedEntry>> results_;
   // Source file to the keys with an entry analysed from it (under the results lock), so an
   // invalidation visits only those keys.
   PathMap<DeferredKeySet> keys_by_source_;

@@ -113,8 +113,11 @@ std::vector<std::string> in_progress_files_snapshot() {
   return files;
 }
 
-bool entry_usable_on_thread(const std::vector<std::string>& in_progress, const PathSet& depends_on,
-                            const PathSet* excluded) {
+namespace {
+
+template <class DependsOn>
+bool entry_usable_with(const std::vector<std::string>& in_progress, const DependsOn& depends_on,
+                       const PathSet* excluded) {
   ThreadContextRecord& record = thread_record();
   SharedBorrow borrow(record.in_progress.borrow);
   const PathSet& running = record.in_progress.value;
@@ -127,9 +130,27 @@ bool entry_usable_on_thread(const std::vector<std::string>& in_progress, const P
   std::size_t count = 0;
   for (const std::string& path : running) {
     if (has_excluded && excluded->contains(path)) continue;
-    if (depends_on.contains(path)) ++count;
+    if (depends_on(path)) ++count;
   }
   return count == in_progress.size();
+}
+
+}  // namespace
+
+bool entry_usable_on_thread(const std::vector<std::string>& in_progress, const PathSet& depends_on,
+                            const PathSet* excluded) {
+  return entry_usable_with(in_progress, [&](const std::string& path) { return depends_on.contains(path); }, excluded);
+}
+
+bool entry_usable_on_thread(const std::vector<std::string>& in_progress, const PathIds::Reader& paths,
+                            std::span<const std::uint32_t> depends_on, const PathSet* excluded) {
+  return entry_usable_with(
+      in_progress,
+      [&](const std::string& path) {
+        const std::optional<std::uint32_t> id = paths.find(path);
+        return id && ids_contain(depends_on, *id);
+      },
+      excluded);
 }
 
 // ---- in-progress set
@@ -190,6 +211,18 @@ void note_entry_dependencies(const PathSet& depends_on) {
   if (stack.empty()) return;
   PathSet& innermost = stack.back();
   for (const std::string& path : depends_on) {
+    if (!innermost.contains(path)) innermost.insert(path);
+  }
+}
+
+void note_entry_dependencies(const PathIds::Reader& paths, std::span<const std::uint32_t> depends_on) {
+  ThreadContextRecord& record = thread_record();
+  ExclusiveBorrow borrow(record.dependencies.borrow);
+  auto& stack = record.dependencies.value;
+  if (stack.empty()) return;
+  PathSet& innermost = stack.back();
+  for (const std::uint32_t id : depends_on) {
+    const std::string& path = paths.path(id);
     if (!innermost.contains(path)) innermost.insert(path);
   }
 }

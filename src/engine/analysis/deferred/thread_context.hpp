@@ -3,12 +3,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/analysis/deferred/deferred_records.hpp"
+#include "engine/analysis/deferred/path_ids.hpp"
 
 namespace orvane::engine::analysis::deferred {
 
@@ -45,6 +47,9 @@ std::vector<std::string> in_progress_files_snapshot();
 // The usability rule of a cached entry on this thread; `excluded` may be null.
 bool entry_usable_on_thread(const std::vector<std::string>& in_progress, const PathSet& depends_on,
                             const PathSet* excluded);
+// The same rule for a cached entry whose dependencies are sorted ids read through `paths`.
+bool entry_usable_on_thread(const std::vector<std::string>& in_progress, const PathIds::Reader& paths,
+                            std::span<const std::uint32_t> depends_on, const PathSet* excluded);
 
 // ---- in-progress set (the writer-file analysis only)
 
@@ -60,6 +65,7 @@ PathSet take_dependency_set();
 void drop_dependency_set();
 void note_dependency_paths(const std::vector<std::string>& paths);
 void note_entry_dependencies(const PathSet& depends_on);
+void note_entry_dependencies(const PathIds::Reader& paths, std::span<const std::uint32_t> depends_on);
 
 // ---- frame stack
 

@@ -176,6 +176,25 @@ TEST(DeferredStateTest, InvalidationDropsWhatWasAnalysedFromOrWithThePath) {
   EXPECT_TRUE(state.store_entry(fg, entry(global_harvest(ValueType::boolean()), {}, {}, {"g.lua"})));
 }
 
+TEST(DeferredStateTest, CensusCountsEntriesAndTheirDependenciesOncePerPath) {
+  DeferredState state;
+  state.store_entry(kKey, entry(global_harvest(ValueType::number()), {}, state_paths({"a.lua", "./a.lua", "b.lua"}),
+                                {"w.lua"}));
+  state.store_entry(DeferredKey::name("T"), entry(HarvestRef::of_fields(std::make_shared<TableFields>()), {},
+                                                  state_paths({"a.lua"}), {"a.lua"}));
+  state.record_file_keys("w.lua", {});
+  DeferredState::Census census = state.census();
+  EXPECT_EQ(census.keys, 2u);
+  EXPECT_EQ(census.entries, 2u);
+  EXPECT_EQ(census.dependency_ids, 3u);
+  EXPECT_EQ(census.file_key_lists, 1u);
+  EXPECT_EQ(census.file_harvests, 0u);
+  state.invalidate_file("a.lua");
+  census = state.census();
+  EXPECT_EQ(census.entries, 0u);
+  EXPECT_EQ(census.dependency_ids, 0u);
+}
+
 TEST(DeferredStateTest, InvalidationFindsEntriesStoredAfterEarlierInvalidations) {
   DeferredState state;
   const DeferredKey k = DeferredKey::name("K");

@@ -203,8 +203,14 @@ TEST(EntryUsableTest, ComparesInProgressDependenciesWithTheStoredSnapshot) {
   for (const Case& c : cases) {
     std::vector<std::unique_ptr<InProgressFileGuard>> running;
     for (const std::string& path : c.running) running.push_back(std::make_unique<InProgressFileGuard>(path));
-    EXPECT_EQ(entry_usable_on_thread(c.in_progress, c.depends_on, c.excluded ? &*c.excluded : nullptr), c.want)
-        << c.what;
+    const PathSet* excluded = c.excluded ? &*c.excluded : nullptr;
+    EXPECT_EQ(entry_usable_on_thread(c.in_progress, c.depends_on, excluded), c.want) << c.what;
+    // The cache keeps dependencies as path ids: the same rule must hold on them.
+    PathIds ids;
+    ids.intern("unrelated.lua");
+    const std::vector<std::uint32_t> depends = ids.intern_all(c.depends_on);
+    const PathIds::Reader paths(ids);
+    EXPECT_EQ(entry_usable_on_thread(c.in_progress, paths, depends, excluded), c.want) << c.what << " (ids)";
   }
 }
 
