@@ -61,7 +61,7 @@ std::optional<ValueType> AnalysisServices::deferred_return_type(const AnalysisDa
   return std::nullopt;
 }
 std::optional<ValueType> AnalysisServices::display_type_of_expr(const AnalysisData&, ResolvedTypes, ExprId,
-                                                                IdSet<ExprId>&, std::uint32_t) const {
+                                                                VisitedSet&, std::uint32_t) const {
   return std::nullopt;
 }
 DisplaySources AnalysisServices::table_type_with_fields(const AnalysisData&, ExprId, std::span<const ExprId>, bool,

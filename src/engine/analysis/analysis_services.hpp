@@ -16,6 +16,7 @@
 #include "engine/analysis/call_resolution_result.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/table_info.hpp"
+#include "engine/analysis/visited_set.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/generics.hpp"
 #include "syntax/tree.hpp"
@@ -41,7 +42,7 @@ using ResolvedTypes = std::span<const std::optional<core::ValueType>>;
 // expressions it is inside of, and how deep it is.
 struct DisplayState {
   ResolvedTypes resolved;
-  IdSet<ExprId> visited;
+  VisitedSet visited;
   std::uint32_t depth = 0;
 };
 
@@ -126,7 +127,7 @@ class AnalysisServices {
 
   // ---- type display
   virtual std::optional<core::ValueType> display_type_of_expr(const AnalysisData& data, ResolvedTypes resolved,
-                                                              ExprId expr, IdSet<ExprId>& visited,
+                                                              ExprId expr, VisitedSet& visited,
                                                               std::uint32_t depth) const;
   virtual DisplaySources table_type_with_fields(const AnalysisData& data, ExprId expr, std::span<const ExprId> list,
                                                 bool with_fields, const DisplayState& state) const;

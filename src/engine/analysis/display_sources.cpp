@@ -104,7 +104,7 @@ class DisplaySourceWalk {
 
  private:
   std::optional<ValueType> display_type(ExprId e) const {
-    IdSet<ExprId> visited = state_.visited;
+    VisitedSet visited = state_.visited;
     return data_.services->display_type_of_expr(data_, state_.resolved, e, visited, state_.depth + 1);
   }
 

@@ -124,7 +124,7 @@ std::optional<ValueType> type_or_member_owner(const AnalysisData& data, std::opt
 
 AccessPathRecord path_or_displayed_table_path(const AnalysisData& data, AccessPathRecord record, ExprId expr) {
   if (record.kind != PATH_NONE) return record;
-  IdSet<ExprId> visited;
+  VisitedSet visited;
   const std::optional<ValueType> shown = data.services->display_type_of_expr(data, data.expr_type_memo, expr, visited, 0);
   const std::optional<TableIndex> table = shown ? first_table_id_of_type(*shown) : std::nullopt;
   if (!table) return record;

@@ -261,7 +261,7 @@ bool conforms_to_field_shape(const AnalysisData& data, ResolvedTypes resolved, T
   if (!guard.entered()) return true;
   const Relation relation{data, resolved};
   auto display_type = [&](ExprId e) {
-    IdSet<ExprId> visited;
+    VisitedSet visited;
     return data.services->display_type_of_expr(data, resolved, e, visited, 0);
   };
   for (const auto& [name, field] : data.table(b).fields) {

@@ -40,10 +40,10 @@ class DisplayTypes final : public LeafTypes {
   DisplayTypes(const AnalysisData& data, const DisplayState* state) : data_(data), state_(state) {}
   std::optional<ValueType> type_of(ExprId expr) const override {
     if (!state_) {
-      IdSet<ExprId> visited;
+      VisitedSet visited;
       return data_.services->display_type_of_expr(data_, data_.expr_type_memo, expr, visited, 0);
     }
-    IdSet<ExprId> visited = state_->visited;
+    VisitedSet visited = state_->visited;
     return data_.services->display_type_of_expr(data_, state_->resolved, expr, visited, state_->depth + 1);
   }
 

@@ -75,8 +75,12 @@ void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, std::
 
   for (std::size_t i = 1; i < names.size(); ++i) {
     const std::string_view name = names[i].text();
-    analysis::IdSet<TableIndex> visited;
-    if (analysis::field_visibility_in_hierarchy(file, *current, name, visited)) continue;
+    // A table with no marks and no parents answers none: the walk's set is not worth making.
+    const analysis::TableInfo& info = file.table(*current);
+    if (!info.field_visibility.empty() || !info.parents.empty()) {
+      analysis::IdSet<TableIndex> visited;
+      if (analysis::field_visibility_in_hierarchy(file, *current, name, visited)) continue;
+    }
     const analysis::FieldInfo* field = analysis::find_field(file, *current, name);
     if (field && field->visibility != analysis::VISIBILITY_PUBLIC && file.table(*current).name &&
         !allowed_here(file, field->visibility, *current, enclosing_owner(), bound_class(i), root)) {

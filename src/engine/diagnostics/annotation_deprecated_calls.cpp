@@ -19,7 +19,7 @@ using core::FlavorSet;
 using core::TypeKind;
 
 std::optional<core::ValueType> display_type(const FileAnalysis& file, ExprId expr) {
-  analysis::IdSet<ExprId> visited;
+  analysis::VisitedSet visited;
   return file.services->display_type_of_expr(file, file.expr_type_memo, expr, visited, 0);
 }
 

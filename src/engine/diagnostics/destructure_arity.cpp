@@ -27,7 +27,7 @@ using core::TypeKind;
 using syntax::SyntaxKind;
 
 std::optional<core::ValueType> display_type(const FileAnalysis& file, ExprId expr) {
-  analysis::IdSet<ExprId> visited;
+  analysis::VisitedSet visited;
   return file.services->display_type_of_expr(file, file.expr_type_memo, expr, visited, 0);
 }
 

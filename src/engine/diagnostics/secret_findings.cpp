@@ -73,7 +73,7 @@ std::optional<ValueType> displayed_type(const AnalysisData& data, ExprId e) {
   // Within a diagnostics pass the pass's memo answers: a long method chain asks every link.
   if (analysis::queries::DisplayMemoScope::memo_for(data))
     return analysis::queries::expr_display_type(static_cast<const analysis::FileAnalysis&>(data), e);
-  analysis::IdSet<ExprId> visited;
+  analysis::VisitedSet visited;
   return data.services->display_type_of_expr(data, data.expr_type_memo, e, visited, 0);
 }
 

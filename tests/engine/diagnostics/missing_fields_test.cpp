@@ -118,6 +118,14 @@ TEST(AccessModifier, PrivateAndProtectedReads) {
       {"the same name without the entry",
        "---@class Safe\n---@field private pin string\nlocal Safe = {}\n---@type Safe\nlocal s\nlocal p = s.pin\n",
        {"6:13-6:16: [access-private] 'pin' is private and cannot be accessed here"}},
+      {"an accessor entry on the parent covers a derived instance",
+       "---@class Safe\n---@field private pin string\n---@accessor pin private\nlocal Safe = {}\n"
+       "---@class Vault : Safe\nlocal Vault = {}\n---@type Vault\nlocal s\nlocal p = s.pin\n",
+       {}},
+      {"a derived instance without the entry",
+       "---@class Safe\n---@field private pin string\nlocal Safe = {}\n"
+       "---@class Vault : Safe\nlocal Vault = {}\n---@type Vault\nlocal s\nlocal p = s.pin\n",
+       {"8:13-8:16: [access-private] 'pin' is private and cannot be accessed here"}},
       {"protected in a derived class",
        VAULT + "---@class Bank : Vault\nlocal Bank = {}\nfunction Bank:who()\n  return self.owner\nend\n", {}},
       {"protected in an unrelated class",

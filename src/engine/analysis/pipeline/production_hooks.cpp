@@ -68,7 +68,7 @@ std::optional<core::ValueType> ProductionServices::return_slot_type(const Analys
 
 std::optional<core::ValueType> ProductionServices::display_type_of_expr(const AnalysisData& data,
                                                                         ResolvedTypes resolved, ExprId expr,
-                                                                        IdSet<ExprId>& visited,
+                                                                        VisitedSet& visited,
                                                                         std::uint32_t depth) const {
   return queries::display_type_of_expr(data, queries::ResolvedTypeView(resolved), expr, visited, depth);
 }

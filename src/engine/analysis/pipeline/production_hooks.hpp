@@ -35,7 +35,7 @@ class ProductionServices : public AnalysisServices {
                                                   std::uint64_t slot) const override;
   // ---- type display's rows
   std::optional<core::ValueType> display_type_of_expr(const AnalysisData& data, ResolvedTypes resolved, ExprId expr,
-                                                      IdSet<ExprId>& visited, std::uint32_t depth) const override;
+                                                      VisitedSet& visited, std::uint32_t depth) const override;
   // The main rule of a field's value expressions: the defining expressions
   // alone when the value is nil (`with_fields`) or a store placeholder, else
   // the value and them.

@@ -14,7 +14,7 @@
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/analysis/analysis_data.hpp"
 #include "engine/analysis/queries/join_with_comma.hpp"
-#include "engine/analysis/queries/visited_set.hpp"
+#include "engine/analysis/visited_set.hpp"
 #include "engine/analysis/resolve_result.hpp"
 
 namespace orvane::engine::analysis::queries {
@@ -84,9 +84,6 @@ std::optional<core::ValueType> display_type_of_expr(const AnalysisData& data, Re
                                                     ExprId expr, VisitedSet& visited, std::uint64_t depth);
 std::optional<core::ValueType> display_type_of_expr(const FileAnalysis& data, ExprId expr, VisitedSet& visited,
                                                     std::uint64_t depth);
-// The same with the set type of the analysis services; the walk's additions are written back.
-std::optional<core::ValueType> display_type_of_expr(const AnalysisData& data, ResolvedTypeView resolved,
-                                                    ExprId expr, model::IdSet<ExprId>& visited, std::uint64_t depth);
 // display_type_of_expr from a fresh visited set at depth 0.
 std::optional<core::ValueType> expr_display_type(const AnalysisData& data, ResolvedTypeView resolved, ExprId expr);
 // With the stored types of `data`, through the memo of a finished analysis's open scope.

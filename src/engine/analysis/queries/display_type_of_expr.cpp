@@ -450,14 +450,6 @@ std::optional<ValueType> display_type_of_expr(const AnalysisData& data, Resolved
   return platform::grow_stack([&] { return display_step(data, resolved, expr, visited, depth); });
 }
 
-std::optional<ValueType> display_type_of_expr(const AnalysisData& data, ResolvedTypeView resolved, ExprId expr,
-                                              model::IdSet<ExprId>& visited, std::uint64_t depth) {
-  VisitedSet walk(visited);
-  std::optional<ValueType> shown = display_type_of_expr(data, resolved, expr, walk, depth);
-  visited = walk.to_id_set();
-  return shown;
-}
-
 std::optional<ValueType> display_type_of_expr(const FileAnalysis& data, ExprId expr, VisitedSet& visited,
                                               std::uint64_t depth) {
   return display_type_of_expr(data, ResolvedTypeView(data.expr_type_memo), expr, visited, depth);

@@ -99,7 +99,7 @@ FieldValueExprs field_value_exprs(const AnalysisData& data, ResolvedTypeView res
   // The side tables of the IR build answer first; the main rule is their fallback. A
   // field always has a value expression, so an empty answer is a services table
   // without the display rows: the main rule answers then too.
-  const DisplayState state{resolved.compacted(), visited.to_id_set(), static_cast<std::uint32_t>(std::min<std::uint64_t>(depth, DISPLAY_DEPTH_LIMIT))};
+  const DisplayState state{resolved.compacted(), visited, static_cast<std::uint32_t>(std::min<std::uint64_t>(depth, DISPLAY_DEPTH_LIMIT))};
   DisplaySources sources = type_members_for_display(data, field.value_expr, field.other_exprs, nil_value, state);
   FieldAssignedExprs main = field_assigned_exprs(data, field.value_expr, field.other_exprs, nil_value);
   if (sources.exprs.empty() || sources.exprs == main.exprs) return {std::move(main.exprs), main.value_left_out};

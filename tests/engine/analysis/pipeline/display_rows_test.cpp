@@ -45,8 +45,8 @@ TEST(DisplayRows, TheProductionRowsAnswerAsTypeDisplayDoes) {
   const AnalysisServices& services = *pipeline::production_tables().services;
   for (std::size_t i = 0; i < a.exprs.size(); ++i) {
     SCOPED_TRACE(i);
-    IdSet<ExprId> row_visited;
-    queries::VisitedSet direct_visited;
+    VisitedSet row_visited;
+    VisitedSet direct_visited;
     EXPECT_EQ(text(services.display_type_of_expr(a, a.expr_type_memo, ExprId(i), row_visited, 0)),
               text(queries::display_type_of_expr(a, ExprId(i), direct_visited, 0)));
   }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-#include "engine/analysis/queries/visited_set.hpp"
+#include "engine/analysis/visited_set.hpp"
 
 namespace orvane::engine::analysis::queries {
 namespace {

@@ -90,7 +90,7 @@ class FakeServices : public AnalysisServices {
     return open_fields.contains(std::string(class_name) + "." + std::string(field_name));
   }
   std::optional<core::ValueType> display_type_of_expr(const AnalysisData&, ResolvedTypes, ExprId expr,
-                                                      IdSet<ExprId>&, std::uint32_t depth) const override {
+                                                      VisitedSet&, std::uint32_t depth) const override {
     ++display_calls;
     last_display_depth = depth;
     return find(displayed, expr);

@@ -1,9 +1,9 @@
 // The display walk's visited set.
-#include "engine/analysis/queries/visited_set.hpp"
+#include "engine/analysis/visited_set.hpp"
 
 #include <algorithm>
 
-namespace orvane::engine::analysis::queries {
+namespace orvane::engine::analysis {
 
 VisitedSet::VisitedSet(const model::IdSet<model::ExprId>& ids) {
   for (const model::ExprId id : ids) insert(id);
@@ -46,4 +46,4 @@ model::IdSet<model::ExprId> VisitedSet::to_id_set() const {
   return model::IdSet<model::ExprId>(few_.begin(), few_.begin() + count_);
 }
 
-}  // namespace orvane::engine::analysis::queries
+}  // namespace orvane::engine::analysis

@@ -8,7 +8,7 @@
 #include "core/ids.hpp"
 #include "engine/analysis/model/maps.hpp"
 
-namespace orvane::engine::analysis::queries {
+namespace orvane::engine::analysis {
 
 // Most walks are a few steps long: a fresh hash set per walk (its buckets and a node per
 // step) would cost more than the steps. Past the inline room every id moves to the hash
@@ -35,4 +35,4 @@ class VisitedSet {
   model::IdSet<model::ExprId> many_;
 };
 
-}  // namespace orvane::engine::analysis::queries
+}  // namespace orvane::engine::analysis
