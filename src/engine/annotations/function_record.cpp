@@ -88,7 +88,7 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   if (method) {
     for (const ParamDoc& doc : block.params) {
       if (doc.name != "self") continue;
-      g.self_param = param_from_doc(doc);
+      g.edit_rare().self_param = param_from_doc(doc);
       break;
     }
   }
@@ -96,26 +96,26 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   g.secret = build_secret_meta(block);
   if (auto guard = infer_function_guard(function, method)) g.inferred_guard = std::move(*guard);
 
-  g.types = block.return_types;
-  g.return_labels = block.return_names;
-  g.return_descriptions = block.return_descriptions;
-  g.overloads = parse_overload_signatures(block.overloads);
-  g.generics = block.generics;
-  g.see = block.see_also;
-  g.requires_constraints = block.requires_;
-  g.doc = block.description;
-  g.deprecated_message = block.deprecated_message;
-  g.defclass = block.defclass_name;
-  g.defclass_parent = block.defclass_parent;
-  g.type_narrows_class = block.type_narrows_name;
-  g.built_name = block.built_name_arg;
-  g.type_narrows = block.type_narrows_args;
-  g.narrows_arg = block.narrows_arg;
-  g.stores_into = block.stores_into_arg;
-  g.creates_global = block.creates_global_arg;
-  if (block.generates_events) g.generates_events = GeneratedEvents{block.generates_events->second, block.generates_events->first};
-  g.callback_event_arg = block.callback_event_arg;
-  g.builds_field = block.builds_field;
+  g.edit_rare().types = block.return_types;
+  g.edit_rare().return_labels = block.return_names;
+  g.edit_rare().return_descriptions = block.return_descriptions;
+  g.edit_rare().overloads = parse_overload_signatures(block.overloads);
+  g.edit_rare().generics = block.generics;
+  g.edit_rare().see = block.see_also;
+  g.edit_rare().requires_constraints = block.requires_;
+  g.edit_rare().doc = block.description;
+  g.edit_rare().deprecated_message = block.deprecated_message;
+  g.edit_rare().defclass = block.defclass_name;
+  g.edit_rare().defclass_parent = block.defclass_parent;
+  g.edit_rare().type_narrows_class = block.type_narrows_name;
+  g.edit_rare().built_name = block.built_name_arg;
+  g.edit_rare().type_narrows = block.type_narrows_args;
+  g.edit_rare().narrows_arg = block.narrows_arg;
+  g.edit_rare().stores_into = block.stores_into_arg;
+  g.edit_rare().creates_global = block.creates_global_arg;
+  if (block.generates_events) g.edit_rare().generates_events = GeneratedEvents{block.generates_events->second, block.generates_events->first};
+  g.edit_rare().callback_event_arg = block.callback_event_arg;
+  g.edit_rare().builds_field = block.builds_field;
   g.deprecated = block.deprecated;
   g.nodiscard = block.nodiscard;
   g.noreturn = block.noreturn;
