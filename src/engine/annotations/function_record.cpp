@@ -96,26 +96,33 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   g.secret = build_secret_meta(block);
   if (auto guard = infer_function_guard(function, method)) g.inferred_guard = std::move(*guard);
 
-  g.edit_rare().types = block.return_types;
-  g.edit_rare().return_labels = block.return_names;
-  g.edit_rare().return_descriptions = block.return_descriptions;
-  g.edit_rare().overloads = parse_overload_signatures(block.overloads);
-  g.edit_rare().generics = block.generics;
-  g.edit_rare().see = block.see_also;
-  g.edit_rare().requires_constraints = block.requires_;
-  g.edit_rare().doc = block.description;
-  g.edit_rare().deprecated_message = block.deprecated_message;
-  g.edit_rare().defclass = block.defclass_name;
-  g.edit_rare().defclass_parent = block.defclass_parent;
-  g.edit_rare().type_narrows_class = block.type_narrows_name;
-  g.edit_rare().built_name = block.built_name_arg;
-  g.edit_rare().type_narrows = block.type_narrows_args;
-  g.edit_rare().narrows_arg = block.narrows_arg;
-  g.edit_rare().stores_into = block.stores_into_arg;
-  g.edit_rare().creates_global = block.creates_global_arg;
-  if (block.generates_events) g.edit_rare().generates_events = GeneratedEvents{block.generates_events->second, block.generates_events->first};
-  g.edit_rare().callback_event_arg = block.callback_event_arg;
-  g.edit_rare().builds_field = block.builds_field;
+  // Filled aside and kept only when something is set: most functions carry no documentation.
+  RareGlobalFacts r = g.rare();
+  r.types = block.return_types;
+  r.return_labels = block.return_names;
+  r.return_descriptions = block.return_descriptions;
+  r.overloads = parse_overload_signatures(block.overloads);
+  r.generics = block.generics;
+  r.see = block.see_also;
+  r.requires_constraints = block.requires_;
+  r.doc = block.description;
+  r.deprecated_message = block.deprecated_message;
+  r.defclass = block.defclass_name;
+  r.defclass_parent = block.defclass_parent;
+  r.type_narrows_class = block.type_narrows_name;
+  r.built_name = block.built_name_arg;
+  r.type_narrows = block.type_narrows_args;
+  r.narrows_arg = block.narrows_arg;
+  r.stores_into = block.stores_into_arg;
+  r.creates_global = block.creates_global_arg;
+  if (block.generates_events) r.generates_events = GeneratedEvents{block.generates_events->second, block.generates_events->first};
+  r.callback_event_arg = block.callback_event_arg;
+  r.builds_field = block.builds_field;
+  if (r == RareGlobalFacts{}) {
+    g.rare_box = {};
+  } else {
+    g.edit_rare() = std::move(r);
+  }
   g.deprecated = block.deprecated;
   g.nodiscard = block.nodiscard;
   g.noreturn = block.noreturn;
