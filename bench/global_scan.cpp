@@ -175,41 +175,47 @@ void BM_RecordMemberHeap(benchmark::State& state) {
     if (held > 0) state.counters[name] = static_cast<double>(held);
   };
 #define ORVANE_MEMBER(m) member(#m, [](const ExternalGlobal& g) -> const auto& { return g.m; })
+#define ORVANE_RARE(m) member(#m, [](const ExternalGlobal& g) -> const auto& { return g.rare().m; })
   ORVANE_MEMBER(name);
   ORVANE_MEMBER(kind);
   ORVANE_MEMBER(params);
-  ORVANE_MEMBER(types);
-  ORVANE_MEMBER(return_labels);
-  ORVANE_MEMBER(return_descriptions);
-  ORVANE_MEMBER(overloads);
-  ORVANE_MEMBER(doc);
-  ORVANE_MEMBER(deprecated_message);
-  ORVANE_MEMBER(generics);
-  ORVANE_MEMBER(defclass);
-  ORVANE_MEMBER(defclass_parent);
-  ORVANE_MEMBER(builds_field);
-  ORVANE_MEMBER(built_name);
-  ORVANE_MEMBER(type_narrows);
-  ORVANE_MEMBER(type_narrows_class);
-  ORVANE_MEMBER(string_value);
-  ORVANE_MEMBER(number_value);
-  ORVANE_MEMBER(see);
-  ORVANE_MEMBER(narrows_arg);
-  ORVANE_MEMBER(stores_into);
-  ORVANE_MEMBER(creates_global);
-  ORVANE_MEMBER(generates_events);
-  ORVANE_MEMBER(callback_event_arg);
-  ORVANE_MEMBER(requires_constraints);
-  ORVANE_MEMBER(self_param);
-  ORVANE_MEMBER(further_call_offsets);
-  ORVANE_MEMBER(value_source_label);
-  ORVANE_MEMBER(owner_label);
-  ORVANE_MEMBER(constructor_name);
-  ORVANE_MEMBER(table_fields);
-  ORVANE_MEMBER(mixins);
+  ORVANE_RARE(types);
+  ORVANE_RARE(return_labels);
+  ORVANE_RARE(return_descriptions);
+  ORVANE_RARE(overloads);
+  ORVANE_RARE(doc);
+  ORVANE_RARE(deprecated_message);
+  ORVANE_RARE(generics);
+  ORVANE_RARE(defclass);
+  ORVANE_RARE(defclass_parent);
+  ORVANE_RARE(builds_field);
+  ORVANE_RARE(built_name);
+  ORVANE_RARE(type_narrows);
+  ORVANE_RARE(type_narrows_class);
+  ORVANE_RARE(string_value);
+  ORVANE_RARE(number_value);
+  ORVANE_RARE(see);
+  ORVANE_RARE(narrows_arg);
+  ORVANE_RARE(stores_into);
+  ORVANE_RARE(creates_global);
+  ORVANE_RARE(generates_events);
+  ORVANE_RARE(callback_event_arg);
+  ORVANE_RARE(requires_constraints);
+  ORVANE_RARE(self_param);
+  ORVANE_RARE(further_call_offsets);
+  ORVANE_RARE(value_source_label);
+  ORVANE_RARE(owner_label);
+  ORVANE_RARE(constructor_name);
+  ORVANE_RARE(table_fields);
+  ORVANE_RARE(mixins);
   ORVANE_MEMBER(secret);
   ORVANE_MEMBER(inferred_guard);
 #undef ORVANE_MEMBER
+#undef ORVANE_RARE
+  // The shared box of the rarely set members, beyond what those members hold themselves.
+  std::size_t rare_boxes = 0;
+  for (const ExternalGlobal& g : globals) rare_boxes += g.rare_box.allocated() ? 1 : 0;
+  state.counters["(rare boxes)"] = static_cast<double>(rare_boxes * sizeof(engine::annotations::RareGlobalFacts));
   state.counters["(list)"] = static_cast<double>(globals.capacity() * sizeof(ExternalGlobal));
   std::vector<const std::filesystem::path*> blocks;
   for (const ExternalGlobal& g : globals) {

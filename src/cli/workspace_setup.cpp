@@ -87,7 +87,7 @@ CliWorkspace build_workspace(const std::vector<fs::path>& roots, engine::config:
   using Globals = std::vector<ann::ExternalGlobal>;
   for (const Globals* list : {static_cast<const Globals*>(&stub_index.annotated), &std::as_const(out.scan.globals)}) {
     for (const ann::ExternalGlobal& global : *list) {
-      if (global.callback_event_arg) inputs.annotated_globals.push_back(global);
+      if (global.rare().callback_event_arg) inputs.annotated_globals.push_back(global);
     }
   }
   inputs.stub_store = std::move(stubs.globals);

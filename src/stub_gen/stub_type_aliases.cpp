@@ -69,7 +69,7 @@ void stub_type_aliases(std::span<engine::annotations::ExternalGlobal> globals,
                        std::span<engine::annotations::ClassDeclaration> classes) {
   for (engine::annotations::ExternalGlobal& global : globals) {
     rewrite_params(global.params);
-    if (!global.overloads.empty()) rewrite_overloads(global.overloads.edit());
+    if (!global.rare().overloads.empty()) rewrite_overloads(global.edit_rare().overloads.edit());
   }
   for (engine::annotations::ClassDeclaration& declaration : classes) {
     for (engine::annotations::FieldDoc& field : declaration.members) rewrite(field.typ);

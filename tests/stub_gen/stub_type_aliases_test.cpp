@@ -29,8 +29,8 @@ TEST(StubTypeAliases, ParameterAndFieldTypesTakeTheDataClass) {
   global.params = {ParamInfo{"a", AnnotationType::optional_of(simple("colorRGBA"))},
                    ParamInfo{"b", AnnotationType::array(simple("ItemLocation"))},
                    ParamInfo{"c", simple("colorrgb")}, ParamInfo{"d", callback}};
-  global.types = {simple("colorRGB")};  // the global's own type is left alone
-  global.overloads.push_back({{ParamInfo{"x", simple("ItemLocation")}}, {simple("colorRGB")}, false, false});
+  global.edit_rare().types = {simple("colorRGB")};  // the global's own type is left alone
+  global.edit_rare().overloads.push_back({{ParamInfo{"x", simple("ItemLocation")}}, {simple("colorRGB")}, false, false});
   ClassDeclaration declaration;
   declaration.members = {{"color", simple("colorRGB")}, {"untyped", simple("")}};
   declaration.overloads.push_back({{ParamInfo{"y", simple("colorRGBA")}}, {}, false, false});
@@ -47,9 +47,9 @@ TEST(StubTypeAliases, ParameterAndFieldTypesTakeTheDataClass) {
   ty::Fun rewritten = callback;
   rewritten.params[0].typ = aliased("ColorRGBData", "colorRGB");
   EXPECT_EQ(g.params[3].typ, AnnotationType(rewritten));  // returns inside the function type stay
-  EXPECT_EQ(g.types[0], simple("colorRGB"));
-  EXPECT_EQ(g.overloads[0].params[0].typ, aliased("ItemLocationData", "ItemLocation"));
-  EXPECT_EQ(g.overloads[0].returns[0], simple("colorRGB"));
+  EXPECT_EQ(g.rare().types[0], simple("colorRGB"));
+  EXPECT_EQ(g.rare().overloads[0].params[0].typ, aliased("ItemLocationData", "ItemLocation"));
+  EXPECT_EQ(g.rare().overloads[0].returns[0], simple("colorRGB"));
   EXPECT_EQ(classes[0].members[0].typ, aliased("ColorRGBData", "colorRGB"));
   EXPECT_EQ(classes[0].members[1].typ, simple(""));
   EXPECT_EQ(classes[0].overloads[0].params[0].typ, aliased("ColorRGBAData", "colorRGBA"));

@@ -36,8 +36,8 @@ void for_each_builder_return(const StubScanIndex& stub_index, GlobalRefs globals
     if (const std::string* table = named_builder_table(*view.returns, tables)) visit(view.path, *table);
   }
   for (const ExternalGlobal* global : globals) {
-    if (global->types.empty() || global->built_name) continue;
-    const std::string* table = named_builder_table(global->types, tables);
+    if (global->rare().types.empty() || global->rare().built_name) continue;
+    const std::string* table = named_builder_table(global->rare().types, tables);
     if (!table) continue;
     if (std::optional<std::string> path = global->full_path()) visit(std::string_view(*path), *table);
   }
@@ -47,8 +47,8 @@ std::unordered_map<std::string, ArgPosition> name_param_by_path(
     const StubScanIndex& stub_index, GlobalRefs globals, const std::unordered_map<std::string, ArgPosition>& tables) {
   std::unordered_map<std::string, ArgPosition> out;
   for_each_global(stub_index, globals, [&](const ExternalGlobal& global) {
-    if (!global.built_name) return;
-    if (auto path = global.full_path()) out.insert_or_assign(std::move(*path), *global.built_name);
+    if (!global.rare().built_name) return;
+    if (auto path = global.full_path()) out.insert_or_assign(std::move(*path), *global.rare().built_name);
   });
   if (tables.empty()) return out;
   for_each_builder_return(stub_index, globals, tables, [&](std::string_view path, const std::string& table) {
@@ -62,10 +62,10 @@ std::unordered_map<std::string, ArgPosition> name_param_by_path(
 std::optional<ReturnRecord> WorkspaceReturnsWithoutBuiltName::next() {
   while (position_ < globals_.size()) {
     const ExternalGlobal& global = *globals_[position_++];
-    if (global.types.empty() || global.built_name) continue;
+    if (global.rare().types.empty() || global.rare().built_name) continue;
     std::optional<std::string> path = global.full_path();
     if (!path) continue;
-    return ReturnRecord{std::move(*path), global_leaf_name(global), &global.types.vector()};
+    return ReturnRecord{std::move(*path), global_leaf_name(global), &global.rare().types.vector()};
   }
   return std::nullopt;
 }
@@ -74,8 +74,8 @@ std::unordered_map<std::string, ArgPosition> built_name_param_by_table(const Stu
                                                                        GlobalRefs globals) {
   std::unordered_map<std::string, ArgPosition> out;
   for_each_global(stub_index, globals, [&](const ExternalGlobal& global) {
-    if (global.built_name && global.kind.kind() == GlobalKind::Kind::Method) {
-      out.insert_or_assign(global.name, *global.built_name);
+    if (global.rare().built_name && global.kind.kind() == GlobalKind::Kind::Method) {
+      out.insert_or_assign(global.name, *global.rare().built_name);
     }
   });
   return out;
@@ -89,7 +89,7 @@ std::unordered_map<std::string, ArgPosition> collect_name_param_by_path(const St
 BuiltNameIndex collect_built_names(const StubScanIndex& stub_index, GlobalRefs globals) {
   BuiltNameIndex index;
   for_each_global(stub_index, globals, [&](const ExternalGlobal& global) {
-    if (!global.built_name) return;
+    if (!global.rare().built_name) return;
     if (auto path = global.full_path()) index.builder_by_path.insert_or_assign(std::move(*path), global.name);
   });
   const auto tables = built_name_param_by_table(stub_index, globals);
@@ -100,16 +100,16 @@ BuiltNameIndex collect_built_names(const StubScanIndex& stub_index, GlobalRefs g
   }
   index.name_param_by_path = name_param_by_path(stub_index, globals, tables);
   for_each_global(stub_index, globals, [&](const ExternalGlobal& global) {
-    if (!global.builds_field) return;
+    if (!global.rare().builds_field) return;
     auto path = global.full_path();
     if (!path) return;
     index.field_builders.insert_or_assign(
-        std::move(*path), FieldBuilder{global.generics, global.params, global.builds_field->second,
-                                       global.builds_field->first});
+        std::move(*path), FieldBuilder{global.rare().generics, global.params, global.rare().builds_field->second,
+                                       global.rare().builds_field->first});
   });
   for_each_global(stub_index, globals, [&](const ExternalGlobal& global) {
     if (global.kind.kind() != GlobalKind::Kind::Method) return;
-    for (const AnnotationType& type : global.types) {
+    for (const AnnotationType& type : global.rare().types) {
       const std::string* text = type.simple_text();
       // "built:" alone names no parent; the next type may.
       if (text && text->size() > kBuiltPrefix.size() && text->starts_with(kBuiltPrefix)) {

@@ -48,15 +48,15 @@ bool is_backtick_of(const AnnotationType& type, std::string_view name) {
 template <class ValueTypeOf>
 DefclassFunction defclass_function(const ExternalGlobal& g, const std::string& generic, const ValueTypeOf& value_type_of) {
   DefclassFunction f;
-  for (const GenericDoc& entry : g.generics) {
+  for (const GenericDoc& entry : g.rare().generics) {
     if (auto base = generic_base_name(entry, generic)) f.constraint_names.push_back(std::move(*base));
     if (auto split = split_generic_type_text(entry, generic)) {
       f.parameterized_constraints.emplace_back(std::move(split->base), std::move(split->args));
     }
   }
   f.name_position = position_of(g.params, 0, [&](const AnnotationType& t) { return t.is_simple(generic); });
-  if (g.defclass_parent) {
-    const std::string& parent = *g.defclass_parent;
+  if (g.rare().defclass_parent) {
+    const std::string& parent = *g.rare().defclass_parent;
     f.parent_generic = parent;
     f.parent_position = position_of(g.params, 0, [&](const AnnotationType& t) {
       return t.is_simple(parent) || is_backtick_of(t, parent);
@@ -71,7 +71,7 @@ DefclassFunction defclass_function(const ExternalGlobal& g, const std::string& g
   const auto has_backtick = [](const AnnotationType& t) { return contains_backtick(t); };
   f.first_name_position = position_of(g.params, 0, has_backtick);
   if (f.first_name_position) f.name_positions.push_back(*f.first_name_position);
-  for (const OverloadSig& overload : g.overloads) {
+  for (const OverloadSig& overload : g.rare().overloads) {
     const std::size_t skip = !overload.params.empty() && overload.params.front().name == "self" ? 1 : 0;
     if (auto position = position_of(overload.params, skip, has_backtick)) f.name_positions.push_back(*position);
   }
@@ -108,10 +108,10 @@ void add_class_parents(const ClassView& c, std::unordered_map<std::string, std::
 template <class ValueTypeOf>
 void add_defclass_functions(const DefclassInput& input, DefclassIndex& index, const ValueTypeOf& value_type_of) {
   for_each_global(input, [&](const ExternalGlobal& g) {
-    if (!g.defclass) return;
+    if (!g.rare().defclass) return;
     auto path = g.full_path();
     if (!path) return;
-    index.defclass_functions.insert_or_assign(std::move(*path), defclass_function(g, *g.defclass, value_type_of));
+    index.defclass_functions.insert_or_assign(std::move(*path), defclass_function(g, *g.rare().defclass, value_type_of));
   });
 }
 
@@ -157,8 +157,8 @@ DefclassIndex discover_defclass_classes(const DefclassInput& input, std::shared_
   });
   if (index.has_constructor_names()) {
     for (const ExternalGlobal* g : input.globals) {
-      if (g->types.empty()) continue;
-      if (auto path = g->full_path()) index.function_returns.insert_or_assign(std::move(*path), g->types);
+      if (g->rare().types.empty()) continue;
+      if (auto path = g->full_path()) index.function_returns.insert_or_assign(std::move(*path), g->rare().types);
     }
   }
   index.name_param_by_path = collect_name_param_by_path(input.stub_index, input.globals);

@@ -43,7 +43,8 @@ std::optional<std::string> ExternalGlobal::full_path() const {
 }
 
 void ExternalGlobal::collect_type_names(std::unordered_set<std::string>& out) const {
-  detail::collect_signature_type_names(params, types, overloads, builds_field ? &builds_field->second : nullptr, out);
+  const RareGlobalFacts& r = rare();
+  detail::collect_signature_type_names(params, r.types, r.overloads, r.builds_field ? &r.builds_field->second : nullptr, out);
 }
 
 }  // namespace orvane::engine::annotations

@@ -12,6 +12,7 @@
 
 #include "core/boxed_optional.hpp"
 #include "core/boxed_vector.hpp"
+#include "core/cold_box.hpp"
 #include "core/flavor.hpp"
 #include "core/inferred_guard.hpp"
 #include "core/secrets.hpp"
@@ -95,16 +96,10 @@ struct GeneratedEvents {
   friend bool operator==(const GeneratedEvents&, const GeneratedEvents&) = default;
 };
 
-// One scanned global. Fields marked "stored" are written to the stub blob in the numbered
-// order (the codec keeps it; the declaration order here is for size); the memory-only ones hold
-// working facts and are blank in a record read back. A default-built record is the blank
-// record; copies are deep (the boxed members too), except the path, which records of one file
-// share. Large members that few records set are boxed and the small ones sit together: the
-// scan moves records often, and a smaller record moves faster and keeps less.
-struct ExternalGlobal {
-  std::string name;                                            // stored 0
-  GlobalKind kind;                                             // stored 1
-  std::vector<ParamInfo> params;                               // stored 2
+// The members few records set: declared types and documentation, the builder and narrowing
+// positions, and the scan's working facts about tables, labels and sources. They share one box,
+// so a record that sets none of them keeps one null pointer for all.
+struct RareGlobalFacts {
   core::BoxedVector<AnnotationType> types;                           // stored 3
   core::BoxedVector<std::optional<std::string>> return_labels;       // stored 4
   core::BoxedVector<std::optional<std::string>> return_descriptions; // stored 5
@@ -114,7 +109,6 @@ struct ExternalGlobal {
   core::BoxedVector<GenericDoc> generics;                            // stored 13
   core::BoxedOptional<std::string> defclass;                   // stored 14
   core::BoxedOptional<std::string> defclass_parent;            // stored 15
-  SharedPath source_path;                                      // stored 16
   core::BoxedOptional<std::pair<ArgPosition, AnnotationType>> builds_field;  // stored 19
   core::BoxedOptional<ArgPosition> built_name;                 // stored 20
   core::BoxedOptional<std::pair<std::uint64_t, std::uint64_t>> type_narrows;  // stored 22
@@ -135,6 +129,22 @@ struct ExternalGlobal {
   core::BoxedOptional<std::string> constructor_name;           // memory
   core::BoxedVector<ScannedField> table_fields;                      // memory
   core::BoxedVector<std::string> mixins;                             // memory
+  friend bool operator==(const RareGlobalFacts&, const RareGlobalFacts&) = default;
+};
+
+// One scanned global. Fields marked "stored" are written to the stub blob in the numbered
+// order (the codec keeps it; the declaration order here is for size); the memory-only ones hold
+// working facts and are blank in a record read back. A default-built record is the blank
+// record; copies are deep (the boxed members too), except the path, which records of one file
+// share. The members few records set live in one cold box (RareGlobalFacts); the others that
+// are large are boxed and the small ones sit together: the scan moves records often, and a
+// smaller record moves faster and keeps less.
+struct ExternalGlobal {
+  std::string name;                                            // stored 0
+  GlobalKind kind;                                             // stored 1
+  std::vector<ParamInfo> params;                               // stored 2
+  SharedPath source_path;                                      // stored 16
+  core::ColdBox<RareGlobalFacts> rare_box;                     // the members in RareGlobalFacts
   core::SecretMetaBox secret;                                  // stored 41
   core::BoxedOptional<core::InferredGuard> inferred_guard;     // memory
   // Start of the call that gives the value; for a discovered self field its first call site.
@@ -166,6 +176,11 @@ struct ExternalGlobal {
   bool is_hidden = false;                                      // memory: keeps a member out of qualified names
   bool in_table_constructor = false;                           // memory
   bool via_alias = false;                                      // memory
+
+  // The rarely set members: read through `rare()` (blank while none is set), written through
+  // `edit_rare()`, which allocates the box.
+  const RareGlobalFacts& rare() const noexcept { return rare_box.get(); }
+  RareGlobalFacts& edit_rare() { return rare_box.edit(); }
 
   // The display path of a method member ("T:m", "T.p.m"; the namespace table left out).
   std::optional<std::string> qualified_name() const;

@@ -88,7 +88,7 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   if (method) {
     for (const ParamDoc& doc : block.params) {
       if (doc.name != "self") continue;
-      g.self_param = param_from_doc(doc);
+      g.edit_rare().self_param = param_from_doc(doc);
       break;
     }
   }
@@ -96,26 +96,33 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   g.secret = build_secret_meta(block);
   if (auto guard = infer_function_guard(function, method)) g.inferred_guard = std::move(*guard);
 
-  g.types = block.return_types;
-  g.return_labels = block.return_names;
-  g.return_descriptions = block.return_descriptions;
-  g.overloads = parse_overload_signatures(block.overloads);
-  g.generics = block.generics;
-  g.see = block.see_also;
-  g.requires_constraints = block.requires_;
-  g.doc = block.description;
-  g.deprecated_message = block.deprecated_message;
-  g.defclass = block.defclass_name;
-  g.defclass_parent = block.defclass_parent;
-  g.type_narrows_class = block.type_narrows_name;
-  g.built_name = block.built_name_arg;
-  g.type_narrows = block.type_narrows_args;
-  g.narrows_arg = block.narrows_arg;
-  g.stores_into = block.stores_into_arg;
-  g.creates_global = block.creates_global_arg;
-  if (block.generates_events) g.generates_events = GeneratedEvents{block.generates_events->second, block.generates_events->first};
-  g.callback_event_arg = block.callback_event_arg;
-  g.builds_field = block.builds_field;
+  // Filled aside and kept only when something is set: most functions carry no documentation.
+  RareGlobalFacts r = g.rare();
+  r.types = block.return_types;
+  r.return_labels = block.return_names;
+  r.return_descriptions = block.return_descriptions;
+  r.overloads = parse_overload_signatures(block.overloads);
+  r.generics = block.generics;
+  r.see = block.see_also;
+  r.requires_constraints = block.requires_;
+  r.doc = block.description;
+  r.deprecated_message = block.deprecated_message;
+  r.defclass = block.defclass_name;
+  r.defclass_parent = block.defclass_parent;
+  r.type_narrows_class = block.type_narrows_name;
+  r.built_name = block.built_name_arg;
+  r.type_narrows = block.type_narrows_args;
+  r.narrows_arg = block.narrows_arg;
+  r.stores_into = block.stores_into_arg;
+  r.creates_global = block.creates_global_arg;
+  if (block.generates_events) r.generates_events = GeneratedEvents{block.generates_events->second, block.generates_events->first};
+  r.callback_event_arg = block.callback_event_arg;
+  r.builds_field = block.builds_field;
+  if (r == RareGlobalFacts{}) {
+    g.rare_box = {};
+  } else {
+    g.edit_rare() = std::move(r);
+  }
   g.deprecated = block.deprecated;
   g.nodiscard = block.nodiscard;
   g.noreturn = block.noreturn;

@@ -78,8 +78,8 @@ void declare_global_assignment(ScanState& state, std::size_t index, std::string 
   std::vector<std::string> callee;
   if (std::optional<FieldValueKind> literal = literal_value_kind(value)) {
     record.kind = global_kind::Value{std::move(*literal)};
-    if (auto raw = value.node().string_literal_text()) record.string_value = trimmed_literal_text(std::move(*raw));
-    record.number_value = signed_number_literal_text(value);
+    if (auto raw = value.node().string_literal_text()) record.edit_rare().string_value = trimmed_literal_text(std::move(*raw));
+    record.edit_rare().number_value = signed_number_literal_text(value);
   } else if (call_local) {
     record.kind = global_kind::Value{call_local->second};
   } else if (std::optional<FieldValueKind> evident = operator_value_kind(value)) {
@@ -107,31 +107,31 @@ void declare_global_assignment(ScanState& state, std::size_t index, std::string 
 
   const std::string* cls = find_name(state.local_classes, name);
   if (cls) {
-    record.types.push_back(AnnotationType::simple(*cls));
+    record.edit_rare().types.push_back(AnnotationType::simple(*cls));
     record.type_from_class = true;
   } else if (block.declared_type) {
-    record.types.push_back(*block.declared_type);
+    record.edit_rare().types.push_back(*block.declared_type);
   } else if (value.kind() == AstExpr::Kind::Literal && value.node().is_nil_literal()) {
     if (auto type = assignment_type_comments(statement).type_of_target(0, first_value)) {
-      record.types.push_back(std::move(*type));
+      record.edit_rare().types.push_back(std::move(*type));
     }
   }
 
-  if (call_local && record.types.empty()) record.value_source_label = call_local->first;
-  if (record.types.empty() && value.kind() == AstExpr::Kind::Call) {
+  if (call_local && record.rare().types.empty()) record.edit_rare().value_source_label = call_local->first;
+  if (record.rare().types.empty() && value.kind() == AstExpr::Kind::Call) {
     record.init_call_offset = top_level_position(value.node());
-  } else if (record.value_source_label) {
-    if (const syntax::TextSize* at = find_name(state.call_initialised_locals, *record.value_source_label)) {
+  } else if (record.rare().value_source_label) {
+    if (const syntax::TextSize* at = find_name(state.call_initialised_locals, *record.rare().value_source_label)) {
       record.init_call_offset = *at;
     }
   }
 
   if (value.kind() == AstExpr::Kind::TableConstructor) {
-    record.table_fields = scan_table_constructor_fields(state.tree, value.node().index(), state.value_kind_context());
+    record.edit_rare().table_fields = scan_table_constructor_fields(state.tree, value.node().index(), state.value_kind_context());
   } else if (table_local) {
-    record.table_fields = table_local_fields(state.scan_maps(), *table_local);
+    record.edit_rare().table_fields = table_local_fields(state.scan_maps(), *table_local);
   }
-  if (value.kind() == AstExpr::Kind::Call) record.mixins = mixin_names(value.node(), callee, state.local_classes);
+  if (value.kind() == AstExpr::Kind::Call) record.edit_rare().mixins = mixin_names(value.node(), callee, state.local_classes);
 
   const syntax::TextRange whole = statement.text_range().value_or(syntax::TextRange{});
   const std::optional<syntax::SyntaxToken> name_token = target.last_name_token();

@@ -57,8 +57,8 @@ std::optional<StubFunctionReturns> stub_function_returns_of(const ExternalGlobal
   StubFunctionReturns out;
   out.path = std::move(*path);
   out.leaf_start = static_cast<std::uint32_t>(leaf_start);
-  out.returns = global.types;
-  out.built_name = global.built_name.has_value();
+  out.returns = global.rare().types;
+  out.built_name = global.rare().built_name.has_value();
   return out;
 }
 

@@ -120,7 +120,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
   const ExternalGlobal* local_function = value_name ? find_name(state.local_function_records, *value_name) : nullptr;
   if (local_function) {
     ExternalGlobal record = *local_function;
-    if (block.description) record.doc = block.description;
+    if (block.description) record.edit_rare().doc = block.description;
     if (!block.flavor_narrows.empty()) record.flavor_guard = block.flavor_narrows;
     if (block.deprecated) record.deprecated = true;
     push_member_record(target_list(), owner, std::move(record), leaf, std::move(middle), state.implicit_protected,
@@ -137,20 +137,20 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
 
   ExternalGlobal record;
   record.name = owner;
-  record.types = member_declared_types(state, block, value, value_path);
+  record.edit_rare().types = member_declared_types(state, block, value, value_path);
   const bool typed_by_comment = block.declared_type || block.type_name;
-  if (value_name && (record.types.empty() || has_name(state.constructed_class_locals, *value_name)) &&
+  if (value_name && (record.rare().types.empty() || has_name(state.constructed_class_locals, *value_name)) &&
       !typed_by_comment && has_name(state.call_initialised_locals, *value_name)) {
     const syntax::TextSize* first = find_name(state.local_first_decl, *value_name);
-    if (first && *first <= position) record.value_source_label = *value_name;
+    if (first && *first <= position) record.edit_rare().value_source_label = *value_name;
   }
-  if (record.types.empty() && value.kind() == AstExpr::Kind::Call) {
+  if (record.rare().types.empty() && value.kind() == AstExpr::Kind::Call) {
     record.init_call_offset = top_level_position(value.node());
-  } else if (record.value_source_label) {
-    record.init_call_offset = *find_name(state.call_initialised_locals, *record.value_source_label);
+  } else if (record.rare().value_source_label) {
+    record.init_call_offset = *find_name(state.call_initialised_locals, *record.rare().value_source_label);
   }
   record.kind = global_kind::Field{middle, leaf, member_value_kind(state, value, value_path)};
-  record.doc = block.description;
+  record.edit_rare().doc = block.description;
   record.source_path = state.source_path;
   const syntax::TextRange whole = statement.text_range().value_or(syntax::TextRange{});
   record.decl_start = record.name_start = whole.start;

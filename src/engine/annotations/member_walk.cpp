@@ -197,7 +197,7 @@ ExternalGlobal new_member_record(const ScanState& state, std::string_view owner,
   record.visibility = implicit_prefix_visibility(member, state.implicit_protected);
   record.kind = global_kind::Field{std::vector<std::string>(path.begin(), path.end()), std::move(member),
                                    std::move(value)};
-  record.types = std::move(types);
+  record.edit_rare().types = std::move(types);
   record.source_path = state.source_path;
   record.decl_start = range.start;
   record.decl_end = range.end;
@@ -231,7 +231,7 @@ void push_member_record(std::vector<ExternalGlobal>& out, std::string name, Exte
 void stamp_owner_label(std::vector<ExternalGlobal>& out, std::size_t start, std::optional<std::string> label) {
   platform::invariant(start <= out.size(), "owner label start past the end of the records");
   if (!label) return;
-  for (std::size_t i = start; i < out.size(); ++i) out[i].owner_label = *label;
+  for (std::size_t i = start; i < out.size(); ++i) out[i].edit_rare().owner_label = *label;
 }
 
 }  // namespace orvane::engine::annotations

@@ -97,13 +97,13 @@ std::optional<EventTable> event_table_of(const syntax::Statement& statement, con
 EventGenerators collect_event_generators(const StubScanIndex& stub_index, GlobalRefs globals) {
   EventGenerators out;
   auto add = [&](const ExternalGlobal& global) {
-    out.insert_or_assign(std::string(global_leaf_name(global)), *global.generates_events);
+    out.insert_or_assign(std::string(global_leaf_name(global)), *global.rare().generates_events);
   };
   for (const ExternalGlobal& global : stub_index.annotated) {
-    if (global.generates_events) add(global);
+    if (global.rare().generates_events) add(global);
   }
   for (const ExternalGlobal* global : globals) {
-    if (global->generates_events && global->is_relevant_to_index()) add(*global);
+    if (global->rare().generates_events && global->is_relevant_to_index()) add(*global);
   }
   return out;
 }

@@ -51,11 +51,12 @@ platform::Result<void> validate_referrers(const Referrers& r) {
 }  // namespace
 
 bool ExternalGlobal::is_relevant_to_index() const {
-  if (defclass || built_name || builds_field || generates_events || callback_event_arg || creates_global ||
+  const RareGlobalFacts& r = rare();
+  if (r.defclass || r.built_name || r.builds_field || r.generates_events || r.callback_event_arg || r.creates_global ||
       returns_enum) {
     return true;
   }
-  return std::any_of(types.begin(), types.end(), [](const AnnotationType& type) {
+  return std::any_of(r.types.begin(), r.types.end(), [](const AnnotationType& type) {
     const std::string* text = type.simple_text();
     return text && text->starts_with(kBuiltPrefix);
   });

@@ -91,7 +91,7 @@ StubScanIndex build_stub_scan_index(std::span<const ExternalGlobal> globals,
                                     std::span<const ClassDeclaration> classes) {
   StubScanIndex index;
   for (const ExternalGlobal& global : globals) {
-    if (global.types.empty()) continue;
+    if (global.rare().types.empty()) continue;
     if (auto entry = stub_function_returns_of(global)) index.returns.push_back(std::move(*entry));
   }
   std::tie(index.classes, index.class_paths) = build_stub_classes(classes);

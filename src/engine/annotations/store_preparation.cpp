@@ -38,7 +38,7 @@ std::optional<std::vector<TableFieldKind>> enum_members(const NamePathSet& enum_
   if (!call || call->string_args.empty() || enum_makers.empty() || !enum_makers.contains(call->callee)) {
     return std::nullopt;
   }
-  if (!record.types.empty() && !(record.types.size() == 1 && record.types.front().is_simple(call->string_args.front()))) {
+  if (!record.rare().types.empty() && !(record.rare().types.size() == 1 && record.rare().types.front().is_simple(call->string_args.front()))) {
     return std::nullopt;
   }
   std::vector<TableFieldKind> entries;
@@ -92,18 +92,18 @@ PreparedLists expand_enum_assignments(const GlobalLists& globals, const NamePath
     if (const auto* f = record.kind.as<global_kind::Field>()) {
       ExternalGlobal table = record;
       table.kind = global_kind::Field{f->owner_path, f->name, value_kind::Table{std::move(*entries)}};
-      table.types.clear();
+      table.edit_rare().types.clear();
       result.push_back(std::move(table));
       continue;
     }
     ExternalGlobal table = record;
     table.kind = global_kind::Table{};
-    table.types.clear();
+    table.edit_rare().types.clear();
     result.push_back(std::move(table));
     for (TableFieldKind& entry : *entries) {
       ExternalGlobal member = record;
       member.kind = global_kind::Field{{}, std::move(entry.key), std::move(entry.kind)};
-      member.types.clear();
+      member.edit_rare().types.clear();
       result.push_back(std::move(member));
     }
   }
@@ -124,7 +124,7 @@ PreparedLists expand_constructed_members(const GlobalLists& globals, const Templ
     return template_test(context, name, constructor);
   };
   auto constructor_of = [](const ExternalGlobal& record) -> std::optional<std::string_view> {
-    if (record.constructor_name) return std::string_view(*record.constructor_name);
+    if (record.rare().constructor_name) return std::string_view(*record.rare().constructor_name);
     return std::nullopt;
   };
 
@@ -133,9 +133,9 @@ PreparedLists expand_constructed_members(const GlobalLists& globals, const Templ
   std::size_t i = 0;
   for (auto it = globals.begin(); it != globals.end(); ++it, ++i) {
     const ExternalGlobal& record = *it;
-    if (!record.owner_label || !holds(record.name, constructor_of(record))) continue;
+    if (!record.rare().owner_label || !holds(record.name, constructor_of(record))) continue;
     is_template[i] = true;
-    const TemplateKeyView key = template_key(record.source_path, *record.owner_label);
+    const TemplateKeyView key = template_key(record.source_path, *record.rare().owner_label);
     auto group = expansion.templates.find(key);
     if (group == expansion.templates.end()) {
       group = expansion.templates.emplace(TemplateKey::of(key), std::vector<const ExternalGlobal*>{}).first;
@@ -147,10 +147,10 @@ PreparedLists expand_constructed_members(const GlobalLists& globals, const Templ
   if (expansion.templates.empty()) {
     bool drops_a_type = false;
     for (const ExternalGlobal& record : globals) {
-      if (!record.value_source_label || record.types.size() != 1 || record.kind.kind() != GlobalKindIndex::Field) {
+      if (!record.rare().value_source_label || record.rare().types.size() != 1 || record.kind.kind() != GlobalKindIndex::Field) {
         continue;
       }
-      const std::string* type_name = record.types.front().simple_text();
+      const std::string* type_name = record.rare().types.front().simple_text();
       if (type_name && holds(*type_name, constructor_of(record))) {
         drops_a_type = true;
         break;
@@ -179,8 +179,8 @@ PreparedLists expand_constructed_members(const GlobalLists& globals, const Templ
       const bool drops = !is_template[i] && finalize_drops_type(record, expansion.drop_declared_type);
       const std::size_t before = changed.size();
       if (drops) changed.push_back(finalize_record_copy(record, expansion.drop_declared_type));
-      if (!is_template[i] && record.value_source_label) {
-        expand_member_templates(expansion, record, template_key(record.source_path, *record.value_source_label),
+      if (!is_template[i] && record.rare().value_source_label) {
+        expand_member_templates(expansion, record, template_key(record.source_path, *record.rare().value_source_label),
                                 changed);
       }
       const bool kept = !is_template[i] && !drops;
@@ -262,9 +262,9 @@ StringKeySet class_producer_names(const GlobalLists& globals,
       continue;
     }
     if (candidate.empty()) continue;
-    if (record.defclass ||
-        producer_signature_matches(producer_generic_names(record.generics), record.params, record.types,
-                                   record.overloads)) {
+    if (record.rare().defclass ||
+        producer_signature_matches(producer_generic_names(record.rare().generics), record.params, record.rare().types,
+                                   record.rare().overloads)) {
       names.emplace(candidate);
     }
   }

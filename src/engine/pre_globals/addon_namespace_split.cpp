@@ -136,9 +136,9 @@ void collect_root_declarations(model::PreResolvedGlobals& store, const std::vect
     const std::string& member = *m.member;
     // First wins: an annotation is resolved only while some root still lacks the name.
     std::optional<core::ValueType> type;
-    if (m.direct() && m.value && !g.types.empty() &&
+    if (m.direct() && m.value && !g.rare().types.empty() &&
         std::any_of(m.roots->begin(), m.roots->end(), [&](std::size_t r) { return !roots[r].types.contains(member); })) {
-      type = resolve_type_by_names_fresh(g.types.front(), store.classes, store.aliases, store.parameterized_aliases);
+      type = resolve_type_by_names_fresh(g.rare().types.front(), store.classes, store.aliases, store.parameterized_aliases);
       if (!split_type_counts(type)) type.reset();
     }
     const bool located = m.direct() && (g.decl_start != 0 || g.decl_end != 0);

@@ -16,7 +16,7 @@ namespace ty = annotations::ty;
 bool has_meaningful_annotations(const annotations::ExternalGlobal& global) {
   for (const annotations::ParamInfo& p : global.params)
     if (!p.typ.is_simple("")) return true;
-  for (const AnnotationType& declared : global.types) {
+  for (const AnnotationType& declared : global.rare().types) {
     const auto* varargs = declared.as<ty::VarArgs>();
     const AnnotationType& judged = varargs ? *varargs->inner : declared;
     if (!judged.is_simple("any") && !judged.is_simple("nil")) return true;

@@ -51,9 +51,9 @@ BuildContext build_context(const annotations::GlobalLists& globals,
   std::unordered_map<NamePair, std::vector<const EntryList*>, TextPairHash, TextPairEq> pending;
   for (const annotations::ExternalGlobal& g : globals) {
     if (g.kind.as<kinds::Table>()) {
-      const std::string* class_name = g.types.empty() ? nullptr : g.types.front().simple_text();
+      const std::string* class_name = g.rare().types.empty() ? nullptr : g.rare().types.front().simple_text();
       if (!g.type_from_class || !class_name || class_name->empty()) continue;
-      for (const annotations::ScannedField& entry : g.table_fields) {
+      for (const annotations::ScannedField& entry : g.rare().table_fields) {
         const auto* nested = entry.kind.as<value_kind::Table>();
         if (!nested) continue;
         const NamePair pair{*class_name, entry.key};
@@ -66,9 +66,9 @@ BuildContext build_context(const annotations::GlobalLists& globals,
       if (f->value.as<value_kind::Table>()) {
         context.table_value_pairs.insert(pair);
         const bool literal_or_none =
-            g.types.empty() || g.types.front().kind() == annotations::AnnotationKind::TableLiteral;
+            g.rare().types.empty() || g.rare().types.front().kind() == annotations::AnnotationKind::TableLiteral;
         if (literal_or_none && !declared.contains(pair)) context.table_member_pairs.insert(pair);
-      } else if (f->value.as<value_kind::FunctionCall>() && g.types.empty() && !declared.contains(pair) &&
+      } else if (f->value.as<value_kind::FunctionCall>() && g.rare().types.empty() && !declared.contains(pair) &&
                  context.has_child(g.name, {}, f->name)) {
         context.table_member_pairs.insert(pair);
       }
@@ -79,7 +79,7 @@ BuildContext build_context(const annotations::GlobalLists& globals,
     const std::string* first = nullptr;
     if (const auto* m = g.kind.as<kinds::Method>(); m && !m->owner_path.empty()) first = &m->owner_path.front();
     if (const auto* f = g.kind.as<kinds::Field>();
-        f && !f->owner_path.empty() && !(g.types.empty() && value_carries_no_type(f->value)))
+        f && !f->owner_path.empty() && !(g.rare().types.empty() && value_carries_no_type(f->value)))
       first = &f->owner_path.front();
     if (!first || pending.empty()) continue;
     auto it = pending.find(NamePair{g.name, *first});

@@ -60,7 +60,7 @@ void add_callback_registries(model::PreResolvedGlobals& store,
 
 void add_callback_event_args(model::PreResolvedGlobals& store, std::span<const annotations::ExternalGlobal> globals) {
   for (const annotations::ExternalGlobal& g : globals) {
-    if (!g.callback_event_arg) continue;
+    if (!g.rare().callback_event_arg) continue;
     std::string key;
     if (const auto* method = g.kind.as<annotations::global_kind::Method>()) {
       key = method->name;
@@ -68,7 +68,7 @@ void add_callback_event_args(model::PreResolvedGlobals& store, std::span<const a
       const std::size_t dot = g.name.rfind('.');
       key = dot == std::string::npos ? g.name : g.name.substr(dot + 1);
     }
-    store.callback_event_args.insert_or_assign(std::move(key), *g.callback_event_arg);
+    store.callback_event_args.insert_or_assign(std::move(key), *g.rare().callback_event_arg);
   }
 }
 

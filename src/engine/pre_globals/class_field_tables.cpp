@@ -32,7 +32,7 @@ bool member_return_says_nothing(const annotations::AnnotationType& type) {
 bool member_has_typed_signature(const ExternalGlobal& global) {
   for (const annotations::ParamInfo& p : global.params)
     if (!member_param_untyped(p)) return true;
-  for (const annotations::AnnotationType& r : global.types)
+  for (const annotations::AnnotationType& r : global.rare().types)
     if (!member_return_says_nothing(r)) return true;
   return false;
 }
@@ -49,7 +49,7 @@ void redeclare_function_member(StubStoreBuilder& builder, const ExternalGlobal& 
   const FunctionIndex function = literal->function;
   if (member_has_typed_signature(global)) {
     StoreBuildView view = StoreBuildView::of(store);
-    core::ResolvedOverload overload = overload_from_signature(global.params, global.types, is_method, view);
+    core::ResolvedOverload overload = overload_from_signature(global.params, global.rare().types, is_method, view);
     store.functions.get_mut(function.position()).overloads.push_back(std::move(overload));
     return;
   }

@@ -28,21 +28,21 @@ void declared_tables_record_class_global(StubStoreBuilder& builder, const Extern
 
 // The first recorded type of a name wins; a type that does not convert records nothing.
 void declared_tables_record_type(StubStoreBuilder& builder, const ExternalGlobal& global) {
-  if (global.types.empty() || builder.global_declared_types.contains(global.name)) return;
-  if (std::optional<core::ValueType> type = resolve_declared_type(builder.store, global.types.front()))
+  if (global.rare().types.empty() || builder.global_declared_types.contains(global.name)) return;
+  if (std::optional<core::ValueType> type = resolve_declared_type(builder.store, global.rare().types.front()))
     builder.global_declared_types.emplace(global.name, std::move(*type));
 }
 
 // A global whose declared type names a class other than itself holds an instance, not the class.
 bool declared_tables_names_other_class(const ExternalGlobal& global) {
-  if (!global.type_from_class || global.types.empty()) return false;
-  const std::string* name = global.types.front().simple_text();
+  if (!global.type_from_class || global.rare().types.empty()) return false;
+  const std::string* name = global.rare().types.front().simple_text();
   return name && *name != global.name;
 }
 
 void declared_tables_value_types(StubStoreBuilder& builder, std::span<const ExternalGlobal> globals) {
   for (const ExternalGlobal& g : globals)
-    if (g.kind.as<kinds::Value>() && !g.types.empty() && !g.type_from_class) declared_tables_record_type(builder, g);
+    if (g.kind.as<kinds::Value>() && !g.rare().types.empty() && !g.type_from_class) declared_tables_record_type(builder, g);
 }
 
 void declared_tables_table_globals(StubStoreBuilder& builder, std::span<const ExternalGlobal> globals) {

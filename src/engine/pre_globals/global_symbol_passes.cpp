@@ -79,16 +79,16 @@ void register_value_globals(StubStoreBuilder& builder, std::span<const annotatio
     const auto* value = global.kind.as<kinds::Value>();
     if (!value) continue;
     if (std::optional<SymbolIndex> existing = bound_global_symbol(store, global.name)) {
-      if (global.number_value && !store.number_values.contains(*existing))
-        store.number_values.emplace(*existing, *global.number_value);
-      if (global.string_value && !store.string_values.contains(*existing))
-        store.string_values.emplace(*existing, *global.string_value);
+      if (global.rare().number_value && !store.number_values.contains(*existing))
+        store.number_values.emplace(*existing, *global.rare().number_value);
+      if (global.rare().string_value && !store.string_values.contains(*existing))
+        store.string_values.emplace(*existing, *global.rare().string_value);
       continue;
     }
     if (builder.class_globals.contains(global.name)) continue;
 
-    std::optional<ValueType> type = global.types.empty() ? literal_value_type(value->value)
-                                                         : resolve_declared_type(store, global.types.front());
+    std::optional<ValueType> type = global.rare().types.empty() ? literal_value_type(value->value)
+                                                         : resolve_declared_type(store, global.rare().types.front());
     const SymbolIndex symbol = shared::push_global_symbol(store.symbols, store.scope0_symbols, global.name, std::move(type));
     if (global.call_created && global.source_path) {
       model::ValueGlobalSite site;
@@ -102,8 +102,8 @@ void register_value_globals(StubStoreBuilder& builder, std::span<const annotatio
       if (!global.flavor_guard.empty()) made.flag_a = global.flavor_guard.bits();
       if (!global.flavors.empty()) made.flag_b = global.flavors.bits();
     }
-    if (global.string_value) store.string_values.insert_or_assign(symbol, *global.string_value);
-    if (global.number_value) store.number_values.insert_or_assign(symbol, *global.number_value);
+    if (global.rare().string_value) store.string_values.insert_or_assign(symbol, *global.rare().string_value);
+    if (global.rare().number_value) store.number_values.insert_or_assign(symbol, *global.rare().number_value);
     note_framexml_global(builder, global);
     if (std::optional<core::ExternalLocation> location = symbol_declaration_location(global))
       store.symbol_locations.get_mut_copy(symbol) = std::move(*location);

@@ -44,7 +44,7 @@ annotations::NamePathSet anchored_name_paths(const annotations::GlobalLists& glo
 model::StringMap<std::uint64_t> creates_global_arg_positions(const annotations::GlobalLists& globals) {
   model::StringMap<std::uint64_t> positions;
   for (const annotations::ExternalGlobal& global : globals)
-    if (global.creates_global) positions.insert_or_assign(global.name, *global.creates_global);
+    if (global.rare().creates_global) positions.insert_or_assign(global.name, *global.rare().creates_global);
   return positions;
 }
 

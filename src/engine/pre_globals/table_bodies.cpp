@@ -52,9 +52,9 @@ std::optional<TablePathEnd> body_member_owner(StubStoreBuilder& builder, const B
 // member declares a class.
 bool body_field_yields(const StubStoreBuilder& builder, const ExternalGlobal& global, const model::FieldInfo& field) {
   if (body_is_open_type(field.ty)) return true;
-  if (global.types.empty() || !field.ty || field.ty->kind() != TypeKind::Table || !field.ty->table_index())
+  if (global.rare().types.empty() || !field.ty || field.ty->kind() != TypeKind::Table || !field.ty->table_index())
     return false;
-  const std::string* name = global.types.front().simple_text();
+  const std::string* name = global.rare().types.front().simple_text();
   if (!name || !builder.store.classes.contains(*name)) return false;
   return !table_at(builder.store.tables, *field.ty->table_index()).name;
 }
@@ -69,9 +69,9 @@ void keep_value_member_field(StubStoreBuilder& builder, const ExternalGlobal& gl
   if (const auto* n = member.value.as<value_kind::Number>(); n && n->text)
     store.number_literals.insert_or_assign(field.value_expr, *n->text);
   // Without declared types there is no text to record.
-  if (field.signature_text || !global.has_type_annotation || global.types.empty()) return;
-  if (field.annotation != global.types.front()) return;
-  table_mut(store.tables, owner).fields.find(member.name)->signature_text = global.types.front().to_text();
+  if (field.signature_text || !global.has_type_annotation || global.rare().types.empty()) return;
+  if (field.annotation != global.rare().types.front()) return;
+  table_mut(store.tables, owner).fields.find(member.name)->signature_text = global.rare().types.front().to_text();
 }
 
 // The type of a new value member's field; none skips the member.
@@ -79,7 +79,7 @@ std::optional<ValueType> value_member_type(StubStoreBuilder& builder, DeclaredTa
                                            const ExternalGlobal& global, const kinds::Field& member,
                                            const std::string& owner_path) {
   model::PreResolvedGlobals& store = builder.store;
-  if (!global.types.empty()) return resolve_declared_type(store, global.types.front());
+  if (!global.rare().types.empty()) return resolve_declared_type(store, global.rare().types.front());
   switch (member.value.kind()) {
     case FieldValueKindIndex::String: return ValueType::string();
     case FieldValueKindIndex::Number: return ValueType::number();
@@ -111,7 +111,7 @@ void add_value_member(StubStoreBuilder& builder, const BuildContext& context, De
 
   // A constructor assigned over an anonymous table merges into it, once per table.
   if (const auto* table_value = member.value.as<value_kind::Table>();
-      table_value && global.types.empty() && !declared && existing && !existing->ty) {
+      table_value && global.rare().types.empty() && !declared && existing && !existing->ty) {
     const std::optional<TableIndex> nested = constant_table(store.exprs, existing->value_expr);
     if (nested && !table_at(store.tables, *nested).name && !scratch.merged_tables.contains(*nested)) {
       EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals,
@@ -133,9 +133,9 @@ void add_value_member(StubStoreBuilder& builder, const BuildContext& context, De
   field.value_expr = push_constant(store.exprs, *type);
   if (const auto* n = member.value.as<value_kind::Number>(); n && n->text)
     store.number_literals.insert_or_assign(field.value_expr, *n->text);
-  if (!global.types.empty()) {
+  if (!global.rare().types.empty()) {
     field.ty = std::move(type);
-    if (global.has_type_annotation) field.signature_text = global.types.front().to_text();
+    if (global.has_type_annotation) field.signature_text = global.rare().types.front().to_text();
   }
   field.visibility = body_member_visibility(builder, global, member.name);
   field.flag_c = global.flavor_guard.bits();
@@ -183,18 +183,18 @@ void register_table_bodies(StubStoreBuilder& builder, std::span<const annotation
   EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals,
                        builder.pending_call_fields};
   for (const ExternalGlobal& g : globals) {
-    if (!g.kind.as<kinds::Table>() || g.table_fields.empty()) continue;
+    if (!g.kind.as<kinds::Table>() || g.rare().table_fields.empty()) continue;
     if (std::optional<TableIndex> table = table_named(builder.global_tables, g.name))
       record_table_global_fields(g, *table, targets, store.field_locations, builder.declared_fields);
   }
   for (const ExternalGlobal& g : globals) {
     const auto* member = g.kind.as<kinds::Field>();
-    if (member && (!value_carries_no_type(member->value) || !g.types.empty()))
+    if (member && (!value_carries_no_type(member->value) || !g.rare().types.empty()))
       add_value_member(builder, context, scratch, g, *member);
   }
   for (const ExternalGlobal& g : globals) {
     const auto* member = g.kind.as<kinds::Field>();
-    if (member && value_carries_no_type(member->value) && g.types.empty())
+    if (member && value_carries_no_type(member->value) && g.rare().types.empty())
       add_reference_member(builder, context, g, *member);
   }
 }

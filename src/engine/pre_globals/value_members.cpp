@@ -131,8 +131,8 @@ void write_call_valued_members(StubStoreBuilder& builder, std::span<const annota
     if (!keep) {
       if (std::optional<TableIndex> nested =
               declared_nested_table(builder.call_rooted_members, store.tables, store.exprs, table, name)) {
-        std::optional<ValueType> type = global.types.empty() ? call_value_type(builder, *call, name)
-                                                             : resolve_declared_type(store, global.types.front());
+        std::optional<ValueType> type = global.rare().types.empty() ? call_value_type(builder, *call, name)
+                                                             : resolve_declared_type(store, global.rare().types.front());
         apply_declared_table_type(table, name, *nested, type, store.tables, false);
         copy_field_location(store.field_locations, table, name, global);
         continue;
@@ -143,8 +143,8 @@ void write_call_valued_members(StubStoreBuilder& builder, std::span<const annota
     own = own_field();
     if (!referenced && !declared && own && !(own->ty && is_open_member_type(*own->ty))) continue;
 
-    if (!global.types.empty()) {
-      std::optional<ValueType> type = resolve_declared_type(store, global.types.front());
+    if (!global.rare().types.empty()) {
+      std::optional<ValueType> type = resolve_declared_type(store, global.rare().types.front());
       if (!type) continue;
       write_value_member_field(builder, table, name, global, *type, type, std::nullopt);
     } else {
@@ -182,7 +182,7 @@ void write_field_reference_members(StubStoreBuilder& builder, std::span<const an
   for (const annotations::ExternalGlobal& global : globals) {
     const auto* member = global.kind.as<kinds::Field>();
     const auto* ref = member ? member->value.as<values::FieldRef>() : nullptr;
-    if (!ref || !global.types.empty()) continue;
+    if (!ref || !global.rare().types.empty()) continue;
     std::optional<ValueMemberOwner> owner = value_member_owner(builder, global, member->owner_path, member->name, context);
     if (!owner) continue;
     const TableIndex table = owner->table;
@@ -218,8 +218,8 @@ void write_value_members(StubStoreBuilder& builder, std::span<const annotations:
       if (own->signature_text || !own->ty || !is_open_member_type(*own->ty)) continue;
 
     std::optional<ValueType> type;
-    if (!global.types.empty()) {
-      type = resolve_declared_type(store, global.types.front());
+    if (!global.rare().types.empty()) {
+      type = resolve_declared_type(store, global.rare().types.front());
       if (!type) continue;
     } else if (const auto* entries = member->value.as<values::Table>()) {
       const TableIndex created = push_table(store.tables, model::TableInfo{});
@@ -239,9 +239,9 @@ void write_value_members(StubStoreBuilder& builder, std::span<const annotations:
       }
       if (!type) continue;
     }
-    std::optional<ValueType> declared = global.types.empty() ? std::nullopt : type;
+    std::optional<ValueType> declared = global.rare().types.empty() ? std::nullopt : type;
     std::optional<std::string> text;
-    if (!global.types.empty() && global.has_type_annotation) text = global.types.front().to_text();
+    if (!global.rare().types.empty() && global.has_type_annotation) text = global.rare().types.front().to_text();
     const ExprId expr = write_value_member_field(builder, table, name, global, std::move(*type), std::move(declared),
                                            std::move(text));
     if (const auto* number = member->value.as<values::Number>(); number && number->text)

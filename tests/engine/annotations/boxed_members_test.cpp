@@ -12,6 +12,7 @@
 
 #include "core/boxed_optional.hpp"
 #include "core/boxed_vector.hpp"
+#include "core/cold_box.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/annotations/field_value_kind.hpp"
 
@@ -22,7 +23,7 @@ using core::BoxedOptional;
 using core::BoxedVector;
 
 // Records are moved in bulk by the scan; a member that grows the record past this shows here.
-static_assert(sizeof(ExternalGlobal) <= 440, "ExternalGlobal grew: box large members that few records set");
+static_assert(sizeof(ExternalGlobal) <= 216, "ExternalGlobal grew: move members that few records set into RareGlobalFacts");
 static_assert(sizeof(GlobalKind) <= 80, "GlobalKind grew: box the owner path and texts");
 static_assert(sizeof(ParamInfo) <= 120, "ParamInfo grew: box the description");
 static_assert(sizeof(BoxedVector<std::string>) == sizeof(void*), "a list member is one pointer");
@@ -203,34 +204,77 @@ TEST(FieldValueKindCall, HeldOnTheHeapButReadsAsTheCall) {
   EXPECT_EQ(copy, kind);
 }
 
+// A box only ever edited back to blank equals one never edited, and copies stay independent.
+TEST(ColdBox, AbsentEqualsBlankAndCopiesAreDeep) {
+  using Box = core::ColdBox<std::vector<int>>;
+  Box absent;
+  EXPECT_FALSE(absent.allocated());
+  EXPECT_TRUE(absent.get().empty());
+
+  Box edited_blank;
+  edited_blank.edit();
+  EXPECT_TRUE(edited_blank.allocated());
+  EXPECT_EQ(edited_blank, absent);
+
+  Box set;
+  set.edit().push_back(1);
+  EXPECT_NE(set, absent);
+  Box copy = set;
+  copy.edit().push_back(2);
+  EXPECT_EQ(set.get(), std::vector<int>{1});
+  copy = absent;  // assigning an absent box empties a set one
+  EXPECT_FALSE(copy.allocated());
+  EXPECT_EQ(copy, absent);
+
+  Box moved = std::move(set);
+  EXPECT_EQ(moved.get(), std::vector<int>{1});
+  EXPECT_FALSE(set.allocated());  // NOLINT: the moved-from state is part of the contract
+}
+
+// Reading a rare member never allocates; a record whose box was opened but left blank still
+// equals the blank record.
+TEST(ExternalGlobalBoxedMembers, RareMembersReadBlankWithoutABox) {
+  ExternalGlobal g;
+  EXPECT_FALSE(g.rare().doc);
+  EXPECT_TRUE(g.rare().types.empty());
+  EXPECT_FALSE(g.rare_box.allocated());
+
+  ExternalGlobal opened;
+  opened.edit_rare().types = std::vector<AnnotationType>{};
+  EXPECT_TRUE(opened.rare_box.allocated());
+  EXPECT_EQ(opened, ExternalGlobal{});
+  opened.edit_rare().doc = "text";
+  EXPECT_NE(opened, ExternalGlobal{});
+}
+
 TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
   ExternalGlobal g;
   g.name = "Lib";
   g.kind = global_kind::Value{value_kind::FunctionCall{{"Make"}, std::nullopt, {}, {}}};
   g.params = {ParamInfo{"x", AnnotationType::simple("number"), true, std::string("how many")}};
-  g.types = {AnnotationType::simple("Lib")};
-  g.return_labels = {std::string("made")};
-  g.see = {"Other"};
-  g.mixins = {"Mixin"};
-  g.table_fields = {ScannedField{"k", value_kind::String{std::string("\"v\"")}, {}}};
-  g.further_call_offsets = {syntax::TextSize{4}};
-  g.self_param = ParamInfo{"self", AnnotationType::simple("Lib"), false, std::string("the receiver")};
-  g.builds_field = std::make_pair(ArgPosition{2}, AnnotationType::simple("Frame"));
-  g.generates_events = GeneratedEvents{1, "EVENT"};
-  g.deprecated_message = "use New";
-  g.defclass = "C";
-  g.defclass_parent = "P";
-  g.type_narrows = std::make_pair(std::uint64_t{1}, std::uint64_t{2});
-  g.type_narrows_class = "N";
-  g.value_source_label = "src";
-  g.owner_label = "owner";
-  g.constructor_name = "New";
-  g.doc = "Makes one.";
-  g.string_value = "\"text\"";
-  g.number_value = "-1";
-  g.built_name = 1;
-  g.narrows_arg = 2;
-  g.callback_event_arg = 3;
+  g.edit_rare().types = {AnnotationType::simple("Lib")};
+  g.edit_rare().return_labels = {std::string("made")};
+  g.edit_rare().see = {"Other"};
+  g.edit_rare().mixins = {"Mixin"};
+  g.edit_rare().table_fields = {ScannedField{"k", value_kind::String{std::string("\"v\"")}, {}}};
+  g.edit_rare().further_call_offsets = {syntax::TextSize{4}};
+  g.edit_rare().self_param = ParamInfo{"self", AnnotationType::simple("Lib"), false, std::string("the receiver")};
+  g.edit_rare().builds_field = std::make_pair(ArgPosition{2}, AnnotationType::simple("Frame"));
+  g.edit_rare().generates_events = GeneratedEvents{1, "EVENT"};
+  g.edit_rare().deprecated_message = "use New";
+  g.edit_rare().defclass = "C";
+  g.edit_rare().defclass_parent = "P";
+  g.edit_rare().type_narrows = std::make_pair(std::uint64_t{1}, std::uint64_t{2});
+  g.edit_rare().type_narrows_class = "N";
+  g.edit_rare().value_source_label = "src";
+  g.edit_rare().owner_label = "owner";
+  g.edit_rare().constructor_name = "New";
+  g.edit_rare().doc = "Makes one.";
+  g.edit_rare().string_value = "\"text\"";
+  g.edit_rare().number_value = "-1";
+  g.edit_rare().built_name = 1;
+  g.edit_rare().narrows_arg = 2;
+  g.edit_rare().callback_event_arg = 3;
   g.inferred_guard = core::InferredGuard{{core::GuardFact{"x", {}, core::GuardCondition::truthy()}}, {}};
 
   const ExternalGlobal copy = g;
@@ -240,31 +284,31 @@ TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
   using Change = void (*)(ExternalGlobal&);
   const std::pair<const char*, Change> changes[] = {
       {"kind call", [](ExternalGlobal& r) { r.kind.as<global_kind::Value>()->value.as<value_kind::FunctionCall>()->callee[0] = "X"; }},
-      {"self_param", [](ExternalGlobal& r) { r.self_param->description.reset(); }},
+      {"self_param", [](ExternalGlobal& r) { r.edit_rare().self_param->description.reset(); }},
       {"param description", [](ExternalGlobal& r) { *r.params[0].description = "none"; }},
-      {"types", [](ExternalGlobal& r) { r.types[0] = AnnotationType::simple("Other"); }},
-      {"return_labels", [](ExternalGlobal& r) { r.return_labels.push_back(std::nullopt); }},
-      {"see", [](ExternalGlobal& r) { r.see.clear(); }},
-      {"mixins", [](ExternalGlobal& r) { r.mixins.front() = "Other"; }},
-      {"table_fields text", [](ExternalGlobal& r) { r.table_fields[0].kind.as<value_kind::String>()->text->clear(); }},
-      {"further_call_offsets", [](ExternalGlobal& r) { r.further_call_offsets.push_back(9); }},
-      {"builds_field", [](ExternalGlobal& r) { r.builds_field->first = 3; }},
-      {"generates_events", [](ExternalGlobal& r) { r.generates_events->text = "OTHER"; }},
-      {"deprecated_message", [](ExternalGlobal& r) { r.deprecated_message.reset(); }},
-      {"defclass", [](ExternalGlobal& r) { *r.defclass = "D"; }},
-      {"defclass_parent", [](ExternalGlobal& r) { r.defclass_parent = "Q"; }},
-      {"type_narrows", [](ExternalGlobal& r) { r.type_narrows->second = 5; }},
-      {"type_narrows_class", [](ExternalGlobal& r) { r.type_narrows_class.emplace("M"); }},
-      {"value_source_label", [](ExternalGlobal& r) { r.value_source_label = std::nullopt; }},
-      {"owner_label", [](ExternalGlobal& r) { r.owner_label->append("#1"); }},
-      {"constructor_name", [](ExternalGlobal& r) { r.constructor_name = std::optional<std::string>(); }},
-      {"doc", [](ExternalGlobal& r) { *r.doc += " Twice."; }},
-      {"string_value", [](ExternalGlobal& r) { r.string_value->clear(); }},
-      {"number_value", [](ExternalGlobal& r) { r.number_value.reset(); }},
-      {"built_name", [](ExternalGlobal& r) { *r.built_name = 4; }},
-      {"narrows_arg", [](ExternalGlobal& r) { r.narrows_arg = 5; }},
-      {"stores_into", [](ExternalGlobal& r) { r.stores_into = 1; }},
-      {"callback_event_arg", [](ExternalGlobal& r) { r.callback_event_arg.reset(); }},
+      {"types", [](ExternalGlobal& r) { r.edit_rare().types[0] = AnnotationType::simple("Other"); }},
+      {"return_labels", [](ExternalGlobal& r) { r.edit_rare().return_labels.push_back(std::nullopt); }},
+      {"see", [](ExternalGlobal& r) { r.edit_rare().see.clear(); }},
+      {"mixins", [](ExternalGlobal& r) { r.edit_rare().mixins.front() = "Other"; }},
+      {"table_fields text", [](ExternalGlobal& r) { r.edit_rare().table_fields[0].kind.as<value_kind::String>()->text->clear(); }},
+      {"further_call_offsets", [](ExternalGlobal& r) { r.edit_rare().further_call_offsets.push_back(9); }},
+      {"builds_field", [](ExternalGlobal& r) { r.edit_rare().builds_field->first = 3; }},
+      {"generates_events", [](ExternalGlobal& r) { r.edit_rare().generates_events->text = "OTHER"; }},
+      {"deprecated_message", [](ExternalGlobal& r) { r.edit_rare().deprecated_message.reset(); }},
+      {"defclass", [](ExternalGlobal& r) { *r.edit_rare().defclass = "D"; }},
+      {"defclass_parent", [](ExternalGlobal& r) { r.edit_rare().defclass_parent = "Q"; }},
+      {"type_narrows", [](ExternalGlobal& r) { r.edit_rare().type_narrows->second = 5; }},
+      {"type_narrows_class", [](ExternalGlobal& r) { r.edit_rare().type_narrows_class.emplace("M"); }},
+      {"value_source_label", [](ExternalGlobal& r) { r.edit_rare().value_source_label = std::nullopt; }},
+      {"owner_label", [](ExternalGlobal& r) { r.edit_rare().owner_label->append("#1"); }},
+      {"constructor_name", [](ExternalGlobal& r) { r.edit_rare().constructor_name = std::optional<std::string>(); }},
+      {"doc", [](ExternalGlobal& r) { *r.edit_rare().doc += " Twice."; }},
+      {"string_value", [](ExternalGlobal& r) { r.edit_rare().string_value->clear(); }},
+      {"number_value", [](ExternalGlobal& r) { r.edit_rare().number_value.reset(); }},
+      {"built_name", [](ExternalGlobal& r) { *r.edit_rare().built_name = 4; }},
+      {"narrows_arg", [](ExternalGlobal& r) { r.edit_rare().narrows_arg = 5; }},
+      {"stores_into", [](ExternalGlobal& r) { r.edit_rare().stores_into = 1; }},
+      {"callback_event_arg", [](ExternalGlobal& r) { r.edit_rare().callback_event_arg.reset(); }},
       {"inferred_guard", [](ExternalGlobal& r) { r.inferred_guard->when_true.clear(); }},
   };
   for (const auto& [name, change] : changes) {

@@ -131,7 +131,7 @@ TEST(BuiltNameApply, SubstituteGenericNames) {
 TEST(BuiltNameApply, ScanBuiltNameCollectsThenApplies) {
   StubScanIndex stubs;
   ExternalGlobal naming = testing::member_global("Lib", {}, "Define");
-  naming.built_name = 2;
+  naming.edit_rare().built_name = 2;
   stubs.annotated = {naming};
   const Lua lua("Lib:Define(self, 'Thing')");
   const auto classes = scan_built_name(lua.tree, 0, stubs, {}, false);

@@ -13,7 +13,7 @@ using ParamMap = std::unordered_map<std::string, ArgPosition>;
 using TextMap = std::unordered_map<std::string, std::string>;
 
 ExternalGlobal naming(ExternalGlobal g, ArgPosition position) {
-  g.built_name = position;
+  g.edit_rare().built_name = position;
   return g;
 }
 
@@ -47,12 +47,12 @@ TEST(BuiltNameCollect, NamingFunctionsAndForwarding) {
 TEST(BuiltNameCollect, WorkspaceReplacesStubsButParentsKeepTheFirst) {
   StubScanIndex stubs;
   ExternalGlobal stub_field = member_global("B", {}, "Add");
-  stub_field.builds_field = std::make_pair(ArgPosition{1}, simple("string"));
+  stub_field.edit_rare().builds_field = std::make_pair(ArgPosition{1}, simple("string"));
   stubs.annotated = {naming(member_global("B", {}, "Name"), 1), stub_field,
                      member_global("B", {}, "Build", {simple("built:Base")})};
   ExternalGlobal ws_field = member_global("B", {}, "Add");
-  ws_field.builds_field = std::make_pair(ArgPosition{2}, simple("T"));
-  ws_field.generics = {GenericDoc{"T", std::nullopt}};
+  ws_field.edit_rare().builds_field = std::make_pair(ArgPosition{2}, simple("T"));
+  ws_field.edit_rare().generics = {GenericDoc{"T", std::nullopt}};
   ws_field.params = {ParamInfo{"name", simple("string"), false, {}}};
   const std::vector<ExternalGlobal> workspace = {
       naming(member_global("B", {}, "Name"), 2), ws_field,
@@ -64,7 +64,7 @@ TEST(BuiltNameCollect, WorkspaceReplacesStubsButParentsKeepTheFirst) {
   const BuiltNameIndex index = collect_built_names(stubs, globals);
   EXPECT_EQ(index.name_param_by_path, (ParamMap{{"B.Name", 2}}));
   ASSERT_TRUE(index.field_builders.contains("B.Add"));
-  EXPECT_EQ(index.field_builders.at("B.Add"), (FieldBuilder{ws_field.generics, ws_field.params, simple("T"), 2}));
+  EXPECT_EQ(index.field_builders.at("B.Add"), (FieldBuilder{ws_field.rare().generics, ws_field.params, simple("T"), 2}));
   EXPECT_EQ(index.parent_by_builder, (TextMap{{"B", "Base"}, {"C", "Real"}}));
 }
 
@@ -87,7 +87,7 @@ TEST(BuiltNameCollect, FirstReturnRecordOfAPathWins) {
 
 TEST(BuiltNameCollect, NoNamingFunctionStillCollectsBuildersAndParents) {
   ExternalGlobal field = member_global("B", {}, "Add");
-  field.builds_field = std::make_pair(ArgPosition{1}, simple("number"));
+  field.edit_rare().builds_field = std::make_pair(ArgPosition{1}, simple("number"));
   StubScanIndex stubs;
   stubs.returns = {{"C_Timer.After", 8, {simple("B")}, false}};
   const std::vector<ExternalGlobal> workspace = {field, member_global("B", {}, "X", {simple("built:P")})};
@@ -112,7 +112,7 @@ TEST(BuiltNameCollect, WorkspaceReturnRecords) {
   ASSERT_TRUE(second);
   EXPECT_EQ(second->path, "T.x.m");
   EXPECT_EQ(second->leaf, "m");
-  EXPECT_EQ(second->returns, &workspace[1].types.vector());
+  EXPECT_EQ(second->returns, &workspace[1].rare().types.vector());
   EXPECT_FALSE(records.next());
 }
 

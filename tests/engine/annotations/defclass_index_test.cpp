@@ -24,9 +24,9 @@ DefclassIndex discover(const StubScanIndex& stubs, const std::vector<ExternalGlo
 
 ExternalGlobal defining(std::vector<ParamInfo> params, std::vector<GenericDoc> generics = {}) {
   ExternalGlobal g = member_global("Lib", {}, "NewClass");
-  g.defclass = "T";
+  g.edit_rare().defclass = "T";
   g.params = std::move(params);
-  g.generics = std::move(generics);
+  g.edit_rare().generics = std::move(generics);
   return g;
 }
 
@@ -44,11 +44,11 @@ TEST(DefclassIndex, DefiningFunctionPositions) {
     DefclassFunction expected;
   };
   ExternalGlobal with_parent = defining({param("name", backtick("T")), param("parent", simple("P"))});
-  with_parent.defclass_parent = "P";
+  with_parent.edit_rare().defclass_parent = "P";
   ExternalGlobal backtick_parent = defining({param("parent", backtick("P")), param("name", simple("T"))});
-  backtick_parent.defclass_parent = "P";
+  backtick_parent.edit_rare().defclass_parent = "P";
   ExternalGlobal overloads = defining({param("self", simple("Lib")), param("name", backtick("T"))});
-  overloads.overloads = {OverloadSig{{param("self", simple("Lib")), param("n", backtick("T"))}, {}, false, false},
+  overloads.edit_rare().overloads = {OverloadSig{{param("self", simple("Lib")), param("n", backtick("T"))}, {}, false, false},
                          OverloadSig{{param("x", simple("number")), param("...", simple("any")),
                                       param("n", AnnotationType::union_of({backtick("T"), simple("nil")}))},
                                      {}, false, false}};
@@ -130,9 +130,9 @@ TEST(DefclassIndex, ClassTablesAndReturns) {
 
 TEST(DefclassIndex, EventGeneratorsAndKnownClasses) {
   ExternalGlobal member = member_global("Lib", {"Events"}, "Register");
-  member.generates_events = GeneratedEvents{1, "Events"};
+  member.edit_rare().generates_events = GeneratedEvents{1, "Events"};
   ExternalGlobal dotted = plain_global("A.B");
-  dotted.generates_events = GeneratedEvents{2, "E"};
+  dotted.edit_rare().generates_events = GeneratedEvents{2, "E"};
   ClassDeclaration c;
   c.name = "Known";
   const DefclassIndex index = discover(StubScanIndex{}, {member, dotted}, {c});
@@ -166,9 +166,9 @@ TEST(DefclassIndex, StubHalfAnswersAsTheFlatIndex) {
   stubs.returns = {{"Lib.Frame", 4, {simple("Frame")}, false}, {"Frame.GetSize", 6, {simple("number")}, false}};
   ExternalGlobal define = defining({param("name", backtick("T")), param("parent", simple("P"))},
                                    {GenericDoc{"T", "Holder"}});
-  define.defclass_parent = "P";
+  define.edit_rare().defclass_parent = "P";
   ExternalGlobal events = member_global("Hub", {}, "RegisterEvents");
-  events.generates_events = GeneratedEvents{1, "Events"};
+  events.edit_rare().generates_events = GeneratedEvents{1, "Events"};
   stubs.annotated = {define, events};
 
   ClassDeclaration frame;

@@ -76,7 +76,7 @@ TEST(FunctionRecord, ParametersSelfAndVarargs) {
     SCOPED_TRACE(c.source);
     ExternalGlobal g = record_of(Lua(c.source), c.method);
     EXPECT_EQ(params_text(g.params), c.params);
-    EXPECT_EQ(g.self_param ? g.self_param->typ.to_text() : "-", c.self);
+    EXPECT_EQ(g.rare().self_param ? g.rare().self_param->typ.to_text() : "-", c.self);
   }
 }
 
@@ -87,18 +87,18 @@ TEST(FunctionRecord, AnnotationsRangesAndOverloads) {
   ExternalGlobal g = record_of(lua);
   EXPECT_EQ(g.kind.kind(), GlobalKindIndex::Function);
   EXPECT_TRUE(g.name.empty());
-  ASSERT_EQ(g.overloads.size(), 2u);
-  EXPECT_EQ(g.overloads[1].returns.front().to_text(), "boolean");
-  ASSERT_EQ(g.types.size(), 1u);
-  EXPECT_EQ(g.return_labels.front().value_or("-"), "label");
-  EXPECT_EQ(g.doc.value_or("-"), "Does a thing.");
+  ASSERT_EQ(g.rare().overloads.size(), 2u);
+  EXPECT_EQ(g.rare().overloads[1].returns.front().to_text(), "boolean");
+  ASSERT_EQ(g.rare().types.size(), 1u);
+  EXPECT_EQ(g.rare().return_labels.front().value_or("-"), "label");
+  EXPECT_EQ(g.rare().doc.value_or("-"), "Does a thing.");
   EXPECT_TRUE(g.deprecated);
-  EXPECT_EQ(g.deprecated_message.value_or("-"), "use g");
+  EXPECT_EQ(g.rare().deprecated_message.value_or("-"), "use g");
   EXPECT_TRUE(g.nodiscard);
   EXPECT_EQ(g.visibility, VISIBILITY_PRIVATE);
-  EXPECT_EQ(g.see, std::vector<std::string>{"Other"});
-  ASSERT_EQ(g.generics.size(), 1u);
-  EXPECT_EQ(g.generics[0].name, "T");
+  EXPECT_EQ(g.rare().see, std::vector<std::string>{"Other"});
+  ASSERT_EQ(g.rare().generics.size(), 1u);
+  EXPECT_EQ(g.rare().generics[0].name, "T");
   const syntax::SyntaxNode function = lua.nth(SyntaxKind::FunctionDefinition);
   EXPECT_EQ(g.decl_start, function.text_range()->start);
   EXPECT_EQ(g.decl_end, function.text_range()->end);

@@ -22,6 +22,34 @@ GlobalScanResult scan(const Lua& lua, const GlobalCreators& creators = {}) {
   return scan_globals(lua.tree, 0, std::filesystem::path("a.lua"), false, false, creators);
 }
 
+// The passes open a record's rare box while assigning blank facts; the scan hands back only
+// boxes that hold something, since a file's records are kept for as long as it is open.
+TEST(GlobalScan, RecordsKeepTheirRareBoxOnlyWhenSet) {
+  struct Case {
+    const char* source;
+    bool boxed;
+  };
+  const Case cases[] = {
+      {"Count = 1", true},  // the literal text of the number
+      {"Empty = {}", false},
+      {"function Run(a) end", false},
+      {"Lib = {}\nfunction Lib.Go() end", false},
+      {"---@return number\nfunction Size() end", true},
+      {"---Some text.\nfunction Documented() end", true},
+      {"Name = \"text\"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Lua lua(c.source);
+    const GlobalScanResult r = scan(lua);
+    ASSERT_FALSE(r.globals.empty());
+    for (const ExternalGlobal& g : r.globals) {
+      EXPECT_EQ(g.rare_box.allocated(), c.boxed) << g.name;
+      if (g.rare_box.allocated()) EXPECT_NE(g.rare(), RareGlobalFacts{}) << g.name;
+    }
+  }
+}
+
 TEST(GlobalScan, EntryAndNamespaceClass) {
   struct Case {
     const char* source;

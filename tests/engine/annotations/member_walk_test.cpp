@@ -31,7 +31,7 @@ std::string member_text(const ExternalGlobal& g) {
   std::string out;
   if (const auto* field = g.kind.as<global_kind::Field>()) {
     out = member_owner_text(g, field->owner_path) + "." + field->name + "=" + testing::kind_text(field->value);
-    if (!g.types.empty()) out += " [" + testing::dump_list(g.types) + "]";
+    if (!g.rare().types.empty()) out += " [" + testing::dump_list(g.rare().types) + "]";
   } else if (const auto* method = g.kind.as<global_kind::Method>()) {
     out = "fn " + member_owner_text(g, method->owner_path) + "." + method->name;
   } else {
@@ -162,7 +162,7 @@ TEST(MemberWalk, RecordsCarryRangesPathAndFlags) {
   EXPECT_EQ(field.name_end, field.decl_end);
   EXPECT_EQ(field.source_path, s.path);
   EXPECT_FALSE(field.in_table_constructor);
-  EXPECT_FALSE(field.builds_field.has_value());
+  EXPECT_FALSE(field.rare().builds_field.has_value());
   const ExternalGlobal& function = out[1];
   EXPECT_TRUE(function.in_table_constructor);
   EXPECT_EQ(function.params.size(), 2u);
@@ -204,13 +204,13 @@ TEST(MemberWalk, PushMemberRecordRehomesAndNotesTheName) {
   ExternalGlobal record;
   record.name = "before";
   record.kind = global_kind::Method{{"old"}, "old", true};
-  record.doc = "kept";
+  record.edit_rare().doc = "kept";
   push_member_record(out, "NS", record, "Sub", {"a", "b"}, true, &names);
   push_member_record(out, "NS", record, "Other", {}, true, nullptr);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].name, "NS");
   EXPECT_EQ(out[0].kind, GlobalKind(global_kind::Method{{"a", "b"}, "Sub", false}));
-  EXPECT_EQ(out[0].doc, "kept");
+  EXPECT_EQ(out[0].rare().doc, "kept");
   EXPECT_EQ(names, (StringKeySet{"Sub"}));
 }
 
@@ -403,16 +403,16 @@ TEST(MemberWalkDepth, DiamondOfTablesStaysBounded) {
 
 TEST(StampOwnerLabel, FromTheStartIndexOn) {
   std::vector<ExternalGlobal> out(3);
-  out[0].owner_label = "first";
-  out[2].owner_label = "old";
+  out[0].edit_rare().owner_label = "first";
+  out[2].edit_rare().owner_label = "old";
   stamp_owner_label(out, 1, "obj");
-  EXPECT_EQ(out[0].owner_label, "first");
-  EXPECT_EQ(out[1].owner_label, "obj");
-  EXPECT_EQ(out[2].owner_label, "obj");
+  EXPECT_EQ(out[0].rare().owner_label, "first");
+  EXPECT_EQ(out[1].rare().owner_label, "obj");
+  EXPECT_EQ(out[2].rare().owner_label, "obj");
   stamp_owner_label(out, 0, std::nullopt);
-  EXPECT_EQ(out[0].owner_label, "first");
+  EXPECT_EQ(out[0].rare().owner_label, "first");
   stamp_owner_label(out, 3, "none");  // the end itself is no record
-  EXPECT_EQ(out[2].owner_label, "obj");
+  EXPECT_EQ(out[2].rare().owner_label, "obj");
   EXPECT_THROW(stamp_owner_label(out, 4, "past"), platform::InvariantError);
   EXPECT_THROW(stamp_owner_label(out, 4, std::nullopt), platform::InvariantError);
 }

@@ -116,7 +116,7 @@ TEST(CallbackScan, EventGeneratorsWorkspaceOverridesStubs) {
   auto generator = [](std::string name, std::uint64_t position, std::string field) {
     ExternalGlobal g;
     g.name = std::move(name);
-    g.generates_events = GeneratedEvents{position, std::move(field)};
+    g.edit_rare().generates_events = GeneratedEvents{position, std::move(field)};
     return g;
   };
   StubScanIndex stubs;

@@ -223,8 +223,8 @@ TEST(ScanDefclass, AssignedFieldsMatchAnOrderedMap) {
 TEST(ScanDefclass, RunDefclassScanBuildsTheIndex) {
   StubScanIndex stubs;
   ExternalGlobal define = testing::member_global("Lib", {}, "NewClass");
-  define.defclass = "T";
-  define.generics = {GenericDoc{"T", std::nullopt}};
+  define.edit_rare().defclass = "T";
+  define.edit_rare().generics = {GenericDoc{"T", std::nullopt}};
   define.params = {ParamInfo{"name", AnnotationType::backtick(simple("T")), false, {}}};
   stubs.annotated = {define};
   const Lua lua("local A = Lib.NewClass('A')");

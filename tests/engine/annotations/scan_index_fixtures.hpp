@@ -13,7 +13,7 @@ namespace orvane::engine::annotations::testing {
 inline ExternalGlobal plain_global(std::string name, std::vector<AnnotationType> types = {}) {
   ExternalGlobal g;
   g.name = std::move(name);
-  g.types = std::move(types);
+  g.edit_rare().types = std::move(types);
   return g;
 }
 

@@ -15,7 +15,7 @@ namespace {
 ExternalGlobal global_named(std::string name, std::vector<AnnotationType> types = {}) {
   ExternalGlobal g;
   g.name = std::move(name);
-  g.types = std::move(types);
+  g.edit_rare().types = std::move(types);
   return g;
 }
 
@@ -53,7 +53,7 @@ TEST(StubScanIndexBuild, NameGraph) {
   // A member global refers by its root name; its field builder type counts.
   ExternalGlobal member = global_named("Lib");
   member.kind = global_kind::Method{{"sub"}, "Make", false};
-  member.builds_field = std::make_pair(ArgPosition{1}, AnnotationType::simple("Widget"));
+  member.edit_rare().builds_field = std::make_pair(ArgPosition{1}, AnnotationType::simple("Widget"));
   const std::vector<ClassDeclaration> classes = {self_class};
   const std::vector<ExternalGlobal> globals = {self_global, member};
   const StubScanIndex index = build_stub_scan_index(globals, classes);
@@ -84,7 +84,7 @@ TEST(StubScanIndexBuild, GroupsAreAscendingWhateverTheSetOrder) {
 
 TEST(StubScanIndexBuild, Returns) {
   auto typed = [](ExternalGlobal g) {
-    g.types = {AnnotationType::simple("R")};
+    g.edit_rare().types = {AnnotationType::simple("R")};
     return g;
   };
   ExternalGlobal member = typed(global_named("A"));
@@ -93,7 +93,7 @@ TEST(StubScanIndexBuild, Returns) {
   ExternalGlobal table_kind = typed(global_named("T"));
   table_kind.kind = global_kind::Table{};
   ExternalGlobal built = typed(global_named("Make"));
-  built.built_name = 1;
+  built.edit_rare().built_name = 1;
   const ExternalGlobal untyped = global_named("Untyped");
   const std::vector<ExternalGlobal> globals = {member, plain_dotted, table_kind, built, untyped};
   const StubScanIndex index = build_stub_scan_index(globals, {});
@@ -160,21 +160,21 @@ TEST(StubScanIndexLookups, RelevantGlobals) {
   };
   const Case cases[] = {
       {"nothing", [](ExternalGlobal&) {}, false},
-      {"defclass", [](ExternalGlobal& g) { g.defclass = "T"; }, true},
-      {"built name", [](ExternalGlobal& g) { g.built_name = 0; }, true},
-      {"field builder", [](ExternalGlobal& g) { g.builds_field = std::make_pair(ArgPosition{1}, AnnotationType{}); },
+      {"defclass", [](ExternalGlobal& g) { g.edit_rare().defclass = "T"; }, true},
+      {"built name", [](ExternalGlobal& g) { g.edit_rare().built_name = 0; }, true},
+      {"field builder", [](ExternalGlobal& g) { g.edit_rare().builds_field = std::make_pair(ArgPosition{1}, AnnotationType{}); },
        true},
-      {"event generator", [](ExternalGlobal& g) { g.generates_events = GeneratedEvents{1, "Event"}; }, true},
-      {"callback event", [](ExternalGlobal& g) { g.callback_event_arg = 1; }, true},
-      {"creates global", [](ExternalGlobal& g) { g.creates_global = 1; }, true},
+      {"event generator", [](ExternalGlobal& g) { g.edit_rare().generates_events = GeneratedEvents{1, "Event"}; }, true},
+      {"callback event", [](ExternalGlobal& g) { g.edit_rare().callback_event_arg = 1; }, true},
+      {"creates global", [](ExternalGlobal& g) { g.edit_rare().creates_global = 1; }, true},
       {"returns enum", [](ExternalGlobal& g) { g.returns_enum = true; }, true},
-      {"built: with nothing after it", [](ExternalGlobal& g) { g.types = {AnnotationType::simple("built:")}; }, true},
+      {"built: with nothing after it", [](ExternalGlobal& g) { g.edit_rare().types = {AnnotationType::simple("built:")}; }, true},
       {"built:Frame second", [](ExternalGlobal& g) {
-         g.types = {AnnotationType::simple("x"), AnnotationType::simple("built:Frame")};
+         g.edit_rare().types = {AnnotationType::simple("x"), AnnotationType::simple("built:Frame")};
        }, true},
-      {"built alone", [](ExternalGlobal& g) { g.types = {AnnotationType::simple("built")}; }, false},
+      {"built alone", [](ExternalGlobal& g) { g.edit_rare().types = {AnnotationType::simple("built")}; }, false},
       {"built: inside a union", [](ExternalGlobal& g) {
-         g.types = {AnnotationType::union_of({AnnotationType::simple("built:X"), AnnotationType::simple("nil")})};
+         g.edit_rare().types = {AnnotationType::union_of({AnnotationType::simple("built:X"), AnnotationType::simple("nil")})};
        }, false},
   };
   for (const Case& c : cases) {

@@ -57,15 +57,15 @@ TEST(ScannedGlobal, CopiesAreDeepAndBlankIsBlank) {
   meta.aspects = {"a"};
   g.secret = core::SecretMetaBox(meta);
   g.inferred_guard = core::InferredGuard{{core::GuardFact{"x", {}, core::GuardCondition::truthy()}}, {}};
-  g.table_fields.push_back(ScannedField{"k", value_kind::Table{{TableFieldKind{"n", value_kind::Number{"1"}}}}, {3, 4}});
+  g.edit_rare().table_fields.push_back(ScannedField{"k", value_kind::Table{{TableFieldKind{"n", value_kind::Number{"1"}}}}, {3, 4}});
   ExternalGlobal copy = g;
   EXPECT_EQ(copy, g);
   copy.secret->aspects.push_back("b");
   copy.inferred_guard->when_false.push_back(core::GuardFact{"y", {}, core::GuardCondition::truthy()});
-  copy.table_fields[0].kind.as<value_kind::Table>()->entries[0].key = "m";
+  copy.edit_rare().table_fields[0].kind.as<value_kind::Table>()->entries[0].key = "m";
   EXPECT_EQ(g.secret->aspects.size(), 1u);
   EXPECT_TRUE(g.inferred_guard->when_false.empty());
-  EXPECT_EQ(g.table_fields[0].kind.as<value_kind::Table>()->entries[0].key, "n");
+  EXPECT_EQ(g.rare().table_fields[0].kind.as<value_kind::Table>()->entries[0].key, "n");
   EXPECT_NE(copy, g);
 
   ExternalGlobal blank;
@@ -79,10 +79,10 @@ TEST(ScannedGlobal, CopiesAreDeepAndBlankIsBlank) {
 TEST(ScannedGlobal, TypeNamesOfParametersResultsOverloadsAndFieldBuilder) {
   ExternalGlobal g;
   g.params.push_back(ParamInfo{"a", AnnotationType::simple("A"), false, {}});
-  g.types.push_back(AnnotationType::union_of({AnnotationType::simple("R"), AnnotationType::simple("nil")}));
-  g.overloads.push_back(OverloadSig{{ParamInfo{"b", AnnotationType::simple("B"), false, {}}},
+  g.edit_rare().types.push_back(AnnotationType::union_of({AnnotationType::simple("R"), AnnotationType::simple("nil")}));
+  g.edit_rare().overloads.push_back(OverloadSig{{ParamInfo{"b", AnnotationType::simple("B"), false, {}}},
                                     {AnnotationType::simple("C")}, false, false});
-  g.builds_field = std::make_pair(ArgPosition{1}, AnnotationType::simple("F"));
+  g.edit_rare().builds_field = std::make_pair(ArgPosition{1}, AnnotationType::simple("F"));
   std::unordered_set<std::string> names;
   g.collect_type_names(names);
   EXPECT_EQ(names, (std::unordered_set<std::string>{"A", "R", "nil", "B", "C", "F"}));

@@ -58,9 +58,9 @@ TEST(EnumMembers, WhichRecordsExpandAndToWhat) {
   // Declared types: none, or exactly the first argument.
   ExternalGlobal typed = testing::RecordBuild{prep_value_record("E", prep_call({"MakeEnum"}, {"Kind", "B"}))}.typed("Kind");
   EXPECT_TRUE(enum_members(kPrepMakers, typed));
-  typed.types = {parse_annotation_type("Other")};
+  typed.edit_rare().types = {parse_annotation_type("Other")};
   EXPECT_FALSE(enum_members(kPrepMakers, typed));
-  typed.types = {parse_annotation_type("Kind"), parse_annotation_type("Kind")};
+  typed.edit_rare().types = {parse_annotation_type("Kind"), parse_annotation_type("Kind")};
   EXPECT_FALSE(enum_members(kPrepMakers, typed));
   EXPECT_FALSE(enum_members(NamePathSet{}, prep_value_record("E", prep_call({"MakeEnum"}, {"A"}))));
 }
@@ -213,9 +213,9 @@ TEST(ExpandOverLists, EveryCutExpandsAsTheJoinedList) {
 ExternalGlobal prep_function_record(std::string name, std::vector<std::string> generics, std::vector<ParamInfo> params,
                                std::vector<std::string> returns) {
   ExternalGlobal g = record_of(std::move(name), global_kind::Function{});
-  for (std::string& n : generics) g.generics.push_back(GenericDoc{std::move(n), std::nullopt});
+  for (std::string& n : generics) g.edit_rare().generics.push_back(GenericDoc{std::move(n), std::nullopt});
   g.params = std::move(params);
-  for (const std::string& r : returns) g.types.push_back(parse_annotation_type(r));
+  for (const std::string& r : returns) g.edit_rare().types.push_back(parse_annotation_type(r));
   return g;
 }
 
@@ -233,11 +233,11 @@ TEST(ClassProducerNames, FunctionsMethodsOverloadsAndClasses) {
       record_of("Lib", global_kind::Method{{}, "Via", false}),
       record_of("Field", global_kind::Field{{}, "Def", {}}),                  // not a function
   };
-  globals[5].defclass = "Base";
-  globals[6].defclass = "Base";
-  globals[8].defclass = "Base";
-  globals[7].generics.push_back(GenericDoc{"T", std::nullopt});
-  globals[7].overloads.push_back(OverloadSig{{prep_param("`T`")}, {parse_annotation_type("T")}, false, false});
+  globals[5].edit_rare().defclass = "Base";
+  globals[6].edit_rare().defclass = "Base";
+  globals[8].edit_rare().defclass = "Base";
+  globals[7].edit_rare().generics.push_back(GenericDoc{"T", std::nullopt});
+  globals[7].edit_rare().overloads.push_back(OverloadSig{{prep_param("`T`")}, {parse_annotation_type("T")}, false, false});
   std::vector<ClassDeclaration> classes(3);
   classes[0].name = "Factory";
   classes[0].generic_names = {"T"};

@@ -25,7 +25,7 @@ std::string alias_copy_text(const ExternalGlobal& g) {
   std::string out = g.name;
   if (!method->owner_path.empty()) out += "." + dotted(method->owner_path);
   out += (method->is_method ? ":" : ".") + method->name;
-  if (g.owner_label) out += " label=" + *g.owner_label;
+  if (g.rare().owner_label) out += " label=" + *g.rare().owner_label;
   if (g.via_alias) out += " alias";
   return out;
 }
@@ -120,11 +120,11 @@ TEST(TableLocalCopies, CopiesKeepEverythingElseAndSkipOtherKinds) {
   ASSERT_EQ(s.state.globals.size(), 1u);
   ExternalGlobal copy = s.state.globals[0];
   EXPECT_EQ(copy.params.size(), 1u);
-  EXPECT_EQ(copy.types.size(), 1u);
+  EXPECT_EQ(copy.rare().types.size(), 1u);
   // Apart from the re-homing, the copy is the deferred record.
   copy.name = original.name;
   copy.kind = original.kind;
-  copy.owner_label.reset();
+  copy.edit_rare().owner_label.reset();
   copy.via_alias = false;
   EXPECT_EQ(copy, original);
   // The deferred records stay where they were.

@@ -34,7 +34,7 @@ ExternalGlobal split_ns_value(std::string file, SplitNames path, std::string mem
   ExternalGlobal g = testing::from_file(testing::field_member(kSplitNs, std::move(path), std::move(member),
                                                               testing::number_value("1")),
                                         std::move(file), start, end);
-  if (type) g.types.push_back(testing::type(*type));
+  if (type) g.edit_rare().types.push_back(testing::type(*type));
   return g;
 }
 

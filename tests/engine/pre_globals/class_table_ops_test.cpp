@@ -78,11 +78,11 @@ TEST(ClassTableOps, DeclaredClassOfAGlobal) {
   const TableIndex widget = b.class_table("Widget");
   const PreResolvedGlobals store = b.build_value();
   annotations::ExternalGlobal typed = testing::value_global("w", testing::call_value());
-  typed.types = {testing::type("Widget")};
+  typed.edit_rare().types = {testing::type("Widget")};
   annotations::ExternalGlobal annotated = typed;
   annotated.has_type_annotation = true;
   annotations::ExternalGlobal union_typed = annotated;
-  union_typed.types = {testing::type("Widget | nil")};
+  union_typed.edit_rare().types = {testing::type("Widget | nil")};
   EXPECT_FALSE(declared_class_of_global(typed, store.classes, false));
   EXPECT_EQ(declared_class_of_global(typed, store.classes, true), widget);
   EXPECT_EQ(declared_class_of_global(annotated, store.classes, false), widget);

@@ -67,7 +67,7 @@ inline DeclaredRun run_declared_tables(const std::vector<ExternalGlobal>& global
 }
 
 inline ExternalGlobal with_type(ExternalGlobal g, std::string_view type_text) {
-  g.types.push_back(type(type_text));
+  g.edit_rare().types.push_back(type(type_text));
   return g;
 }
 inline ExternalGlobal method_of(std::string root, std::vector<std::string> path, std::string name,

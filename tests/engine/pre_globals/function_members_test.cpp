@@ -24,7 +24,7 @@ using testing::table_global;
 ExternalGlobal with_signature(ExternalGlobal g, std::vector<ParamInfo> params,
                               std::vector<AnnotationType> returns = {}) {
   g.params = std::move(params);
-  g.types = std::move(returns);
+  g.edit_rare().types = std::move(returns);
   return g;
 }
 

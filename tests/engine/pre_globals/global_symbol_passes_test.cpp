@@ -89,7 +89,7 @@ TEST(StubGlobalSymbols, FunctionGlobalRecords) {
   untyped.name_start = 19;
   untyped.name_end = 26;
   untyped.params = {{"a", type("number"), false, {}}, {"b", AnnotationType::simple(""), false, {}}};
-  untyped.types = {type("string")};
+  untyped.edit_rare().types = {type("string")};
   untyped.some_return_has_value = true;
   untyped.flavors = annotations::FlavorByte(0x85);
   ExternalGlobal vararg = from_file(function_global("Vararg"), "api.lua");
@@ -124,14 +124,14 @@ TEST(StubGlobalSymbols, FunctionGlobalRecords) {
 TEST(StubGlobalSymbols, ValueGlobals) {
   ExternalGlobal fn = function_global("Shared");
   ExternalGlobal supplies = value_global("Shared", number_value("7"));
-  supplies.number_value = "7";
-  supplies.string_value = "seven";
+  supplies.edit_rare().number_value = "7";
+  supplies.edit_rare().string_value = "seven";
   ExternalGlobal text = from_file(value_global("Text", string_value("\"hi\"")), "v.lua", 2, 8);
-  text.string_value = "hi";
+  text.edit_rare().string_value = "hi";
   text.name_start = 2;
   text.name_end = 6;
   ExternalGlobal count = value_global("Count", number_value("3"));
-  count.number_value = "3";
+  count.edit_rare().number_value = "3";
   count.flavor_guard = annotations::FlavorByte(0x02);
   count.flavors = annotations::FlavorByte(0x40);
   ExternalGlobal flag = value_global("Flag", annotations::value_kind::Boolean{});
@@ -142,8 +142,8 @@ TEST(StubGlobalSymbols, ValueGlobals) {
   ExternalGlobal unknown = typed(value_global("Unknown", string_value("\"x\"")), "NoSuchType");
   ExternalGlobal cls = value_global("Cls", annotations::value_kind::Table{});
   ExternalGlobal twice = value_global("Text", number_value("9"));
-  twice.number_value = "9";
-  twice.string_value = "other";
+  twice.edit_rare().number_value = "9";
+  twice.edit_rare().string_value = "other";
 
   StubStoreBuilder b;
   b.class_globals.insert("Cls");
@@ -244,7 +244,7 @@ TEST(StubGlobalSymbols, TenThousandGlobalsOfOneName) {
     globals.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
       ExternalGlobal g = c.function ? function_global("dup") : value_global("dup", number_value(std::to_string(i)));
-      g.number_value = std::to_string(i);
+      g.edit_rare().number_value = std::to_string(i);
       g.may_redefine = c.redefine;
       globals.push_back(std::move(g));
     }

@@ -38,7 +38,7 @@ TEST(GlobalSymbols, PushedSymbolIdsFollowTheBase) {
 
 TEST(GlobalSymbols, AssignableGlobalsAreUntypedCallResultsThatNoTableNames) {
   annotations::ExternalGlobal typed = testing::value_global("Typed", testing::call_value());
-  typed.types = {testing::type("number")};
+  typed.edit_rare().types = {testing::type("number")};
   const std::vector<annotations::ExternalGlobal> globals = {
       testing::value_global("Made", testing::call_value()),
       testing::value_global("Made", testing::call_value()),

@@ -47,7 +47,7 @@ TEST(GlobalWriters, GlobalsWrittenByFiles) {
   const SymbolIndex twice_class = b.global("Twice", {ValueType::table(b.class_table("Twice"))});
   const PreResolvedGlobals store = b.build_value();
   ExternalGlobal annotated = written("Declared", "c.lua");
-  annotated.types = {testing::type("number")};
+  annotated.edit_rare().types = {testing::type("number")};
   const std::vector<ExternalGlobal> globals = {
       written("Open", "z/b.lua"),    written("Open", "a.lua"),     written("Open", "./a.lua"),
       written("Stubbed", "a.lua"),   written("Declared", "a.lua"), annotated,
@@ -133,7 +133,7 @@ TEST(GlobalWriters, ConstructorsAreFollowedNineLevelsDeep) {
   maps.named.emplace("Root", c.levels[0]);
   ExternalGlobal root = from_file(testing::table_global("Root"), "a.lua");
   const auto entries = nested_entries(0, 9, testing::call_value()).as<annotations::value_kind::Table>()->entries;
-  for (const auto& e : entries) root.table_fields.push_back({e.key, e.kind, {}});
+  for (const auto& e : entries) root.edit_rare().table_fields.push_back({e.key, e.kind, {}});
   const std::vector<ExternalGlobal> globals = {root};
   const GlobalWriterMaps got = collect(store, maps, globals);
   for (std::size_t level = 0; level <= 9; ++level)
@@ -148,7 +148,7 @@ TEST(GlobalWriters, PlainValuesOnlyJoinEntriesThatOtherWritesCreate) {
   maps.named.emplace("Root", c.levels[0]);
   auto constructor = [](std::string path, annotations::FieldValueKind value) {
     ExternalGlobal g = from_file(testing::table_global("Root"), std::move(path));
-    g.table_fields = {{"v", std::move(value), {}}};
+    g.edit_rare().table_fields = {{"v", std::move(value), {}}};
     return g;
   };
   const std::vector<ExternalGlobal> only_plain = {constructor("a.lua", testing::number_value("1"))};

@@ -115,7 +115,7 @@ TEST(CallbackEventArgs, KeyIsMemberNameOrLastDottedPartAndLaterWins) {
   using testing::global_of;
   using testing::method_member;
   auto with_arg = [](annotations::ExternalGlobal g, std::uint64_t arg) {
-    g.callback_event_arg = arg;
+    g.edit_rare().callback_event_arg = arg;
     return g;
   };
   const std::vector<annotations::ExternalGlobal> globals{

@@ -34,7 +34,7 @@ TEST(Predicates, MeaningfulAnnotations) {
     annotations::ExternalGlobal g = testing::value_global("g", testing::call_value());
     for (const std::string& p : c.params)
       g.params.push_back({"p", p.empty() ? annotations::AnnotationType::simple("") : type(p), false, std::nullopt});
-    for (const std::string& t : c.types) g.types.push_back(type(t));
+    for (const std::string& t : c.types) g.edit_rare().types.push_back(type(t));
     EXPECT_EQ(has_meaningful_annotations(g), c.meaningful) << (c.types.empty() ? "" : c.types.front());
   }
 }

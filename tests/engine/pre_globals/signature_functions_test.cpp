@@ -146,18 +146,18 @@ TEST(SignatureFunctions, GenericDeclaredTwiceIsListedOnceWithItsOwnConstraint) {
 TEST(SignatureHelpers, TheSignatureOfAScannedGlobalBuildsItsFunction) {
   annotations::ExternalGlobal g = testing::global_of("Obj", annotations::global_kind::Method{{}, "run", true});
   g.params = {param("a", "number")};
-  g.types = {testing::type("string")};
-  g.return_labels = {"label"};
-  g.self_param = param("self", "Obj");
-  g.doc = "Runs.";
+  g.edit_rare().types = {testing::type("string")};
+  g.edit_rare().return_labels = {"label"};
+  g.edit_rare().self_param = param("self", "Obj");
+  g.edit_rare().doc = "Runs.";
   g.deprecated = true;
-  g.type_narrows = std::make_pair(1u, 2u);
+  g.edit_rare().type_narrows = std::make_pair(1u, 2u);
   g.all_returns_empty = true;
   g.inferred_guard = core::InferredGuard{{core::GuardFact{"a", {}, core::GuardCondition::truthy()}}, {}};
-  g.builds_field = std::make_pair(2u, testing::type("number!"));
+  g.edit_rare().builds_field = std::make_pair(2u, testing::type("number!"));
   const std::vector<std::string> owner_generics;
   const DeclaredSignature sig = declared_signature_of_global(g, true, "Obj", owner_generics, EMPTY_DEF_NODE);
-  EXPECT_EQ(sig.self_param, &*g.self_param);
+  EXPECT_EQ(sig.self_param, &*g.rare().self_param);
   EXPECT_EQ(declared_signature_of_global(g, false, std::nullopt, owner_generics, EMPTY_DEF_NODE).self_param, nullptr);
   TestStoreBuilder b;
   b.class_table("Obj");

@@ -190,7 +190,7 @@ TEST(StubBuildSteps, CallValuedFieldsTakeTheCallsReturnType) {
 
 annotations::ExternalGlobal creating(std::string name, std::uint64_t position) {
   annotations::ExternalGlobal g = testing::global_of(std::move(name), annotations::global_kind::Function{});
-  g.creates_global = position;
+  g.edit_rare().creates_global = position;
   return g;
 }
 

@@ -61,7 +61,7 @@ TEST(StubFieldWrites, WritesNoTableReceivesChangeNothing) {
   globals.push_back(member_write("Nobody", {}, "x"));
   globals.push_back(member_write("Api", {"missing"}, "x"));
   globals.push_back(testing::value_global("Typed", testing::call_value()));
-  globals.back().types = {testing::type("number")};
+  globals.back().edit_rare().types = {testing::type("number")};
   globals.push_back(member_write("Typed", {}, "x"));
   const testing::DeclaredRun before = run_declared_tables(bare);
   const testing::DeclaredRun after = run_declared_tables(globals);

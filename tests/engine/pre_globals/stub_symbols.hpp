@@ -77,7 +77,7 @@ inline annotations::ExternalGlobal function_global(std::string name) {
   return global_of(std::move(name), annotations::global_kind::Function{});
 }
 inline annotations::ExternalGlobal typed(annotations::ExternalGlobal g, std::string_view text) {
-  g.types.push_back(type(text));
+  g.edit_rare().types.push_back(type(text));
   return g;
 }
 inline annotations::FieldValueKind call_of(std::vector<std::string> callee,

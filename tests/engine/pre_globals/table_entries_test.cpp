@@ -149,13 +149,13 @@ TEST(TableEntries, ScannedEntriesMergeAsPlainEntries) {
 TEST(BuildContext, MemberTreeAndTablePairs) {
   using annotations::ExternalGlobal;
   ExternalGlobal annotated = testing::field_member("G", {}, "named", testing::table_value());
-  annotated.types = {testing::type("Widget")};
+  annotated.edit_rare().types = {testing::type("Widget")};
   ExternalGlobal literal = testing::field_member("G", {}, "shaped", testing::table_value());
-  literal.types = {testing::type("{x: number}")};
+  literal.edit_rare().types = {testing::type("{x: number}")};
   ExternalGlobal class_table = testing::table_global("Obj");
   class_table.type_from_class = true;
-  class_table.types = {testing::type("Cls")};
-  class_table.table_fields = {{"pending", testing::table_value({{"k", testing::number_value("1")}}), {}},
+  class_table.edit_rare().types = {testing::type("Cls")};
+  class_table.edit_rare().table_fields = {{"pending", testing::table_value({{"k", testing::number_value("1")}}), {}},
                               {"declared", testing::table_value(), {}},
                               {"unused", testing::table_value(), {}}};
   ExternalGlobal untyped_unit = testing::field_member("Cls", {"declared"}, "z", annotations::value_kind::Unknown{});

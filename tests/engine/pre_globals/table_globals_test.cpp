@@ -151,7 +151,7 @@ TEST(TableGlobals, CallAndReferenceValues) {
   ExternalGlobal make = typed(function_global("MakeWidget"), "Widget");
   ExternalGlobal bare = function_global("Bare");
   ExternalGlobal generic = typed(function_global("Generic"), "T");
-  generic.generics = {{"T", std::nullopt}};
+  generic.edit_rare().generics = {{"T", std::nullopt}};
   ExternalGlobal kept = value_global("Kept", call_of({"MakeWidget"}));
   kept.source_path = "k.lua";
   kept.call_created = true;

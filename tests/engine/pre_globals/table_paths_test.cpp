@@ -73,8 +73,8 @@ TEST(TablePaths, ClassFieldsDeclaredAsTablesGetTheirTables) {
   const TableIndex c = b.class_table("Cls", cls);
   annotations::ExternalGlobal obj = testing::table_global("Obj");
   obj.type_from_class = true;
-  obj.types = {testing::type("Cls")};
-  obj.table_fields = {{"pending", testing::table_value({{"k", testing::number_value("1")}}), {}},
+  obj.edit_rare().types = {testing::type("Cls")};
+  obj.edit_rare().table_fields = {{"pending", testing::table_value({{"k", testing::number_value("1")}}), {}},
                       {"typed", testing::table_value(), {}}};
   const std::vector<annotations::ExternalGlobal> globals = {
       obj,

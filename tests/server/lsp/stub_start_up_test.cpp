@@ -34,7 +34,7 @@ void write_small_blobs(const fs::path& stubs_dir, const fs::path& vendor) {
   blob::PrecomputedStubs bundle{b.build_value(), {}};
   engine::annotations::ExternalGlobal creator;
   creator.name = "CreateFrame";
-  creator.creates_global = 2;
+  creator.edit_rare().creates_global = 2;
   bundle.scan_index.annotated.push_back(creator);
   blob::StubBlobStage stage;
   stage.roots.vendor = vendor;

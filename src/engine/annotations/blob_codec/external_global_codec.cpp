@@ -119,60 +119,60 @@ void encode_fields(Encoder& encoder, const ExternalGlobal& g) {
   encoder.write_string(g.name, "ExternalGlobal::name");                                        // 0
   encode(encoder, g.kind);                                                                      // 1
   encoder.write_sequence(g.params, [&](const ParamInfo& p) { encode(encoder, p); });            // 2
-  encoder.write_sequence(g.types, [&](const AnnotationType& t) { encode(encoder, t); });        // 3
-  encoder.write_sequence(g.return_labels, [&](const std::optional<std::string>& label) {        // 4
+  encoder.write_sequence(g.rare().types, [&](const AnnotationType& t) { encode(encoder, t); });        // 3
+  encoder.write_sequence(g.rare().return_labels, [&](const std::optional<std::string>& label) {        // 4
     encoder.write_optional_string(label, "ExternalGlobal::return_labels");
   });
-  encoder.write_sequence(g.return_descriptions, [&](const std::optional<std::string>& text) {   // 5
+  encoder.write_sequence(g.rare().return_descriptions, [&](const std::optional<std::string>& text) {   // 5
     encoder.write_optional_string(text, "ExternalGlobal::return_descriptions");
   });
-  encoder.write_sequence(g.overloads, [&](const OverloadSig& o) { encode(encoder, o); });       // 6
-  encode_boxed_string(encoder, g.doc, "ExternalGlobal::doc");                                   // 7
+  encoder.write_sequence(g.rare().overloads, [&](const OverloadSig& o) { encode(encoder, o); });       // 6
+  encode_boxed_string(encoder, g.rare().doc, "ExternalGlobal::doc");                                   // 7
   encoder.write_bool(g.deprecated);                                                             // 8
   encoder.write_bool(g.nodiscard);                                                              // 9
   encoder.write_bool(g.noreturn);                                                               // 10
   encoder.write_bool(g.constructor);                                                            // 11
   encode_visibility(encoder, g.visibility);                                                     // 12
-  encoder.write_sequence(g.generics, [&](const GenericDoc& generic) {                           // 13
+  encoder.write_sequence(g.rare().generics, [&](const GenericDoc& generic) {                           // 13
     encoder.write_string(generic.name, "ExternalGlobal::generics");
     encoder.write_optional_string(generic.constraint, "ExternalGlobal::generics");
   });
-  encode_boxed_string(encoder, g.defclass, "ExternalGlobal::defclass");                         // 14
-  encode_boxed_string(encoder, g.defclass_parent, "ExternalGlobal::defclass_parent");           // 15
+  encode_boxed_string(encoder, g.rare().defclass, "ExternalGlobal::defclass");                         // 14
+  encode_boxed_string(encoder, g.rare().defclass_parent, "ExternalGlobal::defclass_parent");           // 15
   encoder.write_option_tag(g.source_path.has_value());                                          // 16
   if (g.source_path) encoder.write_path(g.source_path->native());
   encoder.write_u32(g.decl_start);                                                              // 17
   encoder.write_u32(g.decl_end);                                                                // 18
-  encoder.write_option_tag(g.builds_field.has_value());                                         // 19
-  if (g.builds_field) {
-    encoder.write_u64(g.builds_field->first);
-    encode(encoder, g.builds_field->second);
+  encoder.write_option_tag(g.rare().builds_field.has_value());                                         // 19
+  if (g.rare().builds_field) {
+    encoder.write_u64(g.rare().builds_field->first);
+    encode(encoder, g.rare().builds_field->second);
   }
-  encode_optional_u64(encoder, g.built_name);                                                   // 20
+  encode_optional_u64(encoder, g.rare().built_name);                                                   // 20
   encoder.write_bool(g.built_extends);                                                          // 21
-  encoder.write_option_tag(g.type_narrows.has_value());                                         // 22
-  if (g.type_narrows) {
-    encoder.write_u64(g.type_narrows->first);
-    encoder.write_u64(g.type_narrows->second);
+  encoder.write_option_tag(g.rare().type_narrows.has_value());                                         // 22
+  if (g.rare().type_narrows) {
+    encoder.write_u64(g.rare().type_narrows->first);
+    encoder.write_u64(g.rare().type_narrows->second);
   }
-  encode_boxed_string(encoder, g.type_narrows_class, "ExternalGlobal::type_narrows_class");     // 23
-  encode_boxed_string(encoder, g.string_value, "ExternalGlobal::string_value");                // 24
-  encode_boxed_string(encoder, g.number_value, "ExternalGlobal::number_value");                // 25
+  encode_boxed_string(encoder, g.rare().type_narrows_class, "ExternalGlobal::type_narrows_class");     // 23
+  encode_boxed_string(encoder, g.rare().string_value, "ExternalGlobal::string_value");                // 24
+  encode_boxed_string(encoder, g.rare().number_value, "ExternalGlobal::number_value");                // 25
   encoder.write_bool(g.may_redefine);                                                           // 26
-  encoder.write_strings(g.see, "ExternalGlobal::see");                                          // 27
+  encoder.write_strings(g.rare().see, "ExternalGlobal::see");                                          // 27
   encoder.write_u8(g.flavors.bits());                                                           // 28
   encoder.write_u8(g.flavor_guard.bits());                                                      // 29
   encoder.write_bool(g.all_returns_empty);                                                      // 30
-  encode_optional_u64(encoder, g.narrows_arg);                                                  // 31
-  encode_optional_u64(encoder, g.stores_into);                                                  // 32
-  encode_optional_u64(encoder, g.creates_global);                                               // 33
-  encoder.write_option_tag(g.generates_events.has_value());                                     // 34
-  if (g.generates_events) {
-    encoder.write_u64(g.generates_events->position);
-    encoder.write_string(g.generates_events->text, "ExternalGlobal::generates_events");
+  encode_optional_u64(encoder, g.rare().narrows_arg);                                                  // 31
+  encode_optional_u64(encoder, g.rare().stores_into);                                                  // 32
+  encode_optional_u64(encoder, g.rare().creates_global);                                               // 33
+  encoder.write_option_tag(g.rare().generates_events.has_value());                                     // 34
+  if (g.rare().generates_events) {
+    encoder.write_u64(g.rare().generates_events->position);
+    encoder.write_string(g.rare().generates_events->text, "ExternalGlobal::generates_events");
   }
-  encode_optional_u64(encoder, g.callback_event_arg);                                           // 35
-  encoder.write_sequence(g.requires_constraints, [&](const RequiresDoc& r) {                    // 36
+  encode_optional_u64(encoder, g.rare().callback_event_arg);                                           // 35
+  encoder.write_sequence(g.rare().requires_constraints, [&](const RequiresDoc& r) {                    // 36
     encoder.write_string(r.name, "ExternalGlobal::requires_constraints");
     encoder.write_string(r.constraint, "ExternalGlobal::requires_constraints");
   });
@@ -187,54 +187,54 @@ void decode_fields(Decoder& decoder, ExternalGlobal& g) {
   g.name = decoder.read_string();
   decode(decoder, g.kind);
   g.params = decoder.read_sequence<ParamInfo>([&](ParamInfo& p) { decode(decoder, p); });
-  g.types = decode_types(decoder);
-  g.return_labels = decode_optional_strings(decoder);
-  g.return_descriptions = decode_optional_strings(decoder);
-  g.overloads = decoder.read_sequence<OverloadSig>([&](OverloadSig& o) { decode(decoder, o); });
-  g.doc = decoder.read_optional_string();
+  g.edit_rare().types = decode_types(decoder);
+  g.edit_rare().return_labels = decode_optional_strings(decoder);
+  g.edit_rare().return_descriptions = decode_optional_strings(decoder);
+  g.edit_rare().overloads = decoder.read_sequence<OverloadSig>([&](OverloadSig& o) { decode(decoder, o); });
+  g.edit_rare().doc = decoder.read_optional_string();
   g.deprecated = decoder.read_bool();
   g.nodiscard = decoder.read_bool();
   g.noreturn = decoder.read_bool();
   g.constructor = decoder.read_bool();
   g.visibility = decode_visibility(decoder);
-  g.generics = decoder.read_sequence<GenericDoc>([&](GenericDoc& generic) {
+  g.edit_rare().generics = decoder.read_sequence<GenericDoc>([&](GenericDoc& generic) {
     generic.name = decoder.read_string();
     generic.constraint = decoder.read_optional_string();
   });
-  g.defclass = decoder.read_optional_string();
-  g.defclass_parent = decoder.read_optional_string();
+  g.edit_rare().defclass = decoder.read_optional_string();
+  g.edit_rare().defclass_parent = decoder.read_optional_string();
   if (decoder.read_option_tag()) g.source_path.emplace(decoder.read_string());
   g.decl_start = decoder.read_u32();
   g.decl_end = decoder.read_u32();
-  g.builds_field = decoder.read_optional<std::pair<ArgPosition, AnnotationType>>(
+  g.edit_rare().builds_field = decoder.read_optional<std::pair<ArgPosition, AnnotationType>>(
       [&](std::pair<ArgPosition, AnnotationType>& field) {
         field.first = decoder.read_u64();
         decode(decoder, field.second);
       });
-  g.built_name = decode_optional_u64(decoder);
+  g.edit_rare().built_name = decode_optional_u64(decoder);
   g.built_extends = decoder.read_bool();
-  g.type_narrows = decoder.read_optional<std::pair<std::uint64_t, std::uint64_t>>(
+  g.edit_rare().type_narrows = decoder.read_optional<std::pair<std::uint64_t, std::uint64_t>>(
       [&](std::pair<std::uint64_t, std::uint64_t>& n) {
         n.first = decoder.read_u64();
         n.second = decoder.read_u64();
       });
-  g.type_narrows_class = decoder.read_optional_string();
-  g.string_value = decoder.read_optional_string();
-  g.number_value = decoder.read_optional_string();
+  g.edit_rare().type_narrows_class = decoder.read_optional_string();
+  g.edit_rare().string_value = decoder.read_optional_string();
+  g.edit_rare().number_value = decoder.read_optional_string();
   g.may_redefine = decoder.read_bool();
-  g.see = decoder.read_strings();
+  g.edit_rare().see = decoder.read_strings();
   g.flavors = FlavorByte(decoder.read_u8());
   g.flavor_guard = FlavorByte(decoder.read_u8());
   g.all_returns_empty = decoder.read_bool();
-  g.narrows_arg = decode_optional_u64(decoder);
-  g.stores_into = decode_optional_u64(decoder);
-  g.creates_global = decode_optional_u64(decoder);
-  g.generates_events = decoder.read_optional<GeneratedEvents>([&](GeneratedEvents& events) {
+  g.edit_rare().narrows_arg = decode_optional_u64(decoder);
+  g.edit_rare().stores_into = decode_optional_u64(decoder);
+  g.edit_rare().creates_global = decode_optional_u64(decoder);
+  g.edit_rare().generates_events = decoder.read_optional<GeneratedEvents>([&](GeneratedEvents& events) {
     events.position = decoder.read_u64();
     events.text = decoder.read_string();
   });
-  g.callback_event_arg = decode_optional_u64(decoder);
-  g.requires_constraints = decoder.read_sequence<RequiresDoc>([&](RequiresDoc& r) {
+  g.edit_rare().callback_event_arg = decode_optional_u64(decoder);
+  g.edit_rare().requires_constraints = decoder.read_sequence<RequiresDoc>([&](RequiresDoc& r) {
     r.name = decoder.read_string();
     r.constraint = decoder.read_string();
   });

@@ -59,7 +59,7 @@ void complete_loaded_store(PreResolvedGlobals& store, std::span<const annotation
     if (names_enum_table(store.tables.get(i))) store.tables.get_mut(i).kind = analysis::model::TABLE_NUMBER_ENUM;
   }
   for (const annotations::ExternalGlobal& global : annotated) {
-    if (global.creates_global) store.creates_global_args.insert_or_assign(global.name, *global.creates_global);
+    if (global.rare().creates_global) store.creates_global_args.insert_or_assign(global.name, *global.rare().creates_global);
     if (!global.returns_enum) continue;
     if (global.kind.kind() == annotations::GlobalKindIndex::Function) {
       store.anchored_paths.insert({global.name});

@@ -40,8 +40,8 @@ bool type_self_parameter(StoreBuildView& view, FunctionIndex function, TableInde
 std::optional<TableIndex> declared_class_of_global(const annotations::ExternalGlobal& global,
                                                    const ClassMap& classes, bool force) {
   if (!force && type_marker(global) == 0) return std::nullopt;
-  if (global.types.empty() || classes.empty()) return std::nullopt;
-  const std::string* name = global.types.front().simple_text();
+  if (global.rare().types.empty() || classes.empty()) return std::nullopt;
+  const std::string* name = global.rare().types.front().simple_text();
   if (!name) return std::nullopt;
   auto it = classes.find(*name);
   if (it == classes.end()) return std::nullopt;

@@ -31,7 +31,7 @@ model::StringSet collect_assignable_global_names(const annotations::GlobalLists&
   model::StringSet names;
   for (const annotations::ExternalGlobal& g : globals) {
     const auto* value = g.kind.as<kinds::Value>();
-    if (!value || !g.types.empty() || !value->value.as<annotations::value_kind::FunctionCall>()) continue;
+    if (!value || !g.rare().types.empty() || !value->value.as<annotations::value_kind::FunctionCall>()) continue;
     if (!tables.contains(g.name)) names.insert(g.name);
   }
   return names;

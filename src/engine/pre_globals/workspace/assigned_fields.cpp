@@ -60,9 +60,9 @@ bool assigned_is_replaceable(const model::FieldInfo& field) {
 
 // The first declared type in a fresh resolution context; none without declared types.
 std::optional<core::ValueType> assigned_declared_type(WorkspaceBuilder& builder, const AssignedGlobal& global) {
-  if (global.types.empty()) return std::nullopt;
+  if (global.rare().types.empty()) return std::nullopt;
   StoreBuildView view = builder.build_view();
-  return resolve_annotation_type(global.types.front(), {}, view);
+  return resolve_annotation_type(global.rare().types.front(), {}, view);
 }
 
 std::uint8_t assigned_visibility(const WorkspaceBuilder& builder, const AssignedGlobal& global,
@@ -145,7 +145,7 @@ void assign_call_field(WorkspaceBuilder& builder, const BuildContext& context, c
     }
   }
 
-  if (!global.types.empty()) {
+  if (!global.rare().types.empty()) {
     std::optional<core::ValueType> declared = assigned_declared_type(builder, global);
     if (!declared) return;
     const ExprId expr = push_constant(builder.exprs, *declared);
@@ -320,7 +320,7 @@ void assign_literal_field(WorkspaceBuilder& builder, const BuildContext& context
     assigned_locate(builder, table, name, global);
     return;
   }
-  std::optional<core::ValueType> type = global.types.empty()
+  std::optional<core::ValueType> type = global.rare().types.empty()
                                             ? assigned_literal_type(builder, field.value, target->owner_path, name)
                                             : assigned_declared_type(builder, global);
   if (!type) {
@@ -334,9 +334,9 @@ void assign_literal_field(WorkspaceBuilder& builder, const BuildContext& context
   if (const auto* number = field.value.as<assigned_values::Number>(); number && number->text)
     builder.number_literals.insert_or_assign(expr, *number->text);
   std::optional<std::string> text;
-  if (!global.types.empty() && global.has_type_annotation) text = global.types.front().to_text();
+  if (!global.rare().types.empty() && global.has_type_annotation) text = global.rare().types.front().to_text();
   std::optional<core::ValueType> declared;
-  if (!global.types.empty()) declared = std::move(type);
+  if (!global.rare().types.empty()) declared = std::move(type);
   assigned_put_field(builder, table, global, name, expr, std::move(declared), std::move(text));
   assigned_locate(builder, table, name, global);
 }
@@ -367,7 +367,7 @@ void resolve_assigned_fields(WorkspaceBuilder& builder, const annotations::Globa
   }
   for (const AssignedGlobal& global : globals) {
     const auto* field = global.kind.as<assigned_kinds::Field>();
-    if (!field || !global.types.empty()) continue;
+    if (!field || !global.rare().types.empty()) continue;
     if (const auto* reference = field->value.as<assigned_values::FieldRef>())
       assign_reference_field(builder, context, global, *field, *reference);
   }

@@ -95,7 +95,7 @@ void globals_register_values(WorkspaceBuilder& builder, const annotations::Globa
     if (globals_name_taken(builder, global.name) || builder.class_globals.contains(global.name)) continue;
 
     std::optional<ValueType> type =
-        global.types.empty() ? literal_value_type(value->value) : resolve_in_layer(builder, global.types.front());
+        global.rare().types.empty() ? literal_value_type(value->value) : resolve_in_layer(builder, global.rare().types.front());
     const SymbolIndex symbol =
         shared::push_global_symbol(builder.symbols, builder.scope0_symbols, global.name, std::move(type));
     run.new_value_symbols.insert(symbol);
@@ -113,13 +113,13 @@ void globals_register_values(WorkspaceBuilder& builder, const annotations::Globa
       source.name = global.name;
       source.source_kind = global.call_created ? 1 : 0;
       source.offset = *offset;
-      source.definition_text = global.value_source_label;
+      source.definition_text = global.rare().value_source_label;
       builder.global_sources.insert_or_assign(symbol, std::move(source));
     }
     if (!global.flavor_guard.empty())
       builder.symbols.get_mut(symbol.value() - GLOBAL_ID_BASE).flag_a = global.flavor_guard.bits();
-    if (global.string_value) builder.string_values.insert_or_assign(symbol, *global.string_value);
-    if (global.number_value) builder.number_values.insert_or_assign(symbol, *global.number_value);
+    if (global.rare().string_value) builder.string_values.insert_or_assign(symbol, *global.rare().string_value);
+    if (global.rare().number_value) builder.number_values.insert_or_assign(symbol, *global.rare().number_value);
     if (std::optional<core::ExternalLocation> location = declaration_location(global))
       builder.symbol_locations.get_mut_copy(symbol) = std::move(*location);
   }

@@ -321,7 +321,7 @@ void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global,
   if (!member_context.overload_seen.empty() && member_context.overload_seen.contains(owner_pair)) return;
   if (overload_target) {
     StoreBuildView view = builder.build_view();
-    core::ResolvedOverload overload = overload_from_signature(global.params, global.types, method.is_method, view);
+    core::ResolvedOverload overload = overload_from_signature(global.params, global.rare().types, method.is_method, view);
     builder.functions.get_mut(overload_target->position()).overloads.push_back(std::move(overload));
     return;
   }

@@ -60,19 +60,19 @@ void workspace_field_record_kept(WorkspaceBuilder& builder, TableIndex target, s
 bool workspace_field_existing_stays(const WorkspaceBuilder& builder, const ExternalGlobal& global,
                                     const model::FieldInfo& existing) {
   if (!existing.ty || workspace_field_is_open(*existing.ty)) return false;
-  if (!workspace_field_anonymous_table(builder.tables, existing.ty) || global.types.empty()) return true;
-  const std::string* declared = global.types.front().simple_text();
+  if (!workspace_field_anonymous_table(builder.tables, existing.ty) || global.rare().types.empty()) return true;
+  const std::string* declared = global.rare().types.front().simple_text();
   return !declared || !builder.classes.contains(*declared);
 }
 
 void workspace_field_keep_typed(WorkspaceBuilder& builder, const ExternalGlobal& global, const kinds::Field& field,
                                 TableIndex target) {
   const model::FieldInfo* existing = table_at(builder.tables, target).fields.find(field.name);
-  const bool annotated = !global.types.empty() && global.has_type_annotation;
-  if (!existing->signature_text && annotated && existing->annotation == global.types.front())
-    table_mut(builder.tables, target).fields.find(field.name)->signature_text = global.types.front().to_text();
+  const bool annotated = !global.rare().types.empty() && global.has_type_annotation;
+  if (!existing->signature_text && annotated && existing->annotation == global.rare().types.front())
+    table_mut(builder.tables, target).fields.find(field.name)->signature_text = global.rare().types.front().to_text();
   const auto* table_value = field.value.as<value_kind::Table>();
-  if (table_value && !(annotated && !global.types.front().to_text().empty())) {
+  if (table_value && !(annotated && !global.rare().types.front().to_text().empty())) {
     existing = table_at(builder.tables, target).fields.find(field.name);
     const std::optional<TableIndex> held = workspace_field_anonymous_table(builder.tables, existing->ty);
     if (!existing->signature_text && held && !table_at(builder.tables, *held).value_type) {
@@ -86,7 +86,7 @@ void workspace_field_keep_typed(WorkspaceBuilder& builder, const ExternalGlobal&
 // The type of a new field; none skips the assignment.
 std::optional<ValueType> workspace_field_new_type(WorkspaceBuilder& builder, const ExternalGlobal& global,
                                                   const kinds::Field& field, const std::string& owner_path) {
-  if (!global.types.empty()) return tables_resolve_declared(builder, global.types.front());
+  if (!global.rare().types.empty()) return tables_resolve_declared(builder, global.rare().types.front());
   switch (field.value.kind()) {
     case FieldValueKindIndex::String:
       return ValueType::string();
@@ -154,12 +154,12 @@ void workspace_field_assign_typed(WorkspaceBuilder& builder, const BuildContext&
     builder.number_literals.insert_or_assign(expr, *n->text);
   record_field_definition_sites(builder, expr, type, global, field.name);
   const bool table_value = field.value.kind() == FieldValueKindIndex::Table;
-  if (table_value && global.types.empty())
+  if (table_value && global.rare().types.empty())
     builder.field_value_paths.insert_or_assign(expr, FieldValuePath{end->path, field.owner_path, field.name});
 
   model::FieldInfo record;
-  if (!global.types.empty() && global.has_type_annotation) record.signature_text = global.types.front().to_text();
-  if (!global.types.empty() || table_value) record.ty = std::move(type);
+  if (!global.rare().types.empty() && global.has_type_annotation) record.signature_text = global.rare().types.front().to_text();
+  if (!global.rare().types.empty() || table_value) record.ty = std::move(type);
   record.value_expr = expr;
   record.visibility = workspace_field_visibility(builder, global, field.name);
   record.flag_c = global.flavor_guard.bits();
@@ -213,7 +213,7 @@ void assign_typed_fields(WorkspaceBuilder& builder, const annotations::GlobalLis
                          const BuildContext& context) {
   for (const ExternalGlobal& g : globals) {
     const auto* field = g.kind.as<kinds::Field>();
-    if (field && (!value_carries_no_type(field->value) || !g.types.empty()))
+    if (field && (!value_carries_no_type(field->value) || !g.rare().types.empty()))
       workspace_field_assign_typed(builder, context, g, *field);
   }
 }
@@ -222,7 +222,7 @@ void assign_untyped_fields(WorkspaceBuilder& builder, const annotations::GlobalL
                            const BuildContext& context) {
   for (const ExternalGlobal& g : globals) {
     const auto* field = g.kind.as<kinds::Field>();
-    if (field && value_carries_no_type(field->value) && g.types.empty())
+    if (field && value_carries_no_type(field->value) && g.rare().types.empty())
       workspace_field_assign_untyped(builder, context, g, *field);
   }
 }

@@ -23,8 +23,8 @@ namespace {
 
 // The class the global's annotations declare it to be, when they declare one.
 const std::string* tables_declared_class_name(const ExternalGlobal& global) {
-  if (!global.type_from_class || global.types.empty()) return nullptr;
-  return global.types.front().simple_text();
+  if (!global.type_from_class || global.rare().types.empty()) return nullptr;
+  return global.rare().types.front().simple_text();
 }
 
 // A global declared as an instance of some other class does not stand for the class itself.
@@ -40,8 +40,8 @@ void tables_replace_class_location(WorkspaceBuilder& builder, const ExternalGlob
 
 // The first declared type of a plain global wins; one that names nothing records nothing.
 void tables_record_declared_type(WorkspaceBuilder& builder, const ExternalGlobal& global) {
-  if (global.types.empty() || global.type_from_class || builder.declared_global_types.contains(global.name)) return;
-  if (std::optional<core::ValueType> type = tables_resolve_declared(builder, global.types.front()))
+  if (global.rare().types.empty() || global.type_from_class || builder.declared_global_types.contains(global.name)) return;
+  if (std::optional<core::ValueType> type = tables_resolve_declared(builder, global.rare().types.front()))
     builder.declared_global_types.emplace(global.name, std::move(*type));
 }
 
@@ -134,7 +134,7 @@ void tables_pending_literals(WorkspaceBuilder& builder, const BuildContext& cont
 void tables_constructors(WorkspaceBuilder& builder, const GlobalLists& globals) {
   EntryTargets targets = tables_entry_targets(builder);
   for (const ExternalGlobal& g : globals) {
-    if (!g.kind.as<kinds::Table>() || g.table_fields.empty()) continue;
+    if (!g.kind.as<kinds::Table>() || g.rare().table_fields.empty()) continue;
     if (is_stub_global(builder.stub_store(), g.name)) continue;
     if (std::optional<TableIndex> table = table_named(builder.global_tables, g.name))
       record_table_global_fields(g, *table, targets, builder.field_locations, builder.assigned_fields);

@@ -52,15 +52,15 @@ struct TriggerWalk {
 
   void visit(const ann::ExternalGlobal& global) {
     const std::optional<std::string> root = root_name_of_global(global);
-    if (global.defclass) {
+    if (global.rare().defclass) {
       class_pattern_seen = true;
       if (root) class_roots.insert(*root);
     }
-    if (global.defclass_parent) {
+    if (global.rare().defclass_parent) {
       class_pattern_seen = true;
       if (root) class_roots.insert(*root);
     }
-    if (!global.built_name) return;
+    if (!global.rare().built_name) return;
     built_name_seen = true;
     const auto kind = global.kind.kind();
     if (kind == ann::GlobalKindIndex::Method || kind == ann::GlobalKindIndex::Field ||
@@ -158,7 +158,7 @@ WorkspaceGlobalsSnapshot ServerState::share_globals_inputs() const {
   snapshot.self_calls_by_file = self_calls_by_file;
   // The stub index's callback arguments lead; `take` appends the workspace's.
   for (const ann::ExternalGlobal& global : stub_index.annotated) {
-    if (global.callback_event_arg) in.annotated_globals.push_back(global);
+    if (global.rare().callback_event_arg) in.annotated_globals.push_back(global);
   }
 
   in.stub_store = stub_store ? stub_store : empty_store();
@@ -196,7 +196,7 @@ WorkspaceGlobalsInputs WorkspaceGlobalsSnapshot::take() && {
   in.self_calls = concatenated(self_calls_by_file);
   for (const auto& [path, globals] : globals_by_file) {
     for (const ann::ExternalGlobal& global : globals) {
-      if (global.callback_event_arg && global.is_relevant_to_index()) in.annotated_globals.push_back(global);
+      if (global.rare().callback_event_arg && global.is_relevant_to_index()) in.annotated_globals.push_back(global);
     }
   }
   return in;

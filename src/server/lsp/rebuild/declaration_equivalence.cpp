@@ -18,13 +18,13 @@ ExternalGlobal without_locations_and_texts(ExternalGlobal g) {
   g.decl_start = g.decl_end = 0;
   g.name_start = g.name_end = 0;
   g.init_call_offset.reset();
-  g.further_call_offsets.clear();
-  for (auto& field : g.table_fields) field.key_range = {};
-  g.doc.reset();
-  g.see.clear();
-  g.return_labels.clear();
-  g.return_descriptions.clear();
-  if (g.self_param) g.self_param->description.reset();
+  g.edit_rare().further_call_offsets.clear();
+  for (auto& field : g.edit_rare().table_fields) field.key_range = {};
+  g.edit_rare().doc.reset();
+  g.edit_rare().see.clear();
+  g.edit_rare().return_labels.clear();
+  g.edit_rare().return_descriptions.clear();
+  if (g.edit_rare().self_param) g.edit_rare().self_param->description.reset();
   for (auto& param : g.params) param.description.reset();
   return g;
 }
@@ -48,7 +48,7 @@ ClassDeclaration without_locations_and_texts(ClassDeclaration c) {
 std::vector<std::optional<std::string>> parameter_texts(const ExternalGlobal& g) {
   std::vector<std::optional<std::string>> out;
   out.reserve(g.params.size() + 1);
-  if (g.self_param) out.push_back(g.self_param->description);
+  if (g.rare().self_param) out.push_back(g.rare().self_param->description);
   for (const auto& param : g.params) out.push_back(param.description);
   return out;
 }
@@ -81,8 +81,8 @@ bool declarations_equivalent(const DiscoveredSelfField& a, const DiscoveredSelfF
 }
 
 bool display_texts_equal(const ExternalGlobal& a, const ExternalGlobal& b) {
-  return a.doc == b.doc && a.see == b.see && a.return_labels == b.return_labels &&
-         a.return_descriptions == b.return_descriptions && parameter_texts(a) == parameter_texts(b);
+  return a.rare().doc == b.rare().doc && a.rare().see == b.rare().see && a.rare().return_labels == b.rare().return_labels &&
+         a.rare().return_descriptions == b.rare().return_descriptions && parameter_texts(a) == parameter_texts(b);
 }
 
 bool display_texts_equal(const ClassDeclaration& a, const ClassDeclaration& b) {

@@ -7,10 +7,10 @@ namespace {
 namespace annotations = engine::annotations;
 
 bool declares_class_pattern(const annotations::ExternalGlobal& g) {
-  return g.defclass.has_value() || g.defclass_parent.has_value();
+  return g.rare().defclass.has_value() || g.rare().defclass_parent.has_value();
 }
 
-bool declares_built_name(const annotations::ExternalGlobal& g) { return g.built_name.has_value(); }
+bool declares_built_name(const annotations::ExternalGlobal& g) { return g.rare().built_name.has_value(); }
 
 void note(const annotations::ExternalGlobal& g, ClassDiscoveryGates& gates) {
   gates.class_pattern_scan_enabled = gates.class_pattern_scan_enabled || declares_class_pattern(g);

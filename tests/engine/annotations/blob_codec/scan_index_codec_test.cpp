@@ -25,7 +25,7 @@ StubScanIndex sample_index() {
   ExternalGlobal g;
   g.name = "Lib";
   g.kind = global_kind::Method{{"sub"}, "Make", true};
-  g.built_name = 2;
+  g.edit_rare().built_name = 2;
   index.annotated.push_back(g);
   index.returns.push_back({"C_Timer.After", 8, {AnnotationType::simple("number")}, false});
   index.returns.push_back({"Lib.Make", 4, {AnnotationType::simple("built")}, true});

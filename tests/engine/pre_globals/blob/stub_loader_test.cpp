@@ -74,7 +74,7 @@ TEST(StubLoader, LoadsAndCompletesTheStore) {
   // The scanned globals travel in the blob's index and complete the store on loading.
   StubScanIndex index;
   index.annotated.push_back(global("CreateFrame", annotations::global_kind::Function{}));
-  index.annotated.back().creates_global = 3;
+  index.annotated.back().edit_rare().creates_global = 3;
   index.annotated.push_back(global("C_Map", annotations::global_kind::Method{{"Sub"}, "Get", false}));
   index.annotated.back().returns_enum = true;
   const Bytes blob = main_blob(PrecomputedStubs{store_with_tables(), index});
@@ -137,9 +137,9 @@ TEST(StubLoader, TheWholeScanIndexTravelsInTheBlobAndIsCheckedOnLoading) {
 TEST(StubLoader, CompletionReadsTheScanIndex) {
   std::vector<annotations::ExternalGlobal> annotated;
   annotated.push_back(global("CreateFrame", annotations::global_kind::Function{}));
-  annotated.back().creates_global = 2;
+  annotated.back().edit_rare().creates_global = 2;
   annotated.push_back(global("CreateFrame", annotations::global_kind::Function{}));
-  annotated.back().creates_global = 4;
+  annotated.back().edit_rare().creates_global = 4;
   annotated.push_back(global("Flagged", annotations::global_kind::Function{}));
   annotated.back().returns_enum = true;
   annotated.push_back(global("A", annotations::global_kind::Method{{"b", "c"}, "d", true}));

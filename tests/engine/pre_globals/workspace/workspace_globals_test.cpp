@@ -144,16 +144,16 @@ TEST(WorkspaceValueGlobals, TypesLiteralsSourcesAndFlags) {
   w.class_globals.insert("MyClass");
 
   ExternalGlobal five = testing::from_file(testing::value_global("FIVE", testing::number_value("5")), "v.lua", 3, 9);
-  five.number_value = "5";
+  five.edit_rare().number_value = "5";
   five.name_start = 3;
   five.name_end = 7;
   ExternalGlobal label = testing::value_global("LABEL", testing::string_value("\"hi\""));
-  label.string_value = "hi";
+  label.edit_rare().string_value = "hi";
   ExternalGlobal made = testing::from_file(testing::value_global("MADE", testing::call_of({"CreateFrame"})), "m.lua",
                                            20, 40);
   made.call_created = true;
   made.init_call_offset = 25;
-  made.value_source_label = "frame";
+  made.edit_rare().value_source_label = "frame";
   ExternalGlobal offset_only =
       testing::from_file(testing::value_global("LATER", testing::call_of({"Make"})), "m.lua", 60, 70);
   offset_only.init_call_offset = 64;

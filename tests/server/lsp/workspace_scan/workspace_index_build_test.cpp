@@ -33,8 +33,8 @@ using Names = std::vector<std::string>;
 // `Lib.NewClass('Name')` defines a class named by its first argument.
 ExternalGlobal class_defining_function() {
   ExternalGlobal g = member_global("Lib", {}, "NewClass");
-  g.defclass = "T";
-  g.generics = {annotations::GenericDoc{"T", std::nullopt}};
+  g.edit_rare().defclass = "T";
+  g.edit_rare().generics = {annotations::GenericDoc{"T", std::nullopt}};
   g.params = {annotations::ParamInfo{"name", AnnotationType::backtick(simple("T")), false, {}}};
   return g;
 }
@@ -42,7 +42,7 @@ ExternalGlobal class_defining_function() {
 // `New('Name')` builds a class named by its first argument.
 ExternalGlobal name_building_function() {
   ExternalGlobal g = plain_global("New");
-  g.built_name = 1;
+  g.edit_rare().built_name = 1;
   return g;
 }
 
@@ -112,7 +112,7 @@ TEST(WorkspaceIndexBuild, ClassDiscoveryGates) {
   ExternalGlobal workspace_definer = class_defining_function();
   ExternalGlobal workspace_builder = name_building_function();
   ExternalGlobal parent_only = member_global("Lib", {}, "Extend");
-  parent_only.defclass_parent = "P";
+  parent_only.edit_rare().defclass_parent = "P";
   const ExternalGlobal plain = plain_global("Plain");
   struct Case {
     const char* name;

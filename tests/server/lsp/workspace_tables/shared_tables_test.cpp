@@ -77,7 +77,7 @@ TEST(SharedTables, TheSnapshotGivesTheOwnedInputsInTheirOrder) {
   ServerState state;
   auto callback = [](std::string name) {
     ann::ExternalGlobal out = global(std::move(name));
-    out.callback_event_arg = 1;
+    out.edit_rare().callback_event_arg = 1;
     return out;
   };
   state.stub_index.annotated = {callback("StubRegister"), global("StubPlain")};

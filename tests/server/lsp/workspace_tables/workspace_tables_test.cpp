@@ -134,15 +134,15 @@ TEST(WorkspaceTables, TriggerNamesAndCallbackNamesComeFromTheStubAndWorkspaceGlo
   ann::ExternalGlobal defines;  // Maker.Define(...) makes classes
   defines.name = "Maker.Define";
   defines.kind = ann::global_kind::Function{};
-  defines.defclass = "name";
+  defines.edit_rare().defclass = "name";
   ann::ExternalGlobal builds;  // Lib:NewThing("Name") builds a class name
   builds.name = "Lib";
   builds.kind = ann::global_kind::Method{{}, "NewThing", true};
-  builds.built_name = 1;
+  builds.edit_rare().built_name = 1;
   ann::ExternalGlobal registers;  // Registry:RegisterEvent(...) generates events
   registers.name = "Registry";
   registers.kind = ann::global_kind::Method{{}, "RegisterEvent", true};
-  registers.generates_events = ann::GeneratedEvents{1, "EVENT"};
+  registers.edit_rare().generates_events = ann::GeneratedEvents{1, "EVENT"};
   state.stub_index.annotated = {builds, registers};
   ann::StubFunctionReturns accessor;  // LibStub() returns the builder's owner
   accessor.path = "LibStub";
