@@ -243,6 +243,176 @@ void BM_ServerRssByStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerRssByStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+
+// What each container holds once the globals are built: the live bytes freed by emptying it,
+// the store's fields first, then the server state's tables. A record or text held by two
+// containers counts for the one emptied last.
+#define ORVANE_STORE_CONTAINERS(X) \
+  X(scopes) \
+  X(symbols) \
+  X(functions) \
+  X(exprs) \
+  X(tables) \
+  X(classes) \
+  X(aliases) \
+  X(alias_string_literals) \
+  X(alias_fun_types) \
+  X(parameterized_aliases) \
+  X(tuple_form_aliases) \
+  X(scope0_symbols) \
+  X(framexml_scope0_symbols) \
+  X(symbol_locations) \
+  X(function_locations) \
+  X(string_values) \
+  X(number_values) \
+  X(number_literals) \
+  X(string_literals) \
+  X(constructor_method_names) \
+  X(class_locations) \
+  X(alias_locations) \
+  X(field_locations) \
+  X(event_types) \
+  X(event_locations) \
+  X(declared_class_fields) \
+  X(stub_class_names) \
+  X(anchored_paths) \
+  X(creates_global_args) \
+  X(alias_entries) \
+  X(namespace_functions) \
+  X(namespace_class_fields) \
+  X(qualified_function_names) \
+  X(function_owners) \
+  X(marked_functions) \
+  X(untyped_param_functions) \
+  X(arity_mismatch_functions) \
+  X(marked_functions_by_file) \
+  X(value_global_sites) \
+  X(file_deferred_globals) \
+  X(file_function_ids) \
+  X(file_call_sites) \
+  X(file_call_keys) \
+  X(call_key_ranges) \
+  X(class_field_sites) \
+  X(file_class_fields) \
+  X(matched_functions) \
+  X(symbol_name_ids) \
+  X(workspace_global_sites) \
+  X(workspace_class_sites) \
+  X(workspace_alias_sites) \
+  X(workspace_function_sites) \
+  X(callback_registries) \
+  X(callback_event_args) \
+  X(addon_tables_by_root) \
+  X(expr_writer_records) \
+  X(expr_writer_files) \
+  X(seed_symbols) \
+  X(keyed_argument_positions) \
+  X(keyed_entry_ids) \
+  X(keyed_entry_values) \
+  X(expr_definition_sites) \
+  X(classes_replaced_by_file_fields) \
+  X(alias_generic_constraints) \
+  X(class_writer_files) \
+  X(cross_file_excluded_classes) \
+  X(deferred_value_exprs) \
+  X(deferred_global_writers) \
+  X(root_restricted_globals) \
+  X(root_restricted_exprs) \
+  X(deferred_global_keys) \
+  X(indexed_value_exprs) \
+  X(cross_file_class_fields) \
+  X(class_field_writer_exprs) \
+  X(cross_file_fact_tables) \
+  X(excluded_tables)
+#define ORVANE_STATE_CONTAINERS(X) \
+  X(merged_globals) \
+  X(merged_classes) \
+  X(class_pattern_trigger_names) \
+  X(built_name_trigger_names) \
+  X(callback_function_names) \
+  X(index_names) \
+  X(globals_by_file) \
+  X(classes_by_file) \
+  X(aliases_by_file) \
+  X(pattern_classes_by_file) \
+  X(events_by_file) \
+  X(global_scan_texts_by_file) \
+  X(annotation_names_by_file) \
+  X(self_fields_by_file) \
+  X(self_field_globals_by_file) \
+  X(global_patterns_by_file) \
+  X(callback_registrations_by_file) \
+  X(self_calls_by_file) \
+  X(shared_texts_by_file) \
+  X(file_hashes) \
+  X(unreadable_files) \
+  X(known_file_hashes) \
+  X(scan)
+
+#define ORVANE_NAME(field) #field,
+constexpr std::array kStoreContainers = {ORVANE_STORE_CONTAINERS(ORVANE_NAME)};
+constexpr std::array kStateContainers = {ORVANE_STATE_CONTAINERS(ORVANE_NAME)};
+#undef ORVANE_NAME
+
+struct ContainerFigures {
+  std::array<std::ptrdiff_t, kStoreContainers.size()> store{};
+  std::array<std::ptrdiff_t, kStateContainers.size()> state{};
+  std::ptrdiff_t store_rest = 0;
+};
+
+// Empties `field` and returns the live bytes that frees.
+template <class T>
+std::ptrdiff_t freed_by_emptying(T& field) {
+  const std::ptrdiff_t before = bench::live_bytes();
+  { T gone = std::move(field); field = T{}; }
+  return before - bench::live_bytes();
+}
+
+std::optional<ContainerFigures> measure_containers(const std::filesystem::path& root) {
+  ContainerFigures out;
+  auto state = bench::start_indexed_state(root);
+  if (!state->workspace_globals) return std::nullopt;
+  auto& store = const_cast<lsp::PreResolvedGlobals&>(*state->workspace_globals);
+  std::size_t i = 0;
+#define ORVANE_FREE(field) out.store[i++] = freed_by_emptying(store.field);
+  ORVANE_STORE_CONTAINERS(ORVANE_FREE)
+#undef ORVANE_FREE
+  {
+    const std::ptrdiff_t before = bench::live_bytes();
+    state->workspace_globals.reset();
+    out.store_rest = before - bench::live_bytes();
+  }
+  i = 0;
+#define ORVANE_FREE(field) out.state[i++] = freed_by_emptying(state->field);
+  ORVANE_STATE_CONTAINERS(ORVANE_FREE)
+#undef ORVANE_FREE
+  return out;
+}
+
+// The live KiB per file each container holds after start-up's index and globals steps;
+// containers under 0.05 KiB per file are left out.
+void BM_StartUpByContainer(benchmark::State& state) {
+  const bench::GeneratedWorkspace workspace("index_memory_containers");
+  std::optional<ContainerFigures> figures;
+  for (auto _ : state) {
+    figures = bench::measure_in_child<ContainerFigures>([&] { return measure_containers(workspace.root); });
+  }
+  if (!figures) {
+    state.SkipWithError("the start-up steps did not finish");
+    return;
+  }
+  const auto files = static_cast<double>(workspace.folder.lua_files.size());
+  state.counters["files"] = files;
+  const auto report = [&](const std::string& name, std::ptrdiff_t bytes) {
+    const double per_file = static_cast<double>(bytes) / 1024.0 / files;
+    if (per_file >= 0.05) state.counters[name] = per_file;
+  };
+  for (std::size_t i = 0; i < kStoreContainers.size(); ++i) report(std::string("store.") + kStoreContainers[i], figures->store[i]);
+  report("store.rest", figures->store_rest);
+  for (std::size_t i = 0; i < kStateContainers.size(); ++i) report(std::string("state.") + kStateContainers[i], figures->state[i]);
+}
+BENCHMARK(BM_StartUpByContainer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {

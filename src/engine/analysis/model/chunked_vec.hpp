@@ -1,5 +1,5 @@
-// A growable list whose elements never move: they live in chunks of doubling size,
-// so references stay valid across appends and an empty list allocates nothing. A
+// A growable list whose elements never move on append: they live in chunks of doubling
+// size, so references stay valid across appends and an empty list allocates nothing. A
 // table of element addresses makes a read one bounds test and two loads (computing
 // the chunk from the index costs twice as much).
 #pragma once
@@ -21,7 +21,7 @@ namespace orvane::engine::analysis::model {
 
 template <class T>
 class ChunkedVec {
-  // Chunk k holds FIRST << k elements.
+  // Chunk k holds FIRST << k elements (chunk 0 fewer or more after a shrink).
   static constexpr unsigned SHIFT = 3;
   static constexpr std::size_t FIRST = std::size_t{1} << SHIFT;
 
@@ -39,7 +39,10 @@ class ChunkedVec {
     for (const T& item : other) push_back(item);
   }
   ChunkedVec(ChunkedVec&& other) noexcept
-      : chunks_(std::move(other.chunks_)), slots_(std::move(other.slots_)), room_(std::exchange(other.room_, 0)) {
+      : chunks_(std::move(other.chunks_)),
+        slots_(std::move(other.slots_)),
+        room_(std::exchange(other.room_, 0)),
+        first_chunk_(std::exchange(other.first_chunk_, FIRST)) {
     other.chunks_.clear();
     other.slots_.clear();
   }
@@ -63,10 +66,17 @@ class ChunkedVec {
     chunks_.swap(other.chunks_);
     slots_.swap(other.slots_);
     std::swap(room_, other.room_);
+    std::swap(first_chunk_, other.first_chunk_);
   }
 
   std::size_t size() const noexcept { return slots_.size(); }
   bool empty() const noexcept { return slots_.empty(); }
+  // The places allocated for elements, used or not.
+  std::size_t capacity() const noexcept {
+    std::size_t places = 0;
+    for (std::size_t k = 0; k < chunks_.size(); ++k) places += chunk_size(k);
+    return places;
+  }
 
   T& operator[](std::size_t i) noexcept { return *slots_[i]; }
   const T& operator[](std::size_t i) const noexcept { return *slots_[i]; }
@@ -91,11 +101,11 @@ class ChunkedVec {
     if (room_ == 0) {
       const std::size_t k = chunks_.size();
       chunks_.reserve(k + 1);
-      slots_.reserve(slots_.size() + (FIRST << k));
-      chunks_.push_back(std::allocator<T>{}.allocate(FIRST << k));
-      room_ = FIRST << k;
+      slots_.reserve(slots_.size() + chunk_size(k));
+      chunks_.push_back(std::allocator<T>{}.allocate(chunk_size(k)));
+      room_ = chunk_size(k);
     }
-    T* p = chunks_.back() + ((FIRST << (chunks_.size() - 1)) - room_);
+    T* p = chunks_.back() + (chunk_size(chunks_.size() - 1) - room_);
     std::construct_at(p, std::forward<Args>(args)...);
     slots_.push_back(p);
     --room_;
@@ -106,10 +116,42 @@ class ChunkedVec {
 
   void clear() noexcept {
     for (std::size_t i = slots_.size(); i > 0; --i) std::destroy_at(slots_[i - 1]);
-    for (std::size_t k = 0; k < chunks_.size(); ++k) std::allocator<T>{}.deallocate(chunks_[k], FIRST << k);
+    for (std::size_t k = 0; k < chunks_.size(); ++k) std::allocator<T>{}.deallocate(chunks_[k], chunk_size(k));
     chunks_.clear();
     slots_.clear();
     room_ = 0;
+    first_chunk_ = FIRST;
+  }
+
+  // Moves the elements into one chunk of their exact number, dropping the unused places the
+  // doubling left; for a list that is kept long once built. Element addresses change.
+  void shrink_to_fit() {
+    if (room_ == 0 && chunks_.size() <= 1 && slots_.capacity() == slots_.size()) return;
+    const std::size_t n = slots_.size();
+    if (n == 0) {
+      clear();
+      slots_.shrink_to_fit();
+      chunks_.shrink_to_fit();
+      return;
+    }
+    std::vector<T*> slots;
+    slots.reserve(n);
+    std::vector<T*> chunks;
+    chunks.reserve(1);
+    T* chunk = std::allocator<T>{}.allocate(n);
+    std::size_t made = 0;
+    try {
+      for (; made < n; ++made) slots.push_back(std::construct_at(chunk + made, std::move(*slots_[made])));
+    } catch (...) {
+      for (std::size_t i = made; i > 0; --i) std::destroy_at(chunk + (i - 1));
+      std::allocator<T>{}.deallocate(chunk, n);
+      throw;
+    }
+    chunks.push_back(chunk);
+    clear();
+    chunks_ = std::move(chunks);
+    slots_ = std::move(slots);
+    first_chunk_ = n;
   }
 
   iterator begin() noexcept { return iterator(this, 0); }
@@ -132,11 +174,15 @@ class ChunkedVec {
     return list[i];
   }
 
+  // Chunk 0 holds `first_chunk_` elements (FIRST until a shrink), chunk k > 0 FIRST << k.
+  std::size_t chunk_size(std::size_t k) const noexcept { return k == 0 ? first_chunk_ : FIRST << k; }
+
   std::vector<T*> chunks_;
   // The address of every element, in index order.
   std::vector<T*> slots_;
   // Unused places left in the last chunk.
   std::size_t room_ = 0;
+  std::size_t first_chunk_ = FIRST;
 };
 
 }  // namespace orvane::engine::analysis::model

@@ -144,6 +144,14 @@ class LayeredVec {
     sync_base();
   }
 
+  // Drops the spare room of the own parts once they are built; references to appended or
+  // copied elements are invalidated.
+  void shrink_to_fit() {
+    appended_.shrink_to_fit();
+    copies_.shrink_to_fit();
+    override_bits_.shrink_to_fit();
+  }
+
   bool is_overridden(std::uint64_t index) const noexcept {
     return index < base_len_ && !override_bits_.empty() && bit(index);
   }

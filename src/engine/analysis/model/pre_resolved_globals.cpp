@@ -3,6 +3,14 @@
 
 namespace orvane::engine::analysis::model {
 
+void PreResolvedGlobals::shrink_to_fit() {
+  scopes.shrink_to_fit();
+  symbols.shrink_to_fit();
+  functions.shrink_to_fit();
+  exprs.shrink_to_fit();
+  tables.shrink_to_fit();
+}
+
 PreResolvedGlobals PreResolvedGlobals::empty() {
   PreResolvedGlobals store;
   Symbol g;

@@ -246,6 +246,10 @@ struct PreResolvedGlobals {
   // The store with only `_G` (symbol GLOBAL_ID_BASE, whose value is table GLOBAL_ID_BASE).
   static PreResolvedGlobals empty();
 
+  // Drops the spare room the record lists grew while being built, once the build has ended
+  // (their element references change).
+  void shrink_to_fit();
+
   // ---- lookups
   std::span<const ExternalLocation> global_sites(std::string_view name) const;
   std::span<const ExternalLocation> class_sites(std::string_view name) const;

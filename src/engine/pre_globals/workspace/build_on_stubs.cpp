@@ -133,6 +133,7 @@ model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobal
   merge_addon_fields_into_classes(store);
   distribute_addon_namespace(store, addon_namespace_classes);
   step_done("add-on namespace");
+  store.shrink_to_fit();
   return store;
 }
 

@@ -38,6 +38,36 @@ TEST(ChunkedVecTest, ElementsNeverMoveAsTheListGrows) {
             "item: index 5000 out of range (size 5000)");
 }
 
+// A shrink keeps the elements in order and leaves no unused place; the list grows, copies
+// and frees as before afterwards.
+TEST(ChunkedVecTest, ShrinkDropsTheUnusedPlacesAndKeepsTheElements) {
+  for (const int n : {0, 1, 8, 9, 24, 5000}) {
+    SCOPED_TRACE(n);
+    ChunkedVec<std::string> list;
+    for (int i = 0; i < n; ++i) list.emplace_back("a long item, kept off the string's own buffer " + std::to_string(i));
+    const ChunkedVec<std::string> before = list;
+    list.shrink_to_fit();
+    EXPECT_EQ(list, before);
+    EXPECT_EQ(list.capacity(), static_cast<std::size_t>(n));
+    list.shrink_to_fit();
+    EXPECT_EQ(list, before);
+    for (int i = 0; i < 20; ++i) list.emplace_back("more " + std::to_string(i));
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(n) + 20);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(list[i], before[i]);
+    EXPECT_EQ(list[n + 19], "more 19");
+    ChunkedVec<std::string> copy = list;
+    EXPECT_EQ(copy, list);
+    ChunkedVec<std::string> moved = std::move(list);
+    EXPECT_EQ(moved, copy);
+    moved.shrink_to_fit();
+    EXPECT_EQ(moved.capacity(), static_cast<std::size_t>(n) + 20);
+    moved.clear();
+    EXPECT_EQ(moved.capacity(), 0u);
+    moved.emplace_back("again");
+    EXPECT_EQ(moved[0], "again");
+  }
+}
+
 TEST(OrderedStringMapTest, InsertionOrderAndStableReferences) {
   OrderedStringMap<int> map;
   int* first = map.try_emplace("first", 1).first;

@@ -67,6 +67,38 @@ TEST(LayeredVecTest, WritesToASharedBaseMakeOnePrivateCopy) {
   EXPECT_EQ(a.get(2), "C");
 }
 
+// A shrink after the build keeps every read: base, private copies and appended elements, and
+// later writes and freezing.
+TEST(LayeredVecTest, ShrinkKeepsBaseCopiesAndAppendedElements) {
+  auto a = LayeredVec<std::string>::from_list({"a", "b", "c"});
+  LayeredVec<std::string> b = a;
+  b.get_mut(1) = "B";
+  for (int i = 0; i < 30; ++i) b.push("pushed " + std::to_string(i));
+  const std::vector<std::string> before = b.to_list();
+  b.shrink_to_fit();
+  EXPECT_EQ(b.to_list(), before);
+  EXPECT_TRUE(b.is_overridden(1));
+  EXPECT_EQ(a.get(1), "b");
+  b.get_mut(1) += "!";
+  b.get_mut(2) = "C";
+  b.get_mut(20) = "changed";
+  EXPECT_EQ(b.push("last"), 33u);
+  EXPECT_EQ(b.get(1), "B!");
+  EXPECT_EQ(b.get(2), "C");
+  EXPECT_EQ(b.get(20), "changed");
+  EXPECT_EQ(a.get(2), "c");
+
+  auto fresh = LayeredVec<std::string>::from_list({});
+  for (int i = 0; i < 10; ++i) fresh.push(std::to_string(i));
+  fresh.shrink_to_fit();
+  fresh.freeze_appended();
+  LayeredVec<std::string> clone = fresh;
+  EXPECT_EQ(clone.base_len(), 10u);
+  EXPECT_EQ(clone.get(9), "9");
+  clone.get_mut(9) = "nine";
+  EXPECT_EQ(fresh.get(9), "9");
+}
+
 TEST(LayeredVecTest, SoleHolderChangesTheBaseInPlace) {
   auto a = LayeredVec<int>::from_list({1, 2, 3});
   a.get_mut(0) = 100;
