@@ -38,6 +38,39 @@ struct VisibleLocal {
 
 TextSize start_of(const SyntaxNode& node) { return node.text_range().value_or(syntax::TextRange{0, 0}).start; }
 
+// Kinds that hold statements only inside a function literal somewhere below them.
+bool is_expression_kind(SyntaxKind kind) {
+  switch (kind) {
+    case SyntaxKind::FunctionCall:
+    case SyntaxKind::VariableList:
+    case SyntaxKind::NameList:
+    case SyntaxKind::ExpressionList:
+    case SyntaxKind::BinaryExpression:
+    case SyntaxKind::UnaryExpression:
+    case SyntaxKind::GroupedExpression:
+    case SyntaxKind::ArgumentList:
+    case SyntaxKind::ParameterList:
+    case SyntaxKind::TableConstructor:
+    case SyntaxKind::Condition:
+    case SyntaxKind::Field:
+    case SyntaxKind::Literal:
+    case SyntaxKind::NameRef:
+    case SyntaxKind::DotAccess:
+    case SyntaxKind::MethodCall:
+    case SyntaxKind::BracketAccess:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// An expression whose text has no `function` holds no function literal, so nothing the
+// pre-pass records: its subtree is skipped. Strings or comments naming it only cost a visit.
+bool worth_visiting(const syntax::SyntaxTree& tree, std::uint32_t node) {
+  if (!is_expression_kind(tree.node_kind(node))) return true;
+  return SyntaxNode(&tree, node).text().find("function") != std::string_view::npos;
+}
+
 class Prepass {
  public:
   explicit Prepass(const syntax::SyntaxTree& tree) : tree_(tree) {}
@@ -85,7 +118,7 @@ class Prepass {
 
   void children(const SyntaxNode& node, FunctionKey key, std::vector<WorkItem>& out) {
     for (SyntaxElement e : node.children())
-      if (e.is_node()) out.push_back(visit(e.as_node(), key));
+      if (e.is_node() && worth_visiting(tree_, e.as_node().index())) out.push_back(visit(e.as_node(), key));
   }
 
   // The common case, children only: straight onto the work stack, last child first, as
@@ -94,7 +127,8 @@ class Prepass {
     const syntax::ChildRange kids = node.children();
     for (std::size_t i = kids.size(); i > 0; --i) {
       const syntax::ChildEntry e = kids[i - 1].entry();
-      if (!e.is_token()) work_.push_back(WorkItem{WorkItem::Kind::Visit, e.index(), key, 0, {}});
+      if (!e.is_token() && worth_visiting(tree_, e.index()))
+        work_.push_back(WorkItem{WorkItem::Kind::Visit, e.index(), key, 0, {}});
     }
   }
 
@@ -146,7 +180,8 @@ class Prepass {
               items.push_back(declare(start, name.as_token().text(), key));
         }
         for (SyntaxElement e : node.children())
-          if (e.is_node() && e.kind() == SyntaxKind::ExpressionList) items.push_back(visit(e.as_node(), key));
+          if (e.is_node() && e.kind() == SyntaxKind::ExpressionList && worth_visiting(tree_, e.as_node().index()))
+            items.push_back(visit(e.as_node(), key));
         break;
       }
       default:
@@ -189,7 +224,8 @@ class Prepass {
 
   void visit_loop(const SyntaxNode& node, FunctionKey key, std::vector<WorkItem>& items) {
     for (SyntaxElement e : node.children())
-      if (e.is_node() && e.kind() != SyntaxKind::Block) items.push_back(visit(e.as_node(), key));
+      if (e.is_node() && e.kind() != SyntaxKind::Block && worth_visiting(tree_, e.as_node().index()))
+        items.push_back(visit(e.as_node(), key));
     items.push_back(mark(WorkItem::Kind::OpenMark));
     const TextSize start = start_of(node);
     for (SyntaxElement e : node.children())

@@ -52,6 +52,14 @@ TEST(CapturedLocals, PrepassRecordsAssignmentSites) {
       // The value of a `local` sees the new name; a shadowing local in a block ends with it.
       {"local x = 1\ndo local x = 2 x = 3 end\nx = 4\n", {"x@0 in -: -/37-42", "x@15 in -: -/27-32"}},
       {"local y = 1\n", {}},
+      // Function literals deep inside expressions: call arguments, table values, a loop
+      // header, a condition, an indexed call; a string naming `function` holds none.
+      {"local x\nf(g(function() x = 1 end))\n", {"x@0 in -: 12/23-28"}},
+      {"local x\nlocal t = {a = {function() x = 1 end}}\n", {"x@0 in -: 24/35-40"}},
+      {"local x\nfor i = 1, (function() x = 1 return 2 end)() do end\n", {"x@0 in -: 20/31-36"}},
+      {"local x\nwhile h(function() x = 1 end) do end\n", {"x@0 in -: 16/27-32"}},
+      {"local x\nt[k or function() x = 1 end].v = -#(function() x = 2 end)\n", {"x@0 in -: 15/26-31 44/55-60"}},
+      {"local x\nlocal s = \"function\" .. tostring(x)\nx = 1\n", {"x@0 in -: -/44-49"}},
   };
   for (const Case& c : cases) EXPECT_EQ(capture_entries(c.source), c.entries) << c.source;
 }
