@@ -101,6 +101,7 @@ class Prepass {
       }
     }
     for (const auto& [key, entry] : result_.capture_map) result_.captured_names.insert(key.name);
+    fill_reach();
     return std::move(result_);
   }
 
@@ -191,6 +192,30 @@ class Prepass {
     schedule(items);
   }
 
+  // Sorted by declaration, then each entry folds in the ones before it, so the map's order
+  // does not show.
+  void fill_reach() {
+    std::vector<CaptureReach>& reach = result_.reach;
+    reach.reserve(result_.capture_map.size());
+    for (const auto& [key, entry] : result_.capture_map) {
+      CaptureReach r{key.declaration, false, 0};
+      for (const AssignmentSite& site : entry.sites) {
+        if (site.function == entry.declaring_function)
+          r.own_site_end = std::max(r.own_site_end, site.end);
+        else
+          r.foreign_site = true;
+      }
+      reach.push_back(r);
+    }
+    std::sort(reach.begin(), reach.end(), [](const CaptureReach& a, const CaptureReach& b) {
+      return a.declaration < b.declaration;
+    });
+    for (std::size_t i = 1; i < reach.size(); ++i) {
+      reach[i].foreign_site = reach[i].foreign_site || reach[i - 1].foreign_site;
+      reach[i].own_site_end = std::max(reach[i].own_site_end, reach[i - 1].own_site_end);
+    }
+  }
+
   static std::optional<syntax::SyntaxToken> first_name_token(const SyntaxNode& node) {
     for (SyntaxElement e : node.children())
       if (e.is_token() && e.kind() == SyntaxKind::Name) return e.as_token();
@@ -262,9 +287,20 @@ CaptureResult capture_prepass(const syntax::SyntaxTree& tree) {
   return Prepass(tree).run();
 }
 
+bool entry_versions_possible(const std::vector<CaptureReach>& reach, TextSize function_start) {
+  auto after = std::upper_bound(reach.begin(), reach.end(), function_start,
+                                [](TextSize start, const CaptureReach& r) { return start < r.declaration; });
+  if (after == reach.begin()) return false;
+  const CaptureReach& upto = *(after - 1);
+  return upto.foreign_site || upto.own_site_end > function_start;
+}
+
 void make_entry_versions(AnalysisContext& ctx, FunctionIndex function, const SyntaxNode& block, ScopeIndex scope) {
   const IrState& state = ctx.ir_state;
   const TextSize function_start = ctx.function(function).def_node.start;
+  // A local visible at the body's start was declared before it; a site that the check
+  // below could find relevant is in another function or ends after that start.
+  if (!entry_versions_possible(state.capture_reach, function_start)) return;
   model::IdSet<SymbolIndex> handled;
   std::vector<std::pair<SymbolIndex, std::uint64_t>> to_create;
   for (const std::string_view name : name_views_read_in(block)) {

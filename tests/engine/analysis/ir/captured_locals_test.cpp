@@ -8,6 +8,7 @@
 #include "engine/analysis/names.hpp"
 #include "expr_printer.hpp"
 #include "function_stand_ins.hpp"
+#include "ir_fixture.hpp"
 #include "syntax/parser.hpp"
 
 namespace orvane::engine::analysis::testing {
@@ -111,6 +112,62 @@ TEST(CapturedLocals, EntryVersionsOfFunctionBodies) {
     else
       EXPECT_TRUE(b.ctx.synthetic_versions.empty()) << c.source;
   }
+}
+
+// Bodies are skipped unwalked where no captured local reaches their start: every entry
+// version made must sit in a body the reach check lets through, and a skipped body is one
+// the full check would also have left alone.
+TEST(CapturedLocals, ReachCheckLetsThroughEveryBodyWithEntryVersions) {
+  struct Case {
+    const char* source;
+    std::size_t entry_versions;
+    std::size_t bodies_let_through;
+  };
+  const Case cases[] = {
+      {"local x = 1\nlocal function f() g(x) end\nx = 2\n", 1, 1},
+      {"local x = 1\nx = 2\nlocal function f() g(x) end\n", 0, 0},
+      {"local x\nlocal function a() x = 1 end\nlocal function b() g(x) end\n", 1, 2},
+      {"local function f() f = nil end\nlocal function h() f() end\n", 1, 2},
+      {"local f = function() return f end\nf = 1\n", 1, 1},
+      {"local x = 0\nfor i = 1, 3 do local function h() g(x, i) end x = x + i end\n", 1, 1},
+      {"local M, n = {}, 0\nfunction M:inc() n = n + 1 end\nfunction M:get() return n end\n", 2, 2},
+      {"local x = 1\nlocal x = 2\nlocal function f() g(x) end\nx = 3\n", 1, 1},
+      {"local function f(p) local function h() g(p) end p = 1 end\n", 0, 2},
+      {"local x\nf(function() x = 1 end, function() return x end)\n", 1, 2},
+  };
+  for (const Case& c : cases) {
+    const Built b = build(c.source);
+    const AnalysisContext& ctx = b.ctx;
+    std::size_t let_through = 0;
+    for (std::size_t f = 0; f < ctx.functions.size(); ++f)
+      let_through += ir::entry_versions_possible(ctx.ir_state.capture_reach, ctx.functions[f].def_node.start);
+    EXPECT_EQ(let_through, c.bodies_let_through) << c.source;
+    EXPECT_EQ(ctx.synthetic_versions.size(), c.entry_versions) << c.source;
+    for (const auto& [key, source] : ctx.ir_state.entry_version_sources) {
+      bool found = false;
+      for (std::size_t f = 0; f < ctx.functions.size() && !found; ++f) {
+        const Function& function = ctx.functions[f];
+        if (function.scope != source.scope && ctx.scopes[source.scope.value()].parent != function.scope) continue;
+        found = true;
+        EXPECT_TRUE(ir::entry_versions_possible(ctx.ir_state.capture_reach, function.def_node.start)) << c.source;
+      }
+      EXPECT_TRUE(found) << c.source;
+    }
+  }
+}
+
+TEST(CapturedLocals, ReachFoldsEntriesInDeclarationOrder) {
+  // x: declared at 0, assigned at file level up to 17; y: declared at 18, assigned in f.
+  const syntax::SyntaxTree tree = syntax::parser::parse("local x = 1\nx = 2\nlocal y\nlocal function f() y = 1 end\n");
+  const ir::CaptureResult result = ir::capture_prepass(tree);
+  const std::vector<CaptureReach> expected = {{0, false, 17}, {18, true, 17}};
+  EXPECT_EQ(result.reach, expected);
+  const struct {
+    TextSize start;
+    bool possible;
+  } starts[] = {{0, true}, {10, true}, {17, false}, {18, true}, {60, true}};
+  for (const auto& s : starts) EXPECT_EQ(ir::entry_versions_possible(result.reach, s.start), s.possible) << s.start;
+  EXPECT_FALSE(ir::entry_versions_possible({}, 5));
 }
 
 TEST(CapturedLocals, ReadsAfterTheEntrySeeTheEntryVersion) {
