@@ -294,6 +294,15 @@ struct CaptureEntry {
   friend bool operator==(const CaptureEntry&, const CaptureEntry&) = default;
 };
 using CaptureMap = std::unordered_map<CaptureKey, CaptureEntry, CaptureKeyHash>;
+// The captured locals in declaration order, each with what the ones up to it reach: a site
+// in a function other than the declaring one, and the latest end of a site in the declaring
+// one. A body starting where none reaches gets no entry version, unwalked.
+struct CaptureReach {
+  TextSize declaration = 0;
+  bool foreign_site = false;
+  TextSize own_site_end = 0;
+  friend bool operator==(const CaptureReach&, const CaptureReach&) = default;
+};
 // Where an entry version of a captured local came from.
 struct EntryVersionSource {
   std::uint64_t outer_version = 0;
@@ -382,6 +391,7 @@ struct IrState {
   // Captured locals found before the walk, and the entry versions made from them.
   CaptureMap capture_map;
   model::StringSet captured_names;
+  std::vector<CaptureReach> capture_reach;
   model::IdPairMap<SymbolIndex, std::uint64_t, EntryVersionSource> entry_version_sources;
   // Start offsets of the cast comments already applied (one comment may be offered twice).
   model::IdSet<TextSize> applied_cast_offsets;

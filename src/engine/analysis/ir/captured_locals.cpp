@@ -38,6 +38,39 @@ struct VisibleLocal {
 
 TextSize start_of(const SyntaxNode& node) { return node.text_range().value_or(syntax::TextRange{0, 0}).start; }
 
+// Kinds that hold statements only inside a function literal somewhere below them.
+bool is_expression_kind(SyntaxKind kind) {
+  switch (kind) {
+    case SyntaxKind::FunctionCall:
+    case SyntaxKind::VariableList:
+    case SyntaxKind::NameList:
+    case SyntaxKind::ExpressionList:
+    case SyntaxKind::BinaryExpression:
+    case SyntaxKind::UnaryExpression:
+    case SyntaxKind::GroupedExpression:
+    case SyntaxKind::ArgumentList:
+    case SyntaxKind::ParameterList:
+    case SyntaxKind::TableConstructor:
+    case SyntaxKind::Condition:
+    case SyntaxKind::Field:
+    case SyntaxKind::Literal:
+    case SyntaxKind::NameRef:
+    case SyntaxKind::DotAccess:
+    case SyntaxKind::MethodCall:
+    case SyntaxKind::BracketAccess:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// An expression whose text has no `function` holds no function literal, so nothing the
+// pre-pass records: its subtree is skipped. Strings or comments naming it only cost a visit.
+bool worth_visiting(const syntax::SyntaxTree& tree, std::uint32_t node) {
+  if (!is_expression_kind(tree.node_kind(node))) return true;
+  return SyntaxNode(&tree, node).text().find("function") != std::string_view::npos;
+}
+
 class Prepass {
  public:
   explicit Prepass(const syntax::SyntaxTree& tree) : tree_(tree) {}
@@ -68,6 +101,7 @@ class Prepass {
       }
     }
     for (const auto& [key, entry] : result_.capture_map) result_.captured_names.insert(key.name);
+    fill_reach();
     return std::move(result_);
   }
 
@@ -85,7 +119,7 @@ class Prepass {
 
   void children(const SyntaxNode& node, FunctionKey key, std::vector<WorkItem>& out) {
     for (SyntaxElement e : node.children())
-      if (e.is_node()) out.push_back(visit(e.as_node(), key));
+      if (e.is_node() && worth_visiting(tree_, e.as_node().index())) out.push_back(visit(e.as_node(), key));
   }
 
   // The common case, children only: straight onto the work stack, last child first, as
@@ -94,7 +128,8 @@ class Prepass {
     const syntax::ChildRange kids = node.children();
     for (std::size_t i = kids.size(); i > 0; --i) {
       const syntax::ChildEntry e = kids[i - 1].entry();
-      if (!e.is_token()) work_.push_back(WorkItem{WorkItem::Kind::Visit, e.index(), key, 0, {}});
+      if (!e.is_token() && worth_visiting(tree_, e.index()))
+        work_.push_back(WorkItem{WorkItem::Kind::Visit, e.index(), key, 0, {}});
     }
   }
 
@@ -146,7 +181,8 @@ class Prepass {
               items.push_back(declare(start, name.as_token().text(), key));
         }
         for (SyntaxElement e : node.children())
-          if (e.is_node() && e.kind() == SyntaxKind::ExpressionList) items.push_back(visit(e.as_node(), key));
+          if (e.is_node() && e.kind() == SyntaxKind::ExpressionList && worth_visiting(tree_, e.as_node().index()))
+            items.push_back(visit(e.as_node(), key));
         break;
       }
       default:
@@ -154,6 +190,30 @@ class Prepass {
         return;
     }
     schedule(items);
+  }
+
+  // Sorted by declaration, then each entry folds in the ones before it, so the map's order
+  // does not show.
+  void fill_reach() {
+    std::vector<CaptureReach>& reach = result_.reach;
+    reach.reserve(result_.capture_map.size());
+    for (const auto& [key, entry] : result_.capture_map) {
+      CaptureReach r{key.declaration, false, 0};
+      for (const AssignmentSite& site : entry.sites) {
+        if (site.function == entry.declaring_function)
+          r.own_site_end = std::max(r.own_site_end, site.end);
+        else
+          r.foreign_site = true;
+      }
+      reach.push_back(r);
+    }
+    std::sort(reach.begin(), reach.end(), [](const CaptureReach& a, const CaptureReach& b) {
+      return a.declaration < b.declaration;
+    });
+    for (std::size_t i = 1; i < reach.size(); ++i) {
+      reach[i].foreign_site = reach[i].foreign_site || reach[i - 1].foreign_site;
+      reach[i].own_site_end = std::max(reach[i].own_site_end, reach[i - 1].own_site_end);
+    }
   }
 
   static std::optional<syntax::SyntaxToken> first_name_token(const SyntaxNode& node) {
@@ -189,7 +249,8 @@ class Prepass {
 
   void visit_loop(const SyntaxNode& node, FunctionKey key, std::vector<WorkItem>& items) {
     for (SyntaxElement e : node.children())
-      if (e.is_node() && e.kind() != SyntaxKind::Block) items.push_back(visit(e.as_node(), key));
+      if (e.is_node() && e.kind() != SyntaxKind::Block && worth_visiting(tree_, e.as_node().index()))
+        items.push_back(visit(e.as_node(), key));
     items.push_back(mark(WorkItem::Kind::OpenMark));
     const TextSize start = start_of(node);
     for (SyntaxElement e : node.children())
@@ -226,9 +287,20 @@ CaptureResult capture_prepass(const syntax::SyntaxTree& tree) {
   return Prepass(tree).run();
 }
 
+bool entry_versions_possible(const std::vector<CaptureReach>& reach, TextSize function_start) {
+  auto after = std::upper_bound(reach.begin(), reach.end(), function_start,
+                                [](TextSize start, const CaptureReach& r) { return start < r.declaration; });
+  if (after == reach.begin()) return false;
+  const CaptureReach& upto = *(after - 1);
+  return upto.foreign_site || upto.own_site_end > function_start;
+}
+
 void make_entry_versions(AnalysisContext& ctx, FunctionIndex function, const SyntaxNode& block, ScopeIndex scope) {
   const IrState& state = ctx.ir_state;
   const TextSize function_start = ctx.function(function).def_node.start;
+  // A local visible at the body's start was declared before it; a site that the check
+  // below could find relevant is in another function or ends after that start.
+  if (!entry_versions_possible(state.capture_reach, function_start)) return;
   model::IdSet<SymbolIndex> handled;
   std::vector<std::pair<SymbolIndex, std::uint64_t>> to_create;
   for (const std::string_view name : name_views_read_in(block)) {

@@ -11,8 +11,13 @@ namespace orvane::engine::analysis::ir {
 struct CaptureResult {
   CaptureMap capture_map;
   model::StringSet captured_names;
+  std::vector<CaptureReach> reach;
 };
 CaptureResult capture_prepass(const syntax::SyntaxTree& tree);
+
+// Whether a body starting at `function_start` can need an entry version: some local declared
+// up to there is assigned in another function or after that start.
+bool entry_versions_possible(const std::vector<CaptureReach>& reach, TextSize function_start);
 
 // On the first visit of a function body's outermost block.
 void make_entry_versions(AnalysisContext& ctx, FunctionIndex function, const syntax::SyntaxNode& block,

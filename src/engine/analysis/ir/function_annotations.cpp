@@ -339,19 +339,20 @@ void apply_tags(AnalysisContext& ctx, FunctionIndex function, const ann::Annotat
 
 }  // namespace
 
+std::shared_ptr<const ann::AnnotationBlock> function_doc_block(AnalysisContext& ctx, const syntax::SyntaxNode& documenting) {
+  if (!ann::has_comment_run_above(documenting)) return nullptr;
+  // A block with comments is kept for the diagnostics, which read the same one.
+  std::shared_ptr<const ann::AnnotationBlock>& slot = ctx.function_doc_blocks[documenting.index()];
+  if (!slot) slot = std::make_shared<const ann::AnnotationBlock>(ann::collect_annotation_block(documenting));
+  return slot;
+}
+
 void apply_function_annotations(AnalysisContext& ctx, FunctionIndex function, const syntax::SyntaxNode& documenting,
                                 std::optional<std::string_view> owner_class) {
   if (owner_class) ctx.ir.method_owner_names.insert_or_assign(function, std::string(*owner_class));
-  // A block with comments is kept for the diagnostics, which read the same one.
-  std::shared_ptr<const ann::AnnotationBlock> kept;
+  std::shared_ptr<const ann::AnnotationBlock> kept = function_doc_block(ctx, documenting);
   std::optional<ann::AnnotationBlock> bare;
-  if (ann::has_comment_run_above(documenting)) {
-    std::shared_ptr<const ann::AnnotationBlock>& slot = ctx.function_doc_blocks[documenting.index()];
-    if (!slot) slot = std::make_shared<const ann::AnnotationBlock>(ann::collect_annotation_block(documenting));
-    kept = slot;
-  } else {
-    bare.emplace(ann::collect_annotation_block(documenting));
-  }
+  if (!kept) bare.emplace(ann::collect_annotation_block(documenting));
   const ann::AnnotationBlock& block = kept ? *kept : *bare;
   const TableInfo* owner = nullptr;
   if (owner_class)

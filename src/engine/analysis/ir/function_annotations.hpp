@@ -2,6 +2,7 @@
 // parameters, returns, generics, overloads and the other function tags.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -9,6 +10,11 @@
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::analysis::ir {
+
+// The parsed doc block above a function's documenting node, parsed once and kept for the
+// diagnostics; none without comments above.
+std::shared_ptr<const annotations::AnnotationBlock> function_doc_block(AnalysisContext& ctx,
+                                                                       const syntax::SyntaxNode& documenting);
 
 void apply_function_annotations(AnalysisContext& ctx, FunctionIndex function, const syntax::SyntaxNode& documenting,
                                 std::optional<std::string_view> owner_class);

@@ -200,8 +200,9 @@ struct FunctionStatement {
 
   void dotted(std::vector<std::string> path, const SyntaxNode& variable) {
     const bool is_method = variable.is_method_syntax() || node.is_method_syntax();
-    const std::uint8_t declared_kind =
-        annotations::has_comment_run_above(node) ? annotations::collect_annotation_block(node).visibility : 0;
+    // The same block the annotations below apply: parsed once for both.
+    const std::shared_ptr<const annotations::AnnotationBlock> docs = function_doc_block(ctx, node);
+    const std::uint8_t declared_kind = docs ? docs->visibility : 0;
     ScopeIndex body;
     const FunctionIndex function = lower(is_method, body);
     std::optional<std::string> owner = is_method ? owner_class(path) : std::nullopt;

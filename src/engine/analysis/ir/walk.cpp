@@ -164,6 +164,7 @@ void walk_statements(AnalysisContext& ctx, const WalkSteps& steps) {
   CaptureResult captured = capture_prepass(*ctx.tree);
   ctx.ir_state.capture_map = std::move(captured.capture_map);
   ctx.ir_state.captured_names = std::move(captured.captured_names);
+  ctx.ir_state.capture_reach = std::move(captured.reach);
   const SyntaxNode root = ctx.tree->root();
   if (ctx.tree->nodes().empty() || root.kind() != SyntaxKind::Block)
     platform::invariant_stop("everything starts with a block");

@@ -8,6 +8,7 @@
 #include "engine/analysis/names.hpp"
 #include "expr_printer.hpp"
 #include "function_stand_ins.hpp"
+#include "ir_fixture.hpp"
 #include "syntax/parser.hpp"
 
 namespace orvane::engine::analysis::testing {
@@ -52,6 +53,14 @@ TEST(CapturedLocals, PrepassRecordsAssignmentSites) {
       // The value of a `local` sees the new name; a shadowing local in a block ends with it.
       {"local x = 1\ndo local x = 2 x = 3 end\nx = 4\n", {"x@0 in -: -/37-42", "x@15 in -: -/27-32"}},
       {"local y = 1\n", {}},
+      // Function literals deep inside expressions: call arguments, table values, a loop
+      // header, a condition, an indexed call; a string naming `function` holds none.
+      {"local x\nf(g(function() x = 1 end))\n", {"x@0 in -: 12/23-28"}},
+      {"local x\nlocal t = {a = {function() x = 1 end}}\n", {"x@0 in -: 24/35-40"}},
+      {"local x\nfor i = 1, (function() x = 1 return 2 end)() do end\n", {"x@0 in -: 20/31-36"}},
+      {"local x\nwhile h(function() x = 1 end) do end\n", {"x@0 in -: 16/27-32"}},
+      {"local x\nt[k or function() x = 1 end].v = -#(function() x = 2 end)\n", {"x@0 in -: 15/26-31 44/55-60"}},
+      {"local x\nlocal s = \"function\" .. tostring(x)\nx = 1\n", {"x@0 in -: -/44-49"}},
   };
   for (const Case& c : cases) EXPECT_EQ(capture_entries(c.source), c.entries) << c.source;
 }
@@ -103,6 +112,62 @@ TEST(CapturedLocals, EntryVersionsOfFunctionBodies) {
     else
       EXPECT_TRUE(b.ctx.synthetic_versions.empty()) << c.source;
   }
+}
+
+// Bodies are skipped unwalked where no captured local reaches their start: every entry
+// version made must sit in a body the reach check lets through, and a skipped body is one
+// the full check would also have left alone.
+TEST(CapturedLocals, ReachCheckLetsThroughEveryBodyWithEntryVersions) {
+  struct Case {
+    const char* source;
+    std::size_t entry_versions;
+    std::size_t bodies_let_through;
+  };
+  const Case cases[] = {
+      {"local x = 1\nlocal function f() g(x) end\nx = 2\n", 1, 1},
+      {"local x = 1\nx = 2\nlocal function f() g(x) end\n", 0, 0},
+      {"local x\nlocal function a() x = 1 end\nlocal function b() g(x) end\n", 1, 2},
+      {"local function f() f = nil end\nlocal function h() f() end\n", 1, 2},
+      {"local f = function() return f end\nf = 1\n", 1, 1},
+      {"local x = 0\nfor i = 1, 3 do local function h() g(x, i) end x = x + i end\n", 1, 1},
+      {"local M, n = {}, 0\nfunction M:inc() n = n + 1 end\nfunction M:get() return n end\n", 2, 2},
+      {"local x = 1\nlocal x = 2\nlocal function f() g(x) end\nx = 3\n", 1, 1},
+      {"local function f(p) local function h() g(p) end p = 1 end\n", 0, 2},
+      {"local x\nf(function() x = 1 end, function() return x end)\n", 1, 2},
+  };
+  for (const Case& c : cases) {
+    const Built b = build(c.source);
+    const AnalysisContext& ctx = b.ctx;
+    std::size_t let_through = 0;
+    for (std::size_t f = 0; f < ctx.functions.size(); ++f)
+      let_through += ir::entry_versions_possible(ctx.ir_state.capture_reach, ctx.functions[f].def_node.start);
+    EXPECT_EQ(let_through, c.bodies_let_through) << c.source;
+    EXPECT_EQ(ctx.synthetic_versions.size(), c.entry_versions) << c.source;
+    for (const auto& [key, source] : ctx.ir_state.entry_version_sources) {
+      bool found = false;
+      for (std::size_t f = 0; f < ctx.functions.size() && !found; ++f) {
+        const Function& function = ctx.functions[f];
+        if (function.scope != source.scope && ctx.scopes[source.scope.value()].parent != function.scope) continue;
+        found = true;
+        EXPECT_TRUE(ir::entry_versions_possible(ctx.ir_state.capture_reach, function.def_node.start)) << c.source;
+      }
+      EXPECT_TRUE(found) << c.source;
+    }
+  }
+}
+
+TEST(CapturedLocals, ReachFoldsEntriesInDeclarationOrder) {
+  // x: declared at 0, assigned at file level up to 17; y: declared at 18, assigned in f.
+  const syntax::SyntaxTree tree = syntax::parser::parse("local x = 1\nx = 2\nlocal y\nlocal function f() y = 1 end\n");
+  const ir::CaptureResult result = ir::capture_prepass(tree);
+  const std::vector<CaptureReach> expected = {{0, false, 17}, {18, true, 17}};
+  EXPECT_EQ(result.reach, expected);
+  const struct {
+    TextSize start;
+    bool possible;
+  } starts[] = {{0, true}, {10, true}, {17, false}, {18, true}, {60, true}};
+  for (const auto& s : starts) EXPECT_EQ(ir::entry_versions_possible(result.reach, s.start), s.possible) << s.start;
+  EXPECT_FALSE(ir::entry_versions_possible({}, 5));
 }
 
 TEST(CapturedLocals, ReadsAfterTheEntrySeeTheEntryVersion) {

@@ -96,6 +96,29 @@ TEST(FunctionStatements, OwnerFieldsAndPendingRoots) {
   EXPECT_TRUE(pending.ctx.ir.field_assignments.empty());
 }
 
+// The doc block gives the owner field its visibility and is kept once, for the diagnostics.
+TEST(FunctionStatements, OwnerFieldVisibilityFromTheDocBlock) {
+  struct Case {
+    const char* declaration;
+    annotations::Visibility visibility;
+    std::size_t kept_blocks;
+  };
+  const Case cases[] = {
+      {"---@private\nfunction M.f() end", annotations::VISIBILITY_PRIVATE, 1},
+      {"---@protected\n---@param a number\nfunction M:f(a) end", annotations::VISIBILITY_PROTECTED, 1},
+      {"---Does f.\n---@param a number\nfunction M.f(a) end", annotations::VISIBILITY_PUBLIC, 1},
+      {"function M.f() end", annotations::VISIBILITY_PUBLIC, 0},
+      {"-- @private (not an annotation)\nfunction M.f() end", annotations::VISIBILITY_PUBLIC, 1},
+  };
+  for (const Case& c : cases) {
+    Built b = build(std::string("local M = {}\n") + c.declaration);
+    ASSERT_EQ(b.ctx.ir.field_assignments.size(), 1u) << c.declaration;
+    const TableIndex m = b.ctx.ir.field_assignments[0].table;
+    EXPECT_EQ(b.ctx.table(m).fields.find("f")->visibility, c.visibility) << c.declaration;
+    EXPECT_EQ(b.ctx.function_doc_blocks.size(), c.kept_blocks) << c.declaration;
+  }
+}
+
 TEST(FunctionStatements, ConstructorNamedMethodHasItsTableAsOwner) {
   TestStoreBuilder builder;
   builder.fields().constructor_method_names.insert("Create");
