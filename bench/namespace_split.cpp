@@ -55,7 +55,7 @@ ExternalGlobal member(std::size_t file, std::vector<std::string> path, std::stri
   g.name = kNamespace;
   if (method) g.kind = annotations::global_kind::Method{std::move(path), std::move(name), true};
   else g.kind = annotations::global_kind::Field{std::move(path), std::move(name), annotations::value_kind::Number{"1"}};
-  if (typed) g.types.push_back(annotations::parse_annotation_type("number"));
+  if (typed) g.edit_rare().types.push_back(annotations::parse_annotation_type("number"));
   g.source_path = file_path(file);
   g.decl_start = 10;
   g.decl_end = 20;
