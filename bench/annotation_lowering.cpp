@@ -25,6 +25,8 @@ std::atomic<std::uint64_t> g_bytes{0};
 }  // namespace
 
 // Every allocation of the process is counted (and still served by the process allocator).
+// malloc underneath: GCC cannot see that new and delete pair up.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   g_bytes.fetch_add(size, std::memory_order_relaxed);

@@ -17,14 +17,15 @@
 
 namespace orvane::server::lsp::transport {
 
-namespace {
-
-constexpr std::string_view kTarget = "orvane_lsp::lsp::transport";
-
+// Named (not internal) so `IoThreads::Shared`, which has external linkage, may hold it.
 struct StopPipe {
   int read_fd = -1;
   int write_fd = -1;
 };
+
+namespace {
+
+constexpr std::string_view kTarget = "orvane_lsp::lsp::transport";
 
 bool write_all(int fd, std::string_view data) {
   while (!data.empty()) {

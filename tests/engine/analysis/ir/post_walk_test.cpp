@@ -167,7 +167,7 @@ TEST(PostWalk, GlobalTableExtendingAStoreTableMarksItsItemTables) {
     outer.fields.insert_or_assign("a", a);
     const auto [table, value] = b.table_expr(std::move(outer));
     const SymbolIndex g = b.global("G", value);
-    b.ctx().symbol_mut(g).versions.front().def = DefNode{std::string_view(source).find('G'), 5, std::nullopt};
+    b.ctx().symbol_mut(g).versions.front().def = DefNode{static_cast<syntax::TextSize>(std::string_view(source).find('G')), 5, std::nullopt};
     ir::run_post_walk_passes(b.ctx());
     const bool local = std::string_view(source).starts_with("local");
     EXPECT_EQ(b.ctx().item_tables_with_items.contains(inner), !local) << source;
