@@ -2,6 +2,8 @@
 // workspace globals.
 #include "server/lsp/main_loop/state.hpp"
 
+#include <utility>
+
 #include "platform/log.hpp"
 #include "server/lsp/failure_reports.hpp"
 #include "server/lsp/seams/config_with_set.hpp"
@@ -25,7 +27,8 @@ void ServerState::rebuild_workspace_globals() {
                         layer.scopes.copy_count(), layer.symbols.copy_count(), layer.functions.copy_count(),
                         layer.exprs.copy_count(), layer.tables.copy_count());
   }
-  workspace_globals = std::move(*built);
+  // Nothing on the loop reads the replaced layer again; readers elsewhere hold their own reference.
+  released_layers->release(std::exchange(workspace_globals, std::move(*built)));
   refresh_all = true;
   display_refresh_wanted = false;
   display_refresh_paths.clear();

@@ -24,6 +24,7 @@
 #include "server/lsp/crossfile/reference_tables.hpp"
 #include "server/lsp/file_watcher/file_watcher.hpp"
 #include "server/lsp/jsonrpc.hpp"
+#include "server/lsp/main_loop/background_release.hpp"
 #include "server/lsp/unreadable_files.hpp"
 #include "server/lsp/seams/open_texts.hpp"
 #include "server/lsp/seams/services.hpp"
@@ -75,6 +76,9 @@ struct ServerState : WorkspaceTables {
   std::vector<std::filesystem::path> roots;
   std::optional<std::filesystem::path> primary_root;
 
+  // Frees replaced workspace layers off the main loop. Declared before the stores, so it is
+  // destroyed after them: its thread then frees what is left and is joined.
+  std::unique_ptr<BackgroundRelease> released_layers = std::make_unique<BackgroundRelease>();
   ServerServices services;
   std::shared_ptr<const ConfigView> config;
   std::shared_ptr<const PreResolvedGlobals> stub_store;

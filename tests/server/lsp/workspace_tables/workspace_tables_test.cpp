@@ -260,5 +260,32 @@ TEST(WorkspaceTables, ARebuildInstallsTheLayerAndMovesOnAFailedOneChangesNothing
   EXPECT_EQ(state.display_refresh_paths, (std::set<std::string>{"/w/a.lua"}));
 }
 
+TEST(WorkspaceTables, ARebuildFreesTheReplacedLayerOffTheLoopUnlessSomeoneStillReadsIt) {
+  ServerState state;
+  state.services.upkeep = make_index_upkeep();
+  state.stub_store = stub_store_of(STUB_API);
+  add_lua(state, "/w/a.lua", "---@class Foo\nFoo = {}\n");
+  state.refresh_merged_tables();
+
+  state.rebuild_workspace_globals();
+  std::weak_ptr<const PreResolvedGlobals> first = state.workspace_globals;
+  state.rebuild_workspace_globals();
+  state.released_layers->wait_idle();
+  EXPECT_TRUE(first.expired());
+  EXPECT_EQ(state.released_layers->released(), 1u);
+  // The new layer is installed and still reads the stub store.
+  ASSERT_TRUE(state.workspace_globals);
+  EXPECT_TRUE(state.workspace_globals->classes.contains("Foo"));
+  EXPECT_TRUE(state.workspace_globals->classes.contains("Frame"));
+
+  // A reader holding the layer keeps it, and it is freed where the reader lets go.
+  const StoreRef reader = state.workspace_globals;
+  state.rebuild_workspace_globals();
+  state.released_layers->wait_idle();
+  EXPECT_EQ(state.released_layers->released(), 1u);
+  EXPECT_TRUE(reader->classes.contains("Foo"));
+  EXPECT_NE(state.workspace_globals, reader);
+}
+
 }  // namespace
 }  // namespace orvane::server::lsp
