@@ -20,6 +20,7 @@
 #include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/type_text.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_comment_list.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -184,16 +185,10 @@ class CommentChecker {
       : file_(file), tree_(tree), out_(out) {}
 
   void run() {
-    const auto tokens = tree_.tokens();
-    for (std::uint32_t i = 0; i < tokens.size(); ++i) {
-      const SyntaxKind kind = tree_.token_kind(i);
-      if (kind == SyntaxKind::Whitespace || kind == SyntaxKind::Newline) continue;
-      if (kind != SyntaxKind::Comment) {
-        current_class_ = {};
-        continue;
-      }
-      const syntax::TokenData data = tree_.token_data(i);
-      check_comment(i, data.start, data.end);
+    const std::shared_ptr<const CommentList> comments = comments_in_order(tree_);
+    for (const ListedComment& comment : comments->comments) {
+      if (comment.before.has_code) current_class_ = {};
+      check_comment(comment.token, comment.start, comment.end);
     }
   }
 
