@@ -50,6 +50,13 @@ constexpr std::array<std::string_view, 55> KNOWN_TAGS = {
 // Characters that open or join type syntax; only comments with many of them can nest deeply.
 constexpr std::string_view NESTING_CHARACTERS = "!&(.<?[`{|";
 
+// Every comment's bytes are counted: one table lookup per byte instead of a search of the set.
+constexpr std::array<bool, 256> NESTING_BYTE = [] {
+  std::array<bool, 256> table{};
+  for (const char c : NESTING_CHARACTERS) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 bool is_single_word(std::string_view trimmed) { return text::find_ws(trimmed) == trimmed.size(); }
@@ -245,7 +252,7 @@ class CommentChecker {
     const bool long_comment = text::starts_with(t, "--[") && t.find('@') != std::string_view::npos;
     if (!doc && !long_comment) return;
     std::size_t count = 0;
-    for (char c : t) count += NESTING_CHARACTERS.find(c) != std::string_view::npos ? 1 : 0;
+    for (const char c : t) count += NESTING_BYTE[static_cast<unsigned char>(c)] ? 1 : 0;
     if (count < annotations::MAX_TYPE_NESTING) return;
     while (!t.empty() && t.front() == '-') t.remove_prefix(1);
     if (!t.empty() && t.front() == '[') {
