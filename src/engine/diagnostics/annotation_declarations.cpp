@@ -7,6 +7,7 @@
 
 #include "engine/diagnostics/annotation_metadata.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_comment_list.hpp"
 #include "syntax/syntax_kind.hpp"
 #include "syntax/unicode.hpp"
 
@@ -129,19 +130,14 @@ void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Di
   std::unordered_set<std::string> aliases;
   std::unordered_map<std::string, std::unordered_set<std::string>> fields;
   std::unordered_map<std::string, std::optional<syntax::TextRange>> second_lines;
-  const syntax::TokenTable tokens = tree.tokens();
-  for (std::uint32_t i = 0; i < tokens.size(); ++i) {
-    const SyntaxKind kind = tokens.kind(i);
-    if (kind == SyntaxKind::Whitespace || kind == SyntaxKind::Newline) continue;
-    if (kind != SyntaxKind::Comment) {
-      current_class.reset();
-      continue;
-    }
-    const syntax::SyntaxToken token(&tree, i);
-    const std::optional<std::string_view> tag = tag_text(token.text());
+  const std::string_view source = tree.source();
+  const std::shared_ptr<const CommentList> comments = comments_in_order(tree);
+  for (const ListedComment& comment : comments->comments) {
+    if (comment.before.has_code) current_class.reset();
+    const std::optional<std::string_view> tag = tag_text(source.substr(comment.start, comment.end - comment.start));
     if (!tag) continue;
     std::string_view rest = *tag;
-    const syntax::TextRange range = token.text_range();
+    const syntax::TextRange range{comment.start, comment.end};
     if (take_prefix(rest, "class ") || take_prefix(rest, "enum ")) {
       const std::string_view name = class_name_of(rest);
       if (!name.empty()) current_class = std::string(name);

@@ -1,15 +1,13 @@
-// One pass over the tokens: a comment block ends at an empty line or at code, and its
+// One pass over the comments: a comment block ends at an empty line or at code, and its
 // `@field` lines need a `@class` or `@enum` line of the same block.
 #include "engine/diagnostics/doc_field_no_class.hpp"
 
 #include "engine/diagnostics/codes/codes.hpp"
-#include "syntax/syntax_kind.hpp"
+#include "engine/diagnostics/shared_comment_list.hpp"
 
 namespace orvane::engine::diagnostics {
 
 namespace {
-
-using syntax::SyntaxKind;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
@@ -29,7 +27,6 @@ void DocFieldNoClass::check_file(const analysis::FileAnalysis& /*file*/, const s
                                  std::vector<Diagnostic>& out) const {
   std::vector<syntax::TextRange> pending;
   bool class_seen = false;
-  bool after_newline = false;
   const auto end_block = [&] {
     if (!class_seen)
       for (const syntax::TextRange& range : pending)
@@ -38,30 +35,17 @@ void DocFieldNoClass::check_file(const analysis::FileAnalysis& /*file*/, const s
     pending.clear();
     class_seen = false;
   };
-  const auto tokens = tree.tokens();
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const syntax::SyntaxToken token(&tree, static_cast<std::uint32_t>(i));
-    switch (token.kind()) {
-      case SyntaxKind::Whitespace:
-        break;
-      case SyntaxKind::Newline:
-        if (after_newline) end_block();
-        after_newline = true;
-        break;
-      case SyntaxKind::Comment:
-        if (const std::optional<std::string_view> rest = annotation_rest(token.text())) {
-          if ((rest->size() > 5 && (rest->starts_with("@class") || rest->starts_with("@enum"))) || *rest == "@enum") {
-            class_seen = true;
-          } else if (rest->size() > 5 && rest->starts_with("@field")) {
-            pending.push_back(token.text_range());
-          }
-        }
-        after_newline = false;
-        break;
-      default:
-        end_block();
-        after_newline = false;
-        break;
+  const std::string_view source = tree.source();
+  const std::shared_ptr<const CommentList> comments = comments_in_order(tree);
+  for (const ListedComment& comment : comments->comments) {
+    if (comment.before.has_code || comment.before.empty_line_first) end_block();
+    if (const std::optional<std::string_view> rest =
+            annotation_rest(source.substr(comment.start, comment.end - comment.start))) {
+      if ((rest->size() > 5 && (rest->starts_with("@class") || rest->starts_with("@enum"))) || *rest == "@enum") {
+        class_seen = true;
+      } else if (rest->size() > 5 && rest->starts_with("@field")) {
+        pending.push_back(syntax::TextRange{comment.start, comment.end});
+      }
     }
   }
   end_block();

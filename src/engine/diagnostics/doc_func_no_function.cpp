@@ -8,6 +8,7 @@
 
 #include "engine/annotations/text_scan.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_comment_list.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -102,35 +103,20 @@ class PlacementWalk {
   explicit PlacementWalk(std::vector<Diagnostic>& out) : out_(out) {}
 
   void run(const syntax::SyntaxTree& tree) {
-    const auto tokens = tree.tokens();
-    for (std::uint32_t i = 0; i < tokens.size(); ++i) {
-      const SyntaxKind kind = tree.token_kind(i);
-      if (kind == SyntaxKind::Whitespace) continue;
-      if (kind == SyntaxKind::Newline) {
-        if (after_newline_) end_block();
-        after_newline_ = true;
-        continue;
+    const std::shared_ptr<const CommentList> comments = comments_in_order(tree);
+    const std::string_view source = tree.source();
+    for (const ListedComment& comment : comments->comments) {
+      take_gap(tree, comment.before);
+      const std::string_view tag = annotation_tag(source.substr(comment.start, comment.end - comment.start));
+      if (tag == "class") {
+        class_mark_ = true;
+      } else if (tag == "event") {
+        event_mark_ = true;
+      } else if (!tag.empty() && std::find(FUNCTION_TAGS.begin(), FUNCTION_TAGS.end(), tag) != FUNCTION_TAGS.end()) {
+        pending_.push_back(PendingTag{comment.start, comment.end, tag});
       }
-      after_newline_ = false;
-      if (kind == SyntaxKind::Comment) {
-        const syntax::TokenData data = tree.token_data(i);
-        const std::string_view tag = annotation_tag(tree.source().substr(data.start, data.end - data.start));
-        if (tag == "class") {
-          class_mark_ = true;
-        } else if (tag == "event") {
-          event_mark_ = true;
-        } else if (!tag.empty() && std::find(FUNCTION_TAGS.begin(), FUNCTION_TAGS.end(), tag) != FUNCTION_TAGS.end()) {
-          pending_.push_back(PendingTag{data.start, data.end, tag});
-        }
-        continue;
-      }
-      if (!pending_.empty()) {
-        if (!defines_function(syntax::SyntaxToken(&tree, i))) report();
-        pending_.clear();
-      }
-      class_mark_ = false;
-      event_mark_ = false;
     }
+    take_gap(tree, comments->tail);
     report();
   }
 
@@ -140,6 +126,21 @@ class PlacementWalk {
     pending_.clear();
     class_mark_ = false;
     event_mark_ = false;
+  }
+
+  // Whatever comes first between two comments closes the block: an empty line reports its
+  // tags, code reports them unless it defines a function; anything after that finds it empty.
+  void take_gap(const syntax::SyntaxTree& tree, const CommentGap& gap) {
+    if (gap.empty_line_first) {
+      end_block();
+    } else if (gap.has_code) {
+      if (!pending_.empty()) {
+        if (!defines_function(syntax::SyntaxToken(&tree, gap.first_code))) report();
+        pending_.clear();
+      }
+      class_mark_ = false;
+      event_mark_ = false;
+    }
   }
 
   bool excused(std::string_view tag) const {
@@ -161,7 +162,6 @@ class PlacementWalk {
   std::vector<PendingTag> pending_;
   bool class_mark_ = false;
   bool event_mark_ = false;
-  bool after_newline_ = false;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/type_text.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
+#include "engine/diagnostics/shared_comment_list.hpp"
 #include "engine/diagnostics/shared_node_order.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -53,14 +54,13 @@ class References {
           break;
       }
     }
-    const auto tokens = tree_.tokens();
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-      const syntax::SyntaxToken token(&tree_, static_cast<std::uint32_t>(i));
-      if (token.kind() != SyntaxKind::Comment) continue;
-      const std::optional<std::string_view> text = ann::inline_as_type_text(token.text());
+    const std::string_view source = tree_.source();
+    const std::shared_ptr<const CommentList> comments = comments_in_order(tree_);
+    for (const ListedComment& comment : comments->comments) {
+      const std::optional<std::string_view> text =
+          ann::inline_as_type_text(source.substr(comment.start, comment.end - comment.start));
       if (!text) continue;
-      const syntax::TextRange range = token.text_range();
-      lower(ann::parse_annotation_type(*text), {}, range.start, range.end);
+      lower(ann::parse_annotation_type(*text), {}, comment.start, comment.end);
     }
   }
 

@@ -20,6 +20,7 @@
 #include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/type_text.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_comment_list.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -48,6 +49,13 @@ constexpr std::array<std::string_view, 55> KNOWN_TAGS = {
 
 // Characters that open or join type syntax; only comments with many of them can nest deeply.
 constexpr std::string_view NESTING_CHARACTERS = "!&(.<?[`{|";
+
+// Every comment's bytes are counted: one table lookup per byte instead of a search of the set.
+constexpr std::array<bool, 256> NESTING_BYTE = [] {
+  std::array<bool, 256> table{};
+  for (const char c : NESTING_CHARACTERS) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
 
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -184,16 +192,10 @@ class CommentChecker {
       : file_(file), tree_(tree), out_(out) {}
 
   void run() {
-    const auto tokens = tree_.tokens();
-    for (std::uint32_t i = 0; i < tokens.size(); ++i) {
-      const SyntaxKind kind = tree_.token_kind(i);
-      if (kind == SyntaxKind::Whitespace || kind == SyntaxKind::Newline) continue;
-      if (kind != SyntaxKind::Comment) {
-        current_class_ = {};
-        continue;
-      }
-      const syntax::TokenData data = tree_.token_data(i);
-      check_comment(i, data.start, data.end);
+    const std::shared_ptr<const CommentList> comments = comments_in_order(tree_);
+    for (const ListedComment& comment : comments->comments) {
+      if (comment.before.has_code) current_class_ = {};
+      check_comment(comment.token, comment.start, comment.end);
     }
   }
 
@@ -250,7 +252,7 @@ class CommentChecker {
     const bool long_comment = text::starts_with(t, "--[") && t.find('@') != std::string_view::npos;
     if (!doc && !long_comment) return;
     std::size_t count = 0;
-    for (char c : t) count += NESTING_CHARACTERS.find(c) != std::string_view::npos ? 1 : 0;
+    for (const char c : t) count += NESTING_BYTE[static_cast<unsigned char>(c)] ? 1 : 0;
     if (count < annotations::MAX_TYPE_NESTING) return;
     while (!t.empty() && t.front() == '-') t.remove_prefix(1);
     if (!t.empty() && t.front() == '[') {

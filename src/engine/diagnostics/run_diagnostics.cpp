@@ -11,6 +11,7 @@
 #include "engine/analysis/typed_fields_memo.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
+#include "engine/diagnostics/shared_comment_list.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
 #include "engine/diagnostics/shared_node_order.hpp"
 
@@ -85,6 +86,8 @@ std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis&
   SharedAnnotationBlocks shared_blocks(tree, file.tree.get() == &tree ? &file.function_doc_blocks : nullptr);
   // Ten rules visit every node: one pre-order listing serves them all.
   SharedNodeOrder shared_order(tree);
+  // The rules that read comment blocks walk one list of the comments instead of every token.
+  SharedCommentList shared_comments(tree);
   // Rules ask the display type of every link of a chain: one memo keeps that linear.
   const analysis::queries::DisplayMemoScope display_memo(file);
   // The type checks collect a class's typed fields for every value checked against it.

@@ -19,8 +19,8 @@ void TrailingSpace::check_file(const analysis::FileAnalysis& /*file*/, const syn
                                std::vector<Diagnostic>& out) const {
   const std::string_view source = tree.source();
   std::size_t start = 0;
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    if (source[i] != '\n') continue;
+  // Line breaks found with the library's byte search: most lines need only their last bytes read.
+  for (std::size_t i = source.find('\n'); i != std::string_view::npos; i = source.find('\n', start)) {
     check_line_trailing_space(source, start, i, out);
     start = i + 1;
   }

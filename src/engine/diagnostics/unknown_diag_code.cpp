@@ -9,7 +9,7 @@
 #include "engine/annotations/diagnostic_directives.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
-#include "syntax/syntax_kind.hpp"
+#include "engine/diagnostics/shared_comment_list.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -30,10 +30,8 @@ void UnknownDiagCode::check_file(const analysis::FileAnalysis& file, const synta
            std::find(file.plugin_codes.begin(), file.plugin_codes.end(), code) != file.plugin_codes.end();
   };
   const std::string_view source = tree.source();
-  const auto tokens = tree.tokens();
-  for (std::uint32_t i = 0; i < tokens.size(); ++i) {
-    if (tree.token_kind(i) != syntax::SyntaxKind::Comment) continue;
-    const syntax::TokenData token = tree.token_data(i);
+  const std::shared_ptr<const CommentList> comments = comments_in_order(tree);
+  for (const ListedComment& token : comments->comments) {
     const std::string_view comment = source.substr(token.start, token.end - token.start);
     const auto marker = annotations::find_diagnostic_marker(comment);
     if (!marker) continue;

@@ -1,0 +1,63 @@
+// One listing of the file's comment tokens per runner pass.
+#include "engine/diagnostics/shared_comment_list.hpp"
+
+#include "syntax/syntax_kind.hpp"
+
+namespace orvane::engine::diagnostics {
+
+namespace {
+
+using syntax::SyntaxKind;
+
+thread_local SharedCommentList* current_list = nullptr;
+
+// Reads the kinds in place: one pass over the token table, which the rules used to make
+// once each.
+std::shared_ptr<const CommentList> list_comments(const syntax::SyntaxTree& tree) {
+  auto list = std::make_shared<CommentList>();
+  const syntax::TokenTable tokens = tree.tokens();
+  const std::size_t count = tokens.size();
+  CommentGap gap;
+  bool after_newline = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    switch (tokens.kind(i)) {
+      case SyntaxKind::Whitespace:
+        break;
+      case SyntaxKind::Newline:
+        if (after_newline && !gap.has_code) gap.empty_line_first = true;
+        after_newline = true;
+        break;
+      case SyntaxKind::Comment:
+        list->comments.push_back(ListedComment{static_cast<std::uint32_t>(i), tokens.start(i), tokens.end(i), gap});
+        gap = CommentGap{};
+        after_newline = false;
+        break;
+      default:
+        if (!gap.has_code) {
+          gap.has_code = true;
+          gap.first_code = static_cast<std::uint32_t>(i);
+        }
+        after_newline = false;
+        break;
+    }
+  }
+  list->tail = gap;
+  return list;
+}
+
+}  // namespace
+
+SharedCommentList::SharedCommentList(const syntax::SyntaxTree& tree) : tree_(&tree), outer_(current_list) {
+  current_list = this;
+}
+
+SharedCommentList::~SharedCommentList() { current_list = outer_; }
+
+std::shared_ptr<const CommentList> comments_in_order(const syntax::SyntaxTree& tree) {
+  SharedCommentList* shared = current_list;
+  if (!shared || shared->tree_ != &tree) return list_comments(tree);
+  if (!shared->list_) shared->list_ = list_comments(tree);
+  return shared->list_;
+}
+
+}  // namespace orvane::engine::diagnostics
