@@ -5,6 +5,7 @@
 #include "engine/annotations/field_visibility.hpp"
 #include "engine/annotations/class_name_arguments.hpp"
 #include "engine/annotations/deep_call.hpp"
+#include "engine/annotations/in_place_children.hpp"
 #include "engine/annotations/scan_built_name.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
@@ -68,15 +69,16 @@ std::unordered_map<std::string, std::string> generic_bindings(const FieldBuilder
 void add_built_field(const syntax::SyntaxNode& call, const FieldBuilder& builder, std::vector<FieldDoc>& fields,
                      std::unordered_map<std::string, syntax::TextRange>& sites, bool implicit_protected_prefix) {
   const auto argument_list = call.call_arguments();
-  const std::vector<AstExpr> arguments = argument_list ? argument_list->child_expressions() : std::vector<AstExpr>{};
-  if (builder.name_param == 0 || builder.name_param > arguments.size()) return;
-  const AstExpr& name_argument = arguments[builder.name_param - 1];
-  std::optional<std::string> name = string_literal_of(name_argument);
+  if (!argument_list || builder.name_param == 0) return;
+  // The whole list only for a generic builder: most read just the name argument.
+  const std::optional<AstExpr> name_argument = nth_child_expression(*argument_list, builder.name_param - 1);
+  if (!name_argument) return;
+  std::optional<std::string> name = string_literal_of(*name_argument);
   if (!name) return;
   const auto bindings = builder.generics.empty() ? std::unordered_map<std::string, std::string>{}
-                                                 : generic_bindings(builder, arguments);
+                                                 : generic_bindings(builder, argument_list->child_expressions());
   AnnotationType type = bindings.empty() ? builder.field_type : substitute_generic_names(builder.field_type, bindings);
-  sites.try_emplace(*name, name_argument.node().text_range().value_or(syntax::TextRange{}));
+  sites.try_emplace(*name, name_argument->node().text_range().value_or(syntax::TextRange{}));
   const Visibility visibility = implicit_prefix_visibility(*name, implicit_protected_prefix);
   fields.push_back(FieldDoc{std::move(*name), std::move(type), visibility});
 }

@@ -13,6 +13,7 @@
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/field_value_types.hpp"
 #include "engine/annotations/file_string_constants.hpp"
+#include "engine/annotations/in_place_children.hpp"
 #include "engine/annotations/method_self_fields.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/statement_annotations.hpp"
@@ -35,11 +36,6 @@ const AnnotationType& any_type() {
   return any;
 }
 
-std::vector<AstExpr> value_expressions(const SyntaxNode& statement) {
-  if (auto list = statement.call_arguments()) return list->child_expressions();
-  return {};
-}
-
 std::optional<std::string> assigned_name(const Statement& statement) {
   const SyntaxNode node = statement.node();
   if (statement.kind() == Statement::Kind::LocalAssign) {
@@ -51,10 +47,10 @@ std::optional<std::string> assigned_name(const Statement& statement) {
   }
   const std::optional<SyntaxNode> targets = node.variable_list();
   if (!targets) return std::nullopt;
-  const std::vector<SyntaxNode> vars = targets->var_children();
-  if (vars.size() != 1) return std::nullopt;
+  const std::optional<SyntaxNode> var = sole_var_child(*targets);
+  if (!var) return std::nullopt;
   std::vector<std::string_view> path;
-  vars[0].static_path_views(path);
+  var->static_path_views(path);
   if (path.size() != 1) return std::nullopt;
   return std::string(path[0]);
 }
@@ -263,16 +259,17 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     const SyntaxNode node = statement.node();
     const std::optional<SyntaxNode> targets = node.variable_list();
     if (!targets) continue;
-    const std::vector<SyntaxNode> vars = targets->var_children();
-    if (vars.size() != 1) continue;
+    const std::optional<SyntaxNode> var = sole_var_child(*targets);
+    if (!var) continue;
     path.clear();
-    vars[0].static_path_views(path);
+    var->static_path_views(path);
     if (path.size() < 2) continue;
     const std::optional<std::size_t> i = class_of(path[0]);
     if (!i) continue;
-    const std::vector<AstExpr> values = value_expressions(node);
-    if (values.empty()) continue;
-    const AstExpr& value = values[0];
+    const std::optional<SyntaxNode> list = node.call_arguments();
+    const std::optional<AstExpr> first_value = list ? list->first_child_expression() : std::nullopt;
+    if (!first_value) continue;
+    const AstExpr& value = *first_value;
     const std::string field(path.back());
     std::vector<AnnotationType> declared = type_comment_above(node);
     AnnotationType type = declared.empty() ? infer_value_type(value, guesses) : std::move(declared.front());
@@ -414,12 +411,12 @@ void DefclassScan::add_event_tables(const SyntaxNode& block, const std::vector<s
     if (generator == index_.event_generators.end() || !index_.is_known_class_name(owner.assign(path[0]))) continue;
     const std::optional<SyntaxNode> argument_list = node.call_arguments();
     if (!argument_list) continue;
-    const std::vector<AstExpr> arguments = argument_list->child_expressions();
     const std::uint64_t position = std::max<std::uint64_t>(generator->second.position, 1);
-    if (position > arguments.size() || arguments[position - 1].kind() != AstExpr::Kind::TableConstructor) continue;
+    const std::optional<AstExpr> argument = nth_child_expression(*argument_list, position - 1);
+    if (!argument || argument->kind() != AstExpr::Kind::TableConstructor) continue;
     std::vector<TableEntry> events;
     std::unordered_set<std::string> seen;
-    for (const SyntaxNode& field : arguments[position - 1].node().table_fields()) {
+    for (const SyntaxNode& field : argument->node().table_fields()) {
       const syntax::FieldParts parts = syntax::Field::parts(field);
       if (parts.kind != syntax::FieldParts::Kind::Positional || !parts.value) continue;
       std::optional<std::string> name = last_path_segment(*parts.value);
