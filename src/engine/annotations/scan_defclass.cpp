@@ -41,9 +41,9 @@ std::optional<std::string> assigned_name(const Statement& statement) {
   if (statement.kind() == Statement::Kind::LocalAssign) {
     const std::optional<SyntaxNode> names = node.name_list();
     if (!names) return std::nullopt;
-    const std::vector<syntax::SyntaxToken> tokens = syntax::collect_name_tokens(*names);
-    if (tokens.empty()) return std::nullopt;
-    return std::string(tokens.front().text());
+    const std::optional<syntax::SyntaxToken> first = names->child_token_of_kind(SyntaxKind::Name);
+    if (!first) return std::nullopt;
+    return std::string(first->text());
   }
   const std::optional<SyntaxNode> targets = node.variable_list();
   if (!targets) return std::nullopt;
@@ -125,7 +125,7 @@ class DefclassScan {
 
  private:
   struct Work {
-    std::unordered_set<std::string> declared;  // names of the record's fields, once `declared_ready`
+    StringKeySet declared;  // names of the record's fields, once `declared_ready`
     bool declared_ready = false;
     bool addon_named = false;
     bool has_constructor = false;  // only constructor bodies read `known`
@@ -141,15 +141,21 @@ class DefclassScan {
     platform::invariant(found->second < out_.size(), "a class variable names an output record");
     return found->second;
   }
-  // The record's work state; its name set is built on first use.
-  Work& work(std::size_t i) {
+  // Whether the record declares a field of that name. A short field list is searched in place;
+  // past that the record's name set is built once and kept, so big tables stay linear.
+  bool declares(std::size_t i, std::string_view name) {
+    static constexpr std::size_t kSearchedInPlace = 16;
     Work& w = plain_work(i);
+    const std::vector<FieldDoc>& members = out_[i].members;
     if (!w.declared_ready) {
-      w.declared.reserve(out_[i].members.size());
-      for (const FieldDoc& field : out_[i].members) w.declared.insert(field.name);
+      if (members.size() <= kSearchedInPlace) {
+        return std::any_of(members.begin(), members.end(), [&](const FieldDoc& f) { return f.name == name; });
+      }
+      w.declared.reserve(members.size());
+      for (const FieldDoc& field : members) w.declared.insert(field.name);
       w.declared_ready = true;
     }
-    return w;
+    return w.declared.contains(name);
   }
   Work& plain_work(std::size_t i) {
     if (work_.size() < out_.size()) work_.resize(out_.size());
@@ -313,7 +319,7 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     for (std::size_t k = 0; k < slots.size(); ++k) {
       if (k + 1 < slots.size() && slots[k + 1].name == slots[k].name) continue;
       auto& [name, type] = w.assigned[slots[k].at];
-      if (had_fields && work(i).declared.contains(name)) continue;
+      if (had_fields && declares(i, name)) continue;
       add_field(i, std::move(name), std::move(type));
     }
     std::vector<std::pair<std::string, AnnotationType>>().swap(w.assigned);
@@ -322,14 +328,14 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     if (!is_constructor(definition)) continue;
     const std::optional<std::size_t> i = class_of(definition.path.front());
     if (!i) continue;
-    Work& w = work(*i);
+    Work& w = plain_work(*i);
     const FieldTypeMaps maps = index_.field_type_maps(w.known, w.field_classes);
     std::vector<MethodSelfField> fields = scan_method_self_fields(tree_, definition.body->index(), maps);
     ClassDeclaration& record = out_[*i];
     record.members.reserve(record.members.size() + fields.size());
     for (MethodSelfField& field : fields) {
       // Self-field names are distinct, so the names this constructor adds never meet each other.
-      if (w.declared.contains(field.name)) continue;
+      if (declares(*i, field.name)) continue;
       if (field.name_range) record.member_ranges.insert_or_assign(field.name, *field.name_range);
       if (field.inferred) record.inferred_members.insert(field.name);
       if (field.call_range) record.range_map.insert_or_assign(field.name, *field.call_range);
@@ -384,7 +390,7 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
     ClassDeclaration& record = out_[*i];
     record.members.reserve(record.members.size() + fields.size());
     for (MethodSelfField& field : fields) {
-      if (work(*i).declared.contains(field.name) || ancestor_declares(*i, field.name)) continue;
+      if (declares(*i, field.name) || ancestor_declares(*i, field.name)) continue;
       if (field.name_range) record.member_ranges.insert_or_assign(field.name, *field.name_range);
       record.inferred_members.insert(field.name);
       add_field(*i, std::move(field.name), any_type());
