@@ -101,9 +101,10 @@ std::optional<std::uint64_t> select_vararg_index(const AstExpr& expr) {
 
 std::optional<std::string> addon_namespace_local(const SyntaxNode& block) {
   if (block.kind() != syntax::SyntaxKind::Block) return std::nullopt;
-  for (const syntax::Statement& s : block.statements()) {
-    if (s.kind() != syntax::Statement::Kind::LocalAssign) continue;
-    SyntaxNode n = s.node();
+  // Straight over the children: the first statements usually decide, so no list of them all.
+  for (syntax::SyntaxElement e : block.children()) {
+    if (e.is_token() || e.as_node().kind() != syntax::SyntaxKind::LocalAssignStatement) continue;
+    const SyntaxNode n = e.as_node();
     auto names = n.name_list();
     auto values = n.call_arguments();
     if (!names || !values) continue;

@@ -410,6 +410,11 @@ void DefclassScan::add_event_tables(const SyntaxNode& block, const std::vector<s
   for (const std::uint32_t call : calls ? *calls : method_calls) {
     if (calls && tree.node_kind(call) != SyntaxKind::MethodCall) continue;
     const SyntaxNode node(&tree, call);
+    // A method name no generator has needs no path: most calls stop here.
+    if (const std::optional<std::string_view> name = plain_last_segment(node);
+        name && !index_.event_generators.contains(leaf.assign(*name))) {
+      continue;
+    }
     path.clear();
     node.static_path_views(path);
     if (path.size() != 2) continue;
