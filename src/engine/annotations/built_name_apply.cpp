@@ -42,10 +42,11 @@ std::optional<syntax::SyntaxNode> candidate_call(const syntax::Statement& statem
 }
 
 std::optional<std::string> string_literal_of(const AstExpr& expr) {
-  if (expr.kind() != AstExpr::Kind::Literal) return std::nullopt;
-  auto text = expr.node().string_literal_text();
-  if (!text) return std::nullopt;
-  return unquote_literal_text(*text);
+  // Unquoted straight from the tree's text: no copy of the quoted literal.
+  if (expr.kind() != AstExpr::Kind::Literal || !expr.node().has_child_of_kind(syntax::SyntaxKind::String)) {
+    return std::nullopt;
+  }
+  return unquote_literal_text(expr.node().text());
 }
 
 // Generic name -> the type name the call passes for the parameter that captures it.

@@ -23,9 +23,10 @@ std::optional<std::pair<std::string, syntax::TextRange>> string_argument(const s
   if (!arguments) return std::nullopt;
   const std::optional<syntax::AstExpr> argument = nth_child_expression(*arguments, position - 1);
   if (!argument || argument->kind() != syntax::AstExpr::Kind::Literal) return std::nullopt;
-  std::optional<std::string> text = argument->node().string_literal_text();
-  if (!text) return std::nullopt;
-  return std::make_pair(unquote_literal_text(*text), argument->node().text_range().value_or(syntax::TextRange{}));
+  // Unquoted straight from the tree's text: no copy of the quoted literal.
+  if (!argument->node().has_child_of_kind(SyntaxKind::String)) return std::nullopt;
+  return std::make_pair(unquote_literal_text(argument->node().text()),
+                        argument->node().text_range().value_or(syntax::TextRange{}));
 }
 
 }  // namespace

@@ -59,9 +59,11 @@ std::string addon_ns_field_path(std::string_view path, std::optional<std::string
 
 std::optional<std::string> last_path_segment(const AstExpr& expr) {
   if (expr.kind() == AstExpr::Kind::Var) {
-    std::vector<std::string> segments = static_path_strings(expr.node());
+    // Only the last segment is copied out of the tree's text.
+    std::vector<std::string_view> segments;
+    expr.node().static_path_views(segments);
     if (segments.empty()) return std::nullopt;
-    return std::move(segments.back());
+    return std::string(segments.back());
   }
   return string_argument_text(expr);
 }

@@ -109,9 +109,11 @@ EventGenerators collect_event_generators(const StubScanIndex& stub_index, Global
 }
 
 std::pair<std::vector<std::string>, bool> table_field_names(const syntax::SyntaxNode& table) {
+  const std::vector<syntax::SyntaxNode> fields = table.table_fields();
   std::vector<std::string> names;
+  names.reserve(fields.size());
   bool complete = true;
-  for (const syntax::SyntaxNode& field : table.table_fields()) {
+  for (const syntax::SyntaxNode& field : fields) {
     syntax::FieldParts parts = syntax::Field::parts(field);
     switch (parts.kind) {
       case syntax::FieldParts::Kind::Named:
