@@ -8,13 +8,6 @@ using K = SyntaxKind;
 
 bool is_var_kind(K k) { return k == K::NameRef || k == K::DotAccess || k == K::MethodCall || k == K::BracketAccess; }
 
-std::optional<SyntaxNode> first_child_node(SyntaxNode n, bool (*pred)(K)) {
-  for (SyntaxElement e : n.children()) {
-    if (e.is_node() && pred(e.kind())) return e.as_node();
-  }
-  return std::nullopt;
-}
-
 std::optional<SyntaxNode> if_kind(SyntaxNode n, K k) {
   if (n.kind() == k) return n;
   return std::nullopt;
@@ -80,19 +73,24 @@ std::optional<SyntaxNode> SyntaxNode::as_function_definition() const {
 }
 
 std::optional<SyntaxNode> SyntaxNode::block() const { return child_node_of_kind(K::Block); }
-std::optional<SyntaxNode> SyntaxNode::call_arguments() const {
-  return first_child_node(*this, [](K k) { return k == K::ArgumentList || k == K::ExpressionList; });
-}
 std::optional<SyntaxNode> SyntaxNode::name_list() const { return child_node_of_kind(K::NameList); }
 std::optional<SyntaxNode> SyntaxNode::parameter_list() const { return child_node_of_kind(K::ParameterList); }
 std::optional<SyntaxNode> SyntaxNode::variable_list() const { return child_node_of_kind(K::VariableList); }
 std::optional<SyntaxNode> SyntaxNode::else_branch() const { return child_node_of_kind(K::ElseBranch); }
-std::optional<SyntaxNode> SyntaxNode::first_var_child() const { return first_child_node(*this, is_var_kind); }
 
-std::optional<AstExpr> SyntaxNode::first_child_expression() const {
+// The kind tests spelled out rather than passed as a predicate: every scan asks these per call.
+std::optional<SyntaxNode> SyntaxNode::call_arguments() const {
   for (SyntaxElement e : children()) {
-    if (!e.is_node()) continue;
-    if (auto x = AstExpr::cast(e.as_node())) return x;
+    if (e.is_token()) continue;
+    const K k = e.as_node().kind();
+    if (k == K::ArgumentList || k == K::ExpressionList) return e.as_node();
+  }
+  return std::nullopt;
+}
+
+std::optional<SyntaxNode> SyntaxNode::first_var_child() const {
+  for (SyntaxElement e : children()) {
+    if (!e.is_token() && is_var_kind(e.as_node().kind())) return e.as_node();
   }
   return std::nullopt;
 }
@@ -100,6 +98,14 @@ std::optional<AstExpr> SyntaxNode::first_child_expression() const {
 std::optional<SyntaxNode> SyntaxNode::call_target() const {
   if (kind() == K::MethodCall) return *this;
   return first_var_child();
+}
+
+std::optional<AstExpr> SyntaxNode::first_child_expression() const {
+  for (SyntaxElement e : children()) {
+    if (!e.is_node()) continue;
+    if (auto x = AstExpr::cast(e.as_node())) return x;
+  }
+  return std::nullopt;
 }
 
 std::optional<AstExpr> SyntaxNode::condition_expression() const {

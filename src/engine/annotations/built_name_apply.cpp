@@ -5,6 +5,7 @@
 #include "engine/annotations/field_visibility.hpp"
 #include "engine/annotations/class_name_arguments.hpp"
 #include "engine/annotations/deep_call.hpp"
+#include "engine/annotations/in_place_children.hpp"
 #include "engine/annotations/scan_built_name.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
@@ -41,10 +42,11 @@ std::optional<syntax::SyntaxNode> candidate_call(const syntax::Statement& statem
 }
 
 std::optional<std::string> string_literal_of(const AstExpr& expr) {
-  if (expr.kind() != AstExpr::Kind::Literal) return std::nullopt;
-  auto text = expr.node().string_literal_text();
-  if (!text) return std::nullopt;
-  return unquote_literal_text(*text);
+  // Unquoted straight from the tree's text: no copy of the quoted literal.
+  if (expr.kind() != AstExpr::Kind::Literal || !expr.node().has_child_of_kind(syntax::SyntaxKind::String)) {
+    return std::nullopt;
+  }
+  return unquote_literal_text(expr.node().text());
 }
 
 // Generic name -> the type name the call passes for the parameter that captures it.
@@ -68,15 +70,16 @@ std::unordered_map<std::string, std::string> generic_bindings(const FieldBuilder
 void add_built_field(const syntax::SyntaxNode& call, const FieldBuilder& builder, std::vector<FieldDoc>& fields,
                      std::unordered_map<std::string, syntax::TextRange>& sites, bool implicit_protected_prefix) {
   const auto argument_list = call.call_arguments();
-  const std::vector<AstExpr> arguments = argument_list ? argument_list->child_expressions() : std::vector<AstExpr>{};
-  if (builder.name_param == 0 || builder.name_param > arguments.size()) return;
-  const AstExpr& name_argument = arguments[builder.name_param - 1];
-  std::optional<std::string> name = string_literal_of(name_argument);
+  if (!argument_list || builder.name_param == 0) return;
+  // The whole list only for a generic builder: most read just the name argument.
+  const std::optional<AstExpr> name_argument = nth_child_expression(*argument_list, builder.name_param - 1);
+  if (!name_argument) return;
+  std::optional<std::string> name = string_literal_of(*name_argument);
   if (!name) return;
   const auto bindings = builder.generics.empty() ? std::unordered_map<std::string, std::string>{}
-                                                 : generic_bindings(builder, arguments);
+                                                 : generic_bindings(builder, argument_list->child_expressions());
   AnnotationType type = bindings.empty() ? builder.field_type : substitute_generic_names(builder.field_type, bindings);
-  sites.try_emplace(*name, name_argument.node().text_range().value_or(syntax::TextRange{}));
+  sites.try_emplace(*name, name_argument->node().text_range().value_or(syntax::TextRange{}));
   const Visibility visibility = implicit_prefix_visibility(*name, implicit_protected_prefix);
   fields.push_back(FieldDoc{std::move(*name), std::move(type), visibility});
 }

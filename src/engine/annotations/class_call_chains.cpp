@@ -3,6 +3,7 @@
 #include "engine/annotations/class_call_chains.hpp"
 
 #include "engine/annotations/class_name_arguments.hpp"
+#include "engine/annotations/in_place_children.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::annotations {
@@ -20,13 +21,12 @@ std::optional<std::pair<std::string, syntax::TextRange>> string_argument(const s
   if (position == 0) return std::nullopt;
   const std::optional<syntax::SyntaxNode> arguments = call.call_arguments();
   if (!arguments) return std::nullopt;
-  const std::vector<syntax::AstExpr> expressions = arguments->child_expressions();
-  if (position > expressions.size()) return std::nullopt;
-  const syntax::AstExpr& argument = expressions[position - 1];
-  if (argument.kind() != syntax::AstExpr::Kind::Literal) return std::nullopt;
-  std::optional<std::string> text = argument.node().string_literal_text();
-  if (!text) return std::nullopt;
-  return std::make_pair(unquote_literal_text(*text), argument.node().text_range().value_or(syntax::TextRange{}));
+  const std::optional<syntax::AstExpr> argument = nth_child_expression(*arguments, position - 1);
+  if (!argument || argument->kind() != syntax::AstExpr::Kind::Literal) return std::nullopt;
+  // Unquoted straight from the tree's text: no copy of the quoted literal.
+  if (!argument->node().has_child_of_kind(SyntaxKind::String)) return std::nullopt;
+  return std::make_pair(unquote_literal_text(argument->node().text()),
+                        argument->node().text_range().value_or(syntax::TextRange{}));
 }
 
 }  // namespace
@@ -145,13 +145,12 @@ void collect_table_field_calls(const syntax::SyntaxNode& table, std::vector<Defc
   while (!pending.empty()) {
     const syntax::SyntaxNode field = pending.back();
     pending.pop_back();
-    const std::vector<syntax::AstExpr> expressions = field.child_expressions();
-    if (expressions.empty()) continue;
-    const syntax::AstExpr& value = expressions.back();
-    if (value.kind() == syntax::AstExpr::Kind::TableConstructor) {
-      push_fields(value.node());
-    } else if (value.kind() == syntax::AstExpr::Kind::Call) {
-      out.push_back(DefclassCandidate{std::nullopt, value.node(), value.node().text_range().value_or(syntax::TextRange{})});
+    const std::optional<syntax::AstExpr> value = last_child_expression(field);
+    if (!value) continue;
+    if (value->kind() == syntax::AstExpr::Kind::TableConstructor) {
+      push_fields(value->node());
+    } else if (value->kind() == syntax::AstExpr::Kind::Call) {
+      out.push_back(DefclassCandidate{std::nullopt, value->node(), value->node().text_range().value_or(syntax::TextRange{})});
     }
   }
 }

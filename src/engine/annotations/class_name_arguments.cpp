@@ -8,7 +8,6 @@
 namespace orvane::engine::annotations {
 
 using syntax::AstExpr;
-using syntax::Statement;
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
@@ -31,9 +30,10 @@ LocalParts local_parts(const SyntaxNode& statement) {
 }  // namespace
 
 std::optional<std::string> addon_name_local(const SyntaxNode& block) {
-  for (const Statement& s : block.statements()) {
-    if (s.kind() != Statement::Kind::LocalAssign) continue;
-    LocalParts parts = local_parts(s.node());
+  // Straight over the children: the first statements usually decide, so no list of them all.
+  for (syntax::SyntaxElement e : block.children()) {
+    if (e.is_token() || e.as_node().kind() != syntax::SyntaxKind::LocalAssignStatement) continue;
+    LocalParts parts = local_parts(e.as_node());
     if (parts.values.size() != 1 || parts.values[0].kind() != AstExpr::Kind::VarArgs) continue;
     if (parts.names.empty()) return std::nullopt;
     return parts.names[0];

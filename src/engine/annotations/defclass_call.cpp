@@ -25,10 +25,11 @@ const DefclassKeys::Entry* matching_function(const SyntaxNode& call, const std::
 }
 
 std::optional<std::string> unquoted_string(const AstExpr& expr) {
-  if (expr.kind() != AstExpr::Kind::Literal) return std::nullopt;
-  std::optional<std::string> raw = expr.node().string_literal_text();
-  if (!raw) return std::nullopt;
-  return unquote_literal_text(*raw);
+  // Unquoted straight from the tree's text: no copy of the quoted literal.
+  if (expr.kind() != AstExpr::Kind::Literal || !expr.node().has_child_of_kind(syntax::SyntaxKind::String)) {
+    return std::nullopt;
+  }
+  return unquote_literal_text(expr.node().text());
 }
 
 std::optional<std::string> single_name(const AstExpr& expr) {

@@ -2,6 +2,7 @@
 #include "engine/annotations/method_self_fields.hpp"
 
 #include "engine/annotations/deep_call.hpp"
+#include "engine/annotations/in_place_children.hpp"
 #include "engine/annotations/statement_annotations.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
@@ -33,7 +34,7 @@ void collect_assignment(const SyntaxNode& statement, std::vector<MethodSelfField
                         FieldTypeMap& field_types, std::vector<std::string_view>& path) {
   const std::optional<SyntaxNode> targets = statement.variable_list();
   if (!targets) return;
-  std::optional<std::vector<AstExpr>> values;
+  std::optional<std::optional<SyntaxNode>> values;  // the value list, read once a target needs it
   std::optional<AssignmentTypeComments> comments;
   std::size_t j = 0;
   for (syntax::SyntaxElement e : targets->children()) {
@@ -44,12 +45,9 @@ void collect_assignment(const SyntaxNode& statement, std::vector<MethodSelfField
     target.static_path_views(path);
     if (path.size() != 2 || path[0] != "self") continue;
     if (!reported.insert(path[1]).second) continue;
-    if (!values) {
-      values.emplace();
-      if (auto list = statement.call_arguments()) *values = list->child_expressions();
-    }
+    if (!values) values = statement.call_arguments();
     std::optional<AstExpr> value;
-    if (position < values->size()) value = (*values)[position];
+    if (*values) value = nth_child_expression(**values, position);
     if (!comments) comments = assignment_type_comments(statement);
     MethodSelfField field{std::string(path[1]), AnnotationType::simple("any"), field_name_range(target), std::nullopt,
                           true};

@@ -59,9 +59,11 @@ std::string addon_ns_field_path(std::string_view path, std::optional<std::string
 
 std::optional<std::string> last_path_segment(const AstExpr& expr) {
   if (expr.kind() == AstExpr::Kind::Var) {
-    std::vector<std::string> segments = static_path_strings(expr.node());
+    // Only the last segment is copied out of the tree's text.
+    std::vector<std::string_view> segments;
+    expr.node().static_path_views(segments);
     if (segments.empty()) return std::nullopt;
-    return std::move(segments.back());
+    return std::string(segments.back());
   }
   return string_argument_text(expr);
 }
@@ -101,9 +103,10 @@ std::optional<std::uint64_t> select_vararg_index(const AstExpr& expr) {
 
 std::optional<std::string> addon_namespace_local(const SyntaxNode& block) {
   if (block.kind() != syntax::SyntaxKind::Block) return std::nullopt;
-  for (const syntax::Statement& s : block.statements()) {
-    if (s.kind() != syntax::Statement::Kind::LocalAssign) continue;
-    SyntaxNode n = s.node();
+  // Straight over the children: the first statements usually decide, so no list of them all.
+  for (syntax::SyntaxElement e : block.children()) {
+    if (e.is_token() || e.as_node().kind() != syntax::SyntaxKind::LocalAssignStatement) continue;
+    const SyntaxNode n = e.as_node();
     auto names = n.name_list();
     auto values = n.call_arguments();
     if (!names || !values) continue;

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/annotations/class_call_chains.hpp"
+#include "engine/annotations/in_place_children.hpp"
 #include "engine/annotations/index_scan_steps.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/tree_walks.hpp"
@@ -50,15 +51,14 @@ std::optional<EventRegistration> registration_of(const syntax::SyntaxNode& call,
   const std::uint64_t k = std::max<std::uint64_t>(generator->second.position, 1);
   const std::optional<syntax::SyntaxNode> arguments = call.call_arguments();
   if (!arguments) return out;
-  const std::vector<syntax::AstExpr> expressions = arguments->child_expressions();
-  if (expressions.size() < k) return out;
-  const syntax::AstExpr& argument = expressions[k - 1];
-  switch (argument.kind()) {
+  const std::optional<syntax::AstExpr> argument = nth_child_expression(*arguments, k - 1);
+  if (!argument) return out;
+  switch (argument->kind()) {
     case syntax::AstExpr::Kind::TableConstructor:
-      std::tie(out.events, out.complete) = table_field_names(argument.node());
+      std::tie(out.events, out.complete) = table_field_names(argument->node());
       break;
     case syntax::AstExpr::Kind::Var:
-      out.events_table = context.normalise(argument.node().static_path());
+      out.events_table = context.normalise(argument->node().static_path());
       out.complete = true;
       break;
     default:
@@ -83,11 +83,11 @@ std::optional<EventTable> event_table_of(const syntax::Statement& statement, con
     }
   }
   if (!value || value->kind() != syntax::AstExpr::Kind::TableConstructor) return std::nullopt;
-  const std::vector<syntax::SyntaxNode> target_nodes = targets->var_children();
-  if (target_nodes.size() != 1) return std::nullopt;
+  const std::optional<syntax::SyntaxNode> target = sole_var_child(*targets);
+  if (!target) return std::nullopt;
   auto [events, complete] = table_field_names(value->node());
   if (events.empty()) return std::nullopt;
-  std::optional<std::string> path = context.normalise(target_nodes[0].static_path());
+  std::optional<std::string> path = context.normalise(target->static_path());
   if (!path) return std::nullopt;
   return EventTable{std::move(*path), std::move(events), complete};
 }
@@ -109,9 +109,11 @@ EventGenerators collect_event_generators(const StubScanIndex& stub_index, Global
 }
 
 std::pair<std::vector<std::string>, bool> table_field_names(const syntax::SyntaxNode& table) {
+  const std::vector<syntax::SyntaxNode> fields = table.table_fields();
   std::vector<std::string> names;
+  names.reserve(fields.size());
   bool complete = true;
-  for (const syntax::SyntaxNode& field : table.table_fields()) {
+  for (const syntax::SyntaxNode& field : fields) {
     syntax::FieldParts parts = syntax::Field::parts(field);
     switch (parts.kind) {
       case syntax::FieldParts::Kind::Named:

@@ -13,6 +13,7 @@
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/field_value_types.hpp"
 #include "engine/annotations/file_string_constants.hpp"
+#include "engine/annotations/in_place_children.hpp"
 #include "engine/annotations/method_self_fields.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/statement_annotations.hpp"
@@ -35,26 +36,21 @@ const AnnotationType& any_type() {
   return any;
 }
 
-std::vector<AstExpr> value_expressions(const SyntaxNode& statement) {
-  if (auto list = statement.call_arguments()) return list->child_expressions();
-  return {};
-}
-
 std::optional<std::string> assigned_name(const Statement& statement) {
   const SyntaxNode node = statement.node();
   if (statement.kind() == Statement::Kind::LocalAssign) {
     const std::optional<SyntaxNode> names = node.name_list();
     if (!names) return std::nullopt;
-    const std::vector<syntax::SyntaxToken> tokens = syntax::collect_name_tokens(*names);
-    if (tokens.empty()) return std::nullopt;
-    return std::string(tokens.front().text());
+    const std::optional<syntax::SyntaxToken> first = names->child_token_of_kind(SyntaxKind::Name);
+    if (!first) return std::nullopt;
+    return std::string(first->text());
   }
   const std::optional<SyntaxNode> targets = node.variable_list();
   if (!targets) return std::nullopt;
-  const std::vector<SyntaxNode> vars = targets->var_children();
-  if (vars.size() != 1) return std::nullopt;
+  const std::optional<SyntaxNode> var = sole_var_child(*targets);
+  if (!var) return std::nullopt;
   std::vector<std::string_view> path;
-  vars[0].static_path_views(path);
+  var->static_path_views(path);
   if (path.size() != 1) return std::nullopt;
   return std::string(path[0]);
 }
@@ -129,7 +125,7 @@ class DefclassScan {
 
  private:
   struct Work {
-    std::unordered_set<std::string> declared;  // names of the record's fields, once `declared_ready`
+    StringKeySet declared;  // names of the record's fields, once `declared_ready`
     bool declared_ready = false;
     bool addon_named = false;
     bool has_constructor = false;  // only constructor bodies read `known`
@@ -145,15 +141,21 @@ class DefclassScan {
     platform::invariant(found->second < out_.size(), "a class variable names an output record");
     return found->second;
   }
-  // The record's work state; its name set is built on first use.
-  Work& work(std::size_t i) {
+  // Whether the record declares a field of that name. A short field list is searched in place;
+  // past that the record's name set is built once and kept, so big tables stay linear.
+  bool declares(std::size_t i, std::string_view name) {
+    static constexpr std::size_t kSearchedInPlace = 16;
     Work& w = plain_work(i);
+    const std::vector<FieldDoc>& members = out_[i].members;
     if (!w.declared_ready) {
-      w.declared.reserve(out_[i].members.size());
-      for (const FieldDoc& field : out_[i].members) w.declared.insert(field.name);
+      if (members.size() <= kSearchedInPlace) {
+        return std::any_of(members.begin(), members.end(), [&](const FieldDoc& f) { return f.name == name; });
+      }
+      w.declared.reserve(members.size());
+      for (const FieldDoc& field : members) w.declared.insert(field.name);
       w.declared_ready = true;
     }
-    return w;
+    return w.declared.contains(name);
   }
   Work& plain_work(std::size_t i) {
     if (work_.size() < out_.size()) work_.resize(out_.size());
@@ -263,16 +265,17 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     const SyntaxNode node = statement.node();
     const std::optional<SyntaxNode> targets = node.variable_list();
     if (!targets) continue;
-    const std::vector<SyntaxNode> vars = targets->var_children();
-    if (vars.size() != 1) continue;
+    const std::optional<SyntaxNode> var = sole_var_child(*targets);
+    if (!var) continue;
     path.clear();
-    vars[0].static_path_views(path);
+    var->static_path_views(path);
     if (path.size() < 2) continue;
     const std::optional<std::size_t> i = class_of(path[0]);
     if (!i) continue;
-    const std::vector<AstExpr> values = value_expressions(node);
-    if (values.empty()) continue;
-    const AstExpr& value = values[0];
+    const std::optional<SyntaxNode> list = node.call_arguments();
+    const std::optional<AstExpr> first_value = list ? list->first_child_expression() : std::nullopt;
+    if (!first_value) continue;
+    const AstExpr& value = *first_value;
     const std::string field(path.back());
     std::vector<AnnotationType> declared = type_comment_above(node);
     AnnotationType type = declared.empty() ? infer_value_type(value, guesses) : std::move(declared.front());
@@ -316,7 +319,7 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     for (std::size_t k = 0; k < slots.size(); ++k) {
       if (k + 1 < slots.size() && slots[k + 1].name == slots[k].name) continue;
       auto& [name, type] = w.assigned[slots[k].at];
-      if (had_fields && work(i).declared.contains(name)) continue;
+      if (had_fields && declares(i, name)) continue;
       add_field(i, std::move(name), std::move(type));
     }
     std::vector<std::pair<std::string, AnnotationType>>().swap(w.assigned);
@@ -325,14 +328,14 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     if (!is_constructor(definition)) continue;
     const std::optional<std::size_t> i = class_of(definition.path.front());
     if (!i) continue;
-    Work& w = work(*i);
+    Work& w = plain_work(*i);
     const FieldTypeMaps maps = index_.field_type_maps(w.known, w.field_classes);
     std::vector<MethodSelfField> fields = scan_method_self_fields(tree_, definition.body->index(), maps);
     ClassDeclaration& record = out_[*i];
     record.members.reserve(record.members.size() + fields.size());
     for (MethodSelfField& field : fields) {
       // Self-field names are distinct, so the names this constructor adds never meet each other.
-      if (w.declared.contains(field.name)) continue;
+      if (declares(*i, field.name)) continue;
       if (field.name_range) record.member_ranges.insert_or_assign(field.name, *field.name_range);
       if (field.inferred) record.inferred_members.insert(field.name);
       if (field.call_range) record.range_map.insert_or_assign(field.name, *field.call_range);
@@ -387,7 +390,7 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
     ClassDeclaration& record = out_[*i];
     record.members.reserve(record.members.size() + fields.size());
     for (MethodSelfField& field : fields) {
-      if (work(*i).declared.contains(field.name) || ancestor_declares(*i, field.name)) continue;
+      if (declares(*i, field.name) || ancestor_declares(*i, field.name)) continue;
       if (field.name_range) record.member_ranges.insert_or_assign(field.name, *field.name_range);
       record.inferred_members.insert(field.name);
       add_field(*i, std::move(field.name), any_type());
@@ -407,6 +410,11 @@ void DefclassScan::add_event_tables(const SyntaxNode& block, const std::vector<s
   for (const std::uint32_t call : calls ? *calls : method_calls) {
     if (calls && tree.node_kind(call) != SyntaxKind::MethodCall) continue;
     const SyntaxNode node(&tree, call);
+    // A method name no generator has needs no path: most calls stop here.
+    if (const std::optional<std::string_view> name = plain_last_segment(node);
+        name && !index_.event_generators.contains(leaf.assign(*name))) {
+      continue;
+    }
     path.clear();
     node.static_path_views(path);
     if (path.size() != 2) continue;
@@ -414,12 +422,12 @@ void DefclassScan::add_event_tables(const SyntaxNode& block, const std::vector<s
     if (generator == index_.event_generators.end() || !index_.is_known_class_name(owner.assign(path[0]))) continue;
     const std::optional<SyntaxNode> argument_list = node.call_arguments();
     if (!argument_list) continue;
-    const std::vector<AstExpr> arguments = argument_list->child_expressions();
     const std::uint64_t position = std::max<std::uint64_t>(generator->second.position, 1);
-    if (position > arguments.size() || arguments[position - 1].kind() != AstExpr::Kind::TableConstructor) continue;
+    const std::optional<AstExpr> argument = nth_child_expression(*argument_list, position - 1);
+    if (!argument || argument->kind() != AstExpr::Kind::TableConstructor) continue;
     std::vector<TableEntry> events;
     std::unordered_set<std::string> seen;
-    for (const SyntaxNode& field : arguments[position - 1].node().table_fields()) {
+    for (const SyntaxNode& field : argument->node().table_fields()) {
       const syntax::FieldParts parts = syntax::Field::parts(field);
       if (parts.kind != syntax::FieldParts::Kind::Positional || !parts.value) continue;
       std::optional<std::string> name = last_path_segment(*parts.value);
