@@ -38,10 +38,11 @@ ArgumentPaths argument_paths(const SyntaxNode& call, const ScanContext& context,
   if (!args) return out;
   if (auto callee = call.call_target(); callee && callee->is_method_syntax()) out.emplace_back();
   bool any = false;
-  for (const AstExpr& argument : args->child_expressions()) {
+  for_each_child_expression(*args, [&](const AstExpr& argument) {
     out.push_back(argument_path(argument, context, locals));
     any = any || out.back().has_value();
-  }
+    return true;
+  });
   if (!any) out.clear();
   return out;
 }

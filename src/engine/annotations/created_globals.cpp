@@ -32,9 +32,10 @@ std::optional<std::string> created_global_name(const SyntaxNode& call, const Glo
   const std::uint64_t position = creator->second;
   auto args = call.call_arguments();
   if (!args) return std::nullopt;
-  std::vector<syntax::AstExpr> exprs = args->child_expressions();
-  if (position == 0 || position > exprs.size()) return std::nullopt;
-  return string_argument_text(exprs[position - 1]);
+  if (position == 0) return std::nullopt;
+  auto argument = child_expression_at(*args, position - 1);
+  if (!argument) return std::nullopt;
+  return string_argument_text(*argument);
 }
 
 std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& tree, std::uint32_t node,

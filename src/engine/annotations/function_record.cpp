@@ -33,7 +33,7 @@ void return_emptiness(const SyntaxNode& block, std::vector<bool>& out) {
     if (!statement) continue;
     if (statement->kind() == Statement::Kind::Return) {
       auto values = statement->node().call_arguments();
-      out.push_back(!values || values->child_expressions().empty());
+      out.push_back(!values || !values->first_child_expression());
       continue;
     }
     for_each_nested_block(*statement, [&](const SyntaxNode& body) {

@@ -160,4 +160,21 @@ std::vector<std::uint32_t> calls_in_preorder(const syntax::SyntaxNode& block, bo
   return out;
 }
 
+std::size_t child_expression_count(const syntax::SyntaxNode& node, std::size_t limit) {
+  std::size_t count = 0;
+  for_each_child_expression(node, [&](const syntax::AstExpr&) { return ++count < limit; });
+  return count;
+}
+
+std::optional<syntax::AstExpr> child_expression_at(const syntax::SyntaxNode& node, std::size_t position) {
+  std::optional<syntax::AstExpr> found;
+  std::size_t seen = 0;
+  for_each_child_expression(node, [&](const syntax::AstExpr& expr) {
+    if (seen++ != position) return true;
+    found = expr;
+    return false;
+  });
+  return found;
+}
+
 }  // namespace orvane::engine::annotations

@@ -2,6 +2,7 @@
 // names of a subtree, static paths, and calls in pre-order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,6 +69,20 @@ void for_each_subtree_node(const syntax::SyntaxNode& root, const Visit& visit) {
   }
   for (syntax::SyntaxNode node : root.descendant_nodes()) visit(node);
 }
+
+// The expression children of `node` in order, handed to `visit` until it returns false: the
+// scans ask about one or two arguments far more often than they keep the list.
+template <class Visit>
+void for_each_child_expression(const syntax::SyntaxNode& node, const Visit& visit) {
+  for (syntax::SyntaxElement e : node.children()) {
+    if (!e.is_node()) continue;
+    if (auto expr = syntax::AstExpr::cast(e.as_node()); expr && !visit(*expr)) return;
+  }
+}
+// How many expression children `node` has, counting no further than `limit`.
+std::size_t child_expression_count(const syntax::SyntaxNode& node, std::size_t limit = SIZE_MAX);
+// The expression child at `position` (from 0), if there is one.
+std::optional<syntax::AstExpr> child_expression_at(const syntax::SyntaxNode& node, std::size_t position);
 
 struct NameToken {
   syntax::TextSize start = 0;

@@ -125,7 +125,7 @@ std::optional<syntax::Statement> sole_value_statement(const SyntaxNode& value) {
   if (!list || (list->kind() != SyntaxKind::ExpressionList && list->kind() != SyntaxKind::ArgumentList)) {
     return std::nullopt;
   }
-  if (list->child_expressions().size() != 1) return std::nullopt;
+  if (child_expression_count(*list, 2) != 1) return std::nullopt;
   auto holder = list->parent();
   if (!holder) return std::nullopt;
   return syntax::Statement::cast(*holder);
