@@ -36,14 +36,22 @@ ArgumentPaths argument_paths(const SyntaxNode& call, const ScanContext& context,
   ArgumentPaths out;
   auto args = call.call_arguments();
   if (!args) return out;
-  if (auto callee = call.call_target(); callee && callee->is_method_syntax()) out.emplace_back();
-  bool any = false;
+  // Most calls name no path: the list starts at the first argument that does, with an empty
+  // entry for the receiver of a method call and for each argument before it.
+  std::size_t leading = 0;
+  if (auto callee = call.call_target(); callee && callee->is_method_syntax()) leading = 1;
   for_each_child_expression(*args, [&](const AstExpr& argument) {
-    out.push_back(argument_path(argument, context, locals));
-    any = any || out.back().has_value();
+    std::optional<std::vector<std::string>> path = argument_path(argument, context, locals);
+    if (out.empty()) {
+      if (!path) {
+        ++leading;
+        return true;
+      }
+      out.resize(leading);
+    }
+    out.push_back(std::move(path));
     return true;
   });
-  if (!any) out.clear();
   return out;
 }
 

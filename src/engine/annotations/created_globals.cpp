@@ -67,7 +67,7 @@ std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& 
     ExternalGlobal g;
     g.name = std::move(hit.name);
     value_kind::FunctionCall call;
-    if (auto callee = n.call_target()) call.callee = callee->static_path();
+    if (auto callee = n.call_target()) call.callee = static_path_strings(*callee);
     g.kind = global_kind::Value{std::move(call)};
     g.source_path = source_path;
     const syntax::TextRange range = hit.range;

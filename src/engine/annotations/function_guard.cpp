@@ -25,8 +25,7 @@ std::optional<AstExpr> type_call_argument(const AstExpr& operand) {
   if (operand.kind() != AstExpr::Kind::Call || operand.node().kind() != SyntaxKind::FunctionCall) return std::nullopt;
   auto callee = operand.node().call_target();
   if (!callee) return std::nullopt;
-  std::vector<std::string> path = callee->static_path();
-  if (path.size() != 1 || path[0] != "type") return std::nullopt;
+  if (sole_path_segment(*callee) != "type") return std::nullopt;
   auto args = operand.node().call_arguments();
   if (!args) return std::nullopt;
   if (child_expression_count(*args, 2) != 1) return std::nullopt;

@@ -83,6 +83,14 @@ void append_static_path(const SyntaxNode& node, std::vector<std::string>& out) {
   for (std::string_view segment : views) out.emplace_back(segment);
 }
 
+std::optional<std::string_view> sole_path_segment(const SyntaxNode& node) {
+  thread_local std::vector<std::string_view> views;
+  views.clear();
+  node.static_path_views(views);
+  if (views.size() != 1) return std::nullopt;
+  return views.front();
+}
+
 std::vector<std::string> static_path_strings(const SyntaxNode& node) {
   std::vector<std::string> out;
   append_static_path(node, out);

@@ -98,6 +98,8 @@ void static_path_views(const syntax::SyntaxNode& node, std::vector<std::string_v
 // `SyntaxNode::static_path` and `static_path_segments`, with the list sized once.
 std::vector<std::string> static_path_strings(const syntax::SyntaxNode& node);
 void append_static_path(const syntax::SyntaxNode& node, std::vector<std::string>& out);
+// The segment of a static path that has exactly one, as a view into the source text.
+std::optional<std::string_view> sole_path_segment(const syntax::SyntaxNode& node);
 
 // The calls under the block (method calls only, or all calls) in pre-order, found by one pass
 // over the node kinds rather than a walk of every node: sorted by start, an enclosing call
