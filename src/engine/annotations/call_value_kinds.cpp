@@ -2,6 +2,7 @@
 #include "engine/annotations/call_value_kinds.hpp"
 
 #include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/scan_syntax.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "engine/annotations/value_recognisers.hpp"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "engine/annotations/value_recognisers.hpp"
 #include "platform/invariant.hpp"

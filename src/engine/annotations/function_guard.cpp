@@ -6,7 +6,7 @@
 
 #include "engine/annotations/call_recognisers.hpp"
 #include "engine/annotations/deep_call.hpp"
-#include "engine/annotations/tree_walks.hpp"
+#include "engine/annotations/node_reads.hpp"
 
 namespace orvane::engine::annotations {
 

@@ -6,6 +6,7 @@
 
 #include "engine/annotations/function_record.hpp"
 #include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/scan_lookups.hpp"
 #include "engine/annotations/scan_state.hpp"
 #include "engine/annotations/typed_local_members.hpp"

@@ -3,6 +3,7 @@
 
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "engine/annotations/value_recognisers.hpp"
 

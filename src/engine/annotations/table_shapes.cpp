@@ -7,8 +7,8 @@
 #include "engine/annotations/deep_call.hpp"
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/expression_value_kinds.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/scan_syntax.hpp"
-#include "engine/annotations/tree_walks.hpp"
 #include "engine/annotations/value_recognisers.hpp"
 
 namespace orvane::engine::annotations {

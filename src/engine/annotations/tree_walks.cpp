@@ -83,14 +83,6 @@ void append_static_path(const SyntaxNode& node, std::vector<std::string>& out) {
   for (std::string_view segment : views) out.emplace_back(segment);
 }
 
-std::optional<std::string_view> sole_path_segment(const SyntaxNode& node) {
-  thread_local std::vector<std::string_view> views;
-  views.clear();
-  node.static_path_views(views);
-  if (views.size() != 1) return std::nullopt;
-  return views.front();
-}
-
 std::vector<std::string> static_path_strings(const SyntaxNode& node) {
   std::vector<std::string> out;
   append_static_path(node, out);
@@ -166,23 +158,6 @@ std::vector<std::uint32_t> calls_in_preorder(const syntax::SyntaxNode& block, bo
   out.reserve(calls.size());
   for (const PreorderCall& call : calls) out.push_back(call.node);
   return out;
-}
-
-std::size_t child_expression_count(const syntax::SyntaxNode& node, std::size_t limit) {
-  std::size_t count = 0;
-  for_each_child_expression(node, [&](const syntax::AstExpr&) { return ++count < limit; });
-  return count;
-}
-
-std::optional<syntax::AstExpr> child_expression_at(const syntax::SyntaxNode& node, std::size_t position) {
-  std::optional<syntax::AstExpr> found;
-  std::size_t seen = 0;
-  for_each_child_expression(node, [&](const syntax::AstExpr& expr) {
-    if (seen++ != position) return true;
-    found = expr;
-    return false;
-  });
-  return found;
 }
 
 }  // namespace orvane::engine::annotations

@@ -2,7 +2,6 @@
 // names of a subtree, static paths, and calls in pre-order.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -70,20 +69,6 @@ void for_each_subtree_node(const syntax::SyntaxNode& root, const Visit& visit) {
   for (syntax::SyntaxNode node : root.descendant_nodes()) visit(node);
 }
 
-// The expression children of `node` in order, handed to `visit` until it returns false: the
-// scans ask about one or two arguments far more often than they keep the list.
-template <class Visit>
-void for_each_child_expression(const syntax::SyntaxNode& node, const Visit& visit) {
-  for (syntax::SyntaxElement e : node.children()) {
-    if (!e.is_node()) continue;
-    if (auto expr = syntax::AstExpr::cast(e.as_node()); expr && !visit(*expr)) return;
-  }
-}
-// How many expression children `node` has, counting no further than `limit`.
-std::size_t child_expression_count(const syntax::SyntaxNode& node, std::size_t limit = SIZE_MAX);
-// The expression child at `position` (from 0), if there is one.
-std::optional<syntax::AstExpr> child_expression_at(const syntax::SyntaxNode& node, std::size_t position);
-
 struct NameToken {
   syntax::TextSize start = 0;
   std::string_view text;  // a slice of the tree's source
@@ -98,8 +83,6 @@ void static_path_views(const syntax::SyntaxNode& node, std::vector<std::string_v
 // `SyntaxNode::static_path` and `static_path_segments`, with the list sized once.
 std::vector<std::string> static_path_strings(const syntax::SyntaxNode& node);
 void append_static_path(const syntax::SyntaxNode& node, std::vector<std::string>& out);
-// The segment of a static path that has exactly one, as a view into the source text.
-std::optional<std::string_view> sole_path_segment(const syntax::SyntaxNode& node);
 
 // The calls under the block (method calls only, or all calls) in pre-order, found by one pass
 // over the node kinds rather than a walk of every node: sorted by start, an enclosing call
