@@ -2,6 +2,7 @@
 #include "engine/annotations/call_value_kinds.hpp"
 
 #include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/scan_syntax.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "engine/annotations/value_recognisers.hpp"
@@ -36,13 +37,22 @@ ArgumentPaths argument_paths(const SyntaxNode& call, const ScanContext& context,
   ArgumentPaths out;
   auto args = call.call_arguments();
   if (!args) return out;
-  if (auto callee = call.call_target(); callee && callee->is_method_syntax()) out.emplace_back();
-  bool any = false;
-  for (const AstExpr& argument : args->child_expressions()) {
-    out.push_back(argument_path(argument, context, locals));
-    any = any || out.back().has_value();
-  }
-  if (!any) out.clear();
+  // Most calls name no path: the list starts at the first argument that does, with an empty
+  // entry for the receiver of a method call and for each argument before it.
+  std::size_t leading = 0;
+  if (auto callee = call.call_target(); callee && callee->is_method_syntax()) leading = 1;
+  for_each_child_expression(*args, [&](const AstExpr& argument) {
+    std::optional<std::vector<std::string>> path = argument_path(argument, context, locals);
+    if (out.empty()) {
+      if (!path) {
+        ++leading;
+        return true;
+      }
+      out.resize(leading);
+    }
+    out.push_back(std::move(path));
+    return true;
+  });
   return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "engine/annotations/value_recognisers.hpp"
 #include "platform/invariant.hpp"
@@ -32,9 +33,10 @@ std::optional<std::string> created_global_name(const SyntaxNode& call, const Glo
   const std::uint64_t position = creator->second;
   auto args = call.call_arguments();
   if (!args) return std::nullopt;
-  std::vector<syntax::AstExpr> exprs = args->child_expressions();
-  if (position == 0 || position > exprs.size()) return std::nullopt;
-  return string_argument_text(exprs[position - 1]);
+  if (position == 0) return std::nullopt;
+  auto argument = child_expression_at(*args, position - 1);
+  if (!argument) return std::nullopt;
+  return string_argument_text(*argument);
 }
 
 std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& tree, std::uint32_t node,
@@ -66,7 +68,7 @@ std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& 
     ExternalGlobal g;
     g.name = std::move(hit.name);
     value_kind::FunctionCall call;
-    if (auto callee = n.call_target()) call.callee = callee->static_path();
+    if (auto callee = n.call_target()) call.callee = static_path_strings(*callee);
     g.kind = global_kind::Value{std::move(call)};
     g.source_path = source_path;
     const syntax::TextRange range = hit.range;

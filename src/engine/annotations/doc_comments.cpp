@@ -1,6 +1,9 @@
 // Doc comments of syntax nodes: `@as` casts, `@type` comments, inline `@class` comments, syntactic types.
 #include "engine/annotations/doc_comments.hpp"
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/annotations/deep_call.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/type_text.hpp"
@@ -359,12 +362,23 @@ bool comments_near(const SyntaxNode& node) {
 }
 
 bool has_call_outside_value_lists(const SyntaxNode& node) {
+  // Asked of nearly every call the scans meet: one stack per thread, kept between calls, and
+  // nothing called back while it is in use.
+  thread_local std::vector<std::uint32_t> pending;
+  pending.clear();
   for (syntax::SyntaxElement e : node.children()) {
     if (!e.is_node()) continue;
-    SyntaxNode child = e.as_node();
-    if (child.kind() == SyntaxKind::ExpressionList || child.kind() == SyntaxKind::ArgumentList) continue;
-    for (SyntaxNode d : child.descendant_nodes()) {
-      if (d.kind() == SyntaxKind::FunctionCall || d.kind() == SyntaxKind::MethodCall) return true;
+    const SyntaxKind kind = e.kind();
+    if (kind == SyntaxKind::ExpressionList || kind == SyntaxKind::ArgumentList) continue;
+    pending.push_back(e.entry().index());
+  }
+  const syntax::SyntaxTree& tree = node.tree();
+  while (!pending.empty()) {
+    const SyntaxNode d(&tree, pending.back());
+    pending.pop_back();
+    if (d.kind() == SyntaxKind::FunctionCall || d.kind() == SyntaxKind::MethodCall) return true;
+    for (syntax::SyntaxElement e : d.children()) {
+      if (e.is_node()) pending.push_back(e.entry().index());
     }
   }
   return false;

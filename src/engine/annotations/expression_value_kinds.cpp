@@ -3,6 +3,7 @@
 
 #include "engine/annotations/deep_call.hpp"
 #include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/table_shapes.hpp"
 #include "engine/annotations/value_recognisers.hpp"
 
@@ -31,9 +32,9 @@ FieldValueKind value_kind_with_locals(const AstExpr& expr, const NameMap<FieldVa
   if (auto literal = literal_value_kind(expr)) return std::move(*literal);
   if (expr.kind() == AstExpr::Kind::Var) {
     if (local_kinds.empty()) return value_kind::Unknown{};
-    std::vector<std::string> path = expr.node().static_path();
-    if (path.size() != 1) return value_kind::Unknown{};
-    if (const FieldValueKind* kind = find_name(local_kinds, path[0])) return *kind;
+    const std::optional<std::string_view> name = sole_path_segment(expr.node());
+    if (!name) return value_kind::Unknown{};
+    if (const FieldValueKind* kind = find_name(local_kinds, *name)) return *kind;
     return value_kind::Unknown{};
   }
   if (expr.kind() != AstExpr::Kind::TableConstructor) return value_kind_of_expression(expr, context);

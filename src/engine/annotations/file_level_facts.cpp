@@ -70,6 +70,7 @@ void file_level_name_sets(ScanState& state) {
 void call_initialised_locals(ScanState& state) {
   const ScanContext context = state.context();
   std::vector<std::string_view> path;
+  std::string key;  // the dotted callee path, built in one buffer for every call
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     if (state.file_statements[i].kind() != Statement::Kind::LocalAssign) continue;
     const StatementParts& parts = state.statement_parts[i];
@@ -88,7 +89,12 @@ void call_initialised_locals(ScanState& state) {
     // A local holding a class named elsewhere counts only as a call with string arguments.
     if (holds_class && !has_name(state.constructed_class_locals, name) && strings.empty()) continue;
     if (!holds_class && !state.function_return_types.empty()) {
-      auto typed = state.function_return_types.find(joined(path));
+      key.clear();
+      for (std::string_view segment : path) {
+        if (!key.empty()) key += '.';
+        key += segment;
+      }
+      auto typed = state.function_return_types.find(std::string_view(key));
       if (typed != state.function_return_types.end()) {
         state.call_result_types.insert_or_assign(name, typed->second);
         continue;

@@ -6,6 +6,7 @@
 
 #include "engine/annotations/call_recognisers.hpp"
 #include "engine/annotations/deep_call.hpp"
+#include "engine/annotations/node_reads.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -24,13 +25,11 @@ std::optional<AstExpr> type_call_argument(const AstExpr& operand) {
   if (operand.kind() != AstExpr::Kind::Call || operand.node().kind() != SyntaxKind::FunctionCall) return std::nullopt;
   auto callee = operand.node().call_target();
   if (!callee) return std::nullopt;
-  std::vector<std::string> path = callee->static_path();
-  if (path.size() != 1 || path[0] != "type") return std::nullopt;
+  if (sole_path_segment(*callee) != "type") return std::nullopt;
   auto args = operand.node().call_arguments();
   if (!args) return std::nullopt;
-  std::vector<AstExpr> exprs = args->child_expressions();
-  if (exprs.size() != 1) return std::nullopt;
-  return exprs[0];
+  if (child_expression_count(*args, 2) != 1) return std::nullopt;
+  return args->first_child_expression();
 }
 
 void equality_facts(const AstExpr& left, const AstExpr& right, bool equal, bool polarity,
@@ -69,10 +68,9 @@ void collect(const AstExpr& expr, bool polarity, std::span<const std::string> pa
       return;
     }
     case AstExpr::Kind::Binary: {
-      std::vector<AstExpr> operands = n.child_expressions();
-      if (operands.size() != 2) return;
-      const AstExpr& left = operands[0];
-      const AstExpr& right = operands[1];
+      if (child_expression_count(n, 3) != 2) return;
+      const AstExpr left = *child_expression_at(n, 0);
+      const AstExpr right = *child_expression_at(n, 1);
       const auto op = n.binary_operator();
       if ((op == Operator::And && polarity) || (op == Operator::Or && !polarity)) {
         detail::deep_call([&] {
@@ -184,15 +182,15 @@ std::optional<core::InferredGuard> infer_function_guard(const SyntaxNode& defini
   if (!only || only->kind() != SyntaxKind::ReturnStatement) return std::nullopt;
   auto values = only->call_arguments();
   if (!values) return std::nullopt;
-  std::vector<AstExpr> exprs = values->child_expressions();
-  if (exprs.size() != 1) return std::nullopt;
+  if (child_expression_count(*values, 2) != 1) return std::nullopt;
+  const AstExpr value = *values->first_child_expression();
   auto parameter_list = definition.parameter_list();
   if (!parameter_list) return std::nullopt;
   std::vector<std::string> params = parameter_list->parameter_names();
   if (method) params.insert(params.begin(), "self");
   core::InferredGuard guard;
-  collect(exprs[0], true, params, guard.when_true);
-  collect(exprs[0], false, params, guard.when_false);
+  collect(value, true, params, guard.when_true);
+  collect(value, false, params, guard.when_false);
   if (guard.when_true.empty() && guard.when_false.empty()) return std::nullopt;
   return guard;
 }

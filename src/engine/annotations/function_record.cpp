@@ -2,6 +2,7 @@
 #include "engine/annotations/function_record.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/annotations/deep_call.hpp"
 #include "engine/annotations/function_guard.hpp"
@@ -33,7 +34,7 @@ void return_emptiness(const SyntaxNode& block, std::vector<bool>& out) {
     if (!statement) continue;
     if (statement->kind() == Statement::Kind::Return) {
       auto values = statement->node().call_arguments();
-      out.push_back(!values || values->child_expressions().empty());
+      out.push_back(!values || !values->first_child_expression());
       continue;
     }
     for_each_nested_block(*statement, [&](const SyntaxNode& body) {
@@ -58,7 +59,9 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
 
   if (block.return_types.empty()) {
     if (auto body = function.block()) {
-      std::vector<bool> empties;
+      // One list per thread, kept between functions: the walk below builds no record.
+      thread_local std::vector<bool> empties;
+      empties.clear();
       collect_return_emptiness(*body, empties);
       g.all_returns_empty = std::all_of(empties.begin(), empties.end(), [](bool empty) { return empty; });
       g.some_return_has_value = !g.all_returns_empty;
@@ -74,6 +77,12 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   g.name_end = name.end;
 
   if (auto parameters = function.parameter_list()) {
+    // The list is sized once: the record keeps it.
+    std::size_t count = parameters->has_vararg_parameter() ? 1 : 0;
+    for (syntax::SyntaxElement e : parameters->children()) {
+      if (e.is_token() && e.kind() == SyntaxKind::Parameter && !(method && e.as_token().text() == "self")) ++count;
+    }
+    g.params.reserve(count);
     for (syntax::SyntaxElement e : parameters->children()) {
       if (!e.is_token() || e.kind() != SyntaxKind::Parameter) continue;
       const std::string_view param = e.as_token().text();

@@ -47,8 +47,9 @@ GlobalScanResult scan_globals(const syntax::SyntaxTree& tree, std::uint32_t node
   }
   result.globals = std::move(state.globals);
   // The passes assign whole groups of facts, blank ones included; a box left blank goes.
+  static const RareGlobalFacts kBlank;
   for (ExternalGlobal& g : result.globals) {
-    if (g.rare_box.allocated() && g.rare() == RareGlobalFacts{}) g.rare_box = core::ColdBox<RareGlobalFacts>{};
+    if (g.rare_box.allocated() && g.rare() == kBlank) g.rare_box = core::ColdBox<RareGlobalFacts>{};
   }
   // The list is kept while the workspace is open; its growth slack would be a third of what it holds.
   result.globals.shrink_to_fit();

@@ -79,7 +79,9 @@ void local_statement(ScanState& state, std::size_t index) {
     const AstExpr& v = values[0];
     switch (v.kind()) {
       case AstExpr::Kind::Var: {
-        std::vector<std::string_view> path;
+        // One list per thread, kept between statements.
+        thread_local std::vector<std::string_view> path;
+        path.clear();
         static_path_views(v.node(), path);
         if (path.size() == 1) state.local_name_aliases.insert_or_assign(n, std::string(path[0]));
         break;

@@ -13,6 +13,7 @@
 #include "engine/annotations/scan_state.hpp"
 #include "engine/annotations/scan_syntax.hpp"
 #include "engine/annotations/table_members.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::annotations {
@@ -94,8 +95,7 @@ void member_walk_reference(ScanState& state, std::vector<ExternalGlobal>& out, M
                            syntax::TextRange range, const AstExpr& value) {
   const SyntaxNode node = value.node();
   if (node.has_non_string_bracket_key() || node.access_base_is_expression()) return;
-  std::vector<std::string> segments;
-  node.static_path_segments(segments);
+  std::vector<std::string> segments = static_path_strings(node);
   if (segments.empty()) return;
   const ScanMaps maps = state.scan_maps();
   if (segments.size() == 1) {

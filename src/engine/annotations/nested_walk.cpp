@@ -6,6 +6,7 @@
 
 #include "engine/annotations/function_record.hpp"
 #include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/scan_lookups.hpp"
 #include "engine/annotations/scan_state.hpp"
 #include "engine/annotations/typed_local_members.hpp"
@@ -127,7 +128,12 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
   // A file-level assignment with one target belongs to the statement loops.
   if (!item.in_function && targets.size() < 2) return;
   values.clear();
-  if (std::optional<SyntaxNode> expressions = statement.call_arguments()) values = expressions->child_expressions();
+  if (std::optional<SyntaxNode> expressions = statement.call_arguments()) {
+    for_each_child_expression(*expressions, [&](const syntax::AstExpr& value) {
+      values.push_back(value);
+      return true;
+    });
+  }
 
   const syntax::TextSize position = nested_node_range(statement).start;
   NestedTarget target;

@@ -3,6 +3,7 @@
 
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "engine/annotations/value_recognisers.hpp"
 
@@ -78,8 +79,8 @@ bool is_and_guarded_value(const SyntaxNode& value) {
     if (!parent || parent->kind() != SyntaxKind::BinaryExpression) return false;
     const auto op = parent->binary_operator();
     if (op != Operator::Or && op != Operator::And) return false;
-    std::vector<AstExpr> operands = parent->child_expressions();
-    if (operands.size() < 2 || operands[1].node().text_range() != current.text_range()) return false;
+    const std::optional<AstExpr> right = child_expression_at(*parent, 1);
+    if (!right || right->node().text_range() != current.text_range()) return false;
     if (op == Operator::And) return true;
     current = *parent;
   }
@@ -93,29 +94,49 @@ bool is_member_definition_named(const SyntaxNode& node, std::string_view name) {
   return split && split->key == name && split->value.node().text_range() == node.text_range();
 }
 
+namespace {
+
+// Whether the argument is a string literal; its content (escapes as written) goes onto `out` when given.
+bool string_argument_content(const AstExpr& a, std::vector<std::string>* out) {
+  if (a.kind() != AstExpr::Kind::Literal) return false;
+  const std::optional<std::string> raw = a.node().string_literal_text();
+  if (!raw) return false;
+  const std::optional<std::string_view> content = string_literal_content(*raw);
+  if (!content) return false;
+  if (out) out->emplace_back(*content);
+  return true;
+}
+
+// Whether the node has a static path of one segment or more, read without keeping it.
+bool has_static_path(const SyntaxNode& node) {
+  thread_local std::vector<std::string_view> path;
+  path.clear();
+  static_path_views(node, path);
+  return !path.empty();
+}
+
+}  // namespace
+
 std::vector<std::string> call_string_arguments(const SyntaxNode& call) {
   // The calls `tree_node_to_name_path` accepts, in its order of checks, without building the
   // callee's path or the argument ranges it also gives.
+  // Most calls have an argument that is no string: they are turned away before anything is built.
   auto list = call.call_arguments();
   if (!list) return {};
-  const std::vector<AstExpr> args = list->child_expressions();
-  if (args.empty()) return {};
-  std::vector<std::string> out;
-  out.reserve(args.size());
-  for (const AstExpr& a : args) {
-    if (a.kind() != AstExpr::Kind::Literal) return {};
-    auto raw = a.node().string_literal_text();
-    if (!raw) return {};
-    auto content = string_literal_content(*raw);
-    if (!content) return {};
-    out.emplace_back(*content);
-  }
+  std::size_t count = 0;
+  bool all_strings = true;
+  for_each_child_expression(*list, [&](const AstExpr& a) {
+    ++count;
+    all_strings = string_argument_content(a, nullptr);
+    return all_strings;
+  });
+  if (count == 0 || !all_strings) return {};
   if (has_call_outside_value_lists(call)) return {};
   auto callee = call.call_target();
-  if (!callee) return {};
-  std::vector<std::string_view> path;
-  static_path_views(*callee, path);
-  if (path.empty()) return {};
+  if (!callee || !has_static_path(*callee)) return {};
+  std::vector<std::string> out;
+  out.reserve(count);
+  for_each_child_expression(*list, [&](const AstExpr& a) { return string_argument_content(a, &out); });
   return out;
 }
 

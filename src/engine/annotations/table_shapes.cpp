@@ -7,6 +7,7 @@
 #include "engine/annotations/deep_call.hpp"
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/expression_value_kinds.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/scan_syntax.hpp"
 #include "engine/annotations/value_recognisers.hpp"
 
@@ -77,12 +78,12 @@ FieldValueKind field_value_kind(const SyntaxNode& field, const AstExpr& value, c
     if (has_type_comment(field, value)) return value_kind::Unknown{};
     const SyntaxNode n = value.node();
     if (n.has_non_string_bracket_key() || n.access_base_is_expression()) return value_kind::Unknown{};
-    std::vector<std::string> path = n.static_path();
-    if (path.size() != 1) return value_kind::Unknown{};
-    if (const std::string* root = find_name(context.call_root_names, path[0])) {
+    const std::optional<std::string_view> name = sole_path_segment(n);
+    if (!name) return value_kind::Unknown{};
+    if (const std::string* root = find_name(context.call_root_names, *name)) {
       if (scan.is_plain_local(*root) && !has_name(scan.local_path_aliases, *root)) return value_kind::Unknown{};
     }
-    if (const FieldValueKind* kind = find_name(context.call_value_kinds, path[0])) return *kind;
+    if (const FieldValueKind* kind = find_name(context.call_value_kinds, *name)) return *kind;
     return value_kind::Unknown{};
   }
   if (value.kind() == AstExpr::Kind::Call) {

@@ -4,6 +4,7 @@
 #include "engine/annotations/call_recognisers.hpp"
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/scan_syntax.hpp"
 #include "engine/annotations/tree_walks.hpp"
 
@@ -125,7 +126,7 @@ std::optional<syntax::Statement> sole_value_statement(const SyntaxNode& value) {
   if (!list || (list->kind() != SyntaxKind::ExpressionList && list->kind() != SyntaxKind::ArgumentList)) {
     return std::nullopt;
   }
-  if (list->child_expressions().size() != 1) return std::nullopt;
+  if (child_expression_count(*list, 2) != 1) return std::nullopt;
   auto holder = list->parent();
   if (!holder) return std::nullopt;
   return syntax::Statement::cast(*holder);

@@ -86,6 +86,7 @@ TEST(CallValues, ArgumentPaths) {
       {"NS.Util.Make(NS.Config)", "call(__addon_ns__.Util.Make|-||__addon_ns__.Config)"},
       {"f(plain, print)", "call(f|-||-,print)"},
       {"f(t[k], g().x, (a).b, 1)", "call(f|-||)"},
+      {"obj:Method(1, plain)", "call(obj.Method|-||)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);

@@ -122,6 +122,9 @@ TEST(ScanRecognisers, CallStringArgumentsAndStaticReferences) {
       {"f()(\"A\")", ""},
       {"RegisterThing()", ""},
       {"a.b:c(\"A\")", "A"},
+      // Longer than a short string's inline buffer: the texts must outlive their literals.
+      {"RegisterThing(\"a first argument of some length\", 'and a second one as long')",
+       "a first argument of some length.and a second one as long"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

@@ -1,11 +1,18 @@
-// Calls found by node kind and sorted give the same list as a plain recursive pre-order walk.
+// Calls found by node kind and sorted give the same list as a plain recursive pre-order walk; the
+// list-free readers of child expressions, one-segment paths and calls outside value lists agree
+// with the list-building reading on every node.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/lua_fixture.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
@@ -85,6 +92,54 @@ TEST(CallsInPreorder, MatchThePreorderWalk) {
       }
     }
   }
+}
+
+// The definition the list-free walk replaces: any call below a child outside the value lists.
+bool call_outside_value_lists_by_descent(const SyntaxNode& node) {
+  for (syntax::SyntaxElement e : node.children()) {
+    if (!e.is_node() || e.kind() == SyntaxKind::ExpressionList || e.kind() == SyntaxKind::ArgumentList) continue;
+    for (SyntaxNode d : e.as_node().descendant_nodes()) {
+      if (d.kind() == SyntaxKind::FunctionCall || d.kind() == SyntaxKind::MethodCall) return true;
+    }
+  }
+  return false;
+}
+
+TEST(ChildExpressions, ListFreeReadersAgreeWithTheLists) {
+  std::uint32_t seed = 5;
+  std::string text = "local a, b = 1, f(x)\nt[g()].x, u = a and b or c, -d\nx = a.b['c'].d\ny = (a)\nz = a[1]\n";
+  for (int line = 0; line < 30; ++line) text += "p(" + random_expression(seed, 4) + ", q.r, 's')\n";
+  const Lua lua(text);
+  std::size_t checked = 0;
+  for (SyntaxNode node : lua.root().descendant_nodes()) {
+    const std::vector<syntax::AstExpr> list = node.child_expressions();
+    std::vector<std::uint32_t> visited;
+    for_each_child_expression(node, [&](const syntax::AstExpr& e) {
+      visited.push_back(e.node().index());
+      return true;
+    });
+    std::vector<std::uint32_t> expected;
+    for (const syntax::AstExpr& e : list) expected.push_back(e.node().index());
+    EXPECT_EQ(visited, expected) << node.text();
+    EXPECT_EQ(child_expression_count(node), list.size());
+    EXPECT_EQ(child_expression_count(node, 2), std::min<std::size_t>(list.size(), 2));
+    for (std::size_t i = 0; i <= list.size(); ++i) {
+      const std::optional<syntax::AstExpr> at = child_expression_at(node, i);
+      ASSERT_EQ(at.has_value(), i < list.size()) << node.text() << " at " << i;
+      if (at) {
+        EXPECT_EQ(at->node().index(), list[i].node().index());
+      }
+    }
+    const std::vector<std::string> path = node.static_path();
+    const std::optional<std::string_view> sole = sole_path_segment(node);
+    EXPECT_EQ(sole.has_value(), path.size() == 1) << node.text();
+    if (sole && path.size() == 1) {
+      EXPECT_EQ(*sole, path[0]);
+    }
+    EXPECT_EQ(has_call_outside_value_lists(node), call_outside_value_lists_by_descent(node)) << node.text();
+    checked += list.size();
+  }
+  EXPECT_GT(checked, 100u);
 }
 
 }  // namespace
