@@ -5,7 +5,7 @@
 #include "engine/annotations/field_visibility.hpp"
 #include "engine/annotations/class_name_arguments.hpp"
 #include "engine/annotations/deep_call.hpp"
-#include "engine/annotations/in_place_children.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/scan_built_name.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
@@ -72,7 +72,7 @@ void add_built_field(const syntax::SyntaxNode& call, const FieldBuilder& builder
   const auto argument_list = call.call_arguments();
   if (!argument_list || builder.name_param == 0) return;
   // The whole list only for a generic builder: most read just the name argument.
-  const std::optional<AstExpr> name_argument = nth_child_expression(*argument_list, builder.name_param - 1);
+  const std::optional<AstExpr> name_argument = child_expression_at(*argument_list, builder.name_param - 1);
   if (!name_argument) return;
   std::optional<std::string> name = string_literal_of(*name_argument);
   if (!name) return;

@@ -3,7 +3,7 @@
 #include "engine/annotations/class_call_chains.hpp"
 
 #include "engine/annotations/class_name_arguments.hpp"
-#include "engine/annotations/in_place_children.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::annotations {
@@ -21,7 +21,7 @@ std::optional<std::pair<std::string, syntax::TextRange>> string_argument(const s
   if (position == 0) return std::nullopt;
   const std::optional<syntax::SyntaxNode> arguments = call.call_arguments();
   if (!arguments) return std::nullopt;
-  const std::optional<syntax::AstExpr> argument = nth_child_expression(*arguments, position - 1);
+  const std::optional<syntax::AstExpr> argument = child_expression_at(*arguments, position - 1);
   if (!argument || argument->kind() != syntax::AstExpr::Kind::Literal) return std::nullopt;
   // Unquoted straight from the tree's text: no copy of the quoted literal.
   if (!argument->node().has_child_of_kind(SyntaxKind::String)) return std::nullopt;

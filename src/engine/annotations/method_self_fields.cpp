@@ -2,7 +2,7 @@
 #include "engine/annotations/method_self_fields.hpp"
 
 #include "engine/annotations/deep_call.hpp"
-#include "engine/annotations/in_place_children.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/statement_annotations.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
@@ -47,7 +47,7 @@ void collect_assignment(const SyntaxNode& statement, std::vector<MethodSelfField
     if (!reported.insert(path[1]).second) continue;
     if (!values) values = statement.call_arguments();
     std::optional<AstExpr> value;
-    if (*values) value = nth_child_expression(**values, position);
+    if (*values) value = child_expression_at(**values, position);
     if (!comments) comments = assignment_type_comments(statement);
     MethodSelfField field{std::string(path[1]), AnnotationType::simple("any"), field_name_range(target), std::nullopt,
                           true};

@@ -28,6 +28,33 @@ std::size_t child_expression_count(const syntax::SyntaxNode& node, std::size_t l
 // The expression child at `position` (from 0), if there is one.
 std::optional<syntax::AstExpr> child_expression_at(const syntax::SyntaxNode& node, std::size_t position);
 
+// The last expression child (as `child_expressions().back()`), or none.
+inline std::optional<syntax::AstExpr> last_child_expression(const syntax::SyntaxNode& node) {
+  const syntax::ChildRange children = node.children();
+  for (std::size_t i = children.size(); i-- > 0;) {
+    const syntax::SyntaxElement e = children[i];
+    if (e.is_token()) continue;
+    if (std::optional<syntax::AstExpr> x = syntax::AstExpr::cast(e.as_node())) return x;
+  }
+  return std::nullopt;
+}
+
+// The only variable child (as `var_children()` when it holds exactly one), or none.
+inline std::optional<syntax::SyntaxNode> sole_var_child(const syntax::SyntaxNode& node) {
+  std::optional<syntax::SyntaxNode> out;
+  for (syntax::SyntaxElement e : node.children()) {
+    if (e.is_token()) continue;
+    const syntax::SyntaxKind k = e.as_node().kind();
+    if (k != syntax::SyntaxKind::NameRef && k != syntax::SyntaxKind::DotAccess && k != syntax::SyntaxKind::MethodCall &&
+        k != syntax::SyntaxKind::BracketAccess) {
+      continue;
+    }
+    if (out) return std::nullopt;
+    out = e.as_node();
+  }
+  return out;
+}
+
 // The segment of a static path that has exactly one, as a view into the source text.
 std::optional<std::string_view> sole_path_segment(const syntax::SyntaxNode& node);
 

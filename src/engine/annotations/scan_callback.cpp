@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "engine/annotations/class_call_chains.hpp"
-#include "engine/annotations/in_place_children.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/index_scan_steps.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/tree_walks.hpp"
@@ -51,7 +51,7 @@ std::optional<EventRegistration> registration_of(const syntax::SyntaxNode& call,
   const std::uint64_t k = std::max<std::uint64_t>(generator->second.position, 1);
   const std::optional<syntax::SyntaxNode> arguments = call.call_arguments();
   if (!arguments) return out;
-  const std::optional<syntax::AstExpr> argument = nth_child_expression(*arguments, k - 1);
+  const std::optional<syntax::AstExpr> argument = child_expression_at(*arguments, k - 1);
   if (!argument) return out;
   switch (argument->kind()) {
     case syntax::AstExpr::Kind::TableConstructor:

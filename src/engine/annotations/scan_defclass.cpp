@@ -13,7 +13,7 @@
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/field_value_types.hpp"
 #include "engine/annotations/file_string_constants.hpp"
-#include "engine/annotations/in_place_children.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/method_self_fields.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/statement_annotations.hpp"
@@ -423,7 +423,7 @@ void DefclassScan::add_event_tables(const SyntaxNode& block, const std::vector<s
     const std::optional<SyntaxNode> argument_list = node.call_arguments();
     if (!argument_list) continue;
     const std::uint64_t position = std::max<std::uint64_t>(generator->second.position, 1);
-    const std::optional<AstExpr> argument = nth_child_expression(*argument_list, position - 1);
+    const std::optional<AstExpr> argument = child_expression_at(*argument_list, position - 1);
     if (!argument || argument->kind() != AstExpr::Kind::TableConstructor) continue;
     std::vector<TableEntry> events;
     std::unordered_set<std::string> seen;

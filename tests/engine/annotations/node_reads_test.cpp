@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/annotations/in_place_children.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/lua_fixture.hpp"
 
 namespace orvane::engine::annotations {
@@ -35,7 +35,7 @@ TEST(InPlaceChildren, AgreeWithChildListsOnEveryNode) {
       const std::vector<AstExpr> expressions = node.child_expressions();
       for (std::size_t k = 0; k <= expressions.size() + 1; ++k) {
         const std::optional<AstExpr> expected = k < expressions.size() ? std::optional(expressions[k]) : std::nullopt;
-        EXPECT_EQ(nth_child_expression(node, k), expected) << "position " << k;
+        EXPECT_EQ(child_expression_at(node, k), expected) << "position " << k;
       }
       const std::optional<AstExpr> last = expressions.empty() ? std::nullopt : std::optional(expressions.back());
       EXPECT_EQ(last_child_expression(node), last);
