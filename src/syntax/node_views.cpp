@@ -219,51 +219,44 @@ std::optional<TextRange> SyntaxNode::operator_range() const {
   return std::nullopt;
 }
 
+// One pass over the children: table constructors ask this of every field.
 FieldParts Field::parts(SyntaxNode field) {
   FieldParts out;
   bool has_assign = false;
   bool has_bracket = false;
+  // The key: the first Name token, or the Name of the first var node holding one.
+  std::optional<SyntaxToken> key;
+  std::optional<AstExpr> first_expression;
+  // The first expression after the first `=`.
+  std::optional<AstExpr> value;
   for (SyntaxElement e : field.children()) {
-    if (!e.is_token()) continue;
-    if (e.kind() == K::Assign) has_assign = true;
-    if (e.kind() == K::LeftSquareBracket) has_bracket = true;
+    if (e.is_token()) {
+      const K kind = e.kind();
+      if (kind == K::Assign) has_assign = true;
+      else if (kind == K::LeftSquareBracket) has_bracket = true;
+      else if (kind == K::Name && !key) key = e.as_token();
+      continue;
+    }
+    const SyntaxNode node = e.as_node();
+    if (!key && is_var_kind(node.kind())) key = node.child_token_of_kind(K::Name);
+    if (first_expression && (!has_assign || value)) continue;
+    if (auto x = AstExpr::cast(node)) {
+      if (!first_expression) first_expression = x;
+      if (has_assign && !value) value = x;
+    }
   }
   if (has_bracket && has_assign) return out;
   if (has_assign) {
-    std::optional<std::string> key;
-    for (SyntaxElement e : field.children()) {
-      if (e.is_token() && e.kind() == K::Name) {
-        key = std::string(e.as_token().text());
-        break;
-      }
-      if (e.is_node() && is_var_kind(e.kind())) {
-        if (auto t = e.as_node().child_token_of_kind(K::Name)) {
-          key = std::string(t->text());
-          break;
-        }
-      }
-    }
-    std::optional<AstExpr> value;
-    bool after_assign = false;
-    for (SyntaxElement e : field.children()) {
-      if (e.is_token() && e.kind() == K::Assign) after_assign = true;
-      if (after_assign && e.is_node()) {
-        if (auto x = AstExpr::cast(e.as_node())) {
-          value = x;
-          break;
-        }
-      }
-    }
     if (key && value) {
       out.kind = FieldParts::Kind::Named;
-      out.key = std::move(*key);
+      out.key = std::string(key->text());
       out.value = value;
     }
     return out;
   }
-  if (auto v = field.first_child_expression()) {
+  if (first_expression) {
     out.kind = FieldParts::Kind::Positional;
-    out.value = v;
+    out.value = first_expression;
   }
   return out;
 }

@@ -151,6 +151,43 @@ TEST(AstViews, FieldParts) {
   EXPECT_EQ(Field::parts(fields[2]).kind, FieldParts::Kind::Other);
 }
 
+// The key is the name before `=`, never a name in the value; the value is the first
+// expression after `=`; a field without its value or with a bracket key is Other.
+TEST(AstViews, FieldPartsForms) {
+  struct Case {
+    const char* field;
+    FieldParts::Kind kind;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"k = v", FieldParts::Kind::Named, "k", "v"},
+      {"k = a.b", FieldParts::Kind::Named, "k", "a.b"},
+      {"k = f(x)", FieldParts::Kind::Named, "k", "f(x)"},
+      {"k = function() end", FieldParts::Kind::Named, "k", "function() end"},
+      {"v", FieldParts::Kind::Positional, "", "v"},
+      {"a.b", FieldParts::Kind::Positional, "", "a.b"},
+      {"'s'", FieldParts::Kind::Positional, "", "'s'"},
+      {"['k'] = v", FieldParts::Kind::Other, "", nullptr},
+      {"[k] = v", FieldParts::Kind::Other, "", nullptr},
+      {"k =", FieldParts::Kind::Other, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    const SyntaxTree t = parser::parse(std::string("x = { ") + c.field + " }");
+    const std::vector<SyntaxNode> fields = rhs(t).table_fields();
+    ASSERT_EQ(fields.size(), 1u) << c.field;
+    const FieldParts parts = Field::parts(fields[0]);
+    EXPECT_EQ(parts.kind, c.kind) << c.field;
+    EXPECT_EQ(parts.key, c.key) << c.field;
+    if (!c.value) {
+      EXPECT_FALSE(parts.value.has_value()) << c.field;
+      continue;
+    }
+    ASSERT_TRUE(parts.value.has_value()) << c.field;
+    EXPECT_EQ(parts.value->node().text(), c.value) << c.field;
+  }
+}
+
 TEST(AstViews, FunctionParts) {
   const SyntaxTree t = parser::parse("function t.a:b(x, y, ...) end for k, v in p do end");
   SyntaxNode fn = t.root().statements()[0].node();

@@ -126,9 +126,9 @@ void record_keyed_target(AnalysisContext& ctx, const SyntaxNode& call, ExprId id
   ctx.keyed_call_targets.insert_or_assign(id, value->second);
 }
 
-ExprId lower_call_recursive(AnalysisContext& ctx, const SyntaxNode& call, ScopeIndex scope, std::uint64_t return_index,
-                            bool is_statement) {
-  const std::optional<SyntaxNode> target = call.call_target();
+// `target` is call.call_target(), which the caller has looked up already.
+ExprId lower_call_recursive(AnalysisContext& ctx, const SyntaxNode& call, const std::optional<SyntaxNode>& target,
+                            ScopeIndex scope, std::uint64_t return_index, bool is_statement) {
   ExprId callee;
   bool is_method = false;
   if (call.kind() == SyntaxKind::FunctionCall && target && target->kind() == SyntaxKind::MethodCall) {
@@ -217,9 +217,10 @@ ExprId lower_call_iterative(AnalysisContext& ctx, const SyntaxNode& innermost, c
 
 namespace {
 
-// The link from `call` to the next call inward of its chain, or none at the chain's end.
-std::optional<std::pair<ChainLink, SyntaxNode>> next_link(const SyntaxNode& call) {
-  const std::optional<SyntaxNode> target = call.call_target();
+// The link from `call` (whose call_target() is `target`) to the next call inward of its
+// chain, or none at the chain's end.
+std::optional<std::pair<ChainLink, SyntaxNode>> next_link(const SyntaxNode& call,
+                                                          const std::optional<SyntaxNode>& target) {
   if (!target) return std::nullopt;
   if (call.kind() == SyntaxKind::FunctionCall && target->kind() == SyntaxKind::MethodCall)
     return std::pair{ChainLink{call, *target, true}, *target};
@@ -228,18 +229,21 @@ std::optional<std::pair<ChainLink, SyntaxNode>> next_link(const SyntaxNode& call
   return std::pair{ChainLink{call, *target, false}, *inner};
 }
 
+std::optional<std::pair<ChainLink, SyntaxNode>> next_link(const SyntaxNode& call) {
+  return next_link(call, call.call_target());
+}
+
 }  // namespace
 
 ExprId lower_call_expression(AnalysisContext& ctx, const SyntaxNode& call, ScopeIndex scope,
                              std::uint64_t return_index, bool is_statement) {
-  // Counted first: most calls are short chains, which need no list of links.
+  // Counted first: most calls are short chains, which need no list of links. The
+  // outer call's target serves the recursive form too.
+  const std::optional<SyntaxNode> target = call.call_target();
   std::size_t depth = 0;
-  for (SyntaxNode current = call; depth < ITERATIVE_CHAIN_DEPTH; ++depth) {
-    const auto link = next_link(current);
-    if (!link) break;
-    current = link->second;
-  }
-  if (depth < ITERATIVE_CHAIN_DEPTH) return lower_call_recursive(ctx, call, scope, return_index, is_statement);
+  std::optional<std::pair<ChainLink, SyntaxNode>> next = next_link(call, target);
+  while (next && ++depth < ITERATIVE_CHAIN_DEPTH) next = next_link(next->second);
+  if (depth < ITERATIVE_CHAIN_DEPTH) return lower_call_recursive(ctx, call, target, scope, return_index, is_statement);
 
   std::vector<ChainLink> chain;
   SyntaxNode current = call;
