@@ -273,13 +273,13 @@ struct AssignStatement {
         merge_value_into_class(ctx, *class_table, *source);
       const ExprId constant = ctx.push_expr(Expr::Constant{core::ValueType::table(*class_table)});
       set_last_version_def(ctx.symbols, symbol, constant);
-      if (!docs.block.declared_type) {
+      if (!docs.block().declared_type) {
         if (!record.value || !annotations::annotation_type_of_comment(record.value->node()))
           ctx.ir.symbol_classes.insert_or_assign(symbol, *class_table);
       }
       return;
     }
-    if (docs.class_name() || !record.value || docs.block.declared_type) return;
+    if (docs.class_name() || !record.value || docs.block().declared_type) return;
     if (values[0].kind() != AstExpr::Kind::Call) return;
     const std::optional<SyntaxNode> callee = values[0].node().call_target();
     if (!callee || callee->static_path() != std::vector<std::string>{"CreateFromMixins"}) return;
@@ -326,7 +326,7 @@ ExprId lower_target_value(AnalysisContext& ctx, const TargetRecord& target, cons
 
 bool value_has_declared_type(const StatementDocs& docs, std::size_t i, const std::optional<AstExpr>& value) {
   const std::optional<SyntaxNode> node = value ? std::optional<SyntaxNode>(value->node()) : std::nullopt;
-  return value_has_declared_type(docs.block, docs.trailing.size(), i, node);
+  return value_has_declared_type(docs.block(), docs.trailing.size(), i, node);
 }
 
 void handle_assignment(StatementSite& site) {

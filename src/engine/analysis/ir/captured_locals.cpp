@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/analysis/ir/lowering.hpp"
@@ -28,12 +29,14 @@ struct WorkItem {
   FunctionKey key;
   TextSize offset = 0;
   std::string_view name;
+  bool parameter = false;
 };
 
 struct VisibleLocal {
   std::string_view name;
   TextSize declaration = 0;
   FunctionKey function;
+  bool parameter = false;
 };
 
 TextSize start_of(const SyntaxNode& node) { return node.text_range().value_or(syntax::TextRange{0, 0}).start; }
@@ -93,7 +96,7 @@ class Prepass {
           }
           break;
         case WorkItem::Kind::Declare:
-          visible_.push_back(VisibleLocal{item.name, item.offset, item.key});
+          visible_.push_back(VisibleLocal{item.name, item.offset, item.key, item.parameter});
           break;
         case WorkItem::Kind::Visit:
           visit_node(SyntaxNode(&tree_, item.node), item.key);
@@ -107,12 +110,12 @@ class Prepass {
 
  private:
   static WorkItem visit(const SyntaxNode& node, FunctionKey key) {
-    return WorkItem{WorkItem::Kind::Visit, node.index(), key, 0, {}};
+    return WorkItem{WorkItem::Kind::Visit, node.index(), key, 0, {}, false};
   }
-  static WorkItem declare(TextSize offset, std::string_view name, FunctionKey key) {
-    return WorkItem{WorkItem::Kind::Declare, 0, key, offset, name};
+  static WorkItem declare(TextSize offset, std::string_view name, FunctionKey key, bool parameter = false) {
+    return WorkItem{WorkItem::Kind::Declare, 0, key, offset, name, parameter};
   }
-  static WorkItem mark(WorkItem::Kind kind) { return WorkItem{kind, 0, std::nullopt, 0, {}}; }
+  static WorkItem mark(WorkItem::Kind kind) { return WorkItem{kind, 0, std::nullopt, 0, {}, false}; }
 
   // Items are pushed in the order they run; the stack takes them reversed.
   void schedule(std::vector<WorkItem>& items) { work_.insert(work_.end(), items.rbegin(), items.rend()); }
@@ -129,7 +132,7 @@ class Prepass {
     for (std::size_t i = kids.size(); i > 0; --i) {
       const syntax::ChildEntry e = kids[i - 1].entry();
       if (!e.is_token() && worth_visiting(tree_, e.index()))
-        work_.push_back(WorkItem{WorkItem::Kind::Visit, e.index(), key, 0, {}});
+        work_.push_back(WorkItem{WorkItem::Kind::Visit, e.index(), key, 0, {}, false});
     }
   }
 
@@ -140,6 +143,7 @@ class Prepass {
       auto [entry, created] = result_.capture_map.try_emplace(CaptureKey{it->declaration, std::string(name)});
       if (created) entry->second.declaring_function = it->function;
       entry->second.sites.push_back(AssignmentSite{key, range.start, range.end});
+      if (!it->parameter) local_entries_.insert(&entry->second);
       return;
     }
   }
@@ -193,11 +197,13 @@ class Prepass {
   }
 
   // Sorted by declaration, then each entry folds in the ones before it, so the map's order
-  // does not show.
+  // does not show. Parameters never get entry versions: entries assigned only through
+  // one reach nothing.
   void fill_reach() {
     std::vector<CaptureReach>& reach = result_.reach;
-    reach.reserve(result_.capture_map.size());
+    reach.reserve(local_entries_.size());
     for (const auto& [key, entry] : result_.capture_map) {
+      if (!local_entries_.contains(&entry)) continue;
       CaptureReach r{key.declaration, false, 0};
       for (const AssignmentSite& site : entry.sites) {
         if (site.function == entry.declaring_function)
@@ -230,6 +236,8 @@ class Prepass {
       is_local = is_local || (e.is_token() && e.kind() == SyntaxKind::LocalKeyword);
     }
     const TextSize own = start_of(node);
+    // `local function f(f)`: the name and the parameter share one entry, kept as a local's.
+    const std::string_view local_name = name && is_local ? name->text() : std::string_view{};
     if (name) {
       if (is_local)
         visible_.push_back(VisibleLocal{name->text(), own, key});
@@ -240,7 +248,8 @@ class Prepass {
     for (SyntaxElement e : node.children()) {
       if (!e.is_node() || e.kind() != SyntaxKind::ParameterList) continue;
       for (SyntaxElement p : e.as_node().children())
-        if (p.is_token() && p.kind() == SyntaxKind::Parameter) items.push_back(declare(own, p.as_token().text(), own));
+        if (p.is_token() && p.kind() == SyntaxKind::Parameter)
+          items.push_back(declare(own, p.as_token().text(), own, p.as_token().text() != local_name));
     }
     for (SyntaxElement e : node.children())
       if (e.is_node() && e.kind() == SyntaxKind::Block) items.push_back(visit(e.as_node(), own));
@@ -269,6 +278,8 @@ class Prepass {
   std::vector<WorkItem> items_;
   std::vector<VisibleLocal> visible_;
   std::vector<std::size_t> marks_;
+  // Entries with a site assigning a local other than a parameter (nodes of the map stay put).
+  std::unordered_set<const CaptureEntry*> local_entries_;
   CaptureResult result_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/ir/class_name_positions.hpp"
+#include "engine/analysis/ir/function_annotations.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/call_recognisers.hpp"
 #include "engine/annotations/class_name_arguments.hpp"
@@ -196,8 +197,12 @@ class DefinitionPrescan {
       if (!node.child_token_of_kind(SyntaxKind::LocalKeyword)) continue;
       std::optional<std::string> name = node.name_text();
       if (!name) continue;
-      if (auto signature = signature_from_block(ctx_, annotations::collect_annotation_block(node)))
-        local_signatures_.insert_or_assign(std::move(*name), std::move(*signature));
+      // Kept for the statement's own annotations in the walk: parsed once.
+      const std::shared_ptr<const annotations::AnnotationBlock> kept = function_doc_block(ctx_, node);
+      std::optional<DefclassSignature> signature =
+          kept ? signature_from_block(ctx_, *kept)
+               : signature_from_block(ctx_, annotations::collect_annotation_block(node));
+      if (signature) local_signatures_.insert_or_assign(std::move(*name), std::move(*signature));
     }
   }
 

@@ -85,7 +85,7 @@ struct FieldPathWrite {
   }
 
   std::uint8_t visibility_for(std::optional<TableIndex> owner) const {
-    const std::uint8_t declared = assignment.docs.block.visibility;
+    const std::uint8_t declared = assignment.docs.block().visibility;
     if (declared != 0) return declared;
     if (owner && !owner->is_global())
       if (const FieldInfo* own = ctx.table(*owner).fields.find(last())) return own->visibility;
@@ -206,7 +206,7 @@ struct FieldPathWrite {
 
   void update_overlay_copy(TableIndex owner, FieldInfo& copy, const std::optional<FieldInfo>& declared) {
     copy.other_exprs.push_back(value);
-    if (assignment.docs.block.visibility != 0) copy.visibility = assignment.docs.block.visibility;
+    if (assignment.docs.block().visibility != 0) copy.visibility = assignment.docs.block().visibility;
     if (!copy.ty) {
       if (note.annotated()) {
         copy.ty = note.type;

@@ -133,7 +133,7 @@ struct LocalStatement {
   // Name 0's declared type: `---@type`, the class the statement declares, an inline
   // or trailing type, or a table the definition prescan made for the name.
   void first_name_types(SymbolIndex symbol, const std::string& name, std::optional<ExprId> value) {
-    const annotations::AnnotationBlock& block = docs.block;
+    const annotations::AnnotationBlock& block = docs.block();
     if (block.declared_type) apply_local_type_annotation(ctx, symbol, *block.declared_type);
     if (const std::optional<TableIndex> class_table = statement_class_table(ctx, docs, node)) {
       if (const std::optional<ExprId> source = ctx.last_version(symbol).source)
@@ -181,7 +181,7 @@ struct LocalStatement {
   // Further names take their position's `---@type`, else the trailing type; true when one applied.
   bool further_name_type(SymbolIndex symbol, std::size_t i) {
     const annotations::AnnotationType* type = nullptr;
-    if (docs.block.declared_type)
+    if (docs.block().declared_type)
       type = docs.declared_type_at(i);
     else if (i < docs.trailing.size())
       type = &docs.trailing[i];

@@ -16,20 +16,27 @@ namespace orvane::engine::analysis::ir {
 using syntax::AstExpr;
 using syntax::SyntaxNode;
 
+const annotations::AnnotationBlock& StatementDocs::block() const {
+  static const annotations::AnnotationBlock empty;
+  return parsed ? *parsed : empty;
+}
+
 std::optional<std::string> StatementDocs::class_name() const {
-  if (block.is_enum || !block.type_name) return std::nullopt;
-  return block.type_name;
+  if (!parsed || parsed->is_enum || !parsed->type_name) return std::nullopt;
+  return parsed->type_name;
 }
 
 const annotations::AnnotationType* StatementDocs::declared_type_at(std::size_t i) const {
-  if (!block.declared_type) return nullptr;
-  if (i == 0) return &*block.declared_type;
-  return i - 1 < block.declared_type_rest.size() ? &block.declared_type_rest[i - 1] : nullptr;
+  if (!parsed || !parsed->declared_type) return nullptr;
+  if (i == 0) return &*parsed->declared_type;
+  return i - 1 < parsed->declared_type_rest.size() ? &parsed->declared_type_rest[i - 1] : nullptr;
 }
 
 StatementDocs statement_docs(const SyntaxNode& statement) {
   StatementDocs docs;
-  if (annotations::has_comment_run_above(statement)) docs.block = annotations::collect_annotation_block(statement);
+  if (annotations::has_comment_run_above(statement))
+    docs.parsed =
+        std::make_shared<const annotations::AnnotationBlock>(annotations::collect_annotation_block(statement));
   docs.trailing = annotations::trailing_type_comment_types(statement);
   return docs;
 }
@@ -89,9 +96,9 @@ void merge_value_into_class(AnalysisContext& ctx, TableIndex class_table, ExprId
 std::optional<TableIndex> statement_class_table(const AnalysisData& data, const StatementDocs& docs,
                                                 const SyntaxNode& statement) {
   const std::optional<std::string> name = docs.class_name();
-  const bool at_line = docs.block.class_line_start.has_value();
+  const bool at_line = docs.block().class_line_start.has_value();
   const std::optional<DefinitionClass> found =
-      class_for_definition(data, name, at_line, docs.block.class_line_start.value_or(0), statement);
+      class_for_definition(data, name, at_line, docs.block().class_line_start.value_or(0), statement);
   if (!found) return std::nullopt;
   return found->table;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,11 +18,14 @@ namespace orvane::engine::analysis::ir {
 
 // The `---@` lines above the statement and its same-line trailing `@type` list.
 struct StatementDocs {
-  annotations::AnnotationBlock block;
+  // Only a statement with comments above it has one: most have none, and an empty block
+  // is large to build and drop.
+  std::shared_ptr<const annotations::AnnotationBlock> parsed;
   std::vector<annotations::AnnotationType> trailing;
+  const annotations::AnnotationBlock& block() const;
   // The block's class name, when it declares one.
   std::optional<std::string> class_name() const;
-  std::uint8_t guard_flag() const { return block.flavor_narrows.bits(); }
+  std::uint8_t guard_flag() const { return block().flavor_narrows.bits(); }
   // The block's `---@type` at position i (the first type is position 0).
   const annotations::AnnotationType* declared_type_at(std::size_t i) const;
 };

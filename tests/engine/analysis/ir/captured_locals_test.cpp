@@ -132,7 +132,11 @@ TEST(CapturedLocals, ReachCheckLetsThroughEveryBodyWithEntryVersions) {
       {"local x = 0\nfor i = 1, 3 do local function h() g(x, i) end x = x + i end\n", 1, 1},
       {"local M, n = {}, 0\nfunction M:inc() n = n + 1 end\nfunction M:get() return n end\n", 2, 2},
       {"local x = 1\nlocal x = 2\nlocal function f() g(x) end\nx = 3\n", 1, 1},
-      {"local function f(p) local function h() g(p) end p = 1 end\n", 0, 2},
+      // Parameters never get entry versions, so their sites let no body through.
+      {"local function f(p) local function h() g(p) end p = 1 end\n", 0, 0},
+      {"local function f(p) local function h() p = 1 end local function k() return p end end\n", 0, 0},
+      // A local function and its parameter of the same name share one entry: kept.
+      {"local function f(f) local function g() f = 1 end end\nlocal function h() f() end\n", 1, 3},
       {"local x\nf(function() x = 1 end, function() return x end)\n", 1, 2},
   };
   for (const Case& c : cases) {

@@ -2,8 +2,11 @@
 // the file or in the store, re-created and bound classes, seeded fields, generic parents.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/analysis/ir/class_name_positions.hpp"
 #include "engine/analysis/ir/definition_prescan.hpp"
+#include "engine/annotations/annotation_block.hpp"
 #include "ir_fixture.hpp"
 
 namespace orvane::engine::analysis::testing {
@@ -41,6 +44,28 @@ TEST(DefinitionPrescan, NewClassFromALocalMaker) {
   ASSERT_TRUE(sound_type && sound_type->table_index());
   EXPECT_EQ(b.field_names(*sound_type->table_index()), "loud");
   EXPECT_EQ(b.ctx.class_variables.at("Dog"), *dog);
+}
+
+// The prescan keeps the doc blocks of file-level local functions for the walk: each kept
+// block is the one read from its own node, and the walk adds those of the other functions.
+TEST(DefinitionPrescan, KeptFunctionDocBlocksMatchTheirNodes) {
+  const std::string source =
+      "---@param a number\nlocal function f(a) end\n"
+      "local function bare(b) end\n"
+      "---@return string\nfunction g() end\n"
+      "do\n  ---@param c boolean\n  local function inner(c) end\nend\n"
+      "---@param d integer\nlocal function h(d)\n  ---@param e string\n  local function nested(e) end\nend\n";
+  Built b = build(source);
+  const syntax::SyntaxTree& tree = *b.ctx.tree;
+  // Every documented function once, `bare` not at all.
+  EXPECT_EQ(b.ctx.function_doc_blocks.size(), 5u);
+  for (const auto& [index, block] : b.ctx.function_doc_blocks) {
+    ASSERT_TRUE(block);
+    const syntax::SyntaxNode node(&tree, index);
+    EXPECT_EQ(node.kind(), syntax::SyntaxKind::FunctionDefinition);
+    EXPECT_EQ(*block, annotations::collect_annotation_block(node));
+    EXPECT_FALSE(block->params.empty() && block->return_types.empty());
+  }
 }
 
 TEST(DefinitionPrescan, StatementShapesThatBindOrNot) {

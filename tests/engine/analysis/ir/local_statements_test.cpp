@@ -2,7 +2,9 @@
 // types, aliases of `type(x)`, class tables, and the local seen by its own function.
 #include <gtest/gtest.h>
 
+#include "engine/analysis/ir/statement_values.hpp"
 #include "engine/analysis/ir/walk.hpp"
+#include "syntax/parser.hpp"
 #include "expr_printer.hpp"
 #include "ir_fixture.hpp"
 #include "symbol_lookup.hpp"
@@ -83,6 +85,39 @@ TEST(LocalStatements, DeclaredTypes) {
   }
   Built non_nil = build("---@type string!\nlocal s = f()");
   EXPECT_TRUE(non_nil.ctx.ir.non_nil_locals.contains(symbol_named(non_nil.ctx, "s")));
+}
+
+// The doc comments of a statement: a block only with comments above it, read the same
+// through the accessors either way.
+TEST(LocalStatements, StatementDocsAboveAStatement) {
+  struct Case {
+    const char* source;
+    bool parsed;
+    std::optional<std::string> class_name;
+    std::size_t declared_types;
+  };
+  const Case cases[] = {
+      {"local x = 1", false, std::nullopt, 0},
+      {"---@type number\n\nlocal x = 1", false, std::nullopt, 0},
+      {"-- a note\nlocal x = 1", true, std::nullopt, 0},
+      {"---@class Foo\nlocal x = {}", true, "Foo", 0},
+      {"---@enum Kind\nlocal x = {}", true, std::nullopt, 0},
+      {"---@type number, string\nlocal x, y = f()", true, std::nullopt, 2},
+  };
+  for (const Case& c : cases) {
+    const syntax::SyntaxTree tree = syntax::parser::parse(c.source);
+    const syntax::SyntaxNode statement = tree.root().statements().back().node();
+    const ir::StatementDocs docs = ir::statement_docs(statement);
+    EXPECT_EQ(docs.parsed != nullptr, c.parsed) << c.source;
+    EXPECT_EQ(docs.class_name(), c.class_name) << c.source;
+    std::size_t declared = 0;
+    while (docs.declared_type_at(declared)) ++declared;
+    EXPECT_EQ(declared, c.declared_types) << c.source;
+    EXPECT_EQ(docs.block().declared_type.has_value(), c.declared_types != 0) << c.source;
+    if (!c.parsed) {
+      EXPECT_EQ(docs.block(), annotations::AnnotationBlock{}) << c.source;
+    }
+  }
 }
 
 TEST(LocalStatements, TypeCallAliases) {
