@@ -176,6 +176,7 @@ void BM_RecordMemberHeap(benchmark::State& state) {
   };
 #define ORVANE_MEMBER(m) member(#m, [](const ExternalGlobal& g) -> const auto& { return g.m; })
 #define ORVANE_RARE(m) member(#m, [](const ExternalGlobal& g) -> const auto& { return g.rare().m; })
+#define ORVANE_WORKING(m) member(#m, [](const ExternalGlobal& g) -> const auto& { return g.working().m; })
   ORVANE_MEMBER(name);
   ORVANE_MEMBER(kind);
   ORVANE_MEMBER(params);
@@ -201,21 +202,27 @@ void BM_RecordMemberHeap(benchmark::State& state) {
   ORVANE_RARE(generates_events);
   ORVANE_RARE(callback_event_arg);
   ORVANE_RARE(requires_constraints);
-  ORVANE_RARE(self_param);
-  ORVANE_RARE(further_call_offsets);
-  ORVANE_RARE(value_source_label);
-  ORVANE_RARE(owner_label);
-  ORVANE_RARE(constructor_name);
-  ORVANE_RARE(table_fields);
-  ORVANE_RARE(mixins);
+  ORVANE_WORKING(self_param);
+  ORVANE_WORKING(further_call_offsets);
+  ORVANE_WORKING(value_source_label);
+  ORVANE_WORKING(owner_label);
+  ORVANE_WORKING(constructor_name);
+  ORVANE_WORKING(table_fields);
+  ORVANE_WORKING(mixins);
   ORVANE_MEMBER(secret);
   ORVANE_MEMBER(inferred_guard);
 #undef ORVANE_MEMBER
 #undef ORVANE_RARE
-  // The shared box of the rarely set members, beyond what those members hold themselves.
+#undef ORVANE_WORKING
+  // The boxes of the rarely set members, beyond what those members hold themselves.
   std::size_t rare_boxes = 0;
-  for (const ExternalGlobal& g : globals) rare_boxes += g.rare_box.allocated() ? 1 : 0;
+  std::size_t working_boxes = 0;
+  for (const ExternalGlobal& g : globals) {
+    rare_boxes += g.rare_box.allocated() ? 1 : 0;
+    working_boxes += g.working_box.allocated() ? 1 : 0;
+  }
   state.counters["(rare boxes)"] = static_cast<double>(rare_boxes * sizeof(engine::annotations::RareGlobalFacts));
+  state.counters["(working boxes)"] = static_cast<double>(working_boxes * sizeof(engine::annotations::WorkingGlobalFacts));
   state.counters["(list)"] = static_cast<double>(globals.capacity() * sizeof(ExternalGlobal));
   std::vector<const std::filesystem::path*> blocks;
   for (const ExternalGlobal& g : globals) {

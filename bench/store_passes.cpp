@@ -119,9 +119,9 @@ std::vector<annotations::ExternalGlobal> global_batch(bool on_stubs) {
     mixed.name = "Batch" + std::to_string(i);
     mixed.kind = g.kind;
     if (on_stubs) {
-      mixed.edit_rare().mixins = {stub_class(i + 2), stub_class(i + 3)};
+      mixed.edit_working().mixins = {stub_class(i + 2), stub_class(i + 3)};
     } else if (i % 4 == 0) {
-      mixed.edit_rare().mixins = {"Batch" + std::to_string((i + 1) % kBatch), "Batch" + std::to_string((i + 2) % kBatch)};
+      mixed.edit_working().mixins = {"Batch" + std::to_string((i + 1) % kBatch), "Batch" + std::to_string((i + 2) % kBatch)};
     }
     globals.push_back(std::move(mixed));
   }

@@ -175,15 +175,15 @@ Scanned changing_list(std::size_t files) {
       const std::string label = "w" + std::to_string(l);
       for (int i = 0; i < 3; ++i) {
         ExternalGlobal t = rec("w", gk::Field{{}, "t" + std::to_string(i), vk::String{"\"x\""}});
-        t.edit_rare().owner_label = label;
+        t.edit_working().owner_label = label;
         s.records.push_back(std::move(t));
       }
       ExternalGlobal m = rec("w", gk::Method{{}, "Show", true});
-      m.edit_rare().owner_label = label;
+      m.edit_working().owner_label = label;
       s.records.push_back(std::move(m));
       for (int r = 0; r < 4; ++r) {
         ExternalGlobal receiver = rec(mod, gk::Field{{"ui"}, "frame" + std::to_string(l * 4 + r), vk::Unknown{}});
-        receiver.edit_rare().value_source_label = label;
+        receiver.edit_working().value_source_label = label;
         receiver.edit_rare().types.push_back(engine::annotations::AnnotationType::simple("Frame"));
         s.records.push_back(std::move(receiver));
       }
@@ -229,7 +229,7 @@ std::vector<ExternalGlobal> received_templates(std::size_t locals) {
       ExternalGlobal t;
       t.name = "f";
       t.kind = gk::Field{{}, member, vk::String{"\"x\""}};
-      t.edit_rare().owner_label = label;
+      t.edit_working().owner_label = label;
       t.source_path = path;
       list.push_back(std::move(t));
     }
@@ -237,7 +237,7 @@ std::vector<ExternalGlobal> received_templates(std::size_t locals) {
       ExternalGlobal receiver;
       receiver.name = "Owner";
       receiver.kind = gk::Field{{"frames"}, "m" + std::to_string(l) + "_" + std::to_string(r), vk::Unknown{}};
-      receiver.edit_rare().value_source_label = label;
+      receiver.edit_working().value_source_label = label;
       receiver.source_path = path;
       list.push_back(std::move(receiver));
     }

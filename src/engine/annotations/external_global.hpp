@@ -96,9 +96,9 @@ struct GeneratedEvents {
   friend bool operator==(const GeneratedEvents&, const GeneratedEvents&) = default;
 };
 
-// The members few records set: declared types and documentation, the builder and narrowing
-// positions, and the scan's working facts about tables, labels and sources. They share one box,
-// so a record that sets none of them keeps one null pointer for all.
+// The stored members few records set: declared types and documentation, the builder and
+// narrowing positions. They share one box, so a record that sets none of them keeps one null
+// pointer for all.
 struct RareGlobalFacts {
   core::BoxedVector<AnnotationType> types;                           // stored 3
   core::BoxedVector<std::optional<std::string>> return_labels;       // stored 4
@@ -122,29 +122,37 @@ struct RareGlobalFacts {
   core::BoxedOptional<GeneratedEvents> generates_events;       // stored 34
   core::BoxedOptional<ArgPosition> callback_event_arg;         // stored 35
   core::BoxedVector<RequiresDoc> requires_constraints;               // stored 36
-  core::BoxedOptional<ParamInfo> self_param;                   // memory
-  core::BoxedVector<syntax::TextSize> further_call_offsets;          // memory
-  core::BoxedOptional<std::string> value_source_label;         // memory
-  core::BoxedOptional<std::string> owner_label;                // memory
-  core::BoxedOptional<std::string> constructor_name;           // memory
-  core::BoxedVector<ScannedField> table_fields;                      // memory
-  core::BoxedVector<std::string> mixins;                             // memory
   friend bool operator==(const RareGlobalFacts&, const RareGlobalFacts&) = default;
+};
+
+// The scan's working facts that few records set (memory only): a table's fields, labels and
+// sources, the self parameter. Their own box, apart from the documentation facts: the records
+// that carry one kind seldom carry the other, and a small box costs a quarter of a full one.
+struct WorkingGlobalFacts {
+  core::BoxedOptional<ParamInfo> self_param;
+  core::BoxedVector<syntax::TextSize> further_call_offsets;
+  core::BoxedOptional<std::string> value_source_label;
+  core::BoxedOptional<std::string> owner_label;
+  core::BoxedOptional<std::string> constructor_name;
+  core::BoxedVector<ScannedField> table_fields;
+  core::BoxedVector<std::string> mixins;
+  friend bool operator==(const WorkingGlobalFacts&, const WorkingGlobalFacts&) = default;
 };
 
 // One scanned global. Fields marked "stored" are written to the stub blob in the numbered
 // order (the codec keeps it; the declaration order here is for size); the memory-only ones hold
 // working facts and are blank in a record read back. A default-built record is the blank
 // record; copies are deep (the boxed members too), except the path, which records of one file
-// share. The members few records set live in one cold box (RareGlobalFacts); the others that
-// are large are boxed and the small ones sit together: the scan moves records often, and a
-// smaller record moves faster and keeps less.
+// share. The members few records set live in two cold boxes (RareGlobalFacts, WorkingGlobalFacts);
+// the others that are large are boxed, and the flags are single bits: the scan moves records
+// often, and a smaller record moves faster and keeps less.
 struct ExternalGlobal {
   std::string name;                                            // stored 0
   GlobalKind kind;                                             // stored 1
   std::vector<ParamInfo> params;                               // stored 2
   SharedPath source_path;                                      // stored 16
   core::ColdBox<RareGlobalFacts> rare_box;                     // the members in RareGlobalFacts
+  core::ColdBox<WorkingGlobalFacts> working_box;               // the members in WorkingGlobalFacts
   core::SecretMetaBox secret;                                  // stored 41
   core::BoxedOptional<core::InferredGuard> inferred_guard;     // memory
   // Start of the call that gives the value; for a discovered self field its first call site.
@@ -158,29 +166,32 @@ struct ExternalGlobal {
   FlavorByte flavor_guard;                                     // stored 29
   // The byte flag the caller attaches to the path (memory).
   std::uint8_t source_marker = 0;
-  bool deprecated = false;                                     // stored 8
-  bool nodiscard = false;                                      // stored 9
-  bool noreturn = false;                                       // stored 10
-  bool constructor = false;                                    // stored 11
-  bool built_extends = false;                                  // stored 21
-  bool may_redefine = false;                                   // stored 26
-  bool all_returns_empty = false;                              // stored 30
-  bool returns_class_name = false;                             // stored 39
-  bool returns_enum = false;                                   // stored 40
-  bool meta_file = false;                                      // memory
-  bool some_return_has_value = false;                          // memory
-  bool call_created = false;                                   // memory
-  bool in_function_body = false;                               // memory
-  bool type_from_class = false;                                // memory
-  bool has_type_annotation = false;                            // memory
-  bool is_hidden = false;                                      // memory: keeps a member out of qualified names
-  bool in_table_constructor = false;                           // memory
-  bool via_alias = false;                                      // memory
+  bool deprecated : 1 = false;                                 // stored 8
+  bool nodiscard : 1 = false;                                  // stored 9
+  bool noreturn : 1 = false;                                   // stored 10
+  bool constructor : 1 = false;                                // stored 11
+  bool built_extends : 1 = false;                              // stored 21
+  bool may_redefine : 1 = false;                               // stored 26
+  bool all_returns_empty : 1 = false;                          // stored 30
+  bool returns_class_name : 1 = false;                         // stored 39
+  bool returns_enum : 1 = false;                               // stored 40
+  bool meta_file : 1 = false;                                  // memory
+  bool some_return_has_value : 1 = false;                      // memory
+  bool call_created : 1 = false;                               // memory
+  bool in_function_body : 1 = false;                           // memory
+  bool type_from_class : 1 = false;                            // memory
+  bool has_type_annotation : 1 = false;                        // memory
+  bool is_hidden : 1 = false;                                  // memory: keeps a member out of qualified names
+  bool in_table_constructor : 1 = false;                       // memory
+  bool via_alias : 1 = false;                                  // memory
 
   // The rarely set members: read through `rare()` (blank while none is set), written through
   // `edit_rare()`, which allocates the box.
   const RareGlobalFacts& rare() const noexcept { return rare_box.get(); }
   RareGlobalFacts& edit_rare() { return rare_box.edit(); }
+  // The same for the scan's working facts.
+  const WorkingGlobalFacts& working() const noexcept { return working_box.get(); }
+  WorkingGlobalFacts& edit_working() { return working_box.edit(); }
 
   // The display path of a method member ("T:m", "T.p.m"; the namespace table left out).
   std::optional<std::string> qualified_name() const;

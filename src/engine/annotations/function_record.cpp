@@ -97,7 +97,7 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   if (method) {
     for (const ParamDoc& doc : block.params) {
       if (doc.name != "self") continue;
-      g.edit_rare().self_param = param_from_doc(doc);
+      g.edit_working().self_param = param_from_doc(doc);
       break;
     }
   }

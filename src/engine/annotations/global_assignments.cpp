@@ -117,21 +117,21 @@ void declare_global_assignment(ScanState& state, std::size_t index, std::string 
     }
   }
 
-  if (call_local && record.rare().types.empty()) record.edit_rare().value_source_label = call_local->first;
+  if (call_local && record.rare().types.empty()) record.edit_working().value_source_label = call_local->first;
   if (record.rare().types.empty() && value.kind() == AstExpr::Kind::Call) {
     record.init_call_offset = top_level_position(value.node());
-  } else if (record.rare().value_source_label) {
-    if (const syntax::TextSize* at = find_name(state.call_initialised_locals, *record.rare().value_source_label)) {
+  } else if (record.working().value_source_label) {
+    if (const syntax::TextSize* at = find_name(state.call_initialised_locals, *record.working().value_source_label)) {
       record.init_call_offset = *at;
     }
   }
 
   if (value.kind() == AstExpr::Kind::TableConstructor) {
-    record.edit_rare().table_fields = scan_table_constructor_fields(state.tree, value.node().index(), state.value_kind_context());
+    record.edit_working().table_fields = scan_table_constructor_fields(state.tree, value.node().index(), state.value_kind_context());
   } else if (table_local) {
-    record.edit_rare().table_fields = table_local_fields(state.scan_maps(), *table_local);
+    record.edit_working().table_fields = table_local_fields(state.scan_maps(), *table_local);
   }
-  if (value.kind() == AstExpr::Kind::Call) record.edit_rare().mixins = mixin_names(value.node(), callee, state.local_classes);
+  if (value.kind() == AstExpr::Kind::Call) record.edit_working().mixins = mixin_names(value.node(), callee, state.local_classes);
 
   const syntax::TextRange whole = statement.text_range().value_or(syntax::TextRange{});
   const std::optional<syntax::SyntaxToken> name_token = target.last_name_token();

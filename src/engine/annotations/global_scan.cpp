@@ -14,9 +14,9 @@ namespace {
 void stamp_constructor_names(ScanState& state) {
   if (state.class_constructor_names.empty()) return;
   for (ExternalGlobal& g : state.globals) {
-    const core::BoxedOptional<std::string>& label = g.rare().owner_label ? g.rare().owner_label : g.rare().value_source_label;
+    const core::BoxedOptional<std::string>& label = g.working().owner_label ? g.working().owner_label : g.working().value_source_label;
     if (!label) continue;
-    if (const std::string* name = find_name(state.class_constructor_names, *label)) g.edit_rare().constructor_name = *name;
+    if (const std::string* name = find_name(state.class_constructor_names, *label)) g.edit_working().constructor_name = *name;
   }
 }
 
@@ -48,8 +48,10 @@ GlobalScanResult scan_globals(const syntax::SyntaxTree& tree, std::uint32_t node
   result.globals = std::move(state.globals);
   // The passes assign whole groups of facts, blank ones included; a box left blank goes.
   static const RareGlobalFacts kBlank;
+  static const WorkingGlobalFacts kBlankWorking;
   for (ExternalGlobal& g : result.globals) {
     if (g.rare_box.allocated() && g.rare() == kBlank) g.rare_box = core::ColdBox<RareGlobalFacts>{};
+    if (g.working_box.allocated() && g.working() == kBlankWorking) g.working_box = core::ColdBox<WorkingGlobalFacts>{};
   }
   // The list is kept while the workspace is open; its growth slack would be a third of what it holds.
   result.globals.shrink_to_fit();

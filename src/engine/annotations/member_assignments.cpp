@@ -142,12 +142,12 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
   if (value_name && (record.rare().types.empty() || has_name(state.constructed_class_locals, *value_name)) &&
       !typed_by_comment && has_name(state.call_initialised_locals, *value_name)) {
     const syntax::TextSize* first = find_name(state.local_first_decl, *value_name);
-    if (first && *first <= position) record.edit_rare().value_source_label = *value_name;
+    if (first && *first <= position) record.edit_working().value_source_label = *value_name;
   }
   if (record.rare().types.empty() && value.kind() == AstExpr::Kind::Call) {
     record.init_call_offset = top_level_position(value.node());
-  } else if (record.rare().value_source_label) {
-    record.init_call_offset = *find_name(state.call_initialised_locals, *record.rare().value_source_label);
+  } else if (record.working().value_source_label) {
+    record.init_call_offset = *find_name(state.call_initialised_locals, *record.working().value_source_label);
   }
   record.kind = global_kind::Field{middle, leaf, member_value_kind(state, value, value_path)};
   record.edit_rare().doc = block.description;

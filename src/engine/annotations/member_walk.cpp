@@ -231,7 +231,7 @@ void push_member_record(std::vector<ExternalGlobal>& out, std::string name, Exte
 void stamp_owner_label(std::vector<ExternalGlobal>& out, std::size_t start, std::optional<std::string> label) {
   platform::invariant(start <= out.size(), "owner label start past the end of the records");
   if (!label) return;
-  for (std::size_t i = start; i < out.size(); ++i) out[i].edit_rare().owner_label = *label;
+  for (std::size_t i = start; i < out.size(); ++i) out[i].edit_working().owner_label = *label;
 }
 
 }  // namespace orvane::engine::annotations

@@ -142,13 +142,13 @@ bool record_nested_field(ScanState& state, NestedWalkSets& sets, const NestedTar
   std::vector<std::string> owner_path(path.begin() + 1, path.end() - 1);
   g.kind = global_kind::Field{std::move(owner_path), path.back(), std::move(kind)};
   if (target.local_root) {
-    g.edit_rare().owner_label = state.local_bindings.call_locals[*target.local_root].key;
+    g.edit_working().owner_label = state.local_bindings.call_locals[*target.local_root].key;
   } else if (has_name(state.constructed_class_locals, path.front())) {
-    g.edit_rare().owner_label = path.front();
+    g.edit_working().owner_label = path.front();
   }
   if (source) {
     g.edit_rare().types = std::move(source->types);
-    g.edit_rare().value_source_label = std::move(source->name);
+    g.edit_working().value_source_label = std::move(source->name);
     g.init_call_offset = source->call;
   }
   const syntax::TextRange statement_range = nested_node_range(target.statement);

@@ -23,10 +23,10 @@ void record_nested_global(ScanState& state, NestedWalkSets& sets, const NestedTa
       const ValueKindContext kinds = state.value_kind_context();
       const CallValueContext calls = state.call_value_context();
       g.kind = global_kind::Table{};
-      g.edit_rare().table_fields = table_shape(value.node(), [&](const syntax::SyntaxNode& field, const FieldKeyValue& split) {
+      g.edit_working().table_fields = table_shape(value.node(), [&](const syntax::SyntaxNode& field, const FieldKeyValue& split) {
         return table_value_kind(field, split.value, kinds, calls);
       });
-      for (ScannedField& f : g.edit_rare().table_fields) f.kind = FieldValueKind::nil_to_unknown(std::move(f.kind));
+      for (ScannedField& f : g.edit_working().table_fields) f.kind = FieldValueKind::nil_to_unknown(std::move(f.kind));
     }
   }
   const syntax::TextRange decl = target.stripped_g && target.name_range ? *target.name_range : statement_range;

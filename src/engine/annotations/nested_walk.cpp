@@ -79,7 +79,7 @@ bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition) 
       function_declaration_record(definition, state.annotation_block(definition), method, state.source_path);
   const std::string& key = state.local_bindings.call_locals[*local].key;
   record.name = key;
-  record.edit_rare().owner_label = key;
+  record.edit_working().owner_label = key;
   std::vector<std::string> owner_path(path.begin() + 1, path.end() - 1);
   record.kind = global_kind::Method{std::move(owner_path), std::move(path.back()), method};
   state.globals.push_back(std::move(record));

@@ -124,7 +124,7 @@ PreparedLists expand_constructed_members(const GlobalLists& globals, const Templ
     return template_test(context, name, constructor);
   };
   auto constructor_of = [](const ExternalGlobal& record) -> std::optional<std::string_view> {
-    if (record.rare().constructor_name) return std::string_view(*record.rare().constructor_name);
+    if (record.working().constructor_name) return std::string_view(*record.working().constructor_name);
     return std::nullopt;
   };
 
@@ -133,9 +133,9 @@ PreparedLists expand_constructed_members(const GlobalLists& globals, const Templ
   std::size_t i = 0;
   for (auto it = globals.begin(); it != globals.end(); ++it, ++i) {
     const ExternalGlobal& record = *it;
-    if (!record.rare().owner_label || !holds(record.name, constructor_of(record))) continue;
+    if (!record.working().owner_label || !holds(record.name, constructor_of(record))) continue;
     is_template[i] = true;
-    const TemplateKeyView key = template_key(record.source_path, *record.rare().owner_label);
+    const TemplateKeyView key = template_key(record.source_path, *record.working().owner_label);
     auto group = expansion.templates.find(key);
     if (group == expansion.templates.end()) {
       group = expansion.templates.emplace(TemplateKey::of(key), std::vector<const ExternalGlobal*>{}).first;
@@ -147,7 +147,7 @@ PreparedLists expand_constructed_members(const GlobalLists& globals, const Templ
   if (expansion.templates.empty()) {
     bool drops_a_type = false;
     for (const ExternalGlobal& record : globals) {
-      if (!record.rare().value_source_label || record.rare().types.size() != 1 || record.kind.kind() != GlobalKindIndex::Field) {
+      if (!record.working().value_source_label || record.rare().types.size() != 1 || record.kind.kind() != GlobalKindIndex::Field) {
         continue;
       }
       const std::string* type_name = record.rare().types.front().simple_text();
@@ -179,8 +179,8 @@ PreparedLists expand_constructed_members(const GlobalLists& globals, const Templ
       const bool drops = !is_template[i] && finalize_drops_type(record, expansion.drop_declared_type);
       const std::size_t before = changed.size();
       if (drops) changed.push_back(finalize_record_copy(record, expansion.drop_declared_type));
-      if (!is_template[i] && record.rare().value_source_label) {
-        expand_member_templates(expansion, record, template_key(record.source_path, *record.rare().value_source_label),
+      if (!is_template[i] && record.working().value_source_label) {
+        expand_member_templates(expansion, record, template_key(record.source_path, *record.working().value_source_label),
                                 changed);
       }
       const bool kept = !is_template[i] && !drops;

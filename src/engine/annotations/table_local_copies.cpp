@@ -25,7 +25,7 @@ void copy_table_local_members(ScanState& state) {
         std::vector<std::string> owner_path = alias.path;
         owner_path.insert(owner_path.end(), method->owner_path.begin(), method->owner_path.end());
         copy.kind = global_kind::Method{std::move(owner_path), method->name, method->is_method};
-        copy.edit_rare().owner_label = alias.owner_label;
+        copy.edit_working().owner_label = alias.owner_label;
         copy.via_alias = true;
         state.globals.push_back(std::move(copy));
       }

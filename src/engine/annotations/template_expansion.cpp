@@ -43,12 +43,12 @@ std::size_t TemplateKeyHash::operator()(TemplateKeyView key) const noexcept {
 }
 
 bool finalize_drops_type(const ExternalGlobal& record, const DropDeclaredType& drop) {
-  if (!drop || !record.rare().value_source_label || record.rare().types.size() != 1) return false;
+  if (!drop || !record.working().value_source_label || record.rare().types.size() != 1) return false;
   if (record.kind.kind() != GlobalKindIndex::Field) return false;
   const std::string* type_name = record.rare().types.front().simple_text();
   if (!type_name) return false;
   std::optional<std::string_view> creator;
-  if (record.rare().constructor_name) creator = *record.rare().constructor_name;
+  if (record.working().constructor_name) creator = *record.working().constructor_name;
   return drop(*type_name, creator);
 }
 
@@ -128,15 +128,15 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
     ExternalGlobal copy = *t;
     copy.name = receiver.name;
     copy.kind = std::move(*kind);
-    copy.edit_rare().owner_label = receiver.rare().owner_label;
-    if (!t->rare().value_source_label) {
+    copy.edit_working().owner_label = receiver.working().owner_label;
+    if (!t->working().value_source_label) {
       out.push_back(std::move(copy));
       continue;
     }
-    const TemplateKeyView nested = template_key(t->source_path, *t->rare().value_source_label);
+    const TemplateKeyView nested = template_key(t->source_path, *t->working().value_source_label);
     if (const ExpansionFrame* cycle = template_active_frame(expansion, nested)) {
       if (auto* f = copy.kind.as<global_kind::Field>()) f->value = value_kind::FieldRef{cycle->member_path};
-      copy.edit_rare().value_source_label.reset();
+      copy.edit_working().value_source_label.reset();
       copy.edit_rare().types.clear();
       copy.init_call_offset.reset();
       out.push_back(std::move(copy));

@@ -14,7 +14,7 @@ namespace {
 
 // Owner labels of function-body locals carry "#" (name#n); those of file-level locals never do.
 bool records_pass_is_template(const ExternalGlobal& record) {
-  return record.rare().owner_label && record.rare().owner_label->find('#') != std::string::npos;
+  return record.working().owner_label && record.working().owner_label->find('#') != std::string::npos;
 }
 
 }  // namespace
@@ -23,7 +23,7 @@ void run_template_records_pass(ScanState& state) {
   TemplateExpansion expansion;  // no drop rule: every copy keeps its declared types
   for (const ExternalGlobal& record : state.globals) {
     if (!records_pass_is_template(record)) continue;
-    const TemplateKeyView key = template_key(record.source_path, *record.rare().owner_label);
+    const TemplateKeyView key = template_key(record.source_path, *record.working().owner_label);
     auto group = expansion.templates.find(key);
     if (group == expansion.templates.end()) {
       group = expansion.templates.emplace(TemplateKey::of(key), std::vector<const ExternalGlobal*>{}).first;
@@ -44,9 +44,9 @@ void run_template_records_pass(ScanState& state) {
   std::vector<Insert> inserts;
   for (std::size_t i = 0; i < globals.size(); ++i) {
     const ExternalGlobal& record = globals[i];
-    if (!record.rare().value_source_label || records_pass_is_template(record)) continue;
+    if (!record.working().value_source_label || records_pass_is_template(record)) continue;
     const std::size_t before = copies.size();
-    expand_member_templates(expansion, record, template_key(record.source_path, *record.rare().value_source_label), copies);
+    expand_member_templates(expansion, record, template_key(record.source_path, *record.working().value_source_label), copies);
     if (copies.size() != before) inserts.push_back({i, copies.size()});
   }
   expansion = {};

@@ -53,7 +53,7 @@ BuildContext build_context(const annotations::GlobalLists& globals,
     if (g.kind.as<kinds::Table>()) {
       const std::string* class_name = g.rare().types.empty() ? nullptr : g.rare().types.front().simple_text();
       if (!g.type_from_class || !class_name || class_name->empty()) continue;
-      for (const annotations::ScannedField& entry : g.rare().table_fields) {
+      for (const annotations::ScannedField& entry : g.working().table_fields) {
         const auto* nested = entry.kind.as<value_kind::Table>();
         if (!nested) continue;
         const NamePair pair{*class_name, entry.key};

@@ -75,12 +75,12 @@ void link_class_mixins(Tables& tables, const ClassMap& classes, const NamedTable
   };
   std::vector<Entry> entries;
   for (const annotations::ExternalGlobal& g : globals) {
-    if (g.rare().mixins.empty() || classes.empty()) continue;
+    if (g.working().mixins.empty() || classes.empty()) continue;
     std::optional<TableIndex> table = table_named(classes, g.name);
     if (!table) continue;
     if (!table_at(tables, *table).open_fields) table_mut(tables, *table).open_fields = true;
     Entry entry{*table, {}};
-    for (auto it = g.rare().mixins.rbegin(); it != g.rare().mixins.rend(); ++it) {
+    for (auto it = g.working().mixins.rbegin(); it != g.working().mixins.rend(); ++it) {
       std::optional<TableIndex> mixin = table_named(classes, *it);
       if (!mixin) mixin = table_named(global_tables, *it);
       if (mixin && *mixin != *table) entry.mixins.push_back(*mixin);

@@ -27,7 +27,7 @@ DeclaredSignature declared_signature_of_global(const annotations::ExternalGlobal
   s.generics = global.rare().generics;
   s.owner_class = std::move(owner_class);
   s.owner_generics = owner_generics;
-  s.self_param = is_method && global.rare().self_param ? &*global.rare().self_param : nullptr;
+  s.self_param = is_method && global.working().self_param ? &*global.working().self_param : nullptr;
   s.is_method = is_method;
   s.builds_field_source = global.rare().builds_field ? &*global.rare().builds_field : nullptr;
   s.def_node = def_node;

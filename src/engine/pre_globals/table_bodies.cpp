@@ -183,7 +183,7 @@ void register_table_bodies(StubStoreBuilder& builder, std::span<const annotation
   EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals,
                        builder.pending_call_fields};
   for (const ExternalGlobal& g : globals) {
-    if (!g.kind.as<kinds::Table>() || g.rare().table_fields.empty()) continue;
+    if (!g.kind.as<kinds::Table>() || g.working().table_fields.empty()) continue;
     if (std::optional<TableIndex> table = table_named(builder.global_tables, g.name))
       record_table_global_fields(g, *table, targets, store.field_locations, builder.declared_fields);
   }

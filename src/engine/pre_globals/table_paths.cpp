@@ -132,7 +132,7 @@ bool root_is_class_global(const BuildContext& context, const model::StringSet& c
 void record_table_global_fields(const annotations::ExternalGlobal& global, TableIndex table, EntryTargets& targets,
                                 FieldLocations& field_locations, DeclaredFieldSet& declared_fields) {
   if (std::optional<std::string> path = source_path_text(global)) {
-    for (const annotations::ScannedField& entry : global.rare().table_fields) {
+    for (const annotations::ScannedField& entry : global.working().table_fields) {
       if (entry.key == "[any]" || entry.key == "[string]") continue;
       if (table_at(targets.tables, table).fields.contains(entry.key)) continue;
       const model::StringMap<core::ExternalLocation>* known = field_locations.get(table);
@@ -144,7 +144,7 @@ void record_table_global_fields(const annotations::ExternalGlobal& global, Table
       field_locations.get_mut_copy(table).emplace(entry.key, std::move(location));
     }
   }
-  merge_declared_table_entries(table, std::span<const annotations::ScannedField>(global.rare().table_fields), targets,
+  merge_declared_table_entries(table, std::span<const annotations::ScannedField>(global.working().table_fields), targets,
                                declared_fields);
 }
 

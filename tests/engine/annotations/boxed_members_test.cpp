@@ -23,7 +23,7 @@ using core::BoxedOptional;
 using core::BoxedVector;
 
 // Records are moved in bulk by the scan; a member that grows the record past this shows here.
-static_assert(sizeof(ExternalGlobal) <= 216, "ExternalGlobal grew: move members that few records set into RareGlobalFacts");
+static_assert(sizeof(ExternalGlobal) <= 208, "ExternalGlobal grew: move members that few records set into a cold box");
 static_assert(sizeof(GlobalKind) <= 80, "GlobalKind grew: box the owner path and texts");
 static_assert(sizeof(ParamInfo) <= 120, "ParamInfo grew: box the description");
 static_assert(sizeof(BoxedVector<std::string>) == sizeof(void*), "a list member is one pointer");
@@ -245,6 +245,17 @@ TEST(ExternalGlobalBoxedMembers, RareMembersReadBlankWithoutABox) {
   EXPECT_EQ(opened, ExternalGlobal{});
   opened.edit_rare().doc = "text";
   EXPECT_NE(opened, ExternalGlobal{});
+
+  // The working facts have their own box: opening one leaves the other closed.
+  ExternalGlobal working;
+  EXPECT_TRUE(working.working().table_fields.empty());
+  working.edit_working().owner_label = std::nullopt;
+  EXPECT_TRUE(working.working_box.allocated());
+  EXPECT_FALSE(working.rare_box.allocated());
+  EXPECT_EQ(working, ExternalGlobal{});
+  working.edit_working().owner_label = "obj";
+  EXPECT_NE(working, ExternalGlobal{});
+  EXPECT_FALSE(working.rare_box.allocated());
 }
 
 TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
@@ -255,10 +266,10 @@ TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
   g.edit_rare().types = {AnnotationType::simple("Lib")};
   g.edit_rare().return_labels = {std::string("made")};
   g.edit_rare().see = {"Other"};
-  g.edit_rare().mixins = {"Mixin"};
-  g.edit_rare().table_fields = {ScannedField{"k", value_kind::String{std::string("\"v\"")}, {}}};
-  g.edit_rare().further_call_offsets = {syntax::TextSize{4}};
-  g.edit_rare().self_param = ParamInfo{"self", AnnotationType::simple("Lib"), false, std::string("the receiver")};
+  g.edit_working().mixins = {"Mixin"};
+  g.edit_working().table_fields = {ScannedField{"k", value_kind::String{std::string("\"v\"")}, {}}};
+  g.edit_working().further_call_offsets = {syntax::TextSize{4}};
+  g.edit_working().self_param = ParamInfo{"self", AnnotationType::simple("Lib"), false, std::string("the receiver")};
   g.edit_rare().builds_field = std::make_pair(ArgPosition{2}, AnnotationType::simple("Frame"));
   g.edit_rare().generates_events = GeneratedEvents{1, "EVENT"};
   g.edit_rare().deprecated_message = "use New";
@@ -266,9 +277,9 @@ TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
   g.edit_rare().defclass_parent = "P";
   g.edit_rare().type_narrows = std::make_pair(std::uint64_t{1}, std::uint64_t{2});
   g.edit_rare().type_narrows_class = "N";
-  g.edit_rare().value_source_label = "src";
-  g.edit_rare().owner_label = "owner";
-  g.edit_rare().constructor_name = "New";
+  g.edit_working().value_source_label = "src";
+  g.edit_working().owner_label = "owner";
+  g.edit_working().constructor_name = "New";
   g.edit_rare().doc = "Makes one.";
   g.edit_rare().string_value = "\"text\"";
   g.edit_rare().number_value = "-1";
@@ -284,14 +295,14 @@ TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
   using Change = void (*)(ExternalGlobal&);
   const std::pair<const char*, Change> changes[] = {
       {"kind call", [](ExternalGlobal& r) { r.kind.as<global_kind::Value>()->value.as<value_kind::FunctionCall>()->callee[0] = "X"; }},
-      {"self_param", [](ExternalGlobal& r) { r.edit_rare().self_param->description.reset(); }},
+      {"self_param", [](ExternalGlobal& r) { r.edit_working().self_param->description.reset(); }},
       {"param description", [](ExternalGlobal& r) { *r.params[0].description = "none"; }},
       {"types", [](ExternalGlobal& r) { r.edit_rare().types[0] = AnnotationType::simple("Other"); }},
       {"return_labels", [](ExternalGlobal& r) { r.edit_rare().return_labels.push_back(std::nullopt); }},
       {"see", [](ExternalGlobal& r) { r.edit_rare().see.clear(); }},
-      {"mixins", [](ExternalGlobal& r) { r.edit_rare().mixins.front() = "Other"; }},
-      {"table_fields text", [](ExternalGlobal& r) { r.edit_rare().table_fields[0].kind.as<value_kind::String>()->text->clear(); }},
-      {"further_call_offsets", [](ExternalGlobal& r) { r.edit_rare().further_call_offsets.push_back(9); }},
+      {"mixins", [](ExternalGlobal& r) { r.edit_working().mixins.front() = "Other"; }},
+      {"table_fields text", [](ExternalGlobal& r) { r.edit_working().table_fields[0].kind.as<value_kind::String>()->text->clear(); }},
+      {"further_call_offsets", [](ExternalGlobal& r) { r.edit_working().further_call_offsets.push_back(9); }},
       {"builds_field", [](ExternalGlobal& r) { r.edit_rare().builds_field->first = 3; }},
       {"generates_events", [](ExternalGlobal& r) { r.edit_rare().generates_events->text = "OTHER"; }},
       {"deprecated_message", [](ExternalGlobal& r) { r.edit_rare().deprecated_message.reset(); }},
@@ -299,9 +310,9 @@ TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
       {"defclass_parent", [](ExternalGlobal& r) { r.edit_rare().defclass_parent = "Q"; }},
       {"type_narrows", [](ExternalGlobal& r) { r.edit_rare().type_narrows->second = 5; }},
       {"type_narrows_class", [](ExternalGlobal& r) { r.edit_rare().type_narrows_class.emplace("M"); }},
-      {"value_source_label", [](ExternalGlobal& r) { r.edit_rare().value_source_label = std::nullopt; }},
-      {"owner_label", [](ExternalGlobal& r) { r.edit_rare().owner_label->append("#1"); }},
-      {"constructor_name", [](ExternalGlobal& r) { r.edit_rare().constructor_name = std::optional<std::string>(); }},
+      {"value_source_label", [](ExternalGlobal& r) { r.edit_working().value_source_label = std::nullopt; }},
+      {"owner_label", [](ExternalGlobal& r) { r.edit_working().owner_label->append("#1"); }},
+      {"constructor_name", [](ExternalGlobal& r) { r.edit_working().constructor_name = std::optional<std::string>(); }},
       {"doc", [](ExternalGlobal& r) { *r.edit_rare().doc += " Twice."; }},
       {"string_value", [](ExternalGlobal& r) { r.edit_rare().string_value->clear(); }},
       {"number_value", [](ExternalGlobal& r) { r.edit_rare().number_value.reset(); }},

@@ -76,7 +76,7 @@ TEST(FunctionRecord, ParametersSelfAndVarargs) {
     SCOPED_TRACE(c.source);
     ExternalGlobal g = record_of(Lua(c.source), c.method);
     EXPECT_EQ(params_text(g.params), c.params);
-    EXPECT_EQ(g.rare().self_param ? g.rare().self_param->typ.to_text() : "-", c.self);
+    EXPECT_EQ(g.working().self_param ? g.working().self_param->typ.to_text() : "-", c.self);
   }
 }
 

@@ -38,7 +38,7 @@ std::vector<ExternalGlobal> robustness_records(const std::string& source) {
     EXPECT_LE(g.decl_end, source.size());
     EXPECT_LE(g.name_start, g.name_end);
     EXPECT_LE(g.name_end, source.size());
-    if (g.rare().owner_label) EXPECT_EQ(g.rare().owner_label->find('#'), std::string::npos) << *g.rare().owner_label;
+    if (g.working().owner_label) EXPECT_EQ(g.working().owner_label->find('#'), std::string::npos) << *g.working().owner_label;
   }
   auto bytes = blob_codec::encode_global_list_bytes(result->globals);
   EXPECT_TRUE(bytes.ok()) << bytes.failure().message;

@@ -22,21 +22,24 @@ GlobalScanResult scan(const Lua& lua, const GlobalCreators& creators = {}) {
   return scan_globals(lua.tree, 0, std::filesystem::path("a.lua"), false, false, creators);
 }
 
-// The passes open a record's rare box while assigning blank facts; the scan hands back only
+// The passes open a record's boxes while assigning blank facts; the scan hands back only
 // boxes that hold something, since a file's records are kept for as long as it is open.
-TEST(GlobalScan, RecordsKeepTheirRareBoxOnlyWhenSet) {
+TEST(GlobalScan, RecordsKeepTheirRareBoxesOnlyWhenSet) {
   struct Case {
     const char* source;
-    bool boxed;
+    bool boxed;    // documentation and literal facts
+    bool working;  // the scan's working facts
   };
   const Case cases[] = {
-      {"Count = 1", true},  // the literal text of the number
-      {"Empty = {}", false},
-      {"function Run(a) end", false},
-      {"Lib = {}\nfunction Lib.Go() end", false},
-      {"---@return number\nfunction Size() end", true},
-      {"---Some text.\nfunction Documented() end", true},
-      {"Name = \"text\"", true},
+      {"Count = 1", true, false},  // the literal text of the number
+      {"Empty = {}", false, false},
+      {"Filled = { a = 1 }", false, true},  // the table's fields
+      {"function Run(a) end", false, false},
+      {"Lib = {}\nfunction Lib.Go() end", false, false},
+      {"---@return number\nfunction Size() end", true, false},
+      {"---Some text.\nfunction Documented() end", true, false},
+      {"---@param self Lib\nfunction Lib:Go() end", false, true},  // the self parameter
+      {"Name = \"text\"", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -45,7 +48,13 @@ TEST(GlobalScan, RecordsKeepTheirRareBoxOnlyWhenSet) {
     ASSERT_FALSE(r.globals.empty());
     for (const ExternalGlobal& g : r.globals) {
       EXPECT_EQ(g.rare_box.allocated(), c.boxed) << g.name;
-      if (g.rare_box.allocated()) EXPECT_NE(g.rare(), RareGlobalFacts{}) << g.name;
+      if (g.rare_box.allocated()) {
+        EXPECT_NE(g.rare(), RareGlobalFacts{}) << g.name;
+      }
+      EXPECT_EQ(g.working_box.allocated(), c.working) << g.name;
+      if (g.working_box.allocated()) {
+        EXPECT_NE(g.working(), WorkingGlobalFacts{}) << g.name;
+      }
     }
   }
 }

@@ -403,16 +403,16 @@ TEST(MemberWalkDepth, DiamondOfTablesStaysBounded) {
 
 TEST(StampOwnerLabel, FromTheStartIndexOn) {
   std::vector<ExternalGlobal> out(3);
-  out[0].edit_rare().owner_label = "first";
-  out[2].edit_rare().owner_label = "old";
+  out[0].edit_working().owner_label = "first";
+  out[2].edit_working().owner_label = "old";
   stamp_owner_label(out, 1, "obj");
-  EXPECT_EQ(out[0].rare().owner_label, "first");
-  EXPECT_EQ(out[1].rare().owner_label, "obj");
-  EXPECT_EQ(out[2].rare().owner_label, "obj");
+  EXPECT_EQ(out[0].working().owner_label, "first");
+  EXPECT_EQ(out[1].working().owner_label, "obj");
+  EXPECT_EQ(out[2].working().owner_label, "obj");
   stamp_owner_label(out, 0, std::nullopt);
-  EXPECT_EQ(out[0].rare().owner_label, "first");
+  EXPECT_EQ(out[0].working().owner_label, "first");
   stamp_owner_label(out, 3, "none");  // the end itself is no record
-  EXPECT_EQ(out[2].rare().owner_label, "obj");
+  EXPECT_EQ(out[2].working().owner_label, "obj");
   EXPECT_THROW(stamp_owner_label(out, 4, "past"), platform::InvariantError);
   EXPECT_THROW(stamp_owner_label(out, 4, std::nullopt), platform::InvariantError);
 }

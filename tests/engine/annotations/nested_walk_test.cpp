@@ -38,7 +38,7 @@ std::string nested_record_text(const ExternalGlobal& g) {
         } else if constexpr (std::is_same_v<K, global_kind::Value>) {
           return "value " + g.name + "=" + kind_text(k.value);
         } else if constexpr (std::is_same_v<K, global_kind::Table>) {
-          return "table " + g.name + testing::fields_text(g.rare().table_fields);
+          return "table " + g.name + testing::fields_text(g.working().table_fields);
         } else {
           return "other " + g.name;
         }
@@ -116,7 +116,7 @@ TEST(NestedWalk, FunctionsOnFunctionBodyLocals) {
 
   NestedWalked w("local function setup()\n  local cache = NewCache()\n  ---@param k string\n  function cache:get(k) end\nend");
   const ExternalGlobal& g = w.only();
-  EXPECT_EQ(g.rare().owner_label, "cache#1");
+  EXPECT_EQ(g.working().owner_label, "cache#1");
   ASSERT_EQ(g.params.size(), 1u);
   EXPECT_EQ(g.params[0].name, "k");
   EXPECT_EQ(g.decl_start, w.offset("function cache:get"));
@@ -140,7 +140,7 @@ TEST(NestedWalk, NamespaceFunctionsNestedInBodies) {
   NestedWalked w(ns + "local function init()\n  function NS.sub.Refresh() end\nend");
   const ExternalGlobal& g = w.only();
   EXPECT_TRUE(g.in_function_body);
-  EXPECT_FALSE(g.rare().owner_label);
+  EXPECT_FALSE(g.working().owner_label);
   EXPECT_EQ(g.decl_start, w.offset("function NS.sub"));
   EXPECT_EQ(g.decl_end, w.offset("\nend"));
   EXPECT_EQ(g.name_start, w.offset("Refresh"));
@@ -291,18 +291,18 @@ TEST(NestedWalk, ValueSources) {
     NestedWalked w("function W:Init()\n  local f = CreateFrame(\"Frame\")\n  f.title = \"x\"\n  self.frame = f\nend");
     EXPECT_EQ(w.texts(), (std::vector<std::string>{"field f#1.title=?", "field W.frame=call(CreateFrame|Frame|Frame|)"}));
     ASSERT_EQ(w.records.size(), 2u);
-    EXPECT_EQ(w.records[0].rare().owner_label, "f#1");
+    EXPECT_EQ(w.records[0].working().owner_label, "f#1");
     const ExternalGlobal& frame = w.records[1];
-    EXPECT_EQ(frame.rare().value_source_label, "f#1");
+    EXPECT_EQ(frame.working().value_source_label, "f#1");
     EXPECT_EQ(frame.init_call_offset, w.offset("CreateFrame"));
-    EXPECT_FALSE(frame.rare().owner_label);
+    EXPECT_FALSE(frame.working().owner_label);
     EXPECT_TRUE(frame.rare().types.empty());
   }
   // A direct call, with and without a type line above.
   {
     NestedWalked w("function W:Init()\n  self.frame = CreateFrame(\"Frame\")\nend");
     EXPECT_EQ(w.only().init_call_offset, w.offset("CreateFrame"));
-    EXPECT_FALSE(w.only().rare().value_source_label);
+    EXPECT_FALSE(w.only().working().value_source_label);
     NestedWalked typed("function W:Init()\n  ---@type Button\n  self.frame = CreateFrame(\"Frame\")\nend");
     const ExternalGlobal& g = typed.only();
     EXPECT_EQ(nested_record_text(g), "field W.frame=call(CreateFrame|Frame|Frame|)");
@@ -325,11 +325,11 @@ TEST(NestedWalk, ValueSources) {
     NestedWalked w(source);
     const ExternalGlobal& g = w.only();
     EXPECT_EQ(nested_record_text(g), "field __addon_ns__.frame=call(CreateFrame|Frame|Frame|)");
-    EXPECT_EQ(g.rare().value_source_label, "mainFrame");
+    EXPECT_EQ(g.working().value_source_label, "mainFrame");
     EXPECT_EQ(g.init_call_offset, w.offset("CreateFrame"));
     NestedWalked after("local _, NS = ...\nfunction init() NS.frame = mainFrame end\nlocal mainFrame = CreateFrame(\"Frame\")");
     EXPECT_EQ(nested_record_text(after.only()), "field __addon_ns__.frame=inj");
-    EXPECT_FALSE(after.only().rare().value_source_label);
+    EXPECT_FALSE(after.only().working().value_source_label);
   }
   // A declared type of the file local replaces the label, unless the local holds a constructed
   // class; a `---@type` local is no call-initialised local at all.
@@ -339,14 +339,14 @@ TEST(NestedWalk, ValueSources) {
     const ExternalGlobal& g = returns.only();
     ASSERT_EQ(g.rare().types.size(), 1u);
     EXPECT_EQ(g.rare().types[0].to_text(), "Frame");
-    EXPECT_FALSE(g.rare().value_source_label);
+    EXPECT_FALSE(g.working().value_source_label);
     EXPECT_FALSE(g.init_call_offset);
     NestedWalked constructed("local _, NS = ...\nlocal obj = NewClass(\"Widget\")\n"
                        "function init() NS.w = obj end");
     const ExternalGlobal& h = constructed.only();
     ASSERT_EQ(h.rare().types.size(), 1u);
     EXPECT_EQ(h.rare().types[0].to_text(), "Widget");
-    EXPECT_EQ(h.rare().value_source_label, "obj");
+    EXPECT_EQ(h.working().value_source_label, "obj");
     EXPECT_EQ(h.init_call_offset, constructed.offset("NewClass"));
     NestedWalked typed("local _, NS = ...\n---@type Frame\nlocal main = CreateFrame()\nfunction init() NS.frame = main end");
     EXPECT_EQ(nested_record_text(typed.only()), "field __addon_ns__.frame=inj");
@@ -356,14 +356,14 @@ TEST(NestedWalk, ValueSources) {
     NestedWalked w("local _, NS = ...\nfunction init() local f = CreateFrame() f = nil NS.frame = f end\n"
              "function other(p) NS.p = p end");
     EXPECT_EQ(w.texts(), (std::vector<std::string>{"field __addon_ns__.frame=inj", "field __addon_ns__.p=inj"}));
-    EXPECT_FALSE(w.records[0].rare().value_source_label);
+    EXPECT_FALSE(w.records[0].working().value_source_label);
   }
 }
 
 TEST(NestedWalk, ConstructedClassLocalsLabelTheirFields) {
   NestedWalked w("local obj = NewClass(\"Widget\")\nfunction init() obj.x = 1 end");
   ASSERT_EQ(w.texts(), std::vector<std::string>{"field Widget.x=?"});
-  EXPECT_EQ(w.records[0].rare().owner_label, "obj");
+  EXPECT_EQ(w.records[0].working().owner_label, "obj");
   EXPECT_TRUE(w.records[0].in_function_body);
 }
 

@@ -25,7 +25,7 @@ std::string alias_copy_text(const ExternalGlobal& g) {
   std::string out = g.name;
   if (!method->owner_path.empty()) out += "." + dotted(method->owner_path);
   out += (method->is_method ? ":" : ".") + method->name;
-  if (g.rare().owner_label) out += " label=" + *g.rare().owner_label;
+  if (g.working().owner_label) out += " label=" + *g.working().owner_label;
   if (g.via_alias) out += " alias";
   return out;
 }
@@ -124,7 +124,7 @@ TEST(TableLocalCopies, CopiesKeepEverythingElseAndSkipOtherKinds) {
   // Apart from the re-homing, the copy is the deferred record.
   copy.name = original.name;
   copy.kind = original.kind;
-  copy.edit_rare().owner_label.reset();
+  copy.edit_working().owner_label.reset();
   copy.via_alias = false;
   EXPECT_EQ(copy, original);
   // The deferred records stay where they were.

@@ -102,7 +102,7 @@ TEST(TemplateExpansion, FinalCopyDropsOneSimpleTypeOnlyWhereThePredicateSays) {
 TemplateExpansion tmpl_expansion_over(const std::vector<ExternalGlobal>& templates) {
   TemplateExpansion e;
   for (const ExternalGlobal& t : templates) {
-    const TemplateKeyView key = template_key(t.source_path, *t.rare().owner_label);
+    const TemplateKeyView key = template_key(t.source_path, *t.working().owner_label);
     auto it = e.templates.find(key);
     if (it == e.templates.end()) it = e.templates.emplace(TemplateKey::of(key), std::vector<const ExternalGlobal*>{}).first;
     it->second.push_back(&t);
@@ -112,7 +112,7 @@ TemplateExpansion tmpl_expansion_over(const std::vector<ExternalGlobal>& templat
 
 Texts tmpl_expand(TemplateExpansion& e, const ExternalGlobal& receiver) {
   std::vector<ExternalGlobal> out;
-  expand_member_templates(e, receiver, template_key(receiver.source_path, *receiver.rare().value_source_label), out);
+  expand_member_templates(e, receiver, template_key(receiver.source_path, *receiver.working().value_source_label), out);
   EXPECT_TRUE(e.active.empty());
   return records_text(out);
 }
@@ -198,7 +198,7 @@ TEST(TemplateExpansion, CyclesEndAsReferencesToTheReceivingPath) {
   expand_member_templates(e, receiver, template_key(receiver.source_path, "f#1"), out);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_FALSE(out[0].init_call_offset);
-  EXPECT_FALSE(out[0].rare().value_source_label);
+  EXPECT_FALSE(out[0].working().value_source_label);
   EXPECT_TRUE(out[0].rare().types.empty());
 }
 
@@ -289,12 +289,12 @@ TEST(TemplateRecordsPass, TemplatesLeaveAndFollowTheirReceivers) {
 // key, nested and cyclic templates, receivers that match nothing.
 std::vector<ExternalGlobal> rebuilt_list(std::vector<ExternalGlobal> globals) {
   const auto is_template = [](const ExternalGlobal& r) {
-    return r.rare().owner_label && r.rare().owner_label->find('#') != std::string::npos;
+    return r.working().owner_label && r.working().owner_label->find('#') != std::string::npos;
   };
   TemplateExpansion expansion;
   for (const ExternalGlobal& record : globals) {
     if (!is_template(record)) continue;
-    const TemplateKeyView key = template_key(record.source_path, *record.rare().owner_label);
+    const TemplateKeyView key = template_key(record.source_path, *record.working().owner_label);
     auto group = expansion.templates.find(key);
     if (group == expansion.templates.end()) {
       group = expansion.templates.emplace(TemplateKey::of(key), std::vector<const ExternalGlobal*>{}).first;
@@ -307,8 +307,8 @@ std::vector<ExternalGlobal> rebuilt_list(std::vector<ExternalGlobal> globals) {
     if (is_template(record)) continue;
     const std::size_t slot = result.size();
     result.emplace_back();
-    if (record.rare().value_source_label) {
-      expand_member_templates(expansion, record, template_key(record.source_path, *record.rare().value_source_label), result);
+    if (record.working().value_source_label) {
+      expand_member_templates(expansion, record, template_key(record.source_path, *record.working().value_source_label), result);
     }
     result[slot] = record;
   }
@@ -342,7 +342,7 @@ TEST(TemplateRecordsPass, MendingInPlaceGivesTheRebuiltList) {
     ASSERT_EQ(records_text(pass.scanned.state.globals), records_text(expected));
     ASSERT_EQ(pass.scanned.state.globals, expected);
     const auto kept = std::count_if(globals.begin(), globals.end(), [](const ExternalGlobal& r) {
-      return !r.rare().owner_label || r.rare().owner_label->find('#') == std::string::npos;
+      return !r.working().owner_label || r.working().owner_label->find('#') == std::string::npos;
     });
     if (expected.size() > static_cast<std::size_t>(kept)) ++expanded_lists;
   }

@@ -15,11 +15,11 @@ namespace orvane::engine::annotations::testing {
 struct RecordBuild {
   ExternalGlobal g;
   RecordBuild& owned_by(std::string label) {
-    g.edit_rare().owner_label = std::move(label);
+    g.edit_working().owner_label = std::move(label);
     return *this;
   }
   RecordBuild& valued_from(std::string label) {
-    g.edit_rare().value_source_label = std::move(label);
+    g.edit_working().value_source_label = std::move(label);
     return *this;
   }
   RecordBuild& typed(std::string text) {
@@ -32,7 +32,7 @@ struct RecordBuild {
     return *this;
   }
   RecordBuild& made_by(std::string constructor) {
-    g.edit_rare().constructor_name = std::move(constructor);
+    g.edit_working().constructor_name = std::move(constructor);
     return *this;
   }
   operator ExternalGlobal() const { return g; }  // NOLINT: a builder reads as its record
@@ -73,8 +73,8 @@ inline std::string record_text(const ExternalGlobal& g) {
   } else {
     out += "<" + std::to_string(static_cast<int>(g.kind.kind())) + ">";
   }
-  if (g.rare().owner_label) out += " @" + *g.rare().owner_label;
-  if (g.rare().value_source_label) out += " <-" + *g.rare().value_source_label;
+  if (g.working().owner_label) out += " @" + *g.working().owner_label;
+  if (g.working().value_source_label) out += " <-" + *g.working().value_source_label;
   for (const AnnotationType& t : g.rare().types) out += " :" + t.to_text();
   return out;
 }

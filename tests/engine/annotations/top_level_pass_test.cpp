@@ -238,7 +238,7 @@ TEST(TopLevelPass, GlobalRecordLiteralsTypesAndSources) {
     EXPECT_EQ(g.rare().number_value.value_or("-"), c.number_value);
     EXPECT_EQ(types_text(g.rare().types), c.types);
     EXPECT_EQ(g.type_from_class, c.type_from_class);
-    EXPECT_EQ(g.rare().value_source_label.value_or("-"), c.value_source);
+    EXPECT_EQ(g.working().value_source_label.value_or("-"), c.value_source);
     if (std::string_view(c.init_call) == "-") {
       EXPECT_FALSE(g.init_call_offset);
     } else {
@@ -252,15 +252,15 @@ TEST(TopLevelPass, GlobalRecordFieldsMixinsRangesAndFlavors) {
   const std::vector<ExternalGlobal> tables =
       top_level_scan("Global = { a = 1, b = \"s\", 3 }\nlocal T = { a = 1 }\nT.b = true\nCopy = T");
   ASSERT_EQ(tables.size(), 2u);
-  EXPECT_EQ(testing::fields_text(tables[0].rare().table_fields), "{a=N:1, b=S:\"s\", [any]=?}");
-  EXPECT_EQ(testing::fields_text(tables[1].rare().table_fields), "{a=N:1, b=B}");
+  EXPECT_EQ(testing::fields_text(tables[0].working().table_fields), "{a=N:1, b=S:\"s\", [any]=?}");
+  EXPECT_EQ(testing::fields_text(tables[1].working().table_fields), "{a=N:1, b=B}");
 
   Lua mixed(
       "---@class Widget\nlocal W = {}\nFrame = CreateFromMixins(MixinA, Lib.Mix, W, \"x\")\nOther = Make(MixinA)");
   const std::vector<ExternalGlobal> mixins = scan_globals(mixed.tree, 0, std::nullopt, false, false, {}).globals;
   ASSERT_EQ(mixins.size(), 2u);
-  EXPECT_EQ(mixins[0].rare().mixins, (std::vector<std::string>{"MixinA", "Widget"}));
-  EXPECT_TRUE(mixins[1].rare().mixins.empty());
+  EXPECT_EQ(mixins[0].working().mixins, (std::vector<std::string>{"MixinA", "Widget"}));
+  EXPECT_TRUE(mixins[1].working().mixins.empty());
 
   // The declaration range is the statement's, except for `_G.X` whose name it points at.
   Lua ranges("Foo = 1\n_G.Bar = 2\n_G[\"Baz\"] = 3");
@@ -339,7 +339,7 @@ TEST(TopLevelPass, MemberTypesDocsAndSources) {
     const ExternalGlobal& g = only_record(globals);
     EXPECT_EQ(types_text(g.rare().types), c.types);
     EXPECT_EQ(g.has_type_annotation, c.has_type_annotation);
-    EXPECT_EQ(g.rare().value_source_label.value_or("-"), c.value_source);
+    EXPECT_EQ(g.working().value_source_label.value_or("-"), c.value_source);
     if (std::string_view(c.init_call) == "-") {
       EXPECT_FALSE(g.init_call_offset);
     } else {
@@ -404,8 +404,8 @@ TEST(TopLevelPass, ConstructedClassLocalsLabelTheirStatement) {
   const char* labels[] = {"obj", "obj", "-", "obj"};
   for (std::size_t i = 0; i < globals.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(globals[i].rare().owner_label.value_or("-"), labels[i]);
-    EXPECT_EQ(globals[i].rare().constructor_name.value_or("-"), i == 2 ? "-" : "NewClass");
+    EXPECT_EQ(globals[i].working().owner_label.value_or("-"), labels[i]);
+    EXPECT_EQ(globals[i].working().constructor_name.value_or("-"), i == 2 ? "-" : "NewClass");
   }
 }
 

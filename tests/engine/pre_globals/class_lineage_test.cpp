@@ -76,7 +76,7 @@ TEST(ClassLineage, OnlyInstancesInheritFields) {
 
 annotations::ExternalGlobal composed(std::string name, std::vector<std::string> mixins) {
   annotations::ExternalGlobal g = testing::value_global(std::move(name), testing::call_value());
-  g.edit_rare().mixins = std::move(mixins);
+  g.edit_working().mixins = std::move(mixins);
   return g;
 }
 

@@ -133,7 +133,7 @@ TEST(GlobalWriters, ConstructorsAreFollowedNineLevelsDeep) {
   maps.named.emplace("Root", c.levels[0]);
   ExternalGlobal root = from_file(testing::table_global("Root"), "a.lua");
   const auto entries = nested_entries(0, 9, testing::call_value()).as<annotations::value_kind::Table>()->entries;
-  for (const auto& e : entries) root.edit_rare().table_fields.push_back({e.key, e.kind, {}});
+  for (const auto& e : entries) root.edit_working().table_fields.push_back({e.key, e.kind, {}});
   const std::vector<ExternalGlobal> globals = {root};
   const GlobalWriterMaps got = collect(store, maps, globals);
   for (std::size_t level = 0; level <= 9; ++level)
@@ -148,7 +148,7 @@ TEST(GlobalWriters, PlainValuesOnlyJoinEntriesThatOtherWritesCreate) {
   maps.named.emplace("Root", c.levels[0]);
   auto constructor = [](std::string path, annotations::FieldValueKind value) {
     ExternalGlobal g = from_file(testing::table_global("Root"), std::move(path));
-    g.edit_rare().table_fields = {{"v", std::move(value), {}}};
+    g.edit_working().table_fields = {{"v", std::move(value), {}}};
     return g;
   };
   const std::vector<ExternalGlobal> only_plain = {constructor("a.lua", testing::number_value("1"))};

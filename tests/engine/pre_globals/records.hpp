@@ -43,7 +43,7 @@ inline ExternalGlobal value_global(std::string name, FieldValueKind value) {
 }
 inline ExternalGlobal table_global(std::string name, std::vector<annotations::ScannedField> fields = {}) {
   ExternalGlobal g = global_of(std::move(name), annotations::global_kind::Table{});
-  g.edit_rare().table_fields = std::move(fields);
+  g.edit_working().table_fields = std::move(fields);
   return g;
 }
 inline ExternalGlobal field_member(std::string name, std::vector<std::string> path, std::string member,

@@ -148,7 +148,7 @@ TEST(SignatureHelpers, TheSignatureOfAScannedGlobalBuildsItsFunction) {
   g.params = {param("a", "number")};
   g.edit_rare().types = {testing::type("string")};
   g.edit_rare().return_labels = {"label"};
-  g.edit_rare().self_param = param("self", "Obj");
+  g.edit_working().self_param = param("self", "Obj");
   g.edit_rare().doc = "Runs.";
   g.deprecated = true;
   g.edit_rare().type_narrows = std::make_pair(1u, 2u);
@@ -157,7 +157,7 @@ TEST(SignatureHelpers, TheSignatureOfAScannedGlobalBuildsItsFunction) {
   g.edit_rare().builds_field = std::make_pair(2u, testing::type("number!"));
   const std::vector<std::string> owner_generics;
   const DeclaredSignature sig = declared_signature_of_global(g, true, "Obj", owner_generics, EMPTY_DEF_NODE);
-  EXPECT_EQ(sig.self_param, &*g.rare().self_param);
+  EXPECT_EQ(sig.self_param, &*g.working().self_param);
   EXPECT_EQ(declared_signature_of_global(g, false, std::nullopt, owner_generics, EMPTY_DEF_NODE).self_param, nullptr);
   TestStoreBuilder b;
   b.class_table("Obj");

@@ -25,7 +25,7 @@ FieldValueKind callable_reference() { return annotations::value_kind::Injected{}
 
 TEST(TableBodies, EveryConstructorOfATableGlobalFillsItsTable) {
   ExternalGlobal first = from_file(table_global("Api", {entry("a", testing::string_value("\"x\""))}), "api.lua");
-  first.edit_rare().table_fields.front().key_range = {7, 8};
+  first.edit_working().table_fields.front().key_range = {7, 8};
   const std::vector<ExternalGlobal> globals = {
       first,
       table_global("Api", {entry("b", testing::number_value("2")), entry("a", testing::number_value("3"))}),

@@ -155,7 +155,7 @@ TEST(BuildContext, MemberTreeAndTablePairs) {
   ExternalGlobal class_table = testing::table_global("Obj");
   class_table.type_from_class = true;
   class_table.edit_rare().types = {testing::type("Cls")};
-  class_table.edit_rare().table_fields = {{"pending", testing::table_value({{"k", testing::number_value("1")}}), {}},
+  class_table.edit_working().table_fields = {{"pending", testing::table_value({{"k", testing::number_value("1")}}), {}},
                               {"declared", testing::table_value(), {}},
                               {"unused", testing::table_value(), {}}};
   ExternalGlobal untyped_unit = testing::field_member("Cls", {"declared"}, "z", annotations::value_kind::Unknown{});

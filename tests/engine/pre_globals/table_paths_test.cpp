@@ -74,7 +74,7 @@ TEST(TablePaths, ClassFieldsDeclaredAsTablesGetTheirTables) {
   annotations::ExternalGlobal obj = testing::table_global("Obj");
   obj.type_from_class = true;
   obj.edit_rare().types = {testing::type("Cls")};
-  obj.edit_rare().table_fields = {{"pending", testing::table_value({{"k", testing::number_value("1")}}), {}},
+  obj.edit_working().table_fields = {{"pending", testing::table_value({{"k", testing::number_value("1")}}), {}},
                       {"typed", testing::table_value(), {}}};
   const std::vector<annotations::ExternalGlobal> globals = {
       obj,

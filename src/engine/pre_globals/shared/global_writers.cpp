@@ -228,10 +228,10 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
       if (!table || !accepts_constructor(view, *table, g.name)) continue;
       collect_entries<annotations::TableFieldKind>(view, *table, nested->entries, writer_of(g), addon,
                                                    maps.field_writers, pending, 0);
-    } else if (g.kind.as<kinds::Table>() && !g.rare().table_fields.empty()) {
+    } else if (g.kind.as<kinds::Table>() && !g.working().table_fields.empty()) {
       table = resolve_global_table_path(view, g.name, path);
       if (!table || !accepts_constructor(view, *table, g.name)) continue;
-      collect_entries<annotations::ScannedField>(view, *table, g.rare().table_fields, writer_of(g), addon,
+      collect_entries<annotations::ScannedField>(view, *table, g.working().table_fields, writer_of(g), addon,
                                                  maps.field_writers, pending, 0);
     }
   }

@@ -113,7 +113,7 @@ void globals_register_values(WorkspaceBuilder& builder, const annotations::Globa
       source.name = global.name;
       source.source_kind = global.call_created ? 1 : 0;
       source.offset = *offset;
-      source.definition_text = global.rare().value_source_label;
+      source.definition_text = global.working().value_source_label;
       builder.global_sources.insert_or_assign(symbol, std::move(source));
     }
     if (!global.flavor_guard.empty())

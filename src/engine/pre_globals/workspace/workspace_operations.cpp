@@ -78,8 +78,8 @@ std::vector<DefinitionSite> definition_sites(const annotations::ExternalGlobal& 
   const auto* field = global.kind.as<operations_kinds::Field>();
   if (!field) return {};
   DefinitionSite site;
-  if (global.rare().value_source_label) {
-    const std::string& own = *global.rare().value_source_label;
+  if (global.working().value_source_label) {
+    const std::string& own = *global.working().value_source_label;
     site.text = own.substr(0, own.find('#'));
     site.text_is_explicit = true;
   } else {
@@ -88,10 +88,10 @@ std::vector<DefinitionSite> definition_sites(const annotations::ExternalGlobal& 
   }
   site.path = global.source_path->string();
   std::vector<DefinitionSite> sites;
-  sites.reserve(1 + global.rare().further_call_offsets.size());
+  sites.reserve(1 + global.working().further_call_offsets.size());
   site.offset = *global.init_call_offset;
   sites.push_back(site);
-  for (const syntax::TextSize offset : global.rare().further_call_offsets) {
+  for (const syntax::TextSize offset : global.working().further_call_offsets) {
     site.offset = offset;
     sites.push_back(site);
   }

@@ -134,7 +134,7 @@ void tables_pending_literals(WorkspaceBuilder& builder, const BuildContext& cont
 void tables_constructors(WorkspaceBuilder& builder, const GlobalLists& globals) {
   EntryTargets targets = tables_entry_targets(builder);
   for (const ExternalGlobal& g : globals) {
-    if (!g.kind.as<kinds::Table>() || g.rare().table_fields.empty()) continue;
+    if (!g.kind.as<kinds::Table>() || g.working().table_fields.empty()) continue;
     if (is_stub_global(builder.stub_store(), g.name)) continue;
     if (std::optional<TableIndex> table = table_named(builder.global_tables, g.name))
       record_table_global_fields(g, *table, targets, builder.field_locations, builder.assigned_fields);

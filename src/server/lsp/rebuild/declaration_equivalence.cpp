@@ -18,13 +18,13 @@ ExternalGlobal without_locations_and_texts(ExternalGlobal g) {
   g.decl_start = g.decl_end = 0;
   g.name_start = g.name_end = 0;
   g.init_call_offset.reset();
-  g.edit_rare().further_call_offsets.clear();
-  for (auto& field : g.edit_rare().table_fields) field.key_range = {};
+  g.edit_working().further_call_offsets.clear();
+  for (auto& field : g.edit_working().table_fields) field.key_range = {};
   g.edit_rare().doc.reset();
   g.edit_rare().see.clear();
   g.edit_rare().return_labels.clear();
   g.edit_rare().return_descriptions.clear();
-  if (g.edit_rare().self_param) g.edit_rare().self_param->description.reset();
+  if (g.edit_working().self_param) g.edit_working().self_param->description.reset();
   for (auto& param : g.params) param.description.reset();
   return g;
 }
@@ -48,7 +48,7 @@ ClassDeclaration without_locations_and_texts(ClassDeclaration c) {
 std::vector<std::optional<std::string>> parameter_texts(const ExternalGlobal& g) {
   std::vector<std::optional<std::string>> out;
   out.reserve(g.params.size() + 1);
-  if (g.rare().self_param) out.push_back(g.rare().self_param->description);
+  if (g.working().self_param) out.push_back(g.working().self_param->description);
   for (const auto& param : g.params) out.push_back(param.description);
   return out;
 }

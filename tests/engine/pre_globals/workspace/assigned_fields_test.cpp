@@ -512,7 +512,7 @@ TEST_F(AssignedFieldsTest, DefinitionSitesOfCreatedCallFields) {
   auto sited = [](std::string root, std::string name, std::string callee) {
     ExternalGlobal g = assigned_write(std::move(root), {}, std::move(name), helpers::call_of({std::move(callee)}));
     g.init_call_offset = 12;
-    g.edit_rare().further_call_offsets = {40};
+    g.edit_working().further_call_offsets = {40};
     return g;
   };
   const ExternalGlobal named = sited("W", "made", "Make");

@@ -263,7 +263,7 @@ TEST(FinishWorkspaceStore, WriterFilesAreSortedByPath) {
   builder.global_tables.emplace("Root", root_table);
   auto constructor = [](std::string path) {
     ExternalGlobal g = testing::from_file(testing::table_global("Root"), std::move(path));
-    g.edit_rare().table_fields = {{"v", testing::call_value(), {}}};
+    g.edit_working().table_fields = {{"v", testing::call_value(), {}}};
     return g;
   };
   const std::vector<ExternalGlobal> globals = {

@@ -153,7 +153,7 @@ TEST(WorkspaceValueGlobals, TypesLiteralsSourcesAndFlags) {
                                            20, 40);
   made.call_created = true;
   made.init_call_offset = 25;
-  made.edit_rare().value_source_label = "frame";
+  made.edit_working().value_source_label = "frame";
   ExternalGlobal offset_only =
       testing::from_file(testing::value_global("LATER", testing::call_of({"Make"})), "m.lua", 60, 70);
   offset_only.init_call_offset = 64;

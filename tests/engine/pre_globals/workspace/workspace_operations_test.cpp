@@ -190,8 +190,8 @@ annotations::ExternalGlobal ops_call_field(std::optional<std::string> own_text) 
   annotations::ExternalGlobal g =
       testing::from_file(testing::field_member("Addon", {"ui"}, "frame", testing::call_value()), "src/ui.lua");
   g.init_call_offset = 40;
-  g.edit_rare().further_call_offsets = {80, 120};
-  g.edit_rare().value_source_label = std::move(own_text);
+  g.edit_working().further_call_offsets = {80, 120};
+  g.edit_working().value_source_label = std::move(own_text);
   return g;
 }
 
@@ -208,13 +208,13 @@ TEST(DefinitionSites, TextOffsetsAndTheDeclarationsThatHaveNone) {
   annotations::ExternalGlobal string_field = ops_call_field(std::nullopt);
   string_field.kind = annotations::global_kind::Field{{"ui"}, "frame", testing::string_value("\"x\"")};
   annotations::ExternalGlobal labelled_string = string_field;
-  labelled_string.edit_rare().value_source_label = "local_frame";
+  labelled_string.edit_working().value_source_label = "local_frame";
   annotations::ExternalGlobal function = testing::function_global("Addon");
   function.source_path = "src/ui.lua";
   function.init_call_offset = 40;
-  function.edit_rare().value_source_label = "Make";
+  function.edit_working().value_source_label = "Make";
   annotations::ExternalGlobal single = ops_call_field(std::nullopt);
-  single.edit_rare().further_call_offsets.clear();
+  single.edit_working().further_call_offsets.clear();
 
   struct Case {
     const char* label;
