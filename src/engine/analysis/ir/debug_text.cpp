@@ -32,6 +32,11 @@ template <class T>
 std::string text(const std::vector<T>& v);
 template <class A, class B>
 std::string text(const std::pair<A, B>& v);
+// Boxed members read as the optional or list they stand for.
+template <class T>
+std::string text(const core::BoxedOptional<T>& v);
+template <class T>
+std::string text(const core::BoxedVector<T>& v);
 
 class Record {
  public:
@@ -205,6 +210,14 @@ std::string text(const std::vector<T>& v) {
     out += text(static_cast<const T&>(v[i]));
   }
   return out + "]";
+}
+template <class T>
+std::string text(const core::BoxedOptional<T>& v) {
+  return v ? "Some(" + text(*v) + ")" : "None";
+}
+template <class T>
+std::string text(const core::BoxedVector<T>& v) {
+  return text(v.vector());
 }
 template <class A, class B>
 std::string text(const std::pair<A, B>& v) {

@@ -218,8 +218,13 @@ struct FieldPathWrite {
         copy.weak = declared->weak;
       }
       if (note.text) copy.signature_text = note.text;
-      if (!copy.annotation) copy.annotation = note.annotation ? note.annotation
-                                                              : (declared ? declared->annotation : std::nullopt);
+      if (!copy.annotation) {
+        if (note.annotation) {
+          copy.annotation = note.annotation;
+        } else if (declared) {
+          copy.annotation = declared->annotation;
+        }
+      }
     }
     if (note.non_nil) copy.optional = true;
     const std::uint8_t old = copy.flag_c;

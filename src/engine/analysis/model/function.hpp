@@ -1,5 +1,6 @@
 // Function: one function with its parameters, returns, overloads and everything
 // its annotations declare. Field order is the stored order (two members unstored).
+// Members that few functions set are boxed: one pointer each while unset.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/boxed_optional.hpp"
+#include "core/boxed_vector.hpp"
 #include "core/flavor.hpp"
 #include "core/inferred_guard.hpp"
 #include "core/overload.hpp"
@@ -74,42 +77,42 @@ struct Function {
   std::vector<core::ResolvedOverload> overloads;
   std::optional<std::string> doc;
   bool deprecated = false;
-  std::optional<std::string> deprecated_message;  // not stored
+  core::BoxedOptional<std::string> deprecated_message;  // not stored
   bool nodiscard = false;
   bool noreturn = false;
   std::vector<GenericParam> generics;
-  std::vector<GenericConstraintText> generic_constraints_raw;
+  core::BoxedVector<GenericConstraintText> generic_constraints_raw;
   // Indexed by parameter position; an unannotated parameter holds an empty Simple.
   std::vector<AnnotationType> param_annotations;
   std::vector<std::optional<std::string>> param_descriptions;
-  std::optional<std::string> defclass;
-  std::optional<std::string> defclass_parent;
+  core::BoxedOptional<std::string> defclass;
+  core::BoxedOptional<std::string> defclass_parent;
   bool is_vararg = false;
-  std::optional<AnnotationType> vararg_annotation;
-  std::optional<std::string> vararg_description;
+  core::BoxedOptional<AnnotationType> vararg_annotation;
+  core::BoxedOptional<std::string> vararg_description;
   std::vector<bool> param_optional;
   bool returns_self = false;
   bool explicit_void_return = false;
   bool implicit_nil_return = false;
   bool constructor = false;
-  std::optional<BuildsField> builds_field;
+  core::BoxedOptional<BuildsField> builds_field;
   std::optional<std::uint64_t> built_name;
   bool built_extends = false;
   bool returns_built = false;
-  std::optional<std::string> returns_built_parent;
-  std::optional<TypeNarrows> type_narrows;
-  std::optional<std::string> type_narrows_class;
+  core::BoxedOptional<std::string> returns_built_parent;
+  core::BoxedOptional<TypeNarrows> type_narrows;
+  core::BoxedOptional<std::string> type_narrows_class;
   bool has_vararg_return = false;
-  std::vector<std::string> see;
+  core::BoxedVector<std::string> see;
   core::FlavorSet flavors;
   core::FlavorSet flavor_guard;
   std::unordered_map<std::uint64_t, ProjectionKind, core::IdHash> return_projections;
-  std::optional<ProjectionKind> vararg_projection;
-  std::optional<EventParams> event_params;
+  core::BoxedOptional<ProjectionKind> vararg_projection;
+  core::BoxedOptional<EventParams> event_params;
   std::optional<std::uint64_t> narrows_arg;
   std::optional<std::uint64_t> stores_into;
-  std::vector<RequiresConstraint> requires_constraints;
-  std::optional<std::vector<AnnotationType>> returns_self_type_args;
+  core::BoxedVector<RequiresConstraint> requires_constraints;
+  core::BoxedOptional<std::vector<AnnotationType>> returns_self_type_args;
   bool returns_class_name = false;
   bool returns_enum = false;
   core::SecretMetaBox secret;

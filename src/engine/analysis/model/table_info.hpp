@@ -1,5 +1,6 @@
 // TableInfo: one table shape or class with its fields; FieldInfo: one field.
-// Field order is the stored order; the members after the stored ones are unstored.
+// Field order is the stored order; the members after the stored ones are unstored. Texts and
+// annotations that few fields carry are boxed, since a table's fields are kept by the thousand.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/boxed_optional.hpp"
 #include "core/value_type.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/optional_box.hpp"
@@ -33,8 +35,8 @@ struct FieldInfo {
   std::vector<ExprId> other_exprs;
   std::uint8_t visibility = VISIBILITY_PUBLIC;
   std::optional<core::ValueType> ty;
-  std::optional<std::string> signature_text;
-  std::optional<annotations::AnnotationType> annotation;
+  core::BoxedOptional<std::string> signature_text;
+  core::BoxedOptional<annotations::AnnotationType> annotation;
   // Set by `T!`; read as "reading the field adds nil".
   bool optional = false;
   std::optional<TextRange> name_range;
@@ -43,7 +45,7 @@ struct FieldInfo {
   // Not imported into a class that declares its own fields.
   bool weak = false;
   // ---- not stored
-  std::optional<std::string> description;
+  core::BoxedOptional<std::string> description;
   // The type came from an assigned value; such a field never replaces one that is not.
   bool inferred = false;
   // The line that declared a private or protected visibility, when this file declared it.

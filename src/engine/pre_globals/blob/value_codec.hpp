@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/boxed_optional.hpp"
+#include "core/boxed_vector.hpp"
 #include "core/external_location.hpp"
 #include "core/flavor.hpp"
 #include "core/ids.hpp"
@@ -81,6 +83,13 @@ template <class T>
 inline constexpr bool is_optional_box = false;
 template <class T>
 inline constexpr bool is_optional_box<analysis::model::OptionalBox<T>> = true;
+// Boxed members are stored as the optional value or list they stand for.
+template <class T>
+inline constexpr bool is_optional_box<core::BoxedOptional<T>> = true;
+template <class T>
+inline constexpr bool is_boxed_vector = false;
+template <class T>
+inline constexpr bool is_boxed_vector<core::BoxedVector<T>> = true;
 template <class T>
 inline constexpr bool is_pair = false;
 template <class A, class B>
@@ -159,7 +168,7 @@ void write_value(Encoder& e, const T& value, std::string_view field) {
   } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
     e.write_count(value.size());
     for (const bool flag : value) e.write_bool(flag);
-  } else if constexpr (is_vector<T> || is_compact_list<T>) {
+  } else if constexpr (is_vector<T> || is_compact_list<T> || is_boxed_vector<T>) {
     e.write_count(value.size());
     for (const auto& element : value) write_value(e, element, field);
   } else if constexpr (is_pair<T>) {
@@ -240,6 +249,10 @@ void read_value(Decoder& d, T& value) {
       value.reserve(arrived.size());
       for (E& element : arrived) value.push_back(std::move(element));
     }
+  } else if constexpr (is_boxed_vector<T>) {
+    std::vector<typename T::value_type> list;
+    read_value(d, list);
+    value = std::move(list);
   } else if constexpr (is_compact_list<T>) {
     const std::uint64_t count = d.read_count();
     value.clear();

@@ -57,6 +57,14 @@ TEST(RecordCodec, GoldenBytes) {
          return encode_ok(field);
        },
        "00 00 00 00 00 00 00 00 / 00 00 00 00 00 00 00 00 / 01 00 00 00 / 00 / 00 / 00 / 00 / 00 / C8 / 00"},
+      // A boxed member is written as the optional it stands for: its tag, then the text.
+      {"field with a signature text", [] {
+         FieldInfo field;
+         field.signature_text = "ab";
+         return encode_ok(field);
+       },
+       "00 00 00 00 00 00 00 00 / 00 00 00 00 00 00 00 00 / 00 00 00 00 / 00 / "
+       "01 02 00 00 00 00 00 00 00 61 62 / 00 / 00 / 00 / 00 / 00"},
   };
   for (const Case& c : cases) EXPECT_EQ(to_hex(c.encode()), to_hex(hex(c.bytes))) << c.name;
 }
