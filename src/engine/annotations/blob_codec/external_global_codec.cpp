@@ -28,10 +28,6 @@ void encode_path_list(Encoder& encoder, const std::vector<std::string>& path, st
   encoder.write_strings(path, field);
 }
 
-void encode_optional_u64(Encoder& encoder, const std::optional<std::uint64_t>& value) {
-  encoder.write_optional(value, [&](std::uint64_t v) { encoder.write_u64(v); });
-}
-
 // Same bytes as an optional u64.
 void encode_optional_u64(Encoder& encoder, const core::BoxedOptional<std::uint64_t>& value) {
   encoder.write_option_tag(value.has_value());
