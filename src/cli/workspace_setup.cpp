@@ -15,6 +15,7 @@
 #include "platform/grow_stack.hpp"
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
+#include "platform/process.hpp"
 #include "server/lsp/display_path.hpp"
 #include "server/lsp/folder_listing.hpp"
 #include "server/lsp/main_loop/globals_inputs.hpp"
