@@ -17,6 +17,7 @@ using core::ValueType;
 using model::Expr;
 using model::ExprId;
 using model::FieldInfo;
+using model::StoreRef;
 using model::TableIndex;
 
 FieldInfo field(ExprId value, std::optional<ValueType> ty = std::nullopt) {

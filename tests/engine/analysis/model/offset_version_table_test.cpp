@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,8 @@
 
 namespace orvane::engine::analysis::model {
 namespace {
+
+using syntax::TextSize;
 
 struct OffsetWrite {
   TextSize offset;
