@@ -143,7 +143,7 @@ TEST(CheckAddonGolden, OutputDoesNotDependOnTheThreadCount) {
   EXPECT_EQ(eight.status, 1);
   EXPECT_EQ(one.out, eight.out);
   EXPECT_EQ(mask_seconds(one.err), mask_seconds(eight.err));
-  if (!std::getenv("ORVANE_UPDATE_GOLDEN")) EXPECT_EQ(one.out, read_file(GOLDEN / "hints.out"));
+  if (!std::getenv("ORVANE_UPDATE_GOLDEN")) { EXPECT_EQ(one.out, read_file(GOLDEN / "hints.out")); }
 }
 
 TEST(CheckAddonGolden, WithoutStubsRunsOnTheEmptyStoreAfterAWarning) {

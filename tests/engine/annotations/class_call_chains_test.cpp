@@ -99,7 +99,7 @@ TEST(ClassCallChains, ChainLinkReadsLeafAndInnerCallAtOnce) {
       EXPECT_EQ(link.leaf, plain_last_segment(*callee));
       const std::optional<syntax::SyntaxNode> inner = inner_chain_call(*callee);
       ASSERT_EQ(link.inner.has_value(), inner.has_value());
-      if (inner) EXPECT_EQ(link.inner->index(), inner->index());
+      if (inner) { EXPECT_EQ(link.inner->index(), inner->index()); }
     }
   }
 }
@@ -136,7 +136,7 @@ TEST(ClassCallChains, DeepInputsNeedNoDeepStack) {
     const Lua deep(nested);
     std::vector<DefclassCandidate> calls;
     collect_table_field_calls(deep.first_value().node(), calls);
-    if (depth == 100) EXPECT_EQ(calls.size(), 1u);
+    if (depth == 100) { EXPECT_EQ(calls.size(), 1u); }
   }
 }
 

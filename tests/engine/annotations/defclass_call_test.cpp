@@ -83,7 +83,7 @@ TEST(DefclassCall, WhichFunctionMatches) {
     SCOPED_TRACE(c.text);
     const auto matched = match(c.text);
     ASSERT_EQ(matched.has_value(), c.parents.has_value());
-    if (matched) EXPECT_EQ(matched->parents, *c.parents);
+    if (matched) { EXPECT_EQ(matched->parents, *c.parents); }
   }
 }
 

@@ -124,7 +124,7 @@ TEST(DefclassIndex, ClassTablesAndReturns) {
     SCOPED_TRACE(path);
     const std::vector<AnnotationType>* found = with_returns.returns_of(path);
     ASSERT_EQ(found != nullptr, type != nullptr);
-    if (type) EXPECT_EQ(*found, std::vector<AnnotationType>{simple(type)});
+    if (type) { EXPECT_EQ(*found, std::vector<AnnotationType>{simple(type)}); }
   }
 }
 
@@ -216,7 +216,7 @@ TEST(DefclassIndex, StubHalfAnswersAsTheFlatIndex) {
     const auto* want = flat_maps.returns_of(path);
     const auto* got = layered_maps.returns_of(path);
     ASSERT_EQ(got == nullptr, want == nullptr);
-    if (want) EXPECT_EQ(*got, *want);
+    if (want) { EXPECT_EQ(*got, *want); }
   }
   const std::pair<const char*, const char*> fields[] = {{"Frame", "label"},    {"Frame", "size"},  {"Region", "inherited"},
                                                         {"Region", "loose"},   {"Object", "deep"}, {"Frame", "deep"},
@@ -227,7 +227,7 @@ TEST(DefclassIndex, StubHalfAnswersAsTheFlatIndex) {
     const AnnotationType* want = flat_maps.class_field_type(class_name, name);
     const AnnotationType* got = layered_maps.class_field_type(class_name, name);
     ASSERT_EQ(got == nullptr, want == nullptr);
-    if (want) EXPECT_EQ(*got, *want);
+    if (want) { EXPECT_EQ(*got, *want); }
   }
 
   // And a file scanned with each: fields typed from returns and class fields, constructors of

@@ -38,11 +38,11 @@ std::vector<ExternalGlobal> robustness_records(const std::string& source) {
     EXPECT_LE(g.decl_end, source.size());
     EXPECT_LE(g.name_start, g.name_end);
     EXPECT_LE(g.name_end, source.size());
-    if (g.working().owner_label) EXPECT_EQ(g.working().owner_label->find('#'), std::string::npos) << *g.working().owner_label;
+    if (g.working().owner_label) { EXPECT_EQ(g.working().owner_label->find('#'), std::string::npos) << *g.working().owner_label; }
   }
   auto bytes = blob_codec::encode_global_list_bytes(result->globals);
   EXPECT_TRUE(bytes.ok()) << bytes.failure().message;
-  if (bytes.ok()) EXPECT_TRUE(blob_codec::decode_global_list_bytes(*bytes).ok());
+  if (bytes.ok()) { EXPECT_TRUE(blob_codec::decode_global_list_bytes(*bytes).ok()); }
   return std::move(result->globals);
 }
 
@@ -171,7 +171,7 @@ TEST(GlobalScanRobustness, TemplateLocalsReceivedByMembers) {
     for (const ExternalGlobal& g : robustness_records(source)) {
       const auto path = robustness_member_path(g);
       EXPECT_LE(path.size(), 9u);
-      if (!path.empty()) EXPECT_NE(path.back(), "Last") << "the ninth level is expanded";
+      if (!path.empty()) { EXPECT_NE(path.back(), "Last") << "the ninth level is expanded"; }
     }
   }
   {

@@ -191,7 +191,7 @@ TEST(LocalDeclarationPass, CallInitialisedLocals) {
     Scanned s(c.source);
     const syntax::TextSize* at = s.at(s.state.call_initialised_locals, "f");
     EXPECT_EQ(at != nullptr, c.recorded);
-    if (at) EXPECT_EQ(*at, s.offset("CreateThing"));
+    if (at) { EXPECT_EQ(*at, s.offset("CreateThing")); }
   }
 }
 

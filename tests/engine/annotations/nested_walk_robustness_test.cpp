@@ -30,7 +30,7 @@ std::vector<ExternalGlobal> nested_scan_cleanly(const std::string& source) {
   }
   auto bytes = blob_codec::encode_global_list_bytes(result->globals);
   EXPECT_TRUE(bytes.ok());
-  if (bytes.ok()) EXPECT_TRUE(blob_codec::decode_global_list_bytes(*bytes).ok());
+  if (bytes.ok()) { EXPECT_TRUE(blob_codec::decode_global_list_bytes(*bytes).ok()); }
   return result->globals;
 }
 

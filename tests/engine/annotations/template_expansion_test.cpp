@@ -50,7 +50,7 @@ TEST(TemplateKey, PathsCompareAsFileSystemPathsAndAbsentOnlyEqualsAbsent) {
     const TemplateKeyView kb = template_key(b, c.label_b);
     EXPECT_EQ(template_keys_equal(ka, kb), c.equal);
     EXPECT_EQ(eq(TemplateKey::of(ka), kb), c.equal);
-    if (c.equal) EXPECT_EQ(hash(ka), hash(TemplateKey::of(kb)));
+    if (c.equal) { EXPECT_EQ(hash(ka), hash(TemplateKey::of(kb))); }
   }
   // One group for both spellings of a path.
   TemplateKeyMap<int> map;

@@ -25,7 +25,7 @@ TEST(SharedAnnotationBlocks, EveryNodeReadsAsTheBlockReaderReadsIt) {
   check_all();
   // A second question in the pass is answered from the first reading.
   for (const syntax::SyntaxNode node : tree.root().descendant_nodes())
-    if (annotations::has_comment_run_above(node)) EXPECT_EQ(annotation_block_of(node), annotation_block_of(node));
+    if (annotations::has_comment_run_above(node)) { EXPECT_EQ(annotation_block_of(node), annotation_block_of(node)); }
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(ServerEnd, ExitStatusOfTheServerProcess) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.in_log), std::string::npos) << r.err;
-    if (c.status == 0) EXPECT_EQ(r.err, "");
+    if (c.status == 0) { EXPECT_EQ(r.err, ""); }
   }
 }
 

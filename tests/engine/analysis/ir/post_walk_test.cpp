@@ -262,7 +262,7 @@ TEST(PostWalk, FileClassesLinkToWorkspaceStoreClasses) {
     ir::run_post_walk_passes(b.ctx());
     EXPECT_EQ(b.ctx().ir.class_links.contains(local), c.linked);
     EXPECT_EQ(b.ctx().ir.linked_tables.contains(stub), c.linked);
-    if (c.linked) EXPECT_EQ(b.ctx().ir.linked_tables.at(stub), std::vector<TableIndex>{local});
+    if (c.linked) { EXPECT_EQ(b.ctx().ir.linked_tables.at(stub), std::vector<TableIndex>{local}); }
   }
 }
 

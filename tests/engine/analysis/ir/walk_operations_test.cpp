@@ -107,8 +107,8 @@ TEST(SyntaxQueries, NamesReadInMatchTheWalkByParents) {
     Lua lua(source);
     EXPECT_EQ(ir::name_views_read_in(lua.root()), names_read_by_parents(lua.root())) << source;
     for (SyntaxNode block : lua.root().descendant_nodes())
-      if (block.kind() == SyntaxKind::Block)
-        EXPECT_EQ(ir::name_views_read_in(block), names_read_by_parents(block)) << source << " at " << block.index();
+      if (block.kind() == SyntaxKind::Block) {
+        EXPECT_EQ(ir::name_views_read_in(block), names_read_by_parents(block)) << source << " at " << block.index(); }
   }
 }
 

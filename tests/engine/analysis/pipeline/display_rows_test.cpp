@@ -85,7 +85,7 @@ TEST(DisplayRows, TheWalkRebuildsTypesOfRealFiles) {
     const ExprId value = value_of(a, c.name);
     const std::string stored = text(queries::expr_display_type(a, value));
     EXPECT_EQ(walked(a, value), stored);
-    if (c.shown) EXPECT_EQ(stored, text(c.shown));
+    if (c.shown) { EXPECT_EQ(stored, text(c.shown)); }
   }
 }
 
@@ -104,7 +104,7 @@ TEST(DisplayRows, EveryExpressionOfAFileIsShown) {
   for (std::size_t i = 0; i < a.exprs.size(); ++i) {
     SCOPED_TRACE(i);
     const std::optional<ValueType>& stored = i < a.expr_type_memo.size() ? a.expr_type_memo[i] : std::nullopt;
-    if (stored) EXPECT_EQ(text(queries::expr_display_type(a, ExprId(i))), text(stored));
+    if (stored) { EXPECT_EQ(text(queries::expr_display_type(a, ExprId(i))), text(stored)); }
     (void)queries::expr_display_type(a, {}, ExprId(i));
   }
 }

@@ -333,7 +333,7 @@ TEST(EqualityNarrowings, ComparedTypeGivesClassPresenceOrNothing) {
       ASSERT_NE(view, nullptr);
       EXPECT_EQ(view->type, ValueType::table(e.foo));
     }
-    if (k.presence_fact) EXPECT_NE(ctx.expr(*e.f.last("p").source).as<Expr::NonNilView>(), nullptr);
+    if (k.presence_fact) { EXPECT_NE(ctx.expr(*e.f.last("p").source).as<Expr::NonNilView>(), nullptr); }
   }
 }
 

@@ -58,7 +58,7 @@ TEST(ResolveExprLimits, WorkLimitCutsEvenConstantsAndNamesTheLimit) {
     b.ctx().resolve_state.resolve_expr_calls = c.preset;
     EXPECT_EQ(resolve_expr(b.ctx(), k).has_value(), c.typed) << c.preset;
     EXPECT_EQ(b.ctx().incomplete_reason.has_value(), !c.typed) << c.preset;
-    if (!c.typed) EXPECT_EQ(*b.ctx().incomplete_reason, WORK_MESSAGE);
+    if (!c.typed) { EXPECT_EQ(*b.ctx().incomplete_reason, WORK_MESSAGE); }
     EXPECT_EQ(resolve::work_limit_reached(b.ctx()), !c.typed);
   }
 }
@@ -101,7 +101,7 @@ TEST(ResolveExprLimits, NestingPastTheDepthLimitEndsWithoutOverflow) {
     const std::optional<ValueType> type = resolve_expr(b.ctx(), top);
     EXPECT_EQ(type.has_value(), c.typed) << c.nesting;
     EXPECT_EQ(b.ctx().incomplete_reason.has_value(), !c.typed) << c.nesting;
-    if (!c.typed) EXPECT_EQ(*b.ctx().incomplete_reason, DEPTH_MESSAGE);
+    if (!c.typed) { EXPECT_EQ(*b.ctx().incomplete_reason, DEPTH_MESSAGE); }
     EXPECT_EQ(b.ctx().resolve_state.resolve_depth, 0u);
     // Every cycle flag set on the way down was cleared on the way up.
     EXPECT_EQ(std::count(b.ctx().resolve_state.expr_in_progress.begin(),

@@ -38,7 +38,7 @@ TEST(PathAccessLess, ComparesKeyKindNameSegmentsThenLength) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(path_access_less(c.a, c.b), c.less) << c.what;
-    if (c.less) EXPECT_FALSE(path_access_less(c.b, c.a)) << c.what << " (reversed)";
+    if (c.less) { EXPECT_FALSE(path_access_less(c.b, c.a)) << c.what << " (reversed)"; }
   }
 }
 

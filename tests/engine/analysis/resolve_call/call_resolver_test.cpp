@@ -71,10 +71,10 @@ TEST(CalleeDispatch, EachKindOfCallee) {
     SCOPED_TRACE(c.name);
     const CalleeDispatch d = resolve_call::dispatch_callee(e.ctx(), c.callee, c.return_index);
     EXPECT_EQ(d.kind, c.kind);
-    if (c.primary) EXPECT_EQ(d.primary, *c.primary);
+    if (c.primary) { EXPECT_EQ(d.primary, *c.primary); }
     EXPECT_EQ(d.alternatives, c.alternatives);
     EXPECT_EQ(D(d.answer.value_or(Any())), D(c.answer.value_or(Any())));
-    if (c.answer) EXPECT_TRUE(d.answer->eq(*c.answer));
+    if (c.answer) { EXPECT_TRUE(d.answer->eq(*c.answer)); }
   }
   const CalleeDispatch callable_call = resolve_call::dispatch_callee(e.ctx(), Tbl(callable_table.value()), 0);
   EXPECT_EQ(callable_call.callable_table, callable_table);

@@ -251,7 +251,7 @@ TEST(ContextualTyping, ExpressionStringsBindTheirGenericByTheirSyntax) {
     EXPECT_EQ(entry.bound, tc.bound.has_value());
     EXPECT_EQ(bindings.bindings.contains("T"), tc.bound.has_value());
     EXPECT_EQ(bindings.inferred_names.contains("T"), tc.bound.has_value());
-    if (tc.bound) EXPECT_EQ(bindings.bindings.at("T"), *tc.bound);
+    if (tc.bound) { EXPECT_EQ(bindings.bindings.at("T"), *tc.bound); }
   }
 }
 

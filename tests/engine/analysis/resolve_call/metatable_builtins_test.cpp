@@ -152,7 +152,7 @@ TEST(Setmetatable, NothingToWrite) {
     SCOPED_TRACE(c.name);
     const Type got = e.set(c.args);
     EXPECT_EQ(got.has_value(), c.want.has_value());
-    if (got && c.want) EXPECT_EQ(D(*got), D(*c.want));
+    if (got && c.want) { EXPECT_EQ(D(*got), D(*c.want)); }
   }
   EXPECT_FALSE(e.ctx().table(target).extends);
   EXPECT_FALSE(e.ctx().table(target).name);
@@ -181,7 +181,7 @@ TEST(Getmetatable, Answers) {
     SCOPED_TRACE(c.name);
     const Type got = getmetatable_result(e.ctx(), c.args);
     EXPECT_EQ(got.has_value(), c.want.has_value());
-    if (got && c.want) EXPECT_EQ(D(*got), D(*c.want));
+    if (got && c.want) { EXPECT_EQ(D(*got), D(*c.want)); }
   }
 }
 

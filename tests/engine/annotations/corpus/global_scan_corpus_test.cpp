@@ -126,7 +126,7 @@ void check_records(const ScannedFile& file, const std::vector<ExternalGlobal>& g
     EXPECT_LE(g.decl_end, size);
     EXPECT_LE(g.name_start, g.name_end);
     EXPECT_LE(g.name_end, size);
-    if (g.working().owner_label) EXPECT_EQ(g.working().owner_label->find('#'), std::string::npos) << *g.working().owner_label;
+    if (g.working().owner_label) { EXPECT_EQ(g.working().owner_label->find('#'), std::string::npos) << *g.working().owner_label; }
   }
   auto bytes = blob_codec::encode_global_list_bytes(globals);
   ASSERT_TRUE(bytes.ok()) << bytes.failure().message;
@@ -155,11 +155,11 @@ void prepare_all_records(const std::vector<ExternalGlobal>& records) {
     const StringKeySet no_classes;
     const TemplateTestContext context{[](std::string_view) { return false; }, no_classes, producers};
     const PreparedGlobals constructed = expand_constructed_members(records, context);
-    if (!constructed.is_copy()) EXPECT_EQ(&constructed.get(), &records);
+    if (!constructed.is_copy()) { EXPECT_EQ(&constructed.get(), &records); }
     const PreparedGlobals enums = expand_enum_assignments(constructed.get(), enum_makers);
-    if (!enums.is_copy()) EXPECT_EQ(&enums.get(), &constructed.get());
+    if (!enums.is_copy()) { EXPECT_EQ(&enums.get(), &constructed.get()); }
     for (const ExternalGlobal& g : enums.get()) {
-      if (g.working().owner_label) EXPECT_EQ(g.working().owner_label->find('#'), std::string::npos) << g.name;
+      if (g.working().owner_label) { EXPECT_EQ(g.working().owner_label->find('#'), std::string::npos) << g.name; }
     }
     return enums.get().size();
   });

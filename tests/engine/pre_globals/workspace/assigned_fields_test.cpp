@@ -186,7 +186,7 @@ TEST_F(AssignedFieldsTest, CallResultFieldsAreKeptOrRecreatedByTheirSets) {
     EXPECT_EQ(b.assigned_fields.contains({root, c.name}), c.assigned);
     EXPECT_EQ(b.untyped_fields.contains({root, c.name}), c.untyped);
     EXPECT_EQ(located(b, root, c.name), c.located);
-    if (c.recreated) EXPECT_TRUE(f->weak);
+    if (c.recreated) { EXPECT_TRUE(f->weak); }
   }
   // The stub table is unchanged; the layer holds the changed copy.
   EXPECT_FALSE(stub_field(root, "fresh"));

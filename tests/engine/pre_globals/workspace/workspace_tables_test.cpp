@@ -245,7 +245,7 @@ TEST(WorkspaceTables, ClassGlobalsFromValues) {
     EXPECT_EQ(run.layer.class_globals.contains("Frame"), c.class_global);
     auto location = run.layer.class_global_locations.find("Frame");
     ASSERT_EQ(location != run.layer.class_global_locations.end(), c.location != nullptr);
-    if (c.location) EXPECT_EQ(location->second.path, c.location);
+    if (c.location) { EXPECT_EQ(location->second.path, c.location); }
     EXPECT_EQ(run.appended_tables(), 0u);
   }
   // A value of a name that is no class is no class global.
@@ -296,7 +296,7 @@ TEST(WorkspaceTables, AddonNamespace) {
       continue;
     }
     ASSERT_TRUE(run.layer.addon_table_idx);
-    if (preset) EXPECT_EQ(run.layer.addon_table_idx, preset);
+    if (preset) { EXPECT_EQ(run.layer.addon_table_idx, preset); }
     EXPECT_EQ(run.global_table("__addon_ns__"), run.layer.addon_table_idx);
     EXPECT_EQ(run.value(*run.layer.addon_table_idx, "x"), ValueType::number());
   }
@@ -394,7 +394,7 @@ TEST(WorkspaceTables, FieldsByValueKindAndDeclaredType) {
     if (!field) continue;
     EXPECT_EQ(run.value(*sub, "v"), c.constant);
     EXPECT_EQ(field->ty.has_value(), c.typed);
-    if (c.typed) EXPECT_EQ(field->ty, c.constant);
+    if (c.typed) { EXPECT_EQ(field->ty, c.constant); }
     EXPECT_EQ(field->signature_text.has_value(), c.declared != nullptr);
     EXPECT_EQ(field->flag_c, 5);
     EXPECT_EQ(run.layer.untyped_fields.contains({*sub, "v"}), c.untyped_field);
@@ -589,7 +589,7 @@ TEST(WorkspaceTables, TableValueTakesOverTheTableItsPathMade) {
     EXPECT_EQ(*table == *run.class_table("Widget"), c.class_table);
     // The fields written through the path before move to the new table, which the path now leads to.
     EXPECT_EQ(run.value(*table, "x"), ValueType::number());
-    if (!c.class_table) EXPECT_EQ(run.value(*table, "y"), ValueType::number());
+    if (!c.class_table) { EXPECT_EQ(run.value(*table, "y"), ValueType::number()); }
     EXPECT_EQ(run.layer.field_value_tables.at({"Root", "sub"}), *table);
   }
 }

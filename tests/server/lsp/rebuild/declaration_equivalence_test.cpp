@@ -55,7 +55,7 @@ TEST(DeclarationEquivalence, Globals) {
     ASSERT_EQ(a.size(), 1u) << c.what;
     ASSERT_EQ(b.size(), 1u) << c.what;
     EXPECT_EQ(declarations_equivalent(a[0], b[0]), c.equivalent) << c.what;
-    if (c.equivalent) EXPECT_EQ(display_texts_equal(a[0], b[0]), c.same_display) << c.what;
+    if (c.equivalent) { EXPECT_EQ(display_texts_equal(a[0], b[0]), c.same_display) << c.what; }
   }
 }
 

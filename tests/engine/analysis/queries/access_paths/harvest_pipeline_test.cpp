@@ -106,8 +106,8 @@ TEST(PathHarvest, GlobalRootsBracketKeysAndLocals) {
   }
   // The write of `Mine` carries its value; reads carry none.
   for (const HarvestedAccess& a : all) {
-    if (a.key == AccessKey::global("Mine")) EXPECT_TRUE(a.typed_by_expr);
-    if (a.key == AccessKey::global("Shared")) EXPECT_FALSE(a.typed_by_expr);
+    if (a.key == AccessKey::global("Mine")) { EXPECT_TRUE(a.typed_by_expr); }
+    if (a.key == AccessKey::global("Shared")) { EXPECT_FALSE(a.typed_by_expr); }
   }
 }
 
