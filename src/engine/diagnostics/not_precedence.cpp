@@ -51,6 +51,13 @@ void NotPrecedence::check_node(const syntax::SyntaxTree& tree, std::uint32_t nod
                   range->start, range->end);
 }
 
+std::span<const syntax::SyntaxKind> NotPrecedence::node_kinds() const {
+  static constexpr syntax::SyntaxKind kKinds[] = {
+    syntax::SyntaxKind::BinaryExpression,
+  };
+  return kKinds;
+}
+
 const DiagnosticRule& rule_not_precedence() {
   static const NotPrecedence rule;
   return rule;

@@ -185,6 +185,20 @@ void StatementFlow::check_node(const syntax::SyntaxTree& tree, std::uint32_t nod
   }
 }
 
+std::span<const syntax::SyntaxKind> StatementFlow::node_kinds() const {
+  static constexpr syntax::SyntaxKind kKinds[] = {
+    syntax::SyntaxKind::Block,
+    syntax::SyntaxKind::WhileLoop,
+    syntax::SyntaxKind::RepeatUntilLoop,
+    syntax::SyntaxKind::ForInLoop,
+    syntax::SyntaxKind::ForCountLoop,
+    syntax::SyntaxKind::AssignStatement,
+    syntax::SyntaxKind::LocalAssignStatement,
+    syntax::SyntaxKind::IfChain,
+  };
+  return kKinds;
+}
+
 const DiagnosticRule& rule_statement_flow() {
   static const StatementFlow rule;
   return rule;
