@@ -139,8 +139,7 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
   const NameTokenSymbols symbols(file);
   analysis::IdSet<SymbolIndex> candidates;
   analysis::IdSet<SymbolIndex> referenced;
-  // Outermost accesses, looked at only once the candidates' names are known.
-  std::vector<std::uint32_t> outer_accesses;
+  std::vector<syntax::SyntaxToken> bare_uses;
   const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
   for (const OrderedNode& ordered : *preorder) {
     const SyntaxNode node(&tree, ordered.index);
@@ -166,7 +165,8 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
     } else if (is_access_kind(k)) {
       const std::optional<SyntaxNode> parent = node.parent();
       if (parent && is_access_kind(parent->kind())) continue;
-      outer_accesses.push_back(ordered.index);
+      if (static_path_segment_count(node) != 1) continue;
+      if (const std::optional<syntax::SyntaxToken> name = first_name_token(node)) bare_uses.push_back(*name);
     }
   }
   if (candidates.empty()) return candidates;
@@ -174,12 +174,9 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
   std::unordered_set<std::string_view> candidate_names;
   for (const SymbolIndex s : candidates)
     if (const std::string* name = file.symbol(s).name.text()) candidate_names.insert(*name);
-  for (const std::uint32_t index : outer_accesses) {
-    const SyntaxNode node(&tree, index);
-    const std::optional<syntax::SyntaxToken> use = first_name_token(node);
-    if (!use || !candidate_names.contains(use->text())) continue;
-    if (static_path_segment_count(node) != 1) continue;
-    if (const std::optional<SymbolIndex> symbol = symbols.at(*use)) referenced.insert(*symbol);
+  for (const syntax::SyntaxToken& use : bare_uses) {
+    if (!candidate_names.contains(use.text())) continue;
+    if (const std::optional<SymbolIndex> symbol = symbols.at(use)) referenced.insert(*symbol);
   }
   std::erase_if(candidates, [&](SymbolIndex s) { return referenced.contains(s); });
   return candidates;
