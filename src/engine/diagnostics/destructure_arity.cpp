@@ -18,6 +18,13 @@ namespace orvane::engine::diagnostics {
 
 namespace {
 
+// The names a name list declares, counted without copying their texts.
+std::size_t name_count(const syntax::SyntaxNode& names) {
+  std::size_t count = 0;
+  for (const syntax::SyntaxElement e : names.children()) count += e.is_token() && e.kind() == syntax::SyntaxKind::Name;
+  return count;
+}
+
 using analysis::Expr;
 using analysis::ExprId;
 using analysis::FileAnalysis;
@@ -227,7 +234,7 @@ void UnbalancedAssignments::check_file(const FileAnalysis& file, const syntax::S
     if (ordered.kind == SyntaxKind::LocalAssignStatement) {
       const std::optional<syntax::SyntaxNode> names = node.child_node_of_kind(SyntaxKind::NameList);
       if (!names) continue;
-      targets = names->name_texts().size();
+      targets = name_count(*names);
     } else if (ordered.kind == SyntaxKind::AssignStatement) {
       const std::optional<syntax::SyntaxNode> vars = node.child_node_of_kind(SyntaxKind::VariableList);
       if (!vars) continue;
