@@ -242,6 +242,8 @@ void UnbalancedAssignments::check_file(const FileAnalysis& file, const syntax::S
     } else {
       continue;
     }
+    // Fewer values than targets needs two targets at least: one target is never short.
+    if (targets < 2) continue;
     std::vector<syntax::AstExpr> values;
     if (const std::optional<syntax::SyntaxNode> list = node.child_node_of_kind(SyntaxKind::ExpressionList))
       values = list->child_expressions();
