@@ -3,7 +3,12 @@
 #include "engine/diagnostics/access_modifier.hpp"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/field_lookup.hpp"
@@ -46,17 +51,44 @@ bool allowed_here(const FileAnalysis& file, std::uint8_t visibility, TableIndex 
   return named != file.class_variables.end() && analysis::is_subclass_of(file, named->second, owner);
 }
 
-void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, std::vector<Diagnostic>& out) {
+// Chain roots resolved once per scope and name: most roots (`self`, a file's locals) start
+// many chains in one scope, and the lookup depends on nothing else.
+class RootSymbols {
+ public:
+  explicit RootSymbols(const FileAnalysis& file) : file_(file) {}
+  std::optional<analysis::SymbolIndex> at(analysis::ScopeIndex scope, std::string_view name) {
+    const auto [it, fresh] = known_.try_emplace(Key{scope.value(), name});
+    if (fresh) it->second = analysis::lookup_name(file_, analysis::SymbolNameRef::name(name), scope);
+    return it->second;
+  }
+
+ private:
+  struct Key {
+    std::uint64_t scope;
+    std::string_view name;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const noexcept {
+      return std::hash<std::string_view>()(key.name) ^ (key.scope * 0x9e3779b97f4a7c15ull);
+    }
+  };
+  const FileAnalysis& file_;
+  std::unordered_map<Key, std::optional<analysis::SymbolIndex>, KeyHash> known_;
+};
+
+// `names` is the caller's scratch list, kept for its room.
+void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, RootSymbols& roots,
+                 std::vector<syntax::SyntaxToken>& names, std::vector<Diagnostic>& out) {
   if (static_path_segment_count(node) < 2) return;
-  std::vector<syntax::SyntaxToken> names;
+  names.clear();
   analysis::access_chain_name_tokens(node, names);
   if (names.size() < 2) return;
 
   const std::string_view root = names.front().text();
   const std::optional<analysis::ScopeIndex> scope = analysis::innermost_scope_at(file, names.front().text_range().start);
   if (!scope) return;
-  const std::optional<analysis::SymbolIndex> symbol =
-      analysis::lookup_name(file, analysis::SymbolNameRef::name(root), *scope);
+  const std::optional<analysis::SymbolIndex> symbol = roots.at(*scope, root);
   if (!symbol) return;
   std::optional<TableIndex> current = table_of(file.last_version(*symbol).resolved);
   if (!current) return;
@@ -117,8 +149,10 @@ std::optional<RelatedInfo> visibility_related_info(const FileAnalysis& file, Tab
 void AccessModifier::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                 std::vector<Diagnostic>& out) const {
   const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  RootSymbols roots(file);
+  std::vector<syntax::SyntaxToken> names;
   for (const OrderedNode& ordered : *preorder)
-    if (is_access_node(ordered.kind)) check_chain(file, syntax::SyntaxNode(&tree, ordered.index), out);
+    if (is_access_node(ordered.kind)) check_chain(file, syntax::SyntaxNode(&tree, ordered.index), roots, names, out);
 }
 
 const DiagnosticRule& rule_access_modifier() {

@@ -129,18 +129,26 @@ void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Di
   std::unordered_map<std::string, std::uint32_t> constructor_counts;
   std::unordered_set<std::string> aliases;
   std::unordered_map<std::string, std::unordered_set<std::string>> fields;
+  // The current class's field names, looked up once per class line rather than per field.
+  std::unordered_set<std::string>* class_fields = nullptr;
   std::unordered_map<std::string, std::optional<syntax::TextRange>> second_lines;
   const std::string_view source = tree.source();
   const std::shared_ptr<const CommentList> comments = comments_in_order(tree);
   for (const ListedComment& comment : comments->comments) {
-    if (comment.before.has_code) current_class.reset();
+    if (comment.before.has_code) {
+      current_class.reset();
+      class_fields = nullptr;
+    }
     const std::optional<std::string_view> tag = tag_text(source.substr(comment.start, comment.end - comment.start));
     if (!tag) continue;
     std::string_view rest = *tag;
     const syntax::TextRange range{comment.start, comment.end};
     if (take_prefix(rest, "class ") || take_prefix(rest, "enum ")) {
       const std::string_view name = class_name_of(rest);
-      if (!name.empty()) current_class = std::string(name);
+      if (!name.empty()) {
+        current_class = std::string(name);
+        class_fields = &fields[*current_class];
+      }
     } else if (take_prefix(rest, "constructor")) {
       if (syntax::unicode::trim_white_space(rest).empty() || !current_class) continue;
       if (++constructor_counts[*current_class] > 1)
@@ -152,7 +160,7 @@ void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Di
         push_plain(codes::DUPLICATE_DOC_ALIAS, out, "duplicate @alias '" + std::string(name) + "'", range);
     } else if (current_class && take_prefix(rest, "field ")) {
       const std::optional<std::string_view> name = field_name_of(rest);
-      if (!name || fields[*current_class].emplace(*name).second) continue;
+      if (!name || class_fields->emplace(*name).second) continue;
       // Every later repeat of the field finds the same second line: one scan per field.
       const auto [cached, fresh] = second_lines.try_emplace(*current_class + '\n' + std::string(*name));
       if (fresh) cached->second = field_annotation_line_range(tree, tree.root(), *current_class, *name, true);

@@ -12,10 +12,6 @@ ConditionScopes::ConditionScopes(const analysis::FileAnalysis& file) : file_(fil
     own_locator_ = std::make_unique<analysis::ScopeLocator>(file);
     locator_ = own_locator_.get();
   }
-  for (const analysis::ScopeRange& range : file.scope_ranges) {
-    first_range_.try_emplace(range.scope, range);
-    if (range.end > range.start) first_non_empty_range_.try_emplace(range.scope, range);
-  }
 }
 
 std::optional<analysis::ScopeIndex> ConditionScopes::scope_at(analysis::TextSize offset) const {
@@ -48,6 +44,13 @@ std::optional<analysis::ScopeIndex> ConditionScopes::nearest_loop(analysis::Scop
 }
 
 std::optional<analysis::ScopeRange> ConditionScopes::range_of(analysis::ScopeIndex scope, bool non_empty) const {
+  if (!ranges_filled_) {
+    ranges_filled_ = true;
+    for (const analysis::ScopeRange& range : file_.scope_ranges) {
+      first_range_.try_emplace(range.scope, range);
+      if (range.end > range.start) first_non_empty_range_.try_emplace(range.scope, range);
+    }
+  }
   const auto& map = non_empty ? first_non_empty_range_ : first_range_;
   const auto it = map.find(scope);
   if (it == map.end()) return std::nullopt;

@@ -34,8 +34,10 @@ class ConditionScopes {
   const analysis::FileAnalysis& file_;
   const analysis::ScopeLocator* locator_ = nullptr;
   std::unique_ptr<analysis::ScopeLocator> own_locator_;
-  std::unordered_map<analysis::ScopeIndex, analysis::ScopeRange, core::IdHash> first_range_;
-  std::unordered_map<analysis::ScopeIndex, analysis::ScopeRange, core::IdHash> first_non_empty_range_;
+  // Filled at the first `range_of`: most runs never ask.
+  mutable bool ranges_filled_ = false;
+  mutable std::unordered_map<analysis::ScopeIndex, analysis::ScopeRange, core::IdHash> first_range_;
+  mutable std::unordered_map<analysis::ScopeIndex, analysis::ScopeRange, core::IdHash> first_non_empty_range_;
   mutable std::unordered_map<analysis::SymbolIndex, bool, core::IdHash> agree_[2];
   mutable std::unordered_map<analysis::ScopeIndex, std::optional<analysis::ScopeIndex>, core::IdHash> loops_;
 };

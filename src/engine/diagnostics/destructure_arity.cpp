@@ -18,6 +18,13 @@ namespace orvane::engine::diagnostics {
 
 namespace {
 
+// The names a name list declares, counted without copying their texts.
+std::size_t name_count(const syntax::SyntaxNode& names) {
+  std::size_t count = 0;
+  for (const syntax::SyntaxElement e : names.children()) count += e.is_token() && e.kind() == syntax::SyntaxKind::Name;
+  return count;
+}
+
 using analysis::Expr;
 using analysis::ExprId;
 using analysis::FileAnalysis;
@@ -31,16 +38,27 @@ std::optional<core::ValueType> display_type(const FileAnalysis& file, ExprId exp
   return file.services->display_type_of_expr(file, file.expr_type_memo, expr, visited, 0);
 }
 
-// The first call expression (result 0) of each range, built once per file.
+// The first call expression (result 0) of each range, built once per file at the first
+// statement that needs it: most statements end before asking.
 using CallsByRange = std::map<std::pair<syntax::TextSize, syntax::TextSize>, ExprId>;
-CallsByRange calls_by_range(const FileAnalysis& file) {
-  CallsByRange calls;
-  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
-    const auto* call = file.exprs[i].as<Expr::Call>();
-    if (call && call->result_index == 0) calls.try_emplace({call->range.start, call->range.end}, ExprId(i));
+class CallsAtRanges {
+ public:
+  explicit CallsAtRanges(const FileAnalysis& file) : file_(file) {}
+  const CallsByRange& get() {
+    if (!calls_) {
+      calls_.emplace();
+      for (std::size_t i = 0; i < file_.exprs.size(); ++i) {
+        const auto* call = file_.exprs[i].as<Expr::Call>();
+        if (call && call->result_index == 0) calls_->try_emplace({call->range.start, call->range.end}, ExprId(i));
+      }
+    }
+    return *calls_;
   }
-  return calls;
-}
+
+ private:
+  const FileAnalysis& file_;
+  std::optional<CallsByRange> calls_;
+};
 
 std::optional<FunctionIndex> callee_of(const FileAnalysis& file, ExprId call_id, const Expr::Call& call) {
   if (const auto record = file.calls.resolved_calls.find(call_id); record != file.calls.resolved_calls.end()) {
@@ -164,7 +182,7 @@ bool union_contains_any(const core::ValueType& type) {
 
 namespace {
 
-void check_statement(std::vector<Diagnostic>& out, const FileAnalysis& file, const CallsByRange& calls,
+void check_statement(std::vector<Diagnostic>& out, const FileAnalysis& file, CallsAtRanges& call_ranges,
                      std::size_t targets, std::span<const syntax::AstExpr> values, syntax::TextRange statement) {
   const std::size_t v = values.size();
   if (v < 1 || v >= targets) return;
@@ -173,6 +191,7 @@ void check_statement(std::vector<Diagnostic>& out, const FileAnalysis& file, con
   const std::size_t k = targets - v + 1;
   const std::optional<syntax::TextRange> call_range = last.node().text_range();
   if (!call_range) return;
+  const CallsByRange& calls = call_ranges.get();
   const auto found = calls.find({call_range->start, call_range->end});
   if (found == calls.end()) return;
   const std::optional<ExprId> call_id = found->second;
@@ -201,12 +220,13 @@ void check_statement(std::vector<Diagnostic>& out, const FileAnalysis& file, con
 
 void check_destructure_arity(std::vector<Diagnostic>& out, const FileAnalysis& file, std::size_t targets,
                              std::span<const syntax::AstExpr> values, syntax::TextRange statement) {
-  check_statement(out, file, calls_by_range(file), targets, values, statement);
+  CallsAtRanges calls(file);
+  check_statement(out, file, calls, targets, values, statement);
 }
 
 void UnbalancedAssignments::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                        std::vector<Diagnostic>& out) const {
-  const CallsByRange calls = calls_by_range(file);
+  CallsAtRanges calls(file);
   const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
   for (const OrderedNode& ordered : *preorder) {
     const syntax::SyntaxNode node(&tree, ordered.index);
@@ -214,14 +234,16 @@ void UnbalancedAssignments::check_file(const FileAnalysis& file, const syntax::S
     if (ordered.kind == SyntaxKind::LocalAssignStatement) {
       const std::optional<syntax::SyntaxNode> names = node.child_node_of_kind(SyntaxKind::NameList);
       if (!names) continue;
-      targets = names->name_texts().size();
-    } else if (node.kind() == SyntaxKind::AssignStatement) {
+      targets = name_count(*names);
+    } else if (ordered.kind == SyntaxKind::AssignStatement) {
       const std::optional<syntax::SyntaxNode> vars = node.child_node_of_kind(SyntaxKind::VariableList);
       if (!vars) continue;
       targets = vars->var_children().size();
     } else {
       continue;
     }
+    // Fewer values than targets needs two targets at least: one target is never short.
+    if (targets < 2) continue;
     std::vector<syntax::AstExpr> values;
     if (const std::optional<syntax::SyntaxNode> list = node.child_node_of_kind(SyntaxKind::ExpressionList))
       values = list->child_expressions();

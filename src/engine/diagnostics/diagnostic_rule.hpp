@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/analysis/compatibility_checks.hpp"
 #include "engine/diagnostics/codes/diagnostic.hpp"
+#include "syntax/syntax_kind.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -28,6 +30,9 @@ class DiagnosticRule {
   // A type rule's pass, sharing the file's injection candidates with the other type rules.
   virtual void check_types(const analysis::FileAnalysis& /*file*/, const syntax::SyntaxTree& /*tree*/,
                            std::vector<InjectionCandidate>& /*candidates*/, std::vector<Diagnostic>& /*out*/) const {}
+  // The node kinds a syntax rule looks at: the runner calls `check_node` for those only.
+  // Empty means every node.
+  virtual std::span<const syntax::SyntaxKind> node_kinds() const { return {}; }
   // Still runs on an annotation-only file.
   virtual bool is_annotation_rule() const { return false; }
 };

@@ -38,15 +38,17 @@ class References {
   }
 
   void run() {
+    comments_ = comments_in_order(tree_);
     const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree_);
     for (const OrderedNode& ordered : *preorder) {
       const syntax::SyntaxNode node(&tree_, ordered.index);
       switch (ordered.kind) {
         case SyntaxKind::AssignStatement:
         case SyntaxKind::LocalAssignStatement:
-          statement(node);
+          if (comment_within_reach(node)) statement(node);
           break;
         case SyntaxKind::Field:
+          if (!comment_within_reach(node)) break;
           if (const auto comment = ann::find_type_annotation_comment(node))
             lower_list(comment->type_text, comment->comment_token, generics_of(node));
           break;
@@ -55,8 +57,7 @@ class References {
       }
     }
     const std::string_view source = tree_.source();
-    const std::shared_ptr<const CommentList> comments = comments_in_order(tree_);
-    for (const ListedComment& comment : comments->comments) {
+    for (const ListedComment& comment : comments_->comments) {
       const std::optional<std::string_view> text =
           ann::inline_as_type_text(source.substr(comment.start, comment.end - comment.start));
       if (!text) continue;
@@ -65,6 +66,26 @@ class References {
   }
 
  private:
+  // Whether a comment lies where a type comment of the node (or of its values) could: inside
+  // it, behind it before the line ends, or above it with no code in between. Without one
+  // the node has no type comment and needs no reading.
+  bool comment_within_reach(const syntax::SyntaxNode& node) const {
+    const std::optional<syntax::TextRange> range = node.text_range();
+    if (!range) return true;
+    const std::vector<ListedComment>& listed = comments_->comments;
+    const auto next = std::lower_bound(listed.begin(), listed.end(), range->start,
+                                       [](const ListedComment& c, TextSize at) { return c.start < at; });
+    if (next != listed.end()) {
+      const std::size_t line_end = tree_.source().find('\n', range->end);
+      if (line_end == std::string_view::npos || next->start <= line_end) return true;
+    }
+    if (next == listed.begin()) return false;
+    // The tokens between the comment before the node and the next one: code among them
+    // ahead of the node cuts the node off from every comment above.
+    const CommentGap& gap = next != listed.end() ? next->before : comments_->tail;
+    return !gap.has_code || tree_.tokens().start(gap.first_code) >= range->start;
+  }
+
   std::vector<ann::GenericDecl> generics_of(const syntax::SyntaxNode& node) const {
     std::vector<ann::GenericDecl> generics;
     const auto function = analysis::enclosing_function_of_node(tree_, node.index(), functions_);
@@ -144,6 +165,7 @@ class References {
   const syntax::SyntaxTree& tree_;
   std::vector<Diagnostic>& out_;
   analysis::OffsetMap<analysis::FunctionIndex> functions_;
+  std::shared_ptr<const CommentList> comments_;
 };
 
 }  // namespace

@@ -3,9 +3,9 @@
 // twice is reported once.
 #include "engine/diagnostics/need_check_nil.hpp"
 
-#include <set>
+#include <cstdint>
 #include <string>
-#include <utility>
+#include <unordered_set>
 
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/queries/display.hpp"
@@ -42,13 +42,18 @@ bool nil_or_function(const ValueType& type) {
 
 void NeedCheckNil::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& /*tree*/,
                               std::vector<Diagnostic>& out) const {
-  std::set<std::pair<analysis::TextSize, analysis::TextSize>> seen;
+  // Ranges already judged, start and end in one key.
+  std::unordered_set<std::uint64_t> seen;
+  seen.reserve(file.exprs.size() / 4 + file.ir.function_name_roots.size() + file.index_access_sites.size());
+  const auto first_time = [&seen](analysis::TextSize start, analysis::TextSize end) {
+    return seen.insert(std::uint64_t{start} << 32 | end).second;
+  };
 
   for (std::size_t i = 0; i < file.exprs.size(); ++i) {
     const auto* access = file.exprs[i].as<Expr::FieldAccess>();
     if (!access || !access->name_range) continue;
     const analysis::TextRange range = *access->name_range;
-    if (!seen.emplace(range.start, range.end).second) continue;
+    if (!first_time(range.start, range.end)) continue;
     if (file.guarded_accesses.contains(ExprId(i))) continue;
     const std::optional<ValueType> type = possibly_nil_display_type(file, access->receiver);
     if (!type || !flow_check_passes(file, access->receiver, range.start)) continue;
@@ -58,7 +63,7 @@ void NeedCheckNil::check_file(const analysis::FileAnalysis& file, const syntax::
 
   // `function t.f() end` reads `t` as a receiver too; no guard covers a declaration.
   for (const analysis::FieldNameSite& site : file.ir.function_name_roots) {
-    if (!seen.emplace(site.name.start, site.name.end).second) continue;
+    if (!first_time(site.name.start, site.name.end)) continue;
     const std::optional<ValueType> type = possibly_nil_display_type(file, site.root);
     if (!type || !flow_check_passes(file, site.root, site.name.start)) continue;
     push_diagnostic(codes::NEED_CHECK_NIL, out, "field access on possibly-nil value of type " + quoted(file, *type),
@@ -66,7 +71,7 @@ void NeedCheckNil::check_file(const analysis::FileAnalysis& file, const syntax::
   }
 
   for (const analysis::IndexAccessSite& site : file.index_access_sites) {
-    if (!seen.emplace(site.receiver_start, site.receiver_end).second) continue;
+    if (!first_time(site.receiver_start, site.receiver_end)) continue;
     if (file.guarded_accesses.contains(site.access)) continue;
     const std::optional<ValueType> type = possibly_nil_display_type(file, site.receiver);
     if (!type || !flow_check_passes(file, site.receiver, site.receiver_start)) continue;

@@ -38,6 +38,9 @@ void NotPrecedence::check_node(const syntax::SyntaxTree& tree, std::uint32_t nod
   const std::optional<Operator> op = n.binary_operator();
   const char* text = op ? comparison_text(*op) : nullptr;
   if (text == nullptr) return;
+  // Most comparisons do not start with `not`: the first operand decides before the list is made.
+  const std::optional<syntax::AstExpr> left = n.first_child_expression();
+  if (!left || !is_not_expression(*left)) return;
   const std::vector<syntax::AstExpr> operands = n.child_expressions();
   if (operands.size() != 2 || !is_not_expression(operands[0])) return;
   // Two negations compared for (in)equality say what they mean.
@@ -49,6 +52,13 @@ void NotPrecedence::check_node(const syntax::SyntaxTree& tree, std::uint32_t nod
                       "' \u2014 the 'not' applies only to the LHS, not the whole comparison. Add parentheses to "
                       "clarify intent.",
                   range->start, range->end);
+}
+
+std::span<const syntax::SyntaxKind> NotPrecedence::node_kinds() const {
+  static constexpr syntax::SyntaxKind kKinds[] = {
+    syntax::SyntaxKind::BinaryExpression,
+  };
+  return kKinds;
 }
 
 const DiagnosticRule& rule_not_precedence() {

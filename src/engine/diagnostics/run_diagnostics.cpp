@@ -1,11 +1,14 @@
 // The per-file runner over the three rule tables.
 #include "engine/diagnostics/run_diagnostics.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/typed_fields_memo.hpp"
@@ -35,26 +38,28 @@ struct DiagnosticKeyHash {
   }
 };
 
-// Every node once, in pre-order, without recursion: children are pushed in reverse so
-// they are taken in source order.
+// Every node once, in pre-order (the pass's shared listing); each node goes only to the
+// rules that look at its kind.
 void run_syntax_rules(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                       std::span<const RuleAccessor> rules, std::vector<Diagnostic>& out) {
-  if (tree.nodes().empty()) return;
-  // Reached once here rather than once per node: each accessor guards its static.
-  std::vector<const DiagnosticRule*> resolved;
-  resolved.reserve(rules.size());
-  for (const RuleAccessor rule : rules) resolved.push_back(&rule());
-  const auto& children = tree.children();
-  std::vector<std::uint32_t> stack{0};
-  while (!stack.empty()) {
-    const std::uint32_t node = stack.back();
-    stack.pop_back();
-    const syntax::NodeRecord& record = tree.node_record(node);
-    for (std::uint32_t i = record.children_len; i-- > 0;) {
-      const syntax::ChildEntry entry = children[record.children_start + i];
-      if (!entry.is_token()) stack.push_back(entry.index());
+  if (tree.nodes().empty() || rules.empty()) return;
+  // Rules in table order per kind; reached once here rather than once per node, since
+  // each accessor guards its static.
+  std::array<std::vector<const DiagnosticRule*>, syntax::kSyntaxKindCount> by_kind;
+  for (const RuleAccessor accessor : rules) {
+    const DiagnosticRule* rule = &accessor();
+    const std::span<const syntax::SyntaxKind> kinds = rule->node_kinds();
+    if (kinds.empty()) {
+      for (auto& list : by_kind) list.push_back(rule);
+      continue;
     }
-    for (const DiagnosticRule* rule : resolved) rule->check_node(tree, node, file, out);
+    for (std::size_t k = 0; k < by_kind.size(); ++k)
+      if (std::ranges::find(kinds, static_cast<syntax::SyntaxKind>(k)) != kinds.end()) by_kind[k].push_back(rule);
+  }
+  const std::shared_ptr<const NodeOrder> order = nodes_in_preorder(tree);
+  for (const OrderedNode& node : *order) {
+    for (const DiagnosticRule* rule : by_kind[static_cast<std::size_t>(node.kind)])
+      rule->check_node(tree, node.index, file, out);
   }
 }
 

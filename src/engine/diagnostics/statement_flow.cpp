@@ -13,6 +13,13 @@ namespace orvane::engine::diagnostics {
 
 namespace {
 
+// The names a name list declares, counted without copying their texts.
+std::size_t name_count(const syntax::SyntaxNode& names) {
+  std::size_t count = 0;
+  for (const syntax::SyntaxElement e : names.children()) count += e.is_token() && e.kind() == syntax::SyntaxKind::Name;
+  return count;
+}
+
 using syntax::AstExpr;
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
@@ -139,7 +146,7 @@ void check_assignment(const SyntaxNode& statement, std::vector<Diagnostic>& out)
   } else {
     const std::optional<SyntaxNode> names = statement.name_list();
     if (!names) return;
-    targets = names->name_texts().size();
+    targets = name_count(*names);
   }
   const std::optional<SyntaxNode> list = statement.call_arguments();
   if (!list) return;
@@ -147,11 +154,12 @@ void check_assignment(const SyntaxNode& statement, std::vector<Diagnostic>& out)
   if (values.empty()) return;
   // A call or `...` last may yield any number of values.
   if (values.back().kind() == AstExpr::Kind::Call || values.back().kind() == AstExpr::Kind::VarArgs) return;
+  if (values.size() == targets) return;
   const std::string v = std::to_string(values.size());
   const std::string t = std::to_string(targets);
   if (values.size() > targets) {
     report(codes::REDUNDANT_VALUE, out, v + " value(s) assigned to " + t + " variable(s)", values[targets].node());
-  } else if (values.size() < targets) {
+  } else {
     report(codes::UNBALANCED_ASSIGNMENTS, out, t + " variable(s) but only " + v + " value(s)", statement);
   }
 }
@@ -183,6 +191,20 @@ void StatementFlow::check_node(const syntax::SyntaxTree& tree, std::uint32_t nod
     case SyntaxKind::IfChain: check_if_chain(n, out); break;
     default: break;
   }
+}
+
+std::span<const syntax::SyntaxKind> StatementFlow::node_kinds() const {
+  static constexpr syntax::SyntaxKind kKinds[] = {
+    syntax::SyntaxKind::Block,
+    syntax::SyntaxKind::WhileLoop,
+    syntax::SyntaxKind::RepeatUntilLoop,
+    syntax::SyntaxKind::ForInLoop,
+    syntax::SyntaxKind::ForCountLoop,
+    syntax::SyntaxKind::AssignStatement,
+    syntax::SyntaxKind::LocalAssignStatement,
+    syntax::SyntaxKind::IfChain,
+  };
+  return kKinds;
 }
 
 const DiagnosticRule& rule_statement_flow() {

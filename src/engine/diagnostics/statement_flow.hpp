@@ -13,6 +13,7 @@ class StatementFlow final : public DiagnosticRule {
  public:
   void check_node(const syntax::SyntaxTree& tree, std::uint32_t node, const analysis::FileAnalysis& file,
                   std::vector<Diagnostic>& out) const override;
+  std::span<const syntax::SyntaxKind> node_kinds() const override;
 };
 
 }  // namespace orvane::engine::diagnostics

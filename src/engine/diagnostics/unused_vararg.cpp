@@ -50,6 +50,13 @@ void UnusedVararg::check_node(const syntax::SyntaxTree& tree, std::uint32_t inde
                   range.start, range.end);
 }
 
+std::span<const syntax::SyntaxKind> UnusedVararg::node_kinds() const {
+  static constexpr syntax::SyntaxKind kKinds[] = {
+    syntax::SyntaxKind::FunctionDefinition,
+  };
+  return kKinds;
+}
+
 const DiagnosticRule& rule_unused_vararg() {
   static const UnusedVararg rule;
   return rule;

@@ -9,6 +9,7 @@ class UnusedVararg final : public DiagnosticRule {
  public:
   void check_node(const syntax::SyntaxTree& tree, std::uint32_t node, const analysis::FileAnalysis& file,
                   std::vector<Diagnostic>& out) const override;
+  std::span<const syntax::SyntaxKind> node_kinds() const override;
 };
 
 const DiagnosticRule& rule_unused_vararg();

@@ -46,6 +46,34 @@ TEST(DocTypeReferences, EachPlaceATypeIsWritten) {
   for (const Case& c : cases) EXPECT_EQ(doc_name_lines(c.source), c.lines) << c.name;
 }
 
+// Statements and fields without a comment near them are not read: these sit at the edge of
+// where a statement's or a field's type comment may be.
+TEST(DocTypeReferences, TypeCommentsAtTheEdgesOfTheirStatement) {
+  const std::vector<Case> cases = {
+      {"behind a `;`", "local y = 1; ---@type Missing\n", {"1:14-1:30: [undefined-doc-name] undefined type 'Missing'"}},
+      {"behind the second statement of a line",
+       "local a = 1 local b = 2 ---@type Nope\n",
+       {"1:25-1:38: [undefined-doc-name] undefined type 'Nope'"}},
+      {"behind a value's comma", "local a, b = 1, ---@type Nope\n  2\n",
+       {"1:17-1:30: [undefined-doc-name] undefined type 'Nope'"}},
+      {"at the end of a text without a line break", "local z = 1 ---@type Last",
+       {"1:13-1:26: [undefined-doc-name] undefined type 'Last'"}},
+      {"above a statement whose neighbour above has a plain comment",
+       "local n = 1 -- a note\nlocal m = 2 ---@type AfterNote\n",
+       {"2:13-2:31: [undefined-doc-name] undefined type 'AfterNote'"}},
+      {"a type line above an assignment", "x = 1\n---@type Above\ny = 2\n",
+       {"2:1-2:15: [undefined-doc-name] undefined type 'Above'"}},
+      {"a type line above a table field", "local t = {\n  ---@type Foo\n  a = nil,\n}\n",
+       {"2:3-2:15: [undefined-doc-name] undefined type 'Foo'"}},
+      {"above a field after a plain comment", "local t = {\n  a = 1, -- plain\n  ---@type Inner\n  b = 2,\n}\n",
+       {"3:3-3:17: [undefined-doc-name] undefined type 'Inner'"}},
+      {"behind a field's `;`", "local t = { a = 1 ; ---@type Semi\n b = 2 }\n",
+       {"1:21-1:34: [undefined-doc-name] undefined type 'Semi'"}},
+      {"a type line cut off by an empty line", "---@type Nope\n\nlocal x = 1\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(doc_name_lines(c.source), c.lines) << c.name;
+}
+
 TEST(DocTypeReferences, WithoutATypeLineTheStatementsFirstTenBytesCarryTheReport) {
   const std::vector<Case> cases = {
       {"ten bytes of the statement",

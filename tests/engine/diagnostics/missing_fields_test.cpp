@@ -147,6 +147,13 @@ TEST(AccessModifier, NamesBoundToAClass) {
        vault + "---@class Bank : Vault\nlocal B = {}\nlocal o = B.owner\n", {}},
       {"past the first field", vault + "local c = V.inner.code\n",
        {"6:19-6:23: [access-private] 'code' is private and cannot be accessed here"}},
+      // One root name, two symbols: each chain's root is its own scope's.
+      {"the bound local, then a local of the same name inside a function",
+       vault + "local c = V.code\nlocal function f()\n  ---@type Vault\n  local V\n  return V.code\nend\n",
+       {"10:12-10:16: [access-private] 'code' is private and cannot be accessed here"}},
+      {"the inner local first, then the bound local",
+       vault + "local function f()\n  ---@type Vault\n  local V\n  return V.code\nend\nlocal c = V.code\n",
+       {"9:12-9:16: [access-private] 'code' is private and cannot be accessed here"}},
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,90 @@ TEST(RunDiagnostics, EmptyFileVisitsTheRootBlockOnceWithEverySyntaxRule) {
   const std::array<RuleAccessor, 0> none{};
   EXPECT_EQ(messages(run_diagnostics_with_rules(file, tree, RuleTables{none, kSyntaxRules, none})),
             (std::vector<std::string>{"syntax-a@0", "syntax-b@0"}));
+}
+
+// A syntax fake that names the kinds it looks at.
+class KindedRule final : public DiagnosticRule {
+ public:
+  constexpr KindedRule(const char* name, const DiagnosticCode& code, std::span<const syntax::SyntaxKind> kinds)
+      : name_(name), code_(&code), kinds_(kinds) {}
+  void check_node(const syntax::SyntaxTree&, std::uint32_t node, const analysis::FileAnalysis&,
+                  std::vector<Diagnostic>& out) const override {
+    push_diagnostic(*code_, out, std::string(name_) + "@" + std::to_string(node), 1000 + node, 1000 + node);
+  }
+  std::span<const syntax::SyntaxKind> node_kinds() const override { return kinds_; }
+
+ private:
+  const char* name_;
+  const DiagnosticCode* code_;
+  std::span<const syntax::SyntaxKind> kinds_;
+};
+
+constexpr syntax::SyntaxKind kCallsAndBlocks[] = {syntax::SyntaxKind::FunctionCall, syntax::SyntaxKind::Block};
+
+TEST(RunDiagnostics, SyntaxRulesSeeOnlyTheKindsTheyNameAndKeepTableOrderPerNode) {
+  const syntax::SyntaxTree tree = syntax::parser::parse("local x = f(1)\nif x then g() end\n");
+  const analysis::FileAnalysis file;
+  const std::array<RuleAccessor, 3> syntax_rules = {
+      +[]() -> const DiagnosticRule& { static const KindedRule rule("kinded", codes::EMPTY_BLOCK, kCallsAndBlocks); return rule; },
+      FAKE("every", false, codes::NOT_PRECEDENCE),
+      +[]() -> const DiagnosticRule& { static const KindedRule rule("none", codes::UNUSED_VARARG, {}); return rule; },
+  };
+  std::vector<std::uint32_t> nodes;
+  pre_order(tree.root(), nodes);
+  std::vector<std::string> expected;
+  std::size_t kinded = 0;
+  for (const std::uint32_t node : nodes) {
+    const syntax::SyntaxKind kind = tree.node_kind(node);
+    if (kind == syntax::SyntaxKind::FunctionCall || kind == syntax::SyntaxKind::Block) {
+      expected.push_back("kinded@" + std::to_string(node));
+      ++kinded;
+    }
+    expected.push_back("every@" + std::to_string(node));
+    // An empty list means every node.
+    expected.push_back("none@" + std::to_string(node));
+  }
+  // Two calls, the file's block and the branch's.
+  EXPECT_EQ(kinded, 4u);
+  const std::array<RuleAccessor, 0> no_rules{};
+  EXPECT_EQ(messages(run_diagnostics_with_rules(file, tree, RuleTables{no_rules, syntax_rules, no_rules})), expected);
+}
+
+// Each production syntax rule, visiting every node itself, reports what the runner reports
+// with the rule's declared kinds: a kind the rule handles but does not name would lose reports.
+TEST(RunDiagnostics, ProductionSyntaxRulesNameEveryKindTheyReportOn) {
+  testing::AnalysedFixture fixture = testing::analyse_fixture(R"(local function f(...) end
+local t = {}
+function t.g(...) return 1 end
+local a, b = 1, 2, 3
+local c, d = 1
+a, b = 1, 2, 3
+if not a == b then end
+if a then elseif b then else end
+while a do end
+repeat until a
+for i = 10, 1 do end
+for _, v in pairs(t) do end
+for i = 1, 2 do break; print(i) end
+local function h() return; end
+do end
+print(not a < 2, c, d, f, h)
+)");
+  const std::array<RuleAccessor, 0> no_rules{};
+  for (std::size_t i = 0; i < SYNTAX_RULES.size(); ++i) {
+    const DiagnosticRule& rule = SYNTAX_RULES[i]();
+    EXPECT_FALSE(rule.node_kinds().empty()) << "syntax rule " << i;
+    std::vector<Diagnostic> everywhere;
+    std::vector<std::uint32_t> nodes;
+    pre_order(fixture.tree->root(), nodes);
+    for (const std::uint32_t node : nodes) rule.check_node(*fixture.tree, node, fixture.file, everywhere);
+    EXPECT_FALSE(everywhere.empty()) << "syntax rule " << i << " reports nothing on the fixture";
+    const std::array<RuleAccessor, 1> one = {SYNTAX_RULES[i]};
+    EXPECT_EQ(testing::diagnostic_lines(fixture, run_diagnostics_with_rules(fixture.file, *fixture.tree,
+                                                                            RuleTables{no_rules, one, no_rules})),
+              testing::diagnostic_lines(fixture, everywhere))
+        << "syntax rule " << i;
+  }
 }
 
 TEST(RunDiagnostics, DeduplicationKeepsTheFirstOfEachCodeAndRange) {

@@ -38,10 +38,8 @@ DisplayMemoWalk::DisplayMemoWalk(ExprDisplayMemo& memo, const AnalysisData& data
   display_memo_active_walk = this;
 }
 
-DisplayMemoWalk::~DisplayMemoWalk() {
-  lists_.clear();
-  display_memo_active_walk = outer_;
-}
+// The lists are left as they are: the next walk clears them when it starts.
+DisplayMemoWalk::~DisplayMemoWalk() { display_memo_active_walk = outer_; }
 
 DisplayMemoWalk* DisplayMemoWalk::active_for(const AnalysisData& data, ResolvedTypeView resolved) noexcept {
   DisplayMemoWalk* const walk = display_memo_active_walk;
