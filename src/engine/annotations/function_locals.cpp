@@ -47,10 +47,13 @@ struct WorkItem {
 // `shadowed` link restores the outer one when its scope closes.
 class Walk {
  public:
-  Walk(const syntax::SyntaxTree& tree, FunctionLocals& out) : tree_(tree), out_(out) { stack_.reserve(256); }
+  Walk(const syntax::SyntaxTree& tree, const SubtreeMarks& marks, FunctionLocals& out)
+      : tree_(tree), marks_(marks), out_(out) {
+    stack_.reserve(256);
+  }
 
   void run(std::uint32_t start) {
-    stack_.push_back({WorkItem::Op::Visit, false, false, start, 0});
+    push_visit(start, false);
     while (!stack_.empty()) {
       WorkItem item = stack_.back();
       stack_.pop_back();
@@ -115,7 +118,12 @@ class Walk {
     }
   }
 
-  void push_visit(std::uint32_t node, bool in_function) { stack_.push_back({WorkItem::Op::Visit, in_function, false, node, 0}); }
+  // Outside function bodies nothing is declared, so a subtree there without a function has
+  // nothing to resolve, mark or declare.
+  void push_visit(std::uint32_t node, bool in_function) {
+    if (!in_function && !marks_.holds(node, SubtreeMarks::kFunction)) return;
+    stack_.push_back({WorkItem::Op::Visit, in_function, false, node, 0});
+  }
   // A plain local named by its token (or kSelfName).
   void push_declare(std::uint32_t name) { stack_.push_back({WorkItem::Op::Declare, false, false, name, 0}); }
   void push_declare_call_local(std::uint32_t name, std::uint32_t index) {
@@ -278,6 +286,7 @@ class Walk {
   }
 
   const syntax::SyntaxTree& tree_;
+  const SubtreeMarks& marks_;
   FunctionLocals& out_;
   std::vector<WorkItem> stack_;
   std::vector<Declaration> declarations_;
@@ -300,8 +309,12 @@ const NameResolution* FunctionLocals::resolution_at(syntax::TextSize name_start)
 }
 
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node) {
+  return collect_function_locals(tree, node, SubtreeMarks(tree));
+}
+
+FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const SubtreeMarks& marks) {
   FunctionLocals out;
-  Walk(tree, out).run(node);
+  Walk(tree, marks, out).run(node);
   return out;
 }
 
