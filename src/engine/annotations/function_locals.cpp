@@ -9,6 +9,7 @@
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
+#include "syntax/significant_tokens.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -47,7 +48,7 @@ struct WorkItem {
 // `shadowed` link restores the outer one when its scope closes.
 class Walk {
  public:
-  Walk(const syntax::SyntaxTree& tree, const SubtreeMarks& marks, FunctionLocals& out)
+  Walk(const syntax::SyntaxTree& tree, const ScanNodeIndex& marks, FunctionLocals& out)
       : tree_(tree), marks_(marks), out_(out) {
     stack_.reserve(256);
   }
@@ -112,6 +113,20 @@ class Walk {
     if (const Declaration* d = visible(name)) out_.resolved_names.emplace_back(start, d->resolution);
   }
 
+  // Every Name token of the subtree whose node is a NameRef (which holds just that token).
+  void resolve_tokens(const SyntaxNode& n) {
+    if (scoped_.empty() && unscoped_ == 0) return;
+    const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(n);
+    if (!span) return;
+    const syntax::TokenTable tokens = tree_.tokens();
+    for (std::uint32_t i = span->first; i <= span->last; ++i) {
+      if (tokens.kind(i) != SyntaxKind::Name) continue;
+      const syntax::TokenData token = tokens[i];
+      if (tree_.node_kind(token.parent) != SyntaxKind::NameRef) continue;
+      resolve(token.start, syntax::SyntaxToken(&tree_, i).text());
+    }
+  }
+
   void mark_reassigned(std::string_view name) {
     if (const Declaration* d = visible(name); d && d->resolution.is_call_local == 1) {
       out_.call_locals[d->resolution.index].reassigned = true;
@@ -121,7 +136,7 @@ class Walk {
   // Outside function bodies nothing is declared, so a subtree there without a function has
   // nothing to resolve, mark or declare.
   void push_visit(std::uint32_t node, bool in_function) {
-    if (!in_function && !marks_.holds(node, SubtreeMarks::kFunction)) return;
+    if (!in_function && !marks_.holds(node, ScanNodeIndex::kFunction)) return;
     stack_.push_back({WorkItem::Op::Visit, in_function, false, node, 0});
   }
   // A plain local named by its token (or kSelfName).
@@ -150,7 +165,15 @@ class Walk {
   }
 
   void visit(const SyntaxNode& n, bool in_function) {
-    switch (n.kind()) {
+    const SyntaxKind kind = n.kind();
+    // Code without a function, scope or binding only reads names, against what is visible now:
+    // its NameRef tokens, in order, are all there is to resolve.
+    if (in_function && kind != SyntaxKind::NameRef &&
+        !marks_.holds(n.index(), ScanNodeIndex::kFunction | ScanNodeIndex::kBinding)) {
+      resolve_tokens(n);
+      return;
+    }
+    switch (kind) {
       case SyntaxKind::Block:
         push_op(WorkItem::Op::PopScope);
         push_all_children(n, in_function);
@@ -286,7 +309,7 @@ class Walk {
   }
 
   const syntax::SyntaxTree& tree_;
-  const SubtreeMarks& marks_;
+  const ScanNodeIndex& marks_;
   FunctionLocals& out_;
   std::vector<WorkItem> stack_;
   std::vector<Declaration> declarations_;
@@ -309,10 +332,10 @@ const NameResolution* FunctionLocals::resolution_at(syntax::TextSize name_start)
 }
 
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node) {
-  return collect_function_locals(tree, node, SubtreeMarks(tree));
+  return collect_function_locals(tree, node, ScanNodeIndex(tree));
 }
 
-FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const SubtreeMarks& marks) {
+FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const ScanNodeIndex& marks) {
   FunctionLocals out;
   Walk(tree, marks, out).run(node);
   return out;

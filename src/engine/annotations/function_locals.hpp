@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/annotations/subtree_marks.hpp"
+#include "engine/annotations/scan_node_index.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::annotations {
@@ -38,7 +38,7 @@ struct FunctionLocals {
 // on an explicit work stack (no recursion); locals of the main chunk are not tracked.
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node);
 // The same with the tree's marks at hand: file-level subtrees without a function are skipped.
-FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const SubtreeMarks& marks);
+FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const ScanNodeIndex& marks);
 
 // The call local that the first name of `node` refers to, when it is never reassigned.
 std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const syntax::SyntaxNode& node);

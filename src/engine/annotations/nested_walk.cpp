@@ -55,7 +55,7 @@ const AnnotatedClassNames& NestedWalkSets::annotated_local_classes() {
 namespace {
 
 constexpr std::uint32_t kNestedNoMethod = 0xFFFFFFFFu;
-constexpr std::uint8_t kNestedRuleKinds = SubtreeMarks::kFunction | SubtreeMarks::kAssignment;
+constexpr std::uint8_t kNestedRuleKinds = ScanNodeIndex::kFunction | ScanNodeIndex::kAssignment;
 
 // One node to visit, with what its ancestors tell: whether one is a function definition, and the
 // innermost definition written with `:`. Carried down so no rule walks the ancestors.
@@ -177,7 +177,7 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
 
 void run_nested_walk(ScanState& state) {
   NestedWalkSets sets(state);
-  const SubtreeMarks& marks = state.subtree_marks();
+  const ScanNodeIndex& marks = state.node_index();
   std::vector<SyntaxNode> targets;
   std::vector<syntax::AstExpr> values;
   std::vector<NestedWalkItem> stack;

@@ -46,9 +46,9 @@ std::span<const syntax::AstExpr> ScanState::values(std::size_t i) const {
   return std::span<const syntax::AstExpr>(part_values_).subspan(p.values_begin, p.values_count);
 }
 
-const SubtreeMarks& ScanState::subtree_marks() {
-  if (!subtree_marks_) subtree_marks_.emplace(tree);
-  return *subtree_marks_;
+const ScanNodeIndex& ScanState::node_index() {
+  if (!node_index_) node_index_.emplace(tree);
+  return *node_index_;
 }
 
 const AnnotationBlock& ScanState::annotation_block(const syntax::SyntaxNode& statement) {

@@ -90,7 +90,7 @@ TEST(FunctionLocals, FunctionsInsideFileLevelExpressions) {
   Lua lua(
       "local top = g()\n"
       "local t = setmetatable({}, { __index = function(self, k) local v = g(k) return v end })\n"
-      "local ok = cond and (function() local w = g() w.x = 1 end)() or a.b:c(function() local u = g() u:Go() end)\n"
+      "local ok = cond and (function() local w = g() w.x = 1 end)() or a.b:c(function() local u = g() u:Go(a.u, { u = 1 }, u) end)\n"
       "top.x = top\n");
   FunctionLocals locals = collect_function_locals(lua.tree, 0);
   EXPECT_EQ(keys(locals), (std::vector<std::string>{"v#1", "w#1", "u#1"}));
@@ -98,6 +98,10 @@ TEST(FunctionLocals, FunctionsInsideFileLevelExpressions) {
   EXPECT_EQ(resolution(lua, locals, "k) return"), "plain");
   EXPECT_EQ(resolution(lua, locals, "w.x"), "w#1");
   EXPECT_EQ(resolution(lua, locals, "u:Go"), "u#1");
+  // Field names and table keys are no name references.
+  EXPECT_EQ(resolution(lua, locals, "u, {"), "-");
+  EXPECT_EQ(resolution(lua, locals, "u = 1"), "-");
+  EXPECT_EQ(resolution(lua, locals, "u) end"), "u#1");
   EXPECT_EQ(resolution(lua, locals, "top.x"), "-");
 }
 
