@@ -7,6 +7,7 @@
 
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/scan_names.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/significant_tokens.hpp"
@@ -313,7 +314,7 @@ class Walk {
   FunctionLocals& out_;
   std::vector<WorkItem> stack_;
   std::vector<Declaration> declarations_;
-  std::unordered_map<std::string_view, NameState> names_;
+  std::unordered_map<std::string_view, NameState, NameHash> names_;
   std::vector<std::uint32_t> scoped_;      // declarations of the open scopes, in order
   std::size_t unscoped_ = 0;               // declarations made with no scope open (never closed)
   std::vector<std::size_t> scope_starts_;  // where each open scope begins in `scoped_`
