@@ -55,6 +55,8 @@ class Walk {
   }
 
   void run(std::uint32_t start) {
+    // The marks are read unchecked: a bad start stops here, as the node read would.
+    static_cast<void>(tree_.node_kind(start));
     push_visit(start, false);
     while (!stack_.empty()) {
       WorkItem item = stack_.back();

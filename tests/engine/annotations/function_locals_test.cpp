@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/annotations/lua_fixture.hpp"
+#include "platform/invariant.hpp"
 
 namespace orvane::engine::annotations {
 namespace {
@@ -110,6 +111,9 @@ TEST(FunctionLocals, ChunkLocalsAreNotTracked) {
   FunctionLocals locals = collect_function_locals(lua.tree, 0);
   EXPECT_TRUE(locals.call_locals.empty());
   EXPECT_TRUE(locals.resolved_names.empty());
+  // A start outside the tree stops, as reading the node would, before any mark is read.
+  const auto outside = static_cast<std::uint32_t>(lua.tree.nodes().size());
+  EXPECT_THROW((void)collect_function_locals(lua.tree, outside), platform::InvariantError);
 }
 
 }  // namespace
