@@ -53,10 +53,10 @@ class CandidateFilter {
   std::uint64_t firsts_ = 0;
 };
 
-void count_bindings(const SyntaxNode& root, BindingCounts& counts) {
+void count_bindings(ScanState& state, BindingCounts& counts) {
   const CandidateFilter filter(counts);
   auto count_of_name = [&](std::string_view name) { return filter.may_hold(name) ? find_name(counts, name) : nullptr; };
-  for_each_subtree_node(root, [&](const SyntaxNode& node) {
+  auto count_node = [&](const SyntaxNode& node) {
     const SyntaxKind kind = node.kind();
     if (kind != SyntaxKind::AssignStatement) {
       for_each_declared_local_name(node, kind, [&](std::string_view name) {
@@ -78,7 +78,14 @@ void count_bindings(const SyntaxNode& root, BindingCounts& counts) {
       ++c->bound;
       if (c->scoped) c->assigned_at.push_back(node.text_range()->start);
     }
-  });
+  };
+  // Only binding nodes count: over the whole file, the index lists them in the order a walk by
+  // index meets them.
+  if (state.scan_root.index() == 0) {
+    for (const std::uint32_t node : state.node_index().binding_nodes()) count_node(SyntaxNode(&state.tree, node));
+  } else {
+    for_each_subtree_node(state.scan_root, count_node);
+  }
 }
 
 const NameCount& count_of(const BindingCounts& counts, std::string_view name) {
@@ -172,7 +179,7 @@ void run_alias_pass(ScanState& state) {
   }
   // One counting walk serves both kinds, and only when there is a candidate.
   if (counts.empty()) return;
-  count_bindings(state.scan_root, counts);
+  count_bindings(state, counts);
   for (PathAlias& candidate : candidates) {
     if (accepted(candidate, counts, scoped_per_name)) resolve(state, candidate);
   }

@@ -42,6 +42,19 @@ std::optional<std::string> created_global_name(const SyntaxNode& call, const Glo
 std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& tree, std::uint32_t node,
                                                       const GlobalCreators& creators,
                                                       const SharedPath& source_path) {
+  if (creators.empty()) return {};
+  std::vector<std::uint32_t> calls;
+  for_each_subtree_node(SyntaxNode(&tree, node), [&](const SyntaxNode& n) {
+    const SyntaxKind kind = n.kind();
+    if (kind == SyntaxKind::FunctionCall || kind == SyntaxKind::MethodCall) calls.push_back(n.index());
+  });
+  return scan_call_created_globals(tree, calls, creators, source_path);
+}
+
+std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& tree,
+                                                      std::span<const std::uint32_t> calls,
+                                                      const GlobalCreators& creators,
+                                                      const SharedPath& source_path) {
   std::vector<ExternalGlobal> out;
   if (creators.empty()) return out;
   struct Hit {
@@ -50,13 +63,12 @@ std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& 
     std::string name;
   };
   std::vector<Hit> hits;
-  for_each_subtree_node(SyntaxNode(&tree, node), [&](const SyntaxNode& n) {
-    const SyntaxKind kind = n.kind();
-    if (kind != SyntaxKind::FunctionCall && kind != SyntaxKind::MethodCall) return;
+  for (const std::uint32_t index : calls) {
+    const SyntaxNode n(&tree, index);
     if (auto name = created_global_name(n, creators)) {
       hits.push_back(Hit{n, n.text_range().value_or(syntax::TextRange{}), std::move(*name)});
     }
-  });
+  }
   // Pre-order of the calls: an enclosing call starts no later and ends later than the calls inside it.
   std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
     if (a.range.start != b.range.start) return a.range.start < b.range.start;

@@ -170,8 +170,16 @@ void run_file_level_facts(ScanState& state) {
   call_initialised_locals(state);
   table_field_assignments(state);
   local_function_records(state);
-  state.globals =
-      scan_call_created_globals(state.tree, state.scan_root.index(), state.global_creators, state.source_path);
+  // The whole file's calls are listed in the node index; a subtree walks for its own.
+  if (state.global_creators.empty()) {
+    state.globals.clear();
+  } else if (state.scan_root.index() == 0) {
+    state.globals =
+        scan_call_created_globals(state.tree, state.node_index().calls(), state.global_creators, state.source_path);
+  } else {
+    state.globals =
+        scan_call_created_globals(state.tree, state.scan_root.index(), state.global_creators, state.source_path);
+  }
 }
 
 }  // namespace orvane::engine::annotations

@@ -7,8 +7,10 @@
 
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/scan_names.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
+#include "syntax/significant_tokens.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -47,10 +49,15 @@ struct WorkItem {
 // `shadowed` link restores the outer one when its scope closes.
 class Walk {
  public:
-  Walk(const syntax::SyntaxTree& tree, FunctionLocals& out) : tree_(tree), out_(out) { stack_.reserve(256); }
+  Walk(const syntax::SyntaxTree& tree, const ScanNodeIndex& marks, FunctionLocals& out)
+      : tree_(tree), marks_(marks), out_(out) {
+    stack_.reserve(256);
+  }
 
   void run(std::uint32_t start) {
-    stack_.push_back({WorkItem::Op::Visit, false, false, start, 0});
+    // The marks are read unchecked: a bad start stops here, as the node read would.
+    static_cast<void>(tree_.node_kind(start));
+    push_visit(start, false);
     while (!stack_.empty()) {
       WorkItem item = stack_.back();
       stack_.pop_back();
@@ -109,13 +116,32 @@ class Walk {
     if (const Declaration* d = visible(name)) out_.resolved_names.emplace_back(start, d->resolution);
   }
 
+  // Every Name token of the subtree whose node is a NameRef (which holds just that token).
+  void resolve_tokens(const SyntaxNode& n) {
+    if (scoped_.empty() && unscoped_ == 0) return;
+    const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(n);
+    if (!span) return;
+    const syntax::TokenTable tokens = tree_.tokens();
+    for (std::uint32_t i = span->first; i <= span->last; ++i) {
+      if (tokens.kind(i) != SyntaxKind::Name) continue;
+      const syntax::TokenData token = tokens[i];
+      if (tree_.node_kind(token.parent) != SyntaxKind::NameRef) continue;
+      resolve(token.start, syntax::SyntaxToken(&tree_, i).text());
+    }
+  }
+
   void mark_reassigned(std::string_view name) {
     if (const Declaration* d = visible(name); d && d->resolution.is_call_local == 1) {
       out_.call_locals[d->resolution.index].reassigned = true;
     }
   }
 
-  void push_visit(std::uint32_t node, bool in_function) { stack_.push_back({WorkItem::Op::Visit, in_function, false, node, 0}); }
+  // Outside function bodies nothing is declared, so a subtree there without a function has
+  // nothing to resolve, mark or declare.
+  void push_visit(std::uint32_t node, bool in_function) {
+    if (!in_function && !marks_.holds(node, ScanNodeIndex::kFunction)) return;
+    stack_.push_back({WorkItem::Op::Visit, in_function, false, node, 0});
+  }
   // A plain local named by its token (or kSelfName).
   void push_declare(std::uint32_t name) { stack_.push_back({WorkItem::Op::Declare, false, false, name, 0}); }
   void push_declare_call_local(std::uint32_t name, std::uint32_t index) {
@@ -142,7 +168,15 @@ class Walk {
   }
 
   void visit(const SyntaxNode& n, bool in_function) {
-    switch (n.kind()) {
+    const SyntaxKind kind = n.kind();
+    // Code without a function, scope or binding only reads names, against what is visible now:
+    // its NameRef tokens, in order, are all there is to resolve.
+    if (in_function && kind != SyntaxKind::NameRef &&
+        !marks_.holds(n.index(), ScanNodeIndex::kFunction | ScanNodeIndex::kBinding)) {
+      resolve_tokens(n);
+      return;
+    }
+    switch (kind) {
       case SyntaxKind::Block:
         push_op(WorkItem::Op::PopScope);
         push_all_children(n, in_function);
@@ -278,10 +312,11 @@ class Walk {
   }
 
   const syntax::SyntaxTree& tree_;
+  const ScanNodeIndex& marks_;
   FunctionLocals& out_;
   std::vector<WorkItem> stack_;
   std::vector<Declaration> declarations_;
-  std::unordered_map<std::string_view, NameState> names_;
+  std::unordered_map<std::string_view, NameState, NameHash> names_;
   std::vector<std::uint32_t> scoped_;      // declarations of the open scopes, in order
   std::size_t unscoped_ = 0;               // declarations made with no scope open (never closed)
   std::vector<std::size_t> scope_starts_;  // where each open scope begins in `scoped_`
@@ -300,8 +335,12 @@ const NameResolution* FunctionLocals::resolution_at(syntax::TextSize name_start)
 }
 
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node) {
+  return collect_function_locals(tree, node, ScanNodeIndex(tree));
+}
+
+FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const ScanNodeIndex& marks) {
   FunctionLocals out;
-  Walk(tree, out).run(node);
+  Walk(tree, marks, out).run(node);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/annotations/scan_node_index.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::annotations {
@@ -36,6 +37,8 @@ struct FunctionLocals {
 // Resolves every name inside function bodies of the subtree to its function-local declaration,
 // on an explicit work stack (no recursion); locals of the main chunk are not tracked.
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node);
+// The same with the tree's marks at hand: file-level subtrees without a function are skipped.
+FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const ScanNodeIndex& marks);
 
 // The call local that the first name of `node` refers to, when it is never reassigned.
 std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const syntax::SyntaxNode& node);

@@ -55,6 +55,7 @@ const AnnotatedClassNames& NestedWalkSets::annotated_local_classes() {
 namespace {
 
 constexpr std::uint32_t kNestedNoMethod = 0xFFFFFFFFu;
+constexpr std::uint8_t kNestedRuleKinds = ScanNodeIndex::kFunction | ScanNodeIndex::kAssignment;
 
 // One node to visit, with what its ancestors tell: whether one is a function definition, and the
 // innermost definition written with `:`. Carried down so no rule walks the ancestors.
@@ -176,6 +177,7 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
 
 void run_nested_walk(ScanState& state) {
   NestedWalkSets sets(state);
+  const ScanNodeIndex& marks = state.node_index();
   std::vector<SyntaxNode> targets;
   std::vector<syntax::AstExpr> values;
   std::vector<NestedWalkItem> stack;
@@ -198,12 +200,13 @@ void run_nested_walk(ScanState& state) {
     } else if (node.kind() == SyntaxKind::AssignStatement) {
       nested_rule_assignment(state, sets, node, item, targets, values);
     }
-    // Children in reverse, so they come off the stack in source order.
+    // Children in reverse, so they come off the stack in source order; only the rules above
+    // record anything, so a subtree without a function or an assignment has nothing to give.
     const syntax::ChildRange children = node.children();
     for (std::size_t i = children.size(); i-- > 0;) {
       const syntax::SyntaxElement e = children[i];
-      if (!e.is_node()) continue;
-      inner.node = e.as_node().index();
+      if (!e.is_node() || !marks.holds(e.entry().index(), kNestedRuleKinds)) continue;
+      inner.node = e.entry().index();
       stack.push_back(inner);
     }
   }

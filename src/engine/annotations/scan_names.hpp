@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory_resource>
 #include <string>
 #include <string_view>
@@ -13,12 +14,39 @@
 
 namespace orvane::engine::annotations {
 
+// The hash of a scanned name, inline: names are short, and the scan hashes one for most of its
+// lookups, so a call into the library's general hash costs more than the name. Eight bytes at a
+// time, each mixed by a multiply; the buckets take the value modulo a prime. Not `noexcept` on
+// purpose: the standard tables then keep each node's hash, so a probe compares hashes before
+// bytes and walking a bucket never hashes a neighbour again.
+struct NameHash {
+  std::size_t operator()(std::string_view name) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(name.data());
+    std::size_t n = name.size();
+    // The length is spread first, so it never cancels against the bytes of a shorter name.
+    std::uint64_t h = (0x9E3779B97F4A7C15ULL ^ n) * 0xD6E8FEB86659FD93ULL;
+    for (; n >= 8; p += 8, n -= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, 8);
+      h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
+      h ^= h >> 32;
+    }
+    if (n > 0) {
+      std::uint64_t word = 0;
+      for (std::size_t i = 0; i < n; ++i) word |= std::uint64_t{p[i]} << (8 * i);
+      h = (h ^ word) * 0xC4CEB9FE1A85EC53ULL;
+    }
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h);
+  }
+};
+
 // Keys are views into the scanned tree's text (names as written, compared byte for byte);
 // the tree outlives the scan, so no key is copied. The scan allocates its maps from one arena
-// released at its end; made elsewhere they use the default resource.
+// released at its end; made elsewhere they use the default resource. No output follows their order.
 template <class V>
-using NameMap = std::pmr::unordered_map<std::string_view, V>;
-using NameSet = std::pmr::unordered_set<std::string_view>;
+using NameMap = std::pmr::unordered_map<std::string_view, V, NameHash>;
+using NameSet = std::pmr::unordered_set<std::string_view, NameHash>;
 
 // Lookups that never probe an empty container.
 template <class Map>

@@ -46,6 +46,11 @@ std::span<const syntax::AstExpr> ScanState::values(std::size_t i) const {
   return std::span<const syntax::AstExpr>(part_values_).subspan(p.values_begin, p.values_count);
 }
 
+const ScanNodeIndex& ScanState::node_index() {
+  if (!node_index_) node_index_.emplace(tree);
+  return *node_index_;
+}
+
 const AnnotationBlock& ScanState::annotation_block(const syntax::SyntaxNode& statement) {
   static const AnnotationBlock kEmpty;
   const std::uint32_t index = statement.index();

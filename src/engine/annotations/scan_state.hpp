@@ -23,6 +23,7 @@
 #include "engine/annotations/scan_context.hpp"
 #include "engine/annotations/scan_names.hpp"
 #include "engine/annotations/string_keys.hpp"
+#include "engine/annotations/scan_node_index.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/tree.hpp"
 
@@ -126,6 +127,9 @@ struct ScanState {
   std::span<const syntax::SyntaxNode> targets(std::size_t i) const;
   std::span<const syntax::AstExpr> values(std::size_t i) const;
 
+  // Which subtrees hold functions or assignments, for the whole-tree walks; built on first need.
+  const ScanNodeIndex& node_index();
+
   // The doc-comment block above a statement, read once per scan.
   const AnnotationBlock& annotation_block(const syntax::SyntaxNode& statement);
 
@@ -135,6 +139,7 @@ struct ScanState {
   std::vector<syntax::SyntaxNode> part_targets_;
   std::vector<syntax::AstExpr> part_values_;
   std::unordered_map<std::uint32_t, AnnotationBlock> blocks_;
+  std::optional<ScanNodeIndex> node_index_;
   // Statements known to have no comment run above them, by node index: phases ask about the
   // same statements, and most have none.
   std::vector<bool> uncommented_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/annotations/lua_fixture.hpp"
+#include "platform/invariant.hpp"
 
 namespace orvane::engine::annotations {
 namespace {
@@ -85,11 +86,34 @@ TEST(FunctionLocals, ReassignmentShadowingAndScopes) {
   EXPECT_EQ(resolution(lua, locals, "self)"), "plain");
 }
 
+// File-level code without a function is skipped; functions inside file-level expressions are not.
+TEST(FunctionLocals, FunctionsInsideFileLevelExpressions) {
+  Lua lua(
+      "local top = g()\n"
+      "local t = setmetatable({}, { __index = function(self, k) local v = g(k) return v end })\n"
+      "local ok = cond and (function() local w = g() w.x = 1 end)() or a.b:c(function() local u = g() u:Go(a.u, { u = 1 }, u) end)\n"
+      "top.x = top\n");
+  FunctionLocals locals = collect_function_locals(lua.tree, 0);
+  EXPECT_EQ(keys(locals), (std::vector<std::string>{"v#1", "w#1", "u#1"}));
+  EXPECT_EQ(resolution(lua, locals, "v end"), "v#1");
+  EXPECT_EQ(resolution(lua, locals, "k) return"), "plain");
+  EXPECT_EQ(resolution(lua, locals, "w.x"), "w#1");
+  EXPECT_EQ(resolution(lua, locals, "u:Go"), "u#1");
+  // Field names and table keys are no name references.
+  EXPECT_EQ(resolution(lua, locals, "u, {"), "-");
+  EXPECT_EQ(resolution(lua, locals, "u = 1"), "-");
+  EXPECT_EQ(resolution(lua, locals, "u) end"), "u#1");
+  EXPECT_EQ(resolution(lua, locals, "top.x"), "-");
+}
+
 TEST(FunctionLocals, ChunkLocalsAreNotTracked) {
   Lua lua("local f = CreateFrame('Frame')\nfunction f:OnShow() end\nf:Hide()\n");
   FunctionLocals locals = collect_function_locals(lua.tree, 0);
   EXPECT_TRUE(locals.call_locals.empty());
   EXPECT_TRUE(locals.resolved_names.empty());
+  // A start outside the tree stops, as reading the node would, before any mark is read.
+  const auto outside = static_cast<std::uint32_t>(lua.tree.nodes().size());
+  EXPECT_THROW((void)collect_function_locals(lua.tree, outside), platform::InvariantError);
 }
 
 }  // namespace

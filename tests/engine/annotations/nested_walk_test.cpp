@@ -112,6 +112,11 @@ TEST(NestedWalk, FunctionsOnFunctionBodyLocals) {
        {"method f#1.x", "method f#2.y"}},
       // A parameter shadows; a table-valued local is no call local.
       {"function A(f) function f.x() end end\nfunction B() local t = {} function t.x() end end", {}},
+      // Functions inside file-level expressions: call arguments, table constructors, operators.
+      {"run(function() local c = New() function c.x() end end)\n"
+       "local t = { f = function() local d = New() function d:y() end end }\n"
+       "local ok = a and (function() local e = New() function e.z() end end)()",
+       {"method c#1.x", "method d#1:y", "method e#1.z"}},
   });
 
   NestedWalked w("local function setup()\n  local cache = NewCache()\n  ---@param k string\n  function cache:get(k) end\nend");

@@ -1,0 +1,57 @@
+// The scan's index of the tree's nodes: subtree marks and the node lists of whole-file walks.
+#include "engine/annotations/scan_node_index.hpp"
+
+#include <array>
+#include <cstddef>
+
+namespace orvane::engine::annotations {
+
+namespace {
+
+using syntax::SyntaxKind;
+
+// What a node of each kind adds: its subtree marks, and whether it goes on a list.
+constexpr std::uint8_t kOnBindingList = 8;
+constexpr std::uint8_t kOnCallList = 16;
+
+constexpr std::uint8_t role_of(SyntaxKind kind) {
+  switch (kind) {
+    case SyntaxKind::FunctionDefinition: return ScanNodeIndex::kFunction | kOnBindingList;
+    case SyntaxKind::AssignStatement: return ScanNodeIndex::kAssignment | ScanNodeIndex::kBinding | kOnBindingList;
+    case SyntaxKind::LocalAssignStatement:
+    case SyntaxKind::ForCountLoop:
+    case SyntaxKind::ForInLoop: return ScanNodeIndex::kBinding | kOnBindingList;
+    case SyntaxKind::Block: return ScanNodeIndex::kBinding;
+    case SyntaxKind::ParameterList: return kOnBindingList;
+    case SyntaxKind::FunctionCall:
+    case SyntaxKind::MethodCall: return kOnCallList;
+    default: return 0;
+  }
+}
+
+// One lookup per node instead of a switch: most nodes have no role.
+constexpr std::array<std::uint8_t, 256> kRoles = [] {
+  std::array<std::uint8_t, 256> roles{};
+  for (std::size_t k = 0; k < roles.size(); ++k) roles[k] = role_of(static_cast<SyntaxKind>(k));
+  return roles;
+}();
+
+}  // namespace
+
+ScanNodeIndex::ScanNodeIndex(const syntax::SyntaxTree& tree) : marks_(tree.nodes().size(), 0) {
+  const auto count = static_cast<std::uint32_t>(marks_.size());
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t role = kRoles[static_cast<std::uint8_t>(tree.node_kind(i))];
+    if (role == 0) continue;
+    if ((role & kOnCallList) != 0) calls_.push_back(i);
+    if ((role & kOnBindingList) != 0) binding_nodes_.push_back(i);
+    const auto bits = static_cast<std::uint8_t>(role & (kFunction | kAssignment | kBinding));
+    // A marked node's ancestors are marked already, so the climb stops there.
+    for (std::uint32_t n = i; bits != 0 && n < count && (marks_[n] & bits) != bits;) {
+      marks_[n] |= bits;
+      n = tree.node_record(n).parent;  // kNoParent ends the climb
+    }
+  }
+}
+
+}  // namespace orvane::engine::annotations

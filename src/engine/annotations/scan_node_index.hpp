@@ -1,0 +1,37 @@
+// The scan's index of the tree's nodes: which subtrees hold functions, assignments or bindings,
+// and the nodes whole-file walks look for, in index order.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "syntax/tree.hpp"
+
+namespace orvane::engine::annotations {
+
+class ScanNodeIndex {
+ public:
+  static constexpr std::uint8_t kFunction = 1;    // a FunctionDefinition, the node itself included
+  static constexpr std::uint8_t kAssignment = 2;  // an AssignStatement, the node itself included
+  // A Block, a `local` statement, an assignment or a loop: what opens a scope or binds a name.
+  static constexpr std::uint8_t kBinding = 4;
+
+  ScanNodeIndex() = default;
+  // One pass over the node array; each mark climbs the parents only until one already has it.
+  explicit ScanNodeIndex(const syntax::SyntaxTree& tree);
+
+  bool holds(std::uint32_t node, std::uint8_t bits) const { return (marks_[node] & bits) != 0; }
+
+  // Every node that declares a local or assigns (assignments, `local` statements, function
+  // definitions, loops, parameter lists), and every function or method call, by index.
+  std::span<const std::uint32_t> binding_nodes() const { return binding_nodes_; }
+  std::span<const std::uint32_t> calls() const { return calls_; }
+
+ private:
+  std::vector<std::uint8_t> marks_;
+  std::vector<std::uint32_t> binding_nodes_;
+  std::vector<std::uint32_t> calls_;
+};
+
+}  // namespace orvane::engine::annotations
