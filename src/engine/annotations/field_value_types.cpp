@@ -25,8 +25,9 @@ std::optional<CallResultType> unowned(std::optional<AnnotationType> type) {
 }
 
 // The innermost call of a chain, by its callee's static path.
-std::optional<CallResultType> path_call_result(const SyntaxNode& callee, const FieldTypeMaps& maps) {
-  std::vector<std::string_view> s;  // views of the tree's text
+std::optional<CallResultType> path_call_result(const SyntaxNode& callee, const FieldTypeMaps& maps,
+                                              std::vector<std::string_view>& s) {
+  s.clear();  // views of the tree's text
   callee.static_path_views(s);
   const std::size_t n = s.size();
   if (n == 0) return std::nullopt;
@@ -116,22 +117,32 @@ bool has_built_marker_type(const std::vector<AnnotationType>& types) {
 }
 
 std::optional<CallResultType> infer_call_result_type(const SyntaxNode& call, const FieldTypeMaps& maps) {
-  // The callees of the chain, outermost first; the last one starts the chain.
-  std::vector<SyntaxNode> callees;
+  // The callees of the chain, outermost first; the last one starts the chain. Most chains
+  // are short, so the first links need no heap list.
+  static constexpr std::size_t kInline = 8;
+  SyntaxNode first_callees[kInline];
+  std::vector<SyntaxNode> more_callees;
+  std::size_t count = 0;
   std::optional<SyntaxNode> current = call;
   while (current) {
     const std::optional<SyntaxNode> callee = call_callee(*current);
     if (!callee) return std::nullopt;
-    callees.push_back(*callee);
+    if (count < kInline) {
+      first_callees[count] = *callee;
+    } else {
+      more_callees.push_back(*callee);
+    }
+    ++count;
     current = inner_chain_call(*callee);
   }
-  std::optional<CallResultType> result = path_call_result(callees.back(), maps);
+  const auto callee_at = [&](std::size_t i) { return i < kInline ? first_callees[i] : more_callees[i - kInline]; };
   std::vector<std::string_view> segments;
-  for (std::size_t i = callees.size() - 1; i-- > 0 && result;) {
+  std::optional<CallResultType> result = path_call_result(callee_at(count - 1), maps, segments);
+  for (std::size_t i = count - 1; i-- > 0 && result;) {
     const std::string* owner = result->type.simple_text();
     if (!owner) return std::nullopt;
     segments.clear();
-    callees[i].static_path_views(segments);
+    callee_at(i).static_path_views(segments);
     if (segments.empty()) return std::nullopt;
     const std::vector<AnnotationType>* returns = returns_of(maps, *owner, segments.back());
     if (!returns) return std::nullopt;

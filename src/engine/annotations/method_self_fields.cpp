@@ -94,11 +94,16 @@ void collect_self_fields(const SyntaxNode& block, std::vector<MethodSelfField>& 
 
 std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& tree, std::uint32_t body,
                                                      const FieldTypeMaps& maps) {
+  if (body >= tree.nodes().size() || syntax::SyntaxNode(&tree, body).kind() != SyntaxKind::Block) return {};
+  return scan_method_self_fields(tree, body, maps, FieldTypeMap(maps.field_types));
+}
+
+std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& tree, std::uint32_t body,
+                                                     const FieldTypeMaps& maps, FieldTypeMap&& field_types) {
   std::vector<MethodSelfField> out;
   if (body >= tree.nodes().size()) return out;
   const SyntaxNode block(&tree, body);
   if (block.kind() != SyntaxKind::Block) return out;
-  FieldTypeMap field_types = maps.field_types;
   const FieldTypeMaps own{maps.function_returns,       field_types, maps.field_classes, maps.class_field_types,
                           maps.stub_function_returns, maps.stub_class_field_types};
   std::unordered_set<std::string_view> reported;  // views of the tree's text

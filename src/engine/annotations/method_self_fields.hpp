@@ -29,6 +29,10 @@ struct MethodSelfField {
 // later statements can type calls on `self.NAME`; the caller's map is left alone.
 std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& tree, std::uint32_t body,
                                                      const FieldTypeMaps& maps);
+// The same walk extending `field_types` in place of the copy, for a caller that is done with
+// its map (`maps.field_types` is not read).
+std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& tree, std::uint32_t body,
+                                                     const FieldTypeMaps& maps, FieldTypeMap&& field_types);
 
 // The walk: assignments of the block and of nested `do`, loop (`repeat` included) and `if`
 // blocks; function bodies are not entered. `maps.field_types` must be `field_types`; `reported`

@@ -129,6 +129,7 @@ class DefclassScan {
     bool declared_ready = false;
     bool addon_named = false;
     bool has_constructor = false;  // only constructor bodies read `known`
+    std::uint32_t constructors_left = 0;  // the last one walks `known` itself, not a copy
     // Typed assignments in statement order; the last of a name wins.
     std::vector<std::pair<std::string, AnnotationType>> assigned;
     FieldTypeMap known;
@@ -247,7 +248,11 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
   };
   for (const Definition& definition : definitions(statements)) {
     if (!is_constructor(definition)) continue;
-    if (const std::optional<std::size_t> i = class_of(definition.path.front())) plain_work(*i).has_constructor = true;
+    if (const std::optional<std::size_t> i = class_of(definition.path.front())) {
+      Work& w = plain_work(*i);
+      w.has_constructor = true;
+      ++w.constructors_left;
+    }
   }
   std::vector<std::size_t> typed;  // output indexes with assigned field types, first-seen order
   std::vector<std::string_view> path;  // views of the tree's text
@@ -330,7 +335,9 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     if (!i) continue;
     Work& w = plain_work(*i);
     const FieldTypeMaps maps = index_.field_type_maps(w.known, w.field_classes);
-    std::vector<MethodSelfField> fields = scan_method_self_fields(tree_, definition.body->index(), maps);
+    std::vector<MethodSelfField> fields =
+        --w.constructors_left == 0 ? scan_method_self_fields(tree_, definition.body->index(), maps, std::move(w.known))
+                                   : scan_method_self_fields(tree_, definition.body->index(), maps);
     ClassDeclaration& record = out_[*i];
     record.members.reserve(record.members.size() + fields.size());
     for (MethodSelfField& field : fields) {

@@ -220,6 +220,22 @@ TEST(ScanDefclass, AssignedFieldsMatchAnOrderedMap) {
   EXPECT_EQ(field_names(classes[0]), (std::vector<std::string>{"frame:any", "size:number"}));
 }
 
+// Each constructor starts from the fields of the class variable alone: a field the first one
+// types is unknown to the second, whatever their order, and the last still sees the class's.
+TEST(ScanDefclass, ConstructorsDoNotSeeEachOthersFields) {
+  DefclassIndex index = class_index();
+  index.constructor_names = {"New", "Create"};
+  index.function_returns.emplace("Frame.Size", std::vector<AnnotationType>{simple("number")});
+  const auto classes = defclass_scan(
+      "local C = Lib.NewClass('C')\nC.base = Lib.Frame()\n"
+      "function C.New() self.widget = Lib.Frame(); self.w = self.widget:Size() end\n"
+      "function C.Create() self.h = self.widget:Size(); self.b = self.base:Size() end\n",
+      false, index);
+  ASSERT_EQ(classes.size(), 1u);
+  EXPECT_EQ(field_names(classes[0]),
+            (std::vector<std::string>{"base:Frame", "widget:Frame", "w:number", "h:any", "b:number"}));
+}
+
 TEST(ScanDefclass, RunDefclassScanBuildsTheIndex) {
   StubScanIndex stubs;
   ExternalGlobal define = testing::member_global("Lib", {}, "NewClass");
