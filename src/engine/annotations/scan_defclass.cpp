@@ -94,21 +94,15 @@ std::vector<DefclassCandidate> collect_candidates(const std::vector<Statement>& 
   return out;
 }
 
-// The name path of a function definition statement and its body.
+// What the steps read of a function definition statement's name path (views of the tree's
+// text), and its body.
 struct Definition {
-  std::vector<std::string> path;
+  std::size_t segments = 0;
+  std::string_view owner;  // the first segment
   bool method = false;
+  bool constructor_name = false;  // two or more segments, the last a constructor name
   std::optional<SyntaxNode> body;
 };
-Definition definition_of(const Statement& statement) {
-  Definition out;
-  if (auto name = statement.node().first_var_child()) {
-    out.path = name->static_path();
-    out.method = name->is_method_syntax();
-  }
-  out.body = statement.node().block();
-  return out;
-}
 
 // One run's state: the output, the variables holding its classes, and per output index the
 // names each record declares and the maps of step 5.
@@ -191,8 +185,20 @@ class DefclassScan {
 const std::vector<Definition>& DefclassScan::definitions(const std::vector<Statement>& statements) {
   if (!definitions_) {
     definitions_.emplace();
+    std::vector<std::string_view> path;
+    std::string leaf;
     for (const Statement& statement : statements) {
-      if (statement.kind() == Statement::Kind::FunctionDefinition) definitions_->push_back(definition_of(statement));
+      if (statement.kind() != Statement::Kind::FunctionDefinition) continue;
+      Definition& out = definitions_->emplace_back();
+      if (auto name = statement.node().first_var_child()) {
+        path.clear();
+        name->static_path_views(path);
+        out.segments = path.size();
+        if (!path.empty()) out.owner = path.front();
+        out.method = name->is_method_syntax();
+        out.constructor_name = path.size() >= 2 && index_.is_constructor_name(leaf.assign(path.back()));
+      }
+      out.body = statement.node().block();
     }
   }
   return *definitions_;
@@ -243,12 +249,10 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
   const FieldTypeMap no_fields;
   const FieldClassMap no_classes;
   const FieldTypeMaps guesses = index_.field_type_maps(no_fields, no_classes);
-  const auto is_constructor = [&](const Definition& definition) {
-    return definition.path.size() >= 2 && definition.body && index_.is_constructor_name(definition.path.back());
-  };
+  const auto is_constructor = [&](const Definition& definition) { return definition.constructor_name && definition.body; };
   for (const Definition& definition : definitions(statements)) {
     if (!is_constructor(definition)) continue;
-    if (const std::optional<std::size_t> i = class_of(definition.path.front())) {
+    if (const std::optional<std::size_t> i = class_of(definition.owner)) {
       Work& w = plain_work(*i);
       w.has_constructor = true;
       ++w.constructors_left;
@@ -287,7 +291,10 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     Work& w = plain_work(*i);
     const bool is_any = type.is_simple("any");
     if (!is_any || !call_chain_starts_with(value.node(), path[0], field)) {
-      if (w.assigned.empty()) typed.push_back(*i);
+      if (w.assigned.empty()) {
+        typed.push_back(*i);
+        w.assigned.reserve(4);  // a class variable rarely gets more fields; spares the first regrowths
+      }
       if (!is_any && w.has_constructor) w.known.insert_or_assign(field, type);
       w.assigned.emplace_back(field, std::move(type));
     }
@@ -331,7 +338,7 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
   }
   for (const Definition& definition : definitions(statements)) {
     if (!is_constructor(definition)) continue;
-    const std::optional<std::size_t> i = class_of(definition.path.front());
+    const std::optional<std::size_t> i = class_of(definition.owner);
     if (!i) continue;
     Work& w = plain_work(*i);
     const FieldTypeMaps maps = index_.field_type_maps(w.known, w.field_classes);
@@ -373,9 +380,7 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
   if (class_by_variable_.empty()) return;
   std::unordered_set<std::string_view> constructor_owners;
   for (const Definition& definition : definitions(statements)) {
-    if (definition.path.size() >= 2 && index_.is_constructor_name(definition.path.back())) {
-      constructor_owners.insert(definition.path.front());
-    }
+    if (definition.constructor_name) constructor_owners.insert(definition.owner);
   }
   std::optional<AnnotatedClassNames> annotated;
   const FunctionReturnsMap no_returns;
@@ -384,8 +389,8 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
   const ClassFieldTypesMap no_class_fields;
   const FieldTypeMaps empty{no_returns, no_fields, no_classes, no_class_fields};
   for (const Definition& definition : definitions(statements)) {
-    if (!definition.method || definition.path.size() != 2 || !definition.body) continue;
-    const std::string& owner = definition.path.front();
+    if (!definition.method || definition.segments != 2 || !definition.body) continue;
+    const std::string_view owner = definition.owner;
     if (constructor_owners.contains(owner)) continue;
     const std::optional<std::size_t> i = class_of(owner);
     if (!i || *i >= work_.size() || !work_[*i].addon_named) continue;
