@@ -150,7 +150,7 @@ void collect_table_field_calls(const syntax::SyntaxNode& table, std::vector<Defc
     if (value->kind() == syntax::AstExpr::Kind::TableConstructor) {
       push_fields(value->node());
     } else if (value->kind() == syntax::AstExpr::Kind::Call) {
-      out.push_back(DefclassCandidate{std::nullopt, value->node(), value->node().text_range().value_or(syntax::TextRange{})});
+      out.push_back(DefclassCandidate{std::nullopt, value->node()});
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/annotations/annotation_block.hpp"
+#include "syntax/ast.hpp"
 #include "syntax/text_range.hpp"
 #include "syntax/tree.hpp"
 
@@ -18,11 +19,12 @@ namespace orvane::engine::annotations {
 // Dotted function path -> 1-based position of its class-name argument.
 using NameParamMap = std::unordered_map<std::string, ArgPosition>;
 
-// A class-creating call found in a file.
+// A call found in a file that may create a class.
 struct DefclassCandidate {
-  std::optional<std::string> assigned_name;
+  // The assignment whose sole value the call is: its single-name target holds the class. Read
+  // only for the few calls that do define a class.
+  std::optional<syntax::Statement> assignment;
   syntax::SyntaxNode call;
-  syntax::TextRange call_range;  // 0..0 for a call without tokens
 };
 
 // The keys of a path-keyed map grouped by last segment, so each call costs one lookup. A

@@ -74,18 +74,14 @@ std::vector<DefclassCandidate> collect_candidates(const std::vector<Statement>& 
             if (count++ == 0) first = value;
           }
         }
-        if (count == 1 && first->kind() == AstExpr::Kind::Call) {
-          const SyntaxNode call = first->node();
-          out.push_back(DefclassCandidate{assigned_name(statement), call, call.text_range().value_or(syntax::TextRange{})});
-        }
+        if (count == 1 && first->kind() == AstExpr::Kind::Call) out.push_back(DefclassCandidate{statement, first->node()});
         for (syntax::SyntaxElement e : list->children()) {
           if (e.is_node() && e.kind() == SyntaxKind::TableConstructor) collect_table_field_calls(e.as_node(), out);
         }
         break;
       }
       case Statement::Kind::Call: {
-        const SyntaxNode call = statement.node();
-        out.push_back(DefclassCandidate{std::nullopt, call, call.text_range().value_or(syntax::TextRange{})});
+        out.push_back(DefclassCandidate{std::nullopt, statement.node()});
         break;
       }
       default: break;
@@ -228,14 +224,18 @@ void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candida
     // Nested literals' classes come first, so the record is made in place after them.
     declare_table_fields(call->class_name, std::move(call->table_fields), field_type, out_, members, sites, prefix_);
     const std::size_t own = out_.size();
-    if (candidate.assigned_name) class_by_variable_.insert_or_assign(*candidate.assigned_name, own);
+    if (candidate.assignment) {
+      if (std::optional<std::string> variable = assigned_name(*candidate.assignment)) {
+        class_by_variable_.insert_or_assign(std::move(*variable), own);
+      }
+    }
     ClassDeclaration& record = out_.emplace_back();
     record.name = std::move(call->class_name);
     record.members = std::move(members);
     record.member_ranges = std::move(sites);
     record.parents = std::move(call->parent_texts);
     record.related_names = std::move(call->parent_instantiations);
-    record.class_line = candidate.call_range;
+    record.class_line = candidate.call.text_range().value_or(syntax::TextRange{});
     if (call->addon_named) {
       work_.resize(out_.size());
       work_[own].addon_named = true;

@@ -111,8 +111,7 @@ TEST(ClassCallChains, TableFieldCalls) {
   std::vector<std::string> texts;
   for (const DefclassCandidate& c : calls) {
     texts.emplace_back(c.call.text());
-    EXPECT_FALSE(c.assigned_name);
-    EXPECT_EQ(c.call_range, *c.call.text_range());
+    EXPECT_FALSE(c.assignment);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"New('A')", "New('D')", "New('K')", "New('P')"}));
   calls.clear();

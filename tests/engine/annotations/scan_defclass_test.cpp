@@ -73,6 +73,9 @@ TEST(ScanDefclass, ClassesAndTheirParents) {
        {{"S", {}}, {"T", {}}, {"U", {}}}},
       {"if c then local A = Lib.NewClass('A') end\nfunction f() Lib.NewClass('Hidden') end", {{"A", {}}}},
       {"local A = Lib.NewClass('A', 'Base', { sub = { x = 1 }, y = 2 })", {{"A_sub", {}}, {"A", {"Base"}}}},
+      // A class made in a table field or a call statement gets no class variable.
+      {"local M = { X = Lib.NewClass('T') }\nLib.NewClass('S')\nlocal B = Lib.NewClass('B', X)\nlocal C = Lib.NewClass('C', M)",
+       {{"T", {}}, {"S", {}}, {"B", {"X"}}, {"C", {"M"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -83,6 +86,16 @@ TEST(ScanDefclass, ClassesAndTheirParents) {
   const auto classes = defclass_scan("local A = Lib.NewClass('A')");
   EXPECT_EQ(classes[0].class_line, (syntax::TextRange{10, 27}));
   EXPECT_FALSE(classes[0].origin);
+  // The line of a class is its defining call's, wherever the call stands.
+  const std::string text = "local M = { x = Lib.NewClass('T') }\nLib.NewClass('S')";
+  const auto placed = defclass_scan(text);
+  ASSERT_EQ(placed.size(), 2u);
+  const auto at = [&](std::string_view call) {
+    const auto start = static_cast<syntax::TextSize>(text.find(call));
+    return syntax::TextRange{start, start + static_cast<syntax::TextSize>(call.size())};
+  };
+  EXPECT_EQ(placed[0].class_line, at("Lib.NewClass('T')"));
+  EXPECT_EQ(placed[1].class_line, at("Lib.NewClass('S')"));
 }
 
 TEST(ScanDefclass, FieldsAssignedToClassVariables) {
