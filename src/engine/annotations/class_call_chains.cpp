@@ -75,15 +75,26 @@ std::optional<syntax::SyntaxNode> inner_chain_call(const syntax::SyntaxNode& cal
 ChainLink chain_link(const syntax::SyntaxNode& callee) {
   ChainLink out;
   const bool bracket = callee.kind() == SyntaxKind::BracketAccess;
+  // The path of a callee that is no bracket access is its name tokens and its access
+  // children's segments.
+  std::size_t names = 0;
+  bool access_child = false;
   for (syntax::SyntaxElement e : callee.children()) {
     if (e.is_token()) {
-      if (!bracket && e.kind() == SyntaxKind::Name) out.leaf = e.as_token().text();
+      if (!bracket && e.kind() == SyntaxKind::Name) {
+        out.leaf = e.as_token().text();
+        ++names;
+      }
       continue;
     }
     const SyntaxKind kind = e.kind();
-    if (kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::BracketAccess) out.leaf.reset();
+    if (kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::BracketAccess) {
+      out.leaf.reset();
+      access_child = true;
+    }
     if (!out.inner && is_call_node_kind(kind)) out.inner = e.as_node();
   }
+  out.leaf_is_path = !bracket && names == 1 && !access_child;
   return out;
 }
 
@@ -100,10 +111,14 @@ std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& ca
       current = link.inner;
       continue;
     }
-    segments.clear();
-    callee->static_path_views(segments);
-    if (segments.empty()) return std::nullopt;
-    join_path_segments(segments, joined);
+    if (link.leaf_is_path) {
+      joined.assign(*link.leaf);
+    } else {
+      segments.clear();
+      callee->static_path_views(segments);
+      if (segments.empty()) return std::nullopt;
+      join_path_segments(segments, joined);
+    }
     if (const Entry* entry = keys.match(joined)) {
       auto argument = string_argument(*current, entry->second);
       if (!argument) return std::nullopt;

@@ -110,10 +110,13 @@ std::optional<syntax::SyntaxNode> call_callee(const syntax::SyntaxNode& call);
 std::optional<syntax::SyntaxNode> inner_chain_call(const syntax::SyntaxNode& callee);
 
 // Both of a chain link's callee in one pass over its children: `plain_last_segment` and
-// `inner_chain_call`.
+// `inner_chain_call`; and whether the callee's static path is that last segment alone (one
+// name token, no access child), as for a method called on a call's result, so a matcher
+// needs no path.
 struct ChainLink {
   std::optional<std::string_view> leaf;
   std::optional<syntax::SyntaxNode> inner;
+  bool leaf_is_path = false;
 };
 ChainLink chain_link(const syntax::SyntaxNode& callee);
 

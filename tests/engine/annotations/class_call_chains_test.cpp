@@ -85,10 +85,13 @@ TEST(ClassCallChains, InnermostCallHead) {
   }
 }
 
-// The one-pass link reader answers as its two single readers for every call of each chain.
+// The one-pass link reader answers as its two single readers for every call of each chain,
+// and says the path is the leaf alone only when the static path is exactly that.
 TEST(ClassCallChains, ChainLinkReadsLeafAndInnerCallAtOnce) {
+  std::size_t sole_leaves = 0;
   for (const char* value : {"a:b('x'):c()", "a.b.c('x')", "t['k']('x')", "t['k'].m:n()", "f()('x')", "(g)():h()",
-                            "a.b[c]:d().e()", "New 'A' :Add { }", "self.x.y:z(w:v())"}) {
+                            "a.b[c]:d().e()", "New 'A' :Add { }", "self.x.y:z(w:v())", "f().x.y()",
+                            "a:b() --[[c]] :c()", "f()['k']:m()", "m()"}) {
     SCOPED_TRACE(value);
     const Lua lua(std::string("local v = ") + value);
     for (syntax::SyntaxNode node : lua.root().descendant_nodes()) {
@@ -100,8 +103,15 @@ TEST(ClassCallChains, ChainLinkReadsLeafAndInnerCallAtOnce) {
       const std::optional<syntax::SyntaxNode> inner = inner_chain_call(*callee);
       ASSERT_EQ(link.inner.has_value(), inner.has_value());
       if (inner) EXPECT_EQ(link.inner->index(), inner->index());
+      if (link.leaf_is_path) {
+        ++sole_leaves;
+        EXPECT_EQ(callee->static_path(), std::vector<std::string>{std::string(*link.leaf)});
+      }
     }
   }
+  // Methods and fields called on a call's result (`:c()` twice, `:Add`, `.e()`, `:h()`) and
+  // plain names (`f` three times, `New`, `m`).
+  EXPECT_EQ(sole_leaves, 10u);
 }
 
 TEST(ClassCallChains, TableFieldCalls) {
