@@ -104,6 +104,7 @@ std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& t
   if (body >= tree.nodes().size()) return out;
   const SyntaxNode block(&tree, body);
   if (block.kind() != SyntaxKind::Block) return out;
+  out.reserve(4);  // a method body sets a few fields; spares the first regrowths
   const FieldTypeMaps own{maps.function_returns,       field_types, maps.field_classes, maps.class_field_types,
                           maps.stub_function_returns, maps.stub_class_field_types};
   std::unordered_set<std::string_view> reported;  // views of the tree's text

@@ -475,9 +475,10 @@ std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std:
   const SyntaxNode block(&tree, node);
   if (block.kind() != SyntaxKind::Block) return {};
   if (index.defclass_functions.empty() && index.event_generators.empty()) return {};
-  const FileStringConstants constants = file_string_constants(block);
+  const FileStringConstants unread;
+  LazyFileStringConstants constants(block);
   const std::optional<std::string> addon_local = addon_name_local(block);
-  const ClassNameContext context{constants, addon_local, addon_name};
+  const ClassNameContext context{unread, addon_local, addon_name, &constants};
   DefclassScan scan(tree, index, implicit_protected_prefix);
   scan.add_event_tables(block, calls);
   if (!index.defclass_functions.empty()) {

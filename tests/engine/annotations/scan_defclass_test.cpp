@@ -73,6 +73,11 @@ TEST(ScanDefclass, ClassesAndTheirParents) {
        {{"S", {}}, {"T", {}}, {"U", {}}}},
       {"if c then local A = Lib.NewClass('A') end\nfunction f() Lib.NewClass('Hidden') end", {{"A", {}}}},
       {"local A = Lib.NewClass('A', 'Base', { sub = { x = 1 }, y = 2 })", {{"A_sub", {}}, {"A", {"Base"}}}},
+      // A name passed as a file-level string constant, wherever the constant stands; a
+      // name bound twice is no constant.
+      {"local NAME = 'Real'\nlocal A = Lib.NewClass(NAME)\nlocal B = Lib.NewClass(LATE)\nlocal LATE = 'Late'",
+       {{"Real", {}}, {"Late", {}}}},
+      {"local NAME = 'Real'\nNAME = 'Other'\nlocal A = Lib.NewClass(NAME)", {}},
       // A class made in a table field or a call statement gets no class variable.
       {"local M = { X = Lib.NewClass('T') }\nLib.NewClass('S')\nlocal B = Lib.NewClass('B', X)\nlocal C = Lib.NewClass('C', M)",
        {{"T", {}}, {"S", {}}, {"B", {"X"}}, {"C", {"M"}}}},
