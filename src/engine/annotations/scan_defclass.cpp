@@ -437,14 +437,28 @@ void DefclassScan::add_event_tables(const SyntaxNode& block, const std::vector<s
     const std::uint64_t position = std::max<std::uint64_t>(generator->second.position, 1);
     const std::optional<AstExpr> argument = child_expression_at(*argument_list, position - 1);
     if (!argument || argument->kind() != AstExpr::Kind::TableConstructor) continue;
+    const std::vector<SyntaxNode> fields = argument->node().table_fields();
+    // Room for every field up front, so the set's views of the names stay valid.
     std::vector<TableEntry> events;
-    std::unordered_set<std::string> seen;
-    for (const SyntaxNode& field : argument->node().table_fields()) {
+    events.reserve(fields.size());
+    // A repeated name is looked for in the short list itself; past that, in a set of views.
+    static constexpr std::size_t kSearchedInPlace = 16;
+    std::unordered_set<std::string_view> seen;
+    for (const SyntaxNode& field : fields) {
       const syntax::FieldParts parts = syntax::Field::parts(field);
       if (parts.kind != syntax::FieldParts::Kind::Positional || !parts.value) continue;
       std::optional<std::string> name = last_path_segment(*parts.value);
-      if (!name || !seen.insert(*name).second) continue;
+      if (!name) continue;
+      if (events.size() < kSearchedInPlace) {
+        if (std::any_of(events.begin(), events.end(), [&](const TableEntry& e) { return e.key == *name; })) continue;
+      } else {
+        if (seen.empty()) {
+          for (const TableEntry& e : events) seen.insert(e.key);
+        }
+        if (seen.contains(*name)) continue;
+      }
       events.push_back(TableEntry{std::move(*name), AnnotationType::simple("string")});
+      if (!seen.empty()) seen.insert(events.back().key);
     }
     if (events.empty()) continue;
     event_tables_.push_back(EventTableRecord{owner, &generator->second.text, std::move(events),

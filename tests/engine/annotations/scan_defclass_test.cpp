@@ -194,6 +194,25 @@ TEST(ScanDefclass, EventTablesComeLast) {
   EXPECT_EQ(defclass_scan("Known:RegisterEvents({ 'OnA' })", false, events).size(), 1u);
 }
 
+// Each event name once, in first-seen order, for lists short and long: a repeat of an early
+// name, late in a long list, is still dropped.
+TEST(ScanDefclass, EventTablesDropRepeatsAtAnyLength) {
+  for (const int distinct : {3, 16, 17, 40}) {
+    std::string list;
+    std::vector<TableEntry> expected;
+    for (int i = 0; i < distinct; ++i) {
+      const std::string name = "E" + std::to_string(i);
+      list += "'" + name + "', Enum." + name + ", ";
+      expected.push_back(TableEntry{name, simple("string")});
+    }
+    list += "'E0', 'E1', 'E" + std::to_string(distinct - 1) + "'";
+    SCOPED_TRACE(distinct);
+    const auto classes = defclass_scan("Known:RegisterEvents(self, { " + list + " })");
+    ASSERT_EQ(classes.size(), 1u);
+    EXPECT_EQ(classes[0].members[0].typ, AnnotationType(ty::TableLiteral{expected}));
+  }
+}
+
 TEST(ScanDefclass, ManyClassesAndFields) {
   std::string text;
   for (int i = 0; i < 10000; ++i) text += "local C" + std::to_string(i) + " = Lib.NewClass('C" + std::to_string(i) + "')\n";
