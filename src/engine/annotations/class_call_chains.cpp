@@ -136,6 +136,45 @@ std::optional<std::pair<std::string, std::string>> match_built_name_call(const s
   return std::make_pair(std::move(found->name), std::move(found->path));
 }
 
+std::optional<syntax::SyntaxNode> statement_call(const syntax::Statement& statement) {
+  using K = syntax::Statement::Kind;
+  switch (statement.kind()) {
+    case K::Call: return statement.node();
+    case K::Assign:
+    case K::LocalAssign: {
+      const auto values = statement.node().call_arguments();
+      if (!values) return std::nullopt;
+      // The sole expression of the list, found without building the list.
+      std::optional<syntax::AstExpr> sole;
+      for (syntax::SyntaxElement e : values->children()) {
+        if (!e.is_node()) continue;
+        if (std::optional<syntax::AstExpr> value = syntax::AstExpr::cast(e.as_node())) {
+          if (sole) return std::nullopt;
+          sole = value;
+        }
+      }
+      if (!sole || sole->kind() != syntax::AstExpr::Kind::Call) return std::nullopt;
+      return sole->node();
+    }
+    default: return std::nullopt;
+  }
+}
+
+BuiltNameCalls match_built_name_calls(const std::vector<syntax::Statement>& statements, const NameParamMap& keys) {
+  BuiltNameCalls out;
+  out.keys = &keys;
+  if (keys.empty()) return out;
+  const NamingKeys naming(keys);
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const std::optional<syntax::SyntaxNode> call = statement_call(statements[i]);
+    if (!call) continue;
+    if (std::optional<BuiltClassName> found = find_built_class_name(*call, naming)) {
+      out.matches.push_back(BuiltNameCall{i, *call, std::move(*found)});
+    }
+  }
+  return out;
+}
+
 std::optional<std::pair<std::string, std::string>> innermost_call_head(const syntax::SyntaxNode& call) {
   std::optional<syntax::SyntaxNode> callee = call_callee(call);
   if (!callee) return std::nullopt;

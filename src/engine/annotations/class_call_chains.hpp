@@ -88,6 +88,25 @@ std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& ca
 std::optional<std::pair<std::string, std::string>> match_built_name_call(const syntax::SyntaxNode& call,
                                                                          const NamingKeys& keys);
 
+// The one call a statement offers: a call statement, or the sole value of an assignment.
+std::optional<syntax::SyntaxNode> statement_call(const syntax::Statement& statement);
+
+// The built-name matches of a file's statements, found once and read by each scan that needs
+// them (built-name application, and class discovery for the classes its fields hold): per
+// statement whose `statement_call` names a class, in statement order.
+struct BuiltNameCall {
+  std::size_t statement;  // position in the statement list
+  syntax::SyntaxNode call;
+  BuiltClassName found;
+};
+struct BuiltNameCalls {
+  const NameParamMap* keys = nullptr;  // the map matched against
+  std::vector<BuiltNameCall> matches;
+  // Whether the matches stand for a match against `map`: the same map, or one equal to it.
+  bool matched_against(const NameParamMap& map) const { return keys == &map || (keys && *keys == map); }
+};
+BuiltNameCalls match_built_name_calls(const std::vector<syntax::Statement>& statements, const NameParamMap& keys);
+
 // The first two path segments of the innermost call of the chain.
 std::optional<std::pair<std::string, std::string>> innermost_call_head(const syntax::SyntaxNode& call);
 

@@ -109,7 +109,7 @@ class DefclassScan {
 
   void add_event_tables(const SyntaxNode& block, const std::vector<std::uint32_t>* calls);
   void declare_classes(const std::vector<DefclassCandidate>& candidates, const ClassNameContext& context);
-  void add_variable_fields(const std::vector<Statement>& statements);
+  void add_variable_fields(const std::vector<Statement>& statements, const BuiltNameCalls* built_calls);
   void add_method_self_fields(const std::vector<Statement>& statements);
   std::vector<ClassDeclaration> take();
 
@@ -243,9 +243,27 @@ void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candida
   }
 }
 
-void DefclassScan::add_variable_fields(const std::vector<Statement>& statements) {
+void DefclassScan::add_variable_fields(const std::vector<Statement>& statements, const BuiltNameCalls* built_calls) {
   if (out_.empty() || !index_.has_constructor_names()) return;
   const NamingKeys naming(index_.name_param_by_path);
+  // The file's built-name matches serve when made against the same keys; a call they do not
+  // cover (not its statement's own call) is matched here.
+  const BuiltNameCalls* shared =
+      built_calls && built_calls->matched_against(index_.name_param_by_path) ? built_calls : nullptr;
+  std::size_t next_match = 0;  // statements are visited in order, and so are the matches
+  const auto built_name = [&](std::size_t s, const SyntaxNode& call) -> std::optional<std::string> {
+    if (shared) {
+      const std::vector<BuiltNameCall>& matches = shared->matches;
+      while (next_match < matches.size() && matches[next_match].statement < s) ++next_match;
+      if (next_match < matches.size() && matches[next_match].statement == s && matches[next_match].call == call) {
+        return matches[next_match].found.name;
+      }
+      if (statement_call(statements[s]) == call) return std::nullopt;
+    }
+    auto built = match_built_name_call(call, naming);
+    if (!built) return std::nullopt;
+    return std::move(built->first);
+  };
   const FieldTypeMap no_fields;
   const FieldClassMap no_classes;
   const FieldTypeMaps guesses = index_.field_type_maps(no_fields, no_classes);
@@ -260,14 +278,15 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
   }
   std::vector<std::size_t> typed;  // output indexes with assigned field types, first-seen order
   std::vector<std::string_view> path;  // views of the tree's text
-  for (const Statement& statement : statements) {
+  for (std::size_t s = 0; s < statements.size(); ++s) {
+    const Statement& statement = statements[s];
     if (statement.kind() == Statement::Kind::Call) {
       if (naming.empty()) continue;
-      auto built = match_built_name_call(statement.node(), naming);
+      std::optional<std::string> built = built_name(s, statement.node());
       if (!built) continue;
       auto head = innermost_call_head(statement.node());
       if (!head) continue;
-      if (auto i = class_of(head->first)) plain_work(*i).field_classes.insert_or_assign(head->second, built->first);
+      if (auto i = class_of(head->first)) plain_work(*i).field_classes.insert_or_assign(head->second, std::move(*built));
       continue;
     }
     if (statement.kind() != Statement::Kind::Assign) continue;
@@ -299,7 +318,9 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
       w.assigned.emplace_back(field, std::move(type));
     }
     if (value.kind() == AstExpr::Kind::Call && !naming.empty()) {
-      if (auto built = match_built_name_call(value.node(), naming)) w.field_classes.insert_or_assign(field, built->first);
+      if (std::optional<std::string> built = built_name(s, value.node())) {
+        w.field_classes.insert_or_assign(field, std::move(*built));
+      }
     }
   }
   // Per record, its assigned names in byte order, each with its last type.
@@ -484,7 +505,8 @@ std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std:
                                             const DefclassIndex& index, bool implicit_protected_prefix,
                                             std::optional<std::string_view> addon_name,
                                             const std::vector<std::uint32_t>* calls,
-                                            const std::vector<syntax::Statement>* statements) {
+                                            const std::vector<syntax::Statement>* statements,
+                                            const BuiltNameCalls* built_calls) {
   if (node >= tree.nodes().size()) return {};
   const SyntaxNode block(&tree, node);
   if (block.kind() != SyntaxKind::Block) return {};
@@ -500,9 +522,10 @@ std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std:
     if (!statements) {
       flatten_block_statements(own_statements, block);
       statements = &own_statements;
+      built_calls = nullptr;  // matched over some other list
     }
     scan.declare_classes(collect_candidates(*statements), context);
-    scan.add_variable_fields(*statements);
+    scan.add_variable_fields(*statements, built_calls);
     scan.add_method_self_fields(*statements);
   }
   return scan.take();

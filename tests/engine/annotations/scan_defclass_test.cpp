@@ -273,6 +273,32 @@ TEST(ScanDefclass, ConstructorsDoNotSeeEachOthersFields) {
             (std::vector<std::string>{"base:Frame", "widget:Frame", "w:number", "h:any", "b:number"}));
 }
 
+// The classes that fields hold, from built names: read from the file's shared matches or
+// matched here, the same; a value the matches do not cover (not its statement's sole value)
+// is matched here.
+TEST(ScanDefclass, FieldClassesFromSharedBuiltNameMatches) {
+  const std::string text =
+      "local C = Lib.NewClass('C')\nC.made = Builder.Make('Made')\nC.two = Builder.Make('Two'), 1\n"
+      "C.widget:Make('Q')\nC.plain = Other('N')\n";
+  const Lua lua(text);
+  std::vector<syntax::Statement> statements;
+  flatten_block_statements(statements, lua.root());
+  const DefclassIndex index = class_index();
+  const auto alone = scan_defclass(lua.tree, 0, index, false, std::nullopt, nullptr, &statements);
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(alone[0].text_map, (std::unordered_map<std::string, std::string>{
+                                   {"made", "Made"}, {"two", "Two"}, {"widget", "Q"}}));
+  const NameParamMap equal_keys = index.name_param_by_path;
+  const BuiltNameCalls shared = match_built_name_calls(statements, equal_keys);
+  EXPECT_EQ(shared.matches.size(), 2u);  // `made` and `widget`: `two` is no sole value
+  EXPECT_EQ(scan_defclass(lua.tree, 0, index, false, std::nullopt, nullptr, &statements, &shared), alone);
+  // Matches against other keys are not read.
+  const NameParamMap other_keys = {{"Other", 1}};
+  const BuiltNameCalls other = match_built_name_calls(statements, other_keys);
+  EXPECT_EQ(other.matches.size(), 1u);
+  EXPECT_EQ(scan_defclass(lua.tree, 0, index, false, std::nullopt, nullptr, &statements, &other), alone);
+}
+
 TEST(ScanDefclass, RunDefclassScanBuildsTheIndex) {
   StubScanIndex stubs;
   ExternalGlobal define = testing::member_global("Lib", {}, "NewClass");
