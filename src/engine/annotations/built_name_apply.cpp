@@ -89,11 +89,15 @@ AnnotationType substitute_generic_names(const AnnotationType& type,
   }
 }
 
-void collect_built_fields(const syntax::SyntaxNode& call, std::string_view builder,
-                          const std::unordered_map<std::string, FieldBuilder>& builders, std::vector<FieldDoc>& fields,
-                          std::unordered_map<std::string, syntax::TextRange>& sites, bool implicit_protected_prefix) {
+namespace {
+
+// `collect_built_fields` with the buffer its builder keys are spelled in, kept by a caller
+// that collects for many chains.
+void collect_built_fields_with(const syntax::SyntaxNode& call, std::string_view builder,
+                               const std::unordered_map<std::string, FieldBuilder>& builders,
+                               std::vector<FieldDoc>& fields, std::unordered_map<std::string, syntax::TextRange>& sites,
+                               bool implicit_protected_prefix, std::string& key) {
   std::vector<std::string_view> segments;
-  std::string key;
   // Outermost call first, then down the chain.
   std::optional<syntax::SyntaxNode> current = call;
   while (current) {
@@ -117,6 +121,15 @@ void collect_built_fields(const syntax::SyntaxNode& call, std::string_view build
     }
     current = link.inner;
   }
+}
+
+}  // namespace
+
+void collect_built_fields(const syntax::SyntaxNode& call, std::string_view builder,
+                          const std::unordered_map<std::string, FieldBuilder>& builders, std::vector<FieldDoc>& fields,
+                          std::unordered_map<std::string, syntax::TextRange>& sites, bool implicit_protected_prefix) {
+  std::string key;
+  collect_built_fields_with(call, builder, builders, fields, sites, implicit_protected_prefix, key);
 }
 
 std::vector<ClassDeclaration> apply_built_names(const syntax::SyntaxTree& tree, std::uint32_t node,
@@ -145,6 +158,7 @@ std::vector<ClassDeclaration> apply_built_names(const syntax::SyntaxTree& tree, 
     if (produced.insert(calls->matches[k].found.name).second) named.push_back(k);
   }
   out.reserve(named.size());
+  std::string key;  // builder keys, spelled in one buffer for every chain
   for (const std::size_t k : named) {
     const syntax::SyntaxNode& call = calls->matches[k].call;
     const BuiltClassName& found = calls->matches[k].found;
@@ -156,8 +170,8 @@ std::vector<ClassDeclaration> apply_built_names(const syntax::SyntaxTree& tree, 
       if (auto parent = index.parent_by_builder.find(builder->second); parent != index.parent_by_builder.end()) {
         declaration.parents.push_back(parent->second);
       }
-      collect_built_fields(call, builder->second, index.field_builders, declaration.members,
-                           declaration.member_ranges, implicit_protected_prefix);
+      collect_built_fields_with(call, builder->second, index.field_builders, declaration.members,
+                                declaration.member_ranges, implicit_protected_prefix, key);
     }
   }
   return out;
