@@ -99,8 +99,14 @@ ChainLink chain_link(const syntax::SyntaxNode& callee) {
 }
 
 std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& call, const NamingKeys& keys) {
-  std::vector<std::string_view> segments;
-  std::string joined;
+  ChainMatchScratch scratch;
+  return find_built_class_name(call, keys, scratch);
+}
+
+std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& call, const NamingKeys& keys,
+                                                    ChainMatchScratch& scratch) {
+  std::vector<std::string_view>& segments = scratch.segments;
+  std::string& joined = scratch.joined;
   std::optional<syntax::SyntaxNode> current = call;
   while (current) {
     const std::optional<syntax::SyntaxNode> callee = call_callee(*current);
@@ -165,10 +171,11 @@ BuiltNameCalls match_built_name_calls(const std::vector<syntax::Statement>& stat
   out.keys = &keys;
   if (keys.empty()) return out;
   const NamingKeys naming(keys);
+  ChainMatchScratch scratch;
   for (std::size_t i = 0; i < statements.size(); ++i) {
     const std::optional<syntax::SyntaxNode> call = statement_call(statements[i]);
     if (!call) continue;
-    if (std::optional<BuiltClassName> found = find_built_class_name(*call, naming)) {
+    if (std::optional<BuiltClassName> found = find_built_class_name(*call, naming, scratch)) {
       out.matches.push_back(BuiltNameCall{i, *call, std::move(*found)});
     }
   }

@@ -85,6 +85,14 @@ struct BuiltClassName {
 // A callee without path segments, or a match whose argument is not a string literal, ends
 // the search; inner calls are tried only when the outer one matches no key.
 std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& call, const NamingKeys& keys);
+
+// The buffers a chain matcher spells a link's path in, kept by a caller that matches many calls.
+struct ChainMatchScratch {
+  std::vector<std::string_view> segments;
+  std::string joined;
+};
+std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& call, const NamingKeys& keys,
+                                                    ChainMatchScratch& scratch);
 std::optional<std::pair<std::string, std::string>> match_built_name_call(const syntax::SyntaxNode& call,
                                                                          const NamingKeys& keys);
 

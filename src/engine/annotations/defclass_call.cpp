@@ -110,9 +110,15 @@ void insert_field_sites(const std::vector<TableFieldNode>& fields,
 
 std::optional<DefclassCall> match_defclass_call(const SyntaxNode& call, const DefclassKeys& functions,
                                                 const ClassNameContext& context) {
+  ChainMatchScratch scratch;
+  return match_defclass_call(call, functions, context, scratch);
+}
+
+std::optional<DefclassCall> match_defclass_call(const SyntaxNode& call, const DefclassKeys& functions,
+                                                const ClassNameContext& context, ChainMatchScratch& scratch) {
   if (functions.empty()) return std::nullopt;
-  std::vector<std::string_view> segments;
-  std::string joined;
+  std::vector<std::string_view>& segments = scratch.segments;
+  std::string& joined = scratch.joined;
   // Down the chain with a loop: chains can be thousands of links long.
   std::optional<SyntaxNode> current = call;
   while (current) {

@@ -202,11 +202,12 @@ const std::vector<Definition>& DefclassScan::definitions(const std::vector<State
 
 void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candidates, const ClassNameContext& context) {
   const DefclassKeys functions(index_.defclass_functions);
+  ChainMatchScratch scratch;
   // Records copy when the list grows, so room for one per candidate and the event tables up front.
   out_.reserve(candidates.size() + event_tables_.size());
   work_.reserve(candidates.size());
   for (const DefclassCandidate& candidate : candidates) {
-    std::optional<DefclassCall> call = match_defclass_call(candidate.call, functions, context);
+    std::optional<DefclassCall> call = match_defclass_call(candidate.call, functions, context, scratch);
     if (!call) continue;
     // A parent passed as the variable of an earlier class is named by that class.
     auto resolve = [&](std::string& text) {

@@ -47,9 +47,15 @@ TEST(ClassCallChains, MatchBuiltNameCall) {
       {"f()('A')", &bare, std::nullopt},
       {"Lib.NewClass [[A]]", &lib, Match{{"[[A]]", "Lib.NewClass"}}},
   };
+  // One scratch kept across all the calls, as a scan keeps it, answers as fresh buffers.
+  ChainMatchScratch scratch;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(match(c.value, *c.map), c.expected);
+    const Lua lua(std::string("local v = ") + c.value);
+    const std::optional<BuiltClassName> found = find_built_class_name(lua.first_value().node(), NamingKeys(*c.map), scratch);
+    const Match got = found ? Match(std::pair{found->name, found->path}) : std::nullopt;
+    EXPECT_EQ(got, c.expected);
   }
 }
 
