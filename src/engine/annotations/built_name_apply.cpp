@@ -151,7 +151,7 @@ std::vector<ClassDeclaration> apply_built_names(const syntax::SyntaxTree& tree, 
     own_calls = match_built_name_calls(*statements, index.name_param_by_path);
     calls = &own_calls;
   }
-  std::unordered_set<std::string> produced;
+  std::unordered_set<std::string_view> produced;  // views of the matches' names, read before any moves
   // The named calls first, so the records are built in place in a list of their final size.
   std::vector<std::size_t> named;  // positions in the matches
   for (std::size_t k = 0; k < calls->matches.size(); ++k) {
