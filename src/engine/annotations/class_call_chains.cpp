@@ -196,20 +196,28 @@ std::optional<std::pair<std::string, std::string>> innermost_call_head(const syn
 }
 
 void collect_table_field_calls(const syntax::SyntaxNode& table, std::vector<DefclassCandidate>& out) {
-  // Fields still to visit, last one on top, so the walk is depth first in source order.
-  std::vector<syntax::SyntaxNode> pending;
-  auto push_fields = [&](const syntax::SyntaxNode& constructor) {
-    const std::vector<syntax::SyntaxNode> fields = constructor.table_fields();
-    pending.insert(pending.end(), fields.rbegin(), fields.rend());
-  };
-  push_fields(table);
-  while (!pending.empty()) {
-    const syntax::SyntaxNode field = pending.back();
-    pending.pop_back();
-    const std::optional<syntax::AstExpr> value = last_child_expression(field);
+  // The constructor being read and, on a stack, where each enclosing one resumes: the walk is
+  // depth first in source order, and a flat constructor needs no list at all.
+  using Position = std::pair<syntax::ChildRange::iterator, syntax::ChildRange::iterator>;
+  std::vector<Position> enclosing;
+  const syntax::ChildRange children = table.children();
+  Position at{children.begin(), children.end()};
+  while (true) {
+    if (at.first == at.second) {
+      if (enclosing.empty()) return;
+      at = enclosing.back();
+      enclosing.pop_back();
+      continue;
+    }
+    const syntax::SyntaxElement e = *at.first;
+    ++at.first;
+    if (!e.is_node() || e.kind() != SyntaxKind::Field) continue;
+    const std::optional<syntax::AstExpr> value = last_child_expression(e.as_node());
     if (!value) continue;
     if (value->kind() == syntax::AstExpr::Kind::TableConstructor) {
-      push_fields(value->node());
+      enclosing.push_back(at);
+      const syntax::ChildRange inner = value->node().children();
+      at = Position{inner.begin(), inner.end()};
     } else if (value->kind() == syntax::AstExpr::Kind::Call) {
       out.push_back(DefclassCandidate{std::nullopt, value->node()});
     }

@@ -130,6 +130,13 @@ TEST(ClassCallChains, TableFieldCalls) {
     EXPECT_FALSE(c.assignment);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"New('A')", "New('D')", "New('K')", "New('P')"}));
+  // Each enclosing constructor resumes where it left off, two levels up as well.
+  calls.clear();
+  const Lua nested("local M = { { { New('X') }, {}, New('Y') }, New('Z') }");
+  collect_table_field_calls(nested.first_value().node(), calls);
+  texts.clear();
+  for (const DefclassCandidate& c : calls) texts.emplace_back(c.call.text());
+  EXPECT_EQ(texts, (std::vector<std::string>{"New('X')", "New('Y')", "New('Z')"}));
   calls.clear();
   collect_table_field_calls(Lua("local M = {}").first_value().node(), calls);
   EXPECT_TRUE(calls.empty());
