@@ -163,19 +163,25 @@ void BM_DenseFileScans(benchmark::State& state) {
   const std::int64_t which = state.range(1);
   for (auto _ : state) {
     found = 0;
-    // Together, the scans share one list of the file's calls and one of its statements.
+    // Together, the scans share one list of the file's calls, one of its statements and one of
+    // its statements' built-name matches.
     std::vector<std::uint32_t> calls;
     std::vector<syntax::Statement> statements;
+    BuiltNameCalls built_calls;
     if (which == 0) {
       calls = calls_in_preorder(file->tree.root(), false);
       flatten_block_statements(statements, file->tree.root());
+      built_calls = match_built_name_calls(statements, built.name_param_by_path);
     }
     const std::vector<std::uint32_t>* shared = which == 0 ? &calls : nullptr;
     const std::vector<syntax::Statement>* shared_statements = which == 0 ? &statements : nullptr;
+    const BuiltNameCalls* shared_built = which == 0 ? &built_calls : nullptr;
     if (which == 0 || which == 1) {
-      found += scan_defclass(file->tree, 0, defclass, true, "Addon", shared, shared_statements).size();
+      found += scan_defclass(file->tree, 0, defclass, true, "Addon", shared, shared_statements, shared_built).size();
     }
-    if (which == 0 || which == 2) found += apply_built_names(file->tree, 0, built, true, shared_statements).size();
+    if (which == 0 || which == 2) {
+      found += apply_built_names(file->tree, 0, built, true, shared_statements, shared_built).size();
+    }
     if (which == 0 || which == 3) {
       found += scan_callback_receivers(file->tree, 0, events, "Addon", shared, shared_statements).registrations.size();
     }

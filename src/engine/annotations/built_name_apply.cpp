@@ -16,31 +16,6 @@ namespace {
 
 using syntax::AstExpr;
 
-// The one call a statement offers: the sole value of an assignment, or a call statement.
-std::optional<syntax::SyntaxNode> candidate_call(const syntax::Statement& statement) {
-  using K = syntax::Statement::Kind;
-  switch (statement.kind()) {
-    case K::Call: return statement.node();
-    case K::Assign:
-    case K::LocalAssign: {
-      const auto values = statement.node().call_arguments();
-      if (!values) return std::nullopt;
-      // The sole expression of the list, found without building the list.
-      std::optional<AstExpr> sole;
-      for (syntax::SyntaxElement e : values->children()) {
-        if (!e.is_node()) continue;
-        if (std::optional<AstExpr> value = AstExpr::cast(e.as_node())) {
-          if (sole) return std::nullopt;
-          sole = value;
-        }
-      }
-      if (!sole || sole->kind() != AstExpr::Kind::Call) return std::nullopt;
-      return sole->node();
-    }
-    default: return std::nullopt;
-  }
-}
-
 std::optional<std::string> string_literal_of(const AstExpr& expr) {
   // Unquoted straight from the tree's text: no copy of the quoted literal.
   if (expr.kind() != AstExpr::Kind::Literal || !expr.node().has_child_of_kind(syntax::SyntaxKind::String)) {
@@ -114,11 +89,15 @@ AnnotationType substitute_generic_names(const AnnotationType& type,
   }
 }
 
-void collect_built_fields(const syntax::SyntaxNode& call, std::string_view builder,
-                          const std::unordered_map<std::string, FieldBuilder>& builders, std::vector<FieldDoc>& fields,
-                          std::unordered_map<std::string, syntax::TextRange>& sites, bool implicit_protected_prefix) {
+namespace {
+
+// `collect_built_fields` with the buffer its builder keys are spelled in, kept by a caller
+// that collects for many chains.
+void collect_built_fields_with(const syntax::SyntaxNode& call, std::string_view builder,
+                               const std::unordered_map<std::string, FieldBuilder>& builders,
+                               std::vector<FieldDoc>& fields, std::unordered_map<std::string, syntax::TextRange>& sites,
+                               bool implicit_protected_prefix, std::string& key) {
   std::vector<std::string_view> segments;
-  std::string key;
   // Outermost call first, then down the chain.
   std::optional<syntax::SyntaxNode> current = call;
   while (current) {
@@ -144,40 +123,55 @@ void collect_built_fields(const syntax::SyntaxNode& call, std::string_view build
   }
 }
 
+}  // namespace
+
+void collect_built_fields(const syntax::SyntaxNode& call, std::string_view builder,
+                          const std::unordered_map<std::string, FieldBuilder>& builders, std::vector<FieldDoc>& fields,
+                          std::unordered_map<std::string, syntax::TextRange>& sites, bool implicit_protected_prefix) {
+  std::string key;
+  collect_built_fields_with(call, builder, builders, fields, sites, implicit_protected_prefix, key);
+}
+
 std::vector<ClassDeclaration> apply_built_names(const syntax::SyntaxTree& tree, std::uint32_t node,
                                                 const BuiltNameIndex& index, bool implicit_protected_prefix,
-                                                const std::vector<syntax::Statement>* statements) {
+                                                const std::vector<syntax::Statement>* statements,
+                                                const BuiltNameCalls* calls) {
   std::vector<ClassDeclaration> out;
   if (index.name_param_by_path.empty() || node >= tree.nodes().size()) return out;
   const syntax::SyntaxNode block(&tree, node);
   if (block.kind() != syntax::SyntaxKind::Block) return out;
-  const NamingKeys keys(index.name_param_by_path);
   std::vector<syntax::Statement> own_statements;
   if (!statements) {
     flatten_block_statements(own_statements, block);
     statements = &own_statements;
+    calls = nullptr;  // matched over some other list
   }
-  std::unordered_set<std::string> produced;
+  BuiltNameCalls own_calls;
+  if (!calls || !calls->matched_against(index.name_param_by_path)) {
+    own_calls = match_built_name_calls(*statements, index.name_param_by_path);
+    calls = &own_calls;
+  }
+  std::unordered_set<std::string_view> produced;  // views of the matches' names, read before any moves
   // The named calls first, so the records are built in place in a list of their final size.
-  std::vector<std::pair<syntax::SyntaxNode, BuiltClassName>> named;
-  for (const syntax::Statement& statement : *statements) {
-    const std::optional<syntax::SyntaxNode> call = candidate_call(statement);
-    if (!call) continue;
-    std::optional<BuiltClassName> found = find_built_class_name(*call, keys);
-    if (!found || !produced.insert(found->name).second) continue;
-    named.emplace_back(*call, std::move(*found));
+  std::vector<std::size_t> named;  // positions in the matches
+  for (std::size_t k = 0; k < calls->matches.size(); ++k) {
+    if (produced.insert(calls->matches[k].found.name).second) named.push_back(k);
   }
   out.reserve(named.size());
-  for (auto& [call, found] : named) {
+  std::string key;  // builder keys, spelled in one buffer for every chain
+  for (const std::size_t k : named) {
+    const syntax::SyntaxNode& call = calls->matches[k].call;
+    const BuiltClassName& found = calls->matches[k].found;
     ClassDeclaration& declaration = out.emplace_back();
-    declaration.name = std::move(found.name);
+    // Our own matches give up their names; shared ones are copied.
+    declaration.name = calls == &own_calls ? std::move(own_calls.matches[k].found.name) : found.name;
     declaration.class_line = found.range;
     if (auto builder = index.builder_by_path.find(found.path); builder != index.builder_by_path.end()) {
       if (auto parent = index.parent_by_builder.find(builder->second); parent != index.parent_by_builder.end()) {
         declaration.parents.push_back(parent->second);
       }
-      collect_built_fields(call, builder->second, index.field_builders, declaration.members,
-                           declaration.member_ranges, implicit_protected_prefix);
+      collect_built_fields_with(call, builder->second, index.field_builders, declaration.members,
+                                declaration.member_ranges, implicit_protected_prefix, key);
     }
   }
   return out;

@@ -75,21 +75,38 @@ std::optional<syntax::SyntaxNode> inner_chain_call(const syntax::SyntaxNode& cal
 ChainLink chain_link(const syntax::SyntaxNode& callee) {
   ChainLink out;
   const bool bracket = callee.kind() == SyntaxKind::BracketAccess;
+  // The path of a callee that is no bracket access is its name tokens and its access
+  // children's segments.
+  std::size_t names = 0;
+  bool access_child = false;
   for (syntax::SyntaxElement e : callee.children()) {
     if (e.is_token()) {
-      if (!bracket && e.kind() == SyntaxKind::Name) out.leaf = e.as_token().text();
+      if (!bracket && e.kind() == SyntaxKind::Name) {
+        out.leaf = e.as_token().text();
+        ++names;
+      }
       continue;
     }
     const SyntaxKind kind = e.kind();
-    if (kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::BracketAccess) out.leaf.reset();
+    if (kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::BracketAccess) {
+      out.leaf.reset();
+      access_child = true;
+    }
     if (!out.inner && is_call_node_kind(kind)) out.inner = e.as_node();
   }
+  out.leaf_is_path = !bracket && names == 1 && !access_child;
   return out;
 }
 
 std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& call, const NamingKeys& keys) {
-  std::vector<std::string_view> segments;
-  std::string joined;
+  ChainMatchScratch scratch;
+  return find_built_class_name(call, keys, scratch);
+}
+
+std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& call, const NamingKeys& keys,
+                                                    ChainMatchScratch& scratch) {
+  std::vector<std::string_view>& segments = scratch.segments;
+  std::string& joined = scratch.joined;
   std::optional<syntax::SyntaxNode> current = call;
   while (current) {
     const std::optional<syntax::SyntaxNode> callee = call_callee(*current);
@@ -100,10 +117,14 @@ std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& ca
       current = link.inner;
       continue;
     }
-    segments.clear();
-    callee->static_path_views(segments);
-    if (segments.empty()) return std::nullopt;
-    join_path_segments(segments, joined);
+    if (link.leaf_is_path) {
+      joined.assign(*link.leaf);
+    } else {
+      segments.clear();
+      callee->static_path_views(segments);
+      if (segments.empty()) return std::nullopt;
+      join_path_segments(segments, joined);
+    }
     if (const Entry* entry = keys.match(joined)) {
       auto argument = string_argument(*current, entry->second);
       if (!argument) return std::nullopt;
@@ -121,6 +142,46 @@ std::optional<std::pair<std::string, std::string>> match_built_name_call(const s
   return std::make_pair(std::move(found->name), std::move(found->path));
 }
 
+std::optional<syntax::SyntaxNode> statement_call(const syntax::Statement& statement) {
+  using K = syntax::Statement::Kind;
+  switch (statement.kind()) {
+    case K::Call: return statement.node();
+    case K::Assign:
+    case K::LocalAssign: {
+      const auto values = statement.node().call_arguments();
+      if (!values) return std::nullopt;
+      // The sole expression of the list, found without building the list.
+      std::optional<syntax::AstExpr> sole;
+      for (syntax::SyntaxElement e : values->children()) {
+        if (!e.is_node()) continue;
+        if (std::optional<syntax::AstExpr> value = syntax::AstExpr::cast(e.as_node())) {
+          if (sole) return std::nullopt;
+          sole = value;
+        }
+      }
+      if (!sole || sole->kind() != syntax::AstExpr::Kind::Call) return std::nullopt;
+      return sole->node();
+    }
+    default: return std::nullopt;
+  }
+}
+
+BuiltNameCalls match_built_name_calls(const std::vector<syntax::Statement>& statements, const NameParamMap& keys) {
+  BuiltNameCalls out;
+  out.keys = &keys;
+  if (keys.empty()) return out;
+  const NamingKeys naming(keys);
+  ChainMatchScratch scratch;
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const std::optional<syntax::SyntaxNode> call = statement_call(statements[i]);
+    if (!call) continue;
+    if (std::optional<BuiltClassName> found = find_built_class_name(*call, naming, scratch)) {
+      out.matches.push_back(BuiltNameCall{i, *call, std::move(*found)});
+    }
+  }
+  return out;
+}
+
 std::optional<std::pair<std::string, std::string>> innermost_call_head(const syntax::SyntaxNode& call) {
   std::optional<syntax::SyntaxNode> callee = call_callee(call);
   if (!callee) return std::nullopt;
@@ -135,22 +196,30 @@ std::optional<std::pair<std::string, std::string>> innermost_call_head(const syn
 }
 
 void collect_table_field_calls(const syntax::SyntaxNode& table, std::vector<DefclassCandidate>& out) {
-  // Fields still to visit, last one on top, so the walk is depth first in source order.
-  std::vector<syntax::SyntaxNode> pending;
-  auto push_fields = [&](const syntax::SyntaxNode& constructor) {
-    const std::vector<syntax::SyntaxNode> fields = constructor.table_fields();
-    pending.insert(pending.end(), fields.rbegin(), fields.rend());
-  };
-  push_fields(table);
-  while (!pending.empty()) {
-    const syntax::SyntaxNode field = pending.back();
-    pending.pop_back();
-    const std::optional<syntax::AstExpr> value = last_child_expression(field);
+  // The constructor being read and, on a stack, where each enclosing one resumes: the walk is
+  // depth first in source order, and a flat constructor needs no list at all.
+  using Position = std::pair<syntax::ChildRange::iterator, syntax::ChildRange::iterator>;
+  std::vector<Position> enclosing;
+  const syntax::ChildRange children = table.children();
+  Position at{children.begin(), children.end()};
+  while (true) {
+    if (at.first == at.second) {
+      if (enclosing.empty()) return;
+      at = enclosing.back();
+      enclosing.pop_back();
+      continue;
+    }
+    const syntax::SyntaxElement e = *at.first;
+    ++at.first;
+    if (!e.is_node() || e.kind() != SyntaxKind::Field) continue;
+    const std::optional<syntax::AstExpr> value = last_child_expression(e.as_node());
     if (!value) continue;
     if (value->kind() == syntax::AstExpr::Kind::TableConstructor) {
-      push_fields(value->node());
+      enclosing.push_back(at);
+      const syntax::ChildRange inner = value->node().children();
+      at = Position{inner.begin(), inner.end()};
     } else if (value->kind() == syntax::AstExpr::Kind::Call) {
-      out.push_back(DefclassCandidate{std::nullopt, value->node(), value->node().text_range().value_or(syntax::TextRange{})});
+      out.push_back(DefclassCandidate{std::nullopt, value->node()});
     }
   }
 }

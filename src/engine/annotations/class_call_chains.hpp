@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/annotations/annotation_block.hpp"
+#include "syntax/ast.hpp"
 #include "syntax/text_range.hpp"
 #include "syntax/tree.hpp"
 
@@ -18,11 +19,12 @@ namespace orvane::engine::annotations {
 // Dotted function path -> 1-based position of its class-name argument.
 using NameParamMap = std::unordered_map<std::string, ArgPosition>;
 
-// A class-creating call found in a file.
+// A call found in a file that may create a class.
 struct DefclassCandidate {
-  std::optional<std::string> assigned_name;
+  // The assignment whose sole value the call is: its single-name target holds the class. Read
+  // only for the few calls that do define a class.
+  std::optional<syntax::Statement> assignment;
   syntax::SyntaxNode call;
-  syntax::TextRange call_range;  // 0..0 for a call without tokens
 };
 
 // The keys of a path-keyed map grouped by last segment, so each call costs one lookup. A
@@ -83,8 +85,35 @@ struct BuiltClassName {
 // A callee without path segments, or a match whose argument is not a string literal, ends
 // the search; inner calls are tried only when the outer one matches no key.
 std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& call, const NamingKeys& keys);
+
+// The buffers a chain matcher spells a link's path in, kept by a caller that matches many calls.
+struct ChainMatchScratch {
+  std::vector<std::string_view> segments;
+  std::string joined;
+};
+std::optional<BuiltClassName> find_built_class_name(const syntax::SyntaxNode& call, const NamingKeys& keys,
+                                                    ChainMatchScratch& scratch);
 std::optional<std::pair<std::string, std::string>> match_built_name_call(const syntax::SyntaxNode& call,
                                                                          const NamingKeys& keys);
+
+// The one call a statement offers: a call statement, or the sole value of an assignment.
+std::optional<syntax::SyntaxNode> statement_call(const syntax::Statement& statement);
+
+// The built-name matches of a file's statements, found once and read by each scan that needs
+// them (built-name application, and class discovery for the classes its fields hold): per
+// statement whose `statement_call` names a class, in statement order.
+struct BuiltNameCall {
+  std::size_t statement;  // position in the statement list
+  syntax::SyntaxNode call;
+  BuiltClassName found;
+};
+struct BuiltNameCalls {
+  const NameParamMap* keys = nullptr;  // the map matched against
+  std::vector<BuiltNameCall> matches;
+  // Whether the matches stand for a match against `map`: the same map, or one equal to it.
+  bool matched_against(const NameParamMap& map) const { return keys == &map || (keys && *keys == map); }
+};
+BuiltNameCalls match_built_name_calls(const std::vector<syntax::Statement>& statements, const NameParamMap& keys);
 
 // The first two path segments of the innermost call of the chain.
 std::optional<std::pair<std::string, std::string>> innermost_call_head(const syntax::SyntaxNode& call);
@@ -108,10 +137,13 @@ std::optional<syntax::SyntaxNode> call_callee(const syntax::SyntaxNode& call);
 std::optional<syntax::SyntaxNode> inner_chain_call(const syntax::SyntaxNode& callee);
 
 // Both of a chain link's callee in one pass over its children: `plain_last_segment` and
-// `inner_chain_call`.
+// `inner_chain_call`; and whether the callee's static path is that last segment alone (one
+// name token, no access child), as for a method called on a call's result, so a matcher
+// needs no path.
 struct ChainLink {
   std::optional<std::string_view> leaf;
   std::optional<syntax::SyntaxNode> inner;
+  bool leaf_is_path = false;
 };
 ChainLink chain_link(const syntax::SyntaxNode& callee);
 

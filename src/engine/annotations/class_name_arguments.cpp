@@ -58,7 +58,8 @@ std::optional<std::pair<std::string, std::uint64_t>> resolve_class_name_argument
       if (!context.addon_name) return std::nullopt;
       return std::pair{std::string(*context.addon_name), p};
     }
-    if (auto it = context.constants.find(path[0]); it != context.constants.end()) return std::pair{it->second, p};
+    const FileStringConstants& constants = context.lazy_constants ? context.lazy_constants->get() : context.constants;
+    if (auto it = constants.find(path[0]); it != constants.end()) return std::pair{it->second, p};
   }
   return std::nullopt;
 }

@@ -29,6 +29,8 @@ struct ClassNameContext {
   std::optional<std::string_view> addon_name_local;
   // The add-on's name as the caller knows it.
   std::optional<std::string_view> addon_name;
+  // When set, the constants are read from here on first use and `constants` is not read.
+  LazyFileStringConstants* lazy_constants = nullptr;
 };
 
 // The class name at the first of `positions` (0-based, in the given order) that gives

@@ -14,13 +14,11 @@ namespace {
 using syntax::AstExpr;
 using syntax::SyntaxNode;
 
-const DefclassKeys::Entry* matching_function(const SyntaxNode& call, const std::vector<std::string_view>& segments,
-                                             std::string& joined, const DefclassKeys& functions) {
-  join_path_segments(segments, joined);
+// `joined` holds the call's path; `sole` is its segment when it has just one.
+const DefclassKeys::Entry* matching_function(const SyntaxNode& call, const std::string& joined,
+                                             std::optional<std::string_view> sole, const DefclassKeys& functions) {
   if (const DefclassKeys::Entry* entry = functions.match(joined)) return entry;
-  if (segments.size() == 1 && call.kind() == syntax::SyntaxKind::MethodCall) {
-    return functions.best_with_leaf(segments[0]);
-  }
+  if (sole && call.kind() == syntax::SyntaxKind::MethodCall) return functions.best_with_leaf(*sole);
   return nullptr;
 }
 
@@ -112,9 +110,15 @@ void insert_field_sites(const std::vector<TableFieldNode>& fields,
 
 std::optional<DefclassCall> match_defclass_call(const SyntaxNode& call, const DefclassKeys& functions,
                                                 const ClassNameContext& context) {
+  ChainMatchScratch scratch;
+  return match_defclass_call(call, functions, context, scratch);
+}
+
+std::optional<DefclassCall> match_defclass_call(const SyntaxNode& call, const DefclassKeys& functions,
+                                                const ClassNameContext& context, ChainMatchScratch& scratch) {
   if (functions.empty()) return std::nullopt;
-  std::vector<std::string_view> segments;
-  std::string joined;
+  std::vector<std::string_view>& segments = scratch.segments;
+  std::string& joined = scratch.joined;
   // Down the chain with a loop: chains can be thousands of links long.
   std::optional<SyntaxNode> current = call;
   while (current) {
@@ -126,10 +130,18 @@ std::optional<DefclassCall> match_defclass_call(const SyntaxNode& call, const De
       current = link.inner;
       continue;
     }
-    segments.clear();
-    callee->static_path_views(segments);
-    if (segments.empty()) return std::nullopt;
-    if (const DefclassKeys::Entry* entry = matching_function(*current, segments, joined, functions)) {
+    std::optional<std::string_view> sole;
+    if (link.leaf_is_path) {
+      sole = link.leaf;
+      joined.assign(*sole);
+    } else {
+      segments.clear();
+      callee->static_path_views(segments);
+      if (segments.empty()) return std::nullopt;
+      if (segments.size() == 1) sole = segments[0];
+      join_path_segments(segments, joined);
+    }
+    if (const DefclassKeys::Entry* entry = matching_function(*current, joined, sole, functions)) {
       return read_call(*current, entry->second, context);
     }
     current = link.inner;

@@ -40,6 +40,9 @@ using DefclassKeys = LeafKeys<DefclassFunction>;
 // ending), ties to the greater in byte order.
 std::optional<DefclassCall> match_defclass_call(const syntax::SyntaxNode& call, const DefclassKeys& functions,
                                                 const ClassNameContext& context);
+// The same with the caller's buffers for the links' paths.
+std::optional<DefclassCall> match_defclass_call(const syntax::SyntaxNode& call, const DefclassKeys& functions,
+                                                const ClassNameContext& context, ChainMatchScratch& scratch);
 
 // Declares each field (typed `field_type`) on the class; a field whose value is a table literal
 // becomes a class `<class>_<field>` of its own, appended to `out` before its enclosing class.

@@ -25,8 +25,9 @@ std::optional<CallResultType> unowned(std::optional<AnnotationType> type) {
 }
 
 // The innermost call of a chain, by its callee's static path.
-std::optional<CallResultType> path_call_result(const SyntaxNode& callee, const FieldTypeMaps& maps) {
-  std::vector<std::string_view> s;  // views of the tree's text
+std::optional<CallResultType> path_call_result(const SyntaxNode& callee, const FieldTypeMaps& maps,
+                                              std::vector<std::string_view>& s) {
+  s.clear();  // views of the tree's text
   callee.static_path_views(s);
   const std::size_t n = s.size();
   if (n == 0) return std::nullopt;
@@ -116,24 +117,47 @@ bool has_built_marker_type(const std::vector<AnnotationType>& types) {
 }
 
 std::optional<CallResultType> infer_call_result_type(const SyntaxNode& call, const FieldTypeMaps& maps) {
-  // The callees of the chain, outermost first; the last one starts the chain.
-  std::vector<SyntaxNode> callees;
+  // The links of the chain, outermost first; the last one starts the chain. Most chains are
+  // short, so the first links need no heap list. An outer link needs only its callee's last
+  // segment, which its name token gives unless a bracket key or an access ends the path.
+  struct Link {
+    SyntaxNode callee;
+    std::optional<std::string_view> leaf;
+  };
+  static constexpr std::size_t kInline = 8;
+  Link first_links[kInline];
+  std::vector<Link> more_links;
+  std::size_t count = 0;
   std::optional<SyntaxNode> current = call;
   while (current) {
     const std::optional<SyntaxNode> callee = call_callee(*current);
     if (!callee) return std::nullopt;
-    callees.push_back(*callee);
-    current = inner_chain_call(*callee);
+    const ChainLink link = chain_link(*callee);
+    if (count < kInline) {
+      first_links[count] = Link{*callee, link.leaf};
+    } else {
+      more_links.push_back(Link{*callee, link.leaf});
+    }
+    ++count;
+    current = link.inner;
   }
-  std::optional<CallResultType> result = path_call_result(callees.back(), maps);
+  const auto link_at = [&](std::size_t i) -> const Link& { return i < kInline ? first_links[i] : more_links[i - kInline]; };
   std::vector<std::string_view> segments;
-  for (std::size_t i = callees.size() - 1; i-- > 0 && result;) {
+  std::optional<CallResultType> result = path_call_result(link_at(count - 1).callee, maps, segments);
+  for (std::size_t i = count - 1; i-- > 0 && result;) {
     const std::string* owner = result->type.simple_text();
     if (!owner) return std::nullopt;
-    segments.clear();
-    callees[i].static_path_views(segments);
-    if (segments.empty()) return std::nullopt;
-    const std::vector<AnnotationType>* returns = returns_of(maps, *owner, segments.back());
+    const Link& link = link_at(i);
+    std::string_view leaf;
+    if (link.leaf) {
+      leaf = *link.leaf;
+    } else {
+      segments.clear();
+      link.callee.static_path_views(segments);
+      if (segments.empty()) return std::nullopt;
+      leaf = segments.back();
+    }
+    const std::vector<AnnotationType>* returns = returns_of(maps, *owner, leaf);
     if (!returns) return std::nullopt;
     std::optional<AnnotationType> type = first_declared_return_type(*returns, *owner);
     if (!type) return std::nullopt;

@@ -1,6 +1,7 @@
 // File-level string constants: `local NAME = "text"` whose statement is the only binding of NAME.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -14,5 +15,20 @@ namespace orvane::engine::annotations {
 // a plain assignment target) is dropped.
 using FileStringConstants = std::unordered_map<std::string, std::string>;
 FileStringConstants file_string_constants(const syntax::SyntaxNode& block);
+
+// The same, read from the file only when first asked: most class-defining calls name their
+// class with a literal, and a file-wide walk for none of them is wasted.
+class LazyFileStringConstants {
+ public:
+  explicit LazyFileStringConstants(const syntax::SyntaxNode& block) : block_(block) {}
+  const FileStringConstants& get() {
+    if (!constants_) constants_ = file_string_constants(block_);
+    return *constants_;
+  }
+
+ private:
+  syntax::SyntaxNode block_;
+  std::optional<FileStringConstants> constants_;
+};
 
 }  // namespace orvane::engine::annotations

@@ -1,6 +1,10 @@
 // The statement walk behind the self fields of method bodies.
 #include "engine/annotations/method_self_fields.hpp"
 
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+
 #include "engine/annotations/deep_call.hpp"
 #include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/statement_annotations.hpp"
@@ -27,10 +31,33 @@ bool is_target_kind(SyntaxKind k) {
          k == SyntaxKind::BracketAccess;
 }
 
+// The names a walk has reported, views of the tree's text: a body sets a few, so they are
+// searched in place, and a set is built only past that.
+class ReportedNames {
+ public:
+  // Whether `name` is new, recording it if so.
+  bool insert(std::string_view name) {
+    if (set_.empty()) {
+      if (std::find(first_.begin(), first_.begin() + count_, name) != first_.begin() + count_) return false;
+      if (count_ < first_.size()) {
+        first_[count_++] = name;
+        return true;
+      }
+      set_.insert(first_.begin(), first_.end());
+    }
+    return set_.insert(name).second;
+  }
+
+ private:
+  std::array<std::string_view, 16> first_;
+  std::size_t count_ = 0;
+  std::unordered_set<std::string_view> set_;
+};
+
 // The name paths are views of the tree's text and the values are read only once a target is a
 // `self` field: most assignments of a body set no field of `self`.
 void collect_assignment(const SyntaxNode& statement, std::vector<MethodSelfField>& out,
-                        std::unordered_set<std::string_view>& reported, const FieldTypeMaps& maps,
+                        ReportedNames& reported, const FieldTypeMaps& maps,
                         FieldTypeMap& field_types, std::vector<std::string_view>& path) {
   const std::optional<SyntaxNode> targets = statement.variable_list();
   if (!targets) return;
@@ -44,7 +71,7 @@ void collect_assignment(const SyntaxNode& statement, std::vector<MethodSelfField
     path.clear();
     target.static_path_views(path);
     if (path.size() != 2 || path[0] != "self") continue;
-    if (!reported.insert(path[1]).second) continue;
+    if (!reported.insert(path[1])) continue;
     if (!values) values = statement.call_arguments();
     std::optional<AstExpr> value;
     if (*values) value = child_expression_at(**values, position);
@@ -66,8 +93,8 @@ void collect_assignment(const SyntaxNode& statement, std::vector<MethodSelfField
   }
 }
 
-void collect_block(const SyntaxNode& block, std::vector<MethodSelfField>& out,
-                   std::unordered_set<std::string_view>& reported, const FieldTypeMaps& maps,
+void collect_block(const SyntaxNode& block, std::vector<MethodSelfField>& out, ReportedNames& reported,
+                   const FieldTypeMaps& maps,
                    FieldTypeMap& field_types, std::vector<std::string_view>& path) {
   for (syntax::SyntaxElement e : block.children()) {
     if (!e.is_node()) continue;
@@ -85,24 +112,24 @@ void collect_block(const SyntaxNode& block, std::vector<MethodSelfField>& out,
 
 }  // namespace
 
-void collect_self_fields(const SyntaxNode& block, std::vector<MethodSelfField>& out,
-                         std::unordered_set<std::string_view>& reported, const FieldTypeMaps& maps,
-                         FieldTypeMap& field_types) {
-  std::vector<std::string_view> path;
-  collect_block(block, out, reported, maps, field_types, path);
+std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& tree, std::uint32_t body,
+                                                     const FieldTypeMaps& maps) {
+  if (body >= tree.nodes().size() || syntax::SyntaxNode(&tree, body).kind() != SyntaxKind::Block) return {};
+  return scan_method_self_fields(tree, body, maps, FieldTypeMap(maps.field_types));
 }
 
 std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& tree, std::uint32_t body,
-                                                     const FieldTypeMaps& maps) {
+                                                     const FieldTypeMaps& maps, FieldTypeMap&& field_types) {
   std::vector<MethodSelfField> out;
   if (body >= tree.nodes().size()) return out;
   const SyntaxNode block(&tree, body);
   if (block.kind() != SyntaxKind::Block) return out;
-  FieldTypeMap field_types = maps.field_types;
+  out.reserve(4);  // a method body sets a few fields; spares the first regrowths
   const FieldTypeMaps own{maps.function_returns,       field_types, maps.field_classes, maps.class_field_types,
                           maps.stub_function_returns, maps.stub_class_field_types};
-  std::unordered_set<std::string_view> reported;  // views of the tree's text
-  collect_self_fields(block, out, reported, own, field_types);
+  ReportedNames reported;
+  std::vector<std::string_view> path;
+  collect_block(block, out, reported, own, field_types, path);
   return out;
 }
 

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/annotations/annotation_type.hpp"
@@ -26,15 +25,14 @@ struct MethodSelfField {
 };
 
 // Walks the body with a private copy of `maps.field_types`, which each typed field extends so
-// later statements can type calls on `self.NAME`; the caller's map is left alone.
+// later statements can type calls on `self.NAME`; the caller's map is left alone. The walk
+// reads assignments of the block and of nested `do`, loop (`repeat` included) and `if` blocks;
+// function bodies are not entered.
 std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& tree, std::uint32_t body,
                                                      const FieldTypeMaps& maps);
-
-// The walk: assignments of the block and of nested `do`, loop (`repeat` included) and `if`
-// blocks; function bodies are not entered. `maps.field_types` must be `field_types`; `reported`
-// holds views of the tree's text.
-void collect_self_fields(const syntax::SyntaxNode& block, std::vector<MethodSelfField>& out,
-                         std::unordered_set<std::string_view>& reported, const FieldTypeMaps& maps,
-                         FieldTypeMap& field_types);
+// The same walk extending `field_types` in place of the copy, for a caller that is done with
+// its map (`maps.field_types` is not read).
+std::vector<MethodSelfField> scan_method_self_fields(const syntax::SyntaxTree& tree, std::uint32_t body,
+                                                     const FieldTypeMaps& maps, FieldTypeMap&& field_types);
 
 }  // namespace orvane::engine::annotations

@@ -1,6 +1,8 @@
 // Name paths of the add-on namespace: the namespace local, `select(2, ...)`, static calls with literal arguments.
 #include "engine/annotations/name_paths.hpp"
 
+#include "engine/annotations/class_call_chains.hpp"
+
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/value_recognisers.hpp"
@@ -59,7 +61,9 @@ std::string addon_ns_field_path(std::string_view path, std::optional<std::string
 
 std::optional<std::string> last_path_segment(const AstExpr& expr) {
   if (expr.kind() == AstExpr::Kind::Var) {
-    // Only the last segment is copied out of the tree's text.
+    // Only the last segment is copied out of the tree's text; a name token ending the path
+    // gives it without the path.
+    if (const std::optional<std::string_view> leaf = plain_last_segment(expr.node())) return std::string(*leaf);
     std::vector<std::string_view> segments;
     expr.node().static_path_views(segments);
     if (segments.empty()) return std::nullopt;

@@ -70,10 +70,13 @@ std::unordered_map<std::string, ArgPosition> built_name_param_by_table(const Stu
 // One class declaration per class name that a builder chain of the file names with a string
 // literal, in the order of the statements that first build each name (function bodies are
 // not entered). `node` is the file's root block; `statements`, when given, is
-// `flatten_block_statements` of it, shared with the file's other scans.
+// `flatten_block_statements` of it, shared with the file's other scans, and `calls`, when
+// given with them, is `match_built_name_calls` of those statements (read only when matched
+// against keys equal to the index's).
 std::vector<ClassDeclaration> apply_built_names(const syntax::SyntaxTree& tree, std::uint32_t node,
                                                 const BuiltNameIndex& index, bool implicit_protected_prefix,
-                                                const std::vector<syntax::Statement>* statements = nullptr);
+                                                const std::vector<syntax::Statement>* statements = nullptr,
+                                                const BuiltNameCalls* calls = nullptr);
 // `collect_built_names`, then `apply_built_names`.
 std::vector<ClassDeclaration> scan_built_name(const syntax::SyntaxTree& tree, std::uint32_t node,
                                               const StubScanIndex& stub_index, GlobalRefs globals,

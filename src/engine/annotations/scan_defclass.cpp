@@ -74,18 +74,14 @@ std::vector<DefclassCandidate> collect_candidates(const std::vector<Statement>& 
             if (count++ == 0) first = value;
           }
         }
-        if (count == 1 && first->kind() == AstExpr::Kind::Call) {
-          const SyntaxNode call = first->node();
-          out.push_back(DefclassCandidate{assigned_name(statement), call, call.text_range().value_or(syntax::TextRange{})});
-        }
+        if (count == 1 && first->kind() == AstExpr::Kind::Call) out.push_back(DefclassCandidate{statement, first->node()});
         for (syntax::SyntaxElement e : list->children()) {
           if (e.is_node() && e.kind() == SyntaxKind::TableConstructor) collect_table_field_calls(e.as_node(), out);
         }
         break;
       }
       case Statement::Kind::Call: {
-        const SyntaxNode call = statement.node();
-        out.push_back(DefclassCandidate{std::nullopt, call, call.text_range().value_or(syntax::TextRange{})});
+        out.push_back(DefclassCandidate{std::nullopt, statement.node()});
         break;
       }
       default: break;
@@ -94,21 +90,15 @@ std::vector<DefclassCandidate> collect_candidates(const std::vector<Statement>& 
   return out;
 }
 
-// The name path of a function definition statement and its body.
+// What the steps read of a function definition statement's name path (views of the tree's
+// text), and its body.
 struct Definition {
-  std::vector<std::string> path;
+  std::size_t segments = 0;
+  std::string_view owner;  // the first segment
   bool method = false;
+  bool constructor_name = false;  // two or more segments, the last a constructor name
   std::optional<SyntaxNode> body;
 };
-Definition definition_of(const Statement& statement) {
-  Definition out;
-  if (auto name = statement.node().first_var_child()) {
-    out.path = name->static_path();
-    out.method = name->is_method_syntax();
-  }
-  out.body = statement.node().block();
-  return out;
-}
 
 // One run's state: the output, the variables holding its classes, and per output index the
 // names each record declares and the maps of step 5.
@@ -119,7 +109,7 @@ class DefclassScan {
 
   void add_event_tables(const SyntaxNode& block, const std::vector<std::uint32_t>* calls);
   void declare_classes(const std::vector<DefclassCandidate>& candidates, const ClassNameContext& context);
-  void add_variable_fields(const std::vector<Statement>& statements);
+  void add_variable_fields(const std::vector<Statement>& statements, const BuiltNameCalls* built_calls);
   void add_method_self_fields(const std::vector<Statement>& statements);
   std::vector<ClassDeclaration> take();
 
@@ -129,6 +119,7 @@ class DefclassScan {
     bool declared_ready = false;
     bool addon_named = false;
     bool has_constructor = false;  // only constructor bodies read `known`
+    std::uint32_t constructors_left = 0;  // the last one walks `known` itself, not a copy
     // Typed assignments in statement order; the last of a name wins.
     std::vector<std::pair<std::string, AnnotationType>> assigned;
     FieldTypeMap known;
@@ -165,7 +156,7 @@ class DefclassScan {
     Work& w = plain_work(i);
     if (w.declared_ready) w.declared.insert(name);
     const Visibility visibility = implicit_prefix_visibility(name, prefix_);
-    out_[i].members.push_back(FieldDoc{std::move(name), std::move(type), visibility});
+    out_[i].members.emplace_back(std::move(name), std::move(type), visibility);
   }
   const std::vector<Definition>& definitions(const std::vector<Statement>& statements);
   bool ancestor_declares(std::size_t i, const std::string& field) const;
@@ -190,8 +181,20 @@ class DefclassScan {
 const std::vector<Definition>& DefclassScan::definitions(const std::vector<Statement>& statements) {
   if (!definitions_) {
     definitions_.emplace();
+    std::vector<std::string_view> path;
+    std::string leaf;
     for (const Statement& statement : statements) {
-      if (statement.kind() == Statement::Kind::FunctionDefinition) definitions_->push_back(definition_of(statement));
+      if (statement.kind() != Statement::Kind::FunctionDefinition) continue;
+      Definition& out = definitions_->emplace_back();
+      if (auto name = statement.node().first_var_child()) {
+        path.clear();
+        name->static_path_views(path);
+        out.segments = path.size();
+        if (!path.empty()) out.owner = path.front();
+        out.method = name->is_method_syntax();
+        out.constructor_name = path.size() >= 2 && index_.is_constructor_name(leaf.assign(path.back()));
+      }
+      out.body = statement.node().block();
     }
   }
   return *definitions_;
@@ -199,11 +202,12 @@ const std::vector<Definition>& DefclassScan::definitions(const std::vector<State
 
 void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candidates, const ClassNameContext& context) {
   const DefclassKeys functions(index_.defclass_functions);
+  ChainMatchScratch scratch;
   // Records copy when the list grows, so room for one per candidate and the event tables up front.
   out_.reserve(candidates.size() + event_tables_.size());
   work_.reserve(candidates.size());
   for (const DefclassCandidate& candidate : candidates) {
-    std::optional<DefclassCall> call = match_defclass_call(candidate.call, functions, context);
+    std::optional<DefclassCall> call = match_defclass_call(candidate.call, functions, context, scratch);
     if (!call) continue;
     // A parent passed as the variable of an earlier class is named by that class.
     auto resolve = [&](std::string& text) {
@@ -221,14 +225,18 @@ void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candida
     // Nested literals' classes come first, so the record is made in place after them.
     declare_table_fields(call->class_name, std::move(call->table_fields), field_type, out_, members, sites, prefix_);
     const std::size_t own = out_.size();
-    if (candidate.assigned_name) class_by_variable_.insert_or_assign(*candidate.assigned_name, own);
+    if (candidate.assignment) {
+      if (std::optional<std::string> variable = assigned_name(*candidate.assignment)) {
+        class_by_variable_.insert_or_assign(std::move(*variable), own);
+      }
+    }
     ClassDeclaration& record = out_.emplace_back();
     record.name = std::move(call->class_name);
     record.members = std::move(members);
     record.member_ranges = std::move(sites);
     record.parents = std::move(call->parent_texts);
     record.related_names = std::move(call->parent_instantiations);
-    record.class_line = candidate.call_range;
+    record.class_line = candidate.call.text_range().value_or(syntax::TextRange{});
     if (call->addon_named) {
       work_.resize(out_.size());
       work_[own].addon_named = true;
@@ -236,29 +244,50 @@ void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candida
   }
 }
 
-void DefclassScan::add_variable_fields(const std::vector<Statement>& statements) {
+void DefclassScan::add_variable_fields(const std::vector<Statement>& statements, const BuiltNameCalls* built_calls) {
   if (out_.empty() || !index_.has_constructor_names()) return;
   const NamingKeys naming(index_.name_param_by_path);
+  // The file's built-name matches serve when made against the same keys; a call they do not
+  // cover (not its statement's own call) is matched here.
+  const BuiltNameCalls* shared =
+      built_calls && built_calls->matched_against(index_.name_param_by_path) ? built_calls : nullptr;
+  std::size_t next_match = 0;  // statements are visited in order, and so are the matches
+  const auto built_name = [&](std::size_t s, const SyntaxNode& call) -> std::optional<std::string> {
+    if (shared) {
+      const std::vector<BuiltNameCall>& matches = shared->matches;
+      while (next_match < matches.size() && matches[next_match].statement < s) ++next_match;
+      if (next_match < matches.size() && matches[next_match].statement == s && matches[next_match].call == call) {
+        return matches[next_match].found.name;
+      }
+      if (statement_call(statements[s]) == call) return std::nullopt;
+    }
+    auto built = match_built_name_call(call, naming);
+    if (!built) return std::nullopt;
+    return std::move(built->first);
+  };
   const FieldTypeMap no_fields;
   const FieldClassMap no_classes;
   const FieldTypeMaps guesses = index_.field_type_maps(no_fields, no_classes);
-  const auto is_constructor = [&](const Definition& definition) {
-    return definition.path.size() >= 2 && definition.body && index_.is_constructor_name(definition.path.back());
-  };
+  const auto is_constructor = [&](const Definition& definition) { return definition.constructor_name && definition.body; };
   for (const Definition& definition : definitions(statements)) {
     if (!is_constructor(definition)) continue;
-    if (const std::optional<std::size_t> i = class_of(definition.path.front())) plain_work(*i).has_constructor = true;
+    if (const std::optional<std::size_t> i = class_of(definition.owner)) {
+      Work& w = plain_work(*i);
+      w.has_constructor = true;
+      ++w.constructors_left;
+    }
   }
   std::vector<std::size_t> typed;  // output indexes with assigned field types, first-seen order
   std::vector<std::string_view> path;  // views of the tree's text
-  for (const Statement& statement : statements) {
+  for (std::size_t s = 0; s < statements.size(); ++s) {
+    const Statement& statement = statements[s];
     if (statement.kind() == Statement::Kind::Call) {
       if (naming.empty()) continue;
-      auto built = match_built_name_call(statement.node(), naming);
+      std::optional<std::string> built = built_name(s, statement.node());
       if (!built) continue;
       auto head = innermost_call_head(statement.node());
       if (!head) continue;
-      if (auto i = class_of(head->first)) plain_work(*i).field_classes.insert_or_assign(head->second, built->first);
+      if (auto i = class_of(head->first)) plain_work(*i).field_classes.insert_or_assign(head->second, std::move(*built));
       continue;
     }
     if (statement.kind() != Statement::Kind::Assign) continue;
@@ -282,12 +311,17 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
     Work& w = plain_work(*i);
     const bool is_any = type.is_simple("any");
     if (!is_any || !call_chain_starts_with(value.node(), path[0], field)) {
-      if (w.assigned.empty()) typed.push_back(*i);
+      if (w.assigned.empty()) {
+        typed.push_back(*i);
+        w.assigned.reserve(4);  // a class variable rarely gets more fields; spares the first regrowths
+      }
       if (!is_any && w.has_constructor) w.known.insert_or_assign(field, type);
       w.assigned.emplace_back(field, std::move(type));
     }
     if (value.kind() == AstExpr::Kind::Call && !naming.empty()) {
-      if (auto built = match_built_name_call(value.node(), naming)) w.field_classes.insert_or_assign(field, built->first);
+      if (std::optional<std::string> built = built_name(s, value.node())) {
+        w.field_classes.insert_or_assign(field, std::move(*built));
+      }
     }
   }
   // Per record, its assigned names in byte order, each with its last type.
@@ -326,11 +360,13 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements)
   }
   for (const Definition& definition : definitions(statements)) {
     if (!is_constructor(definition)) continue;
-    const std::optional<std::size_t> i = class_of(definition.path.front());
+    const std::optional<std::size_t> i = class_of(definition.owner);
     if (!i) continue;
     Work& w = plain_work(*i);
     const FieldTypeMaps maps = index_.field_type_maps(w.known, w.field_classes);
-    std::vector<MethodSelfField> fields = scan_method_self_fields(tree_, definition.body->index(), maps);
+    std::vector<MethodSelfField> fields =
+        --w.constructors_left == 0 ? scan_method_self_fields(tree_, definition.body->index(), maps, std::move(w.known))
+                                   : scan_method_self_fields(tree_, definition.body->index(), maps);
     ClassDeclaration& record = out_[*i];
     record.members.reserve(record.members.size() + fields.size());
     for (MethodSelfField& field : fields) {
@@ -366,9 +402,7 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
   if (class_by_variable_.empty()) return;
   std::unordered_set<std::string_view> constructor_owners;
   for (const Definition& definition : definitions(statements)) {
-    if (definition.path.size() >= 2 && index_.is_constructor_name(definition.path.back())) {
-      constructor_owners.insert(definition.path.front());
-    }
+    if (definition.constructor_name) constructor_owners.insert(definition.owner);
   }
   std::optional<AnnotatedClassNames> annotated;
   const FunctionReturnsMap no_returns;
@@ -377,8 +411,8 @@ void DefclassScan::add_method_self_fields(const std::vector<Statement>& statemen
   const ClassFieldTypesMap no_class_fields;
   const FieldTypeMaps empty{no_returns, no_fields, no_classes, no_class_fields};
   for (const Definition& definition : definitions(statements)) {
-    if (!definition.method || definition.path.size() != 2 || !definition.body) continue;
-    const std::string& owner = definition.path.front();
+    if (!definition.method || definition.segments != 2 || !definition.body) continue;
+    const std::string_view owner = definition.owner;
     if (constructor_owners.contains(owner)) continue;
     const std::optional<std::size_t> i = class_of(owner);
     if (!i || *i >= work_.size() || !work_[*i].addon_named) continue;
@@ -425,14 +459,28 @@ void DefclassScan::add_event_tables(const SyntaxNode& block, const std::vector<s
     const std::uint64_t position = std::max<std::uint64_t>(generator->second.position, 1);
     const std::optional<AstExpr> argument = child_expression_at(*argument_list, position - 1);
     if (!argument || argument->kind() != AstExpr::Kind::TableConstructor) continue;
+    const std::vector<SyntaxNode> fields = argument->node().table_fields();
+    // Room for every field up front, so the set's views of the names stay valid.
     std::vector<TableEntry> events;
-    std::unordered_set<std::string> seen;
-    for (const SyntaxNode& field : argument->node().table_fields()) {
+    events.reserve(fields.size());
+    // A repeated name is looked for in the short list itself; past that, in a set of views.
+    static constexpr std::size_t kSearchedInPlace = 16;
+    std::unordered_set<std::string_view> seen;
+    for (const SyntaxNode& field : fields) {
       const syntax::FieldParts parts = syntax::Field::parts(field);
       if (parts.kind != syntax::FieldParts::Kind::Positional || !parts.value) continue;
       std::optional<std::string> name = last_path_segment(*parts.value);
-      if (!name || !seen.insert(*name).second) continue;
+      if (!name) continue;
+      if (events.size() < kSearchedInPlace) {
+        if (std::any_of(events.begin(), events.end(), [&](const TableEntry& e) { return e.key == *name; })) continue;
+      } else {
+        if (seen.empty()) {
+          for (const TableEntry& e : events) seen.insert(e.key);
+        }
+        if (seen.contains(*name)) continue;
+      }
       events.push_back(TableEntry{std::move(*name), AnnotationType::simple("string")});
+      if (!seen.empty()) seen.insert(events.back().key);
     }
     if (events.empty()) continue;
     event_tables_.push_back(EventTableRecord{owner, &generator->second.text, std::move(events),
@@ -458,14 +506,16 @@ std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std:
                                             const DefclassIndex& index, bool implicit_protected_prefix,
                                             std::optional<std::string_view> addon_name,
                                             const std::vector<std::uint32_t>* calls,
-                                            const std::vector<syntax::Statement>* statements) {
+                                            const std::vector<syntax::Statement>* statements,
+                                            const BuiltNameCalls* built_calls) {
   if (node >= tree.nodes().size()) return {};
   const SyntaxNode block(&tree, node);
   if (block.kind() != SyntaxKind::Block) return {};
   if (index.defclass_functions.empty() && index.event_generators.empty()) return {};
-  const FileStringConstants constants = file_string_constants(block);
+  const FileStringConstants unread;
+  LazyFileStringConstants constants(block);
   const std::optional<std::string> addon_local = addon_name_local(block);
-  const ClassNameContext context{constants, addon_local, addon_name};
+  const ClassNameContext context{unread, addon_local, addon_name, &constants};
   DefclassScan scan(tree, index, implicit_protected_prefix);
   scan.add_event_tables(block, calls);
   if (!index.defclass_functions.empty()) {
@@ -473,9 +523,10 @@ std::vector<ClassDeclaration> scan_defclass(const syntax::SyntaxTree& tree, std:
     if (!statements) {
       flatten_block_statements(own_statements, block);
       statements = &own_statements;
+      built_calls = nullptr;  // matched over some other list
     }
     scan.declare_classes(collect_candidates(*statements), context);
-    scan.add_variable_fields(*statements);
+    scan.add_variable_fields(*statements, built_calls);
     scan.add_method_self_fields(*statements);
   }
   return scan.take();

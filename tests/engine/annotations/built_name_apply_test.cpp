@@ -7,6 +7,7 @@
 #include "engine/annotations/lua_fixture.hpp"
 #include "engine/annotations/scan_built_name.hpp"
 #include "engine/annotations/scan_index_fixtures.hpp"
+#include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
 namespace {
@@ -136,6 +137,29 @@ TEST(BuiltNameApply, ScanBuiltNameCollectsThenApplies) {
   const Lua lua("Lib:Define(self, 'Thing')");
   const auto classes = scan_built_name(lua.tree, 0, stubs, {}, false);
   EXPECT_EQ(names_of(classes), std::vector<std::string>{"Thing"});
+}
+
+// The file's matches found once give the classes each scan finds alone, when matched
+// against keys equal to the index's; matches against other keys are not read.
+TEST(BuiltNameApply, SharedMatchesGiveTheSameClasses) {
+  const std::string text =
+      "local A = New('Foo')\nlocal B, C = New('Skip'), 1\nLib.NewBuilder('Made'):AddField('x'):AddField('y')\n"
+      "if x then New('Foo') New('Bar') end\nlocal D = Lib.NewBuilder('Made')";
+  const Lua lua(text);
+  std::vector<syntax::Statement> statements;
+  flatten_block_statements(statements, lua.root());
+  const BuiltNameIndex index = builder_index();
+  const std::vector<ClassDeclaration> alone = apply_built_names(lua.tree, 0, index, false, &statements);
+  EXPECT_EQ(names_of(alone), (std::vector<std::string>{"Foo", "Made", "Bar"}));
+  const NameParamMap equal_keys = index.name_param_by_path;
+  const BuiltNameCalls shared = match_built_name_calls(statements, equal_keys);
+  EXPECT_EQ(shared.matches.size(), 5u);
+  EXPECT_EQ(apply_built_names(lua.tree, 0, index, false, &statements, &shared), alone);
+  const NameParamMap other_keys = {{"Other.Make", 1}};
+  const BuiltNameCalls other = match_built_name_calls(statements, other_keys);
+  EXPECT_EQ(apply_built_names(lua.tree, 0, index, false, &statements, &other), alone);
+  // Without the statements they were found over, the matches are not read either.
+  EXPECT_EQ(apply_built_names(lua.tree, 0, index, false, nullptr, &other), alone);
 }
 
 }  // namespace

@@ -47,9 +47,15 @@ TEST(ClassCallChains, MatchBuiltNameCall) {
       {"f()('A')", &bare, std::nullopt},
       {"Lib.NewClass [[A]]", &lib, Match{{"[[A]]", "Lib.NewClass"}}},
   };
+  // One scratch kept across all the calls, as a scan keeps it, answers as fresh buffers.
+  ChainMatchScratch scratch;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(match(c.value, *c.map), c.expected);
+    const Lua lua(std::string("local v = ") + c.value);
+    const std::optional<BuiltClassName> found = find_built_class_name(lua.first_value().node(), NamingKeys(*c.map), scratch);
+    const Match got = found ? Match(std::pair{found->name, found->path}) : std::nullopt;
+    EXPECT_EQ(got, c.expected);
   }
 }
 
@@ -85,10 +91,13 @@ TEST(ClassCallChains, InnermostCallHead) {
   }
 }
 
-// The one-pass link reader answers as its two single readers for every call of each chain.
+// The one-pass link reader answers as its two single readers for every call of each chain,
+// and says the path is the leaf alone only when the static path is exactly that.
 TEST(ClassCallChains, ChainLinkReadsLeafAndInnerCallAtOnce) {
+  std::size_t sole_leaves = 0;
   for (const char* value : {"a:b('x'):c()", "a.b.c('x')", "t['k']('x')", "t['k'].m:n()", "f()('x')", "(g)():h()",
-                            "a.b[c]:d().e()", "New 'A' :Add { }", "self.x.y:z(w:v())"}) {
+                            "a.b[c]:d().e()", "New 'A' :Add { }", "self.x.y:z(w:v())", "f().x.y()",
+                            "a:b() --[[c]] :c()", "f()['k']:m()", "m()"}) {
     SCOPED_TRACE(value);
     const Lua lua(std::string("local v = ") + value);
     for (syntax::SyntaxNode node : lua.root().descendant_nodes()) {
@@ -99,9 +108,20 @@ TEST(ClassCallChains, ChainLinkReadsLeafAndInnerCallAtOnce) {
       EXPECT_EQ(link.leaf, plain_last_segment(*callee));
       const std::optional<syntax::SyntaxNode> inner = inner_chain_call(*callee);
       ASSERT_EQ(link.inner.has_value(), inner.has_value());
+<<<<<<< HEAD
       if (inner) { EXPECT_EQ(link.inner->index(), inner->index()); }
+=======
+      if (inner) EXPECT_EQ(link.inner->index(), inner->index());
+      if (link.leaf_is_path) {
+        ++sole_leaves;
+        EXPECT_EQ(callee->static_path(), std::vector<std::string>{std::string(*link.leaf)});
+      }
+>>>>>>> s68-scans
     }
   }
+  // Methods and fields called on a call's result (`:c()` twice, `:Add`, `.e()`, `:h()`) and
+  // plain names (`f` three times, `New`, `m`).
+  EXPECT_EQ(sole_leaves, 10u);
 }
 
 TEST(ClassCallChains, TableFieldCalls) {
@@ -111,10 +131,16 @@ TEST(ClassCallChains, TableFieldCalls) {
   std::vector<std::string> texts;
   for (const DefclassCandidate& c : calls) {
     texts.emplace_back(c.call.text());
-    EXPECT_FALSE(c.assigned_name);
-    EXPECT_EQ(c.call_range, *c.call.text_range());
+    EXPECT_FALSE(c.assignment);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"New('A')", "New('D')", "New('K')", "New('P')"}));
+  // Each enclosing constructor resumes where it left off, two levels up as well.
+  calls.clear();
+  const Lua nested("local M = { { { New('X') }, {}, New('Y') }, New('Z') }");
+  collect_table_field_calls(nested.first_value().node(), calls);
+  texts.clear();
+  for (const DefclassCandidate& c : calls) texts.emplace_back(c.call.text());
+  EXPECT_EQ(texts, (std::vector<std::string>{"New('X')", "New('Y')", "New('Z')"}));
   calls.clear();
   collect_table_field_calls(Lua("local M = {}").first_value().node(), calls);
   EXPECT_TRUE(calls.empty());

@@ -48,13 +48,15 @@ struct Matched {
   std::vector<std::string> parents;
 };
 
-std::optional<Matched> match(std::string_view text, std::optional<std::string_view> addon_local = std::nullopt) {
+std::optional<Matched> match(std::string_view text, std::optional<std::string_view> addon_local = std::nullopt,
+                             ChainMatchScratch* scratch = nullptr) {
   const Lua lua(text);
   const auto map = functions();
   const DefclassKeys keys(map);
   const FileStringConstants constants;
   const ClassNameContext context{constants, addon_local, std::nullopt};
-  auto call = match_defclass_call(lua.first_value().node(), keys, context);
+  auto call = scratch ? match_defclass_call(lua.first_value().node(), keys, context, *scratch)
+                      : match_defclass_call(lua.first_value().node(), keys, context);
   if (!call) return std::nullopt;
   return Matched{call->class_name, call->parent_texts};
 }
@@ -79,11 +81,15 @@ TEST(DefclassCall, WhichFunctionMatches) {
       {"local v = Lib.NewClass(name)", std::nullopt},
       {"local v = (f)('A')", std::nullopt},
   };
+  // One scratch kept across all the calls, as a scan keeps it, answers as fresh buffers.
+  ChainMatchScratch scratch;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto matched = match(c.text);
-    ASSERT_EQ(matched.has_value(), c.parents.has_value());
-    if (matched) { EXPECT_EQ(matched->parents, *c.parents); }
+    for (ChainMatchScratch* buffers : {static_cast<ChainMatchScratch*>(nullptr), &scratch}) {
+      const auto matched = match(c.text, std::nullopt, buffers);
+      ASSERT_EQ(matched.has_value(), c.parents.has_value());
+      if (matched) { EXPECT_EQ(matched->parents, *c.parents); }
+    }
   }
 }
 

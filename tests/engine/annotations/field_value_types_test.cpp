@@ -104,6 +104,10 @@ TEST(FieldValueTypes, CallResults) {
       {"Foo.plain.Create()", of("Made")},
       {"Foo.missing.Create()", std::nullopt},
       {"f()()", std::nullopt},
+      // An outer link named by a field access or a string key, and one with no static name.
+      {"Lib.Create().Init()", of("Widget")},
+      {"Lib.Create()['Init']()", of("Widget")},
+      {"Lib.Create()[k]()", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);

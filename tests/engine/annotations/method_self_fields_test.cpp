@@ -84,6 +84,23 @@ TEST(MethodSelfFields, TypedFieldsTypeLaterCallsWithoutChangingTheCallersMap) {
   EXPECT_TRUE(scan.fields.empty());
 }
 
+// Each field once, at its first assignment, however many a body sets: repeats of early and
+// late names past the first sixteen are still dropped.
+TEST(MethodSelfFields, ManyFieldsEachReportedOnce) {
+  for (const int distinct : {2, 16, 17, 40}) {
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (int i = 0; i < distinct; ++i) {
+      body += "self.f" + std::to_string(i) + " = 1\n";
+      expected.emplace_back("f" + std::to_string(i), "number");
+    }
+    body += "self.f0 = 'x'\nif c then self.f" + std::to_string(distinct - 1) + " = 'x' end\nself.late = 'x'";
+    expected.emplace_back("late", "string");
+    SCOPED_TRACE(distinct);
+    EXPECT_EQ(summary(Scan(body).run()), expected);
+  }
+}
+
 TEST(MethodSelfFields, NotABlockGivesNothing) {
   const Scan scan("self.a = 1");
   const FieldTypeMaps maps{scan.returns, scan.fields, scan.classes, scan.class_fields};

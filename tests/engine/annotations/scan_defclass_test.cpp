@@ -73,6 +73,14 @@ TEST(ScanDefclass, ClassesAndTheirParents) {
        {{"S", {}}, {"T", {}}, {"U", {}}}},
       {"if c then local A = Lib.NewClass('A') end\nfunction f() Lib.NewClass('Hidden') end", {{"A", {}}}},
       {"local A = Lib.NewClass('A', 'Base', { sub = { x = 1 }, y = 2 })", {{"A_sub", {}}, {"A", {"Base"}}}},
+      // A name passed as a file-level string constant, wherever the constant stands; a
+      // name bound twice is no constant.
+      {"local NAME = 'Real'\nlocal A = Lib.NewClass(NAME)\nlocal B = Lib.NewClass(LATE)\nlocal LATE = 'Late'",
+       {{"Real", {}}, {"Late", {}}}},
+      {"local NAME = 'Real'\nNAME = 'Other'\nlocal A = Lib.NewClass(NAME)", {}},
+      // A class made in a table field or a call statement gets no class variable.
+      {"local M = { X = Lib.NewClass('T') }\nLib.NewClass('S')\nlocal B = Lib.NewClass('B', X)\nlocal C = Lib.NewClass('C', M)",
+       {{"T", {}}, {"S", {}}, {"B", {"X"}}, {"C", {"M"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -83,6 +91,16 @@ TEST(ScanDefclass, ClassesAndTheirParents) {
   const auto classes = defclass_scan("local A = Lib.NewClass('A')");
   EXPECT_EQ(classes[0].class_line, (syntax::TextRange{10, 27}));
   EXPECT_FALSE(classes[0].origin);
+  // The line of a class is its defining call's, wherever the call stands.
+  const std::string text = "local M = { x = Lib.NewClass('T') }\nLib.NewClass('S')";
+  const auto placed = defclass_scan(text);
+  ASSERT_EQ(placed.size(), 2u);
+  const auto at = [&](std::string_view call) {
+    const auto start = static_cast<syntax::TextSize>(text.find(call));
+    return syntax::TextRange{start, start + static_cast<syntax::TextSize>(call.size())};
+  };
+  EXPECT_EQ(placed[0].class_line, at("Lib.NewClass('T')"));
+  EXPECT_EQ(placed[1].class_line, at("Lib.NewClass('S')"));
 }
 
 TEST(ScanDefclass, FieldsAssignedToClassVariables) {
@@ -176,6 +194,25 @@ TEST(ScanDefclass, EventTablesComeLast) {
   EXPECT_EQ(defclass_scan("Known:RegisterEvents({ 'OnA' })", false, events).size(), 1u);
 }
 
+// Each event name once, in first-seen order, for lists short and long: a repeat of an early
+// name, late in a long list, is still dropped.
+TEST(ScanDefclass, EventTablesDropRepeatsAtAnyLength) {
+  for (const int distinct : {3, 16, 17, 40}) {
+    std::string list;
+    std::vector<TableEntry> expected;
+    for (int i = 0; i < distinct; ++i) {
+      const std::string name = "E" + std::to_string(i);
+      list += "'" + name + "', Enum." + name + ", ";
+      expected.push_back(TableEntry{name, simple("string")});
+    }
+    list += "'E0', 'E1', 'E" + std::to_string(distinct - 1) + "'";
+    SCOPED_TRACE(distinct);
+    const auto classes = defclass_scan("Known:RegisterEvents(self, { " + list + " })");
+    ASSERT_EQ(classes.size(), 1u);
+    EXPECT_EQ(classes[0].members[0].typ, AnnotationType(ty::TableLiteral{expected}));
+  }
+}
+
 TEST(ScanDefclass, ManyClassesAndFields) {
   std::string text;
   for (int i = 0; i < 10000; ++i) text += "local C" + std::to_string(i) + " = Lib.NewClass('C" + std::to_string(i) + "')\n";
@@ -218,6 +255,48 @@ TEST(ScanDefclass, AssignedFieldsMatchAnOrderedMap) {
       false, index);
   ASSERT_EQ(classes.size(), 1u);
   EXPECT_EQ(field_names(classes[0]), (std::vector<std::string>{"frame:any", "size:number"}));
+}
+
+// Each constructor starts from the fields of the class variable alone: a field the first one
+// types is unknown to the second, whatever their order, and the last still sees the class's.
+TEST(ScanDefclass, ConstructorsDoNotSeeEachOthersFields) {
+  DefclassIndex index = class_index();
+  index.constructor_names = {"New", "Create"};
+  index.function_returns.emplace("Frame.Size", std::vector<AnnotationType>{simple("number")});
+  const auto classes = defclass_scan(
+      "local C = Lib.NewClass('C')\nC.base = Lib.Frame()\n"
+      "function C.New() self.widget = Lib.Frame(); self.w = self.widget:Size() end\n"
+      "function C.Create() self.h = self.widget:Size(); self.b = self.base:Size() end\n",
+      false, index);
+  ASSERT_EQ(classes.size(), 1u);
+  EXPECT_EQ(field_names(classes[0]),
+            (std::vector<std::string>{"base:Frame", "widget:Frame", "w:number", "h:any", "b:number"}));
+}
+
+// The classes that fields hold, from built names: read from the file's shared matches or
+// matched here, the same; a value the matches do not cover (not its statement's sole value)
+// is matched here.
+TEST(ScanDefclass, FieldClassesFromSharedBuiltNameMatches) {
+  const std::string text =
+      "local C = Lib.NewClass('C')\nC.made = Builder.Make('Made')\nC.two = Builder.Make('Two'), 1\n"
+      "C.widget:Make('Q')\nC.plain = Other('N')\n";
+  const Lua lua(text);
+  std::vector<syntax::Statement> statements;
+  flatten_block_statements(statements, lua.root());
+  const DefclassIndex index = class_index();
+  const auto alone = scan_defclass(lua.tree, 0, index, false, std::nullopt, nullptr, &statements);
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(alone[0].text_map, (std::unordered_map<std::string, std::string>{
+                                   {"made", "Made"}, {"two", "Two"}, {"widget", "Q"}}));
+  const NameParamMap equal_keys = index.name_param_by_path;
+  const BuiltNameCalls shared = match_built_name_calls(statements, equal_keys);
+  EXPECT_EQ(shared.matches.size(), 2u);  // `made` and `widget`: `two` is no sole value
+  EXPECT_EQ(scan_defclass(lua.tree, 0, index, false, std::nullopt, nullptr, &statements, &shared), alone);
+  // Matches against other keys are not read.
+  const NameParamMap other_keys = {{"Other", 1}};
+  const BuiltNameCalls other = match_built_name_calls(statements, other_keys);
+  EXPECT_EQ(other.matches.size(), 1u);
+  EXPECT_EQ(scan_defclass(lua.tree, 0, index, false, std::nullopt, nullptr, &statements, &other), alone);
 }
 
 TEST(ScanDefclass, RunDefclassScanBuildsTheIndex) {
