@@ -108,15 +108,11 @@ TEST(ClassCallChains, ChainLinkReadsLeafAndInnerCallAtOnce) {
       EXPECT_EQ(link.leaf, plain_last_segment(*callee));
       const std::optional<syntax::SyntaxNode> inner = inner_chain_call(*callee);
       ASSERT_EQ(link.inner.has_value(), inner.has_value());
-<<<<<<< HEAD
       if (inner) { EXPECT_EQ(link.inner->index(), inner->index()); }
-=======
-      if (inner) EXPECT_EQ(link.inner->index(), inner->index());
       if (link.leaf_is_path) {
         ++sole_leaves;
         EXPECT_EQ(callee->static_path(), std::vector<std::string>{std::string(*link.leaf)});
       }
->>>>>>> s68-scans
     }
   }
   // Methods and fields called on a call's result (`:c()` twice, `:Add`, `.e()`, `:h()`) and

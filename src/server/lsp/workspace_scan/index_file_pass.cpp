@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "engine/annotations/global_scan.hpp"
+#include "engine/annotations/scan_built_name.hpp"
+#include "engine/annotations/scan_callback.hpp"
 #include "engine/annotations/scan_defclass.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "server/lsp/failure_reports.hpp"
@@ -59,6 +61,23 @@ IndexFilePass index_file_pass(const std::filesystem::path& path, std::string_vie
     if (!calls) calls = annotations::calls_in_preorder(tree.root(), false);
     return &*calls;
   };
+  // The class scans and the callback scan also share the file's statement list, and the two
+  // class scans one set of built-name matches (each reads it only against its own keys).
+  std::optional<std::vector<syntax::Statement>> statements;
+  const auto shared_statements = [&]() -> const std::vector<syntax::Statement>* {
+    if (!statements) {
+      std::vector<syntax::Statement> list;
+      annotations::flatten_block_statements(list, tree.root());
+      statements = std::move(list);
+    }
+    return &*statements;
+  };
+  std::optional<annotations::BuiltNameCalls> built_calls;
+  const auto shared_built_calls = [&]() -> const annotations::BuiltNameCalls* {
+    if (!inputs.gates.class_pattern_scan_enabled || !inputs.gates.built_name_scan_enabled) return nullptr;
+    if (!built_calls) built_calls = annotations::match_built_name_calls(*shared_statements(), inputs.built_names.name_param_by_path);
+    return &*built_calls;
+  };
 
   if (inputs.class_discovery()) {
     auto classes = run_isolated(phase, path, [&] {
@@ -67,10 +86,12 @@ IndexFilePass index_file_pass(const std::filesystem::path& path, std::string_vie
       if (inputs.gates.class_pattern_scan_enabled) {
         found = annotations::scan_defclass(tree, 0, inputs.defclass, protected_prefix,
                                            addon ? std::optional<std::string_view>(*addon) : std::nullopt,
-                                           inputs.defclass.event_generators.empty() ? nullptr : shared_calls());
+                                           inputs.defclass.event_generators.empty() ? nullptr : shared_calls(),
+                                           shared_statements(), shared_built_calls());
       }
       if (inputs.gates.built_name_scan_enabled) {
-        auto built = annotations::apply_built_names(tree, 0, inputs.built_names, protected_prefix);
+        auto built = annotations::apply_built_names(tree, 0, inputs.built_names, protected_prefix,
+                                                    shared_statements(), shared_built_calls());
         found.insert(found.end(), std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()));
       }
       for (auto& c : found) {
@@ -93,7 +114,7 @@ IndexFilePass index_file_pass(const std::filesystem::path& path, std::string_vie
       const std::optional<std::string> addon = config.addon_name_for(path);
       return annotations::scan_callback_receivers(tree, 0, inputs.callback_generators,
                                                   addon ? std::optional<std::string_view>(*addon) : std::nullopt,
-                                                  shared_calls());
+                                                  shared_calls(), shared_statements());
     });
     if (callbacks) {
       out.callback_registrations = std::move(callbacks->registrations);
