@@ -136,7 +136,11 @@ namespace {
 }  // namespace
 
 LoweredExpr lower_subexpression(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
-  const ExprId lowered = platform::grow_stack([&] { return lower_expression(ctx, expr, scope); });
+  // The check first, and the call on a fresh segment only past it: the lambda is then
+  // built on the rare path, not spilled on every step.
+  const ExprId lowered = platform::stack_detail::stack_is_low()
+                             ? platform::grow_stack([&] { return lower_expression(ctx, expr, scope); })
+                             : lower_expression(ctx, expr, scope);
   // Checked here first: most files have no cast.
   if (!cast_possible(ctx, expr.node())) return LoweredExpr{lowered, false, lowered};
   return apply_cast_comment(ctx, expr, lowered);
