@@ -21,7 +21,8 @@ using syntax::SyntaxToken;
 
 namespace {
 
-ExprId unknown(AnalysisContext& ctx) { return ctx.push_expr(Expr::Unknown{}); }
+// Out of line: the fallback of many paths, whose frames would all carry its append.
+[[gnu::noinline]] ExprId unknown(AnalysisContext& ctx) { return ctx.push_expr(Expr::Unknown{}); }
 
 std::optional<SyntaxNode> child_node(const SyntaxNode& node, std::size_t wanted) {
   std::size_t seen = 0;

@@ -19,7 +19,9 @@ using syntax::SyntaxNode;
 
 namespace {
 
-ExprId unknown(AnalysisContext& ctx) { return ctx.push_expr(Expr::Unknown{}); }
+// Out of line: the fallback of every form, and inlined its append would set up
+// the dispatch's frame for all of them.
+[[gnu::noinline]] ExprId unknown(AnalysisContext& ctx) { return ctx.push_expr(Expr::Unknown{}); }
 
 // The forms below stay out of line: inlined, their frames would be set up on every
 // dispatch, and most expressions are names, calls and operators.
