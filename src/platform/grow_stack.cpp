@@ -21,12 +21,11 @@ namespace orvane::platform::stack_detail {
 
 namespace ctx = boost::context::detail;
 
+constinit thread_local std::uintptr_t t_stack_low = 0;
+
 namespace {
 
 constexpr std::size_t kGuardSize = 64 * 1024;
-
-// Lowest usable address of the stack (or segment) the thread runs on; 0 until known.
-thread_local std::uintptr_t t_stack_low = 0;
 
 std::uintptr_t current_sp() noexcept {
   return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
@@ -124,11 +123,9 @@ void segment_entry(ctx::transfer_t t) {
 
 }  // namespace
 
-bool stack_is_low() noexcept {
-  if (t_stack_low == 0) t_stack_low = thread_stack_low();
-  const std::uintptr_t sp = current_sp();
-  // A frame below the known bounds (an unknown stack) counts as low, too.
-  return sp < t_stack_low || sp - t_stack_low < kRedZone;
+std::uintptr_t load_stack_low() noexcept {
+  t_stack_low = thread_stack_low();
+  return t_stack_low;
 }
 
 void run_on_fresh_segment(void (*fn)(void*), void* arg) {

@@ -57,6 +57,20 @@ TEST(GrowStack, WorksOnOtherThreadsWithSmallStacks) {
   EXPECT_EQ(result, 300'000u);
 }
 
+// The bound is read on a thread's first check and put back when a segment returns:
+// a shallow frame is never low, before and after deep recursion, on any thread.
+TEST(GrowStack, ShallowFramesAreNotLow) {
+  using orvane::platform::stack_detail::stack_is_low;
+  auto check = [] {
+    EXPECT_FALSE(stack_is_low());
+    EXPECT_EQ(depth(300'000), 300'000u);
+    EXPECT_FALSE(stack_is_low());
+  };
+  check();
+  std::thread t(check);
+  t.join();
+}
+
 thread_local int t_marker = 0;
 
 TEST(GrowStack, ThreadLocalsStayValidOnSegments) {

@@ -23,7 +23,7 @@ std::uint64_t chain_limit(const AnalysisData& data) {
   return data.scopes.size() + data.store().scopes.len() + 1;
 }
 
-std::optional<SymbolIndex> probe(const SymbolMap& map, SymbolNameRef key) {
+std::optional<SymbolIndex> probe(const SymbolMap& map, const SymbolNameRef& key) {
   if (map.empty()) return std::nullopt;
   auto it = map.find(key);
   if (it == map.end()) return std::nullopt;
@@ -31,7 +31,7 @@ std::optional<SymbolIndex> probe(const SymbolMap& map, SymbolNameRef key) {
 }
 
 // The store's globals, probed when a walk passes the file's root scope.
-std::optional<SymbolIndex> probe_store_globals(const AnalysisData& data, SymbolNameRef key) {
+std::optional<SymbolIndex> probe_store_globals(const AnalysisData& data, const SymbolNameRef& key) {
   const PreResolvedGlobals& store = data.store();
   if (auto hit = probe(store.scope0_symbols, key)) return hit;
   if (data.frame_xml) return probe(store.framexml_scope0_symbols, key);
@@ -60,7 +60,7 @@ struct SkipSteps {
 
 // The first hit `accept` takes in the chain's scopes, else at the file's root the store's.
 template <class Steps, class Accept>
-std::optional<SymbolIndex> find_in_chain(const AnalysisData& data, SymbolNameRef key, ScopeIndex scope,
+std::optional<SymbolIndex> find_in_chain(const AnalysisData& data, const SymbolNameRef& key, ScopeIndex scope,
                                          const Steps& steps, const Accept& accept) {
   std::optional<ScopeIndex> current = steps.first(scope);
   for (std::uint64_t limit = chain_limit(data); current && limit > 0; --limit) {
@@ -87,7 +87,7 @@ const ScopeChainIndex* chain_index(const AnalysisContext& ctx, ScopeIndex scope)
 constexpr int PLAIN_STEPS = 4;
 
 template <class Accept>
-std::optional<SymbolIndex> find_through_links(const AnalysisContext& ctx, SymbolNameRef key, ScopeIndex scope,
+std::optional<SymbolIndex> find_through_links(const AnalysisContext& ctx, const SymbolNameRef& key, ScopeIndex scope,
                                               const Accept& accept) {
   std::optional<ScopeIndex> current = scope;
   for (int step = 0; step < PLAIN_STEPS; ++step) {

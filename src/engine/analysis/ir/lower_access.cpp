@@ -21,7 +21,8 @@ using syntax::SyntaxToken;
 
 namespace {
 
-ExprId unknown(AnalysisContext& ctx) { return ctx.push_expr(Expr::Unknown{}); }
+// Out of line: the fallback of many paths, whose frames would all carry its append.
+[[gnu::noinline]] ExprId unknown(AnalysisContext& ctx) { return ctx.push_expr(Expr::Unknown{}); }
 
 std::optional<SyntaxNode> child_node(const SyntaxNode& node, std::size_t wanted) {
   std::size_t seen = 0;
@@ -93,55 +94,67 @@ ExprId record_reference(AnalysisContext& ctx, SymbolIndex symbol, std::uint64_t 
   return ref;
 }
 
-ExprId lower_name(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+// The views the flag facts of `symbol` call for around `current`.
+ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope, ExprId current) {
+  const ScopeFacts& f = ctx.facts;
+  if (!f.truthy.empty() && f.find_flag_fact(f.truthy, ctx.scopes, symbol, scope))
+    return ctx.push_expr(Expr::TruthyView{current});
+  if (!f.non_nil.empty() && f.find_flag_fact(f.non_nil, ctx.scopes, symbol, scope))
+    return ctx.push_expr(Expr::NonNilView{current});
+  if (!f.falsy.empty() && f.find_falsy(ctx.scopes, symbol, scope)) return ctx.push_expr(Expr::FalsyView{current});
+  return current;
+}
+
+// A name read while type facts may apply to it: the narrowed version or the type
+// the reference carries. Out of line: most reads have none, and skip its frame.
+[[gnu::noinline]] ExprId lower_name_with_type_facts(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope,
+                                                    TextSize token_start) {
+  const ScopeFacts& f = ctx.facts;
+  std::uint64_t version = 0;
+  std::optional<core::ValueType> extra;
+  const core::ValueType* narrowed =
+      f.narrowed_types.empty() ? nullptr : f.find_narrowed_type(ctx.scopes, symbol, scope);
+  const core::ValueType* fact = f.type_facts.empty() ? nullptr : f.find_type_fact(ctx.scopes, symbol, scope);
+  if (!narrowed) {
+    version = visible_version(ctx, symbol, scope);
+    if (fact) extra = *fact;
+  } else if (auto it = f.narrowed_versions.find({scope, symbol}); it != f.narrowed_versions.end()) {
+    version = it->second;
+  } else {
+    core::ValueType type = fact ? core::ValueType::inherit_secrecy(*narrowed, *fact) : *narrowed;
+    std::optional<std::uint64_t> pushed;
+    if (!symbol.is_global()) pushed = narrowing_hooks(ctx).push_typed_version(ctx, symbol, type, scope);
+    if (pushed) {
+      version = *pushed;
+      ctx.synthetic_versions.insert({symbol, version});
+      ctx.facts.narrowed_versions.insert_or_assign({scope, symbol}, version);
+    } else {
+      // A store symbol gets no version of the file: the reference carries the narrowing.
+      version = visible_version(ctx, symbol, scope);
+      extra = std::move(type);
+    }
+  }
+  ExprId current = apply_flag_views(ctx, symbol, scope, record_reference(ctx, symbol, version, token_start));
+  if (extra) current = ctx.push_expr(Expr::NarrowByType{current, std::move(*extra)});
+  return current;
+}
+
+[[gnu::noinline]] ExprId lower_name(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
   const std::optional<SyntaxToken> token = node.child_token_of_kind(SyntaxKind::Name);
   if (!token) return unknown(ctx);
   const std::optional<SymbolIndex> found = lookup_name(ctx, SymbolNameRef::name(token->text()), scope);
   if (!found) return unknown(ctx);
   const SymbolIndex symbol = *found;
   const ScopeFacts& f = ctx.facts;
-
-  const bool blocked = f.reassigned_since_facts(ctx.scopes, symbol, scope);
-  std::uint64_t version = 0;
-  std::optional<core::ValueType> extra;
-  if (blocked) {
-    version = visible_version(ctx, symbol, scope);
-  } else {
-    const core::ValueType* narrowed = f.narrowed_types.empty() ? nullptr : f.find_narrowed_type(ctx.scopes, symbol, scope);
-    const core::ValueType* fact = f.type_facts.empty() ? nullptr : f.find_type_fact(ctx.scopes, symbol, scope);
-    if (!narrowed) {
-      version = visible_version(ctx, symbol, scope);
-      if (fact) extra = *fact;
-    } else if (auto it = f.narrowed_versions.find({scope, symbol}); it != f.narrowed_versions.end()) {
-      version = it->second;
-    } else {
-      core::ValueType type = fact ? core::ValueType::inherit_secrecy(*narrowed, *fact) : *narrowed;
-      std::optional<std::uint64_t> pushed;
-      if (!symbol.is_global()) pushed = narrowing_hooks(ctx).push_typed_version(ctx, symbol, type, scope);
-      if (pushed) {
-        version = *pushed;
-        ctx.synthetic_versions.insert({symbol, version});
-        ctx.facts.narrowed_versions.insert_or_assign({scope, symbol}, version);
-      } else {
-        // A store symbol gets no version of the file: the reference carries the narrowing.
-        version = visible_version(ctx, symbol, scope);
-        extra = std::move(type);
-      }
-    }
-  }
-
-  ExprId current = record_reference(ctx, symbol, version, token->text_range().start);
-  if (!blocked) {
-    if (!f.truthy.empty() && f.find_flag_fact(f.truthy, ctx.scopes, symbol, scope)) {
-      current = ctx.push_expr(Expr::TruthyView{current});
-    } else if (!f.non_nil.empty() && f.find_flag_fact(f.non_nil, ctx.scopes, symbol, scope)) {
-      current = ctx.push_expr(Expr::NonNilView{current});
-    } else if (!f.falsy.empty() && f.find_falsy(ctx.scopes, symbol, scope)) {
-      current = ctx.push_expr(Expr::FalsyView{current});
-    }
-  }
-  if (extra) current = ctx.push_expr(Expr::NarrowByType{current, std::move(*extra)});
-  return current;
+  const TextSize token_start = token->text_range().start;
+  // Facts reassigned since they were made apply to none of the reads that follow.
+  if (f.reassigned_since_facts(ctx.scopes, symbol, scope))
+    return record_reference(ctx, symbol, visible_version(ctx, symbol, scope), token_start);
+  if (!f.narrowed_types.empty() || !f.type_facts.empty())
+    return lower_name_with_type_facts(ctx, symbol, scope, token_start);
+  const ExprId ref = record_reference(ctx, symbol, visible_version(ctx, symbol, scope), token_start);
+  if (f.truthy.empty() && f.non_nil.empty() && f.falsy.empty()) return ref;
+  return apply_flag_views(ctx, symbol, scope, ref);
 }
 
 bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& node) {
@@ -151,7 +164,7 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
   return call && annotations::select_vararg_index(*call) == 2u;
 }
 
-ExprId lower_dot_access(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+[[gnu::noinline]] ExprId lower_dot_access(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
   const std::optional<SyntaxNode> receiver_node = child_node(node, 0);
   if (receiver_node && is_g_name_ref(*receiver_node) && scope_resolves_g_to_stub(ctx, scope)) {
     if (auto name = name_after(node, SyntaxKind::Dot))
@@ -173,7 +186,7 @@ ExprId lower_dot_access(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex
   return apply_path_views(ctx, receiver, field, access, scope);
 }
 
-ExprId lower_method_callee(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+[[gnu::noinline]] ExprId lower_method_callee(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
   const std::optional<SyntaxNode> receiver_node = child_node(node, 0);
   if (!receiver_node) return unknown(ctx);
   const ExprId receiver = lower_node(ctx, *receiver_node, scope);
@@ -183,7 +196,7 @@ ExprId lower_method_callee(AnalysisContext& ctx, const SyntaxNode& node, ScopeIn
   return ctx.push_expr(Expr::FieldAccess{receiver, std::string(name->text()), name->text_range()});
 }
 
-ExprId lower_bracket_access(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+[[gnu::noinline]] ExprId lower_bracket_access(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
   const std::optional<SyntaxNode> receiver_node = child_node(node, 0);
   const std::optional<SyntaxNode> key_node = child_node(node, 1);
   if (receiver_node && is_g_name_ref(*receiver_node) && scope_resolves_g_to_stub(ctx, scope)) {
@@ -227,6 +240,7 @@ ExprId lower_bracket_access(AnalysisContext& ctx, const SyntaxNode& node, ScopeI
 
 }  // namespace
 
+// A dispatch only: each form keeps its own frame, so a plain name pays for none of the others.
 ExprId lower_var(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
   switch (node.kind()) {
     case SyntaxKind::NameRef: return lower_name(ctx, node, scope);

@@ -19,9 +19,14 @@ using syntax::SyntaxNode;
 
 namespace {
 
-ExprId unknown(AnalysisContext& ctx) { return ctx.push_expr(Expr::Unknown{}); }
+// Out of line: the fallback of every form, and inlined its append would set up
+// the dispatch's frame for all of them.
+[[gnu::noinline]] ExprId unknown(AnalysisContext& ctx) { return ctx.push_expr(Expr::Unknown{}); }
 
-ExprId lower_literal(AnalysisContext& ctx, const SyntaxNode& node) {
+// The forms below stay out of line: inlined, their frames would be set up on every
+// dispatch, and most expressions are names, calls and operators.
+
+[[gnu::noinline]] ExprId lower_literal(AnalysisContext& ctx, const SyntaxNode& node) {
   ExprId id;
   if (node.has_child_of_kind(SyntaxKind::String)) {
     id = ctx.push_expr(Expr::Constant{core::ValueType::string()});
@@ -40,7 +45,7 @@ ExprId lower_literal(AnalysisContext& ctx, const SyntaxNode& node) {
   return unknown(ctx);
 }
 
-ExprId lower_unary(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+[[gnu::noinline]] ExprId lower_unary(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
   const std::optional<AstExpr> operand_node = node.first_child_expression();
   if (!operand_node) return unknown(ctx);
   const ExprId operand = lower_subexpression(ctx, *operand_node, scope).value;
@@ -59,14 +64,14 @@ ExprId lower_unary(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scop
   return id;
 }
 
-ExprId lower_grouped(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+[[gnu::noinline]] ExprId lower_grouped(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
   const std::optional<AstExpr> inner = node.first_child_expression();
   if (!inner) return unknown(ctx);
   const ExprId value = lower_subexpression(ctx, *inner, scope).value;
   return ctx.push_expr(Expr::SameAs{value});
 }
 
-ExprId lower_varargs(AnalysisContext& ctx, ScopeIndex scope) {
+[[gnu::noinline]] ExprId lower_varargs(AnalysisContext& ctx, ScopeIndex scope) {
   const ExprId id = ctx.push_expr(Expr::VarargValue{0, !ctx.current_function.has_value()});
   ctx.vararg_scopes.insert_or_assign(id, scope);
   return id;
@@ -117,10 +122,10 @@ std::optional<annotations::AnnotationType> inline_cast_of(AnalysisContext& ctx, 
   return annotations::as_cast_comment_type(node);
 }
 
-LoweredExpr lower_subexpression(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
-  const ExprId lowered = platform::grow_stack([&] { return lower_expression(ctx, expr, scope); });
-  // Checked here first: most files have no cast, and the answer's record is large.
-  if (!cast_possible(ctx, expr.node())) return LoweredExpr{lowered, false, lowered};
+namespace {
+
+// Out of line: the cast's record is large, and its frame would be paid on every step.
+[[gnu::noinline]] LoweredExpr apply_cast_comment(AnalysisContext& ctx, const AstExpr& expr, ExprId lowered) {
   if (std::optional<annotations::AnnotationType> cast = annotations::as_cast_comment_type(expr.node())) {
     if (std::optional<core::ValueType> type = lower_declared_annotation(ctx, *cast)) {
       const ExprId value = ctx.push_expr(Expr::Constant{std::move(*type)});
@@ -128,6 +133,19 @@ LoweredExpr lower_subexpression(AnalysisContext& ctx, const AstExpr& expr, Scope
     }
   }
   return LoweredExpr{lowered, false, lowered};
+}
+
+}  // namespace
+
+LoweredExpr lower_subexpression(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
+  // The check first, and the call on a fresh segment only past it: the lambda is then
+  // built on the rare path, not spilled on every step.
+  const ExprId lowered = platform::stack_detail::stack_is_low()
+                             ? platform::grow_stack([&] { return lower_expression(ctx, expr, scope); })
+                             : lower_expression(ctx, expr, scope);
+  // Checked here first: most files have no cast.
+  if (!cast_possible(ctx, expr.node())) return LoweredExpr{lowered, false, lowered};
+  return apply_cast_comment(ctx, expr, lowered);
 }
 
 NarrowedExpr narrow_with_stack_growth(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
