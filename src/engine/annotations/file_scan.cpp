@@ -349,15 +349,13 @@ struct DeclaringComment {
 };
 
 // The scan of the whole tree without walking it: a subtree's tokens are one run of the token
-// array in pre-order, and every node hangs below the root, so the candidates are found in the
-// node array and put in pre-order by their starts (two of these kinds never share a start). An
-// assignment is kept only when a declaring comment may stand in the run above it: the backward
-// scan stops at the first token that is not trivia. False (nothing done) when the node array
-// does not fit that picture; the walk then does the work.
+// array in pre-order, and the candidates are found in the node array and put in pre-order by
+// their starts (two of these kinds never share a start). An assignment is kept only when a
+// declaring comment may stand in the run above it: the backward scan stops at the first token
+// that is not trivia. False when a candidate has no start or no parent: the walk then does the
+// whole scan again.
 bool scan_whole_tree(const SyntaxTree& tree, FileAnnotationIndex& index, std::vector<std::uint32_t>& candidates) {
   const syntax::NodeTable nodes = tree.nodes();
-  for (std::uint32_t i = 1; i < nodes.size(); ++i)
-    if (tree.node_record(i).parent == syntax::NodeRecord::kNoParent) return false;
   std::vector<DeclaringComment> declaring;
   {
     Grouper grouper(index);
@@ -390,8 +388,9 @@ bool scan_whole_tree(const SyntaxTree& tree, FileAnnotationIndex& index, std::ve
   for (std::uint32_t i = 0; i < nodes.size(); ++i) {
     const SyntaxKind kind = tree.node_kind(i);
     if (!may_attach_record(kind)) continue;
-    const syntax::TextSize start = tree.node_record(i).start;
-    if (start == syntax::kNoStart) return false;
+    const syntax::NodeRecord& record = tree.node_record(i);
+    if (record.start == syntax::kNoStart || record.parent == syntax::NodeRecord::kNoParent) return false;
+    const syntax::TextSize start = record.start;
     if (kind != SyntaxKind::Field) {
       auto after = std::lower_bound(declaring.begin(), declaring.end(), start,
                                     [](const DeclaringComment& c, syntax::TextSize at) { return c.start < at; });
