@@ -7,6 +7,7 @@
 #include "engine/annotations/comment_lines.hpp"
 #include "engine/annotations/description.hpp"
 #include "engine/annotations/text_scan.hpp"
+#include "syntax/significant_tokens.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::annotations {
@@ -41,13 +42,14 @@ namespace {
 // ends the run.
 template <class Visit>
 void for_each_comment_above(const syntax::SyntaxNode& node, const Visit& visit) {
-  auto first = node.first_token();
-  if (!first) return;
+  // Asked of nearly every statement: the first token by one path down the tree.
+  const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(node);
+  if (!span) return;
   const syntax::SyntaxTree& tree = node.tree();
   const auto& tokens = tree.tokens();
   std::string_view source = tree.source();
   bool passed_newline = false;
-  for (std::size_t i = first->index(); i-- > 0;) {
+  for (std::size_t i = span->first; i-- > 0;) {
     const SyntaxKind kind = tokens.kind(i);
     if (kind == SyntaxKind::Whitespace) continue;
     if (kind == SyntaxKind::Newline) {
