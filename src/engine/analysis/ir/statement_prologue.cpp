@@ -147,7 +147,7 @@ void run_block_item(AnalysisContext& ctx, WalkState& walk, const WalkSteps& step
   const syntax::Statement statement = *item.statement();
   record_correlated_groups(ctx, first, scope);
   const std::size_t before = ctx.exprs.size();
-  StatementSite site{ctx, walk, statement, index, frame.function, frame.method_owner, scope, frame.conditional};
+  StatementSite site{ctx, walk, statement, index, frame.function, frame.method_owner, scope, frame.conditional, span};
   {
     model::FactStartWindow window(ctx.facts, scope);
     if (const StatementHandler& handler = steps.statements[static_cast<std::size_t>(statement.kind())]) handler(site);
