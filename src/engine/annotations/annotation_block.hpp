@@ -19,7 +19,6 @@
 
 namespace orvane::syntax {
 class SyntaxNode;
-class SyntaxTree;
 }
 
 namespace orvane::engine::annotations {
@@ -157,7 +156,5 @@ AnnotationBlock parse_annotation_lines(std::span<const std::string_view> lines);
 AnnotationBlock collect_annotation_block(const syntax::SyntaxNode& node);
 // Whether the run `collect_annotation_block` reads holds any comment (a cheap test before it).
 bool has_comment_run_above(const syntax::SyntaxNode& node);
-// The same from the node's first token (trivia included), for a caller that has it.
-bool has_comment_run_above(const syntax::SyntaxTree& tree, std::uint32_t first_token);
 
 }  // namespace orvane::engine::annotations

@@ -6,6 +6,7 @@
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/comment_lines.hpp"
 #include "engine/annotations/description.hpp"
+#include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "syntax/significant_tokens.hpp"
 #include "syntax/tree.hpp"
