@@ -14,10 +14,13 @@ using syntax::SyntaxNode;
 
 bool block_always_exits(const SyntaxNode& block, const NeverReturns& never_returns) {
   // A trailing `break` keyword (trivia after it aside) leaves the block.
+  // The same pass finds the last statement, without building the list of them all.
   bool last_is_break = false;
+  std::optional<Statement> last_statement;
   for (SyntaxElement child : block.children()) {
     if (child.is_node()) {
       last_is_break = false;
+      if (std::optional<Statement> s = Statement::cast(child.as_node())) last_statement = s;
     } else if (child.kind() == SyntaxKind::BreakKeyword) {
       last_is_break = true;
     } else if (!syntax::is_trivia(child.kind())) {
@@ -25,9 +28,8 @@ bool block_always_exits(const SyntaxNode& block, const NeverReturns& never_retur
     }
   }
   if (last_is_break) return true;
-  const std::vector<Statement> statements = block.statements();
-  if (statements.empty()) return false;
-  const Statement& last = statements.back();
+  if (!last_statement) return false;
+  const Statement& last = *last_statement;
   switch (last.kind()) {
     case Statement::Kind::Return: return true;
     case Statement::Kind::Call: return never_returns && never_returns(last.node());

@@ -6,7 +6,9 @@
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/comment_lines.hpp"
 #include "engine/annotations/description.hpp"
+#include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/text_scan.hpp"
+#include "syntax/significant_tokens.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::annotations {
@@ -40,14 +42,11 @@ namespace {
 // up, while it returns true; a blank line or a token other than a comment that begins its line
 // ends the run.
 template <class Visit>
-void for_each_comment_above(const syntax::SyntaxNode& node, const Visit& visit) {
-  auto first = node.first_token();
-  if (!first) return;
-  const syntax::SyntaxTree& tree = node.tree();
+void for_each_comment_above(const syntax::SyntaxTree& tree, std::uint32_t first, const Visit& visit) {
   const auto& tokens = tree.tokens();
   std::string_view source = tree.source();
   bool passed_newline = false;
-  for (std::size_t i = first->index(); i-- > 0;) {
+  for (std::size_t i = first; i-- > 0;) {
     const SyntaxKind kind = tokens.kind(i);
     if (kind == SyntaxKind::Whitespace) continue;
     if (kind == SyntaxKind::Newline) {
@@ -62,11 +61,23 @@ void for_each_comment_above(const syntax::SyntaxNode& node, const Visit& visit) 
   }
 }
 
+template <class Visit>
+void for_each_comment_above(const syntax::SyntaxNode& node, const Visit& visit) {
+  // Asked of nearly every statement: the first token by one path down the tree.
+  const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(node);
+  if (span) for_each_comment_above(node.tree(), span->first, visit);
+}
+
 }  // namespace
 
 bool has_comment_run_above(const syntax::SyntaxNode& node) {
+  const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(node);
+  return span && has_comment_run_above(node.tree(), span->first);
+}
+
+bool has_comment_run_above(const syntax::SyntaxTree& tree, std::uint32_t first_token) {
   bool found = false;
-  for_each_comment_above(node, [&](syntax::TextSize, std::string_view) {
+  for_each_comment_above(tree, first_token, [&](syntax::TextSize, std::string_view) {
     found = true;
     return false;
   });

@@ -286,8 +286,12 @@ std::optional<std::uint32_t> trailing_type_comment_token(const SyntaxNode& node)
   // From the node's very last token: the comment behind the code is trivia kept inside it.
   auto span = syntax::subtree_token_span(node);
   if (!span) return std::nullopt;
-  Tokens tk{node.tree()};
-  for (std::size_t i = span->last + std::size_t{1}; i-- > 0;) {
+  return trailing_type_comment_token(node.tree(), span->last);
+}
+
+std::optional<std::uint32_t> trailing_type_comment_token(const SyntaxTree& tree, std::uint32_t last_token) {
+  Tokens tk{tree};
+  for (std::size_t i = last_token + std::size_t{1}; i-- > 0;) {
     SyntaxKind k = tk.kind(i);
     if (k == SyntaxKind::Whitespace || k == SyntaxKind::Newline) continue;
     if (k != SyntaxKind::Comment) return std::nullopt;
@@ -300,9 +304,15 @@ std::optional<std::uint32_t> trailing_type_comment_token(const SyntaxNode& node)
 }
 
 std::vector<AnnotationType> trailing_type_comment_types(const SyntaxNode& node) {
-  auto token = trailing_type_comment_token(node);
+  auto span = syntax::subtree_token_span(node);
+  if (!span) return {};
+  return trailing_type_comment_types(node.tree(), span->last);
+}
+
+std::vector<AnnotationType> trailing_type_comment_types(const SyntaxTree& tree, std::uint32_t last_token) {
+  auto token = trailing_type_comment_token(tree, last_token);
   if (!token) return {};
-  std::string_view r = dash_stripped(Tokens{node.tree()}.text(*token));
+  std::string_view r = dash_stripped(Tokens{tree}.text(*token));
   if (!text::starts_with(r, "@type")) return {};
   return parse_annotation_type_list(r.substr(5));
 }

@@ -41,6 +41,12 @@ std::vector<AnnotationType> type_comment_above(const syntax::SyntaxNode& node);
 std::optional<std::uint32_t> trailing_type_comment_token(const syntax::SyntaxNode& node);
 // The types of that trailing comment; empty when there is none.
 std::vector<AnnotationType> trailing_type_comment_types(const syntax::SyntaxNode& node);
+// Whether the doc-comment run above a node holds any comment (`has_comment_run_above` of
+// annotation_block.hpp), from the node's first token (trivia included), for a caller that has it.
+bool has_comment_run_above(const syntax::SyntaxTree& tree, std::uint32_t first_token);
+// The same two from the node's last token (trivia included), for a caller that has it.
+std::optional<std::uint32_t> trailing_type_comment_token(const syntax::SyntaxTree& tree, std::uint32_t last_token);
+std::vector<AnnotationType> trailing_type_comment_types(const syntax::SyntaxTree& tree, std::uint32_t last_token);
 
 struct InlineClassComment {
   std::string name;

@@ -1,6 +1,7 @@
 // The file declaration scan: classes, enums, aliases, events and callable classes declared in doc comments.
 #include "engine/annotations/file_scan.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
@@ -15,6 +16,7 @@
 #include "engine/annotations/table_members.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "syntax/ast.hpp"
+#include "syntax/significant_tokens.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -86,15 +88,20 @@ class Grouper {
 
   void comment(std::string_view text, TextRange range) {
     if (is_annotation_line(text)) {
-      bool declaring = carries_declaring_tag(text);
+      // Each tag looked up once: the declaring test and the line marks share them.
+      const bool class_tag = has_annotation_tag(text, "class");
+      const bool enum_tag = has_annotation_tag(text, "enum");
+      const bool alias_tag = has_annotation_tag(text, "alias");
+      const bool event_tag = has_annotation_tag(text, "event");
+      bool declaring = class_tag || enum_tag || alias_tag || event_tag;
       if (!lines_.empty() && declaring && group_declares_) split();
-      if (has_annotation_tag(text, "class")) {
+      if (class_tag) {
         if (!declaring_line_) declaring_line_ = range;
-      } else if (has_annotation_tag(text, "enum") && !declaring_line_) {
+      } else if (enum_tag && !declaring_line_) {
         declaring_line_ = range;
       }
-      if (has_annotation_tag(text, "alias") && !alias_line_) alias_line_ = range;
-      if (has_annotation_tag(text, "event") && !event_line_) event_line_ = range;
+      if (alias_tag && !alias_line_) alias_line_ = range;
+      if (event_tag && !event_line_) event_line_ = range;
       lines_.push_back({text, range});
       group_declares_ = group_declares_ || declaring;
     } else if (text::starts_with(text, "---") && at_line_start_) {
@@ -161,6 +168,9 @@ bool closes_blank_line(const syntax::TokenTable& tokens, std::size_t newline) {
   return true;
 }
 
+constexpr std::array<std::string_view, 4> kDeclaredNamePrefixes{"---@class ", "---@enum ", "--- @class ",
+                                                                 "--- @enum "};
+
 // The topmost "---@class "/"---@enum " line of the comment run directly above a statement.
 std::optional<std::pair<std::string, syntax::TextSize>> declared_name_above(const SyntaxTree& tree,
                                                                           const SyntaxNode& stmt) {
@@ -178,7 +188,7 @@ std::optional<std::pair<std::string, syntax::TextSize>> declared_name_above(cons
     if (t.kind != SyntaxKind::Comment) break;
     std::string_view text = tree.source().substr(t.start, t.end - t.start);
     std::string_view rest;
-    for (std::string_view prefix : {"---@class ", "---@enum ", "--- @class ", "--- @enum "}) {
+    for (std::string_view prefix : kDeclaredNamePrefixes) {
       if (text::starts_with(text, prefix)) {
         rest = text::trim_start(text.substr(prefix.size()));
         break;
@@ -312,9 +322,106 @@ void find_callable_classes(const SyntaxNode& root, FileAnnotationIndex& index) {
   }
 }
 
+// Feeds one token to the grouper.
+inline void group_token(Grouper& grouper, std::string_view source, const syntax::TokenTable& tokens, std::uint32_t i) {
+  switch (tokens.kind(i)) {
+    case SyntaxKind::Whitespace:
+      break;
+    case SyntaxKind::Newline:
+      grouper.newline();
+      break;
+    case SyntaxKind::Comment: {
+      const TextRange range{tokens.start(i), tokens.end(i)};
+      grouper.comment(source.substr(range.start, range.end - range.start), range);
+      break;
+    }
+    default:
+      grouper.other();
+      break;
+  }
+}
+
+// A comment line `declared_name_above` could read, and where the first token after it that
+// is not trivia starts (none: kNoStart).
+struct DeclaringComment {
+  syntax::TextSize start = 0;
+  syntax::TextSize next_significant = syntax::kNoStart;
+};
+
+// The scan of the whole tree without walking it: a subtree's tokens are one run of the token
+// array in pre-order, and the candidates are found in the node array and put in pre-order by
+// their starts (two of these kinds never share a start). An assignment is kept only when a
+// declaring comment may stand in the run above it: the backward scan stops at the first token
+// that is not trivia. False when a candidate has no start or no parent: the walk then does the
+// whole scan again.
+bool scan_whole_tree(const SyntaxTree& tree, FileAnnotationIndex& index, std::vector<std::uint32_t>& candidates) {
+  const syntax::NodeTable nodes = tree.nodes();
+  std::vector<DeclaringComment> declaring;
+  {
+    Grouper grouper(index);
+    const std::string_view source = tree.source();
+    const syntax::TokenTable tokens = tree.tokens();
+    if (const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(tree.root())) {
+      // Declaring comments from here on still wait for their next significant token.
+      std::size_t waiting = 0;
+      for (std::uint32_t i = span->first; i <= span->last; ++i) {
+        const SyntaxKind kind = tokens.kind(i);
+        if (waiting < declaring.size() && !syntax::is_trivia(kind)) {
+          for (; waiting < declaring.size(); ++waiting) declaring[waiting].next_significant = tokens.start(i);
+        }
+        if (kind == SyntaxKind::Comment) {
+          const std::string_view text = source.substr(tokens.start(i), tokens.end(i) - tokens.start(i));
+          for (std::string_view prefix : kDeclaredNamePrefixes) {
+            if (text::starts_with(text, prefix)) {
+              declaring.push_back(DeclaringComment{tokens.start(i)});
+              break;
+            }
+          }
+        }
+        group_token(grouper, source, tokens, i);
+      }
+    }
+    grouper.end();
+  }
+  if (index.classes.empty()) return true;
+  std::vector<std::pair<syntax::TextSize, std::uint32_t>> found;
+  for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+    const SyntaxKind kind = tree.node_kind(i);
+    if (!may_attach_record(kind)) continue;
+    const syntax::NodeRecord& record = tree.node_record(i);
+    if (record.start == syntax::kNoStart || record.parent == syntax::NodeRecord::kNoParent) return false;
+    const syntax::TextSize start = record.start;
+    if (kind != SyntaxKind::Field) {
+      auto after = std::lower_bound(declaring.begin(), declaring.end(), start,
+                                    [](const DeclaringComment& c, syntax::TextSize at) { return c.start < at; });
+      if (after == declaring.begin()) continue;
+      const DeclaringComment& last = *(after - 1);
+      if (last.next_significant != syntax::kNoStart && last.next_significant < start) continue;
+    }
+    found.emplace_back(start, i);
+  }
+  std::sort(found.begin(), found.end());
+  candidates.reserve(found.size());
+  for (const auto& [start, node] : found) candidates.push_back(node);
+  return true;
+}
+
 }  // namespace
 
 FileAnnotationIndex scan_file_annotation_declarations(const SyntaxTree& tree, std::uint32_t root_index) {
+  if (root_index != tree.root().index() || tree.nodes().empty())
+    return scan_annotation_declarations_walked(tree, root_index);
+  FileAnnotationIndex index;
+  std::vector<std::uint32_t> candidates;
+  if (!scan_whole_tree(tree, index, candidates)) return scan_annotation_declarations_walked(tree, root_index);
+  if (index.classes.empty()) return index;
+  const SyntaxNode root(&tree, root_index);
+  attach_records(tree, root, candidates, index);
+  if (root.kind() == SyntaxKind::Block) find_callable_classes(root, index);
+  return index;
+}
+
+FileAnnotationIndex scan_annotation_declarations_walked(const SyntaxTree& tree, std::uint32_t root_index) {
   FileAnnotationIndex index;
   SyntaxNode root(&tree, root_index);
   std::vector<std::uint32_t> candidates;
@@ -325,23 +432,7 @@ FileAnnotationIndex scan_file_annotation_declarations(const SyntaxTree& tree, st
     // One walk serves both passes: the nodes the second one reads are noted on the way.
     walk_preorder(tree, root_index, [&](std::uint32_t i) {
       if (may_attach_record(tree.node_kind(i))) candidates.push_back(i);
-    }, [&](std::uint32_t i) {
-      switch (tokens.kind(i)) {
-        case SyntaxKind::Whitespace:
-          break;
-        case SyntaxKind::Newline:
-          grouper.newline();
-          break;
-        case SyntaxKind::Comment: {
-          const TextRange range{tokens.start(i), tokens.end(i)};
-          grouper.comment(source.substr(range.start, range.end - range.start), range);
-          break;
-        }
-        default:
-          grouper.other();
-          break;
-      }
-    });
+    }, [&](std::uint32_t i) { group_token(grouper, source, tokens, i); });
     grouper.end();
   }
   if (index.classes.empty()) return index;

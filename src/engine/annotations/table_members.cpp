@@ -7,6 +7,7 @@
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "syntax/ast.hpp"
+#include "syntax/significant_tokens.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -72,11 +73,12 @@ std::vector<TableKey> keys_of(const SyntaxNode& ctor) {
 }  // namespace
 
 std::optional<std::pair<std::string, syntax::TextSize>> class_name_above_node(const SyntaxNode& node) {
-  auto first = node.first_token();
-  if (!first) return std::nullopt;
+  // Asked of every assignment the walk lowers: the first token by one path down the tree.
+  const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(node);
+  if (!span) return std::nullopt;
   const auto& tokens = node.tree().tokens();
   std::string_view source = node.tree().source();
-  for (std::size_t i = first->index(); i-- > 0;) {
+  for (std::size_t i = span->first; i-- > 0;) {
     const syntax::TokenData& t = tokens[i];
     switch (t.kind) {
       case SyntaxKind::Whitespace:

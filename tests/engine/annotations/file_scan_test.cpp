@@ -242,6 +242,39 @@ TEST(FileScan, CallableClasses) {
   EXPECT_TRUE(scan(none).callable_classes.empty());
 }
 
+TEST(FileScan, WholeTreeScanMatchesTheWalk) {
+  // The whole-file scan reads the token and node arrays and keeps only the assignments a
+  // declaring comment may stand above; the walk keeps them all. `members`: over all classes.
+  struct Case {
+    const char* source;
+    std::size_t members;
+  };
+  const Case cases[] = {
+      {"---@class A\n---@class B\nlocal B = { x = 1 }\n", 1},
+      {"---@class A\n\nlocal A = { x = 1 }\n", 0},
+      {"---@class A\nlocal A = {}\nlocal B = { y = 1 }\n", 0},
+      {"---@class A\n-- note\nlocal A = { x = 1 }\n", 1},
+      {"local y = 1 ---@class T\nlocal T = { x = 1 }\n", 1},
+      {"--- @enum E\nlocal E = { A = 1, B = 2 }\n", 2},
+      {"---@class A\nlocal A = { x = 1 }\n---@class A\nA = { y = 2 }\n", 2},
+      {"local t = {\n  ---@class B\n  inner = { w = 1 },\n  ---@class C\n  other = { v = 1, u = 2 },\n}\n", 3},
+      {"local function f()\n  ---@class D\n  local D = { a = 1 }\nend\n---@class E\nE = { b = 1 }\n", 2},
+      {"local _, ns = ...\n---@class A\nlocal A = ns.NewClass(\"A\")\n", 0},
+      {"---@class A\nlocal A = {", 0},
+      {"---@class\n---@class A : \nlocal = = = {", 0},
+      {"---@class A\nlocal A = { x = 1 }\nsetmetatable(A, { __call = function() end })\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Lua lua(c.source);
+    const FileAnnotationIndex fast = scan(lua);
+    EXPECT_TRUE(fast == scan_annotation_declarations_walked(lua.tree, 0));
+    std::size_t members = 0;
+    for (const ClassDeclaration& d : fast.classes) members += d.members.size();
+    EXPECT_EQ(members, c.members);
+  }
+}
+
 TEST(FileScan, BrokenLuaNeverCrashes) {
   const char* sources[] = {
       "---@class A\nlocal A = {",

@@ -31,7 +31,13 @@ struct TargetRecord {
   std::size_t index = 0;
   std::optional<syntax::AstExpr> value;
   std::size_t target_count = 0;
+  // `path` lost its leading `_G`, so it is no longer the target's static path.
+  bool g_dropped = false;
 };
+
+// Records where the target's name stands (walk_operations.hpp), handing on the path
+// the record already holds unless it was rewritten.
+void record_target_position(AnalysisContext& ctx, const TargetRecord& target, ExprId value, bool declared);
 
 // The value of a target whose value is not a function literal: lowered, and the call
 // base when it is the last value, a Call, and more targets than values remain.

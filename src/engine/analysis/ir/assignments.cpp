@@ -136,6 +136,7 @@ struct AssignStatement {
       if (g && g->is_global()) {
         if (node.kind() == SyntaxKind::DotAccess && record.path.size() == 2) {
           record.path.erase(record.path.begin());
+          record.g_dropped = true;
           if (const std::optional<TextRange> name = last_name_range(node)) {
             def.start = name->start;
             def.end = name->end;
@@ -145,6 +146,7 @@ struct AssignStatement {
           if (!node.bracket_string_key()) return lower_value_only(i);
           if (record.path.size() == 2) {
             record.path.erase(record.path.begin());
+            record.g_dropped = true;
             rewritten = true;
           }
         }
@@ -189,8 +191,8 @@ struct AssignStatement {
     apply_function_annotations(ctx, function, assignment.statement, std::nullopt);
     const ExprId value = ctx.push_expr(Expr::FunctionLiteral{function});
     set_last_version_def(ctx.symbols, symbol, value);
-    record_target_name_position(ctx, record.target,
-                                value, value_has_declared_type(assignment.docs, record.index, record.value));
+    record_target_position(ctx, record, value,
+                           value_has_declared_type(assignment.docs, record.index, record.value));
     if (const std::optional<SyntaxNode> block = literal.node().block())
       assignment.site.walk.push_frame(function, std::nullopt, *block, body, false);
   }
@@ -232,7 +234,7 @@ struct AssignStatement {
   void bind_value(const TargetRecord& record, SymbolIndex symbol, ExprId value, bool declared) {
     const std::string& name = record.path[0];
     set_last_version_def(ctx.symbols, symbol, value);
-    record_target_name_position(ctx, record.target, value, declared);
+    record_target_position(ctx, record, value, declared);
     if (record.index + 1 >= values.size()) correlations.note(ctx, value, symbol);
     const bool is_call = ctx.expr(value).kind() == ExprKind::Call;
     const bool typed = ctx.ir.declared_local_types.contains(symbol);
@@ -288,7 +290,7 @@ struct AssignStatement {
     if (!mixin || ctx.table(*mixin).name != name) return;
     const ExprId constant = ctx.push_expr(Expr::Constant{core::ValueType::table(*mixin)});
     set_last_version_def(ctx.symbols, symbol, constant);
-    record_target_name_position(ctx, record.target, constant, false);
+    record_target_position(ctx, record, constant, false);
   }
 
   // A file global assigned over a game global of the same name, with no declared type.
@@ -324,6 +326,13 @@ ExprId lower_target_value(AnalysisContext& ctx, const TargetRecord& target, cons
   return lowered;
 }
 
+void record_target_position(AnalysisContext& ctx, const TargetRecord& target, ExprId value, bool declared) {
+  if (target.g_dropped)
+    record_target_name_position(ctx, target.target, value, declared);
+  else
+    record_target_name_position(ctx, target.target, target.path, value, declared);
+}
+
 bool value_has_declared_type(const StatementDocs& docs, std::size_t i, const std::optional<AstExpr>& value) {
   const std::optional<SyntaxNode> node = value ? std::optional<SyntaxNode>(value->node()) : std::nullopt;
   return value_has_declared_type(docs.block(), docs.trailing.size(), i, node);
@@ -334,7 +343,7 @@ void handle_assignment(StatementSite& site) {
   const std::optional<SyntaxNode> variables = node.variable_list();
   if (!variables) return;
   AssignStatement statement{
-      AssignmentContext{site, node, node_range(node), statement_docs(node), site.function.has_value()},
+      AssignmentContext{site, node, node_range(node), statement_docs(node, site.tokens), site.function.has_value()},
       site.ctx, statement_values(node), std::nullopt, {}};
   // Only a list of two or more trailing types describes the targets.
   if (statement.assignment.docs.trailing.size() < 2) statement.assignment.docs.trailing.clear();

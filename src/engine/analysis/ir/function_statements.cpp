@@ -198,7 +198,8 @@ struct FunctionStatement {
     return owner;
   }
 
-  void dotted(std::vector<std::string> path, const SyntaxNode& variable) {
+  // `g_dropped`: the path lost its leading `_G`.
+  void dotted(std::vector<std::string> path, const SyntaxNode& variable, bool g_dropped) {
     const bool is_method = variable.is_method_syntax() || node.is_method_syntax();
     // The same block the annotations below apply: parsed once for both.
     const std::shared_ptr<const annotations::AnnotationBlock> docs = function_doc_block(ctx, node);
@@ -209,7 +210,10 @@ struct FunctionStatement {
     apply_function_annotations(ctx, function, node,
                                owner ? std::optional<std::string_view>(*owner) : std::nullopt);
     const ExprId value = ctx.push_expr(Expr::FunctionLiteral{function});
-    record_target_name_position(ctx, variable, value, false);
+    if (g_dropped)
+      record_target_name_position(ctx, variable, value, false);
+    else
+      record_target_name_position(ctx, variable, path, value, false);
     const std::optional<SymbolIndex> root = lookup_name(ctx, SymbolNameRef::name(path[0]), scope());
     if (root) {
       ctx.ir_state.function_root_symbols.insert(*root);
@@ -235,13 +239,15 @@ struct FunctionStatement {
     const SyntaxNode variable = *variable_node(node);
     std::vector<std::string> path = variable.static_path();
     if (path.empty()) return;
+    bool g_dropped = false;
     if (path.size() >= 2 && path[0] == "_G" && scope_resolves_g_to_stub(ctx, scope())) {
       path.erase(path.begin());
+      g_dropped = true;
       ctx.ir_state.g_defined_names.insert(path[0]);
     }
     if (path.size() == 1)
       return plain(declare_symbol_version(ctx, SymbolName::name(path[0]), scope(), def, false));
-    dotted(std::move(path), variable);
+    dotted(std::move(path), variable, g_dropped);
   }
 };
 

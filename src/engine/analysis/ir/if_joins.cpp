@@ -63,8 +63,9 @@ ExprId branch_value(AnalysisContext& ctx, const Joined& j, const BranchAssignmen
   const SymbolIndex s = j.symbol;
   if (j.assigned_in(branch, entry)) return ctx.push_expr(Expr::SymbolRef{s, visible_version(ctx, s, branch)});
   const ExprId base = ctx.push_expr(Expr::SymbolRef{s, j.before});
-  if (ctx.facts.find_flag_fact(ctx.facts.non_nil, ctx.scopes, s, branch) ||
-      ctx.facts.find_flag_fact(ctx.facts.truthy, ctx.scopes, s, branch)) {
+  // An empty fact map answers no at every scope: its walk up the scope chain is skipped.
+  if ((!ctx.facts.non_nil.empty() && ctx.facts.find_flag_fact(ctx.facts.non_nil, ctx.scopes, s, branch)) ||
+      (!ctx.facts.truthy.empty() && ctx.facts.find_flag_fact(ctx.facts.truthy, ctx.scopes, s, branch))) {
     if (const core::ValueType* t = type_fact(ctx, branch, s)) return ctx.push_expr(Expr::NarrowByType{base, *t});
     return ctx.push_expr(Expr::NonNilView{base});
   }

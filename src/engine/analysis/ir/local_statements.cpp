@@ -228,8 +228,15 @@ void handle_local_statement(StatementSite& site) {
   const SyntaxNode node = site.statement.node();
   const std::optional<SyntaxNode> names = node.name_list();
   if (!names) platform::invariant_stop("LocalAssign should have a name_list");
-  LocalStatement statement{site, site.ctx, node, def_node_of(node), statement_docs(node), statement_values(node),
-                           std::nullopt, {}, !site.function.has_value()};
+  LocalStatement statement{site,
+                           site.ctx,
+                           node,
+                           def_node_of(node),
+                           statement_docs(node, site.tokens),
+                           statement_values(node),
+                           std::nullopt,
+                           {},
+                           !site.function.has_value()};
   // A single trailing type only describes a declaration without values.
   if (statement.docs.trailing.size() < 2 && !statement.values.empty()) statement.docs.trailing.clear();
   std::size_t i = 0;

@@ -13,6 +13,7 @@
 #include "engine/annotations/comment_lines.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/type_text.hpp"
+#include "syntax/significant_tokens.hpp"
 
 namespace orvane::engine::analysis::ir {
 
@@ -89,8 +90,12 @@ void record_correlated_groups(AnalysisContext& ctx, const std::optional<syntax::
 }
 
 void apply_trailing_cast_comments(AnalysisContext& ctx, const SyntaxNode& statement, ScopeIndex scope) {
+  apply_trailing_cast_comments(ctx, statement.last_token(), scope);
+}
+
+void apply_trailing_cast_comments(AnalysisContext& ctx, const std::optional<syntax::SyntaxToken>& last,
+                                  ScopeIndex scope) {
   std::vector<CastComment> comments;
-  const std::optional<syntax::SyntaxToken> last = statement.last_token();
   if (last) {
     const TokenTable tokens = ctx.tree->tokens();
     const std::string_view source = ctx.tree->source();
@@ -128,8 +133,11 @@ void run_block_item(AnalysisContext& ctx, WalkState& walk, const WalkSteps& step
   const BlockFrame& frame = walk.frames.back();
   const ScopeIndex scope = frame.scope;
   const SyntaxNode node = item.node();
-  // Both comment scans above the statement start at its first token: found once.
-  const std::optional<syntax::SyntaxToken> first = node.first_token();
+  // The comment scans above and below the statement start at its two end tokens: found
+  // once, by one path down the tree to each.
+  const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(node);
+  const std::optional<syntax::SyntaxToken> first =
+      span ? std::optional(syntax::SyntaxToken(&node.tree(), span->first)) : std::nullopt;
   apply_preceding_cast_comments(ctx, node.tree(), first, scope);
   if (!item.is_statement()) {
     lower_first_name(ctx, node, scope);
@@ -139,14 +147,15 @@ void run_block_item(AnalysisContext& ctx, WalkState& walk, const WalkSteps& step
   const syntax::Statement statement = *item.statement();
   record_correlated_groups(ctx, first, scope);
   const std::size_t before = ctx.exprs.size();
-  StatementSite site{ctx, walk, statement, index, frame.function, frame.method_owner, scope, frame.conditional};
+  StatementSite site{ctx, walk, statement, index, frame.function, frame.method_owner, scope, frame.conditional, span};
   {
     model::FactStartWindow window(ctx.facts, scope);
     if (const StatementHandler& handler = steps.statements[static_cast<std::size_t>(statement.kind())]) handler(site);
     window.close(node_range(node).end);
   }
 
-  apply_trailing_cast_comments(ctx, node, scope);
+  apply_trailing_cast_comments(ctx, span ? std::optional(syntax::SyntaxToken(&node.tree(), span->last)) : std::nullopt,
+                               scope);
   if (site.conditional) {
     for (std::size_t i = before; i < ctx.exprs.size(); ++i) ctx.conditional_exprs.insert(ExprId(i));
   }

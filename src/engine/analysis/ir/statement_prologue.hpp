@@ -22,5 +22,8 @@ void record_correlated_groups(AnalysisContext& ctx, const std::optional<syntax::
 
 // The cast comments closing a statement on lines of their own, in source order.
 void apply_trailing_cast_comments(AnalysisContext& ctx, const syntax::SyntaxNode& statement, ScopeIndex scope);
+// The same from the statement's last token, trivia included (none: no casts).
+void apply_trailing_cast_comments(AnalysisContext& ctx, const std::optional<syntax::SyntaxToken>& last,
+                                  ScopeIndex scope);
 
 }  // namespace orvane::engine::analysis::ir

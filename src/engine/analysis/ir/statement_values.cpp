@@ -33,11 +33,16 @@ const annotations::AnnotationType* StatementDocs::declared_type_at(std::size_t i
 }
 
 StatementDocs statement_docs(const SyntaxNode& statement) {
+  return statement_docs(statement, syntax::subtree_token_span(statement));
+}
+
+StatementDocs statement_docs(const SyntaxNode& statement, const std::optional<syntax::TokenSpan>& tokens) {
   StatementDocs docs;
-  if (annotations::has_comment_run_above(statement))
+  if (!tokens) return docs;
+  if (annotations::has_comment_run_above(statement.tree(), tokens->first))
     docs.parsed =
         std::make_shared<const annotations::AnnotationBlock>(annotations::collect_annotation_block(statement));
-  docs.trailing = annotations::trailing_type_comment_types(statement);
+  docs.trailing = annotations::trailing_type_comment_types(statement.tree(), tokens->last);
   return docs;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "syntax/ast.hpp"
+#include "syntax/significant_tokens.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::analysis::ir {
@@ -30,6 +31,8 @@ struct StatementDocs {
   const annotations::AnnotationType* declared_type_at(std::size_t i) const;
 };
 StatementDocs statement_docs(const syntax::SyntaxNode& statement);
+// The same from the statement's end tokens, for a caller that has them.
+StatementDocs statement_docs(const syntax::SyntaxNode& statement, const std::optional<syntax::TokenSpan>& tokens);
 
 // The statement's value expressions, in order.
 std::vector<syntax::AstExpr> statement_values(const syntax::SyntaxNode& statement);

@@ -18,6 +18,7 @@
 #include "engine/analysis/ir/constructor_name_index.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "syntax/ast.hpp"
+#include "syntax/significant_tokens.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::analysis::ir {
@@ -107,6 +108,9 @@ struct StatementSite {
   std::optional<TableIndex> method_owner;
   ScopeIndex scope;
   bool conditional = false;
+  // The statement's first and last tokens, trivia included (none without tokens); the
+  // walk finds them once for every scan around the statement.
+  std::optional<syntax::TokenSpan> tokens;
 };
 
 using StatementHandler = std::function<void(StatementSite&)>;

@@ -229,15 +229,21 @@ std::optional<TextSize> target_name_position(const SyntaxNode& target) {
     if (auto key = bracket_key_node(target)) return node_range(*key).start;
     return std::nullopt;
   }
-  std::optional<TextSize> last;
-  for (SyntaxElement e : target.descendants())
-    if (e.is_token() && e.kind() == SyntaxKind::Name) last = e.as_token().text_range().start;
-  return last;
+  if (const std::optional<syntax::SyntaxToken> last = target.last_name_token()) return last->text_range().start;
+  return std::nullopt;
 }
 
 }  // namespace
 
 void record_target_name_position(AnalysisContext& ctx, const SyntaxNode& target, ExprId value, bool declared) {
+  const std::vector<std::string> path = target.kind() == SyntaxKind::BracketAccess || declared
+                                            ? std::vector<std::string>{}
+                                            : target.static_path();
+  record_target_name_position(ctx, target, path, value, declared);
+}
+
+void record_target_name_position(AnalysisContext& ctx, const SyntaxNode& target, std::span<const std::string> path,
+                                 ExprId value, bool declared) {
   const std::optional<TextSize> position = target_name_position(target);
   if (!position) return;
   if (declared) {
@@ -246,7 +252,6 @@ void record_target_name_position(AnalysisContext& ctx, const SyntaxNode& target,
   }
   ctx.ir_state.target_value_offsets.insert_or_assign(*position, value);
   if (target.kind() == SyntaxKind::BracketAccess) return;
-  const std::vector<std::string> path = target.static_path();
   if (path.empty()) return;
   std::vector<ExprId> roots;
   expr_root(ctx, value, roots);

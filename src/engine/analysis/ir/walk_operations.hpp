@@ -72,6 +72,9 @@ std::optional<ExprId> lower_static_path_target(AnalysisContext& ctx, const synta
 // its own target path.
 void record_target_name_position(AnalysisContext& ctx, const syntax::SyntaxNode& target, ExprId value,
                                  bool declared);
+// The same with the target's static path, which the caller already has.
+void record_target_name_position(AnalysisContext& ctx, const syntax::SyntaxNode& target,
+                                 std::span<const std::string> path, ExprId value, bool declared);
 
 // `a.b.c = v`: the three names with the value, scope and target range.
 void record_three_segment_path(AnalysisContext& ctx, const syntax::SyntaxNode& target,

@@ -154,6 +154,8 @@ TEST(ClassScanCorpus, StubIndexAndScansOverTheAnnotationSet) {
     auto scanned = platform::run_guarded("file scans", [&] {
       std::vector<ExternalGlobal> globals = scanned_globals(file);
       FileAnnotationIndex annotations = scan_file_annotation_declarations(file.tree, 0);
+      // The whole-file shortcut answers what the walk does.
+      EXPECT_TRUE(annotations == scan_annotation_declarations_walked(file.tree, 0)) << file.path;
       return std::make_pair(std::move(globals), std::move(annotations.classes));
     });
     ASSERT_TRUE(scanned.ok()) << file.path << ": " << scanned.failure().message;
