@@ -156,7 +156,7 @@ class DefclassScan {
     Work& w = plain_work(i);
     if (w.declared_ready) w.declared.insert(name);
     const Visibility visibility = implicit_prefix_visibility(name, prefix_);
-    out_[i].members.emplace_back(std::move(name), std::move(type), visibility);
+    out_[i].members.push_back(FieldDoc{std::move(name), std::move(type), visibility});
   }
   const std::vector<Definition>& definitions(const std::vector<Statement>& statements);
   bool ancestor_declares(std::size_t i, const std::string& field) const;
