@@ -150,15 +150,7 @@ std::optional<syntax::SyntaxNode> statement_call(const syntax::Statement& statem
     case K::LocalAssign: {
       const auto values = statement.node().call_arguments();
       if (!values) return std::nullopt;
-      // The sole expression of the list, found without building the list.
-      std::optional<syntax::AstExpr> sole;
-      for (syntax::SyntaxElement e : values->children()) {
-        if (!e.is_node()) continue;
-        if (std::optional<syntax::AstExpr> value = syntax::AstExpr::cast(e.as_node())) {
-          if (sole) return std::nullopt;
-          sole = value;
-        }
-      }
+      const std::optional<syntax::AstExpr> sole = sole_child_expression(*values);
       if (!sole || sole->kind() != syntax::AstExpr::Kind::Call) return std::nullopt;
       return sole->node();
     }

@@ -39,6 +39,19 @@ inline std::optional<syntax::AstExpr> last_child_expression(const syntax::Syntax
   return std::nullopt;
 }
 
+// The only expression child (as `child_expressions()` when it holds exactly one), or none.
+inline std::optional<syntax::AstExpr> sole_child_expression(const syntax::SyntaxNode& node) {
+  std::optional<syntax::AstExpr> out;
+  for (syntax::SyntaxElement e : node.children()) {
+    if (!e.is_node()) continue;
+    if (std::optional<syntax::AstExpr> x = syntax::AstExpr::cast(e.as_node())) {
+      if (out) return std::nullopt;
+      out = x;
+    }
+  }
+  return out;
+}
+
 // The only variable child (as `var_children()` when it holds exactly one), or none.
 inline std::optional<syntax::SyntaxNode> sole_var_child(const syntax::SyntaxNode& node) {
   std::optional<syntax::SyntaxNode> out;

@@ -74,14 +74,7 @@ std::optional<EventTable> event_table_of(const syntax::Statement& statement, con
   const std::optional<syntax::SyntaxNode> values = node.call_arguments();
   if (!targets || !values) return std::nullopt;
   // The sole value first, found without building the list: most assignments give no table.
-  std::optional<syntax::AstExpr> value;
-  for (syntax::SyntaxElement e : values->children()) {
-    if (!e.is_node()) continue;
-    if (std::optional<syntax::AstExpr> expression = syntax::AstExpr::cast(e.as_node())) {
-      if (value) return std::nullopt;
-      value = expression;
-    }
-  }
+  const std::optional<syntax::AstExpr> value = sole_child_expression(*values);
   if (!value || value->kind() != syntax::AstExpr::Kind::TableConstructor) return std::nullopt;
   const std::optional<syntax::SyntaxNode> target = sole_var_child(*targets);
   if (!target) return std::nullopt;

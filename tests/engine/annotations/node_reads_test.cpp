@@ -39,6 +39,9 @@ TEST(InPlaceChildren, AgreeWithChildListsOnEveryNode) {
       }
       const std::optional<AstExpr> last = expressions.empty() ? std::nullopt : std::optional(expressions.back());
       EXPECT_EQ(last_child_expression(node), last);
+      const std::optional<AstExpr> sole_expression =
+          expressions.size() == 1 ? std::optional(expressions[0]) : std::nullopt;
+      EXPECT_EQ(sole_child_expression(node), sole_expression);
       const std::vector<SyntaxNode> vars = node.var_children();
       const std::optional<SyntaxNode> sole = vars.size() == 1 ? std::optional(vars[0]) : std::nullopt;
       EXPECT_EQ(sole_var_child(node), sole);
