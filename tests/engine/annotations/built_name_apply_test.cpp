@@ -146,8 +146,7 @@ TEST(BuiltNameApply, SharedMatchesGiveTheSameClasses) {
       "local A = New('Foo')\nlocal B, C = New('Skip'), 1\nLib.NewBuilder('Made'):AddField('x'):AddField('y')\n"
       "if x then New('Foo') New('Bar') end\nlocal D = Lib.NewBuilder('Made')";
   const Lua lua(text);
-  std::vector<syntax::Statement> statements;
-  flatten_block_statements(statements, lua.root());
+  const std::vector<syntax::Statement> statements = lua.flat_statements();
   const BuiltNameIndex index = builder_index();
   const std::vector<ClassDeclaration> alone = apply_built_names(lua.tree, 0, index, false, &statements);
   EXPECT_EQ(names_of(alone), (std::vector<std::string>{"Foo", "Made", "Bar"}));

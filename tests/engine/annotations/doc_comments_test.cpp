@@ -144,8 +144,7 @@ TEST(DocComments, FlattenedStatementsAndFirstNames) {
       "for j = 1, 2 do repeat k = 7 until l end end\n"
       "function m() n = 8 end\n"
       "return o\n");
-  std::vector<syntax::Statement> statements;
-  flatten_block_statements(statements, lua.root());
+  const std::vector<syntax::Statement> statements = lua.flat_statements();
   std::vector<std::string> firsts;
   for (const syntax::Statement& s : statements) {
     auto name = first_name_token(s.node());

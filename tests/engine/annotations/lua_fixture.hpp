@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/tree.hpp"
@@ -18,6 +19,13 @@ struct Lua {
   explicit Lua(std::string_view text) : tree(syntax::parser::parse(text)) {}
 
   syntax::SyntaxNode root() const { return tree.root(); }
+
+  // The file's statements, nested blocks flattened, as the scans that share them take them.
+  std::vector<syntax::Statement> flat_statements() const {
+    std::vector<syntax::Statement> out;
+    flatten_block_statements(out, tree.root());
+    return out;
+  }
 
   // The n-th node (0-based, pre-order) of the kind.
   syntax::SyntaxNode nth(syntax::SyntaxKind kind, std::size_t n = 0) const {

@@ -281,8 +281,7 @@ TEST(ScanDefclass, FieldClassesFromSharedBuiltNameMatches) {
       "local C = Lib.NewClass('C')\nC.made = Builder.Make('Made')\nC.two = Builder.Make('Two'), 1\n"
       "C.widget:Make('Q')\nC.plain = Other('N')\n";
   const Lua lua(text);
-  std::vector<syntax::Statement> statements;
-  flatten_block_statements(statements, lua.root());
+  const std::vector<syntax::Statement> statements = lua.flat_statements();
   const DefclassIndex index = class_index();
   const auto alone = scan_defclass(lua.tree, 0, index, false, std::nullopt, nullptr, &statements);
   ASSERT_EQ(alone.size(), 1u);

@@ -30,8 +30,7 @@ Findings scan_everything(const Lua& lua) {
   f.bare = scan_workspace_bare_self_fields(lua.tree, 0, known, true, {}).size();
   f.funcall = scan_workspace_funcall_self_fields(lua.tree, 0, known, true, {}, {}, 0).size();
   f.call_locals = collect_function_locals(lua.tree, 0).call_locals.size();
-  std::vector<syntax::Statement> statements;
-  flatten_block_statements(statements, lua.root());
+  const std::vector<syntax::Statement> statements = lua.flat_statements();
   (void)scan_block_annotations(statements);
   f.statements = statements.size();
   return f;
