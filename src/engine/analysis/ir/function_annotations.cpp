@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/analysis/versions.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/declaration_merge.hpp"
+#include "engine/annotations/description.hpp"
 #include "engine/annotations/secret_meta.hpp"
 #include "engine/annotations/type_queries.hpp"
 #include "platform/log.hpp"
@@ -337,6 +340,18 @@ void apply_tags(AnalysisContext& ctx, FunctionIndex function, const ann::Annotat
   }
 }
 
+// What a function without comments above it reads: the same for every such function,
+// so it is made once rather than collected from the tokens each time.
+const ann::AnnotationBlock& empty_doc_block() {
+  static const ann::AnnotationBlock block = [] {
+    const std::span<const std::string_view> none;
+    ann::AnnotationBlock made = ann::parse_annotation_lines(none);
+    made.description = ann::description_from_doc_lines(none);
+    return made;
+  }();
+  return block;
+}
+
 }  // namespace
 
 std::shared_ptr<const ann::AnnotationBlock> function_doc_block(AnalysisContext& ctx, const syntax::SyntaxNode& documenting) {
@@ -351,9 +366,7 @@ void apply_function_annotations(AnalysisContext& ctx, FunctionIndex function, co
                                 std::optional<std::string_view> owner_class) {
   if (owner_class) ctx.ir.method_owner_names.insert_or_assign(function, std::string(*owner_class));
   std::shared_ptr<const ann::AnnotationBlock> kept = function_doc_block(ctx, documenting);
-  std::optional<ann::AnnotationBlock> bare;
-  if (!kept) bare.emplace(ann::collect_annotation_block(documenting));
-  const ann::AnnotationBlock& block = kept ? *kept : *bare;
+  const ann::AnnotationBlock& block = kept ? *kept : empty_doc_block();
   const TableInfo* owner = nullptr;
   if (owner_class)
     if (const TableIndex* table = ctx.classes.get(*owner_class)) owner = &ctx.table(*table);

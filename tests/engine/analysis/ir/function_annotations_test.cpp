@@ -40,6 +40,27 @@ TEST(FunctionAnnotations, WithoutCommentOnlyParameterLists) {
   EXPECT_TRUE(b.ctx.ir.method_owner_names.empty());
 }
 
+// Only the run directly above counts: a blank line cuts it, and a documented neighbour
+// lends nothing to the undocumented functions around it.
+TEST(FunctionAnnotations, UndocumentedFunctionsTakeNothingFromNearbyComments) {
+  Built b = build_functions(
+      "---@return number\n---@nodiscard\n\nlocal function cut(a) end\n"
+      "---@param a string\n---@return number\nlocal function doc(a) end\n"
+      "local function after(a) end\n"
+      "local t = { function(a) end }\n");
+  ASSERT_EQ(b.ctx.functions.size(), 4u);
+  EXPECT_EQ(b.ctx.functions[1].rets.size(), 1u);
+  EXPECT_EQ(texts(b.ctx.functions[1].param_annotations), (std::vector<std::string>{"string"}));
+  for (std::size_t i : {0u, 2u, 3u}) {
+    SCOPED_TRACE(i);
+    const Function& f = b.ctx.functions[i];
+    EXPECT_TRUE(f.rets.empty());
+    EXPECT_FALSE(f.nodiscard);
+    EXPECT_FALSE(f.doc.has_value());
+    EXPECT_EQ(texts(f.param_annotations), (std::vector<std::string>{""}));
+  }
+}
+
 TEST(FunctionAnnotations, Parameters) {
   Built b = build_functions(
       "---@param x? string the name\n---@param y number\n---@param a string\n"
