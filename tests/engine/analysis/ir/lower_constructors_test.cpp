@@ -78,6 +78,33 @@ TEST(LowerTable, ProtectedPrefixAndRecords) {
   EXPECT_EQ(l.ctx().index_key_sites[0].start, 34u);
 }
 
+// Declared field types in each comment form, with files that lack the tag in between:
+// whether a file can hold the tag is asked of each file, not remembered from the last.
+TEST(LowerTable, DeclaredFieldTypesPerFile) {
+  struct Case {
+    const char* source;
+    const char* signature;
+  };
+  const Case cases[] = {
+      {"return {\n  ---@type string\n  a = nil }", "string"},
+      {"return {\n  ---@tupe string\n  a = nil }", ""},
+      {"return { a = nil, ---@type number\n }", "number"},
+      {"return { a = nil, ---@tupe number\n }", ""},
+      {"return { a = { ---@type boolean\n } }", "boolean"},
+      {"return { a = { ---@tupe boolean\n } }", ""},
+      {"return {\n  ---@type string\n  a = nil }", "string"},
+  };
+  for (const Case& c : cases) {
+    Lowered l = lower_returned(c.source);
+    const auto* made = l.ctx().expr(l.value).as<Expr::TableConstructor>();
+    ASSERT_NE(made, nullptr) << c.source;
+    const FieldInfo* a = l.ctx().table(made->table).fields.find("a");
+    ASSERT_NE(a, nullptr) << c.source;
+    EXPECT_EQ(a->signature_text.value_or(""), c.signature) << c.source;
+    EXPECT_EQ(a->annotation.has_value(), *c.signature != '\0') << c.source;
+  }
+}
+
 TEST(LowerFunction, RecordScopeAndQueuedBody) {
   Lowered l = lower_returned("return function(a, ...) return a end");
   EXPECT_EQ(l.text(), "Fn(0)");
