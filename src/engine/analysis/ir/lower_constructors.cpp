@@ -137,6 +137,7 @@ struct NamedEntry {
 struct ConstructorScratch {
   std::vector<ExprId> positional;
   std::vector<NamedEntry> named;
+  std::vector<TableEntryPair> pairs;
 };
 ConstructorScratch& constructor_scratch() {
   thread_local ConstructorScratch scratch;
@@ -239,7 +240,9 @@ ExprId lower_table_constructor(AnalysisContext& ctx, const SyntaxNode& node, Sco
   ConstructorScratch& scratch = constructor_scratch();
   ScratchTail<ExprId> positional(scratch.positional);
   ScratchTail<NamedEntry> named(scratch.named);
-  std::vector<TableEntryPair> pairs;
+  // Kept as one list of exactly its size: a big table's pairs would otherwise grow by
+  // doubling and hold up to twice their memory.
+  ScratchTail<TableEntryPair> pairs(scratch.pairs);
   bool string_keyed_pair = false;
 
   for (syntax::SyntaxElement element : node.children()) {
@@ -296,7 +299,7 @@ ExprId lower_table_constructor(AnalysisContext& ctx, const SyntaxNode& node, Sco
   // record is large, and moving one in costs more than filling it.
   const TableIndex id(ctx.tables.size());
   TableInfo& table = ctx.tables.emplace_back();
-  if (!pairs.empty() || positional.size() != 0) {
+  if (pairs.size() != 0 || positional.size() != 0) {
     PlainKinds keys;
     PlainKinds values;
     bool plain = true;
@@ -324,13 +327,13 @@ ExprId lower_table_constructor(AnalysisContext& ctx, const SyntaxNode& node, Sco
       table.value_type = values.joined();
     }
   }
-  const bool keep_entries = !pairs.empty() || (positional.size() != 0 && !table.key_type);
+  const bool keep_entries = pairs.size() != 0 || (positional.size() != 0 && !table.key_type);
   table.items.assign(positional.begin(), positional.end());
   table.item_count = pairs.size();
   table.count_b = fields.size();
   table.fields = std::move(fields);
 
-  if (keep_entries) ctx.table_entries.insert_or_assign(id, std::move(pairs));
+  if (keep_entries) ctx.table_entries.insert_or_assign(id, std::vector<TableEntryPair>(pairs.begin(), pairs.end()));
   ctx.table_constructor_ranges.insert_or_assign(node_range(node), id);
   return ctx.push_expr(Expr::TableConstructor{id});
 }

@@ -49,6 +49,10 @@ TEST(LowerTable, FieldsItemsEntriesAndTypes) {
       {"return { 1, { 2, 3 }, 4 }", "key:None value:None items:3 entries:"},
       {"return { a = 1, { ['k'] = 1, b = 2 }, ['j'] = 3 }",
        "a=Num(1) j=Num(3) key:None value:None items:1 entries:(Str(j),Num(3))(Str(a),Num(1))"},
+      // A nested constructor with pairs of its own between the outer one's pairs.
+      {"return { ['a'] = 1, ['b'] = { ['k'] = 2 }, ['c'] = 3 }",
+       "a=Num(1) b=Table(0) c=Num(3) key:None value:None items:0 "
+       "entries:(Str(a),Num(1))(Str(b),Table(0))(Str(c),Num(3))"},
   };
   for (const Case& c : cases) {
     Lowered l = lower_returned(c.source);
