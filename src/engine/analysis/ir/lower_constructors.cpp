@@ -276,12 +276,11 @@ ExprId lower_table_constructor(AnalysisContext& ctx, const SyntaxNode& node, Sco
       if (count != 2) continue;
       if (auto key = ctx.string_values.find(lowered[0]); key != ctx.string_values.end()) {
         string_keyed_pair = true;
-        if (!fields.contains(key->second)) {
-          FieldInfo info;
-          info.value_expr = lowered[1];
-          info.visibility = visibility_of(ctx, key->second);
-          fields.insert_or_assign(key->second, std::move(info));
-        }
+        // The first of a key's fields stays: one lookup decides and inserts.
+        FieldInfo info;
+        info.value_expr = lowered[1];
+        info.visibility = visibility_of(ctx, key->second);
+        fields.try_emplace(key->second, std::move(info));
       }
       pairs.push_back(TableEntryPair{lowered[0], lowered[1]});
     }
