@@ -11,6 +11,7 @@
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/shared_comment_lines.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -35,12 +36,12 @@ void check_params(const FileAnalysis& file, const Function& f, const syntax::Syn
   for (const analysis::SymbolIndex arg : f.args)
     if (const std::string* name = file.symbol(arg).name.text()) names.insert(*name);
   const syntax::TextSize start = node.text_range() ? node.text_range()->start : 0;
-  const std::vector<analysis::ir::CommentLine> lines = analysis::ir::collect_node_comment_lines(node);
+  const std::shared_ptr<const CommentLines> lines = comment_lines_above(node);
   std::unordered_set<std::string> seen;
   for (const annotations::ParamDoc& param : block.params) {
     syntax::TextSize from = start;
     syntax::TextSize to = start + 8;
-    for (const analysis::ir::CommentLine& line : lines) {
+    for (const analysis::ir::CommentLine& line : *lines) {
       const bool tag = line.text.starts_with("---@param") || line.text.starts_with("--- @param");
       if (tag && line.text.find(param.name) != std::string::npos) {
         from = line.start;

@@ -17,6 +17,7 @@
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"
 #include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/shared_comment_lines.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -98,7 +99,8 @@ class References {
   // Without a `---@type` line of its own the annotation is placed on the statement's first
   // ten bytes, kept inside the text and on a character boundary.
   syntax::TextRange type_line_range(const syntax::SyntaxNode& node) const {
-    for (const analysis::ir::CommentLine& line : analysis::ir::collect_node_comment_lines(node))
+    const std::shared_ptr<const CommentLines> lines = comment_lines_above(node);
+    for (const analysis::ir::CommentLine& line : *lines)
       if (line.text.starts_with("---@type") || line.text.starts_with("--- @type"))
         return syntax::TextRange{line.start, line.end};
     const std::string_view source = tree_.source();

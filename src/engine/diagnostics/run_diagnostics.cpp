@@ -15,6 +15,8 @@
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"
+#include "engine/diagnostics/shared_comment_lines.hpp"
+#include "engine/diagnostics/shared_diagnostic_markers.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
 #include "engine/diagnostics/shared_node_order.hpp"
 
@@ -93,6 +95,10 @@ std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis&
   SharedNodeOrder shared_order(tree);
   // The rules that read comment blocks walk one list of the comments instead of every token.
   SharedCommentList shared_comments(tree);
+  // Five rules read the doc-comment lines above the same definitions.
+  SharedCommentLines shared_comment_lines(tree);
+  // Two rules look for the directive marker in every comment.
+  SharedDiagnosticMarkers shared_markers(tree);
   // Rules ask the display type of every link of a chain: one memo keeps that linear.
   const analysis::queries::DisplayMemoScope display_memo(file);
   // The type checks collect a class's typed fields for every value checked against it.
