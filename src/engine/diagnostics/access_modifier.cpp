@@ -20,6 +20,7 @@
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/path_segment_count.hpp"
+#include "engine/diagnostics/scope_at.hpp"
 #include "engine/diagnostics/shared_node_order.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -78,7 +79,7 @@ class RootSymbols {
 };
 
 // `names` is the caller's scratch list, kept for its room.
-void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, RootSymbols& roots,
+void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, const ScopeAt& scope_at, RootSymbols& roots,
                  std::vector<syntax::SyntaxToken>& names, std::vector<Diagnostic>& out) {
   if (static_path_segment_count(node) < 2) return;
   names.clear();
@@ -86,7 +87,7 @@ void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, RootS
   if (names.size() < 2) return;
 
   const std::string_view root = names.front().text();
-  const std::optional<analysis::ScopeIndex> scope = analysis::innermost_scope_at(file, names.front().text_range().start);
+  const std::optional<analysis::ScopeIndex> scope = scope_at.innermost(names.front().text_range().start);
   if (!scope) return;
   const std::optional<analysis::SymbolIndex> symbol = roots.at(*scope, root);
   if (!symbol) return;
@@ -150,9 +151,11 @@ void AccessModifier::check_file(const FileAnalysis& file, const syntax::SyntaxTr
                                 std::vector<Diagnostic>& out) const {
   const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
   RootSymbols roots(file);
+  const ScopeAt scope_at(file);
   std::vector<syntax::SyntaxToken> names;
   for (const OrderedNode& ordered : *preorder)
-    if (is_access_node(ordered.kind)) check_chain(file, syntax::SyntaxNode(&tree, ordered.index), roots, names, out);
+    if (is_access_node(ordered.kind))
+      check_chain(file, syntax::SyntaxNode(&tree, ordered.index), scope_at, roots, names, out);
 }
 
 const DiagnosticRule& rule_access_modifier() {

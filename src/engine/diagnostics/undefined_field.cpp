@@ -10,13 +10,13 @@
 
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/queries/display.hpp"
-#include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/table_predicates.hpp"
 #include "engine/analysis/type_table_refs.hpp"
 #include "engine/analysis/undefined_field_lookup.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/field_guards.hpp"
 #include "engine/diagnostics/path_segment_count.hpp"
+#include "engine/diagnostics/scope_at.hpp"
 #include "engine/diagnostics/shared_node_order.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -39,23 +39,15 @@ constexpr std::size_t kReceiverChainLimit = 64;
 // Resolves name tokens to symbols with one scope index for the whole file.
 class NameTokenSymbols {
  public:
-  explicit NameTokenSymbols(const analysis::FileAnalysis& file) : file_(file) {
-    located_ = analysis::built_scope_locator(file);
-    if (!located_) {
-      own_.emplace(file);
-      located_ = &*own_;
-    }
-  }
+  explicit NameTokenSymbols(const analysis::FileAnalysis& file) : file_(file), scope_at_(file) {}
   std::optional<SymbolIndex> at(const syntax::SyntaxToken& name) const {
     const analysis::TextSize offset = name.text_range().start;
-    const analysis::ScopeIndex scope = located_->at(offset).value_or(analysis::ScopeIndex(0));
-    return analysis::lookup_name_at(file_, analysis::SymbolNameRef::name(name.text()), scope, offset);
+    return analysis::lookup_name_at(file_, analysis::SymbolNameRef::name(name.text()), scope_at_(offset), offset);
   }
 
  private:
   const analysis::FileAnalysis& file_;
-  const analysis::ScopeLocator* located_ = nullptr;
-  std::optional<analysis::ScopeLocator> own_;
+  const ScopeAt scope_at_;
 };
 
 bool is_access_kind(SyntaxKind k) {
