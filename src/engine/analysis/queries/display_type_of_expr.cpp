@@ -109,8 +109,17 @@ class Step {
         if (types.empty()) return std::nullopt;
         return ValueType::union_of(std::move(types));
       }
-      default: return std::nullopt;
+      // Answered by leaf_step above.
+      case ExprKind::Constant:
+      case ExprKind::SymbolRef:
+      case ExprKind::FunctionLiteral:
+      case ExprKind::TableConstructor:
+      case ExprKind::FalsyView:
+      case ExprKind::OverloadReturn:
+      case ExprKind::CallReturn:
+      case ExprKind::Unknown: return std::nullopt;
     }
+    return std::nullopt;
   }
 
   // The secret and nil adjustment of a result: only with secret-context regions in the file.
