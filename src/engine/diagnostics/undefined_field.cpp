@@ -55,7 +55,18 @@ bool is_access_kind(SyntaxKind k) {
          k == SyntaxKind::BracketAccess;
 }
 
+// In pre-order: a Name among the node's own tokens before its first child node is the
+// answer without a walk (a bare name's only token); past a child node the walk decides.
 std::optional<syntax::SyntaxToken> first_name_token(const SyntaxNode& node) {
+  bool nested = false;
+  for (const syntax::SyntaxElement e : node.children()) {
+    if (!e.is_token()) {
+      nested = true;
+      break;
+    }
+    if (e.kind() == SyntaxKind::Name) return e.as_token();
+  }
+  if (!nested) return std::nullopt;
   for (const syntax::SyntaxElement e : node.descendants())
     if (e.is_token() && e.kind() == SyntaxKind::Name) return e.as_token();
   return std::nullopt;
