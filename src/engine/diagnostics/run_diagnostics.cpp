@@ -19,6 +19,7 @@
 #include "engine/diagnostics/shared_diagnostic_markers.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
 #include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -93,6 +94,8 @@ std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis&
   SharedAnnotationBlocks shared_blocks(tree, file.tree.get() == &tree ? &file.function_doc_blocks : nullptr);
   // Ten rules visit every node: one pre-order listing serves them all.
   SharedNodeOrder shared_order(tree);
+  // Rules that look at a few kinds only take them from one grouping of that listing.
+  SharedNodesByKind shared_by_kind(tree);
   // The rules that read comment blocks walk one list of the comments instead of every token.
   SharedCommentList shared_comments(tree);
   // Five rules read the doc-comment lines above the same definitions.
