@@ -21,7 +21,7 @@
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/path_segment_count.hpp"
 #include "engine/diagnostics/scope_at.hpp"
-#include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -31,11 +31,6 @@ using analysis::TableIndex;
 using syntax::SyntaxKind;
 
 namespace {
-
-// A bare name (one Name token) has no field to judge, so only the chain kinds are visited.
-bool is_access_node(SyntaxKind kind) {
-  return kind == SyntaxKind::DotAccess || kind == SyntaxKind::MethodCall || kind == SyntaxKind::BracketAccess;
-}
 
 std::optional<TableIndex> table_of(const std::optional<core::ValueType>& type) {
   if (!type || type->kind() != core::TypeKind::Table) return std::nullopt;
@@ -149,13 +144,13 @@ std::optional<RelatedInfo> visibility_related_info(const FileAnalysis& file, Tab
 
 void AccessModifier::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                 std::vector<Diagnostic>& out) const {
-  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
+  // A bare name (one Name token) has no field to judge, so only the chain kinds are visited.
+  const std::vector<std::uint32_t> chains =
+      nodes_by_kind(tree)->of_kinds({SyntaxKind::DotAccess, SyntaxKind::MethodCall, SyntaxKind::BracketAccess});
   RootSymbols roots(file);
   const ScopeAt scope_at(file);
   std::vector<syntax::SyntaxToken> names;
-  for (const OrderedNode& ordered : *preorder)
-    if (is_access_node(ordered.kind))
-      check_chain(file, syntax::SyntaxNode(&tree, ordered.index), scope_at, roots, names, out);
+  for (const std::uint32_t index : chains) check_chain(file, syntax::SyntaxNode(&tree, index), scope_at, roots, names, out);
 }
 
 const DiagnosticRule& rule_access_modifier() {

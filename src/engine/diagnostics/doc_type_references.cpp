@@ -16,7 +16,7 @@
 #include "engine/annotations/type_text.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"
-#include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "engine/diagnostics/shared_comment_lines.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -40,10 +40,11 @@ class References {
 
   void run() {
     comments_ = comments_in_order(tree_);
-    const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree_);
-    for (const OrderedNode& ordered : *preorder) {
-      const syntax::SyntaxNode node(&tree_, ordered.index);
-      switch (ordered.kind) {
+    const std::vector<std::uint32_t> nodes = nodes_by_kind(tree_)->of_kinds(
+        {SyntaxKind::AssignStatement, SyntaxKind::LocalAssignStatement, SyntaxKind::Field});
+    for (const std::uint32_t index : nodes) {
+      const syntax::SyntaxNode node(&tree_, index);
+      switch (node.kind()) {
         case SyntaxKind::AssignStatement:
         case SyntaxKind::LocalAssignStatement:
           if (comment_within_reach(node)) statement(node);

@@ -13,7 +13,7 @@
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
-#include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "engine/diagnostics/shared_comment_lines.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -141,11 +141,10 @@ void check_functions(const analysis::FileAnalysis& file, const syntax::SyntaxTre
 }
 
 void check_assignments(const syntax::SyntaxTree& tree, std::vector<Diagnostic>& out) {
-  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
-  for (const OrderedNode& ordered : *preorder) {
-    const syntax::SyntaxNode node(&tree, ordered.index);
-    if (ordered.kind != syntax::SyntaxKind::AssignStatement && ordered.kind != syntax::SyntaxKind::LocalAssignStatement)
-      continue;
+  const std::vector<std::uint32_t> statements =
+      nodes_by_kind(tree)->of_kinds({syntax::SyntaxKind::AssignStatement, syntax::SyntaxKind::LocalAssignStatement});
+  for (const std::uint32_t index : statements) {
+    const syntax::SyntaxNode node(&tree, index);
     // Only a `@type` line gives the block a declared type: a class's field lines go unread.
     if (!comments_above_hold(node, "@type")) continue;
     const std::shared_ptr<const annotations::AnnotationBlock> shared_block = annotation_block_of(node);

@@ -3,19 +3,54 @@
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
 
 #include <cstddef>
-
-#include "engine/diagnostics/shared_node_order.hpp"
+#include <limits>
 
 namespace orvane::engine::diagnostics {
 
-NodesByKind::NodesByKind(const syntax::SyntaxTree& tree) : starts_(syntax::kSyntaxKindCount + 1, 0) {
-  const std::shared_ptr<const NodeOrder> order = nodes_in_preorder(tree);
+NodesByKind::NodesByKind(const syntax::SyntaxTree& tree)
+    : order_(nodes_in_preorder(tree)), starts_(syntax::kSyntaxKindCount + 1, 0) {
+  const NodeOrder& order = *order_;
   // Counted first, then placed: a stable counting sort of the listing by kind.
-  for (const OrderedNode& node : *order) ++starts_[static_cast<std::size_t>(node.kind) + 1];
+  for (const OrderedNode& node : order) ++starts_[static_cast<std::size_t>(node.kind) + 1];
   for (std::size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
-  nodes_.resize(order->size());
+  nodes_.resize(order.size());
+  positions_.resize(order.size());
   std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
-  for (const OrderedNode& node : *order) nodes_[next[static_cast<std::size_t>(node.kind)]++] = node.index;
+  for (std::uint32_t position = 0; position < order.size(); ++position) {
+    const std::uint32_t slot = next[static_cast<std::size_t>(order[position].kind)]++;
+    nodes_[slot] = order[position].index;
+    positions_[slot] = position;
+  }
+}
+
+std::vector<std::uint32_t> NodesByKind::of_kinds(std::initializer_list<syntax::SyntaxKind> kinds) const {
+  // A merge of the groups by listing position: the rules name two to four kinds.
+  struct Cursor {
+    std::uint32_t at;
+    std::uint32_t end;
+  };
+  std::vector<Cursor> cursors;
+  std::size_t total = 0;
+  for (const syntax::SyntaxKind kind : kinds) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (k + 1 >= starts_.size() || starts_[k] == starts_[k + 1]) continue;
+    cursors.push_back(Cursor{starts_[k], starts_[k + 1]});
+    total += starts_[k + 1] - starts_[k];
+  }
+  std::vector<std::uint32_t> merged;
+  merged.reserve(total);
+  while (merged.size() < total) {
+    Cursor* first = nullptr;
+    std::uint32_t lowest = std::numeric_limits<std::uint32_t>::max();
+    for (Cursor& cursor : cursors) {
+      if (cursor.at < cursor.end && positions_[cursor.at] < lowest) {
+        lowest = positions_[cursor.at];
+        first = &cursor;
+      }
+    }
+    merged.push_back(nodes_[first->at++]);
+  }
+  return merged;
 }
 
 std::span<const std::uint32_t> NodesByKind::of(syntax::SyntaxKind kind) const noexcept {

@@ -2,7 +2,9 @@
 // the listing's order, one grouping per pass, a fresh one outside a pass or for another tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/diagnostics/shared_node_order.hpp"
@@ -32,6 +34,17 @@ TEST(SharedNodesByKind, EachGroupIsThePreorderListingFilteredByKind) {
     total += group.size();
   }
   EXPECT_EQ(total, tree.nodes().size());
+
+  // Several kinds come back merged into the listing's order; a kind without nodes adds none.
+  const auto expect_merged = [&](std::initializer_list<syntax::SyntaxKind> kinds) {
+    std::vector<std::uint32_t> expected;
+    for (const OrderedNode& node : *listed)
+      if (std::ranges::find(kinds, node.kind) != kinds.end()) expected.push_back(node.index);
+    EXPECT_EQ(grouped->of_kinds(kinds), expected) << "first kind " << static_cast<int>(*kinds.begin());
+  };
+  expect_merged({syntax::SyntaxKind::DotAccess, syntax::SyntaxKind::BracketAccess, syntax::SyntaxKind::MethodCall});
+  expect_merged({syntax::SyntaxKind::NameRef, syntax::SyntaxKind::BinaryExpression});
+  expect_merged({syntax::SyntaxKind::RepeatUntilLoop, syntax::SyntaxKind::AssignStatement});
 }
 
 TEST(SharedNodesByKind, OneGroupingPerPassAndTree) {
