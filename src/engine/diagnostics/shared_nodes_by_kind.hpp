@@ -27,9 +27,10 @@ class NodesByKind {
   std::shared_ptr<const NodeOrder> order_;
   // Group k is nodes_[starts_[k] .. starts_[k + 1]); positions_ holds where in `order_`
   // each entry stands, so that groups can be merged back into pre-order.
+  // Both arrays are filled whole by the grouping, so they are made without zeroing.
   std::vector<std::uint32_t> starts_;
-  std::vector<std::uint32_t> nodes_;
-  std::vector<std::uint32_t> positions_;
+  std::unique_ptr<std::uint32_t[]> nodes_;
+  std::unique_ptr<std::uint32_t[]> positions_;
 };
 
 // While alive, the calls on this thread for `tree` share one grouping (the runner opens one
