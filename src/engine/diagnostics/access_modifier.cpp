@@ -51,7 +51,9 @@ bool allowed_here(const FileAnalysis& file, std::uint8_t visibility, TableIndex 
 // many chains in one scope, and the lookup depends on nothing else.
 class RootSymbols {
  public:
-  explicit RootSymbols(const FileAnalysis& file) : file_(file) {}
+  // Room for `roots` entries up front: the key's hash is not kept, so every growth would
+  // hash each name again.
+  RootSymbols(const FileAnalysis& file, std::size_t roots) : file_(file) { known_.reserve(roots); }
   std::optional<analysis::SymbolIndex> at(analysis::ScopeIndex scope, std::string_view name) {
     const auto [it, fresh] = known_.try_emplace(Key{scope.value(), name});
     if (fresh) it->second = analysis::lookup_name(file_, analysis::SymbolNameRef::name(name), scope);
@@ -147,7 +149,7 @@ void AccessModifier::check_file(const FileAnalysis& file, const syntax::SyntaxTr
   // A bare name (one Name token) has no field to judge, so only the chain kinds are visited.
   const std::vector<std::uint32_t> chains =
       nodes_by_kind(tree)->of_kinds({SyntaxKind::DotAccess, SyntaxKind::MethodCall, SyntaxKind::BracketAccess});
-  RootSymbols roots(file);
+  RootSymbols roots(file, chains.size());
   const ScopeAt scope_at(file);
   std::vector<syntax::SyntaxToken> names;
   for (const std::uint32_t index : chains) check_chain(file, syntax::SyntaxNode(&tree, index), scope_at, roots, names, out);
