@@ -54,6 +54,22 @@ std::optional<ScopeIndex> ScopeLocator::at(TextSize offset) const {
   return std::prev(it)->scope;
 }
 
+std::optional<ScopeIndex> ScopeLocator::at(TextSize offset, std::size_t& hint) const {
+  // A few steps forward from the last piece; a step back or a longer way forward searches.
+  constexpr std::size_t STEPS = 8;
+  if (hint < points_.size() && points_[hint].position <= offset) {
+    for (std::size_t step = 0; step < STEPS; ++step) {
+      if (hint + 1 == points_.size() || offset < points_[hint + 1].position) return points_[hint].scope;
+      ++hint;
+    }
+  }
+  auto it = std::upper_bound(points_.begin(), points_.end(), offset,
+                             [](TextSize o, const Point& point) { return o < point.position; });
+  if (it == points_.begin()) return std::nullopt;
+  hint = static_cast<std::size_t>(it - points_.begin()) - 1;
+  return points_[hint].scope;
+}
+
 void ScopeLocator::extend(const AnalysisData& data) {
   for (; ranges_ < data.scope_ranges.size(); ++ranges_) add(data.scope_ranges[ranges_]);
 }

@@ -17,6 +17,9 @@ class ScopeLocator {
   explicit ScopeLocator(const AnalysisData& data, RangeTie tie = RangeTie::Later);
   // As position_in_scope_range with the same tie rule.
   std::optional<ScopeIndex> at(TextSize offset) const;
+  // The same answer, starting from the piece `hint` names and leaving it at the answer's:
+  // offsets asked in order (a walk in source order) take a step or two each.
+  std::optional<ScopeIndex> at(TextSize offset, std::size_t& hint) const;
   // Whether it was built over the file's scope ranges as they are now (ranges are only
   // appended, so an equal count means the same list).
   bool covers(const AnalysisData& data) const noexcept { return ranges_ == data.scope_ranges.size(); }

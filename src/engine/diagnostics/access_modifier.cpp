@@ -20,7 +20,8 @@
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/path_segment_count.hpp"
-#include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/scope_at.hpp"
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -30,11 +31,6 @@ using analysis::TableIndex;
 using syntax::SyntaxKind;
 
 namespace {
-
-// A bare name (one Name token) has no field to judge, so only the chain kinds are visited.
-bool is_access_node(SyntaxKind kind) {
-  return kind == SyntaxKind::DotAccess || kind == SyntaxKind::MethodCall || kind == SyntaxKind::BracketAccess;
-}
 
 std::optional<TableIndex> table_of(const std::optional<core::ValueType>& type) {
   if (!type || type->kind() != core::TypeKind::Table) return std::nullopt;
@@ -55,7 +51,9 @@ bool allowed_here(const FileAnalysis& file, std::uint8_t visibility, TableIndex 
 // many chains in one scope, and the lookup depends on nothing else.
 class RootSymbols {
  public:
-  explicit RootSymbols(const FileAnalysis& file) : file_(file) {}
+  // Room for `roots` entries up front: the key's hash is not kept, so every growth would
+  // hash each name again.
+  RootSymbols(const FileAnalysis& file, std::size_t roots) : file_(file) { known_.reserve(roots); }
   std::optional<analysis::SymbolIndex> at(analysis::ScopeIndex scope, std::string_view name) {
     const auto [it, fresh] = known_.try_emplace(Key{scope.value(), name});
     if (fresh) it->second = analysis::lookup_name(file_, analysis::SymbolNameRef::name(name), scope);
@@ -78,7 +76,7 @@ class RootSymbols {
 };
 
 // `names` is the caller's scratch list, kept for its room.
-void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, RootSymbols& roots,
+void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, const ScopeAt& scope_at, RootSymbols& roots,
                  std::vector<syntax::SyntaxToken>& names, std::vector<Diagnostic>& out) {
   if (static_path_segment_count(node) < 2) return;
   names.clear();
@@ -86,7 +84,7 @@ void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, RootS
   if (names.size() < 2) return;
 
   const std::string_view root = names.front().text();
-  const std::optional<analysis::ScopeIndex> scope = analysis::innermost_scope_at(file, names.front().text_range().start);
+  const std::optional<analysis::ScopeIndex> scope = scope_at.innermost(names.front().text_range().start);
   if (!scope) return;
   const std::optional<analysis::SymbolIndex> symbol = roots.at(*scope, root);
   if (!symbol) return;
@@ -148,11 +146,13 @@ std::optional<RelatedInfo> visibility_related_info(const FileAnalysis& file, Tab
 
 void AccessModifier::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                 std::vector<Diagnostic>& out) const {
-  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
-  RootSymbols roots(file);
+  // A bare name (one Name token) has no field to judge, so only the chain kinds are visited.
+  const std::vector<std::uint32_t> chains =
+      nodes_by_kind(tree)->of_kinds({SyntaxKind::DotAccess, SyntaxKind::MethodCall, SyntaxKind::BracketAccess});
+  RootSymbols roots(file, chains.size());
+  const ScopeAt scope_at(file);
   std::vector<syntax::SyntaxToken> names;
-  for (const OrderedNode& ordered : *preorder)
-    if (is_access_node(ordered.kind)) check_chain(file, syntax::SyntaxNode(&tree, ordered.index), roots, names, out);
+  for (const std::uint32_t index : chains) check_chain(file, syntax::SyntaxNode(&tree, index), scope_at, roots, names, out);
 }
 
 const DiagnosticRule& rule_access_modifier() {

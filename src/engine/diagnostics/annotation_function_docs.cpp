@@ -10,7 +10,8 @@
 #include "engine/diagnostics/annotation_metadata.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
-#include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
+#include "engine/diagnostics/shared_comment_lines.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -35,12 +36,12 @@ void check_params(const FileAnalysis& file, const Function& f, const syntax::Syn
   for (const analysis::SymbolIndex arg : f.args)
     if (const std::string* name = file.symbol(arg).name.text()) names.insert(*name);
   const syntax::TextSize start = node.text_range() ? node.text_range()->start : 0;
-  const std::vector<analysis::ir::CommentLine> lines = analysis::ir::collect_node_comment_lines(node);
+  const std::shared_ptr<const CommentLines> lines = comment_lines_above(node);
   std::unordered_set<std::string> seen;
   for (const annotations::ParamDoc& param : block.params) {
     syntax::TextSize from = start;
     syntax::TextSize to = start + 8;
-    for (const analysis::ir::CommentLine& line : lines) {
+    for (const analysis::ir::CommentLine& line : *lines) {
       const bool tag = line.text.starts_with("---@param") || line.text.starts_with("--- @param");
       if (tag && line.text.find(param.name) != std::string::npos) {
         from = line.start;
@@ -117,10 +118,9 @@ void check_function_docs(const FileAnalysis& file, const syntax::SyntaxTree& tre
     if (!is_placeholder(def)) by_start[def.start] = i;
   }
   if (by_start.empty()) return;
-  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
-  for (const OrderedNode& ordered : *preorder) {
-    const syntax::SyntaxNode node(&tree, ordered.index);
-    if (ordered.kind != SyntaxKind::FunctionDefinition) continue;
+  const std::shared_ptr<const NodesByKind> by_kind = nodes_by_kind(tree);
+  for (const std::uint32_t index : by_kind->of(SyntaxKind::FunctionDefinition)) {
+    const syntax::SyntaxNode node(&tree, index);
     const std::optional<syntax::TextRange> range = node.text_range();
     const auto found = by_start.find(range ? range->start : 0);
     if (found == by_start.end()) continue;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/diagnostics/codes/codes.hpp"
-#include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "engine/diagnostics/table_call_target.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -227,20 +227,19 @@ void check_destructure_arity(std::vector<Diagnostic>& out, const FileAnalysis& f
 void UnbalancedAssignments::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                        std::vector<Diagnostic>& out) const {
   CallsAtRanges calls(file);
-  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
-  for (const OrderedNode& ordered : *preorder) {
-    const syntax::SyntaxNode node(&tree, ordered.index);
+  const std::vector<std::uint32_t> statements =
+      nodes_by_kind(tree)->of_kinds({SyntaxKind::LocalAssignStatement, SyntaxKind::AssignStatement});
+  for (const std::uint32_t index : statements) {
+    const syntax::SyntaxNode node(&tree, index);
     std::size_t targets = 0;
-    if (ordered.kind == SyntaxKind::LocalAssignStatement) {
+    if (node.kind() == SyntaxKind::LocalAssignStatement) {
       const std::optional<syntax::SyntaxNode> names = node.child_node_of_kind(SyntaxKind::NameList);
       if (!names) continue;
       targets = name_count(*names);
-    } else if (ordered.kind == SyntaxKind::AssignStatement) {
+    } else {
       const std::optional<syntax::SyntaxNode> vars = node.child_node_of_kind(SyntaxKind::VariableList);
       if (!vars) continue;
       targets = vars->var_children().size();
-    } else {
-      continue;
     }
     // Fewer values than targets needs two targets at least: one target is never short.
     if (targets < 2) continue;

@@ -16,7 +16,8 @@
 #include "engine/annotations/type_text.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"
-#include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
+#include "engine/diagnostics/shared_comment_lines.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -39,10 +40,11 @@ class References {
 
   void run() {
     comments_ = comments_in_order(tree_);
-    const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree_);
-    for (const OrderedNode& ordered : *preorder) {
-      const syntax::SyntaxNode node(&tree_, ordered.index);
-      switch (ordered.kind) {
+    const std::vector<std::uint32_t> nodes = nodes_by_kind(tree_)->of_kinds(
+        {SyntaxKind::AssignStatement, SyntaxKind::LocalAssignStatement, SyntaxKind::Field});
+    for (const std::uint32_t index : nodes) {
+      const syntax::SyntaxNode node(&tree_, index);
+      switch (node.kind()) {
         case SyntaxKind::AssignStatement:
         case SyntaxKind::LocalAssignStatement:
           if (comment_within_reach(node)) statement(node);
@@ -98,7 +100,8 @@ class References {
   // Without a `---@type` line of its own the annotation is placed on the statement's first
   // ten bytes, kept inside the text and on a character boundary.
   syntax::TextRange type_line_range(const syntax::SyntaxNode& node) const {
-    for (const analysis::ir::CommentLine& line : analysis::ir::collect_node_comment_lines(node))
+    const std::shared_ptr<const CommentLines> lines = comment_lines_above(node);
+    for (const analysis::ir::CommentLine& line : *lines)
       if (line.text.starts_with("---@type") || line.text.starts_with("--- @type"))
         return syntax::TextRange{line.start, line.end};
     const std::string_view source = tree_.source();

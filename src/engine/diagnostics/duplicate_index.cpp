@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "engine/diagnostics/codes/codes.hpp"
-#include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "engine/diagnostics/string_literal_key.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -35,10 +35,9 @@ std::optional<std::string> field_key(const syntax::SyntaxNode& field) {
 void DuplicateIndex::check_file(const analysis::FileAnalysis& /*file*/, const syntax::SyntaxTree& tree,
                                 std::vector<Diagnostic>& out) const {
   static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
-  for (const OrderedNode& ordered : *preorder) {
-    const syntax::SyntaxNode node(&tree, ordered.index);
-    if (ordered.kind != SyntaxKind::TableConstructor) continue;
+  const std::shared_ptr<const NodesByKind> by_kind = nodes_by_kind(tree);
+  for (const std::uint32_t index : by_kind->of(SyntaxKind::TableConstructor)) {
+    const syntax::SyntaxNode node(&tree, index);
     std::unordered_map<std::string, syntax::TextRange> first;
     for (const syntax::SyntaxNode& field : node.table_fields()) {
       std::optional<std::string> key = field_key(field);

@@ -22,6 +22,7 @@
 #include "engine/annotations/text_scan.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
+#include "engine/diagnostics/shared_comment_lines.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -94,7 +95,7 @@ class FunctionChecker {
     definition_ = node.text_range().value_or(TextRange{0, 0});
     first_byte_ = TextRange{definition_.start, definition_.start + 1};
     block_ = annotation_block_of(node);
-    lines_ = analysis::ir::collect_node_comment_lines(node);
+    lines_ = comment_lines_above(node);
     generic_names_.clear();
     for (const auto& g : function.generics) generic_names_.push_back(g.name);
     generics_.clear();
@@ -127,7 +128,7 @@ class FunctionChecker {
   }
 
   std::optional<TextRange> find_line(const std::function<bool(std::string_view)>& test, std::size_t nth = 1) const {
-    for (const CommentLine& line : lines_) {
+    for (const CommentLine& line : *lines_) {
       if (test(line.text) && --nth == 0) return TextRange{line.start, line.end};
     }
     return std::nullopt;
@@ -180,7 +181,7 @@ class FunctionChecker {
     const auto& returns = block_->return_types;
     if (returns.size() >= 2 && std::any_of(returns.begin(), returns.end(), is_tuple_union)) {
       std::optional<TextRange> span;
-      for (const CommentLine& line : lines_) {
+      for (const CommentLine& line : *lines_) {
         if (!analysis::annotation_line_matches(line.text, "---@return") && !ann::is_alias_value_line(line.text)) continue;
         if (!span) span = TextRange{line.start, line.end};
         span->end = line.end;
@@ -270,7 +271,7 @@ class FunctionChecker {
   TextRange definition_{0, 0};
   TextRange first_byte_{0, 1};
   std::shared_ptr<const ann::AnnotationBlock> block_;
-  std::vector<CommentLine> lines_;
+  std::shared_ptr<const CommentLines> lines_;
   std::vector<std::string> generic_names_;
   std::vector<ann::GenericDecl> generics_;
 };

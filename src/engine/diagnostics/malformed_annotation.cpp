@@ -21,6 +21,7 @@
 #include "engine/annotations/type_text.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"
+#include "engine/diagnostics/shared_diagnostic_markers.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -193,9 +194,11 @@ class CommentChecker {
 
   void run() {
     const std::shared_ptr<const CommentList> comments = comments_in_order(tree_);
-    for (const ListedComment& comment : comments->comments) {
+    const std::shared_ptr<const CommentMarkers> markers = diagnostic_markers(tree_);
+    for (std::size_t i = 0; i < comments->comments.size(); ++i) {
+      const ListedComment& comment = comments->comments[i];
       if (comment.before.has_code) current_class_ = {};
-      check_comment(comment.token, comment.start, comment.end);
+      check_comment(comment.token, comment.start, comment.end, (*markers)[i]);
     }
   }
 
@@ -209,13 +212,14 @@ class CommentChecker {
     return comment_start_ + static_cast<std::size_t>(part.data() - comment_.data());
   }
 
-  void check_comment(std::uint32_t token, std::size_t start, std::size_t end) {
+  void check_comment(std::uint32_t token, std::size_t start, std::size_t end,
+                     const std::optional<annotations::DiagnosticMarker>& marker) {
     token_ = token;
     comment_start_ = start;
     comment_end_ = end;
     comment_ = tree_.source().substr(start, end - start);
     std::string_view t = comment_;
-    if (auto marker = annotations::find_diagnostic_marker(t); marker && marker->position > 0) {
+    if (marker && marker->position > 0) {
       t = text::trim_end(t.substr(0, marker->position));
     }
     check_nesting(t);

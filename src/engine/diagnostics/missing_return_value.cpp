@@ -9,7 +9,7 @@
 #include "engine/analysis/syntax_walks.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/return_statements.hpp"
-#include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -72,10 +72,9 @@ void MissingReturnValue::check_file(const FileAnalysis& file, const syntax::Synt
     if (f.def_node.node_id) by_start.try_emplace(f.def_node.start, FunctionIndex(i));
   }
   if (by_start.empty()) return;
-  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
-  for (const OrderedNode& ordered : *preorder) {
-    const syntax::SyntaxNode node(&tree, ordered.index);
-    if (ordered.kind != syntax::SyntaxKind::ReturnStatement) continue;
+  const std::shared_ptr<const NodesByKind> by_kind = nodes_by_kind(tree);
+  for (const std::uint32_t index : by_kind->of(syntax::SyntaxKind::ReturnStatement)) {
+    const syntax::SyntaxNode node(&tree, index);
     const std::optional<FunctionIndex> owner = analysis::enclosing_function_of_node(tree, node.index(), by_start);
     if (!owner) continue;
     check_statement(node, file.function(*owner), out);

@@ -13,7 +13,8 @@
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
-#include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
+#include "engine/diagnostics/shared_comment_lines.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -111,9 +112,9 @@ void check_functions(const analysis::FileAnalysis& file, const syntax::SyntaxTre
     const std::shared_ptr<const annotations::AnnotationBlock> shared_block = annotation_block_of(node);
     const annotations::AnnotationBlock& block = *shared_block;
     // The comment lines are read only for a finding, which few functions have.
-    std::optional<std::vector<analysis::ir::CommentLine>> read_lines;
-    const auto lines = [&]() -> const std::vector<analysis::ir::CommentLine>& {
-      if (!read_lines) read_lines = analysis::ir::collect_node_comment_lines(node);
+    std::shared_ptr<const CommentLines> read_lines;
+    const auto lines = [&]() -> const CommentLines& {
+      if (!read_lines) read_lines = comment_lines_above(node);
       return *read_lines;
     };
     const TextRange fallback = node.text_range().value_or(TextRange{0, 0});
@@ -140,11 +141,10 @@ void check_functions(const analysis::FileAnalysis& file, const syntax::SyntaxTre
 }
 
 void check_assignments(const syntax::SyntaxTree& tree, std::vector<Diagnostic>& out) {
-  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
-  for (const OrderedNode& ordered : *preorder) {
-    const syntax::SyntaxNode node(&tree, ordered.index);
-    if (ordered.kind != syntax::SyntaxKind::AssignStatement && ordered.kind != syntax::SyntaxKind::LocalAssignStatement)
-      continue;
+  const std::vector<std::uint32_t> statements =
+      nodes_by_kind(tree)->of_kinds({syntax::SyntaxKind::AssignStatement, syntax::SyntaxKind::LocalAssignStatement});
+  for (const std::uint32_t index : statements) {
+    const syntax::SyntaxNode node(&tree, index);
     // Only a `@type` line gives the block a declared type: a class's field lines go unread.
     if (!comments_above_hold(node, "@type")) continue;
     const std::shared_ptr<const annotations::AnnotationBlock> shared_block = annotation_block_of(node);
@@ -153,8 +153,8 @@ void check_assignments(const syntax::SyntaxTree& tree, std::vector<Diagnostic>& 
     if (block.declared_type) collect_nil_table_keys(*block.declared_type, keys);
     for (const AnnotationType& type : block.declared_type_rest) collect_nil_table_keys(type, keys);
     if (keys.empty()) continue;
-    const std::optional<TextRange> line =
-        tagged_line(analysis::ir::collect_node_comment_lines(node), "type", 0, any_line);
+    const std::shared_ptr<const CommentLines> lines = comment_lines_above(node);
+    const std::optional<TextRange> line = tagged_line(*lines, "type", 0, any_line);
     report(keys, line ? line : node.text_range(), out);
   }
 }

@@ -15,8 +15,11 @@
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"
+#include "engine/diagnostics/shared_comment_lines.hpp"
+#include "engine/diagnostics/shared_diagnostic_markers.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
 #include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -91,8 +94,14 @@ std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis&
   SharedAnnotationBlocks shared_blocks(tree, file.tree.get() == &tree ? &file.function_doc_blocks : nullptr);
   // Ten rules visit every node: one pre-order listing serves them all.
   SharedNodeOrder shared_order(tree);
+  // Rules that look at a few kinds only take them from one grouping of that listing.
+  SharedNodesByKind shared_by_kind(tree);
   // The rules that read comment blocks walk one list of the comments instead of every token.
   SharedCommentList shared_comments(tree);
+  // Five rules read the doc-comment lines above the same definitions.
+  SharedCommentLines shared_comment_lines(tree);
+  // Two rules look for the directive marker in every comment.
+  SharedDiagnosticMarkers shared_markers(tree);
   // Rules ask the display type of every link of a chain: one memo keeps that linear.
   const analysis::queries::DisplayMemoScope display_memo(file);
   // The type checks collect a class's typed fields for every value checked against it.

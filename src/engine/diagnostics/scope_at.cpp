@@ -8,7 +8,11 @@ ScopeAt::ScopeAt(const analysis::AnalysisData& data) : locator_(analysis::built_
 }
 
 analysis::ScopeIndex ScopeAt::operator()(analysis::TextSize offset) const {
-  return locator_->at(offset).value_or(analysis::ScopeIndex(0));
+  return innermost(offset).value_or(analysis::ScopeIndex(0));
+}
+
+std::optional<analysis::ScopeIndex> ScopeAt::innermost(analysis::TextSize offset) const {
+  return locator_->at(offset, hint_);
 }
 
 }  // namespace orvane::engine::diagnostics

@@ -9,8 +9,6 @@ namespace {
 
 using syntax::SyntaxKind;
 
-thread_local SharedCommentList* current_list = nullptr;
-
 // Reads the kinds in place: one pass over the token table, which the rules used to make
 // once each.
 std::shared_ptr<const CommentList> list_comments(const syntax::SyntaxTree& tree) {
@@ -47,17 +45,8 @@ std::shared_ptr<const CommentList> list_comments(const syntax::SyntaxTree& tree)
 
 }  // namespace
 
-SharedCommentList::SharedCommentList(const syntax::SyntaxTree& tree) : tree_(&tree), outer_(current_list) {
-  current_list = this;
-}
-
-SharedCommentList::~SharedCommentList() { current_list = outer_; }
-
 std::shared_ptr<const CommentList> comments_in_order(const syntax::SyntaxTree& tree) {
-  SharedCommentList* shared = current_list;
-  if (!shared || shared->tree_ != &tree) return list_comments(tree);
-  if (!shared->list_) shared->list_ = list_comments(tree);
-  return shared->list_;
+  return SharedCommentList::shared(tree, list_comments);
 }
 
 }  // namespace orvane::engine::diagnostics

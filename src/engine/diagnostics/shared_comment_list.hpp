@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/diagnostics/pass_memo.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -35,19 +36,7 @@ struct CommentList {
 
 // While alive, the calls on this thread for `tree` share one list (the runner opens one per
 // pass, so a list never outlives the tree it read).
-class SharedCommentList {
- public:
-  explicit SharedCommentList(const syntax::SyntaxTree& tree);
-  ~SharedCommentList();
-  SharedCommentList(const SharedCommentList&) = delete;
-  SharedCommentList& operator=(const SharedCommentList&) = delete;
-
- private:
-  friend std::shared_ptr<const CommentList> comments_in_order(const syntax::SyntaxTree& tree);
-  const syntax::SyntaxTree* tree_;
-  std::shared_ptr<const CommentList> list_;
-  SharedCommentList* outer_;
-};
+using SharedCommentList = PassMemo<struct CommentListTag, std::shared_ptr<const CommentList>>;
 
 std::shared_ptr<const CommentList> comments_in_order(const syntax::SyntaxTree& tree);
 

@@ -5,8 +5,6 @@ namespace orvane::engine::diagnostics {
 
 namespace {
 
-thread_local SharedNodeOrder* current_order = nullptr;
-
 // Children pushed in reverse so that they are taken in source order, as the descendant
 // walk of the tree takes them.
 std::shared_ptr<const NodeOrder> list_nodes(const syntax::SyntaxTree& tree) {
@@ -30,17 +28,8 @@ std::shared_ptr<const NodeOrder> list_nodes(const syntax::SyntaxTree& tree) {
 
 }  // namespace
 
-SharedNodeOrder::SharedNodeOrder(const syntax::SyntaxTree& tree) : tree_(&tree), outer_(current_order) {
-  current_order = this;
-}
-
-SharedNodeOrder::~SharedNodeOrder() { current_order = outer_; }
-
 std::shared_ptr<const NodeOrder> nodes_in_preorder(const syntax::SyntaxTree& tree) {
-  SharedNodeOrder* shared = current_order;
-  if (!shared || shared->tree_ != &tree) return list_nodes(tree);
-  if (!shared->order_) shared->order_ = list_nodes(tree);
-  return shared->order_;
+  return SharedNodeOrder::shared(tree, list_nodes);
 }
 
 }  // namespace orvane::engine::diagnostics

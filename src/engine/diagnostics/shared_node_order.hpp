@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/diagnostics/pass_memo.hpp"
 #include "syntax/syntax_kind.hpp"
 #include "syntax/tree.hpp"
 
@@ -21,19 +22,7 @@ using NodeOrder = std::vector<OrderedNode>;
 
 // While alive, the calls on this thread for `tree` share one list (the runner opens one
 // per pass, so a list never outlives the tree it read).
-class SharedNodeOrder {
- public:
-  explicit SharedNodeOrder(const syntax::SyntaxTree& tree);
-  ~SharedNodeOrder();
-  SharedNodeOrder(const SharedNodeOrder&) = delete;
-  SharedNodeOrder& operator=(const SharedNodeOrder&) = delete;
-
- private:
-  friend std::shared_ptr<const NodeOrder> nodes_in_preorder(const syntax::SyntaxTree& tree);
-  const syntax::SyntaxTree* tree_;
-  std::shared_ptr<const NodeOrder> order_;
-  SharedNodeOrder* outer_;
-};
+using SharedNodeOrder = PassMemo<struct NodeOrderTag, std::shared_ptr<const NodeOrder>>;
 
 std::shared_ptr<const NodeOrder> nodes_in_preorder(const syntax::SyntaxTree& tree);
 

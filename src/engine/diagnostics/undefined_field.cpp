@@ -10,14 +10,14 @@
 
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/queries/display.hpp"
-#include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/table_predicates.hpp"
 #include "engine/analysis/type_table_refs.hpp"
 #include "engine/analysis/undefined_field_lookup.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/field_guards.hpp"
 #include "engine/diagnostics/path_segment_count.hpp"
-#include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/scope_at.hpp"
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -39,23 +39,15 @@ constexpr std::size_t kReceiverChainLimit = 64;
 // Resolves name tokens to symbols with one scope index for the whole file.
 class NameTokenSymbols {
  public:
-  explicit NameTokenSymbols(const analysis::FileAnalysis& file) : file_(file) {
-    located_ = analysis::built_scope_locator(file);
-    if (!located_) {
-      own_.emplace(file);
-      located_ = &*own_;
-    }
-  }
+  explicit NameTokenSymbols(const analysis::FileAnalysis& file) : file_(file), scope_at_(file) {}
   std::optional<SymbolIndex> at(const syntax::SyntaxToken& name) const {
     const analysis::TextSize offset = name.text_range().start;
-    const analysis::ScopeIndex scope = located_->at(offset).value_or(analysis::ScopeIndex(0));
-    return analysis::lookup_name_at(file_, analysis::SymbolNameRef::name(name.text()), scope, offset);
+    return analysis::lookup_name_at(file_, analysis::SymbolNameRef::name(name.text()), scope_at_(offset), offset);
   }
 
  private:
   const analysis::FileAnalysis& file_;
-  const analysis::ScopeLocator* located_ = nullptr;
-  std::optional<analysis::ScopeLocator> own_;
+  const ScopeAt scope_at_;
 };
 
 bool is_access_kind(SyntaxKind k) {
@@ -63,7 +55,18 @@ bool is_access_kind(SyntaxKind k) {
          k == SyntaxKind::BracketAccess;
 }
 
+// In pre-order: a Name among the node's own tokens before its first child node is the
+// answer without a walk (a bare name's only token); past a child node the walk decides.
 std::optional<syntax::SyntaxToken> first_name_token(const SyntaxNode& node) {
+  bool nested = false;
+  for (const syntax::SyntaxElement e : node.children()) {
+    if (!e.is_token()) {
+      nested = true;
+      break;
+    }
+    if (e.kind() == SyntaxKind::Name) return e.as_token();
+  }
+  if (!nested) return std::nullopt;
   for (const syntax::SyntaxElement e : node.descendants())
     if (e.is_token() && e.kind() == SyntaxKind::Name) return e.as_token();
   return std::nullopt;
@@ -140,36 +143,39 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
   analysis::IdSet<SymbolIndex> candidates;
   analysis::IdSet<SymbolIndex> referenced;
   std::vector<syntax::SyntaxToken> bare_uses;
-  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
-  for (const OrderedNode& ordered : *preorder) {
-    const SyntaxNode node(&tree, ordered.index);
-    const SyntaxKind k = ordered.kind;
-    if (k == SyntaxKind::LocalAssignStatement) {
-      const std::optional<SyntaxNode> names = node.name_list();
-      const std::optional<SyntaxNode> values = node.child_node_of_kind(SyntaxKind::ExpressionList);
-      if (!names || !values) continue;
-      const std::vector<syntax::AstExpr> exprs = values->child_expressions();
-      std::size_t i = 0;
-      for (const syntax::SyntaxElement e : names->children()) {
-        if (!e.is_token() || e.kind() != SyntaxKind::Name) continue;
-        const std::size_t position = i++;
-        if (position >= exprs.size()) break;
-        const SyntaxKind value = exprs[position].node().kind();
-        const bool makes_table =
-            value == SyntaxKind::TableConstructor ||
-            ((value == SyntaxKind::FunctionCall || value == SyntaxKind::MethodCall) && !file.call_tables.empty());
-        if (!makes_table) continue;
-        const std::optional<SymbolIndex> symbol = symbols.at(e.as_token());
-        if (symbol && !symbol->is_global() && file.symbol(*symbol).versions.size() == 1) candidates.insert(*symbol);
-      }
-    } else if (is_access_kind(k)) {
+  const std::shared_ptr<const NodesByKind> by_kind = nodes_by_kind(tree);
+  for (const std::uint32_t index : by_kind->of(SyntaxKind::LocalAssignStatement)) {
+    const SyntaxNode node(&tree, index);
+    const std::optional<SyntaxNode> names = node.name_list();
+    const std::optional<SyntaxNode> values = node.child_node_of_kind(SyntaxKind::ExpressionList);
+    if (!names || !values) continue;
+    const std::vector<syntax::AstExpr> exprs = values->child_expressions();
+    std::size_t i = 0;
+    for (const syntax::SyntaxElement e : names->children()) {
+      if (!e.is_token() || e.kind() != SyntaxKind::Name) continue;
+      const std::size_t position = i++;
+      if (position >= exprs.size()) break;
+      const SyntaxKind value = exprs[position].node().kind();
+      const bool makes_table =
+          value == SyntaxKind::TableConstructor ||
+          ((value == SyntaxKind::FunctionCall || value == SyntaxKind::MethodCall) && !file.call_tables.empty());
+      if (!makes_table) continue;
+      const std::optional<SymbolIndex> symbol = symbols.at(e.as_token());
+      if (symbol && !symbol->is_global() && file.symbol(*symbol).versions.size() == 1) candidates.insert(*symbol);
+    }
+  }
+  if (candidates.empty()) return candidates;
+  // Uses only decide membership, so the kinds are taken one after another.
+  for (const SyntaxKind kind : {SyntaxKind::NameRef, SyntaxKind::DotAccess, SyntaxKind::MethodCall,
+                                SyntaxKind::BracketAccess}) {
+    for (const std::uint32_t index : by_kind->of(kind)) {
+      const SyntaxNode node(&tree, index);
       const std::optional<SyntaxNode> parent = node.parent();
       if (parent && is_access_kind(parent->kind())) continue;
       if (static_path_segment_count(node) != 1) continue;
       if (const std::optional<syntax::SyntaxToken> name = first_name_token(node)) bare_uses.push_back(*name);
     }
   }
-  if (candidates.empty()) return candidates;
   // Only a name spelled like a candidate can resolve to one: the others need no lookup.
   std::unordered_set<std::string_view> candidate_names;
   for (const SymbolIndex s : candidates)

@@ -1,5 +1,5 @@
 // Reads only: a name inside an assignment target list or a declared-name list is skipped,
-// except inside a bracket key, which is read.
+// except inside a bracket access, whose parts are read.
 #include "engine/diagnostics/undefined_global.hpp"
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "engine/analysis/names.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/scope_at.hpp"
-#include "engine/diagnostics/shared_node_order.hpp"
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -20,53 +20,45 @@ namespace {
 
 using syntax::SyntaxKind;
 
-// Whether a node is read, by node index: the nearest list or bracket key above it decides,
-// and none means read.
-class ReadPositions {
- public:
-  explicit ReadPositions(const syntax::SyntaxTree& tree) : known_(tree.nodes().size(), kUnknown) {}
-
-  // Each node's answer is kept along the way up: a deep expression (a long `and`/`or`
-  // chain nests one level per operand) is walked once, not once per name in it.
-  bool is_read(const syntax::SyntaxNode& node) {
-    path_.clear();
-    bool read = true;
-    for (syntax::SyntaxNode at = node;;) {
-      if (const std::int8_t known = known_[at.index()]; known != kUnknown) {
-        read = known == 1;
-        break;
+// The nodes in written positions: below an assignment target list or a declared-name
+// list, with no bracket access between (the nearest list or bracket key above a node
+// decides, and none means read). Marked down from the lists, so that only the few target
+// subtrees are walked, not the path above every name.
+std::vector<bool> written_nodes(const syntax::SyntaxTree& tree, const NodesByKind& by_kind) {
+  std::vector<bool> written(tree.nodes().size(), false);
+  const auto& children = tree.children();
+  std::vector<std::uint32_t> stack;
+  for (const SyntaxKind list : {SyntaxKind::VariableList, SyntaxKind::NameList}) {
+    for (const std::uint32_t root : by_kind.of(list)) {
+      stack.push_back(root);
+      while (!stack.empty()) {
+        const std::uint32_t node = stack.back();
+        stack.pop_back();
+        // Below a bracket access the nearest decider is the access: its parts are read.
+        if (node != root && tree.node_kind(node) == SyntaxKind::BracketAccess) continue;
+        const syntax::NodeRecord& record = tree.node_record(node);
+        for (std::uint32_t i = 0; i < record.children_len; ++i) {
+          const syntax::ChildEntry entry = children[record.children_start + i];
+          if (entry.is_token() || written[entry.index()]) continue;
+          written[entry.index()] = true;
+          stack.push_back(entry.index());
+        }
       }
-      path_.push_back(at.index());
-      const std::optional<syntax::SyntaxNode> up = at.parent();
-      if (!up) break;
-      const SyntaxKind kind = up->kind();
-      if (kind == SyntaxKind::VariableList || kind == SyntaxKind::NameList) {
-        read = false;
-        break;
-      }
-      if (kind == SyntaxKind::BracketAccess) break;
-      at = *up;
     }
-    for (const std::uint32_t index : path_) known_[index] = read ? 1 : 0;
-    return read;
   }
-
- private:
-  static constexpr std::int8_t kUnknown = -1;
-  std::vector<std::int8_t> known_;
-  std::vector<std::uint32_t> path_;
-};
+  return written;
+}
 
 }  // namespace
 
 void UndefinedGlobal::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                                  std::vector<Diagnostic>& out) const {
   const ScopeAt scope_at(file);
-  ReadPositions reads(tree);
-  const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
-  for (const OrderedNode& ordered : *preorder) {
-    const syntax::SyntaxNode node(&tree, ordered.index);
-    if (ordered.kind != SyntaxKind::NameRef || !reads.is_read(node)) continue;
+  const std::shared_ptr<const NodesByKind> by_kind = nodes_by_kind(tree);
+  const std::vector<bool> written = written_nodes(tree, *by_kind);
+  for (const std::uint32_t index : by_kind->of(SyntaxKind::NameRef)) {
+    if (written[index]) continue;
+    const syntax::SyntaxNode node(&tree, index);
     const std::optional<syntax::SyntaxToken> name = node.child_token_of_kind(SyntaxKind::Name);
     if (!name) continue;
     const std::string_view text = name->text();

@@ -10,6 +10,7 @@
 #include "engine/annotations/text_scan.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"
+#include "engine/diagnostics/shared_diagnostic_markers.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -31,9 +32,11 @@ void UnknownDiagCode::check_file(const analysis::FileAnalysis& file, const synta
   };
   const std::string_view source = tree.source();
   const std::shared_ptr<const CommentList> comments = comments_in_order(tree);
-  for (const ListedComment& token : comments->comments) {
+  const std::shared_ptr<const CommentMarkers> markers = diagnostic_markers(tree);
+  for (std::size_t i = 0; i < comments->comments.size(); ++i) {
+    const ListedComment& token = comments->comments[i];
     const std::string_view comment = source.substr(token.start, token.end - token.start);
-    const auto marker = annotations::find_diagnostic_marker(comment);
+    const std::optional<annotations::DiagnosticMarker>& marker = (*markers)[i];
     if (!marker) continue;
     const std::string_view directive = marker->rest;
     auto offset_of = [&](std::string_view part) {

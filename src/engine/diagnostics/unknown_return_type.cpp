@@ -7,6 +7,7 @@
 #include "engine/analysis/ir/node_comments.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/untyped_versions.hpp"
+#include "engine/diagnostics/shared_comment_lines.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -76,7 +77,8 @@ void UnknownReturnType::check_file(const analysis::FileAnalysis& file, const syn
     if (f.explicit_void_return || !f.def_node.node_id || f.def_node.node_id->value() >= tree.nodes().size()) continue;
     const syntax::SyntaxNode node(&tree, static_cast<std::uint32_t>(f.def_node.node_id->value()));
     std::vector<syntax::TextRange> lines;
-    for (const analysis::ir::CommentLine& line : analysis::ir::collect_node_comment_lines(node))
+    const std::shared_ptr<const CommentLines> above = comment_lines_above(node);
+    for (const analysis::ir::CommentLine& line : *above)
       if (is_return_line(line.text)) lines.push_back(syntax::TextRange{line.start, line.end});
     for (std::size_t i = 0; i < f.return_annotations.size(); ++i) {
       const char* phrase = declared_phrase(f.return_annotations[i]);

@@ -1,10 +1,13 @@
 // The rules' scope index answers what the scan of every scope range answers, on random
-// nested, equal and adjacent ranges.
+// nested, equal and adjacent ranges, in any order of asking.
 #include "engine/diagnostics/scope_at.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/analysis/names.hpp"
@@ -41,6 +44,35 @@ TEST(ScopeAt, AgreesWithTheScanOnRandomRanges) {
       ASSERT_EQ(scope_at(offset),
                 analysis::position_in_scope_range(data, offset, analysis::RangeTie::Later).value_or(ScopeIndex(0)))
           << "round " << round << " offset " << offset;
+  }
+}
+
+// It remembers where it last answered: offsets asked out of order, in long jumps forward
+// and backward, and past every range still get the scan's answer.
+TEST(ScopeAt, AnswersAreTheSameInAnyOrderOfAsking) {
+  std::mt19937 random(20261218);
+  std::vector<TextSize> ascending;
+  for (TextSize offset = 0; offset <= 330; ++offset) ascending.push_back(offset);
+  std::vector<TextSize> descending(ascending.rbegin(), ascending.rend());
+  std::vector<TextSize> shuffled = ascending;
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  std::vector<TextSize> strides;
+  for (TextSize offset = 0; offset <= 330; offset += 37) strides.push_back(offset);
+  for (TextSize offset = 1; offset <= 330; offset += 53) strides.push_back(offset);
+  const std::vector<std::pair<const char*, const std::vector<TextSize>*>> orders = {
+      {"ascending", &ascending}, {"descending", &descending}, {"shuffled", &shuffled}, {"strides", &strides}};
+  for (int round = 0; round < 30; ++round) {
+    analysis::AnalysisData data;
+    data.scope_ranges.push_back({10, 300, ScopeIndex(0)});
+    nest(random, data.scope_ranges, 10, 300, 5);
+    for (const auto& [name, offsets] : orders) {
+      const ScopeAt scope_at(data);
+      for (const TextSize offset : *offsets) {
+        const std::optional<ScopeIndex> scan = analysis::position_in_scope_range(data, offset, analysis::RangeTie::Later);
+        ASSERT_EQ(scope_at.innermost(offset), scan) << name << ", round " << round << ", offset " << offset;
+        ASSERT_EQ(scope_at(offset), scan.value_or(ScopeIndex(0))) << name << ", round " << round << ", offset " << offset;
+      }
+    }
   }
 }
 

@@ -41,6 +41,15 @@ TEST(UndefinedGlobal, ReadsOfNamesThatResolveToNothing) {
                                {"2:1-2:2: [undefined-global] undefined global 't'",
                                 "2:21-2:23: [undefined-global] undefined global 'q2'",
                                 "3:11-3:13: [undefined-global] undefined global 'q1'"}},
+                              // Lists inside a key decide for their own parts; the key's other
+                              // parts stay read, wherever in the file the lists stand.
+                              {"a target list inside a key of a target",
+                               "t[function() u.v, w[k2] = x end] = 1\nlocal l = { [function() local m = n end] = 1 }\n",
+                               {"1:1-1:2: [undefined-global] undefined global 't'",
+                                "1:19-1:20: [undefined-global] undefined global 'w'",
+                                "1:21-1:23: [undefined-global] undefined global 'k2'",
+                                "1:27-1:28: [undefined-global] undefined global 'x'",
+                                "2:35-2:36: [undefined-global] undefined global 'n'"}},
                           });
 }
 

@@ -26,6 +26,11 @@ struct ExprDisplayMemo {
     std::uint64_t reach = 0;
   };
   std::vector<std::optional<Entry>> entries;
+  // The answer of a walk that took the one step at `id` and met nothing.
+  void keep_leaf(std::uint64_t id, const std::optional<core::ValueType>& type) {
+    if (id >= entries.size()) entries.resize(id + 1);
+    if (!entries[id]) entries[id] = Entry{type, id, id, 0};
+  }
 
   // The working lists of the one walk at a time over this memo, kept between walks for their
   // room: most walks take a few steps, and fresh lists would cost more than the steps.

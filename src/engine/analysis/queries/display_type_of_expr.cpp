@@ -41,24 +41,37 @@ void join(std::vector<ValueType>& candidates, ValueType type) {
   if (std::find(candidates.begin(), candidates.end(), type) == candidates.end()) candidates.push_back(std::move(type));
 }
 
+// The step of an expression that walks nothing below it, else none. Such a step never
+// meets the visited set or the depth limit, and `Step::adjust` leaves its answer alone.
+std::optional<Shown> leaf_step(const AnalysisData& data, const Expr& e) {
+  switch (e.kind()) {
+    case ExprKind::Constant: return Shown(e.as<Expr::Constant>()->type);
+    case ExprKind::SymbolRef: {
+      const auto* ref = e.as<Expr::SymbolRef>();
+      return data.version(ref->symbol, ref->version).resolved;
+    }
+    case ExprKind::FunctionLiteral: return Shown(ValueType::function(e.as<Expr::FunctionLiteral>()->function));
+    case ExprKind::TableConstructor: return Shown(ValueType::table(e.as<Expr::TableConstructor>()->table));
+    case ExprKind::FalsyView:
+    case ExprKind::OverloadReturn:
+    case ExprKind::CallReturn:
+    case ExprKind::Unknown: return Shown();
+    default: return std::nullopt;
+  }
+}
+
 class Step {
  public:
   Step(const AnalysisData& data, ResolvedTypeView resolved, VisitedSet& visited, std::uint64_t depth)
       : data_(data), resolved_(resolved), visited_(visited), depth_(depth) {}
 
   Shown run(ExprId id, const Expr& e) {
+    if (std::optional<Shown> leaf = leaf_step(data_, e)) return std::move(*leaf);
     switch (e.kind()) {
-      case ExprKind::Constant: return e.as<Expr::Constant>()->type;
-      case ExprKind::SymbolRef: {
-        const auto* ref = e.as<Expr::SymbolRef>();
-        return data_.version(ref->symbol, ref->version).resolved;
-      }
       case ExprKind::Binary: return binary(*e.as<Expr::Binary>());
       case ExprKind::Unary: return unary(*e.as<Expr::Unary>());
       case ExprKind::SameAs: return show(e.as<Expr::SameAs>()->inner);
       case ExprKind::Call: return call(*e.as<Expr::Call>());
-      case ExprKind::FunctionLiteral: return ValueType::function(e.as<Expr::FunctionLiteral>()->function);
-      case ExprKind::TableConstructor: return ValueType::table(e.as<Expr::TableConstructor>()->table);
       case ExprKind::FieldAccess: return field_access(id, *e.as<Expr::FieldAccess>());
       case ExprKind::BracketIndex: return bracket_index(*e.as<Expr::BracketIndex>());
       case ExprKind::VarargValue: return vararg(*e.as<Expr::VarargValue>());
@@ -96,6 +109,11 @@ class Step {
         if (types.empty()) return std::nullopt;
         return ValueType::union_of(std::move(types));
       }
+      // Answered by leaf_step above.
+      case ExprKind::Constant:
+      case ExprKind::SymbolRef:
+      case ExprKind::FunctionLiteral:
+      case ExprKind::TableConstructor:
       case ExprKind::FalsyView:
       case ExprKind::OverloadReturn:
       case ExprKind::CallReturn:
@@ -393,6 +411,13 @@ Shown display_memo_query(const AnalysisData& data, ExprId expr) {
   ExprDisplayMemo* const memo = DisplayMemoScope::memo_for(data);
   if (!memo || DisplayMemoWalk::any_active() || expr.is_global()) return expr_display_type(data, resolved, expr);
   if (expr.value() < memo->entries.size() && memo->entries[expr.value()]) return memo->entries[expr.value()]->type;
+  // Most first asks are of leaves: kept as the one-step walk would keep them, without its records.
+  if (!resolved.find(expr)) {
+    if (std::optional<Shown> leaf = leaf_step(data, data.expr(expr))) {
+      memo->keep_leaf(expr.value(), *leaf);
+      return std::move(*leaf);
+    }
+  }
   for (const bool stand_ins : {true, false}) {
     DisplayMemoWalk walk(*memo, data, resolved, stand_ins);
     Shown shown = expr_display_type(data, resolved, expr);

@@ -142,6 +142,41 @@ TEST(DisplayMemo, ASharedOperandStaysShownOnceAfterItsAnswerWasKept) {
         << e.value();
 }
 
+// An answer kept for a leaf asked first carries the same bounds as the one a walk through
+// its parent keeps: a later stand-in for it must conflict where the walk's would.
+TEST(DisplayMemo, ALeafAskedFirstIsKeptAsAWalkThroughItsParentKeepsIt) {
+  testing::ContextBuilder b;
+  const SymbolIndex local = b.local("x", b.root());
+  b.resolve(local, 0, core::ValueType::string());
+  const std::vector<std::pair<std::string, ExprId>> leaves = {
+      {"constant", b.constant(core::ValueType::number())},
+      {"symbol", b.ref(local, 0)},
+      {"table", b.table_expr().second},
+      {"function", b.expr(Expr::FunctionLiteral{b.function()})},
+      {"unknown", b.expr(Expr::Unknown{})},
+  };
+  std::vector<ExprId> parents;
+  for (const auto& leaf : leaves) parents.push_back(b.expr(Expr::SameAs{leaf.second}));
+  const FileAnalysis file = into_result(std::move(b.ctx()));
+  const auto kept_after = [&](ExprId asked, ExprId leaf) {
+    const DisplayMemoScope scope(file);
+    (void)expr_display_type(file, asked);
+    const ExprDisplayMemo* memo = DisplayMemoScope::memo_for(file);
+    EXPECT_TRUE(leaf.value() < memo->entries.size() && memo->entries[leaf.value()]);
+    return leaf.value() < memo->entries.size() ? memo->entries[leaf.value()] : std::nullopt;
+  };
+  for (std::size_t i = 0; i < leaves.size(); ++i) {
+    SCOPED_TRACE(leaves[i].first);
+    const auto direct = kept_after(leaves[i].second, leaves[i].second);
+    const auto walked = kept_after(parents[i], leaves[i].second);
+    ASSERT_TRUE(direct && walked);
+    EXPECT_EQ(shown_text(direct->type), shown_text(walked->type));
+    EXPECT_EQ(direct->lowest, walked->lowest);
+    EXPECT_EQ(direct->highest, walked->highest);
+    EXPECT_EQ(direct->reach, walked->reach);
+  }
+}
+
 // A scope serves only its own analysis and only while it is open.
 TEST(DisplayMemo, ScopeServesOnlyItsAnalysis) {
   const std::string text = "local t = {}\nfunction t:m() return self end\nlocal v = t:m():m()\n";

@@ -1,0 +1,56 @@
+// One grouping of the tree's nodes by kind per runner pass, made from the shared pre-order
+// listing so that each group keeps its order.
+#include "engine/diagnostics/shared_nodes_by_kind.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace orvane::engine::diagnostics {
+
+NodesByKind::NodesByKind(const syntax::SyntaxTree& tree)
+    : order_(nodes_in_preorder(tree)), starts_(syntax::kSyntaxKindCount + 1, 0) {
+  const NodeOrder& order = *order_;
+  // Counted first, then placed: a stable counting sort of the listing by kind.
+  for (const OrderedNode& node : order) ++starts_[static_cast<std::size_t>(node.kind) + 1];
+  for (std::size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
+  nodes_ = std::make_unique_for_overwrite<std::uint32_t[]>(order.size());
+  positions_ = std::make_unique_for_overwrite<std::uint32_t[]>(order.size());
+  std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
+  for (std::uint32_t position = 0; position < order.size(); ++position) {
+    const std::uint32_t slot = next[static_cast<std::size_t>(order[position].kind)]++;
+    nodes_[slot] = order[position].index;
+    positions_[slot] = position;
+  }
+}
+
+std::vector<std::uint32_t> NodesByKind::of_kinds(std::initializer_list<syntax::SyntaxKind> kinds) const {
+  // The groups' listing positions merged pairwise (the rules name two to four kinds), then
+  // read back as node indices.
+  std::vector<std::uint32_t> positions;
+  std::vector<std::uint32_t> merged;
+  for (const syntax::SyntaxKind kind : kinds) {
+    const auto k = static_cast<std::size_t>(kind);
+    if (k + 1 >= starts_.size() || starts_[k] == starts_[k + 1]) continue;
+    const std::uint32_t* const first = positions_.get() + starts_[k];
+    const std::uint32_t* const last = positions_.get() + starts_[k + 1];
+    merged.resize(positions.size() + static_cast<std::size_t>(last - first));
+    std::merge(positions.begin(), positions.end(), first, last, merged.begin());
+    positions.swap(merged);
+  }
+  const NodeOrder& order = *order_;
+  for (std::uint32_t& entry : positions) entry = order[entry].index;
+  return positions;
+}
+
+std::span<const std::uint32_t> NodesByKind::of(syntax::SyntaxKind kind) const noexcept {
+  const auto k = static_cast<std::size_t>(kind);
+  if (k + 1 >= starts_.size()) return {};
+  return std::span<const std::uint32_t>(nodes_.get() + starts_[k], starts_[k + 1] - starts_[k]);
+}
+
+std::shared_ptr<const NodesByKind> nodes_by_kind(const syntax::SyntaxTree& tree) {
+  return SharedNodesByKind::shared(
+      tree, [](const syntax::SyntaxTree& t) { return std::make_shared<const NodesByKind>(t); });
+}
+
+}  // namespace orvane::engine::diagnostics
