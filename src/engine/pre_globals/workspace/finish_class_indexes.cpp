@@ -45,9 +45,12 @@ void finish_add_class_sites(ClassIndexes& out, const annotations::ClassDeclarati
 
 void finish_add_class_fields(ClassIndexes& out, const annotations::ClassDeclaration& d) {
   if (!d.origin) return;
+  if (d.member_ranges.empty()) return;
   const std::string path = d.origin->string();
-  // The file's list is looked up once per declaration, not once per member.
-  std::vector<std::pair<std::string, std::string>>* file_fields = nullptr;
+  // The file's list is looked up once per declaration, not once per member, and grown once.
+  std::vector<std::pair<std::string, std::string>>& file_fields = out.file_class_fields[path];
+  const std::size_t wanted = file_fields.size() + d.member_ranges.size();
+  if (wanted > file_fields.capacity()) file_fields.reserve(std::max(wanted, 2 * file_fields.capacity()));
   // The fields come in key order, so each one's place is right after the one before: the hint
   // saves the tree walk (a wrong hint only costs the walk).
   auto hint = out.class_field_sites.end();
@@ -56,8 +59,7 @@ void finish_add_class_fields(ClassIndexes& out, const annotations::ClassDeclarat
     hint = out.class_field_sites.insert_or_assign(hint, {d.name, field},
                                                   model::ClassFieldSite{path, pack_field_range(range)});
     ++hint;
-    if (!file_fields) file_fields = &out.file_class_fields[path];
-    file_fields->emplace_back(d.name, field);
+    file_fields.emplace_back(d.name, field);
   }
 }
 
