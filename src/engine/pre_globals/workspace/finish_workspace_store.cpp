@@ -20,8 +20,9 @@ namespace orvane::engine::pre_globals::workspace {
 
 namespace {
 
+// Not noexcept, so the map keeps each node's hash and a probe does not rehash the paths it passes.
 struct FinishFieldValuePathHash {
-  std::size_t operator()(const FieldValuePath& key) const noexcept {
+  std::size_t operator()(const FieldValuePath& key) const {
     std::size_t h = std::hash<std::string>{}(key.owner_path);
     for (const std::string& segment : key.segments) h = core::hash_id_pair(h, std::hash<std::string>{}(segment));
     return core::hash_id_pair(h, std::hash<std::string>{}(key.field));
