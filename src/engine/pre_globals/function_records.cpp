@@ -18,7 +18,9 @@ SymbolIndex push_scope_symbol(Symbols& symbols, Scopes& scopes, ScopeIndex scope
   model::Symbol symbol;
   symbol.name = name;
   symbol.scope = scope;
-  // Made in place: a function's symbols are many and the version is large.
+  // Made in place: a function's symbols are many and the version is large. The one slot is
+  // reserved first, as the growth path would size it, without that path's moves.
+  symbol.versions.reserve(1);
   model::SymbolVersion& version = symbol.versions.emplace_back();
   version.def = def;
   version.resolved = std::move(type);

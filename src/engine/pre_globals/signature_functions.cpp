@@ -39,7 +39,8 @@ std::vector<annotations::GenericDecl> generics_in_scope(const DeclaredSignature&
   generics.reserve(sig.generics.size() + sig.owner_generics.size());
   for (const annotations::GenericDoc& g : sig.generics) generics.push_back({g.name, g.constraint});
   const std::vector<std::optional<std::string>>* constraints = nullptr;
-  if (sig.owner_class && !view.classes.empty()) {
+  // The owner's constraints only matter for the owner's generics.
+  if (!sig.owner_generics.empty() && sig.owner_class && !view.classes.empty()) {
     auto it = view.classes.find(*sig.owner_class);
     if (it != view.classes.end() && it->second.is_global()) {
       if (const model::TableInfo* cls = view.tables.find(it->second.position())) constraints = &cls->generic_constraints_raw;

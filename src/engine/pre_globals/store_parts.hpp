@@ -47,10 +47,12 @@ using DeclaredClassFields = model::StringMap<model::StringSet>;
 using FieldLocations = model::SharedMap<TableIndex, model::StringMap<core::ExternalLocation>>;
 using ExprTexts = model::IdMap<ExprId, std::string>;
 
-// Two texts as one key, probed by views without a copy.
+// Two texts as one key, probed by views without a copy. Deliberately not noexcept: the
+// standard library then keeps each node's hash, so a probe compares hashes and walks a bucket
+// without hashing the texts of every node it passes (the hashes and the order are the same).
 struct TextPairHash {
   using is_transparent = void;
-  std::size_t operator()(std::pair<std::string_view, std::string_view> key) const noexcept {
+  std::size_t operator()(std::pair<std::string_view, std::string_view> key) const {
     const std::size_t a = std::hash<std::string_view>{}(key.first);
     const std::size_t b = std::hash<std::string_view>{}(key.second);
     return core::hash_id_pair(a, b);

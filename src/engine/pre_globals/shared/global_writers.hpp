@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/value_type.hpp"
+#include "engine/analysis/model/pre_resolved_globals.hpp"
 #include "engine/annotations/global_lists.hpp"
 #include "engine/pre_globals/shared/global_store_view.hpp"
 
@@ -21,13 +22,10 @@ struct TableFieldKind;
 
 namespace orvane::engine::pre_globals::shared {
 
-// One workspace file that writes; two are the same writer when their paths are equal as
-// paths (the marker takes no part).
-struct WriterFile {
-  std::string path;
-  std::uint8_t marker = 0;
-  friend bool operator==(const WriterFile&, const WriterFile&) = default;
-};
+// One workspace file that writes (its path and source marker); two are the same writer when
+// their paths are equal as paths (the marker takes no part). The store's own record, so the
+// finished lists move into the store whole.
+using WriterFile = model::WriterEntry;
 
 struct WriterEntry {
   // At most one per path; sorted by path once collected.

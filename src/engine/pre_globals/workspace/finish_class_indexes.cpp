@@ -43,11 +43,31 @@ void finish_add_class_sites(ClassIndexes& out, const annotations::ClassDeclarati
   out.class_locations.insert_or_assign(d.name, std::move(at));
 }
 
-void finish_add_class_fields(ClassIndexes& out, const annotations::ClassDeclaration& d) {
+// The last file's class-field list: declarations of one file come in a run, and a byte-equal
+// path is the same file, so a run looks its list up once (the map's nodes stay put).
+struct FinishFileFieldsCursor {
+  const std::string* path = nullptr;
+  std::vector<std::pair<std::string, std::string>>* fields = nullptr;
+};
+
+std::vector<std::pair<std::string, std::string>>& finish_file_fields(ClassIndexes& out, FinishFileFieldsCursor& cursor,
+                                                                     const std::string& path) {
+  if (cursor.fields == nullptr || path != *cursor.path) {
+    auto it = out.file_class_fields.try_emplace(path).first;
+    cursor.path = &it->first;
+    cursor.fields = &it->second;
+  }
+  return *cursor.fields;
+}
+
+void finish_add_class_fields(ClassIndexes& out, FinishFileFieldsCursor& cursor, const annotations::ClassDeclaration& d) {
   if (!d.origin) return;
+  if (d.member_ranges.empty()) return;
   const std::string path = d.origin->string();
-  // The file's list is looked up once per declaration, not once per member.
-  std::vector<std::pair<std::string, std::string>>* file_fields = nullptr;
+  // The file's list is looked up once per declaration, not once per member, and grown once.
+  std::vector<std::pair<std::string, std::string>>& file_fields = finish_file_fields(out, cursor, path);
+  const std::size_t wanted = file_fields.size() + d.member_ranges.size();
+  if (wanted > file_fields.capacity()) file_fields.reserve(std::max(wanted, 2 * file_fields.capacity()));
   // The fields come in key order, so each one's place is right after the one before: the hint
   // saves the tree walk (a wrong hint only costs the walk).
   auto hint = out.class_field_sites.end();
@@ -56,8 +76,7 @@ void finish_add_class_fields(ClassIndexes& out, const annotations::ClassDeclarat
     hint = out.class_field_sites.insert_or_assign(hint, {d.name, field},
                                                   model::ClassFieldSite{path, pack_field_range(range)});
     ++hint;
-    if (!file_fields) file_fields = &out.file_class_fields[path];
-    file_fields->emplace_back(d.name, field);
+    file_fields.emplace_back(d.name, field);
   }
 }
 
@@ -116,7 +135,8 @@ ClassIndexes collect_class_indexes(const model::PreResolvedGlobals& stub_store,
 
   out.class_locations = stub_store.class_locations;
   for (const annotations::ClassDeclaration& d : classes) finish_add_class_sites(out, d);
-  for (const annotations::ClassDeclaration& d : classes) finish_add_class_fields(out, d);
+  FinishFileFieldsCursor cursor;
+  for (const annotations::ClassDeclaration& d : classes) finish_add_class_fields(out, cursor, d);
   for (const annotations::ClassDeclaration& d : classes) finish_add_class_files(out, d);
   finish_add_field_writer_files(out, globals);
   finish_order_class_files(out);

@@ -20,8 +20,9 @@ namespace orvane::engine::pre_globals::workspace {
 
 namespace {
 
+// Not noexcept, so the map keeps each node's hash and a probe does not rehash the paths it passes.
 struct FinishFieldValuePathHash {
-  std::size_t operator()(const FieldValuePath& key) const noexcept {
+  std::size_t operator()(const FieldValuePath& key) const {
     std::size_t h = std::hash<std::string>{}(key.owner_path);
     for (const std::string& segment : key.segments) h = core::hash_id_pair(h, std::hash<std::string>{}(segment));
     return core::hash_id_pair(h, std::hash<std::string>{}(key.field));
@@ -108,23 +109,16 @@ shared::GlobalWriterMaps finish_writer_maps(const WorkspaceBuilder& builder,
   return shared::collect_global_writers(view, globals);
 }
 
-// The entry's paths are moved out: the maps are the finish's own and are dropped after.
-std::vector<model::WriterEntry> finish_finish_writer_records(shared::WriterEntry& entry) {
-  std::vector<model::WriterEntry> out;
-  out.reserve(entry.writers.size());
-  for (shared::WriterFile& writer : entry.writers) out.push_back(model::WriterEntry{std::move(writer.path), writer.marker});
-  return out;
-}
-
+// The writer lists move into the store: the maps are the finish's own and are dropped after.
 void finish_store_writer_maps(model::PreResolvedGlobals& store, shared::GlobalWriterMaps maps) {
   for (auto& [expr, entry] : maps.field_writers) {
     store.deferred_value_exprs.insert(expr);
-    store.expr_writer_records.insert_or_assign(expr, finish_finish_writer_records(entry));
+    store.expr_writer_records.insert_or_assign(expr, std::move(entry.writers));
     if (entry.in_addon_namespace) store.root_restricted_exprs.insert(expr);
   }
   for (auto& [symbol, entry] : maps.global_writers) {
     if (entry.writers.empty()) continue;
-    store.deferred_global_writers.insert_or_assign(symbol, finish_finish_writer_records(entry));
+    store.deferred_global_writers.insert_or_assign(symbol, std::move(entry.writers));
     if (entry.in_addon_namespace) store.root_restricted_globals.insert(symbol);
   }
 }

@@ -62,7 +62,9 @@ std::optional<MembersPlacement> members_place(WorkspaceBuilder& builder, const B
   MembersPlacement placed{};
   placed.addon_root = global.name == annotations::ADDON_NS_ROOT;
   const std::optional<TableIndex> global_table = table_named(builder.global_tables, global.name);
-  const std::optional<TableIndex> class_table = table_named(builder.classes, global.name);
+  // A member without a path on a global's table never reads the class: the lookup is skipped.
+  const std::optional<TableIndex> class_table =
+      path.empty() && global_table ? std::nullopt : table_named(builder.classes, global.name);
   bool class_known = false;
   std::optional<TableIndex> class_candidate;
   if (!path.empty()) {

@@ -202,6 +202,35 @@ TEST(FinishWorkspaceStore, FieldSitesOfInterleavedDeclarations) {
   EXPECT_EQ(store.file_class_fields.at("c.lua"), (Fields{{"Foo", "a"}, {"Foo", "c"}, {"Foo", "d"}, {"Foo", "e"}}));
 }
 
+// Declarations of one file come in runs that another file's declarations break: each file's
+// list gathers its declarations' fields in declaration order, whichever run they come in, and
+// two spellings of one path are one file.
+TEST(FinishWorkspaceStore, ClassFieldsOfAFileGatherAcrossItsRuns) {
+  Fixture f;
+  auto with_fields = [](ClassDeclaration d, std::vector<std::string> fields) {
+    syntax::TextSize start = 1;
+    for (const std::string& name : fields) {
+      d.member_ranges.emplace(name, syntax::TextRange{start, start + 1});
+      ++start;
+    }
+    return d;
+  };
+  const std::vector<ClassDeclaration> classes = {
+      with_fields(declared("Foo", "a.lua"), {"b", "a"}),
+      with_fields(declared("Bar", "a.lua"), {"z"}),
+      with_fields(declared("Baz", "b.lua"), {"q"}),
+      with_fields(declared("Qux", "./a.lua"), {"m", "n", "k"}),
+      with_fields(declared("Foo", "b.lua"), {"c"}),
+      with_fields(declared("Empty", "a.lua"), {}),
+  };
+  const PreResolvedGlobals store = finish_workspace_store(f.clone(), classes, {});
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+  const Fields in_a = {{"Foo", "a"}, {"Foo", "b"}, {"Bar", "z"}, {"Qux", "k"}, {"Qux", "m"}, {"Qux", "n"}};
+  EXPECT_EQ(store.file_class_fields.at("a.lua"), in_a);
+  EXPECT_EQ(store.file_class_fields.at("b.lua"), (Fields{{"Baz", "q"}, {"Foo", "c"}}));
+  EXPECT_EQ(store.file_class_fields.size(), 2u);
+}
+
 struct EmptyTableCase {
   std::string label;
   std::function<void(model::TableInfo&)> shape;  // applied to the value's table
@@ -266,13 +295,20 @@ TEST(FinishWorkspaceStore, WriterFilesAreSortedByPath) {
     g.edit_working().table_fields = {{"v", testing::call_value(), {}}};
     return g;
   };
+  // Each file's source marker travels with its path through the sort.
+  auto marked = [](ExternalGlobal g, std::uint8_t marker) {
+    g.source_marker = marker;
+    return g;
+  };
   const std::vector<ExternalGlobal> globals = {
-      constructor("z/b.lua"), constructor("a.lua"),
-      testing::from_file(testing::value_global("Open", testing::call_value()), "z/b.lua"),
+      marked(constructor("z/b.lua"), 2), constructor("a.lua"),
+      marked(testing::from_file(testing::value_global("Open", testing::call_value()), "z/b.lua"), 3),
       testing::from_file(testing::value_global("Open", testing::call_value()), "a.lua")};
   const PreResolvedGlobals store = finish_workspace_store(std::move(builder), {}, globals);
   ASSERT_TRUE(store.expr_writer_records.contains(v.value_expr));
-  EXPECT_EQ(paths_of(store.expr_writer_records.at(v.value_expr)), (std::vector<std::string>{"a.lua", "z/b.lua"}));
+  EXPECT_EQ(store.expr_writer_records.at(v.value_expr),
+            (std::vector<model::WriterEntry>{{"a.lua", 0}, {"z/b.lua", 2}}));
+  EXPECT_EQ(store.deferred_global_writers.at(open), (std::vector<model::WriterEntry>{{"a.lua", 0}, {"z/b.lua", 3}}));
   EXPECT_TRUE(store.deferred_value_exprs.contains(v.value_expr));
   ASSERT_TRUE(store.deferred_global_writers.contains(open));
   // Every writer is kept, not only the first in path order.

@@ -460,6 +460,19 @@ TEST(WorkspaceMembers, MembersWithoutAnOwner) {
   }
 }
 
+// A root named both as a global table and as a class: a member without a path lands on the
+// global's table and leaves the class table alone.
+TEST(WorkspaceMembers, GlobalTableOfAClassNameTakesMembersWithoutAPath) {
+  MembersRun run({members_typed(from_file(method_of("Frame", {}, "Go"), "a.lua", 1, 9))});
+  const TableIndex global = push_table(run.layer.tables, {});
+  run.layer.global_tables.insert_or_assign("Frame", global);
+  run.run_both();
+  EXPECT_TRUE(run.function(global, "Go"));
+  EXPECT_FALSE(run.field(run.stub.frame, "Go"));
+  EXPECT_EQ(run.layer.tables.copy_count(), 0u);
+  run.expect_stub_unchanged();
+}
+
 TEST(WorkspaceMembers, PathsPlacedThroughTheGlobalRoute) {
   // Inside a function body a member still follows a global table's path; on a class, a field
   // that holds a call result places the path, even in the late run.
