@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/analysis/versions.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/declaration_merge.hpp"
+#include "engine/annotations/description.hpp"
 #include "engine/annotations/secret_meta.hpp"
 #include "engine/annotations/type_queries.hpp"
 #include "platform/log.hpp"
@@ -347,13 +349,21 @@ std::shared_ptr<const ann::AnnotationBlock> function_doc_block(AnalysisContext& 
   return slot;
 }
 
+const ann::AnnotationBlock& undocumented_block() {
+  static const ann::AnnotationBlock block = [] {
+    ann::AnnotationBlock empty = ann::parse_annotation_lines(std::span<const std::string_view>{});
+    empty.description = ann::description_from_doc_lines(std::span<const std::string_view>{});
+    return empty;
+  }();
+  return block;
+}
+
 void apply_function_annotations(AnalysisContext& ctx, FunctionIndex function, const syntax::SyntaxNode& documenting,
                                 std::optional<std::string_view> owner_class) {
   if (owner_class) ctx.ir.method_owner_names.insert_or_assign(function, std::string(*owner_class));
-  std::shared_ptr<const ann::AnnotationBlock> kept = function_doc_block(ctx, documenting);
-  std::optional<ann::AnnotationBlock> bare;
-  if (!kept) bare.emplace(ann::collect_annotation_block(documenting));
-  const ann::AnnotationBlock& block = kept ? *kept : *bare;
+  // Callbacks mostly have no comments: they share one empty block instead of parsing none.
+  const std::shared_ptr<const ann::AnnotationBlock> kept = function_doc_block(ctx, documenting);
+  const ann::AnnotationBlock& block = kept ? *kept : undocumented_block();
   const TableInfo* owner = nullptr;
   if (owner_class)
     if (const TableIndex* table = ctx.classes.get(*owner_class)) owner = &ctx.table(*table);
