@@ -346,7 +346,8 @@ void handle_assignment(StatementSite& site) {
   const std::optional<SyntaxNode> variables = node.variable_list();
   if (!variables) return;
   AssignStatement statement{
-      AssignmentContext{site, node, node_range(node), statement_docs(node, site.tokens), site.function.has_value()},
+      AssignmentContext{site, node, node_range(node), statement_docs(node, site.tokens, site.walk.type_comments),
+                        site.function.has_value()},
       site.ctx, statement_values(node), std::nullopt, {}};
   // Only a list of two or more trailing types describes the targets.
   if (statement.assignment.docs.trailing.size() < 2) statement.assignment.docs.trailing.clear();

@@ -232,7 +232,7 @@ void handle_local_statement(StatementSite& site) {
                            site.ctx,
                            node,
                            def_node_of(node),
-                           statement_docs(node, site.tokens),
+                           statement_docs(node, site.tokens, site.walk.type_comments),
                            statement_values(node),
                            std::nullopt,
                            {},
