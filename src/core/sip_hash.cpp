@@ -1,6 +1,7 @@
 // SipHash-1-3 (one round per block, three in finalisation), zero key.
 #include "core/sip_hash.hpp"
 
+#include <bit>
 #include <cstring>
 
 namespace orvane::core {
@@ -33,6 +34,14 @@ std::uint64_t load_le(const unsigned char* p, std::size_t n) noexcept {
   return m;
 }
 
+// A whole block in one load: the byte loop above costs several times the round on long texts.
+std::uint64_t load_block(const unsigned char* p) noexcept {
+  if constexpr (std::endian::native != std::endian::little) return load_le(p, 8);
+  std::uint64_t m;
+  std::memcpy(&m, p, sizeof m);
+  return m;
+}
+
 }  // namespace
 
 std::uint64_t hash_bytes_sip13(std::string_view bytes) noexcept {
@@ -41,7 +50,7 @@ std::uint64_t hash_bytes_sip13(std::string_view bytes) noexcept {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) s.compress(load_le(p + i, 8));
+  for (; i + 8 <= n; i += 8) s.compress(load_block(p + i));
   std::uint64_t last = load_le(p + i, n - i) | (static_cast<std::uint64_t>(n & 0xFF) << 56);
   s.compress(last);
   s.v2 ^= 0xFF;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "core/sip_hash.hpp"
 #include "type_builders.hpp"
@@ -158,6 +160,20 @@ TEST(SipHash, KnownVectors) {
   EXPECT_EQ(hash_bytes_sip13("abc"), 0xc03bc3a0042630f2ull);
   EXPECT_EQ(hash_bytes_sip13("abcdefgh"), 0x3f7b849c0b8e35eaull);
   EXPECT_NE(hash_bytes_sip13("abcdefghi"), hash_bytes_sip13("abcdefgh"));
+}
+
+// Texts around the block size and past several blocks, with bytes above 0x7F: whole
+// blocks and the tail are read apart, and each must keep its byte order.
+TEST(SipHash, BlockAndTailLengths) {
+  std::string long_text(1000, '\0');
+  for (std::size_t i = 0; i < long_text.size(); ++i) long_text[i] = static_cast<char>(i * 7 + 3);
+  const std::pair<std::string, std::uint64_t> cases[] = {
+      {"abcdefg", 0x6db12aae9070f506ull},           {"abcdefghi", 0xf89b34a3d11eb6e5ull},
+      {"abcdefghijklmno", 0x1fd27a29b0e9dc7aull},   {"abcdefghijklmnop", 0x94f60d3d29e6a312ull},
+      {"abcdefghijklmnopq", 0x61c47e6da27eacccull}, {"local x = 1\n\xff\x80", 0x3c39ccc307103090ull},
+      {long_text, 0x92a845f3e25c1469ull},
+  };
+  for (const auto& [text, hash] : cases) EXPECT_EQ(hash_bytes_sip13(text), hash) << text.size() << " bytes";
 }
 
 TEST(Ids, StrongIndices) {

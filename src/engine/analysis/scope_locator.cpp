@@ -75,7 +75,12 @@ void ScopeLocator::extend(const AnalysisData& data) {
 }
 
 std::size_t ScopeLocator::split_at(TextSize position) {
-  auto it = std::upper_bound(points_.begin(), points_.end(), position,
+  // The build appends ranges in text order, so a new boundary nearly always falls among
+  // the last few points (the ends of the blocks still open): those are searched alone then.
+  constexpr std::size_t kTail = 16;
+  auto from = points_.begin();
+  if (points_.size() > kTail && points_[points_.size() - kTail].position <= position) from = points_.end() - kTail;
+  auto it = std::upper_bound(from, points_.end(), position,
                              [](TextSize o, const Point& point) { return o < point.position; });
   if (it != points_.begin() && std::prev(it)->position == position)
     return static_cast<std::size_t>(std::prev(it) - points_.begin());

@@ -364,21 +364,34 @@ bool scan_whole_tree(const SyntaxTree& tree, FileAnnotationIndex& index, std::ve
     if (const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(tree.root())) {
       // Declaring comments from here on still wait for their next significant token.
       std::size_t waiting = 0;
+      // Inside a run of code tokens (white space between them aside): only the run's first
+      // token can end a group or be the token a declaring comment waits for.
+      bool in_code = false;
       for (std::uint32_t i = span->first; i <= span->last; ++i) {
         const SyntaxKind kind = tokens.kind(i);
-        if (waiting < declaring.size() && !syntax::is_trivia(kind)) {
-          for (; waiting < declaring.size(); ++waiting) declaring[waiting].next_significant = tokens.start(i);
+        if (kind == SyntaxKind::Whitespace) continue;
+        if (kind == SyntaxKind::Newline) {
+          in_code = false;
+          grouper.newline();
+          continue;
         }
         if (kind == SyntaxKind::Comment) {
-          const std::string_view text = source.substr(tokens.start(i), tokens.end(i) - tokens.start(i));
+          in_code = false;
+          const TextRange range{tokens.start(i), tokens.end(i)};
+          const std::string_view text = source.substr(range.start, range.end - range.start);
           for (std::string_view prefix : kDeclaredNamePrefixes) {
             if (text::starts_with(text, prefix)) {
-              declaring.push_back(DeclaringComment{tokens.start(i)});
+              declaring.push_back(DeclaringComment{range.start});
               break;
             }
           }
+          grouper.comment(text, range);
+          continue;
         }
-        group_token(grouper, source, tokens, i);
+        if (in_code) continue;
+        in_code = true;
+        for (; waiting < declaring.size(); ++waiting) declaring[waiting].next_significant = tokens.start(i);
+        grouper.other();
       }
     }
     grouper.end();

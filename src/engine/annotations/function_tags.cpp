@@ -71,7 +71,8 @@ void tag_return(LineParser& p, std::string_view arg) {
     p.return_continuation = false;
     return;
   }
-  if (auto list = parse_return_list(t)) {
+  // A list needs a comma between its entries; most return lines have none.
+  if (auto list = t.find(',') == std::string_view::npos ? std::nullopt : parse_return_list(t)) {
     for (ReturnAnnotation& r : *list) append(std::move(r.typ), std::move(r.name), std::move(r.description));
     p.return_continuation = false;
     return;

@@ -162,8 +162,7 @@ std::string_view prepare_line(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && line[i] == '-') ++i;
   std::string_view t = text::trim(line.substr(i));
-  for (std::size_t at = 1; at + 3 <= t.size(); ++at) {
-    if (t.compare(at, 3, "---") != 0) continue;
+  for (std::size_t at = t.find("---", 1); at != std::string_view::npos; at = t.find("---", at + 1)) {
     std::string_view after = t.substr(at + 3);
     if (starts_with(after, "@diagnostic") || starts_with(after, " @diagnostic")) {
       t = text::trim_end(t.substr(0, at));

@@ -335,7 +335,13 @@ std::vector<AnnotationType> parse_annotation_type_list(std::string_view s) {
 }
 
 std::optional<std::vector<ReturnAnnotation>> parse_return_list(std::string_view s) {
-  std::vector<ReturnAnnotation> out;
+  // The pieces are found first and their types parsed only for a list: most return lines
+  // hold one type, which the caller then reads in its own way.
+  struct Piece {
+    std::string_view type;
+    std::optional<std::string> name;
+  };
+  std::vector<Piece> pieces;
   std::string_view rest = trim(s);
   while (true) {
     std::size_t end = find_type_expression_end(rest);
@@ -349,15 +355,18 @@ std::optional<std::vector<ReturnAnnotation>> parse_return_list(std::string_view 
       name = std::string(rest.substr(0, n));
       rest = trim_start(rest.substr(n));
     }
+    pieces.push_back({type, std::move(name)});
     if (!rest.empty() && rest[0] == ',') {
-      out.push_back({std::move(name), parse_annotation_type(type), std::nullopt});
       rest = trim_start(rest.substr(1));
       continue;
     }
-    out.push_back({std::move(name), parse_annotation_type(type), description_text(rest)});
     break;
   }
-  if (out.size() < 2) return std::nullopt;
+  if (pieces.size() < 2) return std::nullopt;
+  std::vector<ReturnAnnotation> out;
+  out.reserve(pieces.size());
+  for (Piece& piece : pieces) out.push_back({std::move(piece.name), parse_annotation_type(piece.type), std::nullopt});
+  out.back().description = description_text(rest);
   return out;
 }
 

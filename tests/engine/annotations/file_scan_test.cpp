@@ -263,6 +263,10 @@ TEST(FileScan, WholeTreeScanMatchesTheWalk) {
       {"---@class A\nlocal A = {", 0},
       {"---@class\n---@class A : \nlocal = = = {", 0},
       {"---@class A\nlocal A = { x = 1 }\nsetmetatable(A, { __call = function() end })\n", 1},
+      // Code, a comment and code again on one line: each code run ends the group before it.
+      {"local t = 1 --[[x]] ---@class B\nlocal B = { z = 1 }\n", 1},
+      {"---@class A\nf() g() -- a\n---@class C\nlocal C = { y = 1, w = 2 }\n", 2},
+      {"---@class A\nx = 1 ---@class D\n  y = 2\nlocal D = { v = 1 }\n", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

@@ -47,6 +47,10 @@ TEST(TagParser, TagMatchingAndPreparation) {
   ASSERT_EQ(b.params.size(), 1u);
   EXPECT_EQ(dump(b.params[0].typ), "S(number)");
   EXPECT_FALSE(b.params[0].description);
+  // Dashes that open no directive stay; the directive may start inside a longer dash run.
+  EXPECT_EQ(parse({"---@param x number --- note ----@diagnostic disable-line"}),
+            parse({"---@param x number --- note -"}));
+  EXPECT_EQ(parse({"---@param x number --- note - ---@diagnostic disable"}).params[0].description, "--- note -");
 
   // Whole comment texts and already shortened texts read the same.
   EXPECT_EQ(parse({"---@class A"}), parse({"@class A"}));

@@ -111,6 +111,17 @@ TEST(TypeText, ReturnForms) {
   EXPECT_EQ((*list)[1].description, "reason");
   EXPECT_FALSE(parse_return_list("boolean ok"));
   EXPECT_FALSE(parse_return_list("boolean, , x"));
+  // Names stay with their own types; only the last entry takes the description.
+  list = parse_return_list("number, string s, boolean @ last");
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 3u);
+  EXPECT_EQ(dump((*list)[0].typ) + dump((*list)[1].typ) + dump((*list)[2].typ), "S(number)S(string)S(boolean)");
+  EXPECT_EQ((*list)[0].name, std::nullopt);
+  EXPECT_EQ((*list)[1].name, "s");
+  EXPECT_EQ((*list)[2].name, std::nullopt);
+  EXPECT_EQ((*list)[0].description, std::nullopt);
+  EXPECT_EQ((*list)[1].description, std::nullopt);
+  EXPECT_EQ((*list)[2].description, "last");
 
   struct Case {
     const char* text;

@@ -45,7 +45,8 @@ ExprId lower_target_value(AnalysisContext& ctx, const TargetRecord& target, cons
                           ScopeIndex scope, std::optional<ExprId>& call_base);
 
 // `value_has_declared_type` of node_comments.hpp for target i of a statement.
-bool value_has_declared_type(const StatementDocs& docs, std::size_t i, const std::optional<syntax::AstExpr>& value);
+bool value_has_declared_type(const AssignmentContext& assignment, std::size_t i,
+                             const std::optional<syntax::AstExpr>& value);
 
 // `t[k] = v` (value i present): the read of t's unknown key, the key lowered again,
 // and the (key, value) entry of t's file table or an unresolved write.

@@ -192,7 +192,7 @@ struct AssignStatement {
     const ExprId value = ctx.push_expr(Expr::FunctionLiteral{function});
     set_last_version_def(ctx.symbols, symbol, value);
     record_target_position(ctx, record, value,
-                           value_has_declared_type(assignment.docs, record.index, record.value));
+                           value_has_declared_type(assignment, record.index, record.value));
     if (const std::optional<SyntaxNode> block = literal.node().block())
       assignment.site.walk.push_frame(function, std::nullopt, *block, body, false);
   }
@@ -225,7 +225,7 @@ struct AssignStatement {
     hooks.record_condition_secret_context(ctx, symbol, scope(),
                                           assignment.site.conditional ? std::nullopt : record.value);
     reassignment_facts(symbol, def, name, record.value, false);
-    const bool declared = value_has_declared_type(assignment.docs, record.index, record.value);
+    const bool declared = value_has_declared_type(assignment, record.index, record.value);
     if (value) bind_value(record, symbol, *value, declared);
     if (record.index == 0) class_or_mixin(record, symbol);
     if (!declared) stub_global_override(symbol, name, value);
@@ -276,7 +276,8 @@ struct AssignStatement {
       const ExprId constant = ctx.push_expr(Expr::Constant{core::ValueType::table(*class_table)});
       set_last_version_def(ctx.symbols, symbol, constant);
       if (!docs.block().declared_type) {
-        if (!record.value || !annotations::annotation_type_of_comment(record.value->node()))
+        if (!record.value || !assignment.site.walk.type_comments ||
+            !annotations::annotation_type_of_comment(record.value->node()))
           ctx.ir.symbol_classes.insert_or_assign(symbol, *class_table);
       }
       return;
@@ -333,9 +334,11 @@ void record_target_position(AnalysisContext& ctx, const TargetRecord& target, Ex
     record_target_name_position(ctx, target.target, target.path, value, declared);
 }
 
-bool value_has_declared_type(const StatementDocs& docs, std::size_t i, const std::optional<AstExpr>& value) {
-  const std::optional<SyntaxNode> node = value ? std::optional<SyntaxNode>(value->node()) : std::nullopt;
-  return value_has_declared_type(docs.block(), docs.trailing.size(), i, node);
+bool value_has_declared_type(const AssignmentContext& assignment, std::size_t i, const std::optional<AstExpr>& value) {
+  // Without a type comment in the file, the value's own comments declare nothing.
+  const std::optional<SyntaxNode> node =
+      value && assignment.site.walk.type_comments ? std::optional<SyntaxNode>(value->node()) : std::nullopt;
+  return value_has_declared_type(assignment.docs.block(), assignment.docs.trailing.size(), i, node);
 }
 
 void handle_assignment(StatementSite& site) {
@@ -343,7 +346,8 @@ void handle_assignment(StatementSite& site) {
   const std::optional<SyntaxNode> variables = node.variable_list();
   if (!variables) return;
   AssignStatement statement{
-      AssignmentContext{site, node, node_range(node), statement_docs(node, site.tokens), site.function.has_value()},
+      AssignmentContext{site, node, node_range(node), statement_docs(node, site.tokens, site.walk.type_comments),
+                        site.function.has_value()},
       site.ctx, statement_values(node), std::nullopt, {}};
   // Only a list of two or more trailing types describes the targets.
   if (statement.assignment.docs.trailing.size() < 2) statement.assignment.docs.trailing.clear();

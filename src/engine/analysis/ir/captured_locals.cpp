@@ -37,6 +37,10 @@ struct VisibleLocal {
   TextSize declaration = 0;
   FunctionKey function;
   bool parameter = false;
+  // Its map entry once an assignment made it (map nodes stay put), and whether it was noted
+  // as a local's: a local assigned many times is looked up by name once.
+  CaptureEntry* entry = nullptr;
+  bool noted = false;
 };
 
 TextSize start_of(const SyntaxNode& node) { return node.text_range().value_or(syntax::TextRange{0, 0}).start; }
@@ -96,7 +100,7 @@ class Prepass {
           }
           break;
         case WorkItem::Kind::Declare:
-          visible_.push_back(VisibleLocal{item.name, item.offset, item.key, item.parameter});
+          visible_.push_back(VisibleLocal{item.name, item.offset, item.key, item.parameter, nullptr, false});
           break;
         case WorkItem::Kind::Visit:
           visit_node(SyntaxNode(&tree_, item.node), item.key);
@@ -121,8 +125,12 @@ class Prepass {
   void schedule(std::vector<WorkItem>& items) { work_.insert(work_.end(), items.rbegin(), items.rend()); }
 
   void children(const SyntaxNode& node, FunctionKey key, std::vector<WorkItem>& out) {
-    for (SyntaxElement e : node.children())
-      if (e.is_node() && worth_visiting(tree_, e.as_node().index())) out.push_back(visit(e.as_node(), key));
+    const syntax::ChildRange kids = node.children();
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      const syntax::ChildEntry e = kids[i].entry();
+      if (!e.is_token() && worth_visiting(tree_, e.index()))
+        out.push_back(WorkItem{WorkItem::Kind::Visit, e.index(), key, 0, {}, false});
+    }
   }
 
   // The common case, children only: straight onto the work stack, last child first, as
@@ -140,10 +148,16 @@ class Prepass {
     for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) {
       if (it->name != name) continue;
       const syntax::TextRange range = node.text_range().value_or(syntax::TextRange{0, 0});
-      auto [entry, created] = result_.capture_map.try_emplace(CaptureKey{it->declaration, std::string(name)});
-      if (created) entry->second.declaring_function = it->function;
-      entry->second.sites.push_back(AssignmentSite{key, range.start, range.end});
-      if (!it->parameter) local_entries_.insert(&entry->second);
+      if (!it->entry) {
+        auto [entry, created] = result_.capture_map.try_emplace(CaptureKey{it->declaration, std::string(name)});
+        if (created) entry->second.declaring_function = it->function;
+        it->entry = &entry->second;
+      }
+      it->entry->sites.push_back(AssignmentSite{key, range.start, range.end});
+      if (!it->parameter && !it->noted) {
+        local_entries_.insert(it->entry);
+        it->noted = true;
+      }
       return;
     }
   }

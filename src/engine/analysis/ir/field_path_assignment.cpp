@@ -70,10 +70,11 @@ struct FieldPathWrite {
     const std::size_t i = target.index;
     if (!docs.trailing.empty()) {
       if (i < docs.trailing.size()) out.annotation = docs.trailing[i];
-    } else {
+    } else if (assignment.site.walk.type_comments) {
       out.annotation = annotations::annotation_type_of_comment(syntax_value.node());
     }
-    if (!out.annotation && syntax_value.kind() == AstExpr::Kind::TableConstructor)
+    if (!out.annotation && assignment.site.walk.type_comments &&
+        syntax_value.kind() == AstExpr::Kind::TableConstructor)
       out.annotation = find_child_annotation_nodes(syntax_value.node());
     if (!out.annotation)
       if (const annotations::AnnotationType* declared = docs.declared_type_at(i)) out.annotation = *declared;

@@ -230,7 +230,7 @@ struct FieldTarget {
     const std::span<const std::string> fields = std::span<const std::string>(target.path).subspan(1);
     if (symbol) forget_path_key_lists(*symbol, fields);
     if (!value) return;
-    record_target_position(ctx, target, *value, value_has_declared_type(assignment.docs, target.index, target.value));
+    record_target_position(ctx, target, *value, value_has_declared_type(assignment, target.index, target.value));
     ctx.ir_state.assigned_field_paths.push_back(AssignedFieldPath{target.path, scope()});
     if (!symbol) return;
     const NarrowingHooks& hooks = narrowing_hooks(ctx);

@@ -340,18 +340,6 @@ void apply_tags(AnalysisContext& ctx, FunctionIndex function, const ann::Annotat
   }
 }
 
-// What a function without comments above it reads: the same for every such function,
-// so it is made once rather than collected from the tokens each time.
-const ann::AnnotationBlock& empty_doc_block() {
-  static const ann::AnnotationBlock block = [] {
-    const std::span<const std::string_view> none;
-    ann::AnnotationBlock made = ann::parse_annotation_lines(none);
-    made.description = ann::description_from_doc_lines(none);
-    return made;
-  }();
-  return block;
-}
-
 }  // namespace
 
 std::shared_ptr<const ann::AnnotationBlock> function_doc_block(AnalysisContext& ctx, const syntax::SyntaxNode& documenting) {
@@ -362,11 +350,21 @@ std::shared_ptr<const ann::AnnotationBlock> function_doc_block(AnalysisContext& 
   return slot;
 }
 
+const ann::AnnotationBlock& undocumented_block() {
+  static const ann::AnnotationBlock block = [] {
+    ann::AnnotationBlock empty = ann::parse_annotation_lines(std::span<const std::string_view>{});
+    empty.description = ann::description_from_doc_lines(std::span<const std::string_view>{});
+    return empty;
+  }();
+  return block;
+}
+
 void apply_function_annotations(AnalysisContext& ctx, FunctionIndex function, const syntax::SyntaxNode& documenting,
                                 std::optional<std::string_view> owner_class) {
   if (owner_class) ctx.ir.method_owner_names.insert_or_assign(function, std::string(*owner_class));
-  std::shared_ptr<const ann::AnnotationBlock> kept = function_doc_block(ctx, documenting);
-  const ann::AnnotationBlock& block = kept ? *kept : empty_doc_block();
+  // Callbacks mostly have no comments: they share one empty block instead of parsing none.
+  const std::shared_ptr<const ann::AnnotationBlock> kept = function_doc_block(ctx, documenting);
+  const ann::AnnotationBlock& block = kept ? *kept : undocumented_block();
   const TableInfo* owner = nullptr;
   if (owner_class)
     if (const TableIndex* table = ctx.classes.get(*owner_class)) owner = &ctx.table(*table);

@@ -15,6 +15,8 @@ namespace orvane::engine::analysis::ir {
 // diagnostics; none without comments above.
 std::shared_ptr<const annotations::AnnotationBlock> function_doc_block(AnalysisContext& ctx,
                                                                        const syntax::SyntaxNode& documenting);
+// The block collect_annotation_block gives a node without comments above, made once.
+const annotations::AnnotationBlock& undocumented_block();
 
 void apply_function_annotations(AnalysisContext& ctx, FunctionIndex function, const syntax::SyntaxNode& documenting,
                                 std::optional<std::string_view> owner_class);

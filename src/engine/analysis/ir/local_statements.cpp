@@ -141,14 +141,14 @@ struct LocalStatement {
       if (!block.declared_type) {
         const ExprId constant = ctx.push_expr(Expr::Constant{core::ValueType::table(*class_table)});
         set_last_version_def(ctx.symbols, symbol, constant);
-        if (values.empty() || !annotations::annotation_type_of_comment(values[0].node()))
+        if (values.empty() || !site.walk.type_comments || !annotations::annotation_type_of_comment(values[0].node()))
           ctx.ir.symbol_classes.insert_or_assign(symbol, *class_table);
       }
       return;
     }
     if (block.declared_type) return;
     std::optional<annotations::AnnotationType> explicit_type;
-    if (!values.empty()) {
+    if (!values.empty() && site.walk.type_comments) {
       explicit_type = annotations::annotation_type_of_comment(values[0].node());
       if (!explicit_type && values[0].kind() == AstExpr::Kind::TableConstructor)
         explicit_type = find_child_annotation_nodes(values[0].node());
@@ -232,7 +232,7 @@ void handle_local_statement(StatementSite& site) {
                            site.ctx,
                            node,
                            def_node_of(node),
-                           statement_docs(node, site.tokens),
+                           statement_docs(node, site.tokens, site.walk.type_comments),
                            statement_values(node),
                            std::nullopt,
                            {},

@@ -138,14 +138,14 @@ void run_block_item(AnalysisContext& ctx, WalkState& walk, const WalkSteps& step
   const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(node);
   const std::optional<syntax::SyntaxToken> first =
       span ? std::optional(syntax::SyntaxToken(&node.tree(), span->first)) : std::nullopt;
-  apply_preceding_cast_comments(ctx, node.tree(), first, scope);
+  if (walk.cast_comments) apply_preceding_cast_comments(ctx, node.tree(), first, scope);
   if (!item.is_statement()) {
     lower_first_name(ctx, node, scope);
     return;
   }
 
   const syntax::Statement statement = *item.statement();
-  record_correlated_groups(ctx, first, scope);
+  if (walk.correlated_comments) record_correlated_groups(ctx, first, scope);
   const std::size_t before = ctx.exprs.size();
   StatementSite site{ctx, walk, statement, index, frame.function, frame.method_owner, scope, frame.conditional, span};
   {
@@ -154,8 +154,9 @@ void run_block_item(AnalysisContext& ctx, WalkState& walk, const WalkSteps& step
     window.close(node_range(node).end);
   }
 
-  apply_trailing_cast_comments(ctx, span ? std::optional(syntax::SyntaxToken(&node.tree(), span->last)) : std::nullopt,
-                               scope);
+  if (walk.cast_comments)
+    apply_trailing_cast_comments(ctx, span ? std::optional(syntax::SyntaxToken(&node.tree(), span->last)) : std::nullopt,
+                                 scope);
   if (site.conditional) {
     for (std::size_t i = before; i < ctx.exprs.size(); ++i) ctx.conditional_exprs.insert(ExprId(i));
   }

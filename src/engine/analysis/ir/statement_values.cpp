@@ -36,13 +36,14 @@ StatementDocs statement_docs(const SyntaxNode& statement) {
   return statement_docs(statement, syntax::subtree_token_span(statement));
 }
 
-StatementDocs statement_docs(const SyntaxNode& statement, const std::optional<syntax::TokenSpan>& tokens) {
+StatementDocs statement_docs(const SyntaxNode& statement, const std::optional<syntax::TokenSpan>& tokens,
+                             bool type_comments) {
   StatementDocs docs;
   if (!tokens) return docs;
   if (annotations::has_comment_run_above(statement.tree(), tokens->first))
     docs.parsed =
         std::make_shared<const annotations::AnnotationBlock>(annotations::collect_annotation_block(statement));
-  docs.trailing = annotations::trailing_type_comment_types(statement.tree(), tokens->last);
+  if (type_comments) docs.trailing = annotations::trailing_type_comment_types(statement.tree(), tokens->last);
   return docs;
 }
 

@@ -31,8 +31,10 @@ struct StatementDocs {
   const annotations::AnnotationType* declared_type_at(std::size_t i) const;
 };
 StatementDocs statement_docs(const syntax::SyntaxNode& statement);
-// The same from the statement's end tokens, for a caller that has them.
-StatementDocs statement_docs(const syntax::SyntaxNode& statement, const std::optional<syntax::TokenSpan>& tokens);
+// The same from the statement's end tokens, for a caller that has them; without type comments
+// in the file (`type_comments` false) the trailing `---@type` is not looked for.
+StatementDocs statement_docs(const syntax::SyntaxNode& statement, const std::optional<syntax::TokenSpan>& tokens,
+                             bool type_comments = true);
 
 // The statement's value expressions, in order.
 std::vector<syntax::AstExpr> statement_values(const syntax::SyntaxNode& statement);

@@ -170,6 +170,10 @@ void walk_statements(AnalysisContext& ctx, const WalkSteps& steps) {
     platform::invariant_stop("everything starts with a block");
 
   WalkState walk;
+  const std::string_view source = ctx.tree->source();
+  walk.cast_comments = source.find("@cast") != std::string_view::npos;
+  walk.correlated_comments = source.find("@correlated") != std::string_view::npos;
+  walk.type_comments = source.find("@type") != std::string_view::npos;
   walk.push_frame(std::nullopt, std::nullopt, root, ScopeIndex(0), false);
   while (!walk.frames.empty()) {
     BlockFrame& top = walk.frames.back();

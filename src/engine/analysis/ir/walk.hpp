@@ -92,6 +92,11 @@ struct WalkState {
   ConstructorNameIndex constructor_names;
   // A cache for the joins, which see the state read-only.
   mutable ChainVersionIndex chain_versions;
+  // Whether the file's text holds these tags anywhere: without one, the comment scans
+  // around each statement that look for it cannot find it.
+  bool cast_comments = true;
+  bool correlated_comments = true;
+  bool type_comments = true;
 
   void push_frame(std::optional<FunctionIndex> function, std::optional<TableIndex> method_owner,
                   const syntax::SyntaxNode& block, ScopeIndex scope, bool conditional);

@@ -53,6 +53,8 @@ TEST(CapturedLocals, PrepassRecordsAssignmentSites) {
       // The value of a `local` sees the new name; a shadowing local in a block ends with it.
       {"local x = 1\ndo local x = 2 x = 3 end\nx = 4\n", {"x@0 in -: -/37-42", "x@15 in -: -/27-32"}},
       {"local y = 1\n", {}},
+      // One local assigned again and again, in and out of a function: one entry, every site.
+      {"local x\nx = 1\nlocal function f() x = 2 end\nx = 3\n", {"x@0 in -: -/8-13 14/33-38 -/43-48"}},
       // Function literals deep inside expressions: call arguments, table values, a loop
       // header, a condition, an indexed call; a string naming `function` holds none.
       {"local x\nf(g(function() x = 1 end))\n", {"x@0 in -: 12/23-28"}},

@@ -4,9 +4,12 @@
 
 #include "core/value_type.hpp"
 #include "engine/analysis/ir/annotation_alias.hpp"
+#include "engine/analysis/ir/function_annotations.hpp"
+#include "engine/annotations/annotation_block.hpp"
 #include "engine/analysis/names.hpp"
 #include "expr_printer.hpp"
 #include "function_stand_ins.hpp"
+#include "syntax/parser.hpp"
 
 namespace orvane::engine::analysis::testing {
 namespace {
@@ -58,6 +61,30 @@ TEST(FunctionAnnotations, UndocumentedFunctionsTakeNothingFromNearbyComments) {
     EXPECT_FALSE(f.nodiscard);
     EXPECT_FALSE(f.doc.has_value());
     EXPECT_EQ(texts(f.param_annotations), (std::vector<std::string>{""}));
+  }
+}
+
+// Functions without a comment run above share one empty block: it must be the block that
+// collecting their (absent) comments gives.
+TEST(FunctionAnnotations, UndocumentedBlockIsTheCollectedEmptyBlock) {
+  const char* sources[] = {
+      "local function f() end\n",
+      "x = 1\nfunction g() end\n",
+      "-- note\n\nlocal function h() end\n",
+      "f(function() end)\n",
+      "local t = { m = function() end } ---@type table\n",
+  };
+  for (const char* source : sources) {
+    SCOPED_TRACE(source);
+    const syntax::SyntaxTree tree = syntax::parser::parse(source);
+    std::size_t functions = 0;
+    for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) {
+      if (node.kind() != syntax::SyntaxKind::FunctionDefinition) continue;
+      ++functions;
+      ASSERT_FALSE(annotations::has_comment_run_above(node));
+      EXPECT_TRUE(annotations::collect_annotation_block(node) == ir::undocumented_block());
+    }
+    EXPECT_GT(functions, 0u);
   }
 }
 
