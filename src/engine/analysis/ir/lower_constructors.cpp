@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/analysis/expr_queries.hpp"
+#include "engine/analysis/ir/file_tags.hpp"
 #include "engine/analysis/ir/function_annotations.hpp"
 #include "engine/analysis/ir/function_definition.hpp"
 #include "engine/analysis/ir/lowering.hpp"
@@ -161,28 +162,6 @@ class ScratchTail {
   std::vector<T>& list_;
   std::size_t base_;
 };
-
-// Whether a field of `node`'s file may carry a `@type` comment: every form needs the
-// text, and most files lack it. Scanned once per tree; the weak pointer keeps its control
-// block, so no later tree can pass for the one scanned.
-bool type_comment_possible(const AnalysisContext& ctx, const SyntaxNode& node) {
-  const syntax::SyntaxTree* tree = &node.tree();
-  if (ctx.tree.get() != tree) return true;
-  struct Scan {
-    std::weak_ptr<const syntax::SyntaxTree> owner;
-    const syntax::SyntaxTree* tree = nullptr;
-    const char* source = nullptr;
-    std::size_t size = 0;
-    bool found = true;
-  };
-  thread_local Scan scan;
-  const std::string_view source = tree->source();
-  const bool same_owner = !scan.owner.owner_before(ctx.tree) && !ctx.tree.owner_before(scan.owner);
-  if (!same_owner || scan.tree != tree || scan.source != source.data() || scan.size != source.size()) {
-    scan = Scan{ctx.tree, tree, source.data(), source.size(), source.find("@type") != std::string_view::npos};
-  }
-  return scan.found;
-}
 
 // `name = value`: the value (or the class constant it stands for), its declared type
 // and its boolean widening.

@@ -5,6 +5,7 @@
 
 #include "engine/analysis/ir/after_walk.hpp"
 #include "engine/analysis/ir/captured_locals.hpp"
+#include "engine/analysis/ir/file_tags.hpp"
 #include "engine/analysis/ir/function_end.hpp"
 #include "engine/analysis/ir/if_joins.hpp"
 #include "engine/analysis/ir/loops.hpp"
@@ -170,10 +171,10 @@ void walk_statements(AnalysisContext& ctx, const WalkSteps& steps) {
     platform::invariant_stop("everything starts with a block");
 
   WalkState walk;
-  const std::string_view source = ctx.tree->source();
-  walk.cast_comments = source.find("@cast") != std::string_view::npos;
-  walk.correlated_comments = source.find("@correlated") != std::string_view::npos;
-  walk.type_comments = source.find("@type") != std::string_view::npos;
+  const FileTags tags = file_tags(ctx);
+  walk.cast_comments = tags.cast;
+  walk.correlated_comments = tags.correlated;
+  walk.type_comments = tags.type;
   walk.push_frame(std::nullopt, std::nullopt, root, ScopeIndex(0), false);
   while (!walk.frames.empty()) {
     BlockFrame& top = walk.frames.back();
