@@ -29,7 +29,15 @@ struct Branch {
 };
 
 bool block_exits(const AnalysisContext& ctx, ScopeIndex scope, const SyntaxNode& block) {
-  return block_always_exits(block, call_never_returns(ctx, scope, block));
+  // One pointer fits the std::function's own storage: no allocation per branch.
+  struct Probe {
+    const AnalysisContext& ctx;
+    ScopeIndex scope;
+    const SyntaxNode& block;
+  } probe{ctx, scope, block};
+  return block_always_exits(block, [&probe](const SyntaxNode& call) {
+    return call_never_returns(probe.ctx, probe.scope, probe.block, call);
+  });
 }
 
 void push_condition(AnalysisContext& ctx, ExprId expr, const AstExpr& condition, bool else_returns) {
