@@ -73,12 +73,17 @@ std::vector<TableKey> keys_of(const SyntaxNode& ctor) {
 }  // namespace
 
 std::optional<std::pair<std::string, syntax::TextSize>> class_name_above_node(const SyntaxNode& node) {
-  // Asked of every assignment the walk lowers: the first token by one path down the tree.
+  // The first token by one path down the tree.
   const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(node);
   if (!span) return std::nullopt;
-  const auto& tokens = node.tree().tokens();
-  std::string_view source = node.tree().source();
-  for (std::size_t i = span->first; i-- > 0;) {
+  return class_name_above_token(node.tree(), span->first);
+}
+
+std::optional<std::pair<std::string, syntax::TextSize>> class_name_above_token(const syntax::SyntaxTree& tree,
+                                                                               std::uint32_t first_token) {
+  const auto& tokens = tree.tokens();
+  std::string_view source = tree.source();
+  for (std::size_t i = first_token; i-- > 0;) {
     const syntax::TokenData& t = tokens[i];
     switch (t.kind) {
       case SyntaxKind::Whitespace:

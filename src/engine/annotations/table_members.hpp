@@ -1,6 +1,7 @@
 // Members of declared tables: constructor fields, enum-builder arguments, class comments above nodes.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,9 @@ namespace orvane::engine::annotations {
 
 // The class name of a "---@class " comment directly above the node, and that comment's start.
 std::optional<std::pair<std::string, syntax::TextSize>> class_name_above_node(const syntax::SyntaxNode& node);
+// The same above the token at `first_token`, for a caller that has the node's first token.
+std::optional<std::pair<std::string, syntax::TextSize>> class_name_above_token(const syntax::SyntaxTree& tree,
+                                                                               std::uint32_t first_token);
 
 // Adds one member per named field of the constructor that the declaration does not declare yet.
 void scan_table_constructor_members(ClassDeclaration& declaration, const syntax::SyntaxNode& table_constructor);

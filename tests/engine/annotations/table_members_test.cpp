@@ -7,6 +7,7 @@
 #include "engine/annotations/generic_parents.hpp"
 #include "engine/annotations/lua_fixture.hpp"
 #include "engine/annotations/type_text.hpp"
+#include "syntax/significant_tokens.hpp"
 
 namespace orvane::engine::annotations {
 namespace {
@@ -33,8 +34,13 @@ TEST(TableMembers, ClassNameAboveNode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     Lua lua(c.source);
-    auto found = class_name_above_node(lua.find(SyntaxKind::Field, "inner"));
+    const syntax::SyntaxNode field = lua.find(SyntaxKind::Field, "inner");
+    auto found = class_name_above_node(field);
     EXPECT_EQ(found ? found->first : "", c.expected);
+    // From the node's first token: the same name and comment start.
+    const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(field);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(class_name_above_token(field.tree(), span->first), found);
   }
 }
 

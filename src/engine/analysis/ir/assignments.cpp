@@ -270,7 +270,8 @@ struct AssignStatement {
 
   void class_or_mixin(const TargetRecord& record, SymbolIndex symbol) {
     const StatementDocs& docs = assignment.docs;
-    if (const std::optional<TableIndex> class_table = statement_class_table(ctx, docs, assignment.statement)) {
+    if (const std::optional<TableIndex> class_table =
+            statement_class_table(ctx, docs, assignment.statement, assignment.site.tokens)) {
       if (const std::optional<ExprId> source = ctx.last_version(symbol).source)
         merge_value_into_class(ctx, *class_table, *source);
       const ExprId constant = ctx.push_expr(Expr::Constant{core::ValueType::table(*class_table)});

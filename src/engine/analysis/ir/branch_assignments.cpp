@@ -37,6 +37,8 @@ std::vector<BranchAssignments> branch_assignments(const AnalysisContext& ctx, st
   std::sort(made.begin(), made.end());
   made.erase(std::unique(made.begin(), made.end()), made.end());
   std::vector<BranchAssignments> out;
+  // At most one entry per version: growing would move every entry's list along.
+  out.reserve(made.size());
   for (const auto& [symbol, version] : made) add(out, symbol, ctx.version(symbol, version).scope, version);
   return out;
 }

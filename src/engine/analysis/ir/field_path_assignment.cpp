@@ -392,7 +392,8 @@ void assign_field_path(const AssignmentContext& assignment, const TargetRecord& 
   FieldPathWrite write{assignment, target, ctx, lower_target_value(ctx, target, syntax_value, scope, call_base), {}};
   value_out = write.value;
   if (target.index == 0) {
-    if (const std::optional<TableIndex> class_table = statement_class_table(ctx, assignment.docs, assignment.statement);
+    if (const std::optional<TableIndex> class_table =
+            statement_class_table(ctx, assignment.docs, assignment.statement, assignment.site.tokens);
         class_table && !class_table->is_global()) {
       merge_value_into_class(ctx, *class_table, write.value);
       write.value = ctx.push_expr(Expr::Constant{core::ValueType::table(*class_table)});

@@ -29,7 +29,15 @@ struct Branch {
 };
 
 bool block_exits(const AnalysisContext& ctx, ScopeIndex scope, const SyntaxNode& block) {
-  return block_always_exits(block, call_never_returns(ctx, scope, block));
+  // One pointer fits the std::function's own storage: no allocation per branch.
+  struct Probe {
+    const AnalysisContext& ctx;
+    ScopeIndex scope;
+    const SyntaxNode& block;
+  } probe{ctx, scope, block};
+  return block_always_exits(block, [&probe](const SyntaxNode& call) {
+    return call_never_returns(probe.ctx, probe.scope, probe.block, call);
+  });
 }
 
 void push_condition(AnalysisContext& ctx, ExprId expr, const AstExpr& condition, bool else_returns) {
@@ -113,8 +121,10 @@ void handle_if_chain(StatementSite& site) {
   const std::uint64_t change_mark = ctx.ir_state.path_change_counter;
   const auto first_scope = static_cast<std::uint32_t>(ctx.scopes.size());
 
+  const std::vector<SyntaxNode> branch_nodes = node.if_branches();
   std::vector<Branch> branches;
-  for (const SyntaxNode& b : node.if_branches()) branches.push_back(Branch{b, b.condition_expression(), b.block(), std::nullopt, false});
+  branches.reserve(branch_nodes.size());
+  for (const SyntaxNode& b : branch_nodes) branches.push_back(Branch{b, b.condition_expression(), b.block(), std::nullopt, false});
   const std::optional<SyntaxNode> else_node = node.else_branch();
   const std::optional<SyntaxNode> else_block = else_node ? else_node->block() : std::nullopt;
   const bool else_returns = else_block && block_exits(ctx, outer, *else_block);
@@ -162,6 +172,7 @@ void handle_if_chain(StatementSite& site) {
   record.scope = outer;
   record.change_mark = change_mark;
   record.end_offset = node_range(node).end;
+  record.branch_scopes.reserve(branches.size() + 1);
   if (else_node) {
     for (const Branch& b : branches)
       if (b.scope && !b.returns) record.branch_scopes.push_back(*b.scope);

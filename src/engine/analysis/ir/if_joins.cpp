@@ -179,6 +179,7 @@ void join_if_chain(AnalysisContext& ctx, const WalkState& walk, const IfRecord& 
                     [&](ScopeIndex b) { return j.assigned_in(b, entry); }))
       group.push_back(j.symbol);
     std::vector<ExprId> values;
+    values.reserve(record.branch_scopes.size() + (record.has_fallthrough ? 1 : 0));
     for (ScopeIndex branch : record.branch_scopes) values.push_back(branch_value(ctx, j, entry, branch));
     if (record.has_fallthrough) values.push_back(fallthrough_value(ctx, j, record));
     const ExprId merge = ctx.push_expr(Expr::BranchMerge{std::move(values)});

@@ -135,7 +135,7 @@ struct LocalStatement {
   void first_name_types(SymbolIndex symbol, const std::string& name, std::optional<ExprId> value) {
     const annotations::AnnotationBlock& block = docs.block();
     if (block.declared_type) apply_local_type_annotation(ctx, symbol, *block.declared_type);
-    if (const std::optional<TableIndex> class_table = statement_class_table(ctx, docs, node)) {
+    if (const std::optional<TableIndex> class_table = statement_class_table(ctx, docs, node, site.tokens)) {
       if (const std::optional<ExprId> source = ctx.last_version(symbol).source)
         merge_value_into_class(ctx, *class_table, *source);
       if (!block.declared_type) {

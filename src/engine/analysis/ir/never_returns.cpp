@@ -54,16 +54,18 @@ NeverReturns call_never_returns_at(AnalysisContext& ctx) {
   };
 }
 
+bool call_never_returns(const AnalysisContext& ctx, ScopeIndex scope, const SyntaxNode& block, const SyntaxNode& call) {
+  if (!all_targets_never_return(ctx, call, scope)) return false;
+  const std::optional<SyntaxNode> callee = call.call_target();
+  if (!callee) return false;
+  std::vector<std::string> path;
+  callee->static_path_segments(path);
+  if (path.empty()) return false;
+  return !shadowed_before(block, path.front(), start_of(call));
+}
+
 NeverReturns call_never_returns(const AnalysisContext& ctx, ScopeIndex scope, const SyntaxNode& block) {
-  return [&ctx, scope, block](const SyntaxNode& call) {
-    if (!all_targets_never_return(ctx, call, scope)) return false;
-    const std::optional<SyntaxNode> callee = call.call_target();
-    if (!callee) return false;
-    std::vector<std::string> path;
-    callee->static_path_segments(path);
-    if (path.empty()) return false;
-    return !shadowed_before(block, path.front(), start_of(call));
-  };
+  return [&ctx, scope, block](const SyntaxNode& call) { return call_never_returns(ctx, scope, block, call); };
 }
 
 }  // namespace orvane::engine::analysis::ir

@@ -17,5 +17,8 @@ NeverReturns call_never_returns_at(AnalysisContext& ctx);
 // `block` before the call (anywhere, nested blocks and functions included) makes the
 // answer false.
 NeverReturns call_never_returns(const AnalysisContext& ctx, ScopeIndex scope, const syntax::SyntaxNode& block);
+// The same answer for one call statement, for a caller that wraps it without copies.
+bool call_never_returns(const AnalysisContext& ctx, ScopeIndex scope, const syntax::SyntaxNode& block,
+                        const syntax::SyntaxNode& call);
 
 }  // namespace orvane::engine::analysis::ir

@@ -10,6 +10,7 @@
 #include "engine/analysis/ir/table_merging.hpp"
 #include "engine/analysis/table_operations.hpp"
 #include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/table_members.hpp"
 
 namespace orvane::engine::analysis::ir {
 
@@ -100,11 +101,22 @@ void merge_value_into_class(AnalysisContext& ctx, TableIndex class_table, ExprId
 }
 
 std::optional<TableIndex> statement_class_table(const AnalysisData& data, const StatementDocs& docs,
-                                                const SyntaxNode& statement) {
-  const std::optional<std::string> name = docs.class_name();
-  const bool at_line = docs.block().class_line_start.has_value();
-  const std::optional<DefinitionClass> found =
-      class_for_definition(data, name, at_line, docs.block().class_line_start.value_or(0), statement);
+                                                const SyntaxNode& statement,
+                                                const std::optional<syntax::TokenSpan>& tokens) {
+  std::optional<std::string> name = docs.class_name();
+  bool at_line = docs.block().class_line_start.has_value();
+  TextSize offset = docs.block().class_line_start.value_or(0);
+  if (!name) {
+    // The comment above, from the first token the walk already found.
+    if (!tokens) return std::nullopt;
+    std::optional<std::pair<std::string, TextSize>> above =
+        annotations::class_name_above_token(statement.tree(), tokens->first);
+    if (!above) return std::nullopt;
+    name = std::move(above->first);
+    at_line = true;
+    offset = above->second;
+  }
+  const std::optional<DefinitionClass> found = class_for_definition(data, name, at_line, offset, statement);
   if (!found) return std::nullopt;
   return found->table;
 }

@@ -59,8 +59,10 @@ struct Correlations {
 // of the value's table, or of a setmetatable call's first argument.
 void merge_value_into_class(AnalysisContext& ctx, TableIndex class_table, ExprId value);
 
-// The class table the block's `---@class` (or a class comment above the node) declares.
+// The class table the block's `---@class` (or a class comment above the statement) declares;
+// `tokens` is the statement's token span.
 std::optional<TableIndex> statement_class_table(const AnalysisData& data, const StatementDocs& docs,
-                                                const syntax::SyntaxNode& statement);
+                                                const syntax::SyntaxNode& statement,
+                                                const std::optional<syntax::TokenSpan>& tokens);
 
 }  // namespace orvane::engine::analysis::ir

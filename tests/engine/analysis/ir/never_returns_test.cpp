@@ -70,6 +70,7 @@ TEST(NeverReturns, InTheTestedBlock) {
     Built b = walk_branches(c.source, targets(fx), fx.store);
     const SyntaxNode call = last_call(*b.ctx.tree);
     EXPECT_EQ(ir::call_never_returns(b.ctx, ScopeIndex(0), b.ctx.tree->root())(call), c.never) << c.source;
+    EXPECT_EQ(ir::call_never_returns(b.ctx, ScopeIndex(0), b.ctx.tree->root(), call), c.never) << c.source;
   }
   // At a function end no scan is made: the name at the call's scope decides.
   Built shadowed = walk_branches("local error = print\nerror('x')\n", targets(fx), fx.store);
