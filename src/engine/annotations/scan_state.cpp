@@ -63,8 +63,12 @@ const AnnotationBlock& ScanState::annotation_block(const syntax::SyntaxNode& sta
     if (index < uncommented_.size()) uncommented_[index] = true;
     return *(last_block_ = &kEmpty);
   }
-  auto [it, fresh] = blocks_.try_emplace(index);
-  if (fresh) it->second = collect_annotation_block(statement);
+  // Parsed straight into the map's node: a block is large, and moving one costs as much as a copy.
+  struct Parsed {
+    const syntax::SyntaxNode& statement;
+    operator AnnotationBlock() const { return collect_annotation_block(statement); }
+  };
+  auto it = blocks_.try_emplace(index, Parsed{statement}).first;
   return *(last_block_ = &it->second);
 }
 
