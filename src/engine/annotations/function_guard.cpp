@@ -131,13 +131,17 @@ std::uint8_t constant_truthiness(const AstExpr& expr) {
   }
 }
 
-std::optional<std::vector<std::string>> guard_subject_path(const SyntaxNode& node) {
+namespace {
+
+// The segments of `guard_subject_path` as views into the text; false where it gives none.
+bool guard_subject_views(const SyntaxNode& node, std::vector<std::string_view>& out) {
   if (node.kind() == SyntaxKind::NameRef) {
     auto name = node.child_token_of_kind(SyntaxKind::Name);
-    if (!name) return std::nullopt;
-    return std::vector<std::string>{std::string(name->text())};
+    if (!name) return false;
+    out.push_back(name->text());
+    return true;
   }
-  if (node.kind() != SyntaxKind::DotAccess) return std::nullopt;
+  if (node.kind() != SyntaxKind::DotAccess) return false;
   std::optional<SyntaxNode> base;
   for (syntax::SyntaxElement e : node.children()) {
     if (e.is_node()) {
@@ -146,21 +150,31 @@ std::optional<std::vector<std::string>> guard_subject_path(const SyntaxNode& nod
     }
   }
   auto field = node.child_token_of_kind(SyntaxKind::Name);
-  if (!base || !field) return std::nullopt;
-  auto path = detail::deep_call([&] { return guard_subject_path(*base); });
-  if (!path) return std::nullopt;
-  path->emplace_back(field->text());
-  return path;
+  if (!base || !field) return false;
+  if (!detail::deep_call([&] { return guard_subject_views(*base, out); })) return false;
+  out.push_back(field->text());
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> guard_subject_path(const SyntaxNode& node) {
+  std::vector<std::string_view> views;
+  if (!guard_subject_views(node, views)) return std::nullopt;
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 void push_guard_fact(const SyntaxNode& subject, core::GuardCondition kind, std::span<const std::string> params,
                      std::vector<core::GuardFact>& out) {
-  auto path = guard_subject_path(subject);
-  if (!path) return;
-  if (std::count(params.begin(), params.end(), path->front()) != 1) return;
+  // Most subjects name no parameter; they are turned away before any string is made. One list
+  // per thread, as nothing below comes back here.
+  thread_local std::vector<std::string_view> path;
+  path.clear();
+  if (!guard_subject_views(subject, path)) return;
+  if (std::count(params.begin(), params.end(), path.front()) != 1) return;
   core::GuardFact fact;
-  fact.param = std::move(path->front());
-  fact.chain.assign(std::make_move_iterator(path->begin() + 1), std::make_move_iterator(path->end()));
+  fact.param = std::string(path.front());
+  fact.chain.assign(path.begin() + 1, path.end());
   fact.kind = std::move(kind);
   out.push_back(std::move(fact));
 }
