@@ -119,7 +119,7 @@ bool nested_is_var_kind(SyntaxKind k) {
 // An assignment inside a function body, or one with several targets at file level.
 void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const SyntaxNode& statement,
                             const NestedWalkItem& item, std::vector<SyntaxNode>& targets,
-                            std::vector<syntax::AstExpr>& values) {
+                            std::vector<syntax::AstExpr>& values, NestedTarget& target) {
   std::optional<SyntaxNode> list = statement.variable_list();
   if (!list) return;
   targets.clear();
@@ -137,11 +137,11 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
   }
 
   const syntax::TextSize position = nested_node_range(statement).start;
-  NestedTarget target;
   target.statement = statement;
   target.target_count = targets.size();
   target.values = values;
   target.in_function = item.in_function;
+  target.method.reset();
   if (item.method != kNestedNoMethod) target.method = SyntaxNode(&state.tree, item.method);
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const SyntaxNode node = targets[i];
@@ -180,6 +180,8 @@ void run_nested_walk(ScanState& state) {
   const ScanNodeIndex& marks = state.node_index();
   std::vector<SyntaxNode> targets;
   std::vector<syntax::AstExpr> values;
+  // Kept across statements so its path's list and strings are reused.
+  NestedTarget target;
   std::vector<NestedWalkItem> stack;
   // Function definitions with another one inside: only their bodies can hold typed-local members.
   std::vector<bool> holds_function(state.tree.nodes().size(), false);
@@ -198,7 +200,7 @@ void run_nested_walk(ScanState& state) {
         inner.method = node.index();
       }
     } else if (node.kind() == SyntaxKind::AssignStatement) {
-      nested_rule_assignment(state, sets, node, item, targets, values);
+      nested_rule_assignment(state, sets, node, item, targets, values, target);
     }
     // Children in reverse, so they come off the stack in source order; only the rules above
     // record anything, so a subtree without a function or an assignment has nothing to give.
