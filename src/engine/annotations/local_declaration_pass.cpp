@@ -121,8 +121,10 @@ void local_statement(ScanState& state, std::size_t index) {
         state.local_classes.insert_or_assign(n, std::move(*made));
         state.constructed_class_locals.insert(n);
         if (auto callee = call.call_target()) {
-          std::vector<std::string> path = static_path_strings(*callee);
-          if (!path.empty()) state.class_constructor_names.insert_or_assign(n, std::move(path.back()));
+          thread_local std::vector<std::string_view> path;
+          path.clear();
+          static_path_views(*callee, path);
+          if (!path.empty()) state.class_constructor_names.insert_or_assign(n, std::string(path.back()));
         }
       }
     }
