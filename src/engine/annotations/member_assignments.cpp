@@ -70,7 +70,7 @@ std::vector<AnnotationType> member_declared_types(const ScanState& state, const 
 
 }  // namespace
 
-void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string> path,
+void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string>& path,
                                const ValuelessLocals& valueless) {
   const SyntaxNode statement = state.file_statements[index].node();
   const syntax::TextSize position = top_level_position(statement);
