@@ -125,7 +125,7 @@ bool record_nested_field(ScanState& state, NestedWalkSets& sets, const NestedTar
   const std::vector<std::string>& path = target.path;
   FieldValueKind kind = value_kind::Unknown{};
   if (source) {
-    kind = source->kind;
+    kind = std::move(source->kind);
   } else if (target.position < target.values.size()) {
     const AstExpr& value = target.values[target.position];
     if (value.kind() == AstExpr::Kind::FunctionDefinition) {
