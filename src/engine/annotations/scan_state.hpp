@@ -103,7 +103,8 @@ struct ScanState {
 
   // Top-level pass and the member walk.
   MemberWalkState member_walk;
-  // Function records defined on a table local, per local name, until the table is published.
+  // Function records defined on a table local, per local name, until the table is published
+  // (publishing spends them).
   StringKeyMap<std::vector<ExternalGlobal>> table_local_members;
   // Member names of two-segment file-level members of the add-on namespace table.
   StringKeySet namespace_member_names;
