@@ -93,6 +93,20 @@ void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definiti
   std::optional<SyntaxNode> name = definition.first_var_child();
   if (!name) return;
   const syntax::TextRange range = nested_node_range(definition);
+  {
+    // The root the alias expansion below would give, read from views: most definitions are
+    // turned away by it before any string is made.
+    thread_local std::vector<std::string_view> views;
+    views.clear();
+    static_path_views(*name, views);
+    if (views.size() < 2) return;
+    std::string_view root = views.front();
+    if (const PathAliasEntry* alias = find_name(state.local_path_aliases, root); alias && range.start >= alias->offset) {
+      if (alias->path.size() + views.size() - 1 < 2) return;
+      root = alias->path.empty() ? views[1] : std::string_view(alias->path.front());
+    }
+    if (root != *state.addon_ns_var) return;
+  }
   std::vector<std::string> path = static_path_strings(*name);
   expand_alias_prefix(path, state.local_path_aliases, range.start);
   if (path.size() < 2 || path.front() != *state.addon_ns_var) return;
