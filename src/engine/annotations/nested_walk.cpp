@@ -68,8 +68,7 @@ struct NestedWalkItem {
 
 // `function t.a.b()` / `function t.a:b()` where `t` is a call local of a function body, never
 // reassigned: a method record keyed by the local's binding key.
-bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition) {
-  std::optional<SyntaxNode> name = definition.first_var_child();
+bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, const std::optional<SyntaxNode>& name) {
   if (!name) return false;
   std::optional<std::uint64_t> local = call_local_at(state.local_bindings, *name);
   if (!local) return false;
@@ -88,9 +87,9 @@ bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition) 
 }
 
 // `function NS.Refresh()` inside a function body: a function field of the namespace table.
-void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definition, bool in_function) {
+void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definition,
+                                    const std::optional<SyntaxNode>& name, bool in_function) {
   if (!in_function || !state.addon_ns_var || definition.has_child_of_kind(SyntaxKind::LocalKeyword)) return;
-  std::optional<SyntaxNode> name = definition.first_var_child();
   if (!name) return;
   const syntax::TextRange range = nested_node_range(definition);
   {
@@ -101,7 +100,8 @@ void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definiti
     static_path_views(*name, views);
     if (views.size() < 2) return;
     std::string_view root = views.front();
-    if (const PathAliasEntry* alias = find_name(state.local_path_aliases, root); alias && range.start >= alias->offset) {
+    const PathAliasEntry* alias = find_name(state.local_path_aliases, root);
+    if (alias && range.start >= alias->offset) {
       if (alias->path.size() + views.size() - 1 < 2) return;
       root = alias->path.empty() ? views[1] : std::string_view(alias->path.front());
     }
@@ -206,13 +206,15 @@ void run_nested_walk(ScanState& state) {
     const SyntaxNode node(&state.tree, item.node);
     NestedWalkItem inner = item;
     if (node.kind() == SyntaxKind::FunctionDefinition) {
-      if (!nested_rule_local_function(state, node)) nested_rule_namespace_function(state, node, item.in_function);
+      // The definition's name, read once for the rules and the method test.
+      const std::optional<SyntaxNode> name = node.first_var_child();
+      if (!nested_rule_local_function(state, node, name)) {
+        nested_rule_namespace_function(state, node, name, item.in_function);
+      }
       inner.in_function = true;
       if (item.function != kNestedNoMethod) holds_function[item.function] = true;
       inner.function = node.index();
-      if (std::optional<SyntaxNode> name = node.first_var_child(); name && name->is_method_syntax()) {
-        inner.method = node.index();
-      }
+      if (name && name->is_method_syntax()) inner.method = node.index();
     } else if (node.kind() == SyntaxKind::AssignStatement) {
       nested_rule_assignment(state, sets, node, item, targets, values, target);
     }
