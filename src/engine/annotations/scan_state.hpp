@@ -139,7 +139,7 @@ struct ScanState {
   std::vector<std::string_view> part_names_;
   std::vector<syntax::SyntaxNode> part_targets_;
   std::vector<syntax::AstExpr> part_values_;
-  std::unordered_map<std::uint32_t, AnnotationBlock> blocks_;
+  std::pmr::unordered_map<std::uint32_t, AnnotationBlock> blocks_{&arena};
   std::optional<ScanNodeIndex> node_index_;
   // Statements known to have no comment run above them, by node index: phases ask about the
   // same statements, and most have none.
