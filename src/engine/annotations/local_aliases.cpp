@@ -39,14 +39,15 @@ std::optional<SingleLocal> single_local(const SyntaxNode& statement) {
   return SingleLocal{*name, exprs[0]};
 }
 
-// The static path of a variable value as views into the text, in `out`; false for none. One
-// list per thread, as nothing below comes back here: most values are turned away unkept.
+// The static path of a variable value as views into the text, in `out`; false for none.
 bool variable_value_views(const AstExpr& value, std::vector<std::string_view>& out) {
   out.clear();
   if (!is_static_var_reference(value)) return false;
   static_path_views(value.node(), out);
   return true;
 }
+// The list the two alias tests read paths into: most values are turned away unkept. One per
+// thread, as nothing below comes back here.
 thread_local std::vector<std::string_view> value_views;
 
 }  // namespace
