@@ -141,9 +141,10 @@ struct ScanState {
   std::vector<syntax::AstExpr> part_values_;
   std::pmr::unordered_map<std::uint32_t, AnnotationBlock> blocks_{&arena};
   std::optional<ScanNodeIndex> node_index_;
-  // Statements known to have no comment run above them, by node index: phases ask about the
-  // same statements, and most have none.
-  std::vector<bool> uncommented_;
+  // What is known of each statement's comment run above, by node index: phases ask about the
+  // same statements, and the run test costs more than the lookup.
+  enum class CommentRun : std::uint8_t { Unknown, None, Parsed };
+  std::vector<CommentRun> comment_runs_;
   // The last statement asked about: phases ask twice in a row for the same one.
   std::optional<std::uint32_t> last_statement_;
   const AnnotationBlock* last_block_ = nullptr;
