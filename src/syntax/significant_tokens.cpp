@@ -58,6 +58,8 @@ std::optional<TokenSpan> subtree_token_span(const SyntaxNode& node) {
   return TokenSpan{*first, *last};
 }
 
+std::optional<std::uint32_t> subtree_first_token(const SyntaxNode& node) { return edge_token_index<false>(node); }
+
 std::optional<SyntaxToken> first_significant_token(const SyntaxNode& node) { return edge_significant_token<false>(node); }
 
 std::optional<SyntaxToken> last_significant_token(const SyntaxNode& node) { return edge_significant_token<true>(node); }

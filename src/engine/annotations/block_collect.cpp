@@ -65,15 +65,16 @@ void for_each_comment_above(const syntax::SyntaxTree& tree, std::uint32_t first,
 template <class Visit>
 void for_each_comment_above(const syntax::SyntaxNode& node, const Visit& visit) {
   // Asked of nearly every statement: the first token by one path down the tree.
-  const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(node);
-  if (span) for_each_comment_above(node.tree(), span->first, visit);
+  if (const std::optional<std::uint32_t> first = syntax::subtree_first_token(node)) {
+    for_each_comment_above(node.tree(), *first, visit);
+  }
 }
 
 }  // namespace
 
 bool has_comment_run_above(const syntax::SyntaxNode& node) {
-  const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(node);
-  return span && has_comment_run_above(node.tree(), span->first);
+  const std::optional<std::uint32_t> first = syntax::subtree_first_token(node);
+  return first && has_comment_run_above(node.tree(), *first);
 }
 
 bool has_comment_run_above(const syntax::SyntaxTree& tree, std::uint32_t first_token) {
