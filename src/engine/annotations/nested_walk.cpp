@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/function_record.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/node_reads.hpp"
@@ -44,11 +45,54 @@ const NameSet& NestedWalkSets::scoped_local_names() {
   return *scoped_;
 }
 
-const AnnotatedClassNames& NestedWalkSets::annotated_local_classes() {
-  if (!annotated_) {
-    annotated_ = scan_block_annotations(
-        state_.file_statements, [&](const SyntaxNode& statement) { return state_.annotation_block(statement).type_name; });
+namespace {
+
+// What `scan_block_annotations` answers for the file's statements, taking the class of each
+// statement the local declaration pass already read from its answers instead of testing the
+// comments again. Its test is the same: a class from a comment implies a comment near.
+AnnotatedClassNames annotated_statement_classes(ScanState& state) {
+  AnnotatedClassNames out;
+  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+    const syntax::Statement& s = state.file_statements[i];
+    using K = syntax::Statement::Kind;
+    if (s.kind() != K::Assign && s.kind() != K::LocalAssign) continue;
+    const SyntaxNode n = s.node();
+    std::optional<std::string> declared;
+    if (i < state.statement_classes.size() && state.statement_classes[i].read) {
+      declared = state.statement_classes[i].name;
+    } else if (comments_near(n)) {
+      declared = state.annotation_block(n).type_name;
+      if (!declared) {
+        if (auto inline_class = inline_class_comment(n)) declared = std::move(inline_class->name);
+      }
+    }
+    if (!declared) continue;
+    std::string key;
+    if (s.kind() == K::LocalAssign) {
+      auto names = n.name_list();
+      if (!names) continue;
+      auto texts = names->name_texts();
+      if (texts.size() != 1) continue;
+      key = std::move(texts[0]);
+    } else {
+      auto vars = n.variable_list();
+      if (!vars) continue;
+      auto targets = vars->var_children();
+      if (targets.size() != 1) continue;
+      std::vector<std::string> segments;
+      targets[0].static_path_segments(segments);
+      if (segments.empty()) continue;
+      key = std::move(segments.back());
+    }
+    out.insert_or_assign(std::move(key), std::move(*declared));
   }
+  return out;
+}
+
+}  // namespace
+
+const AnnotatedClassNames& NestedWalkSets::annotated_local_classes() {
+  if (!annotated_) annotated_ = annotated_statement_classes(state_);
   return *annotated_;
 }
 

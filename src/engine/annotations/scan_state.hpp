@@ -68,6 +68,13 @@ struct ScanState {
   FileStringConstants string_constants;
 
   // Local declaration pass.
+  // The class a file statement declares, by statement index, for the statements the pass read:
+  // the nested walk asks the same of every assignment and reuses these answers.
+  struct StatementClass {
+    bool read = false;
+    std::optional<std::string> name;
+  };
+  std::vector<StatementClass> statement_classes;
   NameSet declared_locals{&arena};
   NameSet reassigned_names{&arena};
   NameMap<syntax::TextSize> local_first_decl{&arena};

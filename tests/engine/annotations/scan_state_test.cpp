@@ -2,10 +2,13 @@
 // in any order the phases ask.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/annotations/nested_walk.hpp"
 #include "engine/annotations/scan_fixture.hpp"
+#include "engine/annotations/statement_annotations.hpp"
 
 namespace orvane::engine::annotations {
 namespace {
@@ -57,6 +60,48 @@ TEST(ScanStateAnnotationBlock, AnswersEachStatementInAnyOrder) {
         EXPECT_EQ(&block, first_seen[i]) << "statement " << i;
       }
     }
+  }
+}
+
+// The nested walk takes the classes the local declaration pass read instead of reading the
+// comments again: its map must be the one read from the comments alone, with or without that pass.
+TEST(ScanStateStatementClasses, NestedWalkMapMatchesTheCommentReading) {
+  constexpr const char* kSource =
+      "---@class Frame\n"
+      "local frame = CreateFrame('Frame')\n"
+      "local inline = {} ---@class Inline\n"
+      "local a, b = 1, 2 ---@class Pair\n"
+      "local empty ---@class NoValue\n"
+      "-- a remark only\n"
+      "local plain = {}\n"
+      "---@class Global\n"
+      "Global = {}\n"
+      "---@class Member\n"
+      "ns.sub.Member = {}\n"
+      "x, y = 1, 2 ---@class Two\n"
+      "---@class Again\n"
+      "local frame = {}\n"
+      "plain = {} ---@class Later\n";
+  for (bool local_pass : {false, true}) {
+    SCOPED_TRACE(local_pass ? "after the local pass" : "without it");
+    testing::Lua lua(kSource);
+    std::optional<std::filesystem::path> path = std::filesystem::path("addon/file.lua");
+    GlobalCreators creators;
+    ScanState state(lua.tree, lua.root(), path, false, creators);
+    run_prepass(state);
+    if (local_pass) run_local_declaration_pass(state);
+    NestedWalkSets sets(state);
+    const AnnotatedClassNames& walked = sets.annotated_local_classes();
+    const AnnotatedClassNames read = scan_block_annotations(state.file_statements);
+    std::map<std::string, std::string> walked_sorted(walked.begin(), walked.end());
+    std::map<std::string, std::string> read_sorted(read.begin(), read.end());
+    EXPECT_EQ(walked_sorted, read_sorted);
+    EXPECT_EQ(walked_sorted, (std::map<std::string, std::string>{{"Global", "Global"},
+                                                                  {"Member", "Member"},
+                                                                  {"frame", "Again"},
+                                                                  {"inline", "Inline"},
+                                                                  {"empty", "NoValue"},
+                                                                  {"plain", "Later"}}));
   }
 }
 
