@@ -51,16 +51,15 @@ class Walk {
  public:
   Walk(const syntax::SyntaxTree& tree, const ScanNodeIndex& marks, FunctionLocals& out)
       : tree_(tree), marks_(marks), out_(out) {
-    stack_.reserve(256);
+    stack_.resize(256);
   }
 
   void run(std::uint32_t start) {
     // The marks are read unchecked: a bad start stops here, as the node read would.
     static_cast<void>(tree_.node_kind(start));
     push_visit(start, false);
-    while (!stack_.empty()) {
-      WorkItem item = stack_.back();
-      stack_.pop_back();
+    while (top_ != 0) {
+      const WorkItem item = stack_[--top_];
       switch (item.op) {
         case WorkItem::Op::Declare: {
           std::string_view name = item.node_or_name == kSelfName
@@ -140,14 +139,19 @@ class Walk {
   // nothing to resolve, mark or declare.
   void push_visit(std::uint32_t node, bool in_function) {
     if (!in_function && !marks_.holds(node, ScanNodeIndex::kFunction)) return;
-    stack_.push_back({WorkItem::Op::Visit, in_function, false, node, 0});
+    push({WorkItem::Op::Visit, in_function, false, node, 0});
   }
   // A plain local named by its token (or kSelfName).
-  void push_declare(std::uint32_t name) { stack_.push_back({WorkItem::Op::Declare, false, false, name, 0}); }
+  void push_declare(std::uint32_t name) { push({WorkItem::Op::Declare, false, false, name, 0}); }
   void push_declare_call_local(std::uint32_t name, std::uint32_t index) {
-    stack_.push_back({WorkItem::Op::Declare, false, true, name, index});
+    push({WorkItem::Op::Declare, false, true, name, index});
   }
-  void push_op(WorkItem::Op op) { stack_.push_back({op, false, false, 0, 0}); }
+  void push_op(WorkItem::Op op) { push({op, false, false, 0, 0}); }
+  // Pushed for nearly every node: the room check stays inline and growth is the rare path.
+  void push(const WorkItem& item) {
+    if (top_ == stack_.size()) [[unlikely]] stack_.resize(stack_.size() * 2);
+    stack_[top_++] = item;
+  }
 
   // Visit items for the child nodes that pass `keep`, pushed so that they come out in source order.
   template <class Keep>
@@ -314,7 +318,8 @@ class Walk {
   const syntax::SyntaxTree& tree_;
   const ScanNodeIndex& marks_;
   FunctionLocals& out_;
-  std::vector<WorkItem> stack_;
+  std::vector<WorkItem> stack_;  // items below `top_` are pending
+  std::size_t top_ = 0;
   std::vector<Declaration> declarations_;
   std::unordered_map<std::string_view, NameState, NameHash> names_;
   std::vector<std::uint32_t> scoped_;      // declarations of the open scopes, in order

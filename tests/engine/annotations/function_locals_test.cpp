@@ -52,6 +52,26 @@ TEST(FunctionLocals, KeysAndResolutions) {
   EXPECT_EQ(locals.call_locals[0].call.text(), "CreateFrame('Frame')");
 }
 
+TEST(FunctionLocals, LongBodiesKeepEveryPendingStatement) {
+  // A block pushes all its statements at once: far more than the walk's first room, and each
+  // one's scope and order must survive the growth.
+  constexpr int kCount = 700;
+  std::string source = "function F()\n";
+  for (int i = 0; i < kCount; ++i) source += "  local v" + std::to_string(i) + " = g()\n";
+  for (int i = 0; i < kCount; i += 233) source += "  use(v" + std::to_string(i) + ")\n";
+  source += "  local v0 = g()\n  use(v0)\nend\n";
+  Lua lua(source);
+  FunctionLocals locals = collect_function_locals(lua.tree, 0);
+  ASSERT_EQ(locals.call_locals.size(), static_cast<std::size_t>(kCount + 1));
+  EXPECT_EQ(locals.call_locals.front().key, "v0#1");
+  EXPECT_EQ(locals.call_locals[kCount - 1].key, "v699#1");
+  EXPECT_EQ(locals.call_locals.back().key, "v0#2");
+  EXPECT_EQ(resolution(lua, locals, "v0)"), "v0#1");
+  EXPECT_EQ(resolution(lua, locals, "v233)"), "v233#1");
+  EXPECT_EQ(resolution(lua, locals, "v699)"), "v699#1");
+  EXPECT_EQ(resolution(lua, locals, "v0)", 1), "v0#2");
+}
+
 TEST(FunctionLocals, ReassignmentShadowingAndScopes) {
   Lua lua(
       "function F()\n"
