@@ -77,6 +77,12 @@ class Walk {
     if (!std::is_sorted(out_.resolved_names.begin(), out_.resolved_names.end(), by_offset)) {
       std::stable_sort(out_.resolved_names.begin(), out_.resolved_names.end(), by_offset);
     }
+    const auto& names = out_.resolved_names;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      // An offset resolved twice counts by its last resolution, as `resolution_at` answers.
+      if (i + 1 < names.size() && names[i + 1].first == names[i].first) continue;
+      if (names[i].second.is_call_local == 1) out_.call_local_names.emplace_back(names[i].first, names[i].second.index);
+    }
   }
 
  private:
@@ -350,12 +356,16 @@ FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint
 }
 
 std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const SyntaxNode& node) {
+  if (locals.call_local_names.empty()) return std::nullopt;
   auto name = first_name_token(node);
   if (!name) return std::nullopt;
-  const NameResolution* r = locals.resolution_at(name->start);
-  if (!r || r->is_call_local != 1 || r->index >= locals.call_locals.size()) return std::nullopt;
-  if (locals.call_locals[r->index].reassigned) return std::nullopt;
-  return r->index;
+  const auto& names = locals.call_local_names;
+  auto it = std::lower_bound(names.begin(), names.end(), name->start,
+                             [](const auto& entry, syntax::TextSize offset) { return entry.first < offset; });
+  if (it == names.end() || it->first != name->start) return std::nullopt;
+  const std::uint64_t index = it->second;
+  if (index >= locals.call_locals.size() || locals.call_locals[index].reassigned) return std::nullopt;
+  return index;
 }
 
 }  // namespace orvane::engine::annotations

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/annotations/lua_fixture.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::annotations {
@@ -70,6 +71,33 @@ TEST(FunctionLocals, LongBodiesKeepEveryPendingStatement) {
   EXPECT_EQ(resolution(lua, locals, "v233)"), "v233#1");
   EXPECT_EQ(resolution(lua, locals, "v699)"), "v699#1");
   EXPECT_EQ(resolution(lua, locals, "v0)", 1), "v0#2");
+}
+
+TEST(FunctionLocals, CallLocalAtAgreesWithTheResolutions) {
+  // The lookup keeps its own list of call-local names; for every node it must answer what the
+  // full resolution list says: the last resolution of the first name, a call local never reassigned.
+  for (const char* source : {"function F()\n  local f = g()\n  f.x = 1\n  local h = g()\n  h = 2\n  function f:M() end\n"
+                             "  local f = g(); f:N(h)\n  do local f = 3; f.y = f end\nend\n",
+                             "local t = g()\nfunction A(a)\n  local a = a.b()\n  a.c = t.d\nend\n",
+                             "function B()\n  for i, v in g() do local w = v() ; w.z = i end\nend\n"}) {
+    SCOPED_TRACE(source);
+    Lua lua(source);
+    const FunctionLocals locals = collect_function_locals(lua.tree, 0);
+    std::size_t answered = 0;
+    for (syntax::SyntaxNode n : lua.tree.root().descendant_nodes()) {
+      std::optional<std::uint64_t> expected;
+      if (auto name = first_name_token(n)) {
+        const NameResolution* r = locals.resolution_at(name->start);
+        if (r && r->is_call_local == 1 && r->index < locals.call_locals.size() &&
+            !locals.call_locals[r->index].reassigned) {
+          expected = r->index;
+        }
+      }
+      EXPECT_EQ(call_local_at(locals, n), expected) << "node " << n.index() << " " << n.text();
+      if (expected) ++answered;
+    }
+    EXPECT_GT(answered, 0u);
+  }
 }
 
 TEST(FunctionLocals, ReassignmentShadowingAndScopes) {
