@@ -32,8 +32,9 @@ std::optional<SyntaxToken> edge_significant_token(const SyntaxNode& node) {
 }
 
 // The outermost token on one side of the subtree; an empty node on the way needs the full walk.
+// Kept inline in both callers: the span is asked for on nearly every statement.
 template <bool kFromBack>
-std::optional<std::uint32_t> edge_token_index(const SyntaxNode& node) {
+[[gnu::always_inline]] inline std::optional<std::uint32_t> edge_token_index(const SyntaxNode& node) {
   const SyntaxTree& tree = node.tree();
   const ChildEntry* all = tree.children().data();
   std::uint32_t current = node.index();
@@ -57,6 +58,8 @@ std::optional<TokenSpan> subtree_token_span(const SyntaxNode& node) {
   if (!first || !last) return std::nullopt;
   return TokenSpan{*first, *last};
 }
+
+std::optional<std::uint32_t> subtree_first_token(const SyntaxNode& node) { return edge_token_index<false>(node); }
 
 std::optional<SyntaxToken> first_significant_token(const SyntaxNode& node) { return edge_significant_token<false>(node); }
 

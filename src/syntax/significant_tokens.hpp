@@ -23,5 +23,7 @@ struct TokenSpan {
   std::uint32_t last = 0;
 };
 std::optional<TokenSpan> subtree_token_span(const SyntaxNode& node);
+// Its `first` alone, for callers that look only above a node: one path down instead of two.
+std::optional<std::uint32_t> subtree_first_token(const SyntaxNode& node);
 
 }  // namespace orvane::syntax

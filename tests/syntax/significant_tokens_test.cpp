@@ -38,5 +38,23 @@ TEST(SignificantTokens, NodesWithTriviaInside) {
   EXPECT_EQ(text_of(last_significant_token(loop)), "end");
 }
 
+TEST(SignificantTokens, FirstTokenAloneMatchesTheSpan) {
+  // Every node, including empty ones a broken source leaves, answers the span's first token.
+  for (const char* source : {"local x = f() --[[@as number]]\n-- note\nlocal y = 2\nfor i = 1, 2 do end\n",
+                             "local t = { a = 1, [b] = function() end, }\nif x then else end\n",
+                             "local = \nfunction (\n x.y:z(", "", "-- only a comment\n"}) {
+    SCOPED_TRACE(source);
+    const SyntaxTree t = parser::parse(source);
+    for (SyntaxNode n : t.root().descendant_nodes()) {
+      const std::optional<TokenSpan> span = subtree_token_span(n);
+      const std::optional<std::uint32_t> first = subtree_first_token(n);
+      ASSERT_EQ(first.has_value(), span.has_value()) << "node " << n.index();
+      if (span) {
+        EXPECT_EQ(*first, span->first) << "node " << n.index();
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane::syntax

@@ -1,6 +1,7 @@
 // Collecting the doc-comment run directly above a node into an AnnotationBlock.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/annotations/annotation_block.hpp"
@@ -64,15 +65,16 @@ void for_each_comment_above(const syntax::SyntaxTree& tree, std::uint32_t first,
 template <class Visit>
 void for_each_comment_above(const syntax::SyntaxNode& node, const Visit& visit) {
   // Asked of nearly every statement: the first token by one path down the tree.
-  const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(node);
-  if (span) for_each_comment_above(node.tree(), span->first, visit);
+  if (const std::optional<std::uint32_t> first = syntax::subtree_first_token(node)) {
+    for_each_comment_above(node.tree(), *first, visit);
+  }
 }
 
 }  // namespace
 
 bool has_comment_run_above(const syntax::SyntaxNode& node) {
-  const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(node);
-  return span && has_comment_run_above(node.tree(), span->first);
+  const std::optional<std::uint32_t> first = syntax::subtree_first_token(node);
+  return first && has_comment_run_above(node.tree(), *first);
 }
 
 bool has_comment_run_above(const syntax::SyntaxTree& tree, std::uint32_t first_token) {
@@ -85,8 +87,14 @@ bool has_comment_run_above(const syntax::SyntaxTree& tree, std::uint32_t first_t
 }
 
 AnnotationBlock collect_annotation_block(const syntax::SyntaxNode& node) {
-  std::vector<std::string_view> annotation_lines;
-  std::vector<std::string_view> prose_lines;
+  // The line lists are borrowed from the thread and handed back, so their blocks serve every
+  // comment run; a call made while they are out finds none and makes its own.
+  thread_local std::vector<std::string_view> spare_annotation_lines;
+  thread_local std::vector<std::string_view> spare_prose_lines;
+  std::vector<std::string_view> annotation_lines = std::move(spare_annotation_lines);
+  std::vector<std::string_view> prose_lines = std::move(spare_prose_lines);
+  annotation_lines.clear();
+  prose_lines.clear();
   std::optional<syntax::TextSize> class_line;
   for_each_comment_above(node, [&](syntax::TextSize start, std::string_view text) {
     if (text.size() > 2 && is_annotation_line(text)) {
@@ -104,6 +112,8 @@ AnnotationBlock collect_annotation_block(const syntax::SyntaxNode& node) {
   AnnotationBlock block = parse_annotation_lines(annotation_lines);
   block.description = description_from_doc_lines(prose_lines);
   block.class_line_start = class_line;
+  spare_annotation_lines = std::move(annotation_lines);
+  spare_prose_lines = std::move(prose_lines);
   return block;
 }
 

@@ -27,8 +27,15 @@ std::optional<std::vector<std::string>> argument_path(const AstExpr& argument, c
                                                       const FunctionLocals* locals) {
   if (!is_static_var_reference(argument)) return std::nullopt;
   if (function_local_of(locals, argument.node())) return std::nullopt;
-  std::vector<std::string> path = static_path_strings(argument.node());
-  if (!context.is_known_name(path)) return std::nullopt;
+  // Most arguments are turned away by their root alone: the strings are made for the kept ones.
+  // One list per thread, as nothing below comes back here.
+  thread_local std::vector<std::string_view> views;
+  views.clear();
+  static_path_views(argument.node(), views);
+  if (views.empty()) return std::nullopt;
+  const std::string root(views.front());
+  if (!context.is_known_name(std::span<const std::string>(&root, 1))) return std::nullopt;
+  std::vector<std::string> path(views.begin(), views.end());
   path.front() = canonical_addon_ns_path(context, path.front());
   return path;
 }

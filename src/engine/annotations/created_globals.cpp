@@ -23,9 +23,7 @@ std::optional<std::string> created_global_name(const SyntaxNode& call, const Glo
   if (callee->kind() == SyntaxKind::NameRef) {
     if (auto token = callee->child_token_of_kind(SyntaxKind::Name)) name = token->text();
   } else {
-    std::vector<std::string_view> path;
-    static_path_views(*callee, path);
-    if (path.size() == 1) name = path[0];
+    name = sole_path_segment(*callee);
   }
   if (!name) return std::nullopt;
   auto creator = creators.find(*name);

@@ -30,6 +30,7 @@ std::string joined(const std::vector<Segment>& path) {
 
 // `function a.b()` and `function a:b()` with a `---@return`: the dotted path to the first return type.
 void declared_return_types(ScanState& state) {
+  std::vector<std::string_view> path;
   for (const Statement& s : state.file_statements) {
     if (s.kind() != Statement::Kind::FunctionDefinition) continue;
     const SyntaxNode node = s.node();
@@ -40,7 +41,8 @@ void declared_return_types(ScanState& state) {
     if (block.return_types.empty()) continue;
     const AnnotationType& first = block.return_types.front();
     if (first.is_simple("")) continue;
-    std::vector<std::string> path = static_path_strings(*name);
+    path.clear();
+    static_path_views(*name, path);
     if (path.empty()) continue;
     state.function_return_types.insert_or_assign(joined(path), first);
   }

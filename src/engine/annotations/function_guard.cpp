@@ -32,8 +32,49 @@ std::optional<AstExpr> type_call_argument(const AstExpr& operand) {
   return args->first_child_expression();
 }
 
+// The segments of `guard_subject_path` as views into the text; false where it gives none.
+bool guard_subject_views(const SyntaxNode& node, std::vector<std::string_view>& out) {
+  if (node.kind() == SyntaxKind::NameRef) {
+    auto name = node.child_token_of_kind(SyntaxKind::Name);
+    if (!name) return false;
+    out.push_back(name->text());
+    return true;
+  }
+  if (node.kind() != SyntaxKind::DotAccess) return false;
+  std::optional<SyntaxNode> base;
+  for (syntax::SyntaxElement e : node.children()) {
+    if (e.is_node()) {
+      base = e.as_node();
+      break;
+    }
+  }
+  auto field = node.child_token_of_kind(SyntaxKind::Name);
+  if (!base || !field) return false;
+  if (!detail::deep_call([&] { return guard_subject_views(*base, out); })) return false;
+  out.push_back(field->text());
+  return true;
+}
+
+// `push_guard_fact` over any list of parameter names that compares with a view.
+template <class Param>
+void push_fact(const SyntaxNode& subject, core::GuardCondition kind, std::span<const Param> params,
+               std::vector<core::GuardFact>& out) {
+  // Most subjects name no parameter; they are turned away before any string is made. One list
+  // per thread, as nothing below comes back here.
+  thread_local std::vector<std::string_view> path;
+  path.clear();
+  if (!guard_subject_views(subject, path)) return;
+  if (std::count(params.begin(), params.end(), path.front()) != 1) return;
+  core::GuardFact fact;
+  fact.param = std::string(path.front());
+  fact.chain.assign(path.begin() + 1, path.end());
+  fact.kind = std::move(kind);
+  out.push_back(std::move(fact));
+}
+
+template <class Param>
 void equality_facts(const AstExpr& left, const AstExpr& right, bool equal, bool polarity,
-                    std::span<const std::string> params, std::vector<core::GuardFact>& out) {
+                    std::span<const Param> params, std::vector<core::GuardFact>& out) {
   std::optional<SyntaxNode> subject;
   std::optional<core::GuardCondition> kind;
   if (right.node().is_nil_literal()) {
@@ -54,10 +95,11 @@ void equality_facts(const AstExpr& left, const AstExpr& right, bool equal, bool 
     subject = argument->node();
     kind = core::GuardCondition::type_is(std::move(*name));
   }
-  push_guard_fact(*subject, equal == polarity ? std::move(*kind) : kind->negated(), params, out);
+  push_fact(*subject, equal == polarity ? std::move(*kind) : kind->negated(), params, out);
 }
 
-void collect(const AstExpr& expr, bool polarity, std::span<const std::string> params, std::vector<core::GuardFact>& out) {
+template <class Param>
+void collect(const AstExpr& expr, bool polarity, std::span<const Param> params, std::vector<core::GuardFact>& out) {
   const SyntaxNode n = expr.node();
   switch (expr.kind()) {
     case AstExpr::Kind::Unary: {
@@ -94,7 +136,7 @@ void collect(const AstExpr& expr, bool polarity, std::span<const std::string> pa
       if (auto inner = n.first_child_expression()) detail::deep_call([&] { collect(*inner, polarity, params, out); });
       return;
     case AstExpr::Kind::Var:
-      push_guard_fact(n, polarity ? core::GuardCondition::truthy() : core::GuardCondition::falsy(), params, out);
+      push_fact(n, polarity ? core::GuardCondition::truthy() : core::GuardCondition::falsy(), params, out);
       return;
     default: return;
   }
@@ -132,37 +174,14 @@ std::uint8_t constant_truthiness(const AstExpr& expr) {
 }
 
 std::optional<std::vector<std::string>> guard_subject_path(const SyntaxNode& node) {
-  if (node.kind() == SyntaxKind::NameRef) {
-    auto name = node.child_token_of_kind(SyntaxKind::Name);
-    if (!name) return std::nullopt;
-    return std::vector<std::string>{std::string(name->text())};
-  }
-  if (node.kind() != SyntaxKind::DotAccess) return std::nullopt;
-  std::optional<SyntaxNode> base;
-  for (syntax::SyntaxElement e : node.children()) {
-    if (e.is_node()) {
-      base = e.as_node();
-      break;
-    }
-  }
-  auto field = node.child_token_of_kind(SyntaxKind::Name);
-  if (!base || !field) return std::nullopt;
-  auto path = detail::deep_call([&] { return guard_subject_path(*base); });
-  if (!path) return std::nullopt;
-  path->emplace_back(field->text());
-  return path;
+  std::vector<std::string_view> views;
+  if (!guard_subject_views(node, views)) return std::nullopt;
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 void push_guard_fact(const SyntaxNode& subject, core::GuardCondition kind, std::span<const std::string> params,
                      std::vector<core::GuardFact>& out) {
-  auto path = guard_subject_path(subject);
-  if (!path) return;
-  if (std::count(params.begin(), params.end(), path->front()) != 1) return;
-  core::GuardFact fact;
-  fact.param = std::move(path->front());
-  fact.chain.assign(std::make_move_iterator(path->begin() + 1), std::make_move_iterator(path->end()));
-  fact.kind = std::move(kind);
-  out.push_back(std::move(fact));
+  push_fact(subject, std::move(kind), params, out);
 }
 
 void collect_guard_facts(const AstExpr& expr, bool polarity, std::span<const std::string> params,
@@ -186,11 +205,17 @@ std::optional<core::InferredGuard> infer_function_guard(const SyntaxNode& defini
   const AstExpr value = *values->first_child_expression();
   auto parameter_list = definition.parameter_list();
   if (!parameter_list) return std::nullopt;
-  std::vector<std::string> params = parameter_list->parameter_names();
-  if (method) params.insert(params.begin(), "self");
+  // The names as views, `self` first for a method; one list per thread, as nothing below comes
+  // back here.
+  thread_local std::vector<std::string_view> params;
+  params.clear();
+  if (method) params.push_back("self");
+  for (syntax::SyntaxElement e : parameter_list->children()) {
+    if (e.is_token() && e.kind() == SyntaxKind::Parameter) params.push_back(e.as_token().text());
+  }
   core::InferredGuard guard;
-  collect(value, true, params, guard.when_true);
-  collect(value, false, params, guard.when_false);
+  collect(value, true, std::span<const std::string_view>(params), guard.when_true);
+  collect(value, false, std::span<const std::string_view>(params), guard.when_false);
   if (guard.when_true.empty() && guard.when_false.empty()) return std::nullopt;
   return guard;
 }

@@ -51,16 +51,15 @@ class Walk {
  public:
   Walk(const syntax::SyntaxTree& tree, const ScanNodeIndex& marks, FunctionLocals& out)
       : tree_(tree), marks_(marks), out_(out) {
-    stack_.reserve(256);
+    stack_.resize(256);
   }
 
   void run(std::uint32_t start) {
     // The marks are read unchecked: a bad start stops here, as the node read would.
     static_cast<void>(tree_.node_kind(start));
     push_visit(start, false);
-    while (!stack_.empty()) {
-      WorkItem item = stack_.back();
-      stack_.pop_back();
+    while (top_ != 0) {
+      const WorkItem item = stack_[--top_];
       switch (item.op) {
         case WorkItem::Op::Declare: {
           std::string_view name = item.node_or_name == kSelfName
@@ -77,6 +76,12 @@ class Walk {
     auto by_offset = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (!std::is_sorted(out_.resolved_names.begin(), out_.resolved_names.end(), by_offset)) {
       std::stable_sort(out_.resolved_names.begin(), out_.resolved_names.end(), by_offset);
+    }
+    const auto& names = out_.resolved_names;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      // An offset resolved twice counts by its last resolution, as `resolution_at` answers.
+      if (i + 1 < names.size() && names[i + 1].first == names[i].first) continue;
+      if (names[i].second.is_call_local == 1) out_.call_local_names.emplace_back(names[i].first, names[i].second.index);
     }
   }
 
@@ -140,14 +145,19 @@ class Walk {
   // nothing to resolve, mark or declare.
   void push_visit(std::uint32_t node, bool in_function) {
     if (!in_function && !marks_.holds(node, ScanNodeIndex::kFunction)) return;
-    stack_.push_back({WorkItem::Op::Visit, in_function, false, node, 0});
+    push({WorkItem::Op::Visit, in_function, false, node, 0});
   }
   // A plain local named by its token (or kSelfName).
-  void push_declare(std::uint32_t name) { stack_.push_back({WorkItem::Op::Declare, false, false, name, 0}); }
+  void push_declare(std::uint32_t name) { push({WorkItem::Op::Declare, false, false, name, 0}); }
   void push_declare_call_local(std::uint32_t name, std::uint32_t index) {
-    stack_.push_back({WorkItem::Op::Declare, false, true, name, index});
+    push({WorkItem::Op::Declare, false, true, name, index});
   }
-  void push_op(WorkItem::Op op) { stack_.push_back({op, false, false, 0, 0}); }
+  void push_op(WorkItem::Op op) { push({op, false, false, 0, 0}); }
+  // Pushed for nearly every node: the room check stays inline and growth is the rare path.
+  void push(const WorkItem& item) {
+    if (top_ == stack_.size()) [[unlikely]] stack_.resize(stack_.size() * 2);
+    stack_[top_++] = item;
+  }
 
   // Visit items for the child nodes that pass `keep`, pushed so that they come out in source order.
   template <class Keep>
@@ -314,7 +324,8 @@ class Walk {
   const syntax::SyntaxTree& tree_;
   const ScanNodeIndex& marks_;
   FunctionLocals& out_;
-  std::vector<WorkItem> stack_;
+  std::vector<WorkItem> stack_;  // items below `top_` are pending
+  std::size_t top_ = 0;
   std::vector<Declaration> declarations_;
   std::unordered_map<std::string_view, NameState, NameHash> names_;
   std::vector<std::uint32_t> scoped_;      // declarations of the open scopes, in order
@@ -345,12 +356,16 @@ FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint
 }
 
 std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const SyntaxNode& node) {
+  if (locals.call_local_names.empty()) return std::nullopt;
   auto name = first_name_token(node);
   if (!name) return std::nullopt;
-  const NameResolution* r = locals.resolution_at(name->start);
-  if (!r || r->is_call_local != 1 || r->index >= locals.call_locals.size()) return std::nullopt;
-  if (locals.call_locals[r->index].reassigned) return std::nullopt;
-  return r->index;
+  const auto& names = locals.call_local_names;
+  auto it = std::lower_bound(names.begin(), names.end(), name->start,
+                             [](const auto& entry, syntax::TextSize offset) { return entry.first < offset; });
+  if (it == names.end() || it->first != name->start) return std::nullopt;
+  const std::uint64_t index = it->second;
+  if (index >= locals.call_locals.size() || locals.call_locals[index].reassigned) return std::nullopt;
+  return index;
 }
 
 }  // namespace orvane::engine::annotations

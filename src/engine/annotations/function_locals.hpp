@@ -30,6 +30,9 @@ struct FunctionLocals {
   std::vector<CallLocal> call_locals;  // in the order their statements were visited
   // Start offset of a resolved Name token to its resolution, sorted by offset.
   std::vector<std::pair<syntax::TextSize, NameResolution>> resolved_names;
+  // The offsets whose last resolution is a call local, with its index, sorted: the few that
+  // `call_local_at` can answer, searched without the rest.
+  std::vector<std::pair<syntax::TextSize, std::uint64_t>> call_local_names;
 
   const NameResolution* resolution_at(syntax::TextSize name_start) const;
 };

@@ -127,7 +127,8 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   if (block.generates_events) r.generates_events = GeneratedEvents{block.generates_events->second, block.generates_events->first};
   r.callback_event_arg = block.callback_event_arg;
   r.builds_field = block.builds_field;
-  if (r == RareGlobalFacts{}) {
+  static const RareGlobalFacts kBlank;
+  if (r == kBlank) {
     g.rare_box = {};
   } else {
     g.edit_rare() = std::move(r);

@@ -35,7 +35,9 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
   const SyntaxNode definition = state.file_statements[index].node();
   const syntax::TextSize position = top_level_position(definition);
 
-  std::vector<std::string> path;
+  // One list per thread, kept between statements: nothing below comes back here.
+  thread_local std::vector<std::string> path;
+  path.clear();
   bool method = false;
   const std::optional<SyntaxNode> name_node = function_statement_name_node(definition);
   if (name_node) {

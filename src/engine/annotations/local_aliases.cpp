@@ -39,22 +39,33 @@ std::optional<SingleLocal> single_local(const SyntaxNode& statement) {
   return SingleLocal{*name, exprs[0]};
 }
 
+// The static path of a variable value as views into the text, in `out`; false for none.
+bool variable_value_views(const AstExpr& value, std::vector<std::string_view>& out) {
+  out.clear();
+  if (!is_static_var_reference(value)) return false;
+  static_path_views(value.node(), out);
+  return true;
+}
+// The list the two alias tests read paths into: most values are turned away unkept. One per
+// thread, as nothing below comes back here.
+thread_local std::vector<std::string_view> value_views;
+
 }  // namespace
 
 std::optional<GlobalAlias> global_alias_of(std::string_view name, const AstExpr& value, const NameSet& local_names,
                                            std::optional<syntax::TextRange> range) {
   if (value.kind() != AstExpr::Kind::Var) return std::nullopt;
-  auto path = variable_value_path(value);
-  if (!path) return std::nullopt;
-  std::string global;
-  if (path->size() == 2 && (*path)[0] == "_G" && !has_name(local_names, "_G")) {
-    global = std::move((*path)[1]);
-  } else if (path->size() == 1 && ((*path)[0] == name || !has_name(local_names, (*path)[0]))) {
-    global = std::move((*path)[0]);
+  std::vector<std::string_view>& path = value_views;
+  if (!variable_value_views(value, path)) return std::nullopt;
+  std::string_view global;
+  if (path.size() == 2 && path[0] == "_G" && !has_name(local_names, "_G")) {
+    global = path[1];
+  } else if (path.size() == 1 && (path[0] == name || !has_name(local_names, path[0]))) {
+    global = path[0];
   } else {
     return std::nullopt;
   }
-  return GlobalAlias{name, std::move(global), range};
+  return GlobalAlias{name, std::string(global), range};
 }
 
 std::optional<PathAlias> path_alias_of(std::string_view name, const AstExpr& value, std::optional<SyntaxNode> anchor,
@@ -63,9 +74,9 @@ std::optional<PathAlias> path_alias_of(std::string_view name, const AstExpr& val
                                        const NameMap<std::string>& local_type_names) {
   if (has_name(local_classes, name) || has_name(local_type_names, name)) return std::nullopt;
   if (value.kind() != AstExpr::Kind::Var) return std::nullopt;
-  auto path = variable_value_path(value);
-  if (!path || path->size() < 2) return std::nullopt;
-  return PathAlias{name, std::move(*path), range, anchor};
+  std::vector<std::string_view>& path = value_views;
+  if (!variable_value_views(value, path) || path.size() < 2) return std::nullopt;
+  return PathAlias{name, std::vector<std::string>(path.begin(), path.end()), range, anchor};
 }
 
 SyntaxNode assignment_anchor(const SyntaxNode& statement) {

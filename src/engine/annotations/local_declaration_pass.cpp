@@ -20,11 +20,16 @@ TextSize start_of(const SyntaxNode& node) { return node.text_range().value_or(sy
 
 // The class a statement declares: its `---@class` (or `---@enum`) name, else an `@class`
 // comment on its first line.
-std::optional<std::string> statement_class_name(ScanState& state, const SyntaxNode& statement) {
+std::optional<std::string> statement_class_name(ScanState& state, std::size_t index, const SyntaxNode& statement) {
+  std::optional<std::string> name;
   const AnnotationBlock& block = state.annotation_block(statement);
-  if (block.type_name) return block.type_name;
-  if (auto inline_class = inline_class_comment(statement)) return std::move(inline_class->name);
-  return std::nullopt;
+  if (block.type_name) {
+    name = block.type_name;
+  } else if (auto inline_class = inline_class_comment(statement)) {
+    name = std::move(inline_class->name);
+  }
+  if (index < state.statement_classes.size()) state.statement_classes[index] = {true, name};
+  return name;
 }
 
 // A Simple type's name, or the first Simple member of an intersection.
@@ -96,7 +101,7 @@ void local_statement(ScanState& state, std::size_t index) {
     if (auto kind = literal_value_kind(v)) state.local_literal_kinds.insert_or_assign(n, std::move(*kind));
   }
 
-  const std::optional<std::string> cls = statement_class_name(state, statement);
+  const std::optional<std::string> cls = statement_class_name(state, index, statement);
   const std::optional<AnnotationType>& declared = state.annotation_block(statement).declared_type;
 
   if (single && !cls && !declared && values[0].kind() == AstExpr::Kind::Call &&
@@ -121,8 +126,10 @@ void local_statement(ScanState& state, std::size_t index) {
         state.local_classes.insert_or_assign(n, std::move(*made));
         state.constructed_class_locals.insert(n);
         if (auto callee = call.call_target()) {
-          std::vector<std::string> path = static_path_strings(*callee);
-          if (!path.empty()) state.class_constructor_names.insert_or_assign(n, std::move(path.back()));
+          thread_local std::vector<std::string_view> path;
+          path.clear();
+          static_path_views(*callee, path);
+          if (!path.empty()) state.class_constructor_names.insert_or_assign(n, std::string(path.back()));
         }
       }
     }
@@ -169,12 +176,13 @@ void assignment(ScanState& state, std::size_t index) {
   auto name = plain_name_of_target(targets[0]);
   if (!name) return;
   const SyntaxNode statement = state.file_statements[index].node();
-  if (auto cls = statement_class_name(state, statement)) state.local_classes.insert_or_assign(*name, std::move(*cls));
+  if (auto cls = statement_class_name(state, index, statement)) state.local_classes.insert_or_assign(*name, std::move(*cls));
 }
 
 }  // namespace
 
 void run_local_declaration_pass(ScanState& state) {
+  state.statement_classes.assign(state.file_statements.size(), {});
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     const Statement& s = state.file_statements[i];
     switch (s.kind()) {

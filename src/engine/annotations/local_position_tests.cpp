@@ -2,6 +2,7 @@
 #include "engine/annotations/local_position_tests.hpp"
 
 #include "engine/annotations/call_recognisers.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/tree_walks.hpp"
 
 namespace orvane::engine::annotations {
@@ -31,22 +32,21 @@ bool plain_local_test(const ScanState& state, std::string_view name, syntax::Tex
 
 std::optional<std::string> table_local_of_value(const ScanState& state, const syntax::AstExpr& value,
                                                 syntax::TextSize position) {
-  std::vector<std::string> path = static_path_strings(value.node());
-  if (path.size() != 1 || !table_local_test(state, path[0], position)) return std::nullopt;
-  return std::move(path[0]);
+  const std::optional<std::string_view> name = sole_path_segment(value.node());
+  if (!name || !table_local_test(state, *name, position)) return std::nullopt;
+  return std::string(*name);
 }
 
 std::optional<std::pair<std::string, FieldValueKind>> call_local_value_kind(const ScanState& state,
                                                                             const syntax::AstExpr& value,
                                                                             syntax::TextSize position) {
-  std::vector<std::string> path = static_path_strings(value.node());
-  if (path.size() != 1 || !has_name(state.call_initialised_locals, path[0]) ||
-      !declared_by(state, path[0], position)) {
+  const std::optional<std::string_view> name = sole_path_segment(value.node());
+  if (!name || !has_name(state.call_initialised_locals, *name) || !declared_by(state, *name, position)) {
     return std::nullopt;
   }
-  const FieldValueKind* kind = find_name(state.call_value_kinds, path[0]);
+  const FieldValueKind* kind = find_name(state.call_value_kinds, *name);
   if (!kind) return std::nullopt;
-  return std::make_pair(std::move(path[0]), *kind);
+  return std::make_pair(std::string(*name), *kind);
 }
 
 std::string trimmed_literal_text(std::string raw) { return std::string(trim_quotes(raw)); }

@@ -70,7 +70,7 @@ std::vector<AnnotationType> member_declared_types(const ScanState& state, const 
 
 }  // namespace
 
-void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string> path,
+void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string>& path,
                                const ValuelessLocals& valueless) {
   const SyntaxNode statement = state.file_statements[index].node();
   const syntax::TextSize position = top_level_position(statement);
@@ -149,7 +149,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
   } else if (record.working().value_source_label) {
     record.init_call_offset = *find_name(state.call_initialised_locals, *record.working().value_source_label);
   }
-  record.kind = global_kind::Field{middle, leaf, member_value_kind(state, value, value_path)};
+  record.kind = global_kind::Field{std::move(middle), leaf, member_value_kind(state, value, value_path)};
   record.edit_rare().doc = block.description;
   record.source_path = state.source_path;
   const syntax::TextRange whole = statement.text_range().value_or(syntax::TextRange{});
@@ -168,7 +168,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
   }
   state.globals.push_back(std::move(record));
 
-  const std::vector<std::string> below_root(path.begin() + 1, path.end());
+  const std::span<const std::string> below_root = std::span<const std::string>(path).subspan(1);
   if (value.kind() == AstExpr::Kind::TableConstructor && !block.declared_type) {
     if (block.type_name) {
       walk_table_members(state, state.globals, MemberWalkMode::NamedFields, *block.type_name, {}, value.node());

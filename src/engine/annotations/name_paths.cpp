@@ -4,6 +4,7 @@
 #include "engine/annotations/class_call_chains.hpp"
 
 #include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "engine/annotations/value_recognisers.hpp"
 #include "engine/annotations/tree_walks.hpp"
@@ -92,8 +93,7 @@ std::optional<std::uint64_t> select_vararg_index(const AstExpr& expr) {
   SyntaxNode call = expr.node();
   auto callee = call.call_target();
   if (!callee || callee->kind() == syntax::SyntaxKind::MethodCall) return std::nullopt;
-  auto path = static_path_strings(*callee);
-  if (path.size() != 1 || path[0] != "select") return std::nullopt;
+  if (sole_path_segment(*callee) != "select") return std::nullopt;
   auto args = argument_expressions(call);
   if (args.size() != 2 || args[0].kind() != AstExpr::Kind::Literal || args[1].kind() != AstExpr::Kind::VarArgs) {
     return std::nullopt;

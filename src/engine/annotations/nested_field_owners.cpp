@@ -57,7 +57,9 @@ void nested_self_field(ScanState& state, NestedWalkSets& sets, const NestedTarge
   if (!target.method) return;
   const std::optional<SyntaxNode> name = target.method->first_var_child();
   if (!name) return;
-  std::vector<std::string_view> method_path;
+  // One list per thread, kept between targets; only this function uses it, and never twice at once.
+  thread_local std::vector<std::string_view> method_path;
+  method_path.clear();
   static_path_views(*name, method_path);
   if (method_path.size() < 2) return;
   const std::string_view cls = method_path[method_path.size() - 2];

@@ -4,6 +4,7 @@
 
 #include "engine/annotations/call_value_kinds.hpp"
 #include "engine/annotations/nested_walk.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/scan_lookups.hpp"
 #include "engine/annotations/scan_state.hpp"
 #include "engine/annotations/tree_walks.hpp"
@@ -68,8 +69,8 @@ std::optional<NestedValueSource> nested_value_source(ScanState& state, const Nes
   if (value.kind() == AstExpr::Kind::Var) {
     const SyntaxNode n = value.node();
     if (n.has_non_string_bracket_key() || !is_name_chain(n)) return std::nullopt;
-    std::vector<std::string> path = static_path_strings(n);
-    if (path.size() != 1) return std::nullopt;
+    const std::optional<std::string_view> sole = sole_path_segment(n);
+    if (!sole) return std::nullopt;
     const std::optional<NameToken> first = first_name_token(n);
     if (first && state.local_bindings.resolution_at(first->start)) {
       // A local of a function body: only a call local bound once is a source.
@@ -82,20 +83,20 @@ std::optional<NestedValueSource> nested_value_source(ScanState& state, const Nes
       if (nested_is_call_kind(kind)) call = nested_node_range(bound.call).start;
       return NestedValueSource{{}, bound.key, std::move(kind), call};
     }
-    const std::string& name = path.front();
+    const std::string_view name = *sole;
     const syntax::TextSize* call_offset = find_name(state.call_initialised_locals, name);
     if (!call_offset) return std::nullopt;
     const syntax::TextSize* first_decl = find_name(state.local_first_decl, name);
     if (!first_decl || *first_decl > position) return std::nullopt;
     const ScanMaps maps = state.scan_maps();
-    FieldValueKind kind = path_value_kind(maps, {name});
+    FieldValueKind kind = path_value_kind(maps, {std::string(name)});
     if (!types.empty()) return NestedValueSource{std::move(types), std::nullopt, std::move(kind), std::nullopt};
     std::vector<AnnotationType> declared;
     if (std::optional<AnnotationType> type = declared_name_type(maps, name)) declared.push_back(std::move(*type));
     if (!declared.empty() && !has_name(state.constructed_class_locals, name)) {
       return NestedValueSource{std::move(declared), std::nullopt, std::move(kind), std::nullopt};
     }
-    return NestedValueSource{std::move(declared), name, std::move(kind), *call_offset};
+    return NestedValueSource{std::move(declared), std::string(name), std::move(kind), *call_offset};
   }
 
   if (value.kind() == AstExpr::Kind::Call) {
@@ -124,7 +125,7 @@ bool record_nested_field(ScanState& state, NestedWalkSets& sets, const NestedTar
   const std::vector<std::string>& path = target.path;
   FieldValueKind kind = value_kind::Unknown{};
   if (source) {
-    kind = source->kind;
+    kind = std::move(source->kind);
   } else if (target.position < target.values.size()) {
     const AstExpr& value = target.values[target.position];
     if (value.kind() == AstExpr::Kind::FunctionDefinition) {

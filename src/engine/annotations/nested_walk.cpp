@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/function_record.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/node_reads.hpp"
@@ -44,11 +45,54 @@ const NameSet& NestedWalkSets::scoped_local_names() {
   return *scoped_;
 }
 
-const AnnotatedClassNames& NestedWalkSets::annotated_local_classes() {
-  if (!annotated_) {
-    annotated_ = scan_block_annotations(
-        state_.file_statements, [&](const SyntaxNode& statement) { return state_.annotation_block(statement).type_name; });
+namespace {
+
+// What `scan_block_annotations` answers for the file's statements, taking the class of each
+// statement the local declaration pass already read from its answers instead of testing the
+// comments again. Its test is the same: a class from a comment implies a comment near.
+AnnotatedClassNames annotated_statement_classes(ScanState& state) {
+  AnnotatedClassNames out;
+  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+    const syntax::Statement& s = state.file_statements[i];
+    using K = syntax::Statement::Kind;
+    if (s.kind() != K::Assign && s.kind() != K::LocalAssign) continue;
+    const SyntaxNode n = s.node();
+    std::optional<std::string> declared;
+    if (i < state.statement_classes.size() && state.statement_classes[i].read) {
+      declared = state.statement_classes[i].name;
+    } else if (comments_near(n)) {
+      declared = state.annotation_block(n).type_name;
+      if (!declared) {
+        if (auto inline_class = inline_class_comment(n)) declared = std::move(inline_class->name);
+      }
+    }
+    if (!declared) continue;
+    std::string key;
+    if (s.kind() == K::LocalAssign) {
+      auto names = n.name_list();
+      if (!names) continue;
+      auto texts = names->name_texts();
+      if (texts.size() != 1) continue;
+      key = std::move(texts[0]);
+    } else {
+      auto vars = n.variable_list();
+      if (!vars) continue;
+      auto targets = vars->var_children();
+      if (targets.size() != 1) continue;
+      std::vector<std::string> segments;
+      targets[0].static_path_segments(segments);
+      if (segments.empty()) continue;
+      key = std::move(segments.back());
+    }
+    out.insert_or_assign(std::move(key), std::move(*declared));
   }
+  return out;
+}
+
+}  // namespace
+
+const AnnotatedClassNames& NestedWalkSets::annotated_local_classes() {
+  if (!annotated_) annotated_ = annotated_statement_classes(state_);
   return *annotated_;
 }
 
@@ -68,8 +112,7 @@ struct NestedWalkItem {
 
 // `function t.a.b()` / `function t.a:b()` where `t` is a call local of a function body, never
 // reassigned: a method record keyed by the local's binding key.
-bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition) {
-  std::optional<SyntaxNode> name = definition.first_var_child();
+bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, const std::optional<SyntaxNode>& name) {
   if (!name) return false;
   std::optional<std::uint64_t> local = call_local_at(state.local_bindings, *name);
   if (!local) return false;
@@ -88,11 +131,26 @@ bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition) 
 }
 
 // `function NS.Refresh()` inside a function body: a function field of the namespace table.
-void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definition, bool in_function) {
+void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definition,
+                                    const std::optional<SyntaxNode>& name, bool in_function) {
   if (!in_function || !state.addon_ns_var || definition.has_child_of_kind(SyntaxKind::LocalKeyword)) return;
-  std::optional<SyntaxNode> name = definition.first_var_child();
   if (!name) return;
   const syntax::TextRange range = nested_node_range(definition);
+  {
+    // The root the alias expansion below would give, read from views: most definitions are
+    // turned away by it before any string is made.
+    thread_local std::vector<std::string_view> views;
+    views.clear();
+    static_path_views(*name, views);
+    if (views.size() < 2) return;
+    std::string_view root = views.front();
+    const PathAliasEntry* alias = find_name(state.local_path_aliases, root);
+    if (alias && range.start >= alias->offset) {
+      if (alias->path.size() + views.size() - 1 < 2) return;
+      root = alias->path.empty() ? views[1] : std::string_view(alias->path.front());
+    }
+    if (root != *state.addon_ns_var) return;
+  }
   std::vector<std::string> path = static_path_strings(*name);
   expand_alias_prefix(path, state.local_path_aliases, range.start);
   if (path.size() < 2 || path.front() != *state.addon_ns_var) return;
@@ -119,7 +177,7 @@ bool nested_is_var_kind(SyntaxKind k) {
 // An assignment inside a function body, or one with several targets at file level.
 void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const SyntaxNode& statement,
                             const NestedWalkItem& item, std::vector<SyntaxNode>& targets,
-                            std::vector<syntax::AstExpr>& values) {
+                            std::vector<syntax::AstExpr>& values, NestedTarget& target) {
   std::optional<SyntaxNode> list = statement.variable_list();
   if (!list) return;
   targets.clear();
@@ -137,11 +195,11 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
   }
 
   const syntax::TextSize position = nested_node_range(statement).start;
-  NestedTarget target;
   target.statement = statement;
   target.target_count = targets.size();
   target.values = values;
   target.in_function = item.in_function;
+  target.method.reset();
   if (item.method != kNestedNoMethod) target.method = SyntaxNode(&state.tree, item.method);
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const SyntaxNode node = targets[i];
@@ -180,6 +238,8 @@ void run_nested_walk(ScanState& state) {
   const ScanNodeIndex& marks = state.node_index();
   std::vector<SyntaxNode> targets;
   std::vector<syntax::AstExpr> values;
+  // Kept across statements so its path's list and strings are reused.
+  NestedTarget target;
   std::vector<NestedWalkItem> stack;
   // Function definitions with another one inside: only their bodies can hold typed-local members.
   std::vector<bool> holds_function(state.tree.nodes().size(), false);
@@ -190,15 +250,17 @@ void run_nested_walk(ScanState& state) {
     const SyntaxNode node(&state.tree, item.node);
     NestedWalkItem inner = item;
     if (node.kind() == SyntaxKind::FunctionDefinition) {
-      if (!nested_rule_local_function(state, node)) nested_rule_namespace_function(state, node, item.in_function);
+      // The definition's name, read once for the rules and the method test.
+      const std::optional<SyntaxNode> name = node.first_var_child();
+      if (!nested_rule_local_function(state, node, name)) {
+        nested_rule_namespace_function(state, node, name, item.in_function);
+      }
       inner.in_function = true;
       if (item.function != kNestedNoMethod) holds_function[item.function] = true;
       inner.function = node.index();
-      if (std::optional<SyntaxNode> name = node.first_var_child(); name && name->is_method_syntax()) {
-        inner.method = node.index();
-      }
+      if (name && name->is_method_syntax()) inner.method = node.index();
     } else if (node.kind() == SyntaxKind::AssignStatement) {
-      nested_rule_assignment(state, sets, node, item, targets, values);
+      nested_rule_assignment(state, sets, node, item, targets, values, target);
     }
     // Children in reverse, so they come off the stack in source order; only the rules above
     // record anything, so a subtree without a function or an assignment has nothing to give.

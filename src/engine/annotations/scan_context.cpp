@@ -27,7 +27,9 @@ bool ScanContext::call_on_plain_local(const syntax::SyntaxNode& call) const {
 }
 
 bool ScanContext::callee_on_plain_local(const syntax::SyntaxNode& callee) const {
-  std::vector<std::string_view> path;
+  // One list per thread, kept between calls: nothing below comes back here.
+  thread_local std::vector<std::string_view> path;
+  path.clear();
   static_path_views(callee, path);
   if (path.empty()) return false;
   return is_plain_local(path.front()) && !has_name(local_path_aliases, path.front());

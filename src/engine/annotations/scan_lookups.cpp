@@ -13,6 +13,8 @@ std::vector<ScannedField> table_local_fields(const ScanMaps& maps, std::string_v
         scan_table_constructor_fields(table->tree(), table->index(), maps.value_kind_context));
   }
   if (const KeyedFields* assigned = find_name(maps.table_field_assignments, name)) {
+    // Its keys are already unique, so onto no constructor fields it is a plain copy.
+    if (fields.empty()) return assigned->fields();
     for (const ScannedField& f : assigned->fields()) fields.assign(f.key, f.kind, f.key_range, false);
   }
   return std::move(fields).take();

@@ -56,15 +56,22 @@ const AnnotationBlock& ScanState::annotation_block(const syntax::SyntaxNode& sta
   const std::uint32_t index = statement.index();
   if (last_statement_ == index) return *last_block_;
   last_statement_ = index;
+  if (comment_runs_.empty()) comment_runs_.resize(tree.nodes().size(), CommentRun::Unknown);
+  CommentRun* known = index < comment_runs_.size() ? &comment_runs_[index] : nullptr;
   // Most statements have no comment above them; they cost one look and no entry.
-  if (index < uncommented_.size() && uncommented_[index]) return *(last_block_ = &kEmpty);
+  if (known && *known == CommentRun::None) return *(last_block_ = &kEmpty);
+  if (known && *known == CommentRun::Parsed) return *(last_block_ = &blocks_.find(index)->second);
   if (!has_comment_run_above(statement)) {
-    if (uncommented_.empty()) uncommented_.resize(tree.nodes().size());
-    if (index < uncommented_.size()) uncommented_[index] = true;
+    if (known) *known = CommentRun::None;
     return *(last_block_ = &kEmpty);
   }
-  auto [it, fresh] = blocks_.try_emplace(index);
-  if (fresh) it->second = collect_annotation_block(statement);
+  if (known) *known = CommentRun::Parsed;
+  // Parsed straight into the map's node: a block is large, and moving one costs as much as a copy.
+  struct Parsed {
+    const syntax::SyntaxNode& statement;
+    operator AnnotationBlock() const { return collect_annotation_block(statement); }
+  };
+  auto it = blocks_.try_emplace(index, Parsed{statement}).first;
   return *(last_block_ = &it->second);
 }
 

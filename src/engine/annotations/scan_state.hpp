@@ -68,6 +68,13 @@ struct ScanState {
   FileStringConstants string_constants;
 
   // Local declaration pass.
+  // The class a file statement declares, by statement index, for the statements the pass read:
+  // the nested walk asks the same of every assignment and reuses these answers.
+  struct StatementClass {
+    bool read = false;
+    std::optional<std::string> name;
+  };
+  std::vector<StatementClass> statement_classes;
   NameSet declared_locals{&arena};
   NameSet reassigned_names{&arena};
   NameMap<syntax::TextSize> local_first_decl{&arena};
@@ -103,7 +110,8 @@ struct ScanState {
 
   // Top-level pass and the member walk.
   MemberWalkState member_walk;
-  // Function records defined on a table local, per local name, until the table is published.
+  // Function records defined on a table local, per local name, until the table is published
+  // (publishing spends them).
   StringKeyMap<std::vector<ExternalGlobal>> table_local_members;
   // Member names of two-segment file-level members of the add-on namespace table.
   StringKeySet namespace_member_names;
@@ -138,11 +146,12 @@ struct ScanState {
   std::vector<std::string_view> part_names_;
   std::vector<syntax::SyntaxNode> part_targets_;
   std::vector<syntax::AstExpr> part_values_;
-  std::unordered_map<std::uint32_t, AnnotationBlock> blocks_;
+  std::pmr::unordered_map<std::uint32_t, AnnotationBlock> blocks_{&arena};
   std::optional<ScanNodeIndex> node_index_;
-  // Statements known to have no comment run above them, by node index: phases ask about the
-  // same statements, and most have none.
-  std::vector<bool> uncommented_;
+  // What is known of each statement's comment run above, by node index: phases ask about the
+  // same statements, and the run test costs more than the lookup.
+  enum class CommentRun : std::uint8_t { Unknown, None, Parsed };
+  std::vector<CommentRun> comment_runs_;
   // The last statement asked about: phases ask twice in a row for the same one.
   std::optional<std::uint32_t> last_statement_;
   const AnnotationBlock* last_block_ = nullptr;

@@ -16,15 +16,21 @@ void copy_table_local_members(ScanState& state) {
     // Every alias target was registered together with its first registration.
     auto registrations = walk.member_walk_aliases.find(table);
     platform::invariant(registrations != walk.member_walk_aliases.end(), "no entry found for key");
-    for (const MemberAlias& alias : registrations->second) {
-      for (const ExternalGlobal& member : members->second) {
+    // Nothing reads a table's members after this: the last registration takes them instead of a copy.
+    const std::vector<MemberAlias>& aliases = registrations->second;
+    for (std::size_t r = 0; r < aliases.size(); ++r) {
+      const MemberAlias& alias = aliases[r];
+      const bool last = r + 1 == aliases.size();
+      for (ExternalGlobal& member : members->second) {
         const auto* method = member.kind.as<global_kind::Method>();
         if (!method) continue;
-        ExternalGlobal copy = member;
-        copy.name = alias.owner;
         std::vector<std::string> owner_path = alias.path;
         owner_path.insert(owner_path.end(), method->owner_path.begin(), method->owner_path.end());
-        copy.kind = global_kind::Method{std::move(owner_path), method->name, method->is_method};
+        std::string name = method->name;
+        const bool is_method = method->is_method;
+        ExternalGlobal copy = last ? std::move(member) : member;
+        copy.name = alias.owner;
+        copy.kind = global_kind::Method{std::move(owner_path), std::move(name), is_method};
         copy.edit_working().owner_label = alias.owner_label;
         copy.via_alias = true;
         state.globals.push_back(std::move(copy));

@@ -1,6 +1,9 @@
 // Member templates: the key rule, the final copy of a record, and the expansion under receivers.
 #include "engine/annotations/template_expansion.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -35,9 +38,32 @@ bool template_keys_equal(TemplateKeyView a, TemplateKeyView b) noexcept {
   return !a.source_path || core::path_key_equal(*a.source_path, *b.source_path);
 }
 
+namespace {
+
+// A scan hashes the keys of one file over and over: the last path hashed is kept per thread
+// (by its text, so a path that changes is hashed again), unless it is too long to keep.
+std::size_t source_path_hash(std::string_view path) noexcept {
+  struct Last {
+    std::array<char, 256> text;
+    std::size_t size = SIZE_MAX;
+    std::size_t hash = 0;
+  };
+  thread_local Last last;
+  if (last.size == path.size() && std::string_view(last.text.data(), last.size) == path) return last.hash;
+  const std::size_t hash = core::path_key_hash(path);
+  if (path.size() <= last.text.size()) {
+    std::copy(path.begin(), path.end(), last.text.begin());
+    last.size = path.size();
+    last.hash = hash;
+  }
+  return hash;
+}
+
+}  // namespace
+
 std::size_t TemplateKeyHash::operator()(TemplateKeyView key) const noexcept {
   // An absent path hashes apart from every present one, the empty path included.
-  const std::size_t path = key.source_path ? core::path_key_hash(*key.source_path) : 0x51ed'270b'2a6f'd1c3ull;
+  const std::size_t path = key.source_path ? source_path_hash(*key.source_path) : 0x51ed'270b'2a6f'd1c3ull;
   const std::size_t label = std::hash<std::string_view>{}(key.label);
   return path ^ (label + 0x9e37'79b9'7f4a'7c15ull + (path << 6) + (path >> 2));
 }

@@ -50,14 +50,16 @@ void top_level_assignment(ScanState& state, std::size_t index, const ValuelessLo
   if (targets.size() != 1 || state.values(index).size() != 1) return;
   const SyntaxNode target = targets[0];
   if (!top_level_target_rooted_at_name(target)) return;
-  std::vector<std::string> path;
+  // One list per thread, kept between statements: nothing below comes back here.
+  thread_local std::vector<std::string> path;
+  path.clear();
   append_static_path(target, path);
   const bool prefixed = strip_global_table_prefix(state, path);
   if (path.empty()) return;
   if (path.size() == 1) {
     declare_global_assignment(state, index, std::move(path[0]), prefixed, valueless);
   } else {
-    declare_member_assignment(state, index, std::move(path), valueless);
+    declare_member_assignment(state, index, path, valueless);
   }
 }
 

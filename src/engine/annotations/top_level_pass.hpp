@@ -26,8 +26,9 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
 void declare_global_assignment(ScanState& state, std::size_t index, std::string name, bool global_prefix,
                                const ValuelessLocals& valueless);
 
-// `a.b = v`, `a.b.c = v` or `a["b"] = v` at file statement `index`, with the target's path.
-void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string> path,
+// `a.b = v`, `a.b.c = v` or `a["b"] = v` at file statement `index`, with the target's path
+// (which the call may rewrite: the caller's list is only lent).
+void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string>& path,
                                const ValuelessLocals& valueless);
 
 // A value-less local declared at or before `position`.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/annotations/lua_fixture.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::annotations {
@@ -50,6 +51,53 @@ TEST(FunctionLocals, KeysAndResolutions) {
   auto on_show = lua.find(syntax::SyntaxKind::FunctionDefinition, "function f:OnShow");
   EXPECT_EQ(call_local_at(locals, on_show), 0u);
   EXPECT_EQ(locals.call_locals[0].call.text(), "CreateFrame('Frame')");
+}
+
+TEST(FunctionLocals, LongBodiesKeepEveryPendingStatement) {
+  // A block pushes all its statements at once: far more than the walk's first room, and each
+  // one's scope and order must survive the growth.
+  constexpr int kCount = 700;
+  std::string source = "function F()\n";
+  for (int i = 0; i < kCount; ++i) source += "  local v" + std::to_string(i) + " = g()\n";
+  for (int i = 0; i < kCount; i += 233) source += "  use(v" + std::to_string(i) + ")\n";
+  source += "  local v0 = g()\n  use(v0)\nend\n";
+  Lua lua(source);
+  FunctionLocals locals = collect_function_locals(lua.tree, 0);
+  ASSERT_EQ(locals.call_locals.size(), static_cast<std::size_t>(kCount + 1));
+  EXPECT_EQ(locals.call_locals.front().key, "v0#1");
+  EXPECT_EQ(locals.call_locals[kCount - 1].key, "v699#1");
+  EXPECT_EQ(locals.call_locals.back().key, "v0#2");
+  EXPECT_EQ(resolution(lua, locals, "v0)"), "v0#1");
+  EXPECT_EQ(resolution(lua, locals, "v233)"), "v233#1");
+  EXPECT_EQ(resolution(lua, locals, "v699)"), "v699#1");
+  EXPECT_EQ(resolution(lua, locals, "v0)", 1), "v0#2");
+}
+
+TEST(FunctionLocals, CallLocalAtAgreesWithTheResolutions) {
+  // The lookup keeps its own list of call-local names; for every node it must answer what the
+  // full resolution list says: the last resolution of the first name, a call local never reassigned.
+  for (const char* source : {"function F()\n  local f = g()\n  f.x = 1\n  local h = g()\n  h = 2\n  function f:M() end\n"
+                             "  local f = g(); f:N(h)\n  do local f = 3; f.y = f end\nend\n",
+                             "local t = g()\nfunction A(a)\n  local a = a.b()\n  a.c = t.d\nend\n",
+                             "function B()\n  for i, v in g() do local w = v() ; w.z = i end\nend\n"}) {
+    SCOPED_TRACE(source);
+    Lua lua(source);
+    const FunctionLocals locals = collect_function_locals(lua.tree, 0);
+    std::size_t answered = 0;
+    for (syntax::SyntaxNode n : lua.tree.root().descendant_nodes()) {
+      std::optional<std::uint64_t> expected;
+      if (auto name = first_name_token(n)) {
+        const NameResolution* r = locals.resolution_at(name->start);
+        if (r && r->is_call_local == 1 && r->index < locals.call_locals.size() &&
+            !locals.call_locals[r->index].reassigned) {
+          expected = r->index;
+        }
+      }
+      EXPECT_EQ(call_local_at(locals, n), expected) << "node " << n.index() << " " << n.text();
+      if (expected) ++answered;
+    }
+    EXPECT_GT(answered, 0u);
+  }
 }
 
 TEST(FunctionLocals, ReassignmentShadowingAndScopes) {

@@ -146,6 +146,11 @@ TEST(FunctionGuard, FactsOfSingleReturnBodies) {
       {"function(x) return x == nil end", "x nil", "x non-nil"},
       {"function(x) return not x end", "x falsy", "x truthy"},
       {"function(x) return (x) end", "x truthy", "x falsy"},
+      // Chains keep every segment past the parameter; a subject on no parameter adds nothing.
+      {"function(t) return t.a.b ~= nil end", "t.a.b non-nil", "t.a.b nil"},
+      {"function(x) return g ~= nil and x end", "x truthy", ""},
+      {"function(x) return x[1].y end", "-", "-"},
+      {"function(x) return x().y end", "-", "-"},
       {"function(a, a) return a.b end", "-", "-"},
       {"function(x) return g end", "-", "-"},
       {"function(x) local y = x return y end", "-", "-"},

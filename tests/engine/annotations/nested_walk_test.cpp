@@ -235,6 +235,8 @@ TEST(NestedWalk, SelfReceivers) {
       {"function M:a() local function g() self.x = 1 end end", {"field M.x=?"}},
       {"function M:a() run(function() self.x = 1 end) end", {"field M.x=?"}},
       {"function M.a() self.x = 1 end", {}},
+      // A method's receiver ends with its body: a later plain function has none.
+      {"function M:a() self.x = 1 end\nfunction g() self.y = 1 end", {"field M.x=?"}},
       // The innermost method decides.
       {"function A:a() function B:b() self.x = 1 end self.y = 1 end", {"field B.x=?", "field A.y=?"}},
       // The namespace table; class-holding and typed receivers are left to the method scans.

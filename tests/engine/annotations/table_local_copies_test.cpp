@@ -127,8 +127,6 @@ TEST(TableLocalCopies, CopiesKeepEverythingElseAndSkipOtherKinds) {
   copy.edit_working().owner_label.reset();
   copy.via_alias = false;
   EXPECT_EQ(copy, original);
-  // The deferred records stay where they were.
-  EXPECT_EQ(s.state.table_local_members["T"].size(), 2u);
 }
 
 TEST(TableLocalCopies, AnAliasTargetWithoutRegistrationsStops) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,27 @@ TEST(TemplateKey, PathsCompareAsFileSystemPathsAndAbsentOnlyEqualsAbsent) {
   map.emplace(TemplateKey::of(template_key(doubled, "f#1")), 1);
   EXPECT_NE(map.find(template_key(single, "f#1")), map.end());
   EXPECT_EQ(map.find(template_key(none, "f#1")), map.end());
+}
+
+TEST(TemplateKey, HashOfAPathDoesNotDependOnThePathsHashedBefore) {
+  // Same-length paths, a path too long to be kept between calls, and repeats.
+  const std::vector<std::string> paths = {"a/b.lua", "a/c.lua", std::string(300, 'd') + "/x.lua", "a/b.lua",
+                                          std::string(300, 'd') + "/y.lua", "a/c.lua"};
+  const TemplateKeyHash hash;
+  auto hash_of = [&](const std::string& text) {
+    const SharedPath path = std::filesystem::path(text);
+    return hash(template_key(path, "f#1"));
+  };
+  std::map<std::string, std::size_t> first;
+  for (const std::string& p : paths) first.try_emplace(p, hash_of(p));
+  for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+    SCOPED_TRACE(*it);
+    EXPECT_EQ(hash_of(*it), first.at(*it));
+    hash_of("z/other.lua");
+    EXPECT_EQ(hash_of(*it), first.at(*it));
+  }
+  EXPECT_NE(first.at("a/b.lua"), first.at("a/c.lua"));
+  EXPECT_NE(first.at(paths[2]), first.at(paths[4]));
 }
 
 TEST(TemplateExpansion, FinalCopyDropsOneSimpleTypeOnlyWhereThePredicateSays) {

@@ -187,6 +187,9 @@ TEST(TopLevelPass, MemberAssignmentKinds) {
       {"---@type Foo\nlocal x = make()\nx.a.b = 1", ""},
       {"---@type Foo\nlocal x = make()\nx.a = 1", "Foo field(a=N:1)"},
       {"---@class Widget\nlocal W = {}\nW.parts.size = 1", "Widget field(parts.size=N:1)"},
+      // A constructor's functions and a published table local's functions sit below the whole target path.
+      {"Addon.a.b = { f = function() end }", "Addon field(a.b={f=F}); Addon m(a.b.f)"},
+      {"local T = {}\nfunction T.f() end\nAddon.a.b = T", "Addon field(a.b={}); Addon m(a.b.f)"},
   });
 }
 
