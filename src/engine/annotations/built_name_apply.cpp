@@ -43,7 +43,7 @@ std::unordered_map<std::string, std::string> generic_bindings(const FieldBuilder
 }
 
 void add_built_field(const syntax::SyntaxNode& call, const FieldBuilder& builder, std::vector<FieldDoc>& fields,
-                     std::unordered_map<std::string, syntax::TextRange>& sites, bool implicit_protected_prefix) {
+                     MemberRangeMap& sites, bool implicit_protected_prefix) {
   const auto argument_list = call.call_arguments();
   if (!argument_list || builder.name_param == 0) return;
   // The whole list only for a generic builder: most read just the name argument.
@@ -95,7 +95,7 @@ namespace {
 // that collects for many chains.
 void collect_built_fields_with(const syntax::SyntaxNode& call, std::string_view builder,
                                const std::unordered_map<std::string, FieldBuilder>& builders,
-                               std::vector<FieldDoc>& fields, std::unordered_map<std::string, syntax::TextRange>& sites,
+                               std::vector<FieldDoc>& fields, MemberRangeMap& sites,
                                bool implicit_protected_prefix, std::string& key) {
   std::vector<std::string_view> segments;
   // Outermost call first, then down the chain.
@@ -127,7 +127,7 @@ void collect_built_fields_with(const syntax::SyntaxNode& call, std::string_view 
 
 void collect_built_fields(const syntax::SyntaxNode& call, std::string_view builder,
                           const std::unordered_map<std::string, FieldBuilder>& builders, std::vector<FieldDoc>& fields,
-                          std::unordered_map<std::string, syntax::TextRange>& sites, bool implicit_protected_prefix) {
+                          MemberRangeMap& sites, bool implicit_protected_prefix) {
   std::string key;
   collect_built_fields_with(call, builder, builders, fields, sites, implicit_protected_prefix, key);
 }

@@ -13,6 +13,7 @@
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/event_payload.hpp"
+#include "engine/annotations/member_range_map.hpp"
 #include "syntax/text_range.hpp"
 
 namespace orvane::engine::annotations {
@@ -51,7 +52,7 @@ struct ClassDeclaration {
   std::optional<std::string> description;
   std::optional<ConstructorCall> constructor_call;
   std::unordered_map<std::string, std::string> text_map;
-  std::unordered_map<std::string, syntax::TextRange> member_ranges;
+  MemberRangeMap member_ranges;
   std::unordered_map<std::string, std::filesystem::path> member_origins;
   std::unordered_set<std::string> declared_field_names;
   std::unordered_map<std::string, std::string> member_values;

@@ -87,21 +87,10 @@ std::optional<DefclassCall> read_call(const SyntaxNode& call, const DefclassFunc
   return out;
 }
 
-// The sites in their own pass, in field order (the last site of a repeated key wins). On big
-// literals the map's buckets miss the cache, so the bucket of the key a few fields ahead is
-// touched early.
-void insert_field_sites(const std::vector<TableFieldNode>& fields,
-                        std::unordered_map<std::string, syntax::TextRange>& sites) {
-  constexpr std::size_t big_literal = 4096;
-  constexpr std::size_t ahead = 8;
+// The sites in their own pass, in field order (the last site of a repeated key wins).
+void insert_field_sites(const std::vector<TableFieldNode>& fields, MemberRangeMap& sites) {
   sites.reserve(sites.size() + fields.size());
-  const bool prefetch = fields.size() > big_literal;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (prefetch && i + ahead < fields.size()) {
-      const std::size_t bucket = sites.bucket(fields[i + ahead].name);
-      if (const auto first = sites.begin(bucket); first != sites.end(bucket)) __builtin_prefetch(&*first);
-    }
-    const TableFieldNode& field = fields[i];
+  for (const TableFieldNode& field : fields) {
     if (field.range != syntax::TextRange{0, 0}) sites.insert_or_assign(field.name, field.range);
   }
 }
@@ -151,7 +140,7 @@ std::optional<DefclassCall> match_defclass_call(const SyntaxNode& call, const De
 
 void declare_table_fields(std::string_view class_name, std::vector<TableFieldNode>&& fields,
                           const AnnotationType& field_type, std::vector<ClassDeclaration>& out,
-                          std::vector<FieldDoc>& members, std::unordered_map<std::string, syntax::TextRange>& sites,
+                          std::vector<FieldDoc>& members, MemberRangeMap& sites,
                           bool implicit_protected_prefix) {
   insert_field_sites(fields, sites);
   members.reserve(members.size() + fields.size());

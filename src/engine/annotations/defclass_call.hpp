@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,7 +47,7 @@ std::optional<DefclassCall> match_defclass_call(const syntax::SyntaxNode& call, 
 // becomes a class `<class>_<field>` of its own, appended to `out` before its enclosing class.
 void declare_table_fields(std::string_view class_name, std::vector<TableFieldNode>&& fields,
                           const AnnotationType& field_type, std::vector<ClassDeclaration>& out,
-                          std::vector<FieldDoc>& members, std::unordered_map<std::string, syntax::TextRange>& sites,
+                          std::vector<FieldDoc>& members, MemberRangeMap& sites,
                           bool implicit_protected_prefix);
 
 }  // namespace orvane::engine::annotations

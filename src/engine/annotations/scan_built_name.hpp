@@ -85,7 +85,7 @@ std::vector<ClassDeclaration> scan_built_name(const syntax::SyntaxTree& tree, st
 // Appends the fields that the field-builder calls of the chain add, the outermost call first.
 void collect_built_fields(const syntax::SyntaxNode& call, std::string_view builder,
                           const std::unordered_map<std::string, FieldBuilder>& builders, std::vector<FieldDoc>& fields,
-                          std::unordered_map<std::string, syntax::TextRange>& sites, bool implicit_protected_prefix);
+                          MemberRangeMap& sites, bool implicit_protected_prefix);
 
 // Simple names of the map replaced inside unions, intersections, arrays, non-nil wrappers and
 // generic arguments; other variants are copied unchanged.

@@ -221,7 +221,7 @@ void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candida
     }
     const AnnotationType field_type = call->element_type ? std::move(*call->element_type) : any_type();
     std::vector<FieldDoc> members;
-    std::unordered_map<std::string, syntax::TextRange> sites;
+    MemberRangeMap sites;
     // Nested literals' classes come first, so the record is made in place after them.
     declare_table_fields(call->class_name, std::move(call->table_fields), field_type, out_, members, sites, prefix_);
     const std::size_t own = out_.size();

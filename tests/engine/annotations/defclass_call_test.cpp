@@ -138,7 +138,7 @@ TEST(DefclassCall, TableFieldsAndNestedClasses) {
   for (const Case& c : {Case{simple("Frame"), "Frame"}, Case{simple("any"), std::nullopt}}) {
     std::vector<ClassDeclaration> out;
     std::vector<FieldDoc> members;
-    std::unordered_map<std::string, syntax::TextRange> sites;
+    MemberRangeMap sites;
     declare_table_fields("Foo", table_constructor_keys(lua.first_value().node()), c.type, out, members, sites, true);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].name, "Foo_sub_deep");
@@ -155,8 +155,8 @@ TEST(DefclassCall, TableFieldsAndNestedClasses) {
   }
 }
 
-// Past the size at which the site pass runs ahead of itself: members keep field order, the last
-// site of a repeated key wins, and bracket keys and positional values are skipped.
+// A big literal: members keep field order, the last site of a repeated key wins, and bracket
+// keys and positional values are skipped.
 TEST(DefclassCall, BigLiteralsKeepOrderAndLastSites) {
   std::string text = "local v = { ";
   std::vector<std::string> names;
@@ -172,7 +172,7 @@ TEST(DefclassCall, BigLiteralsKeepOrderAndLastSites) {
   const Lua lua(text);
   std::vector<ClassDeclaration> out;
   std::vector<FieldDoc> members;
-  std::unordered_map<std::string, syntax::TextRange> sites;
+  MemberRangeMap sites;
   declare_table_fields("Foo", table_constructor_keys(lua.first_value().node()), simple("any"), out, members, sites, false);
   EXPECT_TRUE(out.empty());
   std::vector<std::string> member_names;
@@ -196,7 +196,7 @@ TEST(DefclassCall, DeepInputsNeedNoDeepStack) {
   const Lua lua(nested);
   std::vector<ClassDeclaration> out;
   std::vector<FieldDoc> members;
-  std::unordered_map<std::string, syntax::TextRange> sites;
+  MemberRangeMap sites;
   declare_table_fields("Foo", table_constructor_keys(lua.first_value().node()), simple("any"), out, members, sites, false);
   // The parser bounds the nesting it keeps; every level it kept becomes a class.
   EXPECT_GT(out.size(), 100u);

@@ -1,0 +1,135 @@
+// The flat name-to-range map of class records.
+#include "engine/annotations/member_range_map.hpp"
+
+#include <functional>
+#include <stdexcept>
+
+namespace orvane::engine::annotations {
+
+namespace {
+
+// Up to this many entries a search is a scan of the entries themselves.
+constexpr std::size_t kSearchedInPlace = 8;
+
+// A slot holds the entry's index plus one in its low 24 bits and the hash's top byte above, so
+// a probe reads a name only when that byte matches. Maps too big for 24 bits keep no byte.
+constexpr std::uint32_t kTaggedIndexMask = 0x00ff'ffffu;
+constexpr std::size_t kTaggedLimit = kTaggedIndexMask;
+
+std::size_t name_hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+bool tagged(std::size_t count) { return count < kTaggedLimit; }
+std::uint32_t index_mask(std::size_t count) { return tagged(count) ? kTaggedIndexMask : ~std::uint32_t{0}; }
+std::uint32_t tag_of(std::size_t hash, std::size_t count) {
+  return tagged(count) ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 56) << 24 : 0;
+}
+
+// The smallest power of two that keeps `count` entries at most half full.
+std::size_t slot_count_for(std::size_t count) {
+  std::size_t slots = 16;
+  while (slots < count * 2) slots *= 2;
+  return slots;
+}
+
+// The first empty slot of the hash's probe run.
+std::size_t free_slot(const std::vector<std::uint32_t>& slots, std::size_t hash) {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t s = hash & mask;
+  while (slots[s] != 0) s = (s + 1) & mask;
+  return s;
+}
+
+}  // namespace
+
+std::size_t MemberRangeMap::linear_find(std::string_view name) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].first == name) return i;
+  }
+  return entries_.size();
+}
+
+std::size_t MemberRangeMap::slot_of(std::string_view name) const {
+  const std::size_t hash = name_hash(name);
+  const std::size_t count = entries_.size();
+  const std::uint32_t tag = tag_of(hash, count);
+  const std::uint32_t indexes = index_mask(count);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+    const std::uint32_t held = slots_[s];
+    if (held == 0) return s;
+    if ((held & ~indexes) == tag && entries_[(held & indexes) - 1].first == name) return s;
+  }
+}
+
+MemberRangeMap::const_iterator MemberRangeMap::find(std::string_view name) const {
+  if (slots_.empty()) return entries_.begin() + static_cast<std::ptrdiff_t>(linear_find(name));
+  const std::uint32_t held = slots_[slot_of(name)];
+  if (held == 0) return entries_.end();
+  return entries_.begin() + static_cast<std::ptrdiff_t>((held & index_mask(entries_.size())) - 1);
+}
+
+const syntax::TextRange& MemberRangeMap::at(std::string_view name) const {
+  const const_iterator found = find(name);
+  if (found == end()) throw std::out_of_range("MemberRangeMap::at");
+  return found->second;
+}
+
+void MemberRangeMap::rebuild_slots(std::size_t capacity) {
+  slots_.assign(slot_count_for(capacity), 0);
+  const std::size_t count = entries_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t hash = name_hash(entries_[i].first);
+    slots_[free_slot(slots_, hash)] = tag_of(hash, count) | static_cast<std::uint32_t>(i + 1);
+  }
+}
+
+// Only for a name not present.
+std::size_t MemberRangeMap::add(std::string_view name, syntax::TextRange range) {
+  entries_.emplace_back(std::string(name), range);
+  const std::size_t count = entries_.size();
+  if (slots_.empty()) {
+    if (count > kSearchedInPlace) rebuild_slots(count);
+  } else if (count * 2 > slots_.size() || count == kTaggedLimit) {
+    // Also where the slots stop holding tags.
+    rebuild_slots(count);
+  } else {
+    const std::size_t hash = name_hash(name);
+    slots_[free_slot(slots_, hash)] = tag_of(hash, count) | static_cast<std::uint32_t>(count);
+  }
+  return count - 1;
+}
+
+syntax::TextRange& MemberRangeMap::operator[](std::string_view name) {
+  const const_iterator found = find(name);
+  const std::size_t i = found != end() ? static_cast<std::size_t>(found - begin()) : add(name, syntax::TextRange{});
+  return entries_[i].second;
+}
+
+std::pair<MemberRangeMap::const_iterator, bool> MemberRangeMap::emplace(std::string_view name,
+                                                                        syntax::TextRange range) {
+  const const_iterator found = find(name);
+  if (found != end()) return {found, false};
+  const std::size_t i = add(name, range);
+  return {begin() + static_cast<std::ptrdiff_t>(i), true};
+}
+
+void MemberRangeMap::reserve(std::size_t count) {
+  entries_.reserve(count);
+  if (count > kSearchedInPlace && slot_count_for(count) > slots_.size()) rebuild_slots(count);
+}
+
+void MemberRangeMap::clear() {
+  entries_.clear();
+  slots_.clear();
+}
+
+bool operator==(const MemberRangeMap& a, const MemberRangeMap& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& [name, range] : a) {
+    const MemberRangeMap::const_iterator other = b.find(name);
+    if (other == b.end() || !(other->second == range)) return false;
+  }
+  return true;
+}
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,62 @@
+// Field names to the ranges that declare them, flat: entries in insertion order found through a
+// slot array, so a big table costs two arrays rather than a heap node per name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "syntax/text_range.hpp"
+
+namespace orvane::engine::annotations {
+
+class MemberRangeMap {
+ public:
+  using key_type = std::string;
+  using mapped_type = syntax::TextRange;
+  using value_type = std::pair<std::string, syntax::TextRange>;
+  using const_iterator = std::vector<value_type>::const_iterator;
+  using iterator = const_iterator;
+
+  bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return entries_.size(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+
+  const_iterator find(std::string_view name) const;
+  bool contains(std::string_view name) const { return find(name) != end(); }
+  // Throws std::out_of_range for a name without a range.
+  const syntax::TextRange& at(std::string_view name) const;
+
+  // The name's range, a zero range added for a new name.
+  syntax::TextRange& operator[](std::string_view name);
+  void insert_or_assign(std::string_view name, syntax::TextRange range) { (*this)[name] = range; }
+  // Adds the name unless present; true when added.
+  std::pair<const_iterator, bool> emplace(std::string_view name, syntax::TextRange range);
+  std::pair<const_iterator, bool> try_emplace(std::string_view name, syntax::TextRange range) {
+    return emplace(name, range);
+  }
+
+  void reserve(std::size_t count);
+  void clear();
+
+  // Equal names with equal ranges, in any order.
+  friend bool operator==(const MemberRangeMap& a, const MemberRangeMap& b);
+
+ private:
+  // The entry's slot, or the empty slot where it would go (requires slots).
+  std::size_t slot_of(std::string_view name) const;
+  std::size_t linear_find(std::string_view name) const;
+  void rebuild_slots(std::size_t capacity);
+  std::size_t add(std::string_view name, syntax::TextRange range);
+
+  std::vector<value_type> entries_;
+  // Entry index plus one, 0 for an empty slot; a power of two in size, at most half full, and
+  // empty while few entries are searched in place.
+  std::vector<std::uint32_t> slots_;
+};
+
+}  // namespace orvane::engine::annotations

@@ -1,0 +1,93 @@
+// The flat name-to-range map: answers like a hash map's across its in-place and slotted sizes.
+#include "engine/annotations/member_range_map.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace orvane::engine::annotations {
+namespace {
+
+syntax::TextRange at(std::uint32_t start) { return syntax::TextRange{start, start + 1}; }
+
+// Sizes on both sides of the in-place search and of several slot regrowths, each checked
+// against an ordered map fed the same writes (repeated names: the last assignment wins,
+// emplace keeps the first).
+TEST(MemberRangeMap, AnswersLikeAMapAtEverySize) {
+  for (const int count : {0, 1, 8, 9, 17, 1000, 5000}) {
+    MemberRangeMap map;
+    std::map<std::string, syntax::TextRange> expected;
+    std::vector<std::string> order;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "f" + std::to_string(i * 7 % (count / 2 + 1));
+      if (!expected.contains(name)) order.push_back(name);
+      if (i % 3 == 0) {
+        map.emplace(name, at(i));
+        expected.try_emplace(name, at(i));
+      } else {
+        map.insert_or_assign(name, at(i));
+        expected.insert_or_assign(name, at(i));
+      }
+    }
+    ASSERT_EQ(map.size(), expected.size()) << count;
+    for (const auto& [name, range] : expected) {
+      ASSERT_TRUE(map.contains(name)) << name;
+      EXPECT_EQ(map.at(name), range) << name;
+    }
+    EXPECT_FALSE(map.contains("g"));
+    EXPECT_EQ(map.find("f" + std::to_string(count)), map.end());
+    EXPECT_THROW((void)map.at("g"), std::out_of_range);
+    // Iteration follows first insertion.
+    std::vector<std::string> seen;
+    for (const auto& [name, range] : map) seen.push_back(name);
+    EXPECT_EQ(seen, order) << count;
+  }
+}
+
+TEST(MemberRangeMap, EqualityIgnoresOrder) {
+  MemberRangeMap forward;
+  MemberRangeMap backward;
+  for (std::uint32_t i = 0; i < 40; ++i) forward["n" + std::to_string(i)] = at(i);
+  for (std::uint32_t i = 40; i-- > 0;) backward.emplace("n" + std::to_string(i), at(i));
+  EXPECT_EQ(forward, backward);
+  backward["n3"] = at(99);
+  EXPECT_NE(forward, backward);
+  backward["n3"] = at(3);
+  backward["extra"] = at(0);
+  EXPECT_NE(forward, backward);
+  // A short map searched in place against one with slots.
+  MemberRangeMap small;
+  MemberRangeMap reserved;
+  reserved.reserve(100);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    small["s" + std::to_string(i)] = at(i);
+    reserved["s" + std::to_string(2 - i)] = at(2 - i);
+  }
+  EXPECT_EQ(small, reserved);
+  EXPECT_EQ(MemberRangeMap{}, MemberRangeMap{});
+}
+
+TEST(MemberRangeMap, ReserveAndClearKeepAnswers) {
+  MemberRangeMap map;
+  map["a"] = at(1);
+  map.reserve(64);  // slots built over one entry
+  EXPECT_EQ(map.at("a"), at(1));
+  for (std::uint32_t i = 0; i < 64; ++i) map.emplace("k" + std::to_string(i), at(i));
+  EXPECT_EQ(map.size(), 65u);
+  EXPECT_EQ(map.at("k63"), at(63));
+  map.clear();
+  EXPECT_TRUE(map.empty());
+  EXPECT_FALSE(map.contains("a"));
+  map["b"] = at(2);
+  EXPECT_EQ(map.size(), 1u);
+  EXPECT_EQ(map.at("b"), at(2));
+  // A copy answers on its own.
+  MemberRangeMap copy = map;
+  copy["b"] = at(5);
+  EXPECT_EQ(map.at("b"), at(2));
+}
+
+}  // namespace
+}  // namespace orvane::engine::annotations
