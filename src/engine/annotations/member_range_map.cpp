@@ -48,8 +48,7 @@ std::size_t MemberRangeMap::linear_find(std::string_view name) const {
   return entries_.size();
 }
 
-std::size_t MemberRangeMap::slot_of(std::string_view name) const {
-  const std::size_t hash = name_hash(name);
+std::size_t MemberRangeMap::slot_of(std::string_view name, std::size_t hash) const {
   const std::size_t count = entries_.size();
   const std::uint32_t tag = tag_of(hash, count);
   const std::uint32_t indexes = index_mask(count);
@@ -62,10 +61,7 @@ std::size_t MemberRangeMap::slot_of(std::string_view name) const {
 }
 
 MemberRangeMap::const_iterator MemberRangeMap::find(std::string_view name) const {
-  if (slots_.empty()) return entries_.begin() + static_cast<std::ptrdiff_t>(linear_find(name));
-  const std::uint32_t held = slots_[slot_of(name)];
-  if (held == 0) return entries_.end();
-  return entries_.begin() + static_cast<std::ptrdiff_t>((held & index_mask(entries_.size())) - 1);
+  return entries_.begin() + static_cast<std::ptrdiff_t>(place_of(name).entry);
 }
 
 const syntax::TextRange& MemberRangeMap::at(std::string_view name) const {
@@ -83,8 +79,16 @@ void MemberRangeMap::rebuild_slots(std::size_t capacity) {
   }
 }
 
-// Only for a name not present.
-std::size_t MemberRangeMap::add(std::string_view name, syntax::TextRange range) {
+MemberRangeMap::Place MemberRangeMap::place_of(std::string_view name) const {
+  if (slots_.empty()) return Place{linear_find(name), 0, 0};
+  const std::size_t hash = name_hash(name);
+  const std::size_t slot = slot_of(name, hash);
+  const std::uint32_t held = slots_[slot];
+  return Place{held == 0 ? entries_.size() : (held & index_mask(entries_.size())) - 1, slot, hash};
+}
+
+// Only for a name not present, at the place found for it.
+std::size_t MemberRangeMap::add(std::string_view name, syntax::TextRange range, const Place& place) {
   entries_.emplace_back(std::string(name), range);
   const std::size_t count = entries_.size();
   if (slots_.empty()) {
@@ -93,23 +97,23 @@ std::size_t MemberRangeMap::add(std::string_view name, syntax::TextRange range) 
     // Also where the slots stop holding tags.
     rebuild_slots(count);
   } else {
-    const std::size_t hash = name_hash(name);
-    slots_[free_slot(slots_, hash)] = tag_of(hash, count) | static_cast<std::uint32_t>(count);
+    // The empty slot the search ended on is where the name goes.
+    slots_[place.slot] = tag_of(place.hash, count) | static_cast<std::uint32_t>(count);
   }
   return count - 1;
 }
 
 syntax::TextRange& MemberRangeMap::operator[](std::string_view name) {
-  const const_iterator found = find(name);
-  const std::size_t i = found != end() ? static_cast<std::size_t>(found - begin()) : add(name, syntax::TextRange{});
+  const Place place = place_of(name);
+  const std::size_t i = place.entry != entries_.size() ? place.entry : add(name, syntax::TextRange{}, place);
   return entries_[i].second;
 }
 
 std::pair<MemberRangeMap::const_iterator, bool> MemberRangeMap::emplace(std::string_view name,
                                                                         syntax::TextRange range) {
-  const const_iterator found = find(name);
-  if (found != end()) return {found, false};
-  const std::size_t i = add(name, range);
+  const Place place = place_of(name);
+  if (place.entry != entries_.size()) return {begin() + static_cast<std::ptrdiff_t>(place.entry), false};
+  const std::size_t i = add(name, range, place);
   return {begin() + static_cast<std::ptrdiff_t>(i), true};
 }
 

@@ -47,11 +47,19 @@ class MemberRangeMap {
   friend bool operator==(const MemberRangeMap& a, const MemberRangeMap& b);
 
  private:
+  // Where a search for a name ends: its entry (the entry count when absent) and, with slots,
+  // the slot it holds or would take and the name's hash, so adding it hashes nothing again.
+  struct Place {
+    std::size_t entry;
+    std::size_t slot;
+    std::size_t hash;
+  };
+  Place place_of(std::string_view name) const;
   // The entry's slot, or the empty slot where it would go (requires slots).
-  std::size_t slot_of(std::string_view name) const;
+  std::size_t slot_of(std::string_view name, std::size_t hash) const;
   std::size_t linear_find(std::string_view name) const;
   void rebuild_slots(std::size_t capacity);
-  std::size_t add(std::string_view name, syntax::TextRange range);
+  std::size_t add(std::string_view name, syntax::TextRange range, const Place& place);
 
   std::vector<value_type> entries_;
   // Entry index plus one, 0 for an empty slot; a power of two in size, at most half full, and
