@@ -81,18 +81,10 @@ std::optional<DefclassCall> read_call(const SyntaxNode& call, const DefclassFunc
   }
   if (function.name_position && *function.name_position < arguments.size() &&
       arguments[*function.name_position].kind() == AstExpr::Kind::TableConstructor) {
-    out.table_fields = table_constructor_keys(arguments[*function.name_position].node());
+    out.table = arguments[*function.name_position].node();
   }
   out.element_type = function.element_type;
   return out;
-}
-
-// The sites in their own pass, in field order (the last site of a repeated key wins).
-void insert_field_sites(const std::vector<TableFieldNode>& fields, MemberRangeMap& sites) {
-  sites.reserve(sites.size() + fields.size());
-  for (const TableFieldNode& field : fields) {
-    if (field.range != syntax::TextRange{0, 0}) sites.insert_or_assign(field.name, field.range);
-  }
 }
 
 }  // namespace
@@ -138,29 +130,47 @@ std::optional<DefclassCall> match_defclass_call(const SyntaxNode& call, const De
   return std::nullopt;
 }
 
-void declare_table_fields(std::string_view class_name, std::vector<TableFieldNode>&& fields,
-                          const AnnotationType& field_type, std::vector<ClassDeclaration>& out,
-                          std::vector<FieldDoc>& members, MemberRangeMap& sites,
+void declare_table_fields(std::string_view class_name, const SyntaxNode& table, const AnnotationType& field_type,
+                          std::vector<ClassDeclaration>& out, std::vector<FieldDoc>& members, MemberRangeMap& sites,
                           bool implicit_protected_prefix) {
-  insert_field_sites(fields, sites);
-  members.reserve(members.size() + fields.size());
-  for (TableFieldNode& field : fields) {
-    const Visibility visibility = implicit_prefix_visibility(field.name, implicit_protected_prefix);
-    if (field.children.empty()) {
-      members.push_back(FieldDoc{std::move(field.name), field_type, visibility});
-      continue;
+  // Read from the tree in one pass: a list of the keys first would be one more table-sized
+  // structure, built and dropped for every big literal.
+  std::size_t fields = 0;
+  for (syntax::SyntaxElement e : table.children()) fields += e.is_node() && e.kind() == syntax::SyntaxKind::Field;
+  members.reserve(members.size() + fields);
+  sites.reserve(sites.size() + fields);
+  for (syntax::SyntaxElement e : table.children()) {
+    if (!e.is_node() || e.kind() != syntax::SyntaxKind::Field) continue;
+    const SyntaxNode field = e.as_node();
+    syntax::FieldParts parts = syntax::Field::parts(field);
+    if (parts.kind != syntax::FieldParts::Kind::Named) continue;
+    // The last site of a repeated key wins.
+    if (const syntax::TextRange range = first_name_range(field).value_or(syntax::TextRange{0, 0});
+        range != syntax::TextRange{0, 0}) {
+      sites.insert_or_assign(parts.key, range);
     }
-    ClassDeclaration nested;
-    nested.name.reserve(class_name.size() + 1 + field.name.size());
-    nested.name.append(class_name).append("_").append(field.name);
-    detail::deep_call([&] {
-      declare_table_fields(nested.name, std::move(field.children), field_type, out, nested.members,
-                           nested.member_ranges, implicit_protected_prefix);
-    });
-    if (const std::string* parent = field_type.simple_text(); parent && *parent != "any") nested.parents.push_back(*parent);
-    AnnotationType nested_type = AnnotationType::simple(nested.name);
-    out.push_back(std::move(nested));
-    members.push_back(FieldDoc{std::move(field.name), std::move(nested_type), visibility});
+    const Visibility visibility = implicit_prefix_visibility(parts.key, implicit_protected_prefix);
+    if (parts.value->kind() == AstExpr::Kind::TableConstructor) {
+      ClassDeclaration nested;
+      nested.name.reserve(class_name.size() + 1 + parts.key.size());
+      nested.name.append(class_name).append("_").append(parts.key);
+      const SyntaxNode inner = parts.value->node();
+      detail::deep_call([&] {
+        declare_table_fields(nested.name, inner, field_type, out, nested.members, nested.member_ranges,
+                             implicit_protected_prefix);
+      });
+      // A literal without named fields declares no class (nor any inside it): a plain field.
+      if (!nested.members.empty()) {
+        if (const std::string* parent = field_type.simple_text(); parent && *parent != "any") {
+          nested.parents.push_back(*parent);
+        }
+        AnnotationType nested_type = AnnotationType::simple(nested.name);
+        out.push_back(std::move(nested));
+        members.push_back(FieldDoc{std::move(parts.key), std::move(nested_type), visibility});
+        continue;
+      }
+    }
+    members.emplace_back(std::move(parts.key), field_type, visibility);
   }
 }
 

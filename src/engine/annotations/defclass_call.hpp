@@ -18,14 +18,11 @@
 
 namespace orvane::engine::annotations {
 
-// The named fields of a table literal, nested literals as children (`table_constructor_keys`).
-using TableFieldNode = TableKey;
-
 struct DefclassCall {
   std::string class_name;
   std::vector<std::string> parent_texts;
   std::vector<std::pair<std::string, std::vector<std::string>>> parent_instantiations;
-  std::vector<TableFieldNode> table_fields;
+  std::optional<syntax::SyntaxNode> table;  // the table literal at the function's name position
   std::optional<AnnotationType> element_type;
   bool addon_named = false;  // named at the function's first name position, or by the add-on-name local
   friend bool operator==(const DefclassCall&, const DefclassCall&) = default;
@@ -43,9 +40,11 @@ std::optional<DefclassCall> match_defclass_call(const syntax::SyntaxNode& call, 
 std::optional<DefclassCall> match_defclass_call(const syntax::SyntaxNode& call, const DefclassKeys& functions,
                                                 const ClassNameContext& context, ChainMatchScratch& scratch);
 
-// Declares each field (typed `field_type`) on the class; a field whose value is a table literal
-// becomes a class `<class>_<field>` of its own, appended to `out` before its enclosing class.
-void declare_table_fields(std::string_view class_name, std::vector<TableFieldNode>&& fields,
+// Declares each named field of the table literal (typed `field_type`) on the class, in field
+// order, with the last range of each name in `sites`; a field whose value is a table literal
+// with named fields becomes a class `<class>_<field>` of its own, appended to `out` before its
+// enclosing class.
+void declare_table_fields(std::string_view class_name, const syntax::SyntaxNode& table,
                           const AnnotationType& field_type, std::vector<ClassDeclaration>& out,
                           std::vector<FieldDoc>& members, MemberRangeMap& sites,
                           bool implicit_protected_prefix);

@@ -223,7 +223,7 @@ void DefclassScan::declare_classes(const std::vector<DefclassCandidate>& candida
     std::vector<FieldDoc> members;
     MemberRangeMap sites;
     // Nested literals' classes come first, so the record is made in place after them.
-    declare_table_fields(call->class_name, std::move(call->table_fields), field_type, out_, members, sites, prefix_);
+    if (call->table) declare_table_fields(call->class_name, *call->table, field_type, out_, members, sites, prefix_);
     const std::size_t own = out_.size();
     if (candidate.assignment) {
       if (std::optional<std::string> variable = assigned_name(*candidate.assignment)) {

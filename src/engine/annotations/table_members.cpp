@@ -43,13 +43,6 @@ std::optional<std::string> value_text(const syntax::AstExpr& v) {
   return std::nullopt;
 }
 
-std::optional<syntax::TextRange> first_name_range(const SyntaxNode& field) {
-  for (syntax::SyntaxElement e : field.children()) {
-    if (e.is_token() && e.kind() == SyntaxKind::Name) return e.as_token().text_range();
-  }
-  return std::nullopt;
-}
-
 std::vector<TableKey> keys_of(const SyntaxNode& ctor) {
   const std::vector<SyntaxNode> fields = ctor.table_fields();
   std::vector<TableKey> out;
@@ -71,6 +64,13 @@ std::vector<TableKey> keys_of(const SyntaxNode& ctor) {
 }
 
 }  // namespace
+
+std::optional<syntax::TextRange> first_name_range(const SyntaxNode& field) {
+  for (syntax::SyntaxElement e : field.children()) {
+    if (e.is_token() && e.kind() == SyntaxKind::Name) return e.as_token().text_range();
+  }
+  return std::nullopt;
+}
 
 std::optional<std::pair<std::string, syntax::TextSize>> class_name_above_node(const SyntaxNode& node) {
   // The first token by one path down the tree.

@@ -30,6 +30,9 @@ void apply_enum_builder_members(ClassDeclaration& declaration, const PathSet& en
 // Copies the source's member ranges (with their origins) for keys the destination lacks.
 void merge_member_ranges(ClassDeclaration& destination, const ClassDeclaration& source);
 
+// The range of a table field's first Name token (its key when the field is `name = value`).
+std::optional<syntax::TextRange> first_name_range(const syntax::SyntaxNode& field);
+
 struct TableKey {
   std::string name;
   std::vector<TableKey> children;

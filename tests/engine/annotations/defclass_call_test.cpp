@@ -125,11 +125,14 @@ TEST(DefclassCall, ParentsAndInstantiations) {
   EXPECT_EQ(named->class_name, "MyAddon");
   EXPECT_TRUE(named->addon_named);
   EXPECT_EQ(named->element_type, simple("Frame"));
-  ASSERT_EQ(named->table_fields.size(), 1u);
+  ASSERT_TRUE(named->table);
+  EXPECT_EQ(named->table->text(), "{ a = 1 }");
 }
 
 TEST(DefclassCall, TableFieldsAndNestedClasses) {
-  const Lua lua("local v = { a = 1, sub = { b = 2, deep = { c = 3 } }, [k] = 4, 5, a = 6, _p = 7 }");
+  // Literals without named fields (`e`, `l`, and the positional one inside `l`) declare no class.
+  const Lua lua("local v = { a = 1, sub = { b = 2, deep = { c = 3 } }, [k] = 4, 5, a = 6, _p = 7, "
+                "e = {}, l = { 1, [k] = 2, { x = 1 } } }");
   const syntax::TextSize second_a = lua.offset("a = 6");
   struct Case {
     AnnotationType type;
@@ -139,7 +142,7 @@ TEST(DefclassCall, TableFieldsAndNestedClasses) {
     std::vector<ClassDeclaration> out;
     std::vector<FieldDoc> members;
     MemberRangeMap sites;
-    declare_table_fields("Foo", table_constructor_keys(lua.first_value().node()), c.type, out, members, sites, true);
+    declare_table_fields("Foo", lua.first_value().node(), c.type, out, members, sites, true);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].name, "Foo_sub_deep");
     EXPECT_EQ(out[1].name, "Foo_sub");
@@ -149,9 +152,11 @@ TEST(DefclassCall, TableFieldsAndNestedClasses) {
     EXPECT_EQ(members, (std::vector<FieldDoc>{{"a", c.type, VISIBILITY_PUBLIC},
                                              {"sub", simple("Foo_sub"), VISIBILITY_PUBLIC},
                                              {"a", c.type, VISIBILITY_PUBLIC},
-                                             {"_p", c.type, VISIBILITY_PROTECTED}}));
+                                             {"_p", c.type, VISIBILITY_PROTECTED},
+                                             {"e", c.type, VISIBILITY_PUBLIC},
+                                             {"l", c.type, VISIBILITY_PUBLIC}}));
     EXPECT_EQ(sites.at("a").start, second_a);
-    EXPECT_EQ(sites.size(), 3u);
+    EXPECT_EQ(sites.size(), 5u);
   }
 }
 
@@ -173,7 +178,7 @@ TEST(DefclassCall, BigLiteralsKeepOrderAndLastSites) {
   std::vector<ClassDeclaration> out;
   std::vector<FieldDoc> members;
   MemberRangeMap sites;
-  declare_table_fields("Foo", table_constructor_keys(lua.first_value().node()), simple("any"), out, members, sites, false);
+  declare_table_fields("Foo", lua.first_value().node(), simple("any"), out, members, sites, false);
   EXPECT_TRUE(out.empty());
   std::vector<std::string> member_names;
   for (const FieldDoc& member : members) member_names.push_back(member.name);
@@ -197,7 +202,7 @@ TEST(DefclassCall, DeepInputsNeedNoDeepStack) {
   std::vector<ClassDeclaration> out;
   std::vector<FieldDoc> members;
   MemberRangeMap sites;
-  declare_table_fields("Foo", table_constructor_keys(lua.first_value().node()), simple("any"), out, members, sites, false);
+  declare_table_fields("Foo", lua.first_value().node(), simple("any"), out, members, sites, false);
   // The parser bounds the nesting it keeps; every level it kept becomes a class.
   EXPECT_GT(out.size(), 100u);
   EXPECT_EQ(out.back().name, "Foo_a");
