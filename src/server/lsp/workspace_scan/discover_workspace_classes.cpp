@@ -1,5 +1,5 @@
-// Cross-file class discovery: the declaration pass, then the class-pattern, built-name,
-// self-field and callback passes, each over the pool and merged in file order.
+// Cross-file class discovery: the declaration pass, then the class-pattern and built-name
+// pass, the self-field pass and the callback pass, each over the pool and merged in file order.
 #include "server/lsp/workspace_scan/discover_workspace_classes.hpp"
 
 #include <memory>
@@ -53,28 +53,38 @@ std::optional<std::string> addon_name_for(const engine::config::ConfigSet* confi
 }
 
 // A file the declaration pass scanned, with the tree it parsed and, once a pass asks, the
-// tree's calls in pre-order: class discovery and the callback scan share them. Only the
-// worker a pass gives the file fills the list.
+// tree's calls in pre-order and its flattened statements: the class scans and the callback
+// scan share them. Only the worker a pass gives the file fills the lists.
 struct ScannedFile {
   fs::path path;
   syntax::SyntaxTree tree;
   mutable std::optional<std::vector<std::uint32_t>> calls;
+  mutable std::optional<std::vector<syntax::Statement>> statements;
 };
 
-// A file's call list as a scan asks for it: the kept list when the scan reads the kept tree
-// (found on first ask), none for a tree parsed again.
-class KeptCalls {
+// A file's shared lists as a scan asks for them: the kept lists when the scan reads the kept
+// tree (found on first ask), the calls of none and statements of its own for a tree parsed again.
+class KeptLists {
  public:
-  KeptCalls(const ScannedFile& file, const syntax::SyntaxTree& tree) : file_(file), tree_(tree) {}
-  const std::vector<std::uint32_t>* get() const {
+  KeptLists(const ScannedFile& file, const syntax::SyntaxTree& tree) : file_(file), tree_(tree) {}
+  const std::vector<std::uint32_t>* calls() const {
     if (&tree_ != &file_.tree) return nullptr;
     if (!file_.calls) file_.calls = ann::calls_in_preorder(tree_.root(), false);
     return &*file_.calls;
+  }
+  const std::vector<syntax::Statement>& statements() const {
+    std::optional<std::vector<syntax::Statement>>& list = &tree_ == &file_.tree ? file_.statements : fresh_statements_;
+    if (!list) {
+      list.emplace();
+      ann::flatten_block_statements(*list, tree_.root());
+    }
+    return *list;
   }
 
  private:
   const ScannedFile& file_;
   const syntax::SyntaxTree& tree_;
+  mutable std::optional<std::vector<syntax::Statement>> fresh_statements_;
 };
 
 // What the declaration pass gives for one file: its scan and tree, or why it could not be read.
@@ -96,20 +106,20 @@ const syntax::SyntaxTree* current_tree(const ScannedFile& file, std::optional<sy
 }
 
 // One later pass: `scan(path, tree)` on every file still readable, results in file order. A
-// scan that also takes `KeptCalls` gets the file's shared call list.
+// scan that also takes `KeptLists` gets the file's shared lists.
 template <class Scan>
 auto rescan_files(const std::vector<ScannedFile>& files, Scan&& scan) {
-  constexpr bool with_calls = std::is_invocable_v<Scan&, const fs::path&, const syntax::SyntaxTree&, const KeptCalls&>;
+  constexpr bool with_lists = std::is_invocable_v<Scan&, const fs::path&, const syntax::SyntaxTree&, const KeptLists&>;
   using R = typename std::conditional_t<
-      with_calls, std::invoke_result<Scan&, const fs::path&, const syntax::SyntaxTree&, const KeptCalls&>,
+      with_lists, std::invoke_result<Scan&, const fs::path&, const syntax::SyntaxTree&, const KeptLists&>,
       std::invoke_result<Scan&, const fs::path&, const syntax::SyntaxTree&>>::type;
   return map_files(std::span<const ScannedFile>(files),
                    [&](const ScannedFile& file) -> std::optional<std::pair<fs::path, R>> {
                      std::optional<syntax::SyntaxTree> fresh;
                      const syntax::SyntaxTree* tree = current_tree(file, fresh);
                      if (!tree) return std::nullopt;
-                     if constexpr (with_calls) {
-                       return std::pair<fs::path, R>(file.path, scan(file.path, *tree, KeptCalls(file, *tree)));
+                     if constexpr (with_lists) {
+                       return std::pair<fs::path, R>(file.path, scan(file.path, *tree, KeptLists(file, *tree)));
                      } else {
                        return std::pair<fs::path, R>(file.path, scan(file.path, *tree));
                      }
@@ -176,42 +186,61 @@ class Discovery {
     }
   }
 
-  void class_pattern_pass() {
+  // Class discovery by code and the built-name scan read each file in one pass, sharing its
+  // statement list and, with both on, its built-name matches; the merges keep their order.
+  void class_code_passes(const ClassDiscoveryGates& gates) {
     const auto globals = refs_of(out_.globals);
     const auto classes = refs_of(out_.classes);
-    const ann::DefclassIndex index = ann::discover_defclass_classes(ann::DefclassInput{globals, classes, stub_index_});
-    // Event tables need the calls only beside event generators, and then the callback pass reads them too.
-    const bool share = !index.event_generators.empty();
-    auto found = rescan_files(files_, [&](const fs::path& path, const syntax::SyntaxTree& tree, const KeptCalls& calls) {
-      const auto addon = addon_name_for(config_, path);
-      auto records = ann::scan_defclass(tree, 0, index, flags_for(config_, path).implicit_protected_prefix,
-                                        addon ? std::optional<std::string_view>(*addon) : std::nullopt,
-                                        share ? calls.get() : nullptr);
-      give_origin(records, path);
-      return records;
-    });
-    std::size_t count = 0;
-    for (auto& [path, records] : found) {
-      count += records.size();
-      std::move(records.begin(), records.end(), std::back_inserter(out_.classes));
+    std::optional<ann::DefclassIndex> defclass;
+    if (gates.class_pattern_scan_enabled) {
+      defclass = ann::discover_defclass_classes(ann::DefclassInput{globals, classes, stub_index_});
     }
-    if (count > 0) platform::log_debug(kScanTarget, "defclass scan: {} classes discovered", count);
+    std::optional<ann::BuiltNameIndex> built;
+    if (gates.built_name_scan_enabled) built = ann::collect_built_names(stub_index_, globals);
+    // Event tables need the calls only beside event generators, and then the callback pass reads them too.
+    const bool share_calls = defclass && !defclass->event_generators.empty();
+    struct Found {
+      std::vector<ann::ClassDeclaration> defined;
+      std::vector<ann::ClassDeclaration> built;
+    };
+    auto found = rescan_files(files_, [&](const fs::path& path, const syntax::SyntaxTree& tree, const KeptLists& kept) {
+      const bool prefix = flags_for(config_, path).implicit_protected_prefix;
+      const std::vector<syntax::Statement>& statements = kept.statements();
+      std::optional<ann::BuiltNameCalls> matches;
+      if (defclass && built) matches = ann::match_built_name_calls(statements, built->name_param_by_path);
+      Found f;
+      if (defclass) {
+        const auto addon = addon_name_for(config_, path);
+        f.defined = ann::scan_defclass(tree, 0, *defclass, prefix,
+                                       addon ? std::optional<std::string_view>(*addon) : std::nullopt,
+                                       share_calls ? kept.calls() : nullptr, &statements, matches ? &*matches : nullptr);
+        give_origin(f.defined, path);
+      }
+      if (built) {
+        f.built = ann::apply_built_names(tree, 0, *built, prefix, &statements, matches ? &*matches : nullptr);
+        give_origin(f.built, path);
+      }
+      return f;
+    });
+    if (defclass) {
+      std::size_t count = 0;
+      for (auto& [path, f] : found) {
+        count += f.defined.size();
+        std::move(f.defined.begin(), f.defined.end(), std::back_inserter(out_.classes));
+      }
+      if (count > 0) platform::log_debug(kScanTarget, "defclass scan: {} classes discovered", count);
+    }
+    if (built) merge_built_classes(found);
   }
 
-  void built_name_pass() {
-    const auto globals = refs_of(out_.globals);
-    const ann::BuiltNameIndex index = ann::collect_built_names(stub_index_, globals);
-    auto found = rescan_files(files_, [&](const fs::path& path, const syntax::SyntaxTree& tree) {
-      auto records = ann::apply_built_names(tree, 0, index, flags_for(config_, path).implicit_protected_prefix);
-      give_origin(records, path);
-      return records;
-    });
+  template <class FoundFiles>
+  void merge_built_classes(FoundFiles& found) {
     bool any = false;
     std::unordered_map<std::string, std::size_t> first_by_name;
     for (std::size_t i = 0; i < out_.classes.size(); ++i) first_by_name.try_emplace(out_.classes[i].name, i);
     std::size_t added = 0;
-    for (auto& [path, records] : found) {
-      for (auto& record : records) {
+    for (auto& [path, f] : found) {
+      for (auto& record : f.built) {
         any = true;
         if (auto it = first_by_name.find(record.name); it != first_by_name.end()) {
           merge_class_declaration(out_.classes[it->second], record);
@@ -266,10 +295,11 @@ class Discovery {
     const auto globals = refs_of(out_.globals);
     const ann::EventGenerators generators = ann::collect_event_generators(stub_index_, globals);
     if (generators.empty()) return;
-    auto found = rescan_files(files_, [&](const fs::path& path, const syntax::SyntaxTree& tree, const KeptCalls& calls) {
+    auto found = rescan_files(files_, [&](const fs::path& path, const syntax::SyntaxTree& tree, const KeptLists& kept) {
       const auto addon = addon_name_for(config_, path);
       return ann::scan_callback_receivers(tree, 0, generators,
-                                          addon ? std::optional<std::string_view>(*addon) : std::nullopt, calls.get());
+                                          addon ? std::optional<std::string_view>(*addon) : std::nullopt, kept.calls(),
+                                          &kept.statements());
     });
     for (auto& [path, scan] : found) {
       std::move(scan.registrations.begin(), scan.registrations.end(), std::back_inserter(out_.callback_registrations));
@@ -311,8 +341,7 @@ WorkspaceClassScan discover_workspace_classes(const std::vector<fs::path>& lua_f
   discovery.declaration_pass(lua_files, marked_files);
   if (after_declaration_pass) after_declaration_pass();
   const ClassDiscoveryGates gates = discovery.gates();
-  if (gates.class_pattern_scan_enabled) discovery.class_pattern_pass();
-  if (gates.built_name_scan_enabled) discovery.built_name_pass();
+  if (gates.any()) discovery.class_code_passes(gates);
   discovery.self_field_pass();
   discovery.log_totals();
   discovery.callback_pass();

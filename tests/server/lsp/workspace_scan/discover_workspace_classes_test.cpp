@@ -163,6 +163,29 @@ TEST(DiscoverWorkspaceClasses, BuiltNamesRefineAnnotationClassesAndOnlyNewOnesCo
   EXPECT_EQ(result.log.back(), totals_line(result.scan));
 }
 
+// Both scans run in one pass over a file; the class-defining call's record still comes first,
+// so a builder naming the same class refines it rather than adding a second one.
+TEST(DiscoverWorkspaceClasses, ABuiltNameRefinesAClassDefinedInTheSameFile) {
+  test::TempDir dir;
+  const auto lib = dir.write("lib.lua", kLibrary);
+  const auto code = dir.write("code.lua",
+                              "local S = ClassLib.NewClass('Shared')\n"
+                              "local W = WidgetBuilder:SetName('Shared'):AddNumber('width')\n"
+                              "local F = WidgetBuilder:SetName('Fresh'):AddNumber('depth')\n");
+  const auto result = discover({lib, code}, nullptr);
+  const auto names = class_names(result.scan);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "Shared"), 1) << ::testing::PrintToString(names);
+  EXPECT_EQ(names.back(), "Fresh");
+  const auto* shared = find_class(result.scan, "Shared");
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(member_names(*shared), (Names{"width"}));
+  const auto defclass_line = std::find(result.log.begin(), result.log.end(), "defclass scan: 1 classes discovered");
+  const auto built_line = std::find(result.log.begin(), result.log.end(), "built-name scan: 1 classes discovered");
+  ASSERT_NE(defclass_line, result.log.end()) << ::testing::PrintToString(result.log);
+  ASSERT_NE(built_line, result.log.end()) << ::testing::PrintToString(result.log);
+  EXPECT_LT(defclass_line, built_line);
+}
+
 TEST(DiscoverWorkspaceClasses, AFileGoneAfterTheDeclarationPassKeepsItsDeclarationsOnly) {
   test::TempDir dir;
   const auto lib = dir.write("lib.lua", kLibrary);
