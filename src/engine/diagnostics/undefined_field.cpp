@@ -18,6 +18,7 @@
 #include "engine/diagnostics/path_segment_count.hpp"
 #include "engine/diagnostics/scope_at.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
+#include "engine/diagnostics/shared_exprs_by_kind.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -196,10 +197,10 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
   std::optional<GuardedOffsets> guarded;
   analysis::CalleeSetCache callees;
 
-  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
-    const ExprId id(i);
-    const auto* access = file.exprs[i].as<Expr::FieldAccess>();
-    if (!access || !access->name_range) continue;
+  const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
+  for (const ExprId id : by_kind->of(analysis::ExprKind::FieldAccess)) {
+    const auto* access = file.expr(id).as<Expr::FieldAccess>();
+    if (!access->name_range) continue;
     const std::optional<ValueType> receiver_type = analysis::queries::expr_display_type(file, access->receiver);
     if (!receiver_type) continue;
     const std::optional<std::vector<TableIndex>> candidates =
