@@ -25,11 +25,25 @@ struct ExprDisplayMemo {
     std::uint64_t highest = 0;
     std::uint64_t reach = 0;
   };
-  std::vector<std::optional<Entry>> entries;
+  // The kept answers, in the order they were kept, and for each expression id the place of
+  // its answer there plus one (0: none): a file's expressions outnumber the answers, and a
+  // small slot per id keeps the table one pass reads small.
+  std::vector<std::uint32_t> slots;
+  std::vector<Entry> kept;
+  const Entry* find(std::uint64_t id) const noexcept {
+    return id < slots.size() && slots[id] != 0 ? &kept[slots[id] - 1] : nullptr;
+  }
+  // The first answer kept for an id stays.
+  void keep(std::uint64_t id, Entry&& entry) {
+    if (id >= slots.size()) slots.resize(id + 1, 0);
+    if (slots[id] != 0) return;
+    kept.push_back(std::move(entry));
+    slots[id] = static_cast<std::uint32_t>(kept.size());
+  }
   // The answer of a walk that took the one step at `id` and met nothing.
   void keep_leaf(std::uint64_t id, const std::optional<core::ValueType>& type) {
-    if (id >= entries.size()) entries.resize(id + 1);
-    if (!entries[id]) entries[id] = Entry{type, id, id, 0};
+    if (id < slots.size() && slots[id] != 0) return;
+    keep(id, Entry{type, id, id, 0});
   }
 
   // The working lists of the one walk at a time over this memo, kept between walks for their

@@ -410,7 +410,7 @@ Shown display_memo_query(const AnalysisData& data, ExprId expr) {
   }
   ExprDisplayMemo* const memo = DisplayMemoScope::memo_for(data);
   if (!memo || DisplayMemoWalk::any_active() || expr.is_global()) return expr_display_type(data, resolved, expr);
-  if (expr.value() < memo->entries.size() && memo->entries[expr.value()]) return memo->entries[expr.value()]->type;
+  if (const ExprDisplayMemo::Entry* kept = memo->find(expr.value())) return kept->type;
   // Most first asks are of leaves: kept as the one-step walk would keep them, without its records.
   if (!resolved.find(expr)) {
     if (std::optional<Shown> leaf = leaf_step(data, data.expr(expr))) {
