@@ -78,7 +78,7 @@ class RootSymbols {
 // `names` is the caller's scratch list, kept for its room.
 void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, const ScopeAt& scope_at, RootSymbols& roots,
                  std::vector<syntax::SyntaxToken>& names, std::vector<Diagnostic>& out) {
-  if (static_path_segment_count(node) < 2) return;
+  if (static_path_segment_count_up_to(node, 2) < 2) return;
   names.clear();
   analysis::access_chain_name_tokens(node, names);
   if (names.size() < 2) return;
