@@ -223,7 +223,8 @@ class CommentChecker {
       t = text::trim_end(t.substr(0, marker->position));
     }
     check_nesting(t);
-    if (auto cast = annotations::parse_cast_comment(t);
+    // A cast comment names its tag: most comments are no cast and skip the reading.
+    if (auto cast = t.find("@cast") == std::string_view::npos ? std::nullopt : annotations::parse_cast_comment(t);
         cast && cast->variable.find_first_of(".:[") != std::string_view::npos) {
       report("@cast target must be a variable name, not a field path", at(cast->variable),
              at(cast->variable) + cast->variable.size());
@@ -296,8 +297,8 @@ class CommentChecker {
   }
 
   std::optional<std::string> tag_problem(std::string_view tag, std::string_view comment, std::string_view rest) {
-    const std::string at_tag = "@" + std::string(tag);
     if (tag == "class" || tag == "enum") {
+      const std::string at_tag = "@" + std::string(tag);
       if (rest.empty()) return at_tag + " requires a name";
       if (std::string_view name = class_context_name(rest); !name.empty()) current_class_ = name;
       const ClassName cls = read_class_name(rest);
