@@ -42,8 +42,13 @@ struct ExprDisplayMemo {
   }
   // The answer of a walk that took the one step at `id` and met nothing.
   void keep_leaf(std::uint64_t id, const std::optional<core::ValueType>& type) {
-    if (id < slots.size() && slots[id] != 0) return;
-    keep(id, Entry{type, id, id, 0});
+    if (id >= slots.size()) slots.resize(id + 1, 0);
+    if (slots[id] != 0) return;
+    Entry& entry = kept.emplace_back();
+    entry.type = type;
+    entry.lowest = id;
+    entry.highest = id;
+    slots[id] = static_cast<std::uint32_t>(kept.size());
   }
 
   // The working lists of the one walk at a time over this memo, kept between walks for their
