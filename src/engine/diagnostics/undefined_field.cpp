@@ -215,6 +215,13 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
     if (!access->name_range) continue;
     const std::optional<ValueType> receiver_type = analysis::queries::expr_display_type(file, access->receiver);
     if (!receiver_type) continue;
+    if (!callees && receiver_type->is(TypeKind::String)) {
+      // The lookup's set of callees, which it would make from every expression at its first
+      // string receiver, made from the grouped calls.
+      callees.emplace();
+      for (const ExprId call : by_kind->of(analysis::ExprKind::Call))
+        callees->insert(file.expr(call).as<Expr::Call>()->callee);
+    }
     const std::optional<std::vector<TableIndex>> candidates =
         analysis::undefined_field_candidates(file, *receiver_type, access->receiver, id, callees);
     if (!candidates) continue;
