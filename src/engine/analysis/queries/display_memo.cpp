@@ -14,11 +14,17 @@ thread_local DisplayMemoScope* display_memo_innermost_scope = nullptr;
 }  // namespace
 
 DisplayMemoScope::DisplayMemoScope(const FileAnalysis& file) : file_(file), outer_(display_memo_innermost_scope) {
-  // At most one answer per expression: the list never moves what it keeps, and only the
-  // part in use is ever touched.
-  memo_.slots.assign(file.exprs.size(), 0);
-  memo_.kept.reserve(file.exprs.size());
+  memo_.expr_count = file.exprs.size();
   display_memo_innermost_scope = this;
+}
+
+void ExprDisplayMemo::grow_slots(std::uint64_t id) {
+  if (slots.empty()) {
+    // At most one answer per expression: the list never moves what it keeps.
+    slots.assign(expr_count, 0);
+    kept.reserve(expr_count);
+  }
+  if (id >= slots.size()) slots.resize(id + 1, 0);
 }
 
 DisplayMemoScope::~DisplayMemoScope() { display_memo_innermost_scope = outer_; }
