@@ -98,7 +98,8 @@ bool expr_is_bool_literal(const AstExpr& expr, bool wanted) {
   return false;
 }
 
-void access_chain_name_tokens(const SyntaxNode& node, std::vector<syntax::SyntaxToken>& out) {
+bool access_chain_name_tokens(const SyntaxNode& node, std::vector<syntax::SyntaxToken>& out) {
+  bool bracket = node.kind() == SyntaxKind::BracketAccess;
   for (SyntaxElement child : node.children()) {
     if (child.is_token()) {
       if (child.kind() == SyntaxKind::Name) out.push_back(child.as_token());
@@ -107,9 +108,10 @@ void access_chain_name_tokens(const SyntaxNode& node, std::vector<syntax::Syntax
     const SyntaxKind kind = child.kind();
     if (kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::BracketAccess) {
       const SyntaxNode inner = child.as_node();
-      platform::grow_stack([&] { access_chain_name_tokens(inner, out); });
+      if (platform::grow_stack([&] { return access_chain_name_tokens(inner, out); })) bracket = true;
     }
   }
+  return bracket;
 }
 
 std::optional<model::FunctionIndex> enclosing_function_of_node(

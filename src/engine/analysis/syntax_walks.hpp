@@ -22,8 +22,9 @@ bool loop_never_ends(const syntax::Statement& loop);
 // A break of the current loop somewhere inside (nested loops and functions excluded).
 bool block_has_break(const syntax::SyntaxNode& node);
 bool expr_is_bool_literal(const syntax::AstExpr& expr, bool wanted);
-// The Name tokens of a NameRef/DotAccess/BracketAccess chain (a MethodCall is not entered).
-void access_chain_name_tokens(const syntax::SyntaxNode& node, std::vector<syntax::SyntaxToken>& out);
+// The Name tokens of a NameRef/DotAccess/BracketAccess chain (a MethodCall is not entered);
+// answers whether the walk met a bracket access (without one, every Name is a path segment).
+bool access_chain_name_tokens(const syntax::SyntaxNode& node, std::vector<syntax::SyntaxToken>& out);
 // The function id of the nearest enclosing function definition, by its start offset.
 std::optional<model::FunctionIndex> enclosing_function_of_node(
     const syntax::SyntaxTree& tree, std::uint32_t node, const model::OffsetMap<model::FunctionIndex>& functions);

@@ -78,10 +78,12 @@ class RootSymbols {
 // `names` is the caller's scratch list, kept for its room.
 void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, const ScopeAt& scope_at, RootSymbols& roots,
                  std::vector<syntax::SyntaxToken>& names, std::vector<Diagnostic>& out) {
-  if (static_path_segment_count(node) < 2) return;
   names.clear();
-  analysis::access_chain_name_tokens(node, names);
+  const bool bracket = analysis::access_chain_name_tokens(node, names);
   if (names.size() < 2) return;
+  // Without a bracket access each Name is one static path segment, so the names counted
+  // them; a bracket key may be a name that is no segment, or a string that is one.
+  if (bracket && static_path_segment_count_up_to(node, 2) < 2) return;
 
   const std::string_view root = names.front().text();
   const std::optional<analysis::ScopeIndex> scope = scope_at.innermost(names.front().text_range().start);

@@ -2,6 +2,7 @@
 // declarations, over the comment tokens in document order. A class context lasts from
 // a @class or @enum line to the first token of code.
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -48,7 +49,8 @@ std::optional<std::string_view> tag_text(std::string_view comment) {
   return comment.substr(1);
 }
 
-bool take_prefix(std::string_view& text, std::string_view prefix) {
+// Asked several times of every comment: kept inline, the literals' lengths known.
+[[gnu::always_inline]] inline bool take_prefix(std::string_view& text, std::string_view prefix) {
   if (!text.starts_with(prefix)) return false;
   text.remove_prefix(prefix.size());
   return true;
@@ -125,12 +127,13 @@ std::optional<syntax::TextRange> field_annotation_line_range(const syntax::Synta
 }
 
 void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Diagnostic>& out) {
-  std::optional<std::string> current_class;
-  std::unordered_map<std::string, std::uint32_t> constructor_counts;
-  std::unordered_set<std::string> aliases;
-  std::unordered_map<std::string, std::unordered_set<std::string>> fields;
+  // Names are views of the tree's source, which outlives the pass.
+  std::optional<std::string_view> current_class;
+  std::unordered_map<std::string_view, std::uint32_t> constructor_counts;
+  std::unordered_set<std::string_view> aliases;
+  std::unordered_map<std::string_view, std::unordered_set<std::string_view>> fields;
   // The current class's field names, looked up once per class line rather than per field.
-  std::unordered_set<std::string>* class_fields = nullptr;
+  std::unordered_set<std::string_view>* class_fields = nullptr;
   std::unordered_map<std::string, std::optional<syntax::TextRange>> second_lines;
   const std::string_view source = tree.source();
   const std::shared_ptr<const CommentList> comments = comments_in_order(tree);
@@ -146,14 +149,14 @@ void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Di
     if (take_prefix(rest, "class ") || take_prefix(rest, "enum ")) {
       const std::string_view name = class_name_of(rest);
       if (!name.empty()) {
-        current_class = std::string(name);
-        class_fields = &fields[*current_class];
+        current_class = name;
+        class_fields = &fields[name];
       }
     } else if (take_prefix(rest, "constructor")) {
       if (syntax::unicode::trim_white_space(rest).empty() || !current_class) continue;
       if (++constructor_counts[*current_class] > 1)
-        push_plain(codes::DUPLICATE_CONSTRUCTOR, out, "duplicate @constructor on class '" + *current_class + "'",
-                   range);
+        push_plain(codes::DUPLICATE_CONSTRUCTOR, out,
+                   "duplicate @constructor on class '" + std::string(*current_class) + "'", range);
     } else if (take_prefix(rest, "alias ")) {
       const std::string_view name = alias_name_of(rest);
       if (!name.empty() && !aliases.emplace(name).second)
@@ -162,7 +165,8 @@ void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Di
       const std::optional<std::string_view> name = field_name_of(rest);
       if (!name || class_fields->emplace(*name).second) continue;
       // Every later repeat of the field finds the same second line: one scan per field.
-      const auto [cached, fresh] = second_lines.try_emplace(*current_class + '\n' + std::string(*name));
+      const auto [cached, fresh] =
+          second_lines.try_emplace(std::string(*current_class) + '\n' + std::string(*name));
       if (fresh) cached->second = field_annotation_line_range(tree, tree.root(), *current_class, *name, true);
       if (const std::optional<syntax::TextRange> second = cached->second)
         push_diagnostic(codes::DUPLICATE_DOC_FIELD, out, "duplicate @field '" + std::string(*name) + "'",

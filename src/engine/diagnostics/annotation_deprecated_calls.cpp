@@ -6,6 +6,7 @@
 #include "engine/analysis/class_queries.hpp"
 #include "engine/diagnostics/annotation_metadata.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_exprs_by_kind.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -49,9 +50,9 @@ std::string deprecated_name(const FileAnalysis& file, FunctionIndex id, const Ex
 }  // namespace
 
 void check_deprecated_calls(const FileAnalysis& file, std::vector<Diagnostic>& out) {
-  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
-    const auto* call = file.exprs[i].as<Expr::Call>();
-    if (!call) continue;
+  const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
+  for (const analysis::ExprId call_id : by_kind->of(analysis::ExprKind::Call)) {
+    const auto* call = file.expr(call_id).as<Expr::Call>();
     const std::optional<core::ValueType> callee = display_type(file, call->callee);
     if (!callee || !callee->is(TypeKind::Function) || !callee->function_index()) continue;
     const FunctionIndex id = *callee->function_index();

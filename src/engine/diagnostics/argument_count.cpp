@@ -9,6 +9,7 @@
 #include "engine/annotations/type_queries.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/table_call_target.hpp"
+#include "engine/diagnostics/shared_exprs_by_kind.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -208,9 +209,10 @@ std::optional<std::string> param_name_at(const AnalysisData& data, FunctionIndex
 
 void CallArity::check_file(const FileAnalysis& file, const syntax::SyntaxTree& /*tree*/,
                            std::vector<Diagnostic>& out) const {
-  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
-    const auto* call = file.exprs[i].as<Expr::Call>();
-    if (call && call->result_index == 0) check_call(file, *call, out);
+  const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
+  for (const analysis::ExprId id : by_kind->of(analysis::ExprKind::Call)) {
+    const auto* call = file.expr(id).as<Expr::Call>();
+    if (call->result_index == 0) check_call(file, *call, out);
   }
 }
 

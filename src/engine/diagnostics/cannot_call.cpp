@@ -7,6 +7,7 @@
 
 #include "engine/analysis/queries/display.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_exprs_by_kind.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -65,10 +66,11 @@ bool type_is_callable(const analysis::FileAnalysis& file, const ValueType& type)
 
 void CannotCall::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& /*tree*/,
                             std::vector<Diagnostic>& out) const {
-  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
-    const auto* call = file.exprs[i].as<analysis::Expr::Call>();
+  const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
+  for (const analysis::ExprId id : by_kind->of(analysis::ExprKind::Call)) {
+    const auto* call = file.expr(id).as<analysis::Expr::Call>();
     // The views of a call's later results repeat its callee; the first result stands for it.
-    if (!call || call->result_index != 0) continue;
+    if (call->result_index != 0) continue;
     const std::optional<ValueType> callee = analysis::queries::expr_display_type(file, call->callee);
     if (!callee || type_is_callable(file, *callee)) continue;
     push_diagnostic(codes::CANNOT_CALL, out,

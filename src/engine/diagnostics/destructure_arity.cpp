@@ -11,6 +11,7 @@
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "engine/diagnostics/table_call_target.hpp"
+#include "engine/diagnostics/shared_exprs_by_kind.hpp"
 #include "platform/grow_stack.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -47,9 +48,10 @@ class CallsAtRanges {
   const CallsByRange& get() {
     if (!calls_) {
       calls_.emplace();
-      for (std::size_t i = 0; i < file_.exprs.size(); ++i) {
-        const auto* call = file_.exprs[i].as<Expr::Call>();
-        if (call && call->result_index == 0) calls_->try_emplace({call->range.start, call->range.end}, ExprId(i));
+      const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file_);
+      for (const ExprId id : by_kind->of(analysis::ExprKind::Call)) {
+        const auto* call = file_.expr(id).as<Expr::Call>();
+        if (call->result_index == 0) calls_->try_emplace({call->range.start, call->range.end}, id);
       }
     }
     return *calls_;

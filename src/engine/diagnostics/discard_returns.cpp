@@ -7,14 +7,16 @@
 #include "engine/analysis/class_queries.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/return_statements.hpp"
+#include "engine/diagnostics/shared_exprs_by_kind.hpp"
 
 namespace orvane::engine::diagnostics {
 
 void DiscardReturns::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& /*tree*/,
                                 std::vector<Diagnostic>& out) const {
-  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
-    const auto* call = file.exprs[i].as<analysis::Expr::Call>();
-    if (!call || call->result_index != 0 || !call->as_statement) continue;
+  const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
+  for (const analysis::ExprId id : by_kind->of(analysis::ExprKind::Call)) {
+    const auto* call = file.expr(id).as<analysis::Expr::Call>();
+    if (call->result_index != 0 || !call->as_statement) continue;
     const std::optional<analysis::FunctionIndex> callee = named_function(expr_display_type(file, call->callee));
     if (!callee || !file.function(*callee).nodiscard) continue;
     const std::string name = analysis::function_symbol_name(file, *callee).value_or("?");

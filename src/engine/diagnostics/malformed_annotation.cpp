@@ -60,7 +60,20 @@ constexpr std::array<bool, 256> NESTING_BYTE = [] {
 
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-bool is_single_word(std::string_view trimmed) { return text::find_ws(trimmed) == trimmed.size(); }
+// `text::find_ws`, passing plain ASCII bytes by a cheaper test: tags and names are ASCII, and
+// the first byte of another character goes on through the full reader.
+std::size_t find_white_space(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) return text::find_ws(s, i);
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return i;
+    ++i;
+  }
+  return i;
+}
+
+bool is_single_word(std::string_view trimmed) { return find_white_space(trimmed) == trimmed.size(); }
 
 std::size_t word_count_up_to(std::string_view s, std::size_t limit) {
   std::size_t count = 0;
@@ -121,7 +134,7 @@ std::optional<std::string> index_problem(const IndexMessages& m, std::string_vie
 
 std::optional<std::string> builds_field_problem(std::string_view rest) {
   if (rest.empty()) return "@builds-field requires a parameter index and type (e.g. @builds-field 1 string)";
-  const std::size_t ws = text::find_ws(rest);
+  const std::size_t ws = find_white_space(rest);
   const auto index = core::parse_u32_decimal(rest.substr(0, ws));
   if (!index) return "@builds-field requires a numeric parameter index (e.g. @builds-field 1 string)";
   const std::size_t after = ws < rest.size() ? ws + text::decode_at(rest, ws).len : rest.size();
@@ -140,7 +153,7 @@ struct ClassName {
 
 ClassName read_class_name(std::string_view rest) {
   const std::string_view t = annotations::strip_class_modifier(rest);
-  const std::size_t ws = text::find_ws(t);
+  const std::size_t ws = find_white_space(t);
   const std::size_t colon = std::min(t.find(':'), t.size());
   const std::size_t lt = std::min(t.find('<'), t.size());
   std::size_t end = std::min(ws, colon);
@@ -166,7 +179,7 @@ bool parent_lacks_separator(std::string_view after) {
 // The class a `@class`/`@enum` line names for the lines after it; empty when none.
 std::string_view class_context_name(std::string_view rest) {
   const std::string_view t = annotations::strip_class_modifier(rest);
-  std::size_t end = text::find_ws(t);
+  std::size_t end = find_white_space(t);
   end = std::min({end, t.find(':'), t.find('<')});
   return t.substr(0, end);
 }
@@ -181,7 +194,7 @@ std::string_view drop_field_visibility(std::string_view rest) {
 bool alias_has_type(std::string_view rest) {
   if (is_single_word(rest)) return false;
   if (text::first_word(rest).find('<') != std::string_view::npos) return true;
-  const std::size_t ws = text::find_ws(rest);
+  const std::size_t ws = find_white_space(rest);
   return !annotations::take_type_expression(rest.substr(ws + text::decode_at(rest, ws).len)).empty();
 }
 
@@ -223,7 +236,8 @@ class CommentChecker {
       t = text::trim_end(t.substr(0, marker->position));
     }
     check_nesting(t);
-    if (auto cast = annotations::parse_cast_comment(t);
+    // A cast comment names its tag: most comments are no cast and skip the reading.
+    if (auto cast = t.find("@cast") == std::string_view::npos ? std::nullopt : annotations::parse_cast_comment(t);
         cast && cast->variable.find_first_of(".:[") != std::string_view::npos) {
       report("@cast target must be a variable name, not a field path", at(cast->variable),
              at(cast->variable) + cast->variable.size());
@@ -239,7 +253,7 @@ class CommentChecker {
     }
     const std::string_view after = t.substr(tag_at);
     if (after.empty() || text::starts_with(after, "diagnostic")) return;
-    const std::string_view tag = after.substr(0, text::find_ws(after));
+    const std::string_view tag = after.substr(0, find_white_space(after));
     if (tag.empty()) return;
     if (std::find(KNOWN_TAGS.begin(), KNOWN_TAGS.end(), tag) == KNOWN_TAGS.end()) {
       report("unknown annotation '@" + std::string(tag) + "'", at(tag), at(tag) + tag.size());
@@ -274,7 +288,7 @@ class CommentChecker {
         return;
       }
       if (t.empty()) return;
-      const std::size_t ws = text::find_ws(t);
+      const std::size_t ws = find_white_space(t);
       if (ws == t.size()) return;
       t = text::trim_start(t.substr(ws + text::decode_at(t, ws).len));
     }
@@ -296,8 +310,8 @@ class CommentChecker {
   }
 
   std::optional<std::string> tag_problem(std::string_view tag, std::string_view comment, std::string_view rest) {
-    const std::string at_tag = "@" + std::string(tag);
     if (tag == "class" || tag == "enum") {
+      const std::string at_tag = "@" + std::string(tag);
       if (rest.empty()) return at_tag + " requires a name";
       if (std::string_view name = class_context_name(rest); !name.empty()) current_class_ = name;
       const ClassName cls = read_class_name(rest);

@@ -8,6 +8,7 @@
 #include "engine/analysis/syntax_walks.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/return_statements.hpp"
+#include "engine/diagnostics/shared_exprs_by_kind.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -42,9 +43,10 @@ bool callee_never_returns(const FileAnalysis& file, const ValueType& type) {
 
 std::unordered_set<syntax::TextSize> never_returning_call_starts(const FileAnalysis& file) {
   std::unordered_set<syntax::TextSize> starts;
-  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
-    const auto* call = file.exprs[i].as<Expr::Call>();
-    if (!call || call->result_index != 0 || !call->as_statement) continue;
+  const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
+  for (const analysis::ExprId id : by_kind->of(analysis::ExprKind::Call)) {
+    const auto* call = file.expr(id).as<Expr::Call>();
+    if (call->result_index != 0 || !call->as_statement) continue;
     const std::optional<ValueType> callee = expr_display_type(file, call->callee);
     if (callee && callee_never_returns(file, *callee)) starts.insert(call->range.start);
   }

@@ -12,6 +12,7 @@
 #include "engine/analysis/scope_locator.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/nil_flow_check.hpp"
+#include "engine/diagnostics/shared_exprs_by_kind.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -42,19 +43,22 @@ bool nil_or_function(const ValueType& type) {
 
 void NeedCheckNil::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& /*tree*/,
                               std::vector<Diagnostic>& out) const {
+  // The file's expressions of a kind in id order, as a scan of them all meets them.
+  const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
+  const std::span<const ExprId> accesses = by_kind->of(analysis::ExprKind::FieldAccess);
   // Ranges already judged, start and end in one key.
   std::unordered_set<std::uint64_t> seen;
-  seen.reserve(file.exprs.size() / 4 + file.ir.function_name_roots.size() + file.index_access_sites.size());
+  seen.reserve(accesses.size() + file.ir.function_name_roots.size() + file.index_access_sites.size());
   const auto first_time = [&seen](analysis::TextSize start, analysis::TextSize end) {
     return seen.insert(std::uint64_t{start} << 32 | end).second;
   };
 
-  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
-    const auto* access = file.exprs[i].as<Expr::FieldAccess>();
-    if (!access || !access->name_range) continue;
+  for (const ExprId id : accesses) {
+    const auto* access = file.expr(id).as<Expr::FieldAccess>();
+    if (!access->name_range) continue;
     const analysis::TextRange range = *access->name_range;
     if (!first_time(range.start, range.end)) continue;
-    if (file.guarded_accesses.contains(ExprId(i))) continue;
+    if (file.guarded_accesses.contains(id)) continue;
     const std::optional<ValueType> type = possibly_nil_display_type(file, access->receiver);
     if (!type || !flow_check_passes(file, access->receiver, range.start)) continue;
     push_diagnostic(codes::NEED_CHECK_NIL, out, "field access on possibly-nil value of type " + quoted(file, *type),
@@ -79,9 +83,8 @@ void NeedCheckNil::check_file(const analysis::FileAnalysis& file, const syntax::
                     site.receiver_start, site.receiver_end);
   }
 
-  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
-    const auto* call = file.exprs[i].as<Expr::Call>();
-    if (!call) continue;
+  for (const ExprId id : by_kind->of(analysis::ExprKind::Call)) {
+    const auto* call = file.expr(id).as<Expr::Call>();
     const std::optional<ValueType> type = analysis::queries::expr_display_type(file, call->callee);
     if (!type || !nil_or_function(*type)) continue;
     if (file.guarded_callees.contains(call->callee)) continue;

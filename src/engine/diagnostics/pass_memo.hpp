@@ -1,5 +1,5 @@
-// What the rules of one runner pass share about a tree: made on first ask, kept while the
-// pass is open; outside a pass each ask makes its own.
+// What the rules of one runner pass share about a tree (or the file's analysis): made on
+// first ask, kept while the pass is open; outside a pass each ask makes its own.
 #pragma once
 
 #include "syntax/tree.hpp"
@@ -7,24 +7,25 @@
 namespace orvane::engine::diagnostics {
 
 // While alive, the asks on this thread about `tree` share one `State` (the runner opens one
-// per pass, so what it keeps never outlives the tree it read). `Tag` tells the memos apart.
-template <class Tag, class State>
+// per pass, so what it keeps never outlives the tree it read). `Tag` tells the memos apart;
+// `Source` is what the state is made from.
+template <class Tag, class State, class Source = syntax::SyntaxTree>
 class PassMemo {
  public:
-  explicit PassMemo(const syntax::SyntaxTree& tree) : tree_(&tree), outer_(current_) { current_ = this; }
+  explicit PassMemo(const Source& tree) : tree_(&tree), outer_(current_) { current_ = this; }
   ~PassMemo() { current_ = outer_; }
   PassMemo(const PassMemo&) = delete;
   PassMemo& operator=(const PassMemo&) = delete;
 
   // The innermost open pass's state when it is over `tree`, else null.
-  static State* state_for(const syntax::SyntaxTree& tree) noexcept {
+  static State* state_for(const Source& tree) noexcept {
     PassMemo* const open = current_;
     return open && open->tree_ == &tree ? &open->state_ : nullptr;
   }
 
   // The value `make(tree)` gives, kept in the state when a pass over `tree` is open.
   template <class Make>
-  static State shared(const syntax::SyntaxTree& tree, Make make) {
+  static State shared(const Source& tree, Make make) {
     State* const kept = state_for(tree);
     if (!kept) return make(tree);
     if (!*kept) *kept = make(tree);
@@ -33,7 +34,7 @@ class PassMemo {
 
  private:
   static inline thread_local PassMemo* current_ = nullptr;
-  const syntax::SyntaxTree* tree_;
+  const Source* tree_;
   PassMemo* outer_;
   State state_{};
 };

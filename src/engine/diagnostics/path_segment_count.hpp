@@ -9,5 +9,8 @@
 namespace orvane::engine::diagnostics {
 
 std::size_t static_path_segment_count(const syntax::SyntaxNode& node);
+// The count, or `limit` when there are more: the walk stops there, for the rules that only
+// tell one segment or two from more.
+std::size_t static_path_segment_count_up_to(const syntax::SyntaxNode& node, std::size_t limit);
 
 }  // namespace orvane::engine::diagnostics

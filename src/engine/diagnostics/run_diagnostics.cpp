@@ -18,6 +18,7 @@
 #include "engine/diagnostics/shared_comment_lines.hpp"
 #include "engine/diagnostics/shared_diagnostic_markers.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
+#include "engine/diagnostics/shared_exprs_by_kind.hpp"
 #include "engine/diagnostics/shared_node_order.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
 
@@ -96,6 +97,9 @@ std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis&
   SharedNodeOrder shared_order(tree);
   // Rules that look at a few kinds only take them from one grouping of that listing.
   SharedNodesByKind shared_by_kind(tree);
+  // Rules that look at calls or field reads take them from one grouping of the expressions
+  // instead of each reading all of them.
+  SharedExprsByKind shared_exprs_by_kind(file);
   // The rules that read comment blocks walk one list of the comments instead of every token.
   SharedCommentList shared_comments(tree);
   // Five rules read the doc-comment lines above the same definitions.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/annotations/description.hpp"
+#include "syntax/significant_tokens.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -40,12 +41,13 @@ SharedAnnotationBlocks::SharedAnnotationBlocks(
 SharedAnnotationBlocks::~SharedAnnotationBlocks() { current_blocks = outer_; }
 
 bool comments_above_hold(const syntax::SyntaxNode& node, std::string_view text) {
-  const std::optional<syntax::SyntaxToken> first = node.first_token();
+  // The first token by one path down the tree, as the comment-run test above finds it.
+  const std::optional<std::uint32_t> first = syntax::subtree_first_token(node);
   if (!first) return false;
   const syntax::SyntaxTree& tree = node.tree();
   const auto& tokens = tree.tokens();
   const std::string_view source = tree.source();
-  for (std::size_t i = first->index(); i-- > 0;) {
+  for (std::size_t i = *first; i-- > 0;) {
     const syntax::SyntaxKind kind = tokens.kind(i);
     if (kind == syntax::SyntaxKind::Whitespace || kind == syntax::SyntaxKind::Newline) continue;
     if (kind != syntax::SyntaxKind::Comment) return false;

@@ -18,6 +18,12 @@ std::shared_ptr<const CommentList> list_comments(const syntax::SyntaxTree& tree)
   CommentGap gap;
   bool after_newline = false;
   for (std::size_t i = 0; i < count; ++i) {
+    // Once code came, nothing but the next comment changes what is recorded: the tokens up
+    // to it are passed over by kind alone.
+    if (gap.has_code) {
+      while (i < count && tokens.kind(i) != SyntaxKind::Comment) ++i;
+      if (i == count) break;
+    }
     switch (tokens.kind(i)) {
       case SyntaxKind::Whitespace:
         break;

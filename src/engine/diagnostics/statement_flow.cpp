@@ -2,6 +2,7 @@
 #include "engine/diagnostics/statement_flow.hpp"
 
 #include <charconv>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,30 +51,36 @@ bool block_is_empty(const SyntaxNode& block) {
   return true;
 }
 
+// One pass over the block's children; the reports keep their order: the code after a
+// `break`, then each statement after a `return`, then a redundant final `return`.
 void check_block(const SyntaxNode& block, std::vector<Diagnostic>& out) {
   bool after_break = false;
+  std::optional<SyntaxNode> after_break_statement;
+  std::optional<syntax::Statement> last;
+  // Statements after a return are rare: most blocks never fill the list.
+  std::vector<SyntaxNode> after_return;
   for (const syntax::SyntaxElement child : block.children()) {
     if (child.is_token()) {
       if (child.kind() == SyntaxKind::BreakKeyword) after_break = true;
       continue;
     }
-    if (after_break && syntax::Statement::cast(child.as_node())) {
-      report(codes::CODE_AFTER_BREAK, out, "unreachable code after break statement", child.as_node());
-      break;
-    }
+    const std::optional<syntax::Statement> statement = syntax::Statement::cast(child.as_node());
+    if (!statement) continue;
+    if (after_break && !after_break_statement) after_break_statement = statement->node();
+    if (last && last->kind() == syntax::Statement::Kind::Return) after_return.push_back(statement->node());
+    last = statement;
   }
-  const std::vector<syntax::Statement> statements = block.statements();
-  for (std::size_t i = 0; i + 1 < statements.size(); ++i) {
-    if (statements[i].kind() == syntax::Statement::Kind::Return)
-      report(codes::UNREACHABLE_CODE, out, "unreachable code after return statement", statements[i + 1].node());
-  }
-  if (statements.empty() || statements.back().kind() != syntax::Statement::Kind::Return) return;
-  const SyntaxNode last = statements.back().node();
-  const std::optional<SyntaxNode> values = last.call_arguments();
-  if (values && !values->child_expressions().empty()) return;
+  if (after_break_statement)
+    report(codes::CODE_AFTER_BREAK, out, "unreachable code after break statement", *after_break_statement);
+  for (const SyntaxNode& node : after_return)
+    report(codes::UNREACHABLE_CODE, out, "unreachable code after return statement", node);
+  if (!last || last->kind() != syntax::Statement::Kind::Return) return;
+  const SyntaxNode final_return = last->node();
+  const std::optional<SyntaxNode> values = final_return.call_arguments();
+  if (values && values->first_child_expression()) return;
   const std::optional<SyntaxNode> parent = block.parent();
   if (parent && parent->kind() == SyntaxKind::FunctionDefinition)
-    report(codes::REDUNDANT_RETURN, out, "redundant return statement at end of function", last);
+    report(codes::REDUNDANT_RETURN, out, "redundant return statement at end of function", final_return);
 }
 
 void check_loop_body(const SyntaxNode& loop, std::vector<Diagnostic>& out) {
@@ -150,15 +157,27 @@ void check_assignment(const SyntaxNode& statement, std::vector<Diagnostic>& out)
   }
   const std::optional<SyntaxNode> list = statement.call_arguments();
   if (!list) return;
-  const std::vector<AstExpr> values = list->child_expressions();
-  if (values.empty()) return;
+  // The values counted in place: their number, the last one's kind and the first one past
+  // the targets.
+  std::size_t count = 0;
+  std::optional<AstExpr> last;
+  std::optional<SyntaxNode> first_extra;
+  for (const syntax::SyntaxElement e : list->children()) {
+    if (!e.is_node()) continue;
+    const std::optional<AstExpr> value = AstExpr::cast(e.as_node());
+    if (!value) continue;
+    if (count == targets) first_extra = value->node();
+    ++count;
+    last = value;
+  }
+  if (count == 0) return;
   // A call or `...` last may yield any number of values.
-  if (values.back().kind() == AstExpr::Kind::Call || values.back().kind() == AstExpr::Kind::VarArgs) return;
-  if (values.size() == targets) return;
-  const std::string v = std::to_string(values.size());
+  if (last->kind() == AstExpr::Kind::Call || last->kind() == AstExpr::Kind::VarArgs) return;
+  if (count == targets) return;
+  const std::string v = std::to_string(count);
   const std::string t = std::to_string(targets);
-  if (values.size() > targets) {
-    report(codes::REDUNDANT_VALUE, out, v + " value(s) assigned to " + t + " variable(s)", values[targets].node());
+  if (count > targets) {
+    report(codes::REDUNDANT_VALUE, out, v + " value(s) assigned to " + t + " variable(s)", *first_extra);
   } else {
     report(codes::UNBALANCED_ASSIGNMENTS, out, t + " variable(s) but only " + v + " value(s)", statement);
   }

@@ -18,7 +18,9 @@
 #include "engine/diagnostics/path_segment_count.hpp"
 #include "engine/diagnostics/scope_at.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
+#include "engine/diagnostics/shared_exprs_by_kind.hpp"
 #include "syntax/ast.hpp"
+#include "syntax/significant_tokens.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -55,21 +57,32 @@ bool is_access_kind(SyntaxKind k) {
          k == SyntaxKind::BracketAccess;
 }
 
-// In pre-order: a Name among the node's own tokens before its first child node is the
-// answer without a walk (a bare name's only token); past a child node the walk decides.
+// The first Name token of the subtree in pre-order: a subtree's tokens are one run of the
+// token array, so it is the run's first Name.
 std::optional<syntax::SyntaxToken> first_name_token(const SyntaxNode& node) {
-  bool nested = false;
-  for (const syntax::SyntaxElement e : node.children()) {
-    if (!e.is_token()) {
-      nested = true;
-      break;
-    }
-    if (e.kind() == SyntaxKind::Name) return e.as_token();
-  }
-  if (!nested) return std::nullopt;
-  for (const syntax::SyntaxElement e : node.descendants())
-    if (e.is_token() && e.kind() == SyntaxKind::Name) return e.as_token();
+  const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(node);
+  if (!span) return std::nullopt;
+  const syntax::TokenTable tokens = node.tree().tokens();
+  for (std::uint32_t i = span->first; i <= span->last; ++i)
+    if (tokens.kind(i) == SyntaxKind::Name) return syntax::SyntaxToken(&node.tree(), i);
   return std::nullopt;
+}
+
+// The node's one Name token when its children are tokens only and one of them is a Name (a
+// plain name reference): a path of one segment, and that token is its first name.
+std::optional<syntax::SyntaxToken> lone_name_token(const syntax::SyntaxTree& tree, std::uint32_t node) {
+  const syntax::NodeRecord& record = tree.node_record(node);
+  const auto& children = tree.children();
+  std::optional<std::uint32_t> name;
+  for (std::uint32_t i = 0; i < record.children_len; ++i) {
+    const syntax::ChildEntry entry = children[record.children_start + i];
+    if (!entry.is_token()) return std::nullopt;
+    if (tree.token_kind(entry.index()) != SyntaxKind::Name) continue;
+    if (name) return std::nullopt;
+    name = entry.index();
+  }
+  if (!name) return std::nullopt;
+  return syntax::SyntaxToken(&tree, *name);
 }
 
 ExprId through_same_as(const analysis::FileAnalysis& file, ExprId e) {
@@ -142,7 +155,6 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
   const NameTokenSymbols symbols(file);
   analysis::IdSet<SymbolIndex> candidates;
   analysis::IdSet<SymbolIndex> referenced;
-  std::vector<syntax::SyntaxToken> bare_uses;
   const std::shared_ptr<const NodesByKind> by_kind = nodes_by_kind(tree);
   for (const std::uint32_t index : by_kind->of(SyntaxKind::LocalAssignStatement)) {
     const SyntaxNode node(&tree, index);
@@ -165,6 +177,10 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
     }
   }
   if (candidates.empty()) return candidates;
+  // Only a name spelled like a candidate can resolve to one: the others need no lookup.
+  std::unordered_set<std::string_view> candidate_names;
+  for (const SymbolIndex s : candidates)
+    if (const std::string* name = file.symbol(s).name.text()) candidate_names.insert(*name);
   // Uses only decide membership, so the kinds are taken one after another.
   for (const SyntaxKind kind : {SyntaxKind::NameRef, SyntaxKind::DotAccess, SyntaxKind::MethodCall,
                                 SyntaxKind::BracketAccess}) {
@@ -172,17 +188,14 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
       const SyntaxNode node(&tree, index);
       const std::optional<SyntaxNode> parent = node.parent();
       if (parent && is_access_kind(parent->kind())) continue;
-      if (static_path_segment_count(node) != 1) continue;
-      if (const std::optional<syntax::SyntaxToken> name = first_name_token(node)) bare_uses.push_back(*name);
+      std::optional<syntax::SyntaxToken> name = lone_name_token(tree, index);
+      if (!name) {
+        if (static_path_segment_count_up_to(node, 2) != 1) continue;
+        name = first_name_token(node);
+      }
+      if (!name || !candidate_names.contains(name->text())) continue;
+      if (const std::optional<SymbolIndex> symbol = symbols.at(*name)) referenced.insert(*symbol);
     }
-  }
-  // Only a name spelled like a candidate can resolve to one: the others need no lookup.
-  std::unordered_set<std::string_view> candidate_names;
-  for (const SymbolIndex s : candidates)
-    if (const std::string* name = file.symbol(s).name.text()) candidate_names.insert(*name);
-  for (const syntax::SyntaxToken& use : bare_uses) {
-    if (!candidate_names.contains(use.text())) continue;
-    if (const std::optional<SymbolIndex> symbol = symbols.at(use)) referenced.insert(*symbol);
   }
   std::erase_if(candidates, [&](SymbolIndex s) { return referenced.contains(s); });
   return candidates;
@@ -196,12 +209,19 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
   std::optional<GuardedOffsets> guarded;
   analysis::CalleeSetCache callees;
 
-  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
-    const ExprId id(i);
-    const auto* access = file.exprs[i].as<Expr::FieldAccess>();
-    if (!access || !access->name_range) continue;
+  const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
+  for (const ExprId id : by_kind->of(analysis::ExprKind::FieldAccess)) {
+    const auto* access = file.expr(id).as<Expr::FieldAccess>();
+    if (!access->name_range) continue;
     const std::optional<ValueType> receiver_type = analysis::queries::expr_display_type(file, access->receiver);
     if (!receiver_type) continue;
+    if (!callees && receiver_type->is(TypeKind::String)) {
+      // The lookup's set of callees, which it would make from every expression at its first
+      // string receiver, made from the grouped calls.
+      callees.emplace();
+      for (const ExprId call : by_kind->of(analysis::ExprKind::Call))
+        callees->insert(file.expr(call).as<Expr::Call>()->callee);
+    }
     const std::optional<std::vector<TableIndex>> candidates =
         analysis::undefined_field_candidates(file, *receiver_type, access->receiver, id, callees);
     if (!candidates) continue;

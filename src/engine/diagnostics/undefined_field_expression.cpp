@@ -10,6 +10,7 @@
 #include "engine/analysis/snippet_typing.hpp"
 #include "engine/analysis/string_content_offset.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_exprs_by_kind.hpp"
 #include "syntax/parser.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -91,9 +92,9 @@ void UndefinedFieldExpression::check_file(const analysis::FileAnalysis& file, co
   if (file.string_values.empty() || file.calls.expression_arguments.empty()) return;
   // The source range of each argument, from its call.
   analysis::IdMap<ExprId, analysis::TextRange> argument_ranges;
-  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
-    const auto* call = file.exprs[i].as<Expr::Call>();
-    if (!call) continue;
+  const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
+  for (const analysis::ExprId id : by_kind->of(analysis::ExprKind::Call)) {
+    const auto* call = file.expr(id).as<Expr::Call>();
     for (std::size_t k = 0; k < call->args.size() && k < call->arg_ranges.size(); ++k)
       if (file.calls.expression_arguments.contains(call->args[k])) argument_ranges.emplace(call->args[k], call->arg_ranges[k]);
   }

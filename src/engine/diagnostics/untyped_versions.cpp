@@ -2,6 +2,8 @@
 // assigns the symbol elsewhere; values taken from a call count only as loop variables.
 #include "engine/diagnostics/untyped_versions.hpp"
 
+#include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include "engine/analysis/queries/name_token_range.hpp"
@@ -42,6 +44,28 @@ std::optional<syntax::TextRange> loop_name_range(const syntax::SyntaxTree& tree,
   return std::nullopt;
 }
 
+// The definition offsets met so far: most symbols have a version or two, so a short list
+// serves until it fills, and a set past that keeps a much-reassigned local linear.
+class SeenOffsets {
+ public:
+  // False when the offset was met before.
+  bool insert(syntax::TextSize offset) {
+    if (!many_.empty()) return many_.insert(offset).second;
+    if (std::find(few_.begin(), few_.begin() + count_, offset) != few_.begin() + count_) return false;
+    if (count_ < few_.size()) {
+      few_[count_++] = offset;
+      return true;
+    }
+    many_.insert(few_.begin(), few_.end());
+    return many_.insert(offset).second;
+  }
+
+ private:
+  std::array<syntax::TextSize, 16> few_{};
+  std::size_t count_ = 0;
+  std::unordered_set<syntax::TextSize> many_;
+};
+
 }  // namespace
 
 const char* untyped_phrase(const std::optional<core::ValueType>& type, bool annotated) {
@@ -56,7 +80,7 @@ std::vector<UntypedVersion> collect_untyped_versions(const analysis::FileAnalysi
                                                      analysis::SymbolIndex symbol, std::string_view name,
                                                      bool annotated) {
   std::vector<UntypedVersion> out;
-  std::unordered_set<std::uint32_t> seen;
+  SeenOffsets seen;
   const auto& versions = file.symbol(symbol).versions;
   for (std::size_t k = 0; k < versions.size(); ++k) {
     const analysis::SymbolVersion& v = versions[k];
@@ -66,7 +90,7 @@ std::vector<UntypedVersion> collect_untyped_versions(const analysis::FileAnalysi
     }
     if (loop_index) {
       seen.insert(v.def.start);
-    } else if (!seen.insert(v.def.start).second) {
+    } else if (!seen.insert(v.def.start)) {
       continue;
     }
     const char* phrase = untyped_phrase(v.resolved, k == 0 && annotated);

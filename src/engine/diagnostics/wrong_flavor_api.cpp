@@ -12,6 +12,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/scope_at.hpp"
+#include "engine/diagnostics/shared_exprs_by_kind.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -82,9 +83,10 @@ void WrongFlavorApi::check_file(const FileAnalysis& file, const syntax::SyntaxTr
   const core::FlavorSet flavors = file_flavor_set(file);
   if (flavors.empty()) return;
   const ScopeAt scope_at(file);
-  for (std::size_t i = 0; i < file.exprs.size(); ++i) {
-    const auto* call = file.exprs[i].as<Expr::Call>();
-    if (!call || call->result_index != 0) continue;
+  const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
+  for (const analysis::ExprId id : by_kind->of(analysis::ExprKind::Call)) {
+    const auto* call = file.expr(id).as<Expr::Call>();
+    if (call->result_index != 0) continue;
     const std::optional<core::ValueType> callee_type = analysis::queries::expr_display_type(file, call->callee);
     if (!callee_type || !callee_type->is(core::TypeKind::Function)) continue;
     const std::optional<analysis::FunctionIndex> function = callee_type->function_index();

@@ -95,14 +95,20 @@ TEST(BoolLiterals, ThroughParentheses) {
 TEST(AccessChain, NameTokensOfTheChain) {
   Parsed p("x = a.b[c].d");
   std::vector<syntax::SyntaxToken> tokens;
-  access_chain_name_tokens(p.first(SyntaxKind::ExpressionList), tokens);
+  EXPECT_TRUE(access_chain_name_tokens(p.first(SyntaxKind::ExpressionList), tokens));
   std::string names;
   for (const auto& t : tokens) names += std::string(t.text()) + " ";
   EXPECT_EQ(names, "a b c d ");
   tokens.clear();
   Parsed m("x = a.b:m().c");
-  access_chain_name_tokens(m.first(SyntaxKind::ExpressionList), tokens);
+  EXPECT_FALSE(access_chain_name_tokens(m.first(SyntaxKind::ExpressionList), tokens));
   for (const auto& t : tokens) EXPECT_NE(t.text(), "m");
+  // A bracket access behind a call is not entered, so it is not met.
+  tokens.clear();
+  Parsed c("x = f(t[1]).d");
+  EXPECT_FALSE(access_chain_name_tokens(c.first(SyntaxKind::ExpressionList), tokens));
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_EQ(tokens[0].text(), "d");
 }
 
 TEST(EnclosingFunction, NearestDefinitionOnly) {

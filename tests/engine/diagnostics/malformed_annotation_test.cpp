@@ -73,6 +73,12 @@ TEST(MalformedAnnotation, NamesAndTypes) {
       {"event complete", "---@event MyEvent \"PLAYER_LOGIN\"\n", {}},
       {"overload not fun", "---@overload string\n", {{M, "@overload requires a 'fun(...)' signature", "overload"}}},
       {"overload fun", "---@overload fun(x: number): string\n", {}},
+      // White space beyond ASCII ends a tag and a word as a space does.
+      {"no-break space after the tag", "---@param\xC2\xA0x\n",
+       {{M, "@param requires a type after the parameter name", "param"}}},
+      {"ideographic space between name and type", "---@param x\xE3\x80\x80number\n", {}},
+      {"a letter beyond ASCII stays in the word", "---@param \xC3\xA9\n",
+       {{M, "@param requires a type after the parameter name", "param"}}},
   });
 }
 

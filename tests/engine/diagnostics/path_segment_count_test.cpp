@@ -2,6 +2,7 @@
 // methods, brackets with string, number, name and computed keys, calls and parentheses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ TEST(StaticPathSegmentCount, AgreesWithTheBuiltPathOnEveryNode) {
       "a:m(1).b:n()\nlocal y = (a).b\nlocal z = f().g.h\nt.u.v = a.b[c.d]['e']\n",
       "function a.b.c:d() return self.e[self.f] end\nlocal w = a[b][c]\n",
       "local q = a.\n",  // an unfinished chain
+      "local r = a.b.c.d.e[\"f\"].g\nx = (a.b).c.d\n",  // long chains, cut at every limit
   };
   for (const char* source : sources) {
     const syntax::SyntaxTree tree = syntax::parser::parse(source);
@@ -24,6 +26,10 @@ TEST(StaticPathSegmentCount, AgreesWithTheBuiltPathOnEveryNode) {
       std::vector<std::string> built;
       node.static_path_segments(built);
       EXPECT_EQ(static_path_segment_count(node), built.size()) << source << " at node " << node.index();
+      // A capped count stops at its limit and agrees below it.
+      for (const std::size_t limit : {1u, 2u, 3u})
+        EXPECT_EQ(static_path_segment_count_up_to(node, limit), std::min(built.size(), limit))
+            << source << " at node " << node.index() << " up to " << limit;
     }
   }
 }

@@ -56,6 +56,12 @@ TEST(StatementFlow, CodeAfterBreakAndReturn) {
                    {"local function f()\nreturn 1\na = 1\nb = 2\nreturn 2\nc = 3\nend",
                     {"3:1-3:6: [unreachable-code] unreachable code after return statement",
                      "6:1-6:6: [unreachable-code] unreachable code after return statement"}},
+                   // One block with all three: the code after the break comes first, then the
+                   // followers of returns in order, then the bare return ending the function.
+                   {"local function f()\nreturn 1\na = 1\nbreak\nb = 2\nreturn\nend",
+                    {"5:1-5:6: [code-after-break] unreachable code after break statement",
+                     "3:1-3:6: [unreachable-code] unreachable code after return statement",
+                     "6:1-6:7: [redundant-return] redundant return statement at end of function"}},
                });
 }
 

@@ -124,6 +124,12 @@ TEST(UndefinedField, PrivateLocalTables) {
       {"method call on it", "local t = {a = 1}\nt:go()\n", {"2:3-2:5: [undefined-field] undefined field 'go' on 't'"}},
       {"indexed with a variable key", "local t = {a = 1}\nprint(t[k], t.b)\n", {}},
       {"assigned twice", "local t = {a = 1}\nt = {a = 2}\nprint(t.b)\n", {}},
+      // A chain of one segment reads its first name as a value, even behind parentheses;
+      // a bracket link adds a segment.
+      {"read through parentheses", "local t = {a = 1}\nprint((t).a, t.b)\n", {}},
+      {"passed to a call", "local t = {a = 1}\nprint(f(t).a, t.b)\n", {}},
+      {"behind a bracket link", "local t = {a = 1}\nprint(t[1].a, t.b)\n",
+       {"2:17-2:18: [undefined-field] undefined field 'b' on 't'"}},
   });
 }
 

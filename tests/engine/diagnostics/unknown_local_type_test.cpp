@@ -46,6 +46,19 @@ TEST(UnknownLocalType, VersionsWithoutAUsableType) {
   for (const Case& c : cases) EXPECT_EQ(local_type_lines(c.source), c.lines) << c.name;
 }
 
+// The offsets already reported are kept in a short list and then in a set: a local
+// reassigned past the list's room still has each assignment reported once, in order.
+TEST(UnknownLocalType, ManyAssignmentsOfOneLocal) {
+  std::string source = "local x\n";
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40; ++i) {
+    source += "x = nil --[[@as any]]\n";
+    expected.push_back(std::to_string(i + 2) + ":1-" + std::to_string(i + 2) +
+                       ":2: [unknown-local-type] local 'x' has type `any`");
+  }
+  EXPECT_EQ(local_type_lines(source), expected);
+}
+
 TEST(UnknownLocalType, AnnotationOnlyFilesAreNotChecked) {
   EXPECT_EQ(local_type_lines("---@meta\ng = nil --[[@as any]]\n"), std::vector<std::string>{});
 }

@@ -14,8 +14,17 @@ thread_local DisplayMemoScope* display_memo_innermost_scope = nullptr;
 }  // namespace
 
 DisplayMemoScope::DisplayMemoScope(const FileAnalysis& file) : file_(file), outer_(display_memo_innermost_scope) {
-  memo_.entries.reserve(file.exprs.size());  // grown in place: no moves of kept answers
+  memo_.expr_count = file.exprs.size();
   display_memo_innermost_scope = this;
+}
+
+void ExprDisplayMemo::grow_slots(std::uint64_t id) {
+  if (slots.empty()) {
+    // At most one answer per expression: the list never moves what it keeps.
+    slots.assign(expr_count, 0);
+    kept.reserve(expr_count);
+  }
+  if (id >= slots.size()) slots.resize(id + 1, 0);
 }
 
 DisplayMemoScope::~DisplayMemoScope() { display_memo_innermost_scope = outer_; }
@@ -102,8 +111,9 @@ void DisplayMemoWalk::note_range(std::uint64_t lo, std::uint64_t hi, std::uint64
 std::optional<std::optional<core::ValueType>> DisplayMemoWalk::stand_in(ExprId expr, std::uint64_t depth) {
   if (!stand_ins_ || conflicted_ || expr.is_global()) return std::nullopt;
   const std::uint64_t id = expr.value();
-  if (id >= memo_.entries.size() || !memo_.entries[id]) return std::nullopt;
-  const Entry& entry = *memo_.entries[id];
+  const Entry* const kept = memo_.find(id);
+  if (!kept) return std::nullopt;
+  const Entry& entry = *kept;
   if ( depth + entry.reach >= DISPLAY_DEPTH_LIMIT || tried_within(entry.lowest, entry.highest))
     return std::nullopt;
   // Ranges never overlap: tried_within just said so.
@@ -136,10 +146,7 @@ void DisplayMemoWalk::leave(ExprId expr, std::uint64_t depth, const std::optiona
 
 void DisplayMemoWalk::commit() {
   if (conflicted_ || lists_.kept.empty()) return;
-  for (auto& [id, entry] : lists_.kept) {
-    if (id >= memo_.entries.size()) memo_.entries.resize(id + 1);
-    if (!memo_.entries[id]) memo_.entries[id] = std::move(entry);
-  }
+  for (auto& [id, entry] : lists_.kept) memo_.keep(id, std::move(entry));
   lists_.kept.clear();
 }
 

@@ -25,12 +25,38 @@ struct ExprDisplayMemo {
     std::uint64_t highest = 0;
     std::uint64_t reach = 0;
   };
-  std::vector<std::optional<Entry>> entries;
+  // The kept answers, in the order they were kept, and for each expression id the place of
+  // its answer there plus one (0: none): a file's expressions outnumber the answers, and a
+  // small slot per id keeps the table one pass reads small.
+  std::vector<std::uint32_t> slots;
+  std::vector<Entry> kept;
+  // The analysis's number of expressions: the slots and the room for answers are made for
+  // all of them at the first answer, so a pass that shows no type makes neither.
+  std::size_t expr_count = 0;
+  const Entry* find(std::uint64_t id) const noexcept {
+    return id < slots.size() && slots[id] != 0 ? &kept[slots[id] - 1] : nullptr;
+  }
+  // The first answer kept for an id stays.
+  void keep(std::uint64_t id, Entry&& entry) {
+    if (!make_slot(id)) return;
+    kept.push_back(std::move(entry));
+    slots[id] = static_cast<std::uint32_t>(kept.size());
+  }
   // The answer of a walk that took the one step at `id` and met nothing.
   void keep_leaf(std::uint64_t id, const std::optional<core::ValueType>& type) {
-    if (id >= entries.size()) entries.resize(id + 1);
-    if (!entries[id]) entries[id] = Entry{type, id, id, 0};
+    if (!make_slot(id)) return;
+    Entry& entry = kept.emplace_back();
+    entry.type = type;
+    entry.lowest = id;
+    entry.highest = id;
+    slots[id] = static_cast<std::uint32_t>(kept.size());
   }
+  // False when `id` has an answer already.
+  bool make_slot(std::uint64_t id) {
+    if (id >= slots.size()) [[unlikely]] grow_slots(id);
+    return slots[id] == 0;
+  }
+  void grow_slots(std::uint64_t id);
 
   // The working lists of the one walk at a time over this memo, kept between walks for their
   // room: most walks take a few steps, and fresh lists would cost more than the steps.

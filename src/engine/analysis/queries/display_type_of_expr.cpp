@@ -401,16 +401,11 @@ Shown display_step(const AnalysisData& data, ResolvedTypeView resolved, ExprId e
   return shown;
 }
 
-// A fresh walk on a finished analysis, through the memo of its scope when one is open.
-Shown display_memo_query(const AnalysisData& data, ExprId expr) {
+// A first ask of the memo: a leaf is kept as the one-step walk would keep it, anything else
+// walks. Out of line, so that the answers already known cost their caller no large frame.
+[[gnu::noinline]] Shown display_memo_miss(const AnalysisData& data, ExprDisplayMemo* memo, ExprId expr) {
   const ResolvedTypeView resolved(data.expr_type_memo);
-  // Without secret regions a stored type is shown as stored: the walk would only find it.
-  if (data.narrowing.secret_ranges.empty()) {
-    if (const ValueType* stored = resolved.find(expr)) return *stored;
-  }
-  ExprDisplayMemo* const memo = DisplayMemoScope::memo_for(data);
   if (!memo || DisplayMemoWalk::any_active() || expr.is_global()) return expr_display_type(data, resolved, expr);
-  if (expr.value() < memo->entries.size() && memo->entries[expr.value()]) return memo->entries[expr.value()]->type;
   // Most first asks are of leaves: kept as the one-step walk would keep them, without its records.
   if (!resolved.find(expr)) {
     if (std::optional<Shown> leaf = leaf_step(data, data.expr(expr))) {
@@ -427,6 +422,7 @@ Shown display_memo_query(const AnalysisData& data, ExprId expr) {
   }
   return std::nullopt;  // not reached: a walk without stand-ins never conflicts
 }
+
 
 }  // namespace
 
@@ -485,8 +481,18 @@ std::optional<ValueType> expr_display_type(const AnalysisData& data, ResolvedTyp
   return display_type_of_expr(data, resolved, expr, visited, 0);
 }
 
+// A fresh walk on a finished analysis, through the memo of its scope when one is open.
 std::optional<ValueType> expr_display_type(const AnalysisData& data, ExprId expr) {
-  return display_memo_query(data, expr);
+  // Without secret regions a stored type is shown as stored: the walk would only find it.
+  // (The stored list is indexed by own ids; a global id is past its end.)
+  if (data.narrowing.secret_ranges.empty() && expr.value() < data.expr_type_memo.size()) {
+    if (const std::optional<ValueType>& stored = data.expr_type_memo[expr.value()]) return stored;
+  }
+  ExprDisplayMemo* const memo = DisplayMemoScope::memo_for(data);
+  if (memo && !DisplayMemoWalk::any_active() && !expr.is_global()) {
+    if (const ExprDisplayMemo::Entry* kept = memo->find(expr.value())) return kept->type;
+  }
+  return display_memo_miss(data, memo, expr);
 }
 
 }  // namespace orvane::engine::analysis::queries

@@ -162,8 +162,9 @@ TEST(DisplayMemo, ALeafAskedFirstIsKeptAsAWalkThroughItsParentKeepsIt) {
     const DisplayMemoScope scope(file);
     (void)expr_display_type(file, asked);
     const ExprDisplayMemo* memo = DisplayMemoScope::memo_for(file);
-    EXPECT_TRUE(leaf.value() < memo->entries.size() && memo->entries[leaf.value()]);
-    return leaf.value() < memo->entries.size() ? memo->entries[leaf.value()] : std::nullopt;
+    const ExprDisplayMemo::Entry* kept = memo->find(leaf.value());
+    EXPECT_TRUE(kept);
+    return kept ? std::optional<ExprDisplayMemo::Entry>(*kept) : std::nullopt;
   };
   for (std::size_t i = 0; i < leaves.size(); ++i) {
     SCOPED_TRACE(leaves[i].first);
