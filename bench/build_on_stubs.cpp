@@ -75,34 +75,28 @@ void BM_BuildOnStubs(benchmark::State& state) {
   const ScannedStubs& input = addon(static_cast<std::size_t>(state.range(0)));
   using Clock = std::chrono::steady_clock;
   std::map<std::string, double> step_ms;
-  // The bytes each step leaves held and the allocations it makes, from the last run.
+  // The bytes each step leaves held and the allocations it makes, from one counted run before
+  // the timed ones, which run without the counting allocator's cost, as the server builds.
   std::map<std::string, std::ptrdiff_t> step_bytes;
   std::map<std::string, std::size_t> step_allocations;
   std::size_t runs = 0;
   std::ptrdiff_t layer_bytes = 0;
   std::size_t copies[5] = {};
   std::uint64_t added[5] = {};
-  for (auto _ : state) {
+  {
     const std::ptrdiff_t live_before = orvane::bench::live_bytes();
     std::ptrdiff_t live_last = live_before;
     std::size_t allocations_last = orvane::bench::allocations();
-    Clock::time_point last = Clock::now();
-    auto after_step = [&](std::string_view step) {
-      const Clock::time_point now = Clock::now();
-      step_ms[std::string(step)] += std::chrono::duration<double, std::milli>(now - last).count();
+    auto count_step = [&](std::string_view step) {
       const std::ptrdiff_t live = orvane::bench::live_bytes();
       const std::size_t allocations = orvane::bench::allocations();
       step_bytes[std::string(step)] = live - live_last;
       step_allocations[std::string(step)] = allocations - allocations_last;
       live_last = live;
       allocations_last = allocations;
-      last = Clock::now();
     };
     PreResolvedGlobals layer = pre_globals::workspace::build_on_stubs_observed(
-        *stub, input.globals, input.classes, input.aliases, false, {}, {}, after_step);
-    benchmark::DoNotOptimize(layer);
-    ++runs;
-    state.PauseTiming();
+        *stub, input.globals, input.classes, input.aliases, false, {}, {}, count_step);
     layer_bytes = orvane::bench::live_bytes() - live_before;
     copies[0] = layer.scopes.copy_count();
     copies[1] = layer.symbols.copy_count();
@@ -114,9 +108,24 @@ void BM_BuildOnStubs(benchmark::State& state) {
     added[2] = layer.functions.len() - stub->functions.len();
     added[3] = layer.exprs.len() - stub->exprs.len();
     added[4] = layer.tables.len() - stub->tables.len();
+  }
+  orvane::bench::set_counting(false);
+  for (auto _ : state) {
+    Clock::time_point last = Clock::now();
+    auto after_step = [&](std::string_view step) {
+      const Clock::time_point now = Clock::now();
+      step_ms[std::string(step)] += std::chrono::duration<double, std::milli>(now - last).count();
+      last = Clock::now();
+    };
+    PreResolvedGlobals layer = pre_globals::workspace::build_on_stubs_observed(
+        *stub, input.globals, input.classes, input.aliases, false, {}, {}, after_step);
+    benchmark::DoNotOptimize(layer);
+    ++runs;
+    state.PauseTiming();
     { PreResolvedGlobals dropped = std::move(layer); }
     state.ResumeTiming();
   }
+  orvane::bench::set_counting(true);
   state.counters["files"] = static_cast<double>(input.files);
   state.counters["globals"] = static_cast<double>(input.globals.size());
   state.counters["classes"] = static_cast<double>(input.classes.size());

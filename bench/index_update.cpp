@@ -1,6 +1,7 @@
-// The incremental index update after one edit of a file in the generated 1,000-file workspace:
-// the file's re-scan for a body edit, and for a declaration edit the re-scan and the globals
-// rebuild apart. Each benchmark alternates between two texts so every iteration is a change.
+// The incremental index update after one edit of a file in the generated 1,000-file workspace
+// over the build's packed stubs: the file's re-scan for a body edit, and for a declaration edit
+// the re-scan and the globals rebuild apart. Each benchmark alternates between two texts so
+// every iteration is a change.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -22,7 +23,7 @@ namespace lsp = server::lsp;
 
 struct Indexed {
   bench::GeneratedWorkspace workspace{"index_update"};
-  std::unique_ptr<lsp::ServerState> state = bench::start_indexed_state(workspace.root);
+  std::unique_ptr<lsp::ServerState> state = bench::start_indexed_state(workspace.root, bench::packed_stub_provider());
   // A module in the middle of the workspace, as indexed.
   std::filesystem::path file;
   std::string text;

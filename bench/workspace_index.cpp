@@ -70,16 +70,17 @@ void BM_ScanAndIndexWithCreators(benchmark::State& state) { run(state, {{"Create
 BENCHMARK(BM_ScanAndIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanAndIndexWithCreators)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Start-up's steps through the server's own services: walk and configuration, index build,
-// adoption into the state with the merged tables, then the first workspace globals. The
-// globals build's share is reported apart as `globals_ms`.
+// Start-up's steps through the server's own services, over the build's packed stubs as the
+// server loads them: walk and configuration, index build, adoption into the state with the
+// merged tables, then the first workspace globals. The globals build's share is reported apart
+// as `globals_ms`.
 void BM_ScanIndexAndFirstGlobals(benchmark::State& state) {
   const auto& w = workspace();
   double globals_seconds = 0;
   std::size_t files = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto server = bench::fresh_state(w.root);
+    auto server = bench::fresh_state(w.root, bench::packed_stub_provider());
     state.ResumeTiming();
     bench::collect_and_configure(*server);
     auto index = server->services.indexer->build_workspace_index(

@@ -13,17 +13,26 @@ namespace orvane::bench {
 inline std::atomic<std::size_t> g_allocations{0};
 inline std::atomic<std::size_t> g_allocated_bytes{0};
 inline std::atomic<std::ptrdiff_t> g_live_bytes{0};
+inline std::atomic<bool> g_counting{true};
 inline std::size_t allocations() { return g_allocations.load(std::memory_order_relaxed); }
 inline std::size_t allocated_bytes() { return g_allocated_bytes.load(std::memory_order_relaxed); }
 inline std::ptrdiff_t live_bytes() { return g_live_bytes.load(std::memory_order_relaxed); }
+// Off, allocations and frees go straight to malloc and free: timed runs then pay nothing for
+// the counting. The counts only stay true over a stretch that frees what it allocated itself.
+inline void set_counting(bool on) { g_counting.store(on, std::memory_order_relaxed); }
 inline void release_counted(void* p) noexcept {
   if (!p) return;
-  g_live_bytes.fetch_sub(static_cast<std::ptrdiff_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+  if (g_counting.load(std::memory_order_relaxed))
+    g_live_bytes.fetch_sub(static_cast<std::ptrdiff_t>(malloc_usable_size(p)), std::memory_order_relaxed);
   std::free(p);
 }
 }  // namespace orvane::bench
 
 void* operator new(std::size_t size) {
+  if (!orvane::bench::g_counting.load(std::memory_order_relaxed)) {
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+  }
   orvane::bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
   orvane::bench::g_allocated_bytes.fetch_add(size, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) {

@@ -16,8 +16,10 @@
 #include "server/lsp/main_loop/state.hpp"
 #include "server/lsp/main_loop/workspace_tables.hpp"
 #include "server/lsp/seams/services.hpp"
+#include "server/lsp/seams/stub_provider.hpp"
 #include "server/lsp/worker_pool.hpp"
 #include "support/addon_folder.hpp"
+#include "support/packed_stubs_addon.hpp"
 
 namespace orvane::bench {
 
@@ -66,10 +68,19 @@ inline void index_and_build_globals(server::lsp::ServerState& state) {
   state.rebuild_workspace_globals();
 }
 
-// A state with the server's default services, its stub store loaded, rooted at `root`.
-inline std::unique_ptr<server::lsp::ServerState> fresh_state(const std::filesystem::path& root) {
+// The build's packed stubs, as the server loads them, for a benchmark set up with them
+// (orvane_use_packed_stubs); without them the store is empty.
+inline std::shared_ptr<const server::lsp::StubProvider> packed_stub_provider() {
+  return server::lsp::make_packed_stub_provider(packed_stubs_dir());
+}
+
+// A state with the server's default services, its stub store loaded (through `stubs` when
+// given), rooted at `root`.
+inline std::unique_ptr<server::lsp::ServerState> fresh_state(
+    const std::filesystem::path& root, std::shared_ptr<const server::lsp::StubProvider> stubs_from = nullptr) {
   auto state = std::make_unique<server::lsp::ServerState>();
   state->services = server::lsp::default_services();
+  if (stubs_from) state->services.stubs = std::move(stubs_from);
   state->roots = {root};
   state->primary_root = root;
   state->workspace_folders = {root};
@@ -80,8 +91,9 @@ inline std::unique_ptr<server::lsp::ServerState> fresh_state(const std::filesyst
 }
 
 // A state after start-up's index steps on `root`.
-inline std::unique_ptr<server::lsp::ServerState> start_indexed_state(const std::filesystem::path& root) {
-  auto state = fresh_state(root);
+inline std::unique_ptr<server::lsp::ServerState> start_indexed_state(
+    const std::filesystem::path& root, std::shared_ptr<const server::lsp::StubProvider> stubs_from = nullptr) {
+  auto state = fresh_state(root, std::move(stubs_from));
   collect_and_configure(*state);
   index_and_build_globals(*state);
   return state;

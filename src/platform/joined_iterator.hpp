@@ -19,15 +19,14 @@ class JoinedIterator {
   using reference = const T&;
 
   JoinedIterator() = default;
-  JoinedIterator(PartIt part, PartIt parts_end)
-      : part_(part), parts_end_(parts_end), record_(part == parts_end ? nullptr : first_of(part)) {}
+  JoinedIterator(PartIt part, PartIt parts_end) : part_(part), parts_end_(parts_end) { enter_part(); }
 
   const T& operator*() const { return *record_; }
   const T* operator->() const { return record_; }
   JoinedIterator& operator++() {
-    if (++record_ == first_of(part_) + (*part_).size()) {
+    if (++record_ == part_end_) {
       ++part_;
-      record_ = part_ == parts_end_ ? nullptr : first_of(part_);
+      enter_part();
     }
     return *this;
   }
@@ -40,10 +39,21 @@ class JoinedIterator {
 
  private:
   static const T* first_of(PartIt part) { return std::to_address((*part).begin()); }
+  // Points at the current list's first record and keeps where it ends, so a step compares once.
+  void enter_part() {
+    if (part_ == parts_end_) {
+      record_ = nullptr;
+      part_end_ = nullptr;
+      return;
+    }
+    record_ = first_of(part_);
+    part_end_ = record_ + (*part_).size();
+  }
 
   PartIt part_{};
   PartIt parts_end_{};
   const T* record_ = nullptr;
+  const T* part_end_ = nullptr;
 };
 
 }  // namespace orvane::platform

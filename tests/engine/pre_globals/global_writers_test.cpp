@@ -153,11 +153,16 @@ TEST(GlobalWriters, PlainValuesOnlyJoinEntriesThatOtherWritesCreate) {
   };
   const std::vector<ExternalGlobal> only_plain = {constructor("a.lua", testing::number_value("1"))};
   EXPECT_TRUE(collect(store, maps, only_plain).field_writers.empty());
-  const std::vector<ExternalGlobal> both = {constructor("b.lua", testing::number_value("1")),
-                                            constructor("a.lua", testing::call_value())};
+  std::vector<ExternalGlobal> both = {constructor("b.lua", testing::number_value("1")),
+                                      constructor("a.lua", testing::call_value())};
+  // A joining write keeps its own file's marker.
+  both[0].source_marker = 2;
   const GlobalWriterMaps got = collect(store, maps, both);
   ASSERT_TRUE(got.field_writers.contains(c.open_values[0]));
-  EXPECT_EQ(paths_of(got.field_writers.at(c.open_values[0])), (std::vector<std::string>{"a.lua", "b.lua"}));
+  const WriterEntry& entry = got.field_writers.at(c.open_values[0]);
+  EXPECT_EQ(paths_of(entry), (std::vector<std::string>{"a.lua", "b.lua"}));
+  EXPECT_EQ(entry.writers[0].tag, 0);
+  EXPECT_EQ(entry.writers[1].tag, 2);
 }
 
 TEST(GlobalWriters, MemberWritesThroughTheAddonNamespace) {

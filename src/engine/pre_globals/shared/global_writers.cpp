@@ -24,21 +24,21 @@ namespace {
 constexpr std::string_view ADDON_NS = "__addon_ns__";
 
 // Appends the writer unless a writer with an equal path is there.
-void add_writer(WriterEntry& entry, const WriterFile& writer) {
+void add_writer(WriterEntry& entry, WriterRef writer) {
   const bool known = std::any_of(entry.writers.begin(), entry.writers.end(),
                                  [&](const WriterFile& w) { return core::path_key_equal(w.path, writer.path); });
-  if (!known) entry.writers.push_back(writer);
+  if (!known) entry.writers.push_back(WriterFile{std::string(writer.path), writer.marker});
 }
 
 template <class Key>
-void record(model::IdMap<Key, WriterEntry>& map, Key key, const WriterFile& writer, bool in_addon_namespace) {
+void record(model::IdMap<Key, WriterEntry>& map, Key key, WriterRef writer, bool in_addon_namespace) {
   auto [entry, inserted] = map.try_emplace(key, WriterEntry{{}, in_addon_namespace});
   add_writer(entry->second, writer);
 }
 
-// The writer of a global that has a source path.
-WriterFile writer_of(const annotations::ExternalGlobal& global) {
-  return WriterFile{global.source_path->string(), global.source_marker};
+// The writer of a global that has a source path; it reads the global's path, which outlives it.
+WriterRef writer_of(const annotations::ExternalGlobal& global) {
+  return WriterRef{global.source_path->native(), global.source_marker};
 }
 
 std::optional<ValueType> field_type(const GlobalStoreView& view, const model::FieldInfo& field) {
@@ -54,7 +54,7 @@ bool claimed(const GlobalStoreView& view, TableIndex table, const std::string& n
 // Any list of (key, value kind) entries: a global's constructor fields or a nested table's entries.
 template <class Entry>
 void collect_entries(const GlobalStoreView& view, TableIndex table, std::span<const Entry> entries,
-                     const WriterFile& writer, bool in_addon_namespace, FieldWriters& field_writers,
+                     WriterRef writer, bool in_addon_namespace, FieldWriters& field_writers,
                      PendingWrites& pending, std::uint32_t depth) {
   if (depth > 8) return;
   for (const Entry& entry : entries) {
@@ -108,7 +108,7 @@ struct NameTally {
 }  // namespace
 
 void collect_constructor_writers(const GlobalStoreView& view, TableIndex table,
-                                 std::span<const annotations::TableFieldKind> entries, const WriterFile& writer,
+                                 std::span<const annotations::TableFieldKind> entries, WriterRef writer,
                                  bool in_addon_namespace, FieldWriters& field_writers, PendingWrites& pending,
                                  std::uint32_t depth) {
   collect_entries(view, table, entries, writer, in_addon_namespace, field_writers, pending, depth);
@@ -176,7 +176,7 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
     }
   }
 
-  // A writer's path text is made only for the globals that record one.
+  // A writer's path text is copied only into the lists that take it.
   std::size_t i = 0;
   for (auto it = globals.begin(); it != globals.end(); ++it, ++i) {
     const annotations::ExternalGlobal& g = *it;

@@ -38,8 +38,13 @@ struct WriterEntry {
 // Field value expression to its writers; global symbol to its writers.
 using FieldWriters = model::IdMap<ExprId, WriterEntry>;
 using GlobalWriters = model::IdMap<SymbolIndex, WriterEntry>;
+// A writer read in place from its global: the path is copied only when a list takes it.
+struct WriterRef {
+  std::string_view path;
+  std::uint8_t marker = 0;
+};
 // Writes of plain values that only join an entry another write created.
-using PendingWrites = std::vector<std::pair<ExprId, WriterFile>>;
+using PendingWrites = std::vector<std::pair<ExprId, WriterRef>>;
 
 struct GlobalWriterMaps {
   FieldWriters field_writers;
@@ -50,7 +55,7 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
 
 // The recursive step over a table constructor's entries; the top-level call passes depth 0.
 void collect_constructor_writers(const GlobalStoreView& view, TableIndex table,
-                                 std::span<const annotations::TableFieldKind> entries, const WriterFile& writer,
+                                 std::span<const annotations::TableFieldKind> entries, WriterRef writer,
                                  bool in_addon_namespace, FieldWriters& field_writers, PendingWrites& pending,
                                  std::uint32_t depth);
 
