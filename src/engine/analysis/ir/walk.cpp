@@ -66,7 +66,6 @@ void enter_block(AnalysisContext& ctx, const WalkSteps& steps, BlockFrame& frame
   const SyntaxNode block = frame.block_node();
   const TextRange range = block_scope_range(block);
   ctx.scope_ranges.push_back(ScopeRange{range.start, range.end, frame.scope});
-  frame.items = syntax::collect_ast_items(block);
   if (!frame.function || ctx.ir_state.capture_map.empty() || !steps.enter_function) return;
   if (ctx.function(*frame.function).scope != frame.scope) return;
   const FunctionIndex function = *frame.function;
@@ -74,25 +73,26 @@ void enter_block(AnalysisContext& ctx, const WalkSteps& steps, BlockFrame& frame
   steps.enter_function(ctx, function, block, scope);
 }
 
-// How many records of the scope are pending (and forgets them: this turn does them all).
-std::uint32_t take_pending(model::IdMap<ScopeIndex, std::uint32_t>& counts, ScopeIndex scope) {
-  if (counts.empty()) return 0;
-  auto it = counts.find(scope);
-  if (it == counts.end()) return 0;
-  const std::uint32_t n = it->second;
-  counts.erase(it);
-  return n;
+// The block's next statement or expression child, as the list of its items would give it.
+std::optional<syntax::AstItem> next_item(BlockFrame& frame) {
+  const syntax::ChildRange children = frame.block_node().children();
+  while (frame.next_child < children.size()) {
+    const syntax::SyntaxElement child = children[frame.next_child++];
+    if (!child.is_node()) continue;
+    if (std::optional<syntax::AstItem> item = syntax::AstItem::cast(child.as_node())) return item;
+  }
+  return std::nullopt;
 }
 
 // The if-chain work of the scope whose frame is on top again.
 void run_if_work(AnalysisContext& ctx, WalkState& walk, const WalkSteps& steps, ScopeIndex scope) {
   for (; walk.counted_if_records < walk.if_records.size(); ++walk.counted_if_records)
-    ++walk.pending_if_records[walk.if_records[walk.counted_if_records].scope];
+    walk.pending_if_records.add(walk.if_records[walk.counted_if_records].scope);
   for (; walk.counted_after_if_records < walk.after_if_records.size(); ++walk.counted_after_if_records)
-    ++walk.pending_after_if_records[walk.after_if_records[walk.counted_after_if_records].scope];
+    walk.pending_after_if_records.add(walk.after_if_records[walk.counted_after_if_records].scope);
   // The steps below append no records.
-  const std::uint32_t if_count = take_pending(walk.pending_if_records, scope);
-  const std::uint32_t after_if_count = take_pending(walk.pending_after_if_records, scope);
+  const std::uint32_t if_count = walk.pending_if_records.take(scope);
+  const std::uint32_t after_if_count = walk.pending_after_if_records.take(scope);
   if (if_count == 0 && after_if_count == 0) return;
 
   // One record: found from the back, it is taken out as the scan over all of them would.
@@ -185,11 +185,9 @@ void walk_statements(AnalysisContext& ctx, const WalkSteps& steps) {
     run_if_work(ctx, walk, steps, scope);
 
     BlockFrame& frame = walk.frames.back();
-    if (frame.cursor < frame.items.size()) {
-      const syntax::AstItem item = frame.items[frame.cursor];
-      const auto index = static_cast<std::uint32_t>(frame.cursor);
-      ++frame.cursor;
-      run_block_item(ctx, walk, steps, item, index);
+    if (const std::optional<syntax::AstItem> item = next_item(frame)) {
+      const std::uint32_t index = frame.taken++;
+      run_block_item(ctx, walk, steps, *item, index);
       continue;
     }
     end_block(ctx, walk, steps);

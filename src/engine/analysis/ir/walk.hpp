@@ -30,13 +30,13 @@ struct BlockFrame {
   std::optional<TableIndex> method_owner;
   const syntax::SyntaxTree* tree = nullptr;
   std::uint32_t block = 0;
-  // Items already taken; 0: the block was not entered yet.
-  std::size_t cursor = 0;
+  // The next child of the block to look at, and how many items (statement or
+  // expression children) were taken: the items are read one by one, never listed.
+  std::uint32_t next_child = 0;
+  std::uint32_t taken = 0;
   ScopeIndex scope;
   // Inside an if-branch or a while or for body of the same function.
   bool conditional = false;
-  // The block's items, computed on the first visit.
-  std::vector<syntax::AstItem> items;
   bool entered = false;
 
   syntax::SyntaxNode block_node() const { return syntax::SyntaxNode(tree, block); }
@@ -75,6 +75,28 @@ struct LoopRecord {
   ScopeIndex outer_scope;
 };
 
+// Per scope of the file (ids are dense), how many records it has pending.
+struct PendingCounts {
+  std::vector<std::uint32_t> per_scope;
+  std::size_t total = 0;
+
+  void add(ScopeIndex scope) {
+    const auto at = static_cast<std::size_t>(scope.value());
+    if (at >= per_scope.size()) per_scope.resize(at + 1, 0);
+    ++per_scope[at];
+    ++total;
+  }
+  // How many the scope has (and forgets them: the turn does them all).
+  std::uint32_t take(ScopeIndex scope) {
+    const auto at = static_cast<std::size_t>(scope.value());
+    if (total == 0 || at >= per_scope.size()) return 0;
+    const std::uint32_t n = per_scope[at];
+    per_scope[at] = 0;
+    total -= n;
+    return n;
+  }
+};
+
 // The walk's stack and pending lists; handlers push frames and records, never pop.
 struct WalkState {
   std::vector<BlockFrame> frames;
@@ -84,8 +106,8 @@ struct WalkState {
   // Per scope, how many if and after-if records it has pending, counted up to the list
   // lengths below: handlers only append, so a turn whose scope has none skips the lists,
   // and a scope's one record is found from the back (it is nearly always the last).
-  model::IdMap<ScopeIndex, std::uint32_t> pending_if_records;
-  model::IdMap<ScopeIndex, std::uint32_t> pending_after_if_records;
+  PendingCounts pending_if_records;
+  PendingCounts pending_after_if_records;
   std::size_t counted_if_records = 0;
   std::size_t counted_after_if_records = 0;
   // The constructor method names of the file's tables, for method definitions.
