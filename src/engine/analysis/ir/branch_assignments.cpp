@@ -28,12 +28,10 @@ void add(std::vector<BranchAssignments>& out, SymbolIndex symbol, ScopeIndex sco
 
 std::vector<BranchAssignments> branch_assignments(const AnalysisContext& ctx, std::span<const ScopeIndex> branches) {
   std::vector<model::VersionKey> made;
-  for (ScopeIndex branch : branches) {
-    auto log = ctx.ir_state.scope_versions.find(branch);
-    if (log == ctx.ir_state.scope_versions.end()) continue;
-    for (const model::VersionKey& entry : log->second)
+  for (ScopeIndex branch : branches)
+    ctx.ir_state.scope_versions.for_each(branch, [&](const model::VersionKey& entry) {
       if (counts(ctx, branches, entry.first, entry.second)) made.push_back(entry);
-  }
+    });
   std::sort(made.begin(), made.end());
   made.erase(std::unique(made.begin(), made.end()), made.end());
   std::vector<BranchAssignments> out;

@@ -50,9 +50,9 @@ void push_pending_blocks(AnalysisContext& ctx, WalkState& walk) {
 
 std::vector<model::VersionKey> last_assignments_in(const AnalysisContext& ctx, ScopeIndex scope) {
   std::vector<model::VersionKey> last;
-  auto log = ctx.ir_state.scope_versions.find(scope);
-  if (log == ctx.ir_state.scope_versions.end()) return last;
-  std::vector<model::VersionKey> made = log->second;
+  std::vector<model::VersionKey> made;
+  ctx.ir_state.scope_versions.for_each(scope, [&](const model::VersionKey& entry) { made.push_back(entry); });
+  if (made.empty()) return last;
   std::sort(made.begin(), made.end());
   for (const model::VersionKey& entry : made) {
     const SymbolIndex symbol = entry.first;
