@@ -6,6 +6,7 @@
 // condition, function end, loop joins, scope closing, queued bodies).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -82,7 +83,7 @@ struct PendingCounts {
 
   void add(ScopeIndex scope) {
     const auto at = static_cast<std::size_t>(scope.value());
-    if (at >= per_scope.size()) per_scope.resize(at + 1, 0);
+    if (at >= per_scope.size()) per_scope.resize(std::max(at + 1, 2 * per_scope.size()), 0);
     ++per_scope[at];
     ++total;
   }
