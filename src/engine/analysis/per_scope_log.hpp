@@ -49,15 +49,23 @@ class PerScopeLog {
     std::uint32_t first = NONE;
     std::uint32_t last = NONE;
   };
-  // A file's scope ids are dense from 0; any other id (a store's) is looked for in a short list.
-  static constexpr std::uint64_t DENSE_LIMIT = std::uint64_t{1} << 32;
-
+  // A file's scope ids are dense from 0 and come roughly in order: they index a list that
+  // grows as they arrive. An id far past its end (a store's) waits in a short list, and
+  // moves into the dense list once that grows past it, so every id has one place.
   Ends& ends_of(core::ScopeIndex scope) {
     const std::uint64_t id = scope.value();
-    if (id < DENSE_LIMIT) {
-      const auto at = static_cast<std::size_t>(id);
-      if (at >= dense_.size()) dense_.resize(std::max(at + 1, 2 * dense_.size()));
-      return dense_[at];
+    if (id < dense_.size()) return dense_[static_cast<std::size_t>(id)];
+    if (id < 2 * std::uint64_t{dense_.size()} + 64) {
+      dense_.resize(std::max<std::size_t>({static_cast<std::size_t>(id) + 1, 2 * dense_.size(), 16}));
+      for (auto it = other_.begin(); it != other_.end();) {
+        if (it->first.value() < dense_.size()) {
+          dense_[static_cast<std::size_t>(it->first.value())] = it->second;
+          it = other_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      return dense_[static_cast<std::size_t>(id)];
     }
     for (auto& [other, ends] : other_)
       if (other == scope) return ends;
@@ -66,7 +74,7 @@ class PerScopeLog {
 
   const Ends* find(core::ScopeIndex scope) const {
     const std::uint64_t id = scope.value();
-    if (id < DENSE_LIMIT) return id < dense_.size() ? &dense_[static_cast<std::size_t>(id)] : nullptr;
+    if (id < dense_.size()) return &dense_[static_cast<std::size_t>(id)];
     for (const auto& [other, ends] : other_)
       if (other == scope) return &ends;
     return nullptr;
