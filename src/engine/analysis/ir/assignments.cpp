@@ -23,6 +23,7 @@
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/versions.hpp"
 #include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/node_reads.hpp"
 
 namespace orvane::engine::analysis::ir {
 
@@ -314,7 +315,7 @@ struct AssignStatement {
     if (docs.class_name() || !record.value || docs.block().declared_type) return;
     if (values[0].kind() != AstExpr::Kind::Call) return;
     const std::optional<SyntaxNode> callee = values[0].node().call_target();
-    if (!callee || callee->static_path() != std::vector<std::string>{"CreateFromMixins"}) return;
+    if (!callee || annotations::sole_path_segment(*callee) != "CreateFromMixins") return;
     const std::string& name = record.path[0];
     const std::optional<TableIndex> mixin = shared_global_by_name(ctx, name);
     if (!mixin || ctx.table(*mixin).name != name) return;
