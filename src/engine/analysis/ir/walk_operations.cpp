@@ -11,6 +11,7 @@
 #include "engine/analysis/ir/lowering.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/versions.hpp"
+#include "engine/analysis/visit_set.hpp"
 #include "platform/grow_stack.hpp"
 #include "platform/invariant.hpp"
 
@@ -352,11 +353,11 @@ void push_operands(const Expr& e, Push&& push) {
 bool expr_depends_on_symbol(const AnalysisData& data, ExprId expr, std::span<const std::string> path) {
   if (path.empty()) return false;
   std::vector<ExprId> stack{expr};
-  IdSet<ExprId> seen;
+  VisitSet<ExprId> seen;
   while (!stack.empty()) {
     const ExprId id = stack.back();
     stack.pop_back();
-    if (id.is_global() || !seen.insert(id).second) continue;
+    if (id.is_global() || !seen.insert(id)) continue;
     if (reads_path(data, id, path)) return true;
     push_operands(data.expr(id), [&](ExprId next) { stack.push_back(next); });
   }
