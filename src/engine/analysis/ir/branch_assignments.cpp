@@ -37,7 +37,17 @@ std::vector<BranchAssignments> branch_assignments(const AnalysisContext& ctx, st
   std::vector<BranchAssignments> out;
   // At most one entry per version: growing would move every entry's list along.
   out.reserve(made.size());
-  for (const auto& [symbol, version] : made) add(out, symbol, ctx.version(symbol, version).scope, version);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const auto& [symbol, version] = made[i];
+    if (out.empty() || out.back().symbol != symbol) {
+      // The symbol's run in the sorted list is its whole list: sized once.
+      std::size_t run = i + 1;
+      while (run < made.size() && made[run].first == symbol) ++run;
+      out.push_back(BranchAssignments{symbol, {}});
+      out.back().versions.reserve(run - i);
+    }
+    add(out, symbol, ctx.version(symbol, version).scope, version);
+  }
   return out;
 }
 
