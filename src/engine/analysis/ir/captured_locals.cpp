@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -115,30 +116,50 @@ class Prepass {
 
   // Locals declared from here on are gone once the stack is cut back to the mark.
   void cut_back(std::size_t mark) {
-    if (mark < visible_.size()) visible_.resize(mark);
+    if (mark >= visible_.size()) return;
+    if (indexed_)
+      for (std::size_t i = visible_.size(); i-- > mark;) by_name_[visible_[i].name].pop_back();
+    visible_.resize(mark);
   }
 
   void declare(TextSize offset, std::string_view name, FunctionKey key, bool parameter = false) {
+    if (indexed_) by_name_[name].push_back(static_cast<std::uint32_t>(visible_.size()));
     visible_.push_back(VisibleLocal{name, offset, key, parameter, nullptr, false});
   }
 
+  // The latest visible local of the name: the last few are searched in place, the others
+  // through an index by name, made the first time a search passes them (many locals of
+  // one block, such as a file's local functions, would make every search long).
+  VisibleLocal* latest_visible(std::string_view name) {
+    constexpr std::size_t NEAR = 32;
+    const std::size_t count = visible_.size();
+    for (std::size_t k = 1; k <= std::min(count, NEAR); ++k)
+      if (visible_[count - k].name == name) return &visible_[count - k];
+    if (count <= NEAR) return nullptr;
+    if (!indexed_) {
+      for (std::size_t i = 0; i < count; ++i) by_name_[visible_[i].name].push_back(static_cast<std::uint32_t>(i));
+      indexed_ = true;
+    }
+    // None of the last few has the name: its latest entry is the newest in its list.
+    const auto it = by_name_.find(name);
+    return it == by_name_.end() || it->second.empty() ? nullptr : &visible_[it->second.back()];
+  }
+
   void record_assignment(std::string_view name, std::uint32_t node, FunctionKey key) {
-    for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) {
-      if (it->name != name) continue;
-      const syntax::NodeRecord& d = tree_.node_record(node);
-      const syntax::TextRange range =
-          d.start == syntax::kNoStart ? syntax::TextRange{0, 0} : syntax::TextRange{d.start, d.end};
-      if (!it->entry) {
-        auto [entry, created] = result_.capture_map.try_emplace(CaptureKey{it->declaration, std::string(name)});
-        if (created) entry->second.declaring_function = it->function;
-        it->entry = &entry->second;
-      }
-      it->entry->sites.push_back(AssignmentSite{key, range.start, range.end});
-      if (!it->parameter && !it->noted) {
-        local_entries_.insert(it->entry);
-        it->noted = true;
-      }
-      return;
+    VisibleLocal* const local = latest_visible(name);
+    if (!local) return;
+    const syntax::NodeRecord& d = tree_.node_record(node);
+    const syntax::TextRange range =
+        d.start == syntax::kNoStart ? syntax::TextRange{0, 0} : syntax::TextRange{d.start, d.end};
+    if (!local->entry) {
+      auto [entry, created] = result_.capture_map.try_emplace(CaptureKey{local->declaration, std::string(name)});
+      if (created) entry->second.declaring_function = local->function;
+      local->entry = &entry->second;
+    }
+    local->entry->sites.push_back(AssignmentSite{key, range.start, range.end});
+    if (!local->parameter && !local->noted) {
+      local_entries_.insert(local->entry);
+      local->noted = true;
     }
   }
 
@@ -265,12 +286,14 @@ class Prepass {
     const std::size_t mark = visible_.size();
     const TextSize start = start_of(node);
     for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e)
-      if (e->is_token() && tree_.token_kind(e->index()) == SyntaxKind::Name) declare(start, token_text(e->index()), key);
+      if (e->is_token() && tree_.token_kind(e->index()) == SyntaxKind::Name)
+        declare(start, token_text(e->index()), key);
     for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e) {
       if (e->is_token() || tree_.node_kind(e->index()) != SyntaxKind::NameList) continue;
       const Children names = children_of(e->index());
       for (const syntax::ChildEntry* n = names.begin; n != names.end; ++n)
-        if (n->is_token() && tree_.token_kind(n->index()) == SyntaxKind::Name) declare(start, token_text(n->index()), key);
+        if (n->is_token() && tree_.token_kind(n->index()) == SyntaxKind::Name)
+          declare(start, token_text(n->index()), key);
     }
     for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e) {
       if (e->is_token() || tree_.node_kind(e->index()) != SyntaxKind::Block) continue;
@@ -283,6 +306,9 @@ class Prepass {
   const syntax::SyntaxTree& tree_;
   const std::string_view source_;
   std::vector<VisibleLocal> visible_;
+  // Positions in `visible_` by name, ascending, once a search needed them.
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>> by_name_;
+  bool indexed_ = false;
   // Entries with a site assigning a local other than a parameter (nodes of the map stay put).
   std::unordered_set<const CaptureEntry*> local_entries_;
   CaptureResult result_;

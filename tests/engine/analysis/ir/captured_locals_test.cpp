@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/analysis/ir/captured_locals.hpp"
 #include "engine/analysis/names.hpp"
@@ -65,6 +66,27 @@ TEST(CapturedLocals, PrepassRecordsAssignmentSites) {
       {"local x\nlocal s = \"function\" .. tostring(x)\nx = 1\n", {"x@0 in -: -/44-49"}},
   };
   for (const Case& c : cases) EXPECT_EQ(capture_entries(c.source), c.entries) << c.source;
+}
+
+// Past a few dozen visible locals the latest one of a name is found through an index by
+// name, kept right as blocks end: the same entries as the search from the end gives.
+TEST(CapturedLocals, ManyVisibleLocalsFindTheLatestOfTheName) {
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += "local a" + std::to_string(i) + "\n";
+  const std::string source =
+      "local x\n" + many + "do local x\n" + many + "x = 1 end\n" + many + "x = 2\nlocal function f() x = 3 end\n";
+  const std::size_t outer = source.find("local x\n");
+  const std::size_t inner = source.find("local x\n", outer + 1);
+  const std::size_t first = source.find("x = 1");
+  const std::size_t second = source.find("x = 2");
+  const std::size_t in_f = source.find("x = 3");
+  const std::size_t f = source.find("local function f");
+  const std::vector<std::string> expected = {
+      "x@" + std::to_string(outer) + " in -: -/" + std::to_string(second) + "-" + std::to_string(second + 5) + " " +
+          std::to_string(f) + "/" + std::to_string(in_f) + "-" + std::to_string(in_f + 5),
+      "x@" + std::to_string(inner) + " in -: -/" + std::to_string(first) + "-" + std::to_string(first + 5),
+  };
+  EXPECT_EQ(capture_entries(source), expected);
 }
 
 SymbolIndex captured_root_symbol(const AnalysisContext& ctx, std::string_view name) {
