@@ -314,19 +314,18 @@ class Prepass {
   CaptureResult result_;
 };
 
-// Whether an assignment site can change what the body sees after it was entered.
-bool site_is_relevant(const AssignmentSite& site, const CaptureEntry& entry, TextSize function_start,
-                      bool visible_is_nil) {
-  if (site.function == entry.declaring_function && site.end <= function_start) return false;
-  if (!visible_is_nil && site.start <= function_start && function_start < site.end) return false;
-  return true;
-}
-
 }  // namespace
 
 CaptureResult capture_prepass(const syntax::SyntaxTree& tree) {
   if (tree.nodes().empty()) return {};
   return Prepass(tree).run();
+}
+
+bool site_is_relevant(const AssignmentSite& site, const CaptureEntry& entry, TextSize function_start,
+                      bool visible_is_nil) {
+  if (site.function == entry.declaring_function && site.end <= function_start) return false;
+  if (!visible_is_nil && site.start <= function_start && function_start < site.end) return false;
+  return true;
 }
 
 bool entry_versions_possible(const std::vector<CaptureReach>& reach, TextSize function_start) {
@@ -337,7 +336,8 @@ bool entry_versions_possible(const std::vector<CaptureReach>& reach, TextSize fu
   return upto.foreign_site || upto.own_site_end > function_start;
 }
 
-void make_entry_versions(AnalysisContext& ctx, FunctionIndex function, const SyntaxNode& block, ScopeIndex scope) {
+void make_entry_versions(AnalysisContext& ctx, EntryVersionIndex& index, FunctionIndex function,
+                         const SyntaxNode& block, ScopeIndex scope) {
   const IrState& state = ctx.ir_state;
   const TextSize function_start = ctx.function(function).def_node.start;
   // A local visible at the body's start was declared before it; a site that the check
@@ -354,15 +354,12 @@ void make_entry_versions(AnalysisContext& ctx, FunctionIndex function, const Syn
     if (ctx.param_symbols.contains(*symbol) || ctx.ir.declared_local_types.contains(*symbol) ||
         ctx.ir.symbol_classes.contains(*symbol))
       continue;
-    const std::uint64_t visible = visible_version(ctx, *symbol, scope);
-    const std::uint64_t declared = latest_marked_version(ctx, *symbol, visible);
+    const std::uint64_t visible = index.visible_at_entry(ctx, *symbol, scope);
+    const std::uint64_t declared = index.latest_marked(ctx, *symbol, visible);
     const auto entry = state.capture_map.find(CaptureKey{ctx.version(*symbol, declared).def.start, std::string(name)});
     if (entry == state.capture_map.end()) continue;
     const bool visible_is_nil = version_is_nil(ctx, *symbol, visible);
-    const std::vector<AssignmentSite>& sites = entry->second.sites;
-    if (std::any_of(sites.begin(), sites.end(), [&](const AssignmentSite& site) {
-          return site_is_relevant(site, entry->second, function_start, visible_is_nil);
-        }))
+    if (index.any_site_relevant(entry->second, function_start, visible_is_nil))
       to_create.emplace_back(*symbol, visible);
   }
   for (const auto& [symbol, outer] : to_create) {

@@ -47,7 +47,10 @@ const WalkSteps& default_walk_steps() {
     s.handler(Statement::Kind::ForIn) = handle_generic_for;
     s.handler(Statement::Kind::FunctionDefinition) = handle_function_statement;
     s.handler(Statement::Kind::Return) = handle_return;
-    s.enter_function = make_entry_versions;
+    s.enter_function = [](AnalysisContext& ctx, const WalkState& walk, FunctionIndex function,
+                          const SyntaxNode& block, ScopeIndex scope) {
+      make_entry_versions(ctx, walk.entry_versions, function, block, scope);
+    };
     s.merge_if_field_paths = merge_if_field_paths;
     s.after_if = process_after_if_record;
     s.join_if = join_if_chain;
@@ -61,7 +64,7 @@ const WalkSteps& default_walk_steps() {
 namespace {
 
 // First visit of a block: its scope range, and the entry versions of a function body.
-void enter_block(AnalysisContext& ctx, const WalkSteps& steps, BlockFrame& frame) {
+void enter_block(AnalysisContext& ctx, const WalkState& walk, const WalkSteps& steps, BlockFrame& frame) {
   frame.entered = true;
   const SyntaxNode block = frame.block_node();
   const TextRange range = block_scope_range(block);
@@ -70,7 +73,7 @@ void enter_block(AnalysisContext& ctx, const WalkSteps& steps, BlockFrame& frame
   if (ctx.function(*frame.function).scope != frame.scope) return;
   const FunctionIndex function = *frame.function;
   const ScopeIndex scope = frame.scope;
-  steps.enter_function(ctx, function, block, scope);
+  steps.enter_function(ctx, walk, function, block, scope);
 }
 
 // The block's next statement or expression child, as the list of its items would give it.
@@ -180,7 +183,7 @@ void walk_statements(AnalysisContext& ctx, const WalkSteps& steps) {
     BlockFrame& top = walk.frames.back();
     ctx.current_function = top.function;
     ctx.ir_state.conditional = top.conditional;
-    if (!top.entered) enter_block(ctx, steps, top);
+    if (!top.entered) enter_block(ctx, walk, steps, top);
     const ScopeIndex scope = top.scope;
     run_if_work(ctx, walk, steps, scope);
 

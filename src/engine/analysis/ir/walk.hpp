@@ -17,6 +17,7 @@
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/analysis/ir/chain_versions.hpp"
 #include "engine/analysis/ir/constructor_name_index.hpp"
+#include "engine/analysis/ir/entry_version_index.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/significant_tokens.hpp"
@@ -113,8 +114,9 @@ struct WalkState {
   std::size_t counted_after_if_records = 0;
   // The constructor method names of the file's tables, for method definitions.
   ConstructorNameIndex constructor_names;
-  // A cache for the joins, which see the state read-only.
+  // Caches for the joins and the function entries, which see the state read-only.
   mutable ChainVersionIndex chain_versions;
+  mutable EntryVersionIndex entry_versions;
   // Whether the file's text holds these tags anywhere: without one, the comment scans
   // around each statement that look for it cannot find it.
   bool cast_comments = true;
@@ -148,7 +150,8 @@ inline constexpr std::size_t STATEMENT_KIND_COUNT = 11;
 struct WalkSteps {
   std::array<StatementHandler, STATEMENT_KIND_COUNT> statements;
   // On the first visit of a function body's outermost block, when locals are captured.
-  std::function<void(AnalysisContext&, FunctionIndex, const syntax::SyntaxNode& block, ScopeIndex)> enter_function;
+  std::function<void(AnalysisContext&, const WalkState&, FunctionIndex, const syntax::SyntaxNode& block, ScopeIndex)>
+      enter_function;
   // Each time a frame is on top: path merges of its if-chains, their after-chain
   // facts, then the symbol joins.
   std::function<void(AnalysisContext&, const IfRecord&)> merge_if_field_paths;
