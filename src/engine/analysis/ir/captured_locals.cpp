@@ -127,6 +127,17 @@ class Prepass {
     visible_.push_back(VisibleLocal{name, offset, key, parameter, nullptr, false});
   }
 
+  // The Name tokens of the node's name lists, each declared at `start`, in order.
+  void declare_name_lists(const Children& kids, TextSize start, FunctionKey key) {
+    for (const syntax::ChildEntry* list = kids.begin; list != kids.end; ++list) {
+      if (list->is_token() || tree_.node_kind(list->index()) != SyntaxKind::NameList) continue;
+      const Children names = children_of(list->index());
+      for (const syntax::ChildEntry* name = names.begin; name != names.end; ++name)
+        if (name->is_token() && tree_.token_kind(name->index()) == SyntaxKind::Name)
+          declare(start, token_text(name->index()), key);
+    }
+  }
+
   // The latest visible local of the name: the last few are searched in place, the others
   // through an index by name, made the first time a search passes them (many locals of
   // one block, such as a file's local functions, would make every search long).
@@ -190,15 +201,8 @@ class Prepass {
         return visit_children(node, key);
       }
       case SyntaxKind::LocalAssignStatement: {
-        const TextSize start = start_of(node);
         const Children kids = children_of(node);
-        for (const syntax::ChildEntry* list = kids.begin; list != kids.end; ++list) {
-          if (list->is_token() || tree_.node_kind(list->index()) != SyntaxKind::NameList) continue;
-          const Children names = children_of(list->index());
-          for (const syntax::ChildEntry* name = names.begin; name != names.end; ++name)
-            if (name->is_token() && tree_.token_kind(name->index()) == SyntaxKind::Name)
-              declare(start, token_text(name->index()), key);
-        }
+        declare_name_lists(kids, start_of(node), key);
         for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e)
           if (!e->is_token() && tree_.node_kind(e->index()) == SyntaxKind::ExpressionList && worth_visiting(e->index()))
             descend(e->index(), key);
@@ -288,13 +292,7 @@ class Prepass {
     for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e)
       if (e->is_token() && tree_.token_kind(e->index()) == SyntaxKind::Name)
         declare(start, token_text(e->index()), key);
-    for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e) {
-      if (e->is_token() || tree_.node_kind(e->index()) != SyntaxKind::NameList) continue;
-      const Children names = children_of(e->index());
-      for (const syntax::ChildEntry* n = names.begin; n != names.end; ++n)
-        if (n->is_token() && tree_.token_kind(n->index()) == SyntaxKind::Name)
-          declare(start, token_text(n->index()), key);
-    }
+    declare_name_lists(kids, start, key);
     for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e) {
       if (e->is_token() || tree_.node_kind(e->index()) != SyntaxKind::Block) continue;
       descend(e->index(), key);
