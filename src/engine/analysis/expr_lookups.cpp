@@ -64,6 +64,10 @@ void gather_roots(const AnalysisData& data, ExprId expr, std::vector<ExprId>& ou
 }  // namespace
 
 void expr_root(const AnalysisData& data, ExprId expr, std::vector<ExprId>& out) {
+  // Only a SameAs or an `or` has roots: for any other expression no guard is set up.
+  const Expr& x = data.expr(expr);
+  const auto* b = x.as<Expr::Binary>();
+  if (!x.as<Expr::SameAs>() && !(b && b->op == OperatorCode::Or)) return;
   ChainGuard seen;
   gather_roots(data, expr, out, seen);
 }

@@ -21,6 +21,7 @@
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
 #include "engine/analysis/model/scope_facts.hpp"
+#include "engine/analysis/per_scope_log.hpp"
 #include "engine/annotations/annotation_type.hpp"
 
 namespace orvane::engine::analysis {
@@ -384,9 +385,9 @@ struct IrState {
   std::uint64_t path_change_counter = 0;
   // Per scope, the file symbols that got a version there, with the version, in creation
   // order: block ends look at what changed instead of at every symbol.
-  model::IdMap<ScopeIndex, std::vector<model::VersionKey>> scope_versions;
+  PerScopeLog<model::VersionKey> scope_versions;
   void note_version(SymbolIndex symbol, std::uint64_t version, ScopeIndex scope) {
-    if (!symbol.is_global()) scope_versions[scope].push_back({symbol, version});
+    if (!symbol.is_global()) scope_versions.push(scope, {symbol, version});
   }
   // Captured locals found before the walk, and the entry versions made from them.
   CaptureMap capture_map;
@@ -415,7 +416,7 @@ struct IrState {
   std::vector<SymbolGroupFact> symbol_group_facts;
   // Per scope, the positions of its ScopeRange entries in the context's list; filled up
   // to `indexed_scope_ranges` (ranges are appended, so the index catches up on use).
-  model::IdMap<ScopeIndex, std::vector<std::uint32_t>> scope_range_positions;
+  PerScopeLog<std::uint32_t> scope_range_positions;
   std::size_t indexed_scope_ranges = 0;
   // ---- what the statement handlers record
   // Tables merged into a class table (source to target); links onto stub tables queued

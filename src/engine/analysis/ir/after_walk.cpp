@@ -90,10 +90,12 @@ void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint6
   }
   const std::uint32_t body_order = ctx.scope(source.scope).version_mark;
 
-  std::vector<ExprId> taken;
   IdSet<ExprId> seen;
-  const auto first = std::lower_bound(facts.assigning.begin(), facts.assigning.end(), d,
-                                      [](const SymbolVersionFacts::Assigning& a, std::uint64_t i) { return a.index < i; });
+  const auto by_index = [](const SymbolVersionFacts::Assigning& a, std::uint64_t i) { return a.index < i; };
+  const auto first = std::lower_bound(facts.assigning.begin(), facts.assigning.end(), d, by_index);
+  // Room for every candidate and the outer version: many closures of one local each take them all.
+  std::vector<ExprId> taken;
+  taken.reserve(static_cast<std::size_t>(std::lower_bound(first, facts.assigning.end(), end, by_index) - first) + 1);
   for (auto it = first; it != facts.assigning.end() && it->index < end; ++it) {
     const bool later = it->order >= body_order;
     const bool inside = body_start && it->def_start <= *body_start && *body_start < it->def_end;

@@ -1,6 +1,7 @@
 // Assignment statements: targets, values, `_G` names and plain-name targets (field
 // and dynamic-key targets: field_targets.cpp).
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/versions.hpp"
 #include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/node_reads.hpp"
 
 namespace orvane::engine::analysis::ir {
 
@@ -42,12 +44,37 @@ std::optional<SyntaxNode> first_access_child(const SyntaxNode& node) {
   return std::nullopt;
 }
 
+// The nodes still to look at; a target's chain is nearly always short enough to stay inline.
+class TargetNodeStack {
+ public:
+  void push(const SyntaxNode& node) {
+    if (inline_count_ < inline_.size() && spilled_.empty())
+      inline_[inline_count_++] = node;
+    else
+      spilled_.push_back(node);
+  }
+  bool empty() const { return inline_count_ == 0 && spilled_.empty(); }
+  SyntaxNode pop() {
+    if (!spilled_.empty()) {
+      const SyntaxNode node = spilled_.back();
+      spilled_.pop_back();
+      return node;
+    }
+    return inline_[--inline_count_];
+  }
+
+ private:
+  std::array<SyntaxNode, 8> inline_{};
+  std::size_t inline_count_ = 0;
+  std::vector<SyntaxNode> spilled_;
+};
+
 // The bracket keys inside a target, outermost first, lowered and noted with their ranges.
 void lower_target_keys(AnalysisContext& ctx, const SyntaxNode& target, ScopeIndex scope) {
-  std::vector<SyntaxNode> stack{target};
+  TargetNodeStack stack;
+  stack.push(target);
   while (!stack.empty()) {
-    const SyntaxNode node = stack.back();
-    stack.pop_back();
+    const SyntaxNode node = stack.pop();
     if (!is_access_kind(node.kind())) continue;
     bool bracket = false;
     for (const syntax::SyntaxElement child : node.children()) {
@@ -64,7 +91,7 @@ void lower_target_keys(AnalysisContext& ctx, const SyntaxNode& target, ScopeInde
         ctx.index_key_sites.push_back(ExprSite{lowered, range.start, range.end});
         bracket = false;
       } else if (is_access_kind(child_node.kind())) {
-        stack.push_back(child_node);
+        stack.push(child_node);
       }
     }
   }
@@ -124,8 +151,10 @@ struct AssignStatement {
   }
 
   void target(std::size_t i, const SyntaxNode& node, std::size_t n) {
-    TargetRecord record{node, node.static_path(), values, i,
-                        i < values.size() ? std::optional(values[i]) : std::nullopt, n};
+    TargetRecord record{node, {}, values, i, i < values.size() ? std::optional(values[i]) : std::nullopt, n};
+    // Room for a short path first: a path grown one name at a time is moved at every name.
+    record.path.reserve(4);
+    node.static_path_segments(record.path);
     lower_target_keys(ctx, node, scope());
     mark_target_reference(ctx, node, scope());
     if (record.path.empty() && first_access_child(node)) return lower_value_only(i);
@@ -286,7 +315,7 @@ struct AssignStatement {
     if (docs.class_name() || !record.value || docs.block().declared_type) return;
     if (values[0].kind() != AstExpr::Kind::Call) return;
     const std::optional<SyntaxNode> callee = values[0].node().call_target();
-    if (!callee || callee->static_path() != std::vector<std::string>{"CreateFromMixins"}) return;
+    if (!callee || annotations::sole_path_segment(*callee) != "CreateFromMixins") return;
     const std::string& name = record.path[0];
     const std::optional<TableIndex> mixin = shared_global_by_name(ctx, name);
     if (!mixin || ctx.table(*mixin).name != name) return;

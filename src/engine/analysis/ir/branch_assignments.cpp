@@ -28,18 +28,26 @@ void add(std::vector<BranchAssignments>& out, SymbolIndex symbol, ScopeIndex sco
 
 std::vector<BranchAssignments> branch_assignments(const AnalysisContext& ctx, std::span<const ScopeIndex> branches) {
   std::vector<model::VersionKey> made;
-  for (ScopeIndex branch : branches) {
-    auto log = ctx.ir_state.scope_versions.find(branch);
-    if (log == ctx.ir_state.scope_versions.end()) continue;
-    for (const model::VersionKey& entry : log->second)
+  for (ScopeIndex branch : branches)
+    ctx.ir_state.scope_versions.for_each(branch, [&](const model::VersionKey& entry) {
       if (counts(ctx, branches, entry.first, entry.second)) made.push_back(entry);
-  }
+    });
   std::sort(made.begin(), made.end());
   made.erase(std::unique(made.begin(), made.end()), made.end());
   std::vector<BranchAssignments> out;
   // At most one entry per version: growing would move every entry's list along.
   out.reserve(made.size());
-  for (const auto& [symbol, version] : made) add(out, symbol, ctx.version(symbol, version).scope, version);
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const auto& [symbol, version] = made[i];
+    if (out.empty() || out.back().symbol != symbol) {
+      // The symbol's run in the sorted list is its whole list: sized once.
+      std::size_t run = i + 1;
+      while (run < made.size() && made[run].first == symbol) ++run;
+      out.push_back(BranchAssignments{symbol, {}});
+      out.back().versions.reserve(run - i);
+    }
+    add(out, symbol, ctx.version(symbol, version).scope, version);
+  }
   return out;
 }
 

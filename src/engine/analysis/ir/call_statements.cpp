@@ -1,6 +1,8 @@
 // Call statements: the call, `assert(...)` facts for the rest of the scope, and the
 // argument a narrowing function (`---@narrows-arg`) changes.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/analysis/ir/lowering.hpp"
@@ -26,9 +28,10 @@ std::vector<AstExpr> arguments_of(const SyntaxNode& call) {
   return list ? list->child_expressions() : std::vector<AstExpr>{};
 }
 
-std::vector<std::string> callee_path(const SyntaxNode& call) {
-  std::vector<std::string> path;
-  if (const std::optional<SyntaxNode> callee = call.call_target()) callee->static_path_segments(path);
+// Views into the text: only the first and last names are read.
+std::vector<std::string_view> callee_path(const SyntaxNode& call) {
+  std::vector<std::string_view> path;
+  if (const std::optional<SyntaxNode> callee = call.call_target()) callee->static_path_views(path);
   return path;
 }
 
@@ -100,10 +103,14 @@ void handle_call_statement(StatementSite& site) {
   AnalysisContext& ctx = site.ctx;
   const SyntaxNode call = site.statement.node();
   const ExprId lowered = lower_call_expression(ctx, call, site.scope, 0, true);
-  const std::vector<AstExpr> arguments = arguments_of(call);
-  const std::vector<std::string> path = callee_path(call);
-  if (path.size() == 1 && path[0] == "assert" && !arguments.empty()) apply_assert(site, call, arguments.front());
+  const std::vector<std::string_view> path = callee_path(call);
   if (path.empty()) return;
+  // The argument list is read only for a call that may need it.
+  std::optional<std::vector<AstExpr>> arguments;
+  if (path.size() == 1 && path[0] == "assert") {
+    arguments = arguments_of(call);
+    if (!arguments->empty()) apply_assert(site, call, arguments->front());
+  }
 
   bool found_function = false;
   std::optional<std::uint64_t> position = declared_position(ctx, path.back(), site.scope, found_function);
@@ -112,8 +119,9 @@ void handle_call_statement(StatementSite& site) {
     if (!position) return;
     ctx.ir_state.guessed_narrowing_calls.insert(lowered);
   }
-  if (*position == 0 || *position > arguments.size()) return;
-  const AstExpr& argument = arguments[*position - 1];
+  if (!arguments) arguments = arguments_of(call);
+  if (*position == 0 || *position > arguments->size()) return;
+  const AstExpr& argument = (*arguments)[*position - 1];
   if (argument.kind() != AstExpr::Kind::Var) return;
   const std::vector<std::string> argument_path = argument.node().static_path();
   if (argument_path.size() == 1) narrow_name_argument(ctx, argument_path[0], site.scope, lowered, *position);

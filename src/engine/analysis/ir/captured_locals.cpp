@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/analysis/ir/walk_operations.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/versions.hpp"
+#include "platform/grow_stack.hpp"
 
 namespace orvane::engine::analysis::ir {
 
@@ -22,16 +24,6 @@ namespace {
 
 using FunctionKey = std::optional<TextSize>;
 
-struct WorkItem {
-  enum class Kind : std::uint8_t { Visit, Declare, OpenMark, CloseMark };
-  Kind kind = Kind::Visit;
-  std::uint32_t node = 0;
-  FunctionKey key;
-  TextSize offset = 0;
-  std::string_view name;
-  bool parameter = false;
-};
-
 struct VisibleLocal {
   std::string_view name;
   TextSize declaration = 0;
@@ -42,8 +34,6 @@ struct VisibleLocal {
   CaptureEntry* entry = nullptr;
   bool noted = false;
 };
-
-TextSize start_of(const SyntaxNode& node) { return node.text_range().value_or(syntax::TextRange{0, 0}).start; }
 
 // Kinds that hold statements only inside a function literal somewhere below them.
 bool is_expression_kind(SyntaxKind kind) {
@@ -71,143 +61,156 @@ bool is_expression_kind(SyntaxKind kind) {
   }
 }
 
-// An expression whose text has no `function` holds no function literal, so nothing the
-// pre-pass records: its subtree is skipped. Strings or comments naming it only cost a visit.
-bool worth_visiting(const syntax::SyntaxTree& tree, std::uint32_t node) {
-  if (!is_expression_kind(tree.node_kind(node))) return true;
-  return SyntaxNode(&tree, node).text().find("function") != std::string_view::npos;
-}
-
+// One depth-first pass in text order, each node handled where it is met: the locals
+// visible there are a stack that each block, function and loop cuts back to its mark.
 class Prepass {
  public:
-  explicit Prepass(const syntax::SyntaxTree& tree) : tree_(tree) {}
+  explicit Prepass(const syntax::SyntaxTree& tree) : tree_(tree), source_(tree.source()) {}
 
   CaptureResult run() {
-    work_.push_back(visit(tree_.root(), std::nullopt));
-    while (!work_.empty()) {
-      const WorkItem item = work_.back();
-      work_.pop_back();
-      switch (item.kind) {
-        case WorkItem::Kind::OpenMark:
-          marks_.push_back(visible_.size());
-          break;
-        case WorkItem::Kind::CloseMark:
-          if (marks_.empty()) {
-            visible_.clear();
-          } else {
-            if (marks_.back() < visible_.size()) visible_.resize(marks_.back());
-            marks_.pop_back();
-          }
-          break;
-        case WorkItem::Kind::Declare:
-          visible_.push_back(VisibleLocal{item.name, item.offset, item.key, item.parameter, nullptr, false});
-          break;
-        case WorkItem::Kind::Visit:
-          visit_node(SyntaxNode(&tree_, item.node), item.key);
-          break;
-      }
-    }
+    visit(0, std::nullopt);
     for (const auto& [key, entry] : result_.capture_map) result_.captured_names.insert(key.name);
     fill_reach();
     return std::move(result_);
   }
 
  private:
-  static WorkItem visit(const SyntaxNode& node, FunctionKey key) {
-    return WorkItem{WorkItem::Kind::Visit, node.index(), key, 0, {}, false};
-  }
-  static WorkItem declare(TextSize offset, std::string_view name, FunctionKey key, bool parameter = false) {
-    return WorkItem{WorkItem::Kind::Declare, 0, key, offset, name, parameter};
-  }
-  static WorkItem mark(WorkItem::Kind kind) { return WorkItem{kind, 0, std::nullopt, 0, {}, false}; }
+  struct Children {
+    const syntax::ChildEntry* begin;
+    const syntax::ChildEntry* end;
+  };
 
-  // Items are pushed in the order they run; the stack takes them reversed.
-  void schedule(std::vector<WorkItem>& items) { work_.insert(work_.end(), items.rbegin(), items.rend()); }
+  Children children_of(std::uint32_t node) const {
+    const syntax::NodeRecord& d = tree_.node_record(node);
+    const auto& all = tree_.children();
+    if (std::size_t(d.children_start) + d.children_len > all.size()) [[unlikely]]
+      syntax::tree_detail::child_slice_out_of_range();
+    return Children{all.data() + d.children_start, all.data() + d.children_start + d.children_len};
+  }
 
-  void children(const SyntaxNode& node, FunctionKey key, std::vector<WorkItem>& out) {
-    const syntax::ChildRange kids = node.children();
-    for (std::size_t i = 0; i < kids.size(); ++i) {
-      const syntax::ChildEntry e = kids[i].entry();
-      if (!e.is_token() && worth_visiting(tree_, e.index()))
-        out.push_back(WorkItem{WorkItem::Kind::Visit, e.index(), key, 0, {}, false});
+  TextSize start_of(std::uint32_t node) const {
+    const TextSize start = tree_.node_record(node).start;
+    return start == syntax::kNoStart ? 0 : start;
+  }
+
+  std::string_view token_text(std::uint32_t token) const { return syntax::SyntaxToken(&tree_, token).text(); }
+
+  // An expression whose text has no `function` holds no function literal, so nothing the
+  // pre-pass records: its subtree is skipped. Strings or comments naming it only cost a visit.
+  bool worth_visiting(std::uint32_t node) const {
+    if (!is_expression_kind(tree_.node_kind(node))) return true;
+    const syntax::NodeRecord& d = tree_.node_record(node);
+    if (d.start == syntax::kNoStart || d.end < d.start || d.end > source_.size()) return false;
+    return source_.substr(d.start, d.end - d.start).find("function") != std::string_view::npos;
+  }
+
+  void descend(std::uint32_t node, FunctionKey key) {
+    platform::grow_stack([&] { visit(node, key); });
+  }
+
+  void visit_children(std::uint32_t node, FunctionKey key) {
+    const Children kids = children_of(node);
+    for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e)
+      if (!e->is_token() && worth_visiting(e->index())) descend(e->index(), key);
+  }
+
+  // Locals declared from here on are gone once the stack is cut back to the mark.
+  void cut_back(std::size_t mark) {
+    if (mark >= visible_.size()) return;
+    if (indexed_)
+      for (std::size_t i = visible_.size(); i-- > mark;) by_name_[visible_[i].name].pop_back();
+    visible_.resize(mark);
+  }
+
+  void declare(TextSize offset, std::string_view name, FunctionKey key, bool parameter = false) {
+    if (indexed_) by_name_[name].push_back(static_cast<std::uint32_t>(visible_.size()));
+    visible_.push_back(VisibleLocal{name, offset, key, parameter, nullptr, false});
+  }
+
+  // The Name tokens of the node's name lists, each declared at `start`, in order.
+  void declare_name_lists(const Children& kids, TextSize start, FunctionKey key) {
+    for (const syntax::ChildEntry* list = kids.begin; list != kids.end; ++list) {
+      if (list->is_token() || tree_.node_kind(list->index()) != SyntaxKind::NameList) continue;
+      const Children names = children_of(list->index());
+      for (const syntax::ChildEntry* name = names.begin; name != names.end; ++name)
+        if (name->is_token() && tree_.token_kind(name->index()) == SyntaxKind::Name)
+          declare(start, token_text(name->index()), key);
     }
   }
 
-  // The common case, children only: straight onto the work stack, last child first, as
-  // `schedule` would order them.
-  void schedule_children(const SyntaxNode& node, FunctionKey key) {
-    const syntax::ChildRange kids = node.children();
-    for (std::size_t i = kids.size(); i > 0; --i) {
-      const syntax::ChildEntry e = kids[i - 1].entry();
-      if (!e.is_token() && worth_visiting(tree_, e.index()))
-        work_.push_back(WorkItem{WorkItem::Kind::Visit, e.index(), key, 0, {}, false});
+  // The latest visible local of the name: the last few are searched in place, the others
+  // through an index by name, made the first time a search passes them (many locals of
+  // one block, such as a file's local functions, would make every search long).
+  VisibleLocal* latest_visible(std::string_view name) {
+    constexpr std::size_t NEAR = 32;
+    const std::size_t count = visible_.size();
+    for (std::size_t k = 1; k <= std::min(count, NEAR); ++k)
+      if (visible_[count - k].name == name) return &visible_[count - k];
+    if (count <= NEAR) return nullptr;
+    if (!indexed_) {
+      for (std::size_t i = 0; i < count; ++i) by_name_[visible_[i].name].push_back(static_cast<std::uint32_t>(i));
+      indexed_ = true;
+    }
+    // None of the last few has the name: its latest entry is the newest in its list.
+    const auto it = by_name_.find(name);
+    return it == by_name_.end() || it->second.empty() ? nullptr : &visible_[it->second.back()];
+  }
+
+  void record_assignment(std::string_view name, std::uint32_t node, FunctionKey key) {
+    VisibleLocal* const local = latest_visible(name);
+    if (!local) return;
+    const syntax::NodeRecord& d = tree_.node_record(node);
+    const syntax::TextRange range =
+        d.start == syntax::kNoStart ? syntax::TextRange{0, 0} : syntax::TextRange{d.start, d.end};
+    if (!local->entry) {
+      auto [entry, created] = result_.capture_map.try_emplace(CaptureKey{local->declaration, std::string(name)});
+      if (created) entry->second.declaring_function = local->function;
+      local->entry = &entry->second;
+    }
+    local->entry->sites.push_back(AssignmentSite{key, range.start, range.end});
+    if (!local->parameter && !local->noted) {
+      local_entries_.insert(local->entry);
+      local->noted = true;
     }
   }
 
-  void record_assignment(std::string_view name, const SyntaxNode& node, FunctionKey key) {
-    for (auto it = visible_.rbegin(); it != visible_.rend(); ++it) {
-      if (it->name != name) continue;
-      const syntax::TextRange range = node.text_range().value_or(syntax::TextRange{0, 0});
-      if (!it->entry) {
-        auto [entry, created] = result_.capture_map.try_emplace(CaptureKey{it->declaration, std::string(name)});
-        if (created) entry->second.declaring_function = it->function;
-        it->entry = &entry->second;
+  void visit(std::uint32_t node, FunctionKey key) {
+    switch (tree_.node_kind(node)) {
+      case SyntaxKind::Block: {
+        const std::size_t mark = visible_.size();
+        visit_children(node, key);
+        cut_back(mark);
+        return;
       }
-      it->entry->sites.push_back(AssignmentSite{key, range.start, range.end});
-      if (!it->parameter && !it->noted) {
-        local_entries_.insert(it->entry);
-        it->noted = true;
-      }
-      return;
-    }
-  }
-
-  void visit_node(const SyntaxNode& node, FunctionKey key) {
-    // One scratch list for every node: visits never nest, the work stack takes the items.
-    std::vector<WorkItem>& items = items_;
-    items.clear();
-    switch (node.kind()) {
-      case SyntaxKind::Block:
-        items.push_back(mark(WorkItem::Kind::OpenMark));
-        children(node, key, items);
-        items.push_back(mark(WorkItem::Kind::CloseMark));
-        break;
       case SyntaxKind::FunctionDefinition:
-        visit_function(node, key, items);
-        break;
+        return visit_function(node, key);
       case SyntaxKind::ForCountLoop:
       case SyntaxKind::ForInLoop:
-        visit_loop(node, key, items);
-        break;
-      case SyntaxKind::AssignStatement:
-        for (SyntaxElement list : node.children()) {
-          if (!list.is_node() || list.kind() != SyntaxKind::VariableList) continue;
-          for (SyntaxElement target : list.as_node().children()) {
-            if (!target.is_node() || target.kind() != SyntaxKind::NameRef) continue;
-            if (std::optional<syntax::SyntaxToken> name = first_name_token(target.as_node()))
-              record_assignment(name->text(), node, key);
+        return visit_loop(node, key);
+      case SyntaxKind::AssignStatement: {
+        const Children kids = children_of(node);
+        for (const syntax::ChildEntry* list = kids.begin; list != kids.end; ++list) {
+          if (list->is_token() || tree_.node_kind(list->index()) != SyntaxKind::VariableList) continue;
+          const Children targets = children_of(list->index());
+          for (const syntax::ChildEntry* target = targets.begin; target != targets.end; ++target) {
+            if (target->is_token() || tree_.node_kind(target->index()) != SyntaxKind::NameRef) continue;
+            if (const std::optional<std::uint32_t> name = first_name_token(target->index()))
+              record_assignment(token_text(*name), node, key);
           }
         }
-        children(node, key, items);
-        break;
+        return visit_children(node, key);
+      }
       case SyntaxKind::LocalAssignStatement: {
-        const TextSize start = start_of(node);
-        for (SyntaxElement list : node.children()) {
-          if (!list.is_node() || list.kind() != SyntaxKind::NameList) continue;
-          for (SyntaxElement name : list.as_node().children())
-            if (name.is_token() && name.kind() == SyntaxKind::Name)
-              items.push_back(declare(start, name.as_token().text(), key));
-        }
-        for (SyntaxElement e : node.children())
-          if (e.is_node() && e.kind() == SyntaxKind::ExpressionList && worth_visiting(tree_, e.as_node().index()))
-            items.push_back(visit(e.as_node(), key));
-        break;
+        const Children kids = children_of(node);
+        declare_name_lists(kids, start_of(node), key);
+        for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e)
+          if (!e->is_token() && tree_.node_kind(e->index()) == SyntaxKind::ExpressionList && worth_visiting(e->index()))
+            descend(e->index(), key);
+        return;
       }
       default:
-        schedule_children(node, key);
-        return;
+        return visit_children(node, key);
     }
-    schedule(items);
   }
 
   // Sorted by declaration, then each entry folds in the ones before it, so the map's order
@@ -236,80 +239,91 @@ class Prepass {
     }
   }
 
-  static std::optional<syntax::SyntaxToken> first_name_token(const SyntaxNode& node) {
-    for (SyntaxElement e : node.children())
-      if (e.is_token() && e.kind() == SyntaxKind::Name) return e.as_token();
+  std::optional<std::uint32_t> first_name_token(std::uint32_t node) const {
+    const Children kids = children_of(node);
+    for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e)
+      if (e->is_token() && tree_.token_kind(e->index()) == SyntaxKind::Name) return e->index();
     return std::nullopt;
   }
 
-  void visit_function(const SyntaxNode& node, FunctionKey key, std::vector<WorkItem>& items) {
-    std::optional<syntax::SyntaxToken> name = first_name_token(node);
+  void visit_function(std::uint32_t node, FunctionKey key) {
+    const Children kids = children_of(node);
+    std::optional<std::uint32_t> name = first_name_token(node);
     bool is_local = false;
-    for (SyntaxElement e : node.children()) {
-      if (!name && e.is_node() && e.kind() == SyntaxKind::NameRef) name = first_name_token(e.as_node());
-      is_local = is_local || (e.is_token() && e.kind() == SyntaxKind::LocalKeyword);
+    for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e) {
+      if (e->is_token()) {
+        is_local = is_local || tree_.token_kind(e->index()) == SyntaxKind::LocalKeyword;
+      } else if (!name && tree_.node_kind(e->index()) == SyntaxKind::NameRef) {
+        name = first_name_token(e->index());
+      }
     }
     const TextSize own = start_of(node);
     // `local function f(f)`: the name and the parameter share one entry, kept as a local's.
-    const std::string_view local_name = name && is_local ? name->text() : std::string_view{};
+    const std::string_view name_text = name ? token_text(*name) : std::string_view{};
+    const std::string_view local_name = name && is_local ? name_text : std::string_view{};
     if (name) {
       if (is_local)
-        visible_.push_back(VisibleLocal{name->text(), own, key});
+        declare(own, name_text, key);
       else
-        record_assignment(name->text(), node, key);
+        record_assignment(name_text, node, key);
     }
-    items.push_back(mark(WorkItem::Kind::OpenMark));
-    for (SyntaxElement e : node.children()) {
-      if (!e.is_node() || e.kind() != SyntaxKind::ParameterList) continue;
-      for (SyntaxElement p : e.as_node().children())
-        if (p.is_token() && p.kind() == SyntaxKind::Parameter)
-          items.push_back(declare(own, p.as_token().text(), own, p.as_token().text() != local_name));
+    const std::size_t mark = visible_.size();
+    for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e) {
+      if (e->is_token() || tree_.node_kind(e->index()) != SyntaxKind::ParameterList) continue;
+      const Children params = children_of(e->index());
+      for (const syntax::ChildEntry* p = params.begin; p != params.end; ++p) {
+        if (!p->is_token() || tree_.token_kind(p->index()) != SyntaxKind::Parameter) continue;
+        const std::string_view text = token_text(p->index());
+        declare(own, text, own, text != local_name);
+      }
     }
-    for (SyntaxElement e : node.children())
-      if (e.is_node() && e.kind() == SyntaxKind::Block) items.push_back(visit(e.as_node(), own));
-    items.push_back(mark(WorkItem::Kind::CloseMark));
+    for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e)
+      if (!e->is_token() && tree_.node_kind(e->index()) == SyntaxKind::Block) descend(e->index(), own);
+    cut_back(mark);
   }
 
-  void visit_loop(const SyntaxNode& node, FunctionKey key, std::vector<WorkItem>& items) {
-    for (SyntaxElement e : node.children())
-      if (e.is_node() && e.kind() != SyntaxKind::Block && worth_visiting(tree_, e.as_node().index()))
-        items.push_back(visit(e.as_node(), key));
-    items.push_back(mark(WorkItem::Kind::OpenMark));
+  void visit_loop(std::uint32_t node, FunctionKey key) {
+    const Children kids = children_of(node);
+    for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e)
+      if (!e->is_token() && tree_.node_kind(e->index()) != SyntaxKind::Block && worth_visiting(e->index()))
+        descend(e->index(), key);
+    const std::size_t mark = visible_.size();
     const TextSize start = start_of(node);
-    for (SyntaxElement e : node.children())
-      if (e.is_token() && e.kind() == SyntaxKind::Name) items.push_back(declare(start, e.as_token().text(), key));
-    for (SyntaxElement e : node.children()) {
-      if (!e.is_node() || e.kind() != SyntaxKind::NameList) continue;
-      for (SyntaxElement n : e.as_node().children())
-        if (n.is_token() && n.kind() == SyntaxKind::Name) items.push_back(declare(start, n.as_token().text(), key));
+    for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e)
+      if (e->is_token() && tree_.token_kind(e->index()) == SyntaxKind::Name)
+        declare(start, token_text(e->index()), key);
+    declare_name_lists(kids, start, key);
+    for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e) {
+      if (e->is_token() || tree_.node_kind(e->index()) != SyntaxKind::Block) continue;
+      descend(e->index(), key);
+      break;
     }
-    if (std::optional<SyntaxNode> body = node.block()) items.push_back(visit(*body, key));
-    items.push_back(mark(WorkItem::Kind::CloseMark));
+    cut_back(mark);
   }
 
   const syntax::SyntaxTree& tree_;
-  std::vector<WorkItem> work_;
-  std::vector<WorkItem> items_;
+  const std::string_view source_;
   std::vector<VisibleLocal> visible_;
-  std::vector<std::size_t> marks_;
+  // Positions in `visible_` by name, ascending, once a search needed them.
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>> by_name_;
+  bool indexed_ = false;
   // Entries with a site assigning a local other than a parameter (nodes of the map stay put).
   std::unordered_set<const CaptureEntry*> local_entries_;
   CaptureResult result_;
 };
-
-// Whether an assignment site can change what the body sees after it was entered.
-bool site_is_relevant(const AssignmentSite& site, const CaptureEntry& entry, TextSize function_start,
-                      bool visible_is_nil) {
-  if (site.function == entry.declaring_function && site.end <= function_start) return false;
-  if (!visible_is_nil && site.start <= function_start && function_start < site.end) return false;
-  return true;
-}
 
 }  // namespace
 
 CaptureResult capture_prepass(const syntax::SyntaxTree& tree) {
   if (tree.nodes().empty()) return {};
   return Prepass(tree).run();
+}
+
+bool site_is_relevant(const AssignmentSite& site, const CaptureEntry& entry, TextSize function_start,
+                      bool visible_is_nil) {
+  if (site.function == entry.declaring_function && site.end <= function_start) return false;
+  if (!visible_is_nil && site.start <= function_start && function_start < site.end) return false;
+  return true;
 }
 
 bool entry_versions_possible(const std::vector<CaptureReach>& reach, TextSize function_start) {
@@ -320,7 +334,8 @@ bool entry_versions_possible(const std::vector<CaptureReach>& reach, TextSize fu
   return upto.foreign_site || upto.own_site_end > function_start;
 }
 
-void make_entry_versions(AnalysisContext& ctx, FunctionIndex function, const SyntaxNode& block, ScopeIndex scope) {
+void make_entry_versions(AnalysisContext& ctx, EntryVersionIndex& index, FunctionIndex function,
+                         const SyntaxNode& block, ScopeIndex scope) {
   const IrState& state = ctx.ir_state;
   const TextSize function_start = ctx.function(function).def_node.start;
   // A local visible at the body's start was declared before it; a site that the check
@@ -337,15 +352,12 @@ void make_entry_versions(AnalysisContext& ctx, FunctionIndex function, const Syn
     if (ctx.param_symbols.contains(*symbol) || ctx.ir.declared_local_types.contains(*symbol) ||
         ctx.ir.symbol_classes.contains(*symbol))
       continue;
-    const std::uint64_t visible = visible_version(ctx, *symbol, scope);
-    const std::uint64_t declared = latest_marked_version(ctx, *symbol, visible);
+    const std::uint64_t visible = index.visible_at_entry(ctx, *symbol, scope);
+    const std::uint64_t declared = index.latest_marked(ctx, *symbol, visible);
     const auto entry = state.capture_map.find(CaptureKey{ctx.version(*symbol, declared).def.start, std::string(name)});
     if (entry == state.capture_map.end()) continue;
     const bool visible_is_nil = version_is_nil(ctx, *symbol, visible);
-    const std::vector<AssignmentSite>& sites = entry->second.sites;
-    if (std::any_of(sites.begin(), sites.end(), [&](const AssignmentSite& site) {
-          return site_is_relevant(site, entry->second, function_start, visible_is_nil);
-        }))
+    if (index.any_site_relevant(entry->second, function_start, visible_is_nil))
       to_create.emplace_back(*symbol, visible);
   }
   for (const auto& [symbol, outer] : to_create) {

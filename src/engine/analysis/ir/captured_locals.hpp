@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/analysis/analysis_context.hpp"
+#include "engine/analysis/ir/entry_version_index.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::analysis::ir {
@@ -19,8 +20,14 @@ CaptureResult capture_prepass(const syntax::SyntaxTree& tree);
 // up to there is assigned in another function or after that start.
 bool entry_versions_possible(const std::vector<CaptureReach>& reach, TextSize function_start);
 
+// Whether an assignment site can change what a body starting at `function_start` sees
+// after it was entered: the plain test, which the index's site summary answers for all
+// sites of an entry at once.
+bool site_is_relevant(const AssignmentSite& site, const CaptureEntry& entry, TextSize function_start,
+                      bool visible_is_nil);
+
 // On the first visit of a function body's outermost block.
-void make_entry_versions(AnalysisContext& ctx, FunctionIndex function, const syntax::SyntaxNode& block,
-                         ScopeIndex scope);
+void make_entry_versions(AnalysisContext& ctx, EntryVersionIndex& index, FunctionIndex function,
+                         const syntax::SyntaxNode& block, ScopeIndex scope);
 
 }  // namespace orvane::engine::analysis::ir

@@ -19,6 +19,7 @@
 #include "engine/analysis/versions.hpp"
 #include "engine/annotations/class_name_arguments.hpp"
 #include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "platform/invariant.hpp"
 #include "syntax/ast.hpp"
 
@@ -36,7 +37,7 @@ constexpr const char* LUA_TYPE_NAMES[] = {"nil", "boolean", "number", "string", 
 std::optional<SymbolIndex> type_call_subject(const AnalysisData& data, const AstExpr& value, ScopeIndex scope) {
   if (value.kind() != AstExpr::Kind::Call) return std::nullopt;
   const std::optional<SyntaxNode> callee = value.node().call_target();
-  if (!callee || callee->static_path() != std::vector<std::string>{"type"}) return std::nullopt;
+  if (!callee || annotations::sole_path_segment(*callee) != "type") return std::nullopt;
   const std::optional<SyntaxNode> arguments = value.node().call_arguments();
   if (!arguments) return std::nullopt;
   const std::vector<AstExpr> args = arguments->child_expressions();

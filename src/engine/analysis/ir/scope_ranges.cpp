@@ -8,22 +8,20 @@ std::optional<ScopeRange> narrowest_range_of_scope(AnalysisContext& ctx, ScopeIn
   IrState& state = ctx.ir_state;
   for (; state.indexed_scope_ranges < ctx.scope_ranges.size(); ++state.indexed_scope_ranges) {
     const std::size_t i = state.indexed_scope_ranges;
-    state.scope_range_positions[ctx.scope_ranges[i].scope].push_back(static_cast<std::uint32_t>(i));
+    state.scope_range_positions.push(ctx.scope_ranges[i].scope, static_cast<std::uint32_t>(i));
   }
-  auto it = state.scope_range_positions.find(scope);
-  if (it == state.scope_range_positions.end()) return std::nullopt;
   std::optional<ScopeRange> best;
-  for (std::uint32_t position : it->second) {
+  state.scope_range_positions.for_each(scope, [&](std::uint32_t position) {
     const ScopeRange& r = ctx.scope_ranges[position];
-    if (!(r.start <= offset && offset < r.end)) continue;
+    if (!(r.start <= offset && offset < r.end)) return;
     if (!best) {
       best = r;
-      continue;
+      return;
     }
     const TextSize width = r.end - r.start;
     const TextSize best_width = best->end - best->start;
     if (width < best_width || (width == best_width && tie == RangeTie::Later)) best = r;
-  }
+  });
   return best;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/analysis/table_operations.hpp"
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/table_members.hpp"
+#include "engine/annotations/node_reads.hpp"
 
 namespace orvane::engine::analysis::ir {
 
@@ -57,7 +58,7 @@ std::optional<std::uint64_t> select_vararg_position(const AstExpr& value) {
   if (value.kind() != AstExpr::Kind::Call) return std::nullopt;
   const SyntaxNode call = value.node();
   const std::optional<SyntaxNode> callee = call.call_target();
-  if (!callee || callee->static_path() != std::vector<std::string>{"select"}) return std::nullopt;
+  if (!callee || annotations::sole_path_segment(*callee) != "select") return std::nullopt;
   const std::optional<SyntaxNode> arguments = call.call_arguments();
   if (!arguments) return std::nullopt;
   const std::vector<AstExpr> args = arguments->child_expressions();

@@ -47,7 +47,10 @@ const WalkSteps& default_walk_steps() {
     s.handler(Statement::Kind::ForIn) = handle_generic_for;
     s.handler(Statement::Kind::FunctionDefinition) = handle_function_statement;
     s.handler(Statement::Kind::Return) = handle_return;
-    s.enter_function = make_entry_versions;
+    s.enter_function = [](AnalysisContext& ctx, const WalkState& walk, FunctionIndex function,
+                          const SyntaxNode& block, ScopeIndex scope) {
+      make_entry_versions(ctx, walk.entry_versions, function, block, scope);
+    };
     s.merge_if_field_paths = merge_if_field_paths;
     s.after_if = process_after_if_record;
     s.join_if = join_if_chain;
@@ -61,38 +64,38 @@ const WalkSteps& default_walk_steps() {
 namespace {
 
 // First visit of a block: its scope range, and the entry versions of a function body.
-void enter_block(AnalysisContext& ctx, const WalkSteps& steps, BlockFrame& frame) {
+void enter_block(AnalysisContext& ctx, const WalkState& walk, const WalkSteps& steps, BlockFrame& frame) {
   frame.entered = true;
   const SyntaxNode block = frame.block_node();
   const TextRange range = block_scope_range(block);
   ctx.scope_ranges.push_back(ScopeRange{range.start, range.end, frame.scope});
-  frame.items = syntax::collect_ast_items(block);
   if (!frame.function || ctx.ir_state.capture_map.empty() || !steps.enter_function) return;
   if (ctx.function(*frame.function).scope != frame.scope) return;
   const FunctionIndex function = *frame.function;
   const ScopeIndex scope = frame.scope;
-  steps.enter_function(ctx, function, block, scope);
+  steps.enter_function(ctx, walk, function, block, scope);
 }
 
-// How many records of the scope are pending (and forgets them: this turn does them all).
-std::uint32_t take_pending(model::IdMap<ScopeIndex, std::uint32_t>& counts, ScopeIndex scope) {
-  if (counts.empty()) return 0;
-  auto it = counts.find(scope);
-  if (it == counts.end()) return 0;
-  const std::uint32_t n = it->second;
-  counts.erase(it);
-  return n;
+// The block's next statement or expression child, as the list of its items would give it.
+std::optional<syntax::AstItem> next_item(BlockFrame& frame) {
+  const syntax::ChildRange children = frame.block_node().children();
+  while (frame.next_child < children.size()) {
+    const syntax::SyntaxElement child = children[frame.next_child++];
+    if (!child.is_node()) continue;
+    if (std::optional<syntax::AstItem> item = syntax::AstItem::cast(child.as_node())) return item;
+  }
+  return std::nullopt;
 }
 
 // The if-chain work of the scope whose frame is on top again.
 void run_if_work(AnalysisContext& ctx, WalkState& walk, const WalkSteps& steps, ScopeIndex scope) {
   for (; walk.counted_if_records < walk.if_records.size(); ++walk.counted_if_records)
-    ++walk.pending_if_records[walk.if_records[walk.counted_if_records].scope];
+    walk.pending_if_records.add(walk.if_records[walk.counted_if_records].scope);
   for (; walk.counted_after_if_records < walk.after_if_records.size(); ++walk.counted_after_if_records)
-    ++walk.pending_after_if_records[walk.after_if_records[walk.counted_after_if_records].scope];
+    walk.pending_after_if_records.add(walk.after_if_records[walk.counted_after_if_records].scope);
   // The steps below append no records.
-  const std::uint32_t if_count = take_pending(walk.pending_if_records, scope);
-  const std::uint32_t after_if_count = take_pending(walk.pending_after_if_records, scope);
+  const std::uint32_t if_count = walk.pending_if_records.take(scope);
+  const std::uint32_t after_if_count = walk.pending_after_if_records.take(scope);
   if (if_count == 0 && after_if_count == 0) return;
 
   // One record: found from the back, it is taken out as the scan over all of them would.
@@ -180,16 +183,14 @@ void walk_statements(AnalysisContext& ctx, const WalkSteps& steps) {
     BlockFrame& top = walk.frames.back();
     ctx.current_function = top.function;
     ctx.ir_state.conditional = top.conditional;
-    if (!top.entered) enter_block(ctx, steps, top);
+    if (!top.entered) enter_block(ctx, walk, steps, top);
     const ScopeIndex scope = top.scope;
     run_if_work(ctx, walk, steps, scope);
 
     BlockFrame& frame = walk.frames.back();
-    if (frame.cursor < frame.items.size()) {
-      const syntax::AstItem item = frame.items[frame.cursor];
-      const auto index = static_cast<std::uint32_t>(frame.cursor);
-      ++frame.cursor;
-      run_block_item(ctx, walk, steps, item, index);
+    if (const std::optional<syntax::AstItem> item = next_item(frame)) {
+      const std::uint32_t index = frame.taken++;
+      run_block_item(ctx, walk, steps, *item, index);
       continue;
     }
     end_block(ctx, walk, steps);

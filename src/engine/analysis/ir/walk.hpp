@@ -6,6 +6,7 @@
 // condition, function end, loop joins, scope closing, queued bodies).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/analysis/ir/chain_versions.hpp"
 #include "engine/analysis/ir/constructor_name_index.hpp"
+#include "engine/analysis/ir/entry_version_index.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/significant_tokens.hpp"
@@ -30,13 +32,13 @@ struct BlockFrame {
   std::optional<TableIndex> method_owner;
   const syntax::SyntaxTree* tree = nullptr;
   std::uint32_t block = 0;
-  // Items already taken; 0: the block was not entered yet.
-  std::size_t cursor = 0;
+  // The next child of the block to look at, and how many items (statement or
+  // expression children) were taken: the items are read one by one, never listed.
+  std::uint32_t next_child = 0;
+  std::uint32_t taken = 0;
   ScopeIndex scope;
   // Inside an if-branch or a while or for body of the same function.
   bool conditional = false;
-  // The block's items, computed on the first visit.
-  std::vector<syntax::AstItem> items;
   bool entered = false;
 
   syntax::SyntaxNode block_node() const { return syntax::SyntaxNode(tree, block); }
@@ -75,6 +77,28 @@ struct LoopRecord {
   ScopeIndex outer_scope;
 };
 
+// Per scope of the file (ids are dense), how many records it has pending.
+struct PendingCounts {
+  std::vector<std::uint32_t> per_scope;
+  std::size_t total = 0;
+
+  void add(ScopeIndex scope) {
+    const auto at = static_cast<std::size_t>(scope.value());
+    if (at >= per_scope.size()) per_scope.resize(std::max(at + 1, 2 * per_scope.size()), 0);
+    ++per_scope[at];
+    ++total;
+  }
+  // How many the scope has (and forgets them: the turn does them all).
+  std::uint32_t take(ScopeIndex scope) {
+    const auto at = static_cast<std::size_t>(scope.value());
+    if (total == 0 || at >= per_scope.size()) return 0;
+    const std::uint32_t n = per_scope[at];
+    per_scope[at] = 0;
+    total -= n;
+    return n;
+  }
+};
+
 // The walk's stack and pending lists; handlers push frames and records, never pop.
 struct WalkState {
   std::vector<BlockFrame> frames;
@@ -84,14 +108,15 @@ struct WalkState {
   // Per scope, how many if and after-if records it has pending, counted up to the list
   // lengths below: handlers only append, so a turn whose scope has none skips the lists,
   // and a scope's one record is found from the back (it is nearly always the last).
-  model::IdMap<ScopeIndex, std::uint32_t> pending_if_records;
-  model::IdMap<ScopeIndex, std::uint32_t> pending_after_if_records;
+  PendingCounts pending_if_records;
+  PendingCounts pending_after_if_records;
   std::size_t counted_if_records = 0;
   std::size_t counted_after_if_records = 0;
   // The constructor method names of the file's tables, for method definitions.
   ConstructorNameIndex constructor_names;
-  // A cache for the joins, which see the state read-only.
+  // Caches for the joins and the function entries, which see the state read-only.
   mutable ChainVersionIndex chain_versions;
+  mutable EntryVersionIndex entry_versions;
   // Whether the file's text holds these tags anywhere: without one, the comment scans
   // around each statement that look for it cannot find it.
   bool cast_comments = true;
@@ -125,7 +150,8 @@ inline constexpr std::size_t STATEMENT_KIND_COUNT = 11;
 struct WalkSteps {
   std::array<StatementHandler, STATEMENT_KIND_COUNT> statements;
   // On the first visit of a function body's outermost block, when locals are captured.
-  std::function<void(AnalysisContext&, FunctionIndex, const syntax::SyntaxNode& block, ScopeIndex)> enter_function;
+  std::function<void(AnalysisContext&, const WalkState&, FunctionIndex, const syntax::SyntaxNode& block, ScopeIndex)>
+      enter_function;
   // Each time a frame is on top: path merges of its if-chains, their after-chain
   // facts, then the symbol joins.
   std::function<void(AnalysisContext&, const IfRecord&)> merge_if_field_paths;

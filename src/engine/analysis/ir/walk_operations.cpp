@@ -11,6 +11,7 @@
 #include "engine/analysis/ir/lowering.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/versions.hpp"
+#include "engine/analysis/visit_set.hpp"
 #include "platform/grow_stack.hpp"
 #include "platform/invariant.hpp"
 
@@ -50,9 +51,9 @@ void push_pending_blocks(AnalysisContext& ctx, WalkState& walk) {
 
 std::vector<model::VersionKey> last_assignments_in(const AnalysisContext& ctx, ScopeIndex scope) {
   std::vector<model::VersionKey> last;
-  auto log = ctx.ir_state.scope_versions.find(scope);
-  if (log == ctx.ir_state.scope_versions.end()) return last;
-  std::vector<model::VersionKey> made = log->second;
+  std::vector<model::VersionKey> made;
+  ctx.ir_state.scope_versions.for_each(scope, [&](const model::VersionKey& entry) { made.push_back(entry); });
+  if (made.empty()) return last;
   std::sort(made.begin(), made.end());
   for (const model::VersionKey& entry : made) {
     const SymbolIndex symbol = entry.first;
@@ -352,11 +353,11 @@ void push_operands(const Expr& e, Push&& push) {
 bool expr_depends_on_symbol(const AnalysisData& data, ExprId expr, std::span<const std::string> path) {
   if (path.empty()) return false;
   std::vector<ExprId> stack{expr};
-  IdSet<ExprId> seen;
+  VisitSet<ExprId> seen;
   while (!stack.empty()) {
     const ExprId id = stack.back();
     stack.pop_back();
-    if (id.is_global() || !seen.insert(id).second) continue;
+    if (id.is_global() || !seen.insert(id)) continue;
     if (reads_path(data, id, path)) return true;
     push_operands(data.expr(id), [&](ExprId next) { stack.push_back(next); });
   }

@@ -42,6 +42,8 @@ bool holds(const PerScopeMap& map, ScopeIndex scope, const Key& key) {
 void FactStartWindow::close(TextSize offset) {
   if (closed_) return;
   closed_ = true;
+  // Most statements change no fact: nothing to record, and no set to build.
+  if (!keys_before_ && active_fact_journal()->size() == mark_) return;
   const FactKeySet started = started_keys();
   if (keys_before_) {
     FactKeySet expected;

@@ -48,7 +48,7 @@ class OffsetVersionTable {
   // offset's writes into the one entry they leave.
   void seal() {
     if (ordered_) return;
-    std::stable_sort(log_.begin(), log_.end(), [](const Write& a, const Write& b) { return a.offset < b.offset; });
+    sort_log_by_offset();
     auto out = log_.begin();
     for (auto it = log_.begin(); it != log_.end(); ++it) {
       if (out != log_.begin() && std::prev(out)->offset == it->offset) {
@@ -88,6 +88,9 @@ class OffsetVersionTable {
     bool if_absent = false;
     std::uint64_t version = 0;
   };
+
+  // A stable sort by offset: a radix sort, as the log holds many entries of few runs.
+  void sort_log_by_offset();
 
   void write(syntax::TextSize offset, std::uint64_t version, bool if_absent) {
     if (ordered_ && !log_.empty() && log_.back().offset >= offset) {

@@ -123,11 +123,12 @@ model::TargetSet collect_assignment_targets(const AnalysisContext& data, ScopeIn
   for (std::size_t id = first; id < data.scopes.size(); ++id) {
     const ScopeIndex inner(id);
     if (inner == scope || !runs_in(data, inner, scope, bodies)) continue;
-    if (auto log = data.ir_state.scope_versions.find(inner); log != data.ir_state.scope_versions.end())
-      for (const auto& [symbol, version] : log->second)
-        if (outside(symbol) && in_window(data.version(symbol, version).order) &&
-            !version_is_refinement(data, symbol, version))
-          targets.insert(FactTarget::symbol(symbol));
+    data.ir_state.scope_versions.for_each(inner, [&](const model::VersionKey& entry) {
+      const auto& [symbol, version] = entry;
+      if (outside(symbol) && in_window(data.version(symbol, version).order) &&
+          !version_is_refinement(data, symbol, version))
+        targets.insert(FactTarget::symbol(symbol));
+    });
     if (auto values = data.facts.class_facts.find(inner); values != data.facts.class_facts.end())
       for (const auto& [target, value] : values->second)
         if (target.as_path() && outside(target.root())) targets.insert(target);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <string>
 
 #include "engine/analysis/ir/captured_locals.hpp"
+#include "engine/analysis/ir/walk.hpp"
 #include "engine/analysis/names.hpp"
+#include "engine/analysis/versions.hpp"
 #include "expr_printer.hpp"
 #include "function_stand_ins.hpp"
 #include "ir_fixture.hpp"
@@ -65,6 +69,27 @@ TEST(CapturedLocals, PrepassRecordsAssignmentSites) {
       {"local x\nlocal s = \"function\" .. tostring(x)\nx = 1\n", {"x@0 in -: -/44-49"}},
   };
   for (const Case& c : cases) EXPECT_EQ(capture_entries(c.source), c.entries) << c.source;
+}
+
+// Past a few dozen visible locals the latest one of a name is found through an index by
+// name, kept right as blocks end: the same entries as the search from the end gives.
+TEST(CapturedLocals, ManyVisibleLocalsFindTheLatestOfTheName) {
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += "local a" + std::to_string(i) + "\n";
+  const std::string source =
+      "local x\n" + many + "do local x\n" + many + "x = 1 end\n" + many + "x = 2\nlocal function f() x = 3 end\n";
+  const std::size_t outer = source.find("local x\n");
+  const std::size_t inner = source.find("local x\n", outer + 1);
+  const std::size_t first = source.find("x = 1");
+  const std::size_t second = source.find("x = 2");
+  const std::size_t in_f = source.find("x = 3");
+  const std::size_t f = source.find("local function f");
+  const std::vector<std::string> expected = {
+      "x@" + std::to_string(outer) + " in -: -/" + std::to_string(second) + "-" + std::to_string(second + 5) + " " +
+          std::to_string(f) + "/" + std::to_string(in_f) + "-" + std::to_string(in_f + 5),
+      "x@" + std::to_string(inner) + " in -: -/" + std::to_string(first) + "-" + std::to_string(first + 5),
+  };
+  EXPECT_EQ(capture_entries(source), expected);
 }
 
 SymbolIndex captured_root_symbol(const AnalysisContext& ctx, std::string_view name) {
@@ -174,6 +199,65 @@ TEST(CapturedLocals, ReachFoldsEntriesInDeclarationOrder) {
   } starts[] = {{0, true}, {10, true}, {17, false}, {18, true}, {60, true}};
   for (const auto& s : starts) EXPECT_EQ(ir::entry_versions_possible(result.reach, s.start), s.possible) << s.start;
   EXPECT_FALSE(ir::entry_versions_possible({}, 5));
+}
+
+// The entry index against the plain scans, asked at every body's entry for every file
+// symbol and every captured local's sites: closures side by side and nested, bodies
+// deferred behind their statement (versions made after their scope opened), loops,
+// branches, redeclarations and parameters.
+TEST(CapturedLocals, EntryIndexAgreesWithThePlainScans) {
+  const std::vector<std::string> snippets = {
+      "local x = 0\n",
+      "x = x + 1\n",
+      "local x\n",
+      "local function c() x = x + 1 return x end\n",
+      "local function r() return x end\n",
+      "local f = function() return x end x = 2\n",
+      "for i = 1, 2 do local g = function() return x end x = i end\n",
+      "while p do local function w() x = nil end x = 1 end\n",
+      "if p then x = 3 local function b() return x end else local x = 4 end\n",
+      "local function o() local function n() x = 5 end return x end\n",
+      "t(function() x = 6 end, function() return x end)\n",
+      "local function q(x) local function h() x = 1 end return x end\n",
+      "do local x = 7 local function d() return x end x = 8 end\n",
+  };
+  std::mt19937 rng(17);
+  std::uniform_int_distribution<std::size_t> pick(0, snippets.size() - 1);
+  ir::WalkSteps steps = ir::default_walk_steps();
+  const auto plain_enter = steps.enter_function;
+  std::size_t asked = 0;
+  steps.enter_function = [&](AnalysisContext& ctx, const ir::WalkState& walk, FunctionIndex f,
+                             const syntax::SyntaxNode& block, ScopeIndex scope) {
+    for (std::size_t id = 0; id < ctx.symbols.size(); ++id) {
+      const SymbolIndex symbol(id);
+      const std::uint64_t visible = visible_version(ctx, symbol, scope);
+      ASSERT_EQ(walk.entry_versions.visible_at_entry(ctx, symbol, scope), visible) << "symbol " << id;
+      ASSERT_EQ(walk.entry_versions.latest_marked(ctx, symbol, visible), latest_marked_version(ctx, symbol, visible));
+      ++asked;
+    }
+    const TextSize start = ctx.function(f).def_node.start;
+    for (const auto& [key, entry] : ctx.ir_state.capture_map) {
+      for (const bool nil : {false, true}) {
+        const bool plain = std::any_of(entry.sites.begin(), entry.sites.end(), [&](const AssignmentSite& site) {
+          return ir::site_is_relevant(site, entry, start, nil);
+        });
+        ASSERT_EQ(walk.entry_versions.any_site_relevant(entry, start, nil), plain) << key.name << " at " << start;
+      }
+    }
+    plain_enter(ctx, walk, f, block, scope);
+  };
+  ir::IrBuildHooks hooks;
+  hooks.walk = &steps;
+  for (int round = 0; round < 150; ++round) {
+    std::string source;
+    for (int line = 0; line < 12; ++line) source += snippets[pick(rng)];
+    build(source, TestStoreBuilder().build(), {}, hooks);
+    if (::testing::Test::HasFatalFailure()) {
+      ADD_FAILURE() << source;
+      return;
+    }
+  }
+  EXPECT_GT(asked, 1000u);
 }
 
 TEST(CapturedLocals, ReadsAfterTheEntrySeeTheEntryVersion) {

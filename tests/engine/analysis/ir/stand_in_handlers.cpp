@@ -83,7 +83,8 @@ ir::WalkSteps recording(ir::WalkSteps steps, std::vector<std::string>& log) {
       if (inner) inner(site);
     };
   }
-  steps.enter_function = [&log](AnalysisContext&, FunctionIndex f, const SyntaxNode&, ScopeIndex) {
+  steps.enter_function = [&log](AnalysisContext&, const ir::WalkState&, FunctionIndex f, const SyntaxNode&,
+                                 ScopeIndex) {
     log.push_back("enter " + std::to_string(f.value()));
   };
   steps.merge_if_field_paths = [&log](AnalysisContext&, const ir::IfRecord& r) {

@@ -110,6 +110,47 @@ TEST(OffsetVersionTable, AnswersAsAHashMapWrittenWithTheSameCalls) {
   }
 }
 
+// Offsets of every width, so the sort runs all its digit passes (and skips the ones the
+// offsets share); runs of one offset keep their order of writes.
+TEST(OffsetVersionTable, SortsWideOffsetsAsTheMapWould) {
+  struct Case {
+    std::string name;
+    TextSize low;
+    TextSize high;
+    std::size_t length;
+  };
+  const std::vector<Case> cases = {
+      {"whole range", 0, UINT32_MAX, 5000},
+      {"high offsets, the top digit shared", 0xFFFF0000u, UINT32_MAX, 3000},
+      {"one digit apart", 1u << 22, (1u << 22) + 4000, 3000},
+      {"a few offsets, long runs", 100000, 100007, 2000},
+  };
+  std::mt19937 rng(99);
+  for (const Case& c : cases) {
+    OffsetVersionTable table;
+    std::unordered_map<TextSize, std::uint64_t> map;
+    std::uniform_int_distribution<TextSize> pick(c.low, c.high);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::vector<TextSize> written;
+    for (std::size_t i = 0; i < c.length; ++i) {
+      const TextSize offset = !written.empty() && percent(rng) < 30 ? written[written.size() / 2] : pick(rng);
+      written.push_back(offset);
+      apply_to_both(table, map, OffsetWrite{offset, i, percent(rng) < 40});
+    }
+    table.seal();
+    std::vector<std::pair<TextSize, std::uint64_t>> listed;
+    table.for_each([&](TextSize o, std::uint64_t v) { listed.push_back({o, v}); });
+    const std::map<TextSize, std::uint64_t> sorted(map.begin(), map.end());
+    EXPECT_EQ(listed, (std::vector<std::pair<TextSize, std::uint64_t>>(sorted.begin(), sorted.end()))) << c.name;
+    for (const TextSize offset : written) {
+      EXPECT_EQ(table.find(offset), map.at(offset)) << c.name;
+      if (offset < UINT32_MAX && !map.contains(offset + 1)) {
+        EXPECT_FALSE(table.contains(offset + 1)) << c.name;
+      }
+    }
+  }
+}
+
 TEST(OffsetVersionTable, StaysSearchableWhileWritesRiseAndScansAfterAJumpBack) {
   OffsetVersionTable table;
   EXPECT_TRUE(table.empty());
