@@ -53,7 +53,7 @@ class SharedAlternative {
   SharedAlternative(const SharedAlternative& o) noexcept : p_(o.p_) {
     if (p_) p_->refs.fetch_add(1, std::memory_order_relaxed);
   }
-  SharedAlternative(SharedAlternative&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  SharedAlternative(SharedAlternative&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   SharedAlternative& operator=(const SharedAlternative& o) noexcept {
     SharedAlternative copy(o);
     std::swap(p_, copy.p_);
