@@ -53,7 +53,11 @@ class SharedAlternative {
   SharedAlternative(const SharedAlternative& o) noexcept : p_(o.p_) {
     if (p_) p_->refs.fetch_add(1, std::memory_order_relaxed);
   }
+  // GCC takes the move of a variant that holds another alternative for a read of this pointer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   SharedAlternative(SharedAlternative&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+#pragma GCC diagnostic pop
   SharedAlternative& operator=(const SharedAlternative& o) noexcept {
     SharedAlternative copy(o);
     std::swap(p_, copy.p_);
