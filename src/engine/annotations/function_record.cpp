@@ -109,7 +109,8 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
 
   if (auto parameters = function.parameter_list()) {
     // The list is sized once: the record keeps it.
-    std::size_t count = parameters->has_vararg_parameter() ? 1 : 0;
+    const bool vararg = parameters->has_vararg_parameter();
+    std::size_t count = vararg ? 1 : 0;
     for (syntax::SyntaxElement e : parameters->children()) {
       if (e.is_token() && e.kind() == SyntaxKind::Parameter && !(method && e.as_token().text() == "self")) ++count;
     }
@@ -120,7 +121,7 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
       if (method && param == "self") continue;
       g.params.push_back(parameter(block, param));
     }
-    if (parameters->has_vararg_parameter()) g.params.push_back(parameter(block, "..."));
+    if (vararg) g.params.push_back(parameter(block, "..."));
   } else {
     g.params.reserve(block.params.size());
     for (const ParamDoc& doc : block.params) g.params.push_back(param_from_doc(doc));
