@@ -43,6 +43,15 @@ std::optional<std::size_t> close_paren(std::string_view s, std::size_t open) {
   return std::nullopt;
 }
 
+// ASCII letters, digits, "_" and "." only, not starting with ".": no rule but the last reads it.
+bool is_plain_type_name(std::string_view t) {
+  if (t.empty() || t.front() == '.') return false;
+  for (char c : t) {
+    if (!text::is_ascii_word(c) && c != '.') return false;
+  }
+  return true;
+}
+
 // Rules 6 and 7: whether a body before a trailing "!" or "?" may take the marker whole.
 bool is_plain_body(std::string_view body) {
   int depth = 0;
@@ -228,6 +237,9 @@ AnnotationType parse_annotation_type(std::string_view text, TypeParseState& stat
     state.overflowed = true;
     return AnnotationType::simple("any");
   }
+  // A plain name, the commonest type text, meets no rule before the last: it is the simple type
+  // of itself.
+  if (std::string_view t = trim(text); is_plain_type_name(t)) return AnnotationType::simple(std::string(t));
   ++state.depth;
   AnnotationType out = detail::deep_call([&] { return parse_type_expression(text, state); });
   --state.depth;

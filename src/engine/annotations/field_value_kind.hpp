@@ -80,15 +80,17 @@ enum class FieldValueKindIndex : std::uint8_t {
   Injected,
 };
 
-// Ten variants; the variant index is the stored index and never changes. Copies are deep;
-// equality is structural (lists in order, absent equal only to absent). Blank is `Unknown`.
-// A call is the one large alternative: it is held on the heap, which keeps every kind (and the
-// records and table entries that hold one) small.
+// Ten variants; the variant index is the stored index and never changes. Copies read as deep
+// copies; equality is structural (lists in order, absent equal only to absent). Blank is
+// `Unknown`. No alternative is wider than a pointer, which keeps every kind (and the records
+// and table entries that hold one) small: a call is held on the heap, and a table's entries and
+// a reference's path are shared by their copies until one is changed (the records of the
+// globals a table local is published under all hold the local's one list).
 class FieldValueKind
     : public TaggedVariant<FieldValueKindIndex, value_kind::String, value_kind::Number, value_kind::Boolean,
-                           value_kind::Nil, value_kind::Table, value_kind::Function,
+                           value_kind::Nil, SharedAlternative<value_kind::Table>, value_kind::Function,
                            HeapAlternative<value_kind::FunctionCall>,
-                           value_kind::FieldRef, value_kind::Unknown, value_kind::Injected> {
+                           SharedAlternative<value_kind::FieldRef>, value_kind::Unknown, value_kind::Injected> {
  public:
   using Kind = FieldValueKindIndex;
   using TaggedVariant::TaggedVariant;

@@ -182,6 +182,7 @@ void run_file_level_facts(ScanState& state) {
     state.globals =
         scan_call_created_globals(state.tree, state.scan_root.index(), state.global_creators, state.source_path);
   }
+  state.file_facts_done = true;
 }
 
 }  // namespace orvane::engine::annotations

@@ -43,6 +43,37 @@ void return_emptiness(const SyntaxNode& block, std::vector<bool>& out) {
   }
 }
 
+// The documentation and literal facts of a function's block, boxed only when one is set.
+void fill_rare_facts(ExternalGlobal& g, const AnnotationBlock& block) {
+  RareGlobalFacts r;
+  r.types = block.return_types;
+  r.return_labels = block.return_names;
+  r.return_descriptions = block.return_descriptions;
+  r.overloads = parse_overload_signatures(block.overloads);
+  r.generics = block.generics;
+  r.see = block.see_also;
+  r.requires_constraints = block.requires_;
+  r.doc = block.description;
+  r.deprecated_message = block.deprecated_message;
+  r.defclass = block.defclass_name;
+  r.defclass_parent = block.defclass_parent;
+  r.type_narrows_class = block.type_narrows_name;
+  r.built_name = block.built_name_arg;
+  r.type_narrows = block.type_narrows_args;
+  r.narrows_arg = block.narrows_arg;
+  r.stores_into = block.stores_into_arg;
+  r.creates_global = block.creates_global_arg;
+  if (block.generates_events) r.generates_events = GeneratedEvents{block.generates_events->second, block.generates_events->first};
+  r.callback_event_arg = block.callback_event_arg;
+  r.builds_field = block.builds_field;
+  static const RareGlobalFacts kBlank;
+  if (r == kBlank) {
+    g.rare_box = {};
+  } else {
+    g.edit_rare() = std::move(r);
+  }
+}
+
 }  // namespace
 
 void collect_return_emptiness(const SyntaxNode& block, std::vector<bool>& out) { return_emptiness(block, out); }
@@ -78,7 +109,8 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
 
   if (auto parameters = function.parameter_list()) {
     // The list is sized once: the record keeps it.
-    std::size_t count = parameters->has_vararg_parameter() ? 1 : 0;
+    const bool vararg = parameters->has_vararg_parameter();
+    std::size_t count = vararg ? 1 : 0;
     for (syntax::SyntaxElement e : parameters->children()) {
       if (e.is_token() && e.kind() == SyntaxKind::Parameter && !(method && e.as_token().text() == "self")) ++count;
     }
@@ -89,7 +121,7 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
       if (method && param == "self") continue;
       g.params.push_back(parameter(block, param));
     }
-    if (parameters->has_vararg_parameter()) g.params.push_back(parameter(block, "..."));
+    if (vararg) g.params.push_back(parameter(block, "..."));
   } else {
     g.params.reserve(block.params.size());
     for (const ParamDoc& doc : block.params) g.params.push_back(param_from_doc(doc));
@@ -105,34 +137,16 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   g.secret = build_secret_meta(block);
   if (auto guard = infer_function_guard(function, method)) g.inferred_guard = std::move(*guard);
 
-  // Filled aside and kept only when something is set: most functions carry no documentation.
-  RareGlobalFacts r = g.rare();
-  r.types = block.return_types;
-  r.return_labels = block.return_names;
-  r.return_descriptions = block.return_descriptions;
-  r.overloads = parse_overload_signatures(block.overloads);
-  r.generics = block.generics;
-  r.see = block.see_also;
-  r.requires_constraints = block.requires_;
-  r.doc = block.description;
-  r.deprecated_message = block.deprecated_message;
-  r.defclass = block.defclass_name;
-  r.defclass_parent = block.defclass_parent;
-  r.type_narrows_class = block.type_narrows_name;
-  r.built_name = block.built_name_arg;
-  r.type_narrows = block.type_narrows_args;
-  r.narrows_arg = block.narrows_arg;
-  r.stores_into = block.stores_into_arg;
-  r.creates_global = block.creates_global_arg;
-  if (block.generates_events) r.generates_events = GeneratedEvents{block.generates_events->second, block.generates_events->first};
-  r.callback_event_arg = block.callback_event_arg;
-  r.builds_field = block.builds_field;
-  static const RareGlobalFacts kBlank;
-  if (r == kBlank) {
-    g.rare_box = {};
-  } else {
-    g.edit_rare() = std::move(r);
-  }
+  // Filled aside and kept only when something is set: most functions carry no documentation,
+  // and a block without any of these facts fills nothing.
+  const bool documented =
+      !block.return_types.empty() || !block.return_names.empty() || !block.return_descriptions.empty() ||
+      !block.overloads.empty() || !block.generics.empty() || !block.see_also.empty() || !block.requires_.empty() ||
+      block.description || block.deprecated_message || block.defclass_name || block.defclass_parent ||
+      block.type_narrows_name || block.built_name_arg || block.type_narrows_args || block.narrows_arg ||
+      block.stores_into_arg || block.creates_global_arg || block.generates_events || block.callback_event_arg ||
+      block.builds_field;
+  if (documented) fill_rare_facts(g, block);
   g.deprecated = block.deprecated;
   g.nodiscard = block.nodiscard;
   g.noreturn = block.noreturn;

@@ -50,6 +50,7 @@ void tag_param(LineParser& p, std::string_view arg) {
   std::size_t end = find_type_expression_end(rest);
   AnnotationType typ = parse_annotation_type(rest.substr(0, end));
   optional = optional || contains_nil(typ);
+  if (p.block.params.empty()) p.block.params.reserve(4);  // a function documents a few
   p.block.params.push_back({std::string(name), description_text(rest.substr(end)), std::move(typ), optional});
 }
 
@@ -62,14 +63,18 @@ void tag_return(LineParser& p, std::string_view arg) {
     b.return_names.push_back(std::move(name));
     b.return_descriptions.push_back(std::move(desc));
   };
-  std::string_view head = cut_before_description(t);
-  if (head == "built" || (starts_with(head, "built") && (head[5] == ' ' || head[5] == ':'))) {
-    std::string_view after = trim(head.substr(5));
-    std::string name = "built";
-    if (starts_with(after, ":")) name += ":" + std::string(first_word(trim(after.substr(1))));
-    append(AnnotationType::simple(std::move(name)), std::nullopt, std::nullopt);
-    p.return_continuation = false;
-    return;
+  // The part before a description is a prefix of the line: only a line that starts with the
+  // word needs it.
+  if (starts_with(t, "built")) {
+    std::string_view head = cut_before_description(t);
+    if (head == "built" || (starts_with(head, "built") && (head[5] == ' ' || head[5] == ':'))) {
+      std::string_view after = trim(head.substr(5));
+      std::string name = "built";
+      if (starts_with(after, ":")) name += ":" + std::string(first_word(trim(after.substr(1))));
+      append(AnnotationType::simple(std::move(name)), std::nullopt, std::nullopt);
+      p.return_continuation = false;
+      return;
+    }
   }
   // A list needs a comma between its entries; most return lines have none.
   if (auto list = t.find(',') == std::string_view::npos ? std::nullopt : parse_return_list(t)) {

@@ -79,7 +79,7 @@ void declare_global_assignment(ScanState& state, std::size_t index, std::string 
   if (std::optional<FieldValueKind> literal = literal_value_kind(value)) {
     record.kind = global_kind::Value{std::move(*literal)};
     if (auto raw = value.node().string_literal_text()) record.edit_rare().string_value = trimmed_literal_text(std::move(*raw));
-    record.edit_rare().number_value = signed_number_literal_text(value);
+    if (auto number = signed_number_literal_text(value)) record.edit_rare().number_value = std::move(*number);
   } else if (call_local) {
     record.kind = global_kind::Value{call_local->second};
   } else if (std::optional<FieldValueKind> evident = operator_value_kind(value)) {
@@ -126,12 +126,19 @@ void declare_global_assignment(ScanState& state, std::size_t index, std::string 
     }
   }
 
+  // The working box opens only for a field or a mixin.
+  std::vector<ScannedField> fields;
   if (value.kind() == AstExpr::Kind::TableConstructor) {
-    record.edit_working().table_fields = scan_table_constructor_fields(state.tree, value.node().index(), state.value_kind_context());
+    fields = scan_table_constructor_fields(state.tree, value.node().index(), state.value_kind_context());
   } else if (table_local) {
-    record.edit_working().table_fields = table_local_fields(state.scan_maps(), *table_local);
+    fields = table_local_fields(state.scan_maps(), *table_local);
   }
-  if (value.kind() == AstExpr::Kind::Call) record.edit_working().mixins = mixin_names(value.node(), callee, state.local_classes);
+  if (!fields.empty()) record.edit_working().table_fields = std::move(fields);
+  if (value.kind() == AstExpr::Kind::Call) {
+    if (std::vector<std::string> mixins = mixin_names(value.node(), callee, state.local_classes); !mixins.empty()) {
+      record.edit_working().mixins = std::move(mixins);
+    }
+  }
 
   const syntax::TextRange whole = statement.text_range().value_or(syntax::TextRange{});
   const std::optional<syntax::SyntaxToken> name_token = target.last_name_token();

@@ -137,7 +137,10 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
 
   ExternalGlobal record;
   record.name = owner;
-  record.edit_rare().types = member_declared_types(state, block, value, value_path);
+  // Boxes open only for a fact: most members carry no declared type and no text.
+  if (std::vector<AnnotationType> types = member_declared_types(state, block, value, value_path); !types.empty()) {
+    record.edit_rare().types = std::move(types);
+  }
   const bool typed_by_comment = block.declared_type || block.type_name;
   if (value_name && (record.rare().types.empty() || has_name(state.constructed_class_locals, *value_name)) &&
       !typed_by_comment && has_name(state.call_initialised_locals, *value_name)) {
@@ -150,7 +153,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
     record.init_call_offset = *find_name(state.call_initialised_locals, *record.working().value_source_label);
   }
   record.kind = global_kind::Field{std::move(middle), leaf, member_value_kind(state, value, value_path)};
-  record.edit_rare().doc = block.description;
+  if (block.description) record.edit_rare().doc = block.description;
   record.source_path = state.source_path;
   const syntax::TextRange whole = statement.text_range().value_or(syntax::TextRange{});
   record.decl_start = record.name_start = whole.start;

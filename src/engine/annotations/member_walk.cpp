@@ -197,7 +197,7 @@ ExternalGlobal new_member_record(const ScanState& state, std::string_view owner,
   record.visibility = implicit_prefix_visibility(member, state.implicit_protected);
   record.kind = global_kind::Field{std::vector<std::string>(path.begin(), path.end()), std::move(member),
                                    std::move(value)};
-  record.edit_rare().types = std::move(types);
+  if (!types.empty()) record.edit_rare().types = std::move(types);
   record.source_path = state.source_path;
   record.decl_start = range.start;
   record.decl_end = range.end;

@@ -61,6 +61,9 @@ struct ScanMaps {
   const NameSet& table_locals;
   const NameMap<KeyedFields>& table_field_assignments;
   const NameMap<syntax::SyntaxNode>& local_table_constructors;
+  // The value kind of each table local asked about, once the maps above are complete (else
+  // none): every record valued from one table local then holds the local's one entry list.
+  NameMap<FieldValueKind>* table_local_kinds = nullptr;
 };
 
 // The context of call value kinds inside function bodies: the scan context and the locals of

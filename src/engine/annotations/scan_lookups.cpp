@@ -38,7 +38,14 @@ FieldValueKind path_value_kind(const ScanMaps& maps, std::vector<std::string> pa
   }
   const std::string& name = path.front();
   if (has_name(maps.function_locals, name)) return value_kind::Function{};
-  if (has_name(maps.table_locals, name)) return value_kind::Table{shape_pairs(table_local_fields(maps, name))};
+  if (has_name(maps.table_locals, name)) {
+    if (!maps.table_local_kinds) return value_kind::Table{shape_pairs(table_local_fields(maps, name))};
+    if (const FieldValueKind* kept = find_name(*maps.table_local_kinds, name)) return *kept;
+    FieldValueKind kind = value_kind::Table{shape_pairs(table_local_fields(maps, name))};
+    // Keyed by the set's own view of the name, which lives as long as the tree's text.
+    maps.table_local_kinds->emplace(*maps.table_locals.find(name), kind);
+    return kind;
+  }
   if (const FieldValueKind* kind = find_name(maps.value_kind_context.call_value_kinds, name)) return *kind;
   return value_kind::FieldRef{std::move(path)};
 }

@@ -24,7 +24,8 @@ ValueKindContext ScanState::value_kind_context() const {
 ScanMaps ScanState::scan_maps() const {
   return ScanMaps{value_kind_context(), local_type_annotations,  call_result_types,
                   local_literal_types,  function_locals,         local_function_records,
-                  table_locals,         table_field_assignments, local_table_constructors};
+                  table_locals,         table_field_assignments, local_table_constructors,
+                  file_facts_done ? &table_local_kinds : nullptr};
 }
 
 CallValueContext ScanState::call_value_context() const { return CallValueContext{context(), local_bindings}; }

@@ -104,6 +104,9 @@ struct ScanState {
   NameMap<FieldValueKind> call_value_kinds{&arena};
   NameMap<KeyedFields> table_field_assignments{&arena};
   NameMap<ExternalGlobal> local_function_records{&arena};
+  // Set when the maps above are complete; from then on a table local's kind is kept once asked.
+  bool file_facts_done = false;
+  mutable NameMap<FieldValueKind> table_local_kinds{&arena};
 
   // The output list.
   std::vector<ExternalGlobal> globals;

@@ -240,13 +240,14 @@ void finish(LineParser& p) {
 
 template <class Line>
 AnnotationBlock parse_lines(std::span<const Line> lines) {
-  LineParser p;
+  AnnotationBlock block;
+  LineParser p{block};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     p.line_index = i;
     parse_line(p, lines[i]);
   }
   finish(p);
-  return std::move(p.block);
+  return block;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace orvane::engine::annotations::tags {
 
 struct LineParser {
-  AnnotationBlock block;
+  AnnotationBlock& block;  // the caller's result, filled in place
   std::size_t line_index = 0;
   bool return_continuation = false;
   std::size_t continued_return = 0;

@@ -1,6 +1,8 @@
 // A closed set of record variants whose variant index is a named kind: the base of the annotation records.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -36,9 +38,76 @@ class HeapAlternative {
   std::unique_ptr<T> p_;
 };
 
+// An alternative whose copies share one value until one of them is changed: a large value that
+// records copy often (a table's entries) is held once. Reads through the const `get()` see the
+// value, a blank T while nothing is held (empty, moved from); the other `get()` gives a value of
+// this holder's own, copying a shared one first, so a change never shows through another copy.
+// Equality compares the values. A T equal to a blank one is held as nothing, so costs no block.
+template <class T>
+class SharedAlternative {
+ public:
+  SharedAlternative(const T& value) : SharedAlternative(T(value)) {}  // NOLINT: implicit by design
+  SharedAlternative(T&& value) {                                      // NOLINT: implicit by design
+    if (!(value == blank())) p_ = new Node{std::move(value)};
+  }
+  SharedAlternative(const SharedAlternative& o) noexcept : p_(o.p_) {
+    if (p_) p_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  // GCC takes the move of a variant that holds another alternative for a read of this pointer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+  SharedAlternative(SharedAlternative&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+#pragma GCC diagnostic pop
+  SharedAlternative& operator=(const SharedAlternative& o) noexcept {
+    SharedAlternative copy(o);
+    std::swap(p_, copy.p_);
+    return *this;
+  }
+  SharedAlternative& operator=(SharedAlternative&& o) noexcept {
+    SharedAlternative moved(std::move(o));
+    std::swap(p_, moved.p_);
+    return *this;
+  }
+  ~SharedAlternative() { release(); }
+
+  const T* get() const noexcept { return p_ ? &p_->value : &blank(); }
+  T* get() {
+    if (!p_) {
+      p_ = new Node{T{}};
+    } else if (p_->refs.load(std::memory_order_acquire) != 1) {
+      Node* own = new Node{p_->value};
+      release();
+      p_ = own;
+    }
+    return &p_->value;
+  }
+  // Whether two holders hold the same block (tests and measurements).
+  bool shares_with(const SharedAlternative& o) const noexcept { return p_ != nullptr && p_ == o.p_; }
+
+  friend bool operator==(const SharedAlternative& a, const SharedAlternative& b) {
+    return a.p_ == b.p_ || *a.get() == *b.get();
+  }
+
+ private:
+  struct Node {
+    T value;
+    std::atomic<std::uint32_t> refs{1};
+  };
+  static const T& blank() noexcept {
+    static const T value{};
+    return value;
+  }
+  void release() noexcept {
+    if (p_ && p_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete p_;
+    p_ = nullptr;
+  }
+
+  Node* p_ = nullptr;
+};
+
 // The kind is the variant index, which records that are stored keep fixed. Copies are deep and
 // equality is structural, as the alternatives define them. An alternative listed as
-// `HeapAlternative<T>` reads as `T` through `as<T>()` and `visit`.
+// `HeapAlternative<T>` or `SharedAlternative<T>` reads as `T` through `as<T>()` and `visit`.
 template <class Kind, class... Alternatives>
 class TaggedVariant {
  public:
@@ -61,17 +130,18 @@ class TaggedVariant {
     if constexpr (kInline<T>) {
       return std::get_if<T>(&v_);
     } else {
-      const auto* boxed = std::get_if<HeapAlternative<T>>(&v_);
-      return boxed ? boxed->get() : nullptr;
+      const auto* held = std::get_if<Holder<T>>(&v_);
+      return held ? held->get() : nullptr;
     }
   }
+  // A shared alternative is copied first when another value shares it (see SharedAlternative).
   template <class T>
   T* as() {
     if constexpr (kInline<T>) {
       return std::get_if<T>(&v_);
     } else {
-      auto* boxed = std::get_if<HeapAlternative<T>>(&v_);
-      return boxed ? boxed->get() : nullptr;
+      auto* held = std::get_if<Holder<T>>(&v_);
+      return held ? held->get() : nullptr;
     }
   }
 
@@ -86,11 +156,17 @@ class TaggedVariant {
  private:
   template <class T>
   static constexpr bool kInline = (std::is_same_v<T, Alternatives> || ...);
+  // The wrapper an alternative that is not inline is listed as.
+  template <class T>
+  using Holder = std::conditional_t<(std::is_same_v<HeapAlternative<T>, Alternatives> || ...), HeapAlternative<T>,
+                                    SharedAlternative<T>>;
 
   template <class T>
   static const T& unboxed(const T& value) { return value; }
   template <class T>
   static const T& unboxed(const HeapAlternative<T>& value) { return *value.get(); }
+  template <class T>
+  static const T& unboxed(const SharedAlternative<T>& value) { return *value.get(); }
 
   Variant v_;
 };

@@ -72,9 +72,19 @@ constexpr bool is_ascii_alpha(char c) noexcept { return (c >= 'a' && c <= 'z') |
 constexpr bool is_ascii_digit(char c) noexcept { return c >= '0' && c <= '9'; }
 constexpr bool is_ascii_word(char c) noexcept { return is_ascii_alpha(c) || is_ascii_digit(c) || c == '_'; }
 
+// An ASCII byte is its own character; only the others need decoding. The ASCII White_Space
+// characters are tab to carriage return and the space.
+constexpr bool is_ascii_white_space(unsigned char b) noexcept { return (b >= 0x09 && b <= 0x0D) || b == 0x20; }
+
 // Byte length of the White_Space run starting at i.
 inline std::size_t skip_ws(std::string_view s, std::size_t i) noexcept {
   while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      if (!is_ascii_white_space(b)) break;
+      ++i;
+      continue;
+    }
     Decoded d = decode_at(s, i);
     if (!is_white_space(d.cp)) break;
     i += d.len;
@@ -87,6 +97,13 @@ inline std::string_view trim_start(std::string_view s) noexcept { return s.subst
 inline std::string_view trim_end(std::string_view s) noexcept {
   std::size_t end = s.size();
   while (end > 0) {
+    // A byte below 0x80 never continues a character, so it is the whole last character.
+    const auto b = static_cast<unsigned char>(s[end - 1]);
+    if (b < 0x80) {
+      if (!is_ascii_white_space(b)) break;
+      --end;
+      continue;
+    }
     std::size_t p = prev_start(s, end);
     if (!is_white_space(decode_at(s, p).cp)) break;
     end = p;
@@ -99,6 +116,12 @@ inline std::string_view trim(std::string_view s) noexcept { return trim_end(trim
 // Offset of the first White_Space character at or after i, or s.size().
 inline std::size_t find_ws(std::string_view s, std::size_t i = 0) noexcept {
   while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      if (is_ascii_white_space(b)) return i;
+      ++i;
+      continue;
+    }
     Decoded d = decode_at(s, i);
     if (is_white_space(d.cp)) return i;
     i += d.len;

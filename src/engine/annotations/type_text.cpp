@@ -77,6 +77,12 @@ std::size_t find_type_expression_end(std::string_view s) {
   auto clear = [&] { p_amp = p_bar = p_colon = p_comma = false; };
   std::size_t i = 0;
   while (i < s.size()) {
+    // Letters, digits, "_" and "." outside quotes, most of a type's text, only end the marks.
+    if (!dq && !sq && (text::is_ascii_word(s[i]) || s[i] == '.')) {
+      clear();
+      ++i;
+      continue;
+    }
     text::Decoded d = decode_at(s, i);
     char c = d.cp < 0x80 ? static_cast<char>(d.cp) : '\0';
     if (dq || sq) {
@@ -137,10 +143,13 @@ std::size_t find_type_expression_end(std::string_view s) {
         continue;
       }
       std::string_view before = trim_end(s.substr(0, i));
-      std::string_view seg = last_segment(before);
-      if (seg == "keyof" || (seg == "async" && starts_with(trim_start(s.substr(i)), "fun("))) {
-        i += d.len;
-        continue;
+      // Only a text that ends in one of the two words can have it as its last segment.
+      if (text::ends_with(before, "keyof") || text::ends_with(before, "async")) {
+        std::string_view seg = last_segment(before);
+        if (seg == "keyof" || (seg == "async" && starts_with(trim_start(s.substr(i)), "fun("))) {
+          i += d.len;
+          continue;
+        }
       }
       std::size_t j = i;
       while (j < s.size() && s[j] == ' ') ++j;

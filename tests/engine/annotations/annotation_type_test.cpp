@@ -94,6 +94,24 @@ TEST(AnnotationTypeParse, Rules) {
   }
 }
 
+// A plain name reads as its simple type without going through the rules; the rules give the
+// same for each, and the texts next to plain names still take their own rule.
+TEST(AnnotationTypeParse, PlainNamesReadAsTheRulesReadThem) {
+  const char* texts[] = {"number", "  Mod12  ", "_x", "Lib.Sub.Type", "a.", "x1.y2", ".x", "...", "..x",
+                         "a.b?", "a-b", "fun", "keyof", "async", "a b", "\ta\n", "T!", "é"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    TypeParseState rules_state;
+    ++rules_state.depth;
+    const AnnotationType by_rules = parse_type_expression(text, rules_state);
+    EXPECT_EQ(parse_annotation_type(text), by_rules);
+  }
+  TypeParseState deep;
+  deep.depth = MAX_TYPE_NESTING;
+  EXPECT_EQ(parse_annotation_type("number", deep), AnnotationType::simple("any"));  // the limit still holds
+  EXPECT_TRUE(deep.overflowed);
+}
+
 TEST(AnnotationTypeParse, NestingLimit) {
   auto nested = [](int pairs) { return std::string(pairs, '(') + "x" + std::string(pairs, ')'); };
   TypeParseState ok;

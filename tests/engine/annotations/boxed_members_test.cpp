@@ -204,6 +204,41 @@ TEST(FieldValueKindCall, HeldOnTheHeapButReadsAsTheCall) {
   EXPECT_EQ(copy, kind);
 }
 
+// A table's entries are shared by its copies: reading never copies them, a change through one
+// copy is that copy's own, and a table with no entries (also one moved from) holds no block.
+TEST(FieldValueKindTable, CopiesShareTheEntriesUntilOneChanges) {
+  using Held = SharedAlternative<value_kind::Table>;
+  const auto held = [](const FieldValueKind& k) -> const Held& { return std::get<Held>(k.variant()); };
+  const FieldValueKind original = value_kind::Table{{TableFieldKind{"a", value_kind::Boolean{}}}};
+  FieldValueKind copy = original;
+  EXPECT_TRUE(held(copy).shares_with(held(original)));
+  EXPECT_EQ(std::as_const(copy).as<value_kind::Table>()->entries.size(), 1u);
+  EXPECT_TRUE(held(copy).shares_with(held(original)));  // a const read keeps sharing
+
+  copy.as<value_kind::Table>()->entries.push_back({"b", value_kind::Nil{}});
+  EXPECT_FALSE(held(copy).shares_with(held(original)));
+  EXPECT_EQ(original.as<value_kind::Table>()->entries.size(), 1u);
+  EXPECT_NE(copy, original);
+  FieldValueKind again = copy;
+  again.as<value_kind::Table>()->entries[1].key = "c";  // a copy of a copy splits the same way
+  EXPECT_EQ(copy.as<value_kind::Table>()->entries[1].key, "b");
+
+  // equal entries held apart still compare equal; no entries is no block
+  EXPECT_EQ(FieldValueKind(value_kind::Table{{TableFieldKind{"a", value_kind::Boolean{}}}}), original);
+  const FieldValueKind empty = value_kind::Table{};
+  EXPECT_FALSE(held(empty).shares_with(held(FieldValueKind(value_kind::Table{}))));
+  ASSERT_NE(empty.as<value_kind::Table>(), nullptr);
+  EXPECT_TRUE(empty.as<value_kind::Table>()->entries.empty());
+
+  FieldValueKind moved_from = original;
+  FieldValueKind moved = std::move(moved_from);
+  EXPECT_EQ(moved, original);
+  EXPECT_EQ(moved_from, FieldValueKind(value_kind::Table{}));  // NOLINT: the moved-from state is tested
+  moved_from.as<value_kind::Table>()->entries.push_back({"x", value_kind::Unknown{}});
+  EXPECT_EQ(moved_from.as<value_kind::Table>()->entries.size(), 1u);
+  EXPECT_EQ(original.as<value_kind::Table>()->entries.size(), 1u);
+}
+
 // A box only ever edited back to blank equals one never edited, and copies stay independent.
 TEST(ColdBox, AbsentEqualsBlankAndCopiesAreDeep) {
   using Box = core::ColdBox<std::vector<int>>;

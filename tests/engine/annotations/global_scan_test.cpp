@@ -59,6 +59,28 @@ TEST(GlobalScan, RecordsKeepTheirRareBoxesOnlyWhenSet) {
   }
 }
 
+// The globals a table local is published under hold its entries once between them, and the
+// entries are the same as a scan of each alone gives.
+TEST(GlobalScan, GlobalsValuedFromOneTableLocalShareItsEntries) {
+  Lua lua("local _, ns = ...\nlocal T = { a = 1, n = { b = \"x\" } }\nT.c = true\nns.value = T\nLib = {}\nLib.data = T\n");
+  const GlobalScanResult r = scan(lua);
+  std::vector<const FieldValueKind*> tables;
+  for (const ExternalGlobal& g : r.globals) {
+    if (const auto* f = g.kind.as<global_kind::Field>(); f && f->value.kind() == FieldValueKindIndex::Table) {
+      tables.push_back(&f->value);
+    }
+  }
+  ASSERT_EQ(tables.size(), 2u);
+  using Held = SharedAlternative<value_kind::Table>;
+  EXPECT_TRUE(std::get<Held>(tables[0]->variant()).shares_with(std::get<Held>(tables[1]->variant())));
+  EXPECT_EQ(kind_text(*tables[0]), "{a=N:1, n={b=S:\"x\"}, c=B}");
+  EXPECT_EQ(*tables[1], *tables[0]);
+  Lua alone("local _, ns = ...\nlocal T = { a = 1, n = { b = \"x\" } }\nT.c = true\nns.value = T\n");
+  const GlobalScanResult one = scan(alone);
+  ASSERT_EQ(one.globals.size(), 1u);
+  EXPECT_EQ(one.globals[0].kind.as<global_kind::Field>()->value, *tables[0]);
+}
+
 TEST(GlobalScan, EntryAndNamespaceClass) {
   struct Case {
     const char* source;

@@ -1,0 +1,70 @@
+// The character steps of the annotation readers: the ASCII shortcuts of the White_Space scans
+// agree with decoding every character, malformed bytes and Unicode white space included.
+#include "engine/annotations/text_scan.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace orvane::engine::annotations {
+namespace {
+
+// The scans as decoding steps alone, character by character.
+std::size_t decoded_skip_ws(std::string_view s, std::size_t i) {
+  while (i < s.size()) {
+    const text::Decoded d = text::decode_at(s, i);
+    if (!text::is_white_space(d.cp)) break;
+    i += d.len;
+  }
+  return i;
+}
+
+std::size_t decoded_find_ws(std::string_view s, std::size_t i) {
+  while (i < s.size()) {
+    const text::Decoded d = text::decode_at(s, i);
+    if (text::is_white_space(d.cp)) return i;
+    i += d.len;
+  }
+  return s.size();
+}
+
+std::string_view decoded_trim_end(std::string_view s) {
+  std::size_t end = s.size();
+  while (end > 0) {
+    const std::size_t p = text::prev_start(s, end);
+    if (!text::is_white_space(text::decode_at(s, p).cp)) break;
+    end = p;
+  }
+  return s.substr(0, end);
+}
+
+TEST(TextScan, AsciiStepsAgreeWithDecodingEveryCharacter) {
+  const std::string texts[] = {
+      "",
+      " \t\r\n\v\f",
+      "  word  ",
+      "a\xC2\xA0"  // U+00A0
+      "b\xE3\x80\x80",  // U+3000
+      "\xC2\x85x\xC2\x85",  // U+0085 is white space
+      "\x85 lone continuation byte \x85",  // malformed: one U+FFFD each
+      "caf\xC3\xA9 \xC3\xA9t\xC3\xA9 ",
+      "trunc\xE3\x80",  // a three-byte sequence cut short
+      "\xF0\x9F\x98\x80 \xE2\x80\xA8",  // a four-byte character, then U+2028
+      std::string("nul\0 inside", 11),
+  };
+  for (const std::string& s : texts) {
+    SCOPED_TRACE(::testing::PrintToString(s));
+    for (std::size_t i = 0; i <= s.size(); ++i) {
+      EXPECT_EQ(text::skip_ws(s, i), decoded_skip_ws(s, i)) << i;
+      EXPECT_EQ(text::find_ws(s, i), decoded_find_ws(s, i)) << i;
+      const std::string_view prefix = std::string_view(s).substr(0, i);
+      EXPECT_EQ(text::trim_end(prefix), decoded_trim_end(prefix)) << i;
+      const std::string_view suffix = std::string_view(s).substr(i);
+      EXPECT_EQ(text::trim(suffix), decoded_trim_end(suffix.substr(decoded_skip_ws(suffix, 0)))) << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvane::engine::annotations
