@@ -48,7 +48,7 @@ class ProblemWalk {
       : data_(data), store_(data.store()), generics_(generics), start_(start), end_(end), out_(out) {}
 
   void walk(const AnnotationType& type) {
-    platform::grow_stack([&] { std::visit([&](const auto& v) { visit(v); }, type.variant()); });
+    platform::grow_stack([&] { type.visit([&](const auto& v) { visit(v); }); });
   }
 
  private:

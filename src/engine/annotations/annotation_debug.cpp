@@ -46,7 +46,7 @@ void write_param(std::string& out, const ParamInfo& p) {
 }
 
 void write(std::string& out, const AnnotationType& type) {
-  std::visit(
+  type.visit(
       [&](const auto& v) {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, ty::Simple>) {
@@ -117,8 +117,7 @@ void write(std::string& out, const AnnotationType& type) {
           write_optional_text(out, v.description);
           out += ')';
         }
-      },
-      type.variant());
+      });
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ struct KeyOf {
 };
 struct Tuple {
   std::vector<TuplePosition> positions;
-  std::optional<std::string> description;
+  core::BoxedOptional<std::string> description;  // boxed: few tuples carry one
   friend bool operator==(const Tuple&, const Tuple&) = default;
 };
 }  // namespace ty
@@ -124,10 +124,12 @@ enum class AnnotationKind : std::uint8_t {
   Tuple,
 };
 
+// Generics, functions and indexed access are wider than a name and rarer: they are held on the
+// heap, so every type (and each parameter, field and entry that holds one) is a name and a tag.
 class AnnotationType
-    : public TaggedVariant<AnnotationKind, ty::Simple, ty::Union, ty::Array, ty::Parameterized, ty::Backtick, ty::Fun,
-                           ty::NonNil, ty::Intersection, ty::TableLiteral, ty::VarArgs, ty::IndexedAccess, ty::KeyOf,
-                           ty::Tuple> {
+    : public TaggedVariant<AnnotationKind, ty::Simple, ty::Union, ty::Array, HeapAlternative<ty::Parameterized>,
+                           ty::Backtick, HeapAlternative<ty::Fun>, ty::NonNil, ty::Intersection, ty::TableLiteral,
+                           ty::VarArgs, HeapAlternative<ty::IndexedAccess>, ty::KeyOf, ty::Tuple> {
  public:
   using TaggedVariant::TaggedVariant;
 

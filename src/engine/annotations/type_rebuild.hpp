@@ -10,7 +10,7 @@ namespace orvane::engine::annotations::detail {
 // Names, keys, flags and descriptions are copied unchanged; only child types pass through `f`.
 template <class F>
 AnnotationType rebuild_children(const AnnotationType& t, F&& f) {
-  return std::visit(
+  return t.visit(
       [&](const auto& v) -> AnnotationType {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, ty::Simple> || std::is_same_v<V, ty::KeyOf>) {
@@ -51,14 +51,13 @@ AnnotationType rebuild_children(const AnnotationType& t, F&& f) {
           for (const auto& p : v.positions) out.positions.push_back({f(p.typ), p.name});
           return out;
         }
-      },
-      t.variant());
+      });
 }
 
 // Calls f on every direct child type, in payload order.
 template <class F>
 void for_each_child(const AnnotationType& t, F&& f) {
-  std::visit(
+  t.visit(
       [&](const auto& v) {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, ty::Union> || std::is_same_v<V, ty::Intersection>) {
@@ -78,8 +77,7 @@ void for_each_child(const AnnotationType& t, F&& f) {
         } else if constexpr (std::is_same_v<V, ty::Tuple>) {
           for (const auto& p : v.positions) f(p.typ);
         }
-      },
-      t.variant());
+      });
 }
 
 }  // namespace orvane::engine::annotations::detail

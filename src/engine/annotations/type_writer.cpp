@@ -28,7 +28,7 @@ void write_joined(const List& items, std::string_view sep, std::string& out) {
 
 void write_step(const AnnotationType& type, std::string& out) {
   const AnnotationType& t = unwrap_backticks(&type);
-  std::visit(
+  t.visit(
       [&](const auto& v) {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, ty::Simple>) {
@@ -133,8 +133,7 @@ void write_step(const AnnotationType& type, std::string& out) {
         } else if constexpr (std::is_same_v<V, ty::Backtick>) {
           write(*v.inner, out);
         }
-      },
-      t.variant());
+      });
 }
 
 void write(const AnnotationType& type, std::string& out) {

@@ -13,6 +13,8 @@
 #include "core/boxed_optional.hpp"
 #include "core/boxed_vector.hpp"
 #include "core/cold_box.hpp"
+#include "engine/annotations/annotation_block.hpp"
+#include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/annotations/field_value_kind.hpp"
 
@@ -25,7 +27,9 @@ using core::BoxedVector;
 // Records are moved in bulk by the scan; a member that grows the record past this shows here.
 static_assert(sizeof(ExternalGlobal) <= 208, "ExternalGlobal grew: move members that few records set into a cold box");
 static_assert(sizeof(GlobalKind) <= 80, "GlobalKind grew: box the owner path and texts");
-static_assert(sizeof(ParamInfo) <= 120, "ParamInfo grew: box the description");
+static_assert(sizeof(ParamInfo) <= 88, "ParamInfo grew: box the description");
+static_assert(sizeof(AnnotationType) <= 40, "AnnotationType grew: keep alternatives wider than a name on the heap");
+static_assert(sizeof(FieldDoc) <= 80, "FieldDoc grew: a class's member list is scanned whole");
 static_assert(sizeof(BoxedVector<std::string>) == sizeof(void*), "a list member is one pointer");
 static_assert(std::is_nothrow_move_constructible_v<ExternalGlobal>, "a list of records must move them when it grows");
 static_assert(sizeof(FieldValueKind) <= 32, "FieldValueKind grew: keep large alternatives on the heap");
@@ -237,6 +241,56 @@ TEST(FieldValueKindTable, CopiesShareTheEntriesUntilOneChanges) {
   moved_from.as<value_kind::Table>()->entries.push_back({"x", value_kind::Unknown{}});
   EXPECT_EQ(moved_from.as<value_kind::Table>()->entries.size(), 1u);
   EXPECT_EQ(original.as<value_kind::Table>()->entries.size(), 1u);
+}
+
+// The alternatives held on the heap keep their stored index and read, copy and compare as values.
+TEST(AnnotationTypeHeapAlternatives, ReadAsTheirValueWithTheirStoredIndex) {
+  const AnnotationType number = AnnotationType::simple("number");
+  ty::Fun fun;
+  fun.params = {ParamInfo{"x", number, true, std::string("the x")}};
+  fun.returns = {AnnotationType::simple("string")};
+  fun.is_vararg = true;
+  const struct {
+    AnnotationType type;
+    AnnotationKind kind;
+    int stored_index;
+  } cases[] = {
+      {AnnotationType::parameterized("table", {AnnotationType::simple("string"), number}), AnnotationKind::Parameterized,
+       3},
+      {fun, AnnotationKind::Fun, 5},
+      {ty::IndexedAccess{"T", number}, AnnotationKind::IndexedAccess, 10},
+      {ty::Tuple{{TuplePosition{number, std::string("n")}}, std::string("pair")}, AnnotationKind::Tuple, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type.to_text());
+    EXPECT_EQ(c.type.kind(), c.kind);
+    EXPECT_EQ(static_cast<int>(c.type.kind()), c.stored_index);
+    const AnnotationKind visited = c.type.visit([](const auto& v) {
+      using V = std::decay_t<decltype(v)>;
+      if constexpr (std::is_same_v<V, ty::Parameterized>) return AnnotationKind::Parameterized;
+      else if constexpr (std::is_same_v<V, ty::Fun>) return AnnotationKind::Fun;
+      else if constexpr (std::is_same_v<V, ty::IndexedAccess>) return AnnotationKind::IndexedAccess;
+      else if constexpr (std::is_same_v<V, ty::Tuple>) return AnnotationKind::Tuple;
+      else return AnnotationKind::Simple;
+    });
+    EXPECT_EQ(visited, c.kind);
+    EXPECT_NE(c.type, number);
+
+    // copies are deep and compare by value, also inside a list
+    AnnotationType copy = c.type;
+    EXPECT_EQ(copy, c.type);
+    const AnnotationType in_union = AnnotationType::union_of({c.type, number});
+    EXPECT_EQ(AnnotationType(in_union), in_union);
+    if (auto* p = copy.as<ty::Parameterized>()) p->args.pop_back();
+    if (auto* f = copy.as<ty::Fun>()) f->params[0].description.reset();
+    if (auto* i = copy.as<ty::IndexedAccess>()) i->name = "U";
+    if (auto* t = copy.as<ty::Tuple>()) t->description = std::nullopt;
+    EXPECT_NE(copy, c.type);
+    EXPECT_NE(AnnotationType::union_of({copy, number}), in_union);
+  }
+  ASSERT_NE(AnnotationType(fun).as<ty::Fun>(), nullptr);
+  EXPECT_EQ(*AnnotationType(fun).as<ty::Fun>(), fun);
+  EXPECT_EQ(number.as<ty::Fun>(), nullptr);
 }
 
 // A box only ever edited back to blank equals one never edited, and copies stay independent.

@@ -19,7 +19,7 @@ inline std::string dump_list(const std::vector<AnnotationType>& l) {
 }
 
 inline std::string dump(const AnnotationType& t) {
-  return std::visit(
+  return t.visit(
       [](const auto& v) -> std::string {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, ty::Simple>) {
@@ -68,8 +68,7 @@ inline std::string dump(const AnnotationType& t) {
           if (v.description) out += "@" + *v.description;
           return out;
         }
-      },
-      t.variant());
+      });
 }
 
 }  // namespace orvane::engine::annotations::testing

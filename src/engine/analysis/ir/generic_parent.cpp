@@ -24,7 +24,7 @@ bool mentions_any(const AnnotationType& type, std::span<const std::string> names
     return false;
   };
   auto inner = [&](const AnnotationType& t) { return platform::grow_stack([&] { return mentions_any(t, names); }); };
-  return std::visit(
+  return type.visit(
       [&](const auto& v) -> bool {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, ty::Simple>) return named(v.text);
@@ -47,8 +47,7 @@ bool mentions_any(const AnnotationType& type, std::span<const std::string> names
         } else {
           return inner(*v.inner);
         }
-      },
-      type.variant());
+      });
 }
 
 }  // namespace
@@ -113,7 +112,7 @@ AnnotationType substitute_class_generics(const AnalysisData& data, const Annotat
     for (const AnnotationType& t : list) out.push_back(sub(t));
     return out;
   };
-  return std::visit(
+  return annotation.visit(
       [&](const auto& v) -> AnnotationType {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, ty::Simple>) return ty::Simple{rename(v.text)};
@@ -141,8 +140,7 @@ AnnotationType substitute_class_generics(const AnalysisData& data, const Annotat
           out.inner = sub(*v.inner);
           return out;
         }
-      },
-      annotation.variant());
+      });
 }
 
 }  // namespace orvane::engine::analysis::ir

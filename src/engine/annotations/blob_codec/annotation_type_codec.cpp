@@ -36,7 +36,7 @@ AnnotationType decode_type(Decoder& decoder) {
 
 void encode_payload(Encoder& encoder, const AnnotationType& type) {
   encoder.write_variant(static_cast<std::uint32_t>(type.kind()));
-  std::visit(
+  type.visit(
       [&](const auto& v) {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, ty::Simple>) {
@@ -68,8 +68,7 @@ void encode_payload(Encoder& encoder, const AnnotationType& type) {
           encoder.write_sequence(v.positions, [&](const TuplePosition& position) { encode(encoder, position); });
           encoder.write_optional_string(v.description, "AnnotationType::Tuple");
         }
-      },
-      type.variant());
+      });
 }
 
 AnnotationType decode_payload(Decoder& decoder) {
