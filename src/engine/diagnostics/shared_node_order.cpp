@@ -1,16 +1,19 @@
 // One pre-order listing of the tree's nodes per runner pass.
 #include "engine/diagnostics/shared_node_order.hpp"
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "syntax/tree_accessors.hpp"
+
 namespace orvane::engine::diagnostics {
 
 namespace {
 
-// Children pushed in reverse so that they are taken in source order, as the descendant
-// walk of the tree takes them.
-std::shared_ptr<const NodeOrder> list_nodes(const syntax::SyntaxTree& tree) {
+// The plain walk, for a malformed tree that reaches a node twice.
+std::shared_ptr<const NodeOrder> list_nodes_slowly(const syntax::SyntaxTree& tree) {
   auto order = std::make_shared<NodeOrder>();
-  if (tree.nodes().empty()) return order;
-  order->reserve(tree.nodes().size());
   const auto& children = tree.children();
   std::vector<std::uint32_t> stack{tree.root().index()};
   while (!stack.empty()) {
@@ -23,6 +26,40 @@ std::shared_ptr<const NodeOrder> list_nodes(const syntax::SyntaxTree& tree) {
       if (!entry.is_token()) stack.push_back(entry.index());
     }
   }
+  return order;
+}
+
+// Children pushed in reverse so that they are taken in source order, as the descendant
+// walk of the tree takes them. Everything the loop reads or writes is held in locals (the
+// tree's arrays as raw tables, the list and the stack as plain pointers): a kind is a byte,
+// and a store of one would make the compiler read every container's bounds again.
+std::shared_ptr<const NodeOrder> list_nodes(const syntax::SyntaxTree& tree) {
+  auto order = std::make_shared<NodeOrder>();
+  const syntax::NodeTable nodes = tree.nodes();
+  const std::size_t count = nodes.size();
+  if (count == 0) return order;
+  // In a tree every node is listed and stacked once: both hold `count` entries at most.
+  order->resize(count);
+  OrderedNode* const out = order->data();
+  const auto stack = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+  const syntax::ChildEntry* const children = tree.children().data();
+  std::size_t depth = 0;
+  std::size_t listed = 0;
+  stack[depth++] = tree.root().index();
+  while (depth > 0) {
+    const std::uint32_t node = stack[--depth];
+    if (node >= count) [[unlikely]] tree.node_record(node);  // stops on the bad index
+    const syntax::NodeData data = nodes[node];
+    // A node met twice (no tree does that) would overrun the lists: listed the slow way.
+    if (listed == count || depth + data.children_len > count) [[unlikely]] return list_nodes_slowly(tree);
+    out[listed++] = OrderedNode{node, data.kind};
+    const syntax::ChildEntry* const first = children + data.children_start;
+    for (const syntax::ChildEntry* entry = first + data.children_len; entry != first;) {
+      --entry;
+      if (!entry->is_token()) stack[depth++] = entry->index();
+    }
+  }
+  order->resize(listed);
   return order;
 }
 

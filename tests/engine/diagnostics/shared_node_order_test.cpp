@@ -29,6 +29,30 @@ TEST(SharedNodeOrder, SameOrderAndKindsAsTheDescendantWalk) {
   for (const OrderedNode& node : *listed) EXPECT_EQ(node.kind, tree.node_kind(node.index));
 }
 
+// A hand-built tree whose root lists one node twice: the list still follows the walk,
+// which visits that node (and what lies below it) at each place.
+TEST(SharedNodeOrder, NodeReachedTwiceIsListedAtEachPlace) {
+  using syntax::ChildEntry;
+  using syntax::NodeData;
+  using syntax::SyntaxKind;
+  const std::vector<NodeData> nodes = {
+      NodeData{0, 1, 0, 0, 3, SyntaxKind::Block, false},
+      NodeData{0, 1, 0, 3, 1, SyntaxKind::NameRef, true},
+      NodeData{0, 1, 1, 4, 1, SyntaxKind::Literal, true},
+  };
+  const std::vector<syntax::TokenData> tokens = {syntax::TokenData{0, 1, 2, SyntaxKind::Name}};
+  const std::vector<ChildEntry> children = {ChildEntry{1, ChildEntry::kNode}, ChildEntry{1, ChildEntry::kNode},
+                                            ChildEntry{0, ChildEntry::kToken}, ChildEntry{2, ChildEntry::kNode},
+                                            ChildEntry{0, ChildEntry::kToken}};
+  const syntax::SyntaxTree tree("x", nodes, tokens, children, {});
+  std::vector<std::uint32_t> walked;
+  for (const syntax::SyntaxNode node : tree.root().descendant_nodes()) walked.push_back(node.index());
+  ASSERT_EQ(walked, (std::vector<std::uint32_t>{0, 1, 2, 1, 2}));
+  const auto listed = nodes_in_preorder(tree);
+  EXPECT_EQ(indices(*listed), walked);
+  for (const OrderedNode& node : *listed) EXPECT_EQ(node.kind, tree.node_kind(node.index));
+}
+
 TEST(SharedNodeOrder, OneListPerPassAndTree) {
   const syntax::SyntaxTree tree = syntax::parser::parse("local a = b.c\n");
   const syntax::SyntaxTree other = syntax::parser::parse("print(1)\n");

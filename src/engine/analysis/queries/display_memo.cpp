@@ -94,10 +94,42 @@ bool DisplayMemoWalk::tried_within(std::uint64_t lo, std::uint64_t hi) const {
     if (t != lists_.tried_many.end() && *t <= hi) return true;
   }
   // A range starting at or below hi that ends at or above lo.
-  auto r = ranges_.upper_bound(hi);
-  if (r == ranges_.begin()) return false;
-  --r;
-  return r->second >= lo;
+  if (lists_.ranges_many.empty()) {
+    const auto& few = lists_.ranges;
+    auto r = std::upper_bound(few.begin(), few.end(), hi, [](std::uint64_t at, const auto& range) { return at < range.first; });
+    if (r == few.begin()) return false;
+    return std::prev(r)->second >= lo;
+  }
+  auto r = lists_.ranges_many.upper_bound(hi);
+  if (r == lists_.ranges_many.begin()) return false;
+  return std::prev(r)->second >= lo;
+}
+
+bool DisplayMemoWalk::in_ranges(std::uint64_t id) const {
+  if (lists_.ranges_many.empty()) {
+    const auto& few = lists_.ranges;
+    auto r = std::upper_bound(few.begin(), few.end(), id, [](std::uint64_t at, const auto& range) { return at < range.first; });
+    return r != few.begin() && std::prev(r)->second >= id;
+  }
+  auto r = lists_.ranges_many.upper_bound(id);
+  return r != lists_.ranges_many.begin() && std::prev(r)->second >= id;
+}
+
+void DisplayMemoWalk::add_range(std::uint64_t lo, std::uint64_t hi) {
+  auto& few = lists_.ranges;
+  if (!lists_.ranges_many.empty()) {
+    lists_.ranges_many.emplace(lo, hi);
+    return;
+  }
+  if (few.size() < FEW_TRIED) {
+    few.insert(std::upper_bound(few.begin(), few.end(), lo,
+                                [](std::uint64_t at, const auto& range) { return at < range.first; }),
+               {lo, hi});
+    return;
+  }
+  lists_.ranges_many.insert(few.begin(), few.end());
+  lists_.ranges_many.emplace(lo, hi);
+  few.clear();
 }
 
 void DisplayMemoWalk::note_range(std::uint64_t lo, std::uint64_t hi, std::uint64_t deepest) {
@@ -117,7 +149,7 @@ std::optional<std::optional<core::ValueType>> DisplayMemoWalk::stand_in(ExprId e
   if ( depth + entry.reach >= DISPLAY_DEPTH_LIMIT || tried_within(entry.lowest, entry.highest))
     return std::nullopt;
   // Ranges never overlap: tried_within just said so.
-  ranges_.emplace(entry.lowest, entry.highest);
+  add_range(entry.lowest, entry.highest);
   note_range(entry.lowest, entry.highest, depth + entry.reach);
   return entry.type;
 }
@@ -129,8 +161,7 @@ void DisplayMemoWalk::enter(ExprId expr, std::uint64_t depth) {
   }
   const std::uint64_t id = expr.value();
   // A stand-in's walk left this id in the visited set, where it would have stopped here.
-  auto r = ranges_.upper_bound(id);
-  if (r != ranges_.begin() && std::prev(r)->second >= id) conflicted_ = true;
+  if (in_ranges(id)) conflicted_ = true;
   note_tried(id);
   lists_.frames.push_back({id, id, depth, cuts_});
 }

@@ -73,11 +73,17 @@ struct ExprDisplayMemo {
     std::set<std::uint64_t> tried_many;
     std::vector<Frame> frames;
     std::vector<std::pair<std::uint64_t, Entry>> kept;
+    // Ranges of ids left behind by stand-ins (first id, last id), sorted while few; past
+    // that in `ranges_many` (first id to last id). Ranges never overlap.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    std::map<std::uint64_t, std::uint64_t> ranges_many;
     void clear() noexcept {
       tried.clear();
       tried_many.clear();
       frames.clear();
       kept.clear();
+      ranges.clear();
+      ranges_many.clear();
     }
   };
   WalkLists lists;
@@ -147,10 +153,12 @@ class DisplayMemoWalk {
   bool conflicted_ = false;
   std::uint64_t cuts_ = 0;
   void note_tried(std::uint64_t id);
-  // Borrowed from the memo: the tried ids, the open steps and the answers to keep.
+  // Whether a stand-in's range holds `id`.
+  bool in_ranges(std::uint64_t id) const;
+  void add_range(std::uint64_t lo, std::uint64_t hi);
+  // Borrowed from the memo: the tried ids, the stand-ins' ranges, the open steps and the
+  // answers to keep.
   ExprDisplayMemo::WalkLists& lists_;
-  // Ranges of ids left behind by stand-ins: first id to last id.
-  std::map<std::uint64_t, std::uint64_t> ranges_;
 };
 
 }  // namespace orvane::engine::analysis::queries

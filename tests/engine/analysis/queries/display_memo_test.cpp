@@ -103,6 +103,22 @@ TEST(DisplayMemo, AnswersEqualTheWalkWithoutItOnGeneratedChains) {
   }
 }
 
+// A field written a hundred times from other tables' fields, each value kept before the read
+// is asked: the read's walk stands in for more answers and tries more ids than its short
+// lists hold.
+TEST(DisplayMemo, AnswersEqualTheWalkWithoutItOnWideWalks) {
+  std::string text = "local t = {}\n";
+  for (int i = 0; i < 100; ++i) {
+    const std::string n = std::to_string(i);
+    text += "local a" + n + " = {g = " + n + "}\nt.f = a" + n + ".g\n";
+  }
+  text += "local y = t.f\nlocal z = y and t.f\n";
+  for (const Order order : {Order::Ascending, Order::Descending, Order::Shuffled}) {
+    expect_memo_equal(text, true, order, 3);
+    expect_memo_equal(text, false, order, 3);
+  }
+}
+
 // Shapes where the walk meets an expression twice or goes round a cycle: the visited set
 // cuts those walks, and a kept answer must not hide the cut.
 TEST(DisplayMemo, AnswersEqualTheWalkWithoutItWhereTheWalkIsCut) {
