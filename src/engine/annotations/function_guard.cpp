@@ -72,9 +72,38 @@ void push_fact(const SyntaxNode& subject, core::GuardCondition kind, std::span<c
   out.push_back(std::move(fact));
 }
 
+// Where the facts of each polarity go: `when_true` those that hold when the expression is truthy,
+// `when_false` when it is falsy; a null list is not asked for. One walk serves both, each list
+// getting the facts in the order a walk for its polarity alone would give them.
+struct GuardLists {
+  std::vector<core::GuardFact>* when_true = nullptr;
+  std::vector<core::GuardFact>* when_false = nullptr;
+  GuardLists swapped() const { return {when_false, when_true}; }
+  GuardLists only_true() const { return {when_true, nullptr}; }
+  GuardLists only_false() const { return {nullptr, when_false}; }
+};
+
+// The fact about `subject` into each list asked for, each with its own kind; the path is read
+// once, the falsy fact being a copy of the truthy one with its kind replaced.
+template <class Param, class TrueKind, class FalseKind>
+void push_facts(const SyntaxNode& subject, std::span<const Param> params, GuardLists lists, const TrueKind& true_kind,
+                const FalseKind& false_kind) {
+  if (lists.when_true) {
+    const std::size_t before = lists.when_true->size();
+    push_fact(subject, true_kind(), params, *lists.when_true);
+    if (lists.when_false && lists.when_true->size() != before) {
+      core::GuardFact fact = lists.when_true->back();
+      fact.kind = false_kind();
+      lists.when_false->push_back(std::move(fact));
+    }
+  } else if (lists.when_false) {
+    push_fact(subject, false_kind(), params, *lists.when_false);
+  }
+}
+
 template <class Param>
-void equality_facts(const AstExpr& left, const AstExpr& right, bool equal, bool polarity,
-                    std::span<const Param> params, std::vector<core::GuardFact>& out) {
+void equality_facts(const AstExpr& left, const AstExpr& right, bool equal, std::span<const Param> params,
+                    GuardLists lists) {
   std::optional<SyntaxNode> subject;
   std::optional<core::GuardCondition> kind;
   if (right.node().is_nil_literal()) {
@@ -95,17 +124,20 @@ void equality_facts(const AstExpr& left, const AstExpr& right, bool equal, bool 
     subject = argument->node();
     kind = core::GuardCondition::type_is(std::move(*name));
   }
-  push_fact(*subject, equal == polarity ? std::move(*kind) : kind->negated(), params, out);
+  // `==` holds its kind when truthy and the negation when falsy; `~=` the other way round.
+  if (!equal) lists = lists.swapped();
+  push_facts(*subject, params, lists, [&] { return *kind; }, [&] { return kind->negated(); });
 }
 
 template <class Param>
-void collect(const AstExpr& expr, bool polarity, std::span<const Param> params, std::vector<core::GuardFact>& out) {
+void collect(const AstExpr& expr, std::span<const Param> params, GuardLists lists) {
+  if (!lists.when_true && !lists.when_false) return;
   const SyntaxNode n = expr.node();
   switch (expr.kind()) {
     case AstExpr::Kind::Unary: {
       if (n.unary_operator() != Operator::Not) return;
       if (auto operand = n.first_child_expression()) {
-        detail::deep_call([&] { collect(*operand, !polarity, params, out); });
+        detail::deep_call([&] { collect(*operand, params, lists.swapped()); });
       }
       return;
     }
@@ -114,29 +146,38 @@ void collect(const AstExpr& expr, bool polarity, std::span<const Param> params, 
       const AstExpr left = *child_expression_at(n, 0);
       const AstExpr right = *child_expression_at(n, 1);
       const auto op = n.binary_operator();
-      if ((op == Operator::And && polarity) || (op == Operator::Or && !polarity)) {
-        detail::deep_call([&] {
-          collect(left, polarity, params, out);
-          collect(right, polarity, params, out);
-        });
-      } else if (op == Operator::Or || op == Operator::And) {
-        // Only a side next to the operator's identity (false for `or`, true for `and`) counts.
-        const std::uint8_t identity = op == Operator::Or ? 0 : 1;
-        if (constant_truthiness(right) == identity) {
-          detail::deep_call([&] { collect(left, polarity, params, out); });
-        } else if (constant_truthiness(left) == identity) {
-          detail::deep_call([&] { collect(right, polarity, params, out); });
+      if (op == Operator::Or || op == Operator::And) {
+        // Both sides count for the polarity the operator passes on (truthy for `and`, falsy for
+        // `or`); for the other, only a side next to the operator's identity (false for `or`,
+        // true for `and`).
+        const bool is_and = op == Operator::And;
+        const GuardLists both_sides = is_and ? lists.only_true() : lists.only_false();
+        const GuardLists one_side = is_and ? lists.only_false() : lists.only_true();
+        const std::uint8_t identity = is_and ? 1 : 0;
+        GuardLists left_lists = both_sides;
+        GuardLists right_lists = both_sides;
+        if (one_side.when_true || one_side.when_false) {
+          if (constant_truthiness(right) == identity) {
+            left_lists = lists;
+          } else if (constant_truthiness(left) == identity) {
+            right_lists = lists;
+          }
         }
+        detail::deep_call([&] {
+          collect(left, params, left_lists);
+          collect(right, params, right_lists);
+        });
       } else if (op == Operator::Equal || op == Operator::NotEqual) {
-        equality_facts(left, right, op == Operator::Equal, polarity, params, out);
+        equality_facts(left, right, op == Operator::Equal, params, lists);
       }
       return;
     }
     case AstExpr::Kind::Grouped:
-      if (auto inner = n.first_child_expression()) detail::deep_call([&] { collect(*inner, polarity, params, out); });
+      if (auto inner = n.first_child_expression()) detail::deep_call([&] { collect(*inner, params, lists); });
       return;
     case AstExpr::Kind::Var:
-      push_fact(n, polarity ? core::GuardCondition::truthy() : core::GuardCondition::falsy(), params, out);
+      push_facts(n, params, lists, [] { return core::GuardCondition::truthy(); },
+                 [] { return core::GuardCondition::falsy(); });
       return;
     default: return;
   }
@@ -186,7 +227,7 @@ void push_guard_fact(const SyntaxNode& subject, core::GuardCondition kind, std::
 
 void collect_guard_facts(const AstExpr& expr, bool polarity, std::span<const std::string> params,
                          std::vector<core::GuardFact>& out) {
-  collect(expr, polarity, params, out);
+  collect(expr, params, polarity ? GuardLists{&out, nullptr} : GuardLists{nullptr, &out});
 }
 
 std::optional<core::InferredGuard> infer_function_guard(const SyntaxNode& definition, bool method) {
@@ -214,8 +255,7 @@ std::optional<core::InferredGuard> infer_function_guard(const SyntaxNode& defini
     if (e.is_token() && e.kind() == SyntaxKind::Parameter) params.push_back(e.as_token().text());
   }
   core::InferredGuard guard;
-  collect(value, true, std::span<const std::string_view>(params), guard.when_true);
-  collect(value, false, std::span<const std::string_view>(params), guard.when_false);
+  collect(value, std::span<const std::string_view>(params), GuardLists{&guard.when_true, &guard.when_false});
   if (guard.when_true.empty() && guard.when_false.empty()) return std::nullopt;
   return guard;
 }

@@ -33,31 +33,39 @@ struct Declaration {
   std::uint32_t shadowed = kNone;  // the declaration of the same name it hides
 };
 
-// Twelve bytes: a Visit holds its node; a Declare the name's token (or kSelfName) and, for a
-// call local, its index in `call_locals`.
+// Twelve bytes: a Visit holds its node and the site of its innermost enclosing function
+// definition; a Declare the name's token (or kSelfName) and, for a call local, its index in
+// `call_locals`. A SitesOnly visit lists the declaration sites of a subtree that binds no name
+// the walk tracks (a function's name and parameters, a `local` statement's names).
 constexpr std::uint32_t kSelfName = 0xFFFFFFFFu;
+constexpr std::uint32_t kNoSite = DeclarationSite::kNone;
+constexpr std::uint8_t kSiteMarks = ScanNodeIndex::kFunction | ScanNodeIndex::kAssignment;
 struct WorkItem {
-  enum class Op : std::uint8_t { Visit, Declare, PushScope, PopScope };
+  enum class Op : std::uint8_t { Visit, SitesOnly, Declare, PushScope, PopScope };
   Op op = Op::Visit;
   bool in_function = false;
   bool call_local = false;
   std::uint32_t node_or_name = 0;
-  std::uint32_t call_index = 0;
+  std::uint32_t call_index = 0;  // Visit, SitesOnly: the enclosing function's site
 };
 
 // Declarations are one flat list; each name's state points at its innermost visible one, whose
 // `shadowed` link restores the outer one when its scope closes.
 class Walk {
  public:
-  Walk(const syntax::SyntaxTree& tree, const ScanNodeIndex& marks, FunctionLocals& out)
-      : tree_(tree), marks_(marks), out_(out) {
+  Walk(const syntax::SyntaxTree& tree, const ScanNodeIndex& marks, FunctionLocals& out,
+       std::vector<DeclarationSite>* sites)
+      : tree_(tree), marks_(marks), out_(out), sites_(sites),
+        // Listing sites, the walk also enters file-level code that assigns; nothing is declared
+        // there, so the names it reads resolve to nothing, as when it is skipped.
+        file_marks_(sites ? kSiteMarks : ScanNodeIndex::kFunction) {
     stack_.resize(256);
   }
 
   void run(std::uint32_t start) {
     // The marks are read unchecked: a bad start stops here, as the node read would.
     static_cast<void>(tree_.node_kind(start));
-    push_visit(start, false);
+    push_visit(start, false, kNoSite);
     while (top_ != 0) {
       const WorkItem item = stack_[--top_];
       switch (item.op) {
@@ -70,7 +78,12 @@ class Walk {
         }
         case WorkItem::Op::PushScope: scope_starts_.push_back(scoped_.size()); break;
         case WorkItem::Op::PopScope: pop_scope(); break;
-        case WorkItem::Op::Visit: visit(SyntaxNode(&tree_, item.node_or_name), item.in_function); break;
+        case WorkItem::Op::Visit:
+          visit(SyntaxNode(&tree_, item.node_or_name), item.in_function, item.call_index);
+          break;
+        case WorkItem::Op::SitesOnly:
+          visit_sites(SyntaxNode(&tree_, item.node_or_name), item.in_function, item.call_index);
+          break;
       }
     }
     auto by_offset = [](const auto& a, const auto& b) { return a.first < b.first; };
@@ -143,9 +156,19 @@ class Walk {
 
   // Outside function bodies nothing is declared, so a subtree there without a function has
   // nothing to resolve, mark or declare.
-  void push_visit(std::uint32_t node, bool in_function) {
-    if (!in_function && !marks_.holds(node, ScanNodeIndex::kFunction)) return;
-    push({WorkItem::Op::Visit, in_function, false, node, 0});
+  void push_visit(std::uint32_t node, bool in_function, std::uint32_t site) {
+    if (!in_function && !marks_.holds(node, file_marks_)) return;
+    push({WorkItem::Op::Visit, in_function, false, node, site});
+  }
+  void push_sites(std::uint32_t node, bool in_function, std::uint32_t site) {
+    if (!sites_ || !marks_.holds(node, kSiteMarks)) return;
+    push({WorkItem::Op::SitesOnly, in_function, false, node, site});
+  }
+  // The site of `n`, met with its enclosing function's site; kNoSite when none are listed.
+  std::uint32_t add_site(const SyntaxNode& n, bool in_function, std::uint32_t enclosing) {
+    if (!sites_) return kNoSite;
+    sites_->push_back(DeclarationSite{n.index(), enclosing, in_function});
+    return static_cast<std::uint32_t>(sites_->size() - 1);
   }
   // A plain local named by its token (or kSelfName).
   void push_declare(std::uint32_t name) { push({WorkItem::Op::Declare, false, false, name, 0}); }
@@ -159,25 +182,47 @@ class Walk {
     stack_[top_++] = item;
   }
 
-  // Visit items for the child nodes that pass `keep`, pushed so that they come out in source order.
+  // Visit items for the child nodes that pass `keep`, pushed so that they come out in source
+  // order; with `rest_sites`, the others' sites between them.
   template <class Keep>
-  void push_children(const SyntaxNode& n, bool in_function, const Keep& keep) {
+  void push_children(const SyntaxNode& n, bool in_function, std::uint32_t site, bool rest_sites, const Keep& keep) {
     syntax::ChildRange children = n.children();
     for (std::size_t i = children.size(); i-- > 0;) {
       syntax::SyntaxElement e = children[i];
-      if (e.is_node() && keep(e.kind())) push_visit(e.entry().index(), in_function);
+      if (!e.is_node()) continue;
+      if (keep(e.kind())) {
+        push_visit(e.entry().index(), in_function, site);
+      } else if (rest_sites) {
+        push_sites(e.entry().index(), in_function, site);
+      }
     }
   }
   // Every child node, without reading kinds the walk reads again when it visits them.
-  void push_all_children(const SyntaxNode& n, bool in_function) {
+  void push_all_children(const SyntaxNode& n, bool in_function, std::uint32_t site) {
     syntax::ChildRange children = n.children();
     for (std::size_t i = children.size(); i-- > 0;) {
       syntax::SyntaxElement e = children[i];
-      if (e.is_node()) push_visit(e.entry().index(), in_function);
+      if (e.is_node()) push_visit(e.entry().index(), in_function, site);
     }
   }
 
-  void visit(const SyntaxNode& n, bool in_function) {
+  // A subtree the walk reads no name of: only its sites, in the same order.
+  void visit_sites(const SyntaxNode& n, bool in_function, std::uint32_t site) {
+    const SyntaxKind kind = n.kind();
+    if (kind == SyntaxKind::FunctionDefinition) {
+      site = add_site(n, in_function, site);
+      in_function = true;
+    } else if (kind == SyntaxKind::AssignStatement) {
+      add_site(n, in_function, site);
+    }
+    syntax::ChildRange children = n.children();
+    for (std::size_t i = children.size(); i-- > 0;) {
+      syntax::SyntaxElement e = children[i];
+      if (e.is_node()) push_sites(e.entry().index(), in_function, site);
+    }
+  }
+
+  void visit(const SyntaxNode& n, bool in_function, std::uint32_t site) {
     const SyntaxKind kind = n.kind();
     // Code without a function, scope or binding only reads names, against what is visible now:
     // its NameRef tokens, in order, are all there is to resolve.
@@ -189,32 +234,36 @@ class Walk {
     switch (kind) {
       case SyntaxKind::Block:
         push_op(WorkItem::Op::PopScope);
-        push_all_children(n, in_function);
+        push_all_children(n, in_function, site);
         push_op(WorkItem::Op::PushScope);
         return;
-      case SyntaxKind::FunctionDefinition: visit_function(n, in_function); return;
+      case SyntaxKind::FunctionDefinition: visit_function(n, in_function, site); return;
       case SyntaxKind::ForCountLoop:
-      case SyntaxKind::ForInLoop: visit_loop(n, in_function); return;
+      case SyntaxKind::ForInLoop: visit_loop(n, in_function, site); return;
       case SyntaxKind::AssignStatement:
-        if (auto vars = n.variable_list()) {
+        add_site(n, in_function, site);
+        // Outside function bodies no local is visible, so there is nothing to mark.
+        if (!in_function) {
+        } else if (auto vars = n.variable_list()) {
           for (syntax::SyntaxElement e : vars->children()) {
             if (!e.is_node() || e.kind() != SyntaxKind::NameRef) continue;
             if (auto name = e.as_node().child_token_of_kind(SyntaxKind::Name)) mark_reassigned(name->text());
           }
         }
-        push_all_children(n, in_function);
+        push_all_children(n, in_function, site);
         return;
-      case SyntaxKind::LocalAssignStatement: visit_local(n, in_function); return;
+      case SyntaxKind::LocalAssignStatement: visit_local(n, in_function, site); return;
       case SyntaxKind::NameRef:
         if (auto name = n.child_token_of_kind(SyntaxKind::Name)) resolve(name->text_range().start, name->text());
         return;
       default:
-        push_all_children(n, in_function);
+        push_all_children(n, in_function, site);
         return;
     }
   }
 
-  void visit_function(const SyntaxNode& n, bool in_function) {
+  void visit_function(const SyntaxNode& n, bool in_function, std::uint32_t site) {
+    const std::uint32_t own = add_site(n, in_function, site);
     std::optional<syntax::SyntaxToken> plain_name;
     std::optional<SyntaxNode> path;
     bool is_local = false;
@@ -233,7 +282,7 @@ class Walk {
       method = path->has_child_of_kind(SyntaxKind::Colon);
     }
     push_op(WorkItem::Op::PopScope);
-    push_children(n, true, [](SyntaxKind k) { return k == SyntaxKind::Block; });
+    push_children(n, true, own, true, [](SyntaxKind k) { return k == SyntaxKind::Block; });
     if (auto params = n.parameter_list()) {
       for (syntax::SyntaxElement e : params->children()) {
         if (e.is_token() && e.kind() == SyntaxKind::Parameter) push_declare(e.as_token().index());
@@ -244,9 +293,9 @@ class Walk {
     if (plain_name && is_local && in_function) push_declare(plain_name->index());
   }
 
-  void visit_loop(const SyntaxNode& n, bool in_function) {
+  void visit_loop(const SyntaxNode& n, bool in_function, std::uint32_t site) {
     push_op(WorkItem::Op::PopScope);
-    push_children(n, in_function, [](SyntaxKind k) { return k == SyntaxKind::Block; });
+    push_children(n, in_function, site, false, [](SyntaxKind k) { return k == SyntaxKind::Block; });
     if (in_function) {
       for (syntax::SyntaxElement e : n.children()) {
         if (e.is_token() && e.kind() == SyntaxKind::Name) {
@@ -259,10 +308,10 @@ class Walk {
       }
     }
     push_op(WorkItem::Op::PushScope);
-    push_children(n, in_function, [](SyntaxKind k) { return k != SyntaxKind::Block; });
+    push_children(n, in_function, site, false, [](SyntaxKind k) { return k != SyntaxKind::Block; });
   }
 
-  void visit_local(const SyntaxNode& n, bool in_function) {
+  void visit_local(const SyntaxNode& n, bool in_function, std::uint32_t site) {
     if (in_function) {
       std::vector<syntax::SyntaxToken>& names = local_names_;
       names.clear();
@@ -296,7 +345,7 @@ class Walk {
         push_declare_call_local(names[i].index(), static_cast<std::uint32_t>(out_.call_locals.size() - 1));
       }
     }
-    push_children(n, in_function, [](SyntaxKind k) { return k == SyntaxKind::ExpressionList; });
+    push_children(n, in_function, site, true, [](SyntaxKind k) { return k == SyntaxKind::ExpressionList; });
   }
 
   static std::optional<SyntaxNode> single_call(const SyntaxNode& values) {
@@ -324,6 +373,8 @@ class Walk {
   const syntax::SyntaxTree& tree_;
   const ScanNodeIndex& marks_;
   FunctionLocals& out_;
+  std::vector<DeclarationSite>* sites_;
+  std::uint8_t file_marks_;  // what a file-level subtree must hold to be visited
   std::vector<WorkItem> stack_;  // items below `top_` are pending
   std::size_t top_ = 0;
   std::vector<Declaration> declarations_;
@@ -351,7 +402,14 @@ FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint
 
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const ScanNodeIndex& marks) {
   FunctionLocals out;
-  Walk(tree, marks, out).run(node);
+  Walk(tree, marks, out, nullptr).run(node);
+  return out;
+}
+
+FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const ScanNodeIndex& marks,
+                                       std::vector<DeclarationSite>& sites) {
+  FunctionLocals out;
+  Walk(tree, marks, out, &sites).run(node);
   return out;
 }
 

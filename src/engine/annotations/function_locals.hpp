@@ -37,11 +37,23 @@ struct FunctionLocals {
   const NameResolution* resolution_at(syntax::TextSize name_start) const;
 };
 
+// A function definition or an assignment statement as the walk met it, in pre-order: what the
+// nested declaration walk needs of the node and its ancestors, read without walking again.
+struct DeclarationSite {
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  std::uint32_t node = 0;
+  std::uint32_t enclosing = kNone;  // the site of the innermost enclosing function definition
+  bool in_function = false;         // some ancestor is a function definition
+};
+
 // Resolves every name inside function bodies of the subtree to its function-local declaration,
 // on an explicit work stack (no recursion); locals of the main chunk are not tracked.
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node);
 // The same with the tree's marks at hand: file-level subtrees without a function are skipped.
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const ScanNodeIndex& marks);
+// The same, also listing every function definition and assignment of the subtree in `sites`.
+FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const ScanNodeIndex& marks,
+                                       std::vector<DeclarationSite>& sites);
 
 // The call local that the first name of `node` refers to, when it is never reassigned.
 std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const syntax::SyntaxNode& node);

@@ -99,14 +99,11 @@ const AnnotatedClassNames& NestedWalkSets::annotated_local_classes() {
 namespace {
 
 constexpr std::uint32_t kNestedNoMethod = 0xFFFFFFFFu;
-constexpr std::uint8_t kNestedRuleKinds = ScanNodeIndex::kFunction | ScanNodeIndex::kAssignment;
 
-// One node to visit, with what its ancestors tell: whether one is a function definition, and the
-// innermost definition written with `:`. Carried down so no rule walks the ancestors.
+// One node the rules handle, with what its ancestors tell: whether one is a function definition,
+// and the innermost definition written with `:`.
 struct NestedWalkItem {
-  std::uint32_t node = 0;
   std::uint32_t method = kNestedNoMethod;
-  std::uint32_t function = kNestedNoMethod;  // the innermost enclosing function definition
   bool in_function = false;
 };
 
@@ -235,41 +232,32 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
 
 void run_nested_walk(ScanState& state) {
   NestedWalkSets sets(state);
-  const ScanNodeIndex& marks = state.node_index();
   std::vector<SyntaxNode> targets;
   std::vector<syntax::AstExpr> values;
   // Kept across statements so its path's list and strings are reused.
   NestedTarget target;
-  std::vector<NestedWalkItem> stack;
   // Function definitions with another one inside: only their bodies can hold typed-local members.
   std::vector<bool> holds_function(state.tree.nodes().size(), false);
-  stack.push_back({state.scan_root.index(), kNestedNoMethod, kNestedNoMethod, false});
-  while (!stack.empty()) {
-    const NestedWalkItem item = stack.back();
-    stack.pop_back();
-    const SyntaxNode node(&state.tree, item.node);
-    NestedWalkItem inner = item;
+  // The sites come in pre-order, so an enclosing definition is handled before what it holds:
+  // its innermost method (itself, when written with `:`) is known by then.
+  const std::vector<DeclarationSite>& sites = state.declaration_sites;
+  std::vector<std::uint32_t> site_methods(sites.size(), kNestedNoMethod);
+  for (std::size_t i = 0; i < sites.size(); ++i) {
+    const DeclarationSite& site = sites[i];
+    const SyntaxNode node(&state.tree, site.node);
+    NestedWalkItem item;
+    item.in_function = site.in_function;
+    if (site.enclosing != DeclarationSite::kNone) item.method = site_methods[site.enclosing];
     if (node.kind() == SyntaxKind::FunctionDefinition) {
       // The definition's name, read once for the rules and the method test.
       const std::optional<SyntaxNode> name = node.first_var_child();
       if (!nested_rule_local_function(state, node, name)) {
         nested_rule_namespace_function(state, node, name, item.in_function);
       }
-      inner.in_function = true;
-      if (item.function != kNestedNoMethod) holds_function[item.function] = true;
-      inner.function = node.index();
-      if (name && name->is_method_syntax()) inner.method = node.index();
-    } else if (node.kind() == SyntaxKind::AssignStatement) {
+      if (site.enclosing != DeclarationSite::kNone) holds_function[sites[site.enclosing].node] = true;
+      site_methods[i] = name && name->is_method_syntax() ? node.index() : item.method;
+    } else {
       nested_rule_assignment(state, sets, node, item, targets, values, target);
-    }
-    // Children in reverse, so they come off the stack in source order; only the rules above
-    // record anything, so a subtree without a function or an assignment has nothing to give.
-    const syntax::ChildRange children = node.children();
-    for (std::size_t i = children.size(); i-- > 0;) {
-      const syntax::SyntaxElement e = children[i];
-      if (!e.is_node() || !marks.holds(e.entry().index(), kNestedRuleKinds)) continue;
-      inner.node = e.entry().index();
-      stack.push_back(inner);
     }
   }
   // The root's statements and class-typed locals are the ones the walk's sets already hold.

@@ -126,6 +126,8 @@ struct ScanState {
   // Function-body locals and the value kind of each call local, in the same order.
   FunctionLocals local_bindings;
   std::vector<FieldValueKind> local_value_kinds;
+  // The function definitions and assignments the same walk met, in pre-order: the nested walk's nodes.
+  std::vector<DeclarationSite> declaration_sites;
 
   // Views over the maps above.
   ScanContext context() const;

@@ -154,6 +154,55 @@ TEST(FunctionLocals, FunctionsInsideFileLevelExpressions) {
   EXPECT_EQ(resolution(lua, locals, "top.x"), "-");
 }
 
+// The sites the walk lists are every function definition and assignment in pre-order, with
+// their innermost enclosing definition, as a plain walk of the whole tree finds them: code the
+// walk reads no names of (parameters, `local` names, file-level code) and broken text included.
+TEST(FunctionLocals, DeclarationSitesFollowAPlainPreOrderWalk) {
+  struct Reference {
+    const syntax::SyntaxTree& tree;
+    std::vector<DeclarationSite> sites;
+    void walk(std::uint32_t node, bool in_function, std::uint32_t enclosing) {
+      const syntax::SyntaxKind kind = tree.node_kind(node);
+      if (kind == syntax::SyntaxKind::FunctionDefinition || kind == syntax::SyntaxKind::AssignStatement) {
+        sites.push_back({node, enclosing, in_function});
+        if (kind == syntax::SyntaxKind::FunctionDefinition) {
+          enclosing = static_cast<std::uint32_t>(sites.size() - 1);
+          in_function = true;
+        }
+      }
+      for (syntax::SyntaxElement e : syntax::SyntaxNode(&tree, node).children()) {
+        if (e.is_node()) walk(e.entry().index(), in_function, enclosing);
+      }
+    }
+  };
+  for (const char* source : {
+           "a, b = 1, 2\nT.x = function() local y = g() y.z = 1 end\nfunction M:m(p)\n  self.v = p\n"
+           "  for i = 1, (function() q = 1 end)() do w = i end\n  local t = { f = function() r = 2 end }\nend\n",
+           "local x = 1\nif c then local f = function() do u = 1 end end else v = 2 end\nwhile c do n = n + 1 end\n",
+           "(function() q = 1 end)().x = 2\nlocal t <const> = function() k = 1 end\nrepeat z = 1 until z\n",
+           "function f(a = 1) x = 2 end\nlocal x, = function() y = 1 end\nfor = function() w = 1 end\n",
+           "function g(...) local function h(a) a.b = 1 end return function() c = 1 end end\n",
+       }) {
+    SCOPED_TRACE(source);
+    Lua lua(source);
+    std::vector<DeclarationSite> sites;
+    const FunctionLocals with_sites = collect_function_locals(lua.tree, 0, ScanNodeIndex(lua.tree), sites);
+    Reference reference{lua.tree, {}};
+    reference.walk(0, false, DeclarationSite::kNone);
+    ASSERT_EQ(sites.size(), reference.sites.size());
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+      EXPECT_EQ(sites[i].node, reference.sites[i].node) << i;
+      EXPECT_EQ(sites[i].enclosing, reference.sites[i].enclosing) << i;
+      EXPECT_EQ(sites[i].in_function, reference.sites[i].in_function) << i;
+    }
+    // Listing sites changes nothing the walk resolves.
+    const FunctionLocals without = collect_function_locals(lua.tree, 0);
+    EXPECT_EQ(keys(with_sites), keys(without));
+    EXPECT_EQ(with_sites.resolved_names, without.resolved_names);
+    EXPECT_EQ(with_sites.call_local_names, without.call_local_names);
+  }
+}
+
 TEST(FunctionLocals, ChunkLocalsAreNotTracked) {
   Lua lua("local f = CreateFrame('Frame')\nfunction f:OnShow() end\nf:Hide()\n");
   FunctionLocals locals = collect_function_locals(lua.tree, 0);

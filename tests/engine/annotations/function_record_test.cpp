@@ -160,6 +160,15 @@ TEST(FunctionGuard, FactsOfSingleReturnBodies) {
       {"function(x) return type(x) == obj:GetType() end", "-", "-"},
       {"function(x) return x:type() == \"table\" end", "-", "-"},
       {"function(x) return type(x) == \"str\" end", "-", "-"},
+      // `and`/`or` pass both sides on for one polarity and, for the other, only the side next
+      // to a constant identity; `not` swaps what each polarity gets.
+      {"function(x, y) return x and y end", "x truthy, y truthy", ""},
+      {"function(x, y) return not (x and y) end", "", "x truthy, y truthy"},
+      {"function(x) return x and true end", "x truthy", "x falsy"},
+      {"function(x) return true and x end", "x truthy", "x falsy"},
+      {"function(x) return not (x or nil) end", "x falsy", "x truthy"},
+      {"function(x, y) return (x or false) and y == nil end", "x truthy, y nil", ""},
+      {"function(x, y) return x ~= nil or (y and false) end", "", "x nil"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.function);
@@ -174,6 +183,36 @@ TEST(FunctionGuard, FactsOfSingleReturnBodies) {
   EXPECT_EQ(facts_text(guard->when_true), "self.ready truthy");
   // The record keeps it.
   EXPECT_TRUE(record_of(method, true).inferred_guard.has_value());
+}
+
+// One walk fills both lists of a guard; each must hold what a walk for its polarity alone finds.
+TEST(FunctionGuard, BothPolaritiesMatchTheirOwnWalks) {
+  const char* const bodies[] = {
+      "not (x and y ~= nil)",
+      "(x or false) and (type(y) == \"table\" or nil)",
+      "true and x or y",
+      "not not x.a",
+      "x and (y or false) and not (y.b == nil)",
+      "(nil or x) and (y ~= nil and true)",
+      "type(x) ~= \"number\" or (false or not y)",
+  };
+  const std::vector<std::string> params = {"x", "y"};
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    Lua lua(std::string("f = function(x, y) return ") + body + " end");
+    const syntax::SyntaxNode function = lua.nth(SyntaxKind::FunctionDefinition);
+    const syntax::AstExpr value = *lua.nth(SyntaxKind::ReturnStatement).call_arguments()->first_child_expression();
+    std::vector<core::GuardFact> when_true;
+    std::vector<core::GuardFact> when_false;
+    collect_guard_facts(value, true, params, when_true);
+    collect_guard_facts(value, false, params, when_false);
+    ASSERT_FALSE(when_true.empty() && when_false.empty());
+    auto guard = infer_function_guard(function, false);
+    ASSERT_TRUE(guard);
+    EXPECT_EQ(facts_text(guard->when_true), facts_text(when_true));
+    EXPECT_EQ(facts_text(guard->when_false), facts_text(when_false));
+    EXPECT_EQ(*guard, (core::InferredGuard{when_true, when_false}));
+  }
 }
 
 TEST(FlavorTest, ProjectIdentifierComparisons) {
