@@ -103,9 +103,11 @@ class SymbolNameRef {
 };
 
 // Hash and equality agree with SymbolName's ==, and accept SymbolNameRef probes.
+// Deliberately not noexcept: the map then keeps each node's hash, so a probe compares
+// hash codes and rebuilds no key for the nodes it walks past.
 struct SymbolNameHash {
   using is_transparent = void;
-  std::size_t operator()(SymbolNameRef name) const noexcept { return name.hash(); }
+  std::size_t operator()(SymbolNameRef name) const { return name.hash(); }
 };
 struct SymbolNameEq {
   using is_transparent = void;
