@@ -32,13 +32,40 @@ struct SymbolReference {
   friend bool operator==(const SymbolReference&, const SymbolReference&) = default;
 };
 
+// Each symbol's SymbolReferences in the order they were made. File-local symbols are
+// indexed by id (every name read appends one, so a hash probe per read would cost
+// more than the append); store symbols, read far less, are kept by key.
+class SymbolReferenceIndex {
+ public:
+  // The symbol's list, made empty on first use.
+  std::vector<SymbolReference>& of(SymbolIndex symbol) {
+    if (symbol.is_global()) return global_[symbol];
+    const std::size_t at = static_cast<std::size_t>(symbol.value());
+    if (at >= local_.size()) local_.resize(at + 1);
+    return local_[at];
+  }
+  // Null when the symbol was never read.
+  const std::vector<SymbolReference>* find(SymbolIndex symbol) const {
+    if (symbol.is_global()) {
+      const auto it = global_.find(symbol);
+      return it == global_.end() ? nullptr : &it->second;
+    }
+    const std::size_t at = static_cast<std::size_t>(symbol.value());
+    return at < local_.size() && !local_[at].empty() ? &local_[at] : nullptr;
+  }
+
+ private:
+  std::vector<std::vector<SymbolReference>> local_;
+  IdMap<SymbolIndex, std::vector<SymbolReference>> global_;
+};
+
 struct AnalysisContext : AnalysisData {
   // ---- builder state (released by into_result)
   std::optional<FunctionIndex> current_function;
   std::vector<PendingBody> pending_bodies;
   annotations::GenericExpansionStack expansion_stack;
   std::vector<std::vector<SymbolIndex>> symbol_groups;
-  IdMap<SymbolIndex, std::vector<SymbolReference>> symbol_references;
+  SymbolReferenceIndex symbol_references;
   ExprIdBits conditional_exprs;
   bool implicit_protected_prefix = false;
   bool lowering_declared_shape = false;

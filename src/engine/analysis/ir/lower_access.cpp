@@ -85,7 +85,7 @@ ExprId apply_path_views(AnalysisContext& ctx, ExprId receiver, std::string_view 
 }
 
 ExprId record_reference(AnalysisContext& ctx, SymbolIndex symbol, std::uint64_t version, TextSize token_start) {
-  std::vector<SymbolReference>& references = ctx.symbol_references[symbol];
+  std::vector<SymbolReference>& references = ctx.symbol_references.of(symbol);
   // A symbol with references is in the set already; the set is never taken from.
   if (references.empty()) ctx.referenced_symbols.insert(symbol);
   ctx.name_versions.assign(token_start, version);
