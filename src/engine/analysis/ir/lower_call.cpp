@@ -3,6 +3,7 @@
 // stack, so builder chains of any length lower without deep recursion.
 #include <array>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -54,21 +55,11 @@ struct LoweredArgs {
   CompactList<TextRange> ranges;
 };
 
-// A list holding exactly `items` (one allocation), built through a scratch vector
-// that lives as long as the thread.
-template <class T>
-CompactList<T> exact_list(const T* items, std::size_t count) {
-  thread_local std::vector<T> scratch;
-  scratch.assign(items, items + count);
-  return CompactList<T>(scratch);
-}
-
 // The arguments in order, each one done before the next starts, with the ranges
 // argument_range gives; no list of argument nodes, no callback object.
 LoweredArgs lower_arguments(AnalysisContext& ctx, const SyntaxNode& call, ScopeIndex scope) {
-  LoweredArgs out;
   const std::optional<SyntaxNode> list = call.call_arguments();
-  if (!list) return out;
+  if (!list) return {};
   constexpr std::size_t INLINE_ARGS = 8;
   std::array<ExprId, INLINE_ARGS> inline_ids;
   std::array<TextRange, INLINE_ARGS> inline_ranges;
@@ -94,11 +85,12 @@ LoweredArgs lower_arguments(AnalysisContext& ctx, const SyntaxNode& call, ScopeI
     }
     ++count;
   }
-  if (count == 0) return out;
+  if (count == 0) return {};
   const bool inline_only = count <= INLINE_ARGS;
-  out.ids = exact_list(inline_only ? inline_ids.data() : more_ids.data(), count);
-  out.ranges = exact_list(inline_only ? inline_ranges.data() : more_ranges.data(), count);
-  return out;
+  // Each list holds exactly its items: one allocation, no spare room.
+  return LoweredArgs{
+      CompactList<ExprId>(std::span<const ExprId>(inline_only ? inline_ids.data() : more_ids.data(), count)),
+      CompactList<TextRange>(std::span<const TextRange>(inline_only ? inline_ranges.data() : more_ranges.data(), count))};
 }
 
 ExprId push_call(AnalysisContext& ctx, ExprId callee, LoweredArgs args, const SyntaxNode& call,
