@@ -26,22 +26,42 @@ namespace {
 // The forms below stay out of line: inlined, their frames would be set up on every
 // dispatch, and most expressions are names, calls and operators.
 
+// The children are read once; a string child decides first, then the first boolean
+// keyword, then a number, then nil.
 [[gnu::noinline]] ExprId lower_literal(AnalysisContext& ctx, const SyntaxNode& node) {
+  bool string = false;
+  bool number = false;
+  bool nil = false;
+  std::optional<bool> boolean;
+  for (syntax::SyntaxElement e : node.children()) {
+    switch (e.kind()) {
+      case SyntaxKind::String: string = true; break;
+      case SyntaxKind::Number: number = true; break;
+      case SyntaxKind::NilKeyword: nil = true; break;
+      case SyntaxKind::TrueKeyword:
+        if (!boolean) boolean = true;
+        break;
+      case SyntaxKind::FalseKeyword:
+        if (!boolean) boolean = false;
+        break;
+      default: break;
+    }
+  }
   ExprId id;
-  if (node.has_child_of_kind(SyntaxKind::String)) {
+  if (string) {
     id = ctx.push_expr(Expr::Constant{core::ValueType::string()});
     const std::string_view text = node.text();
     const auto [start, end] = string_literal_content_range(text);
     ctx.string_values.insert_or_assign(id, text.substr(start, end - start));
     return id;
   }
-  if (auto value = node.bool_literal_value()) return ctx.push_expr(Expr::Constant{core::ValueType::boolean_literal(*value)});
-  if (auto number = node.number_literal_text()) {
+  if (boolean) return ctx.push_expr(Expr::Constant{core::ValueType::boolean_literal(*boolean)});
+  if (number) {
     id = ctx.push_expr(Expr::Constant{core::ValueType::number()});
-    ctx.number_values.insert_or_assign(id, std::move(*number));
+    ctx.number_values.insert_or_assign(id, node.text());
     return id;
   }
-  if (node.is_nil_literal()) return ctx.push_expr(Expr::Constant{core::ValueType::nil()});
+  if (nil) return ctx.push_expr(Expr::Constant{core::ValueType::nil()});
   return unknown(ctx);
 }
 
