@@ -97,9 +97,9 @@ namespace {
   return id;
 }
 
-}  // namespace
-
-ExprId lower_expression(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
+// The dispatch on the kind, inline in both entry points: the step every recursion
+// takes then costs no call of its own.
+[[gnu::always_inline]] inline ExprId dispatch(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
   const SyntaxNode node = expr.node();
   switch (expr.kind()) {
     case AstExpr::Kind::Unary: return lower_unary(ctx, node, scope);
@@ -114,6 +114,10 @@ ExprId lower_expression(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex sc
   }
   return unknown(ctx);
 }
+
+}  // namespace
+
+ExprId lower_expression(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) { return dispatch(ctx, expr, scope); }
 
 std::optional<core::ValueType> lower_declared_annotation(AnalysisContext& ctx, const annotations::AnnotationType& annotation) {
   const bool saved = ctx.lowering_declared_shape;
@@ -162,7 +166,7 @@ LoweredExpr lower_subexpression(AnalysisContext& ctx, const AstExpr& expr, Scope
   // built on the rare path, not spilled on every step.
   const ExprId lowered = platform::stack_detail::stack_is_low()
                              ? platform::grow_stack([&] { return lower_expression(ctx, expr, scope); })
-                             : lower_expression(ctx, expr, scope);
+                             : dispatch(ctx, expr, scope);
   // Checked here first: most files have no cast.
   if (!cast_possible(ctx, expr.node())) return LoweredExpr{lowered, false, lowered};
   return apply_cast_comment(ctx, expr, lowered);
