@@ -37,7 +37,8 @@ struct SymbolReference {
 // more than the append); store symbols, read far less, are kept by key.
 class SymbolReferenceIndex {
  public:
-  // The symbol's list, made empty on first use.
+  // The symbol's list, made empty on first use. Valid only until the next `of` call:
+  // a symbol id past the end grows the outer list, which moves the lists it holds.
   std::vector<SymbolReference>& of(SymbolIndex symbol) {
     if (symbol.is_global()) return global_[symbol];
     const std::size_t at = static_cast<std::size_t>(symbol.value());
@@ -89,6 +90,15 @@ struct AnalysisContext : AnalysisData {
     const ExprId id(exprs.size());
     exprs.emplace_back(std::forward<T>(expr));
     return id;
+  }
+  // Appends a default alternative T and gives its id with the alternative to fill in
+  // at once (before any other append): a string or list it holds is then written where
+  // it stays instead of built aside and moved.
+  template <class T>
+  std::pair<ExprId, T&> push_expr_in_place() {
+    const ExprId id(exprs.size());
+    Expr& e = exprs.emplace_back(std::in_place_type<T>);
+    return {id, *e.as<T>()};
   }
   // Opens a scope: its version_mark takes the order counter, which then grows.
   ScopeIndex open_scope(std::optional<ScopeIndex> parent, bool is_loop = false);

@@ -112,6 +112,22 @@ struct SymbolNameHash {
 struct SymbolNameEq {
   using is_transparent = void;
   bool operator()(SymbolNameRef a, SymbolNameRef b) const noexcept { return a == b; }
+  // A probe meets stored keys: compared in place, without a borrowed copy of each.
+  bool operator()(const SymbolNameRef& a, const SymbolName& b) const noexcept { return same(a, b); }
+  bool operator()(const SymbolName& a, const SymbolNameRef& b) const noexcept { return same(b, a); }
+  bool operator()(const SymbolName& a, const SymbolName& b) const noexcept { return a == b; }
+
+ private:
+  static bool same(const SymbolNameRef& a, const SymbolName& b) noexcept {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+      case SymbolNameKind::Name: return *b.text() == a.text();
+      case SymbolNameKind::FunctionRet:
+        return b.function_ret()->function == a.function() && b.function_ret()->index == a.index();
+      case SymbolNameKind::FileReturn: return true;
+    }
+    return false;
+  }
 };
 
 // Name to symbol: a scope's `symbols`, the store's `scope0_symbols`.
