@@ -5,42 +5,48 @@ namespace orvane::core {
 
 namespace {
 
-// The subtree's last token, trivia included: one path down through last children;
-// an empty node on that path needs the full walk.
-std::optional<std::uint32_t> last_token_index(const syntax::SyntaxNode& node) {
-  const syntax::SyntaxTree& tree = node.tree();
-  const syntax::ChildEntry* all = tree.children().data();
-  std::uint32_t current = node.index();
-  for (;;) {
-    const syntax::NodeRecord& d = tree.node_record(current);
-    if (d.children_len == 0) break;
-    const syntax::ChildEntry e = all[d.children_start + d.children_len - 1];
-    if (e.is_token()) return e.index();
-    current = e.index();
+// The end of the subtree's last token that is neither white space nor a line break (a
+// comment counts), searched backwards from `last` over the tokens ending after `start`.
+syntax::TextSize trimmed_end(const syntax::SyntaxTree& tree, std::uint32_t last, syntax::TextSize start,
+                             syntax::TextSize node_end) {
+  for (std::size_t i = std::size_t{last} + 1; i-- > 0;) {
+    const syntax::TokenData tok = tree.token_data(static_cast<std::uint32_t>(i));
+    if (tok.end <= start) break;
+    if (tok.kind == syntax::SyntaxKind::Whitespace || tok.kind == syntax::SyntaxKind::Newline) continue;
+    return tok.end;
   }
-  if (current == node.index()) return std::nullopt;
+  return node_end;
+}
+
+// A node whose path down through last children meets an empty node: the full walk.
+[[gnu::noinline]] syntax::TextSize trimmed_end_walked(const syntax::SyntaxNode& node, syntax::TextSize start,
+                                                      syntax::TextSize node_end) {
   const std::optional<syntax::SyntaxToken> last = node.last_token();
-  if (!last) return std::nullopt;
-  return last->index();
+  if (!last) return node_end;
+  return trimmed_end(node.tree(), last->index(), start, node_end);
 }
 
 }  // namespace
 
+// The subtree's last token, trivia included, is found on one path down through last
+// children; read field by field, as the lowering asks this of every argument and receiver.
 syntax::TextRange argument_range(const syntax::SyntaxNode& node) {
-  const syntax::NodeData& data = node.data();
+  const syntax::SyntaxTree& tree = node.tree();
+  const syntax::NodeRecord& data = tree.node_record(node.index());
   const bool significant = data.start != syntax::kNoStart;
   const syntax::TextSize start = significant ? data.start : 0;
   const syntax::TextSize node_end = significant ? data.end : 0;
-  const std::optional<std::uint32_t> last = last_token_index(node);
-  if (!last) return {start, node_end};
-  const auto& tokens = node.tree().tokens();
-  for (std::size_t i = std::size_t{*last} + 1; i-- > 0;) {
-    const syntax::TokenData& tok = tokens[i];
-    if (tok.end <= start) break;
-    if (tok.kind == syntax::SyntaxKind::Whitespace || tok.kind == syntax::SyntaxKind::Newline) continue;
-    return {start, tok.end};
+  const syntax::ChildEntry* all = tree.children().data();
+  const syntax::NodeRecord* d = &data;
+  for (bool top = true;; top = false) {
+    if (d->children_len == 0) {
+      if (top) return {start, node_end};
+      return {start, trimmed_end_walked(node, start, node_end)};
+    }
+    const syntax::ChildEntry e = all[d->children_start + d->children_len - 1];
+    if (e.is_token()) return {start, trimmed_end(tree, e.index(), start, node_end)};
+    d = &tree.node_record(e.index());
   }
-  return {start, node_end};
 }
 
 LoweredArguments lower_call_arguments(std::span<const syntax::AstExpr> args, const LowerArgumentFn& lower) {

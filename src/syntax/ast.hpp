@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -108,9 +109,22 @@ struct FieldParts {
   std::optional<AstExpr> value;   // Named and Positional
 };
 
+// The same parts with the key as a view of the tree's text, and whether the field has a
+// `[` (a bracketed key), for readers that keep no key.
+struct FieldPartViews {
+  FieldParts::Kind kind = FieldParts::Kind::Other;
+  std::string_view key;
+  std::optional<AstExpr> value;
+  bool bracketed = false;
+};
+
 namespace Field {
 FieldParts parts(SyntaxNode field);
+FieldPartViews part_views(SyntaxNode field);
 }
+
+// A Literal node's kind: VarArgs when it holds `...`.
+AstExpr::Kind literal_expr_kind(SyntaxNode literal);
 
 // The casts run for every child a statement or expression walk meets, so they are inline.
 inline std::optional<Statement> Statement::cast(SyntaxNode n) {
@@ -130,14 +144,13 @@ inline std::optional<Statement> Statement::cast(SyntaxNode n) {
   }
 }
 
-inline std::optional<AstExpr> AstExpr::cast(SyntaxNode n) {
+[[gnu::always_inline]] inline std::optional<AstExpr> AstExpr::cast(SyntaxNode n) {
   switch (n.kind()) {
     case SyntaxKind::UnaryExpression: return AstExpr(Kind::Unary, n);
     case SyntaxKind::BinaryExpression: return AstExpr(Kind::Binary, n);
     case SyntaxKind::GroupedExpression: return AstExpr(Kind::Grouped, n);
     case SyntaxKind::NameRef: case SyntaxKind::DotAccess: case SyntaxKind::BracketAccess: return AstExpr(Kind::Var, n);
-    case SyntaxKind::Literal:
-      return AstExpr(n.has_child_of_kind(SyntaxKind::TripleDot) ? Kind::VarArgs : Kind::Literal, n);
+    case SyntaxKind::Literal: return AstExpr(literal_expr_kind(n), n);
     case SyntaxKind::FunctionDefinition: return AstExpr(Kind::FunctionDefinition, n);
     case SyntaxKind::FunctionCall: case SyntaxKind::MethodCall: return AstExpr(Kind::Call, n);
     case SyntaxKind::TableConstructor: return AstExpr(Kind::TableConstructor, n);

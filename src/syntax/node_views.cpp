@@ -35,6 +35,10 @@ std::optional<Operator> binary_operator_code(SyntaxKind kind) {
   }
 }
 
+AstExpr::Kind literal_expr_kind(SyntaxNode literal) {
+  return literal.has_child_of_kind(K::TripleDot) ? AstExpr::Kind::VarArgs : AstExpr::Kind::Literal;
+}
+
 std::optional<AstItem> AstItem::cast(SyntaxNode n) {
   if (auto s = Statement::cast(n)) return AstItem(*s);
   if (auto e = AstExpr::cast(n)) return AstItem(*e);
@@ -220,8 +224,8 @@ std::optional<TextRange> SyntaxNode::operator_range() const {
 }
 
 // One pass over the children: table constructors ask this of every field.
-FieldParts Field::parts(SyntaxNode field) {
-  FieldParts out;
+FieldPartViews Field::part_views(SyntaxNode field) {
+  FieldPartViews out;
   bool has_assign = false;
   bool has_bracket = false;
   // The key: the first Name token, or the Name of the first var node holding one.
@@ -245,11 +249,12 @@ FieldParts Field::parts(SyntaxNode field) {
       if (has_assign && !value) value = x;
     }
   }
+  out.bracketed = has_bracket;
   if (has_bracket && has_assign) return out;
   if (has_assign) {
     if (key && value) {
       out.kind = FieldParts::Kind::Named;
-      out.key = std::string(key->text());
+      out.key = key->text();
       out.value = value;
     }
     return out;
@@ -259,6 +264,11 @@ FieldParts Field::parts(SyntaxNode field) {
     out.value = first_expression;
   }
   return out;
+}
+
+FieldParts Field::parts(SyntaxNode field) {
+  FieldPartViews views = part_views(field);
+  return FieldParts{views.kind, std::string(views.key), views.value};
 }
 
 }  // namespace orvane::syntax

@@ -152,13 +152,15 @@ TEST(AstViews, FieldParts) {
 }
 
 // The key is the name before `=`, never a name in the value; the value is the first
-// expression after `=`; a field without its value or with a bracket key is Other.
+// expression after `=`; a field without its value or with a bracket key is Other. The
+// views give the same parts, and whether the field has a bracket key.
 TEST(AstViews, FieldPartsForms) {
   struct Case {
     const char* field;
     FieldParts::Kind kind;
     const char* key;
     const char* value;
+    bool bracketed = false;
   };
   const Case cases[] = {
       {"k = v", FieldParts::Kind::Named, "k", "v"},
@@ -168,8 +170,9 @@ TEST(AstViews, FieldPartsForms) {
       {"v", FieldParts::Kind::Positional, "", "v"},
       {"a.b", FieldParts::Kind::Positional, "", "a.b"},
       {"'s'", FieldParts::Kind::Positional, "", "'s'"},
-      {"['k'] = v", FieldParts::Kind::Other, "", nullptr},
-      {"[k] = v", FieldParts::Kind::Other, "", nullptr},
+      {"['k'] = v", FieldParts::Kind::Other, "", nullptr, true},
+      {"[k] = v", FieldParts::Kind::Other, "", nullptr, true},
+      {"[k]", FieldParts::Kind::Positional, "", "k", true},
       {"k =", FieldParts::Kind::Other, "", nullptr},
   };
   for (const Case& c : cases) {
@@ -177,8 +180,13 @@ TEST(AstViews, FieldPartsForms) {
     const std::vector<SyntaxNode> fields = rhs(t).table_fields();
     ASSERT_EQ(fields.size(), 1u) << c.field;
     const FieldParts parts = Field::parts(fields[0]);
+    const FieldPartViews views = Field::part_views(fields[0]);
     EXPECT_EQ(parts.kind, c.kind) << c.field;
     EXPECT_EQ(parts.key, c.key) << c.field;
+    EXPECT_EQ(views.kind, c.kind) << c.field;
+    EXPECT_EQ(views.key, c.key) << c.field;
+    EXPECT_EQ(views.value, parts.value) << c.field;
+    EXPECT_EQ(views.bracketed, c.bracketed) << c.field;
     if (!c.value) {
       EXPECT_FALSE(parts.value.has_value()) << c.field;
       continue;

@@ -32,13 +32,41 @@ struct SymbolReference {
   friend bool operator==(const SymbolReference&, const SymbolReference&) = default;
 };
 
+// Each symbol's SymbolReferences in the order they were made. File-local symbols are
+// indexed by id (every name read appends one, so a hash probe per read would cost
+// more than the append); store symbols, read far less, are kept by key.
+class SymbolReferenceIndex {
+ public:
+  // The symbol's list, made empty on first use. Valid only until the next `of` call:
+  // a symbol id past the end grows the outer list, which moves the lists it holds.
+  std::vector<SymbolReference>& of(SymbolIndex symbol) {
+    if (symbol.is_global()) return global_[symbol];
+    const std::size_t at = static_cast<std::size_t>(symbol.value());
+    if (at >= local_.size()) local_.resize(at + 1);
+    return local_[at];
+  }
+  // Null when the symbol was never read.
+  const std::vector<SymbolReference>* find(SymbolIndex symbol) const {
+    if (symbol.is_global()) {
+      const auto it = global_.find(symbol);
+      return it == global_.end() ? nullptr : &it->second;
+    }
+    const std::size_t at = static_cast<std::size_t>(symbol.value());
+    return at < local_.size() && !local_[at].empty() ? &local_[at] : nullptr;
+  }
+
+ private:
+  std::vector<std::vector<SymbolReference>> local_;
+  IdMap<SymbolIndex, std::vector<SymbolReference>> global_;
+};
+
 struct AnalysisContext : AnalysisData {
   // ---- builder state (released by into_result)
   std::optional<FunctionIndex> current_function;
   std::vector<PendingBody> pending_bodies;
   annotations::GenericExpansionStack expansion_stack;
   std::vector<std::vector<SymbolIndex>> symbol_groups;
-  IdMap<SymbolIndex, std::vector<SymbolReference>> symbol_references;
+  SymbolReferenceIndex symbol_references;
   ExprIdBits conditional_exprs;
   bool implicit_protected_prefix = false;
   bool lowering_declared_shape = false;
@@ -62,6 +90,15 @@ struct AnalysisContext : AnalysisData {
     const ExprId id(exprs.size());
     exprs.emplace_back(std::forward<T>(expr));
     return id;
+  }
+  // Appends a default alternative T and gives its id with the alternative to fill in
+  // at once (before any other append): a string or list it holds is then written where
+  // it stays instead of built aside and moved.
+  template <class T>
+  std::pair<ExprId, T&> push_expr_in_place() {
+    const ExprId id(exprs.size());
+    Expr& e = exprs.emplace_back(std::in_place_type<T>);
+    return {id, *e.as<T>()};
   }
   // Opens a scope: its version_mark takes the order counter, which then grows.
   ScopeIndex open_scope(std::optional<ScopeIndex> parent, bool is_loop = false);

@@ -150,7 +150,7 @@ struct AnalysisData {
   StringMap<AliasConstraints> alias_generic_constraints;
   StringMap<annotations::AnnotationType> tuple_form_aliases;
   ExprTextMap string_values;
-  IdMap<ExprId, std::string> number_values;
+  ExprTextMap number_values;
   IdMap<ExprId, bool> boolean_values;
   RangeMap<TableIndex> table_constructor_ranges;
   IdMap<TableIndex, std::vector<TableEntryPair>> table_entries;

@@ -12,8 +12,9 @@ namespace orvane::engine::analysis {
 
 namespace {
 
-// A scope of either id space; none past the end of its list.
-const Scope* find_scope(const AnalysisData& data, ScopeIndex id) {
+// A scope of either id space; none past the end of its list. Inline, as the probe
+// below: every name read makes both.
+[[gnu::always_inline]] inline const Scope* find_scope(const AnalysisData& data, ScopeIndex id) {
   if (!id.is_global()) return data.scopes.find(id.value());
   return data.store().scopes.find(id.position());
 }
@@ -23,7 +24,7 @@ std::uint64_t chain_limit(const AnalysisData& data) {
   return data.scopes.size() + data.store().scopes.len() + 1;
 }
 
-std::optional<SymbolIndex> probe(const SymbolMap& map, const SymbolNameRef& key) {
+[[gnu::always_inline]] inline std::optional<SymbolIndex> probe(const SymbolMap& map, const SymbolNameRef& key) {
   if (map.empty()) return std::nullopt;
   auto it = map.find(key);
   if (it == map.end()) return std::nullopt;

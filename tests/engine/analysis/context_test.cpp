@@ -92,6 +92,30 @@ TEST(ContextTest, FileAnalysisAnswersAsTheContextDid) {
   EXPECT_NE(result.shared, nullptr);
 }
 
+// Reads of file symbols are kept by id and reads of store symbols by key: a store id
+// shares its low bits with a file id, and neither may see the other's reads.
+TEST(ContextTest, ReferenceIndexKeepsEachSymbolsReadsInOrder) {
+  SymbolReferenceIndex index;
+  const SymbolIndex local(3);
+  const SymbolIndex store_symbol(GLOBAL_ID_BASE + 3);
+  const SymbolIndex far(700);
+  EXPECT_EQ(index.find(local), nullptr);
+  EXPECT_EQ(index.find(store_symbol), nullptr);
+  index.of(local).push_back(SymbolReference{ExprId(1), 10});
+  index.of(store_symbol).push_back(SymbolReference{ExprId(2), 20});
+  index.of(far).push_back(SymbolReference{ExprId(3), 30});
+  index.of(local).push_back(SymbolReference{ExprId(4), 40});
+  ASSERT_NE(index.find(local), nullptr);
+  EXPECT_EQ(*index.find(local), (std::vector<SymbolReference>{{ExprId(1), 10}, {ExprId(4), 40}}));
+  ASSERT_NE(index.find(store_symbol), nullptr);
+  EXPECT_EQ(*index.find(store_symbol), (std::vector<SymbolReference>{{ExprId(2), 20}}));
+  EXPECT_EQ(index.find(far)->size(), 1u);
+  // Ids between the ones read, and past them, hold nothing.
+  EXPECT_EQ(index.find(SymbolIndex(4)), nullptr);
+  EXPECT_EQ(index.find(SymbolIndex(701)), nullptr);
+  EXPECT_EQ(index.find(SymbolIndex(GLOBAL_ID_BASE + 4)), nullptr);
+}
+
 TEST(ContextTest, BrokenInvariantsStopTheUnitOfWork) {
   ContextBuilder b;
   AnalysisContext& ctx = b.ctx();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/call_arguments.hpp"
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/ir/lowering.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
@@ -33,24 +34,35 @@ std::optional<SyntaxNode> child_node(const SyntaxNode& node, std::size_t wanted)
   return std::nullopt;
 }
 
-// The first Name token after the first token of kind `after`.
-std::optional<SyntaxToken> name_after(const SyntaxNode& node, SyntaxKind after) {
-  bool seen = false;
-  for (SyntaxElement e : node.children()) {
-    if (!e.is_token()) continue;
-    if (!seen) {
-      seen = e.kind() == after;
-      continue;
-    }
-    if (e.kind() == SyntaxKind::Name) return e.as_token();
-  }
-  return std::nullopt;
+// Lowers a node that should be an expression; Unknown when it is not one.
+[[gnu::always_inline]] inline ExprId lower_node(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+  if (auto expr = AstExpr::cast(node)) return lower_value(ctx, *expr, scope);
+  return unknown(ctx);
 }
 
-// Lowers a node that should be an expression; Unknown when it is not one.
-ExprId lower_node(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
-  if (auto expr = AstExpr::cast(node)) return lower_subexpression(ctx, *expr, scope).value;
-  return unknown(ctx);
+// A DotAccess or MethodCall read in one pass: its first node child (the receiver) and
+// the first Name token after the first `separator` token.
+struct AccessParts {
+  std::optional<SyntaxNode> receiver;
+  std::optional<SyntaxToken> name;
+};
+AccessParts access_parts(const SyntaxNode& node, SyntaxKind separator) {
+  AccessParts out;
+  bool seen = false;
+  for (SyntaxElement e : node.children()) {
+    if (!e.is_token()) {
+      if (!out.receiver) out.receiver = e.as_node();
+      continue;
+    }
+    const SyntaxKind kind = e.as_token().kind();
+    if (!seen) {
+      seen = kind == separator;
+    } else if (kind == SyntaxKind::Name) {
+      out.name = e.as_token();
+      if (out.receiver) break;
+    }
+  }
+  return out;
 }
 
 // Whether any map the field-path views read holds anything.
@@ -84,12 +96,21 @@ ExprId apply_path_views(AnalysisContext& ctx, ExprId receiver, std::string_view 
   return access;
 }
 
+// A FieldAccess whose name is written where the entry stays.
+ExprId push_field_access(AnalysisContext& ctx, ExprId receiver, std::string_view name, TextRange name_range) {
+  auto [id, access] = ctx.push_expr_in_place<Expr::FieldAccess>();
+  access.receiver = receiver;
+  access.name.assign(name);
+  access.name_range = name_range;
+  return id;
+}
+
 ExprId record_reference(AnalysisContext& ctx, SymbolIndex symbol, std::uint64_t version, TextSize token_start) {
-  std::vector<SymbolReference>& references = ctx.symbol_references[symbol];
-  // A symbol with references is in the set already; the set is never taken from.
-  if (references.empty()) ctx.referenced_symbols.insert(symbol);
   ctx.name_versions.assign(token_start, version);
   const ExprId ref = ctx.push_expr(Expr::SymbolRef{symbol, version});
+  std::vector<SymbolReference>& references = ctx.symbol_references.of(symbol);
+  // A symbol with references is in the set already; the set is never taken from.
+  if (references.empty()) [[unlikely]] ctx.referenced_symbols.insert(symbol);
   references.push_back(SymbolReference{ref, token_start});
   return ref;
 }
@@ -139,7 +160,7 @@ ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
   return current;
 }
 
-[[gnu::noinline]] ExprId lower_name(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+[[gnu::noinline]] ExprId lower_name(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   const std::optional<SyntaxToken> token = node.child_token_of_kind(SyntaxKind::Name);
   if (!token) return unknown(ctx);
   const std::optional<SymbolIndex> found = lookup_name(ctx, SymbolNameRef::name(token->text()), scope);
@@ -148,7 +169,7 @@ ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
   const ScopeFacts& f = ctx.facts;
   const TextSize token_start = token->text_range().start;
   // Facts reassigned since they were made apply to none of the reads that follow.
-  if (f.reassigned_since_facts(ctx.scopes, symbol, scope))
+  if (!f.reassignments.empty() && f.reassigned_since_facts(ctx.scopes, symbol, scope))
     return record_reference(ctx, symbol, visible_version(ctx, symbol, scope), token_start);
   if (!f.narrowed_types.empty() || !f.type_facts.empty())
     return lower_name_with_type_facts(ctx, symbol, scope, token_start);
@@ -164,12 +185,11 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
   return call && annotations::select_vararg_index(*call) == 2u;
 }
 
-[[gnu::noinline]] ExprId lower_dot_access(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
-  const std::optional<SyntaxNode> receiver_node = child_node(node, 0);
-  if (receiver_node && is_g_name_ref(*receiver_node) && scope_resolves_g_to_stub(ctx, scope)) {
-    if (auto name = name_after(node, SyntaxKind::Dot))
-      return lower_global_name(ctx, name->text(), name->text_range().start, scope);
-  }
+[[gnu::noinline]] ExprId lower_dot_access(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
+  const AccessParts parts = access_parts(node, SyntaxKind::Dot);
+  const std::optional<SyntaxNode>& receiver_node = parts.receiver;
+  if (receiver_node && parts.name && is_g_name_ref(*receiver_node) && scope_resolves_g_to_stub(ctx, scope))
+    return lower_global_name(ctx, parts.name->text(), parts.name->text_range().start, scope);
   ExprId receiver;
   if (receiver_node && is_addon_namespace_select(ctx, *receiver_node)) {
     receiver = ctx.push_expr(Expr::TableConstructor{new_addon_namespace_table(ctx)});
@@ -178,25 +198,23 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
   } else {
     receiver = unknown(ctx);
   }
-  const std::optional<SyntaxToken> name = name_after(node, SyntaxKind::Dot);
-  if (!name) return receiver;
+  if (!parts.name) return receiver;
   if (receiver_node) record_receiver_span(ctx, receiver, *receiver_node, 0);
-  const std::string_view field = name->text();
-  const ExprId access = ctx.push_expr(Expr::FieldAccess{receiver, std::string(field), name->text_range()});
+  const std::string_view field = parts.name->text();
+  const ExprId access = push_field_access(ctx, receiver, field, parts.name->text_range());
   return apply_path_views(ctx, receiver, field, access, scope);
 }
 
-[[gnu::noinline]] ExprId lower_method_callee(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
-  const std::optional<SyntaxNode> receiver_node = child_node(node, 0);
-  if (!receiver_node) return unknown(ctx);
-  const ExprId receiver = lower_node(ctx, *receiver_node, scope);
-  record_receiver_span(ctx, receiver, *receiver_node, 1);
-  const std::optional<SyntaxToken> name = name_after(node, SyntaxKind::Colon);
-  if (!name) return receiver;
-  return ctx.push_expr(Expr::FieldAccess{receiver, std::string(name->text()), name->text_range()});
+[[gnu::noinline]] ExprId lower_method_callee(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
+  const AccessParts parts = access_parts(node, SyntaxKind::Colon);
+  if (!parts.receiver) return unknown(ctx);
+  const ExprId receiver = lower_node(ctx, *parts.receiver, scope);
+  record_receiver_span(ctx, receiver, *parts.receiver, 1);
+  if (!parts.name) return receiver;
+  return push_field_access(ctx, receiver, parts.name->text(), parts.name->text_range());
 }
 
-[[gnu::noinline]] ExprId lower_bracket_access(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+[[gnu::noinline]] ExprId lower_bracket_access(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   const std::optional<SyntaxNode> receiver_node = child_node(node, 0);
   const std::optional<SyntaxNode> key_node = child_node(node, 1);
   if (receiver_node && is_g_name_ref(*receiver_node) && scope_resolves_g_to_stub(ctx, scope)) {
@@ -240,8 +258,9 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
 
 }  // namespace
 
-// A dispatch only: each form keeps its own frame, so a plain name pays for none of the others.
-ExprId lower_var(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+// A dispatch only: each form keeps its own frame, so a plain name pays for none of the
+// others, and takes the node by value, so the dispatch is a jump.
+ExprId lower_var(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   switch (node.kind()) {
     case SyntaxKind::NameRef: return lower_name(ctx, node, scope);
     case SyntaxKind::DotAccess: return lower_dot_access(ctx, node, scope);
@@ -270,7 +289,7 @@ ExprId lower_global_name(AnalysisContext& ctx, std::string_view name, TextSize t
 }
 
 void record_receiver_span(AnalysisContext& ctx, ExprId expr, const SyntaxNode& node, std::uint8_t kind) {
-  const TextRange range = trimmed_node_range(node);
+  const TextRange range = core::argument_range(node);
   ctx.receiver_spans.push_back(ReceiverSpan{expr, range.start, range.end, kind});
 }
 

@@ -11,7 +11,7 @@
 namespace orvane::engine::analysis::ir {
 
 // A NameRef, DotAccess, BracketAccess, or the callee `o:m` of a MethodCall.
-ExprId lower_var(AnalysisContext& ctx, const syntax::SyntaxNode& node, ScopeIndex scope);
+ExprId lower_var(AnalysisContext& ctx, syntax::SyntaxNode node, ScopeIndex scope);
 
 // `_G` from the scope is the store's global table (not a file's own `_G`).
 bool scope_resolves_g_to_stub(const AnalysisData& data, ScopeIndex scope);

@@ -123,7 +123,7 @@ class AndOrLowering {
       apply();
     }
     const std::size_t before = ctx_.exprs.size();
-    const ExprId rhs = lower_subexpression(ctx_, right_, scope_).value;
+    const ExprId rhs = lower_value(ctx_, right_, scope_);
     const std::size_t after = ctx_.exprs.size();
     mark_appended(before, after);
     if (has_facts) undo();
@@ -444,36 +444,42 @@ struct BinaryParts {
   std::optional<TextRange> op_range;
 };
 
-std::optional<BinaryParts> binary_parts(const SyntaxNode& node) {
+// False unless the node has exactly two expression children; `out` is filled then.
+bool read_binary_parts(const SyntaxNode& node, std::optional<BinaryParts>& out) {
   std::optional<AstExpr> first;
   std::optional<AstExpr> second;
   std::optional<syntax::Operator> op;
   std::optional<TextRange> op_range;
   for (syntax::SyntaxElement e : node.children()) {
-    if (!op) {
-      if ((op = syntax::binary_operator_code(e.kind()))) op_range = e.text_range();
+    // Operators are tokens: no node kind is one.
+    if (e.is_token()) {
+      if (!op) {
+        const syntax::SyntaxToken token = e.as_token();
+        if ((op = syntax::binary_operator_code(token.kind()))) op_range = token.text_range();
+      }
+      continue;
     }
-    if (!e.is_node()) continue;
     std::optional<AstExpr> x = AstExpr::cast(e.as_node());
     if (!x) continue;
-    if (second) return std::nullopt;
+    if (second) return false;
     (first ? second : first) = x;
   }
-  if (!second) return std::nullopt;
-  return BinaryParts{*first, *second, op, op_range};
+  if (!second) return false;
+  out.emplace(BinaryParts{*first, *second, op, op_range});
+  return true;
 }
 
 }  // namespace
 
-ExprId lower_binary(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
-  const std::optional<BinaryParts> parts = binary_parts(node);
-  if (!parts) return ctx.push_expr(Expr::Unknown{});
-  const ExprId lhs = lower_subexpression(ctx, parts->left, scope).value;
+ExprId lower_binary(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
+  std::optional<BinaryParts> parts;
+  if (!read_binary_parts(node, parts)) return ctx.push_expr(Expr::Unknown{});
+  const ExprId lhs = lower_value(ctx, parts->left, scope);
   const OperatorCode op = operator_code(parts->op);
   const Mode mode = mode_of(op, parts->right);
   ExprId rhs;
   if (mode == Mode::Plain) {
-    rhs = lower_subexpression(ctx, parts->right, scope).value;
+    rhs = lower_value(ctx, parts->right, scope);
   } else {
     rhs = lower_and_or(ctx, scope, mode, parts->left, parts->right);
   }

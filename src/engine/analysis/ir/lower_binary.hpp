@@ -8,6 +8,6 @@
 
 namespace orvane::engine::analysis::ir {
 
-ExprId lower_binary(AnalysisContext& ctx, const syntax::SyntaxNode& node, ScopeIndex scope);
+ExprId lower_binary(AnalysisContext& ctx, syntax::SyntaxNode node, ScopeIndex scope);
 
 }  // namespace orvane::engine::analysis::ir

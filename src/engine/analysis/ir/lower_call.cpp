@@ -3,6 +3,7 @@
 // stack, so builder chains of any length lower without deep recursion.
 #include <array>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -36,12 +37,6 @@ std::optional<SyntaxNode> first_call_child(const SyntaxNode& node) {
   return std::nullopt;
 }
 
-std::optional<SyntaxNode> first_child_node(const SyntaxNode& node) {
-  for (SyntaxElement e : node.children())
-    if (e.is_node()) return e.as_node();
-  return std::nullopt;
-}
-
 struct ChainLink {
   SyntaxNode call;
   SyntaxNode target;
@@ -54,21 +49,10 @@ struct LoweredArgs {
   CompactList<TextRange> ranges;
 };
 
-// A list holding exactly `items` (one allocation), built through a scratch vector
-// that lives as long as the thread.
-template <class T>
-CompactList<T> exact_list(const T* items, std::size_t count) {
-  thread_local std::vector<T> scratch;
-  scratch.assign(items, items + count);
-  return CompactList<T>(scratch);
-}
-
 // The arguments in order, each one done before the next starts, with the ranges
 // argument_range gives; no list of argument nodes, no callback object.
-LoweredArgs lower_arguments(AnalysisContext& ctx, const SyntaxNode& call, ScopeIndex scope) {
-  LoweredArgs out;
-  const std::optional<SyntaxNode> list = call.call_arguments();
-  if (!list) return out;
+LoweredArgs lower_arguments(AnalysisContext& ctx, const std::optional<SyntaxNode>& list, ScopeIndex scope) {
+  if (!list) return {};
   constexpr std::size_t INLINE_ARGS = 8;
   std::array<ExprId, INLINE_ARGS> inline_ids;
   std::array<TextRange, INLINE_ARGS> inline_ranges;
@@ -79,7 +63,7 @@ LoweredArgs lower_arguments(AnalysisContext& ctx, const SyntaxNode& call, ScopeI
     if (!e.is_node()) continue;
     const std::optional<AstExpr> arg = AstExpr::cast(e.as_node());
     if (!arg) continue;
-    const ExprId id = lower_subexpression(ctx, *arg, scope).value;
+    const ExprId id = lower_value(ctx, *arg, scope);
     const TextRange range = core::argument_range(arg->node());
     if (count == INLINE_ARGS) {
       more_ids.assign(inline_ids.begin(), inline_ids.end());
@@ -94,16 +78,18 @@ LoweredArgs lower_arguments(AnalysisContext& ctx, const SyntaxNode& call, ScopeI
     }
     ++count;
   }
-  if (count == 0) return out;
+  if (count == 0) return {};
   const bool inline_only = count <= INLINE_ARGS;
-  out.ids = exact_list(inline_only ? inline_ids.data() : more_ids.data(), count);
-  out.ranges = exact_list(inline_only ? inline_ranges.data() : more_ranges.data(), count);
-  return out;
+  // Each list holds exactly its items: one allocation, no spare room.
+  return LoweredArgs{
+      CompactList<ExprId>(std::span<const ExprId>(inline_only ? inline_ids.data() : more_ids.data(), count)),
+      CompactList<TextRange>(std::span<const TextRange>(inline_only ? inline_ranges.data() : more_ranges.data(), count))};
 }
 
+// The record is filled where it stays: a call entry is the largest the lowering makes.
 ExprId push_call(AnalysisContext& ctx, ExprId callee, LoweredArgs args, const SyntaxNode& call,
                  std::uint64_t return_index, bool is_statement, bool is_method) {
-  Expr::Call record;
+  auto [id, record] = ctx.push_expr_in_place<Expr::Call>();
   record.callee = callee;
   record.args = std::move(args.ids);
   record.arg_ranges = std::move(args.ranges);
@@ -111,7 +97,37 @@ ExprId push_call(AnalysisContext& ctx, ExprId callee, LoweredArgs args, const Sy
   record.range = node_range(call);
   record.as_statement = is_statement;
   record.method_call = is_method;
-  return ctx.push_expr(std::move(record));
+  return id;
+}
+
+// A call node's children read in one pass: its first node child, its first variable
+// and call children, and its argument list.
+struct CallParts {
+  std::optional<SyntaxNode> first_node;
+  std::optional<SyntaxNode> first_var;
+  std::optional<SyntaxNode> first_call;
+  std::optional<SyntaxNode> args;
+};
+CallParts call_parts(const SyntaxNode& call) {
+  CallParts out;
+  for (SyntaxElement e : call.children()) {
+    if (e.is_token()) continue;
+    const SyntaxNode node = e.as_node();
+    const SyntaxKind k = node.kind();
+    if (!out.first_node) out.first_node = node;
+    if (!out.first_var &&
+        (k == SyntaxKind::NameRef || k == SyntaxKind::DotAccess || k == SyntaxKind::MethodCall || k == SyntaxKind::BracketAccess))
+      out.first_var = node;
+    if (!out.first_call && is_call_kind(k)) out.first_call = node;
+    if (!out.args && (k == SyntaxKind::ArgumentList || k == SyntaxKind::ExpressionList)) out.args = node;
+  }
+  return out;
+}
+
+// As SyntaxNode::call_target, from the parts read already.
+std::optional<SyntaxNode> call_target_of(const SyntaxNode& call, const CallParts& parts) {
+  if (call.kind() == SyntaxKind::MethodCall) return call;
+  return parts.first_var;
 }
 
 void record_keyed_target(AnalysisContext& ctx, const SyntaxNode& call, ExprId id) {
@@ -126,30 +142,30 @@ void record_keyed_target(AnalysisContext& ctx, const SyntaxNode& call, ExprId id
   ctx.keyed_call_targets.insert_or_assign(id, value->second);
 }
 
-// `target` is call.call_target(), which the caller has looked up already.
-ExprId lower_call_recursive(AnalysisContext& ctx, const SyntaxNode& call, const std::optional<SyntaxNode>& target,
-                            ScopeIndex scope, std::uint64_t return_index, bool is_statement) {
+// `target` is call.call_target(), which the caller has looked up already from `parts`.
+ExprId lower_call_recursive(AnalysisContext& ctx, const SyntaxNode& call, const CallParts& parts,
+                            const std::optional<SyntaxNode>& target, ScopeIndex scope, std::uint64_t return_index,
+                            bool is_statement) {
   ExprId callee;
   bool is_method = false;
   if (call.kind() == SyntaxKind::FunctionCall && target && target->kind() == SyntaxKind::MethodCall) {
-    const SyntaxNode inner = *first_call_child(call);
+    const SyntaxNode inner = *parts.first_call;
     callee = platform::grow_stack([&] { return lower_call_expression(ctx, inner, scope, 0, false); });
   } else if (target) {
     is_method = target->is_method_syntax();
     callee = lower_var(ctx, *target, scope);
-  } else if (const std::optional<SyntaxNode> inner = first_call_child(call)) {
-    callee = platform::grow_stack([&] { return lower_call_expression(ctx, *inner, scope, 0, false); });
+  } else if (parts.first_call) {
+    const SyntaxNode inner = *parts.first_call;
+    callee = platform::grow_stack([&] { return lower_call_expression(ctx, inner, scope, 0, false); });
   } else if (const std::optional<AstExpr> expr = call.first_child_expression()) {
-    callee = lower_subexpression(ctx, *expr, scope).value;
+    callee = lower_value(ctx, *expr, scope);
   } else {
     callee = ctx.push_expr(Expr::Unknown{});
   }
 
-  LoweredArgs args = lower_arguments(ctx, call, scope);
-  if (!is_method) {
-    if (const std::optional<SyntaxNode> first = first_child_node(call); first && first->kind() != SyntaxKind::ArgumentList)
-      record_receiver_span(ctx, callee, *first, 2);
-  }
+  LoweredArgs args = lower_arguments(ctx, parts.args, scope);
+  if (!is_method && parts.first_node && parts.first_node->kind() != SyntaxKind::ArgumentList)
+    record_receiver_span(ctx, callee, *parts.first_node, 2);
   const ExprId id = push_call(ctx, callee, std::move(args), call, return_index, is_statement, is_method);
   record_keyed_target(ctx, call, id);
   return id;
@@ -182,7 +198,7 @@ ExprId lower_call_iterative(AnalysisContext& ctx, const SyntaxNode& innermost, c
     const ChainLink& link = chain[i];
     const bool outermost = i == 0;
     if (link.calls_result) {
-      LoweredArgs args = lower_arguments(ctx, link.call, scope);
+      LoweredArgs args = lower_arguments(ctx, link.call.call_arguments(), scope);
       record_receiver_span(ctx, prev, link.target, 2);
       prev = push_call(ctx, prev, std::move(args), link.call, outermost ? return_index : 0, outermost && is_statement,
                        false);
@@ -204,7 +220,7 @@ ExprId lower_call_iterative(AnalysisContext& ctx, const SyntaxNode& innermost, c
       for (const SyntaxToken& name : names)
         prev = ctx.push_expr(Expr::FieldAccess{prev, std::string(name.text()), name.text_range()});
     }
-    LoweredArgs args = lower_arguments(ctx, link.call, scope);
+    LoweredArgs args = lower_arguments(ctx, link.call.call_arguments(), scope);
     if (!is_method) record_receiver_span(ctx, prev, link.target, 2);
     prev = push_call(ctx, prev, std::move(args), link.call, outermost ? return_index : 0, outermost && is_statement,
                      is_method);
@@ -235,15 +251,17 @@ std::optional<std::pair<ChainLink, SyntaxNode>> next_link(const SyntaxNode& call
 
 }  // namespace
 
-ExprId lower_call_expression(AnalysisContext& ctx, const SyntaxNode& call, ScopeIndex scope,
-                             std::uint64_t return_index, bool is_statement) {
+ExprId lower_call_expression(AnalysisContext& ctx, SyntaxNode call, ScopeIndex scope, std::uint64_t return_index,
+                             bool is_statement) {
   // Counted first: most calls are short chains, which need no list of links. The
-  // outer call's target serves the recursive form too.
-  const std::optional<SyntaxNode> target = call.call_target();
+  // outer call's parts and target serve the recursive form too.
+  const CallParts parts = call_parts(call);
+  const std::optional<SyntaxNode> target = call_target_of(call, parts);
   std::size_t depth = 0;
   std::optional<std::pair<ChainLink, SyntaxNode>> next = next_link(call, target);
   while (next && ++depth < ITERATIVE_CHAIN_DEPTH) next = next_link(next->second);
-  if (depth < ITERATIVE_CHAIN_DEPTH) return lower_call_recursive(ctx, call, target, scope, return_index, is_statement);
+  if (depth < ITERATIVE_CHAIN_DEPTH)
+    return lower_call_recursive(ctx, call, parts, target, scope, return_index, is_statement);
 
   std::vector<ChainLink> chain;
   SyntaxNode current = call;

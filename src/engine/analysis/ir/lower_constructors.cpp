@@ -22,6 +22,7 @@ namespace orvane::engine::analysis::ir {
 using core::TypeKind;
 using core::ValueType;
 using syntax::AstExpr;
+using syntax::FieldPartViews;
 using syntax::FieldParts;
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
@@ -67,7 +68,7 @@ SyntaxNode function_literal_anchor(const SyntaxNode& node) {
   }
 }
 
-ExprId lower_function_literal(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+ExprId lower_function_literal(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   const ScopeIndex body = lower_function_definition(ctx, node, scope, false);
   const FunctionIndex function(ctx.functions.size() - 1);
   apply_function_annotations(ctx, function, function_literal_anchor(node), std::nullopt);
@@ -126,8 +127,9 @@ std::uint8_t visibility_of(const AnalysisContext& ctx, std::string_view name) {
   return ctx.implicit_protected_prefix && !name.empty() && name[0] == '_' ? VISIBILITY_PROTECTED : VISIBILITY_PUBLIC;
 }
 
+// The name is a view of the tree's text.
 struct NamedEntry {
-  std::string name;
+  std::string_view name;
   ExprId value;
 };
 
@@ -165,10 +167,10 @@ class ScratchTail {
 
 // `name = value`: the value (or the class constant it stands for), its declared type
 // and its boolean widening.
-FieldInfo lower_named_field(AnalysisContext& ctx, const SyntaxNode& field, const std::string& name,
+FieldInfo lower_named_field(AnalysisContext& ctx, const SyntaxNode& field, std::string_view name,
                             const AstExpr& value_node, ScopeIndex scope) {
   FieldInfo info;
-  info.value_expr = lower_subexpression(ctx, value_node, scope).value;
+  info.value_expr = lower_value(ctx, value_node, scope);
   info.visibility = visibility_of(ctx, name);
   info.name_range = node_range(field);
 
@@ -210,11 +212,9 @@ FieldInfo lower_named_field(AnalysisContext& ctx, const SyntaxNode& field, const
   return info;
 }
 
-bool has_bracket(const SyntaxNode& field) { return field.child_token_of_kind(SyntaxKind::LeftSquareBracket).has_value(); }
-
 }  // namespace
 
-ExprId lower_table_constructor(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+ExprId lower_table_constructor(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   FieldMap fields;
   ConstructorScratch& scratch = constructor_scratch();
   ScratchTail<ExprId> positional(scratch.positional);
@@ -227,16 +227,16 @@ ExprId lower_table_constructor(AnalysisContext& ctx, const SyntaxNode& node, Sco
   for (syntax::SyntaxElement element : node.children()) {
     if (!element.is_node() || element.kind() != SyntaxKind::Field) continue;
     const SyntaxNode field = element.as_node();
-    FieldParts parts = syntax::Field::parts(field);
+    const FieldPartViews parts = syntax::Field::part_views(field);
     if (parts.kind == FieldParts::Kind::Positional) {
-      const ExprId value = lower_subexpression(ctx, *parts.value, scope).value;
+      const ExprId value = lower_value(ctx, *parts.value, scope);
       positional.push_back(value);
     } else if (parts.kind == FieldParts::Kind::Named) {
       FieldInfo info = lower_named_field(ctx, field, parts.key, *parts.value, scope);
       const ExprId value = info.value_expr;
       fields.insert_or_assign(parts.key, std::move(info));
-      named.push_back(NamedEntry{std::move(parts.key), value});
-    } else if (has_bracket(field)) {
+      named.push_back(NamedEntry{parts.key, value});
+    } else if (parts.bracketed) {
       // Every expression child is lowered; a pair needs exactly two.
       std::array<ExprId, 2> lowered;
       std::size_t count = 0;
@@ -245,7 +245,7 @@ ExprId lower_table_constructor(AnalysisContext& ctx, const SyntaxNode& node, Sco
         if (!e.is_node()) continue;
         const std::optional<AstExpr> expr = AstExpr::cast(e.as_node());
         if (!expr) continue;
-        const ExprId id = lower_subexpression(ctx, *expr, scope).value;
+        const ExprId id = lower_value(ctx, *expr, scope);
         if (count == 0) key_range = node_range(expr->node());
         if (count < lowered.size()) lowered[count] = id;
         ++count;

@@ -7,8 +7,8 @@
 
 namespace orvane::engine::analysis::ir {
 
-ExprId lower_function_literal(AnalysisContext& ctx, const syntax::SyntaxNode& node, ScopeIndex scope);
-ExprId lower_table_constructor(AnalysisContext& ctx, const syntax::SyntaxNode& node, ScopeIndex scope);
+ExprId lower_function_literal(AnalysisContext& ctx, syntax::SyntaxNode node, ScopeIndex scope);
+ExprId lower_table_constructor(AnalysisContext& ctx, syntax::SyntaxNode node, ScopeIndex scope);
 
 // The node whose doc comments describe a function literal: a table field, the
 // assignment an `or`/`and` value stands in, a call statement taking it as its only

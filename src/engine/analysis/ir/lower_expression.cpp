@@ -26,30 +26,64 @@ namespace {
 // The forms below stay out of line: inlined, their frames would be set up on every
 // dispatch, and most expressions are names, calls and operators.
 
-[[gnu::noinline]] ExprId lower_literal(AnalysisContext& ctx, const SyntaxNode& node) {
+// The children are read once; a string child decides first, then the first boolean
+// keyword, then a number, then nil.
+[[gnu::noinline]] ExprId lower_literal(AnalysisContext& ctx, SyntaxNode node) {
+  bool string = false;
+  bool number = false;
+  bool nil = false;
+  std::optional<bool> boolean;
+  for (syntax::SyntaxElement e : node.children()) {
+    switch (e.kind()) {
+      case SyntaxKind::String: string = true; break;
+      case SyntaxKind::Number: number = true; break;
+      case SyntaxKind::NilKeyword: nil = true; break;
+      case SyntaxKind::TrueKeyword:
+        if (!boolean) boolean = true;
+        break;
+      case SyntaxKind::FalseKeyword:
+        if (!boolean) boolean = false;
+        break;
+      default: break;
+    }
+  }
   ExprId id;
-  if (node.has_child_of_kind(SyntaxKind::String)) {
+  if (string) {
     id = ctx.push_expr(Expr::Constant{core::ValueType::string()});
     const std::string_view text = node.text();
     const auto [start, end] = string_literal_content_range(text);
     ctx.string_values.insert_or_assign(id, text.substr(start, end - start));
     return id;
   }
-  if (auto value = node.bool_literal_value()) return ctx.push_expr(Expr::Constant{core::ValueType::boolean_literal(*value)});
-  if (auto number = node.number_literal_text()) {
+  if (boolean) return ctx.push_expr(Expr::Constant{core::ValueType::boolean_literal(*boolean)});
+  if (number) {
     id = ctx.push_expr(Expr::Constant{core::ValueType::number()});
-    ctx.number_values.insert_or_assign(id, std::move(*number));
+    ctx.number_values.insert_or_assign(id, node.text());
     return id;
   }
-  if (node.is_nil_literal()) return ctx.push_expr(Expr::Constant{core::ValueType::nil()});
+  if (nil) return ctx.push_expr(Expr::Constant{core::ValueType::nil()});
   return unknown(ctx);
 }
 
-[[gnu::noinline]] ExprId lower_unary(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
-  const std::optional<AstExpr> operand_node = node.first_child_expression();
+// The operand and the operator in one pass over the children.
+[[gnu::noinline]] ExprId lower_unary(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
+  std::optional<AstExpr> operand_node;
+  OperatorCode op = OperatorCode::None;
+  for (syntax::SyntaxElement e : node.children()) {
+    if (e.is_token()) {
+      if (op != OperatorCode::None) continue;
+      switch (e.as_token().kind()) {
+        case SyntaxKind::Minus: op = OperatorCode::Sub; break;
+        case SyntaxKind::Hash: op = OperatorCode::Len; break;
+        case SyntaxKind::NotKeyword: op = OperatorCode::Not; break;
+        default: break;
+      }
+      continue;
+    }
+    if (!operand_node) operand_node = AstExpr::cast(e.as_node());
+  }
   if (!operand_node) return unknown(ctx);
-  const ExprId operand = lower_subexpression(ctx, *operand_node, scope).value;
-  const OperatorCode op = operator_code(node.unary_operator());
+  const ExprId operand = lower_value(ctx, *operand_node, scope);
   const ExprId id = ctx.push_expr(Expr::Unary{op, operand});
   if (op == OperatorCode::Not || op == OperatorCode::Sub || op == OperatorCode::Len) {
     const TextRange range = node_range(node);
@@ -64,10 +98,10 @@ namespace {
   return id;
 }
 
-[[gnu::noinline]] ExprId lower_grouped(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+[[gnu::noinline]] ExprId lower_grouped(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   const std::optional<AstExpr> inner = node.first_child_expression();
   if (!inner) return unknown(ctx);
-  const ExprId value = lower_subexpression(ctx, *inner, scope).value;
+  const ExprId value = lower_value(ctx, *inner, scope);
   return ctx.push_expr(Expr::SameAs{value});
 }
 
@@ -77,9 +111,10 @@ namespace {
   return id;
 }
 
-}  // namespace
-
-ExprId lower_expression(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
+// The dispatch on the kind, inline in the entry points: the step every recursion
+// takes then costs no call of its own. Each form takes the node by value, so in
+// lower_value the dispatch is a jump.
+[[gnu::always_inline]] inline ExprId dispatch(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
   const SyntaxNode node = expr.node();
   switch (expr.kind()) {
     case AstExpr::Kind::Unary: return lower_unary(ctx, node, scope);
@@ -95,6 +130,10 @@ ExprId lower_expression(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex sc
   return unknown(ctx);
 }
 
+}  // namespace
+
+ExprId lower_expression(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) { return dispatch(ctx, expr, scope); }
+
 std::optional<core::ValueType> lower_declared_annotation(AnalysisContext& ctx, const annotations::AnnotationType& annotation) {
   const bool saved = ctx.lowering_declared_shape;
   ctx.lowering_declared_shape = true;
@@ -105,14 +144,21 @@ std::optional<core::ValueType> lower_declared_annotation(AnalysisContext& ctx, c
 
 namespace {
 
-// Whether `node` may carry an `@as` comment: none can in a file without the text.
-[[gnu::always_inline]] inline bool cast_possible(AnalysisContext& ctx, const SyntaxNode& node) {
-  const syntax::SyntaxTree* tree = &node.tree();
-  if (ctx.cast_scan_tree.get() != tree && ctx.tree.get() == tree) {
+// The first ask about a tree: a node of the context's tree is answered from one
+// search of its text from then on.
+[[gnu::noinline]] bool scan_for_casts(AnalysisContext& ctx, const syntax::SyntaxTree* tree) {
+  if (ctx.tree.get() == tree) {
     ctx.cast_scan_tree = ctx.tree;
     ctx.cast_scan_found = tree->source().find("@as") != std::string_view::npos;
   }
   return ctx.cast_scan_tree.get() != tree || ctx.cast_scan_found;
+}
+
+// Whether `node` may carry an `@as` comment: none can in a file without the text.
+[[gnu::always_inline]] inline bool cast_possible(AnalysisContext& ctx, const SyntaxNode& node) {
+  const syntax::SyntaxTree* tree = &node.tree();
+  if (ctx.cast_scan_tree.get() == tree) [[likely]] return ctx.cast_scan_found;
+  return scan_for_casts(ctx, tree);
 }
 
 }  // namespace
@@ -142,10 +188,26 @@ LoweredExpr lower_subexpression(AnalysisContext& ctx, const AstExpr& expr, Scope
   // built on the rare path, not spilled on every step.
   const ExprId lowered = platform::stack_detail::stack_is_low()
                              ? platform::grow_stack([&] { return lower_expression(ctx, expr, scope); })
-                             : lower_expression(ctx, expr, scope);
+                             : dispatch(ctx, expr, scope);
   // Checked here first: most files have no cast.
   if (!cast_possible(ctx, expr.node())) return LoweredExpr{lowered, false, lowered};
   return apply_cast_comment(ctx, expr, lowered);
+}
+
+namespace {
+
+[[gnu::noinline]] ExprId lower_value_checked(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
+  return lower_subexpression(ctx, expr, scope).value;
+}
+
+}  // namespace
+
+// Both tests before the work, so the common step (no cast possible, stack room left)
+// jumps straight into its form.
+ExprId lower_value(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
+  if (platform::stack_detail::stack_is_low() || cast_possible(ctx, expr.node())) [[unlikely]]
+    return lower_value_checked(ctx, expr, scope);
+  return dispatch(ctx, expr, scope);
 }
 
 NarrowedExpr narrow_with_stack_growth(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {

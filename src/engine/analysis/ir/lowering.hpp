@@ -36,8 +36,11 @@ LoweredExpr lower_subexpression(AnalysisContext& ctx, const syntax::AstExpr& exp
 
 // A FunctionCall or MethodCall node as one Expr::Call entry standing for result
 // `return_index`; `is_statement` marks a call whose results are discarded.
-ExprId lower_call_expression(AnalysisContext& ctx, const syntax::SyntaxNode& call, ScopeIndex scope,
+ExprId lower_call_expression(AnalysisContext& ctx, syntax::SyntaxNode call, ScopeIndex scope,
                              std::uint64_t return_index, bool is_statement);
+
+// lower_subexpression's value alone, the id most callers use.
+ExprId lower_value(AnalysisContext& ctx, const syntax::AstExpr& expr, ScopeIndex scope);
 
 // lower_subexpression for the walk and narrowing, with the call entry of a call
 // expression (the entry before a cast; none for other expressions).

@@ -1,11 +1,13 @@
 // A growable list whose elements never move on append: they live in chunks of doubling
 // size, so references stay valid across appends and an empty list allocates nothing. A
 // table of element addresses makes a read one bounds test and two loads (computing
-// the chunk from the index costs twice as much).
+// the chunk from the index costs twice as much). An append is inline: a new chunk, and
+// with it room in the address table for all its places, is made out of line.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -40,11 +42,13 @@ class ChunkedVec {
   }
   ChunkedVec(ChunkedVec&& other) noexcept
       : chunks_(std::move(other.chunks_)),
-        slots_(std::move(other.slots_)),
+        slots_(std::exchange(other.slots_, nullptr)),
+        size_(std::exchange(other.size_, 0)),
+        slot_capacity_(std::exchange(other.slot_capacity_, 0)),
+        next_(std::exchange(other.next_, nullptr)),
         room_(std::exchange(other.room_, 0)),
         first_chunk_(std::exchange(other.first_chunk_, FIRST)) {
     other.chunks_.clear();
-    other.slots_.clear();
   }
   ChunkedVec& operator=(const ChunkedVec& other) {
     if (this != &other) {
@@ -60,17 +64,23 @@ class ChunkedVec {
     }
     return *this;
   }
-  ~ChunkedVec() { clear(); }
+  ~ChunkedVec() {
+    clear();
+    release_slots();
+  }
 
   void swap(ChunkedVec& other) noexcept {
     chunks_.swap(other.chunks_);
-    slots_.swap(other.slots_);
+    std::swap(slots_, other.slots_);
+    std::swap(size_, other.size_);
+    std::swap(slot_capacity_, other.slot_capacity_);
+    std::swap(next_, other.next_);
     std::swap(room_, other.room_);
     std::swap(first_chunk_, other.first_chunk_);
   }
 
-  std::size_t size() const noexcept { return slots_.size(); }
-  bool empty() const noexcept { return slots_.empty(); }
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
   // The places allocated for elements, used or not.
   std::size_t capacity() const noexcept {
     std::size_t places = 0;
@@ -83,42 +93,39 @@ class ChunkedVec {
 
   // Element i, or an InvariantError naming `what` when i is past the end.
   T& at(std::size_t i, std::string_view what) {
-    if (i >= slots_.size()) [[unlikely]] platform::index_out_of_range(what, i, slots_.size());
+    if (i >= size_) [[unlikely]] platform::index_out_of_range(what, i, size_);
     return *slots_[i];
   }
   const T& at(std::size_t i, std::string_view what) const {
-    if (i >= slots_.size()) [[unlikely]] platform::index_out_of_range(what, i, slots_.size());
+    if (i >= size_) [[unlikely]] platform::index_out_of_range(what, i, size_);
     return *slots_[i];
   }
-  T* find(std::size_t i) noexcept { return i < slots_.size() ? slots_[i] : nullptr; }
-  const T* find(std::size_t i) const noexcept { return i < slots_.size() ? slots_[i] : nullptr; }
+  T* find(std::size_t i) noexcept { return i < size_ ? slots_[i] : nullptr; }
+  const T* find(std::size_t i) const noexcept { return i < size_ ? slots_[i] : nullptr; }
 
-  T& back() noexcept { return *slots_.back(); }
-  const T& back() const noexcept { return *slots_.back(); }
+  T& back() noexcept { return *slots_[size_ - 1]; }
+  const T& back() const noexcept { return *slots_[size_ - 1]; }
 
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    if (room_ == 0) {
-      const std::size_t k = chunks_.size();
-      chunks_.reserve(k + 1);
-      slots_.reserve(slots_.size() + chunk_size(k));
-      chunks_.push_back(std::allocator<T>{}.allocate(chunk_size(k)));
-      room_ = chunk_size(k);
-    }
-    T* p = chunks_.back() + (chunk_size(chunks_.size() - 1) - room_);
+    if (room_ == 0) [[unlikely]] add_chunk();
+    T* p = next_;
     std::construct_at(p, std::forward<Args>(args)...);
-    slots_.push_back(p);
+    slots_[size_++] = p;
+    ++next_;
     --room_;
     return *p;
   }
   T& push_back(const T& value) { return emplace_back(value); }
   T& push_back(T&& value) { return emplace_back(std::move(value)); }
 
+  // Destroys the elements and frees their chunks; the address table is kept for reuse.
   void clear() noexcept {
-    for (std::size_t i = slots_.size(); i > 0; --i) std::destroy_at(slots_[i - 1]);
+    for (std::size_t i = size_; i > 0; --i) std::destroy_at(slots_[i - 1]);
     for (std::size_t k = 0; k < chunks_.size(); ++k) std::allocator<T>{}.deallocate(chunks_[k], chunk_size(k));
     chunks_.clear();
-    slots_.clear();
+    size_ = 0;
+    next_ = nullptr;
     room_ = 0;
     first_chunk_ = FIRST;
   }
@@ -126,38 +133,48 @@ class ChunkedVec {
   // Moves the elements into one chunk of their exact number, dropping the unused places the
   // doubling left; for a list that is kept long once built. Element addresses change.
   void shrink_to_fit() {
-    if (room_ == 0 && chunks_.size() <= 1 && slots_.capacity() == slots_.size()) return;
-    const std::size_t n = slots_.size();
+    if (room_ == 0 && chunks_.size() <= 1 && slot_capacity_ == size_) return;
+    const std::size_t n = size_;
     if (n == 0) {
       clear();
-      slots_.shrink_to_fit();
+      release_slots();
       chunks_.shrink_to_fit();
       return;
     }
-    std::vector<T*> slots;
-    slots.reserve(n);
+    T** slots = std::allocator<T*>{}.allocate(n);
     std::vector<T*> chunks;
-    chunks.reserve(1);
-    T* chunk = std::allocator<T>{}.allocate(n);
+    T* chunk = nullptr;
+    try {
+      chunks.reserve(1);
+      chunk = std::allocator<T>{}.allocate(n);
+    } catch (...) {
+      if (chunk) std::allocator<T>{}.deallocate(chunk, n);
+      std::allocator<T*>{}.deallocate(slots, n);
+      throw;
+    }
     std::size_t made = 0;
     try {
-      for (; made < n; ++made) slots.push_back(std::construct_at(chunk + made, std::move(*slots_[made])));
+      for (; made < n; ++made) slots[made] = std::construct_at(chunk + made, std::move(*slots_[made]));
     } catch (...) {
       for (std::size_t i = made; i > 0; --i) std::destroy_at(chunk + (i - 1));
       std::allocator<T>{}.deallocate(chunk, n);
+      std::allocator<T*>{}.deallocate(slots, n);
       throw;
     }
     chunks.push_back(chunk);
     clear();
+    release_slots();
     chunks_ = std::move(chunks);
-    slots_ = std::move(slots);
+    slots_ = slots;
+    size_ = n;
+    slot_capacity_ = n;
     first_chunk_ = n;
   }
 
   iterator begin() noexcept { return iterator(this, 0); }
-  iterator end() noexcept { return iterator(this, slots_.size()); }
+  iterator end() noexcept { return iterator(this, size_); }
   const_iterator begin() const noexcept { return const_iterator(this, 0); }
-  const_iterator end() const noexcept { return const_iterator(this, slots_.size()); }
+  const_iterator end() const noexcept { return const_iterator(this, size_); }
 
   friend bool operator==(const ChunkedVec& a, const ChunkedVec& b) {
     if (a.size() != b.size()) return false;
@@ -177,10 +194,36 @@ class ChunkedVec {
   // Chunk 0 holds `first_chunk_` elements (FIRST until a shrink), chunk k > 0 FIRST << k.
   std::size_t chunk_size(std::size_t k) const noexcept { return k == 0 ? first_chunk_ : FIRST << k; }
 
+  // The next chunk, and address room for every place of it, so appends only write.
+  [[gnu::noinline]] void add_chunk() {
+    const std::size_t k = chunks_.size();
+    const std::size_t places = chunk_size(k);
+    chunks_.reserve(k + 1);
+    if (size_ + places > slot_capacity_) {
+      const std::size_t capacity = size_ + places;
+      T** slots = std::allocator<T*>{}.allocate(capacity);
+      if (size_ > 0) std::memcpy(static_cast<void*>(slots), slots_, size_ * sizeof(T*));
+      release_slots();
+      slots_ = slots;
+      slot_capacity_ = capacity;
+    }
+    next_ = std::allocator<T>{}.allocate(places);
+    chunks_.push_back(next_);
+    room_ = places;
+  }
+  void release_slots() noexcept {
+    if (slots_) std::allocator<T*>{}.deallocate(slots_, slot_capacity_);
+    slots_ = nullptr;
+    slot_capacity_ = 0;
+  }
+
   std::vector<T*> chunks_;
-  // The address of every element, in index order.
-  std::vector<T*> slots_;
-  // Unused places left in the last chunk.
+  // The address of every element, in index order; `slot_capacity_` places.
+  T** slots_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t slot_capacity_ = 0;
+  // The next unused place of the last chunk, and how many are left there.
+  T* next_ = nullptr;
   std::size_t room_ = 0;
   std::size_t first_chunk_ = FIRST;
 };

@@ -25,6 +25,7 @@ class CompactList {
   CompactList() = default;
   CompactList(std::initializer_list<T> items) { assign(items.begin(), items.size()); }
   explicit CompactList(const std::vector<T>& items) { assign(items.data(), items.size()); }
+  explicit CompactList(std::span<const T> items) { assign(items.data(), items.size()); }
   CompactList(const CompactList& o) { assign(o.data_, o.size_); }
   CompactList(CompactList&& o) noexcept : data_(o.data_), size_(o.size_), capacity_(o.capacity_) {
     o.data_ = nullptr;
@@ -44,7 +45,10 @@ class CompactList {
     }
     return *this;
   }
-  ~CompactList() { std::allocator<T>{}.deallocate(data_, capacity_); }
+  // Moved-from and empty lists are the common case: they call no deallocation.
+  ~CompactList() {
+    if (data_) std::allocator<T>{}.deallocate(data_, capacity_);
+  }
 
   void swap(CompactList& o) noexcept {
     std::swap(data_, o.data_);
@@ -87,7 +91,7 @@ class CompactList {
   void grow(std::uint32_t capacity) {
     T* next = std::allocator<T>{}.allocate(capacity);
     if (size_ > 0) std::memcpy(static_cast<void*>(next), data_, sizeof(T) * size_);
-    std::allocator<T>{}.deallocate(data_, capacity_);
+    if (data_) std::allocator<T>{}.deallocate(data_, capacity_);
     data_ = next;
     capacity_ = capacity;
   }

@@ -251,6 +251,9 @@ class Expr {
   template <class T, class = std::enable_if_t<std::is_constructible_v<Variant, T&&> &&
                                               !std::is_same_v<std::decay_t<T>, Expr>>>
   Expr(T&& value) : v_(std::forward<T>(value)) {}  // NOLINT: implicit by design
+  // A default alternative T, to be filled where it lies.
+  template <class T>
+  explicit Expr(std::in_place_type_t<T> tag) : v_(tag) {}
 
   ExprKind kind() const noexcept { return static_cast<ExprKind>(v_.index()); }
   template <class T>

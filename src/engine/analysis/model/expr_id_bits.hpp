@@ -1,6 +1,7 @@
 // ExprIdBits: a set of file-local expression ids kept as one bit per id.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -73,7 +74,18 @@ class ExprIdBits {
   }
   // Marks the ids first..last-1.
   void insert_range(std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i < last; ++i) insert(ExprId(i));
+    if (first >= last) return;
+    if ((last - 1) / 64 >= words_.size()) words_.resize((last - 1) / 64 + 1, 0);
+    // A word at a time: the ids of a right operand are consecutive.
+    for (std::size_t i = first; i < last;) {
+      const std::size_t word_end = std::min(last, (i / 64 + 1) * 64);
+      const std::size_t width = word_end - i;
+      const std::uint64_t bits = (width == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << width) - 1)) << (i % 64);
+      std::uint64_t& word = words_[i / 64];
+      count_ += static_cast<std::size_t>(std::popcount(bits & ~word));
+      word |= bits;
+      i = word_end;
+    }
   }
   std::size_t erase(ExprId id) {
     if (!contains(id)) return 0;

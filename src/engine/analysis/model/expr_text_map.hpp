@@ -21,7 +21,8 @@ using core::ExprId;
 // The lowering records a text for most literals it meets, so a hash node per entry
 // cost more than the expression. Entries sit in one list in the order they were
 // first written; a file-local id finds its entry through a slot per id, a store id
-// (rare: tests and copies) through a small hash map.
+// (rare: tests and copies) through a small hash map. The slots come in pages made on
+// first write, so a growing file never copies or clears slots it had already.
 // Iteration follows that first-write order; nothing is ever removed except by clear().
 class ExprTextMap {
  public:
@@ -73,24 +74,29 @@ class ExprTextMap {
 
   void clear() noexcept {
     entries_.clear();
-    local_slots_.clear();
+    pages_.clear();
     store_slots_.clear();
   }
 
  private:
   // Entry position + 1, or 0 when the id has no text.
   std::uint32_t slot_of(ExprId id) const noexcept {
-    if (!id.is_global()) return id.value() < local_slots_.size() ? local_slots_[id.value()] : 0;
+    if (!id.is_global()) {
+      const std::size_t page = static_cast<std::size_t>(id.value()) >> PAGE_BITS;
+      if (page >= pages_.size() || pages_[page].empty()) return 0;
+      return pages_[page][static_cast<std::size_t>(id.value()) & PAGE_MASK];
+    }
     const auto it = store_slots_.find(id);
     return it == store_slots_.end() ? 0 : it->second;
   }
-  // The slot of `id`, made (as 0) when missing; the slot list grows by doubling, as
-  // ids mostly arrive rising.
+  // The slot of `id`, made (as 0) when missing.
   std::uint32_t& slot_for(ExprId id) {
     if (id.is_global()) return store_slots_[id];
-    const std::size_t i = static_cast<std::size_t>(id.value());
-    if (i >= local_slots_.size()) local_slots_.resize(std::max(i + 1, local_slots_.size() * 2), 0);
-    return local_slots_[i];
+    const std::size_t page = static_cast<std::size_t>(id.value()) >> PAGE_BITS;
+    if (page >= pages_.size()) pages_.resize(page + 1);
+    std::vector<std::uint32_t>& slots = pages_[page];
+    if (slots.empty()) slots.resize(PAGE_SIZE, 0);
+    return slots[static_cast<std::size_t>(id.value()) & PAGE_MASK];
   }
   const_iterator append(std::uint32_t& slot, ExprId id, std::string_view text) {
     entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(id),
@@ -99,8 +105,13 @@ class ExprTextMap {
     return entries_.data() + (entries_.size() - 1);
   }
 
+  static constexpr unsigned PAGE_BITS = 9;
+  static constexpr std::size_t PAGE_SIZE = std::size_t{1} << PAGE_BITS;
+  static constexpr std::size_t PAGE_MASK = PAGE_SIZE - 1;
+
   std::vector<value_type> entries_;
-  std::vector<std::uint32_t> local_slots_;
+  // Slot pages of file-local ids, PAGE_SIZE ids each; an empty page holds no slot yet.
+  std::vector<std::vector<std::uint32_t>> pages_;
   std::unordered_map<ExprId, std::uint32_t, core::IdHash> store_slots_;
 };
 

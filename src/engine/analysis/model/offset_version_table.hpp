@@ -92,7 +92,15 @@ class OffsetVersionTable {
   // A stable sort by offset: a radix sort, as the log holds many entries of few runs.
   void sort_log_by_offset();
 
+  // The usual write, a new offset past every earlier one, is one append in line.
   void write(syntax::TextSize offset, std::uint64_t version, bool if_absent) {
+    if (ordered_ && (log_.empty() || log_.back().offset < offset) && log_.size() < log_.capacity()) [[likely]] {
+      log_.push_back(Write{offset, if_absent, version});
+      return;
+    }
+    write_slow(offset, version, if_absent);
+  }
+  [[gnu::noinline]] void write_slow(syntax::TextSize offset, std::uint64_t version, bool if_absent) {
     if (ordered_ && !log_.empty() && log_.back().offset >= offset) {
       if (log_.back().offset == offset) {
         if (!if_absent) log_.back().version = version;

@@ -103,13 +103,31 @@ class SymbolNameRef {
 };
 
 // Hash and equality agree with SymbolName's ==, and accept SymbolNameRef probes.
+// Deliberately not noexcept: the map then keeps each node's hash, so a probe compares
+// hash codes and rebuilds no key for the nodes it walks past.
 struct SymbolNameHash {
   using is_transparent = void;
-  std::size_t operator()(SymbolNameRef name) const noexcept { return name.hash(); }
+  std::size_t operator()(SymbolNameRef name) const { return name.hash(); }
 };
 struct SymbolNameEq {
   using is_transparent = void;
   bool operator()(SymbolNameRef a, SymbolNameRef b) const noexcept { return a == b; }
+  // A probe meets stored keys: compared in place, without a borrowed copy of each.
+  bool operator()(const SymbolNameRef& a, const SymbolName& b) const noexcept { return same(a, b); }
+  bool operator()(const SymbolName& a, const SymbolNameRef& b) const noexcept { return same(b, a); }
+  bool operator()(const SymbolName& a, const SymbolName& b) const noexcept { return a == b; }
+
+ private:
+  static bool same(const SymbolNameRef& a, const SymbolName& b) noexcept {
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+      case SymbolNameKind::Name: return *b.text() == a.text();
+      case SymbolNameKind::FunctionRet:
+        return b.function_ret()->function == a.function() && b.function_ret()->index == a.index();
+      case SymbolNameKind::FileReturn: return true;
+    }
+    return false;
+  }
 };
 
 // Name to symbol: a scope's `symbols`, the store's `scope0_symbols`.

@@ -294,8 +294,12 @@ std::string signature_text(const AnalysisData& data, const core::FunctionShape& 
 
 std::optional<std::string> constant_value_text(const AnalysisData& data, ExprId expr) {
   const bool shared = expr.is_global() && data.shared;
-  const auto& numbers = shared ? data.store().number_literals : data.number_values;
-  if (const auto it = numbers.find(expr); it != numbers.end()) return it->second;
+  if (shared) {
+    if (const auto it = data.store().number_literals.find(expr); it != data.store().number_literals.end())
+      return it->second;
+  } else if (const auto it = data.number_values.find(expr); it != data.number_values.end()) {
+    return it->second;
+  }
   const std::string* text = nullptr;
   if (shared) {
     if (const auto it = data.store().string_literals.find(expr); it != data.store().string_literals.end())

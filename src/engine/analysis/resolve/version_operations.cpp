@@ -58,9 +58,9 @@ std::optional<FunctionIndex> function_of_callee(const ValueType& type) {
 }  // namespace
 
 bool rebind_scope_references(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope, std::uint64_t new_version) {
-  auto found = ctx.symbol_references.find(symbol);
-  if (found == ctx.symbol_references.end()) return false;
-  const std::vector<SymbolReference> references = found->second;
+  const std::vector<SymbolReference>* found = ctx.symbol_references.find(symbol);
+  if (!found) return false;
+  const std::vector<SymbolReference> references = *found;
   bool changed = false;
   for (const SymbolReference& reference : references) {
     // The cheap test first: only a read of an older version of this symbol can move.

@@ -2,6 +2,7 @@
 // and nothing else, kept one bit per expression id.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,28 @@ TEST(ConditionalMarks, StoreIdsAndRemovals) {
   for (ExprId id : marks) listed.push_back(id.value());
   EXPECT_EQ(listed, (std::vector<std::uint64_t>{63, 190, 191, 192, 193}));
   EXPECT_EQ(marks.size(), 5u);
+}
+
+// Ranges are marked a word at a time: each must leave what marking its ids one by one
+// leaves, across word ends, over ids already marked, and for whole words.
+TEST(ConditionalMarks, RangesMatchOneByOneMarks) {
+  struct Case {
+    std::size_t first, last;
+  };
+  const std::vector<Case> ranges = {{5, 5}, {0, 1}, {3, 70}, {60, 64}, {64, 128}, {100, 300}, {127, 129}, {0, 64}, {250, 251}};
+  ExprIdBits by_range;
+  ExprIdBits by_id;
+  for (const Case& c : ranges) {
+    by_range.insert_range(c.first, c.last);
+    for (std::size_t i = c.first; i < c.last; ++i) by_id.insert(ExprId(i));
+    EXPECT_EQ(by_range.size(), by_id.size()) << c.first << ".." << c.last;
+    EXPECT_TRUE(std::equal(by_range.begin(), by_range.end(), by_id.begin(), by_id.end())) << c.first << ".." << c.last;
+  }
+  // An empty range past the end marks nothing and adds no word.
+  ExprIdBits empty;
+  empty.insert_range(500, 500);
+  EXPECT_TRUE(empty.empty());
+  EXPECT_EQ(empty.begin(), empty.end());
 }
 
 }  // namespace

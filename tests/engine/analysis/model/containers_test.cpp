@@ -68,6 +68,34 @@ TEST(ChunkedVecTest, ShrinkDropsTheUnusedPlacesAndKeepsTheElements) {
   }
 }
 
+// Swaps and moves hand the address table over with the elements: both lists keep
+// growing from where they were, and a list moved into drops what it held.
+TEST(ChunkedVecTest, SwappedAndMovedListsKeepGrowing) {
+  ChunkedVec<std::string> a;
+  ChunkedVec<std::string> b;
+  for (int i = 0; i < 100; ++i) a.emplace_back("a" + std::to_string(i));
+  for (int i = 0; i < 30; ++i) b.emplace_back("b" + std::to_string(i));
+  a.swap(b);
+  for (int i = 30; i < 60; ++i) a.emplace_back("b" + std::to_string(i));
+  for (int i = 100; i < 140; ++i) b.emplace_back("a" + std::to_string(i));
+  ASSERT_EQ(a.size(), 60u);
+  ASSERT_EQ(b.size(), 140u);
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(a[i], "b" + std::to_string(i));
+  for (int i = 0; i < 140; ++i) EXPECT_EQ(b[i], "a" + std::to_string(i));
+  const std::string* kept = &b[7];
+  a = std::move(b);
+  EXPECT_EQ(&a[7], kept);
+  for (int i = 140; i < 400; ++i) a.emplace_back("a" + std::to_string(i));
+  ASSERT_EQ(a.size(), 400u);
+  for (int i = 0; i < 400; ++i) EXPECT_EQ(a[i], "a" + std::to_string(i));
+  EXPECT_EQ(&a[7], kept);
+  a.clear();
+  EXPECT_TRUE(a.empty());
+  for (int i = 0; i < 50; ++i) a.emplace_back("c" + std::to_string(i));
+  EXPECT_EQ(a.back(), "c49");
+  EXPECT_EQ(a.find(50), nullptr);
+}
+
 TEST(OrderedStringMapTest, InsertionOrderAndStableReferences) {
   OrderedStringMap<int> map;
   int* first = map.try_emplace("first", 1).first;

@@ -81,7 +81,7 @@ void expect_texts_match(const ExprTextMap& map, const TextReference& reference, 
 // expression is pushed; some writes go back (a copied literal, a key made later), some
 // are store ids; texts short and long (past the inline buffer of a string).
 std::vector<TextWrite> generated_text_writes(std::mt19937& rng, std::size_t length, int back_percent, int store_percent,
-                                  std::vector<ExprId>& store_ids) {
+                                  std::vector<ExprId>& store_ids, std::uint64_t max_step = 6) {
   std::vector<TextWrite> steps;
   std::uniform_int_distribution<int> percent(0, 99);
   std::uint64_t next = 0;
@@ -94,7 +94,7 @@ std::vector<TextWrite> generated_text_writes(std::mt19937& rng, std::size_t leng
     } else if (roll < store_percent + back_percent && next > 0) {
       id = ExprId(std::uniform_int_distribution<std::uint64_t>(0, next)(rng));
     } else {
-      next += std::uniform_int_distribution<std::uint64_t>(1, 6)(rng);
+      next += std::uniform_int_distribution<std::uint64_t>(1, max_step)(rng);
       id = ExprId(next);
     }
     const int write = percent(rng);
@@ -112,18 +112,23 @@ TEST(ExprTextMap, MatchesTheHashMapOverGeneratedWrites) {
     std::size_t length;
     int back_percent;
     int store_percent;
+    // Ids rise by up to this much: far apart, they leave whole pages of slots unmade.
+    std::uint64_t max_step = 6;
+    int rounds = 20;
   };
   const Case cases[] = {
       {"rising only", 300, 0, 0},
       {"rising with rewrites", 300, 25, 0},
       {"mostly back", 300, 80, 0},
       {"store ids mixed in", 300, 15, 20},
+      {"far apart, some back", 40, 20, 0, 1200, 2},
   };
   std::mt19937 rng(2026);
   for (const Case& c : cases) {
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < c.rounds; ++round) {
       std::vector<ExprId> store_ids;
-      const std::vector<TextWrite> steps = generated_text_writes(rng, c.length, c.back_percent, c.store_percent, store_ids);
+      const std::vector<TextWrite> steps =
+          generated_text_writes(rng, c.length, c.back_percent, c.store_percent, store_ids, c.max_step);
       ExprTextMap map;
       TextReference reference;
       std::uint64_t limit = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -76,6 +77,12 @@ TEST(SymbolNameKeys, EqualityAndHashAgree) {
   EXPECT_EQ(map.find(SymbolNameRef::function_ret(f, 1)), map.end());
   EXPECT_EQ(map.find(SymbolNameRef::file_return())->second, SymbolIndex(3));
 }
+
+// Scope maps keep each node's hash (a probe then rebuilds no key for the nodes it walks
+// past); the standard library does so only for a hash that may throw.
+static_assert(!std::is_nothrow_invocable_v<const SymbolNameHash&, const SymbolName&>,
+              "SymbolNameHash must stay non-noexcept so SymbolMap caches hash codes");
+static_assert(std::is_same_v<SymbolMap::hasher, SymbolNameHash>);
 
 // ---- stored form
 
