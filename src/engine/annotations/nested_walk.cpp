@@ -10,6 +10,7 @@
 #include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/scan_lookups.hpp"
 #include "engine/annotations/scan_state.hpp"
+#include "engine/annotations/statement_annotations.hpp"
 #include "engine/annotations/typed_local_members.hpp"
 #include "engine/annotations/value_recognisers.hpp"
 #include "engine/annotations/tree_walks.hpp"
@@ -67,24 +68,9 @@ AnnotatedClassNames annotated_statement_classes(ScanState& state) {
       }
     }
     if (!declared) continue;
-    std::string key;
-    if (s.kind() == K::LocalAssign) {
-      auto names = n.name_list();
-      if (!names) continue;
-      auto texts = names->name_texts();
-      if (texts.size() != 1) continue;
-      key = std::move(texts[0]);
-    } else {
-      auto vars = n.variable_list();
-      if (!vars) continue;
-      auto targets = vars->var_children();
-      if (targets.size() != 1) continue;
-      std::vector<std::string> segments;
-      targets[0].static_path_segments(segments);
-      if (segments.empty()) continue;
-      key = std::move(segments.back());
-    }
-    out.insert_or_assign(std::move(key), std::move(*declared));
+    std::optional<std::string> key = annotated_statement_key(s);
+    if (!key) continue;
+    out.insert_or_assign(std::move(*key), std::move(*declared));
   }
   return out;
 }

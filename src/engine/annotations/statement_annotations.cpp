@@ -30,6 +30,27 @@ std::optional<std::string> declared_class_of_statement(const SyntaxNode& stateme
   return declared_class_with(statement, collected_type_name);
 }
 
+std::optional<std::string> annotated_statement_key(const syntax::Statement& statement) {
+  using K = syntax::Statement::Kind;
+  const SyntaxNode n = statement.node();
+  if (statement.kind() == K::LocalAssign) {
+    auto names = n.name_list();
+    if (!names) return std::nullopt;
+    auto texts = names->name_texts();
+    if (texts.size() != 1) return std::nullopt;
+    return std::move(texts[0]);
+  }
+  if (statement.kind() != K::Assign) return std::nullopt;
+  auto vars = n.variable_list();
+  if (!vars) return std::nullopt;
+  auto targets = vars->var_children();
+  if (targets.size() != 1) return std::nullopt;
+  std::vector<std::string> segments;
+  targets[0].static_path_segments(segments);
+  if (segments.empty()) return std::nullopt;
+  return std::move(segments.back());
+}
+
 namespace {
 
 template <class ClassOf>
@@ -41,24 +62,9 @@ AnnotatedClassNames block_annotations_with(const std::vector<syntax::Statement>&
     SyntaxNode n = s.node();
     std::optional<std::string> declared = class_of(n);
     if (!declared) continue;
-    std::string key;
-    if (s.kind() == K::LocalAssign) {
-      auto names = n.name_list();
-      if (!names) continue;
-      auto texts = names->name_texts();
-      if (texts.size() != 1) continue;
-      key = std::move(texts[0]);
-    } else {
-      auto vars = n.variable_list();
-      if (!vars) continue;
-      auto targets = vars->var_children();
-      if (targets.size() != 1) continue;
-      std::vector<std::string> segments;
-      targets[0].static_path_segments(segments);
-      if (segments.empty()) continue;
-      key = std::move(segments.back());
-    }
-    out.insert_or_assign(std::move(key), std::move(*declared));
+    std::optional<std::string> key = annotated_statement_key(s);
+    if (!key) continue;
+    out.insert_or_assign(std::move(*key), std::move(*declared));
   }
   return out;
 }

@@ -36,6 +36,10 @@ AnnotatedClassNames scan_block_annotations(
     const std::vector<syntax::Statement>& statements,
     const std::function<std::optional<std::string>(const syntax::SyntaxNode&)>& type_name_above);
 
+// The name such a statement maps: a local statement's single name, or the last segment of
+// an assignment's single static target; none for any other statement.
+std::optional<std::string> annotated_statement_key(const syntax::Statement& statement);
+
 // The class or enum a statement declares: its doc block's `---@class`/`---@enum` name, else an
 // `@class` comment on its first line or right behind it.
 std::optional<std::string> declared_class_of_statement(const syntax::SyntaxNode& statement);
