@@ -170,7 +170,7 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
         continue;
       }
     }
-    members.emplace_back(std::move(parts.key), field_type, visibility);
+    members.push_back(FieldDoc{std::move(parts.key), field_type, visibility});
   }
 }
 
