@@ -186,7 +186,9 @@ void clean_namespace_classes(model::PreResolvedGlobals& store, const std::vector
     model::FieldMap kept;
     bool dropped = false;
     for (const auto& [name, field] : table_at(store.tables, *table).fields) {
-      const bool owned = std::any_of(owners.begin(), owners.end(), [&](std::size_t r) { return roots[r].names.contains(name); });
+      const auto& name_seen = name;  // clang 14 cannot capture a structured binding
+      const bool owned =
+          std::any_of(owners.begin(), owners.end(), [&](std::size_t r) { return roots[r].names.contains(name_seen); });
       bool elsewhere = false;
       if (!owned && !own.contains(name))
         for (std::size_t r = 0; r < roots.size() && !elsewhere; ++r) elsewhere = !is_owner(r) && roots[r].names.contains(name);

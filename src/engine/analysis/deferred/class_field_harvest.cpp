@@ -57,8 +57,9 @@ ValueType added_type(const NestedFieldWrite& write) {
 std::optional<ValueType> extend_shape(const MemberMap& members, std::vector<core::TableShapeField> fields,
                                       std::vector<core::TableShapeFieldDef> defs) {
   bool added = false;
-  for (const auto& [name, write] : members) {
+  for (const auto& [field_name, write] : members) {
     if (write.types.empty()) continue;
+    const auto& name = field_name;  // clang 14 cannot capture a structured binding
     const bool present = std::any_of(fields.begin(), fields.end(), [&](const auto& f) { return f.name == name; });
     if (present) continue;
     fields.push_back({name, added_type(write)});
@@ -122,8 +123,9 @@ ValueType attach(const MemberMap& members, const ValueType& type, const PreResol
   if (classes.empty()) return type;
   std::vector<core::TableShapeField> fields;
   std::vector<core::TableShapeFieldDef> defs;
-  for (const auto& [name, write] : members) {
+  for (const auto& [field_name, write] : members) {
     if (write.types.empty()) continue;
+    const auto& name = field_name;  // clang 14 cannot capture a structured binding
     const bool declared = std::any_of(classes.begin(), classes.end(),
                                       [&](TableIndex c) { return store_table_has_field(index, c, name); });
     const bool in_shape =

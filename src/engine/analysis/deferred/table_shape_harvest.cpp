@@ -340,7 +340,8 @@ bool table_known_beyond_writers(const PreResolvedGlobals& index, std::string_vie
   if (!record || record->name) return false;
   if (record->stub_mark || record->is_bare()) return false;
   if (const StringMap<core::ExternalLocation>* sites = index.field_locations.get(*id)) {
-    for (const auto& [name, at] : *sites) {
+    for (const auto& entry : *sites) {
+      const core::ExternalLocation& at = entry.second;
       const bool from_writer = std::any_of(writers.begin(), writers.end(),
                                            [&](const std::string& w) { return core::path_key_equal(w, at.path); });
       if (!from_writer) return true;

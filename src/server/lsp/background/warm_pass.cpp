@@ -62,9 +62,10 @@ std::optional<WarmFileResult> warm_file(const std::filesystem::path& path, const
     return std::make_pair(std::move(analysis), std::move(diagnostics));
   });
   if (!analysed) return std::nullopt;
-  auto& [analysis, diagnostics] = *analysed;
+  // Named members, not a structured binding: clang 14 cannot capture one in the lambda below.
+  auto& analysis = analysed->first;
   out.uri = std::move(*uri);
-  out.diagnostics = std::move(diagnostics);
+  out.diagnostics = std::move(analysed->second);
   out.kind = WarmFileKind::AnalysedWithoutReferences;
   if (analysis && analysis->file) {
     auto references = run_isolated(IsolationPhase::other("collecting cross-file references"), path, [&] {
