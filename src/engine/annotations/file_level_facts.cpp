@@ -182,6 +182,9 @@ void run_file_level_facts(ScanState& state) {
     state.globals =
         scan_call_created_globals(state.tree, state.scan_root.index(), state.global_creators, state.source_path);
   }
+  // Most records come one from each function definition or assignment: with room for those up
+  // front the passes append without moving the list, and the final trim drops what is left.
+  if (state.scan_root.index() == 0) state.globals.reserve(state.globals.size() + state.node_index().declaration_count());
   state.file_facts_done = true;
 }
 

@@ -59,9 +59,7 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
 
   if (path.size() == 1) {
     if (definition.has_child_of_kind(SyntaxKind::LocalKeyword)) return;
-    ExternalGlobal record = function_record();
-    record.name = std::move(path[0]);
-    state.globals.push_back(std::move(record));
+    state.globals.emplace_back(BuiltBy{function_record}).name = std::move(path[0]);
     return;
   }
 
@@ -93,10 +91,9 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
     if (first && *first <= position) return;
   }
 
-  ExternalGlobal record = function_record();
+  ExternalGlobal& record = state.globals.emplace_back(BuiltBy{function_record});
   record.name = canonical_addon_ns_path(state.context(), root);
   record.kind = global_kind::Method{std::move(middle), path.back(), method};
-  state.globals.push_back(std::move(record));
 }
 
 }  // namespace orvane::engine::annotations

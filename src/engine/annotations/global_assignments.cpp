@@ -62,9 +62,8 @@ void declare_global_assignment(ScanState& state, std::size_t index, std::string 
   const AstExpr value = strip_and_or(first_value);
   const AnnotationBlock& block = state.annotation_block(statement);
   if (value.kind() == AstExpr::Kind::FunctionDefinition) {
-    ExternalGlobal record = function_declaration_record(value.node(), block, false, state.source_path);
-    record.name = std::move(name);
-    state.globals.push_back(std::move(record));
+    auto function_record = [&] { return function_declaration_record(value.node(), block, false, state.source_path); };
+    state.globals.emplace_back(BuiltBy{function_record}).name = std::move(name);
     return;
   }
 

@@ -102,14 +102,15 @@ bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, 
   std::vector<std::string> path = static_path_strings(*name);
   if (path.size() < 2) return false;
   const bool method = name->is_method_syntax();
-  ExternalGlobal record =
-      function_declaration_record(definition, state.annotation_block(definition), method, state.source_path);
+  auto function_record = [&] {
+    return function_declaration_record(definition, state.annotation_block(definition), method, state.source_path);
+  };
+  ExternalGlobal& record = state.globals.emplace_back(BuiltBy{function_record});
   const std::string& key = state.local_bindings.call_locals[*local].key;
   record.name = key;
   record.edit_working().owner_label = key;
   std::vector<std::string> owner_path(path.begin() + 1, path.end() - 1);
   record.kind = global_kind::Method{std::move(owner_path), std::move(path.back()), method};
-  state.globals.push_back(std::move(record));
   return true;
 }
 

@@ -45,6 +45,7 @@ ScanNodeIndex::ScanNodeIndex(const syntax::SyntaxTree& tree) : marks_(tree.nodes
     if (role == 0) continue;
     if ((role & kOnCallList) != 0) calls_.push_back(i);
     if ((role & kOnBindingList) != 0) binding_nodes_.push_back(i);
+    if ((role & (kFunction | kAssignment)) != 0) ++declaration_count_;
     const auto bits = static_cast<std::uint8_t>(role & (kFunction | kAssignment | kBinding));
     // A marked node's ancestors are marked already, so the climb stops there.
     for (std::uint32_t n = i; bits != 0 && n < count && (marks_[n] & bits) != bits;) {

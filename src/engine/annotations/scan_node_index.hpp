@@ -2,6 +2,7 @@
 // and the nodes whole-file walks look for, in index order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -27,11 +28,15 @@ class ScanNodeIndex {
   // definitions, loops, parameter lists), and every function or method call, by index.
   std::span<const std::uint32_t> binding_nodes() const { return binding_nodes_; }
   std::span<const std::uint32_t> calls() const { return calls_; }
+  // How many function definitions and assignment statements the tree holds: what most of the
+  // scan's records come from, one each.
+  std::size_t declaration_count() const { return declaration_count_; }
 
  private:
   std::vector<std::uint8_t> marks_;
   std::vector<std::uint32_t> binding_nodes_;
   std::vector<std::uint32_t> calls_;
+  std::size_t declaration_count_ = 0;
 };
 
 }  // namespace orvane::engine::annotations

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -160,6 +161,14 @@ struct ScanState {
   // The last statement asked about: phases ask twice in a row for the same one.
   std::optional<std::uint32_t> last_statement_;
   const AnnotationBlock* last_block_ = nullptr;
+};
+
+// A record made straight into the list's new element: `globals.emplace_back(BuiltBy{make})` runs
+// `make` in the element's storage, where a record built aside would be moved in after.
+template <class Make>
+struct BuiltBy {
+  const Make& make;
+  operator std::invoke_result_t<const Make&>() const { return make(); }  // NOLINT: converts by design
 };
 
 // The phases of `scan_globals`, in their order. Each reads what the earlier ones built.

@@ -28,12 +28,12 @@ void copy_table_local_members(ScanState& state) {
         owner_path.insert(owner_path.end(), method->owner_path.begin(), method->owner_path.end());
         std::string name = method->name;
         const bool is_method = method->is_method;
-        ExternalGlobal copy = last ? std::move(member) : member;
+        // Made in the list itself: a record is large, and moving one in costs nearly a copy.
+        ExternalGlobal& copy = last ? state.globals.emplace_back(std::move(member)) : state.globals.emplace_back(member);
         copy.name = alias.owner;
         copy.kind = global_kind::Method{std::move(owner_path), std::move(name), is_method};
         copy.edit_working().owner_label = alias.owner_label;
         copy.via_alias = true;
-        state.globals.push_back(std::move(copy));
       }
     }
   }

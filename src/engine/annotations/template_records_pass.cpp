@@ -1,7 +1,6 @@
 // The scan's last phase: members defined on function-body locals leave `globals` as templates and
 // are copied under the members that received those locals.
 #include <cstddef>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -21,8 +20,10 @@ bool records_pass_is_template(const ExternalGlobal& record) {
 
 void run_template_records_pass(ScanState& state) {
   TemplateExpansion expansion;  // no drop rule: every copy keeps its declared types
+  std::size_t template_count = 0;
   for (const ExternalGlobal& record : state.globals) {
     if (!records_pass_is_template(record)) continue;
+    ++template_count;
     const TemplateKeyView key = template_key(record.source_path, *record.working().owner_label);
     auto group = expansion.templates.find(key);
     if (group == expansion.templates.end()) {
@@ -33,12 +34,12 @@ void run_template_records_pass(ScanState& state) {
   if (expansion.templates.empty()) return;
 
   // Copies are made first, while every template is still in place (the groups point into the
-  // list); then the list is mended in place rather than moved into a second list: templates are
-  // closed up front to back, and the copies go in back to front behind their receivers.
+  // list); then the list is rebuilt at its final size, each copy behind its receiver. The scan
+  // would move every record once anyway to trim the list's spare room: this is that move.
   std::vector<ExternalGlobal>& globals = state.globals;
   std::vector<ExternalGlobal> copies;
   struct Insert {
-    std::size_t receiver;  // index in the list before it is closed up, then after
+    std::size_t receiver;  // index in the list
     std::size_t end;       // end of the receiver's copies in `copies`
   };
   std::vector<Insert> inserts;
@@ -51,26 +52,19 @@ void run_template_records_pass(ScanState& state) {
   }
   expansion = {};
 
-  std::size_t kept = 0;
+  std::vector<ExternalGlobal> rebuilt;
+  rebuilt.reserve(globals.size() - template_count + copies.size());
   std::size_t next_insert = 0;
+  std::size_t next_copy = 0;
   for (std::size_t i = 0; i < globals.size(); ++i) {
     if (records_pass_is_template(globals[i])) continue;
-    if (next_insert < inserts.size() && inserts[next_insert].receiver == i) inserts[next_insert++].receiver = kept;
-    if (kept != i) globals[kept] = std::move(globals[i]);
-    ++kept;
+    rebuilt.push_back(std::move(globals[i]));
+    if (next_insert < inserts.size() && inserts[next_insert].receiver == i) {
+      for (; next_copy < inserts[next_insert].end; ++next_copy) rebuilt.push_back(std::move(copies[next_copy]));
+      ++next_insert;
+    }
   }
-  globals.resize(kept + copies.size());
-
-  // Back to front every write lands at or behind the record it takes, so nothing is overwritten
-  // before it has moved.
-  std::size_t from = kept;
-  std::size_t to = globals.size();
-  std::size_t copy_end = copies.size();
-  for (auto insert = inserts.rbegin(); insert != inserts.rend(); ++insert) {
-    while (from > insert->receiver + 1) globals[--to] = std::move(globals[--from]);
-    const std::size_t copy_begin = std::next(insert) == inserts.rend() ? 0 : std::next(insert)->end;
-    while (copy_end > copy_begin) globals[--to] = std::move(copies[--copy_end]);
-  }
+  globals = std::move(rebuilt);
 }
 
 }  // namespace orvane::engine::annotations

@@ -59,6 +59,30 @@ TEST(GlobalScan, RecordsKeepTheirRareBoxesOnlyWhenSet) {
   }
 }
 
+// A file's records stay in memory while it is open: the list comes back without room to grow,
+// whether the file yields more records than it has definitions and assignments, or fewer.
+TEST(GlobalScan, RecordListHoldsNoSpareRoom) {
+  struct Case {
+    const char* source;
+    std::size_t records;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"local T = {}\nfunction T.f() end\nfunction T.g() end\nA = T\nB = T\nC = T", 9},  // members under each
+      {"CreateFrame(\"Frame\", \"Named\")\nCreateFrame(\"Frame\", \"Other\")", 2},  // no definition at all
+      {"local x\nlocal function f() x = 1 end\nx = 2\nfunction G() end", 1},  // local writes give none
+  };
+  GlobalCreators creators;
+  creators.emplace("CreateFrame", 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Lua lua(c.source);
+    const GlobalScanResult r = scan(lua, creators);
+    EXPECT_EQ(r.globals.size(), c.records);
+    EXPECT_EQ(r.globals.capacity(), r.globals.size());
+  }
+}
+
 // The globals a table local is published under hold its entries once between them, and the
 // entries are the same as a scan of each alone gives.
 TEST(GlobalScan, GlobalsValuedFromOneTableLocalShareItsEntries) {

@@ -42,8 +42,10 @@ TEST(ScanNodeIndex, AgreesWithASearchOfTheTree) {
     const ScanNodeIndex marks(lua.tree);
     std::vector<std::uint32_t> binding_nodes;
     std::vector<std::uint32_t> calls;
+    std::size_t declarations = 0;
     for (std::uint32_t i = 0; i < lua.tree.nodes().size(); ++i) {
       const syntax::SyntaxNode node(&lua.tree, i);
+      if (node.kind() == SyntaxKind::AssignStatement || node.kind() == SyntaxKind::FunctionDefinition) ++declarations;
       switch (node.kind()) {
         case SyntaxKind::AssignStatement:
         case SyntaxKind::LocalAssignStatement:
@@ -66,6 +68,7 @@ TEST(ScanNodeIndex, AgreesWithASearchOfTheTree) {
     }
     EXPECT_EQ(std::vector<std::uint32_t>(marks.binding_nodes().begin(), marks.binding_nodes().end()), binding_nodes);
     EXPECT_EQ(std::vector<std::uint32_t>(marks.calls().begin(), marks.calls().end()), calls);
+    EXPECT_EQ(marks.declaration_count(), declarations);
   }
 }
 

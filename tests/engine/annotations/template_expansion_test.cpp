@@ -306,9 +306,11 @@ TEST(TemplateRecordsPass, TemplatesLeaveAndFollowTheirReceivers) {
 }
 
 
-// The pass mends the list in place; the plain form rebuilds it into a second list. Both must give
-// the same records in the same order on mixed lists: templates anywhere, several receivers of one
-// key, nested and cyclic templates, receivers that match nothing.
+// The pass makes every copy before it moves a record; the plain form expands record by record
+// into a second list. Both must give the same records in the same order on mixed lists: templates
+// anywhere, several receivers of one key, nested and cyclic templates, receivers that match
+// nothing. A list that held a template comes back without spare room, so the scan's trim moves
+// nothing again.
 std::vector<ExternalGlobal> rebuilt_list(std::vector<ExternalGlobal> globals) {
   const auto is_template = [](const ExternalGlobal& r) {
     return r.working().owner_label && r.working().owner_label->find('#') != std::string::npos;
@@ -337,7 +339,7 @@ std::vector<ExternalGlobal> rebuilt_list(std::vector<ExternalGlobal> globals) {
   return result;
 }
 
-TEST(TemplateRecordsPass, MendingInPlaceGivesTheRebuiltList) {
+TEST(TemplateRecordsPass, CopyingFirstGivesTheListExpandedRecordByRecord) {
   std::uint64_t seed = 0x7E3A'11C5'9D02'4B6FULL;
   const auto next = [&seed](std::uint32_t bound) {
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -366,6 +368,9 @@ TEST(TemplateRecordsPass, MendingInPlaceGivesTheRebuiltList) {
     const auto kept = std::count_if(globals.begin(), globals.end(), [](const ExternalGlobal& r) {
       return !r.working().owner_label || r.working().owner_label->find('#') == std::string::npos;
     });
+    if (static_cast<std::size_t>(kept) != globals.size()) {
+      EXPECT_EQ(pass.scanned.state.globals.capacity(), pass.scanned.state.globals.size());
+    }
     if (expected.size() > static_cast<std::size_t>(kept)) ++expanded_lists;
   }
   EXPECT_GT(expanded_lists, 50u);  // the lists reach the copying branch, not only the closing up
