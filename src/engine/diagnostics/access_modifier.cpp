@@ -4,15 +4,13 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/field_lookup.hpp"
-#include "engine/analysis/names.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/method_override.hpp"
 #include "engine/analysis/scope_locator.hpp"
@@ -21,6 +19,7 @@
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/path_segment_count.hpp"
 #include "engine/diagnostics/scope_at.hpp"
+#include "engine/diagnostics/shared_name_lookups.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -47,36 +46,8 @@ bool allowed_here(const FileAnalysis& file, std::uint8_t visibility, TableIndex 
   return named != file.class_variables.end() && analysis::is_subclass_of(file, named->second, owner);
 }
 
-// Chain roots resolved once per scope and name: most roots (`self`, a file's locals) start
-// many chains in one scope, and the lookup depends on nothing else.
-class RootSymbols {
- public:
-  // Room for `roots` entries up front: the key's hash is not kept, so every growth would
-  // hash each name again.
-  RootSymbols(const FileAnalysis& file, std::size_t roots) : file_(file) { known_.reserve(roots); }
-  std::optional<analysis::SymbolIndex> at(analysis::ScopeIndex scope, std::string_view name) {
-    const auto [it, fresh] = known_.try_emplace(Key{scope.value(), name});
-    if (fresh) it->second = analysis::lookup_name(file_, analysis::SymbolNameRef::name(name), scope);
-    return it->second;
-  }
-
- private:
-  struct Key {
-    std::uint64_t scope;
-    std::string_view name;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& key) const noexcept {
-      return std::hash<std::string_view>()(key.name) ^ (key.scope * 0x9e3779b97f4a7c15ull);
-    }
-  };
-  const FileAnalysis& file_;
-  std::unordered_map<Key, std::optional<analysis::SymbolIndex>, KeyHash> known_;
-};
-
 // `names` is the caller's scratch list, kept for its room.
-void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, const ScopeAt& scope_at, RootSymbols& roots,
+void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, const ScopeAt& scope_at, NameLookups& roots,
                  std::vector<syntax::SyntaxToken>& names, std::vector<Diagnostic>& out) {
   names.clear();
   const bool bracket = analysis::access_chain_name_tokens(node, names);
@@ -88,7 +59,9 @@ void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, const
   const std::string_view root = names.front().text();
   const std::optional<analysis::ScopeIndex> scope = scope_at.innermost(names.front().text_range().start);
   if (!scope) return;
-  const std::optional<analysis::SymbolIndex> symbol = roots.at(*scope, root);
+  // Through the pass's memo: most roots (`self`, a file's locals) start many chains in one
+  // function.
+  const std::optional<analysis::SymbolIndex> symbol = roots.from(root, *scope);
   if (!symbol) return;
   std::optional<TableIndex> current = table_of(file.last_version(*symbol).resolved);
   if (!current) return;
@@ -151,10 +124,10 @@ void AccessModifier::check_file(const FileAnalysis& file, const syntax::SyntaxTr
   // A bare name (one Name token) has no field to judge, so only the chain kinds are visited.
   const std::vector<std::uint32_t> chains =
       nodes_by_kind(tree)->of_kinds({SyntaxKind::DotAccess, SyntaxKind::MethodCall, SyntaxKind::BracketAccess});
-  RootSymbols roots(file, chains.size());
+  const std::shared_ptr<NameLookups> roots = name_lookups(file);
   const ScopeAt scope_at(file);
   std::vector<syntax::SyntaxToken> names;
-  for (const std::uint32_t index : chains) check_chain(file, syntax::SyntaxNode(&tree, index), scope_at, roots, names, out);
+  for (const std::uint32_t index : chains) check_chain(file, syntax::SyntaxNode(&tree, index), scope_at, *roots, names, out);
 }
 
 const DiagnosticRule& rule_access_modifier() {

@@ -19,6 +19,7 @@
 #include "engine/diagnostics/shared_diagnostic_markers.hpp"
 #include "engine/diagnostics/shared_declaration_scan.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
+#include "engine/diagnostics/shared_name_lookups.hpp"
 #include "engine/diagnostics/shared_node_order.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
 
@@ -100,6 +101,8 @@ std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis&
   // Rules that look at calls or field reads take them from one grouping of the expressions
   // instead of each reading all of them.
   SharedExprsByKind shared_exprs_by_kind(file);
+  // Rules that resolve many name tokens share one memo of lookups by scope and name.
+  SharedNameLookups shared_name_lookups(file);
   // The rules that read comment blocks walk one list of the comments instead of every token.
   SharedCommentList shared_comments(tree);
   // Five rules read the doc-comment lines above the same definitions.

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "engine/analysis/names.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/table_predicates.hpp"
 #include "engine/analysis/type_table_refs.hpp"
@@ -19,6 +18,7 @@
 #include "engine/diagnostics/scope_at.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
+#include "engine/diagnostics/shared_name_lookups.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/significant_tokens.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -38,17 +38,18 @@ namespace {
 
 constexpr std::size_t kReceiverChainLimit = 64;
 
-// Resolves name tokens to symbols with one scope index for the whole file.
+// Resolves name tokens to symbols with one scope index for the whole file and the pass's
+// lookup memo.
 class NameTokenSymbols {
  public:
-  explicit NameTokenSymbols(const analysis::FileAnalysis& file) : file_(file), scope_at_(file) {}
+  explicit NameTokenSymbols(const analysis::FileAnalysis& file) : names_(name_lookups(file)), scope_at_(file) {}
   std::optional<SymbolIndex> at(const syntax::SyntaxToken& name) const {
     const analysis::TextSize offset = name.text_range().start;
-    return analysis::lookup_name_at(file_, analysis::SymbolNameRef::name(name.text()), scope_at_(offset), offset);
+    return names_->at(name.text(), scope_at_(offset), offset);
   }
 
  private:
-  const analysis::FileAnalysis& file_;
+  const std::shared_ptr<NameLookups> names_;
   const ScopeAt scope_at_;
 };
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/analysis/implicit_globals.hpp"
-#include "engine/analysis/names.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/scope_at.hpp"
+#include "engine/diagnostics/shared_name_lookups.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -54,6 +54,7 @@ std::vector<bool> written_nodes(const syntax::SyntaxTree& tree, const NodesByKin
 void UndefinedGlobal::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                                  std::vector<Diagnostic>& out) const {
   const ScopeAt scope_at(file);
+  const std::shared_ptr<NameLookups> names = name_lookups(file);
   const std::shared_ptr<const NodesByKind> by_kind = nodes_by_kind(tree);
   const std::vector<bool> written = written_nodes(tree, *by_kind);
   for (const std::uint32_t index : by_kind->of(SyntaxKind::NameRef)) {
@@ -64,8 +65,7 @@ void UndefinedGlobal::check_file(const analysis::FileAnalysis& file, const synta
     const std::string_view text = name->text();
     if (analysis::is_implicit_global_name(file, text)) continue;
     const syntax::TextRange range = name->text_range();
-    if (analysis::lookup_name_at(file, analysis::SymbolNameRef::name(text), scope_at(range.start), range.start))
-      continue;
+    if (names->at(text, scope_at(range.start), range.start)) continue;
     push_diagnostic(codes::UNDEFINED_GLOBAL, out, "undefined global '" + std::string(text) + "'", range.start,
                     range.end);
   }

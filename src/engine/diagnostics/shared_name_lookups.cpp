@@ -1,0 +1,124 @@
+// The per-pass memo of name lookups, kept under the scope whose walk answers.
+#include "engine/diagnostics/shared_name_lookups.hpp"
+
+#include <string_view>
+#include <utility>
+
+#include "engine/analysis/names.hpp"
+
+namespace orvane::engine::diagnostics {
+
+using analysis::ScopeIndex;
+using analysis::SymbolIndex;
+
+NameLookups::NameLookups(const analysis::AnalysisData& data) : data_(data) {
+  constexpr std::uint64_t UNKNOWN = ~std::uint64_t{0};
+  const std::size_t count = data.scopes.size();
+  stops_.assign(count, UNKNOWN);
+  // Each chain is followed up to a scope already placed or one that stops, and every scope
+  // passed takes that answer, so the whole list costs one step per scope.
+  std::vector<std::uint64_t> passed;
+  for (std::size_t first = 0; first < count; ++first) {
+    if (stops_[first] != UNKNOWN) continue;
+    passed.clear();
+    std::uint64_t current = first;
+    std::uint64_t stop = first;
+    for (std::size_t limit = count + 1;; --limit) {
+      if (limit == 0) {
+        // A parent loop of scopes that declare nothing: each keeps its own walk.
+        for (const std::uint64_t s : passed) stops_[s] = s;
+        passed.clear();
+        stop = first;
+        break;
+      }
+      if (current < count && stops_[current] != UNKNOWN) {
+        stop = stops_[current];
+        break;
+      }
+      const analysis::Scope* const s = current < count ? data.scopes.find(current) : nullptr;
+      if (!s || current == 0 || !s->symbols.empty() || !s->parent || s->parent->is_global()) {
+        stop = current;
+        break;
+      }
+      passed.push_back(current);
+      current = s->parent->value();
+    }
+    for (const std::uint64_t s : passed) stops_[s] = stop;
+    if (stops_[first] == UNKNOWN) stops_[first] = stop;
+  }
+}
+
+ScopeIndex NameLookups::stop_of(ScopeIndex scope) const {
+  if (scope.is_global() || scope.value() >= stops_.size()) return scope;
+  return ScopeIndex(stops_[scope.value()]);
+}
+
+namespace {
+
+// FNV-1a over the name mixed with the scope: names are short, and this costs less than a
+// call into the library's string hash.
+std::uint32_t slot_hash(std::string_view name, std::uint64_t scope) noexcept {
+  std::uint32_t h = 2166136261u;
+  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h ^ static_cast<std::uint32_t>(scope * 0x9e3779b97f4a7c15ull >> 32);
+}
+
+}  // namespace
+
+void NameLookups::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 256 : old.size() * 2, Slot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (!slot.used) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots_[i].used) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+}
+
+const NameLookups::Slot& NameLookups::kept(std::string_view name, ScopeIndex scope) {
+  const ScopeIndex stop = stop_of(scope);
+  const std::uint32_t hash = slot_hash(name, stop.value());
+  if ((used_ + 1) * 2 > slots_.size()) grow();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  for (; slots_[i].used; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.hash == hash && slot.scope == stop.value() && slot.length == name.size() &&
+        std::string_view(slot.name, slot.length) == name)
+      return slot;
+  }
+  Slot& slot = slots_[i];
+  slot.used = true;
+  slot.scope = stop.value();
+  slot.name = name.data();
+  slot.length = static_cast<std::uint32_t>(name.size());
+  slot.hash = hash;
+  slot.symbol = analysis::lookup_name(data_, analysis::SymbolNameRef::name(name), stop);
+  if (slot.symbol && !slot.symbol->is_global() && data_.local_symbols.contains(*slot.symbol)) {
+    // A local counts from its first definition on: before its first version's start only
+    // the walk tells (an empty list never counts).
+    const analysis::Symbol& symbol = data_.symbol(*slot.symbol);
+    slot.defined_from = symbol.versions.empty() ? ~std::uint64_t{0} : symbol.versions.front().def.start;
+  }
+  ++used_;
+  return slot;
+}
+
+std::optional<SymbolIndex> NameLookups::from(std::string_view name, ScopeIndex scope) {
+  return kept(name, scope).symbol;
+}
+
+std::optional<SymbolIndex> NameLookups::at(std::string_view name, ScopeIndex scope, analysis::TextSize offset) {
+  const Slot& slot = kept(name, scope);
+  if (!slot.symbol || offset >= slot.defined_from) return slot.symbol;
+  return analysis::lookup_name_at(data_, analysis::SymbolNameRef::name(name), scope, offset);
+}
+
+std::shared_ptr<NameLookups> name_lookups(const analysis::FileAnalysis& file) {
+  return SharedNameLookups::shared(file,
+                                   [](const analysis::FileAnalysis& f) { return std::make_shared<NameLookups>(f); });
+}
+
+}  // namespace orvane::engine::diagnostics
