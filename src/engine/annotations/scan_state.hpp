@@ -170,6 +170,9 @@ struct BuiltBy {
   const Make& make;
   operator std::invoke_result_t<const Make&>() const { return make(); }  // NOLINT: converts by design
 };
+// Spelled out: clang 14 deduces no aggregate's arguments.
+template <class Make>
+BuiltBy(const Make&) -> BuiltBy<Make>;
 
 // The phases of `scan_globals`, in their order. Each reads what the earlier ones built.
 void run_prepass(ScanState& state);                       // namespace variable, statements, constants
