@@ -98,7 +98,8 @@ void apply_vararg_param(AnalysisContext& ctx, FunctionIndex function, const ann:
 void apply_params(AnalysisContext& ctx, FunctionIndex function, const ann::AnnotationBlock& block,
                   const std::vector<ann::GenericDecl>& merged, std::span<const std::string> names,
                   const std::optional<std::string_view>& owner_class, const TableInfo* owner) {
-  const std::vector<SymbolIndex> args = ctx.function(function).args;
+  // Nothing below changes the list, and function records never move.
+  const std::vector<SymbolIndex>& args = ctx.function(function).args;
   const std::size_t n = args.size();
   std::vector<AnnotationType> annotations(n, AnnotationType::simple(""));
   std::vector<std::optional<std::string>> descriptions(n);

@@ -249,6 +249,15 @@ std::optional<std::pair<ChainLink, SyntaxNode>> next_link(const SyntaxNode& call
   return next_link(call, call.call_target());
 }
 
+// The first link, from parts read already: a method call is its own target, so the call
+// child its parts found is the next call inward, and its children need no second pass.
+std::optional<std::pair<ChainLink, SyntaxNode>> first_link(const SyntaxNode& call, const CallParts& parts,
+                                                           const std::optional<SyntaxNode>& target) {
+  if (!target || call.kind() != SyntaxKind::MethodCall) return next_link(call, target);
+  if (!parts.first_call) return std::nullopt;
+  return std::pair{ChainLink{call, *target, false}, *parts.first_call};
+}
+
 }  // namespace
 
 ExprId lower_call_expression(AnalysisContext& ctx, SyntaxNode call, ScopeIndex scope, std::uint64_t return_index,
@@ -258,7 +267,7 @@ ExprId lower_call_expression(AnalysisContext& ctx, SyntaxNode call, ScopeIndex s
   const CallParts parts = call_parts(call);
   const std::optional<SyntaxNode> target = call_target_of(call, parts);
   std::size_t depth = 0;
-  std::optional<std::pair<ChainLink, SyntaxNode>> next = next_link(call, target);
+  std::optional<std::pair<ChainLink, SyntaxNode>> next = first_link(call, parts, target);
   while (next && ++depth < ITERATIVE_CHAIN_DEPTH) next = next_link(next->second);
   if (depth < ITERATIVE_CHAIN_DEPTH)
     return lower_call_recursive(ctx, call, parts, target, scope, return_index, is_statement);

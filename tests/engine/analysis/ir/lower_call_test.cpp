@@ -109,6 +109,21 @@ TEST(LowerCall, ChainsLowerAlikeOnBothSidesOfTheUnrollingDepth) {
   }
 }
 
+// Method calls and calls of fields taken in turn, `o:m().f():m()...`: the depth counts
+// links of both kinds, whichever kind the outermost call is.
+TEST(LowerCall, MixedChainsLowerAlikeOnBothSidesOfTheUnrollingDepth) {
+  for (int n : {49, 50, 51, 120}) {
+    std::string source = "local o return o";
+    std::string expected = "Ref(o@0)";
+    for (int i = 0; i < n; ++i) {
+      const bool method = i % 2 == 0;
+      source += method ? ":m()" : ".f()";
+      expected = "Call(Field(" + expected + (method ? ".m)):" : ".f))");
+    }
+    EXPECT_EQ(lower_returned(source).text(), expected) << n;
+  }
+}
+
 TEST(LowerCall, FlagsOnlyOnTheOutermostCall) {
   for (int n : {49, 50}) {
     ParsedContext p = parse_with_scopes(chain_source(n));
