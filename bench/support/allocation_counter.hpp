@@ -1,6 +1,8 @@
 // Counts heap allocations and their bytes, so a benchmark can report them per call or per statement,
 // and the bytes held at a moment (live_bytes: usable sizes, so what a structure really holds).
-// Replaces the global operator new: include it in exactly one file of a benchmark binary.
+// Replaces the global operator new in all its unaligned forms (mimalloc, linked first, would
+// otherwise serve some of them uncounted while the frees below still subtract them): include
+// it in exactly one file of a benchmark binary.
 #pragma once
 
 #include <atomic>
@@ -42,8 +44,22 @@ void* operator new(std::size_t size) {
   }
   throw std::bad_alloc();
 }
+// The standard library's temporary buffers (stable_sort's) come from the nothrow form.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { orvane::bench::release_counted(p); }
 void operator delete(void* p, std::size_t) noexcept { orvane::bench::release_counted(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { orvane::bench::release_counted(p); }
+void operator delete[](void* p) noexcept { orvane::bench::release_counted(p); }
+void operator delete[](void* p, std::size_t) noexcept { orvane::bench::release_counted(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { orvane::bench::release_counted(p); }
 #pragma GCC diagnostic pop
