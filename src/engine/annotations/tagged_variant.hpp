@@ -1,12 +1,12 @@
 // A closed set of record variants whose variant index is a named kind: the base of the annotation records.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <variant>
+
+#include "platform/shared_base.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -48,61 +48,43 @@ class SharedAlternative {
  public:
   SharedAlternative(const T& value) : SharedAlternative(T(value)) {}  // NOLINT: implicit by design
   SharedAlternative(T&& value) {                                      // NOLINT: implicit by design
-    if (!(value == blank())) p_ = new Node{std::move(value)};
+    if (!(value == blank())) held_ = platform::SharedBase<T>::make(std::move(value));
   }
-  SharedAlternative(const SharedAlternative& o) noexcept : p_(o.p_) {
-    if (p_) p_->refs.fetch_add(1, std::memory_order_relaxed);
-  }
+  SharedAlternative(const SharedAlternative&) noexcept = default;
   // GCC takes the move of a variant that holds another alternative for a read of this pointer.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-  SharedAlternative(SharedAlternative&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  SharedAlternative(SharedAlternative&&) noexcept = default;
 #pragma GCC diagnostic pop
-  SharedAlternative& operator=(const SharedAlternative& o) noexcept {
-    SharedAlternative copy(o);
-    std::swap(p_, copy.p_);
-    return *this;
-  }
-  SharedAlternative& operator=(SharedAlternative&& o) noexcept {
-    SharedAlternative moved(std::move(o));
-    std::swap(p_, moved.p_);
-    return *this;
-  }
-  ~SharedAlternative() { release(); }
+  SharedAlternative& operator=(const SharedAlternative&) noexcept = default;
+  SharedAlternative& operator=(SharedAlternative&&) noexcept = default;
+  ~SharedAlternative() = default;
 
-  const T* get() const noexcept { return p_ ? &p_->value : &blank(); }
+  const T* get() const noexcept { return held_.has_value() ? held_.get() : &blank(); }
   T* get() {
-    if (!p_) {
-      p_ = new Node{T{}};
-    } else if (p_->refs.load(std::memory_order_acquire) != 1) {
-      Node* own = new Node{p_->value};
-      release();
-      p_ = own;
+    if (!held_.has_value()) {
+      held_ = platform::SharedBase<T>::make();
+    } else if (!held_.unique()) {
+      held_ = platform::SharedBase<T>::make(*held_.get());
     }
-    return &p_->value;
+    return held_.get_mut_if_unique();
   }
   // Whether two holders hold the same block (tests and measurements).
-  bool shares_with(const SharedAlternative& o) const noexcept { return p_ != nullptr && p_ == o.p_; }
+  bool shares_with(const SharedAlternative& o) const noexcept {
+    return held_.has_value() && held_.get() == o.held_.get();
+  }
 
   friend bool operator==(const SharedAlternative& a, const SharedAlternative& b) {
-    return a.p_ == b.p_ || *a.get() == *b.get();
+    return a.held_.get() == b.held_.get() || *a.get() == *b.get();
   }
 
  private:
-  struct Node {
-    T value;
-    std::atomic<std::uint32_t> refs{1};
-  };
   static const T& blank() noexcept {
     static const T value{};
     return value;
   }
-  void release() noexcept {
-    if (p_ && p_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete p_;
-    p_ = nullptr;
-  }
 
-  Node* p_ = nullptr;
+  platform::SharedBase<T> held_;
 };
 
 // The kind is the variant index, which records that are stored keep fixed. Copies are deep and

@@ -14,7 +14,7 @@
 
 #include "core/ids.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
-#include "engine/analysis/model/shared_base.hpp"
+#include "platform/shared_base.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::model {
@@ -33,7 +33,7 @@ class LayeredVec {
   // The list becomes the shared base (one holder); nothing appended or copied.
   static LayeredVec from_list(std::vector<T> list) {
     LayeredVec v;
-    v.base_ = SharedBase<std::vector<T>>::make(std::move(list));
+    v.base_ = platform::SharedBase<std::vector<T>>::make(std::move(list));
     v.sync_base();
     return v;
   }
@@ -138,9 +138,9 @@ class LayeredVec {
   // Their chunks are handed over as they stand: no element moves.
   void freeze_appended() {
     if (base_len_ != 0 || appended_.empty()) return;
-    frozen_ = SharedBase<ChunkedVec<T>>::make(std::move(appended_));
+    frozen_ = platform::SharedBase<ChunkedVec<T>>::make(std::move(appended_));
     appended_ = ChunkedVec<T>();
-    base_ = SharedBase<std::vector<T>>();
+    base_ = platform::SharedBase<std::vector<T>>();
     sync_base();
   }
 
@@ -225,8 +225,8 @@ class LayeredVec {
   }
 
   // At most one of the two holds the base.
-  SharedBase<std::vector<T>> base_;
-  SharedBase<ChunkedVec<T>> frozen_;
+  platform::SharedBase<std::vector<T>> base_;
+  platform::SharedBase<ChunkedVec<T>> frozen_;
   const T* base_data_ = nullptr;
   // The length of a list base (read straight through base_data_); 0 for frozen chunks.
   std::uint64_t flat_len_ = 0;

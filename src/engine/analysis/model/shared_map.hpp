@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "core/ids.hpp"
-#include "engine/analysis/model/shared_base.hpp"
+#include "platform/shared_base.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::model {
@@ -21,7 +21,7 @@ class SharedMap {
   // The map becomes the shared base; the overlay is empty.
   static SharedMap from_map(Map map) {
     SharedMap m;
-    m.base_ = SharedBase<Map>::make(std::move(map));
+    m.base_ = platform::SharedBase<Map>::make(std::move(map));
     return m;
   }
 
@@ -81,7 +81,7 @@ class SharedMap {
   // empty; a non-empty base is left alone.
   void freeze_overlay() {
     if (const Map* base = base_.get(); (base && !base->empty()) || overlay_.empty()) return;
-    base_ = SharedBase<Map>::make(std::move(overlay_));
+    base_ = platform::SharedBase<Map>::make(std::move(overlay_));
     overlay_ = Map();
   }
 
@@ -89,7 +89,7 @@ class SharedMap {
   std::size_t base_holders() const noexcept { return base_.holders(); }
 
  private:
-  SharedBase<Map> base_;
+  platform::SharedBase<Map> base_;
   Map overlay_;
 };
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace orvane::engine::analysis::model {
+namespace orvane::platform {
 
 template <class T>
 class SharedBase {
@@ -56,4 +56,4 @@ class SharedBase {
   Block* block_ = nullptr;
 };
 
-}  // namespace orvane::engine::analysis::model
+}  // namespace orvane::platform
