@@ -203,10 +203,9 @@ FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& mem
                                    const ExternalGlobal& global, const kinds::Method& method,
                                    const MembersPlacement& placed, bool late) {
   const model::TableInfo& owner = table_at(builder.tables, placed.target);
-  const std::optional<std::string> owner_class = owner.name;
   const std::vector<std::string> owner_generics = owner.generic_params;
   const DeclaredSignature signature =
-      declared_signature_of_global(global, method.is_method, owner_class, owner_generics, EMPTY_DEF_NODE);
+      declared_signature_of_global(global, method.is_method, owner.name, owner_generics, EMPTY_DEF_NODE);
   StoreBuildView view = builder.build_view();
   const FunctionIndex function = function_from_signature(signature, view);
 
