@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,18 +18,20 @@ using annotations::AnnotationKind;
 using annotations::AnnotationType;
 using core::ValueType;
 namespace ty = annotations::ty;
+// Texts compare with views: a size test settles most before any character is read.
+using namespace std::string_view_literals;
 
 namespace {
 
 bool is_self_form(const AnnotationType& r) {
   if (r.is_simple("self")) return true;
   const auto* p = r.as<ty::Parameterized>();
-  return p && p->name == "self";
+  return p && p->name == "self"sv;
 }
 
 bool is_built_form(const AnnotationType& r) {
   const std::string* s = r.simple_text();
-  return s && (*s == "built" || s->starts_with("built:"));
+  return s && (*s == "built"sv || s->starts_with("built:"sv));
 }
 
 bool is_vararg_form(const AnnotationType& r) { return r.kind() == AnnotationKind::VarArgs; }
@@ -88,7 +91,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   }
   const ParamEntry* first_vararg = nullptr;
   for (const ParamEntry& p : sig.params) {
-    if (p.name == "...") {
+    if (p.name == "..."sv) {
       if (!first_vararg) first_vararg = &p;
       continue;
     }
@@ -103,7 +106,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
                                       [](const AnnotationType& r) { return !is_self_form(r) && !is_built_form(r); });
   for (const AnnotationType& r : returns) {
     const auto* p = r.as<ty::Parameterized>();
-    if (p && p->name == "self") {
+    if (p && p->name == "self"sv) {
       f.returns_self_type_args = p->args;
       break;
     }
@@ -114,10 +117,10 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   for (const AnnotationType& r : returns) {
     const std::string* s = r.simple_text();
     if (!s) continue;
-    if (*s == "built" && !plain_built_seen) {
+    if (*s == "built"sv && !plain_built_seen) {
       plain_built_seen = true;
       f.returns_built = true;
-    } else if (s->starts_with("built:") && !f.returns_built_parent) {
+    } else if (s->starts_with("built:"sv) && !f.returns_built_parent) {
       f.returns_built = true;
       f.returns_built_parent = s->substr(6);
     }
@@ -231,7 +234,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
     f.param_optional.push_back(sig.self_param && sig.self_param->optional);
   }
   for (const ParamEntry& p : sig.params) {
-    if (p.name == "...") continue;
+    if (p.name == "..."sv) continue;
     f.param_annotations.push_back(p.typ);
     f.param_descriptions.push_back(p.description);
     f.param_optional.push_back(p.optional);

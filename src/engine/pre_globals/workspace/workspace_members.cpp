@@ -55,16 +55,33 @@ std::optional<TableIndex> members_class_path(WorkspaceBuilder& builder, const Bu
   return end->table;
 }
 
+// The last member's root lookups. A member run writes neither the global tables nor the
+// classes, and a file's members come in runs of one root, so a run hashes each root once.
+struct MembersRootLookups {
+  const std::string* name = nullptr;
+  std::optional<TableIndex> global_table;
+  std::optional<std::optional<TableIndex>> class_table;  // unset until a member asks for it
+};
+
 // Decides the route of a member and walks its path; none when the member is skipped.
 std::optional<MembersPlacement> members_place(WorkspaceBuilder& builder, const BuildContext& context,
-                                              const MemberContext& member_context, const ExternalGlobal& global,
-                                              std::span<const std::string> path, bool late) {
+                                              const MemberContext& member_context, MembersRootLookups& roots,
+                                              const ExternalGlobal& global, std::span<const std::string> path,
+                                              bool late) {
   MembersPlacement placed{};
   placed.addon_root = global.name == annotations::ADDON_NS_ROOT;
-  const std::optional<TableIndex> global_table = table_named(builder.global_tables, global.name);
+  if (!roots.name || *roots.name != global.name) {
+    roots.name = &global.name;
+    roots.global_table = table_named(builder.global_tables, global.name);
+    roots.class_table.reset();
+  }
+  const std::optional<TableIndex> global_table = roots.global_table;
   // A member without a path on a global's table never reads the class: the lookup is skipped.
-  const std::optional<TableIndex> class_table =
-      path.empty() && global_table ? std::nullopt : table_named(builder.classes, global.name);
+  std::optional<TableIndex> class_table;
+  if (!path.empty() || !global_table) {
+    if (!roots.class_table) roots.class_table = table_named(builder.classes, global.name);
+    class_table = *roots.class_table;
+  }
   bool class_known = false;
   std::optional<TableIndex> class_candidate;
   if (!path.empty()) {
@@ -186,10 +203,9 @@ FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& mem
                                    const ExternalGlobal& global, const kinds::Method& method,
                                    const MembersPlacement& placed, bool late) {
   const model::TableInfo& owner = table_at(builder.tables, placed.target);
-  const std::optional<std::string> owner_class = owner.name;
   const std::vector<std::string> owner_generics = owner.generic_params;
   const DeclaredSignature signature =
-      declared_signature_of_global(global, method.is_method, owner_class, owner_generics, EMPTY_DEF_NODE);
+      declared_signature_of_global(global, method.is_method, owner.name, owner_generics, EMPTY_DEF_NODE);
   StoreBuildView view = builder.build_view();
   const FunctionIndex function = function_from_signature(signature, view);
 
@@ -286,9 +302,10 @@ void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, con
 
 void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global, const kinds::Method& method,
                         std::size_t index, const BuildContext& context, MemberContext& member_context,
-                        const NamePairSet& class_field_pairs, bool late) {
+                        MembersRootLookups& roots, const NamePairSet& class_field_pairs, bool late) {
   const std::span<const std::string> path = method.owner_path;
-  const std::optional<MembersPlacement> placed = members_place(builder, context, member_context, global, path, late);
+  const std::optional<MembersPlacement> placed =
+      members_place(builder, context, member_context, roots, global, path, late);
   if (!placed) return;
   const TableIndex target = placed->target;
   const std::string& member = method.name;
@@ -347,12 +364,14 @@ void attach_workspace_members(WorkspaceBuilder& builder, const annotations::Glob
                               const BuildContext& context, MemberContext& member_context, bool late) {
   const NamePairSet& class_field_pairs = *member_context.class_field_pairs;
   const std::vector<const ExternalGlobal*>& records = members_records(globals, member_context);
+  // Per run: the passes between the runs add global tables.
+  MembersRootLookups roots;
   for (const std::size_t index : member_context.member_order) {
     const ExternalGlobal& global = *platform::checked_at(records, index, "member order");
     if (global.via_alias != late) continue;
     const auto* method = global.kind.as<kinds::Method>();
     if (!method) continue;
-    members_attach_one(builder, global, *method, index, context, member_context, class_field_pairs, late);
+    members_attach_one(builder, global, *method, index, context, member_context, roots, class_field_pairs, late);
   }
 }
 

@@ -95,8 +95,13 @@ void tables_addon_namespace(WorkspaceBuilder& builder, const GlobalLists& global
 // Members and fields need a table under their root: an anonymous table the global already
 // holds, else a table of the global's own name, which makes the global a class.
 void tables_member_roots(WorkspaceBuilder& builder, const GlobalLists& globals) {
+  // Every record leaves its root with a table, and a file's members come in runs of one root:
+  // a repeat of the last root is skipped without hashing it twice.
+  const std::string* last_root = nullptr;
   for (const ExternalGlobal& g : globals) {
     if (!g.kind.as<kinds::Method>() && !g.kind.as<kinds::Field>()) continue;
+    if (last_root && *last_root == g.name) continue;
+    last_root = &g.name;
     if (builder.classes.contains(g.name) || builder.global_tables.contains(g.name)) continue;
     const std::optional<core::ValueType> current = declared_global_type(builder, g.name);
     const std::optional<TableIndex> held =

@@ -473,6 +473,23 @@ TEST(WorkspaceMembers, GlobalTableOfAClassNameTakesMembersWithoutAPath) {
   run.expect_stub_unchanged();
 }
 
+// Members of one root in a row share its lookups within a run only: the table the root gets
+// between the runs takes the late member, and the earlier one that found no owner stays out.
+TEST(WorkspaceMembers, RootTablesAreLookedUpAgainByTheLateRun) {
+  MembersRun run({members_typed(from_file(method_of("Later", {}, "First"), "a.lua", 1, 9)),
+                  members_typed(from_file(method_of("Later", {}, "Again"), "a.lua", 10, 19)),
+                  members_late(members_typed(from_file(method_of("Later", {}, "Second"), "a.lua", 20, 29)))});
+  run.run(false);
+  EXPECT_EQ(run.new_functions(), 0u);
+  const TableIndex later = push_table(run.layer.tables, {});
+  run.layer.global_tables.insert_or_assign("Later", later);
+  run.run(true);
+  EXPECT_TRUE(run.function(later, "Second"));
+  EXPECT_FALSE(run.field(later, "First"));
+  EXPECT_EQ(run.new_functions(), 1u);
+  run.expect_stub_unchanged();
+}
+
 TEST(WorkspaceMembers, PathsPlacedThroughTheGlobalRoute) {
   // Inside a function body a member still follows a global table's path; on a class, a field
   // that holds a call result places the path, even in the late run.

@@ -314,9 +314,12 @@ TEST(WorkspaceTables, EmptyDeclarationListChangesNothing) {
 }
 
 TEST(WorkspaceTables, MemberRootsWithoutTableBecomeClasses) {
+  // Root's records come in a run and again after another root's: one class table takes them all.
   TablesRun run({
       field_member("Root", {}, "x", testing::number_value("1")),
+      field_member("Root", {}, "z", testing::number_value("3")),
       testing::method_member("Other", {"sub"}, "run"),
+      field_member("Root", {}, "w", testing::number_value("4")),
       table_global("Api"),
       field_member("Api", {}, "y", testing::number_value("2")),
   });
@@ -327,7 +330,7 @@ TEST(WorkspaceTables, MemberRootsWithoutTableBecomeClasses) {
     EXPECT_EQ(run.table(*cls).name, name);
     EXPECT_FALSE(run.global_table(name));
   }
-  EXPECT_EQ(run.value(*run.class_table("Root"), "x"), ValueType::number());
+  for (const char* field : {"x", "z", "w"}) EXPECT_EQ(run.value(*run.class_table("Root"), field), ValueType::number());
   // A field of a global table lands on it; no class is made.
   EXPECT_FALSE(run.class_table("Api"));
   EXPECT_EQ(run.value(*run.global_table("Api"), "y"), ValueType::number());
