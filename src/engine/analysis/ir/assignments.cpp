@@ -381,8 +381,13 @@ void handle_assignment(StatementSite& site) {
       site.ctx, statement_values(node), std::nullopt, {}};
   // Only a list of two or more trailing types describes the targets.
   if (statement.assignment.docs.trailing.size() < 2) statement.assignment.docs.trailing.clear();
-  const std::vector<SyntaxNode> targets = variables->var_children();
-  for (std::size_t i = 0; i < targets.size(); ++i) statement.target(i, targets[i], targets.size());
+  // The targets are read in place: counted first, as each one's record holds the count.
+  std::size_t count = 0;
+  for (const syntax::SyntaxElement child : variables->children())
+    if (child.is_node() && is_access_kind(child.kind())) ++count;
+  std::size_t i = 0;
+  for (const syntax::SyntaxElement child : variables->children())
+    if (child.is_node() && is_access_kind(child.kind())) statement.target(i++, child.as_node(), count);
   statement.correlations.commit(site.ctx);
 }
 

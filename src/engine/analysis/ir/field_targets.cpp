@@ -258,7 +258,7 @@ struct FieldTarget {
     if (target.value && target.value->kind() == AstExpr::Kind::FunctionDefinition)
       value = function_value(*target.value, symbol);
     else if (target.value)
-      assign_field_path(assignment, target, *target.value, call_base, value);
+      assign_field_path(assignment, target, *target.value, symbol, call_base, value);
     else if (!(value = further_result()))
       value = ctx.push_expr(Expr::Unknown{});
     finish(symbol, value);
