@@ -86,7 +86,7 @@ struct LocalStatement {
   SyntaxNode node;
   DefNode def;
   StatementDocs docs;
-  std::vector<AstExpr> values;
+  StatementValues values;
   std::optional<ExprId> call_base;
   Correlations correlations;
   bool file_level;
@@ -234,7 +234,7 @@ void handle_local_statement(StatementSite& site) {
                            node,
                            def_node_of(node),
                            statement_docs(node, site.tokens, site.walk.type_comments),
-                           statement_values(node),
+                           StatementValues(node),
                            std::nullopt,
                            {},
                            !site.function.has_value()};
