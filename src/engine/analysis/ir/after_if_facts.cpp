@@ -83,8 +83,18 @@ void record_created_path(AnalysisContext& ctx, const SyntaxNode& first, ScopeInd
 
 void process_after_if_record(AnalysisContext& ctx, const AfterIfRecord& record) {
   const SyntaxNode chain = record.node;
-  const std::vector<SyntaxNode> branches = chain.if_branches();
-  if (record.returning_branches > branches.size()) platform::invariant_stop("more returning branches than branches");
+  // The branches are read in place: only the first k and the first one are needed.
+  const auto is_branch = [](const syntax::SyntaxElement& child) {
+    return child.is_node() && child.kind() == syntax::SyntaxKind::IfBranch;
+  };
+  std::size_t branch_count = 0;
+  std::optional<SyntaxNode> first_branch;
+  for (const syntax::SyntaxElement child : chain.children()) {
+    if (!is_branch(child)) continue;
+    if (!first_branch) first_branch = child.as_node();
+    ++branch_count;
+  }
+  if (record.returning_branches > branch_count) platform::invariant_stop("more returning branches than branches");
   const std::size_t k = record.returning_branches;
   const TextRange range = chain.text_range().value_or(TextRange{0, 0});
   const ScopeIndex scope = record.scope;
@@ -97,9 +107,14 @@ void process_after_if_record(AnalysisContext& ctx, const AfterIfRecord& record) 
   ctx.ir_state.assertion_window.active = true;
   ctx.ir_state.assertion_window.end_offset = range.end;
   std::vector<std::optional<AstExpr>> conditions;
-  for (std::size_t i = 0; i < k; ++i) {
-    conditions.push_back(branches[i].condition_expression());
-    if (conditions.back()) record_failed_condition(ctx, *conditions.back(), scope, range);
+  if (k > 0) {
+    conditions.reserve(k);
+    for (const syntax::SyntaxElement child : chain.children()) {
+      if (conditions.size() == k) break;
+      if (!is_branch(child)) continue;
+      conditions.push_back(child.as_node().condition_expression());
+      if (conditions.back()) record_failed_condition(ctx, *conditions.back(), scope, range);
+    }
   }
   ctx.ir_state.assertion_window.active = false;
 
@@ -112,8 +127,8 @@ void process_after_if_record(AnalysisContext& ctx, const AfterIfRecord& record) 
   }
 
   if (record.kind & 1) {
-    if (branches.empty()) platform::invariant_stop("a single-branch check needs a branch");
-    record_created_path(ctx, branches.front(), scope);
+    if (!first_branch) platform::invariant_stop("a single-branch check needs a branch");
+    record_created_path(ctx, *first_branch, scope);
   }
   hooks.record_assignment_facts(ctx, scope, targets, before, range.end);
   ctx.hidden_versions.active = false;
