@@ -8,6 +8,7 @@
 #include "engine/analysis/ir/if_joins.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "engine/analysis/ir/scope_ranges.hpp"
+#include "engine/analysis/ir/syntax_queries.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::ir {
@@ -84,17 +85,13 @@ void record_created_path(AnalysisContext& ctx, const SyntaxNode& first, ScopeInd
 void process_after_if_record(AnalysisContext& ctx, const AfterIfRecord& record) {
   const SyntaxNode chain = record.node;
   // The branches are read in place: only the first k and the first one are needed.
-  const auto is_branch = [](const syntax::SyntaxElement& child) {
-    return child.is_node() && child.kind() == syntax::SyntaxKind::IfBranch;
-  };
-  std::size_t branch_count = 0;
   std::optional<SyntaxNode> first_branch;
-  for (const syntax::SyntaxElement child : chain.children()) {
-    if (!is_branch(child)) continue;
-    if (!first_branch) first_branch = child.as_node();
-    ++branch_count;
-  }
-  if (record.returning_branches > branch_count) platform::invariant_stop("more returning branches than branches");
+  for_each_if_branch(chain, [&](const SyntaxNode& b) {
+    first_branch = b;
+    return false;
+  });
+  if (record.returning_branches > if_branch_count(chain))
+    platform::invariant_stop("more returning branches than branches");
   const std::size_t k = record.returning_branches;
   const TextRange range = chain.text_range().value_or(TextRange{0, 0});
   const ScopeIndex scope = record.scope;
@@ -109,12 +106,11 @@ void process_after_if_record(AnalysisContext& ctx, const AfterIfRecord& record) 
   std::vector<std::optional<AstExpr>> conditions;
   if (k > 0) {
     conditions.reserve(k);
-    for (const syntax::SyntaxElement child : chain.children()) {
-      if (conditions.size() == k) break;
-      if (!is_branch(child)) continue;
-      conditions.push_back(child.as_node().condition_expression());
+    for_each_if_branch(chain, [&](const SyntaxNode& b) {
+      conditions.push_back(b.condition_expression());
       if (conditions.back()) record_failed_condition(ctx, *conditions.back(), scope, range);
-    }
+      return conditions.size() < k;
+    });
   }
   ctx.ir_state.assertion_window.active = false;
 
