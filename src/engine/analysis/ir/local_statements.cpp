@@ -240,8 +240,11 @@ void handle_local_statement(StatementSite& site) {
                            !site.function.has_value()};
   // A single trailing type only describes a declaration without values.
   if (statement.docs.trailing.size() < 2 && !statement.values.empty()) statement.docs.trailing.clear();
+  // The names are read in place from the list's Name tokens.
   std::size_t i = 0;
-  for (std::string& text : names->name_texts()) statement.name(i++, std::move(text));
+  for (const syntax::SyntaxElement child : names->children())
+    if (child.is_token() && child.kind() == syntax::SyntaxKind::Name)
+      statement.name(i++, std::string(child.as_token().text()));
   statement.correlations.commit(site.ctx);
 }
 
