@@ -8,6 +8,7 @@
 #include "engine/analysis/ir/if_joins.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "engine/analysis/ir/scope_ranges.hpp"
+#include "engine/analysis/ir/syntax_queries.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::ir {
@@ -83,8 +84,14 @@ void record_created_path(AnalysisContext& ctx, const SyntaxNode& first, ScopeInd
 
 void process_after_if_record(AnalysisContext& ctx, const AfterIfRecord& record) {
   const SyntaxNode chain = record.node;
-  const std::vector<SyntaxNode> branches = chain.if_branches();
-  if (record.returning_branches > branches.size()) platform::invariant_stop("more returning branches than branches");
+  // The branches are read in place: only the first k and the first one are needed.
+  std::optional<SyntaxNode> first_branch;
+  for_each_if_branch(chain, [&](const SyntaxNode& b) {
+    first_branch = b;
+    return false;
+  });
+  if (record.returning_branches > if_branch_count(chain))
+    platform::invariant_stop("more returning branches than branches");
   const std::size_t k = record.returning_branches;
   const TextRange range = chain.text_range().value_or(TextRange{0, 0});
   const ScopeIndex scope = record.scope;
@@ -97,9 +104,13 @@ void process_after_if_record(AnalysisContext& ctx, const AfterIfRecord& record) 
   ctx.ir_state.assertion_window.active = true;
   ctx.ir_state.assertion_window.end_offset = range.end;
   std::vector<std::optional<AstExpr>> conditions;
-  for (std::size_t i = 0; i < k; ++i) {
-    conditions.push_back(branches[i].condition_expression());
-    if (conditions.back()) record_failed_condition(ctx, *conditions.back(), scope, range);
+  if (k > 0) {
+    conditions.reserve(k);
+    for_each_if_branch(chain, [&](const SyntaxNode& b) {
+      conditions.push_back(b.condition_expression());
+      if (conditions.back()) record_failed_condition(ctx, *conditions.back(), scope, range);
+      return conditions.size() < k;
+    });
   }
   ctx.ir_state.assertion_window.active = false;
 
@@ -112,8 +123,8 @@ void process_after_if_record(AnalysisContext& ctx, const AfterIfRecord& record) 
   }
 
   if (record.kind & 1) {
-    if (branches.empty()) platform::invariant_stop("a single-branch check needs a branch");
-    record_created_path(ctx, branches.front(), scope);
+    if (!first_branch) platform::invariant_stop("a single-branch check needs a branch");
+    record_created_path(ctx, *first_branch, scope);
   }
   hooks.record_assignment_facts(ctx, scope, targets, before, range.end);
   ctx.hidden_versions.active = false;

@@ -59,7 +59,10 @@ void assign_field_target(const AssignmentContext& assignment, const TargetRecord
 
 // A non-function value written to a field path: lowered, the table's field updated
 // (own, overlay or pending record). `value_out` gets the field's value expression.
+// `root_symbol` is what the path's first name denotes in the statement's scope (lowering
+// the value declares nothing there, so the lookup made before it still holds).
 void assign_field_path(const AssignmentContext& assignment, const TargetRecord& target, const syntax::AstExpr& value,
-                       std::optional<ExprId>& call_base, std::optional<ExprId>& value_out);
+                       std::optional<SymbolIndex> root_symbol, std::optional<ExprId>& call_base,
+                       std::optional<ExprId>& value_out);
 
 }  // namespace orvane::engine::analysis::ir

@@ -139,7 +139,7 @@ bool has_marked_version(const AnalysisData& data, SymbolIndex symbol) {
 struct AssignStatement {
   AssignmentContext assignment;
   AnalysisContext& ctx;
-  std::vector<AstExpr> values;
+  StatementValues values;
   std::optional<ExprId> call_base;
   Correlations correlations;
 
@@ -151,7 +151,7 @@ struct AssignStatement {
   }
 
   void target(std::size_t i, const SyntaxNode& node, std::size_t n) {
-    TargetRecord record{node, {}, values, i, i < values.size() ? std::optional(values[i]) : std::nullopt, n};
+    TargetRecord record{node, {}, values.items(), i, i < values.size() ? std::optional(values[i]) : std::nullopt, n};
     // Room for a short path first: a path grown one name at a time is moved at every name.
     record.path.reserve(4);
     node.static_path_segments(record.path);
@@ -378,11 +378,16 @@ void handle_assignment(StatementSite& site) {
   AssignStatement statement{
       AssignmentContext{site, node, node_range(node), statement_docs(node, site.tokens, site.walk.type_comments),
                         site.function.has_value()},
-      site.ctx, statement_values(node), std::nullopt, {}};
+      site.ctx, StatementValues(node), std::nullopt, {}};
   // Only a list of two or more trailing types describes the targets.
   if (statement.assignment.docs.trailing.size() < 2) statement.assignment.docs.trailing.clear();
-  const std::vector<SyntaxNode> targets = variables->var_children();
-  for (std::size_t i = 0; i < targets.size(); ++i) statement.target(i, targets[i], targets.size());
+  // The targets are read in place: counted first, as each one's record holds the count.
+  std::size_t count = 0;
+  for (const syntax::SyntaxElement child : variables->children())
+    if (child.is_node() && is_access_kind(child.kind())) ++count;
+  std::size_t i = 0;
+  for (const syntax::SyntaxElement child : variables->children())
+    if (child.is_node() && is_access_kind(child.kind())) statement.target(i++, child.as_node(), count);
   statement.correlations.commit(site.ctx);
 }
 

@@ -19,41 +19,39 @@ bool counts(const AnalysisContext& ctx, std::span<const ScopeIndex> branches, Sy
          !version_is_refinement(ctx, symbol, version);
 }
 
-void add(std::vector<BranchAssignments>& out, SymbolIndex symbol, ScopeIndex scope, std::uint64_t version) {
-  if (out.empty() || out.back().symbol != symbol) out.push_back(BranchAssignments{symbol, {}});
-  out.back().versions.emplace_back(scope, version);
+void add(BranchAssignmentList& out, SymbolIndex symbol, ScopeIndex scope, std::uint64_t version) {
+  if (out.symbols.empty() || out.symbols.back().symbol != symbol)
+    out.symbols.push_back(BranchAssignments{symbol, static_cast<std::uint32_t>(out.versions.size()), 0});
+  out.versions.emplace_back(scope, version);
+  ++out.symbols.back().count;
 }
 
 }  // namespace
 
-std::vector<BranchAssignments> branch_assignments(const AnalysisContext& ctx, std::span<const ScopeIndex> branches) {
+BranchAssignmentList branch_assignments(const AnalysisContext& ctx, std::span<const ScopeIndex> branches) {
+  // Sized from the branches' logs, which hold at least every version kept.
+  std::size_t logged = 0;
+  for (ScopeIndex branch : branches)
+    ctx.ir_state.scope_versions.for_each(branch, [&](const model::VersionKey&) { ++logged; });
+  BranchAssignmentList out;
+  if (logged == 0) return out;
   std::vector<model::VersionKey> made;
+  made.reserve(logged);
   for (ScopeIndex branch : branches)
     ctx.ir_state.scope_versions.for_each(branch, [&](const model::VersionKey& entry) {
       if (counts(ctx, branches, entry.first, entry.second)) made.push_back(entry);
     });
   std::sort(made.begin(), made.end());
   made.erase(std::unique(made.begin(), made.end()), made.end());
-  std::vector<BranchAssignments> out;
-  // At most one entry per version: growing would move every entry's list along.
-  out.reserve(made.size());
-  for (std::size_t i = 0; i < made.size(); ++i) {
-    const auto& [symbol, version] = made[i];
-    if (out.empty() || out.back().symbol != symbol) {
-      // The symbol's run in the sorted list is its whole list: sized once.
-      std::size_t run = i + 1;
-      while (run < made.size() && made[run].first == symbol) ++run;
-      out.push_back(BranchAssignments{symbol, {}});
-      out.back().versions.reserve(run - i);
-    }
-    add(out, symbol, ctx.version(symbol, version).scope, version);
-  }
+  // At most one symbol per version: both lists are sized once.
+  out.symbols.reserve(made.size());
+  out.versions.reserve(made.size());
+  for (const auto& [symbol, version] : made) add(out, symbol, ctx.version(symbol, version).scope, version);
   return out;
 }
 
-std::vector<BranchAssignments> branch_assignments_by_scan(const AnalysisContext& ctx,
-                                                          std::span<const ScopeIndex> branches) {
-  std::vector<BranchAssignments> out;
+BranchAssignmentList branch_assignments_by_scan(const AnalysisContext& ctx, std::span<const ScopeIndex> branches) {
+  BranchAssignmentList out;
   for (std::size_t id = 0; id < ctx.symbols.size(); ++id) {
     const SymbolIndex symbol(id);
     if (is_branch(branches, ctx.symbol(symbol).scope)) continue;

@@ -31,6 +31,8 @@ std::vector<AstExpr> arguments_of(const SyntaxNode& call) {
 // Views into the text: only the first and last names are read.
 std::vector<std::string_view> callee_path(const SyntaxNode& call) {
   std::vector<std::string_view> path;
+  // Room for a short path first: one allocation, not one per name.
+  path.reserve(4);
   if (const std::optional<SyntaxNode> callee = call.call_target()) callee->static_path_views(path);
   return path;
 }

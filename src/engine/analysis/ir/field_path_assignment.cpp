@@ -56,6 +56,7 @@ struct FieldPathWrite {
   ExprId value;
   TargetAnnotation note;
   std::uint8_t visibility = 0;
+  std::optional<SymbolIndex> root_symbol;
 
   ScopeIndex scope() const { return assignment.site.scope; }
   const std::string& root() const { return target.path.front(); }
@@ -152,7 +153,7 @@ struct FieldPathWrite {
   }
 
   void write_shared(TableIndex owner) {
-    const std::optional<SymbolIndex> symbol = lookup_name(ctx, SymbolNameRef::name(root()), scope());
+    const std::optional<SymbolIndex> symbol = root_symbol;
     if (symbol && !symbol->is_global())
       ctx.ir_state.shared_table_field_writes.push_back(SharedFieldWrite{
           last(), SymbolWriter{*symbol, visible_version(ctx, *symbol, scope())}, value, owner, target_range()});
@@ -255,7 +256,6 @@ struct FieldPathWrite {
     if (is_owner && !owner.is_global()) ctx.table_mut(owner).own_method_fields = true;
     const TextRange range = target_range();
     const TextRange value_range = trimmed_node_range(target.value->node());
-    const std::optional<SymbolIndex> root_symbol = lookup_name(ctx, SymbolNameRef::name(root()), scope());
     if (root_symbol && target.path.size() == 2) note_late_class_field(*root_symbol);
     ctx.ir.field_assignments.push_back(FieldAssignment{
         root_symbol, root(), last(), owner, value, scope(), assignment.site.index, range.start, range.end,
@@ -385,11 +385,13 @@ struct FieldPathWrite {
 }  // namespace
 
 void assign_field_path(const AssignmentContext& assignment, const TargetRecord& target, const AstExpr& syntax_value,
-                       std::optional<ExprId>& call_base, std::optional<ExprId>& value_out) {
+                       std::optional<SymbolIndex> root_symbol, std::optional<ExprId>& call_base,
+                       std::optional<ExprId>& value_out) {
   AnalysisContext& ctx = assignment.site.ctx;
   if (target.path.empty()) platform::invariant_stop("a field path has at least one name");
   const ScopeIndex scope = assignment.site.scope;
-  FieldPathWrite write{assignment, target, ctx, lower_target_value(ctx, target, syntax_value, scope, call_base), {}};
+  FieldPathWrite write{assignment, target, ctx, lower_target_value(ctx, target, syntax_value, scope, call_base), {}, 0,
+                       root_symbol};
   value_out = write.value;
   if (target.index == 0) {
     if (const std::optional<TableIndex> class_table =

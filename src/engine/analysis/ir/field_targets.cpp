@@ -20,6 +20,7 @@
 #include "engine/analysis/ir/target_expressions.hpp"
 #include "engine/analysis/ir/walk_operations.hpp"
 #include "engine/analysis/names.hpp"
+#include "syntax/significant_tokens.hpp"
 
 namespace orvane::engine::analysis::ir {
 
@@ -70,11 +71,15 @@ struct FieldTarget {
     ctx.referenced_symbols.insert(*symbol);
     const std::uint64_t version = visible_version(ctx, *symbol, scope());
     const ExprId reference = ctx.push_expr(Expr::SymbolRef{*symbol, version});
-    for (const syntax::SyntaxElement element : target.target.descendants()) {
-      if (!element.is_token() || element.kind() != SyntaxKind::Name) continue;
-      if (const std::optional<TextRange> range = element.text_range())
-        ctx.name_offset_versions.assign_if_absent(range->start, version);
-      break;
+    // The subtree's tokens are one run of the token array in pre-order: its first Name
+    // token is the first of that run.
+    if (const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(target.target)) {
+      const syntax::TokenTable tokens = target.target.tree().tokens();
+      for (std::uint32_t i = span->first; i <= span->last; ++i) {
+        if (tokens.kind(i) != SyntaxKind::Name) continue;
+        ctx.name_offset_versions.assign_if_absent(tokens.start(i), version);
+        break;
+      }
     }
     bool after_dot = false;
     for (const syntax::SyntaxElement child : target.target.children()) {
@@ -258,7 +263,7 @@ struct FieldTarget {
     if (target.value && target.value->kind() == AstExpr::Kind::FunctionDefinition)
       value = function_value(*target.value, symbol);
     else if (target.value)
-      assign_field_path(assignment, target, *target.value, call_base, value);
+      assign_field_path(assignment, target, *target.value, symbol, call_base, value);
     else if (!(value = further_result()))
       value = ctx.push_expr(Expr::Unknown{});
     finish(symbol, value);

@@ -103,11 +103,13 @@ void apply_params(AnalysisContext& ctx, FunctionIndex function, const ann::Annot
   const std::size_t n = args.size();
   std::vector<AnnotationType> annotations(n, AnnotationType::simple(""));
   std::vector<std::optional<std::string>> descriptions(n);
-  const std::vector<ann::ParamInfo> infos = param_infos(block);
+  // Copies of every entry: made only for a `...` entry, the one reader.
+  std::optional<std::vector<ann::ParamInfo>> infos;
 
   for (const ann::ParamDoc& entry : block.params) {
     if (entry.name == "...") {
-      apply_vararg_param(ctx, function, entry, merged, names, infos);
+      if (!infos) infos = param_infos(block);
+      apply_vararg_param(ctx, function, entry, merged, names, *infos);
       continue;
     }
     std::optional<ValueType> type = lower_declared(ctx, entry.typ, merged);

@@ -18,6 +18,7 @@
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/analysis/versions.hpp"
 #include "engine/annotations/annotation_block.hpp"
+#include "syntax/significant_tokens.hpp"
 
 namespace orvane::engine::analysis::ir {
 
@@ -116,12 +117,16 @@ struct FunctionStatement {
   void record_name_root(ExprId root_reference, const SyntaxNode& variable) {
     std::optional<TextRange> first_field;
     bool after_separator = false;
-    for (const syntax::SyntaxElement child : variable.descendants()) {
-      if (!child.is_token()) continue;
-      if (child.kind() == SyntaxKind::Dot || child.kind() == SyntaxKind::Colon) after_separator = true;
-      if (after_separator && child.kind() == SyntaxKind::Name) {
-        first_field = child.text_range();
-        break;
+    // The subtree's tokens, in pre-order, are one run of the token array.
+    if (const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(variable)) {
+      const syntax::TokenTable tokens = variable.tree().tokens();
+      for (std::uint32_t i = span->first; i <= span->last; ++i) {
+        const SyntaxKind kind = tokens.kind(i);
+        if (kind == SyntaxKind::Dot || kind == SyntaxKind::Colon) after_separator = true;
+        if (after_separator && kind == SyntaxKind::Name) {
+          first_field = TextRange{tokens.start(i), tokens.end(i)};
+          break;
+        }
       }
     }
     if (first_field) ctx.ir.function_name_roots.push_back(FieldNameSite{root_reference, *first_field});

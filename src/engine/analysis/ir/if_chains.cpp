@@ -8,6 +8,7 @@
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "engine/analysis/ir/never_returns.hpp"
 #include "engine/analysis/ir/statement_handlers.hpp"
+#include "engine/analysis/ir/syntax_queries.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/syntax_walks.hpp"
 
@@ -121,10 +122,12 @@ void handle_if_chain(StatementSite& site) {
   const std::uint64_t change_mark = ctx.ir_state.path_change_counter;
   const auto first_scope = static_cast<std::uint32_t>(ctx.scopes.size());
 
-  const std::vector<SyntaxNode> branch_nodes = node.if_branches();
   std::vector<Branch> branches;
-  branches.reserve(branch_nodes.size());
-  for (const SyntaxNode& b : branch_nodes) branches.push_back(Branch{b, b.condition_expression(), b.block(), std::nullopt, false});
+  branches.reserve(if_branch_count(node));
+  for_each_if_branch(node, [&](const SyntaxNode& b) {
+    branches.push_back(Branch{b, b.condition_expression(), b.block(), std::nullopt, false});
+    return true;
+  });
   const std::optional<SyntaxNode> else_node = node.else_branch();
   const std::optional<SyntaxNode> else_block = else_node ? else_node->block() : std::nullopt;
   const bool else_returns = else_block && block_exits(ctx, outer, *else_block);

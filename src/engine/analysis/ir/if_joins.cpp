@@ -52,16 +52,17 @@ struct Joined {
   SymbolIndex symbol;
   std::uint64_t before = 0;
   std::optional<SymbolIndex> alias;
-  bool assigned_in(ScopeIndex branch, const BranchAssignments& entry) const {
-    for (const auto& [scope, version] : entry.versions)
+  bool assigned_in(ScopeIndex branch, const BranchAssignmentList& list, const BranchAssignments& entry) const {
+    for (const auto& [scope, version] : list.versions_of(entry))
       if (scope == branch) return true;
     return false;
   }
 };
 
-ExprId branch_value(AnalysisContext& ctx, const Joined& j, const BranchAssignments& entry, ScopeIndex branch) {
+ExprId branch_value(AnalysisContext& ctx, const Joined& j, const BranchAssignmentList& list,
+                    const BranchAssignments& entry, ScopeIndex branch) {
   const SymbolIndex s = j.symbol;
-  if (j.assigned_in(branch, entry)) return ctx.push_expr(Expr::SymbolRef{s, visible_version(ctx, s, branch)});
+  if (j.assigned_in(branch, list, entry)) return ctx.push_expr(Expr::SymbolRef{s, visible_version(ctx, s, branch)});
   const ExprId base = ctx.push_expr(Expr::SymbolRef{s, j.before});
   // An empty fact map answers no at every scope: its walk up the scope chain is skipped.
   if ((!ctx.facts.non_nil.empty() && ctx.facts.find_flag_fact(ctx.facts.non_nil, ctx.scopes, s, branch)) ||
@@ -150,7 +151,8 @@ void repoint_loop_reads(AnalysisContext& ctx, SymbolIndex s, std::uint64_t merge
 }  // namespace
 
 void join_if_chain(AnalysisContext& ctx, const WalkState& walk, const IfRecord& record) {
-  const std::vector<BranchAssignments> assigned = branch_assignments(ctx, record.branch_scopes);
+  const BranchAssignmentList list = branch_assignments(ctx, record.branch_scopes);
+  const std::vector<BranchAssignments>& assigned = list.symbols;
   if (assigned.empty()) return;
   // Only the falsy facts of the chain's scopes need the chain itself.
   const std::vector<ScopeIndex> chain = ctx.facts.falsy.empty() ? std::vector<ScopeIndex>{} : chain_of(ctx, record.scope);
@@ -176,11 +178,11 @@ void join_if_chain(AnalysisContext& ctx, const WalkState& walk, const IfRecord& 
     const Joined& j = joined[i];
     if (record.has_fallthrough &&
         std::all_of(record.branch_scopes.begin(), record.branch_scopes.end(),
-                    [&](ScopeIndex b) { return j.assigned_in(b, entry); }))
+                    [&](ScopeIndex b) { return j.assigned_in(b, list, entry); }))
       group.push_back(j.symbol);
     std::vector<ExprId> values;
     values.reserve(record.branch_scopes.size() + (record.has_fallthrough ? 1 : 0));
-    for (ScopeIndex branch : record.branch_scopes) values.push_back(branch_value(ctx, j, entry, branch));
+    for (ScopeIndex branch : record.branch_scopes) values.push_back(branch_value(ctx, j, list, entry, branch));
     if (record.has_fallthrough) values.push_back(fallthrough_value(ctx, j, record));
     const ExprId merge = ctx.push_expr(Expr::BranchMerge{std::move(values)});
     const std::uint64_t merged = append_version(ctx, j.symbol, ctx.version(j.symbol, j.before).def, record.scope, merge);

@@ -86,7 +86,7 @@ struct LocalStatement {
   SyntaxNode node;
   DefNode def;
   StatementDocs docs;
-  std::vector<AstExpr> values;
+  StatementValues values;
   std::optional<ExprId> call_base;
   Correlations correlations;
   bool file_level;
@@ -234,14 +234,17 @@ void handle_local_statement(StatementSite& site) {
                            node,
                            def_node_of(node),
                            statement_docs(node, site.tokens, site.walk.type_comments),
-                           statement_values(node),
+                           StatementValues(node),
                            std::nullopt,
                            {},
                            !site.function.has_value()};
   // A single trailing type only describes a declaration without values.
   if (statement.docs.trailing.size() < 2 && !statement.values.empty()) statement.docs.trailing.clear();
+  // The names are read in place from the list's Name tokens.
   std::size_t i = 0;
-  for (std::string& text : names->name_texts()) statement.name(i++, std::move(text));
+  for (const syntax::SyntaxElement child : names->children())
+    if (child.is_token() && child.kind() == syntax::SyntaxKind::Name)
+      statement.name(i++, std::string(child.as_token().text()));
   statement.correlations.commit(site.ctx);
 }
 

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "engine/analysis/expr_lookups.hpp"
@@ -52,6 +53,27 @@ StatementDocs statement_docs(const SyntaxNode& statement, const std::optional<sy
 std::vector<AstExpr> statement_values(const SyntaxNode& statement) {
   const std::optional<SyntaxNode> list = statement.call_arguments();
   return list ? list->child_expressions() : std::vector<AstExpr>{};
+}
+
+static_assert(std::is_trivially_copyable_v<AstExpr> && std::is_trivially_destructible_v<AstExpr>,
+              "the inline values are never destroyed");
+
+StatementValues::StatementValues(const SyntaxNode& statement) {
+  const std::optional<SyntaxNode> list = statement.call_arguments();
+  if (!list) return;
+  // The children child_expressions reads, in its order.
+  for (const syntax::SyntaxElement child : list->children()) {
+    if (!child.is_node()) continue;
+    const std::optional<AstExpr> value = AstExpr::cast(child.as_node());
+    if (!value) continue;
+    if (size_ < INLINE) {
+      ::new (static_cast<void*>(inline_ + size_ * sizeof(AstExpr))) AstExpr(*value);
+    } else {
+      if (spilled_.empty()) spilled_.assign(inline_items(), inline_items() + size_);
+      spilled_.push_back(*value);
+    }
+    ++size_;
+  }
 }
 
 std::optional<std::uint64_t> select_vararg_position(const AstExpr& value) {

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
@@ -38,6 +40,32 @@ StatementDocs statement_docs(const syntax::SyntaxNode& statement, const std::opt
 
 // The statement's value expressions, in order.
 std::vector<syntax::AstExpr> statement_values(const syntax::SyntaxNode& statement);
+
+// The same list, held inline up to a few values (most statements have one or two) for
+// the handler that reads it while it handles the statement; it stays where it is made.
+class StatementValues {
+ public:
+  explicit StatementValues(const syntax::SyntaxNode& statement);
+  StatementValues(const StatementValues&) = delete;
+  StatementValues& operator=(const StatementValues&) = delete;
+
+  std::span<const syntax::AstExpr> items() const { return {data(), size_}; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const syntax::AstExpr& operator[](std::size_t i) const { return data()[i]; }
+  const syntax::AstExpr& back() const { return data()[size_ - 1]; }
+
+ private:
+  static constexpr std::size_t INLINE = 4;
+  const syntax::AstExpr* inline_items() const {
+    return std::launder(reinterpret_cast<const syntax::AstExpr*>(inline_));
+  }
+  const syntax::AstExpr* data() const { return spilled_.empty() ? inline_items() : spilled_.data(); }
+
+  alignas(syntax::AstExpr) unsigned char inline_[INLINE * sizeof(syntax::AstExpr)];
+  std::vector<syntax::AstExpr> spilled_;
+  std::size_t size_ = 0;
+};
 
 // `select(N, ...)` with a number literal N: N.
 std::optional<std::uint64_t> select_vararg_position(const syntax::AstExpr& value);

@@ -83,6 +83,15 @@ std::optional<TextSize> assigned_call_start(const SyntaxNode& node, std::span<co
   }
 }
 
+std::size_t if_branch_count(const SyntaxNode& chain) {
+  std::size_t count = 0;
+  for_each_if_branch(chain, [&](const SyntaxNode&) {
+    ++count;
+    return true;
+  });
+  return count;
+}
+
 std::optional<std::string> first_name_text(const SyntaxNode& node) { return node.name_text(); }
 
 std::vector<std::string_view> name_views_read_in(const SyntaxNode& node) {

@@ -19,6 +19,15 @@ syntax::TextRange block_scope_range(const syntax::SyntaxNode& block);
 // assignment is not a single call value.
 std::optional<syntax::TextSize> assigned_call_start(const syntax::SyntaxNode& node, std::span<const std::string> path);
 
+// An if-chain's `if`/`elseif` branches, read in place: their count, and each one in
+// order (f returns false to stop).
+std::size_t if_branch_count(const syntax::SyntaxNode& chain);
+template <class F>
+void for_each_if_branch(const syntax::SyntaxNode& chain, F&& f) {
+  for (const syntax::SyntaxElement child : chain.children())
+    if (child.is_node() && child.kind() == syntax::SyntaxKind::IfBranch && !f(child.as_node())) return;
+}
+
 // The text of the node's first Name token child.
 std::optional<std::string> first_name_text(const syntax::SyntaxNode& node);
 

@@ -37,6 +37,28 @@ TEST(FieldTargets, LaterWritesAreFurtherValues) {
   EXPECT_TRUE(b.ctx.ir.field_assignments[1].field_existed);
 }
 
+// A field write notes, at its path's first name, the root's version visible there; trivia
+// between the names does not move it, and a name read earlier at that offset keeps its own.
+TEST(FieldTargets, RootNameOffsetTakesTheVisibleVersion) {
+  struct Case {
+    const char* source;
+    const char* root;  // the text the root name starts, searched from the end
+    std::uint64_t version;
+  };
+  const Case cases[] = {
+      {"local t = {}\nt = {}\nt.x = 1", "t.x", 1},
+      {"local t = {}\nt = {}\nt --[[a]] . x = 1", "t --[[a]]", 1},
+      {"local t = {}\nt.a = {}\nt.a.b = 2", "t.a.b", 0},
+      {"local t = {}\nt[\"k\"] = 1\nt = {}\nt [\"k\"] = 2", "t [", 1},
+  };
+  for (const Case& c : cases) {
+    Built b = build(c.source);
+    const std::string source = c.source;
+    const auto offset = static_cast<TextSize>(source.rfind(c.root));
+    EXPECT_EQ(b.ctx.name_offset_versions.find(offset), std::optional<std::uint64_t>(c.version)) << c.source;
+  }
+}
+
 TEST(FieldTargets, DeclaredTypeOfTheFirstWriteStays) {
   Built b = build("local t = {}\n---@type number\nt.x = f()\nt.x = 2\n---@type string!\nt.name = s");
   const FieldInfo& x = field_of(b.ctx, "t", "x");

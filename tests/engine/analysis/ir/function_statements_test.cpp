@@ -72,12 +72,12 @@ TEST(FunctionStatements, SelfOfAClassMethodIsBoundToTheClass) {
 // Each dotted or method name records its root's value and the first name after the root.
 TEST(FunctionStatements, DeclarationRootsKeepTheFirstFieldName) {
   const std::string source = "local t = {a = {}}\nfunction t.f() end\nfunction t:g() end\nfunction t.a.h() end\n"
-                             "function Unknown.f() end\nlocal function plain() end";
+                             "function Unknown.f() end\nlocal function plain() end\nfunction t --[[x]] . k() end";
   Built b = build(source);
   std::vector<std::string> seen;
   for (const FieldNameSite& site : b.ctx.ir.function_name_roots)
     seen.push_back(show(b.ctx, site.root) + " " + source.substr(site.name.start, site.name.end - site.name.start));
-  EXPECT_EQ(seen, (std::vector<std::string>{"Ref(t@0) f", "Ref(t@0) g", "Ref(t@0) a"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Ref(t@0) f", "Ref(t@0) g", "Ref(t@0) a", "Ref(t@0) k"}));
 }
 
 TEST(FunctionStatements, OwnerFieldsAndPendingRoots) {

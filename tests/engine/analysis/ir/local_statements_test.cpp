@@ -120,6 +120,34 @@ TEST(LocalStatements, StatementDocsAboveAStatement) {
   }
 }
 
+// The inline value list holds what statement_values lists, in order, below, at and past
+// the count it keeps inline, for local statements and assignments.
+TEST(LocalStatements, InlineValueListMatchesTheValueList) {
+  const char* const sources[] = {
+      "local a",
+      "local a = 1",
+      "local a, b, c, d = 1, f(), ..., {}",
+      "local a, b, c, d, e = 1, 2, 3, 4, 5",
+      "a, b, c, d, e, f = g(1), 2, \"s\", function() end, t.x, 6",
+      "x = nil",
+  };
+  for (const char* source : sources) {
+    const syntax::SyntaxTree tree = syntax::parser::parse(source);
+    const syntax::SyntaxNode statement = tree.root().statements().back().node();
+    const std::vector<syntax::AstExpr> plain = ir::statement_values(statement);
+    const ir::StatementValues values(statement);
+    ASSERT_EQ(values.size(), plain.size()) << source;
+    EXPECT_EQ(values.empty(), plain.empty()) << source;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      EXPECT_EQ(values[i], plain[i]) << source << " value " << i;
+      EXPECT_EQ(values.items()[i], plain[i]) << source << " value " << i;
+    }
+    if (!plain.empty()) {
+      EXPECT_EQ(values.back(), plain.back()) << source;
+    }
+  }
+}
+
 TEST(LocalStatements, TypeCallAliases) {
   Built b = build("local x = 1\nlocal t = type(x)\nlocal is = type(x) == \"table\"\nlocal no = \"number\" ~= type(x)\n"
                   "local other = type(x) == \"frame\"");
