@@ -226,8 +226,10 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
     const std::optional<std::vector<TableIndex>> candidates =
         analysis::undefined_field_candidates(file, *receiver_type, access->receiver, id, callees);
     if (!candidates) continue;
-    if (receiver_is_open(file, access->receiver)) continue;
+    // Most reads name a field their tables have: that test goes before the walk up the
+    // receiver chain.
     if (analysis::field_exists_on_candidates(file, *candidates, access->name)) continue;
+    if (receiver_is_open(file, access->receiver)) continue;
     if (file.resolve.excused_field_accesses.contains(id)) continue;
     const analysis::TextRange range = *access->name_range;
 
