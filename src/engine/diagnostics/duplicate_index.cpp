@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
@@ -30,24 +32,58 @@ std::optional<std::string> field_key(const syntax::SyntaxNode& field) {
   return std::nullopt;
 }
 
+// The first range of each key of one constructor: a short list while few (most tables
+// have a handful of keys), a hash map past that, so a wide table stays linear.
+class FirstKeys {
+ public:
+  void clear() {
+    few_.clear();
+    // A used map's clear wipes all its buckets: done only when it holds something.
+    if (!many_.empty()) many_.clear();
+  }
+  // The range of an earlier equal key (`key` left as it is); none for a key met first,
+  // which is kept (moved from `key`).
+  std::optional<syntax::TextRange> earlier(std::string& key, syntax::TextRange range) {
+    if (many_.empty()) {
+      for (const auto& [k, r] : few_)
+        if (k == key) return r;
+      if (few_.size() < kFew) {
+        few_.emplace_back(std::move(key), range);
+        return std::nullopt;
+      }
+      for (auto& [k, r] : few_) many_.emplace(std::move(k), r);
+      few_.clear();
+    }
+    if (const auto it = many_.find(key); it != many_.end()) return it->second;
+    many_.emplace(std::move(key), range);
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr std::size_t kFew = 16;
+  std::vector<std::pair<std::string, syntax::TextRange>> few_;
+  std::unordered_map<std::string, syntax::TextRange> many_;
+};
+
 }  // namespace
 
 void DuplicateIndex::check_file(const analysis::FileAnalysis& /*file*/, const syntax::SyntaxTree& tree,
                                 std::vector<Diagnostic>& out) const {
   static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   const std::shared_ptr<const NodesByKind> by_kind = nodes_by_kind(tree);
+  FirstKeys first;
   for (const std::uint32_t index : by_kind->of(SyntaxKind::TableConstructor)) {
     const syntax::SyntaxNode node(&tree, index);
-    std::unordered_map<std::string, syntax::TextRange> first;
+    first.clear();
     for (const syntax::SyntaxNode& field : node.table_fields()) {
       std::optional<std::string> key = field_key(field);
       if (!key || key->find(kReplacement) != std::string::npos) continue;
       const syntax::TextRange range = field.text_range().value_or(syntax::TextRange{0, 0});
-      const auto [it, inserted] = first.emplace(std::move(*key), range);
-      if (inserted) continue;
-      push_diagnostic_with_related(codes::DUPLICATE_INDEX, out, "duplicate field '" + it->first + "'", range.start,
-                                   range.end, {RelatedInfo{"First occurrence here", std::nullopt, it->second.start,
-                                                           it->second.end}});
+      const std::optional<syntax::TextRange> earlier = first.earlier(*key, range);
+      if (!earlier) continue;
+      push_diagnostic_with_related(codes::DUPLICATE_INDEX, out, "duplicate field '" + *key + "'", range.start,
+                                   range.end,
+                                   {RelatedInfo{"First occurrence here", std::nullopt, earlier->start, earlier->end}});
     }
   }
 }

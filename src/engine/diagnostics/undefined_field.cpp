@@ -190,11 +190,11 @@ analysis::IdSet<SymbolIndex> private_local_tables(const analysis::FileAnalysis& 
       const std::optional<SyntaxNode> parent = node.parent();
       if (parent && is_access_kind(parent->kind())) continue;
       std::optional<syntax::SyntaxToken> name = lone_name_token(tree, index);
-      if (!name) {
-        if (static_path_segment_count_up_to(node, 2) != 1) continue;
-        name = first_name_token(node);
-      }
+      const bool lone = name.has_value();
+      if (!lone) name = first_name_token(node);
       if (!name || !candidate_names.contains(name->text())) continue;
+      // Only a path of one segment uses the name itself; counted after the cheaper name test.
+      if (!lone && static_path_segment_count_up_to(node, 2) != 1) continue;
       if (const std::optional<SymbolIndex> symbol = symbols.at(*name)) referenced.insert(*symbol);
     }
   }
@@ -226,8 +226,10 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
     const std::optional<std::vector<TableIndex>> candidates =
         analysis::undefined_field_candidates(file, *receiver_type, access->receiver, id, callees);
     if (!candidates) continue;
-    if (receiver_is_open(file, access->receiver)) continue;
+    // Most reads name a field their tables have: that test goes before the walk up the
+    // receiver chain.
     if (analysis::field_exists_on_candidates(file, *candidates, access->name)) continue;
+    if (receiver_is_open(file, access->receiver)) continue;
     if (file.resolve.excused_field_accesses.contains(id)) continue;
     const analysis::TextRange range = *access->name_range;
 
@@ -242,11 +244,12 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
       const ExprId origin = through_same_as(file, access->receiver);
       const auto* ref = file.expr(origin).as<Expr::SymbolRef>();
       if (!ref) continue;
-      if (!private_locals) private_locals = private_local_tables(file, tree);
-      if (!private_locals->contains(ref->symbol)) continue;
       const std::string* local = file.symbol(ref->symbol).name.text();
       const std::optional<TableIndex> table = private_local_table(file, ref->symbol);
       if (!local || !table || std::ranges::find(*candidates, *table) == candidates->end()) continue;
+      // The walk over the whole tree comes last: most reads fail the tests above.
+      if (!private_locals) private_locals = private_local_tables(file, tree);
+      if (!private_locals->contains(ref->symbol)) continue;
       push_diagnostic(codes::UNDEFINED_FIELD, out, "undefined field '" + access->name + "' on '" + *local + "'",
                       range.start, range.end);
       continue;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -70,8 +71,9 @@ void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::Syntax
   if (file.is_meta_file) return;
   // A class's `---@field` lines, which the annotation prescan turned into fields: those are
   // judged by the type of the value made for them, like fields assigned in code.
-  std::unordered_map<std::string, std::unordered_set<std::string>> declared;
+  // Views into the declarations, held for the whole check: no name is copied.
   const auto declarations = file_annotation_declarations(tree);
+  std::unordered_map<std::string_view, std::unordered_set<std::string_view>> declared;
   const annotations::FileAnnotationIndex& index = *declarations;
   for (const annotations::ClassDeclaration& declaration : index.classes)
     for (const annotations::FieldDoc& member : declaration.members) declared[declaration.name].insert(member.name);

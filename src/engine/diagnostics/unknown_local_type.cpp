@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/untyped_versions.hpp"
@@ -34,12 +35,16 @@ void UnknownLocalType::check_file(const analysis::FileAnalysis& file, const synt
     const analysis::Symbol& symbol = file.symbols[i];
     const std::string* name = symbol.name.text();
     if (parameters.contains(i) || !name || symbol.versions.empty()) continue;
+    const bool annotated = file.ir.declared_local_types.contains(analysis::SymbolIndex(i));
+    const std::vector<UntypedVersion> untyped =
+        collect_untyped_versions(file, tree, analysis::SymbolIndex(i), *name, annotated);
+    // The kind word needs a token lookup: made only for a symbol with something to report.
+    if (untyped.empty()) continue;
     const analysis::DefNode& first = symbol.versions.front().def;
     const std::optional<syntax::SyntaxNode> node = def_node(tree, first);
     const bool loop = node && (node->kind() == SyntaxKind::ForCountLoop || node->kind() == SyntaxKind::ForInLoop);
     const char* kind = loop || syntax::is_local_declaration_at(tree, first.start) ? "local" : "global";
-    const bool annotated = file.ir.declared_local_types.contains(analysis::SymbolIndex(i));
-    for (const UntypedVersion& found : collect_untyped_versions(file, tree, analysis::SymbolIndex(i), *name, annotated))
+    for (const UntypedVersion& found : untyped)
       push_diagnostic(codes::UNKNOWN_LOCAL_TYPE, out, std::string(kind) + " '" + *name + "' " + found.phrase,
                       found.start, found.end);
   }

@@ -65,12 +65,13 @@ void UnusedLocal::check_file(const FileAnalysis& file, const syntax::SyntaxTree&
     const analysis::Symbol& symbol = file.symbols[i];
     const std::string* name = symbol.name.text();
     if (!name || symbol.versions.empty() || parameters.contains(id)) continue;
+    // Most names are used: that test goes before the token lookups.
+    if (file.referenced_symbols.contains(id) || name->starts_with("_")) continue;
     const analysis::DefNode& def = symbol.versions.front().def;
     const std::optional<syntax::SyntaxToken> token = token_at(tree, def.start);
     if (!token || !declared_by_local(*token)) continue;
     const std::optional<syntax::TextRange> range = name_token_range(tree, *token, def.end, *name);
     if (!range) continue;
-    if (file.referenced_symbols.contains(id) || name->starts_with("_")) continue;
 
     const std::optional<analysis::ExprId>& source = symbol.versions.back().source;
     const bool is_function = source && file.expr(*source).as<Expr::FunctionLiteral>() != nullptr;

@@ -62,6 +62,24 @@ TEST(DuplicateIndex, EveryRepeatPointsAtTheFirstOccurrence) {
   }
 }
 
+// Past a few keys the first occurrences move to a map: a key met before the move and one
+// met after are both found, and the next constructor starts empty again.
+TEST(DuplicateIndex, WideConstructors) {
+  std::string source = "local t = { ";
+  for (int i = 1; i <= 40; ++i) source += "k" + std::to_string(i) + " = 1, ";
+  source += "k1 = 2, k30 = 2 }\nlocal u = { k1 = 1, k30 = 1 }\n";
+  const AnalysedFixture a = analyse_fixture(source);
+  const std::vector<Diagnostic> found = run(a);
+  const std::string_view code = codes::DUPLICATE_INDEX.code;
+  testing::expect_diagnostics(a, found,
+                              {{code, "duplicate field 'k1'", "k1 = 2"}, {code, "duplicate field 'k30'", "k30 = 2"}});
+  ASSERT_EQ(found.size(), 2u);
+  ASSERT_EQ(found[0].related.size(), 1u);
+  EXPECT_EQ(found[0].related[0].start, a.at("k1 = 1"));
+  ASSERT_EQ(found[1].related.size(), 1u);
+  EXPECT_EQ(found[1].related[0].start, a.at("k30 = 1"));
+}
+
 TEST(DuplicateIndex, KeysHoldingAReplacementCharacterAreSkipped) {
   const AnalysedFixture a = analyse_fixture("local t = { [\"\xEF\xBF\xBD\"] = 1, [\"\xEF\xBF\xBD\"] = 2 }\n");
   EXPECT_TRUE(run(a).empty());

@@ -130,6 +130,9 @@ TEST(UndefinedField, PrivateLocalTables) {
       {"passed to a call", "local t = {a = 1}\nprint(f(t).a, t.b)\n", {}},
       {"behind a bracket link", "local t = {a = 1}\nprint(t[1].a, t.b)\n",
        {"2:17-2:18: [undefined-field] undefined field 'b' on 't'"}},
+      // The locals are judged one by one: one used as a value leaves the other reported.
+      {"one of two used as a value", "local t = {a = 1}\nlocal u = {a = 1}\nprint(t.b, u.b, #u)\n",
+       {"3:9-3:10: [undefined-field] undefined field 'b' on 't'"}},
   });
 }
 
