@@ -209,7 +209,7 @@ void BM_RecordMemberHeap(benchmark::State& state) {
   ORVANE_WORKING(constructor_name);
   ORVANE_WORKING(table_fields);
   ORVANE_WORKING(mixins);
-  ORVANE_MEMBER(secret);
+  ORVANE_RARE(secret);
   ORVANE_MEMBER(inferred_guard);
 #undef ORVANE_MEMBER
 #undef ORVANE_RARE

@@ -170,7 +170,7 @@ class AnnotationType
 
 struct ParamInfo {
   std::string name;  // "..." for a typed variadic parameter
-  AnnotationType typ;
+  [[no_unique_address]] AnnotationType typ;  // `optional` sits in its tail padding
   bool optional = false;
   core::BoxedOptional<std::string> description;  // boxed: few parameters carry one
   friend bool operator==(const ParamInfo&, const ParamInfo&) = default;

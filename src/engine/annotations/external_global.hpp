@@ -72,10 +72,12 @@ struct Member {
 enum class GlobalKindIndex : std::uint8_t { Function = 0, Method, Table, Field, Value, Alias, Member };
 
 // What a declaration is and where the declared thing lives; the variant index is stored. Blank is
-// `Function`.
+// `Function`. An alias, the only kind with two names, is rare and held on the heap, so it does
+// not widen every record.
 class GlobalKind
     : public TaggedVariant<GlobalKindIndex, global_kind::Function, global_kind::Method, global_kind::Table,
-                           global_kind::Field, global_kind::Value, global_kind::Alias, global_kind::Member> {
+                           global_kind::Field, global_kind::Value, HeapAlternative<global_kind::Alias>,
+                           global_kind::Member> {
  public:
   using Kind = GlobalKindIndex;
   using TaggedVariant::TaggedVariant;
@@ -97,8 +99,8 @@ struct GeneratedEvents {
 };
 
 // The stored members few records set: declared types and documentation, the builder and
-// narrowing positions. They share one box, so a record that sets none of them keeps one null
-// pointer for all.
+// narrowing positions, the secret facts. They share one box, so a record that sets none of them
+// keeps one null pointer for all.
 struct RareGlobalFacts {
   core::BoxedVector<AnnotationType> types;                           // stored 3
   core::BoxedVector<std::optional<std::string>> return_labels;       // stored 4
@@ -122,6 +124,7 @@ struct RareGlobalFacts {
   core::BoxedOptional<GeneratedEvents> generates_events;       // stored 34
   core::BoxedOptional<ArgPosition> callback_event_arg;         // stored 35
   core::BoxedVector<RequiresDoc> requires_constraints;               // stored 36
+  core::SecretMetaBox secret;                                  // stored 41
   friend bool operator==(const RareGlobalFacts&, const RareGlobalFacts&) = default;
 };
 
@@ -144,23 +147,12 @@ struct WorkingGlobalFacts {
 // working facts and are blank in a record read back. A default-built record is the blank
 // record; copies are deep (the boxed members too), except the path, which records of one file
 // share. The members few records set live in two cold boxes (RareGlobalFacts, WorkingGlobalFacts);
-// the others that are large are boxed, and the flags are single bits: the scan moves records
-// often, and a smaller record moves faster and keeps less.
+// the others that are large are boxed, and the flags are single bits, kept with the one-byte
+// members in the kind's tail padding: the scan moves records often, and a smaller record moves
+// faster and keeps less.
 struct ExternalGlobal {
   std::string name;                                            // stored 0
-  GlobalKind kind;                                             // stored 1
-  std::vector<ParamInfo> params;                               // stored 2
-  SharedPath source_path;                                      // stored 16
-  core::ColdBox<RareGlobalFacts> rare_box;                     // the members in RareGlobalFacts
-  core::ColdBox<WorkingGlobalFacts> working_box;               // the members in WorkingGlobalFacts
-  core::SecretMetaBox secret;                                  // stored 41
-  core::BoxedOptional<core::InferredGuard> inferred_guard;     // memory
-  // Start of the call that gives the value; for a discovered self field its first call site.
-  std::optional<syntax::TextSize> init_call_offset;            // memory
-  syntax::TextSize decl_start = 0;                             // stored 17
-  syntax::TextSize decl_end = 0;                               // stored 18
-  syntax::TextSize name_start = 0;                             // stored 37
-  syntax::TextSize name_end = 0;                               // stored 38
+  [[no_unique_address]] GlobalKind kind;                       // stored 1
   Visibility visibility = VISIBILITY_PUBLIC;                   // stored 12
   FlavorByte flavors;                                          // stored 28
   FlavorByte flavor_guard;                                     // stored 29
@@ -184,6 +176,17 @@ struct ExternalGlobal {
   bool is_hidden : 1 = false;                                  // memory: keeps a member out of qualified names
   bool in_table_constructor : 1 = false;                       // memory
   bool via_alias : 1 = false;                                  // memory
+  std::vector<ParamInfo> params;                               // stored 2
+  SharedPath source_path;                                      // stored 16
+  core::ColdBox<RareGlobalFacts> rare_box;                     // the members in RareGlobalFacts
+  core::ColdBox<WorkingGlobalFacts> working_box;               // the members in WorkingGlobalFacts
+  core::BoxedOptional<core::InferredGuard> inferred_guard;     // memory
+  // Start of the call that gives the value; for a discovered self field its first call site.
+  std::optional<syntax::TextSize> init_call_offset;            // memory
+  syntax::TextSize decl_start = 0;                             // stored 17
+  syntax::TextSize decl_end = 0;                               // stored 18
+  syntax::TextSize name_start = 0;                             // stored 37
+  syntax::TextSize name_end = 0;                               // stored 38
 
   // The rarely set members: read through `rare()` (blank while none is set), written through
   // `edit_rare()`, which allocates the box.

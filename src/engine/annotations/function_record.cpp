@@ -134,7 +134,7 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
     }
   }
 
-  g.secret = build_secret_meta(block);
+  if (core::SecretMetaBox secret = build_secret_meta(block)) g.edit_rare().secret = std::move(secret);
   if (auto guard = infer_function_guard(function, method)) g.inferred_guard = std::move(*guard);
 
   // Filled aside and kept only when something is set: most functions carry no documentation,

@@ -150,7 +150,9 @@ class TaggedVariant {
   template <class T>
   static const T& unboxed(const SharedAlternative<T>& value) { return *value.get(); }
 
-  Variant v_;
+  // Potentially overlapping, so the variant's tail padding (after its one-byte index) stays
+  // free: a record that marks its variant member the same way keeps small members there.
+  [[no_unique_address]] Variant v_;
 };
 
 }  // namespace orvane::engine::annotations

@@ -42,7 +42,7 @@ DeclaredSignature declared_signature_of_global(const annotations::ExternalGlobal
   s.defclass = global.rare().defclass;
   s.defclass_parent = global.rare().defclass_parent;
   s.type_narrows_class = global.rare().type_narrows_class;
-  s.secret = global.secret;
+  s.secret = global.rare().secret;
   if (global.inferred_guard) s.inferred_guard = *global.inferred_guard;
   s.deprecated = global.deprecated;
   s.nodiscard = global.nodiscard;

@@ -25,9 +25,9 @@ using core::BoxedOptional;
 using core::BoxedVector;
 
 // Records are moved in bulk by the scan; a member that grows the record past this shows here.
-static_assert(sizeof(ExternalGlobal) <= 208, "ExternalGlobal grew: move members that few records set into a cold box");
-static_assert(sizeof(GlobalKind) <= 80, "GlobalKind grew: box the owner path and texts");
-static_assert(sizeof(ParamInfo) <= 88, "ParamInfo grew: box the description");
+static_assert(sizeof(ExternalGlobal) <= 176, "ExternalGlobal grew: move members that few records set into a cold box");
+static_assert(sizeof(GlobalKind) <= 64, "GlobalKind grew: box the owner path and texts");
+static_assert(sizeof(ParamInfo) <= 80, "ParamInfo grew: box the description");
 static_assert(sizeof(AnnotationType) <= 40, "AnnotationType grew: keep alternatives wider than a name on the heap");
 static_assert(sizeof(FieldDoc) <= 80, "FieldDoc grew: a class's member list is scanned whole");
 static_assert(sizeof(BoxedVector<std::string>) == sizeof(void*), "a list member is one pointer");
@@ -318,6 +318,72 @@ TEST(ColdBox, AbsentEqualsBlankAndCopiesAreDeep) {
   Box moved = std::move(set);
   EXPECT_EQ(moved.get(), std::vector<int>{1});
   EXPECT_FALSE(set.allocated());  // NOLINT: the moved-from state is part of the contract
+}
+
+// The one-byte members and flags of a record, and a parameter's `optional`, live in the tail
+// padding of the variant before them: changing the variant to any other kind, by copy, move or
+// in place, must leave them as they were, and so must copying and moving the whole record.
+TEST(ExternalGlobalLayout, MembersInTheVariantsPaddingSurviveEveryKindChange) {
+  ExternalGlobal g;
+  g.visibility = 2;
+  g.flavors = FlavorByte(0x0B);
+  g.flavor_guard = FlavorByte(0x84);
+  g.source_marker = 0xA5;
+  g.deprecated = g.constructor = g.returns_enum = g.via_alias = g.in_table_constructor = true;
+  const auto same_small_members = [](const ExternalGlobal& r) {
+    return r.visibility == 2 && r.flavors.bits() == 0x0B && r.flavor_guard.bits() == 0x84 && r.source_marker == 0xA5 &&
+           r.deprecated && !r.nodiscard && !r.noreturn && r.constructor && r.returns_enum && r.via_alias &&
+           r.in_table_constructor && !r.is_hidden;
+  };
+  const GlobalKind kinds[] = {
+      global_kind::Alias{"OwnerWithALongName", "member_with_a_long_name"},
+      global_kind::Field{{"a", "b"}, "field_with_a_long_name", value_kind::FunctionCall{{"Make"}, "x", {}, {}}},
+      global_kind::Method{{"p"}, "m", true},
+      global_kind::Table{},
+      global_kind::Value{value_kind::Number{std::string("12")}},
+      global_kind::Member{{}, "x"},
+      global_kind::Function{},
+  };
+  for (const GlobalKind& k : kinds) {
+    SCOPED_TRACE(static_cast<int>(k.kind()));
+    g.kind = k;
+    EXPECT_TRUE(same_small_members(g));
+    EXPECT_EQ(g.kind, k);
+    GlobalKind moved = k;
+    g.kind = std::move(moved);
+    EXPECT_TRUE(same_small_members(g));
+    g.kind.variant().emplace<0>();
+    EXPECT_TRUE(same_small_members(g));
+    g.kind = k;
+    const ExternalGlobal copy = g;
+    EXPECT_TRUE(same_small_members(copy));
+    ExternalGlobal source = copy;
+    ExternalGlobal moved_record = std::move(source);
+    EXPECT_TRUE(same_small_members(moved_record));
+    EXPECT_EQ(moved_record, g);
+  }
+
+  ParamInfo p{"x", AnnotationType::simple("number"), true, std::nullopt};
+  const AnnotationType types[] = {
+      AnnotationType::parameterized("table", {AnnotationType::simple("string"), AnnotationType::simple("number")}),
+      AnnotationType::union_of({AnnotationType::simple("a"), AnnotationType::simple("b")}),
+      AnnotationType(ty::Fun{{ParamInfo{"y", AnnotationType::simple("string"), false, {}}}, {}, true}),
+      AnnotationType::simple("a type name too long for the inline text"),
+      AnnotationType::array(AnnotationType::simple("Frame")),
+  };
+  for (const AnnotationType& t : types) {
+    SCOPED_TRACE(t.to_text());
+    p.typ = t;
+    EXPECT_TRUE(p.optional);
+    AnnotationType moved = t;
+    p.typ = std::move(moved);
+    EXPECT_TRUE(p.optional);
+    EXPECT_EQ(p.typ, t);
+    p.optional = false;
+    p.typ = AnnotationType::simple("number");
+    EXPECT_FALSE(p.optional);
+    p.optional = true;
+  }
 }
 
 // Reading a rare member never allocates; a record whose box was opened but left blank still

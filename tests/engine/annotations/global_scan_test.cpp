@@ -40,6 +40,7 @@ TEST(GlobalScan, RecordsKeepTheirRareBoxesOnlyWhenSet) {
       {"---Some text.\nfunction Documented() end", true, false},
       {"---@param self Lib\nfunction Lib:Go() end", false, true},  // the self parameter
       {"Name = \"text\"", true, false},
+      {"---@secret-guard value accessible\nfunction Check(value) end", true, false},  // the secret facts
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

@@ -55,15 +55,15 @@ TEST(ScannedGlobal, CopiesAreDeepAndBlankIsBlank) {
   g.name = "F";
   core::SecretMeta meta;
   meta.aspects = {"a"};
-  g.secret = core::SecretMetaBox(meta);
+  g.edit_rare().secret = core::SecretMetaBox(meta);
   g.inferred_guard = core::InferredGuard{{core::GuardFact{"x", {}, core::GuardCondition::truthy()}}, {}};
   g.edit_working().table_fields.push_back(ScannedField{"k", value_kind::Table{{TableFieldKind{"n", value_kind::Number{"1"}}}}, {3, 4}});
   ExternalGlobal copy = g;
   EXPECT_EQ(copy, g);
-  copy.secret->aspects.push_back("b");
+  copy.edit_rare().secret->aspects.push_back("b");
   copy.inferred_guard->when_false.push_back(core::GuardFact{"y", {}, core::GuardCondition::truthy()});
   copy.edit_working().table_fields[0].kind.as<value_kind::Table>()->entries[0].key = "m";
-  EXPECT_EQ(g.secret->aspects.size(), 1u);
+  EXPECT_EQ(g.rare().secret->aspects.size(), 1u);
   EXPECT_TRUE(g.inferred_guard->when_false.empty());
   EXPECT_EQ(g.working().table_fields[0].kind.as<value_kind::Table>()->entries[0].key, "n");
   EXPECT_NE(copy, g);
@@ -71,7 +71,7 @@ TEST(ScannedGlobal, CopiesAreDeepAndBlankIsBlank) {
   ExternalGlobal blank;
   EXPECT_EQ(blank.kind.kind(), GlobalKind::Kind::Function);
   EXPECT_EQ(blank.visibility, VISIBILITY_PUBLIC);
-  EXPECT_FALSE(blank.secret);
+  EXPECT_FALSE(blank.rare().secret);
   EXPECT_FALSE(blank.source_path);
   EXPECT_FALSE(blank.is_hidden);
 }

@@ -176,7 +176,7 @@ void encode_fields(Encoder& encoder, const ExternalGlobal& g) {
   encoder.write_u32(g.name_end);                                                                // 38
   encoder.write_bool(g.returns_class_name);                                                     // 39
   encoder.write_bool(g.returns_enum);                                                           // 40
-  encode(encoder, g.secret);                                                                    // 41
+  encode(encoder, g.rare().secret);                                                             // 41
 }
 
 void decode_fields(Decoder& decoder, ExternalGlobal& g) {
@@ -238,7 +238,7 @@ void decode_fields(Decoder& decoder, ExternalGlobal& g) {
   g.name_end = decoder.read_u32();
   g.returns_class_name = decoder.read_bool();
   g.returns_enum = decoder.read_bool();
-  decode(decoder, g.secret);
+  decode(decoder, g.edit_rare().secret);
 }
 
 }  // namespace
@@ -255,29 +255,27 @@ void decode(Decoder& decoder, FieldValueKind& kind) {
 
 void encode(Encoder& encoder, const GlobalKind& kind) {
   encoder.write_variant(static_cast<std::uint32_t>(kind.kind()));
-  std::visit(
-      [&](const auto& v) {
-        using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, global_kind::Method>) {
-          encode_path_list(encoder, v.owner_path, "GlobalKind::Method");
-          encoder.write_string(v.name, "GlobalKind::Method");
-          encoder.write_bool(v.is_method);
-        } else if constexpr (std::is_same_v<V, global_kind::Field>) {
-          encode_path_list(encoder, v.owner_path, "GlobalKind::Field");
-          encoder.write_string(v.name, "GlobalKind::Field");
-          encode(encoder, v.value);
-        } else if constexpr (std::is_same_v<V, global_kind::Value>) {
-          encode(encoder, v.value);
-        } else if constexpr (std::is_same_v<V, global_kind::Alias>) {
-          encoder.write_string(v.owner, "GlobalKind::Alias");
-          encoder.write_string(v.name, "GlobalKind::Alias");
-        } else if constexpr (std::is_same_v<V, global_kind::Member>) {
-          encode_path_list(encoder, v.owner_path, "GlobalKind::Member");
-          encoder.write_string(v.name, "GlobalKind::Member");
-        }
-        // Function and Table carry nothing.
-      },
-      kind.variant());
+  kind.visit([&](const auto& v) {
+    using V = std::decay_t<decltype(v)>;
+    if constexpr (std::is_same_v<V, global_kind::Method>) {
+      encode_path_list(encoder, v.owner_path, "GlobalKind::Method");
+      encoder.write_string(v.name, "GlobalKind::Method");
+      encoder.write_bool(v.is_method);
+    } else if constexpr (std::is_same_v<V, global_kind::Field>) {
+      encode_path_list(encoder, v.owner_path, "GlobalKind::Field");
+      encoder.write_string(v.name, "GlobalKind::Field");
+      encode(encoder, v.value);
+    } else if constexpr (std::is_same_v<V, global_kind::Value>) {
+      encode(encoder, v.value);
+    } else if constexpr (std::is_same_v<V, global_kind::Alias>) {
+      encoder.write_string(v.owner, "GlobalKind::Alias");
+      encoder.write_string(v.name, "GlobalKind::Alias");
+    } else if constexpr (std::is_same_v<V, global_kind::Member>) {
+      encode_path_list(encoder, v.owner_path, "GlobalKind::Member");
+      encoder.write_string(v.name, "GlobalKind::Member");
+    }
+    // Function and Table carry nothing.
+  });
 }
 
 void decode(Decoder& decoder, GlobalKind& kind) {

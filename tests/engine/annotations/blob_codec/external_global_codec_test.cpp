@@ -163,7 +163,7 @@ ExternalGlobal full_record() {
   g.returns_class_name = g.returns_enum = true;
   core::SecretMeta meta;
   meta.aspects = {"aspect"};
-  g.secret = core::SecretMetaBox(meta);
+  g.edit_rare().secret = core::SecretMetaBox(meta);
   g.inferred_guard = core::InferredGuard{{core::GuardFact{"x", {}, core::GuardCondition::truthy()}}, {}};
   return g;
 }

@@ -78,7 +78,7 @@ ExternalGlobal stored_part(const ExternalGlobal& g) {
   out.name_end = g.name_end;
   out.returns_class_name = g.returns_class_name;
   out.returns_enum = g.returns_enum;
-  out.secret = g.secret;
+  out.edit_rare().secret = g.rare().secret;
   return out;
 }
 
