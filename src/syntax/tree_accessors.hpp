@@ -1,4 +1,6 @@
-// The tree's hot accessors, inline: scans call them for every node they visit.
+// The tree's hot accessors, inline: scans call them for every node they visit. They are forced
+// inline because a large translation unit reaches the compiler's growth limit and would call them
+// out of line, which costs more than their bodies.
 #pragma once
 
 #include "platform/invariant.hpp"
@@ -10,13 +12,13 @@ namespace tree_detail {
 // The stop of a child slice past the child array, out of line so the accessors stay small enough to inline.
 [[noreturn]] void child_slice_out_of_range();
 
-inline NodeData node_from_record(const NodeRecord& r, SyntaxKind kind) {
+[[gnu::always_inline]] inline NodeData node_from_record(const NodeRecord& r, SyntaxKind kind) {
   const bool has_parent = r.parent != NodeRecord::kNoParent;
   return NodeData{r.start, r.end, has_parent ? r.parent : 0, r.children_start, r.children_len, kind, has_parent};
 }
 }  // namespace tree_detail
 
-inline NodeData NodeTable::operator[](std::size_t i) const {
+[[gnu::always_inline]] inline NodeData NodeTable::operator[](std::size_t i) const {
 #ifdef _GLIBCXX_ASSERTIONS
   if (i >= size_) platform::index_out_of_range("syntax node", i, size_);
 #endif
@@ -25,74 +27,78 @@ inline NodeData NodeTable::operator[](std::size_t i) const {
 
 // ---- tree ----
 
-inline const NodeRecord& SyntaxTree::node_record(std::uint32_t index) const {
-  return platform::checked_at(nodes_, index, "syntax node");
+[[gnu::always_inline]] inline const NodeRecord& SyntaxTree::node_record(std::uint32_t index) const {
+  if (index >= nodes_.size()) [[unlikely]] platform::index_out_of_range("syntax node", index, nodes_.size());
+  return nodes_[index];
 }
 
-inline NodeData SyntaxTree::node_data(std::uint32_t index) const {
+[[gnu::always_inline]] inline NodeData SyntaxTree::node_data(std::uint32_t index) const {
   const NodeRecord& record = node_record(index);  // checks the index before the kind is read
   return tree_detail::node_from_record(record, node_kinds_[index]);
 }
 
-inline SyntaxKind SyntaxTree::node_kind(std::uint32_t index) const {
-  return platform::checked_at(node_kinds_, index, "syntax node");
+[[gnu::always_inline]] inline SyntaxKind SyntaxTree::node_kind(std::uint32_t index) const {
+  if (index >= node_kinds_.size()) [[unlikely]] platform::index_out_of_range("syntax node", index, node_kinds_.size());
+  return node_kinds_[index];
 }
 
-inline TokenData SyntaxTree::token_data(std::uint32_t index) const {
-  const SyntaxKind kind = platform::checked_at(token_kinds_, index, "syntax token");
+[[gnu::always_inline]] inline TokenData SyntaxTree::token_data(std::uint32_t index) const {
+  if (index >= token_kinds_.size()) [[unlikely]] platform::index_out_of_range("syntax token", index, token_kinds_.size());
+  const SyntaxKind kind = token_kinds_[index];
   return TokenData{token_bounds_[index], token_bounds_[index + 1], token_parents_[index], kind};
 }
 
-inline SyntaxKind SyntaxTree::token_kind(std::uint32_t index) const {
-  return platform::checked_at(token_kinds_, index, "syntax token");
+[[gnu::always_inline]] inline SyntaxKind SyntaxTree::token_kind(std::uint32_t index) const {
+  if (index >= token_kinds_.size()) [[unlikely]] platform::index_out_of_range("syntax token", index, token_kinds_.size());
+  return token_kinds_[index];
 }
 
 // ---- tokens ----
 
-inline SyntaxKind SyntaxToken::kind() const { return tree_->token_kind(index_); }
+[[gnu::always_inline]] inline SyntaxKind SyntaxToken::kind() const { return tree_->token_kind(index_); }
 
-inline TextRange SyntaxToken::text_range() const {
+[[gnu::always_inline]] inline TextRange SyntaxToken::text_range() const {
   const TokenData t = tree_->token_data(index_);
   return TextRange{t.start, t.end};
 }
 
-inline std::string_view SyntaxToken::text() const {
+[[gnu::always_inline]] inline std::string_view SyntaxToken::text() const {
   const TokenData t = tree_->token_data(index_);
   std::string_view src = tree_->source();
   if (t.end < t.start || t.end > src.size()) return {};
   return std::string_view(src.data() + t.start, t.end - t.start);
 }
 
-inline SyntaxNode SyntaxToken::parent() const { return SyntaxNode(tree_, tree_->token_data(index_).parent); }
+[[gnu::always_inline]] inline SyntaxNode SyntaxToken::parent() const { return SyntaxNode(tree_, tree_->token_data(index_).parent); }
 
 // ---- nodes ----
 
-inline NodeData SyntaxNode::data() const { return tree_->node_data(index_); }
+[[gnu::always_inline]] inline NodeData SyntaxNode::data() const { return tree_->node_data(index_); }
 
-inline SyntaxKind SyntaxNode::kind() const { return tree_->node_kind(index_); }
+[[gnu::always_inline]] inline SyntaxKind SyntaxNode::kind() const { return tree_->node_kind(index_); }
 
-inline std::size_t SyntaxNode::child_count() const { return tree_->node_record(index_).children_len; }
+[[gnu::always_inline]] inline std::size_t SyntaxNode::child_count() const { return tree_->node_record(index_).children_len; }
 
-inline std::optional<TextRange> SyntaxNode::text_range() const {
+[[gnu::always_inline]] inline std::optional<TextRange> SyntaxNode::text_range() const {
   const NodeRecord& d = tree_->node_record(index_);
   if (d.start == kNoStart) return std::nullopt;
   return TextRange{d.start, d.end};
 }
 
-inline std::string_view SyntaxNode::text() const {
+[[gnu::always_inline]] inline std::string_view SyntaxNode::text() const {
   const NodeRecord& d = tree_->node_record(index_);
   std::string_view src = tree_->source();
   if (d.start == kNoStart || d.end < d.start || d.end > src.size()) return {};
   return std::string_view(src.data() + d.start, d.end - d.start);
 }
 
-inline std::optional<SyntaxNode> SyntaxNode::parent() const {
+[[gnu::always_inline]] inline std::optional<SyntaxNode> SyntaxNode::parent() const {
   const NodeRecord& d = tree_->node_record(index_);
   if (d.parent == NodeRecord::kNoParent) return std::nullopt;
   return SyntaxNode(tree_, d.parent);
 }
 
-inline ChildRange SyntaxNode::children() const {
+[[gnu::always_inline]] inline ChildRange SyntaxNode::children() const {
   const NodeRecord& d = tree_->node_record(index_);
   const auto& all = tree_->children();
   if (std::size_t(d.children_start) + d.children_len > all.size()) [[unlikely]] tree_detail::child_slice_out_of_range();
@@ -100,27 +106,27 @@ inline ChildRange SyntaxNode::children() const {
   return ChildRange(tree_, b, b + d.children_len);
 }
 
-inline SyntaxElement SyntaxNode::child(std::size_t i) const {
+[[gnu::always_inline]] inline SyntaxElement SyntaxNode::child(std::size_t i) const {
   const NodeRecord& d = tree_->node_record(index_);
   if (i >= d.children_len) platform::index_out_of_range("child", i, d.children_len);
   return SyntaxElement(tree_, tree_->children()[d.children_start + i]);
 }
 
-inline std::optional<SyntaxNode> SyntaxNode::child_node_of_kind(SyntaxKind kind) const {
+[[gnu::always_inline]] inline std::optional<SyntaxNode> SyntaxNode::child_node_of_kind(SyntaxKind kind) const {
   for (SyntaxElement e : children()) {
     if (e.is_node() && e.kind() == kind) return e.as_node();
   }
   return std::nullopt;
 }
 
-inline std::optional<SyntaxToken> SyntaxNode::child_token_of_kind(SyntaxKind kind) const {
+[[gnu::always_inline]] inline std::optional<SyntaxToken> SyntaxNode::child_token_of_kind(SyntaxKind kind) const {
   for (SyntaxElement e : children()) {
     if (e.is_token() && e.kind() == kind) return e.as_token();
   }
   return std::nullopt;
 }
 
-inline bool SyntaxNode::has_child_of_kind(SyntaxKind kind) const {
+[[gnu::always_inline]] inline bool SyntaxNode::has_child_of_kind(SyntaxKind kind) const {
   for (SyntaxElement e : children()) {
     if (e.kind() == kind) return true;
   }
@@ -129,8 +135,8 @@ inline bool SyntaxNode::has_child_of_kind(SyntaxKind kind) const {
 
 // ---- walks ----
 
-inline DescendantRange SyntaxNode::descendants() const { return DescendantRange(tree_, index_); }
-inline DescendantNodeRange SyntaxNode::descendant_nodes() const { return DescendantNodeRange(tree_, index_); }
+[[gnu::always_inline]] inline DescendantRange SyntaxNode::descendants() const { return DescendantRange(tree_, index_); }
+[[gnu::always_inline]] inline DescendantNodeRange SyntaxNode::descendant_nodes() const { return DescendantNodeRange(tree_, index_); }
 
 inline void DescendantRange::iterator::advance() {
   if (stack_.empty()) {
@@ -164,19 +170,19 @@ inline void DescendantNodeRange::iterator::advance() {
 
 // ---- elements ----
 
-inline std::optional<SyntaxNode> SyntaxElement::node() const {
+[[gnu::always_inline]] inline std::optional<SyntaxNode> SyntaxElement::node() const {
   if (!is_node()) return std::nullopt;
   return as_node();
 }
 
-inline std::optional<SyntaxToken> SyntaxElement::token() const {
+[[gnu::always_inline]] inline std::optional<SyntaxToken> SyntaxElement::token() const {
   if (!is_token()) return std::nullopt;
   return as_token();
 }
 
-inline SyntaxKind SyntaxElement::kind() const { return is_node() ? as_node().kind() : as_token().kind(); }
+[[gnu::always_inline]] inline SyntaxKind SyntaxElement::kind() const { return is_node() ? as_node().kind() : as_token().kind(); }
 
-inline std::optional<TextRange> SyntaxElement::text_range() const {
+[[gnu::always_inline]] inline std::optional<TextRange> SyntaxElement::text_range() const {
   if (is_node()) return as_node().text_range();
   return as_token().text_range();
 }

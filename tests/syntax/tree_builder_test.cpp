@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -244,6 +246,49 @@ TEST(SyntaxTreeQueries, RecordsReadBackAsBuilt) {
   EXPECT_EQ(it - tokens.begin(), 3);
   EXPECT_THROW(t.node_data(4), platform::InvariantError);
   EXPECT_THROW(t.token_data(4), platform::InvariantError);
+}
+
+TEST(SyntaxTreeQueries, ReadsPastTheArraysStopNamingTheArray) {
+  // One node over two tokens: a node index checked against the token count would pass.
+  TreeBuilder b("ab");
+  b.start_node(K::Block);
+  b.push_token(K::Name, 0, 1);
+  b.push_token(K::Name, 1, 2);
+  b.finish_node();
+  SyntaxTree t = std::move(b).finish();
+  ASSERT_EQ(t.nodes().size(), 1u);
+  ASSERT_EQ(t.tokens().size(), 2u);
+  EXPECT_EQ(SyntaxToken(&t, 1).text(), "b");
+  const SyntaxNode node(&t, 1);
+  const SyntaxToken token(&t, 2);
+  const std::string node_stop = "syntax node: index 1 out of range (size 1)";
+  const std::string token_stop = "syntax token: index 2 out of range (size 2)";
+  const struct {
+    const char* read;
+    std::function<void()> run;
+    const std::string& message;
+  } cases[] = {
+      {"node_record", [&] { (void)t.node_record(1); }, node_stop},
+      {"node_kind", [&] { (void)t.node_kind(1); }, node_stop},
+      {"node_data", [&] { (void)t.node_data(1); }, node_stop},
+      {"kind", [&] { (void)node.kind(); }, node_stop},
+      {"children", [&] { (void)node.children(); }, node_stop},
+      {"text", [&] { (void)node.text(); }, node_stop},
+      {"parent", [&] { (void)node.parent(); }, node_stop},
+      {"token_kind", [&] { (void)t.token_kind(2); }, token_stop},
+      {"token_data", [&] { (void)t.token_data(2); }, token_stop},
+      {"token text", [&] { (void)token.text(); }, token_stop},
+      {"token range", [&] { (void)token.text_range(); }, token_stop},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    try {
+      c.run();
+      ADD_FAILURE() << "no stop";
+    } catch (const platform::InvariantError& e) {
+      EXPECT_EQ(e.message(), c.message);
+    }
+  }
 }
 
 TEST(ChildEntry, TagAndIndexShareFourBytes) {

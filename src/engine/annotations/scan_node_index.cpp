@@ -39,9 +39,12 @@ constexpr std::array<std::uint8_t, 256> kRoles = [] {
 }  // namespace
 
 ScanNodeIndex::ScanNodeIndex(const syntax::SyntaxTree& tree) : marks_(tree.nodes().size(), 0) {
+  // The node view is a local copy, so the byte writes to the marks cannot change its arrays'
+  // addresses: they are read once, not again for every node. Every index read is below the count.
+  const syntax::NodeTable nodes = tree.nodes();
   const auto count = static_cast<std::uint32_t>(marks_.size());
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint8_t role = kRoles[static_cast<std::uint8_t>(tree.node_kind(i))];
+    const std::uint8_t role = kRoles[static_cast<std::uint8_t>(nodes[i].kind)];
     if (role == 0) continue;
     if ((role & kOnCallList) != 0) calls_.push_back(i);
     if ((role & kOnBindingList) != 0) binding_nodes_.push_back(i);
@@ -50,7 +53,9 @@ ScanNodeIndex::ScanNodeIndex(const syntax::SyntaxTree& tree) : marks_(tree.nodes
     // A marked node's ancestors are marked already, so the climb stops there.
     for (std::uint32_t n = i; bits != 0 && n < count && (marks_[n] & bits) != bits;) {
       marks_[n] |= bits;
-      n = tree.node_record(n).parent;  // kNoParent ends the climb
+      const syntax::NodeData node = nodes[n];
+      if (!node.has_parent) break;  // the root
+      n = node.parent;
     }
   }
 }
