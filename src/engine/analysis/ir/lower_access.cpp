@@ -163,11 +163,13 @@ ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
 [[gnu::noinline]] ExprId lower_name(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   const std::optional<SyntaxToken> token = node.child_token_of_kind(SyntaxKind::Name);
   if (!token) return unknown(ctx);
-  const std::optional<SymbolIndex> found = lookup_name(ctx, SymbolNameRef::name(token->text()), scope);
+  // Both read before the lookup, so the token's record is loaded once.
+  const std::string_view text = token->text();
+  const TextSize token_start = token->text_range().start;
+  const std::optional<SymbolIndex> found = lookup_name(ctx, SymbolNameRef::name(text), scope);
   if (!found) return unknown(ctx);
   const SymbolIndex symbol = *found;
   const ScopeFacts& f = ctx.facts;
-  const TextSize token_start = token->text_range().start;
   // Facts reassigned since they were made apply to none of the reads that follow.
   if (!f.reassignments.empty() && f.reassigned_since_facts(ctx.scopes, symbol, scope))
     return record_reference(ctx, symbol, visible_version(ctx, symbol, scope), token_start);

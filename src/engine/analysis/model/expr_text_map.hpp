@@ -95,7 +95,8 @@ class ExprTextMap {
     const std::size_t page = static_cast<std::size_t>(id.value()) >> PAGE_BITS;
     if (page >= pages_.size()) pages_.resize(page + 1);
     std::vector<std::uint32_t>& slots = pages_[page];
-    if (slots.empty()) slots.resize(PAGE_SIZE, 0);
+    // Value-initialized, which clears the page in one memset; a fill value is written slot by slot.
+    if (slots.empty()) slots.resize(PAGE_SIZE);
     return slots[static_cast<std::size_t>(id.value()) & PAGE_MASK];
   }
   const_iterator append(std::uint32_t& slot, ExprId id, std::string_view text) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -133,9 +134,38 @@ struct SymbolNameEq {
 // Name to symbol: a scope's `symbols`, the store's `scope0_symbols`.
 using SymbolMap = std::unordered_map<SymbolName, SymbolIndex, SymbolNameHash, SymbolNameEq>;
 
+// A name's hash, inline and a word at a time: names are short, and each lookup
+// hashes one, so the library's out-of-line byte hash cost more than the probe.
+// Reads never pass the text's end: a short tail is read as two overlapping
+// halves or, below four bytes, as its first, middle and last byte.
+inline std::size_t hash_name_text(std::string_view text) noexcept {
+  constexpr std::uint64_t K0 = 0x9e3779b97f4a7c15ull;
+  constexpr std::uint64_t K1 = 0xbf58476d1ce4e5b9ull;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t n = text.size();
+  std::uint64_t h = K0 ^ (n * K1);
+  auto mix = [&h](std::uint64_t w) {
+    h = (h ^ w) * K1;
+    h ^= h >> 29;
+  };
+  auto load32 = [](const unsigned char* q) {
+    std::uint32_t w;
+    std::memcpy(&w, q, sizeof w);
+    return std::uint64_t{w};
+  };
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    mix(w);
+  }
+  if (n >= 4) mix(load32(p) | (load32(p + n - 4) << 32));
+  else if (n > 0) mix(std::uint64_t{p[0]} | (std::uint64_t{p[n / 2]} << 8) | (std::uint64_t{p[n - 1]} << 16));
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
 inline std::size_t SymbolNameRef::compute_hash() const noexcept {
   switch (kind_) {
-    case SymbolNameKind::Name: return std::hash<std::string_view>{}(text_);
+    case SymbolNameKind::Name: return hash_name_text(text_);
     case SymbolNameKind::FunctionRet: return core::hash_id_pair(function_.value(), index_) ^ 0x5bd1e995u;
     case SymbolNameKind::FileReturn: return 0x9e3779b97f4a7c15ull;
   }
