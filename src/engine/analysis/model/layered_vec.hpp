@@ -126,10 +126,16 @@ class LayeredVec {
     return copies_[it->second];
   }
 
-  // Appends and returns the new element's index (base_len + old appended length).
-  std::uint64_t push(T value) {
+  // Appends and returns the new element's index (base_len + old appended length). Taken by
+  // reference: records are large, and a by-value parameter costs one more move and destructor.
+  std::uint64_t push(T&& value) {
     const std::uint64_t index = len();
     appended_.push_back(std::move(value));
+    return index;
+  }
+  std::uint64_t push(const T& value) {
+    const std::uint64_t index = len();
+    appended_.push_back(value);
     return index;
   }
 
