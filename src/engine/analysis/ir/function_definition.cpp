@@ -20,37 +20,34 @@ ScopeIndex lower_function_definition(AnalysisContext& ctx, const SyntaxNode& nod
   const std::optional<SyntaxNode> params = node.parameter_list();
   if (!params) platform::invariant_stop("FunctionDefinition should have params");
 
-  Function function;
-  function.def_node = def;
+  // The record is made where it stays, once the hooks and declarations are done (they may
+  // read the list): a function record is large, and a local copy cost a move and a
+  // destruction of every member.
+  bool is_vararg = false;
   for (SyntaxElement e : params->children()) {
     if (e.is_token() && e.kind() == SyntaxKind::ParameterVarArgs) {
-      function.is_vararg = true;
+      is_vararg = true;
       break;
     }
   }
 
   const ScopeIndex body = ctx.open_scope(scope, false);
-  function.scope = body;
   ctx.ir_state.scope_start_offsets.insert_or_assign(body, range.start);
 
   const NarrowingHooks& hooks = narrowing_hooks(ctx);
-  if (std::optional<ForwardingCall> forwarding = hooks.forwarding_call_of(node, method)) {
-    if (std::optional<core::SecretGuard> guard = hooks.function_guard_binding(ctx, *forwarding, scope)) {
-      core::SecretMeta meta;
-      meta.guard = std::move(*guard);
-      function.secret = core::SecretMetaBox(std::move(meta));
-    }
-  }
-  if (std::optional<core::InferredGuard> guard = hooks.infer_function_guard(node, method))
-    function.inferred_guard = std::move(*guard);
+  std::optional<core::SecretGuard> secret_guard;
+  if (std::optional<ForwardingCall> forwarding = hooks.forwarding_call_of(node, method))
+    secret_guard = hooks.function_guard_binding(ctx, *forwarding, scope);
+  std::optional<core::InferredGuard> inferred_guard = hooks.infer_function_guard(node, method);
 
+  std::vector<SymbolIndex> args;
   auto declare = [&](std::string name, TextSize name_start) {
     const SymbolIndex symbol = declare_symbol(ctx, SymbolName::name(std::move(name)), body, def).first;
-    if (!function.args.empty()) {
-      const auto repeats = static_cast<std::uint64_t>(std::count(function.args.begin(), function.args.end(), symbol));
+    if (!args.empty()) {
+      const auto repeats = static_cast<std::uint64_t>(std::count(args.begin(), args.end(), symbol));
       if (repeats != 0) ctx.ir_state.duplicate_parameters.insert_or_assign(name_start, repeats);
     }
-    function.args.push_back(symbol);
+    args.push_back(symbol);
   };
   if (method) declare("self", range.start);
   for (SyntaxElement e : params->children()) {
@@ -58,9 +55,19 @@ ScopeIndex lower_function_definition(AnalysisContext& ctx, const SyntaxNode& nod
     const syntax::SyntaxToken token = e.as_token();
     declare(std::string(token.text()), token.text_range().start);
   }
-  for (SymbolIndex arg : function.args) ctx.param_symbols.insert(arg);
+  for (SymbolIndex arg : args) ctx.param_symbols.insert(arg);
 
-  ctx.functions.push_back(std::move(function));
+  Function& function = ctx.functions.emplace_back();
+  function.def_node = def;
+  function.scope = body;
+  function.args = std::move(args);
+  function.is_vararg = is_vararg;
+  if (secret_guard) {
+    core::SecretMeta meta;
+    meta.guard = std::move(*secret_guard);
+    function.secret = core::SecretMetaBox(std::move(meta));
+  }
+  if (inferred_guard) function.inferred_guard = std::move(*inferred_guard);
   ctx.scope_ranges.push_back(ScopeRange{range.start, range.end, body});
   return body;
 }

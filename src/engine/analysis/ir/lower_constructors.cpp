@@ -57,11 +57,10 @@ SyntaxNode function_literal_anchor(const SyntaxNode& node) {
       const std::optional<SyntaxNode> holder = call->parent();
       if (!holder || holder->kind() != SyntaxKind::Block) return node;
       std::size_t functions = 0;
-      for (syntax::SyntaxElement e : parent->children()) {
-        if (!e.is_node()) continue;
-        const std::optional<AstExpr> arg = AstExpr::cast(e.as_node());
-        if (arg && arg->kind() == AstExpr::Kind::FunctionDefinition) ++functions;
-      }
+      // Only a FunctionDefinition node is a function literal: the kinds tell, and no other
+      // argument is read.
+      for (syntax::SyntaxElement e : parent->children())
+        if (e.is_node() && e.kind() == SyntaxKind::FunctionDefinition) ++functions;
       return functions == 1 ? *call : node;
     }
     default: return node;

@@ -364,5 +364,41 @@ TEST(FunctionDefinitions, GuardsFromNarrowing) {
   EXPECT_FALSE(plain.ctx().function(FunctionIndex(0)).inferred_guard);
 }
 
+// The hooks run before the record is appended: they see only the functions made earlier,
+// and the record then holds every part they and the parameters gave it.
+class CountingNarrowing : public GuardNarrowing {
+ public:
+  std::optional<core::SecretGuard> function_guard_binding(AnalysisContext& ctx, const ir::ForwardingCall& call,
+                                                          ScopeIndex scope) const override {
+    seen_functions = ctx.functions.size();
+    return GuardNarrowing::function_guard_binding(ctx, call, scope);
+  }
+  mutable std::size_t seen_functions = 99;
+};
+
+TEST(FunctionDefinitions, RecordAppendedAfterTheHooks) {
+  ParsedContext p = parse_with_scopes("local g = function() end\nlocal h = function(x, x, ...) end");
+  AnalysisContext& ctx = p.ctx();
+  ir::lower_function_definition(ctx, p.find(SyntaxKind::FunctionDefinition, "function()"), ScopeIndex(0), false);
+  auto hooks = std::make_shared<CountingNarrowing>();
+  ctx.ir_state.narrowing_hooks = hooks;
+  const syntax::SyntaxNode node = p.find(SyntaxKind::FunctionDefinition, "function(x");
+  const ScopeIndex body = ir::lower_function_definition(ctx, node, ScopeIndex(0), true);
+  EXPECT_EQ(hooks->seen_functions, 1u);
+  ASSERT_EQ(ctx.functions.size(), 2u);
+  const Function& f = ctx.function(FunctionIndex(1));
+  EXPECT_EQ(f.scope, body);
+  EXPECT_EQ(f.def_node, ir::def_node_of(node));
+  EXPECT_TRUE(f.is_vararg);
+  // self, then both x: the repeat is one symbol.
+  ASSERT_EQ(f.args.size(), 3u);
+  EXPECT_EQ(f.args[1], f.args[2]);
+  for (SymbolIndex arg : f.args) EXPECT_TRUE(ctx.param_symbols.contains(arg));
+  ASSERT_TRUE(f.secret);
+  EXPECT_EQ(f.secret->guard, (core::SecretGuard{"x", core::SecretGuardKind::Accessible}));
+  ASSERT_TRUE(f.inferred_guard);
+  EXPECT_EQ(f.inferred_guard->when_true.size(), 1u);
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis::testing
