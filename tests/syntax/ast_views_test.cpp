@@ -21,6 +21,14 @@ SyntaxNode rhs(const SyntaxTree& t) {
   return assign.child_node_of_kind(K::ExpressionList)->first_child_expression()->node();
 }
 
+// Both forms of the static path, the owned strings and the views, are `expected`.
+void expect_static_path(SyntaxNode e, const Strings& expected) {
+  EXPECT_EQ(e.static_path(), expected);
+  std::vector<std::string_view> views;
+  e.static_path_views(views);
+  EXPECT_EQ(Strings(views.begin(), views.end()), expected);
+}
+
 TEST(AstViews, CastsAndItems) {
   const SyntaxTree t = parser::parse("f(x) local a = ... return");
   const std::vector<Statement> stmts = t.root().statements();
@@ -122,10 +130,7 @@ TEST(AstViews, AccessPaths) {
     SCOPED_TRACE(c.expr);
     const SyntaxTree t = parser::parse("x = " + c.expr);
     SyntaxNode e = rhs(t);
-    EXPECT_EQ(e.static_path(), c.static_path);
-    std::vector<std::string_view> views;
-    e.static_path_views(views);
-    EXPECT_EQ(Strings(views.begin(), views.end()), c.static_path);
+    expect_static_path(e, c.static_path);
     EXPECT_EQ(e.display_path(), c.display_path);
     EXPECT_EQ(e.has_non_string_bracket_key(), c.non_string_key);
     EXPECT_EQ(e.prefix_contains_call(), c.contains_call);
@@ -163,10 +168,7 @@ TEST(AstViews, StaticPathStops) {
     SCOPED_TRACE(c.expr);
     const SyntaxTree t = parser::parse("x = " + c.expr);
     SyntaxNode e = rhs(t);
-    EXPECT_EQ(e.static_path(), c.static_path);
-    std::vector<std::string_view> views;
-    e.static_path_views(views);
-    EXPECT_EQ(Strings(views.begin(), views.end()), c.static_path);
+    expect_static_path(e, c.static_path);
   }
 }
 
@@ -184,11 +186,7 @@ TEST(AstViews, StaticPathOfDeepChain) {
   }
   const SyntaxTree t = parser::parse("x = " + expr);
   ASSERT_TRUE(t.errors().empty());
-  SyntaxNode e = rhs(t);
-  EXPECT_EQ(e.static_path(), expected);
-  std::vector<std::string_view> views;
-  e.static_path_views(views);
-  EXPECT_EQ(Strings(views.begin(), views.end()), expected);
+  expect_static_path(rhs(t), expected);
 }
 
 TEST(AstViews, FieldParts) {
