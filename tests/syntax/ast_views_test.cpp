@@ -21,6 +21,14 @@ SyntaxNode rhs(const SyntaxTree& t) {
   return assign.child_node_of_kind(K::ExpressionList)->first_child_expression()->node();
 }
 
+// Both forms of the static path, the owned strings and the views, are `expected`.
+void expect_static_path(SyntaxNode e, const Strings& expected) {
+  EXPECT_EQ(e.static_path(), expected);
+  std::vector<std::string_view> views;
+  e.static_path_views(views);
+  EXPECT_EQ(Strings(views.begin(), views.end()), expected);
+}
+
 TEST(AstViews, CastsAndItems) {
   const SyntaxTree t = parser::parse("f(x) local a = ... return");
   const std::vector<Statement> stmts = t.root().statements();
@@ -122,10 +130,7 @@ TEST(AstViews, AccessPaths) {
     SCOPED_TRACE(c.expr);
     const SyntaxTree t = parser::parse("x = " + c.expr);
     SyntaxNode e = rhs(t);
-    EXPECT_EQ(e.static_path(), c.static_path);
-    std::vector<std::string_view> views;
-    e.static_path_views(views);
-    EXPECT_EQ(Strings(views.begin(), views.end()), c.static_path);
+    expect_static_path(e, c.static_path);
     EXPECT_EQ(e.display_path(), c.display_path);
     EXPECT_EQ(e.has_non_string_bracket_key(), c.non_string_key);
     EXPECT_EQ(e.prefix_contains_call(), c.contains_call);
@@ -137,6 +142,51 @@ TEST(AstViews, AccessPaths) {
   EXPECT_EQ(call.call_target(), call);
   const SyntaxTree based = parser::parse("x = (f).y");
   EXPECT_TRUE(rhs(based).access_base_is_expression());
+}
+
+// Where the static path stops: a broken link keeps the names before it, a `]` ends its
+// node's part even when the parser leaves more behind, a call or a parenthesis base drops
+// everything before it, and a key is never walked into.
+TEST(AstViews, StaticPathStops) {
+  struct Case {
+    std::string expr;
+    Strings static_path;
+  };
+  const Case cases[] = {
+      {"a[", {"a"}},
+      {"a[]", {"a"}},
+      {"a.b.", {"a", "b"}},
+      {"a.b[\"k\"", {"a", "b", "k"}},
+      {"a[\"k\"][", {"a", "k"}},
+      {"a[\"k\"]b.c", {"a", "k"}},
+      {"a[1][\"k\"].c", {"a", "k", "c"}},
+      {"(a).b[\"c\"]", {"b", "c"}},
+      {"a.b:c().d", {"d"}},
+      {"a[b[\"c\"]].d", {"a", "d"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expr);
+    const SyntaxTree t = parser::parse("x = " + c.expr);
+    SyntaxNode e = rhs(t);
+    expect_static_path(e, c.static_path);
+  }
+}
+
+// A chain thousands of links deep (within the parser's expression length): every link is
+// read, in order, whatever its depth.
+TEST(AstViews, StaticPathOfDeepChain) {
+  std::string expr = "a";
+  Strings expected = {"a"};
+  for (int i = 0; i < 5000; ++i) {
+    switch (i % 3) {
+      case 0: expr += "[\"k\"]", expected.push_back("k"); break;
+      case 1: expr += ".b", expected.push_back("b"); break;
+      default: expr += "[i]"; break;
+    }
+  }
+  const SyntaxTree t = parser::parse("x = " + expr);
+  ASSERT_TRUE(t.errors().empty());
+  expect_static_path(rhs(t), expected);
 }
 
 TEST(AstViews, FieldParts) {

@@ -21,8 +21,12 @@ std::optional<std::string> join_lines(std::span<const Line> lines) {
   for (const auto& line : lines) {
     auto cleaned = clean_description_line(line);
     if (!cleaned) continue;
-    if (!first) out += '\n';
-    first = false;
+    if (first) {
+      out = std::move(*cleaned);
+      first = false;
+      continue;
+    }
+    out += '\n';
     out += *cleaned;
   }
   std::string_view t = text::trim(out);
@@ -40,6 +44,15 @@ std::optional<std::string> description_from_doc_lines(std::span<const std::strin
 std::optional<std::string> clean_description_line(std::string_view line) {
   std::string_view trimmed = text::trim(line);
   if (!trimmed.empty() && trimmed.find_first_not_of('-') == std::string_view::npos) return std::nullopt;
+  // Most lines hold no command link and need no copy to rewrite it in.
+  if (line.find("](command:") == std::string_view::npos) {
+    if (trimmed.empty()) return std::string();
+    std::string out;
+    out.reserve(trimmed.size() + 2);
+    out += trimmed;
+    out += "  ";
+    return out;
+  }
   std::string s(line);
   std::size_t from = 0;
   while (true) {

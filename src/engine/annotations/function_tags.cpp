@@ -36,32 +36,44 @@ std::optional<EventPayload> read_quoted_payload(std::string_view raw, std::size_
   return payload;
 }
 
-void tag_param(LineParser& p, std::string_view arg) {
+void add_param(AnnotationBlock& b, std::string_view name, bool optional, AnnotationType typ, std::string_view after_type) {
+  optional = optional || contains_nil(typ);
+  if (b.params.empty()) b.params.reserve(4);  // a function documents a few
+  b.params.push_back({std::string(name), description_text(after_type), std::move(typ), optional});
+}
+
+void read_param(AnnotationBlock& b, std::string_view arg) {
   std::string_view t = trim(arg);
   if (t.empty()) return;
   std::string_view name = first_word(t);
   if (name.size() == t.size()) {
-    if (t.size() > 3 && starts_with(t, "...")) p.block.params.push_back({"...", std::nullopt, parse_annotation_type(t), false});
+    if (t.size() > 3 && starts_with(t, "...")) b.params.push_back({"...", std::nullopt, parse_annotation_type(t), false});
     return;
   }
   bool optional = false;
   name = text::strip_trailing(name, '?', &optional);
   std::string_view rest = trim(after_first_word(t));
   std::size_t end = find_type_expression_end(rest);
-  AnnotationType typ = parse_annotation_type(rest.substr(0, end));
-  optional = optional || contains_nil(typ);
-  if (p.block.params.empty()) p.block.params.reserve(4);  // a function documents a few
-  p.block.params.push_back({std::string(name), description_text(rest.substr(end)), std::move(typ), optional});
+  add_param(b, name, optional, parse_annotation_type(rest.substr(0, end)), rest.substr(end));
 }
 
-void tag_return(LineParser& p, std::string_view arg) {
+void tag_param(LineParser& p, std::string_view arg) {
+  if (!read_plain_param(p.block, arg)) read_param(p.block, arg);
+}
+
+void add_return(AnnotationBlock& b, AnnotationType typ, std::optional<std::string> name,
+                std::optional<std::string> description) {
+  b.return_types.push_back(std::move(typ));
+  b.return_names.push_back(std::move(name));
+  b.return_descriptions.push_back(std::move(description));
+}
+
+void read_return(LineParser& p, std::string_view arg) {
   AnnotationBlock& b = p.block;
   std::string_view t = trim(arg);
   if (t.empty()) return;
   auto append = [&](AnnotationType typ, std::optional<std::string> name, std::optional<std::string> desc) {
-    b.return_types.push_back(std::move(typ));
-    b.return_names.push_back(std::move(name));
-    b.return_descriptions.push_back(std::move(desc));
+    add_return(b, std::move(typ), std::move(name), std::move(desc));
   };
   // The part before a description is a prefix of the line: only a line that starts with the
   // word needs it.
@@ -87,6 +99,10 @@ void tag_return(LineParser& p, std::string_view arg) {
   append(std::move(r.typ), std::move(r.name), std::move(r.description));
   p.return_continuation = tuple;
   if (tuple) p.continued_return = b.return_types.size() - 1;
+}
+
+void tag_return(LineParser& p, std::string_view arg) {
+  if (!read_plain_return(p, arg)) read_return(p, arg);
 }
 
 void tag_event(LineParser& p, std::string_view arg) {

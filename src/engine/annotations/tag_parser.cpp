@@ -161,7 +161,7 @@ constexpr std::array kTags = {
 std::string_view prepare_line(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && line[i] == '-') ++i;
-  std::string_view t = text::trim(line.substr(i));
+  std::string_view t = text::trim(std::string_view(line.data() + i, line.size() - i));
   for (std::size_t at = t.find("---", 1); at != std::string_view::npos; at = t.find("---", at + 1)) {
     std::string_view after = t.substr(at + 3);
     if (starts_with(after, "@diagnostic") || starts_with(after, " @diagnostic")) {
@@ -206,19 +206,21 @@ void continuation_line(LineParser& p, std::string_view prepared, bool widens_ret
 
 void parse_line(LineParser& p, std::string_view line) {
   std::string_view t = prepare_line(line);
-  bool continuation_test = p.return_continuation && (starts_with(t, "@return") || starts_with(t, "|"));
   if (t.empty()) {
     p.return_continuation = false;
     return;
   }
   if (t[0] == '|') {
-    continuation_line(p, t, continuation_test);
+    continuation_line(p, t, p.return_continuation);
     return;
   }
   p.return_continuation = false;
+  // Every tag starts with "@" and is longer than one byte: other lines skip the table, and a row
+  // is compared in full only when its second byte matches.
+  if (t.size() < 2 || t[0] != '@') return;
   for (const TagRow& row : kTags) {
-    if (!starts_with(t, row.tag)) continue;
-    std::string_view arg = t.substr(row.tag.size());
+    if (row.tag[1] != t[1] || t.size() < row.tag.size() || std::string_view(t.data(), row.tag.size()) != row.tag) continue;
+    std::string_view arg(t.data() + row.tag.size(), t.size() - row.tag.size());
     if (row.needs_boundary && !arg.empty() && !text::is_white_space(text::decode_at(arg, 0).cp)) continue;
     row.handler(p, arg);
     return;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/annotations/annotation_block.hpp"
@@ -42,6 +43,18 @@ void tag_secret_clears(LineParser& p, std::string_view arg);
 void tag_secret_restriction_guard(LineParser& p, std::string_view arg);
 void tag_secret_satisfies(LineParser& p, std::string_view arg);
 void tag_secret_precondition(LineParser& p, std::string_view arg);
+
+// `@param` and `@return` lines. The plain readers take the common forms, a plain ASCII type name
+// with an ASCII parameter or return name around it, in one pass, and return false, adding
+// nothing, for any other line; the general readers take every line, with the same result on
+// those forms. The add steps are the tails both share.
+bool read_plain_param(AnnotationBlock& b, std::string_view arg);
+bool read_plain_return(LineParser& p, std::string_view arg);
+void read_param(AnnotationBlock& b, std::string_view arg);
+void read_return(LineParser& p, std::string_view arg);
+void add_param(AnnotationBlock& b, std::string_view name, bool optional, AnnotationType typ, std::string_view after_type);
+void add_return(AnnotationBlock& b, AnnotationType typ, std::optional<std::string> name,
+                std::optional<std::string> description);
 
 // A quoted event payload: `"key" -> name: type, ...`.
 std::optional<EventPayload> read_quoted_payload(std::string_view text, std::size_t line_index);

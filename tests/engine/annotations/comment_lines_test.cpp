@@ -99,6 +99,7 @@ TEST(Description, CleaningAndLinks) {
       {"", ""},
       {"   ", ""},
       {"plain text", "plain text  "},
+      {"\t plain  text\t ", "plain  text  "},
       {"broken ](command: link", "broken ](command: link  "},
   };
   for (const Case& c : cases) {
@@ -109,6 +110,8 @@ TEST(Description, CleaningAndLinks) {
   EXPECT_EQ(description_from_doc_lines(lines), "First  \nSecond");
   std::vector<std::string> paragraphs{"a", "", "b", "----"};
   EXPECT_EQ(description_from_doc_lines(paragraphs), "a  \n\nb");
+  std::vector<std::string> blank_first{"", "a", "b"};
+  EXPECT_EQ(description_from_doc_lines(blank_first), "a  \nb");
   std::vector<std::string> none{"---", ""};
   EXPECT_EQ(description_from_doc_lines(none), std::nullopt);
 }

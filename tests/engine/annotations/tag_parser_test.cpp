@@ -5,6 +5,7 @@
 
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/secret_meta.hpp"
+#include "engine/annotations/tag_parser.hpp"
 #include "engine/annotations/type_dump.hpp"
 
 namespace orvane::engine::annotations {
@@ -243,6 +244,121 @@ TEST(TagParser, ReturnTagAndContinuations) {
   EXPECT_EQ(testing::dump_list(b.alias_values), "S('x')");
   EXPECT_EQ(b.return_types.size(), b.return_names.size());
   EXPECT_EQ(b.return_types.size(), b.return_descriptions.size());
+}
+
+// The one-pass readers of `@param` and `@return` give what the general readers give on the
+// common forms, and leave every other line (marked false) untouched for them.
+TEST(TagParser, PlainParamAndReturnFormsReadAsTheGeneralReaders) {
+  struct Case {
+    std::string_view arg;  // the text after the tag
+    bool plain;
+  };
+  const Case params[] = {
+      {" x number", true},
+      {"x number", true},
+      {" x? string", true},
+      {" x?? string", true},
+      {" x nil", true},  // optional through the nil type
+      {" ... string", true},
+      {" x Foo.Bar", true},
+      {" x 123", true},
+      {" x number the count", true},
+      {" x number # count", true},
+      {" x number -- count", true},
+      {" x number @ count", true},
+      {" x number  ", true},
+      {"\tx\tnumber\t", true},
+      {" x number\tdesc", true},
+      {" x string\t| nil", true},  // only spaces let a union go on
+      {" x number, desc with | and &", false},
+      {" x number desc, with | and &", true},
+      {" x number d\u00e9j\u00e0 vu", true},
+      {"", false},
+      {"   ", false},
+      {" x", false},
+      {" x  ", false},
+      {" ...string", false},
+      {" x string|nil", false},
+      {" x string | nil", false},
+      {" x string  & other", false},
+      {" x string?", false},
+      {" x string[]", false},
+      {" x table<string, number>", false},
+      {" x fun(a: number): string", false},
+      {" x \"literal\"", false},
+      {" x `T`", false},
+      {" x .5", false},
+      {" x keyof T", false},
+      {" x async fun()", false},
+      {" x mykeyof y", false},
+      {" x (string)", false},
+      {" x\u00a0string", false},
+      {" x string\u00a0", false},
+      {" \u00e9 string", false},
+  };
+  for (const Case& c : params) {
+    SCOPED_TRACE(c.arg);
+    AnnotationBlock general, plain;
+    tags::read_param(general, c.arg);
+    EXPECT_EQ(tags::read_plain_param(plain, c.arg), c.plain);
+    EXPECT_EQ(plain, c.plain ? general : AnnotationBlock{});
+  }
+
+  const Case returns[] = {
+      {" boolean", true},
+      {"boolean", true},
+      {" boolean ok", true},
+      {" boolean ok the flag", true},
+      {" boolean # the flag", true},
+      {" boolean -- the flag", true},
+      {" boolean 1st flag", true},  // no name: the word is no identifier
+      {" boolean _ok", true},
+      {" boolean ok|nil", true},
+      {" boolean ok...", true},
+      {" string...", true},
+      {" Foo.Bar obj", true},
+      {" nil", true},
+      {"\tboolean\tok\t", true},
+      {" boolean ok  ", true},
+      {" boolean ok d\u00e9j\u00e0 vu", true},
+      {"", false},
+      {" ", false},
+      {" boolean, string", false},
+      {" boolean ok, string err", false},
+      {" (boolean, string)", false},
+      {" boolean|nil", false},
+      {" boolean | nil", false},
+      {" boolean?", false},
+      {" boolean ok @ desc", false},
+      {" built", false},
+      {" built:Name", false},
+      {" builtin", false},
+      {" string ...", false},
+      {" T[]", false},
+      {" fun(): number", false},
+      {" keyof T", false},
+      {" ...", false},
+      {" boolean \u00e9t\u00e9", false},
+      {" boolean\u00a0ok", false},
+      {" boolean ok\u00a0", false},
+  };
+  for (const Case& c : returns) {
+    SCOPED_TRACE(c.arg);
+    AnnotationBlock general_block, plain_block;
+    // A continuation left from an earlier line must end in both readings.
+    tags::LineParser general{general_block, 0, true, 7};
+    tags::LineParser plain{plain_block, 0, true, 7};
+    tags::read_return(general, c.arg);
+    EXPECT_EQ(tags::read_plain_return(plain, c.arg), c.plain);
+    if (c.plain) {
+      EXPECT_EQ(plain_block, general_block);
+      EXPECT_EQ(plain.return_continuation, general.return_continuation);
+      EXPECT_EQ(plain.continued_return, general.continued_return);
+    } else {
+      EXPECT_EQ(plain_block, AnnotationBlock{});
+      EXPECT_TRUE(plain.return_continuation);
+    }
+  }
 }
 
 TEST(TagParser, EventTags) {
