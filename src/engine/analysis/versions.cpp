@@ -76,21 +76,23 @@ std::pair<SymbolIndex, std::uint64_t> declare_symbol(AnalysisContext& ctx, Symbo
   if (scope.is_global() || scope.value() >= ctx.scopes.size())
     platform::index_out_of_range("scope", scope.value(), ctx.scopes.size());
   Scope& s = ctx.scopes[scope.value()];
-  if (auto it = s.symbols.find(SymbolNameRef(name)); it != s.symbols.end() && !it->second.is_global()) {
-    const SymbolIndex id = it->second;
-    auto& versions = ctx.symbols.at(id.value(), "symbol").versions;
-    versions.push_back(std::move(version));
-    ctx.marked_versions.insert({id, versions.size() - 1});
-    ctx.ir_state.note_version(id, versions.size() - 1, scope);
-    return {id, versions.size() - 1};
-  }
+  // One hash and one search: the entry is made for the new symbol unless the name is there.
   const SymbolIndex id(ctx.symbols.size());
+  const auto [entry, inserted] = s.symbols.try_emplace(name, id);
+  if (!inserted && !entry->second.is_global()) {
+    const SymbolIndex known = entry->second;
+    auto& versions = ctx.symbols.at(known.value(), "symbol").versions;
+    versions.push_back(std::move(version));
+    ctx.marked_versions.insert({known, versions.size() - 1});
+    ctx.ir_state.note_version(known, versions.size() - 1, scope);
+    return {known, versions.size() - 1};
+  }
+  entry->second = id;
   Symbol& symbol = ctx.symbols.emplace_back();
-  symbol.name = name;
+  if (name.is_name()) ctx.local_symbols.insert(id);
+  symbol.name = std::move(name);
   symbol.scope = scope;
   symbol.versions.push_back(std::move(version));
-  if (name.is_name()) ctx.local_symbols.insert(id);
-  s.symbols.insert_or_assign(std::move(name), id);
   ctx.ir_state.note_version(id, 0, scope);
   return {id, 0};
 }

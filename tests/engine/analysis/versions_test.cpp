@@ -84,12 +84,16 @@ TEST(DeclareSymbol, RedeclarationAddsAMarkedVersion) {
   EXPECT_EQ(v1, 1u);
   EXPECT_TRUE(ctx.marked_versions.contains({x, 1}));
   EXPECT_TRUE(ctx.local_symbols.contains(x));
+  // The new symbol and the scope's entry both keep the name.
+  EXPECT_EQ(ctx.symbol(x).name, SymbolName::name("x"));
+  EXPECT_EQ(ctx.scope(b.root()).symbols.at(SymbolName::name("x")), x);
   // The root mapping a stub global: a new file-local symbol replaces it.
   ctx.scope_mut(b.root()).symbols.emplace(SymbolName::name("print"), SymbolIndex::global(1));
   const auto [print, pv] = declare_symbol(ctx, SymbolName::name("print"), b.root(), DefNode{});
   EXPECT_FALSE(print.is_global());
   EXPECT_EQ(pv, 0u);
   EXPECT_EQ(ctx.scope(b.root()).symbols.at(SymbolName::name("print")), print);
+  EXPECT_EQ(ctx.symbol(print).name, SymbolName::name("print"));
   // Return slots are not locals.
   const auto [ret, rv] = declare_symbol(ctx, SymbolName::function_ret(FunctionIndex(0), 0), b.root(), DefNode{});
   EXPECT_FALSE(ctx.local_symbols.contains(ret));

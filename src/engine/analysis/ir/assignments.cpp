@@ -136,6 +136,22 @@ bool has_marked_version(const AnalysisData& data, SymbolIndex symbol) {
   return false;
 }
 
+// A target's path list, taken from the walk's spare one and given back when the target is done.
+class BorrowedPath {
+ public:
+  BorrowedPath(std::vector<std::string>& spare, std::vector<std::string>& path) : spare_(spare), path_(path) {
+    path_ = std::move(spare_);
+    path_.clear();
+  }
+  BorrowedPath(const BorrowedPath&) = delete;
+  BorrowedPath& operator=(const BorrowedPath&) = delete;
+  ~BorrowedPath() { spare_ = std::move(path_); }
+
+ private:
+  std::vector<std::string>& spare_;
+  std::vector<std::string>& path_;
+};
+
 struct AssignStatement {
   AssignmentContext assignment;
   AnalysisContext& ctx;
@@ -152,6 +168,7 @@ struct AssignStatement {
 
   void target(std::size_t i, const SyntaxNode& node, std::size_t n) {
     TargetRecord record{node, {}, values.items(), i, i < values.size() ? std::optional(values[i]) : std::nullopt, n};
+    const BorrowedPath borrowed(assignment.site.walk.spare_target_path, record.path);
     // Room for a short path first: a path grown one name at a time is moved at every name.
     record.path.reserve(4);
     node.static_path_segments(record.path);

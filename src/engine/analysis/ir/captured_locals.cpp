@@ -65,7 +65,10 @@ bool is_expression_kind(SyntaxKind kind) {
 // visible there are a stack that each block, function and loop cuts back to its mark.
 class Prepass {
  public:
-  explicit Prepass(const syntax::SyntaxTree& tree) : tree_(tree), source_(tree.source()) {}
+  explicit Prepass(const syntax::SyntaxTree& tree) : tree_(tree), source_(tree.source()) {
+    for (std::size_t at = source_.find(kWord); at != std::string_view::npos; at = source_.find(kWord, at + 1))
+      word_starts_.push_back(static_cast<TextSize>(at));
+  }
 
   CaptureResult run() {
     visit(0, std::nullopt);
@@ -97,11 +100,20 @@ class Prepass {
 
   // An expression whose text has no `function` holds no function literal, so nothing the
   // pre-pass records: its subtree is skipped. Strings or comments naming it only cost a visit.
-  bool worth_visiting(std::uint32_t node) const {
+  // The word's places in the file are found once: its first place from the node's start on
+  // tells whether the node's text holds it. Nodes come in text order, so that place is
+  // found by stepping on from the last one (a search when a node starts before it).
+  bool worth_visiting(std::uint32_t node) {
     if (!is_expression_kind(tree_.node_kind(node))) return true;
     const syntax::NodeRecord& d = tree_.node_record(node);
     if (d.start == syntax::kNoStart || d.end < d.start || d.end > source_.size()) return false;
-    return source_.substr(d.start, d.end - d.start).find("function") != std::string_view::npos;
+    const std::size_t count = word_starts_.size();
+    std::size_t& at = next_word_;
+    if (at > 0 && word_starts_[at - 1] >= d.start)
+      at = static_cast<std::size_t>(std::lower_bound(word_starts_.begin(), word_starts_.end(), d.start) -
+                                    word_starts_.begin());
+    while (at < count && word_starts_[at] < d.start) ++at;
+    return at < count && std::size_t(word_starts_[at]) + kWord.size() <= d.end;
   }
 
   void descend(std::uint32_t node, FunctionKey key) {
@@ -301,8 +313,14 @@ class Prepass {
     cut_back(mark);
   }
 
+  static constexpr std::string_view kWord = "function";
+
   const syntax::SyntaxTree& tree_;
   const std::string_view source_;
+  // Where `function` stands in the source, ascending, and the first place at or after the
+  // start of the node asked last.
+  std::vector<TextSize> word_starts_;
+  std::size_t next_word_ = 0;
   std::vector<VisibleLocal> visible_;
   // Positions in `visible_` by name, ascending, once a search needed them.
   std::unordered_map<std::string_view, std::vector<std::uint32_t>> by_name_;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
@@ -122,6 +123,9 @@ struct WalkState {
   bool cast_comments = true;
   bool correlated_comments = true;
   bool type_comments = true;
+  // The path list an assignment target held last, handed to the next so that most
+  // statements allocate none.
+  std::vector<std::string> spare_target_path;
 
   void push_frame(std::optional<FunctionIndex> function, std::optional<TableIndex> method_owner,
                   const syntax::SyntaxNode& block, ScopeIndex scope, bool conditional);

@@ -67,6 +67,9 @@ TEST(CapturedLocals, PrepassRecordsAssignmentSites) {
       {"local x\nwhile h(function() x = 1 end) do end\n", {"x@0 in -: 16/27-32"}},
       {"local x\nt[k or function() x = 1 end].v = -#(function() x = 2 end)\n", {"x@0 in -: 15/26-31 44/55-60"}},
       {"local x\nlocal s = \"function\" .. tostring(x)\nx = 1\n", {"x@0 in -: -/44-49"}},
+      // The word earlier in the same expression, or inside a name, does not hide a literal after it.
+      {"local x\nlocal s = \"function\" .. g(function() x = 1 end)\n", {"x@0 in -: 34/45-50"}},
+      {"local x\ng(myfunction, function() x = 1 end)\n", {"x@0 in -: 22/33-38"}},
   };
   for (const Case& c : cases) EXPECT_EQ(capture_entries(c.source), c.entries) << c.source;
 }
