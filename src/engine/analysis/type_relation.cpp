@@ -27,6 +27,9 @@ struct PairKey {
   friend bool operator==(const PairKey&, const PairKey&) = default;
 };
 
+// How many times on this thread a comparison was met under way and held without comparing.
+thread_local std::uint64_t refusals = 0;
+
 // The comparisons under way on this thread, innermost last (nesting stays shallow).
 class InProgress {
  public:
@@ -35,7 +38,11 @@ class InProgress {
    public:
     Guard(std::vector<PairKey>& keys, PairKey key) : keys_(keys) {
       entered_ = std::find(keys.begin(), keys.end(), key) == keys.end();
-      if (entered_) keys.push_back(key);
+      if (entered_) {
+        keys.push_back(key);
+      } else {
+        ++refusals;
+      }
     }
     ~Guard() {
       if (entered_) keys_.pop_back();
@@ -65,9 +72,17 @@ std::optional<ValueType> item_type(const AnalysisData& data, ResolvedTypes resol
   return resolved[item.value()];
 }
 
+// The one field-by-field comparison whose list the caller asked for.
+struct Explained {
+  TableIndex a;
+  TableIndex b;
+  std::optional<std::vector<FieldMismatch>>& mismatches;
+};
+
 struct Relation {
   const AnalysisData& data;
   ResolvedTypes resolved;
+  Explained* explained = nullptr;
 
   bool fits(const ValueType& a, const ValueType& b) const {
     return a.is_assignable_to(b) || subtype(a, b);
@@ -200,9 +215,23 @@ struct Relation {
     return value && key_value_fit(ValueType::string(), *value, bt);
   }
 
+  // Whether the table has none of the class's field mismatches; for the asked pair the whole
+  // list is kept. The pair is under way while its fields are compared, so a nested
+  // comparison meeting it holds where a fresh list would compare it: a list made while any
+  // comparison was held is not kept.
+  bool no_field_mismatches(TableIndex a, TableIndex b) const {
+    if (!explained || explained->mismatches || explained->a != a || explained->b != b)
+      return has_no_field_mismatches(data, resolved, a, b);
+    const std::uint64_t held_before = refusals;
+    std::vector<FieldMismatch> found = field_mismatches(data, resolved, a, b);
+    const bool none = found.empty();
+    if (refusals == held_before) explained->mismatches = std::move(found);
+    return none;
+  }
+
   bool anonymous_to_class(TableIndex a, TableIndex b, const TableInfo& at) const {
     if (!at.fields.empty() || !at.items.empty() || (!at.key_type && !at.value_type)) {
-      if (has_no_field_mismatches(data, resolved, a, b)) return true;
+      if (no_field_mismatches(a, b)) return true;
     }
     if (!at.fields.empty() || !at.key_type || !at.value_type) return false;
     const std::optional<StringSet> keys = string_literal_key_set(*at.key_type);
@@ -250,6 +279,16 @@ struct Relation {
 
 bool is_subtype(const AnalysisData& data, ResolvedTypes resolved, const ValueType& a, const ValueType& b) {
   return Relation{data, resolved}.subtype(a, b);
+}
+
+bool is_table_subtype_explained(const AnalysisData& data, ResolvedTypes resolved, const ValueType& a,
+                                const ValueType& b, std::optional<std::vector<FieldMismatch>>& mismatches) {
+  mismatches.reset();
+  const std::optional<TableIndex> ta = a.is(TypeKind::Table) ? a.table_index() : std::nullopt;
+  const std::optional<TableIndex> tb = b.is(TypeKind::Table) ? b.table_index() : std::nullopt;
+  if (!ta || !tb) return is_subtype(data, resolved, a, b);
+  Explained explained{*ta, *tb, mismatches};
+  return Relation{data, resolved, &explained}.subtype(a, b);
 }
 
 bool type_fits(const AnalysisData& data, ResolvedTypes resolved, const ValueType& a, const ValueType& b) {

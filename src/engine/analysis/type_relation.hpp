@@ -5,14 +5,24 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/value_type.hpp"
 #include "engine/analysis/analysis_data.hpp"
+#include "engine/analysis/field_mismatches.hpp"
 
 namespace orvane::engine::analysis {
 
 bool is_subtype(const AnalysisData& data, ResolvedTypes resolved, const core::ValueType& a,
                 const core::ValueType& b);
+
+// `is_subtype` of two table types, which for an anonymous table against a class compares
+// them field by field: `mismatches` then gets that comparison's list, equal to
+// `field_mismatches(a, b)`, so that a failed check need not compare again for its
+// explanation. It stays empty when the comparison took another way, or when a comparison
+// met under way could have made the list differ from a fresh one.
+bool is_table_subtype_explained(const AnalysisData& data, ResolvedTypes resolved, const core::ValueType& a,
+                                const core::ValueType& b, std::optional<std::vector<FieldMismatch>>& mismatches);
 
 // A fits B: assignable by the core rules, or else a subtype.
 bool type_fits(const AnalysisData& data, ResolvedTypes resolved, const core::ValueType& a,

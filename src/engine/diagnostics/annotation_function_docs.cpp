@@ -1,11 +1,14 @@
 // The annotation metadata rule's second pass: the doc block of each function definition
 // against the function the analysis built for it (repeated or unknown @param names,
 // return annotations on constructors, methods that name their class instead of `self`).
+#include <algorithm>
+#include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "engine/analysis/ir/node_comments.hpp"
+#include "engine/analysis/name_set.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/diagnostics/annotation_metadata.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
@@ -32,12 +35,13 @@ void push_plain(const DiagnosticCode& code, std::vector<Diagnostic>& out, std::s
 void check_params(const FileAnalysis& file, const Function& f, const syntax::SyntaxNode& node,
                   const annotations::AnnotationBlock& block, std::vector<Diagnostic>& out) {
   if (block.params.empty()) return;
-  std::unordered_set<std::string> names;
+  // Views of the symbols' and the block's own names, which outlive the sets.
+  analysis::NameSet names;
   for (const analysis::SymbolIndex arg : f.args)
     if (const std::string* name = file.symbol(arg).name.text()) names.insert(*name);
   const syntax::TextSize start = node.text_range() ? node.text_range()->start : 0;
   const std::shared_ptr<const CommentLines> lines = comment_lines_above(node);
-  std::unordered_set<std::string> seen;
+  analysis::NameSet seen;
   for (const annotations::ParamDoc& param : block.params) {
     syntax::TextSize from = start;
     syntax::TextSize to = start + 8;
@@ -49,7 +53,7 @@ void check_params(const FileAnalysis& file, const Function& f, const syntax::Syn
         break;
       }
     }
-    if (!seen.insert(param.name).second) {
+    if (!seen.insert(param.name)) {
       push_plain(codes::DUPLICATE_DOC_PARAM, out, "duplicate @param '" + param.name + "'", from, to);
       continue;
     }
@@ -112,30 +116,48 @@ void check_class_name_returns(const FileAnalysis& file, std::size_t index, const
 }  // namespace
 
 void check_function_docs(const FileAnalysis& file, const syntax::SyntaxTree& tree, std::vector<Diagnostic>& out) {
-  std::unordered_map<syntax::TextSize, std::size_t> by_start;
+  // (start, function) sorted by start, the last function of a start kept: a sorted list
+  // answers as a map keyed by start that each later function overwrites.
+  std::vector<std::pair<syntax::TextSize, std::size_t>> by_start;
   for (std::size_t i = 0; i < file.functions.size(); ++i) {
     const analysis::DefNode& def = file.functions[i].def_node;
-    if (!is_placeholder(def)) by_start[def.start] = i;
+    if (!is_placeholder(def)) by_start.emplace_back(def.start, i);
   }
   if (by_start.empty()) return;
+  std::stable_sort(by_start.begin(), by_start.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < by_start.size(); ++i) {
+      if (i + 1 < by_start.size() && by_start[i + 1].first == by_start[i].first) continue;
+      by_start[kept++] = by_start[i];
+    }
+    by_start.resize(kept);
+  }
+  const auto function_at = [&](syntax::TextSize start) -> std::optional<std::size_t> {
+    const auto it = std::lower_bound(by_start.begin(), by_start.end(), start,
+                                     [](const auto& entry, syntax::TextSize at) { return entry.first < at; });
+    if (it == by_start.end() || it->first != start) return std::nullopt;
+    return it->second;
+  };
   const std::shared_ptr<const NodesByKind> by_kind = nodes_by_kind(tree);
   for (const std::uint32_t index : by_kind->of(SyntaxKind::FunctionDefinition)) {
     const syntax::SyntaxNode node(&tree, index);
     const std::optional<syntax::TextRange> range = node.text_range();
-    const auto found = by_start.find(range ? range->start : 0);
-    if (found == by_start.end()) continue;
-    const Function& f = file.functions[found->second];
+    const std::optional<std::size_t> found = function_at(range ? range->start : 0);
+    if (!found) continue;
+    const Function& f = file.functions[*found];
     const std::shared_ptr<const annotations::AnnotationBlock> shared_block = annotation_block_of(node);
     const annotations::AnnotationBlock& block = *shared_block;
     check_params(file, f, node, block, out);
-    const bool constructor = f.constructor || file.ir.constructor_methods.contains(analysis::FunctionIndex(found->second));
+    const bool constructor = f.constructor || file.ir.constructor_methods.contains(analysis::FunctionIndex(*found));
     if (constructor && !f.return_annotations.empty()) {
       const syntax::TextRange whole = range.value_or(syntax::TextRange{0, 0});
       push_plain(codes::CONSTRUCTOR_RETURN, out,
                  "@constructor method should not have return annotations (only @return self is allowed)", whole.start,
                  whole.end);
     }
-    check_class_name_returns(file, found->second, node, block, out);
+    check_class_name_returns(file, *found, node, block, out);
   }
 }
 

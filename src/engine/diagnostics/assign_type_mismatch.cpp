@@ -107,13 +107,20 @@ struct Checker {
       if (!range) continue;
       const std::optional<ValueType> actual = analysis::queries::expr_display_type(file, *value);
       if (!actual || actual->is_assignable_to(declared)) continue;
-      if (analysis::is_subtype(file, file.expr_type_memo, *actual, declared)) {
+      // A table checked against a class field by field keeps that comparison's list for the
+      // explanation.
+      std::optional<std::vector<analysis::FieldMismatch>> mismatches;
+      if (analysis::is_table_subtype_explained(file, file.expr_type_memo, *actual, declared, mismatches)) {
         analysis::check_value_against_type(file, candidates, *actual, declared, range->start, range->end);
         continue;
       }
       std::string message = "cannot assign '" + analysis::queries::type_to_text(file, *actual, 1) + "' to '" + name +
                             "' (expected '" + analysis::queries::type_to_text(file, declared, 1) + "')";
-      append_mismatch_explanation(message, file, *actual, declared);
+      if (mismatches) {
+        if (!mismatches->empty()) append_field_differences(message, file, *mismatches);
+      } else {
+        append_mismatch_explanation(message, file, *actual, declared);
+      }
       push_diagnostic(codes::ASSIGN_TYPE_MISMATCH, out, std::move(message), range->start, range->end);
     }
   }

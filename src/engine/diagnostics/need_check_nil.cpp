@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/scope_locator.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/key_set.hpp"
 #include "engine/diagnostics/nil_flow_check.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
 
@@ -47,10 +47,10 @@ void NeedCheckNil::check_file(const analysis::FileAnalysis& file, const syntax::
   const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
   const std::span<const ExprId> accesses = by_kind->of(analysis::ExprKind::FieldAccess);
   // Ranges already judged, start and end in one key.
-  std::unordered_set<std::uint64_t> seen;
+  KeySet seen;
   seen.reserve(accesses.size() + file.ir.function_name_roots.size() + file.index_access_sites.size());
   const auto first_time = [&seen](analysis::TextSize start, analysis::TextSize end) {
-    return seen.insert(std::uint64_t{start} << 32 | end).second;
+    return seen.insert(std::uint64_t{start} << 32 | end);
   };
 
   for (const ExprId id : accesses) {

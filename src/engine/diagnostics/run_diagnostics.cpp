@@ -3,11 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/analysis/queries/display_memo.hpp"
@@ -27,21 +26,20 @@ namespace orvane::engine::diagnostics {
 
 namespace {
 
-struct DiagnosticKey {
-  std::string_view code;
-  std::uint64_t start;
-  std::uint64_t end;
-  bool operator==(const DiagnosticKey&) const = default;
-};
+// Mixes a diagnostic's range with its code's length and first byte: the range tells most
+// diagnostics apart, and equal texts give equal values.
+std::size_t key_hash(const Diagnostic& d) noexcept {
+  std::uint64_t h = d.start * 0x9e3779b97f4a7c15ull;
+  h ^= (d.end + 0x632be59bd9b4e019ull) * 0xc2b2ae3d27d4eb4full;
+  h ^= (static_cast<std::uint64_t>(d.code.size()) << 8 | (d.code.empty() ? 0u : static_cast<unsigned char>(d.code[0]))) *
+       0x165667b19e3779f9ull;
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
 
-struct DiagnosticKeyHash {
-  std::size_t operator()(const DiagnosticKey& key) const noexcept {
-    std::size_t h = std::hash<std::string_view>()(key.code);
-    h ^= std::hash<std::uint64_t>()(key.start) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    h ^= std::hash<std::uint64_t>()(key.end) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h;
-  }
-};
+bool same_key(const Diagnostic& a, const Diagnostic& b) noexcept {
+  return a.start == b.start && a.end == b.end && a.code.size() == b.code.size() &&
+         (a.code.data() == b.code.data() || a.code == b.code);
+}
 
 // Every node once, in pre-order (the pass's shared listing); each node goes only to the
 // rules that look at its kind.
@@ -68,15 +66,28 @@ void run_syntax_rules(const analysis::FileAnalysis& file, const syntax::SyntaxTr
   }
 }
 
-// Keeps the first diagnostic of each (code text, start, end), in place and in order.
+// Keeps the first diagnostic of each (code text, start, end), in place and in order. The
+// kept ones are found through an open-addressed table of their places, so no diagnostic
+// costs a node of its own.
 void drop_duplicates(std::vector<Diagnostic>& diagnostics) {
-  std::unordered_set<DiagnosticKey, DiagnosticKeyHash> seen;
-  seen.reserve(diagnostics.size());
+  const std::size_t count = diagnostics.size();
+  if (count < 2) return;
+  const std::size_t mask = std::bit_ceil(count * 2) - 1;
+  // The kept place plus one; 0 is empty.
+  std::vector<std::size_t> slots(mask + 1, 0);
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < diagnostics.size(); ++i) {
-    if (!seen.insert(DiagnosticKey{diagnostics[i].code, diagnostics[i].start, diagnostics[i].end}).second) continue;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t at = key_hash(diagnostics[i]) & mask;
+    bool seen = false;
+    for (; slots[at] != 0; at = (at + 1) & mask) {
+      if (same_key(diagnostics[slots[at] - 1], diagnostics[i])) {
+        seen = true;
+        break;
+      }
+    }
+    if (seen) continue;
     if (kept != i) diagnostics[kept] = std::move(diagnostics[i]);
-    ++kept;
+    slots[at] = ++kept;
   }
   diagnostics.resize(kept);
 }

@@ -309,7 +309,12 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
   std::optional<analysis::ScopeLocator> own_scopes;
   const analysis::ScopeLocator* built = analysis::built_scope_locator(data);
   const analysis::ScopeLocator& scopes = built ? *built : own_scopes.emplace(data);
-  const BinarySites sites = binary_sites_of(data);
+  // Made on the first finding that asks: most files have none.
+  std::optional<BinarySites> sites;
+  const auto site_of = [&](ExprId e) {
+    if (!sites) sites = binary_sites_of(data);
+    return binary_site_of(*sites, e);
+  };
   auto restricted_here = [&](const AnalysisData&, ExprId e, TextSize offset) {
     return restricted_in_scope(data, e, offset, [&] { return scopes.at(offset).value_or(analysis::ScopeIndex(0)); });
   };
@@ -365,7 +370,7 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
     TextSize end = c.end;
     const ExprId under = through_views(data, v);
     const Expr& node = data.expr(under);
-    if (const analysis::BinaryOpSite* site = binary_site_of(sites, under)) {
+    if (const analysis::BinaryOpSite* site = site_of(under)) {
       start = site->start;
       end = site->end;
     } else if (const auto* access = node.as<Expr::FieldAccess>(); access && access->name_range) {
@@ -375,7 +380,7 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
       start = call->range.start;
       end = call->range.end;
     } else if (last_chain) {
-      if (const analysis::BinaryOpSite* site = binary_site_of(sites, *last_chain)) {
+      if (const analysis::BinaryOpSite* site = site_of(*last_chain)) {
         if (std::optional<TextSize> first = next_significant_token(tree, site->op_end, site->end)) {
           start = *first;
           end = site->end;

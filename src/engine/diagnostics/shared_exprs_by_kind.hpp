@@ -3,9 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
-#include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/diagnostics/pass_memo.hpp"
@@ -19,7 +19,9 @@ class ExprsByKind {
   std::span<const analysis::ExprId> of(analysis::ExprKind kind) const noexcept;
 
  private:
-  std::array<std::vector<analysis::ExprId>, analysis::EXPR_KIND_COUNT> groups_;
+  // Group k is ids_[starts_[k] .. starts_[k + 1]): one array for all groups, filled whole.
+  std::array<std::uint32_t, analysis::EXPR_KIND_COUNT + 1> starts_{};
+  std::unique_ptr<analysis::ExprId[]> ids_;
 };
 
 // While alive, the calls on this thread for `file` share one grouping (the runner opens one

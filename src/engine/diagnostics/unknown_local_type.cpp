@@ -3,10 +3,10 @@
 #include "engine/diagnostics/unknown_local_type.hpp"
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/key_set.hpp"
 #include "engine/diagnostics/untyped_versions.hpp"
 #include "syntax/local_declaration.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -27,7 +27,7 @@ std::optional<syntax::SyntaxNode> def_node(const syntax::SyntaxTree& tree, const
 void UnknownLocalType::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                                   std::vector<Diagnostic>& out) const {
   if (file.is_meta_file) return;
-  std::unordered_set<std::uint64_t> parameters;
+  KeySet parameters;
   for (std::size_t f = 0; f < file.functions.size(); ++f)
     for (const analysis::SymbolIndex arg : file.functions[f].args) parameters.insert(arg.value());
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/key_set.hpp"
 #include "engine/diagnostics/untyped_versions.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -60,7 +60,7 @@ std::vector<ParamEntry> parameter_entries(const FileAnalysis& file, const Functi
 void UnknownParamType::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                   std::vector<Diagnostic>& out) const {
   if (file.is_meta_file) return;
-  std::unordered_set<std::uint64_t> done;
+  KeySet done;
   for (std::size_t index = 0; index < file.functions.size(); ++index) {
     const Function& f = file.functions[index];
     if (!f.def_node.node_id || f.def_node.node_id->value() >= tree.nodes().size()) continue;
@@ -80,7 +80,7 @@ void UnknownParamType::check_file(const FileAnalysis& file, const syntax::Syntax
         push_diagnostic(codes::UNKNOWN_PARAM_TYPE, out, entry.text + " " + phrase, entry.range->start,
                         entry.range->end);
       // Later assignments to the parameter inside the body; its own version 0 was judged above.
-      if (!done.insert(entry.symbol.value()).second) continue;
+      if (!done.insert(entry.symbol.value())) continue;
       const std::string* name = file.symbol(entry.symbol).name.text();
       if (!name) continue;
       for (const UntypedVersion& found : collect_untyped_versions(file, tree, entry.symbol, *name, annotated)) {

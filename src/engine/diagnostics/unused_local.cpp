@@ -4,9 +4,9 @@
 #include "engine/diagnostics/unused_local.hpp"
 
 #include <string>
-#include <unordered_set>
 
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/key_set.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -56,15 +56,15 @@ std::optional<syntax::TextRange> name_token_range(const syntax::SyntaxTree& tree
 
 void UnusedLocal::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                              std::vector<Diagnostic>& out) const {
-  std::unordered_set<SymbolIndex, core::IdHash> parameters;
+  KeySet parameters;
   for (std::size_t i = 0; i < file.functions.size(); ++i)
-    for (const SymbolIndex arg : file.functions[i].args) parameters.insert(arg);
+    for (const SymbolIndex arg : file.functions[i].args) parameters.insert(arg.value());
 
   for (std::size_t i = 0; i < file.symbols.size(); ++i) {
     const SymbolIndex id(i);
     const analysis::Symbol& symbol = file.symbols[i];
     const std::string* name = symbol.name.text();
-    if (!name || symbol.versions.empty() || parameters.contains(id)) continue;
+    if (!name || symbol.versions.empty() || parameters.contains(id.value())) continue;
     // Most names are used: that test goes before the token lookups.
     if (file.referenced_symbols.contains(id) || name->starts_with("_")) continue;
     const analysis::DefNode& def = symbol.versions.front().def;

@@ -138,6 +138,9 @@ TEST(AnnotationMetadata, ParamDocsAgainstTheSignature) {
                                           "local function f(value, v) end\n",
        {{duplicate, "duplicate @param 'v'", "---@param value number"}}},
       {"matching names", "---@param a number\n---@param b string\nlocal function f(a, b) end\n", {}},
+      {"each definition against its own function",
+       "---@param b number\nlocal function f(a, b) end\n---@param b number\nlocal function g(a) end\n",
+       {{undefined, "@param 'b' does not match any parameter in the function signature", "---@param b number", 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

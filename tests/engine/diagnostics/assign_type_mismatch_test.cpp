@@ -42,5 +42,41 @@ TEST(AssignTypeMismatch, ValuesAssignedToDeclaredVariables) {
   }
 }
 
+// The explanation lists what the table lacks or holds with another type, against the class,
+// each member of an intersection, or the closest member of a union.
+TEST(AssignTypeMismatch, ExplanationsOfTablesAgainstClasses) {
+  const std::string pair = "---@class Pair\n---@field left number\n---@field right string\n";
+  const std::string node = "---@class Node\n---@field me Node\n---@field value number\n";
+  const std::string named = "---@class Named\n---@field name string\n";
+  const std::vector<Case> cases = {
+      {"a missing field", pair + "---@type Pair\nlocal p = { left = 1 }\n",
+       {"5:11-5:23: [assign-type-mismatch] cannot assign '{left: number}' to 'p' (expected 'Pair'); "
+        "missing field: right"}},
+      {"a later constructor with a wrong field", pair + "---@type Pair\nlocal p = { left = 1, right = \"r\" }\n"
+       "p = { left = 2, right = 3 }\n",
+       {"6:5-6:28: [assign-type-mismatch] cannot assign '{left: number, right: number}' to 'p' (expected 'Pair'); "
+        "wrong type for field: 'right' (expected `string`, got `number`)"}},
+      {"missing and wrong fields together", pair + "---@type Pair\nlocal p = { left = \"a\" }\n",
+       {"5:11-5:25: [assign-type-mismatch] cannot assign '{left: string}' to 'p' (expected 'Pair'); "
+        "missing field: right; wrong type for field: 'left' (expected `number`, got `string`)"}},
+      // The inner table is compared with the same class while the outer one is: the outer
+      // table's own list explains the report.
+      {"a nested table compared with the same class", node + "---@type Node\nlocal n = { value = \"x\", me = {} }\n"
+       "n.me.me = n\n",
+       {"5:11-5:35: [assign-type-mismatch] cannot assign '{me: table, value: string}' to 'n' (expected 'Node'); "
+        "wrong type for fields: 'me' (expected `Node`, got `table`), 'value' (expected `number`, got `string`)"}},
+      {"an intersection joins its members' lists", pair + named + "---@type Pair & Named\nlocal b = { left = \"a\" }\n",
+       {"7:11-7:25: [assign-type-mismatch] cannot assign '{left: string}' to 'b' (expected 'Pair & Named'); "
+        "missing fields: name, right; wrong type for field: 'left' (expected `number`, got `string`)"}},
+      {"a union takes its closest member", pair + named + "---@type Pair|Named\nlocal u = { left = \"a\" }\n",
+       {"7:11-7:25: [assign-type-mismatch] cannot assign '{left: string}' to 'u' (expected 'Pair | Named'); "
+        "missing field: name"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run_fixture(c.source, {.codes = {"assign-type-mismatch"}}), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace orvane::engine::diagnostics

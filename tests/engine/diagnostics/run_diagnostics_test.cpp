@@ -187,21 +187,31 @@ print(not a < 2, c, d, f, h)
   }
 }
 
+// Codes are compared by text: one kept in other storage is the same code, one of the same
+// length and first byte is another.
+constexpr char kCopiedText[] = "undefined-global";
+constexpr DiagnosticCode kCopiedCode{kCopiedText, SEVERITY_WARNING};
+constexpr DiagnosticCode kLookalikeCode{"undefined-globax", SEVERITY_WARNING};
+
 TEST(RunDiagnostics, DeduplicationKeepsTheFirstOfEachCodeAndRange) {
-  const std::array<RuleAccessor, 6> rules = {
+  ASSERT_EQ(codes::UNDEFINED_GLOBAL.code, kCopiedCode.code);
+  ASSERT_NE(codes::UNDEFINED_GLOBAL.code.data(), kCopiedCode.code.data());
+  const std::array<RuleAccessor, 8> rules = {
       FAKE("first", false, codes::UNDEFINED_GLOBAL, 5, 9),
       FAKE("same code and range", true, codes::UNDEFINED_GLOBAL, 5, 9),
       FAKE("same code, other end", false, codes::UNDEFINED_GLOBAL, 5, 10),
       FAKE("same code, other start", false, codes::UNDEFINED_GLOBAL, 4, 9),
       FAKE("other code, same range", false, codes::UNDEFINED_FIELD, 5, 9),
       FAKE("again", false, codes::UNDEFINED_FIELD, 5, 9),
+      FAKE("same code text elsewhere", false, kCopiedCode, 5, 9),
+      FAKE("a lookalike code", false, kLookalikeCode, 5, 9),
   };
   const std::array<RuleAccessor, 0> none{};
   const syntax::SyntaxTree tree = syntax::parser::parse("x = 1\n");
   const analysis::FileAnalysis file;
   const std::vector<Diagnostic> out = run_diagnostics_with_rules(file, tree, RuleTables{rules, none, none});
   EXPECT_EQ(messages(out), (std::vector<std::string>{"first", "same code, other end", "same code, other start",
-                                                     "other code, same range"}));
+                                                     "other code, same range", "a lookalike code"}));
 }
 
 // Two statements nested past the parser's depth limit, each leaving one limit notice.

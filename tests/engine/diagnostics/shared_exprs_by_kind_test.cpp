@@ -40,6 +40,14 @@ TEST(SharedExprsByKind, EachGroupIsTheScanOfTheExpressionsFilteredByKind) {
   EXPECT_GE(grouped->of(ExprKind::FieldAccess).size(), 5u);
 }
 
+TEST(SharedExprsByKind, AFileWithoutExpressionsHasOnlyEmptyGroups) {
+  const testing::AnalysedFixture fixture = testing::analyse_fixture("-- nothing but a comment\n");
+  const auto grouped = exprs_by_kind(fixture.file);
+  for (int k = 0; k < analysis::EXPR_KIND_COUNT; ++k)
+    EXPECT_TRUE(grouped->of(static_cast<ExprKind>(k)).empty()) << "kind " << k;
+  EXPECT_TRUE(grouped->of(static_cast<ExprKind>(analysis::EXPR_KIND_COUNT)).empty());
+}
+
 TEST(SharedExprsByKind, OneGroupingPerPassAndFile) {
   const testing::AnalysedFixture one = testing::analyse_fixture("local a = print(1)\n");
   const testing::AnalysedFixture other = testing::analyse_fixture("local t = {}\nlocal b = t.x\n");

@@ -5,6 +5,7 @@
 // writer a private copy of its own entries.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -213,8 +214,20 @@ class OrderedStringMap {
 
   std::size_t position(std::string_view key) const noexcept {
     if (count_ <= SCAN_LIMIT) {
-      for (std::size_t i = 0; i < count_; ++i)
-        if (store_->at(i).first == key) return i;
+      // Chunk by chunk, and the length and first byte before the bytes: most names of a
+      // small map differ in one of them.
+      const std::size_t size = key.size();
+      std::size_t first = 0;
+      for (std::size_t k = 0; first < count_; ++k) {
+        const value_type* const chunk = store_->chunks[k];
+        const std::size_t in_chunk = std::min(Store::FIRST << k, count_ - first);
+        for (std::size_t j = 0; j < in_chunk; ++j) {
+          const std::string& name = chunk[j].first;
+          if (name.size() == size && (size == 0 || name.front() == key.front()) && std::string_view(name) == key)
+            return first + j;
+        }
+        first += Store::FIRST << k;
+      }
       return NPOS;
     }
     const Store& store = *store_;

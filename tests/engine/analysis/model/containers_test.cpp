@@ -149,6 +149,39 @@ TEST(OrderedStringMapTest, EveryEntryKeepsItsPlaceAcrossChunks) {
   EXPECT_FALSE(before.contains("extra"));
 }
 
+// A small map is scanned: names of one length and first byte, the empty name and
+// prefixes are told apart at every size up to the scan limit, and a copy sees only its
+// own entries of a store another map appended to.
+TEST(OrderedStringMapTest, SmallMapsFindEachNameAndNoOther) {
+  const std::vector<std::string> names = {"tags", "", "tagz", "name", "t", "ta", "heal", "tags2", "tag"};
+  const std::vector<std::string> absent = {"tagx", "x", "tags22", "nam", "Tags"};
+  OrderedStringMap<int> map;
+  for (std::size_t n = 0; n <= 8; ++n) {
+    SCOPED_TRACE(n);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const int* found = map.find(names[i]);
+      if (i < n) {
+        ASSERT_NE(found, nullptr) << names[i];
+        EXPECT_EQ(*found, static_cast<int>(i));
+      } else {
+        EXPECT_EQ(found, nullptr) << names[i];
+      }
+    }
+    for (const std::string& name : absent) EXPECT_FALSE(map.contains(name)) << name;
+    if (n < 8) map.insert_or_assign(names[n], static_cast<int>(n));
+  }
+  const OrderedStringMap<int> first_three = [&] {
+    OrderedStringMap<int> small;
+    for (int i = 0; i < 3; ++i) small.insert_or_assign(names[i], i);
+    return small;
+  }();
+  OrderedStringMap<int> longer = first_three;
+  longer.insert_or_assign("name", 3);
+  EXPECT_FALSE(first_three.contains("name"));
+  EXPECT_EQ(*longer.find("name"), 3);
+  EXPECT_EQ(*first_three.find("tagz"), 2);
+}
+
 TEST(OrderedStringSetTest, FirstEntryIsTheFirstInserted) {
   OrderedStringSet set;
   EXPECT_EQ(set.first(), nullptr);
