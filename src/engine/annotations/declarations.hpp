@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/boxed_table.hpp"
+#include "core/boxed_vector.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/event_payload.hpp"
@@ -31,38 +33,40 @@ struct ConstructorCall {
   friend bool operator==(const ConstructorCall&, const ConstructorCall&) = default;
 };
 
+// The lists and tables few classes fill are boxed (one pointer while empty): every indexed
+// file's class records stay in the server's tables for as long as the file is indexed.
 struct ClassDeclaration {
   std::string name;
   std::vector<std::string> generic_names;
-  std::vector<std::optional<std::string>> generic_constraints;
+  core::BoxedVector<std::optional<std::string>> generic_constraints;
   std::vector<std::string> parents;  // type texts as written
   std::vector<FieldDoc> members;
-  std::vector<AccessorDoc> accessors;
+  core::BoxedVector<AccessorDoc> accessors;
   std::vector<OverloadSig> overloads;
   std::vector<GenericDoc> generics;
-  std::vector<std::string> constructor_names;
-  std::vector<std::pair<std::string, std::vector<std::string>>> related_names;
-  std::vector<std::vector<std::string>> correlated;
-  std::vector<std::string> see_also;
-  std::vector<std::string> secret_when_names;
-  std::vector<std::string> name_list_a;
-  std::vector<std::string> name_list_b;
-  std::vector<std::string> name_list_c;
+  core::BoxedVector<std::string> constructor_names;
+  core::BoxedVector<std::pair<std::string, std::vector<std::string>>> related_names;
+  core::BoxedVector<std::vector<std::string>> correlated;
+  core::BoxedVector<std::string> see_also;
+  core::BoxedVector<std::string> secret_when_names;
+  core::BoxedVector<std::string> name_list_a;
+  core::BoxedVector<std::string> name_list_b;
+  core::BoxedVector<std::string> name_list_c;
   std::optional<std::filesystem::path> origin;
   std::optional<std::string> description;
   std::optional<ConstructorCall> constructor_call;
-  std::unordered_map<std::string, std::string> text_map;
+  core::BoxedTable<std::unordered_map<std::string, std::string>> text_map;
   MemberRangeMap member_ranges;
-  std::unordered_map<std::string, std::filesystem::path> member_origins;
+  core::BoxedTable<std::unordered_map<std::string, std::filesystem::path>> member_origins;
   std::unordered_set<std::string> declared_field_names;
-  std::unordered_map<std::string, std::string> member_values;
-  std::unordered_map<std::string, std::string> field_descriptions;
-  std::unordered_set<std::string> name_set;
-  std::unordered_set<std::string> annotated_members;
-  std::unordered_set<std::string> function_members;
-  std::unordered_set<std::string> untyped_members;
-  std::unordered_set<std::string> inferred_members;
-  std::unordered_map<std::string, syntax::TextRange> range_map;
+  core::BoxedTable<std::unordered_map<std::string, std::string>> member_values;
+  core::BoxedTable<std::unordered_map<std::string, std::string>> field_descriptions;
+  core::BoxedTable<std::unordered_set<std::string>> name_set;
+  core::BoxedTable<std::unordered_set<std::string>> annotated_members;
+  core::BoxedTable<std::unordered_set<std::string>> function_members;
+  core::BoxedTable<std::unordered_set<std::string>> untyped_members;
+  core::BoxedTable<std::unordered_set<std::string>> inferred_members;
+  core::BoxedTable<std::unordered_map<std::string, syntax::TextRange>> range_map;
   std::optional<syntax::TextRange> class_line;
   bool is_enum = false;
   bool enum_is_key = false;

@@ -20,6 +20,7 @@
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/field_value_kind.hpp"
 #include "engine/annotations/flavor_byte.hpp"
+#include "engine/annotations/optional_text_list.hpp"
 #include "engine/annotations/shared_path.hpp"
 #include "engine/annotations/tagged_variant.hpp"
 #include "syntax/text_range.hpp"
@@ -103,8 +104,8 @@ struct GeneratedEvents {
 // keeps one null pointer for all.
 struct RareGlobalFacts {
   core::BoxedVector<AnnotationType> types;                           // stored 3
-  core::BoxedVector<std::optional<std::string>> return_labels;       // stored 4
-  core::BoxedVector<std::optional<std::string>> return_descriptions; // stored 5
+  OptionalTextList return_labels;                                    // stored 4
+  OptionalTextList return_descriptions;                              // stored 5
   core::BoxedVector<OverloadSig> overloads;                          // stored 6
   core::BoxedOptional<std::string> doc;                        // stored 7
   core::BoxedOptional<std::string> deprecated_message;         // memory

@@ -19,8 +19,8 @@ using annotations::ClassDeclaration;
 
 namespace {
 
-template <class T>
-void append_missing(std::vector<T>& list, const std::vector<T>& added) {
+template <class T, class List>
+void append_missing(std::vector<T>& list, const List& added) {
   for (const T& item : added)
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }

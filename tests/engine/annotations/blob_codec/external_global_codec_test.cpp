@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,41 @@ TEST(ExternalGlobalCodec, FieldsLandAtTheirPositions) {
   splice(71, 1, "01 / 07 00 00 00 00 00 00 00 / 61 2f 62 2e 6c 75 61");
   splice(57, 4, "02 00 00 00");
   EXPECT_EQ(encode_ok(g), expected);
+}
+
+// A list of blank labels or descriptions keeps its length: one absent tag per entry.
+TEST(ExternalGlobalCodec, BlankReturnTextsKeepTheirCount) {
+  using Texts = std::vector<std::optional<std::string>>;
+  struct Case {
+    const char* name;
+    Texts texts;
+    const char* field_bytes;
+  };
+  const Case cases[] = {
+      {"none", {}, "00 00 00 00 00 00 00 00"},
+      {"one blank", Texts(1), "01 00 00 00 00 00 00 00 / 00"},
+      {"three blanks", Texts(3), "03 00 00 00 00 00 00 00 / 00 00 00"},
+      {"blank then text", {std::nullopt, "r"}, "02 00 00 00 00 00 00 00 / 00 / 01 / 01 00 00 00 00 00 00 00 72"},
+  };
+  constexpr std::size_t kLabelsAt = 28;
+  constexpr std::size_t kDescriptionsAt = 36;
+  for (const Case& c : cases) {
+    for (const bool labels : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (labels ? " labels" : " descriptions"));
+      ExternalGlobal g;
+      (labels ? g.edit_rare().return_labels : g.edit_rare().return_descriptions) = c.texts;
+      Bytes expected = hex(blank_record_hex());
+      const Bytes field = hex(c.field_bytes);
+      const std::size_t at = labels ? kLabelsAt : kDescriptionsAt;
+      expected.erase(expected.begin() + at, expected.begin() + at + 8);
+      expected.insert(expected.begin() + at, field.begin(), field.end());
+      const Bytes bytes = encode_ok(g);
+      EXPECT_EQ(bytes, expected);
+      const auto back = decode_as<ExternalGlobal>(bytes);
+      ASSERT_TRUE(back.ok()) << back.failure().message;
+      EXPECT_EQ((labels ? back->rare().return_labels : back->rare().return_descriptions), c.texts);
+    }
+  }
 }
 
 ExternalGlobal full_record() {
