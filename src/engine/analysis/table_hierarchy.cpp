@@ -246,6 +246,9 @@ void collect_typed_fields(const AnalysisData& data, ResolvedTypes resolved, Tabl
       later_covered = count;
       continue;
     }
+    // The names seen are read by the maps walked later and by the merge with `out`: the
+    // last map of a walk into an empty list (often the only one) keeps none.
+    const bool names_read = m > 0 || !out.empty();
     std::size_t covered = 0;
     bool tail = true;
     for (std::size_t i = count; i-- > 0;) {
@@ -255,7 +258,7 @@ void collect_typed_fields(const AnalysisData& data, ResolvedTypes resolved, Tabl
         // An untyped field is left out and does not replace an earlier typed one.
         std::optional<ValueType> type = field_value_type(data, field, resolved);
         if (type) {
-          seen.insert(name);
+          if (names_read) seen.insert(name);
           kept.push_back(TypedField{std::string(name), std::move(*type), field.optional});
         } else {
           now_covered = false;
