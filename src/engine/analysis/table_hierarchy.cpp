@@ -2,6 +2,8 @@
 #include "engine/analysis/table_hierarchy.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -182,13 +184,36 @@ void append_field_maps(const AnalysisData& data, TableIndex table, std::vector<c
   out.push_back(&info.fields);
 }
 
+// Byte equality of two names in word-sized loads, without a library call: a deep hierarchy
+// compares every inherited name once per level, and names are short.
+bool same_name(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* const x = a.data();
+  const char* const y = b.data();
+  const auto same = [&](std::size_t at, auto word) {
+    decltype(word) u;
+    decltype(word) v;
+    std::memcpy(&u, x + at, sizeof u);
+    std::memcpy(&v, y + at, sizeof v);
+    return u == v;
+  };
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8)
+      if (!same(i, std::uint64_t{})) return false;
+    return same(n - 8, std::uint64_t{});
+  }
+  if (n >= 4) return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
+  for (std::size_t i = 0; i < n; ++i)
+    if (x[i] != y[i]) return false;
+  return true;
+}
+
 // The names of `earlier`, in order, are the last names of `later`.
 bool names_end(const FieldMap& later, const FieldMap& earlier) {
-  const std::size_t offset = later.size() - earlier.size();
-  for (std::size_t i = 0; i < earlier.size(); ++i) {
-    if (earlier.begin()[static_cast<std::ptrdiff_t>(i)].first !=
-        later.begin()[static_cast<std::ptrdiff_t>(offset + i)].first)
-      return false;
+  auto theirs = later.begin() + static_cast<std::ptrdiff_t>(later.size() - earlier.size());
+  for (auto mine = earlier.begin(); mine != earlier.end(); ++mine, ++theirs) {
+    if (!same_name(mine->first, theirs->first)) return false;
   }
   return true;
 }
@@ -221,6 +246,9 @@ void collect_typed_fields(const AnalysisData& data, ResolvedTypes resolved, Tabl
       later_covered = count;
       continue;
     }
+    // The names seen are read by the maps walked later and by the merge with `out`: the
+    // last map of a walk into an empty list (often the only one) keeps none.
+    const bool names_read = m > 0 || !out.empty();
     std::size_t covered = 0;
     bool tail = true;
     for (std::size_t i = count; i-- > 0;) {
@@ -230,7 +258,7 @@ void collect_typed_fields(const AnalysisData& data, ResolvedTypes resolved, Tabl
         // An untyped field is left out and does not replace an earlier typed one.
         std::optional<ValueType> type = field_value_type(data, field, resolved);
         if (type) {
-          seen.insert(name);
+          if (names_read) seen.insert(name);
           kept.push_back(TypedField{std::string(name), std::move(*type), field.optional});
         } else {
           now_covered = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
@@ -171,7 +172,9 @@ void check_against_class(const FileAnalysis& file, const ConstructorRanges& cons
   }
   if (literal.fields.empty()) return;
 
-  std::vector<std::string> missing;
+  // Views into the class's field map, which outlives the report: a deep class holds every
+  // ancestor's fields, and sorting copies of them cost more than the rest of the check.
+  std::vector<std::string_view> missing;
   for (const auto& [name, field] : klass.fields) {
     if (field.optional || !field.ty || admits_nil(*field.ty) || field.ty->kind() == TypeKind::Function) continue;
     if (exempt_by_store(file, class_name, name)) continue;
@@ -181,12 +184,16 @@ void check_against_class(const FileAnalysis& file, const ConstructorRanges& cons
   }
   if (missing.empty()) return;
   std::sort(missing.begin(), missing.end());
-  std::string list = missing.front();
-  for (std::size_t i = 1; i < missing.size(); ++i) list += "', '" + missing[i];
-  report(out,
-         std::string(missing.size() == 1 ? "missing required field '" : "missing required fields '") + list +
-             "' in class '" + class_name + "'",
-         *range);
+  std::string message(missing.size() == 1 ? "missing required field '" : "missing required fields '");
+  message += missing.front();
+  for (std::size_t i = 1; i < missing.size(); ++i) {
+    message += "', '";
+    message += missing[i];
+  }
+  message += "' in class '";
+  message += class_name;
+  message += "'";
+  report(out, std::move(message), *range);
 }
 
 }  // namespace

@@ -26,35 +26,32 @@ using analysis::FileAnalysis;
 using analysis::TableIndex;
 
 // The phrase of a field judged by its value, one display walk per value expression: a
-// class table holds a copy of every ancestor's field, each with the ancestor's value.
+// class table holds a copy of every ancestor's field, each with the ancestor's value, so
+// the inherited copies of a deep hierarchy make the answer for a known value the hot path.
 class ValueVerdicts {
  public:
-  explicit ValueVerdicts(const FileAnalysis& file) : file_(file) {}
+  explicit ValueVerdicts(const FileAnalysis& file) : file_(file), own_exprs_(file.exprs.size()) {}
 
   const char* of(analysis::ExprId value) {
     if (!own(value)) return untyped_phrase(analysis::queries::expr_display_type(file_, value), false);
-    if (known_.empty()) {
-      known_.assign(file_.exprs.size(), false);
-      phrases_.assign(file_.exprs.size(), nullptr);
-    }
-    const std::size_t i = value.value();
-    if (!known_[i]) {
-      phrases_[i] = untyped_phrase(analysis::queries::expr_display_type(file_, value), false);
-      known_[i] = true;
-    }
-    return phrases_[i];
+    if (phrases_.empty()) phrases_.assign(own_exprs_, unknown());
+    const char*& phrase = phrases_[value.value()];
+    if (phrase == unknown()) phrase = untyped_phrase(analysis::queries::expr_display_type(file_, value), false);
+    return phrase;
   }
-  // The verdict when `value` was judged already.
-  std::optional<const char*> cached(analysis::ExprId value) const {
-    if (!own(value) || known_.empty() || !known_[value.value()]) return std::nullopt;
-    return phrases_[value.value()];
+  // `value` was judged already and found typed: it gives no phrase.
+  bool judged_typed(analysis::ExprId value) const {
+    return !phrases_.empty() && own(value) && phrases_[value.value()] == nullptr;
   }
 
  private:
-  bool own(analysis::ExprId value) const { return !value.is_global() && value.value() < file_.exprs.size(); }
+  bool own(analysis::ExprId value) const { return !value.is_global() && value.value() < own_exprs_; }
+  // Marks a value not judged yet; no phrase has this address.
+  static const char* unknown() { return &UNKNOWN; }
+  static constexpr char UNKNOWN = 0;
 
   const FileAnalysis& file_;
-  std::vector<bool> known_;
+  std::size_t own_exprs_;
   std::vector<const char*> phrases_;
 };
 
@@ -95,8 +92,7 @@ void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::Syntax
       const char* as_annotated = maybe_untyped ? untyped_phrase(info.ty, true) : nullptr;
       if (!as_annotated) {
         if (names == declared.end()) continue;
-        if (const std::optional<const char*> by_value = verdicts.cached(info.value_expr); by_value && !*by_value)
-          continue;
+        if (verdicts.judged_typed(info.value_expr)) continue;
       }
       const bool annotated = !(names != declared.end() && names->second.contains(name));
       const char* phrase = annotated ? as_annotated : verdicts.of(info.value_expr);

@@ -294,5 +294,57 @@ TEST(Hierarchy, TypedFieldsOfRepeatedParentsMatchThePlainRule) {
   }
 }
 
+// Chains of single parents as deep as a class hierarchy gets, each level declaring its own
+// field and then copying every field of its parent in the parent's order. Names of every
+// length around the word sizes; some levels copy a name with one byte changed at the front,
+// middle or end, or retype a copy, so a level that merely resembles its parent must still be
+// walked: the collected fields are the plain rule's at every level.
+TEST(Hierarchy, TypedFieldsOfDeepCopyingChainsMatchThePlainRule) {
+  std::mt19937 random(75);
+  const auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+  for (const int depth : {1, 2, 9, 60}) {
+    for (int round = 0; round < 20; ++round) {
+      ContextBuilder b;
+      const ExprId number = b.constant(ValueType::number());
+      const ExprId untyped = b.ref(b.local("u", b.root()), 0);
+      std::vector<std::optional<ValueType>> types_by_expr(std::max(number.value(), untyped.value()) + 1);
+      types_by_expr[number.value()] = ValueType::number();
+      std::vector<TableIndex> chain;
+      for (int level = 0; level < depth; ++level) {
+        // Lengths 1 to 20 with a shared stem, so equal lengths differ in one byte only.
+        const std::size_t length = 1 + random() % 20;
+        std::string own = letters.substr(0, length);
+        own.back() = static_cast<char>('A' + level % 26);
+        TableFixture fixture;
+        fixture.fields.emplace_back(own, field_of(chance(15) ? untyped : number));
+        if (!chain.empty()) {
+          for (const auto& [name, field] : b.ctx().table(chain.back()).fields) {
+            if (name == own) continue;
+            std::string copied = name;
+            FieldInfo copy = field;
+            if (chance(4)) {
+              const std::size_t at = std::vector<std::size_t>{0, copied.size() / 2, copied.size() - 1}[random() % 3];
+              copied[at] = copied[at] == '#' ? '%' : '#';
+            } else if (chance(4)) {
+              copy.ty = ValueType::string();
+            }
+            if (std::any_of(fixture.fields.begin(), fixture.fields.end(),
+                            [&](const auto& entry) { return entry.first == copied; }))
+              continue;
+            fixture.fields.emplace_back(copied, copy);
+          }
+        }
+        const TableIndex t = b.table(table_of(std::move(fixture)));
+        if (!chain.empty()) b.ctx().table_mut(t).parents = {chain.back()};
+        chain.push_back(t);
+      }
+      for (const TableIndex t : chain)
+        ASSERT_EQ(collect_table_fields(b.ctx(), {}, t), plain_typed_fields(b.ctx(), t, types_by_expr))
+            << "depth " << depth << ", round " << round << ", table " << t.value();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis
