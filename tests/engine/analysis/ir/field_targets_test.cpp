@@ -168,6 +168,32 @@ TEST(FieldTargets, DynamicKeyIsLoweredTwice) {
   EXPECT_EQ(show(b.ctx, b.ctx.index_key_sites[0].expr), "Fn(0)");
 }
 
+// Every bracket key of a target's chain is noted at its place, outermost first; a
+// target without one notes none.
+TEST(FieldTargets, TargetKeySites) {
+  struct Case {
+    const char* code;
+    std::vector<const char*> keys;  // each key's text, found after the last `=` of the code's start
+  };
+  const Case cases[] = {
+      {"local a = {}\na.b.c = 1", {}},
+      {"local a, k = {}, 1\na.b[k].c = 1", {"k]"}},
+      {"local a, x, y = {}, 1, 2\na[x][y] = 1", {"y]", "x]"}},
+      {"local a, k = {}, 1\na[k] = \"[\"", {"k]"}},
+      {"local a = {}\na.b = \"[x]\"", {}},
+  };
+  for (const Case& c : cases) {
+    Built b = build(c.code);
+    const std::string code = c.code;
+    const std::size_t line = code.find('\n');
+    std::vector<TextSize> expected;
+    for (const char* key : c.keys) expected.push_back(static_cast<TextSize>(code.find(key, line)));
+    std::vector<TextSize> starts;
+    for (const ExprSite& site : b.ctx.index_key_sites) starts.push_back(site.start);
+    EXPECT_EQ(starts, expected) << c.code;
+  }
+}
+
 // A write to a.b makes every fact about a longer path below it unknown.
 TEST(FieldTargets, LongerPathFactKeys) {
   Built b = build("local a = {}\nlocal c = {}");
