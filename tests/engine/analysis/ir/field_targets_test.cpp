@@ -157,6 +157,27 @@ TEST(FieldTargets, DynamicKeys) {
   EXPECT_EQ(global.ctx.ir_state.unresolved_dynamic_writes[0].name, "u");
 }
 
+// A chain with a non-string bracket key writes no field of its own: only its path is noted.
+TEST(FieldTargets, NonStringKeyInTheChain) {
+  struct Case {
+    const char* code;
+    std::size_t field_writes;
+    std::vector<std::string> path;
+  };
+  const Case cases[] = {
+      {"local t = {}\nt.x = 1", 1, {"t", "x"}},
+      {"local t = {}\nt[k].x = 1", 0, {"t", "x"}},
+      {"local t = {}\nt.y[k] = 1", 0, {"t", "y"}},
+  };
+  for (const Case& c : cases) {
+    Built b = build(c.code);
+    EXPECT_EQ(b.ctx.ir.field_assignments.size(), c.field_writes) << c.code;
+    const auto& paths = b.ctx.ir_state.assigned_field_paths;
+    ASSERT_EQ(paths.size(), 1u) << c.code;
+    EXPECT_EQ(paths[0].path, c.path) << c.code;
+  }
+}
+
 // The key is lowered once with the target's keys and once for the entry, so a
 // function literal in it makes two function records.
 TEST(FieldTargets, DynamicKeyIsLoweredTwice) {
