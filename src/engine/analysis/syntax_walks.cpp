@@ -13,21 +13,25 @@ using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
 bool block_always_exits(const SyntaxNode& block, const NeverReturns& never_returns) {
-  // A trailing `break` keyword (trivia after it aside) leaves the block.
-  // The same pass finds the last statement, without building the list of them all.
-  bool last_is_break = false;
-  std::optional<Statement> last_statement;
-  for (SyntaxElement child : block.children()) {
-    if (child.is_node()) {
-      last_is_break = false;
-      if (std::optional<Statement> s = Statement::cast(child.as_node())) last_statement = s;
-    } else if (child.kind() == SyntaxKind::BreakKeyword) {
-      last_is_break = true;
-    } else if (!syntax::is_trivia(child.kind())) {
-      last_is_break = false;
-    }
+  // A trailing `break` keyword (trivia after it aside) leaves the block. Only the block's
+  // tail decides, so it is read from the end: the last significant child, then the last
+  // statement.
+  const std::size_t count = block.child_count();
+  std::size_t i = count;
+  while (i > 0) {
+    const SyntaxElement child = block.child(i - 1);
+    if (child.is_node() || !syntax::is_trivia(child.kind())) break;
+    --i;
   }
-  if (last_is_break) return true;
+  if (i > 0) {
+    const SyntaxElement child = block.child(i - 1);
+    if (child.is_token() && child.kind() == SyntaxKind::BreakKeyword) return true;
+  }
+  std::optional<Statement> last_statement;
+  for (std::size_t k = count; k > 0 && !last_statement; --k) {
+    const SyntaxElement child = block.child(k - 1);
+    if (child.is_node()) last_statement = Statement::cast(child.as_node());
+  }
   if (!last_statement) return false;
   const Statement& last = *last_statement;
   switch (last.kind()) {

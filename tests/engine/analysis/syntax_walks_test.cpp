@@ -62,9 +62,19 @@ TEST(BlockAlwaysExits, Cases) {
     Parsed p(c.code);
     EXPECT_EQ(block_always_exits(p.root(), calls_error), c.exits) << c.code;
   }
-  // A loop body ending in `break` leaves the body.
-  Parsed loop("while x do print(1) break end");
-  EXPECT_TRUE(block_always_exits(loop.first(SyntaxKind::WhileLoop).block().value(), calls_error));
+  // Only the body's tail counts: a `break` or a statement followed by trivia or `;` still ends it.
+  const Case loop_bodies[] = {
+      {"while x do print(1) break end", true},
+      {"while x do print(1) break -- done\n end", true},
+      {"while x do break print(1) end", false},
+      {"while x do error('x'); end", true},
+      {"while x do error('x') print(1) end", false},
+      {"while x do return; end", true},
+  };
+  for (const Case& c : loop_bodies) {
+    Parsed loop(c.code);
+    EXPECT_EQ(block_always_exits(loop.first(SyntaxKind::WhileLoop).block().value(), calls_error), c.exits) << c.code;
+  }
   // Without a predicate, calls return.
   EXPECT_FALSE(block_always_exits(Parsed("error('x')").root(), {}));
 }

@@ -71,6 +71,8 @@ class TargetNodeStack {
 
 // The bracket keys inside a target, outermost first, lowered and noted with their ranges.
 void lower_target_keys(AnalysisContext& ctx, const SyntaxNode& target, ScopeIndex scope) {
+  // A target without a `[` in its text has no bracket key: most are plain names and fields.
+  if (target.text().find('[') == std::string_view::npos) return;
   TargetNodeStack stack;
   stack.push(target);
   while (!stack.empty()) {

@@ -35,9 +35,11 @@ struct VisibleLocal {
   bool noted = false;
 };
 
-// Kinds that hold statements only inside a function literal somewhere below them.
+// Kinds that hold statements only inside a function literal somewhere below them (a
+// return statement holds only its values).
 bool is_expression_kind(SyntaxKind kind) {
   switch (kind) {
+    case SyntaxKind::ReturnStatement:
     case SyntaxKind::FunctionCall:
     case SyntaxKind::VariableList:
     case SyntaxKind::NameList:

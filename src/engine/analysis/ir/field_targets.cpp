@@ -94,6 +94,8 @@ struct FieldTarget {
 
   // `a.b[k] = v` into a table with declared key or value types that has no such field.
   bool typed_container() {
+    // A target without a `[` in its text has no bracket access to look at.
+    if (target.target.text().find('[') == std::string_view::npos) return false;
     if (target.target.has_non_string_bracket_key()) return true;
     if (!bracket()) return false;
     std::optional<TableIndex> table = name_table_id(ctx, root(), scope());

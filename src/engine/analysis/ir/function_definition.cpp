@@ -24,11 +24,11 @@ ScopeIndex lower_function_definition(AnalysisContext& ctx, const SyntaxNode& nod
   // read the list): a function record is large, and a local copy cost a move and a
   // destruction of every member.
   bool is_vararg = false;
+  std::size_t named = method ? 1 : 0;
   for (SyntaxElement e : params->children()) {
-    if (e.is_token() && e.kind() == SyntaxKind::ParameterVarArgs) {
-      is_vararg = true;
-      break;
-    }
+    if (!e.is_token()) continue;
+    if (e.kind() == SyntaxKind::Parameter) ++named;
+    is_vararg = is_vararg || e.kind() == SyntaxKind::ParameterVarArgs;
   }
 
   const ScopeIndex body = ctx.open_scope(scope, false);
@@ -41,6 +41,7 @@ ScopeIndex lower_function_definition(AnalysisContext& ctx, const SyntaxNode& nod
   std::optional<core::InferredGuard> inferred_guard = hooks.infer_function_guard(node, method);
 
   std::vector<SymbolIndex> args;
+  args.reserve(named);
   auto declare = [&](std::string name, TextSize name_start) {
     const SymbolIndex symbol = declare_symbol(ctx, SymbolName::name(std::move(name)), body, def).first;
     if (!args.empty()) {

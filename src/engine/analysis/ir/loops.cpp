@@ -145,9 +145,7 @@ void lower_until_condition(AnalysisContext& ctx, const BlockFrame& removed) {
   const std::size_t before = ctx.exprs.size();
   const ExprId lowered = narrow_with_stack_growth(ctx, *condition, removed.scope).value;
   push_condition(ctx, 1, removed.scope, lowered, condition->node());
-  if (ctx.ir_state.conditional) {
-    for (std::size_t i = before; i < ctx.exprs.size(); ++i) ctx.conditional_exprs.insert(ExprId(i));
-  }
+  if (ctx.ir_state.conditional) ctx.conditional_exprs.insert_range(before, ctx.exprs.size());
 }
 
 namespace {

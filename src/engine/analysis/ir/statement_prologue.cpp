@@ -157,9 +157,7 @@ void run_block_item(AnalysisContext& ctx, WalkState& walk, const WalkSteps& step
   if (walk.cast_comments)
     apply_trailing_cast_comments(ctx, span ? std::optional(syntax::SyntaxToken(&node.tree(), span->last)) : std::nullopt,
                                  scope);
-  if (site.conditional) {
-    for (std::size_t i = before; i < ctx.exprs.size(); ++i) ctx.conditional_exprs.insert(ExprId(i));
-  }
+  if (site.conditional) ctx.conditional_exprs.insert_range(before, ctx.exprs.size());
   push_pending_blocks(ctx, walk);
 }
 

@@ -230,6 +230,11 @@ std::optional<TextSize> target_name_position(const SyntaxNode& target) {
     if (auto key = bracket_key_node(target)) return node_range(*key).start;
     return std::nullopt;
   }
+  // A name or field target nearly always ends in its Name token, the last one of the subtree.
+  if (const std::size_t count = target.child_count(); count > 0) {
+    const SyntaxElement tail = target.child(count - 1);
+    if (tail.is_token() && tail.kind() == SyntaxKind::Name) return tail.as_token().text_range().start;
+  }
   if (const std::optional<syntax::SyntaxToken> last = target.last_name_token()) return last->text_range().start;
   return std::nullopt;
 }

@@ -70,6 +70,10 @@ TEST(CapturedLocals, PrepassRecordsAssignmentSites) {
       // The word earlier in the same expression, or inside a name, does not hide a literal after it.
       {"local x\nlocal s = \"function\" .. g(function() x = 1 end)\n", {"x@0 in -: 34/45-50"}},
       {"local x\ng(myfunction, function() x = 1 end)\n", {"x@0 in -: 22/33-38"}},
+      // A return's values hold literals only as expressions do.
+      {"local x\nreturn function() x = 1 end\n", {"x@0 in -: 15/26-31"}},
+      {"local x\nlocal function f() return \"function\", function() x = 1 end end\n", {"x@0 in -: 46/57-62"}},
+      {"local x\nlocal function f() if x then return \"function\" end x = 1 end\n", {"x@0 in -: 8/59-64"}},
   };
   for (const Case& c : cases) EXPECT_EQ(capture_entries(c.source), c.entries) << c.source;
 }

@@ -157,6 +157,27 @@ TEST(FieldTargets, DynamicKeys) {
   EXPECT_EQ(global.ctx.ir_state.unresolved_dynamic_writes[0].name, "u");
 }
 
+// A chain with a non-string bracket key writes no field of its own: only its path is noted.
+TEST(FieldTargets, NonStringKeyInTheChain) {
+  struct Case {
+    const char* code;
+    std::size_t field_writes;
+    std::vector<std::string> path;
+  };
+  const Case cases[] = {
+      {"local t = {}\nt.x = 1", 1, {"t", "x"}},
+      {"local t = {}\nt[k].x = 1", 0, {"t", "x"}},
+      {"local t = {}\nt.y[k] = 1", 0, {"t", "y"}},
+  };
+  for (const Case& c : cases) {
+    Built b = build(c.code);
+    EXPECT_EQ(b.ctx.ir.field_assignments.size(), c.field_writes) << c.code;
+    const auto& paths = b.ctx.ir_state.assigned_field_paths;
+    ASSERT_EQ(paths.size(), 1u) << c.code;
+    EXPECT_EQ(paths[0].path, c.path) << c.code;
+  }
+}
+
 // The key is lowered once with the target's keys and once for the entry, so a
 // function literal in it makes two function records.
 TEST(FieldTargets, DynamicKeyIsLoweredTwice) {
@@ -166,6 +187,32 @@ TEST(FieldTargets, DynamicKeyIsLoweredTwice) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(show(b.ctx, entries[0].key), "Fn(1)");
   EXPECT_EQ(show(b.ctx, b.ctx.index_key_sites[0].expr), "Fn(0)");
+}
+
+// Every bracket key of a target's chain is noted at its place, outermost first; a
+// target without one notes none.
+TEST(FieldTargets, TargetKeySites) {
+  struct Case {
+    const char* code;
+    std::vector<const char*> keys;  // each key's text, found after the last `=` of the code's start
+  };
+  const Case cases[] = {
+      {"local a = {}\na.b.c = 1", {}},
+      {"local a, k = {}, 1\na.b[k].c = 1", {"k]"}},
+      {"local a, x, y = {}, 1, 2\na[x][y] = 1", {"y]", "x]"}},
+      {"local a, k = {}, 1\na[k] = \"[\"", {"k]"}},
+      {"local a = {}\na.b = \"[x]\"", {}},
+  };
+  for (const Case& c : cases) {
+    Built b = build(c.code);
+    const std::string code = c.code;
+    const std::size_t line = code.find('\n');
+    std::vector<TextSize> expected;
+    for (const char* key : c.keys) expected.push_back(static_cast<TextSize>(code.find(key, line)));
+    std::vector<TextSize> starts;
+    for (const ExprSite& site : b.ctx.index_key_sites) starts.push_back(site.start);
+    EXPECT_EQ(starts, expected) << c.code;
+  }
 }
 
 // A write to a.b makes every fact about a longer path below it unknown.
