@@ -243,7 +243,9 @@ TEST(CapturedLocals, EntryIndexAgreesWithThePlainScans) {
       ++asked;
     }
     const TextSize start = ctx.function(f).def_node.start;
-    for (const auto& [key, entry] : ctx.ir_state.capture_map) {
+    for (const auto& captured : ctx.ir_state.capture_map) {
+      const auto& key = captured.first;
+      const auto& entry = captured.second;
       for (const bool nil : {false, true}) {
         const bool plain = std::any_of(entry.sites.begin(), entry.sites.end(), [&](const AssignmentSite& site) {
           return ir::site_is_relevant(site, entry, start, nil);
