@@ -223,8 +223,11 @@ void run_nested_walk(ScanState& state) {
   std::vector<syntax::AstExpr> values;
   // Kept across statements so its path's list and strings are reused.
   NestedTarget target;
-  // Function definitions with another one inside: only their bodies can hold typed-local members.
-  std::vector<bool> holds_function(state.tree.nodes().size(), false);
+  // Function definitions with another one inside (only their bodies can hold typed-local
+  // members), and those with one inside that starts at a name of the file's class map.
+  TypedLocalBodyMarks body_marks;
+  body_marks.marks.assign(state.tree.nodes().size(), 0);
+  const AnnotatedClassNames& file_classes = sets.annotated_local_classes();
   // The sites come in pre-order, so an enclosing definition is handled before what it holds:
   // its innermost method (itself, when written with `:`) is known by then.
   const std::vector<DeclarationSite>& sites = state.declaration_sites;
@@ -241,15 +244,26 @@ void run_nested_walk(ScanState& state) {
       if (!nested_rule_local_function(state, node, name)) {
         nested_rule_namespace_function(state, node, name, item.in_function);
       }
-      if (site.enclosing != DeclarationSite::kNone) holds_function[sites[site.enclosing].node] = true;
+      if (site.enclosing != DeclarationSite::kNone) {
+        body_marks.marks[sites[site.enclosing].node] |= TypedLocalBodyMarks::kHoldsFunction;
+        std::optional<NameToken> root;
+        if (name && !file_classes.empty()) root = first_name_token(*name);
+        if (root && file_classes.find(root->text) != file_classes.end()) {
+          // Each mark climbs the enclosing definitions until one already has it.
+          for (std::uint32_t e = site.enclosing; e != DeclarationSite::kNone; e = sites[e].enclosing) {
+            std::uint8_t& mark = body_marks.marks[sites[e].node];
+            if ((mark & TypedLocalBodyMarks::kHoldsRooted) != 0) break;
+            mark |= TypedLocalBodyMarks::kHoldsRooted;
+          }
+        }
+      }
       site_methods[i] = name && name->is_method_syntax() ? node.index() : item.method;
     } else {
       nested_rule_assignment(state, sets, node, item, targets, values, target);
     }
   }
   // The root's statements and class-typed locals are the ones the walk's sets already hold.
-  scan_file_typed_local_members(state.file_statements, sets.annotated_local_classes(), state.source_path, state.globals,
-                                &holds_function);
+  scan_file_typed_local_members(state.file_statements, file_classes, state.source_path, state.globals, &body_marks);
 }
 
 }  // namespace orvane::engine::annotations

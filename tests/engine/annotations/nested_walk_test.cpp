@@ -391,6 +391,12 @@ TEST(TypedLocalMembers, MethodsOnClassTypedLocalsInBodies) {
       {(obj + "function a(obj) end\nfunction b() local obj = 1 end\nfunction c() function obj.c() end end").c_str(),
        {"method Foo.c"}},
       {(obj + "function a() function b() function obj.deep() end end end").c_str(), {"method Foo.deep"}},
+      // A body without a comment passes its levels' classes on: one declared a level above, and
+      // one of the file's names behind bodies whose own definitions start at other names.
+      {"function init()\n ---@class Bar\n local w = {}\n function a() function b() function w.deep() end end end\nend",
+       {"method Bar.deep"}},
+      {(obj + "function a() function x.y() function obj.deep() end end end").c_str(), {"method Foo.deep"}},
+      {(obj + "function a() function b() end\n local obj = {}\n function c() function obj.d() end end end").c_str(), {}},
       // A record comes before those found in its body.
       {(obj + "function init() function obj.a() function obj.b() end end function obj.c() end end").c_str(),
        {"method Foo.a", "method Foo.b", "method Foo.c"}},
