@@ -94,9 +94,11 @@ struct NestedWalkItem {
 };
 
 // `function t.a.b()` / `function t.a:b()` where `t` is a call local of a function body, never
-// reassigned: a method record keyed by the local's binding key.
-bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, const std::optional<SyntaxNode>& name) {
-  if (!name) return false;
+// reassigned: a method record keyed by the local's binding key. Outside every function body no
+// local is tracked, so there is nothing to look up.
+bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, const std::optional<SyntaxNode>& name,
+                                bool in_function) {
+  if (!name || !in_function) return false;
   std::optional<std::uint64_t> local = call_local_at(state.local_bindings, *name);
   if (!local) return false;
   std::vector<std::string> path = static_path_strings(*name);
@@ -195,7 +197,9 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
     node.static_path_segments(target.path);
     target.local_root.reset();
     target.stripped_g = false;
-    if (std::optional<std::uint64_t> local = call_local_at(state.local_bindings, node);
+    // Only a target inside a function body can start at a function-body local.
+    if (std::optional<std::uint64_t> local =
+            target.in_function ? call_local_at(state.local_bindings, node) : std::nullopt;
         local && !node.has_non_string_bracket_key()) {
       target.local_root = local;
     } else {
@@ -241,7 +245,7 @@ void run_nested_walk(ScanState& state) {
     if (node.kind() == SyntaxKind::FunctionDefinition) {
       // The definition's name, read once for the rules and the method test.
       const std::optional<SyntaxNode> name = node.first_var_child();
-      if (!nested_rule_local_function(state, node, name)) {
+      if (!nested_rule_local_function(state, node, name, item.in_function)) {
         nested_rule_namespace_function(state, node, name, item.in_function);
       }
       if (site.enclosing != DeclarationSite::kNone) {

@@ -117,6 +117,9 @@ TEST(NestedWalk, FunctionsOnFunctionBodyLocals) {
        "local t = { f = function() local d = New() function d:y() end end }\n"
        "local ok = a and (function() local e = New() function e.z() end end)()",
        {"method c#1.x", "method d#1:y", "method e#1.z"}},
+      // Fields set on a call local and a call local as the value, inside a function expression
+      // at file level, and the same names at file level, where they are globals.
+      {"run(function() local c = New() c.n = 1 X.v = c end)\nc.m = 2\nX.w = c", {"field c#1.n=?", "member X.v"}},
   });
 
   NestedWalked w("local function setup()\n  local cache = NewCache()\n  ---@param k string\n  function cache:get(k) end\nend");
