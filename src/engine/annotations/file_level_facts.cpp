@@ -150,16 +150,14 @@ void local_function_records(ScanState& state) {
       if (!node.has_child_of_kind(SyntaxKind::LocalKeyword)) continue;
       auto name = node.child_token_of_kind(SyntaxKind::Name);
       if (!name) continue;
-      state.local_function_records.insert_or_assign(
-          name->text(), function_declaration_record(node, state.annotation_block(node), false, state.source_path));
+      state.local_function_records.insert_or_assign(name->text(), ScanState::LocalFunction{node, node, std::nullopt});
     } else if (s.kind() == Statement::Kind::LocalAssign) {
       const StatementParts& parts = state.statement_parts[i];
       if (parts.names_count != 1 || parts.values_count != 1) continue;
       const AstExpr& value = state.values(i)[0];
       if (value.kind() != AstExpr::Kind::FunctionDefinition) continue;
-      state.local_function_records.insert_or_assign(
-          state.local_names(i)[0],
-          function_declaration_record(value.node(), state.annotation_block(node), false, state.source_path));
+      state.local_function_records.insert_or_assign(state.local_names(i)[0],
+                                                    ScanState::LocalFunction{value.node(), node, std::nullopt});
     }
   }
 }

@@ -57,7 +57,6 @@ struct ScanMaps {
   const NameMap<AnnotationType>& call_result_types;
   const NameMap<AnnotationType>& local_literal_types;
   const NameSet& function_locals;
-  const NameMap<ExternalGlobal>& local_function_records;
   const NameSet& table_locals;
   const NameMap<KeyedFields>& table_field_assignments;
   const NameMap<syntax::SyntaxNode>& local_table_constructors;

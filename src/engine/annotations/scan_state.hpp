@@ -104,7 +104,14 @@ struct ScanState {
   NameMap<std::string> call_root_names{&arena};
   NameMap<FieldValueKind> call_value_kinds{&arena};
   NameMap<KeyedFields> table_field_assignments{&arena};
-  NameMap<ExternalGlobal> local_function_records{&arena};
+  // The file's local functions by name (a later one replaces), each record built when first
+  // asked for through `local_function_record`: most are never looked up.
+  struct LocalFunction {
+    syntax::SyntaxNode function;   // the definition, or the function value of a `local` statement
+    syntax::SyntaxNode annotated;  // the statement its doc block stands above
+    std::optional<ExternalGlobal> record;
+  };
+  NameMap<LocalFunction> local_function_records{&arena};
   // Set when the maps above are complete; from then on a table local's kind is kept once asked.
   bool file_facts_done = false;
   mutable NameMap<FieldValueKind> table_local_kinds{&arena};
@@ -146,6 +153,9 @@ struct ScanState {
 
   // The doc-comment block above a statement, read once per scan.
   const AnnotationBlock& annotation_block(const syntax::SyntaxNode& statement);
+
+  // The record of the local function `name` (none for another name), built on first need.
+  const ExternalGlobal* local_function_record(std::string_view name);
 
  private:
   friend void read_statement_parts(ScanState& state);
