@@ -14,6 +14,7 @@
 
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
+#include "engine/annotations/call_local_kinds.hpp"
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/annotations/field_value_kind.hpp"
@@ -102,7 +103,7 @@ struct ScanState {
   NameSet cached_global_names{&arena};
   NameMap<AnnotationType> call_result_types{&arena};
   NameMap<std::string> call_root_names{&arena};
-  NameMap<FieldValueKind> call_value_kinds{&arena};
+  CallLocalKinds call_value_kinds{&arena};
   NameMap<KeyedFields> table_field_assignments{&arena};
   // The file's local functions by name (a later one replaces), each record built when first
   // asked for through `local_function_record`: most are never looked up.
