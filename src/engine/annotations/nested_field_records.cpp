@@ -77,7 +77,7 @@ std::optional<NestedValueSource> nested_value_source(ScanState& state, const Nes
       // A local of a function body: only a call local bound once is a source.
       const std::optional<std::uint64_t> local = call_local_at(state.local_bindings, n);
       if (!local) return std::nullopt;
-      FieldValueKind kind = state.local_value_kinds[*local];
+      FieldValueKind kind = state.local_value_kind(*local);
       if (!types.empty()) return NestedValueSource{std::move(types), std::nullopt, std::move(kind), std::nullopt};
       const CallLocal& bound = state.local_bindings.call_locals[*local];
       std::optional<syntax::TextSize> call;

@@ -1,7 +1,9 @@
 // ScanState: the scan's working state, its views and the doc-comment blocks it reads once.
 #include "engine/annotations/scan_state.hpp"
 
+#include "engine/annotations/call_value_kinds.hpp"
 #include "engine/annotations/function_record.hpp"
+#include "platform/invariant.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -76,6 +78,12 @@ const AnnotationBlock& ScanState::annotation_block(const syntax::SyntaxNode& sta
   };
   auto it = blocks_.try_emplace(index, Parsed{statement}).first;
   return *(last_block_ = &it->second);
+}
+
+const FieldValueKind& ScanState::local_value_kind(std::uint64_t index) {
+  std::optional<FieldValueKind>& kind = platform::checked_at(local_value_kinds, index, "function call local");
+  if (!kind) kind = call_value_kind(local_bindings.call_locals[index].call, call_value_context());
+  return *kind;
 }
 
 const ExternalGlobal* ScanState::local_function_record(std::string_view name) {

@@ -132,9 +132,10 @@ struct ScanState {
   std::optional<std::string> pending_owner_label;
   std::size_t pending_label_start = 0;
 
-  // Function-body locals and the value kind of each call local, in the same order.
+  // Function-body locals and the value kind of each call local, in the same order; a kind is
+  // read from its call through `local_value_kind` when first asked for.
   FunctionLocals local_bindings;
-  std::vector<FieldValueKind> local_value_kinds;
+  std::vector<std::optional<FieldValueKind>> local_value_kinds;
   // The function definitions and assignments the same walk met, in pre-order: the nested walk's nodes.
   std::vector<DeclarationSite> declaration_sites;
 
@@ -155,6 +156,9 @@ struct ScanState {
   // The doc-comment block above a statement, read once per scan.
   const AnnotationBlock& annotation_block(const syntax::SyntaxNode& statement);
 
+  // The value kind of the function-body call local `index` (an index into
+  // `local_bindings.call_locals`), read from its call on first need.
+  const FieldValueKind& local_value_kind(std::uint64_t index);
   // The record of the local function `name` (none for another name), built on first need.
   const ExternalGlobal* local_function_record(std::string_view name);
 

@@ -126,8 +126,8 @@ TEST(CallValues, FunctionBodyLocalsAndTheirKinds) {
   ASSERT_EQ(s.state.local_bindings.call_locals.size(), 2u);
   EXPECT_EQ(s.state.local_bindings.call_locals[0].key, "f#1");
   EXPECT_EQ(s.state.local_bindings.call_locals[1].key, "f#2");
-  ASSERT_EQ(s.state.local_value_kinds.size(), 2u);
-  EXPECT_EQ(kind_text(s.state.local_value_kinds[0]), "call(CreateFrame|Frame|Frame|)");
+  EXPECT_EQ(kind_text(s.state.local_value_kind(0)), "call(CreateFrame|Frame|Frame|)");
+  EXPECT_EQ(kind_text(s.state.local_value_kind(1)), "call(CreateFrame|Frame|Frame|)");
   Scanned none("local x = CreateFrame(\"Frame\")", {}, true);
   EXPECT_TRUE(none.state.local_value_kinds.empty());
 }
