@@ -7,6 +7,7 @@
 #include <iterator>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -284,6 +285,8 @@ class TokenTable {
     return TokenData{bounds_[i], bounds_[i + 1], parents_[i], kinds_[i]};
   }
   SyntaxKind kind(std::size_t i) const { return check(i), kinds_[i]; }
+  // Every token's kind, by index: for scans that look for one kind over a long run.
+  std::span<const SyntaxKind> kinds() const { return {kinds_, size_}; }
   TextSize start(std::size_t i) const { return check(i), bounds_[i]; }
   TextSize end(std::size_t i) const { return check(i), bounds_[i + 1]; }
   iterator begin() const { return iterator(this, 0); }

@@ -14,6 +14,24 @@ namespace orvane::engine::annotations {
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
+namespace {
+
+// The argument position of the creator `name`, or none. A workspace names a few creators: over
+// so few, comparing lengths first turns a name away sooner than hashing every byte of it.
+const std::uint64_t* creator_position(const GlobalCreators& creators, std::string_view name) {
+  constexpr std::size_t kLinearUpTo = 8;
+  if (creators.size() <= kLinearUpTo) {
+    for (const auto& [creator, position] : creators) {
+      if (creator == name) return &position;
+    }
+    return nullptr;
+  }
+  auto it = creators.find(name);
+  return it == creators.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
 std::optional<std::string> created_global_name(const SyntaxNode& call, const GlobalCreators& creators) {
   if (creators.empty()) return std::nullopt;
   auto callee = call.call_target();
@@ -26,9 +44,9 @@ std::optional<std::string> created_global_name(const SyntaxNode& call, const Glo
     name = sole_path_segment(*callee);
   }
   if (!name) return std::nullopt;
-  auto creator = creators.find(*name);
-  if (creator == creators.end()) return std::nullopt;
-  const std::uint64_t position = creator->second;
+  const std::uint64_t* creator = creator_position(creators, *name);
+  if (!creator) return std::nullopt;
+  const std::uint64_t position = *creator;
   auto args = call.call_arguments();
   if (!args) return std::nullopt;
   if (position == 0) return std::nullopt;

@@ -71,6 +71,7 @@ void file_level_name_sets(ScanState& state) {
 
 void call_initialised_locals(ScanState& state) {
   const ScanContext context = state.context();
+  state.call_value_kinds.read_with(context);
   std::vector<std::string_view> path;
   std::string key;  // the dotted callee path, built in one buffer for every call
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
@@ -86,10 +87,9 @@ void call_initialised_locals(ScanState& state) {
     path.clear();
     static_path_views(*callee, path);
     if (path.empty()) continue;
-    std::vector<std::string> strings = call_string_arguments(call);
     const bool holds_class = has_name(state.local_classes, name);
     // A local holding a class named elsewhere counts only as a call with string arguments.
-    if (holds_class && !has_name(state.constructed_class_locals, name) && strings.empty()) continue;
+    if (holds_class && !has_name(state.constructed_class_locals, name) && call_string_arguments(call).empty()) continue;
     if (!holds_class && !state.function_return_types.empty()) {
       key.clear();
       for (std::string_view segment : path) {
@@ -102,11 +102,9 @@ void call_initialised_locals(ScanState& state) {
         continue;
       }
     }
-    CallValuePath callee_path = call_value_path(call, context);
     if (!has_call_outside_value_lists(call)) state.call_root_names.insert_or_assign(name, std::string(path.front()));
-    state.call_value_kinds.insert_or_assign(
-        name, value_kind::FunctionCall{std::move(callee_path.path), std::move(callee_path.first_string_argument),
-                                       std::move(strings), call_argument_paths(call, context)});
+    // The kind itself is read from the call when first asked for.
+    state.call_value_kinds.assign(name, call);
   }
 }
 
@@ -150,16 +148,14 @@ void local_function_records(ScanState& state) {
       if (!node.has_child_of_kind(SyntaxKind::LocalKeyword)) continue;
       auto name = node.child_token_of_kind(SyntaxKind::Name);
       if (!name) continue;
-      state.local_function_records.insert_or_assign(
-          name->text(), function_declaration_record(node, state.annotation_block(node), false, state.source_path));
+      state.local_function_records.insert_or_assign(name->text(), ScanState::LocalFunction{node, node, std::nullopt});
     } else if (s.kind() == Statement::Kind::LocalAssign) {
       const StatementParts& parts = state.statement_parts[i];
       if (parts.names_count != 1 || parts.values_count != 1) continue;
       const AstExpr& value = state.values(i)[0];
       if (value.kind() != AstExpr::Kind::FunctionDefinition) continue;
-      state.local_function_records.insert_or_assign(
-          state.local_names(i)[0],
-          function_declaration_record(value.node(), state.annotation_block(node), false, state.source_path));
+      state.local_function_records.insert_or_assign(state.local_names(i)[0],
+                                                    ScanState::LocalFunction{value.node(), node, std::nullopt});
     }
   }
 }

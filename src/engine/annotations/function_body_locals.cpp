@@ -1,5 +1,4 @@
-// The locals of function bodies and the value kind of each call local.
-#include "engine/annotations/call_value_kinds.hpp"
+// The locals of function bodies, with room for the value kind of each call local.
 #include "engine/annotations/scan_state.hpp"
 
 namespace orvane::engine::annotations {
@@ -8,11 +7,9 @@ void build_function_body_locals(ScanState& state) {
   state.declaration_sites.clear();
   state.local_bindings =
       collect_function_locals(state.tree, state.scan_root.index(), state.node_index(), state.declaration_sites);
-  const CallValueContext context = state.call_value_context();
-  state.local_value_kinds.reserve(state.local_bindings.call_locals.size());
-  for (const CallLocal& local : state.local_bindings.call_locals) {
-    state.local_value_kinds.push_back(call_value_kind(local.call, context));
-  }
+  // Each kind is read when first asked for: the maps its context reads are complete here and
+  // never change after, and few call locals are ever a value source.
+  state.local_value_kinds.assign(state.local_bindings.call_locals.size(), std::nullopt);
 }
 
 }  // namespace orvane::engine::annotations

@@ -170,6 +170,20 @@ class Walk {
     sites_->push_back(DeclarationSite{n.index(), enclosing, in_function});
     return static_cast<std::uint32_t>(sites_->size() - 1);
   }
+  // The site of an assignment, except at file level with one target: the nested walk leaves
+  // those to the statement loops and never reads their sites.
+  void add_assignment_site(const SyntaxNode& n, bool in_function, std::uint32_t enclosing) {
+    if (!sites_) return;
+    if (!in_function) {
+      const std::optional<SyntaxNode> vars = n.variable_list();
+      std::size_t targets = 0;
+      if (vars) {
+        for (syntax::SyntaxElement e : vars->children()) targets += e.is_node() ? 1 : 0;
+      }
+      if (targets < 2) return;
+    }
+    add_site(n, in_function, enclosing);
+  }
   // A plain local named by its token (or kSelfName).
   void push_declare(std::uint32_t name) { push({WorkItem::Op::Declare, false, false, name, 0}); }
   void push_declare_call_local(std::uint32_t name, std::uint32_t index) {
@@ -213,7 +227,7 @@ class Walk {
       site = add_site(n, in_function, site);
       in_function = true;
     } else if (kind == SyntaxKind::AssignStatement) {
-      add_site(n, in_function, site);
+      add_assignment_site(n, in_function, site);
     }
     syntax::ChildRange children = n.children();
     for (std::size_t i = children.size(); i-- > 0;) {
@@ -241,7 +255,7 @@ class Walk {
       case SyntaxKind::ForCountLoop:
       case SyntaxKind::ForInLoop: visit_loop(n, in_function, site); return;
       case SyntaxKind::AssignStatement:
-        add_site(n, in_function, site);
+        add_assignment_site(n, in_function, site);
         // Outside function bodies no local is visible, so there is nothing to mark.
         if (!in_function) {
         } else if (auto vars = n.variable_list()) {

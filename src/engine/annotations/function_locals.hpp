@@ -51,7 +51,8 @@ struct DeclarationSite {
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node);
 // The same with the tree's marks at hand: file-level subtrees without a function are skipped.
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const ScanNodeIndex& marks);
-// The same, also listing every function definition and assignment of the subtree in `sites`.
+// The same, also listing every function definition and assignment of the subtree in `sites`,
+// but the file-level assignments with one target, which the nested walk leaves to others.
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const ScanNodeIndex& marks,
                                        std::vector<DeclarationSite>& sites);
 

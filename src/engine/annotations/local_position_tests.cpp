@@ -1,6 +1,7 @@
 // Tests of file-level local names at a position of the declaration pass.
 #include "engine/annotations/local_position_tests.hpp"
 
+#include "engine/annotations/call_local_kinds.hpp"
 #include "engine/annotations/call_recognisers.hpp"
 #include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/tree_walks.hpp"
@@ -44,7 +45,7 @@ std::optional<std::pair<std::string, FieldValueKind>> call_local_value_kind(cons
   if (!name || !has_name(state.call_initialised_locals, *name) || !declared_by(state, *name, position)) {
     return std::nullopt;
   }
-  const FieldValueKind* kind = find_name(state.call_value_kinds, *name);
+  const FieldValueKind* kind = state.call_value_kinds.find(*name);
   if (!kind) return std::nullopt;
   return std::make_pair(std::string(*name), *kind);
 }

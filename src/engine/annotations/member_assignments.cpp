@@ -117,7 +117,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
     return root_is_table_local ? state.table_local_members[root] : state.globals;
   };
 
-  const ExternalGlobal* local_function = value_name ? find_name(state.local_function_records, *value_name) : nullptr;
+  const ExternalGlobal* local_function = value_name ? state.local_function_record(*value_name) : nullptr;
   if (local_function) {
     ExternalGlobal record = *local_function;
     if (block.description) record.edit_rare().doc = block.description;

@@ -100,7 +100,7 @@ void member_walk_reference(ScanState& state, std::vector<ExternalGlobal>& out, M
   const ScanMaps maps = state.scan_maps();
   if (segments.size() == 1) {
     const std::string_view name = segments.front();
-    if (const ExternalGlobal* record = find_name(state.local_function_records, name)) {
+    if (const ExternalGlobal* record = state.local_function_record(name)) {
       push_function_member(state.implicit_protected, out, mode, owner, path, key, *record);
       return;
     }

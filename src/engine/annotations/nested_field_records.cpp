@@ -71,12 +71,13 @@ std::optional<NestedValueSource> nested_value_source(ScanState& state, const Nes
     if (n.has_non_string_bracket_key() || !is_name_chain(n)) return std::nullopt;
     const std::optional<std::string_view> sole = sole_path_segment(n);
     if (!sole) return std::nullopt;
-    const std::optional<NameToken> first = first_name_token(n);
+    // Names outside function bodies resolve to no local.
+    const std::optional<NameToken> first = target.in_function ? first_name_token(n) : std::nullopt;
     if (first && state.local_bindings.resolution_at(first->start)) {
       // A local of a function body: only a call local bound once is a source.
       const std::optional<std::uint64_t> local = call_local_at(state.local_bindings, n);
       if (!local) return std::nullopt;
-      FieldValueKind kind = state.local_value_kinds[*local];
+      FieldValueKind kind = state.local_value_kind(*local);
       if (!types.empty()) return NestedValueSource{std::move(types), std::nullopt, std::move(kind), std::nullopt};
       const CallLocal& bound = state.local_bindings.call_locals[*local];
       std::optional<syntax::TextSize> call;

@@ -94,9 +94,11 @@ struct NestedWalkItem {
 };
 
 // `function t.a.b()` / `function t.a:b()` where `t` is a call local of a function body, never
-// reassigned: a method record keyed by the local's binding key.
-bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, const std::optional<SyntaxNode>& name) {
-  if (!name) return false;
+// reassigned: a method record keyed by the local's binding key. Outside every function body no
+// local is tracked, so there is nothing to look up.
+bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, const std::optional<SyntaxNode>& name,
+                                bool in_function) {
+  if (!name || !in_function) return false;
   std::optional<std::uint64_t> local = call_local_at(state.local_bindings, *name);
   if (!local) return false;
   std::vector<std::string> path = static_path_strings(*name);
@@ -195,7 +197,9 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
     node.static_path_segments(target.path);
     target.local_root.reset();
     target.stripped_g = false;
-    if (std::optional<std::uint64_t> local = call_local_at(state.local_bindings, node);
+    // Only a target inside a function body can start at a function-body local.
+    if (std::optional<std::uint64_t> local =
+            target.in_function ? call_local_at(state.local_bindings, node) : std::nullopt;
         local && !node.has_non_string_bracket_key()) {
       target.local_root = local;
     } else {
@@ -223,8 +227,11 @@ void run_nested_walk(ScanState& state) {
   std::vector<syntax::AstExpr> values;
   // Kept across statements so its path's list and strings are reused.
   NestedTarget target;
-  // Function definitions with another one inside: only their bodies can hold typed-local members.
-  std::vector<bool> holds_function(state.tree.nodes().size(), false);
+  // Function definitions with another one inside (only their bodies can hold typed-local
+  // members), and those with one inside that starts at a name of the file's class map.
+  TypedLocalBodyMarks body_marks;
+  body_marks.marks.assign(state.tree.nodes().size(), 0);
+  const AnnotatedClassNames& file_classes = sets.annotated_local_classes();
   // The sites come in pre-order, so an enclosing definition is handled before what it holds:
   // its innermost method (itself, when written with `:`) is known by then.
   const std::vector<DeclarationSite>& sites = state.declaration_sites;
@@ -238,18 +245,29 @@ void run_nested_walk(ScanState& state) {
     if (node.kind() == SyntaxKind::FunctionDefinition) {
       // The definition's name, read once for the rules and the method test.
       const std::optional<SyntaxNode> name = node.first_var_child();
-      if (!nested_rule_local_function(state, node, name)) {
+      if (!nested_rule_local_function(state, node, name, item.in_function)) {
         nested_rule_namespace_function(state, node, name, item.in_function);
       }
-      if (site.enclosing != DeclarationSite::kNone) holds_function[sites[site.enclosing].node] = true;
+      if (site.enclosing != DeclarationSite::kNone) {
+        body_marks.marks[sites[site.enclosing].node] |= TypedLocalBodyMarks::kHoldsFunction;
+        std::optional<NameToken> root;
+        if (name && !file_classes.empty()) root = first_name_token(*name);
+        if (root && file_classes.find(root->text) != file_classes.end()) {
+          // Each mark climbs the enclosing definitions until one already has it.
+          for (std::uint32_t e = site.enclosing; e != DeclarationSite::kNone; e = sites[e].enclosing) {
+            std::uint8_t& mark = body_marks.marks[sites[e].node];
+            if ((mark & TypedLocalBodyMarks::kHoldsRooted) != 0) break;
+            mark |= TypedLocalBodyMarks::kHoldsRooted;
+          }
+        }
+      }
       site_methods[i] = name && name->is_method_syntax() ? node.index() : item.method;
     } else {
       nested_rule_assignment(state, sets, node, item, targets, values, target);
     }
   }
   // The root's statements and class-typed locals are the ones the walk's sets already hold.
-  scan_file_typed_local_members(state.file_statements, sets.annotated_local_classes(), state.source_path, state.globals,
-                                &holds_function);
+  scan_file_typed_local_members(state.file_statements, file_classes, state.source_path, state.globals, &body_marks);
 }
 
 }  // namespace orvane::engine::annotations

@@ -9,8 +9,8 @@ namespace orvane::engine::annotations::tags {
 
 namespace {
 
-// The helpers are forced inline and take views without substr: the readers run once per doc
-// line, and the large translation units they are built in would call them out of line.
+// The helpers are forced inline and take views without substr (as the shared text helpers do):
+// the readers run once per doc line.
 
 constexpr std::size_t kNotPlain = std::string_view::npos;
 
@@ -19,25 +19,8 @@ constexpr std::size_t kNotPlain = std::string_view::npos;
   return std::string_view(s.data() + i, n);
 }
 
-[[gnu::always_inline]] inline std::string_view from(std::string_view s, std::size_t i) {
-  return part(s, i, s.size() - i);
-}
-
-[[gnu::always_inline]] inline bool has_prefix(std::string_view s, std::string_view p) {
-  return s.size() >= p.size() && part(s, 0, p.size()) == p;
-}
-
-[[gnu::always_inline]] inline bool has_suffix(std::string_view s, std::string_view p) {
-  return s.size() >= p.size() && from(s, s.size() - p.size()) == p;
-}
-
 [[gnu::always_inline]] inline bool is_ascii_ws(char c) {
   return text::is_ascii_white_space(static_cast<unsigned char>(c));
-}
-
-[[gnu::always_inline]] inline std::size_t skip_ascii_ws(std::string_view s, std::size_t i) {
-  while (i < s.size() && is_ascii_ws(s[i])) ++i;
-  return i;
 }
 
 // End of the ASCII word at `i` (up to white space), or kNotPlain when a byte of it is not ASCII:
@@ -59,7 +42,7 @@ constexpr std::size_t kNotPlain = std::string_view::npos;
   if (k == s.size()) return k;
   if (!is_ascii_ws(s[k])) return kNotPlain;
   const std::string_view word = part(s, i, k - i);
-  if (has_suffix(word, "keyof") || has_suffix(word, "async")) return kNotPlain;
+  if (text::ends_with(word, "keyof") || text::ends_with(word, "async")) return kNotPlain;
   std::size_t j = k;
   while (j < s.size() && s[j] == ' ') ++j;
   if (j < s.size() && (s[j] == '&' || s[j] == '|')) return kNotPlain;
@@ -78,38 +61,38 @@ constexpr std::size_t kNotPlain = std::string_view::npos;
 
 // `name[?] type [description]`.
 bool read_plain_param(AnnotationBlock& b, std::string_view arg) {
-  const std::size_t name_start = skip_ascii_ws(arg, 0);
+  const std::size_t name_start = text::skip_ascii_ws(arg, 0);
   const std::size_t name_end = ascii_word_end(arg, name_start);
   if (name_end == kNotPlain) return false;
-  const std::size_t type_start = skip_ascii_ws(arg, name_end);
+  const std::size_t type_start = text::skip_ascii_ws(arg, name_end);
   if (type_start == arg.size()) return false;  // one word or none
   const std::size_t type_end = plain_type_end(arg, type_start);
   if (type_end == kNotPlain) return false;
   bool optional = false;
   const std::string_view name = text::strip_trailing(part(arg, name_start, name_end - name_start), '?', &optional);
   add_param(b, name, optional, AnnotationType::simple(std::string(part(arg, type_start, type_end - type_start))),
-            from(arg, type_end));
+            text::tail_from(arg, type_end));
   return true;
 }
 
 // `type [name] [description]`, no list (`,`), no `@` description, not `built`, no `...` after the type.
 bool read_plain_return(LineParser& p, std::string_view arg) {
-  const std::size_t type_start = skip_ascii_ws(arg, 0);
+  const std::size_t type_start = text::skip_ascii_ws(arg, 0);
   const std::size_t type_end = plain_type_end(arg, type_start);
   if (type_end == kNotPlain) return false;
   const std::string_view type = part(arg, type_start, type_end - type_start);
-  const std::string_view after = from(arg, type_end);
-  if (has_prefix(type, "built") || after.find_first_of(",@") != std::string_view::npos) return false;
-  const std::size_t word_start = skip_ascii_ws(after, 0);
+  const std::string_view after = text::tail_from(arg, type_end);
+  if (text::starts_with(type, "built") || after.find_first_of(",@") != std::string_view::npos) return false;
+  const std::size_t word_start = text::skip_ascii_ws(after, 0);
   const std::size_t word_end = ascii_word_end(after, word_start);
   if (word_end == kNotPlain) return false;
   const std::string_view word = part(after, word_start, word_end - word_start);
-  if (has_prefix(word, "...")) return false;
+  if (text::starts_with(word, "...")) return false;
   std::optional<std::string> name;
   std::string_view rest = after;
   if (is_ascii_identifier(word)) {
     name = std::string(word);
-    rest = from(after, word_end);
+    rest = text::tail_from(after, word_end);
   }
   add_return(p.block, AnnotationType::simple(std::string(type)), std::move(name), description_text(rest));
   p.return_continuation = false;

@@ -17,6 +17,8 @@
 
 namespace orvane::engine::annotations {
 
+class CallLocalKinds;
+
 // What the scan knows about the file's locals, built once per file after the alias pass.
 struct ScanContext {
   const NameMap<std::string>& local_classes;
@@ -46,7 +48,7 @@ std::string canonical_addon_ns_path(const ScanContext& context, std::string_view
 // initialised by calls (their call's kind, their callee's first segment).
 struct ValueKindContext {
   ScanContext context;
-  const NameMap<FieldValueKind>& call_value_kinds;
+  const CallLocalKinds& call_value_kinds;
   const NameMap<std::string>& call_root_names;
 };
 
@@ -57,7 +59,6 @@ struct ScanMaps {
   const NameMap<AnnotationType>& call_result_types;
   const NameMap<AnnotationType>& local_literal_types;
   const NameSet& function_locals;
-  const NameMap<ExternalGlobal>& local_function_records;
   const NameSet& table_locals;
   const NameMap<KeyedFields>& table_field_assignments;
   const NameMap<syntax::SyntaxNode>& local_table_constructors;

@@ -1,6 +1,7 @@
 // Lookups of the global scan over its maps.
 #include "engine/annotations/scan_lookups.hpp"
 
+#include "engine/annotations/call_local_kinds.hpp"
 #include "engine/annotations/keyed_fields.hpp"
 #include "engine/annotations/table_shapes.hpp"
 
@@ -46,7 +47,7 @@ FieldValueKind path_value_kind(const ScanMaps& maps, std::vector<std::string> pa
     maps.table_local_kinds->emplace(*maps.table_locals.find(name), kind);
     return kind;
   }
-  if (const FieldValueKind* kind = find_name(maps.value_kind_context.call_value_kinds, name)) return *kind;
+  if (const FieldValueKind* kind = maps.value_kind_context.call_value_kinds.find(name)) return *kind;
   return value_kind::FieldRef{std::move(path)};
 }
 

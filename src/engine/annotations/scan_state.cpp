@@ -1,6 +1,10 @@
 // ScanState: the scan's working state, its views and the doc-comment blocks it reads once.
 #include "engine/annotations/scan_state.hpp"
 
+#include "engine/annotations/call_value_kinds.hpp"
+#include "engine/annotations/function_record.hpp"
+#include "platform/invariant.hpp"
+
 namespace orvane::engine::annotations {
 
 ScanState::ScanState(const syntax::SyntaxTree& tree_, syntax::SyntaxNode root,
@@ -23,7 +27,7 @@ ValueKindContext ScanState::value_kind_context() const {
 
 ScanMaps ScanState::scan_maps() const {
   return ScanMaps{value_kind_context(), local_type_annotations,  call_result_types,
-                  local_literal_types,  function_locals,         local_function_records,
+                  local_literal_types,  function_locals,
                   table_locals,         table_field_assignments, local_table_constructors,
                   file_facts_done ? &table_local_kinds : nullptr};
 }
@@ -74,6 +78,22 @@ const AnnotationBlock& ScanState::annotation_block(const syntax::SyntaxNode& sta
   };
   auto it = blocks_.try_emplace(index, Parsed{statement}).first;
   return *(last_block_ = &it->second);
+}
+
+const FieldValueKind& ScanState::local_value_kind(std::uint64_t index) {
+  std::optional<FieldValueKind>& kind = platform::checked_at(local_value_kinds, index, "function call local");
+  if (!kind) kind = call_value_kind(local_bindings.call_locals[index].call, call_value_context());
+  return *kind;
+}
+
+const ExternalGlobal* ScanState::local_function_record(std::string_view name) {
+  auto it = local_function_records.find(name);
+  if (it == local_function_records.end()) return nullptr;
+  LocalFunction& local = it->second;
+  if (!local.record) {
+    local.record = function_declaration_record(local.function, annotation_block(local.annotated), false, source_path);
+  }
+  return &*local.record;
 }
 
 }  // namespace orvane::engine::annotations

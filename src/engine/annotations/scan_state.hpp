@@ -14,6 +14,7 @@
 
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
+#include "engine/annotations/call_local_kinds.hpp"
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/annotations/field_value_kind.hpp"
@@ -102,9 +103,16 @@ struct ScanState {
   NameSet cached_global_names{&arena};
   NameMap<AnnotationType> call_result_types{&arena};
   NameMap<std::string> call_root_names{&arena};
-  NameMap<FieldValueKind> call_value_kinds{&arena};
+  CallLocalKinds call_value_kinds{&arena};
   NameMap<KeyedFields> table_field_assignments{&arena};
-  NameMap<ExternalGlobal> local_function_records{&arena};
+  // The file's local functions by name (a later one replaces), each record built when first
+  // asked for through `local_function_record`: most are never looked up.
+  struct LocalFunction {
+    syntax::SyntaxNode function;   // the definition, or the function value of a `local` statement
+    syntax::SyntaxNode annotated;  // the statement its doc block stands above
+    std::optional<ExternalGlobal> record;
+  };
+  NameMap<LocalFunction> local_function_records{&arena};
   // Set when the maps above are complete; from then on a table local's kind is kept once asked.
   bool file_facts_done = false;
   mutable NameMap<FieldValueKind> table_local_kinds{&arena};
@@ -124,9 +132,10 @@ struct ScanState {
   std::optional<std::string> pending_owner_label;
   std::size_t pending_label_start = 0;
 
-  // Function-body locals and the value kind of each call local, in the same order.
+  // Function-body locals and the value kind of each call local, in the same order; a kind is
+  // read from its call through `local_value_kind` when first asked for.
   FunctionLocals local_bindings;
-  std::vector<FieldValueKind> local_value_kinds;
+  std::vector<std::optional<FieldValueKind>> local_value_kinds;
   // The function definitions and assignments the same walk met, in pre-order: the nested walk's nodes.
   std::vector<DeclarationSite> declaration_sites;
 
@@ -146,6 +155,12 @@ struct ScanState {
 
   // The doc-comment block above a statement, read once per scan.
   const AnnotationBlock& annotation_block(const syntax::SyntaxNode& statement);
+
+  // The value kind of the function-body call local `index` (an index into
+  // `local_bindings.call_locals`), read from its call on first need.
+  const FieldValueKind& local_value_kind(std::uint64_t index);
+  // The record of the local function `name` (none for another name), built on first need.
+  const ExternalGlobal* local_function_record(std::string_view name);
 
  private:
   friend void read_statement_parts(ScanState& state);

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "engine/annotations/call_local_kinds.hpp"
 #include "engine/annotations/call_value_kinds.hpp"
 #include "engine/annotations/deep_call.hpp"
 #include "engine/annotations/doc_comments.hpp"
@@ -83,7 +84,7 @@ FieldValueKind field_value_kind(const SyntaxNode& field, const AstExpr& value, c
     if (const std::string* root = find_name(context.call_root_names, *name)) {
       if (scan.is_plain_local(*root) && !has_name(scan.local_path_aliases, *root)) return value_kind::Unknown{};
     }
-    if (const FieldValueKind* kind = find_name(context.call_value_kinds, *name)) return *kind;
+    if (const FieldValueKind* kind = context.call_value_kinds.find(*name)) return *kind;
     return value_kind::Unknown{};
   }
   if (value.kind() == AstExpr::Kind::Call) {

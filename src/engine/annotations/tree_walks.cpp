@@ -59,15 +59,58 @@ std::optional<NameFieldAccess> name_field_access(const SyntaxNode& target) {
   return NameFieldAccess{name->text(), *field};
 }
 
-std::optional<NameToken> first_name_token(const SyntaxNode& node) {
+namespace {
+
+std::optional<NameToken> name_token_at(const SyntaxNode& node, std::uint32_t token) {
+  const syntax::TokenTable tokens = node.tree().tokens();
+  const syntax::TextSize start = tokens.start(token);
+  return NameToken{start, node.tree().source().substr(start, tokens.end(token) - start), token};
+}
+
+// The first Name token of the subtree by searching its run of the token array: the form for a
+// subtree nested deeper than the direct descent keeps track of.
+std::optional<NameToken> first_name_token_in_run(const SyntaxNode& node) {
   auto span = syntax::subtree_token_span(node);
   if (!span) return std::nullopt;
   const syntax::TokenTable tokens = node.tree().tokens();
   // A subtree's tokens are one run of the token array, so its pre-order walk is that run.
   for (std::uint32_t i = span->first; i <= span->last; ++i) {
-    if (tokens.kind(i) != SyntaxKind::Name) continue;
-    syntax::TextSize start = tokens.start(i);
-    return NameToken{start, node.tree().source().substr(start, tokens.end(i) - start), i};
+    if (tokens.kind(i) == SyntaxKind::Name) return name_token_at(node, i);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<NameToken> first_name_token(const SyntaxNode& node) {
+  // Pre-order from the node down: the first Name is nearly always at the end of the first path
+  // down, a few children in, so this reads a handful of entries where the run search first
+  // finds both ends of the subtree.
+  const syntax::SyntaxTree& tree = node.tree();
+  const syntax::ChildEntry* all = tree.children().data();
+  struct Level {
+    const syntax::ChildEntry* next;
+    const syntax::ChildEntry* end;
+  };
+  constexpr std::size_t kDepth = 32;
+  Level stack[kDepth];
+  std::size_t depth = 0;
+  const syntax::NodeRecord& root = tree.node_record(node.index());
+  stack[depth++] = Level{all + root.children_start, all + root.children_start + root.children_len};
+  while (depth > 0) {
+    Level& level = stack[depth - 1];
+    if (level.next == level.end) {
+      --depth;
+      continue;
+    }
+    const syntax::ChildEntry e = *level.next++;
+    if (e.is_token()) {
+      if (tree.token_kind(e.index()) == SyntaxKind::Name) return name_token_at(node, e.index());
+      continue;
+    }
+    if (depth == kDepth) return first_name_token_in_run(node);
+    const syntax::NodeRecord& d = tree.node_record(e.index());
+    stack[depth++] = Level{all + d.children_start, all + d.children_start + d.children_len};
   }
   return std::nullopt;
 }

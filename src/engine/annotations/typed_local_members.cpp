@@ -2,6 +2,7 @@
 #include "engine/annotations/typed_local_members.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/annotations/scan_syntax.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
+#include "syntax/significant_tokens.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -36,9 +38,13 @@ class TypedLocalClasses {
   }
 
   void assign(std::string name, std::string cls) {
+    assigned_ = true;
     if (auto it = map_->find(name); it != map_->end() && it->second == cls) return;
     writable().insert_or_assign(std::move(name), std::move(cls));
   }
+
+  // Some name was given a class here (the outer levels' map is kept for the others).
+  bool assigned() const { return assigned_; }
 
  private:
   AnnotatedClassNames& writable() {
@@ -51,6 +57,7 @@ class TypedLocalClasses {
 
   std::shared_ptr<const AnnotatedClassNames> map_;
   std::shared_ptr<AnnotatedClassNames> owned_;  // set once this level has its own copy
+  bool assigned_ = false;
 };
 
 // One block being walked: its statements, the next one to look at, and its class map. The
@@ -61,6 +68,8 @@ struct TypedLocalFrame {
   std::size_t next = 0;
   std::shared_ptr<const AnnotatedClassNames> classes;
   bool nested = false;
+  // This level or one around it maps a name the file's class map does not hold.
+  bool maps_beyond_file = false;
 };
 
 bool any_function_statement(std::span<const Statement> statements) {
@@ -70,7 +79,8 @@ bool any_function_statement(std::span<const Statement> statements) {
 
 // The frame of a block, or none when the block holds no function statement.
 std::optional<TypedLocalFrame> typed_local_open_block(const SyntaxNode& block,
-                                                      std::shared_ptr<const AnnotatedClassNames> outer, bool nested) {
+                                                      std::shared_ptr<const AnnotatedClassNames> outer, bool nested,
+                                                      bool outer_maps_beyond_file) {
   TypedLocalFrame frame;
   flatten_block_statements(frame.owned, block);
   frame.statements = frame.owned;  // the span follows the buffer when the frame moves
@@ -87,12 +97,13 @@ std::optional<TypedLocalFrame> typed_local_open_block(const SyntaxNode& block,
   for (auto& [name, cls] : scan_block_annotations(frame.owned)) classes.assign(name, cls);
   frame.classes = classes.share();
   frame.nested = nested;
+  frame.maps_beyond_file = outer_maps_beyond_file || classes.assigned();
   return frame;
 }
 
 void walk_typed_local_frames(std::vector<TypedLocalFrame>& open,
                              const SharedPath& source_path,
-                             std::vector<ExternalGlobal>& out, const std::vector<bool>* holds_function);
+                             std::vector<ExternalGlobal>& out, const TypedLocalBodyMarks* marks);
 
 }  // namespace
 
@@ -100,7 +111,7 @@ void scan_typed_local_members(const SyntaxNode& block, const AnnotatedClassNames
                               const SharedPath& source_path,
                               std::vector<ExternalGlobal>& out) {
   std::vector<TypedLocalFrame> open;
-  if (auto frame = typed_local_open_block(block, std::make_shared<const AnnotatedClassNames>(classes), nested)) {
+  if (auto frame = typed_local_open_block(block, std::make_shared<const AnnotatedClassNames>(classes), nested, true)) {
     open.push_back(std::move(*frame));
   }
   walk_typed_local_frames(open, source_path, out, nullptr);
@@ -108,22 +119,54 @@ void scan_typed_local_members(const SyntaxNode& block, const AnnotatedClassNames
 
 void scan_file_typed_local_members(std::span<const Statement> statements, const AnnotatedClassNames& classes,
                                    const SharedPath& source_path,
-                                   std::vector<ExternalGlobal>& out, const std::vector<bool>* holds_function) {
+                                   std::vector<ExternalGlobal>& out, const TypedLocalBodyMarks* marks) {
   if (!any_function_statement(statements)) return;
   // The root's map starts empty, so its hiding locals remove nothing: its map is the annotations.
   std::vector<TypedLocalFrame> open(1);
   open.back().statements = statements;
   open.back().classes = std::make_shared<const AnnotatedClassNames>(classes);
-  walk_typed_local_frames(open, source_path, out, holds_function);
+  walk_typed_local_frames(open, source_path, out, marks);
 }
 
 namespace {
 
+// The tree's comment tokens by index, ascending, found on first use.
+class CommentTokens {
+ public:
+  // Whether a comment token lies in the definition's run of tokens.
+  bool any_in(const SyntaxNode& definition) {
+    const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(definition);
+    if (!span) return false;
+    if (!found_) find(definition.tree());
+    auto it = std::lower_bound(tokens_.begin(), tokens_.end(), span->first);
+    return it != tokens_.end() && *it <= span->last;
+  }
+
+ private:
+  void find(const syntax::SyntaxTree& tree) {
+    found_ = true;
+    const std::span<const syntax::SyntaxKind> kinds = tree.tokens().kinds();
+    static_assert(sizeof(syntax::SyntaxKind) == 1);
+    const auto* begin = reinterpret_cast<const unsigned char*>(kinds.data());
+    const auto* end = begin + kinds.size();
+    const int comment = static_cast<int>(syntax::SyntaxKind::Comment);
+    for (const unsigned char* at = begin; at < end; ++at) {
+      at = static_cast<const unsigned char*>(std::memchr(at, comment, static_cast<std::size_t>(end - at)));
+      if (!at) break;
+      tokens_.push_back(static_cast<std::uint32_t>(at - begin));
+    }
+  }
+
+  std::vector<std::uint32_t> tokens_;
+  bool found_ = false;
+};
+
 void walk_typed_local_frames(std::vector<TypedLocalFrame>& open,
                              const SharedPath& source_path,
-                             std::vector<ExternalGlobal>& out, const std::vector<bool>* holds_function) {
+                             std::vector<ExternalGlobal>& out, const TypedLocalBodyMarks* marks) {
   // Bodies nest as deep as the input does: an explicit stack of open blocks, no recursion.
   std::vector<std::string_view> path;
+  CommentTokens comments;
   while (!open.empty()) {
     TypedLocalFrame& top = open.back();
     if (top.next == top.statements.size()) {
@@ -134,6 +177,7 @@ void walk_typed_local_frames(std::vector<TypedLocalFrame>& open,
     if (statement.kind() != Statement::Kind::FunctionDefinition) continue;
     const SyntaxNode definition = statement.node();
     const AnnotatedClassNames& visible = *top.classes;
+    const bool outer_maps_beyond_file = top.maps_beyond_file;
     if (top.nested && !visible.empty()) {
       if (std::optional<SyntaxNode> name = definition.first_var_child()) {
         path.clear();
@@ -150,9 +194,16 @@ void walk_typed_local_frames(std::vector<TypedLocalFrame>& open,
         }
       }
     }
-    // A body with no function definition inside has no function statement at any level.
-    if (holds_function && definition.index() < holds_function->size() && !(*holds_function)[definition.index()]) {
-      continue;
+    if (marks) {
+      // A body with no function definition inside has no function statement at any level.
+      if (!marks->holds(definition.index(), TypedLocalBodyMarks::kHoldsFunction)) continue;
+      // Without a comment the body and its levels declare no class, so they see at most the
+      // names visible here; when those are all of the file's map and no definition inside
+      // starts at one of the file's names, none can give a record.
+      if (!outer_maps_beyond_file && !marks->holds(definition.index(), TypedLocalBodyMarks::kHoldsRooted) &&
+          !comments.any_in(definition)) {
+        continue;
+      }
     }
     std::optional<SyntaxNode> body = definition.block();
     if (!body) continue;
@@ -163,7 +214,9 @@ void walk_typed_local_frames(std::vector<TypedLocalFrame>& open,
       }
     }
     // `top` may move when the stack grows.
-    if (auto frame = typed_local_open_block(*body, inner.share(), true)) open.push_back(std::move(*frame));
+    if (auto frame = typed_local_open_block(*body, inner.share(), true, outer_maps_beyond_file)) {
+      open.push_back(std::move(*frame));
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // in a body, with `---@class Foo` on `local obj = {}`), recorded under the class name.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -22,14 +23,26 @@ void scan_typed_local_members(const syntax::SyntaxNode& block, const AnnotatedCl
                               const SharedPath& source_path,
                               std::vector<ExternalGlobal>& out);
 
+// What the file walk knows of each function definition before it starts, by node index.
+struct TypedLocalBodyMarks {
+  static constexpr std::uint8_t kHoldsFunction = 1;  // another function definition inside
+  // A definition inside, at any depth, whose name path starts at a name of the file's class map.
+  static constexpr std::uint8_t kHoldsRooted = 2;
+  std::vector<std::uint8_t> marks;
+
+  bool holds(std::uint32_t definition, std::uint8_t bits) const {
+    return definition < marks.size() && (marks[definition] & bits) != 0;
+  }
+};
+
 // The same over the file's root block, from its statements as `flatten_block_statements` lists
 // them and its class-typed locals as `scan_block_annotations` reads them (both already known to
-// the scan, so nothing is walked twice). `holds_function`, when given, tells by node index which
-// function definitions have another function definition inside; the bodies of the others
-// cannot give a record and are not walked.
+// the scan, so nothing is walked twice). `marks`, when given, lets the walk pass over bodies
+// that cannot give a record: one without a function definition inside, and one without a
+// comment (so declaring no class) whose definitions start at no name the levels around it map.
 void scan_file_typed_local_members(std::span<const syntax::Statement> statements, const AnnotatedClassNames& classes,
                                    const SharedPath& source_path,
                                    std::vector<ExternalGlobal>& out,
-                                   const std::vector<bool>* holds_function = nullptr);
+                                   const TypedLocalBodyMarks* marks = nullptr);
 
 }  // namespace orvane::engine::annotations

@@ -126,8 +126,8 @@ TEST(CallValues, FunctionBodyLocalsAndTheirKinds) {
   ASSERT_EQ(s.state.local_bindings.call_locals.size(), 2u);
   EXPECT_EQ(s.state.local_bindings.call_locals[0].key, "f#1");
   EXPECT_EQ(s.state.local_bindings.call_locals[1].key, "f#2");
-  ASSERT_EQ(s.state.local_value_kinds.size(), 2u);
-  EXPECT_EQ(kind_text(s.state.local_value_kinds[0]), "call(CreateFrame|Frame|Frame|)");
+  EXPECT_EQ(kind_text(s.state.local_value_kind(0)), "call(CreateFrame|Frame|Frame|)");
+  EXPECT_EQ(kind_text(s.state.local_value_kind(1)), "call(CreateFrame|Frame|Frame|)");
   Scanned none("local x = CreateFrame(\"Frame\")", {}, true);
   EXPECT_TRUE(none.state.local_value_kinds.empty());
 }
@@ -140,14 +140,14 @@ TEST(CallInitialisedLocals, TypesRootsAndKinds) {
   const ScanState& st = s.state;
   EXPECT_EQ(s.at(st.call_result_types, "f")->to_text(), "Frame");
   EXPECT_EQ(s.at(st.call_root_names, "f"), nullptr);
-  EXPECT_EQ(s.at(st.call_value_kinds, "f"), nullptr);
+  EXPECT_EQ(st.call_value_kinds.find("f"), nullptr);
   EXPECT_EQ(*s.at(st.call_root_names, "g"), "CreateFrame");
-  EXPECT_EQ(kind_text(*s.at(st.call_value_kinds, "g")), "call(CreateFrame|Frame|Frame,Name|)");
+  EXPECT_EQ(kind_text(*st.call_value_kinds.find("g")), "call(CreateFrame|Frame|Frame,Name|)");
   EXPECT_EQ(s.at(st.call_root_names, "L"), nullptr);
-  EXPECT_EQ(kind_text(*s.at(st.call_value_kinds, "L")), "call(X.NewLocale|-||)");
-  for (const char* none : {"a", "x", "t", "K", "body"}) EXPECT_EQ(s.at(st.call_value_kinds, none), nullptr) << none;
-  EXPECT_EQ(kind_text(*s.at(st.call_value_kinds, "J")), "call(Make|J|J|)");
-  EXPECT_NE(s.at(st.call_value_kinds, "inner"), nullptr);
+  EXPECT_EQ(kind_text(*st.call_value_kinds.find("L")), "call(X.NewLocale|-||)");
+  for (const char* none : {"a", "x", "t", "K", "body"}) EXPECT_EQ(st.call_value_kinds.find(none), nullptr) << none;
+  EXPECT_EQ(kind_text(*st.call_value_kinds.find("J")), "call(Make|J|J|)");
+  EXPECT_NE(st.call_value_kinds.find("inner"), nullptr);
 }
 
 TEST(TableFieldAssignments, OrderKindsAndKeyRanges) {

@@ -154,16 +154,18 @@ TEST(FunctionLocals, FunctionsInsideFileLevelExpressions) {
   EXPECT_EQ(resolution(lua, locals, "top.x"), "-");
 }
 
-// The sites the walk lists are every function definition and assignment in pre-order, with
-// their innermost enclosing definition, as a plain walk of the whole tree finds them: code the
-// walk reads no names of (parameters, `local` names, file-level code) and broken text included.
+// The sites the walk lists are every function definition and assignment in pre-order (but
+// file-level assignments with one target), with their innermost enclosing definition, as a plain
+// walk of the whole tree finds them: code the walk reads no names of (parameters, `local` names,
+// file-level code) and broken text included.
 TEST(FunctionLocals, DeclarationSitesFollowAPlainPreOrderWalk) {
   struct Reference {
     const syntax::SyntaxTree& tree;
     std::vector<DeclarationSite> sites;
     void walk(std::uint32_t node, bool in_function, std::uint32_t enclosing) {
       const syntax::SyntaxKind kind = tree.node_kind(node);
-      if (kind == syntax::SyntaxKind::FunctionDefinition || kind == syntax::SyntaxKind::AssignStatement) {
+      if (kind == syntax::SyntaxKind::FunctionDefinition || (kind == syntax::SyntaxKind::AssignStatement &&
+                                                            (in_function || target_count(node) >= 2))) {
         sites.push_back({node, enclosing, in_function});
         if (kind == syntax::SyntaxKind::FunctionDefinition) {
           enclosing = static_cast<std::uint32_t>(sites.size() - 1);
@@ -174,6 +176,10 @@ TEST(FunctionLocals, DeclarationSitesFollowAPlainPreOrderWalk) {
         if (e.is_node()) walk(e.entry().index(), in_function, enclosing);
       }
     }
+    std::size_t target_count(std::uint32_t node) const {
+      const std::optional<syntax::SyntaxNode> vars = syntax::SyntaxNode(&tree, node).variable_list();
+      return vars ? vars->var_children().size() : 0;
+    }
   };
   for (const char* source : {
            "a, b = 1, 2\nT.x = function() local y = g() y.z = 1 end\nfunction M:m(p)\n  self.v = p\n"
@@ -182,6 +188,7 @@ TEST(FunctionLocals, DeclarationSitesFollowAPlainPreOrderWalk) {
            "(function() q = 1 end)().x = 2\nlocal t <const> = function() k = 1 end\nrepeat z = 1 until z\n",
            "function f(a = 1) x = 2 end\nlocal x, = function() y = 1 end\nfor = function() w = 1 end\n",
            "function g(...) local function h(a) a.b = 1 end return function() c = 1 end end\n",
+           "x = 1\nt[k], u.v = 1, 2\na, = 1\n, b = 2\nT.f = function() p, q = 1 end\n",
        }) {
     SCOPED_TRACE(source);
     Lua lua(source);

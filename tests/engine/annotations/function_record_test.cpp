@@ -267,13 +267,12 @@ TEST(FlavorTest, ConstantNames) {
 TEST(LocalFunctionRecords, LaterDeclarationReplaces) {
   testing::Scanned s("---@param x number\nlocal function f(x) end\nlocal g = function() end\nlocal function g(a) end\n"
                      "local a, b = function() end, 1\nfunction h() end\n");
-  const ScanState& st = s.state;
-  ASSERT_NE(s.at(st.local_function_records, "f"), nullptr);
-  EXPECT_EQ(params_text(s.at(st.local_function_records, "f")->params), "x:number");
-  EXPECT_EQ(params_text(s.at(st.local_function_records, "g")->params), "a:");
-  EXPECT_EQ(s.at(st.local_function_records, "a"), nullptr);
-  EXPECT_EQ(s.at(st.local_function_records, "h"), nullptr);
-  EXPECT_EQ(s.at(st.local_function_records, "f")->source_path, s.path);
+  ASSERT_NE(s.state.local_function_record("f"), nullptr);
+  EXPECT_EQ(params_text(s.state.local_function_record("f")->params), "x:number");
+  EXPECT_EQ(params_text(s.state.local_function_record("g")->params), "a:");
+  EXPECT_EQ(s.state.local_function_record("a"), nullptr);
+  EXPECT_EQ(s.state.local_function_record("h"), nullptr);
+  EXPECT_EQ(s.state.local_function_record("f")->source_path, s.path);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(GlobalScanRobustness, BrokenAnnotations) {
                              "\nlocal deep = x\n---@class  \nG = {}\nCreateFrame(\"Frame\", \"Made\")\n";
   scan_cleanly(source);
   Scanned s(source);
-  const ExternalGlobal* f = s.at(s.state.local_function_records, "f");
+  const ExternalGlobal* f = s.state.local_function_record("f");
   ASSERT_NE(f, nullptr);
   auto bytes = blob_codec::encode_global_list_bytes({*f});
   EXPECT_TRUE(bytes.ok()) << bytes.failure().message;

@@ -147,10 +147,16 @@ TEST(GlobalScan, NodesOtherThanBlocksAndOutsideTheTree) {
   EXPECT_EQ(run_scan_globals_default(lua.tree, 0, std::nullopt).size(), 0u);  // no creators by default
 }
 
+// The same answers from a few creators and from a set large enough to be looked up by hash,
+// with names of the same length and prefix beside the real ones.
 TEST(CreatedGlobals, CreatorCalls) {
-  GlobalCreators creators;
-  creators.emplace("CreateFrame", 2);
-  creators.emplace("Never", 0);
+  GlobalCreators few;
+  few.emplace("CreateFrame", 2);
+  few.emplace("Never", 0);
+  GlobalCreators many = few;
+  for (const char* other : {"CreateFramf", "CreateFram", "CreateFrames", "Neves", "A", "B", "C", "D", "E"}) {
+    many.emplace(other, 1);
+  }
   struct Case {
     const char* call;
     const char* expected;  // "-" for none
@@ -165,10 +171,13 @@ TEST(CreatedGlobals, CreatorCalls) {
       {"obj:CreateFrame(\"Frame\", \"X\")", "-"},
       {"Never(\"X\")", "-"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.call);
-    Lua lua(c.call);
-    EXPECT_EQ(created_global_name(lua.root().statements().front().node(), creators).value_or("-"), c.expected);
+  for (const GlobalCreators* creators : {&few, &many}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.call);
+      Lua lua(c.call);
+      EXPECT_EQ(created_global_name(lua.root().statements().front().node(), *creators).value_or("-"), c.expected)
+          << creators->size() << " creators";
+    }
   }
 }
 

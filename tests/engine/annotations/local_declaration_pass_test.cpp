@@ -125,6 +125,8 @@ TEST(LocalDeclarationPass, ClassAndTypeNames) {
       {"---@class Foo\nlocal Foo = {}", "Foo", "Foo", "-"},
       {"---@class Foo\nFoo = {}", "Foo", "Foo", "-"},
       {"local Foo = {} -- @class Foo", "Foo", "Foo", "-"},
+      {"local Foo = {};  -- @class Foo", "Foo", "Foo", "-"},
+      {"local Foo = { -- @class Foo\n  a = 1,\n}", "Foo", "Foo", "-"},
       {"---@type Foo\nlocal Foo = x", "Foo", "Foo", "Foo"},
       {"---@type Foo\nlocal bar = x", "bar", "-", "Foo"},
       {"---@type Foo & Bar\nlocal bar = x", "bar", "-", "Foo"},

@@ -172,7 +172,7 @@ TEST(MemberWalk, RecordsCarryRangesPathAndFlags) {
   ASSERT_EQ(published.params.size(), 1u);
   EXPECT_EQ(published.params[0].name, "a");
   // The local function's own record is untouched.
-  EXPECT_FALSE(s.at(s.state.local_function_records, "helper")->in_table_constructor);
+  EXPECT_FALSE(s.state.local_function_record("helper")->in_table_constructor);
 }
 
 TEST(MemberWalk, ImplicitProtection) {

@@ -117,6 +117,9 @@ TEST(NestedWalk, FunctionsOnFunctionBodyLocals) {
        "local t = { f = function() local d = New() function d:y() end end }\n"
        "local ok = a and (function() local e = New() function e.z() end end)()",
        {"method c#1.x", "method d#1:y", "method e#1.z"}},
+      // Fields set on a call local and a call local as the value, inside a function expression
+      // at file level, and the same names at file level, where they are globals.
+      {"run(function() local c = New() c.n = 1 X.v = c end)\nc.m = 2\nX.w = c", {"field c#1.n=?", "member X.v"}},
   });
 
   NestedWalked w("local function setup()\n  local cache = NewCache()\n  ---@param k string\n  function cache:get(k) end\nend");
@@ -391,6 +394,12 @@ TEST(TypedLocalMembers, MethodsOnClassTypedLocalsInBodies) {
       {(obj + "function a(obj) end\nfunction b() local obj = 1 end\nfunction c() function obj.c() end end").c_str(),
        {"method Foo.c"}},
       {(obj + "function a() function b() function obj.deep() end end end").c_str(), {"method Foo.deep"}},
+      // A body without a comment passes its levels' classes on: one declared a level above, and
+      // one of the file's names behind bodies whose own definitions start at other names.
+      {"function init()\n ---@class Bar\n local w = {}\n function a() function b() function w.deep() end end end\nend",
+       {"method Bar.deep"}},
+      {(obj + "function a() function x.y() function obj.deep() end end end").c_str(), {"method Foo.deep"}},
+      {(obj + "function a() function b() end\n local obj = {}\n function c() function obj.d() end end end").c_str(), {}},
       // A record comes before those found in its body.
       {(obj + "function init() function obj.a() function obj.b() end end function obj.c() end end").c_str(),
        {"method Foo.a", "method Foo.b", "method Foo.c"}},

@@ -66,5 +66,33 @@ TEST(TextScan, AsciiStepsAgreeWithDecodingEveryCharacter) {
   }
 }
 
+// The view helpers slice by pointer, not substr: a probe longer than the text, an empty one and
+// every split of the texts give what the standard tests and slices give.
+TEST(TextScan, ViewHelpersAgreeWithTheStandardOnes) {
+  const std::string texts[] = {"", "a", "ab", "--x", "keyof", " \t word  rest ", "caf\xC3\xA9??", "x..."};
+  for (const std::string& s : texts) {
+    SCOPED_TRACE(::testing::PrintToString(s));
+    const std::string_view v = s;
+    for (const std::string& probe : texts) {
+      EXPECT_EQ(text::starts_with(v, probe), v.starts_with(probe)) << probe;
+      EXPECT_EQ(text::ends_with(v, probe), v.ends_with(probe)) << probe;
+    }
+    for (std::size_t i = 0; i <= v.size(); ++i) {
+      EXPECT_EQ(text::tail_from(v, i), v.substr(i)) << i;
+      std::size_t ascii_end = i;
+      while (ascii_end < v.size() && (v[ascii_end] == ' ' || v[ascii_end] == '\t')) ++ascii_end;
+      EXPECT_EQ(text::skip_ascii_ws(v, i), ascii_end) << i;
+    }
+    const std::size_t word_start = decoded_skip_ws(v, 0);
+    const std::size_t word_end = decoded_find_ws(v, word_start);
+    EXPECT_EQ(text::first_word(v), v.substr(word_start, word_end - word_start));
+    EXPECT_EQ(text::after_first_word(v), v.substr(word_end));
+    bool removed = false;
+    const std::string_view stripped = text::strip_trailing(v, '?', &removed);
+    EXPECT_EQ(stripped, v.substr(0, v.find_last_not_of('?') + 1));
+    EXPECT_EQ(removed, stripped.size() != v.size());
+  }
+}
+
 }  // namespace
 }  // namespace orvane::engine::annotations

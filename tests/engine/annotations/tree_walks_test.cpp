@@ -142,5 +142,47 @@ TEST(ChildExpressions, ListFreeReadersAgreeWithTheLists) {
   EXPECT_GT(checked, 100u);
 }
 
+// The first Name as a search of the subtree's whole token run, the form the descent replaces.
+std::optional<std::uint32_t> first_name_in_token_run(const SyntaxNode& node) {
+  const std::optional<syntax::SyntaxToken> first = node.first_token();
+  const std::optional<syntax::SyntaxToken> last = node.last_token();
+  if (!first || !last) return std::nullopt;
+  for (std::uint32_t i = first->index(); i <= last->index(); ++i) {
+    if (node.tree().token_kind(i) == SyntaxKind::Name) return i;
+  }
+  return std::nullopt;
+}
+
+// On every node: subtrees without a Name (literals, strings, `...`), names behind parentheses,
+// comments and keywords, and nesting deeper than the descent keeps track of, with and without
+// a Name at the bottom and after the deep part.
+TEST(FirstNameToken, DescentAgreesWithTheTokenRunSearch) {
+  const std::string deep_open(40, '(');
+  const std::string deep_close(40, ')');
+  std::string text = "x = (\"s\"):m(1)\nlocal t = { [1] = --[[c]] a, ... }\nreturn not -#b\n"
+                     "y = " + deep_open + "z" + deep_close + "\n" +
+                     "w = " + deep_open + "1" + deep_close + " + v\n" +
+                     "u = " + deep_open + "'only'" + deep_close + "\n" +
+                     "q = {{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{ r }}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}\n";
+  std::uint32_t seed = 23;
+  for (int line = 0; line < 30; ++line) text += "p(" + random_expression(seed, 4) + ")\n";
+  const Lua lua(text);
+  std::size_t without_name = 0;
+  for (SyntaxNode node : lua.root().descendant_nodes()) {
+    const std::optional<NameToken> found = first_name_token(node);
+    const std::optional<std::uint32_t> expected = first_name_in_token_run(node);
+    ASSERT_EQ(found.has_value(), expected.has_value()) << node.text();
+    if (!found) {
+      ++without_name;
+      continue;
+    }
+    EXPECT_EQ(found->token, *expected) << node.text();
+    const syntax::SyntaxToken token(&lua.tree, *expected);
+    EXPECT_EQ(found->text, token.text());
+    EXPECT_EQ(found->start, token.text_range().start);
+  }
+  EXPECT_GT(without_name, 0u);
+}
+
 }  // namespace
 }  // namespace orvane::engine::annotations
