@@ -25,10 +25,9 @@ std::optional<std::string> statement_class_name(ScanState& state, std::size_t in
   const AnnotationBlock& block = state.annotation_block(statement);
   if (block.type_name) {
     name = block.type_name;
-  } else if (!comments_near(statement)) {
-    // No comment where the inline form could stand: the cheaper test turns most statements away.
-  } else if (auto inline_class = inline_class_comment(statement)) {
-    name = std::move(inline_class->name);
+  } else if (comments_near(statement)) {
+    // The cheaper test first, as the other readers of the inline form do: it turns most statements away.
+    if (auto inline_class = inline_class_comment(statement)) name = std::move(inline_class->name);
   }
   if (index < state.statement_classes.size()) state.statement_classes[index] = {true, name};
   return name;
