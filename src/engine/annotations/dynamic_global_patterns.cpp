@@ -43,8 +43,12 @@ std::vector<std::string> scan_dynamic_global_patterns(const syntax::SyntaxTree& 
     if (s.kind() != syntax::Statement::Kind::Assign) continue;
     auto variables = s.node().variable_list();
     if (!variables) continue;
-    for (const SyntaxNode& target : variables->var_children()) {
-      if (target.kind() != SyntaxKind::BracketAccess || !indexes_g(target)) continue;
+    // Read in place: nearly every assignment has no bracket target, and a list of the targets
+    // would cost every one of them a block.
+    for (syntax::SyntaxElement e : variables->children()) {
+      if (!e.is_node() || e.kind() != SyntaxKind::BracketAccess) continue;
+      const SyntaxNode target = e.as_node();
+      if (!indexes_g(target)) continue;
       auto part = target.bracket_concat_key();
       if (!part || part->first.size() <= 2) continue;
       std::string pattern = part->second ? part->first + "*" : "*" + part->first;
