@@ -220,6 +220,17 @@ class Walk {
     }
   }
 
+  // No child node holds a function definition or a binding: visiting the children would only
+  // resolve their NameRef tokens, in source order, and list no site.
+  bool children_only_read(const SyntaxNode& n) const {
+    for (syntax::SyntaxElement e : n.children()) {
+      if (e.is_node() && marks_.holds(e.entry().index(), ScanNodeIndex::kFunction | ScanNodeIndex::kBinding)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   // A subtree the walk reads no name of: only its sites, in the same order.
   void visit_sites(const SyntaxNode& n, bool in_function, std::uint32_t site) {
     const SyntaxKind kind = n.kind();
@@ -247,6 +258,12 @@ class Walk {
     }
     switch (kind) {
       case SyntaxKind::Block:
+        // A body whose statements neither define nor bind declares nothing in its scope: its
+        // names are all there is, read in one run of its tokens.
+        if (in_function && children_only_read(n)) {
+          resolve_tokens(n);
+          return;
+        }
         push_op(WorkItem::Op::PopScope);
         push_all_children(n, in_function, site);
         push_op(WorkItem::Op::PushScope);
@@ -262,6 +279,12 @@ class Walk {
           for (syntax::SyntaxElement e : vars->children()) {
             if (!e.is_node() || e.kind() != SyntaxKind::NameRef) continue;
             if (auto name = e.as_node().child_token_of_kind(SyntaxKind::Name)) mark_reassigned(name->text());
+          }
+          // Most assignments hold no function or binding below them: targets and values are
+          // then read in one run, as their visits one after the other would read them.
+          if (children_only_read(n)) {
+            resolve_tokens(n);
+            return;
           }
         }
         push_all_children(n, in_function, site);
