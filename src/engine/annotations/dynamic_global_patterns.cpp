@@ -37,12 +37,11 @@ std::vector<std::string> scan_dynamic_global_patterns(const syntax::SyntaxTree& 
   const SyntaxNode root(&tree, node);
   if (root.kind() != SyntaxKind::Block) return patterns;
   StringKeySet seen;
-  std::vector<syntax::Statement> statements;
-  flatten_block_statements(statements, root);
-  for (const syntax::Statement& s : statements) {
-    if (s.kind() != syntax::Statement::Kind::Assign) continue;
+  // Each statement is read once, in the flattened order: no list of them is kept.
+  for_each_flattened_statement(root, [&](const syntax::Statement& s) {
+    if (s.kind() != syntax::Statement::Kind::Assign) return;
     auto variables = s.node().variable_list();
-    if (!variables) continue;
+    if (!variables) return;
     // Read in place: nearly every assignment has no bracket target, and a list of the targets
     // would cost every one of them a block.
     for (syntax::SyntaxElement e : variables->children()) {
@@ -54,7 +53,7 @@ std::vector<std::string> scan_dynamic_global_patterns(const syntax::SyntaxTree& 
       std::string pattern = part->second ? part->first + "*" : "*" + part->first;
       if (seen.insert(pattern).second) patterns.push_back(std::move(pattern));
     }
-  }
+  });
   return patterns;
 }
 
