@@ -37,20 +37,23 @@ std::vector<std::string> scan_dynamic_global_patterns(const syntax::SyntaxTree& 
   const SyntaxNode root(&tree, node);
   if (root.kind() != SyntaxKind::Block) return patterns;
   StringKeySet seen;
-  std::vector<syntax::Statement> statements;
-  flatten_block_statements(statements, root);
-  for (const syntax::Statement& s : statements) {
-    if (s.kind() != syntax::Statement::Kind::Assign) continue;
+  // Each statement is read once, in the flattened order: no list of them is kept.
+  for_each_flattened_statement(root, [&](const syntax::Statement& s) {
+    if (s.kind() != syntax::Statement::Kind::Assign) return;
     auto variables = s.node().variable_list();
-    if (!variables) continue;
-    for (const SyntaxNode& target : variables->var_children()) {
-      if (target.kind() != SyntaxKind::BracketAccess || !indexes_g(target)) continue;
+    if (!variables) return;
+    // Read in place: nearly every assignment has no bracket target, and a list of the targets
+    // would cost every one of them a block.
+    for (syntax::SyntaxElement e : variables->children()) {
+      if (!e.is_node() || e.kind() != SyntaxKind::BracketAccess) continue;
+      const SyntaxNode target = e.as_node();
+      if (!indexes_g(target)) continue;
       auto part = target.bracket_concat_key();
       if (!part || part->first.size() <= 2) continue;
       std::string pattern = part->second ? part->first + "*" : "*" + part->first;
       if (seen.insert(pattern).second) patterns.push_back(std::move(pattern));
     }
-  }
+  });
   return patterns;
 }
 

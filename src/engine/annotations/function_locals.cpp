@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/doc_comments.hpp"
@@ -28,7 +28,7 @@ struct NameState {
 };
 
 struct Declaration {
-  NameState* name;  // map nodes stay put
+  std::uint32_t name;  // index of the name's state
   NameResolution resolution;
   std::uint32_t shadowed = kNone;  // the declaration of the same name it hides
 };
@@ -47,6 +47,62 @@ struct WorkItem {
   bool call_local = false;
   std::uint32_t node_or_name = 0;
   std::uint32_t call_index = 0;  // Visit, SitesOnly: the enclosing function's site
+};
+
+// The walk's names, each with its state. It looks one up for nearly every name it reads, so
+// the states are found through a flat table probed in place (a power of two of slots, at most
+// half full, each slot the name's hash and the index of its state); states never move.
+class NameTable {
+ public:
+  // The index of the name's state, or kNone.
+  std::uint32_t find(std::string_view name) const {
+    if (states_.empty()) return kNone;
+    const std::uint64_t hash = NameHash{}(name);
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.state == kNone) return kNone;
+      if (slot.hash == hash && slot.name == name) return slot.state;
+    }
+  }
+  // The same, adding a blank state for a name not seen yet.
+  std::uint32_t find_or_add(std::string_view name) {
+    if ((states_.size() + 1) * 2 > slots_.size()) grow();
+    const std::uint64_t hash = NameHash{}(name);
+    std::size_t i = hash & mask_;
+    for (;; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.state == kNone) break;
+      if (slot.hash == hash && slot.name == name) return slot.state;
+    }
+    const auto index = static_cast<std::uint32_t>(states_.size());
+    states_.emplace_back();
+    slots_[i] = Slot{name, hash, index};
+    return index;
+  }
+  NameState& operator[](std::uint32_t index) { return states_[index]; }
+  const NameState& operator[](std::uint32_t index) const { return states_[index]; }
+
+ private:
+  struct Slot {
+    std::string_view name;
+    std::uint64_t hash = 0;
+    std::uint32_t state = kNone;
+  };
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    mask_ = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.state == kNone) continue;
+      std::size_t i = slot.hash & mask_;
+      while (slots_[i].state != kNone) i = (i + 1) & mask_;
+      slots_[i] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::vector<NameState> states_;
 };
 
 // Declarations are one flat list; each name's state points at its innermost visible one, whose
@@ -102,15 +158,16 @@ class Walk {
   const Declaration* visible(std::string_view name) const {
     // Outside every function body nothing is declared: no name to look up.
     if (scoped_.empty() && unscoped_ == 0) return nullptr;
-    auto it = names_.find(name);
-    if (it == names_.end() || it->second.visible == kNone) return nullptr;
-    return &declarations_[it->second.visible];
+    const std::uint32_t state = names_.find(name);
+    if (state == kNone || names_[state].visible == kNone) return nullptr;
+    return &declarations_[names_[state].visible];
   }
 
   void declare(std::string_view name, NameResolution resolution) {
     auto index = static_cast<std::uint32_t>(declarations_.size());
-    NameState& state = names_[name];
-    declarations_.push_back({&state, resolution, state.visible});
+    const std::uint32_t name_index = names_.find_or_add(name);
+    NameState& state = names_[name_index];
+    declarations_.push_back({name_index, resolution, state.visible});
     state.visible = index;
     if (!scope_starts_.empty()) {
       scoped_.push_back(index);
@@ -125,7 +182,7 @@ class Walk {
     scope_starts_.pop_back();
     while (scoped_.size() > start) {
       const Declaration& d = declarations_[scoped_.back()];
-      d.name->visible = d.shadowed;
+      names_[d.name].visible = d.shadowed;
       scoped_.pop_back();
     }
   }
@@ -220,6 +277,17 @@ class Walk {
     }
   }
 
+  // No child node holds a function definition or a binding: visiting the children would only
+  // resolve their NameRef tokens, in source order, and list no site.
+  bool children_only_read(const SyntaxNode& n) const {
+    for (syntax::SyntaxElement e : n.children()) {
+      if (e.is_node() && marks_.holds(e.entry().index(), ScanNodeIndex::kFunction | ScanNodeIndex::kBinding)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   // A subtree the walk reads no name of: only its sites, in the same order.
   void visit_sites(const SyntaxNode& n, bool in_function, std::uint32_t site) {
     const SyntaxKind kind = n.kind();
@@ -247,6 +315,12 @@ class Walk {
     }
     switch (kind) {
       case SyntaxKind::Block:
+        // A body whose statements neither define nor bind declares nothing in its scope: its
+        // names are all there is, read in one run of its tokens.
+        if (in_function && children_only_read(n)) {
+          resolve_tokens(n);
+          return;
+        }
         push_op(WorkItem::Op::PopScope);
         push_all_children(n, in_function, site);
         push_op(WorkItem::Op::PushScope);
@@ -262,6 +336,12 @@ class Walk {
           for (syntax::SyntaxElement e : vars->children()) {
             if (!e.is_node() || e.kind() != SyntaxKind::NameRef) continue;
             if (auto name = e.as_node().child_token_of_kind(SyntaxKind::Name)) mark_reassigned(name->text());
+          }
+          // Most assignments hold no function or binding below them: targets and values are
+          // then read in one run, as their visits one after the other would read them.
+          if (children_only_read(n)) {
+            resolve_tokens(n);
+            return;
           }
         }
         push_all_children(n, in_function, site);
@@ -349,7 +429,7 @@ class Walk {
           continue;
         }
         std::string_view name = names[i].text();
-        std::uint32_t& count = names_[name].call_locals;
+        std::uint32_t& count = names_[names_.find_or_add(name)].call_locals;
         ++count;
         std::string key;
         key.reserve(name.size() + 11);
@@ -392,7 +472,7 @@ class Walk {
   std::vector<WorkItem> stack_;  // items below `top_` are pending
   std::size_t top_ = 0;
   std::vector<Declaration> declarations_;
-  std::unordered_map<std::string_view, NameState, NameHash> names_;
+  NameTable names_;
   std::vector<std::uint32_t> scoped_;      // declarations of the open scopes, in order
   std::size_t unscoped_ = 0;               // declarations made with no scope open (never closed)
   std::vector<std::size_t> scope_starts_;  // where each open scope begins in `scoped_`

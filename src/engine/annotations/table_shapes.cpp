@@ -28,8 +28,14 @@ void close_table_shape(std::vector<ScannedField>& fields, bool unnamed, bool bra
   if (!bracketed) return;
   std::optional<FieldValueKind> common;
   for (const ScannedField& f : fields) {
-    if (f.kind.kind() == FieldValueKindIndex::Nil) continue;
-    FieldValueKind erased = FieldValueKind::erase_literals(f.kind);
+    // Unknown unifies with nothing: the rest cannot change it.
+    if (common && common->kind() == FieldValueKindIndex::Unknown) break;
+    const FieldValueKindIndex kind = f.kind.kind();
+    if (kind == FieldValueKindIndex::Nil) continue;
+    // A literal erased is its bare kind, made as such instead of copied with its text first.
+    FieldValueKind erased = kind == FieldValueKindIndex::String   ? FieldValueKind(value_kind::String{})
+                            : kind == FieldValueKindIndex::Number ? FieldValueKind(value_kind::Number{})
+                                                                  : FieldValueKind::erase_literals(f.kind);
     common = common ? FieldValueKind::unify(std::move(*common), std::move(erased)) : std::move(erased);
   }
   if (common) fields.push_back(ScannedField{std::string(STRING_KEY), std::move(*common), {}});

@@ -16,23 +16,9 @@ using syntax::Statement;
 using syntax::SyntaxKind;
 using syntax::SyntaxNode;
 
-namespace {
-
-void flatten_into(std::vector<Statement>& out, const SyntaxNode& block) {
-  for (syntax::SyntaxElement e : block.children()) {
-    if (!e.is_node()) continue;
-    auto statement = Statement::cast(e.as_node());
-    if (!statement) continue;
-    if (statement->kind() != Statement::Kind::Do) out.push_back(*statement);
-    for_each_nested_block(*statement, [&](const SyntaxNode& body) {
-      detail::deep_call([&] { flatten_into(out, body); });
-    });
-  }
+void flatten_block_statements(std::vector<Statement>& out, const SyntaxNode& block) {
+  for_each_flattened_statement(block, [&](const Statement& statement) { out.push_back(statement); });
 }
-
-}  // namespace
-
-void flatten_block_statements(std::vector<Statement>& out, const SyntaxNode& block) { flatten_into(out, block); }
 
 std::vector<SyntaxNode> nested_blocks_of_statement(const Statement& statement) {
   std::vector<SyntaxNode> out;

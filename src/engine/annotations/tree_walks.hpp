@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/annotations/deep_call.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/tree.hpp"
 
@@ -46,6 +47,21 @@ void for_each_nested_block(const syntax::Statement& statement, const Visit& visi
       return;
     default:
       return;
+  }
+}
+
+// The statements `flatten_block_statements` lists, handed to `visit` one by one in its order,
+// for a scan that reads each once and keeps none.
+template <class Visit>
+void for_each_flattened_statement(const syntax::SyntaxNode& block, const Visit& visit) {
+  for (syntax::SyntaxElement e : block.children()) {
+    if (!e.is_node()) continue;
+    auto statement = syntax::Statement::cast(e.as_node());
+    if (!statement) continue;
+    if (statement->kind() != syntax::Statement::Kind::Do) visit(*statement);
+    for_each_nested_block(*statement, [&](const syntax::SyntaxNode& body) {
+      detail::deep_call([&] { for_each_flattened_statement(body, visit); });
+    });
   }
 }
 

@@ -134,6 +134,31 @@ TEST(FunctionLocals, ReassignmentShadowingAndScopes) {
   EXPECT_EQ(resolution(lua, locals, "self)"), "plain");
 }
 
+// Statements that bind nothing below them are read in one run; beside them, a value that defines
+// a function, a block that declares and a block that does not must keep their own scopes.
+TEST(FunctionLocals, PlainReadsBesideScopes) {
+  Lua lua(
+      "function F()\n"
+      "  local x = g()\n"
+      "  t.a = x.b\n"
+      "  t.c, t.d = x, function() local q = g() q.y = x end\n"
+      "  do use(x) end\n"
+      "  do local x = 1 use(x) end\n"
+      "  if c then t.e = x else t.f = q end\n"
+      "end\n");
+  FunctionLocals locals = collect_function_locals(lua.tree, 0);
+  EXPECT_EQ(keys(locals), (std::vector<std::string>{"x#1", "q#1"}));
+  EXPECT_EQ(resolution(lua, locals, "x.b"), "x#1");
+  EXPECT_EQ(resolution(lua, locals, "t.a"), "-");
+  EXPECT_EQ(resolution(lua, locals, "x, function"), "x#1");
+  EXPECT_EQ(resolution(lua, locals, "q.y"), "q#1");
+  EXPECT_EQ(resolution(lua, locals, "x end\n"), "x#1");
+  EXPECT_EQ(resolution(lua, locals, "x) end", 0), "x#1");
+  EXPECT_EQ(resolution(lua, locals, "x) end", 1), "plain");
+  EXPECT_EQ(resolution(lua, locals, "x else"), "x#1");
+  EXPECT_EQ(resolution(lua, locals, "q end\nend"), "-");
+}
+
 // File-level code without a function is skipped; functions inside file-level expressions are not.
 TEST(FunctionLocals, FunctionsInsideFileLevelExpressions) {
   Lua lua(
