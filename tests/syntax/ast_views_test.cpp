@@ -246,7 +246,9 @@ TEST(AstViews, FieldPartsForms) {
     }
     ASSERT_TRUE(parts.value.has_value()) << c.field;
     EXPECT_EQ(parts.value->node().text(), c.value) << c.field;
-    if (std::string_view(c.value) == "...") EXPECT_EQ(parts.value->kind(), AstExpr::Kind::VarArgs) << c.field;
+    if (std::string_view(c.value) == "...") {
+      EXPECT_EQ(parts.value->kind(), AstExpr::Kind::VarArgs) << c.field;
+    }
   }
 }
 
