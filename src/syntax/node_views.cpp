@@ -14,28 +14,7 @@ std::optional<SyntaxNode> if_kind(SyntaxNode n, K k) {
 }
 }  // namespace
 
-std::optional<Operator> binary_operator_code(SyntaxKind kind) {
-  switch (kind) {
-    case K::OrKeyword: return Operator::Or;
-    case K::AndKeyword: return Operator::And;
-    case K::LessThan: return Operator::Less;
-    case K::GreaterThan: return Operator::Greater;
-    case K::LessThanOrEquals: return Operator::LessEqual;
-    case K::GreaterThanOrEquals: return Operator::GreaterEqual;
-    case K::NotEqualsBoolean: return Operator::NotEqual;
-    case K::EqualsBoolean: return Operator::Equal;
-    case K::DoubleDot: return Operator::Concat;
-    case K::Plus: return Operator::Add;
-    case K::Minus: return Operator::Sub;
-    case K::Asterisk: return Operator::Mul;
-    case K::Slash: return Operator::Div;
-    case K::Modulo: return Operator::Mod;
-    case K::Hat: return Operator::Pow;
-    default: return std::nullopt;
-  }
-}
-
-AstExpr::Kind literal_expr_kind(SyntaxNode literal) {
+AstExpr::Kind literal_expr_kind_scanned(SyntaxNode literal) {
   return literal.has_child_of_kind(K::TripleDot) ? AstExpr::Kind::VarArgs : AstExpr::Kind::Literal;
 }
 
