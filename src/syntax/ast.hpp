@@ -32,7 +32,28 @@ enum class Operator : std::uint8_t {
   Pow,
 };
 
-std::optional<Operator> binary_operator_code(SyntaxKind kind);
+// The operator a token kind stands for between two operands. Inline: binary nodes ask
+// it of every token child.
+inline std::optional<Operator> binary_operator_code(SyntaxKind kind) {
+  switch (kind) {
+    case SyntaxKind::OrKeyword: return Operator::Or;
+    case SyntaxKind::AndKeyword: return Operator::And;
+    case SyntaxKind::LessThan: return Operator::Less;
+    case SyntaxKind::GreaterThan: return Operator::Greater;
+    case SyntaxKind::LessThanOrEquals: return Operator::LessEqual;
+    case SyntaxKind::GreaterThanOrEquals: return Operator::GreaterEqual;
+    case SyntaxKind::NotEqualsBoolean: return Operator::NotEqual;
+    case SyntaxKind::EqualsBoolean: return Operator::Equal;
+    case SyntaxKind::DoubleDot: return Operator::Concat;
+    case SyntaxKind::Plus: return Operator::Add;
+    case SyntaxKind::Minus: return Operator::Sub;
+    case SyntaxKind::Asterisk: return Operator::Mul;
+    case SyntaxKind::Slash: return Operator::Div;
+    case SyntaxKind::Modulo: return Operator::Mod;
+    case SyntaxKind::Hat: return Operator::Pow;
+    default: return std::nullopt;
+  }
+}
 
 class Statement {
  public:
@@ -124,7 +145,18 @@ FieldPartViews part_views(SyntaxNode field);
 }
 
 // A Literal node's kind: VarArgs when it holds `...`.
-AstExpr::Kind literal_expr_kind(SyntaxNode literal);
+AstExpr::Kind literal_expr_kind_scanned(SyntaxNode literal);
+// The parser makes a literal of its one token, which answers without the scan.
+[[gnu::always_inline]] inline AstExpr::Kind literal_expr_kind(SyntaxNode literal) {
+  const SyntaxTree& tree = literal.tree();
+  const NodeRecord& d = tree.node_record(literal.index());
+  if (d.children_len == 1 && d.children_start < tree.child_entry_count()) {
+    const ChildEntry only = tree.children()[d.children_start];
+    if (only.is_token())
+      return tree.token_kind(only.index()) == SyntaxKind::TripleDot ? AstExpr::Kind::VarArgs : AstExpr::Kind::Literal;
+  }
+  return literal_expr_kind_scanned(literal);
+}
 
 // The casts run for every child a statement or expression walk meets, so they are inline.
 inline std::optional<Statement> Statement::cast(SyntaxNode n) {

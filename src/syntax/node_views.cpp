@@ -14,28 +14,7 @@ std::optional<SyntaxNode> if_kind(SyntaxNode n, K k) {
 }
 }  // namespace
 
-std::optional<Operator> binary_operator_code(SyntaxKind kind) {
-  switch (kind) {
-    case K::OrKeyword: return Operator::Or;
-    case K::AndKeyword: return Operator::And;
-    case K::LessThan: return Operator::Less;
-    case K::GreaterThan: return Operator::Greater;
-    case K::LessThanOrEquals: return Operator::LessEqual;
-    case K::GreaterThanOrEquals: return Operator::GreaterEqual;
-    case K::NotEqualsBoolean: return Operator::NotEqual;
-    case K::EqualsBoolean: return Operator::Equal;
-    case K::DoubleDot: return Operator::Concat;
-    case K::Plus: return Operator::Add;
-    case K::Minus: return Operator::Sub;
-    case K::Asterisk: return Operator::Mul;
-    case K::Slash: return Operator::Div;
-    case K::Modulo: return Operator::Mod;
-    case K::Hat: return Operator::Pow;
-    default: return std::nullopt;
-  }
-}
-
-AstExpr::Kind literal_expr_kind(SyntaxNode literal) {
+AstExpr::Kind literal_expr_kind_scanned(SyntaxNode literal) {
   return literal.has_child_of_kind(K::TripleDot) ? AstExpr::Kind::VarArgs : AstExpr::Kind::Literal;
 }
 
@@ -223,45 +202,73 @@ std::optional<TextRange> SyntaxNode::operator_range() const {
   return std::nullopt;
 }
 
-// One pass over the children: table constructors ask this of every field.
+namespace {
+
+// The kinds AstExpr::cast takes, told without building the expression (a literal's
+// cast reads its children).
+bool is_expression_kind(K k) {
+  switch (k) {
+    case K::UnaryExpression:
+    case K::BinaryExpression:
+    case K::GroupedExpression:
+    case K::NameRef:
+    case K::DotAccess:
+    case K::BracketAccess:
+    case K::Literal:
+    case K::FunctionDefinition:
+    case K::FunctionCall:
+    case K::MethodCall:
+    case K::TableConstructor: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// One pass over the children: table constructors ask this of every field. The walk
+// keeps child indices and kinds only; the one expression answered is cast at the end.
 FieldPartViews Field::part_views(SyntaxNode field) {
-  FieldPartViews out;
+  constexpr std::uint32_t NONE = 0xFFFFFFFFu;
+  const SyntaxTree& tree = field.tree();
   bool has_assign = false;
   bool has_bracket = false;
   // The key: the first Name token, or the Name of the first var node holding one.
-  std::optional<SyntaxToken> key;
-  std::optional<AstExpr> first_expression;
+  std::uint32_t key = NONE;
+  std::uint32_t first_expression = NONE;
   // The first expression after the first `=`.
-  std::optional<AstExpr> value;
+  std::uint32_t value = NONE;
   for (SyntaxElement e : field.children()) {
+    const std::uint32_t index = e.entry().index();
     if (e.is_token()) {
-      const K kind = e.kind();
+      const K kind = tree.token_kind(index);
       if (kind == K::Assign) has_assign = true;
       else if (kind == K::LeftSquareBracket) has_bracket = true;
-      else if (kind == K::Name && !key) key = e.as_token();
+      else if (kind == K::Name && key == NONE) key = index;
       continue;
     }
-    const SyntaxNode node = e.as_node();
-    if (!key && is_var_kind(node.kind())) key = node.child_token_of_kind(K::Name);
-    if (first_expression && (!has_assign || value)) continue;
-    if (auto x = AstExpr::cast(node)) {
-      if (!first_expression) first_expression = x;
-      if (has_assign && !value) value = x;
+    const K kind = tree.node_kind(index);
+    if (key == NONE && is_var_kind(kind)) {
+      if (auto name = e.as_node().child_token_of_kind(K::Name)) key = name->index();
     }
+    if (first_expression != NONE && (!has_assign || value != NONE)) continue;
+    if (!is_expression_kind(kind)) continue;
+    if (first_expression == NONE) first_expression = index;
+    if (has_assign && value == NONE) value = index;
   }
+  FieldPartViews out;
   out.bracketed = has_bracket;
   if (has_bracket && has_assign) return out;
   if (has_assign) {
-    if (key && value) {
+    if (key != NONE && value != NONE) {
       out.kind = FieldParts::Kind::Named;
-      out.key = key->text();
-      out.value = value;
+      out.key = SyntaxToken(&tree, key).text();
+      out.value = AstExpr::cast(SyntaxNode(&tree, value));
     }
     return out;
   }
-  if (first_expression) {
+  if (first_expression != NONE) {
     out.kind = FieldParts::Kind::Positional;
-    out.value = first_expression;
+    out.value = AstExpr::cast(SyntaxNode(&tree, first_expression));
   }
   return out;
 }

@@ -20,7 +20,16 @@ SyntaxTree::SyntaxTree(std::string source, TreeVector<NodeRecord> nodes, TreeVec
       token_kinds_(std::move(token_kinds)),
       children_(std::move(children)),
       errors_(std::move(errors)),
-      kept_arrays_(kept_arrays) {}
+      kept_arrays_(kept_arrays) {
+  note_lengths();
+}
+
+void SyntaxTree::note_lengths() {
+  // Both node arrays are read with one check, so it holds the shorter length.
+  node_count_ = Length(std::min(nodes_.size(), node_kinds_.size()));
+  token_count_ = Length(std::min(token_kinds_.size(), token_parents_.size()));
+  child_count_ = Length(children_.size());
+}
 
 SyntaxTree::SyntaxTree(std::string source, const std::vector<NodeData>& nodes, const std::vector<TokenData>& tokens,
                        std::vector<ChildEntry> children, std::vector<SyntaxError> errors)
@@ -45,6 +54,7 @@ SyntaxTree::SyntaxTree(std::string source, const std::vector<NodeData>& nodes, c
     token_parents_.push_back(t.parent);
     token_kinds_.push_back(t.kind);
   }
+  note_lengths();
 }
 
 void tree_detail::child_slice_out_of_range() { platform::invariant_stop("child slice out of range"); }

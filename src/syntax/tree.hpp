@@ -343,6 +343,8 @@ class SyntaxTree {
                       static_cast<std::uint32_t>(token_kinds_.size()));
   }
   const TreeVector<ChildEntry>& children() const { return children_; }
+  // children().size(), read without the pointer arithmetic.
+  std::size_t child_entry_count() const { return child_count_.get(); }
   TokenAtOffset token_at_offset(TextSize offset) const;
 
   NodeData node_data(std::uint32_t index) const;
@@ -373,6 +375,28 @@ class SyntaxTree {
   std::vector<SyntaxError> errors_;
   // Built into arrays kept from an earlier tree rather than fresh ones.
   bool kept_arrays_ = false;
+
+  // An array length kept beside the arrays, so a checked read compares with one load
+  // instead of working the length out of two pointers (a division for node records).
+  // A move leaves zero behind, as it leaves the arrays empty.
+  class Length {
+   public:
+    Length() = default;
+    explicit Length(std::size_t n) : n_(n) {}
+    Length(Length&& o) noexcept : n_(std::exchange(o.n_, 0)) {}
+    Length& operator=(Length&& o) noexcept {
+      n_ = std::exchange(o.n_, 0);
+      return *this;
+    }
+    std::size_t get() const { return n_; }
+
+   private:
+    std::size_t n_ = 0;
+  };
+  void note_lengths();
+  Length node_count_;
+  Length token_count_;
+  Length child_count_;
 };
 
 class ChildRange {

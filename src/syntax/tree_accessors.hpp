@@ -28,7 +28,7 @@ namespace tree_detail {
 // ---- tree ----
 
 [[gnu::always_inline]] inline const NodeRecord& SyntaxTree::node_record(std::uint32_t index) const {
-  if (index >= nodes_.size()) [[unlikely]] platform::index_out_of_range("syntax node", index, nodes_.size());
+  if (index >= node_count_.get()) [[unlikely]] platform::index_out_of_range("syntax node", index, node_count_.get());
   return nodes_[index];
 }
 
@@ -38,18 +38,18 @@ namespace tree_detail {
 }
 
 [[gnu::always_inline]] inline SyntaxKind SyntaxTree::node_kind(std::uint32_t index) const {
-  if (index >= node_kinds_.size()) [[unlikely]] platform::index_out_of_range("syntax node", index, node_kinds_.size());
+  if (index >= node_count_.get()) [[unlikely]] platform::index_out_of_range("syntax node", index, node_count_.get());
   return node_kinds_[index];
 }
 
 [[gnu::always_inline]] inline TokenData SyntaxTree::token_data(std::uint32_t index) const {
-  if (index >= token_kinds_.size()) [[unlikely]] platform::index_out_of_range("syntax token", index, token_kinds_.size());
+  if (index >= token_count_.get()) [[unlikely]] platform::index_out_of_range("syntax token", index, token_count_.get());
   const SyntaxKind kind = token_kinds_[index];
   return TokenData{token_bounds_[index], token_bounds_[index + 1], token_parents_[index], kind};
 }
 
 [[gnu::always_inline]] inline SyntaxKind SyntaxTree::token_kind(std::uint32_t index) const {
-  if (index >= token_kinds_.size()) [[unlikely]] platform::index_out_of_range("syntax token", index, token_kinds_.size());
+  if (index >= token_count_.get()) [[unlikely]] platform::index_out_of_range("syntax token", index, token_count_.get());
   return token_kinds_[index];
 }
 
@@ -100,9 +100,9 @@ namespace tree_detail {
 
 [[gnu::always_inline]] inline ChildRange SyntaxNode::children() const {
   const NodeRecord& d = tree_->node_record(index_);
-  const auto& all = tree_->children();
-  if (std::size_t(d.children_start) + d.children_len > all.size()) [[unlikely]] tree_detail::child_slice_out_of_range();
-  const ChildEntry* b = all.data() + d.children_start;
+  if (std::size_t(d.children_start) + d.children_len > tree_->child_entry_count()) [[unlikely]]
+    tree_detail::child_slice_out_of_range();
+  const ChildEntry* b = tree_->children().data() + d.children_start;
   return ChildRange(tree_, b, b + d.children_len);
 }
 

@@ -224,6 +224,9 @@ TEST(AstViews, FieldPartsForms) {
       {"[k] = v", FieldParts::Kind::Other, "", nullptr, true},
       {"[k]", FieldParts::Kind::Positional, "", "k", true},
       {"k =", FieldParts::Kind::Other, "", nullptr},
+      {"k = ...", FieldParts::Kind::Named, "k", "..."},
+      {"...", FieldParts::Kind::Positional, "", "..."},
+      {"k = (v)", FieldParts::Kind::Named, "k", "(v)"},
   };
   for (const Case& c : cases) {
     const SyntaxTree t = parser::parse(std::string("x = { ") + c.field + " }");
@@ -243,6 +246,9 @@ TEST(AstViews, FieldPartsForms) {
     }
     ASSERT_TRUE(parts.value.has_value()) << c.field;
     EXPECT_EQ(parts.value->node().text(), c.value) << c.field;
+    if (std::string_view(c.value) == "...") {
+      EXPECT_EQ(parts.value->kind(), AstExpr::Kind::VarArgs) << c.field;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/invariant.hpp"
+#include "syntax/parser.hpp"
 
 namespace orvane::syntax {
 namespace {
@@ -289,6 +290,24 @@ TEST(SyntaxTreeQueries, ReadsPastTheArraysStopNamingTheArray) {
       EXPECT_EQ(e.message(), c.message);
     }
   }
+}
+
+// The checked reads compare with lengths kept beside the arrays: a move takes them
+// along, and the tree left behind stops every read instead of reading freed arrays.
+TEST(SyntaxTreeQueries, MovedTreesKeepTheirChecks) {
+  SyntaxTree from = parser::parse("x = 1");
+  const std::size_t nodes = from.nodes().size();
+  SyntaxTree to = std::move(from);
+  EXPECT_EQ(to.root().children().size(), to.node_record(0).children_len);
+  EXPECT_EQ(to.node_kind(static_cast<std::uint32_t>(nodes - 1)), to.nodes()[nodes - 1].kind);
+  EXPECT_THROW(to.node_kind(static_cast<std::uint32_t>(nodes)), platform::InvariantError);
+  EXPECT_THROW((void)from.node_kind(0), platform::InvariantError);  // NOLINT(bugprone-use-after-move)
+  EXPECT_THROW((void)from.token_kind(0), platform::InvariantError);
+  SyntaxTree again = parser::parse("y");
+  again = std::move(to);
+  EXPECT_EQ(again.nodes().size(), nodes);
+  EXPECT_NO_THROW((void)again.node_kind(static_cast<std::uint32_t>(nodes - 1)));
+  EXPECT_THROW((void)to.root().children(), platform::InvariantError);  // NOLINT(bugprone-use-after-move)
 }
 
 TEST(ChildEntry, TagAndIndexShareFourBytes) {
