@@ -138,7 +138,9 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
   std::size_t fields = 0;
   for (syntax::SyntaxElement e : table.children()) fields += e.is_node() && e.kind() == syntax::SyntaxKind::Field;
   members.reserve(members.size() + fields);
-  sites.reserve(sites.size() + fields);
+  // The sites are added together once the fields are read, in the slot order of a big map.
+  std::vector<MemberRangeMap::value_type> field_sites;
+  field_sites.reserve(fields);
   for (syntax::SyntaxElement e : table.children()) {
     if (!e.is_node() || e.kind() != syntax::SyntaxKind::Field) continue;
     const SyntaxNode field = e.as_node();
@@ -147,7 +149,7 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
     // The last site of a repeated key wins.
     if (const syntax::TextRange range = first_name_range(field).value_or(syntax::TextRange{0, 0});
         range != syntax::TextRange{0, 0}) {
-      sites.insert_or_assign(parts.key, range);
+      field_sites.emplace_back(parts.key, range);
     }
     const Visibility visibility = implicit_prefix_visibility(parts.key, implicit_protected_prefix);
     if (parts.value->kind() == AstExpr::Kind::TableConstructor) {
@@ -172,6 +174,7 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
     }
     members.push_back(FieldDoc{std::move(parts.key), field_type, visibility});
   }
+  sites.insert_or_assign_all(std::move(field_sites));
 }
 
 }  // namespace orvane::engine::annotations

@@ -2,6 +2,7 @@
 #include "engine/annotations/member_range_map.hpp"
 
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 
 namespace orvane::engine::annotations {
@@ -23,6 +24,11 @@ std::uint32_t index_mask(std::size_t count) { return tagged(count) ? kTaggedInde
 std::uint32_t tag_of(std::size_t hash, std::size_t count) {
   return tagged(count) ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 56) << 24 : 0;
 }
+
+// From this many pairs a batch is placed in slot order.
+constexpr std::size_t kPlacedInSlotOrder = 1024;
+// Slot-order placement sorts by the top bits of the home slot into this many runs.
+constexpr std::size_t kSlotRunBits = 12;
 
 // The smallest power of two that keeps `count` entries at most half full.
 std::size_t slot_count_for(std::size_t count) {
@@ -88,8 +94,8 @@ MemberRangeMap::Place MemberRangeMap::place_of(std::string_view name) const {
 }
 
 // Only for a name not present, at the place found for it.
-std::size_t MemberRangeMap::add(std::string_view name, syntax::TextRange range, const Place& place) {
-  entries_.emplace_back(std::string(name), range);
+std::size_t MemberRangeMap::add(std::string name, syntax::TextRange range, const Place& place) {
+  entries_.emplace_back(std::move(name), range);
   const std::size_t count = entries_.size();
   if (slots_.empty()) {
     if (count > kSearchedInPlace) rebuild_slots(count);
@@ -105,7 +111,8 @@ std::size_t MemberRangeMap::add(std::string_view name, syntax::TextRange range, 
 
 syntax::TextRange& MemberRangeMap::operator[](std::string_view name) {
   const Place place = place_of(name);
-  const std::size_t i = place.entry != entries_.size() ? place.entry : add(name, syntax::TextRange{}, place);
+  const std::size_t i =
+      place.entry != entries_.size() ? place.entry : add(std::string(name), syntax::TextRange{}, place);
   return entries_[i].second;
 }
 
@@ -113,8 +120,77 @@ std::pair<MemberRangeMap::const_iterator, bool> MemberRangeMap::emplace(std::str
                                                                         syntax::TextRange range) {
   const Place place = place_of(name);
   if (place.entry != entries_.size()) return {begin() + static_cast<std::ptrdiff_t>(place.entry), false};
-  const std::size_t i = add(name, range, place);
+  const std::size_t i = add(std::string(name), range, place);
   return {begin() + static_cast<std::ptrdiff_t>(i), true};
+}
+
+bool MemberRangeMap::place_in_slot_order(const std::vector<value_type>& batch) {
+  const std::size_t held = entries_.size();
+  const std::size_t count = batch.size();
+  const std::size_t mask = slots_.size() - 1;
+  // A stable counting sort of the pairs by the top bits of their home slots; each keeps its hash.
+  std::size_t slot_bits = 0;
+  while ((std::size_t{1} << slot_bits) < slots_.size()) ++slot_bits;
+  const std::size_t run_bits = slot_bits < kSlotRunBits ? slot_bits : kSlotRunBits;
+  const std::size_t shift = slot_bits - run_bits;
+  struct Hashed {
+    std::size_t hash;
+    std::uint32_t index;
+  };
+  std::vector<std::size_t> hashes(count);
+  std::vector<std::uint32_t> starts((std::size_t{1} << run_bits) + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    hashes[i] = name_hash(batch[i].first);
+    ++starts[((hashes[i] & mask) >> shift) + 1];
+  }
+  for (std::size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
+  std::vector<Hashed> ordered(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    ordered[starts[(hashes[i] & mask) >> shift]++] = Hashed{hashes[i], static_cast<std::uint32_t>(i)};
+  }
+  hashes = {};
+  const std::uint32_t indexes = index_mask(held + count);
+  for (const Hashed& h : ordered) {
+    const std::uint32_t tag = tag_of(h.hash, held + count);
+    const std::string& name = batch[h.index].first;
+    std::size_t s = h.hash & mask;
+    for (std::uint32_t slot = slots_[s]; slot != 0; s = (s + 1) & mask, slot = slots_[s]) {
+      if ((slot & ~indexes) != tag) continue;
+      const std::size_t entry = (slot & indexes) - 1;
+      if ((entry < held ? entries_[entry].first : batch[entry - held].first) == name) {
+        rebuild_slots(held + count);
+        return false;
+      }
+    }
+    slots_[s] = tag | static_cast<std::uint32_t>(held + h.index + 1);
+  }
+  return true;
+}
+
+void MemberRangeMap::insert_or_assign_all(std::vector<value_type> batch) {
+  const std::size_t held = entries_.size();
+  const std::size_t total = held + batch.size();
+  if (batch.size() >= kPlacedInSlotOrder && tagged(total)) {
+    if (slot_count_for(total) > slots_.size()) rebuild_slots(total);
+    if (place_in_slot_order(batch)) {
+      if (held == 0) {
+        entries_ = std::move(batch);
+      } else {
+        entries_.insert(entries_.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+      }
+      return;
+    }
+  }
+  // Small batches, and those naming a name twice or one held already, go pair by pair.
+  reserve(total);
+  for (value_type& pair : batch) {
+    const Place place = place_of(pair.first);
+    if (place.entry != entries_.size()) {
+      entries_[place.entry].second = pair.second;
+    } else {
+      add(std::move(pair.first), pair.second, place);
+    }
+  }
 }
 
 void MemberRangeMap::reserve(std::size_t count) {

@@ -39,6 +39,9 @@ class MemberRangeMap {
   std::pair<const_iterator, bool> try_emplace(std::string_view name, syntax::TextRange range) {
     return emplace(name, range);
   }
+  // insert_or_assign of each pair in order. A big batch takes its slots in slot order, so
+  // the probes run forward through the slot array instead of landing at random in it.
+  void insert_or_assign_all(std::vector<value_type> batch);
 
   void reserve(std::size_t count);
   void clear();
@@ -59,7 +62,11 @@ class MemberRangeMap {
   std::size_t slot_of(std::string_view name, std::size_t hash) const;
   std::size_t linear_find(std::string_view name) const;
   void rebuild_slots(std::size_t capacity);
-  std::size_t add(std::string_view name, syntax::TextRange range, const Place& place);
+  std::size_t add(std::string name, syntax::TextRange range, const Place& place);
+  // Gives each pair of the batch a slot, in slot order, as entries appended after the held
+  // ones; false, with slots over the held entries only, when a name is held already or
+  // repeated in the batch.
+  bool place_in_slot_order(const std::vector<value_type>& batch);
 
   std::vector<value_type> entries_;
   // Entry index plus one, 0 for an empty slot; a power of two in size, at most half full, and

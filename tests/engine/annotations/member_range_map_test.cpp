@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace orvane::engine::annotations {
 namespace {
@@ -87,6 +89,54 @@ TEST(MemberRangeMap, ReserveAndClearKeepAnswers) {
   MemberRangeMap copy = map;
   copy["b"] = at(5);
   EXPECT_EQ(map.at("b"), at(2));
+}
+
+// A batch gives the map pair-by-pair writes would: small and big batches, onto empty, short
+// and slotted maps, with names repeated in the batch or held before it; the map then keeps
+// answering and growing.
+TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
+  struct Case {
+    const char* what;
+    int held;
+    int count;
+    int repeat_every;  // a batch name reused every this many pairs (0: none)
+    bool overlap;      // the batch starts with names held before it
+  };
+  const Case cases[] = {
+      {"empty batch", 0, 0, 0, false},         {"small onto empty", 0, 100, 0, false},
+      {"big onto empty", 0, 5000, 0, false},   {"big onto short", 5, 3000, 0, false},
+      {"big onto slotted", 2000, 3000, 0, false}, {"repeat in big batch", 0, 3000, 997, false},
+      {"repeat in small batch", 3, 50, 7, false}, {"big names held before", 300, 2000, 0, true},
+  };
+  for (const Case& c : cases) {
+    MemberRangeMap batched;
+    MemberRangeMap single;
+    for (int i = 0; i < c.held; ++i) {
+      batched["h" + std::to_string(i)] = at(i);
+      single["h" + std::to_string(i)] = at(i);
+    }
+    std::vector<MemberRangeMap::value_type> batch;
+    for (int i = 0; i < c.count; ++i) {
+      std::string name = "b" + std::to_string(i);
+      if (c.overlap && i < c.held) name = "h" + std::to_string(c.held - 1 - i);
+      if (c.repeat_every != 0 && i > 0 && i % c.repeat_every == 0) name = "b" + std::to_string(i / c.repeat_every);
+      batch.emplace_back(name, at(100000 + i));
+      single.insert_or_assign(name, at(100000 + i));
+    }
+    batched.insert_or_assign_all(std::move(batch));
+    ASSERT_TRUE(std::equal(batched.begin(), batched.end(), single.begin(), single.end())) << c.what;
+    for (const auto& [name, range] : single) EXPECT_EQ(batched.at(name), range) << c.what << " " << name;
+    EXPECT_FALSE(batched.contains("missing")) << c.what;
+    // Later writes find the batch's names and place new ones.
+    for (int i = 0; i < 2000; i += 3) {
+      batched.emplace("b" + std::to_string(i), at(1));
+      batched["n" + std::to_string(i)] = at(2);
+      single.emplace("b" + std::to_string(i), at(1));
+      single["n" + std::to_string(i)] = at(2);
+    }
+    EXPECT_TRUE(std::equal(batched.begin(), batched.end(), single.begin(), single.end())) << c.what;
+    EXPECT_EQ(batched.at("n1998"), at(2)) << c.what;
+  }
 }
 
 }  // namespace
