@@ -132,10 +132,9 @@ std::uint64_t held_line_bytes(const std::vector<Outcome>& outcomes) {
 }
 
 // Bytes the rest of the outcomes holds, estimated: the records (in the pool's slots and in
-// the result list, both alive when the last file finishes) and the function references (a
-// set node with its string, and the string's own block when it is too long to sit inside it).
+// the result list, both alive when the last file finishes) and the function references (each
+// name list's text block and offset block).
 std::uint64_t held_record_bytes(const std::vector<Outcome>& outcomes) {
-  constexpr std::uint64_t kNode = 32 + sizeof(std::string);
   std::uint64_t bytes = outcomes.size() * (sizeof(Outcome) + sizeof(std::optional<Outcome>));
   for (const auto& outcome : outcomes) {
     if (!outcome.function_refs) continue;
@@ -143,9 +142,10 @@ std::uint64_t held_record_bytes(const std::vector<Outcome>& outcomes) {
     const auto& references = outcome.function_refs->references;
     if (path.native().capacity() > 15) bytes += block_bytes(path.native().data(), path.native().capacity() + 1);
     for (const auto* names : {&references.global_names, &references.root_names, &references.function_names}) {
-      for (const auto& name : *names) {
-        bytes += kNode + (name.capacity() > 15 ? block_bytes(name.data(), name.capacity() + 1) : 0);
-      }
+      const std::string& text = names->packed_text();
+      if (text.capacity() > 15) bytes += block_bytes(text.data(), text.capacity() + 1);
+      const auto& ends = names->packed_ends();
+      if (ends.capacity() > 0) bytes += block_bytes(ends.data(), ends.capacity() * sizeof(ends[0]));
     }
   }
   return bytes;

@@ -23,6 +23,7 @@
 #include "platform/memory_hooks.hpp"
 #include "support/process_allocator.hpp"
 #include "support/settled_rss.hpp"
+#include "server/lsp/background/warm_pool.hpp"
 #include "server/lsp/main_loop/start_up.hpp"
 #include "server/lsp/main_loop/warm_up.hpp"
 #include "server/lsp/transport/connection.hpp"
@@ -183,12 +184,15 @@ std::optional<StepFigures> measure_steps(const std::filesystem::path& root) {
     lsp::WarmSnapshot snapshot = lsp::snapshot_for_warm(*state, std::nullopt);
     snapshot.startup_warm = true;
     lsp::WarmResult result = state->services.warm_runner->run(snapshot);
-    lsp::release_worker_memory();
     if (result.results) {
       state->warm_results = std::move(result.results);
       out.warmed = true;
     }
     if (result.crossfile.has_value()) state->services.upkeep->apply_warm_crossfile(*state, std::move(result.crossfile));
+    // As the loop adopts a warm: what is left of the result is freed, then both pools collect.
+    result = lsp::WarmResult{};
+    lsp::release_worker_memory();
+    lsp::release_warm_pool_memory();
   }
   out.rss_kib[kWarm] = settled_rss_kib();
   out.live_bytes[kWarm] = bench::live_bytes();

@@ -3,6 +3,8 @@
 // of the store counts; stub functions are never anyone's to report.
 #include "engine/diagnostics/function_references.hpp"
 
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "engine/analysis/field_lookup.hpp"
@@ -42,8 +44,12 @@ class Collector {
       if (!record.keyof_classes.empty()) collect_keyof_arguments(call, record);
     }
     collect_root_names();
-    out_.is_meta_file = file_.is_meta_file;
-    return std::move(out_);
+    FunctionReferences out;
+    out.global_names = NameList(global_names_);
+    out.root_names = NameList(root_names_);
+    out.function_names = NameList(function_names_);
+    out.is_meta_file = file_.is_meta_file;
+    return out;
   }
 
  private:
@@ -58,7 +64,7 @@ class Collector {
       const std::string* name = file_.symbol(id).name.text();
       if (!name) continue;
       const auto it = store_.scope0_symbols.find(analysis::SymbolNameRef::name(*name));
-      if (it != store_.scope0_symbols.end() && it->second == id) out_.global_names.insert(*name);
+      if (it != store_.scope0_symbols.end() && it->second == id) global_names_.insert(*name);
     }
   }
 
@@ -67,12 +73,12 @@ class Collector {
       const analysis::Function& f = file_.function(id);
       if (!f.def_node.node_id) return;
       const auto it = definitions_.find(f.def_node.start);
-      if (it != definitions_.end()) out_.function_names.insert(it->second.begin(), it->second.end());
+      if (it != definitions_.end()) function_names_.insert(it->second.begin(), it->second.end());
       return;
     }
     if (!workspace_function(id)) return;
     const auto it = store_.qualified_function_names.find(id);
-    if (it != store_.qualified_function_names.end()) out_.function_names.insert(it->second);
+    if (it != store_.qualified_function_names.end()) function_names_.insert(it->second);
   }
 
   void note_field(TableIndex table, std::string_view name) {
@@ -171,14 +177,17 @@ class Collector {
     if (file_.scopes.empty()) return;
     for (const auto& [name, symbol] : file_.scopes[0].symbols) {
       const std::string* text = name.text();
-      if (text && file_.referenced_symbols.contains(symbol)) out_.root_names.insert(*text);
+      if (text && file_.referenced_symbols.contains(symbol)) root_names_.insert(*text);
     }
   }
 
   const FileAnalysis& file_;
   const analysis::PreResolvedGlobals& store_;
   const FunctionDefinitions& definitions_;
-  FunctionReferences out_;
+  // Gathered as sets, kept as packed lists.
+  std::set<std::string> global_names_;
+  std::set<std::string> root_names_;
+  std::set<std::string> function_names_;
 };
 
 }  // namespace

@@ -10,12 +10,18 @@ namespace {
 
 using Counts = analysis::model::StringMap<std::uint32_t>;
 
-void count_in(Counts& counts, const std::set<std::string>& names) {
-  for (const std::string& name : names) ++counts[name];
+void count_in(Counts& counts, const NameList& names) {
+  for (const std::string_view name : names) {
+    if (const auto it = counts.find(name); it != counts.end()) {
+      ++it->second;
+    } else {
+      counts.emplace(std::string(name), 1);
+    }
+  }
 }
 
-void count_out(Counts& counts, const std::set<std::string>& names) {
-  for (const std::string& name : names) {
+void count_out(Counts& counts, const NameList& names) {
+  for (const std::string_view name : names) {
     const auto it = counts.find(name);
     if (it == counts.end()) continue;
     if (--it->second == 0) counts.erase(it);

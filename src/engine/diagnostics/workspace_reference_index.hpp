@@ -10,17 +10,18 @@
 
 #include "core/path_key.hpp"
 #include "engine/analysis/model/maps.hpp"
+#include "engine/diagnostics/name_list.hpp"
 
 namespace orvane::engine::diagnostics {
 
 // What one file refers to.
 struct FunctionReferences {
   // Names of workspace globals (not stub globals) the file reads.
-  std::set<std::string> global_names;
+  NameList global_names;
   // Names of the file's root scope that the file reads.
-  std::set<std::string> root_names;
+  NameList root_names;
   // Qualified names of the functions the file refers to.
-  std::set<std::string> function_names;
+  NameList function_names;
   bool is_meta_file = false;
   friend bool operator==(const FunctionReferences&, const FunctionReferences&) = default;
 };

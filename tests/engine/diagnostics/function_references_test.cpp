@@ -21,7 +21,7 @@ using analysis::testing::field_of;
 using analysis::testing::table_of;
 using analysis::testing::TestStoreBuilder;
 using core::ValueType;
-using Names = std::set<std::string>;
+using Names = NameList;
 
 // A stub global and function below the layer line, workspace ones above it.
 analysis::StoreRef layered_store() {

@@ -19,8 +19,8 @@ void expect_counts_match_records(const WorkspaceReferenceIndex& index) {
   Counts globals;
   Counts functions;
   for (const auto& [path, record] : index.files) {
-    for (const std::string& name : record.global_names) ++globals[name];
-    for (const std::string& name : record.function_names) ++functions[name];
+    for (const std::string_view name : record.global_names) ++globals[std::string(name)];
+    for (const std::string_view name : record.function_names) ++functions[std::string(name)];
   }
   EXPECT_EQ(Counts(index.global_name_counts.begin(), index.global_name_counts.end()), globals);
   EXPECT_EQ(Counts(index.function_name_counts.begin(), index.function_name_counts.end()), functions);

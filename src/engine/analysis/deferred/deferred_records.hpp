@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/boxed_table.hpp"
 #include "core/external_location.hpp"
 #include "core/ids.hpp"
 #include "core/overload.hpp"
@@ -142,7 +143,9 @@ struct FieldHarvest {
   std::vector<ValueType> types;
   std::vector<ValueType> indexed_value_types;
   std::optional<ValueType> declared;
-  std::map<std::string, NestedFieldWrite> nested_fields;
+  // Boxed: few fields have member writes, and every writer file's harvest keeps one record
+  // per field it writes for as long as the cross-file cache holds it.
+  core::BoxedTable<std::map<std::string, NestedFieldWrite>> nested_fields;
   std::uint8_t drop_nil = 0;
   std::uint8_t has_untyped_write = 0;
   std::uint8_t is_write = 0;

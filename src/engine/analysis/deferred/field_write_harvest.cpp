@@ -173,7 +173,7 @@ class FieldWriteHarvester {
       at.start = at.name_start = write.range.start;
       at.end = at.name_end = write.range.end;
       at.analyzed_in = path_;
-      record_nested_write(entry(write.table_name, write.field).nested_fields, write.member, std::move(harvested), at);
+      record_nested_write(entry(write.table_name, write.field).nested_fields.edit(), write.member, std::move(harvested), at);
     }
   }
 

@@ -8,6 +8,7 @@
 #include "platform/guard.hpp"
 #include "platform/invariant.hpp"
 #include "platform/log.hpp"
+#include "platform/memory_hooks.hpp"
 
 namespace orvane::server::lsp {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 constexpr std::string_view SCAN_TARGET = "orvane_lsp::lsp::main_loop::scan";
 
 std::atomic<std::size_t> pools_made{0};
+std::atomic<tbb::task_arena*> made_pool{nullptr};
 
 tbb::task_arena* make_pool(std::size_t threads) {
   auto built = platform::run_guarded("warm pool", [&] {
@@ -43,11 +45,18 @@ tbb::task_arena& warm_thread_pool(std::size_t threads) {
   static tbb::task_arena* pool = nullptr;
   std::call_once(once, [&] {
     pool = make_pool(threads);
+    made_pool.store(pool, std::memory_order_release);
     pools_made.fetch_add(1);
   });
   return *pool;
 }
 
 std::size_t warm_pools_made() { return pools_made.load(); }
+
+void release_warm_pool_memory() {
+  const auto* hooks = platform::memory_hooks();
+  tbb::task_arena* pool = made_pool.load(std::memory_order_acquire);
+  if (pool && hooks && hooks->collect_memory) (void)collect_on_every_thread(*pool, hooks->collect_memory);
+}
 
 }  // namespace orvane::server::lsp

@@ -20,4 +20,8 @@ tbb::task_arena& warm_thread_pool(std::size_t threads);
 // How many times a warm pool was made in this process.
 std::size_t warm_pools_made();
 
+// collect_on_every_thread on the warm pool with the installed `collect_memory` hook; nothing
+// before the pool is made or without the hook. Only while no warm-up runs on the pool.
+void release_warm_pool_memory();
+
 }  // namespace orvane::server::lsp

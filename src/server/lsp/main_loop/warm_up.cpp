@@ -6,6 +6,7 @@
 #include "platform/log.hpp"
 #include "platform/memory_hooks.hpp"
 #include "platform/thread_body.hpp"
+#include "server/lsp/background/warm_pool.hpp"
 #include "server/lsp/failure_reports.hpp"
 #include "server/lsp/main_loop/loop_context.hpp"
 #include "server/lsp/worker_pool.hpp"
@@ -94,7 +95,6 @@ bool adopt_warm_result(LoopContext& ctx, WarmResult result) {
   if (!current) {
     platform::log_debug(LOG_TARGET, "Discarding stale warm (gen {} != {})", result.generation, state.generation);
   } else {
-    release_worker_memory();
     if (result.results) {
       state.warm_results = std::move(result.results);
     } else if (!state.warm_results) {
@@ -103,6 +103,11 @@ bool adopt_warm_result(LoopContext& ctx, WarmResult result) {
     state.warm_generation = result.generation;
     if (result.crossfile.has_value()) state.services.upkeep->apply_warm_crossfile(state, std::move(result.crossfile));
     if (ctx.flags.diagnostic_refresh) ctx.refresh_diagnostics = true;
+    // What the pool threads made and the adoption let go (the replaced results, the merged
+    // references) is freed first, so their heaps give it back in the collection.
+    result = WarmResult{};
+    release_worker_memory();
+    release_warm_pool_memory();
   }
   if (std::exchange(ctx.startup_warm_pending, false)) restore_purge_delay();
   if (ctx.pending_warm && !state.warm_in_flight) {

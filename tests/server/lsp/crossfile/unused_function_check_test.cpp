@@ -81,7 +81,7 @@ struct CheckWorkspace {
 
   void read_by(const std::string& file, std::set<std::string> globals) {
     engine::diagnostics::FunctionReferences record;
-    record.global_names = std::move(globals);
+    record.global_names = engine::diagnostics::NameList(globals);
     engine::diagnostics::update_file_references(state.references_by_file, (dir.path() / file).string(), record);
   }
 
