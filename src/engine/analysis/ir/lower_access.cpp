@@ -277,10 +277,10 @@ bool scope_resolves_g_to_stub(const AnalysisData& data, ScopeIndex scope) {
   return g && g->is_global();
 }
 
+// The parser makes a name reference of its Name token alone, so the node's text is the
+// name's: a read of the node's record, no scan of its children.
 bool is_g_name_ref(const SyntaxNode& node) {
-  if (node.kind() != SyntaxKind::NameRef) return false;
-  const std::optional<SyntaxToken> token = node.child_token_of_kind(SyntaxKind::Name);
-  return token && token->text() == "_G";
+  return node.kind() == SyntaxKind::NameRef && node.text() == "_G";
 }
 
 ExprId lower_global_name(AnalysisContext& ctx, std::string_view name, TextSize token_start, ScopeIndex scope) {
