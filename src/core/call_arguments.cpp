@@ -29,8 +29,8 @@ syntax::TextSize trimmed_end(const syntax::SyntaxTree& tree, std::uint32_t last,
 }  // namespace
 
 // The subtree's last token, trivia included, is found on one path down through last
-// children; read field by field, as the lowering asks this of every argument and receiver.
-syntax::TextRange argument_range(const syntax::SyntaxNode& node) {
+// children, read field by field.
+syntax::TextRange call_arguments_detail::argument_range_walked(const syntax::SyntaxNode& node) {
   const syntax::SyntaxTree& tree = node.tree();
   const syntax::NodeRecord& data = tree.node_record(node.index());
   const bool significant = data.start != syntax::kNoStart;

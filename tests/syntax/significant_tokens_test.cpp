@@ -56,5 +56,31 @@ TEST(SignificantTokens, FirstTokenAloneMatchesTheSpan) {
   }
 }
 
+// A name reference is its Name token alone, with trivia or broken code around it: readers
+// take the node's text for the name's.
+TEST(SignificantTokens, NameReferenceHoldsItsNameTokenAlone) {
+  const std::string_view sources[] = {
+      "x = _G --[[c]] .print\n",
+      "f( a --c\n, b\n)\n",
+      "return (_G)[ k ], -- tail\n y",
+      "local t = { a = b, [c] = d } x = a.b:c(",
+      "if a then b = c elseif",
+  };
+  for (std::string_view source : sources) {
+    const SyntaxTree t = parser::parse(source);
+    std::size_t names = 0;
+    for (SyntaxNode node : t.root().descendant_nodes()) {
+      if (node.kind() != SyntaxKind::NameRef) continue;
+      ++names;
+      ASSERT_EQ(node.child_count(), 1u) << source;
+      const SyntaxElement only = node.child(0);
+      ASSERT_TRUE(only.is_token()) << source;
+      EXPECT_EQ(only.kind(), SyntaxKind::Name) << source;
+      EXPECT_EQ(node.text(), only.as_token().text()) << source;
+    }
+    EXPECT_GT(names, 0u) << source;
+  }
+}
+
 }  // namespace
 }  // namespace orvane::syntax

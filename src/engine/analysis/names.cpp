@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/analysis/analysis_context.hpp"
+#include "engine/analysis/name_text_lookup.hpp"
 
 #include "engine/analysis/versions.hpp"
 #include "platform/invariant.hpp"
@@ -173,6 +174,10 @@ std::optional<SymbolIndex> lookup_name(const AnalysisData& data, SymbolNameRef n
 std::optional<SymbolIndex> lookup_name(const AnalysisContext& ctx, SymbolNameRef name, ScopeIndex scope,
                                        bool exclude, SymbolIndex excluded) {
   return find_through_links(ctx, name.prehashed(), scope, not_excluded(exclude, excluded));
+}
+
+std::optional<SymbolIndex> lookup_name_text(const AnalysisContext& ctx, std::string_view text, ScopeIndex scope) {
+  return find_through_links(ctx, SymbolNameRef::name(text).prehashed(), scope, not_excluded(false, SymbolIndex()));
 }
 
 std::optional<SymbolIndex> lookup_name_at(const AnalysisData& data, SymbolNameRef name, ScopeIndex scope,

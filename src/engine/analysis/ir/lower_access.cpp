@@ -8,6 +8,7 @@
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/ir/lowering.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
+#include "engine/analysis/name_text_lookup.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/table_operations.hpp"
 #include "engine/annotations/name_paths.hpp"
@@ -166,7 +167,7 @@ ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
   // Both read before the lookup, so the token's record is loaded once.
   const std::string_view text = token->text();
   const TextSize token_start = token->text_range().start;
-  const std::optional<SymbolIndex> found = lookup_name(ctx, SymbolNameRef::name(text), scope);
+  const std::optional<SymbolIndex> found = lookup_name_text(ctx, text, scope);
   if (!found) return unknown(ctx);
   const SymbolIndex symbol = *found;
   const ScopeFacts& f = ctx.facts;
@@ -277,10 +278,10 @@ bool scope_resolves_g_to_stub(const AnalysisData& data, ScopeIndex scope) {
   return g && g->is_global();
 }
 
+// The parser makes a name reference of its Name token alone, so the node's text is the
+// name's: a read of the node's record, no scan of its children.
 bool is_g_name_ref(const SyntaxNode& node) {
-  if (node.kind() != SyntaxKind::NameRef) return false;
-  const std::optional<SyntaxToken> token = node.child_token_of_kind(SyntaxKind::Name);
-  return token && token->text() == "_G";
+  return node.kind() == SyntaxKind::NameRef && node.text() == "_G";
 }
 
 ExprId lower_global_name(AnalysisContext& ctx, std::string_view name, TextSize token_start, ScopeIndex scope) {

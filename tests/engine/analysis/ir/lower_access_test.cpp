@@ -201,6 +201,14 @@ TEST(LowerAccess, GlobalTableFormsReadTheGlobal) {
   }
   Lowered own_g = lower_returned("local _G return _G.print", {.store = store});
   EXPECT_EQ(own_g.text(), "Field(Ref(_G@0).print)");
+  // Only a plain read of the name `_G` is the global table.
+  const Case not_the_name[] = {
+      {"return _G2.print", "Field(?.print)"},
+      {"return G.print", "Field(?.print)"},
+      {"return (_G).print", "Field(Same(Ref(_G@0)).print)"},
+      {"return _G._G.print", "Field(Ref(_G@0).print)"},
+  };
+  for (const Case& c : not_the_name) EXPECT_EQ(lower_returned(c.source, {.store = store}).text(), c.expected) << c.source;
 }
 
 TEST(LowerAccess, AddonNamespaceSelectAtFileLevelOnly) {
