@@ -13,6 +13,7 @@
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/method_override.hpp"
+#include "engine/analysis/restricted_fields.hpp"
 #include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/syntax_walks.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
@@ -121,6 +122,8 @@ std::optional<RelatedInfo> visibility_related_info(const FileAnalysis& file, Tab
 
 void AccessModifier::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                 std::vector<Diagnostic>& out) const {
+  // Without a private or protected field anywhere no chain can be judged.
+  if (!analysis::may_meet_restricted_field(file)) return;
   // A bare name (one Name token) has no field to judge, so only the chain kinds are visited.
   const std::vector<std::uint32_t> chains =
       nodes_by_kind(tree)->of_kinds({SyntaxKind::DotAccess, SyntaxKind::MethodCall, SyntaxKind::BracketAccess});
