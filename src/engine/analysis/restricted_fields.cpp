@@ -1,4 +1,4 @@
-// The file's and the store's test for private or protected fields.
+// The store's and the file's test for private or protected fields.
 #include "engine/analysis/restricted_fields.hpp"
 
 #include <memory>
@@ -43,12 +43,21 @@ bool store_answer(const StoreRef& store) {
 
 }  // namespace
 
-bool may_meet_restricted_field(const AnalysisData& data) {
-  for (const TableInfo& table : data.tables)
-    if (any_restricted(table.fields)) return true;
+bool may_meet_restricted_field(const AnalysisData& data, std::size_t field_budget) {
+  if (data.shared && store_answer(data.shared)) return true;
+  std::size_t left = field_budget;
+  const auto restricted = [&](const FieldMap& fields) {
+    for (const auto& [name, field] : fields) {
+      if (left == 0 || field.visibility != VISIBILITY_PUBLIC) return true;
+      --left;
+    }
+    return false;
+  };
   for (const auto& [table, fields] : data.field_overlay)
-    if (any_restricted(fields)) return true;
-  return data.shared && store_answer(data.shared);
+    if (restricted(fields)) return true;
+  for (const TableInfo& table : data.tables)
+    if (restricted(table.fields)) return true;
+  return false;
 }
 
 }  // namespace orvane::engine::analysis

@@ -211,6 +211,10 @@ TEST(AccessModifier, RestrictedFieldsOutsideTheFileAnnotations) {
   public_store.store = store_with(analysis::VISIBILITY_PUBLIC);
   testing::HarnessOptions implicit;
   implicit.analysis.implicit_protected_prefix = true;
+  // More public fields ahead of the private one than the search looks at for one chain.
+  std::string crowded = "---@class Crowd\n";
+  for (int i = 0; i < 100; ++i) crowded += "---@field f" + std::to_string(i) + " number\n";
+  crowded += "---@field private last number\nlocal Crowd = {}\n---@type Crowd\nlocal c\nlocal x = c.last\n";
   const std::vector<StoreCase> cases = {
       {"private in a store class", reads_store, private_store,
        {"3:13-3:16: [access-private] 'pin' is private and cannot be accessed here"}},
@@ -223,6 +227,8 @@ TEST(AccessModifier, RestrictedFieldsOutsideTheFileAnnotations) {
       {"the implicit prefix on", prefixed, implicit,
        {"8:13-8:18: [access-protected] '_load' is protected and cannot be accessed here"}},
       {"the implicit prefix off", prefixed, {}, {}},
+      {"a private field behind many public ones", crowded, {},
+       {"106:13-106:17: [access-private] 'last' is private and cannot be accessed here"}},
   };
   for (const StoreCase& c : cases) {
     SCOPED_TRACE(c.name);
