@@ -13,6 +13,7 @@
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/queries/method_override.hpp"
+#include "engine/analysis/restricted_fields.hpp"
 #include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/syntax_walks.hpp"
 #include "engine/analysis/table_hierarchy.hpp"
@@ -122,8 +123,15 @@ std::optional<RelatedInfo> visibility_related_info(const FileAnalysis& file, Tab
 void AccessModifier::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                 std::vector<Diagnostic>& out) const {
   // A bare name (one Name token) has no field to judge, so only the chain kinds are visited.
+  const auto by_kind = nodes_by_kind(tree);
+  const std::size_t chain_count = by_kind->of(SyntaxKind::DotAccess).size() +
+                                  by_kind->of(SyntaxKind::MethodCall).size() +
+                                  by_kind->of(SyntaxKind::BracketAccess).size();
+  // Without a private or protected field anywhere no chain can be judged. The search is
+  // bounded by the chains' number, so it never costs more than the chains would.
+  if (!analysis::may_meet_restricted_field(file, 8 * chain_count + 64)) return;
   const std::vector<std::uint32_t> chains =
-      nodes_by_kind(tree)->of_kinds({SyntaxKind::DotAccess, SyntaxKind::MethodCall, SyntaxKind::BracketAccess});
+      by_kind->of_kinds({SyntaxKind::DotAccess, SyntaxKind::MethodCall, SyntaxKind::BracketAccess});
   const std::shared_ptr<NameLookups> roots = name_lookups(file);
   const ScopeAt scope_at(file);
   std::vector<syntax::SyntaxToken> names;

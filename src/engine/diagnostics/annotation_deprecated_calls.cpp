@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/analysis/class_queries.hpp"
+#include "engine/analysis/queries/display.hpp"
 #include "engine/diagnostics/annotation_metadata.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
@@ -19,9 +20,9 @@ using analysis::FunctionIndex;
 using core::FlavorSet;
 using core::TypeKind;
 
+// Through the run's display memo: the other rules ask the same callees and receivers.
 std::optional<core::ValueType> display_type(const FileAnalysis& file, ExprId expr) {
-  analysis::VisitedSet visited;
-  return file.services->display_type_of_expr(file, file.expr_type_memo, expr, visited, 0);
+  return analysis::queries::expr_display_type(file, expr);
 }
 
 // A stub function the file's classic flavors still have.

@@ -96,7 +96,53 @@ std::optional<ConditionVerdict> numeric_order(const FileAnalysis& file, const Ex
   return verdict(holds ? Kind::AlwaysTrue : Kind::AlwaysFalse);
 }
 
+bool unstored(const FileAnalysis& file, ExprId expr) {
+  return !expr.is_global() && (expr.value() >= file.expr_type_memo.size() || !file.expr_type_memo[expr.value()]);
+}
+
+// A comparison or `not` the resolution left untyped shows as a plain boolean or as
+// nothing, whatever its operands show: neither is ever always truthy or falsy.
+bool boolean_or_nothing(const FileAnalysis& file, ExprId expr) {
+  if (!unstored(file, expr)) return false;
+  const Expr& e = file.expr(expr);
+  if (const auto* binary = e.as<Expr::Binary>()) return analysis::is_comparison(binary->op);
+  const auto* unary = e.as<Expr::Unary>();
+  return unary && unary->op == OperatorCode::Not;
+}
+
+// What the display walk shows for an operand without walking below it, when that is
+// plain: a stored type, a constant, a variable's version, or a boolean for an operand
+// that shows a boolean or nothing (the two give one verdict here). Else none.
+std::optional<std::optional<ValueType>> shown_without_walk(const FileAnalysis& file, ExprId expr) {
+  if (expr.is_global()) return std::nullopt;
+  const Expr& e = file.expr(expr);
+  if (!unstored(file, expr)) {
+    // Secret regions may change a stored field read or call result.
+    if (!file.narrowing.secret_ranges.empty() && (e.as<Expr::FieldAccess>() || e.as<Expr::Call>())) return std::nullopt;
+    return file.expr_type_memo[expr.value()];
+  }
+  if (const auto* constant = e.as<Expr::Constant>()) return std::optional<ValueType>(constant->type);
+  if (const auto* ref = e.as<Expr::SymbolRef>()) return file.version(ref->symbol, ref->version).resolved;
+  if (boolean_or_nothing(file, expr)) return std::optional<ValueType>(ValueType::boolean());
+  return std::nullopt;
+}
+
+// True when the condition has no truthiness verdict, told without the display walk. `a
+// and b`, with b a boolean or nothing, shows nothing, a union holding b, or b itself
+// unless a is always falsy; a secret a takes the walk too. The walk below b is work
+// no verdict reads.
+bool no_truthiness_verdict(const FileAnalysis& file, ExprId expr) {
+  if (boolean_or_nothing(file, expr)) return true;
+  const auto* binary = file.expr(expr).as<Expr::Binary>();
+  if (!binary || binary->op != OperatorCode::And || !unstored(file, expr) || !boolean_or_nothing(file, binary->rhs))
+    return false;
+  const std::optional<std::optional<ValueType>> left = shown_without_walk(file, binary->lhs);
+  if (!left) return false;
+  return !*left || (!(*left)->contains_secret() && !(*left)->is_always_falsy());
+}
+
 ConditionVerdict truthiness(const FileAnalysis& file, ExprId expr) {
+  if (no_truthiness_verdict(file, expr)) return {};
   const std::optional<ValueType> type = display(file, expr);
   if (!type || type_contains_any_or_generic(*type)) return {};
   const bool truthy = type->is_always_truthy();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/analysis/queries/display.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "engine/diagnostics/table_call_target.hpp"
@@ -34,9 +35,9 @@ using analysis::FunctionIndex;
 using core::TypeKind;
 using syntax::SyntaxKind;
 
+// Through the run's display memo: the other rules ask the same callees and receivers.
 std::optional<core::ValueType> display_type(const FileAnalysis& file, ExprId expr) {
-  analysis::VisitedSet visited;
-  return file.services->display_type_of_expr(file, file.expr_type_memo, expr, visited, 0);
+  return analysis::queries::expr_display_type(file, expr);
 }
 
 // The first call expression (result 0) of each range, built once per file at the first

@@ -193,9 +193,11 @@ std::optional<OperatorFinding> operator_secret_finding(const AnalysisData& data,
   if (const auto* bin = node.as<Expr::Binary>()) {
     const bool comparison = is_comparison(bin->op);
     if (!comparison && !is_arithmetic(bin->op)) return std::nullopt;
+    // An untyped left side decides: the right one is not walked for nothing.
     const std::optional<ValueType> left = displayed_type(data, bin->lhs);
+    if (!left) return std::nullopt;
     const std::optional<ValueType> right = displayed_type(data, bin->rhs);
-    if (!left || !right) return std::nullopt;
+    if (!right) return std::nullopt;
     const bool left_secret = type_is_secret(*left);
     if (!left_secret && !type_is_secret(*right)) return std::nullopt;
     if (bin->op == OperatorCode::Equal || bin->op == OperatorCode::NotEqual) {

@@ -66,31 +66,31 @@ std::uint32_t slot_hash(std::string_view name, std::uint64_t scope) noexcept {
 }  // namespace
 
 void NameLookups::grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? 256 : old.size() * 2, Slot{});
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (!slot.used) continue;
-    std::size_t i = slot.hash & mask;
-    while (slots_[i].used) i = (i + 1) & mask;
-    slots_[i] = slot;
+  places_.assign(places_.empty() ? 256 : places_.size() * 2, 0);
+  // The walks fill at most half the table: room for them all until the next growth.
+  kept_.reserve(places_.size() / 2);
+  const std::size_t mask = places_.size() - 1;
+  for (std::size_t k = 0; k < kept_.size(); ++k) {
+    std::size_t i = kept_[k].hash & mask;
+    while (places_[i] != 0) i = (i + 1) & mask;
+    places_[i] = static_cast<std::uint32_t>(k + 1);
   }
 }
 
 const NameLookups::Slot& NameLookups::kept(std::string_view name, ScopeIndex scope) {
   const ScopeIndex stop = stop_of(scope);
   const std::uint32_t hash = slot_hash(name, stop.value());
-  if ((used_ + 1) * 2 > slots_.size()) grow();
-  const std::size_t mask = slots_.size() - 1;
+  if ((kept_.size() + 1) * 2 > places_.size()) grow();
+  const std::size_t mask = places_.size() - 1;
   std::size_t i = hash & mask;
-  for (; slots_[i].used; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
+  for (; places_[i] != 0; i = (i + 1) & mask) {
+    const Slot& slot = kept_[places_[i] - 1];
     if (slot.hash == hash && slot.scope == stop.value() && slot.length == name.size() &&
         std::string_view(slot.name, slot.length) == name)
       return slot;
   }
-  Slot& slot = slots_[i];
-  slot.used = true;
+  Slot& slot = kept_.emplace_back();
+  places_[i] = static_cast<std::uint32_t>(kept_.size());
   slot.scope = stop.value();
   slot.name = name.data();
   slot.length = static_cast<std::uint32_t>(name.size());
@@ -102,7 +102,6 @@ const NameLookups::Slot& NameLookups::kept(std::string_view name, ScopeIndex sco
     const analysis::Symbol& symbol = data_.symbol(*slot.symbol);
     slot.defined_from = symbol.versions.empty() ? ~std::uint64_t{0} : symbol.versions.front().def.start;
   }
-  ++used_;
   return slot;
 }
 

@@ -41,7 +41,6 @@ class NameLookups {
     const char* name = nullptr;
     std::uint32_t length = 0;
     std::uint32_t hash = 0;
-    bool used = false;
     std::optional<analysis::SymbolIndex> symbol;
     std::uint64_t defined_from = 0;
   };
@@ -54,9 +53,11 @@ class NameLookups {
   // For each file scope, the first scope of its chain that declares a name, is the root, has
   // no parent in the file or is no file scope (itself when a parent loop never meets one).
   std::vector<std::uint64_t> stops_;
-  // Open addressing with linear probing, a power of two long and at most half full.
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
+  // The kept walks in the order they were made, and an open-addressing table over them
+  // (linear probing, a power of two long, at most half full) holding each one's place plus
+  // one (0: empty): growing the table then moves small places, not the walks.
+  std::vector<Slot> kept_;
+  std::vector<std::uint32_t> places_;
 };
 
 // While alive, the calls on this thread for `file` share one memo (the runner opens one per

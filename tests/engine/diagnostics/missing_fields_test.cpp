@@ -180,5 +180,61 @@ TEST(AccessModifier, OnlyADeclaredVisibilityCarriesADeclarationLine) {
   EXPECT_EQ(fixture.source.substr(key->start, key->end - key->start), "---@field protected key string");
 }
 
+// The rule stops early when no field anywhere is private or protected, so a restricted field
+// that only the store, the implicit `_` prefix or a parent holds must still be found.
+TEST(AccessModifier, RestrictedFieldsOutsideTheFileAnnotations) {
+  const auto store_with = [](std::uint8_t visibility) {
+    analysis::testing::TestStoreBuilder builder;
+    analysis::TableInfo safe;
+    analysis::FieldInfo pin;
+    pin.ty = core::ValueType::string();
+    pin.visibility = visibility;
+    safe.fields.insert_or_assign("pin", pin);
+    builder.class_table("Safe", safe);
+    return builder.build();
+  };
+  const std::string reads_store = "---@type Safe\nlocal s\nlocal p = s.pin\n";
+  const std::string prefixed =
+      "---@class Cart\nlocal Cart = {}\nfunction Cart:fill()\n  self._load = 1\nend\n"
+      "---@type Cart\nlocal c\nlocal n = c._load\n";
+  struct StoreCase {
+    std::string name;
+    std::string source;
+    testing::HarnessOptions options;
+    std::vector<std::string> expected;
+  };
+  testing::HarnessOptions private_store;
+  private_store.store = store_with(analysis::VISIBILITY_PRIVATE);
+  testing::HarnessOptions protected_store;
+  protected_store.store = store_with(analysis::VISIBILITY_PROTECTED);
+  testing::HarnessOptions public_store;
+  public_store.store = store_with(analysis::VISIBILITY_PUBLIC);
+  testing::HarnessOptions implicit;
+  implicit.analysis.implicit_protected_prefix = true;
+  // More public fields ahead of the private one than the search looks at for one chain.
+  std::string crowded = "---@class Crowd\n";
+  for (int i = 0; i < 100; ++i) crowded += "---@field f" + std::to_string(i) + " number\n";
+  crowded += "---@field private last number\nlocal Crowd = {}\n---@type Crowd\nlocal c\nlocal x = c.last\n";
+  const std::vector<StoreCase> cases = {
+      {"private in a store class", reads_store, private_store,
+       {"3:13-3:16: [access-private] 'pin' is private and cannot be accessed here"}},
+      {"protected in a store class", reads_store, protected_store,
+       {"3:13-3:16: [access-protected] 'pin' is protected and cannot be accessed here"}},
+      {"public in a store class", reads_store, public_store, {}},
+      {"private in a store parent of a file class",
+       "---@class Vault : Safe\nlocal Vault = {}\n---@type Vault\nlocal v\nlocal p = v.pin\n", private_store,
+       {"5:13-5:16: [access-private] 'pin' is private and cannot be accessed here"}},
+      {"the implicit prefix on", prefixed, implicit,
+       {"8:13-8:18: [access-protected] '_load' is protected and cannot be accessed here"}},
+      {"the implicit prefix off", prefixed, {}, {}},
+      {"a private field behind many public ones", crowded, {},
+       {"106:13-106:17: [access-private] 'last' is private and cannot be accessed here"}},
+  };
+  for (const StoreCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(testing::run_rule(rule_access_modifier(), testing::analyse_fixture(c.source, c.options)), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace orvane::engine::diagnostics

@@ -87,6 +87,24 @@ TEST(RedundantCondition, TruthinessAndNot) {
   });
 }
 
+// `a and <test>`: only an always-falsy `a` decides the condition; any other `a`, and any
+// comparison or `not` alone, leaves it open.
+TEST(RedundantCondition, AndOfATest) {
+  expect_cases({
+      {"false and a test", "local x = 1\nif false and x == 1 then end\n",
+       {"2:4-2:20: [redundant-condition] condition is always falsy (`false`)"}},
+      {"nil and a not", "local x = 1\nif nil and not x then end\n",
+       {"2:4-2:17: [redundant-condition] condition is always falsy (`nil`)"}},
+      {"falsy local and a test", "local off = false\nlocal x = 1\nif off and x < 2 then end\n",
+       {"3:4-3:17: [redundant-condition] condition is always falsy (`false`)"}},
+      {"optional local and a test", "---@type string?\nlocal s\nif s and s == \"a\" then end\n", kNone},
+      {"true and a test", "local x = 1\nif true and x < 2 then end\n", kNone},
+      {"test and not", "local t = {}\nif t.a ~= nil and not t.b then end\n", kNone},
+      {"field read and a test", "local t = { a = false }\nif t.a and t.b == 1 then end\n", kNone},
+      {"a test alone", "local x = 1\nif x ~= 2 then end\n", kNone},
+  });
+}
+
 TEST(RedundantCondition, LoopExemptions) {
   expect_cases({
       {"set in an earlier loop",

@@ -23,7 +23,8 @@ namespace {
 
 // Reads before a local's definition in its own scope, shadowed parameters and loop
 // variables, `local x = x`, upvalues, names only the store or its FrameXML part declares,
-// names nothing declares, and one name declared in more scopes than a short search covers.
+// names nothing declares, one name declared in more scopes than a short search covers, and
+// more distinct names than the memo first makes room for.
 std::string fixture_source() {
   std::string s = R"(local a = 1
 print(b, Stored, Frame)
@@ -42,6 +43,9 @@ print(Stored, z, Frame, nothing)
 )";
   for (int i = 0; i < 12; ++i) s += "do print(v) local v = " + std::to_string(i) + "; do print(v, a) end end\n";
   s += "local v = v\nprint(v)\n";
+  // More distinct names than the memo's first table holds, so its answers survive growing.
+  for (int i = 0; i < 300; ++i) s += "local n" + std::to_string(i) + " = m" + std::to_string(i) + "\n";
+  s += "print(n0, n299, m7)\n";
   return s;
 }
 

@@ -172,7 +172,13 @@ void DisplayMemoWalk::leave(ExprId expr, std::uint64_t depth, const std::optiona
   lists_.frames.pop_back();
   note_range(frame.lowest, frame.highest, frame.deepest);
   if (conflicted_ || cuts_ != frame.cuts_before) return;
-  lists_.kept.push_back({expr.value(), Entry{shown, frame.lowest, frame.highest, frame.deepest - depth}});
+  // Filled in place: a built pair would copy the shown type twice on its way into the list.
+  auto& [id, entry] = lists_.kept.emplace_back();
+  id = expr.value();
+  entry.type = shown;
+  entry.lowest = frame.lowest;
+  entry.highest = frame.highest;
+  entry.reach = frame.deepest - depth;
 }
 
 void DisplayMemoWalk::commit() {

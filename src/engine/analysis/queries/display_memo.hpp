@@ -46,7 +46,8 @@ struct ExprDisplayMemo {
   void keep_leaf(std::uint64_t id, const std::optional<core::ValueType>& type) {
     if (!make_slot(id)) return;
     Entry& entry = kept.emplace_back();
-    entry.type = type;
+    // The new entry's type is empty: constructed into, not assigned.
+    if (type) entry.type.emplace(*type);
     entry.lowest = id;
     entry.highest = id;
     slots[id] = static_cast<std::uint32_t>(kept.size());

@@ -19,11 +19,13 @@ void push_distinct(std::vector<ValueType>& list, ValueType type) {
 }
 
 // The display types of the field's value expressions, in order of first appearance.
+// Each value is shown through the pass's memo when one is open (`resolved` is the data's
+// own list): a class's fields are shown again for every value checked against it.
 std::vector<ValueType> value_display_types(const AnalysisData& data, ResolvedTypeView resolved,
                                            const FieldInfo& field) {
   std::vector<ValueType> shown;
   for (const ExprId e : field_value_exprs(data, resolved, field).exprs) {
-    if (std::optional<ValueType> t = expr_display_type(data, resolved, e)) push_distinct(shown, std::move(*t));
+    if (std::optional<ValueType> t = expr_display_type(data, e)) push_distinct(shown, std::move(*t));
   }
   return shown;
 }
@@ -43,13 +45,12 @@ std::optional<ValueType> field_any_display_type(const AnalysisData& data, Resolv
 }
 
 // A declared table type with the table shapes of the file's own values merged in.
-std::optional<ValueType> refine_field_table_type(const AnalysisData& data, ResolvedTypeView resolved,
-                                                 const FieldInfo& field) {
+std::optional<ValueType> refine_field_table_type(const AnalysisData& data, const FieldInfo& field) {
   std::vector<ValueType> values;
   if (field.ty->is(TypeKind::Table) && field.ty->table_index()) {
     auto add = [&](ExprId e) {
       if (e.is_global()) return;
-      if (std::optional<ValueType> t = expr_display_type(data, resolved, e)) values.push_back(std::move(*t));
+      if (std::optional<ValueType> t = expr_display_type(data, e)) values.push_back(std::move(*t));
     };
     add(field.value_expr);
     for (const ExprId e : field.other_exprs) add(e);
@@ -127,7 +128,7 @@ std::optional<ValueType> field_display_type(const AnalysisData& data, const Fiel
     std::optional<ValueType> shown = field_any_display_type(data, resolved, field);
     return shown ? shown : ValueType::any();
   }
-  std::optional<ValueType> refined = refine_field_table_type(data, resolved, field);
+  std::optional<ValueType> refined = refine_field_table_type(data, field);
   return refined ? refined : field.ty;
 }
 
