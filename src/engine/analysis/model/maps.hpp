@@ -63,7 +63,7 @@ using RangeMap = std::unordered_map<TextRange, V, RangeHash>;
 // (table, field name) pairs.
 struct TableFieldHash {
   std::size_t operator()(const std::pair<TableIndex, std::string>& p) const noexcept {
-    return core::hash_id_pair(p.first.value(), std::hash<std::string_view>{}(p.second));
+    return core::hash_id_pair(p.first.value(), core::text_hash(p.second));
   }
 };
 using TableFieldSet = std::unordered_set<std::pair<TableIndex, std::string>, TableFieldHash>;
