@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "core/text_hash.hpp"
+
 namespace orvane::core {
 
 namespace {
@@ -63,7 +65,7 @@ std::strong_ordering path_key_compare(std::string_view a, std::string_view b) no
 std::size_t path_key_hash(std::string_view path) noexcept {
   std::size_t h = 0x9e3779b97f4a7c15ull;
   for_each_path_component(path, [&](std::string_view part) {
-    h ^= std::hash<std::string_view>{}(part) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h ^= text_hash(part) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   });
   return h;
 }

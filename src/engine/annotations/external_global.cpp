@@ -9,8 +9,13 @@ namespace orvane::engine::annotations {
 std::optional<std::string> ExternalGlobal::qualified_name() const {
   const auto* method = kind.as<global_kind::Method>();
   if (!method || is_hidden) return std::nullopt;
+  // Sized exactly once: the text grows piece by piece otherwise, past the short-string room.
+  const bool in_namespace = name == ADDON_NS_ROOT;
+  std::size_t size = method->name.size() + (in_namespace ? 0 : name.size() + 1);
+  for (const std::string& segment : method->owner_path) size += segment.size() + 1;
   std::string out;
-  if (name == ADDON_NS_ROOT) {
+  out.reserve(size);
+  if (in_namespace) {
     for (const std::string& segment : method->owner_path) {
       out += segment;
       out += '.';
@@ -18,7 +23,7 @@ std::optional<std::string> ExternalGlobal::qualified_name() const {
     out += method->name;
     return out;
   }
-  out = name;
+  out += name;
   for (const std::string& segment : method->owner_path) {
     out += '.';
     out += segment;

@@ -262,13 +262,16 @@ StringKeySet class_producer_names(const GlobalLists& globals,
       continue;
     }
     if (candidate.empty()) continue;
+    // Without generics no signature can return an argument's type.
     if (record.rare().defclass ||
-        producer_signature_matches(producer_generic_names(record.rare().generics), record.params, record.rare().types,
-                                   record.rare().overloads)) {
+        (!record.rare().generics.empty() &&
+         producer_signature_matches(producer_generic_names(record.rare().generics), record.params,
+                                    record.rare().types, record.rare().overloads))) {
       names.emplace(candidate);
     }
   }
   for (const ClassDeclaration& cls : classes) {
+    if (cls.overloads.empty()) continue;
     // The class's own generic names (`---@class C<T>`) and its `---@generic` lines both count.
     std::vector<std::string> generic_names = cls.generic_names;
     for (const GenericDoc& g : cls.generics) generic_names.push_back(g.name);

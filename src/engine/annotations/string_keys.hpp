@@ -8,11 +8,13 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/text_hash.hpp"
+
 namespace orvane::engine::annotations {
 
 struct StringKeyHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  std::size_t operator()(std::string_view s) const noexcept { return core::text_hash(s); }
 };
 
 template <class V>

@@ -1,7 +1,9 @@
 // The records behind a function made from annotations: its scope and the symbols bound in it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <utility>
 
 #include "core/value_type.hpp"
 #include "engine/analysis/model/def_node.hpp"
@@ -12,8 +14,9 @@
 
 namespace orvane::engine::pre_globals {
 
-// A function scope: its parent is the root scope 0 that every file reads as its own.
-ScopeIndex push_function_scope(Scopes& scopes);
+// A function scope: its parent is the root scope 0 that every file reads as its own. Its name
+// map is sized for `symbol_count` names, so binding them does not grow it bucket array by array.
+ScopeIndex push_function_scope(Scopes& scopes, std::size_t symbol_count);
 
 // A symbol of the scope with one version of `type` at `def`, bound in the scope under its name.
 SymbolIndex push_scope_symbol(Symbols& symbols, Scopes& scopes, ScopeIndex scope, model::SymbolName name,
@@ -25,7 +28,14 @@ SymbolIndex push_scope_symbol(Symbols& symbols, Scopes& scopes, ScopeIndex scope
 void apply_return_groups(model::Function& function, const annotations::AnnotationType& tuple_form,
                          const annotations::AnnotationLowering& lower);
 
-// The declared type of an optional parameter also admits nil.
-std::optional<core::ValueType> with_nil_if(std::optional<core::ValueType> type, bool optional);
+// `type` or nil.
+core::ValueType with_nil(core::ValueType type);
+
+// The declared type of an optional parameter also admits nil. Inline: most parameters are not
+// optional, and their type passes through without a call.
+inline std::optional<core::ValueType> with_nil_if(std::optional<core::ValueType> type, bool optional) {
+  if (type && optional) *type = with_nil(std::move(*type));
+  return type;
+}
 
 }  // namespace orvane::engine::pre_globals

@@ -76,7 +76,8 @@ std::optional<T> at_or_none(std::span<const std::optional<T>> list, std::size_t 
 
 FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildView& view) {
   model::Function f;
-  f.scope = push_function_scope(view.scopes);
+  // Bound below: the parameters, then one return slot per return type (tuple forms aside).
+  f.scope = push_function_scope(view.scopes, sig.params.size() + (sig.is_method ? 1 : 0) + sig.returns.size());
   const std::vector<annotations::GenericDecl> generics = generics_in_scope(sig, view);
   const std::vector<std::string> generic_names = names_of(generics);
   auto convert = [&](const AnnotationType& t) { return resolve_annotation_type(t, generics, view); };

@@ -13,8 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/ids.hpp"
 #include "core/external_location.hpp"
+#include "core/ids.hpp"
+#include "core/text_hash.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
 
 namespace orvane::engine::annotations {
@@ -49,12 +50,12 @@ using ExprTexts = model::IdMap<ExprId, std::string>;
 
 // Two texts as one key, probed by views without a copy. Deliberately not noexcept: the
 // standard library then keeps each node's hash, so a probe compares hashes and walks a bucket
-// without hashing the texts of every node it passes (the hashes and the order are the same).
+// without hashing the texts of every node it passes (the hashes are the same either way).
 struct TextPairHash {
   using is_transparent = void;
   std::size_t operator()(std::pair<std::string_view, std::string_view> key) const {
-    const std::size_t a = std::hash<std::string_view>{}(key.first);
-    const std::size_t b = std::hash<std::string_view>{}(key.second);
+    const std::size_t a = core::text_hash(key.first);
+    const std::size_t b = core::text_hash(key.second);
     return core::hash_id_pair(a, b);
   }
 };

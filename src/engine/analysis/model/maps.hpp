@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/ids.hpp"
+#include "core/text_hash.hpp"
 #include "syntax/text_range.hpp"
 
 namespace orvane::engine::analysis::model {
@@ -25,10 +26,12 @@ using core::TableIndex;
 using syntax::TextRange;
 using syntax::TextSize;
 
-// Text keys: one unkeyed hash, heterogeneous lookup by string_view.
+// Text keys: one unkeyed inline hash, heterogeneous lookup by string_view. Kept `noexcept`, so
+// nodes hold no hash of their own; a bucket walk re-hashes neighbours, which the inline hash
+// keeps cheap.
 struct StringHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+  std::size_t operator()(std::string_view text) const noexcept { return core::text_hash(text); }
 };
 
 template <class V>
@@ -60,7 +63,7 @@ using RangeMap = std::unordered_map<TextRange, V, RangeHash>;
 // (table, field name) pairs.
 struct TableFieldHash {
   std::size_t operator()(const std::pair<TableIndex, std::string>& p) const noexcept {
-    return core::hash_id_pair(p.first.value(), std::hash<std::string_view>{}(p.second));
+    return core::hash_id_pair(p.first.value(), core::text_hash(p.second));
   }
 };
 using TableFieldSet = std::unordered_set<std::pair<TableIndex, std::string>, TableFieldHash>;

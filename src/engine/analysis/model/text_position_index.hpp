@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/text_hash.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::analysis::model {
@@ -36,7 +37,7 @@ class TextPositionIndex {
   TextPositionIndex& operator=(const TextPositionIndex&) = delete;
   ~TextPositionIndex() { delete current_.load(std::memory_order_relaxed); }
 
-  static std::size_t hash(std::string_view key) noexcept { return std::hash<std::string_view>{}(key); }
+  static std::size_t hash(std::string_view key) noexcept { return core::text_hash(key); }
 
   bool built() const noexcept { return current_.load(std::memory_order_acquire) != nullptr; }
 

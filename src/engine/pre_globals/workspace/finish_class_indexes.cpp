@@ -60,23 +60,46 @@ std::vector<std::pair<std::string, std::string>>& finish_file_fields(ClassIndexe
   return *cursor.fields;
 }
 
-void finish_add_class_fields(ClassIndexes& out, FinishFileFieldsCursor& cursor, const annotations::ClassDeclaration& d) {
+// One declaration's fields in key order, and its file.
+struct FinishDeclaredFields {
+  const annotations::ClassDeclaration* declaration = nullptr;
+  std::string path;
+  std::vector<const annotations::MemberRangeMap::value_type*> fields;
+};
+
+// The file's list takes the fields in list order; the sites wait for all of them.
+void finish_add_file_fields(ClassIndexes& out, FinishFileFieldsCursor& cursor, const annotations::ClassDeclaration& d,
+                            std::vector<FinishDeclaredFields>& declared) {
   if (!d.origin) return;
   if (d.member_ranges.empty()) return;
-  const std::string path = d.origin->string();
+  FinishDeclaredFields& entry = declared.emplace_back();
+  entry.declaration = &d;
+  entry.path = d.origin->string();
+  entry.fields = finish_class_entries_by_key(d.member_ranges);
   // The file's list is looked up once per declaration, not once per member, and grown once.
-  std::vector<std::pair<std::string, std::string>>& file_fields = finish_file_fields(out, cursor, path);
-  const std::size_t wanted = file_fields.size() + d.member_ranges.size();
+  std::vector<std::pair<std::string, std::string>>& file_fields = finish_file_fields(out, cursor, entry.path);
+  const std::size_t wanted = file_fields.size() + entry.fields.size();
   if (wanted > file_fields.capacity()) file_fields.reserve(std::max(wanted, 2 * file_fields.capacity()));
-  // The fields come in key order, so each one's place is right after the one before: the hint
-  // saves the tree walk (a wrong hint only costs the walk).
+  for (const auto* field : entry.fields) file_fields.emplace_back(d.name, field->first);
+}
+
+// The sites go in by class name (list order among one class's declarations, so the last one's
+// site stays), and so in key order but where one class is declared twice: each key joins the
+// end of the map, where the hint costs one comparison and no tree walk.
+void finish_add_field_sites(ClassIndexes& out, const std::vector<FinishDeclaredFields>& declared) {
+  std::vector<const FinishDeclaredFields*> by_name;
+  by_name.reserve(declared.size());
+  for (const FinishDeclaredFields& entry : declared) by_name.push_back(&entry);
+  std::stable_sort(by_name.begin(), by_name.end(), [](const FinishDeclaredFields* a, const FinishDeclaredFields* b) {
+    return a->declaration->name < b->declaration->name;
+  });
   auto hint = out.class_field_sites.end();
-  for (const auto* entry : finish_class_entries_by_key(d.member_ranges)) {
-    const auto& [field, range] = *entry;
-    hint = out.class_field_sites.insert_or_assign(hint, {d.name, field},
-                                                  model::ClassFieldSite{path, pack_field_range(range)});
-    ++hint;
-    file_fields.emplace_back(d.name, field);
+  for (const FinishDeclaredFields* entry : by_name) {
+    for (const auto* field : entry->fields) {
+      hint = out.class_field_sites.insert_or_assign(hint, {entry->declaration->name, field->first},
+                                                    model::ClassFieldSite{entry->path, pack_field_range(field->second)});
+      ++hint;
+    }
   }
 }
 
@@ -136,7 +159,10 @@ ClassIndexes collect_class_indexes(const model::PreResolvedGlobals& stub_store,
   out.class_locations = stub_store.class_locations;
   for (const annotations::ClassDeclaration& d : classes) finish_add_class_sites(out, d);
   FinishFileFieldsCursor cursor;
-  for (const annotations::ClassDeclaration& d : classes) finish_add_class_fields(out, cursor, d);
+  std::vector<FinishDeclaredFields> declared;
+  declared.reserve(classes.size());
+  for (const annotations::ClassDeclaration& d : classes) finish_add_file_fields(out, cursor, d, declared);
+  finish_add_field_sites(out, declared);
   for (const annotations::ClassDeclaration& d : classes) finish_add_class_files(out, d);
   finish_add_field_writer_files(out, globals);
   finish_order_class_files(out);

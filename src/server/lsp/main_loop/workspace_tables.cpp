@@ -118,6 +118,11 @@ WorkspaceGlobalsSnapshot ServerState::share_globals_inputs() const {
   std::vector<ann::ClassDeclaration> lua_classes;
   std::vector<ann::ClassDeclaration> xml_classes;
   std::unordered_set<std::string> lua_names;
+  // Sized once for every class the merge may append, so no growth moves the copies again.
+  std::size_t class_count = 0;
+  for (const auto& [path, classes] : classes_by_file) class_count += classes.size();
+  for (const auto& [path, classes] : pattern_classes_by_file) class_count += classes.size();
+  lua_classes.reserve(class_count);
   for (const auto& [path, classes] : classes_by_file) {
     if (has_xml_extension(path)) {
       xml_classes.insert(xml_classes.end(), classes.begin(), classes.end());
