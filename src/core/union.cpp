@@ -1,5 +1,9 @@
 // Union building: flatten, deduplicate, absorb into Any, literals and secrets.
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "core/union_detail.hpp"
 #include "core/value_type.hpp"
@@ -185,7 +189,72 @@ ValueType ValueType::union_of(std::vector<ValueType> types) {
   return detail::union_of_impl(std::move(types), detail::kUnionHashThreshold);
 }
 
+namespace {
+
+// Members the steps above keep exactly as they are: no literal or index a plain member of the
+// same kind absorbs, no boolean they merge, no secret, Any or nested union.
+bool kept_as_is(const ValueType& m) {
+  switch (m.kind()) {
+    case TypeKind::String:
+    case TypeKind::Table: return m.is_plain();
+    case TypeKind::Any:
+    case TypeKind::Boolean:
+    case TypeKind::Union:
+    case TypeKind::Secret:
+    case TypeKind::CaseInsensitive:
+    case TypeKind::NumberLiteral: return false;
+    default: return true;
+  }
+}
+
+// A union the steps return unchanged when nil joins it: it has nil already and distinct
+// members that are all kept as they are.
+bool admits_nil_already(const ValueType& type) {
+  const std::span<const ValueType> members = type.members();
+  constexpr std::size_t kPairwiseLimit = 8;
+  if (members.size() < 2 || members.size() > kPairwiseLimit) return false;
+  bool nil = false;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (!kept_as_is(members[i])) return false;
+    nil |= members[i].is(TypeKind::Nil);
+    for (std::size_t j = 0; j < i; ++j)
+      if (members[j].eq(members[i])) return false;
+  }
+  return nil;
+}
+
+ValueType pair_of(ValueType first, ValueType second) {
+  std::vector<ValueType> pair;
+  pair.reserve(2);
+  pair.push_back(std::move(first));
+  pair.push_back(std::move(second));
+  return ValueType::union_unchecked(std::move(pair));
+}
+
+// `type` joined with nil where the steps' result is known without running them: most
+// optional types are a plain type or an `X?` that already admits nil. None otherwise.
+std::optional<ValueType> known_join_with_nil(ValueType& type) {
+  switch (type.kind()) {
+    case TypeKind::Nil: return std::move(type);
+    // A plain boolean is merged and moves behind the other member.
+    case TypeKind::Boolean:
+      if (type.is_plain_boolean()) return pair_of(ValueType::nil(), std::move(type));
+      return pair_of(std::move(type), ValueType::nil());
+    case TypeKind::Union:
+      if (admits_nil_already(type)) return std::move(type);
+      return std::nullopt;
+    case TypeKind::Any:
+    case TypeKind::Secret: return std::nullopt;
+    default: return pair_of(std::move(type), ValueType::nil());
+  }
+}
+
+}  // namespace
+
 ValueType ValueType::union_pair(ValueType a, ValueType b) {
+  if (b.is(TypeKind::Nil)) {
+    if (auto known = known_join_with_nil(a)) return std::move(*known);
+  }
   std::vector<ValueType> list;
   list.reserve(2);
   list.push_back(std::move(a));

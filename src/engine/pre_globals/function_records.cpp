@@ -2,7 +2,6 @@
 #include "engine/pre_globals/function_records.hpp"
 
 #include <algorithm>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -45,68 +44,8 @@ void apply_return_groups(model::Function& function, const annotations::Annotatio
   });
 }
 
-namespace {
-
-// Members union building keeps exactly as they are: no literal or index a plain member of the
-// same kind absorbs, no boolean it merges, no secret, Any or nested union.
-bool kept_as_is(const core::ValueType& m) {
-  using core::TypeKind;
-  switch (m.kind()) {
-    case TypeKind::String:
-    case TypeKind::Table: return m.is_plain();
-    case TypeKind::Any:
-    case TypeKind::Boolean:
-    case TypeKind::Union:
-    case TypeKind::Secret:
-    case TypeKind::CaseInsensitive:
-    case TypeKind::NumberLiteral: return false;
-    default: return true;
-  }
-}
-
-// A union that union building with nil returns unchanged: it has nil and distinct members
-// that are all kept as they are.
-bool admits_nil_already(const core::ValueType& type) {
-  const std::span<const core::ValueType> members = type.members();
-  constexpr std::size_t kPairwiseLimit = 8;
-  if (members.size() < 2 || members.size() > kPairwiseLimit) return false;
-  bool nil = false;
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    if (!kept_as_is(members[i])) return false;
-    nil |= members[i].is(core::TypeKind::Nil);
-    for (std::size_t j = 0; j < i; ++j)
-      if (members[j].eq(members[i])) return false;
-  }
-  return nil;
-}
-
-core::ValueType pair_of(core::ValueType first, core::ValueType second) {
-  std::vector<core::ValueType> pair;
-  pair.reserve(2);
-  pair.push_back(std::move(first));
-  pair.push_back(std::move(second));
-  return core::ValueType::union_unchecked(std::move(pair));
-}
-
-}  // namespace
-
-// Union building with nil, short-cut where its result is known: most optional types are a
-// plain type or an `X?` that already admits nil.
 core::ValueType with_nil(core::ValueType type) {
-  using core::TypeKind;
-  switch (type.kind()) {
-    case TypeKind::Nil: return type;
-    // A plain boolean is merged and moves behind the other members.
-    case TypeKind::Boolean:
-      if (type.is_plain_boolean()) return pair_of(core::ValueType::nil(), std::move(type));
-      return pair_of(std::move(type), core::ValueType::nil());
-    case TypeKind::Union:
-      if (admits_nil_already(type)) return type;
-      return core::ValueType::union_pair(std::move(type), core::ValueType::nil());
-    case TypeKind::Any:
-    case TypeKind::Secret: return core::ValueType::union_pair(std::move(type), core::ValueType::nil());
-    default: return pair_of(std::move(type), core::ValueType::nil());
-  }
+  return core::ValueType::union_pair(std::move(type), core::ValueType::nil());
 }
 
 }  // namespace orvane::engine::pre_globals
