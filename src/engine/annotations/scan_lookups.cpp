@@ -31,6 +31,33 @@ std::optional<AnnotationType> declared_name_type(const ScanMaps& maps, std::stri
   return std::nullopt;
 }
 
+namespace {
+
+// `{}`: a constructor without a single field gives no constructor fields.
+bool has_no_fields(const syntax::SyntaxNode& table) {
+  for (syntax::SyntaxElement e : table.children()) {
+    if (e.is_node() && e.kind() == syntax::SyntaxKind::Field) return false;
+  }
+  return true;
+}
+
+// The Table kind of a table local: its fields as key and kind pairs. A local with only field
+// assignments (`local T = {}` then `T.k = v`), the common shape, has its pairs copied from the
+// assigned list directly, with no field list made between.
+FieldValueKind table_local_kind(const ScanMaps& maps, std::string_view name) {
+  const syntax::SyntaxNode* table = find_name(maps.local_table_constructors, name);
+  const KeyedFields* assigned = find_name(maps.table_field_assignments, name);
+  if (assigned && (!table || has_no_fields(*table))) {
+    std::vector<TableFieldKind> pairs;
+    pairs.reserve(assigned->size());
+    for (const ScannedField& f : assigned->fields()) pairs.push_back(TableFieldKind{f.key, f.kind});
+    return value_kind::Table{std::move(pairs)};
+  }
+  return value_kind::Table{shape_pairs(table_local_fields(maps, name))};
+}
+
+}  // namespace
+
 FieldValueKind path_value_kind(const ScanMaps& maps, std::vector<std::string> path) {
   if (path.empty()) return value_kind::Unknown{};
   if (path.size() >= 2) {
@@ -40,9 +67,9 @@ FieldValueKind path_value_kind(const ScanMaps& maps, std::vector<std::string> pa
   const std::string& name = path.front();
   if (has_name(maps.function_locals, name)) return value_kind::Function{};
   if (has_name(maps.table_locals, name)) {
-    if (!maps.table_local_kinds) return value_kind::Table{shape_pairs(table_local_fields(maps, name))};
+    if (!maps.table_local_kinds) return table_local_kind(maps, name);
     if (const FieldValueKind* kept = find_name(*maps.table_local_kinds, name)) return *kept;
-    FieldValueKind kind = value_kind::Table{shape_pairs(table_local_fields(maps, name))};
+    FieldValueKind kind = table_local_kind(maps, name);
     // Keyed by the set's own view of the name, which lives as long as the tree's text.
     maps.table_local_kinds->emplace(*maps.table_locals.find(name), kind);
     return kind;
