@@ -49,9 +49,18 @@ void close_table_shape(std::vector<ScannedField>& fields, bool unnamed, bool bra
 
 template <class KindOf>
 std::vector<ScannedField> table_shape(const syntax::SyntaxNode& table, const KindOf& kind_of) {
+  // The fields are counted first, so the list is sized once, with room for the entry a bracketed
+  // key adds at the close. A bracket only counts while every field has a key, when a field with
+  // one is the only kind that can carry it, so it is read from every field here.
+  std::size_t count = 0;
+  bool bracketed = false;
+  for (syntax::SyntaxElement e : table.children()) {
+    if (!e.is_node() || e.kind() != syntax::SyntaxKind::Field) continue;
+    ++count;
+    if (!bracketed && e.as_node().has_child_of_kind(syntax::SyntaxKind::LeftSquareBracket)) bracketed = true;
+  }
   std::vector<ScannedField> fields;
   bool unnamed = false;
-  bool bracketed = false;
   for (syntax::SyntaxElement e : table.children()) {
     if (!e.is_node() || e.kind() != syntax::SyntaxKind::Field) continue;
     const syntax::SyntaxNode field = e.as_node();
@@ -61,8 +70,9 @@ std::vector<ScannedField> table_shape(const syntax::SyntaxNode& table, const Kin
       continue;
     }
     FieldValueKind kind = kind_of(field, *split);
+    // Reserved at the first keyed field: a pure array keeps no list at all.
+    if (fields.empty()) fields.reserve(count + (bracketed ? 1 : 0));
     fields.push_back(ScannedField{std::move(split->key), std::move(kind), split->key_range});
-    if (field.has_child_of_kind(syntax::SyntaxKind::LeftSquareBracket)) bracketed = true;
   }
   detail::close_table_shape(fields, unnamed, bracketed);
   return fields;
