@@ -151,27 +151,33 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
   for (const ExternalGlobal* t : group->second) {
     std::optional<GlobalKind> kind = template_kind_under(receiving_path, *t);
     if (!kind) continue;
+    // A copy that takes no templates of its own is made in the list itself: a record is large,
+    // and moving one in costs nearly a copy.
+    const bool nests = t->working().value_source_label.has_value();
+    std::optional<TemplateKeyView> nested;
+    if (nests) nested = template_key(t->source_path, *t->working().value_source_label);
+    const ExpansionFrame* cycle = nests ? template_active_frame(expansion, *nested) : nullptr;
+    if (!nests || cycle) {
+      ExternalGlobal& placed = out.emplace_back(*t);
+      placed.name = receiver.name;
+      placed.kind = std::move(*kind);
+      placed.edit_working().owner_label = receiver.working().owner_label;
+      if (cycle) {
+        if (auto* f = placed.kind.as<global_kind::Field>()) f->value = value_kind::FieldRef{cycle->member_path};
+        placed.edit_working().value_source_label.reset();
+        placed.edit_rare().types.clear();
+        placed.init_call_offset.reset();
+      }
+      continue;
+    }
     ExternalGlobal copy = *t;
     copy.name = receiver.name;
     copy.kind = std::move(*kind);
     copy.edit_working().owner_label = receiver.working().owner_label;
-    if (!t->working().value_source_label) {
-      out.push_back(std::move(copy));
-      continue;
-    }
-    const TemplateKeyView nested = template_key(t->source_path, *t->working().value_source_label);
-    if (const ExpansionFrame* cycle = template_active_frame(expansion, nested)) {
-      if (auto* f = copy.kind.as<global_kind::Field>()) f->value = value_kind::FieldRef{cycle->member_path};
-      copy.edit_working().value_source_label.reset();
-      copy.edit_rare().types.clear();
-      copy.init_call_offset.reset();
-      out.push_back(std::move(copy));
-      continue;
-    }
     // The copy's place comes first; it is filled once its own templates have been placed after it.
     const std::size_t slot = out.size();
     out.emplace_back();
-    detail::deep_call([&] { expand_member_templates(expansion, copy, nested, out); });
+    detail::deep_call([&] { expand_member_templates(expansion, copy, *nested, out); });
     finalize_record(copy, expansion.drop_declared_type);
     out[slot] = std::move(copy);
   }

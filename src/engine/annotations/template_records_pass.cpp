@@ -38,6 +38,9 @@ void run_template_records_pass(ScanState& state) {
   // would move every record once anyway to trim the list's spare room: this is that move.
   std::vector<ExternalGlobal>& globals = state.globals;
   std::vector<ExternalGlobal> copies;
+  // Most templates are received once: room for that many copies saves the list's regrowths,
+  // each of which moves every copy made so far.
+  copies.reserve(template_count);
   struct Insert {
     std::size_t receiver;  // index in the list
     std::size_t end;       // end of the receiver's copies in `copies`
