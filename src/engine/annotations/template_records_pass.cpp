@@ -1,6 +1,7 @@
 // The scan's last phase: members defined on function-body locals leave `globals` as templates and
 // are copied under the members that received those locals.
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,12 @@ bool records_pass_is_template(const ExternalGlobal& record) {
 void run_template_records_pass(ScanState& state) {
   TemplateExpansion expansion;  // no drop rule: every copy keeps its declared types
   std::size_t template_count = 0;
-  for (const ExternalGlobal& record : state.globals) {
+  // Each record is told once; the two loops below read the marks.
+  std::vector<std::uint8_t> is_template(state.globals.size(), 0);
+  for (std::size_t i = 0; i < state.globals.size(); ++i) {
+    const ExternalGlobal& record = state.globals[i];
     if (!records_pass_is_template(record)) continue;
+    is_template[i] = 1;
     ++template_count;
     const TemplateKeyView key = template_key(record.source_path, *record.working().owner_label);
     auto group = expansion.templates.find(key);
@@ -48,7 +53,7 @@ void run_template_records_pass(ScanState& state) {
   std::vector<Insert> inserts;
   for (std::size_t i = 0; i < globals.size(); ++i) {
     const ExternalGlobal& record = globals[i];
-    if (!record.working().value_source_label || records_pass_is_template(record)) continue;
+    if (is_template[i] != 0 || !record.working().value_source_label) continue;
     const std::size_t before = copies.size();
     expand_member_templates(expansion, record, template_key(record.source_path, *record.working().value_source_label), copies);
     if (copies.size() != before) inserts.push_back({i, copies.size()});
@@ -60,7 +65,7 @@ void run_template_records_pass(ScanState& state) {
   std::size_t next_insert = 0;
   std::size_t next_copy = 0;
   for (std::size_t i = 0; i < globals.size(); ++i) {
-    if (records_pass_is_template(globals[i])) continue;
+    if (is_template[i] != 0) continue;
     rebuilt.push_back(std::move(globals[i]));
     if (next_insert < inserts.size() && inserts[next_insert].receiver == i) {
       for (; next_copy < inserts[next_insert].end; ++next_copy) rebuilt.push_back(std::move(copies[next_copy]));
