@@ -136,11 +136,8 @@ PreparedLists expand_constructed_members(const GlobalLists& globals, const Templ
     if (!record.working().owner_label || !holds(record.name, constructor_of(record))) continue;
     is_template[i] = true;
     const TemplateKeyView key = template_key(record.source_path, *record.working().owner_label);
-    auto group = expansion.templates.find(key);
-    if (group == expansion.templates.end()) {
-      group = expansion.templates.emplace(TemplateKey::of(key), std::vector<const ExternalGlobal*>{}).first;
-    }
-    group->second.push_back(&record);
+    // One hashed search finds the group or makes it.
+    expansion.templates.try_emplace(key).first->second.push_back(&record);
   }
   expansion.drop_declared_type = holds;
 

@@ -60,8 +60,9 @@ template <class V>
 using TemplateKeyMap = std::unordered_map<TemplateKey, V, TemplateKeyHash, TemplateKeyEq>;
 
 // Template records by key, each list in output order. The records are borrowed: they must stay
-// where they are for the whole pass.
-using TemplateGroups = TemplateKeyMap<std::vector<const ExternalGlobal*>>;
+// where they are for the whole pass, and so the keys are views into their own path and label.
+using TemplateGroups =
+    std::unordered_map<TemplateKeyView, std::vector<const ExternalGlobal*>, TemplateKeyHash, TemplateKeyEq>;
 
 // Decides, for a record that received a local's value and declares one simple type, whether its
 // copy drops that type: (type name, the creating function's name when known).

@@ -30,11 +30,8 @@ void run_template_records_pass(ScanState& state) {
     is_template[i] = 1;
     ++template_count;
     const TemplateKeyView key = template_key(record.source_path, *record.working().owner_label);
-    auto group = expansion.templates.find(key);
-    if (group == expansion.templates.end()) {
-      group = expansion.templates.emplace(TemplateKey::of(key), std::vector<const ExternalGlobal*>{}).first;
-    }
-    group->second.push_back(&record);
+    // One hashed search finds the group or makes it.
+    expansion.templates.try_emplace(key).first->second.push_back(&record);
   }
   if (expansion.templates.empty()) return;
 

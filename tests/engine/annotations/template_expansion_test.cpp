@@ -126,7 +126,7 @@ TemplateExpansion tmpl_expansion_over(const std::vector<ExternalGlobal>& templat
   for (const ExternalGlobal& t : templates) {
     const TemplateKeyView key = template_key(t.source_path, *t.working().owner_label);
     auto it = e.templates.find(key);
-    if (it == e.templates.end()) it = e.templates.emplace(TemplateKey::of(key), std::vector<const ExternalGlobal*>{}).first;
+    if (it == e.templates.end()) it = e.templates.emplace(key, std::vector<const ExternalGlobal*>{}).first;
     it->second.push_back(&t);
   }
   return e;
@@ -321,7 +321,7 @@ std::vector<ExternalGlobal> rebuilt_list(std::vector<ExternalGlobal> globals) {
     const TemplateKeyView key = template_key(record.source_path, *record.working().owner_label);
     auto group = expansion.templates.find(key);
     if (group == expansion.templates.end()) {
-      group = expansion.templates.emplace(TemplateKey::of(key), std::vector<const ExternalGlobal*>{}).first;
+      group = expansion.templates.emplace(key, std::vector<const ExternalGlobal*>{}).first;
     }
     group->second.push_back(&record);
   }
