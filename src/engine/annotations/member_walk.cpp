@@ -72,6 +72,8 @@ void member_walk_register(ScanState& state, std::vector<ExternalGlobal>& out, st
   if (registrations.size() >= kMemberWalkAliasCap) return;
   if (registrations.empty()) {
     walk.alias_targets.push_back(name);
+    // A table is seldom published under more than a few names; the list lives only for the scan.
+    registrations.reserve(4);
   } else {
     const bool covered = std::any_of(registrations.begin(), registrations.end(), [&](const MemberAlias& known) {
       return known.owner == owner && known.path.size() <= path.size() &&
