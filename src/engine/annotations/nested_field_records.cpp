@@ -139,7 +139,9 @@ bool record_nested_field(ScanState& state, NestedWalkSets& sets, const NestedTar
     }
   }
 
-  ExternalGlobal g;
+  // Made in the list itself: a record is large, and moving one in costs nearly a copy. Nothing
+  // below appends to the list.
+  ExternalGlobal& g = state.globals.emplace_back();
   g.name = std::move(owner);
   std::vector<std::string> owner_path(path.begin() + 1, path.end() - 1);
   g.kind = global_kind::Field{std::move(owner_path), path.back(), std::move(kind)};
@@ -149,8 +151,9 @@ bool record_nested_field(ScanState& state, NestedWalkSets& sets, const NestedTar
     g.edit_working().owner_label = path.front();
   }
   if (source) {
-    g.edit_rare().types = std::move(source->types);
-    g.edit_working().value_source_label = std::move(source->name);
+    // A box opens only for a fact that is set: the scan would drop a blank one at its end.
+    if (!source->types.empty()) g.edit_rare().types = std::move(source->types);
+    if (source->name) g.edit_working().value_source_label = std::move(source->name);
     g.init_call_offset = source->call;
   }
   const syntax::TextRange statement_range = nested_node_range(target.statement);
@@ -161,7 +164,6 @@ bool record_nested_field(ScanState& state, NestedWalkSets& sets, const NestedTar
   g.name_end = name_range.end;
   g.source_path = state.source_path;
   g.in_function_body = target.in_function;
-  state.globals.push_back(std::move(g));
   return true;
 }
 
