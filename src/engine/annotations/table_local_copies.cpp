@@ -32,7 +32,8 @@ void copy_table_local_members(ScanState& state) {
         ExternalGlobal& copy = last ? state.globals.emplace_back(std::move(member)) : state.globals.emplace_back(member);
         copy.name = alias.owner;
         copy.kind = global_kind::Method{std::move(owner_path), std::move(name), is_method};
-        copy.edit_working().owner_label = alias.owner_label;
+        // A box opens only for a label to set or one to clear: the scan drops a blank box at its end.
+        if (alias.owner_label || copy.working_box.allocated()) copy.edit_working().owner_label = alias.owner_label;
         copy.via_alias = true;
       }
     }

@@ -126,6 +126,13 @@ std::optional<GlobalKind> template_kind_under(const std::vector<std::string>& re
   return std::nullopt;
 }
 
+// The receiver's owner label onto a copy. A box opens only for a label to set or one to clear:
+// the scan drops a blank box at its end.
+void set_owner_label(ExternalGlobal& copy, const ExternalGlobal& receiver) {
+  const core::BoxedOptional<std::string>& label = receiver.working().owner_label;
+  if (label || copy.working_box.allocated()) copy.edit_working().owner_label = label;
+}
+
 }  // namespace
 
 void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal& receiver, TemplateKeyView key,
@@ -161,7 +168,7 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
       ExternalGlobal& placed = out.emplace_back(*t);
       placed.name = receiver.name;
       placed.kind = std::move(*kind);
-      placed.edit_working().owner_label = receiver.working().owner_label;
+      set_owner_label(placed, receiver);
       if (cycle) {
         if (auto* f = placed.kind.as<global_kind::Field>()) f->value = value_kind::FieldRef{cycle->member_path};
         placed.edit_working().value_source_label.reset();
@@ -173,7 +180,7 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
     ExternalGlobal copy = *t;
     copy.name = receiver.name;
     copy.kind = std::move(*kind);
-    copy.edit_working().owner_label = receiver.working().owner_label;
+    set_owner_label(copy, receiver);
     // The copy's place comes first; it is filled once its own templates have been placed after it.
     const std::size_t slot = out.size();
     out.emplace_back();
