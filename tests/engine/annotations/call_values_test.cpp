@@ -197,6 +197,8 @@ TEST(ScanLookups, TableLocalFieldsDeclaredTypesAndPaths) {
   EXPECT_EQ(kind_text(path_value_kind(maps, {"NS"})), "ref(NS)");
   EXPECT_EQ(kind_text(path_value_kind(maps, {"fn"})), "F");
   EXPECT_EQ(kind_text(path_value_kind(maps, {"T"})), "{a=S:\"x\", b=B}");
+  // Only field assignments, onto an empty constructor: the last assignment of a key gives its kind.
+  EXPECT_EQ(kind_text(path_value_kind(maps, {"U"})), "{b=N:2}");
   EXPECT_EQ(kind_text(path_value_kind(maps, {"made"})), "call(Make|-||)");
 }
 
