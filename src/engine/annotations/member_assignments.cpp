@@ -32,7 +32,7 @@ FieldValueKind member_value_kind(const ScanState& state, const AstExpr& value,
   switch (value.kind()) {
     case AstExpr::Kind::Var:
       if (!value_path) return value_kind::Unknown{};
-      return path_value_kind(state.scan_maps(), *value_path);
+      return borrowed_path_value_kind(state.scan_maps(), *value_path);
     case AstExpr::Kind::FunctionDefinition:
       return value_kind::Function{};
     case AstExpr::Kind::Call: {

@@ -56,15 +56,8 @@ FieldValueKind table_local_kind(const ScanMaps& maps, std::string_view name) {
   return value_kind::Table{shape_pairs(table_local_fields(maps, name))};
 }
 
-}  // namespace
-
-FieldValueKind path_value_kind(const ScanMaps& maps, std::vector<std::string> path) {
-  if (path.empty()) return value_kind::Unknown{};
-  if (path.size() >= 2) {
-    path.front() = canonical_addon_ns_path(maps.value_kind_context.context, path.front());
-    return value_kind::FieldRef{std::move(path)};
-  }
-  const std::string& name = path.front();
+// The kind a name's local gives: a function, a table, a call's result; none for other names.
+std::optional<FieldValueKind> local_name_kind(const ScanMaps& maps, std::string_view name) {
   if (has_name(maps.function_locals, name)) return value_kind::Function{};
   if (has_name(maps.table_locals, name)) {
     if (!maps.table_local_kinds) return table_local_kind(maps, name);
@@ -75,7 +68,27 @@ FieldValueKind path_value_kind(const ScanMaps& maps, std::vector<std::string> pa
     return kind;
   }
   if (const FieldValueKind* kind = maps.value_kind_context.call_value_kinds.find(name)) return *kind;
+  return std::nullopt;
+}
+
+}  // namespace
+
+FieldValueKind path_value_kind(const ScanMaps& maps, std::vector<std::string> path) {
+  if (path.empty()) return value_kind::Unknown{};
+  if (path.size() >= 2) {
+    path.front() = canonical_addon_ns_path(maps.value_kind_context.context, path.front());
+    return value_kind::FieldRef{std::move(path)};
+  }
+  if (std::optional<FieldValueKind> kind = local_name_kind(maps, path.front())) return std::move(*kind);
   return value_kind::FieldRef{std::move(path)};
+}
+
+FieldValueKind borrowed_path_value_kind(const ScanMaps& maps, const std::vector<std::string>& path) {
+  if (path.size() == 1) {
+    if (std::optional<FieldValueKind> kind = local_name_kind(maps, path.front())) return std::move(*kind);
+    return value_kind::FieldRef{path};
+  }
+  return path_value_kind(maps, path);
 }
 
 const std::string* local_global_copy_at(const NameMap<GlobalCopyEntry>& copies, std::string_view name,

@@ -27,6 +27,8 @@ std::optional<AnnotationType> declared_name_type(const ScanMaps& maps, std::stri
 // The value kind of a referenced path: a function or table local, a call local's call, else a
 // reference (longer paths with their root canonicalised).
 FieldValueKind path_value_kind(const ScanMaps& maps, std::vector<std::string> path);
+// The same for a path the caller keeps: copied only where the kind holds it.
+FieldValueKind borrowed_path_value_kind(const ScanMaps& maps, const std::vector<std::string>& path);
 
 // The global a local copies, when the copy is declared at or before `position`.
 const std::string* local_global_copy_at(const NameMap<GlobalCopyEntry>& copies, std::string_view name,
