@@ -73,12 +73,14 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
         new_path_member_record(path, state.tree, definition.index(), name_node->index(), false, state.source_path));
     return;
   }
-  if (plain_local_test(state, root, position)) return;
+  // The file's maps stay as they are below, so the root is told once.
+  const LocalRoot local = local_root_at(state, root, position);
+  if (local == LocalRoot::Plain) return;
   if (valueless_local_at(valueless, root, position) && !namespace_name_test(state, root)) return;
   if (has_name(state.constructed_class_locals, root)) set_pending_owner_label(state, root);
 
   std::vector<std::string> middle(path.begin() + 1, path.end() - 1);
-  if (table_local_test(state, root, position)) {
+  if (local == LocalRoot::Table) {
     ExternalGlobal record = function_record();
     record.kind = global_kind::Method{std::move(middle), path.back(), method};
     state.table_local_members[std::string(root)].push_back(std::move(record));

@@ -2,6 +2,7 @@
 // further down does not hide a global yet.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ bool namespace_name_test(const ScanState& state, std::string_view name);
 bool table_local_test(const ScanState& state, std::string_view name, syntax::TextSize position);
 // A local declared at or before `position` not holding a table constructor (not a namespace name).
 bool plain_local_test(const ScanState& state, std::string_view name, syntax::TextSize position);
+// Both tests in one read, for a name asked about twice: `Table` where `table_local_test` holds,
+// `Plain` where `plain_local_test` does, else `None`.
+enum class LocalRoot : std::uint8_t { None, Plain, Table };
+LocalRoot local_root_at(const ScanState& state, std::string_view name, syntax::TextSize position);
 
 // The table local a value expression names at `position`.
 std::optional<std::string> table_local_of_value(const ScanState& state, const syntax::AstExpr& value,

@@ -90,7 +90,9 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
         new_path_member_record(path, state.tree, statement.index(), target.index(), false, state.source_path));
     return;
   }
-  if (plain_local_test(state, root, position)) return;
+  // The file's maps stay as they are below, so the root is told once.
+  const LocalRoot local = local_root_at(state, root, position);
+  if (local == LocalRoot::Plain) return;
   if (valueless_local_at(valueless, root, position) && !namespace_name_test(state, root)) return;
   if (has_name(state.constructed_class_locals, root)) {
     set_pending_owner_label(state, root);
@@ -111,7 +113,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
 
   std::vector<std::string> middle(path.begin() + 1, path.end() - 1);
   const std::string& leaf = path.back();
-  const bool root_is_table_local = table_local_test(state, root, position);
+  const bool root_is_table_local = local == LocalRoot::Table;
   StringKeySet* member_names = ns_root && n == 2 ? &state.namespace_member_names : nullptr;
   auto target_list = [&]() -> std::vector<ExternalGlobal>& {
     return root_is_table_local ? state.table_local_members[root] : state.globals;
