@@ -20,6 +20,10 @@ struct ConditionVerdict {
   std::optional<core::ValueType> type;
 };
 
+// An unstored comparison or `not`: its display is a plain boolean or nothing whatever its
+// operands show, so a truthiness or secret test of it needs no walk.
+bool shows_boolean_or_nothing(const analysis::AnalysisData& data, analysis::ExprId expr);
+
 ConditionVerdict analyze_condition(const analysis::FileAnalysis& file, analysis::ExprId condition);
 
 // The (symbol, version) pairs a condition reads, through and/or, comparisons, `not`,

@@ -13,6 +13,7 @@
 #include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/narrowing/flavor_conditions.hpp"
 #include "engine/analysis/narrowing/secret_context.hpp"
+#include "engine/diagnostics/condition_analysis.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -218,6 +219,8 @@ std::optional<OperatorFinding> operator_secret_finding(const AnalysisData& data,
 }
 
 bool may_be_secret(const AnalysisData& data, ExprId expr) {
+  // A comparison or `not` shows a plain boolean or nothing: never secret, and not walked.
+  if (shows_boolean_or_nothing(data, expr)) return false;
   return value_type_passes(data, expr, type_is_secret);
 }
 
