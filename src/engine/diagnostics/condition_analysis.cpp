@@ -202,14 +202,6 @@ bool both_kind(const ValueType& p, const ValueType& q, TypeKind kind) { return p
 
 }  // namespace
 
-bool shows_boolean_or_nothing(const analysis::AnalysisData& data, ExprId expr) {
-  if (!unstored(data, expr)) return false;
-  const Expr& e = data.expr(expr);
-  if (const auto* binary = e.as<Expr::Binary>()) return analysis::is_comparison(binary->op);
-  const auto* unary = e.as<Expr::Unary>();
-  return unary && unary->op == OperatorCode::Not;
-}
-
 ConditionVerdict analyze_condition(const FileAnalysis& file, ExprId condition) { return analyze(file, condition); }
 
 void collect_condition_refs(const FileAnalysis& file, ExprId expr,
