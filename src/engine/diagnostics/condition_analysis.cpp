@@ -96,19 +96,12 @@ std::optional<ConditionVerdict> numeric_order(const FileAnalysis& file, const Ex
   return verdict(holds ? Kind::AlwaysTrue : Kind::AlwaysFalse);
 }
 
-bool unstored(const FileAnalysis& file, ExprId expr) {
-  return !expr.is_global() && (expr.value() >= file.expr_type_memo.size() || !file.expr_type_memo[expr.value()]);
+bool unstored(const analysis::AnalysisData& data, ExprId expr) {
+  return !expr.is_global() && (expr.value() >= data.expr_type_memo.size() || !data.expr_type_memo[expr.value()]);
 }
 
-// A comparison or `not` the resolution left untyped shows as a plain boolean or as
-// nothing, whatever its operands show: neither is ever always truthy or falsy.
-bool boolean_or_nothing(const FileAnalysis& file, ExprId expr) {
-  if (!unstored(file, expr)) return false;
-  const Expr& e = file.expr(expr);
-  if (const auto* binary = e.as<Expr::Binary>()) return analysis::is_comparison(binary->op);
-  const auto* unary = e.as<Expr::Unary>();
-  return unary && unary->op == OperatorCode::Not;
-}
+// Neither a plain boolean nor nothing is ever always truthy or falsy.
+bool boolean_or_nothing(const FileAnalysis& file, ExprId expr) { return shows_boolean_or_nothing(file, expr); }
 
 // What the display walk shows for an operand without walking below it, when that is
 // plain: a stored type, a constant, a variable's version, or a boolean for an operand

@@ -10,6 +10,7 @@
 
 #include "core/value_type.hpp"
 #include "engine/analysis/analysis_context.hpp"
+#include "engine/analysis/model/expr.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -19,6 +20,18 @@ struct ConditionVerdict {
   // The judged type of the four kinds that carry one.
   std::optional<core::ValueType> type;
 };
+
+// An unstored comparison or `not`: its display is a plain boolean or nothing whatever its
+// operands show, so a truthiness or secret test of it needs no walk.
+// Inline: the checks ask it of nearly every operand they meet.
+inline bool shows_boolean_or_nothing(const analysis::AnalysisData& data, analysis::ExprId expr) {
+  if (expr.is_global() || (expr.value() < data.expr_type_memo.size() && data.expr_type_memo[expr.value()]))
+    return false;
+  const analysis::Expr& e = data.expr(expr);
+  if (const auto* binary = e.as<analysis::Expr::Binary>()) return analysis::is_comparison(binary->op);
+  const auto* unary = e.as<analysis::Expr::Unary>();
+  return unary && unary->op == analysis::OperatorCode::Not;
+}
 
 ConditionVerdict analyze_condition(const analysis::FileAnalysis& file, analysis::ExprId condition);
 

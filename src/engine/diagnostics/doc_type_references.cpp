@@ -71,12 +71,22 @@ class References {
   // Whether a comment lies where a type comment of the node (or of its values) could: inside
   // it, behind it before the line ends, or above it with no code in between. Without one
   // the node has no type comment and needs no reading.
-  bool comment_within_reach(const syntax::SyntaxNode& node) const {
+  bool comment_within_reach(const syntax::SyntaxNode& node) {
     const std::optional<syntax::TextRange> range = node.text_range();
     if (!range) return true;
     const std::vector<ListedComment>& listed = comments_->comments;
-    const auto next = std::lower_bound(listed.begin(), listed.end(), range->start,
-                                       [](const ListedComment& c, TextSize at) { return c.start < at; });
+    // The nodes come in pre-order, so their starts seldom go back: the first comment at or
+    // after the start is found by moving on from the last one, and searched for otherwise.
+    if (range->start < cursor_start_) {
+      next_comment_ = static_cast<std::size_t>(
+          std::lower_bound(listed.begin(), listed.end(), range->start,
+                           [](const ListedComment& c, TextSize at) { return c.start < at; }) -
+          listed.begin());
+    } else {
+      while (next_comment_ < listed.size() && listed[next_comment_].start < range->start) ++next_comment_;
+    }
+    cursor_start_ = range->start;
+    const auto next = listed.begin() + static_cast<std::ptrdiff_t>(next_comment_);
     if (next != listed.end()) {
       const std::size_t line_end = tree_.source().find('\n', range->end);
       if (line_end == std::string_view::npos || next->start <= line_end) return true;
@@ -169,6 +179,9 @@ class References {
   std::vector<Diagnostic>& out_;
   analysis::OffsetMap<analysis::FunctionIndex> functions_;
   std::shared_ptr<const CommentList> comments_;
+  // The first listed comment starting at or after `cursor_start_`, the last start asked.
+  std::size_t next_comment_ = 0;
+  TextSize cursor_start_ = 0;
 };
 
 }  // namespace

@@ -3,11 +3,13 @@
 // (nil-tolerant arithmetic, string coercion, concatenation with nil or boolean members).
 #include "engine/diagnostics/invalid_op.hpp"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/resolve/operator_types.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/type_relations.hpp"
@@ -70,6 +72,18 @@ bool operands_suspect(OperatorCode op, const ValueType& left, const ValueType& r
   return false;
 }
 
+// Whether the operation's display shows a type. An untyped operation whose operands show
+// one step below it what they showed on their own shows its operator's result for them:
+// its walk would only repeat theirs.
+bool operation_shows_type(const analysis::FileAnalysis& file, analysis::ExprId expr, const analysis::Expr::Binary& binary,
+                          const ValueType& left, const ValueType& right) {
+  const bool stored = expr.value() < file.expr_type_memo.size() && file.expr_type_memo[expr.value()];
+  const std::array<analysis::ExprId, 2> operands = {binary.lhs, binary.rhs};
+  if (!stored && analysis::queries::children_show_as_kept(file, expr, operands))
+    return analysis::resolve::operator_result_type(binary.op, left, right).has_value();
+  return analysis::queries::expr_display_type(file, expr).has_value();
+}
+
 void check_binary(const analysis::FileAnalysis& file, const analysis::BinaryOpSite& site,
                   std::vector<Diagnostic>& out) {
   const auto* binary = file.expr(site.expr).as<analysis::Expr::Binary>();
@@ -82,7 +96,7 @@ void check_binary(const analysis::FileAnalysis& file, const analysis::BinaryOpSi
   const std::optional<ValueType> right = analysis::queries::expr_display_type(file, binary->rhs);
   if (!left || !right) return;
   const bool suspect = operands_suspect(op, *left, *right);
-  if (!suspect && analysis::queries::expr_display_type(file, site.expr)) return;
+  if (!suspect && operation_shows_type(file, site.expr, *binary, *left, *right)) return;
   if (type_contains_any_or_generic(*left) || type_contains_any_or_generic(*right)) return;
   std::string message = "cannot apply '" + std::string(operator_text(op)) + "' to '" +
                         analysis::queries::type_to_text(file, *left, 1) + "' and '" +

@@ -87,6 +87,8 @@ class LogicalChecker {
     if (!binary || (binary->op != OperatorCode::Or && binary->op != OperatorCode::And)) return;
     const bool is_and = binary->op == OperatorCode::And;
     const ExprId left = binary->lhs;
+    // A comparison or `not` on the left never decides the operator: its walk is not taken.
+    if (shows_boolean_or_nothing(file_, left)) return;
     const std::optional<ValueType> type = shown(left);
     if (!type) return;
     const bool truthy = type->is_always_truthy();

@@ -13,6 +13,7 @@
 #include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/narrowing/flavor_conditions.hpp"
 #include "engine/analysis/narrowing/secret_context.hpp"
+#include "engine/diagnostics/condition_analysis.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -77,16 +78,21 @@ std::optional<ValueType> displayed_type(const AnalysisData& data, ExprId e) {
   return data.services->display_type_of_expr(data, data.expr_type_memo, e, visited, 0);
 }
 
-// `test` of the value's type: the resolved type or a reference's version type, read in
-// place, else the displayed type (computed for the call).
-template <class Test>
-bool value_type_passes(const AnalysisData& data, ExprId e, Test&& test) {
-  if (const ValueType* t = resolved_type(data, e)) return test(*t);
+// The resolved type or a reference's version type, read in place; else none.
+const ValueType* held_type(const AnalysisData& data, ExprId e) {
+  if (const ValueType* t = resolved_type(data, e)) return t;
   if (const auto* ref = data.expr(e).as<Expr::SymbolRef>()) {
     const auto& versions = data.symbol(ref->symbol).versions;
-    if (ref->version < versions.size() && versions[ref->version].resolved)
-      return test(*versions[ref->version].resolved);
+    if (ref->version < versions.size() && versions[ref->version].resolved) return &*versions[ref->version].resolved;
   }
+  return nullptr;
+}
+
+// `test` of the value's type: the type held in place, else the displayed type (computed
+// for the call).
+template <class Test>
+bool value_type_passes(const AnalysisData& data, ExprId e, Test&& test) {
+  if (const ValueType* t = held_type(data, e)) return test(*t);
   const std::optional<ValueType> shown = displayed_type(data, e);
   return shown && test(*shown);
 }
@@ -218,7 +224,11 @@ std::optional<OperatorFinding> operator_secret_finding(const AnalysisData& data,
 }
 
 bool may_be_secret(const AnalysisData& data, ExprId expr) {
-  return value_type_passes(data, expr, type_is_secret);
+  if (const ValueType* t = held_type(data, expr)) return type_is_secret(*t);
+  // A comparison or `not` shows a plain boolean or nothing: never secret, and not walked.
+  if (shows_boolean_or_nothing(data, expr)) return false;
+  const std::optional<ValueType> shown = displayed_type(data, expr);
+  return shown && type_is_secret(*shown);
 }
 
 bool secret_restricted_at(const AnalysisData& data, ExprId expr, TextSize offset) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/analysis/implicit_globals.hpp"
@@ -66,8 +68,12 @@ void UndefinedGlobal::check_file(const analysis::FileAnalysis& file, const synta
     if (analysis::is_implicit_global_name(file, text)) continue;
     const syntax::TextRange range = name->text_range();
     if (names->at(text, scope_at(range.start), range.start)) continue;
-    push_diagnostic(codes::UNDEFINED_GLOBAL, out, "undefined global '" + std::string(text) + "'", range.start,
-                    range.end);
+    // Sized once: a file may read one undefined name hundreds of times.
+    constexpr std::string_view LEAD = "undefined global '";
+    std::string message;
+    message.reserve(LEAD.size() + text.size() + 1);
+    message.append(LEAD).append(text).push_back('\'');
+    push_diagnostic(codes::UNDEFINED_GLOBAL, out, std::move(message), range.start, range.end);
   }
 }
 

@@ -70,6 +70,13 @@ TEST(DocTypeReferences, TypeCommentsAtTheEdgesOfTheirStatement) {
       {"behind a field's `;`", "local t = { a = 1 ; ---@type Semi\n b = 2 }\n",
        {"1:21-1:34: [undefined-doc-name] undefined type 'Semi'"}},
       {"a type line cut off by an empty line", "---@type Nope\n\nlocal x = 1\n", {}},
+      // The comment search moves on through the text: each place still finds its own.
+      {"statements and fields one after another among plain comments",
+       "-- note\n---@type A1\nlocal a = 1\n-- one\n-- two\nlocal t = {\n  x = 1, ---@type A2\n  -- three\n"
+       "  ---@type A3\n  y = 2,\n}\nlocal b = 2 ---@type A4\nlocal c = { z = 3 } -- four\n---@type A5\nc = t\n",
+       {"2:1-2:12: [undefined-doc-name] undefined type 'A1'", "7:10-7:21: [undefined-doc-name] undefined type 'A2'",
+        "9:3-9:14: [undefined-doc-name] undefined type 'A3'", "12:13-12:24: [undefined-doc-name] undefined type 'A4'",
+        "14:1-14:12: [undefined-doc-name] undefined type 'A5'"}},
   };
   for (const Case& c : cases) EXPECT_EQ(doc_name_lines(c.source), c.lines) << c.name;
 }

@@ -36,6 +36,10 @@ TEST(RedundantLogical, LeftSidesThatDecideTheOperator) {
       {"conditional idiom", "local t = {}\nlocal c = math.random() > 0.5\nlocal v = c and t or 2\n", none},
       {"unknown left side", "local function f(p)\n  return p or 1\nend\n", none},
       {"plain boolean", "---@param b boolean\nlocal function f(b)\n  return b and 1\nend\n", none},
+      // A comparison or `not` shows a plain boolean however its operands read.
+      {"comparison on the left", "local t = {}\nlocal v = (t ~= nil) and 1\n", none},
+      {"not on the left", "local t = {}\nlocal v = (not t) or 1\n", none},
+      {"not of a constant on the left", "local v = (not nil) and 1\n", none},
       {"loop that keeps the value", "local t = {}\nfor i = 1, 3 do\n  local v = t or 1\nend\n",
        {"3:15-3:17: [redundant-or] `or` is redundant" + dash + "left side is always truthy (`table`)"}},
       {"loop that clears the value", "local t = {}\nfor i = 1, 3 do\n  local v = t or 1\n  t = nil\nend\n", none},

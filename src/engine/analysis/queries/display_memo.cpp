@@ -2,6 +2,7 @@
 #include "engine/analysis/queries/display_memo.hpp"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "engine/analysis/queries/field_display.hpp"
@@ -33,6 +34,30 @@ ExprDisplayMemo* DisplayMemoScope::memo_for(const AnalysisData& data) noexcept {
   DisplayMemoScope* const scope = display_memo_innermost_scope;
   if (!scope || static_cast<const AnalysisData*>(&scope->file_) != &data) return nullptr;
   return &scope->memo_;
+}
+
+bool children_show_as_kept(const AnalysisData& data, ExprId parent, std::span<const ExprId> children) {
+  const ExprDisplayMemo* const memo = DisplayMemoScope::memo_for(data);
+  if (!memo || DisplayMemoWalk::any_active() || parent.is_global()) return false;
+  // The id ranges the walk has tried before each child: the parent's own id, then each
+  // kept child's (a stored child tries none). Ranges that meet may share an id.
+  constexpr std::size_t MOST_CHILDREN = 4;
+  if (children.size() > MOST_CHILDREN) return false;
+  std::array<std::pair<std::uint64_t, std::uint64_t>, MOST_CHILDREN + 1> taken;
+  std::size_t count = 0;
+  taken[count++] = {parent.value(), parent.value()};
+  const bool stored_shown_as_is = data.narrowing.secret_ranges.empty();
+  for (const ExprId child : children) {
+    if (child.is_global()) return false;
+    const std::uint64_t id = child.value();
+    if (stored_shown_as_is && id < data.expr_type_memo.size() && data.expr_type_memo[id]) continue;
+    const ExprDisplayMemo::Entry* const entry = memo->find(id);
+    if (!entry || 1 + entry->reach >= DISPLAY_DEPTH_LIMIT) return false;
+    for (std::size_t i = 0; i < count; ++i)
+      if (entry->lowest <= taken[i].second && taken[i].first <= entry->highest) return false;
+    taken[count++] = {entry->lowest, entry->highest};
+  }
+  return true;
 }
 
 DisplayMemoWalk::DisplayMemoWalk(ExprDisplayMemo& memo, const AnalysisData& data, ResolvedTypeView resolved,

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "core/value_type.hpp"
@@ -89,6 +90,14 @@ struct ExprDisplayMemo {
   };
   WalkLists lists;
 };
+
+// For a fresh walk of `parent` over the open memo of `data` on this thread, with no walk
+// active: true when each of `children`, shown in order one step below `parent`, shows what
+// its own fresh walk showed. Each is stored (with no secret regions in the file), or has a
+// kept answer whose tried ids leave out `parent` and the ids of the children before it and
+// whose reach the extra step keeps within the depth limit. False without an open memo or
+// when some child has no such answer (it was never shown on its own, or its walk was cut).
+bool children_show_as_kept(const AnalysisData& data, ExprId parent, std::span<const ExprId> children);
 
 // While alive, `expr_display_type(file, expr)` on this thread answers through one memo
 // for `file`. The owner keeps `file` alive and unchanged meanwhile (a diagnostics run does).

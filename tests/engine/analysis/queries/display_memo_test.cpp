@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -192,6 +193,75 @@ TEST(DisplayMemo, ALeafAskedFirstIsKeptAsAWalkThroughItsParentKeepsIt) {
     EXPECT_EQ(direct->highest, walked->highest);
     EXPECT_EQ(direct->reach, walked->reach);
   }
+}
+
+// Where the memo says an operation's operands show one step below it what they showed on
+// their own, a walk of the operation that reaches them shows them so: over chains, cuts and
+// a field whose values hold the very comparison that reads it.
+TEST(DisplayMemo, OperandsShownAsKeptShowSoBelowTheirOperation) {
+  std::vector<std::string> texts = {
+      "local t = {}\nt.x = 1\nt.x = t.x < 10\nlocal y = t.x < 10\n",
+      "local t = {a = 1}\nwhile t.a < 10 do t.a = t.a + 1 end\nlocal u = t.a .. t.a\n",
+      "local x = f()\nlocal y, z = x:m(), x:m()\nlocal w = y and z or y\n",
+      "local t = {}\nt.a = t\nt.b = t.a.a.a\nlocal c = t.b.a == t.b\n",
+      "local p = {q = {}}\np.q.r = p\nlocal s = p.q.r.q.r.q\nlocal u = s or p.q\n",
+  };
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    std::mt19937 rng(seed);
+    texts.push_back(generated_chain(rng, 3 + static_cast<int>(seed % 3) * 5));
+  }
+  std::size_t kept_pairs = 0;
+  std::size_t refused_pairs = 0;
+  for (const std::string& text : texts) {
+    for (const bool hide_stored : {false, true}) {
+      FileAnalysis file = analysed(text);
+      if (hide_stored) file.expr_type_memo.clear();
+      const AnalysisData& plain = file;
+      const ResolvedTypeView resolved(file.expr_type_memo);
+      const DisplayMemoScope scope(file);
+      for (std::uint64_t i = 0; i < file.exprs.size(); ++i) {
+        const auto* binary = file.expr(ExprId(i)).as<Expr::Binary>();
+        if (!binary) continue;
+        const std::array<ExprId, 2> operands = {binary->lhs, binary->rhs};
+        std::array<Shown, 2> own;
+        for (std::size_t k = 0; k < 2; ++k) own[k] = expr_display_type(file, operands[k]);
+        if (!children_show_as_kept(file, ExprId(i), operands)) {
+          ++refused_pairs;
+          continue;
+        }
+        ++kept_pairs;
+        VisitedSet visited;
+        visited.insert(ExprId(i));
+        for (std::size_t k = 0; k < 2; ++k)
+          ASSERT_EQ(shown_text(display_type_of_expr(plain, resolved, operands[k], visited, 1)), shown_text(own[k]))
+              << "operand " << k << " of expression " << i << " in\n" << text;
+      }
+    }
+  }
+  EXPECT_GT(kept_pairs, 0u);
+  EXPECT_GT(refused_pairs, 0u);
+}
+
+// `c and (c)` over one shared constant: on its own the right side shows a number, below the
+// operation the constant is already visited and it shows nothing. The left side's kept
+// answer covers the id the right side's walk tries, so the memo cannot vouch for the pair;
+// nor without an open memo.
+TEST(DisplayMemo, OperandsThatShareAnIdAreNotShownAsKept) {
+  testing::ContextBuilder b;
+  const ExprId c = b.constant(core::ValueType::number());
+  const ExprId wrapped = b.expr(Expr::SameAs{c});
+  const ExprId both = b.expr(Expr::Binary{OperatorCode::And, c, wrapped});
+  const ExprId other = b.constant(core::ValueType::string());
+  const ExprId pair = b.expr(Expr::Binary{OperatorCode::Concat, c, other});
+  const FileAnalysis file = into_result(std::move(b.ctx()));
+  const std::array<ExprId, 2> shared = {c, wrapped};
+  const std::array<ExprId, 2> apart = {c, other};
+  EXPECT_FALSE(children_show_as_kept(file, pair, apart));
+  const DisplayMemoScope scope(file);
+  EXPECT_FALSE(children_show_as_kept(file, pair, apart));  // neither was shown yet
+  for (const ExprId e : {c, wrapped, other}) (void)expr_display_type(file, e);
+  EXPECT_FALSE(children_show_as_kept(file, both, shared));
+  EXPECT_TRUE(children_show_as_kept(file, pair, apart));
 }
 
 // A scope serves only its own analysis and only while it is open.
