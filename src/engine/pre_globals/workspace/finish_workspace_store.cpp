@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -79,10 +80,14 @@ FinishFieldPathWriters finish_field_path_writers(const WorkspaceBuilder& builder
   FinishFieldPathWriters writers;
   for (const auto& [expr, path] : builder.field_value_paths) writers.try_emplace(path);
   if (writers.empty()) return writers;
+  // Only a field name some path ends in can hit: the others are passed over before a probe is
+  // filled and hashed.
+  std::unordered_set<std::string_view> fields;
+  for (const auto& [path, files] : writers) fields.insert(path.field);
   FieldValuePath probe;
   for (const annotations::ExternalGlobal& global : globals) {
     const auto* field = global.kind.as<annotations::global_kind::Field>();
-    if (!field) continue;
+    if (!field || !fields.contains(field->name)) continue;
     probe.owner_path = global.name;
     probe.segments = field->owner_path;
     probe.field = field->name;
