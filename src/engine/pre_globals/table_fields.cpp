@@ -189,6 +189,10 @@ void apply_declared_table_type(TableIndex holder, std::string_view name, TableIn
 
 NamePairSet declared_class_field_pairs(std::span<const annotations::ClassDeclaration> declarations) {
   NamePairSet pairs;
+  // Sized once for every member: the set would otherwise rehash its way up through each growth.
+  std::size_t members = 0;
+  for (const annotations::ClassDeclaration& d : declarations) members += d.members.size();
+  pairs.reserve(members);
   for (const annotations::ClassDeclaration& d : declarations) {
     for (const annotations::FieldDoc& f : d.members) {
       if (!d.inferred_members.empty() && d.inferred_members.contains(f.name)) continue;

@@ -23,7 +23,7 @@ namespace orvane::engine::analysis::model {
 
 template <class T>
 class ChunkedVec {
-  // Chunk k holds FIRST << k elements (chunk 0 fewer or more after a shrink).
+  // Chunk k is made with FIRST << k places; a shrink cuts the last one to its elements.
   static constexpr unsigned SHIFT = 3;
   static constexpr std::size_t FIRST = std::size_t{1} << SHIFT;
 
@@ -46,8 +46,7 @@ class ChunkedVec {
         size_(std::exchange(other.size_, 0)),
         slot_capacity_(std::exchange(other.slot_capacity_, 0)),
         next_(std::exchange(other.next_, nullptr)),
-        room_(std::exchange(other.room_, 0)),
-        first_chunk_(std::exchange(other.first_chunk_, FIRST)) {
+        room_(std::exchange(other.room_, 0)) {
     other.chunks_.clear();
   }
   ChunkedVec& operator=(const ChunkedVec& other) {
@@ -76,7 +75,6 @@ class ChunkedVec {
     std::swap(slot_capacity_, other.slot_capacity_);
     std::swap(next_, other.next_);
     std::swap(room_, other.room_);
-    std::swap(first_chunk_, other.first_chunk_);
   }
 
   std::size_t size() const noexcept { return size_; }
@@ -84,7 +82,7 @@ class ChunkedVec {
   // The places allocated for elements, used or not.
   std::size_t capacity() const noexcept {
     std::size_t places = 0;
-    for (std::size_t k = 0; k < chunks_.size(); ++k) places += chunk_size(k);
+    for (const Chunk& chunk : chunks_) places += chunk.places;
     return places;
   }
 
@@ -122,18 +120,19 @@ class ChunkedVec {
   // Destroys the elements and frees their chunks; the address table is kept for reuse.
   void clear() noexcept {
     for (std::size_t i = size_; i > 0; --i) std::destroy_at(slots_[i - 1]);
-    for (std::size_t k = 0; k < chunks_.size(); ++k) std::allocator<T>{}.deallocate(chunks_[k], chunk_size(k));
+    for (const Chunk& chunk : chunks_) std::allocator<T>{}.deallocate(chunk.data, chunk.places);
     chunks_.clear();
     size_ = 0;
     next_ = nullptr;
     room_ = 0;
-    first_chunk_ = FIRST;
   }
 
-  // Moves the elements into one chunk of their exact number, dropping the unused places the
-  // doubling left; for a list that is kept long once built. Element addresses change.
+  // Drops the unused places the doubling left, for a list that is kept long once built: only
+  // the last chunk has any (an earlier one filled before the next was made), so its elements
+  // alone move, into a chunk of their exact number, and the address table is cut to the
+  // elements. Addresses of the last chunk's elements change.
   void shrink_to_fit() {
-    if (room_ == 0 && chunks_.size() <= 1 && slot_capacity_ == size_) return;
+    if (room_ == 0 && slot_capacity_ == size_) return;
     const std::size_t n = size_;
     if (n == 0) {
       clear();
@@ -141,34 +140,44 @@ class ChunkedVec {
       chunks_.shrink_to_fit();
       return;
     }
-    T** slots = std::allocator<T*>{}.allocate(n);
-    std::vector<T*> chunks;
+    T** slots = slot_capacity_ == n ? nullptr : std::allocator<T*>{}.allocate(n);
     T* chunk = nullptr;
-    try {
-      chunks.reserve(1);
-      chunk = std::allocator<T>{}.allocate(n);
-    } catch (...) {
-      if (chunk) std::allocator<T>{}.deallocate(chunk, n);
-      std::allocator<T*>{}.deallocate(slots, n);
-      throw;
+    const std::size_t kept = room_ == 0 ? 0 : chunks_.back().places - room_;
+    if (kept > 0) {
+      try {
+        chunk = std::allocator<T>{}.allocate(kept);
+      } catch (...) {
+        if (slots) std::allocator<T*>{}.deallocate(slots, n);
+        throw;
+      }
+      const std::size_t first = n - kept;
+      std::size_t made = 0;
+      try {
+        for (; made < kept; ++made) std::construct_at(chunk + made, std::move(*slots_[first + made]));
+      } catch (...) {
+        for (std::size_t i = made; i > 0; --i) std::destroy_at(chunk + (i - 1));
+        std::allocator<T>{}.deallocate(chunk, kept);
+        if (slots) std::allocator<T*>{}.deallocate(slots, n);
+        throw;
+      }
+      Chunk& last = chunks_.back();
+      for (std::size_t i = kept; i > 0; --i) std::destroy_at(last.data + (i - 1));
+      std::allocator<T>{}.deallocate(last.data, last.places);
+      last = Chunk{chunk, kept};
+      for (std::size_t i = 0; i < kept; ++i) slots_[first + i] = chunk + i;
+    } else if (room_ != 0) {
+      // A chunk whose first element failed to construct holds none.
+      std::allocator<T>{}.deallocate(chunks_.back().data, chunks_.back().places);
+      chunks_.pop_back();
     }
-    std::size_t made = 0;
-    try {
-      for (; made < n; ++made) slots[made] = std::construct_at(chunk + made, std::move(*slots_[made]));
-    } catch (...) {
-      for (std::size_t i = made; i > 0; --i) std::destroy_at(chunk + (i - 1));
-      std::allocator<T>{}.deallocate(chunk, n);
-      std::allocator<T*>{}.deallocate(slots, n);
-      throw;
+    if (slots) {
+      std::memcpy(static_cast<void*>(slots), slots_, n * sizeof(T*));
+      release_slots();
+      slots_ = slots;
+      slot_capacity_ = n;
     }
-    chunks.push_back(chunk);
-    clear();
-    release_slots();
-    chunks_ = std::move(chunks);
-    slots_ = slots;
-    size_ = n;
-    slot_capacity_ = n;
-    first_chunk_ = n;
+    next_ = nullptr;
+    room_ = 0;
   }
 
   iterator begin() noexcept { return iterator(this, 0); }
@@ -191,8 +200,7 @@ class ChunkedVec {
     return list[i];
   }
 
-  // Chunk 0 holds `first_chunk_` elements (FIRST until a shrink), chunk k > 0 FIRST << k.
-  std::size_t chunk_size(std::size_t k) const noexcept { return k == 0 ? first_chunk_ : FIRST << k; }
+  std::size_t chunk_size(std::size_t k) const noexcept { return FIRST << k; }
 
   // The next chunk, and address room for every place of it, so appends only write.
   [[gnu::noinline]] void add_chunk() {
@@ -208,7 +216,7 @@ class ChunkedVec {
       slot_capacity_ = capacity;
     }
     next_ = std::allocator<T>{}.allocate(places);
-    chunks_.push_back(next_);
+    chunks_.push_back(Chunk{next_, places});
     room_ = places;
   }
   void release_slots() noexcept {
@@ -217,7 +225,12 @@ class ChunkedVec {
     slot_capacity_ = 0;
   }
 
-  std::vector<T*> chunks_;
+  // A chunk's first place and how many places it was made with.
+  struct Chunk {
+    T* data;
+    std::size_t places;
+  };
+  std::vector<Chunk> chunks_;
   // The address of every element, in index order; `slot_capacity_` places.
   T** slots_ = nullptr;
   std::size_t size_ = 0;
@@ -225,7 +238,6 @@ class ChunkedVec {
   // The next unused place of the last chunk, and how many are left there.
   T* next_ = nullptr;
   std::size_t room_ = 0;
-  std::size_t first_chunk_ = FIRST;
 };
 
 }  // namespace orvane::engine::analysis::model

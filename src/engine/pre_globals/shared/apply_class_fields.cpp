@@ -40,6 +40,8 @@ const typename Map::mapped_type* find_in(const Map& map, const std::string& key)
 
 void record_locations(const ClassDeclaration& d, TableIndex table, const DeclaredClassFields& declared,
                       FieldLocations& field_locations) {
+  // The class's location map is found once, when its first member takes a location.
+  model::StringMap<core::ExternalLocation>* locations = nullptr;
   for (const auto& [name, range] : d.member_ranges) {
     if (declared_elsewhere(d, declared, name)) continue;
     const std::filesystem::path* path = find_in(d.member_origins, name);
@@ -49,7 +51,8 @@ void record_locations(const ClassDeclaration& d, TableIndex table, const Declare
     location.path = path->string();
     location.start = range.start;
     location.end = range.end;
-    field_locations.get_mut_copy(table).insert_or_assign(name, std::move(location));
+    if (locations == nullptr) locations = &field_locations.get_mut_copy(table);
+    locations->insert_or_assign(name, std::move(location));
   }
 }
 
@@ -137,6 +140,7 @@ void apply_class_fields(std::span<const ClassDeclaration> batch, StoreBuildView&
   for (const ClassDeclaration& d : batch) {
     if (d.declared_field_names.empty()) continue;
     model::StringSet& names = declared_class_fields[d.name];
+    names.reserve(names.size() + d.declared_field_names.size());
     for (const std::string& name : d.declared_field_names) names.insert(name);
   }
   for (const ClassDeclaration& d : batch)

@@ -74,6 +74,7 @@ model::PreResolvedGlobals build_on_stubs_observed(const model::PreResolvedGlobal
   annotations::NamePathSet anchored_paths = build_on_stubs_anchored_paths(stub_store, globals);
 
   annotations::StringKeySet class_names;
+  class_names.reserve(classes.size());
   for (const annotations::ClassDeclaration& declaration : classes) class_names.insert(declaration.name);
   const annotations::StringKeySet producers = build_on_stubs_class_producers(stub_store, globals, classes);
   const annotations::TemplateTestContext template_context{

@@ -60,10 +60,10 @@ std::vector<std::pair<std::string, std::string>>& finish_file_fields(ClassIndexe
   return *cursor.fields;
 }
 
-// One declaration's fields in key order, and its file.
+// One declaration's fields in key order, and its file (the declaration's own path text).
 struct FinishDeclaredFields {
   const annotations::ClassDeclaration* declaration = nullptr;
-  std::string path;
+  const std::string* path = nullptr;
   std::vector<const annotations::MemberRangeMap::value_type*> fields;
 };
 
@@ -74,10 +74,10 @@ void finish_add_file_fields(ClassIndexes& out, FinishFileFieldsCursor& cursor, c
   if (d.member_ranges.empty()) return;
   FinishDeclaredFields& entry = declared.emplace_back();
   entry.declaration = &d;
-  entry.path = d.origin->string();
+  entry.path = &d.origin->native();
   entry.fields = finish_class_entries_by_key(d.member_ranges);
   // The file's list is looked up once per declaration, not once per member, and grown once.
-  std::vector<std::pair<std::string, std::string>>& file_fields = finish_file_fields(out, cursor, entry.path);
+  std::vector<std::pair<std::string, std::string>>& file_fields = finish_file_fields(out, cursor, *entry.path);
   const std::size_t wanted = file_fields.size() + entry.fields.size();
   if (wanted > file_fields.capacity()) file_fields.reserve(std::max(wanted, 2 * file_fields.capacity()));
   for (const auto* field : entry.fields) file_fields.emplace_back(d.name, field->first);
@@ -97,7 +97,7 @@ void finish_add_field_sites(ClassIndexes& out, const std::vector<FinishDeclaredF
   for (const FinishDeclaredFields* entry : by_name) {
     for (const auto* field : entry->fields) {
       hint = out.class_field_sites.insert_or_assign(hint, {entry->declaration->name, field->first},
-                                                    model::ClassFieldSite{entry->path, pack_field_range(field->second)});
+                                                    model::ClassFieldSite{*entry->path, pack_field_range(field->second)});
       ++hint;
     }
   }

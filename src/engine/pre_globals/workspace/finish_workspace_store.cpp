@@ -8,10 +8,11 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "engine/analysis/model/group_by_path.hpp"
+#include "engine/analysis/model/shared_map.hpp"
 #include "engine/pre_globals/scanned_globals.hpp"
 #include "engine/pre_globals/shared/global_writers.hpp"
 #include "engine/pre_globals/workspace/finish_class_indexes.hpp"
@@ -41,27 +42,52 @@ std::vector<typename Map::key_type> finish_sorted_keys(const Map& map) {
   return keys;
 }
 
-// Ids grouped by path as the store's typed lists, each list in id order.
+// Ids in ascending order grouped by their path (compared as a path) into the store's typed
+// lists, each list in id order: one file's ids come in runs, so a run looks its list up once and
+// fills it with one insert, and no untyped grouping is copied over. A list that several runs
+// fill is trimmed, so every list holds no more room than its ids.
 template <class K>
-core::PathMap<std::vector<K>> finish_ids_by_path(const model::shared::IdsByPath& groups) {
+core::PathMap<std::vector<K>> finish_group_sorted_ids(const std::vector<std::pair<const std::string*, K>>& located) {
   core::PathMap<std::vector<K>> out;
-  for (const auto& [path, ids] : groups) {
-    std::vector<K>& list = out[path];
-    list.reserve(ids.size());
-    for (std::uint64_t id : ids) list.push_back(K(id));
-    std::sort(list.begin(), list.end());
+  std::vector<K> run;
+  bool regrown = false;
+  for (std::size_t i = 0; i < located.size();) {
+    const std::string& path = *located[i].first;
+    run.clear();
+    for (; i < located.size() && *located[i].first == path; ++i) run.push_back(located[i].second);
+    std::vector<K>& list = out.try_emplace(path).first->second;
+    regrown = regrown || !list.empty();
+    list.insert(list.end(), run.begin(), run.end());
+  }
+  if (regrown) {
+    for (auto& [path, list] : out) list.shrink_to_fit();
   }
   return out;
+}
+
+// The ids (ascending) that have a location, with the location's path.
+template <class K>
+std::vector<std::pair<const std::string*, K>> finish_located_ids(const std::vector<K>& ids,
+                                                                 const model::SharedMap<K, core::ExternalLocation>& locations) {
+  std::vector<std::pair<const std::string*, K>> located;
+  located.reserve(ids.size());
+  for (K id : ids)
+    if (const core::ExternalLocation* at = locations.get(id)) located.emplace_back(&at->path, id);
+  return located;
 }
 
 FinishFieldPathWriters finish_field_path_writers(const WorkspaceBuilder& builder, const annotations::GlobalLists& globals) {
   FinishFieldPathWriters writers;
   for (const auto& [expr, path] : builder.field_value_paths) writers.try_emplace(path);
   if (writers.empty()) return writers;
+  // Only a field name some path ends in can hit: the others are passed over before a probe is
+  // filled and hashed.
+  std::unordered_set<std::string_view> fields;
+  for (const auto& [path, files] : writers) fields.insert(path.field);
   FieldValuePath probe;
   for (const annotations::ExternalGlobal& global : globals) {
     const auto* field = global.kind.as<annotations::global_kind::Field>();
-    if (!field) continue;
+    if (!field || !fields.contains(field->name)) continue;
     probe.owner_path = global.name;
     probe.segments = field->owner_path;
     probe.field = field->name;
@@ -111,6 +137,12 @@ shared::GlobalWriterMaps finish_writer_maps(const WorkspaceBuilder& builder,
 
 // The writer lists move into the store: the maps are the finish's own and are dropped after.
 void finish_store_writer_maps(model::PreResolvedGlobals& store, shared::GlobalWriterMaps maps) {
+  // Sized once: each map would otherwise rehash its way up through every growth.
+  store.deferred_value_exprs.reserve(maps.field_writers.size());
+  store.expr_writer_records.reserve(maps.field_writers.size());
+  std::size_t written_globals = 0;
+  for (const auto& [symbol, entry] : maps.global_writers) written_globals += entry.writers.empty() ? 0 : 1;
+  store.deferred_global_writers.reserve(written_globals);
   for (auto& [expr, entry] : maps.field_writers) {
     store.deferred_value_exprs.insert(expr);
     store.expr_writer_records.insert_or_assign(expr, std::move(entry.writers));
@@ -156,20 +188,17 @@ core::PathMap<std::vector<FunctionIndex>> finish_workspace_function_files(const 
   // In id order one file's functions come in a run, so the grouping hashes a path once per run
   // rather than once per id; every list is sorted afterwards either way.
   std::sort(own.begin(), own.end());
-  return finish_ids_by_path<FunctionIndex>(model::shared::group_ids_by_path(own, builder.function_locations));
+  return finish_group_sorted_ids(finish_located_ids(own, builder.function_locations));
 }
 
 // Where each global's value comes from, in the form the store's readers take.
 void finish_store_global_sources(model::PreResolvedGlobals& store, model::IdMap<SymbolIndex, GlobalSource>&& sources) {
   // Grouped in id order, as the function lists are: runs of one file share a path lookup.
-  std::vector<std::pair<SymbolIndex, const std::string*>> by_id;
+  std::vector<std::pair<const std::string*, SymbolIndex>> by_id;
   by_id.reserve(sources.size());
-  for (const auto& [symbol, source] : sources) by_id.emplace_back(symbol, &source.path);
-  std::sort(by_id.begin(), by_id.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  model::shared::IdsByPath groups;
-  model::shared::IdAppender appender(groups);
-  for (const auto& [symbol, path] : by_id) appender.append(*path, core::id_bits(symbol));
-  store.file_deferred_globals = finish_ids_by_path<SymbolIndex>(groups);
+  for (const auto& [symbol, source] : sources) by_id.emplace_back(&source.path, symbol);
+  std::sort(by_id.begin(), by_id.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  store.file_deferred_globals = finish_group_sorted_ids(by_id);
   for (auto& [symbol, source] : sources) {
     store.deferred_global_keys.insert_or_assign(symbol, source.name);
     model::ValueGlobalSite site;
@@ -215,8 +244,7 @@ model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
     for (FunctionIndex id : builder.untyped_param_functions)
       if (!builder.marked_functions.contains(id)) marked.push_back(id);
     std::sort(marked.begin(), marked.end());
-    store.marked_functions_by_file = finish_ids_by_path<FunctionIndex>(
-        model::shared::group_ids_by_path(marked, builder.function_locations));
+    store.marked_functions_by_file = finish_group_sorted_ids(finish_located_ids(marked, builder.function_locations));
   }
   store.file_function_ids = finish_workspace_function_files(builder);
 

@@ -65,6 +65,13 @@ TEST(ChunkedVecTest, ShrinkDropsTheUnusedPlacesAndKeepsTheElements) {
     EXPECT_EQ(moved.capacity(), 0u);
     moved.emplace_back("again");
     EXPECT_EQ(moved[0], "again");
+    // The address table a clear kept is cut too, and the regrown elements stay.
+    for (int i = 1; i < 12; ++i) moved.emplace_back("again " + std::to_string(i));
+    moved.shrink_to_fit();
+    EXPECT_EQ(moved.capacity(), 12u);
+    ASSERT_EQ(moved.size(), 12u);
+    EXPECT_EQ(moved[0], "again");
+    EXPECT_EQ(moved[11], "again 11");
   }
 }
 
