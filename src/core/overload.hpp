@@ -88,7 +88,11 @@ bool return_only_overload_may_return_nil(const std::vector<ResolvedOverload>& ov
 template <typename FunctionRecord>
   requires requires(FunctionRecord& f) { f.overloads; }
 void add_unique_overload(FunctionRecord& function, ResolvedOverload overload) {
-  add_unique_overload(function.overloads, std::move(overload));
+  if constexpr (requires { function.overloads.edit(); }) {
+    add_unique_overload(function.overloads.edit(), std::move(overload));
+  } else {
+    add_unique_overload(function.overloads, std::move(overload));
+  }
 }
 template <typename FunctionRecord>
   requires requires(const FunctionRecord& f) { f.overloads; }

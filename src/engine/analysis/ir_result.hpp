@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/boxed_optional.hpp"
 #include "core/value_type.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
@@ -145,13 +146,14 @@ struct IrResult {
 
 // ---- records the walk leaves for type resolution
 
-// A two-name field target whose root denotes no table yet (Later.x = v).
+// A two-name field target whose root denotes no table yet (Later.x = v). The annotation
+// facts are boxed: few writes carry one, and a locale file lists thousands of these.
 struct PendingRootField {
   std::string root;
   std::string field;
-  std::optional<std::string> annotation_text;
-  std::optional<annotations::AnnotationType> annotation;
-  std::optional<core::ValueType> declared_type;
+  core::BoxedOptional<std::string> annotation_text;
+  core::BoxedOptional<annotations::AnnotationType> annotation;
+  core::BoxedOptional<core::ValueType> declared_type;
   ExprId value;
   ScopeIndex scope;
   // The root's version visible at the scope (0 when the root resolves to nothing).

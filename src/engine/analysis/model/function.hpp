@@ -1,5 +1,5 @@
 // Function: one function with its parameters, returns, overloads and everything
-// its annotations declare. Field order is the stored order (two members unstored).
+// its annotations declare. The stored order is stored_fields.hpp's (two members unstored).
 // Members that few functions set are boxed: one pointer each while unset.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/boxed_optional.hpp"
+#include "core/boxed_table.hpp"
 #include "core/boxed_vector.hpp"
 #include "core/flavor.hpp"
 #include "core/inferred_guard.hpp"
@@ -68,53 +69,54 @@ struct Function {
   DefNode def_node;
   // The function's own scope: its parameters and return slots.
   ScopeIndex scope;
+  // The flags sit together, so they fill one word instead of a padded word each.
+  bool deprecated = false;
+  bool nodiscard = false;
+  bool noreturn = false;
+  bool is_vararg = false;
+  bool returns_self = false;
+  bool explicit_void_return = false;
+  bool implicit_nil_return = false;
+  bool constructor = false;
+  bool built_extends = false;
+  bool returns_built = false;
+  bool has_vararg_return = false;
+  bool returns_class_name = false;
+  bool returns_enum = false;
+  core::FlavorSet flavors;
+  core::FlavorSet flavor_guard;
   std::vector<SymbolIndex> args;
   std::vector<SymbolIndex> rets;
   std::vector<core::ValueType> return_annotations;
   std::vector<AnnotationType> return_annotations_raw;
   std::vector<std::optional<std::string>> return_labels;
   std::vector<std::optional<std::string>> return_descriptions;
-  std::vector<core::ResolvedOverload> overloads;
-  std::optional<std::string> doc;
-  bool deprecated = false;
+  core::BoxedVector<core::ResolvedOverload> overloads;
+  core::BoxedOptional<std::string> doc;
   core::BoxedOptional<std::string> deprecated_message;  // not stored
-  bool nodiscard = false;
-  bool noreturn = false;
-  std::vector<GenericParam> generics;
+  core::BoxedVector<GenericParam> generics;
   core::BoxedVector<GenericConstraintText> generic_constraints_raw;
   // Indexed by parameter position; an unannotated parameter holds an empty Simple.
   std::vector<AnnotationType> param_annotations;
   std::vector<std::optional<std::string>> param_descriptions;
   core::BoxedOptional<std::string> defclass;
   core::BoxedOptional<std::string> defclass_parent;
-  bool is_vararg = false;
   core::BoxedOptional<AnnotationType> vararg_annotation;
   core::BoxedOptional<std::string> vararg_description;
   std::vector<bool> param_optional;
-  bool returns_self = false;
-  bool explicit_void_return = false;
-  bool implicit_nil_return = false;
-  bool constructor = false;
   core::BoxedOptional<BuildsField> builds_field;
-  std::optional<std::uint64_t> built_name;
-  bool built_extends = false;
-  bool returns_built = false;
+  core::BoxedOptional<std::uint64_t> built_name;
   core::BoxedOptional<std::string> returns_built_parent;
   core::BoxedOptional<TypeNarrows> type_narrows;
   core::BoxedOptional<std::string> type_narrows_class;
-  bool has_vararg_return = false;
   core::BoxedVector<std::string> see;
-  core::FlavorSet flavors;
-  core::FlavorSet flavor_guard;
-  std::unordered_map<std::uint64_t, ProjectionKind, core::IdHash> return_projections;
+  core::BoxedTable<std::unordered_map<std::uint64_t, ProjectionKind, core::IdHash>> return_projections;
   core::BoxedOptional<ProjectionKind> vararg_projection;
   core::BoxedOptional<EventParams> event_params;
-  std::optional<std::uint64_t> narrows_arg;
-  std::optional<std::uint64_t> stores_into;
+  core::BoxedOptional<std::uint64_t> narrows_arg;
+  core::BoxedOptional<std::uint64_t> stores_into;
   core::BoxedVector<RequiresConstraint> requires_constraints;
   core::BoxedOptional<std::vector<AnnotationType>> returns_self_type_args;
-  bool returns_class_name = false;
-  bool returns_enum = false;
   core::SecretMetaBox secret;
   OptionalBox<core::InferredGuard> inferred_guard;  // not stored
 

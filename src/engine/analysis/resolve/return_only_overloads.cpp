@@ -104,7 +104,7 @@ void consolidate_return_only_overloads(std::vector<ResolvedOverload>& overloads)
 void consolidate_return_only_overloads(AnalysisContext& ctx) {
   for (std::size_t f = 0; f < ctx.functions.size(); ++f) {
     if (count_return_only(ctx.functions[f].overloads) < 2) continue;
-    consolidate_return_only_overloads(ctx.function_mut(FunctionIndex(f)).overloads);
+    consolidate_return_only_overloads(ctx.function_mut(FunctionIndex(f)).overloads.edit());
   }
 }
 

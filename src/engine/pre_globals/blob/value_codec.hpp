@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/boxed_optional.hpp"
+#include "core/boxed_table.hpp"
 #include "core/boxed_vector.hpp"
 #include "core/external_location.hpp"
 #include "core/flavor.hpp"
@@ -90,6 +91,10 @@ template <class T>
 inline constexpr bool is_boxed_vector = false;
 template <class T>
 inline constexpr bool is_boxed_vector<core::BoxedVector<T>> = true;
+template <class T>
+inline constexpr bool is_boxed_table = false;
+template <class C>
+inline constexpr bool is_boxed_table<core::BoxedTable<C>> = true;
 template <class T>
 inline constexpr bool is_pair = false;
 template <class A, class B>
@@ -171,6 +176,8 @@ void write_value(Encoder& e, const T& value, std::string_view field) {
   } else if constexpr (is_vector<T> || is_compact_list<T> || is_boxed_vector<T>) {
     e.write_count(value.size());
     for (const auto& element : value) write_value(e, element, field);
+  } else if constexpr (is_boxed_table<T>) {
+    write_value(e, value.get(), field);
   } else if constexpr (is_pair<T>) {
     write_value(e, value.first, field);
     write_value(e, value.second, field);
@@ -253,6 +260,10 @@ void read_value(Decoder& d, T& value) {
     std::vector<typename T::value_type> list;
     read_value(d, list);
     value = std::move(list);
+  } else if constexpr (is_boxed_table<T>) {
+    std::remove_cvref_t<decltype(value.get())> table;
+    read_value(d, table);
+    value = std::move(table);
   } else if constexpr (is_compact_list<T>) {
     const std::uint64_t count = d.read_count();
     value.clear();

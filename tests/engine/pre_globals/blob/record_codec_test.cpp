@@ -65,6 +65,15 @@ TEST(RecordCodec, GoldenBytes) {
        },
        "00 00 00 00 00 00 00 00 / 00 00 00 00 00 00 00 00 / 00 00 00 00 / 00 / "
        "01 02 00 00 00 00 00 00 00 61 62 / 00 / 00 / 00 / 00 / 00"},
+      // A boxed map is written as the map it stands for: the count, then the entries in key order.
+      {"function projections 1 then 0", [] {
+         Function f;
+         f.return_projections.emplace(1, ProjectionKind(annotations::UtilityParams{"n"}));
+         f.return_projections.emplace(0, ProjectionKind(annotations::UtilityParams{"m"}));
+         return encode_ok(f.return_projections);
+       },
+       "02 00 00 00 00 00 00 00 / 00 00 00 00 00 00 00 00 / 00 00 00 00 / 01 00 00 00 00 00 00 00 / 6D"
+       " / 01 00 00 00 00 00 00 00 / 00 00 00 00 / 01 00 00 00 00 00 00 00 / 6E"},
   };
   for (const Case& c : cases) EXPECT_EQ(to_hex(c.encode()), to_hex(hex(c.bytes))) << c.name;
 }
