@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 namespace orvane::engine::annotations {
@@ -133,36 +134,32 @@ bool MemberRangeMap::place_in_slot_order(const std::vector<value_type>& batch) {
   while ((std::size_t{1} << slot_bits) < slots_.size()) ++slot_bits;
   const std::size_t run_bits = slot_bits < kSlotRunBits ? slot_bits : kSlotRunBits;
   const std::size_t shift = slot_bits - run_bits;
-  struct Hashed {
-    std::size_t hash;
-    std::uint32_t index;
-  };
-  std::vector<std::size_t> hashes(count);
+  // Each pair's hash, then the pairs' indexes in run order, neither zeroed first: a big batch
+  // writes both in full, and they are the scan's largest scratch lists after the batch itself.
+  const std::unique_ptr<std::size_t[]> hashes = std::make_unique_for_overwrite<std::size_t[]>(count);
   std::vector<std::uint32_t> starts((std::size_t{1} << run_bits) + 1, 0);
   for (std::size_t i = 0; i < count; ++i) {
     hashes[i] = name_hash(batch[i].first);
     ++starts[((hashes[i] & mask) >> shift) + 1];
   }
   for (std::size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
-  std::vector<Hashed> ordered(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    ordered[starts[(hashes[i] & mask) >> shift]++] = Hashed{hashes[i], static_cast<std::uint32_t>(i)};
-  }
-  hashes = {};
+  const std::unique_ptr<std::uint32_t[]> ordered = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+  for (std::size_t i = 0; i < count; ++i) ordered[starts[(hashes[i] & mask) >> shift]++] = static_cast<std::uint32_t>(i);
   const std::uint32_t indexes = index_mask(held + count);
-  for (const Hashed& h : ordered) {
-    const std::uint32_t tag = tag_of(h.hash, held + count);
-    const std::string& name = batch[h.index].first;
-    std::size_t s = h.hash & mask;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t index = ordered[k];
+    const std::size_t hash = hashes[index];
+    const std::uint32_t tag = tag_of(hash, held + count);
+    std::size_t s = hash & mask;
     for (std::uint32_t slot = slots_[s]; slot != 0; s = (s + 1) & mask, slot = slots_[s]) {
       if ((slot & ~indexes) != tag) continue;
       const std::size_t entry = (slot & indexes) - 1;
-      if ((entry < held ? entries_[entry].first : batch[entry - held].first) == name) {
+      if ((entry < held ? entries_[entry].first : batch[entry - held].first) == batch[index].first) {
         rebuild_slots(held + count);
         return false;
       }
     }
-    slots_[s] = tag | static_cast<std::uint32_t>(held + h.index + 1);
+    slots_[s] = tag | static_cast<std::uint32_t>(held + index + 1);
   }
   return true;
 }
