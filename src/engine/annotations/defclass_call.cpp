@@ -144,7 +144,8 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
   for (syntax::SyntaxElement e : table.children()) {
     if (!e.is_node() || e.kind() != syntax::SyntaxKind::Field) continue;
     const SyntaxNode field = e.as_node();
-    syntax::FieldParts parts = syntax::Field::parts(field);
+    // The key stays a view of the tree's text until the two records that keep it are made.
+    const syntax::FieldPartViews parts = syntax::Field::part_views(field);
     if (parts.kind != syntax::FieldParts::Kind::Named) continue;
     // The last site of a repeated key wins.
     if (const syntax::TextRange range = first_name_range(field).value_or(syntax::TextRange{0, 0});
@@ -168,11 +169,15 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
         }
         AnnotationType nested_type = AnnotationType::simple(nested.name);
         out.push_back(std::move(nested));
-        members.push_back(FieldDoc{std::move(parts.key), std::move(nested_type), visibility});
+        members.push_back(FieldDoc{std::string(parts.key), std::move(nested_type), visibility});
         continue;
       }
     }
-    members.push_back(FieldDoc{std::move(parts.key), field_type, visibility});
+    // Made in its place in the list: a record built aside and moved in writes it twice.
+    FieldDoc& member = members.emplace_back();
+    member.name.assign(parts.key);
+    member.typ = field_type;
+    member.visibility = visibility;
   }
   sites.insert_or_assign_all(std::move(field_sites));
 }
