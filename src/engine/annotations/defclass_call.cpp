@@ -139,7 +139,7 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
   for (syntax::SyntaxElement e : table.children()) fields += e.is_node() && e.kind() == syntax::SyntaxKind::Field;
   members.reserve(members.size() + fields);
   // The sites are added together once the fields are read, in the slot order of a big map.
-  std::vector<MemberRangeMap::value_type> field_sites;
+  MemberRangeMap::Batch field_sites;
   field_sites.reserve(fields);
   for (syntax::SyntaxElement e : table.children()) {
     if (!e.is_node() || e.kind() != syntax::SyntaxKind::Field) continue;
@@ -150,7 +150,7 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
     // The last site of a repeated key wins.
     if (const syntax::TextRange range = first_name_range(field).value_or(syntax::TextRange{0, 0});
         range != syntax::TextRange{0, 0}) {
-      field_sites.emplace_back(parts.key, range);
+      field_sites.add(parts.key, range);
     }
     const Visibility visibility = implicit_prefix_visibility(parts.key, implicit_protected_prefix);
     if (parts.value->kind() == AstExpr::Kind::TableConstructor) {
