@@ -42,7 +42,8 @@ struct ParamDoc {
 
 struct FieldDoc {
   std::string name;
-  AnnotationType typ;
+  // `visibility` sits in its tail padding: a big table's member list is 72 bytes a record, not 80.
+  [[no_unique_address]] AnnotationType typ;
   Visibility visibility = VISIBILITY_PUBLIC;
   friend bool operator==(const FieldDoc&, const FieldDoc&) = default;
 };

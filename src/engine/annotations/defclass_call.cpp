@@ -139,17 +139,18 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
   for (syntax::SyntaxElement e : table.children()) fields += e.is_node() && e.kind() == syntax::SyntaxKind::Field;
   members.reserve(members.size() + fields);
   // The sites are added together once the fields are read, in the slot order of a big map.
-  std::vector<MemberRangeMap::value_type> field_sites;
+  MemberRangeMap::Batch field_sites;
   field_sites.reserve(fields);
   for (syntax::SyntaxElement e : table.children()) {
     if (!e.is_node() || e.kind() != syntax::SyntaxKind::Field) continue;
     const SyntaxNode field = e.as_node();
-    syntax::FieldParts parts = syntax::Field::parts(field);
+    // The key stays a view of the tree's text until the two records that keep it are made.
+    const syntax::FieldPartViews parts = syntax::Field::part_views(field);
     if (parts.kind != syntax::FieldParts::Kind::Named) continue;
     // The last site of a repeated key wins.
     if (const syntax::TextRange range = first_name_range(field).value_or(syntax::TextRange{0, 0});
         range != syntax::TextRange{0, 0}) {
-      field_sites.emplace_back(parts.key, range);
+      field_sites.add(parts.key, range);
     }
     const Visibility visibility = implicit_prefix_visibility(parts.key, implicit_protected_prefix);
     if (parts.value->kind() == AstExpr::Kind::TableConstructor) {
@@ -168,11 +169,15 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
         }
         AnnotationType nested_type = AnnotationType::simple(nested.name);
         out.push_back(std::move(nested));
-        members.push_back(FieldDoc{std::move(parts.key), std::move(nested_type), visibility});
+        members.push_back(FieldDoc{std::string(parts.key), std::move(nested_type), visibility});
         continue;
       }
     }
-    members.push_back(FieldDoc{std::move(parts.key), field_type, visibility});
+    // Made in its place in the list: a record built aside and moved in writes it twice.
+    FieldDoc& member = members.emplace_back();
+    member.name.assign(parts.key);
+    member.typ = field_type;
+    member.visibility = visibility;
   }
   sites.insert_or_assign_all(std::move(field_sites));
 }

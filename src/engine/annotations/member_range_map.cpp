@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 namespace orvane::engine::annotations {
@@ -16,8 +17,6 @@ constexpr std::size_t kSearchedInPlace = 8;
 // a probe reads a name only when that byte matches. Maps too big for 24 bits keep no byte.
 constexpr std::uint32_t kTaggedIndexMask = 0x00ff'ffffu;
 constexpr std::size_t kTaggedLimit = kTaggedIndexMask;
-
-std::size_t name_hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
 
 bool tagged(std::size_t count) { return count < kTaggedLimit; }
 std::uint32_t index_mask(std::size_t count) { return tagged(count) ? kTaggedIndexMask : ~std::uint32_t{0}; }
@@ -124,7 +123,15 @@ std::pair<MemberRangeMap::const_iterator, bool> MemberRangeMap::emplace(std::str
   return {begin() + static_cast<std::ptrdiff_t>(i), true};
 }
 
-bool MemberRangeMap::place_in_slot_order(const std::vector<value_type>& batch) {
+void MemberRangeMap::Batch::reserve(std::size_t count) {
+  pairs_.reserve(count);
+  if (pairs_.empty() && count >= kPlacedInSlotOrder) {
+    hashing_ = true;
+    hashes_.reserve(count);
+  }
+}
+
+bool MemberRangeMap::place_in_slot_order(const Batch& batch) {
   const std::size_t held = entries_.size();
   const std::size_t count = batch.size();
   const std::size_t mask = slots_.size() - 1;
@@ -133,57 +140,59 @@ bool MemberRangeMap::place_in_slot_order(const std::vector<value_type>& batch) {
   while ((std::size_t{1} << slot_bits) < slots_.size()) ++slot_bits;
   const std::size_t run_bits = slot_bits < kSlotRunBits ? slot_bits : kSlotRunBits;
   const std::size_t shift = slot_bits - run_bits;
-  struct Hashed {
-    std::size_t hash;
-    std::uint32_t index;
-  };
-  std::vector<std::size_t> hashes(count);
+  // Each pair's hash, as the batch kept it or hashed here, then the pairs' indexes in run
+  // order, neither zeroed first: a big batch writes both in full, and they are the scan's
+  // largest scratch lists after the batch itself.
+  const std::vector<value_type>& pairs = batch.pairs_;
+  std::unique_ptr<std::size_t[]> hashed_here;
+  const std::size_t* hashes = batch.hashes_.data();
+  if (batch.hashes_.size() != count) {
+    hashed_here = std::make_unique_for_overwrite<std::size_t[]>(count);
+    for (std::size_t i = 0; i < count; ++i) hashed_here[i] = name_hash(pairs[i].first);
+    hashes = hashed_here.get();
+  }
   std::vector<std::uint32_t> starts((std::size_t{1} << run_bits) + 1, 0);
-  for (std::size_t i = 0; i < count; ++i) {
-    hashes[i] = name_hash(batch[i].first);
-    ++starts[((hashes[i] & mask) >> shift) + 1];
-  }
+  for (std::size_t i = 0; i < count; ++i) ++starts[((hashes[i] & mask) >> shift) + 1];
   for (std::size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
-  std::vector<Hashed> ordered(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    ordered[starts[(hashes[i] & mask) >> shift]++] = Hashed{hashes[i], static_cast<std::uint32_t>(i)};
-  }
-  hashes = {};
+  const std::unique_ptr<std::uint32_t[]> ordered = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+  for (std::size_t i = 0; i < count; ++i) ordered[starts[(hashes[i] & mask) >> shift]++] = static_cast<std::uint32_t>(i);
   const std::uint32_t indexes = index_mask(held + count);
-  for (const Hashed& h : ordered) {
-    const std::uint32_t tag = tag_of(h.hash, held + count);
-    const std::string& name = batch[h.index].first;
-    std::size_t s = h.hash & mask;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t index = ordered[k];
+    const std::size_t hash = hashes[index];
+    const std::uint32_t tag = tag_of(hash, held + count);
+    std::size_t s = hash & mask;
     for (std::uint32_t slot = slots_[s]; slot != 0; s = (s + 1) & mask, slot = slots_[s]) {
       if ((slot & ~indexes) != tag) continue;
       const std::size_t entry = (slot & indexes) - 1;
-      if ((entry < held ? entries_[entry].first : batch[entry - held].first) == name) {
+      if ((entry < held ? entries_[entry].first : pairs[entry - held].first) == pairs[index].first) {
         rebuild_slots(held + count);
         return false;
       }
     }
-    slots_[s] = tag | static_cast<std::uint32_t>(held + h.index + 1);
+    slots_[s] = tag | static_cast<std::uint32_t>(held + index + 1);
   }
   return true;
 }
 
-void MemberRangeMap::insert_or_assign_all(std::vector<value_type> batch) {
+void MemberRangeMap::insert_or_assign_all(Batch batch) {
   const std::size_t held = entries_.size();
   const std::size_t total = held + batch.size();
   if (batch.size() >= kPlacedInSlotOrder && tagged(total)) {
     if (slot_count_for(total) > slots_.size()) rebuild_slots(total);
     if (place_in_slot_order(batch)) {
       if (held == 0) {
-        entries_ = std::move(batch);
+        entries_ = std::move(batch.pairs_);
       } else {
-        entries_.insert(entries_.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+        entries_.insert(entries_.end(), std::make_move_iterator(batch.pairs_.begin()),
+                        std::make_move_iterator(batch.pairs_.end()));
       }
       return;
     }
   }
   // Small batches, and those naming a name twice or one held already, go pair by pair.
   reserve(total);
-  for (value_type& pair : batch) {
+  for (value_type& pair : batch.pairs_) {
     const Place place = place_of(pair.first);
     if (place.entry != entries_.size()) {
       entries_[place.entry].second = pair.second;
@@ -191,6 +200,12 @@ void MemberRangeMap::insert_or_assign_all(std::vector<value_type> batch) {
       add(std::move(pair.first), pair.second, place);
     }
   }
+}
+
+void MemberRangeMap::insert_or_assign_all(std::vector<value_type> batch) {
+  Batch unhashed;
+  unhashed.pairs_ = std::move(batch);
+  insert_or_assign_all(std::move(unhashed));
 }
 
 void MemberRangeMap::reserve(std::size_t count) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,8 +40,28 @@ class MemberRangeMap {
   std::pair<const_iterator, bool> try_emplace(std::string_view name, syntax::TextRange range) {
     return emplace(name, range);
   }
+  // Pairs gathered for `insert_or_assign_all`. Reserved for a big batch, it hashes each name
+  // as it is added, while the name is at hand, so placing the pairs reads them through no
+  // second time for their hashes.
+  class Batch {
+   public:
+    void reserve(std::size_t count);
+    void add(std::string_view name, syntax::TextRange range) {
+      pairs_.emplace_back(name, range);
+      if (hashing_) hashes_.push_back(name_hash(name));
+    }
+    std::size_t size() const { return pairs_.size(); }
+
+   private:
+    friend class MemberRangeMap;
+    std::vector<value_type> pairs_;
+    std::vector<std::size_t> hashes_;  // one per pair while hashing, else empty
+    bool hashing_ = false;
+  };
+
   // insert_or_assign of each pair in order. A big batch takes its slots in slot order, so
   // the probes run forward through the slot array instead of landing at random in it.
+  void insert_or_assign_all(Batch batch);
   void insert_or_assign_all(std::vector<value_type> batch);
 
   void reserve(std::size_t count);
@@ -50,6 +71,7 @@ class MemberRangeMap {
   friend bool operator==(const MemberRangeMap& a, const MemberRangeMap& b);
 
  private:
+  static std::size_t name_hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
   // Where a search for a name ends: its entry (the entry count when absent) and, with slots,
   // the slot it holds or would take and the name's hash, so adding it hashes nothing again.
   struct Place {
@@ -66,7 +88,7 @@ class MemberRangeMap {
   // Gives each pair of the batch a slot, in slot order, as entries appended after the held
   // ones; false, with slots over the held entries only, when a name is held already or
   // repeated in the batch.
-  bool place_in_slot_order(const std::vector<value_type>& batch);
+  bool place_in_slot_order(const Batch& batch);
 
   std::vector<value_type> entries_;
   // Entry index plus one, 0 for an empty slot; a power of two in size, at most half full, and

@@ -93,7 +93,8 @@ TEST(MemberRangeMap, ReserveAndClearKeepAnswers) {
 
 // A batch gives the map pair-by-pair writes would: small and big batches, onto empty, short
 // and slotted maps, with names repeated in the batch or held before it; the map then keeps
-// answering and growing.
+// answering and growing. Each case goes in as a plain list and as a batch reserved up front,
+// which hashes a big batch's names as they are added.
 TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
   struct Case {
     const char* what;
@@ -108,34 +109,47 @@ TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
       {"big onto slotted", 2000, 3000, 0, false}, {"repeat in big batch", 0, 3000, 997, false},
       {"repeat in small batch", 3, 50, 7, false}, {"big names held before", 300, 2000, 0, true},
   };
-  for (const Case& c : cases) {
-    MemberRangeMap batched;
-    MemberRangeMap single;
-    for (int i = 0; i < c.held; ++i) {
-      batched["h" + std::to_string(i)] = at(i);
-      single["h" + std::to_string(i)] = at(i);
+  for (const bool reserved : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (reserved ? " (reserved batch)" : " (list)");
+      MemberRangeMap batched;
+      MemberRangeMap single;
+      for (int i = 0; i < c.held; ++i) {
+        batched["h" + std::to_string(i)] = at(i);
+        single["h" + std::to_string(i)] = at(i);
+      }
+      std::vector<MemberRangeMap::value_type> list;
+      MemberRangeMap::Batch batch;
+      if (reserved) batch.reserve(static_cast<std::size_t>(c.count));
+      for (int i = 0; i < c.count; ++i) {
+        std::string name = "b" + std::to_string(i);
+        if (c.overlap && i < c.held) name = "h" + std::to_string(c.held - 1 - i);
+        if (c.repeat_every != 0 && i > 0 && i % c.repeat_every == 0) name = "b" + std::to_string(i / c.repeat_every);
+        if (reserved) {
+          batch.add(name, at(100000 + i));
+        } else {
+          list.emplace_back(name, at(100000 + i));
+        }
+        single.insert_or_assign(name, at(100000 + i));
+      }
+      if (reserved) {
+        batched.insert_or_assign_all(std::move(batch));
+      } else {
+        batched.insert_or_assign_all(std::move(list));
+      }
+      ASSERT_TRUE(std::equal(batched.begin(), batched.end(), single.begin(), single.end())) << what;
+      for (const auto& [name, range] : single) EXPECT_EQ(batched.at(name), range) << what << " " << name;
+      EXPECT_FALSE(batched.contains("missing")) << what;
+      // Later writes find the batch's names and place new ones.
+      for (int i = 0; i < 2000; i += 3) {
+        batched.emplace("b" + std::to_string(i), at(1));
+        batched["n" + std::to_string(i)] = at(2);
+        single.emplace("b" + std::to_string(i), at(1));
+        single["n" + std::to_string(i)] = at(2);
+      }
+      EXPECT_TRUE(std::equal(batched.begin(), batched.end(), single.begin(), single.end())) << what;
+      EXPECT_EQ(batched.at("n1998"), at(2)) << what;
     }
-    std::vector<MemberRangeMap::value_type> batch;
-    for (int i = 0; i < c.count; ++i) {
-      std::string name = "b" + std::to_string(i);
-      if (c.overlap && i < c.held) name = "h" + std::to_string(c.held - 1 - i);
-      if (c.repeat_every != 0 && i > 0 && i % c.repeat_every == 0) name = "b" + std::to_string(i / c.repeat_every);
-      batch.emplace_back(name, at(100000 + i));
-      single.insert_or_assign(name, at(100000 + i));
-    }
-    batched.insert_or_assign_all(std::move(batch));
-    ASSERT_TRUE(std::equal(batched.begin(), batched.end(), single.begin(), single.end())) << c.what;
-    for (const auto& [name, range] : single) EXPECT_EQ(batched.at(name), range) << c.what << " " << name;
-    EXPECT_FALSE(batched.contains("missing")) << c.what;
-    // Later writes find the batch's names and place new ones.
-    for (int i = 0; i < 2000; i += 3) {
-      batched.emplace("b" + std::to_string(i), at(1));
-      batched["n" + std::to_string(i)] = at(2);
-      single.emplace("b" + std::to_string(i), at(1));
-      single["n" + std::to_string(i)] = at(2);
-    }
-    EXPECT_TRUE(std::equal(batched.begin(), batched.end(), single.begin(), single.end())) << c.what;
-    EXPECT_EQ(batched.at("n1998"), at(2)) << c.what;
   }
 }
 
