@@ -36,9 +36,6 @@ class TimedNarrowingHooks final : public NarrowingHooks {
     rows_ = 0;
   }
 
-  // Forwarded untimed: a question about the table, not a row.
-  bool may_narrow_operands() const override { return inner_->may_narrow_operands(); }
-
   // ---- every row forwarded and timed
   std::optional<std::uint64_t> push_typed_version(AnalysisContext& ctx, SymbolIndex symbol, core::ValueType type, ScopeIndex scope) const override {
     const Timed timed(*this);

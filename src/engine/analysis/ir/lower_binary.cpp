@@ -430,15 +430,6 @@ class AndOrLowering {
   return AndOrLowering(ctx, scope, mode, left, right).run();
 }
 
-// The right operand under hooks that know nothing of the left one: no facts to apply
-// or take back, only the conditional marks.
-ExprId lower_plain_right_operand(AnalysisContext& ctx, const AstExpr& right, ScopeIndex scope) {
-  const std::size_t before = ctx.exprs.size();
-  const ExprId rhs = lower_value(ctx, right, scope);
-  ctx.conditional_exprs.insert_range(before, ctx.exprs.size());
-  return rhs;
-}
-
 bool is_real_operator(OperatorCode op) {
   return op != OperatorCode::None && op != OperatorCode::Not && op != OperatorCode::Len;
 }
@@ -484,8 +475,6 @@ ExprId lower_binary(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   ExprId rhs;
   if (mode == Mode::Plain) {
     rhs = lower_value(ctx, *parts.right, scope);
-  } else if (!narrowing_hooks(ctx).may_narrow_operands()) {
-    rhs = lower_plain_right_operand(ctx, *parts.right, scope);
   } else {
     rhs = lower_and_or(ctx, scope, mode, *parts.left, *parts.right);
   }

@@ -22,12 +22,6 @@ std::optional<std::uint64_t> push_view_version(AnalysisContext& ctx, SymbolIndex
   return append_version(ctx, symbol, ctx.version(symbol, visible).def, scope, view);
 }
 
-// The defaults, told apart so an `and`/`or` asks them nothing.
-class DefaultNarrowingHooks final : public NarrowingHooks {
- public:
-  bool may_narrow_operands() const override { return false; }
-};
-
 }  // namespace
 
 std::optional<std::uint64_t> NarrowingHooks::push_typed_version(AnalysisContext& ctx, SymbolIndex symbol,
@@ -53,8 +47,6 @@ std::optional<std::uint64_t> NarrowingHooks::push_excluded_version(AnalysisConte
   return push_view_version(ctx, symbol, scope,
                            [&](ExprId ref) { return Expr::NarrowExcludeType{ref, std::move(type)}; });
 }
-
-bool NarrowingHooks::may_narrow_operands() const { return true; }
 
 std::optional<std::vector<ConditionFact>> NarrowingHooks::condition_facts_lookup(AnalysisContext&, const AstExpr&,
                                                                                  ScopeIndex) const {
@@ -174,7 +166,7 @@ std::optional<core::InferredGuard> NarrowingHooks::infer_function_guard(const Sy
 }
 
 const std::shared_ptr<const NarrowingHooks>& default_narrowing_hooks() {
-  static const std::shared_ptr<const NarrowingHooks> hooks = std::make_shared<const DefaultNarrowingHooks>();
+  static const std::shared_ptr<const NarrowingHooks> hooks = std::make_shared<const NarrowingHooks>();
   return hooks;
 }
 

@@ -86,10 +86,6 @@ class NarrowingHooks {
                                                              core::ValueType type, ScopeIndex scope) const;
 
   // ---- what the left operand of `and` and `or` says while the right one is lowered
-  // False only when every row of this group (and the secret rows the operators ask)
-  // answers nothing: lowering then skips them all for the operator. Any table that
-  // overrides one of them keeps true; only the defaults' own table says false.
-  virtual bool may_narrow_operands() const;
   // The true-side symbol facts of a condition: a cache lookup, the computation, the store.
   virtual std::optional<std::vector<ConditionFact>> condition_facts_lookup(AnalysisContext& ctx,
                                                                            const syntax::AstExpr& condition,

@@ -110,32 +110,6 @@ TEST(LowerBinary, NarrowedNameVersionIsRestored) {
   EXPECT_TRUE(l.ctx().facts.find_narrowed_type(l.ctx().scopes, x, ScopeIndex(0)));
 }
 
-// A table that overrides a single row of the operator group is asked it: only the
-// defaults let an operator skip the group.
-class OnlyTrueSide final : public ir::NarrowingHooks {
- public:
-  std::optional<ir::ConditionFact> true_side_fact(AnalysisContext& ctx, const syntax::AstExpr&,
-                                                  ScopeIndex) const override {
-    return ir::ConditionFact{named(ctx, "x"), ir::CondFactKind::NonNil, std::nullopt};
-  }
-};
-
-TEST(LowerBinary, OneOverriddenRowIsAskedAndTheDefaultsOnlyMarkTheRightOperand) {
-  Lowered one = lower_returned("local x return x and x", {.hooks = std::make_shared<OnlyTrueSide>()});
-  EXPECT_EQ(one.text(), "Bin(Ref(x@0) and NonNil(Ref(x@1)))");
-  EXPECT_EQ(one.ctx().symbol(named(one.ctx(), "x")).versions.size(), 3u);
-
-  Lowered plain = lower_returned("local x return x and x.y or x");
-  EXPECT_EQ(plain.text(), "Bin(Bin(Ref(x@0) and Field(Ref(x@0).y)) or Ref(x@0))");
-  EXPECT_EQ(plain.ctx().symbol(named(plain.ctx(), "x")).versions.size(), 1u);
-  const auto* outer = plain.ctx().expr(plain.value).as<Expr::Binary>();
-  const auto* inner = plain.ctx().expr(outer->lhs).as<Expr::Binary>();
-  EXPECT_TRUE(plain.ctx().conditional_exprs.contains(inner->rhs));
-  EXPECT_TRUE(plain.ctx().conditional_exprs.contains(outer->rhs));
-  EXPECT_FALSE(plain.ctx().conditional_exprs.contains(inner->lhs));
-  EXPECT_FALSE(plain.ctx().conditional_exprs.contains(outer->lhs));
-}
-
 TEST(LowerBinary, LongAndChainComputesFactsOncePerLevel) {
   auto fake = std::make_shared<FakeNarrowing>();
   fake->name_facts = false;
