@@ -37,12 +37,30 @@ struct SymbolReference {
 // more than the append); store symbols, read far less, are kept by key.
 class SymbolReferenceIndex {
  public:
+  SymbolReferenceIndex() = default;
+  SymbolReferenceIndex(const SymbolReferenceIndex&) = default;
+  SymbolReferenceIndex& operator=(const SymbolReferenceIndex&) = default;
+  // A moved-from index is empty, its count with it.
+  SymbolReferenceIndex(SymbolReferenceIndex&& other) noexcept
+      : local_(std::move(other.local_)), local_count_(std::exchange(other.local_count_, 0)),
+        global_(std::move(other.global_)) {}
+  SymbolReferenceIndex& operator=(SymbolReferenceIndex&& other) noexcept {
+    local_ = std::move(other.local_);
+    local_count_ = std::exchange(other.local_count_, 0);
+    global_ = std::move(other.global_);
+    return *this;
+  }
+
   // The symbol's list, made empty on first use. Valid only until the next `of` call:
   // a symbol id past the end grows the outer list, which moves the lists it holds.
   std::vector<SymbolReference>& of(SymbolIndex symbol) {
     if (symbol.is_global()) return global_[symbol];
     const std::size_t at = static_cast<std::size_t>(symbol.value());
-    if (at >= local_.size()) local_.resize(at + 1);
+    // The count is kept: the list's own size of 24-byte elements costs a division per read.
+    if (at >= local_count_) {
+      local_.resize(at + 1);
+      local_count_ = at + 1;
+    }
     return local_[at];
   }
   // Null when the symbol was never read.
@@ -57,6 +75,7 @@ class SymbolReferenceIndex {
 
  private:
   std::vector<std::vector<SymbolReference>> local_;
+  std::size_t local_count_ = 0;
   IdMap<SymbolIndex, std::vector<SymbolReference>> global_;
 };
 

@@ -114,6 +114,18 @@ TEST(ContextTest, ReferenceIndexKeepsEachSymbolsReadsInOrder) {
   EXPECT_EQ(index.find(SymbolIndex(4)), nullptr);
   EXPECT_EQ(index.find(SymbolIndex(701)), nullptr);
   EXPECT_EQ(index.find(SymbolIndex(GLOBAL_ID_BASE + 4)), nullptr);
+
+  // Moved out (built or assigned), the reads go along and the index left behind is
+  // empty and usable.
+  SymbolReferenceIndex built(std::move(index));
+  SymbolReferenceIndex assigned;
+  assigned = std::move(built);
+  EXPECT_EQ(assigned.find(far)->size(), 1u);
+  for (SymbolReferenceIndex* left : {&index, &built}) {
+    EXPECT_EQ(left->find(far), nullptr);
+    left->of(far).push_back(SymbolReference{ExprId(5), 50});
+    EXPECT_EQ(left->find(far)->size(), 1u);
+  }
 }
 
 TEST(ContextTest, BrokenInvariantsStopTheUnitOfWork) {

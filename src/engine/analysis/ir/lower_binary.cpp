@@ -436,57 +436,52 @@ bool is_real_operator(OperatorCode op) {
 
 // A binary node read in one pass over its children (a pass per question would cost as
 // much as the operator's entry): the expression children when there are exactly two,
-// and the first operator token with its range.
+// and the first operator token with its range. Filled where the caller reads it, so
+// no finished record is copied out.
 struct BinaryParts {
-  AstExpr left;
-  AstExpr right;
+  std::optional<AstExpr> left;
+  std::optional<AstExpr> right;
   std::optional<syntax::Operator> op;
   std::optional<TextRange> op_range;
 };
 
-// False unless the node has exactly two expression children; `out` is filled then.
-bool read_binary_parts(const SyntaxNode& node, std::optional<BinaryParts>& out) {
-  std::optional<AstExpr> first;
-  std::optional<AstExpr> second;
-  std::optional<syntax::Operator> op;
-  std::optional<TextRange> op_range;
+// False unless the node has exactly two expression children.
+bool read_binary_parts(const SyntaxNode& node, BinaryParts& out) {
   for (syntax::SyntaxElement e : node.children()) {
     // Operators are tokens: no node kind is one.
     if (e.is_token()) {
-      if (!op) {
+      if (!out.op) {
         const syntax::SyntaxToken token = e.as_token();
-        if ((op = syntax::binary_operator_code(token.kind()))) op_range = token.text_range();
+        if ((out.op = syntax::binary_operator_code(token.kind()))) out.op_range = token.text_range();
       }
       continue;
     }
     std::optional<AstExpr> x = AstExpr::cast(e.as_node());
     if (!x) continue;
-    if (second) return false;
-    (first ? second : first) = x;
+    if (out.right) return false;
+    (out.left ? out.right : out.left) = x;
   }
-  if (!second) return false;
-  out.emplace(BinaryParts{*first, *second, op, op_range});
-  return true;
+  return out.right.has_value();
 }
 
 }  // namespace
 
 ExprId lower_binary(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
-  std::optional<BinaryParts> parts;
+  BinaryParts parts;
   if (!read_binary_parts(node, parts)) return ctx.push_expr(Expr::Unknown{});
-  const ExprId lhs = lower_value(ctx, parts->left, scope);
-  const OperatorCode op = operator_code(parts->op);
-  const Mode mode = mode_of(op, parts->right);
+  const ExprId lhs = lower_value(ctx, *parts.left, scope);
+  const OperatorCode op = operator_code(parts.op);
+  const Mode mode = mode_of(op, *parts.right);
   ExprId rhs;
   if (mode == Mode::Plain) {
-    rhs = lower_value(ctx, parts->right, scope);
+    rhs = lower_value(ctx, *parts.right, scope);
   } else {
-    rhs = lower_and_or(ctx, scope, mode, parts->left, parts->right);
+    rhs = lower_and_or(ctx, scope, mode, *parts.left, *parts.right);
   }
   const ExprId id = ctx.push_expr(Expr::Binary{op, lhs, rhs});
   if (is_real_operator(op)) {
     const TextRange range = node_range(node);
-    const TextRange op_range = parts->op_range.value_or(range);
+    const TextRange op_range = parts.op_range.value_or(range);
     ctx.binary_op_sites.push_back(BinaryOpSite{id, range.start, range.end, op_range.start, op_range.end});
   }
   return id;

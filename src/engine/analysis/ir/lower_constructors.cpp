@@ -165,10 +165,10 @@ class ScratchTail {
 };
 
 // `name = value`: the value (or the class constant it stands for), its declared type
-// and its boolean widening.
-FieldInfo lower_named_field(AnalysisContext& ctx, const SyntaxNode& field, std::string_view name,
-                            const AstExpr& value_node, ScopeIndex scope) {
-  FieldInfo info;
+// and its boolean widening, written into the key's fresh entry of the constructor's own
+// map (no other lowering reads that map), so the record is not moved in afterwards.
+void lower_named_field(AnalysisContext& ctx, FieldInfo& info, const SyntaxNode& field, std::string_view name,
+                       const AstExpr& value_node, ScopeIndex scope) {
   info.value_expr = lower_value(ctx, value_node, scope);
   info.visibility = visibility_of(ctx, name);
   info.name_range = node_range(field);
@@ -208,7 +208,6 @@ FieldInfo lower_named_field(AnalysisContext& ctx, const SyntaxNode& field, std::
       }
     }
   }
-  return info;
 }
 
 }  // namespace
@@ -231,10 +230,10 @@ ExprId lower_table_constructor(AnalysisContext& ctx, SyntaxNode node, ScopeIndex
       const ExprId value = lower_value(ctx, *parts.value, scope);
       positional.push_back(value);
     } else if (parts.kind == FieldParts::Kind::Named) {
-      FieldInfo info = lower_named_field(ctx, field, parts.key, *parts.value, scope);
-      const ExprId value = info.value_expr;
-      fields.insert_or_assign(parts.key, std::move(info));
-      named.push_back(NamedEntry{parts.key, value});
+      // A repeated key's entry starts over in its place, as the last write wins.
+      FieldInfo& info = fields.insert_or_assign(parts.key, FieldInfo{});
+      lower_named_field(ctx, info, field, parts.key, *parts.value, scope);
+      named.push_back(NamedEntry{parts.key, info.value_expr});
     } else if (parts.bracketed) {
       // Every expression child is lowered; a pair needs exactly two.
       std::array<ExprId, 2> lowered;

@@ -82,7 +82,10 @@ class ExprIdBits {
       const std::size_t width = word_end - i;
       const std::uint64_t bits = (width == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << width) - 1)) << (i % 64);
       std::uint64_t& word = words_[i / 64];
-      count_ += static_cast<std::size_t>(std::popcount(bits & ~word));
+      const std::uint64_t fresh = bits & ~word;
+      // Built without a popcount instruction, a count is a library call: a word part
+      // none of whose ids were marked (the usual right operand) adds its width.
+      count_ += fresh == bits ? width : static_cast<std::size_t>(std::popcount(fresh));
       word |= bits;
       i = word_end;
     }

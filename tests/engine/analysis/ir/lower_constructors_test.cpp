@@ -97,6 +97,9 @@ TEST(LowerTable, DeclaredFieldTypesPerFile) {
       {"return { a = { ---@type boolean\n } }", "boolean"},
       {"return { a = { ---@tupe boolean\n } }", ""},
       {"return {\n  ---@type string\n  a = nil }", "string"},
+      // A repeated key starts over: the last write's comment, or none, is the field's.
+      {"return {\n  ---@type string\n  a = nil,\n  a = 1 }", ""},
+      {"return {\n  a = 1,\n\n  ---@type number\n  a = nil }", "number"},
   };
   for (const Case& c : cases) {
     Lowered l = lower_returned(c.source);
