@@ -1,6 +1,7 @@
 // Member functions and methods of the workspace's tables.
 #include "engine/pre_globals/workspace/workspace_members.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -127,18 +128,28 @@ std::string members_qualified_owner(const ExternalGlobal& global, std::span<cons
 bool members_first_attach(MemberContext& member_context, const ExternalGlobal& global,
                           std::span<const std::string> path, const std::string& member) {
   if (path.empty()) return member_context.attached_pairs.insert(NamePair{global.name, member}).second;
-  const std::string& owner = *member_context.attached_owner_texts.insert(members_qualified_owner(global, path)).first;
-  return member_context.attached_pairs.insert(NamePair{owner, member}).second;
+  // A file's members below a path come in runs of one owner: the run joins and hashes the
+  // owner text once.
+  MemberContext::LastOwner& last = member_context.last_owner;
+  if (!last.text || *last.root != global.name || !std::equal(path.begin(), path.end(), last.path.begin(), last.path.end())) {
+    last.text = &*member_context.attached_owner_texts.insert(members_qualified_owner(global, path)).first;
+    last.root = &global.name;
+    last.path = path;
+  }
+  return member_context.attached_pairs.insert(NamePair{*last.text, member}).second;
 }
 
 // The function a table field holds as a function literal.
-std::optional<FunctionIndex> members_field_function(const WorkspaceBuilder& builder, TableIndex table,
-                                                    std::string_view name) {
-  const model::FieldInfo* field = table_at(builder.tables, table).fields.find(name);
+std::optional<FunctionIndex> members_field_function(const WorkspaceBuilder& builder, const model::FieldInfo* field) {
   const model::Expr* expr = field ? store_expr(builder.exprs, field->value_expr) : nullptr;
   const auto* literal = expr ? expr->as<model::Expr::FunctionLiteral>() : nullptr;
   if (!literal) return std::nullopt;
   return literal->function;
+}
+
+std::optional<FunctionIndex> members_field_function(const WorkspaceBuilder& builder, TableIndex table,
+                                                    std::string_view name) {
+  return members_field_function(builder, table_at(builder.tables, table).fields.find(name));
 }
 
 bool members_param_untyped(const annotations::ParamInfo& param) { return param.typ.is_simple(""); }
@@ -202,10 +213,10 @@ std::uint8_t members_visibility(const WorkspaceBuilder& builder, const MemberCon
 FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& member_context,
                                    const ExternalGlobal& global, const kinds::Method& method,
                                    const MembersPlacement& placed, bool late) {
+  // Read in place: a table's record never moves, and making the function writes no table.
   const model::TableInfo& owner = table_at(builder.tables, placed.target);
-  const std::vector<std::string> owner_generics = owner.generic_params;
   const DeclaredSignature signature =
-      declared_signature_of_global(global, method.is_method, owner.name, owner_generics, EMPTY_DEF_NODE);
+      declared_signature_of_global(global, method.is_method, owner.name, owner.generic_params, EMPTY_DEF_NODE);
   StoreBuildView view = builder.build_view();
   const FunctionIndex function = function_from_signature(signature, view);
 
@@ -270,9 +281,10 @@ void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, con
 
   bool record_location = true;
   // A field the table lacks is simply added; the checks below only decide over a present one.
-  const bool present = table_at(builder.tables, target).fields.contains(member);
+  const model::FieldInfo* present_field = table_at(builder.tables, target).fields.find(member);
+  const bool present = present_field != nullptr;
   const std::optional<FunctionIndex> existing =
-      present ? members_field_function(builder, target, member) : std::nullopt;
+      present ? members_field_function(builder, present_field) : std::nullopt;
   const bool redefines_stub = global.meta_file && existing &&
                               existing->position() < builder.stub_store().stub_functions_end;
   if (!present) {
