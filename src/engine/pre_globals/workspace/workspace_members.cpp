@@ -107,11 +107,16 @@ std::optional<MembersPlacement> members_place(WorkspaceBuilder& builder, const B
 
   const std::optional<TableIndex> root = global_table ? global_table : class_known ? class_candidate : std::nullopt;
   if (!root) return std::nullopt;
-  TablePathContext walk = members_walk_context(builder);
-  std::optional<TablePathEnd> end = resolve_table_path(*root, global.name, path, walk, global);
-  if (!end) return std::nullopt;
-  if (placed.exception_pair) builder.table_field_marks.insert({*root, path.front()});
-  placed.target = end->table;
+  if (path.empty()) {
+    // Nothing to walk: the member lands on its root, without the walk's path text.
+    placed.target = *root;
+  } else {
+    TablePathContext walk = members_walk_context(builder);
+    std::optional<TablePathEnd> end = resolve_table_path(*root, global.name, path, walk, global);
+    if (!end) return std::nullopt;
+    if (placed.exception_pair) builder.table_field_marks.insert({*root, path.front()});
+    placed.target = end->table;
+  }
   placed.path_root = global_table ? *global_table : *class_table;
   return placed;
 }

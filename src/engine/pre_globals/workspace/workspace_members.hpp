@@ -28,7 +28,8 @@ struct MemberContext {
   model::StringSet constructor_method_names;
   // (root name, field name) of empty-path fields assigned a call result.
   NamePairSet exception_pairs;
-  model::StringMap<std::vector<std::string>> class_parents;
+  // Each declared class's parents, borrowed from the declarations.
+  model::StringMap<std::span<const std::string>> class_parents;
   // Filled across both runs.
   // (qualified owner, member); only asked whether a pair was met. The texts are borrowed from
   // the declarations, or from `attached_owner_texts` for owners below a path.
