@@ -248,7 +248,10 @@ FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& mem
   }
   if (std::optional<std::string> qualified = global.qualified_name())
     builder.function_names.insert_or_assign(function, std::move(*qualified));
-  builder.function_owners.insert_or_assign(function, model::FunctionOwner{placed.target, method.name});
+  // Filled in its node: a short member name's move copies its bytes.
+  model::FunctionOwner& owner_record = builder.function_owners[function];
+  owner_record.table = placed.target;
+  owner_record.member = method.name;
   if (late) member_context.late_functions.emplace(members_location_key(global), function);
   return function;
 }
