@@ -274,7 +274,6 @@ void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, con
   const std::span<const std::string> path = method.owner_path;
   const TableIndex target = placed.target;
   const std::string& member = method.name;
-  const std::pair<TableIndex, std::string> owner_pair{target, member};
   // One definition published under several owners shares the function made for the first.
   std::optional<FunctionIndex> function;
   if (late && global.source_path) {
@@ -309,7 +308,7 @@ void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, con
   }
   if (record_location) {
     copy_field_location(builder.field_locations, target, member, global);
-    if (global.meta_file) member_context.overload_seen.insert(owner_pair);
+    if (global.meta_file) member_context.overload_seen.insert({target, member});
   }
 
   const bool constructor = global.constructor || member_context.is_constructor_method_name(member);
@@ -356,8 +355,10 @@ void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global,
     return;
   }
 
-  const std::pair<TableIndex, std::string> owner_pair{target, member};
-  if (!member_context.overload_seen.empty() && member_context.overload_seen.contains(owner_pair)) return;
+  // The pair's text is copied only when some meta-file definition has been seen.
+  if (!member_context.overload_seen.empty() &&
+      member_context.overload_seen.contains(std::pair<TableIndex, std::string>{target, member}))
+    return;
   if (overload_target) {
     StoreBuildView view = builder.build_view();
     core::ResolvedOverload overload = overload_from_signature(global.params, global.rare().types, method.is_method, view);
