@@ -11,6 +11,8 @@
 namespace orvane::engine::pre_globals {
 
 using core::ValueType;
+// Texts compare as views: the size test turns most away before any byte is read.
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -138,7 +140,7 @@ void record_table_global_fields(const annotations::ExternalGlobal& global, Table
     const model::StringMap<core::ExternalLocation>* known = field_locations.get(table);
     model::StringMap<core::ExternalLocation>* own = nullptr;
     for (const annotations::ScannedField& entry : global.working().table_fields) {
-      if (entry.key == "[any]" || entry.key == "[string]") continue;
+      if (std::string_view key = entry.key; key == "[any]"sv || key == "[string]"sv) continue;
       if (info.fields.contains(entry.key)) continue;
       if (known && known->contains(entry.key)) continue;
       core::ExternalLocation location;

@@ -28,6 +28,8 @@ namespace {
 using annotations::ExternalGlobal;
 using annotations::GlobalLists;
 namespace kinds = annotations::global_kind;
+// Texts compare as views: the size test turns most away before any byte is read.
+using namespace std::string_view_literals;
 
 // Where a member lands: its owner table, the table its path starts from and the facts the
 // later steps read.
@@ -233,7 +235,7 @@ FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& mem
   builder.function_locations.get_mut_copy(function) = std::move(*location);
   if (global.some_return_has_value) builder.marked_functions.insert(function);
   for (const annotations::ParamInfo& p : global.params) {
-    if (p.name != "..." && members_param_untyped(p)) {
+    if (std::string_view(p.name) != "..."sv && members_param_untyped(p)) {
       builder.untyped_param_functions.insert(function);
       break;
     }
