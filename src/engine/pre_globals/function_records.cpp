@@ -16,17 +16,18 @@ ScopeIndex push_function_scope(Scopes& scopes, std::size_t symbol_count) {
 
 SymbolIndex push_scope_symbol(Symbols& symbols, Scopes& scopes, ScopeIndex scope, model::SymbolName name,
                               std::optional<core::ValueType> type, const model::DefNode& def) {
-  model::Symbol symbol;
+  // Made in place, in the list: a function's symbols are many, the version is large, and a
+  // short name's move copies its bytes. The one slot is reserved first, as the growth path
+  // would size it, without that path's moves.
+  const SymbolIndex id = SymbolIndex::global(symbols.push(model::Symbol{}));
+  model::Symbol& symbol = symbols.get_mut(id.position());
   symbol.name = name;
   symbol.scope = scope;
-  // Made in place: a function's symbols are many and the version is large. The one slot is
-  // reserved first, as the growth path would size it, without that path's moves.
   symbol.versions.reserve(1);
   model::SymbolVersion& version = symbol.versions.emplace_back();
   version.def = def;
   version.resolved = std::move(type);
   version.scope = scope;
-  const SymbolIndex id = SymbolIndex::global(symbols.push(std::move(symbol)));
   scopes.get_mut(scope.position()).symbols.insert_or_assign(std::move(name), id);
   return id;
 }

@@ -26,12 +26,12 @@ std::optional<std::string> source_path_text(const annotations::ExternalGlobal& g
 }
 
 std::optional<core::ExternalLocation> declaration_location(const annotations::ExternalGlobal& global) {
-  std::optional<std::string> path = source_path_text(global);
-  if (!path) return std::nullopt;
-  core::ExternalLocation location;
-  location.path = std::move(*path);
-  location.start = global.decl_start;
-  location.end = global.decl_end;
+  if (!global.source_path) return std::nullopt;
+  // Made in place, the path text copied once.
+  std::optional<core::ExternalLocation> location(std::in_place);
+  location->path = global.source_path->native();
+  location->start = global.decl_start;
+  location->end = global.decl_end;
   return location;
 }
 

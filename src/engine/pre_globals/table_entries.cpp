@@ -11,6 +11,8 @@ namespace orvane::engine::pre_globals {
 
 using core::ValueType;
 namespace value_kind = annotations::value_kind;
+// Keys compare as views: the size test turns most away before any byte is read.
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -43,13 +45,13 @@ ValueType entry_type(const annotations::FieldValueKind& kind, EntryTargets& targ
 template <class Entry>
 void materialize_entry(std::uint64_t index, const Entry& entry, EntryTargets& targets) {
   ValueType type = entry_type(entry.kind, targets);
-  if (entry.key == "[string]") {
+  if (std::string_view(entry.key) == "[string]"sv) {
     model::TableInfo& table = targets.tables.get_mut(index);
     table.key_type = ValueType::string();
     table.value_type = std::move(type);
     return;
   }
-  if (entry.key == "[any]") {
+  if (std::string_view(entry.key) == "[any]"sv) {
     targets.tables.get_mut(index).value_type = std::move(type);
     return;
   }

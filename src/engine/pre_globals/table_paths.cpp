@@ -11,6 +11,8 @@
 namespace orvane::engine::pre_globals {
 
 using core::ValueType;
+// Texts compare as views: the size test turns most away before any byte is read.
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -132,16 +134,21 @@ bool root_is_class_global(const BuildContext& context, const model::StringSet& c
 void record_table_global_fields(const annotations::ExternalGlobal& global, TableIndex table, EntryTargets& targets,
                                 FieldLocations& field_locations, DeclaredFieldSet& declared_fields) {
   if (std::optional<std::string> path = source_path_text(global)) {
+    // The table's locations are looked up once; its own copy is made by the first location
+    // it lacks, and is then the one the later entries are asked against.
+    const model::TableInfo& info = table_at(targets.tables, table);
+    const model::StringMap<core::ExternalLocation>* known = field_locations.get(table);
+    model::StringMap<core::ExternalLocation>* own = nullptr;
     for (const annotations::ScannedField& entry : global.working().table_fields) {
-      if (entry.key == "[any]" || entry.key == "[string]") continue;
-      if (table_at(targets.tables, table).fields.contains(entry.key)) continue;
-      const model::StringMap<core::ExternalLocation>* known = field_locations.get(table);
+      if (std::string_view key = entry.key; key == "[any]"sv || key == "[string]"sv) continue;
+      if (info.fields.contains(entry.key)) continue;
       if (known && known->contains(entry.key)) continue;
       core::ExternalLocation location;
       location.path = *path;
       location.start = entry.key_range.start;
       location.end = entry.key_range.end;
-      field_locations.get_mut_copy(table).emplace(entry.key, std::move(location));
+      if (!own) known = own = &field_locations.get_mut_copy(table);
+      own->emplace(entry.key, std::move(location));
     }
   }
   merge_declared_table_entries(table, std::span<const annotations::ScannedField>(global.working().table_fields), targets,

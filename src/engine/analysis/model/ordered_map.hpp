@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -79,13 +80,21 @@ class OrderedStringMap {
     if (V* found = find(key)) return {found, false};
     return {&append(key, std::move(value)), true};
   }
-  // Inserts, or replaces the value of an existing key in place (its position stays).
-  V& insert_or_assign(std::string_view key, V value) {
+  // Inserts, or replaces the value of an existing key in place (its position stays). The
+  // value is taken by reference and moved once, into its place: records are large.
+  V& insert_or_assign(std::string_view key, V&& value) {
     if (V* found = find(key)) {
       *found = std::move(value);
       return *found;
     }
     return append(key, std::move(value));
+  }
+  V& insert_or_assign(std::string_view key, const V& value) {
+    if (V* found = find(key)) {
+      *found = value;
+      return *found;
+    }
+    return append(key, V(value));
   }
   V& operator[](std::string_view key) {
     if (V* found = find(key)) return *found;
@@ -207,7 +216,7 @@ class OrderedStringMap {
     OrderedStringMap mine;
     for (std::size_t i = 0; i < count_; ++i) {
       const value_type& entry = store_->at(i);
-      mine.append(entry.first, entry.second);
+      mine.append(entry.first, V(entry.second));
     }
     swap(mine);
   }
@@ -237,7 +246,7 @@ class OrderedStringMap {
   // Adds an absent key. The map whose entries end the store claims the next place in
   // it, so copies made before keep seeing only their own entries; otherwise the map
   // appends to a store of its own.
-  V& append(std::string_view key, V value) {
+  V& append(std::string_view key, V&& value) {
     if (!store_) store_ = new Store;
     const std::size_t n = count_;
     if (unique()) {
@@ -252,7 +261,9 @@ class OrderedStringMap {
     try {
       if (n >= SCAN_LIMIT)
         store.index.reserve_one(n, [&](std::size_t p) -> std::string_view { return store.at(p).first; });
-      value_type* entry = std::construct_at(store.place(n), std::string(key), std::move(value));
+      // The key is made in its place, not moved there: a short key's move copies its bytes.
+      value_type* entry = std::construct_at(store.place(n), std::piecewise_construct, std::forward_as_tuple(key),
+                                            std::forward_as_tuple(std::move(value)));
       if (n >= SCAN_LIMIT) store.index.add(entry->first, n);
       count_ = n + 1;
       return entry->second;

@@ -30,7 +30,9 @@ class SymbolName {
   using Variant = std::variant<std::string, FunctionRet, FileReturn>;
 
   SymbolName() : v_(FileReturn{}) {}
-  static SymbolName name(std::string text) { return SymbolName(Variant(std::in_place_index<0>, std::move(text))); }
+  // The text goes straight into the name: a short text is copied byte by byte on every move.
+  static SymbolName name(std::string&& text) { return SymbolName(std::in_place_index<0>, std::move(text)); }
+  static SymbolName name(const std::string& text) { return SymbolName(std::in_place_index<0>, text); }
   static SymbolName function_ret(FunctionIndex function, std::uint64_t index) {
     return SymbolName(Variant(FunctionRet{function, index}));
   }
@@ -47,6 +49,8 @@ class SymbolName {
 
  private:
   explicit SymbolName(Variant v) : v_(std::move(v)) {}
+  template <std::size_t I, class... Args>
+  explicit SymbolName(std::in_place_index_t<I> at, Args&&... args) : v_(at, std::forward<Args>(args)...) {}
   Variant v_;
 };
 

@@ -1,6 +1,7 @@
 // Member functions and methods of the workspace's tables.
 #include "engine/pre_globals/workspace/workspace_members.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ namespace {
 using annotations::ExternalGlobal;
 using annotations::GlobalLists;
 namespace kinds = annotations::global_kind;
+// Texts compare as views: the size test turns most away before any byte is read.
+using namespace std::string_view_literals;
 
 // Where a member lands: its owner table, the table its path starts from and the facts the
 // later steps read.
@@ -106,11 +109,16 @@ std::optional<MembersPlacement> members_place(WorkspaceBuilder& builder, const B
 
   const std::optional<TableIndex> root = global_table ? global_table : class_known ? class_candidate : std::nullopt;
   if (!root) return std::nullopt;
-  TablePathContext walk = members_walk_context(builder);
-  std::optional<TablePathEnd> end = resolve_table_path(*root, global.name, path, walk, global);
-  if (!end) return std::nullopt;
-  if (placed.exception_pair) builder.table_field_marks.insert({*root, path.front()});
-  placed.target = end->table;
+  if (path.empty()) {
+    // Nothing to walk: the member lands on its root, without the walk's path text.
+    placed.target = *root;
+  } else {
+    TablePathContext walk = members_walk_context(builder);
+    std::optional<TablePathEnd> end = resolve_table_path(*root, global.name, path, walk, global);
+    if (!end) return std::nullopt;
+    if (placed.exception_pair) builder.table_field_marks.insert({*root, path.front()});
+    placed.target = end->table;
+  }
   placed.path_root = global_table ? *global_table : *class_table;
   return placed;
 }
@@ -127,18 +135,28 @@ std::string members_qualified_owner(const ExternalGlobal& global, std::span<cons
 bool members_first_attach(MemberContext& member_context, const ExternalGlobal& global,
                           std::span<const std::string> path, const std::string& member) {
   if (path.empty()) return member_context.attached_pairs.insert(NamePair{global.name, member}).second;
-  const std::string& owner = *member_context.attached_owner_texts.insert(members_qualified_owner(global, path)).first;
-  return member_context.attached_pairs.insert(NamePair{owner, member}).second;
+  // A file's members below a path come in runs of one owner: the run joins and hashes the
+  // owner text once.
+  MemberContext::LastOwner& last = member_context.last_owner;
+  if (!last.text || *last.root != global.name || !std::equal(path.begin(), path.end(), last.path.begin(), last.path.end())) {
+    last.text = &*member_context.attached_owner_texts.insert(members_qualified_owner(global, path)).first;
+    last.root = &global.name;
+    last.path = path;
+  }
+  return member_context.attached_pairs.insert(NamePair{*last.text, member}).second;
 }
 
 // The function a table field holds as a function literal.
-std::optional<FunctionIndex> members_field_function(const WorkspaceBuilder& builder, TableIndex table,
-                                                    std::string_view name) {
-  const model::FieldInfo* field = table_at(builder.tables, table).fields.find(name);
+std::optional<FunctionIndex> members_field_function(const WorkspaceBuilder& builder, const model::FieldInfo* field) {
   const model::Expr* expr = field ? store_expr(builder.exprs, field->value_expr) : nullptr;
   const auto* literal = expr ? expr->as<model::Expr::FunctionLiteral>() : nullptr;
   if (!literal) return std::nullopt;
   return literal->function;
+}
+
+std::optional<FunctionIndex> members_field_function(const WorkspaceBuilder& builder, TableIndex table,
+                                                    std::string_view name) {
+  return members_field_function(builder, table_at(builder.tables, table).fields.find(name));
 }
 
 bool members_param_untyped(const annotations::ParamInfo& param) { return param.typ.is_simple(""); }
@@ -202,10 +220,10 @@ std::uint8_t members_visibility(const WorkspaceBuilder& builder, const MemberCon
 FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& member_context,
                                    const ExternalGlobal& global, const kinds::Method& method,
                                    const MembersPlacement& placed, bool late) {
+  // Read in place: a table's record never moves, and making the function writes no table.
   const model::TableInfo& owner = table_at(builder.tables, placed.target);
-  const std::vector<std::string> owner_generics = owner.generic_params;
   const DeclaredSignature signature =
-      declared_signature_of_global(global, method.is_method, owner.name, owner_generics, EMPTY_DEF_NODE);
+      declared_signature_of_global(global, method.is_method, owner.name, owner.generic_params, EMPTY_DEF_NODE);
   StoreBuildView view = builder.build_view();
   const FunctionIndex function = function_from_signature(signature, view);
 
@@ -217,7 +235,7 @@ FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& mem
   builder.function_locations.get_mut_copy(function) = std::move(*location);
   if (global.some_return_has_value) builder.marked_functions.insert(function);
   for (const annotations::ParamInfo& p : global.params) {
-    if (p.name != "..." && members_param_untyped(p)) {
+    if (std::string_view(p.name) != "..."sv && members_param_untyped(p)) {
       builder.untyped_param_functions.insert(function);
       break;
     }
@@ -232,7 +250,10 @@ FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& mem
   }
   if (std::optional<std::string> qualified = global.qualified_name())
     builder.function_names.insert_or_assign(function, std::move(*qualified));
-  builder.function_owners.insert_or_assign(function, model::FunctionOwner{placed.target, method.name});
+  // Filled in its node: a short member name's move copies its bytes.
+  model::FunctionOwner& owner_record = builder.function_owners[function];
+  owner_record.table = placed.target;
+  owner_record.member = method.name;
   if (late) member_context.late_functions.emplace(members_location_key(global), function);
   return function;
 }
@@ -255,7 +276,6 @@ void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, con
   const std::span<const std::string> path = method.owner_path;
   const TableIndex target = placed.target;
   const std::string& member = method.name;
-  const std::pair<TableIndex, std::string> owner_pair{target, member};
   // One definition published under several owners shares the function made for the first.
   std::optional<FunctionIndex> function;
   if (late && global.source_path) {
@@ -270,9 +290,10 @@ void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, con
 
   bool record_location = true;
   // A field the table lacks is simply added; the checks below only decide over a present one.
-  const bool present = table_at(builder.tables, target).fields.contains(member);
+  const model::FieldInfo* present_field = table_at(builder.tables, target).fields.find(member);
+  const bool present = present_field != nullptr;
   const std::optional<FunctionIndex> existing =
-      present ? members_field_function(builder, target, member) : std::nullopt;
+      present ? members_field_function(builder, present_field) : std::nullopt;
   const bool redefines_stub = global.meta_file && existing &&
                               existing->position() < builder.stub_store().stub_functions_end;
   if (!present) {
@@ -289,7 +310,7 @@ void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, con
   }
   if (record_location) {
     copy_field_location(builder.field_locations, target, member, global);
-    if (global.meta_file) member_context.overload_seen.insert(owner_pair);
+    if (global.meta_file) member_context.overload_seen.insert({target, member});
   }
 
   const bool constructor = global.constructor || member_context.is_constructor_method_name(member);
@@ -336,8 +357,10 @@ void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global,
     return;
   }
 
-  const std::pair<TableIndex, std::string> owner_pair{target, member};
-  if (!member_context.overload_seen.empty() && member_context.overload_seen.contains(owner_pair)) return;
+  // The pair's text is copied only when some meta-file definition has been seen.
+  if (!member_context.overload_seen.empty() &&
+      member_context.overload_seen.contains(std::pair<TableIndex, std::string>{target, member}))
+    return;
   if (overload_target) {
     StoreBuildView view = builder.build_view();
     core::ResolvedOverload overload = overload_from_signature(global.params, global.rare().types, method.is_method, view);

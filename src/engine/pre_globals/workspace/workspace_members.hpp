@@ -28,12 +28,20 @@ struct MemberContext {
   model::StringSet constructor_method_names;
   // (root name, field name) of empty-path fields assigned a call result.
   NamePairSet exception_pairs;
-  model::StringMap<std::vector<std::string>> class_parents;
+  // Each declared class's parents, borrowed from the declarations.
+  model::StringMap<std::span<const std::string>> class_parents;
   // Filled across both runs.
   // (qualified owner, member); only asked whether a pair was met. The texts are borrowed from
   // the declarations, or from `attached_owner_texts` for owners below a path.
   NamePairSet attached_pairs;
   std::unordered_set<std::string> attached_owner_texts;
+  // The owner text the last member below a path was keyed on, with that member's root and path.
+  struct LastOwner {
+    const std::string* text = nullptr;
+    const std::string* root = nullptr;
+    std::span<const std::string> path;
+  };
+  LastOwner last_owner;
   // (file path, start, end) -> function made for it; the late run only.
   std::map<std::tuple<std::string, std::uint32_t, std::uint32_t>, FunctionIndex> late_functions;
   DeclaredFieldSet overload_seen;

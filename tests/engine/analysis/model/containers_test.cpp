@@ -189,6 +189,22 @@ TEST(OrderedStringMapTest, SmallMapsFindEachNameAndNoOther) {
   EXPECT_EQ(*first_three.find("tagz"), 2);
 }
 
+// A named value is copied in, whether the key is new or replaced; a temporary is taken over.
+TEST(OrderedStringMapTest, InsertingANamedValueLeavesItIntact) {
+  OrderedStringMap<std::vector<std::string>> map;
+  std::vector<std::string> named = {"a long text that lives on the heap", "b"};
+  const std::vector<std::string> unnamed = {"c long text that lives on the heap too"};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(map.insert_or_assign("named", named), named);
+    EXPECT_EQ(named.size(), 2u);
+    std::vector<std::string> held = unnamed;
+    EXPECT_EQ(map.insert_or_assign("moved", std::move(held)), unnamed);
+  }
+  EXPECT_EQ(map.size(), 2u);
+  EXPECT_EQ(map.begin()->first, "named");
+}
+
 TEST(OrderedStringSetTest, FirstEntryIsTheFirstInserted) {
   OrderedStringSet set;
   EXPECT_EQ(set.first(), nullptr);

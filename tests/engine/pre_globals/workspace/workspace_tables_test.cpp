@@ -689,8 +689,12 @@ TEST(WorkspaceTables, MemberContext) {
   EXPECT_FALSE(context.is_constructor_method_name("Other"));
   EXPECT_EQ(context.class_field_pairs, &build.declared_field_pairs);
   EXPECT_EQ(context.exception_pairs, (NamePairSet{{"Api", "made"}}));
-  EXPECT_EQ(context.class_parents.at("Widget"), (std::vector<std::string>{"Base", "Mixin"}));
-  EXPECT_EQ(context.class_parents.at("Base"), (std::vector<std::string>{"Widget"}));
+  auto parents = [&](const char* name) {
+    const std::span<const std::string> list = context.class_parents.at(name);
+    return std::vector<std::string>(list.begin(), list.end());
+  };
+  EXPECT_EQ(parents("Widget"), (std::vector<std::string>{"Base", "Mixin"}));
+  EXPECT_EQ(parents("Base"), (std::vector<std::string>{"Widget"}));
   EXPECT_TRUE(context.attached_pairs.empty());
 
   // Without any annotated meta member the order is the scan order.
