@@ -158,4 +158,13 @@ AnnotationBlock collect_annotation_block(const syntax::SyntaxNode& node);
 // Whether the run `collect_annotation_block` reads holds any comment (a cheap test before it).
 bool has_comment_run_above(const syntax::SyntaxNode& node);
 
+// The `declared_type` and `declared_type_rest` of a block, read alone.
+struct DeclaredTypes {
+  std::optional<AnnotationType> first;
+  std::vector<AnnotationType> rest;
+};
+// `declared_type` and `declared_type_rest` of `collect_annotation_block(node)`, reading only
+// the run's `@type` lines: no other tag writes them.
+DeclaredTypes collect_declared_types(const syntax::SyntaxNode& node);
+
 }  // namespace orvane::engine::annotations

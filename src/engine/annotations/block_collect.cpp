@@ -8,6 +8,7 @@
 #include "engine/annotations/comment_lines.hpp"
 #include "engine/annotations/description.hpp"
 #include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/tag_parser.hpp"
 #include "engine/annotations/text_scan.hpp"
 #include "syntax/significant_tokens.hpp"
 #include "syntax/tree.hpp"
@@ -115,6 +116,16 @@ AnnotationBlock collect_annotation_block(const syntax::SyntaxNode& node) {
   spare_annotation_lines = std::move(annotation_lines);
   spare_prose_lines = std::move(prose_lines);
   return block;
+}
+
+DeclaredTypes collect_declared_types(const syntax::SyntaxNode& node) {
+  // Each `@type` line overwrites what an earlier one gave, so the lowest line that names a
+  // type decides: the run is read bottom up, as it is walked, up to that line.
+  DeclaredTypes out;
+  for_each_comment_above(node, [&](syntax::TextSize, std::string_view text) {
+    return !(text.size() > 2 && is_annotation_line(text) && tags::declared_types_of_line(text, out));
+  });
+  return out;
 }
 
 }  // namespace orvane::engine::annotations

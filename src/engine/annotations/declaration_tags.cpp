@@ -182,12 +182,17 @@ void tag_field(LineParser& p, std::string_view arg) {
   p.block.fields.push_back({std::move(field_name), std::move(typ), visibility});
 }
 
-void tag_type(LineParser& p, std::string_view arg) {
+bool read_declared_types(std::string_view arg, std::optional<AnnotationType>& first, std::vector<AnnotationType>& rest) {
   std::vector<AnnotationType> list = parse_annotation_type_list(trim(arg));
-  if (list.empty()) return;
-  p.block.declared_type = std::move(list.front());
+  if (list.empty()) return false;
+  first = std::move(list.front());
   list.erase(list.begin());
-  p.block.declared_type_rest = std::move(list);
+  rest = std::move(list);
+  return true;
+}
+
+void tag_type(LineParser& p, std::string_view arg) {
+  read_declared_types(arg, p.block.declared_type, p.block.declared_type_rest);
 }
 
 void tag_accessor(LineParser& p, std::string_view arg) {

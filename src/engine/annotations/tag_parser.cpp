@@ -158,7 +158,7 @@ constexpr std::array kTags = {
 };
 
 // Steps 1 to 3 of line preparation: dashes, white space, an inline `---@diagnostic` directive.
-std::string_view prepare_line(std::string_view line) {
+[[gnu::always_inline]] inline std::string_view prepare_line(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && line[i] == '-') ++i;
   std::string_view t = text::trim(std::string_view(line.data() + i, line.size() - i));
@@ -204,6 +204,21 @@ void continuation_line(LineParser& p, std::string_view prepared, bool widens_ret
   if (p.block.alias) p.block.alias_values.push_back(parse_annotation_type(t));
 }
 
+// The row a prepared line's tag dispatches to, with the argument after the tag; none when
+// the line names no tag.
+[[gnu::always_inline]] inline const TagRow* tag_row_of(std::string_view t, std::string_view& arg) {
+  // Every tag starts with "@" and is longer than one byte: other lines skip the table, and a row
+  // is compared in full only when its second byte matches.
+  if (t.size() < 2 || t[0] != '@') return nullptr;
+  for (const TagRow& row : kTags) {
+    if (row.tag[1] != t[1] || t.size() < row.tag.size() || std::string_view(t.data(), row.tag.size()) != row.tag) continue;
+    arg = std::string_view(t.data() + row.tag.size(), t.size() - row.tag.size());
+    if (row.needs_boundary && !arg.empty() && !text::is_white_space(text::decode_at(arg, 0).cp)) continue;
+    return &row;
+  }
+  return nullptr;
+}
+
 void parse_line(LineParser& p, std::string_view line) {
   std::string_view t = prepare_line(line);
   if (t.empty()) {
@@ -215,16 +230,8 @@ void parse_line(LineParser& p, std::string_view line) {
     return;
   }
   p.return_continuation = false;
-  // Every tag starts with "@" and is longer than one byte: other lines skip the table, and a row
-  // is compared in full only when its second byte matches.
-  if (t.size() < 2 || t[0] != '@') return;
-  for (const TagRow& row : kTags) {
-    if (row.tag[1] != t[1] || t.size() < row.tag.size() || std::string_view(t.data(), row.tag.size()) != row.tag) continue;
-    std::string_view arg(t.data() + row.tag.size(), t.size() - row.tag.size());
-    if (row.needs_boundary && !arg.empty() && !text::is_white_space(text::decode_at(arg, 0).cp)) continue;
-    row.handler(p, arg);
-    return;
-  }
+  std::string_view arg;
+  if (const TagRow* row = tag_row_of(t, arg)) row->handler(p, arg);
 }
 
 void finish(LineParser& p) {
@@ -253,6 +260,15 @@ AnnotationBlock parse_lines(std::span<const Line> lines) {
 }
 
 }  // namespace
+
+bool declared_types_of_line(std::string_view line, DeclaredTypes& out) {
+  // A continuation line (`|`) writes no declared type, whatever came before it.
+  const std::string_view t = prepare_line(line);
+  std::string_view arg;
+  const TagRow* row = t.empty() || t[0] == '|' ? nullptr : tag_row_of(t, arg);
+  return row && row->handler == tag_type && read_declared_types(arg, out.first, out.rest);
+}
+
 }  // namespace tags
 
 AnnotationBlock parse_annotation_lines(std::span<const std::string> lines) { return tags::parse_lines(lines); }

@@ -25,6 +25,12 @@ void tag_field(LineParser& p, std::string_view arg);
 void tag_type(LineParser& p, std::string_view arg);
 void tag_accessor(LineParser& p, std::string_view arg);
 void tag_defclass(LineParser& p, std::string_view arg);
+// The types of a `@type` argument into `first` and `rest`, unless it names none (then both
+// are left alone).
+bool read_declared_types(std::string_view arg, std::optional<AnnotationType>& first, std::vector<AnnotationType>& rest);
+// `read_declared_types` of an annotation line that `parse_annotation_lines` hands to the
+// `@type` handler; false for any other line.
+bool declared_types_of_line(std::string_view line, DeclaredTypes& out);
 
 // Function tags.
 void tag_param(LineParser& p, std::string_view arg);

@@ -132,12 +132,13 @@ class References {
     };
     // Only a `@type` line gives the block a declared type: a class's field lines go unread.
     if (comments_above_hold(node, "@type")) {
-      const std::shared_ptr<const ann::AnnotationBlock> shared_block = annotation_block_of(node);
-      const ann::AnnotationBlock& block = *shared_block;
-      if (block.declared_type) {
+      // The block's other lines are not read: only its declared types are lowered here.
+      const std::shared_ptr<const ann::DeclaredTypes> shared_declared = declared_types_of(node);
+    const ann::DeclaredTypes& declared = *shared_declared;
+      if (declared.first) {
         const syntax::TextRange range = type_line_range(node);
-        lower(*block.declared_type, generics(), range.start, range.end);
-        for (const ann::AnnotationType& type : block.declared_type_rest)
+        lower(*declared.first, generics(), range.start, range.end);
+        for (const ann::AnnotationType& type : declared.rest)
           lower(type, generics(), range.start, range.end);
       }
     }

@@ -147,11 +147,11 @@ void check_assignments(const syntax::SyntaxTree& tree, std::vector<Diagnostic>& 
     const syntax::SyntaxNode node(&tree, index);
     // Only a `@type` line gives the block a declared type: a class's field lines go unread.
     if (!comments_above_hold(node, "@type")) continue;
-    const std::shared_ptr<const annotations::AnnotationBlock> shared_block = annotation_block_of(node);
-    const annotations::AnnotationBlock& block = *shared_block;
+    const std::shared_ptr<const annotations::DeclaredTypes> shared_declared = declared_types_of(node);
+    const annotations::DeclaredTypes& declared = *shared_declared;
     std::vector<std::string> keys;
-    if (block.declared_type) collect_nil_table_keys(*block.declared_type, keys);
-    for (const AnnotationType& type : block.declared_type_rest) collect_nil_table_keys(type, keys);
+    if (declared.first) collect_nil_table_keys(*declared.first, keys);
+    for (const AnnotationType& type : declared.rest) collect_nil_table_keys(type, keys);
     if (keys.empty()) continue;
     const std::shared_ptr<const CommentLines> lines = comment_lines_above(node);
     const std::optional<TextRange> line = tagged_line(*lines, "type", 0, any_line);

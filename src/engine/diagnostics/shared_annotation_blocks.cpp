@@ -73,4 +73,13 @@ std::shared_ptr<const annotations::AnnotationBlock> annotation_block_of(const sy
   return slot;
 }
 
+std::shared_ptr<const annotations::DeclaredTypes> declared_types_of(const syntax::SyntaxNode& node) {
+  SharedAnnotationBlocks* shared = current_blocks;
+  if (!shared || shared->tree_ != &node.tree())
+    return std::make_shared<const annotations::DeclaredTypes>(annotations::collect_declared_types(node));
+  std::shared_ptr<const annotations::DeclaredTypes>& slot = shared->declared_[node.index()];
+  if (!slot) slot = std::make_shared<const annotations::DeclaredTypes>(annotations::collect_declared_types(node));
+  return slot;
+}
+
 }  // namespace orvane::engine::diagnostics

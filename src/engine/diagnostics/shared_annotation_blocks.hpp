@@ -27,8 +27,10 @@ class SharedAnnotationBlocks {
 
  private:
   friend std::shared_ptr<const annotations::AnnotationBlock> annotation_block_of(const syntax::SyntaxNode& node);
+  friend std::shared_ptr<const annotations::DeclaredTypes> declared_types_of(const syntax::SyntaxNode& node);
   const syntax::SyntaxTree* tree_;
   std::unordered_map<std::uint32_t, std::shared_ptr<const annotations::AnnotationBlock>> blocks_;
+  std::unordered_map<std::uint32_t, std::shared_ptr<const annotations::DeclaredTypes>> declared_;
   SharedAnnotationBlocks* outer_;
   const std::unordered_map<std::uint32_t, std::shared_ptr<const annotations::AnnotationBlock>>* read_before_ = nullptr;
 };
@@ -40,5 +42,9 @@ bool comments_above_hold(const syntax::SyntaxNode& node, std::string_view text);
 
 // `annotations::collect_annotation_block(node)`, shared within a pass.
 std::shared_ptr<const annotations::AnnotationBlock> annotation_block_of(const syntax::SyntaxNode& node);
+
+// `annotations::collect_declared_types(node)`, shared within a pass: the block's declared
+// types without the rest of its reading, for the rules that want only them.
+std::shared_ptr<const annotations::DeclaredTypes> declared_types_of(const syntax::SyntaxNode& node);
 
 }  // namespace orvane::engine::diagnostics

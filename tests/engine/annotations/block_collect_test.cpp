@@ -70,5 +70,36 @@ TEST(BlockCollect, LinkRewritingStaysOnOneLine) {
   EXPECT_EQ(b.description, "see [a](command:x  \n) done");
 }
 
+// The declared types read alone are the full block's, over the lines that could tell them
+// apart: later and empty `@type` lines, tags that only start like it, continuations and
+// lines the run does not reach.
+TEST(BlockCollect, DeclaredTypesReadAloneMatchTheBlock) {
+  const char* const sources[] = {
+      "---@type string\nf()\n",
+      "---@type string, number, boolean\nf()\n",
+      "---@type string\n---@type number\nf()\n",
+      "---@type string\n---@type\nf()\n",
+      "---@type number\n---@type   -- note\nf()\n",
+      "--- @type string\n----@type number\nf()\n",
+      "---@type-narrows 1 string\nf()\n",
+      "---@typefoo bar\nf()\n",
+      "---@type string\n---| number\n---@param a string\nf()\n",
+      "---@type fun(a: string): number ---@diagnostic disable-line: x\nf()\n",
+      "---@type string\n\n---@param a number\nf()\n",
+      "---@class Widget\n---@field a string\n---@type Widget\n-- plain\nf()\n",
+      "-- @type string\nf()\n",
+      "f()\n",
+  };
+  for (const char* source : sources) {
+    SCOPED_TRACE(source);
+    Lua lua(source);
+    const syntax::SyntaxNode node = lua.find(SyntaxKind::FunctionCall, "f");
+    const AnnotationBlock block = collect_annotation_block(node);
+    const DeclaredTypes alone = collect_declared_types(node);
+    EXPECT_EQ(alone.first, block.declared_type);
+    EXPECT_EQ(alone.rest, block.declared_type_rest);
+  }
+}
+
 }  // namespace
 }  // namespace orvane::engine::annotations
