@@ -134,7 +134,7 @@ class References {
     if (comments_above_hold(node, "@type")) {
       // The block's other lines are not read: only its declared types are lowered here.
       const std::shared_ptr<const ann::DeclaredTypes> shared_declared = declared_types_of(node);
-    const ann::DeclaredTypes& declared = *shared_declared;
+      const ann::DeclaredTypes& declared = *shared_declared;
       if (declared.first) {
         const syntax::TextRange range = type_line_range(node);
         lower(*declared.first, generics(), range.start, range.end);

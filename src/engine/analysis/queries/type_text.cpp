@@ -46,9 +46,11 @@ std::string union_text(const AnalysisData& data, const ValueType& type, std::uin
   if (members.empty()) return "never";
   if (members.size() == 2 && is_nil(members[0]) != is_nil(members[1])) {
     const ValueType& other = is_nil(members[0]) ? members[1] : members[0];
-    const std::string text = write(data, other, depth + 1);
+    std::string text = write(data, other, depth + 1);
     const bool wrap = other.is(TypeKind::FunctionSig) || (other.is(TypeKind::Function) && other.function_index());
-    return wrap ? "(" + text + ")?" : text + "?";
+    if (wrap) return "(" + text + ")?";
+    text += '?';
+    return text;
   }
   const std::size_t literals = static_cast<std::size_t>(
       std::count_if(members.begin(), members.end(), [](const ValueType& m) { return m.is_string_literal(); }));
@@ -133,6 +135,25 @@ std::string shape_text(const AnalysisData& data, const core::TableShape& shape, 
   return text + " }";
 }
 
+// `indent + name + ": " + type`, made at its final size: a table's text makes one per field.
+std::string field_entry(std::string_view indent, std::string_view name, const std::string& type) {
+  std::string entry;
+  entry.reserve(indent.size() + name.size() + 2 + type.size());
+  entry.append(indent).append(name).append(": ").append(type);
+  return entry;
+}
+
+// The lines after `text`, `separator` between them, without a joined temporary for each.
+void append_joined(std::string& text, const std::vector<std::string>& lines, std::string_view separator) {
+  std::size_t size = text.size();
+  for (const std::string& line : lines) size += line.size() + separator.size();
+  text.reserve(size);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text.append(separator);
+    text.append(lines[i]);
+  }
+}
+
 std::string table_id_text(const AnalysisData& data, TableIndex start, std::uint64_t depth) {
   const TableIndex id = start;
   const TableInfo& table = data.table(id);
@@ -161,8 +182,9 @@ std::string table_id_text(const AnalysisData& data, TableIndex start, std::uint6
       lines.push_back(class_field_line(data, "  ", entry.name, *entry.field, table.kind != 0, 0));
     if (lines.empty()) return *table.name;
     std::string text = *table.name + " {\n";
-    for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? ",\n" : "") + lines[i];
-    return text + "\n}";
+    append_joined(text, lines, ",\n");
+    text += "\n}";
+    return text;
   }
 
   if (table.value_type) {
@@ -177,26 +199,29 @@ std::string table_id_text(const AnalysisData& data, TableIndex start, std::uint6
       auto add = [&](std::string_view name, const FieldInfo& field) {
         if (std::find(listed.begin(), listed.end(), name) != listed.end()) return;
         listed.push_back(name);
-        lines.push_back("  " + std::string(name) + ": " + field_type_text(data, field, 0));
+        lines.push_back(field_entry("  ", name, field_type_text(data, field, 0)));
       };
       if (const FieldMap* extra = extra_fields(data, id))
         for (const auto& [name, field] : *extra) add(name, field);
       for (const auto& [name, field] : table.fields) add(name, field);
       std::sort(lines.begin(), lines.end());
       std::string text = "{\n";
-      for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? ",\n" : "") + lines[i];
-      return text + "\n}";
+      append_joined(text, lines, ",\n");
+      text += "\n}";
+      return text;
     }
     const std::size_t count = table.fields.size();
     const bool has_function = std::any_of(table.fields.begin(), table.fields.end(), [&](const auto& entry) {
       return data.expr(entry.second.value_expr).template as<model::Expr::FunctionLiteral>() != nullptr;
     });
     if (count > 4 || (count > 2 && has_function)) return "{... " + std::to_string(count) + " fields}";
-    for (const auto& [name, field] : table.fields) lines.push_back(name + ": " + field_type_text(data, field, depth));
+    lines.reserve(count);
+    for (const auto& [name, field] : table.fields) lines.push_back(field_entry("", name, field_type_text(data, field, depth)));
     std::sort(lines.begin(), lines.end());
     std::string text = "{";
-    for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? ", " : "") + lines[i];
-    return text + "}";
+    append_joined(text, lines, ", ");
+    text += "}";
+    return text;
   }
   return "table";
 }
@@ -315,10 +340,16 @@ std::string class_field_line(const AnalysisData& data, std::string_view indent, 
                              const FieldInfo& field, bool show_constants, std::uint64_t depth) {
   std::string line(indent);
   line += name;
-  if (show_constants)
-    if (std::optional<std::string> value = constant_value_text(data, field.value_expr))
-      return line + " = " + *value;
-  return line + ": " + field_type_text(data, field, depth);
+  if (show_constants) {
+    if (std::optional<std::string> value = constant_value_text(data, field.value_expr)) {
+      line += " = ";
+      line += *value;
+      return line;
+    }
+  }
+  line += ": ";
+  line += field_type_text(data, field, depth);
+  return line;
 }
 
 std::vector<ValueType> flatten_intersection(std::span<const ValueType> members) {
