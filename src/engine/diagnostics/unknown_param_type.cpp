@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/key_set.hpp"
@@ -20,8 +21,9 @@ using analysis::Function;
 using analysis::SymbolIndex;
 using syntax::SyntaxKind;
 
+// The message's subject is made only for a report: most parameters have a type.
 struct ParamEntry {
-  std::string text;  // "parameter 'a'" or "implicit parameter 'self'"
+  std::string_view name;  // the written name; empty for the implicit `self`
   SymbolIndex symbol;
   std::size_t position = 0;
   std::optional<syntax::TextRange> range;
@@ -35,6 +37,7 @@ std::vector<ParamEntry> parameter_entries(const FileAnalysis& file, const Functi
   std::vector<syntax::SyntaxToken> params;
   for (const syntax::SyntaxElement child : list->children())
     if (child.is_token() && child.kind() == SyntaxKind::Parameter) params.push_back(child.as_token());
+  entries.reserve(params.size() + 1);
 
   std::size_t shift = 0;
   if (f.args.size() == params.size() + 1) {
@@ -42,15 +45,14 @@ std::vector<ParamEntry> parameter_entries(const FileAnalysis& file, const Functi
     if (first && *first == "self") {
       std::optional<syntax::TextRange> range;
       if (const std::optional<syntax::SyntaxNode> written = node.first_var_child()) range = written->text_range();
-      entries.push_back(ParamEntry{"implicit parameter 'self'", f.args.front(), 0, range});
+      entries.push_back(ParamEntry{std::string_view(), f.args.front(), 0, range});
       shift = 1;
     }
   }
   for (std::size_t i = 0; i < params.size() && i + shift < f.args.size(); ++i) {
     const std::string_view name = params[i].text();
     if (name.empty()) break;
-    entries.push_back(
-        ParamEntry{"parameter '" + std::string(name) + "'", f.args[i + shift], i + shift, params[i].text_range()});
+    entries.push_back(ParamEntry{name, f.args[i + shift], i + shift, params[i].text_range()});
   }
   return entries;
 }
@@ -73,12 +75,15 @@ void UnknownParamType::check_file(const FileAnalysis& file, const syntax::Syntax
       const auto earlier = static_cast<std::size_t>(
           std::count(f.args.begin(), f.args.begin() + static_cast<std::ptrdiff_t>(p), entry.symbol));
       const auto& versions = file.symbol(entry.symbol).versions;
-      std::optional<core::ValueType> type;
-      if (earlier < versions.size()) type = versions[earlier].resolved;
-      const char* phrase = untyped_phrase(type, annotated);
-      if (entry.range && phrase)
-        push_diagnostic(codes::UNKNOWN_PARAM_TYPE, out, entry.text + " " + phrase, entry.range->start,
-                        entry.range->end);
+      static const std::optional<core::ValueType> untyped;
+      const char* phrase = untyped_phrase(earlier < versions.size() ? versions[earlier].resolved : untyped, annotated);
+      if (entry.range && phrase) {
+        std::string message = entry.name.empty() ? std::string("implicit parameter 'self'")
+                                                 : "parameter '" + std::string(entry.name) + "'";
+        message += ' ';
+        message += phrase;
+        push_diagnostic(codes::UNKNOWN_PARAM_TYPE, out, std::move(message), entry.range->start, entry.range->end);
+      }
       // Later assignments to the parameter inside the body; its own version 0 was judged above.
       if (!done.insert(entry.symbol.value())) continue;
       const std::string* name = file.symbol(entry.symbol).name.text();
