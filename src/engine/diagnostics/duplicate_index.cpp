@@ -75,7 +75,11 @@ void DuplicateIndex::check_file(const analysis::FileAnalysis& /*file*/, const sy
   for (const std::uint32_t index : by_kind->of(SyntaxKind::TableConstructor)) {
     const syntax::SyntaxNode node(&tree, index);
     first.clear();
-    for (const syntax::SyntaxNode& field : node.table_fields()) {
+    // The fields read in place, in order, rather than listed first: a file has a literal for
+    // nearly every table it makes.
+    for (const syntax::SyntaxElement child : node.children()) {
+      if (!child.is_node() || child.kind() != SyntaxKind::Field) continue;
+      const syntax::SyntaxNode field = child.as_node();
       std::optional<std::string> key = field_key(field);
       if (!key || key->find(kReplacement) != std::string::npos) continue;
       const syntax::TextRange range = field.text_range().value_or(syntax::TextRange{0, 0});
