@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/analysis/queries/display.hpp"
@@ -70,10 +69,14 @@ void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::Syntax
   // judged by the type of the value made for them, like fields assigned in code.
   // Views into the declarations, held for the whole check: no name is copied.
   const auto declarations = file_annotation_declarations(tree);
-  std::unordered_map<std::string_view, std::unordered_set<std::string_view>> declared;
+  // Each class's names sorted once, for a binary search: no node per name.
+  std::unordered_map<std::string_view, std::vector<std::string_view>> declared;
   const annotations::FileAnnotationIndex& index = *declarations;
-  for (const annotations::ClassDeclaration& declaration : index.classes)
-    for (const annotations::FieldDoc& member : declaration.members) declared[declaration.name].insert(member.name);
+  for (const annotations::ClassDeclaration& declaration : index.classes) {
+    std::vector<std::string_view>& names = declared[declaration.name];
+    for (const annotations::FieldDoc& member : declaration.members) names.push_back(member.name);
+  }
+  for (auto& entry : declared) std::sort(entry.second.begin(), entry.second.end());
   ValueVerdicts verdicts(file);
   for (std::size_t i = 0; i < file.tables.size(); ++i) {
     const analysis::TableInfo& table = file.tables[i];
@@ -94,7 +97,8 @@ void UnknownFieldType::check_file(const FileAnalysis& file, const syntax::Syntax
         if (names == declared.end()) continue;
         if (verdicts.judged_typed(info.value_expr)) continue;
       }
-      const bool annotated = !(names != declared.end() && names->second.contains(name));
+      const bool annotated =
+          !(names != declared.end() && std::binary_search(names->second.begin(), names->second.end(), name));
       const char* phrase = annotated ? as_annotated : verdicts.of(info.value_expr);
       if (phrase) report(name, *table.name, info, phrase, out);
     }
