@@ -133,13 +133,14 @@ void check_count_loop(const SyntaxNode& loop, std::vector<Diagnostic>& out) {
     if (!value) return;
     step = *value;
   }
-  const std::string from = "loop from " + bound_text(*start) + " to " + bound_text(*end);
+  // The bounds' text is made only for a report: most counted loops run.
+  const auto from = [&] { return "loop from " + bound_text(*start) + " to " + bound_text(*end); };
   if (step == 0) {
-    report(codes::COUNT_DOWN_LOOP, out, from + " with step 0 will loop forever", loop);
+    report(codes::COUNT_DOWN_LOOP, out, from() + " with step 0 will loop forever", loop);
   } else if ((*start > *end && step > 0) || (*start < *end && step < 0)) {
     report(codes::COUNT_DOWN_LOOP, out,
-           explicit_step ? from + " with step " + bound_text(step) + " will not execute"
-                         : from + " will not execute (implicit step is 1; use -1)",
+           explicit_step ? from() + " with step " + bound_text(step) + " will not execute"
+                         : from() + " will not execute (implicit step is 1; use -1)",
            loop);
   }
 }
@@ -184,7 +185,10 @@ void check_assignment(const SyntaxNode& statement, std::vector<Diagnostic>& out)
 }
 
 void check_if_chain(const SyntaxNode& chain, std::vector<Diagnostic>& out) {
-  for (const SyntaxNode& branch : chain.if_branches()) {
+  // The branches read in place, in order, rather than listed first.
+  for (const syntax::SyntaxElement child : chain.children()) {
+    if (!child.is_node() || child.kind() != SyntaxKind::IfBranch) continue;
+    const SyntaxNode branch = child.as_node();
     const std::optional<SyntaxNode> body = branch.block();
     if (body && block_is_empty(*body)) report(codes::EMPTY_BLOCK, out, "empty block", branch);
   }
