@@ -184,7 +184,9 @@ void check_assignment(const SyntaxNode& statement, std::vector<Diagnostic>& out)
   }
 }
 
-void check_if_chain(const SyntaxNode& chain, std::vector<Diagnostic>& out) {
+// Out of line: inlined into the node check, it cost the block check, which every block
+// passes, more than the call costs the few if chains.
+[[gnu::noinline]] void check_if_chain(const SyntaxNode& chain, std::vector<Diagnostic>& out) {
   // The branches read in place, in order, rather than listed first.
   for (const syntax::SyntaxElement child : chain.children()) {
     if (!child.is_node() || child.kind() != SyntaxKind::IfBranch) continue;
