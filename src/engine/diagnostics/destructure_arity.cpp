@@ -10,6 +10,7 @@
 
 #include "engine/analysis/queries/display.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/path_segment_count.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
 #include "engine/diagnostics/table_call_target.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
@@ -242,7 +243,7 @@ void UnbalancedAssignments::check_file(const FileAnalysis& file, const syntax::S
     } else {
       const std::optional<syntax::SyntaxNode> vars = node.child_node_of_kind(SyntaxKind::VariableList);
       if (!vars) continue;
-      targets = vars->var_children().size();
+      targets = var_child_count(*vars);
     }
     // Fewer values than targets needs two targets at least: one target is never short.
     if (targets < 2) continue;

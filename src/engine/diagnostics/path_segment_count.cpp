@@ -74,4 +74,15 @@ std::size_t static_path_segment_count_up_to(const syntax::SyntaxNode& node, std:
   return std::min(count, limit);
 }
 
+std::size_t var_child_count(const syntax::SyntaxNode& node) {
+  std::size_t count = 0;
+  for (const syntax::SyntaxElement child : node.children()) {
+    if (!child.is_node()) continue;
+    const syntax::SyntaxKind kind = child.kind();
+    count += kind == syntax::SyntaxKind::NameRef || kind == syntax::SyntaxKind::DotAccess ||
+             kind == syntax::SyntaxKind::MethodCall || kind == syntax::SyntaxKind::BracketAccess;
+  }
+  return count;
+}
+
 }  // namespace orvane::engine::diagnostics

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/path_segment_count.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -150,7 +151,7 @@ void check_assignment(const SyntaxNode& statement, std::vector<Diagnostic>& out)
   if (statement.kind() == SyntaxKind::AssignStatement) {
     const std::optional<SyntaxNode> variables = statement.variable_list();
     if (!variables) return;
-    targets = variables->var_children().size();
+    targets = var_child_count(*variables);
   } else {
     const std::optional<SyntaxNode> names = statement.name_list();
     if (!names) return;

@@ -1,5 +1,6 @@
 // The counted static path agrees with the built one on every node of chains mixing dots,
-// methods, brackets with string, number, name and computed keys, calls and parentheses.
+// methods, brackets with string, number, name and computed keys, calls and parentheses;
+// the counted variables of a list agree with the listed ones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,14 @@ TEST(StaticPathSegmentCount, AgreesWithTheBuiltPathOnEveryNode) {
             << source << " at node " << node.index() << " up to " << limit;
     }
   }
+}
+
+TEST(VarChildCount, AgreesWithTheListedVariables) {
+  // Target lists of every variable kind, with a call and a literal where no variable can be.
+  const syntax::SyntaxTree tree = syntax::parser::parse(
+      "a, b.c, d[1], e:f().g = 1, 2, 3, 4\nlocal h, i = 1\nf() = 1\nx, 1 = 2\n");
+  for (const syntax::SyntaxNode node : tree.root().descendant_nodes())
+    EXPECT_EQ(var_child_count(node), node.var_children().size()) << "node " << node.index();
 }
 
 }  // namespace
