@@ -28,6 +28,10 @@ void UnknownLocalType::check_file(const analysis::FileAnalysis& file, const synt
                                   std::vector<Diagnostic>& out) const {
   if (file.is_meta_file) return;
   KeySet parameters;
+  // Sized for every argument first, so the set never grows while it fills.
+  std::size_t arguments = 0;
+  for (std::size_t f = 0; f < file.functions.size(); ++f) arguments += file.functions[f].args.size();
+  parameters.reserve(arguments);
   for (std::size_t f = 0; f < file.functions.size(); ++f)
     for (const analysis::SymbolIndex arg : file.functions[f].args) parameters.insert(arg.value());
 
