@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/boxed_optional.hpp"
+#include "engine/annotations/literal_text.hpp"
 #include "engine/annotations/tagged_variant.hpp"
 
 namespace orvane::engine::annotations {
@@ -19,12 +20,12 @@ struct TableFieldKind;
 namespace value_kind {
 // The literal's source text, quotes included, when the value is a string literal.
 struct String {
-  core::BoxedOptional<std::string> text;
+  LiteralText text;
   friend bool operator==(const String&, const String&) = default;
 };
 // The literal's text ("-" prefixed for a negated literal) when the value is a number literal.
 struct Number {
-  core::BoxedOptional<std::string> text;
+  LiteralText text;
   friend bool operator==(const Number&, const Number&) = default;
 };
 struct Boolean {

@@ -152,6 +152,8 @@ class Walk {
       if (i + 1 < names.size() && names[i + 1].first == names[i].first) continue;
       if (names[i].second.is_call_local == 1) out_.call_local_names.emplace_back(names[i].first, names[i].second.index);
     }
+    out_.resolved_index.build(out_.resolved_names);
+    out_.call_local_index.build(out_.call_local_names);
   }
 
  private:
@@ -482,10 +484,13 @@ class Walk {
 }  // namespace
 
 const NameResolution* FunctionLocals::resolution_at(syntax::TextSize name_start) const {
-  auto it = std::lower_bound(resolved_names.begin(), resolved_names.end(), name_start,
+  // An offset's entries all sit in its bucket.
+  const auto [first, last] = resolved_index.range(name_start, resolved_names.size());
+  const auto end = resolved_names.begin() + static_cast<std::ptrdiff_t>(last);
+  auto it = std::lower_bound(resolved_names.begin() + static_cast<std::ptrdiff_t>(first), end, name_start,
                              [](const auto& entry, syntax::TextSize offset) { return entry.first < offset; });
   // A name resolved twice keeps its last resolution, as a map written in walk order would.
-  if (it == resolved_names.end() || it->first != name_start) return nullptr;
+  if (it == end || it->first != name_start) return nullptr;
   while (it + 1 != resolved_names.end() && (it + 1)->first == name_start) ++it;
   return &it->second;
 }
@@ -512,9 +517,11 @@ std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const S
   auto name = first_name_token(node);
   if (!name) return std::nullopt;
   const auto& names = locals.call_local_names;
-  auto it = std::lower_bound(names.begin(), names.end(), name->start,
+  const auto [first, last] = locals.call_local_index.range(name->start, names.size());
+  const auto end = names.begin() + static_cast<std::ptrdiff_t>(last);
+  auto it = std::lower_bound(names.begin() + static_cast<std::ptrdiff_t>(first), end, name->start,
                              [](const auto& entry, syntax::TextSize offset) { return entry.first < offset; });
-  if (it == names.end() || it->first != name->start) return std::nullopt;
+  if (it == end || it->first != name->start) return std::nullopt;
   const std::uint64_t index = it->second;
   if (index >= locals.call_locals.size() || locals.call_locals[index].reassigned) return std::nullopt;
   return index;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/annotations/offset_buckets.hpp"
 #include "engine/annotations/scan_node_index.hpp"
 #include "syntax/tree.hpp"
 
@@ -33,6 +34,9 @@ struct FunctionLocals {
   // The offsets whose last resolution is a call local, with its index, sorted: the few that
   // `call_local_at` can answer, searched without the rest.
   std::vector<std::pair<syntax::TextSize, std::uint64_t>> call_local_names;
+  // Coarse indexes over the two lists, built by the walk: a lookup by offset searches a bucket.
+  OffsetBuckets resolved_index;
+  OffsetBuckets call_local_index;
 
   const NameResolution* resolution_at(syntax::TextSize name_start) const;
 };

@@ -107,23 +107,26 @@ bool template_take_count(TemplateExpansion& expansion, TemplateKeyView key) {
   return true;
 }
 
-// Template `t`'s kind placed under the receiving path, or none for kinds that are not members.
-std::optional<GlobalKind> template_kind_under(const std::vector<std::string>& receiving_path,
-                                              const ExternalGlobal& t) {
-  auto prefixed = [&](const std::vector<std::string>& owner_path) {
+// Whether copies of `t` are placed: only members are.
+bool template_is_member(const ExternalGlobal& t) {
+  return t.kind.kind() == GlobalKindIndex::Method || t.kind.kind() == GlobalKindIndex::Field;
+}
+
+// A member copy's kind placed under the receiving path, in place: the copy's own owner path is
+// moved behind the receiving one, so its kind (a call's value with it) is copied only once.
+void place_kind_under(const std::vector<std::string>& receiving_path, GlobalKind& kind) {
+  auto prefix = [&](core::BoxedVector<std::string>& owner_path) {
     std::vector<std::string> path;
     path.reserve(receiving_path.size() + owner_path.size());
     path.insert(path.end(), receiving_path.begin(), receiving_path.end());
-    path.insert(path.end(), owner_path.begin(), owner_path.end());
-    return path;
+    for (std::string& segment : owner_path) path.push_back(std::move(segment));
+    owner_path = std::move(path);
   };
-  if (const auto* m = t.kind.as<global_kind::Method>()) {
-    return GlobalKind(global_kind::Method{prefixed(m->owner_path), m->name, m->is_method});
+  if (auto* m = kind.as<global_kind::Method>()) {
+    prefix(m->owner_path);
+  } else if (auto* f = kind.as<global_kind::Field>()) {
+    prefix(f->owner_path);
   }
-  if (const auto* f = t.kind.as<global_kind::Field>()) {
-    return GlobalKind(global_kind::Field{prefixed(f->owner_path), f->name, f->value});
-  }
-  return std::nullopt;
 }
 
 // The receiver's owner label onto a copy. A box opens only for a label to set or one to clear:
@@ -156,8 +159,7 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
 
   // The map is not changed while the pass runs, so the group stays valid across the recursion.
   for (const ExternalGlobal* t : group->second) {
-    std::optional<GlobalKind> kind = template_kind_under(receiving_path, *t);
-    if (!kind) continue;
+    if (!template_is_member(*t)) continue;
     // A copy that takes no templates of its own is made in the list itself: a record is large,
     // and moving one in costs nearly a copy.
     const bool nests = t->working().value_source_label.has_value();
@@ -167,7 +169,7 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
     if (!nests || cycle) {
       ExternalGlobal& placed = out.emplace_back(*t);
       placed.name = receiver.name;
-      placed.kind = std::move(*kind);
+      place_kind_under(receiving_path, placed.kind);
       set_owner_label(placed, receiver);
       if (cycle) {
         if (auto* f = placed.kind.as<global_kind::Field>()) f->value = value_kind::FieldRef{cycle->member_path};
@@ -179,7 +181,7 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
     }
     ExternalGlobal copy = *t;
     copy.name = receiver.name;
-    copy.kind = std::move(*kind);
+    place_kind_under(receiving_path, copy.kind);
     set_owner_label(copy, receiver);
     // The copy's place comes first; it is filled once its own templates have been placed after it.
     const std::size_t slot = out.size();

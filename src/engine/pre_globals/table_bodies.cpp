@@ -67,7 +67,7 @@ void keep_value_member_field(StubStoreBuilder& builder, const ExternalGlobal& gl
   if (const auto* s = member.value.as<value_kind::String>(); s && s->text)
     store.string_literals.insert_or_assign(field.value_expr, unquote_string_literal(*s->text));
   if (const auto* n = member.value.as<value_kind::Number>(); n && n->text)
-    store.number_literals.insert_or_assign(field.value_expr, *n->text);
+    store.number_literals.insert_or_assign(field.value_expr, std::string(*n->text));
   // Without declared types there is no text to record.
   if (field.signature_text || !global.has_type_annotation || global.rare().types.empty()) return;
   if (field.annotation != global.rare().types.front()) return;
@@ -132,7 +132,7 @@ void add_value_member(StubStoreBuilder& builder, const BuildContext& context, De
   model::FieldInfo field;
   field.value_expr = push_constant(store.exprs, *type);
   if (const auto* n = member.value.as<value_kind::Number>(); n && n->text)
-    store.number_literals.insert_or_assign(field.value_expr, *n->text);
+    store.number_literals.insert_or_assign(field.value_expr, std::string(*n->text));
   if (!global.rare().types.empty()) {
     field.ty = std::move(type);
     if (global.has_type_annotation) field.signature_text = global.rare().types.front().to_text();

@@ -59,7 +59,7 @@ void materialize_entry(std::uint64_t index, const Entry& entry, EntryTargets& ta
   if (const auto* s = entry.kind.template as<value_kind::String>(); s && s->text) {
     targets.string_literals.insert_or_assign(expr, unquote_string_literal(*s->text));
   } else if (const auto* n = entry.kind.template as<value_kind::Number>(); n && n->text) {
-    targets.number_literals.insert_or_assign(expr, *n->text);
+    targets.number_literals.insert_or_assign(expr, std::string(*n->text));
   } else if (const auto* call = entry.kind.template as<value_kind::FunctionCall>()) {
     targets.pending_call_fields.push_back({entry.key, *call, index, expr});
   }

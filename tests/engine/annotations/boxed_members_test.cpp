@@ -456,7 +456,7 @@ TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
       {"return_labels", [](ExternalGlobal& r) { r.edit_rare().return_labels.push_back(std::nullopt); }},
       {"see", [](ExternalGlobal& r) { r.edit_rare().see.clear(); }},
       {"mixins", [](ExternalGlobal& r) { r.edit_working().mixins.front() = "Other"; }},
-      {"table_fields text", [](ExternalGlobal& r) { r.edit_working().table_fields[0].kind.as<value_kind::String>()->text->clear(); }},
+      {"table_fields text", [](ExternalGlobal& r) { r.edit_working().table_fields[0].kind.as<value_kind::String>()->text = "\"\""; }},
       {"further_call_offsets", [](ExternalGlobal& r) { r.edit_working().further_call_offsets.push_back(9); }},
       {"builds_field", [](ExternalGlobal& r) { r.edit_rare().builds_field->first = 3; }},
       {"generates_events", [](ExternalGlobal& r) { r.edit_rare().generates_events->text = "OTHER"; }},

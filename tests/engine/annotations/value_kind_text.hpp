@@ -23,8 +23,8 @@ inline std::string kind_text(const FieldValueKind& kind) {
   return kind.visit(
       [](const auto& v) -> std::string {
         using V = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<V, value_kind::String>) return v.text ? "S:" + *v.text : "S";
-        else if constexpr (std::is_same_v<V, value_kind::Number>) return v.text ? "N:" + *v.text : "N";
+        if constexpr (std::is_same_v<V, value_kind::String>) return v.text ? "S:" + std::string(*v.text) : "S";
+        else if constexpr (std::is_same_v<V, value_kind::Number>) return v.text ? "N:" + std::string(*v.text) : "N";
         else if constexpr (std::is_same_v<V, value_kind::Boolean>) return "B";
         else if constexpr (std::is_same_v<V, value_kind::Nil>) return "nil";
         else if constexpr (std::is_same_v<V, value_kind::Function>) return "F";

@@ -53,7 +53,8 @@ void encode_value_payload(Encoder& encoder, const FieldValueKind& kind) {
       [&](const auto& v) {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, value_kind::String> || std::is_same_v<V, value_kind::Number>) {
-          encoder.write_optional_string(v.text, "FieldValueKind literal");
+          encoder.write_option_tag(v.text.has_value());
+          if (v.text) encoder.write_string(*v.text, "FieldValueKind literal");
         } else if constexpr (std::is_same_v<V, value_kind::Table>) {
           encoder.write_sequence(v.entries, [&](const TableFieldKind& entry) {
             encoder.write_string(entry.key, "FieldValueKind::Table");

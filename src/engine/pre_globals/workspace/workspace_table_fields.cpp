@@ -151,7 +151,7 @@ void workspace_field_assign_typed(WorkspaceBuilder& builder, const BuildContext&
 
   const ExprId expr = push_constant(builder.exprs, *type);
   if (const auto* n = field.value.as<value_kind::Number>(); n && n->text)
-    builder.number_literals.insert_or_assign(expr, *n->text);
+    builder.number_literals.insert_or_assign(expr, std::string(*n->text));
   record_field_definition_sites(builder, expr, type, global, field.name);
   const bool table_value = field.value.kind() == FieldValueKindIndex::Table;
   if (table_value && global.rare().types.empty())
