@@ -242,7 +242,10 @@ struct FunctionStatement {
       return plain(declare_symbol_version(ctx, SymbolName::name(*name), scope(), def, false));
     }
     const SyntaxNode variable = *variable_node(node);
-    std::vector<std::string> path = variable.static_path();
+    // Room for the common `a.b` and `a:b` from the start: one allocation instead of two.
+    std::vector<std::string> path;
+    path.reserve(2);
+    variable.static_path_segments(path);
     if (path.empty()) return;
     bool g_dropped = false;
     if (path.size() >= 2 && path[0] == "_G" && scope_resolves_g_to_stub(ctx, scope())) {
