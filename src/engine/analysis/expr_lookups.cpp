@@ -264,6 +264,20 @@ std::optional<FunctionIndex> class_constructor_function(const AnalysisData& data
   return literal ? std::optional<FunctionIndex>(literal->function) : std::nullopt;
 }
 
+namespace {
+
+// What name_table_id answers once its name lookup found `symbol`: the caller found it already.
+[[gnu::noinline]] std::optional<TableIndex> version_table_id(const AnalysisData& data, SymbolIndex symbol,
+                                                             ScopeIndex scope) {
+  const SymbolVersion& v = data.version(symbol, visible_version(data, symbol, scope));
+  if (v.source) {
+    if (const std::optional<TableIndex> table = expr_table_id(data, *v.source, false)) return table;
+  }
+  return v.resolved ? v.resolved->table_index() : std::nullopt;
+}
+
+}  // namespace
+
 std::optional<TableIndex> name_table_id_in_file(const AnalysisData& data, std::string_view name, ScopeIndex scope,
                                                 bool allow_shared) {
   const std::optional<SymbolIndex> symbol = lookup_name(data, SymbolNameRef::name(name), scope);
@@ -279,7 +293,7 @@ std::optional<TableIndex> name_table_id_in_file(const AnalysisData& data, std::s
   if (v.source) {
     if (const std::optional<TableIndex> table = expr_table_id_bounded(data, *v.source, allow_shared, 0)) return table;
   }
-  return name_table_id(data, name, scope);
+  return version_table_id(data, *symbol, scope);
 }
 
 }  // namespace orvane::engine::analysis

@@ -225,5 +225,30 @@ TEST(NameTableInFile, StoreGlobalsDefinedElsewhereAreNotTheFiles) {
   EXPECT_EQ(name_table_id_in_file(b.ctx(), "Nothing", b.root(), true), std::nullopt);
 }
 
+// Past the bounded walk of the visible version's source, the answer is name_table_id's: the
+// source's table, else the version's resolved table, of the version visible from the scope.
+TEST(NameTableInFile, FallsBackToTheVisibleVersionsTable) {
+  ContextBuilder b;
+  const ScopeIndex inner = b.scope(b.root());
+  const TableIndex typed = b.table();
+  const SymbolIndex opaque = b.local("Opaque", b.root(), b.expr(Expr::Unknown{}));
+  b.resolve(opaque, 0, ValueType::table(typed));
+  const SymbolIndex moved = b.local("Moved", b.root(), b.table_expr().second);
+  const TableIndex later = b.table();
+  b.resolve(moved, b.assign(moved, inner), ValueType::table(later));
+  b.local("Plain", b.root(), b.constant(ValueType::number()));
+  struct Case {
+    const char* name;
+    ScopeIndex scope;
+    std::optional<TableIndex> table;
+  };
+  const Case cases[] = {
+      {"Opaque", b.root(), typed}, {"Moved", inner, later}, {"Plain", inner, std::nullopt}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(name_table_id_in_file(b.ctx(), c.name, c.scope, true), c.table) << c.name;
+    EXPECT_EQ(name_table_id_in_file(b.ctx(), c.name, c.scope, true), name_table_id(b.ctx(), c.name, c.scope)) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis

@@ -47,6 +47,23 @@ std::vector<AstExpr> call_arguments_of(const SyntaxNode& call) {
   return list ? list->child_expressions() : std::vector<AstExpr>{};
 }
 
+// The value list's one expression when it is a call. Both scans ask it of every assignment,
+// so the expressions are counted as the list would hold them, without building it.
+std::optional<SyntaxNode> lone_call_value(const SyntaxNode& statement) {
+  const std::optional<SyntaxNode> list = statement.call_arguments();
+  if (!list) return std::nullopt;
+  std::optional<AstExpr> only;
+  for (const syntax::SyntaxElement e : list->children()) {
+    if (!e.is_node()) continue;
+    std::optional<AstExpr> x = AstExpr::cast(e.as_node());
+    if (!x) continue;
+    if (only) return std::nullopt;
+    only = x;
+  }
+  if (!only || only->kind() != AstExpr::Kind::Call) return std::nullopt;
+  return only->node();
+}
+
 // The call of a statement shape the prescan looks at, and the variable receiving it.
 struct ShapedCall {
   SyntaxNode call;
@@ -69,16 +86,17 @@ std::optional<ShapedCall> shaped_call(const Statement& statement) {
     case Statement::Kind::Call: return ShapedCall{node, std::nullopt};
     case Statement::Kind::LocalAssign: {
       const std::optional<SyntaxNode> names = node.name_list();
-      const std::vector<AstExpr> values = call_arguments_of(node);
-      if (!names || values.size() != 1 || values[0].kind() != AstExpr::Kind::Call) return std::nullopt;
+      if (!names) return std::nullopt;
+      const std::optional<SyntaxNode> value = lone_call_value(node);
+      if (!value) return std::nullopt;
       std::vector<std::string> texts = names->name_texts();
       if (texts.size() != 1) return std::nullopt;
-      return ShapedCall{values[0].node(), std::move(texts[0])};
+      return ShapedCall{*value, std::move(texts[0])};
     }
     case Statement::Kind::Assign: {
-      const std::vector<AstExpr> values = call_arguments_of(node);
-      if (values.size() != 1 || values[0].kind() != AstExpr::Kind::Call) return std::nullopt;
-      return ShapedCall{values[0].node(), single_name_target(node)};
+      const std::optional<SyntaxNode> value = lone_call_value(node);
+      if (!value) return std::nullopt;
+      return ShapedCall{*value, single_name_target(node)};
     }
     default: return std::nullopt;
   }

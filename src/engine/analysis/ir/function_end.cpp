@@ -37,8 +37,11 @@ const SymbolVersion& first_version(const AnalysisContext& ctx, SymbolIndex symbo
 
 // A lone `return f()` or `return ...` takes as many values as the widest return statement.
 void widen_single_returns(AnalysisContext& ctx, FunctionIndex function) {
+  // The widest group has at most one slot per return symbol: one symbol widens nothing.
+  // The loop below reads the list; only the widening after it appends to the record.
+  const std::vector<SymbolIndex>& rets = ctx.function(function).rets;
+  if (rets.size() < 2) return;
   std::map<StatementKey, std::vector<std::pair<std::uint64_t, SymbolIndex>>> groups;
-  const std::vector<SymbolIndex> rets = ctx.function(function).rets;
   for (const SymbolIndex r : rets) {
     const SymbolName::FunctionRet* slot = return_slot(ctx, r);
     if (!slot || ctx.symbol(r).versions.empty()) continue;
@@ -110,8 +113,17 @@ void infer_return_overloads(AnalysisContext& ctx, FunctionIndex function) {
     for (const core::ResolvedOverload& o : f.overloads)
       if (o.is_return_only) return;
   }
+  const std::vector<SymbolIndex>& rets = ctx.function(function).rets;
+  const bool implicit_nil = ctx.function(function).implicit_nil_return;
+  // Each sourced slot version joins one group: fewer than two of them (with the implicit
+  // nil) make fewer than two groups, and no group map is built.
+  std::size_t sourced = implicit_nil ? 1 : 0;
+  for (std::size_t i = 0; i < rets.size() && sourced < 2; ++i) {
+    if (rets[i].is_global() || !return_slot(ctx, rets[i])) continue;
+    for (const SymbolVersion& v : ctx.symbol(rets[i]).versions) sourced += v.source ? 1 : 0;
+  }
+  if (sourced < 2) return;
   std::map<StatementKey, std::vector<std::pair<std::uint64_t, ExprId>>> groups;
-  const std::vector<SymbolIndex> rets = ctx.function(function).rets;
   for (const SymbolIndex r : rets) {
     if (r.is_global()) continue;
     const SymbolName::FunctionRet* slot = return_slot(ctx, r);
@@ -119,7 +131,6 @@ void infer_return_overloads(AnalysisContext& ctx, FunctionIndex function) {
     for (const SymbolVersion& v : ctx.symbol(r).versions)
       if (v.source) groups[key_of(v.def)].emplace_back(slot->index, *v.source);
   }
-  const bool implicit_nil = ctx.function(function).implicit_nil_return;
   if (groups.size() + (implicit_nil ? 1 : 0) < 2) return;
 
   std::vector<std::vector<ReturnEntry>> lists;

@@ -88,11 +88,14 @@ struct FunctionStatement {
     return candidate;
   }
 
-  // `self` reads the receiver path. Answers the reference to the root it starts from.
-  ExprId bind_self(SymbolIndex root, const std::vector<std::string>& path, FunctionIndex function) {
+  // `self` reads the receiver path. Answers the reference to the root it starts from, and
+  // sets `root_table` to the root's table.
+  ExprId bind_self(SymbolIndex root, const std::vector<std::string>& path, FunctionIndex function,
+                   std::optional<TableIndex>& root_table) {
     const ExprId root_reference = ctx.push_expr(Expr::SymbolRef{root, visible_version(ctx, root, scope())});
     ExprId receiver = root_reference;
-    std::optional<TableIndex> table = name_table_id_in_file(ctx, path[0], scope(), true);
+    root_table = name_table_id_in_file(ctx, path[0], scope(), true);
+    std::optional<TableIndex> table = root_table;
     for (std::size_t k = 1; k + 1 < path.size(); ++k) {
       const std::string& segment = path[k];
       if (table && (hierarchy_kind(ctx, *table, segment) || !find_field(ctx, *table, segment))) continue;
@@ -133,9 +136,12 @@ struct FunctionStatement {
   }
 
   // The function becomes a field of the table its path leads to, or a pending record.
+  // `known_root_table`: the root's table as bind_self found it, when it ran.
   void owner_field(const std::vector<std::string>& path, ExprId value, std::uint8_t declared_kind,
-                   const SyntaxNode& variable, std::optional<SymbolIndex> root_symbol, bool is_method) {
-    const std::optional<TableIndex> root_table = name_table_id_in_file(ctx, path[0], scope(), true);
+                   const SyntaxNode& variable, std::optional<SymbolIndex> root_symbol, bool is_method,
+                   const std::optional<TableIndex>* known_root_table) {
+    const std::optional<TableIndex> root_table =
+        known_root_table ? *known_root_table : name_table_id_in_file(ctx, path[0], scope(), true);
     const TextRange target = node_range(variable);
     const TextRange range = node_range(node);
     if (!root_table) {
@@ -220,16 +226,21 @@ struct FunctionStatement {
     else
       record_target_name_position(ctx, variable, path, value, false);
     const std::optional<SymbolIndex> root = lookup_name(ctx, SymbolNameRef::name(path[0]), scope());
+    // What bind_self finds of the root's table holds for the field below: nothing between
+    // changes the root's versions or the tables its source leads through.
+    std::optional<TableIndex> root_table;
+    bool root_table_known = false;
     if (root) {
       ctx.ir_state.function_root_symbols.insert(*root);
       // A method's `self` already reads the root; other names get their own reference.
+      root_table_known = is_method;
       const ExprId root_reference =
-          is_method ? bind_self(*root, path, function)
+          is_method ? bind_self(*root, path, function, root_table)
                     : ctx.push_expr(Expr::SymbolRef{*root, visible_version(ctx, *root, scope())});
       record_name_root(root_reference, variable);
     }
     if (is_method) bind_self_class(owner, function);
-    owner_field(path, value, declared_kind, variable, root, is_method);
+    owner_field(path, value, declared_kind, variable, root, is_method, root_table_known ? &root_table : nullptr);
     push_body(function, body, is_method ? method_owner(path, function) : std::nullopt);
   }
 
@@ -242,7 +253,10 @@ struct FunctionStatement {
       return plain(declare_symbol_version(ctx, SymbolName::name(*name), scope(), def, false));
     }
     const SyntaxNode variable = *variable_node(node);
-    std::vector<std::string> path = variable.static_path();
+    // Room for the common `a.b` and `a:b` from the start: one allocation instead of two.
+    std::vector<std::string> path;
+    path.reserve(2);
+    variable.static_path_segments(path);
     if (path.empty()) return;
     bool g_dropped = false;
     if (path.size() >= 2 && path[0] == "_G" && scope_resolves_g_to_stub(ctx, scope())) {

@@ -81,6 +81,10 @@ TEST(DefinitionPrescan, StatementShapesThatBindOrNot) {
       {"a.b = NewClass('Cat')\n", true, false},
       {"local Cat = NewClass('Cat'):Extend()\n", true, false},
       {"local Cat, Other = NewClass('Cat')\n", false, false},
+      // A second value, even after the call, leaves the statement out.
+      {"local Cat = NewClass('Cat'), 1\n", false, false},
+      {"Cat = NewClass('Cat'), nil\n", false, false},
+      {"Cat = 1, NewClass('Cat')\n", false, false},
       {"local Cat = NewClass(name)\n", false, false},
       {"local Cat = NewClass()\n", false, false},
       {"do local Cat = NewClass('Cat') end\n", false, false},

@@ -130,6 +130,11 @@ TEST(FunctionEnd, InferredReturnOverloads) {
   EXPECT_EQ((std::pair{first.overload, first.position}), (std::pair<std::uint64_t, std::uint64_t>{0, 0}));
   EXPECT_EQ(show(open.ctx, first.exprs.at(0)), "Call(?)");
   EXPECT_EQ(open.ctx.ir_state.pending_overload_returns[1].overload, 1u);
+
+  // One return statement and the fall-through off the end are two shapes.
+  Built falls = build_functions("local function f() if x then return 1, 'a' end end\n");
+  EXPECT_EQ(overload_returns(only(falls, "function f")),
+            (std::vector<std::string>{"ret-only Number, String(None)", "ret-only Nil, Nil"}));
 }
 
 TEST(FunctionEnd, NoInferredOverloads) {
@@ -144,6 +149,8 @@ TEST(FunctionEnd, NoInferredOverloads) {
       {"local function f() if x then return 1, true end return 2, true end\n", {}},
       // One return statement and no fall-through.
       {"local function f() return 1, 2 end\n", {}},
+      // One value and the fall-through: a single position makes no overload.
+      {"local function f() if x then return 1 end end\n", {}},
       // A declared return list.
       {"---@return number\nlocal function f() if x then return 1, 2 end return nil end\n", {}},
       // The option is off.

@@ -94,6 +94,14 @@ TEST(FunctionStatements, OwnerFieldsAndPendingRoots) {
   ASSERT_EQ(pending.ctx.ir_state.pending_root_fields.size(), 1u);
   EXPECT_EQ(pending.ctx.ir_state.pending_root_fields[0].field, "f");
   EXPECT_TRUE(pending.ctx.ir.field_assignments.empty());
+
+  // A method on a local that holds no table waits the same, marked as a method.
+  Built untabled = build("local U = 5\nfunction U:g() end\nlocal T = {}\nfunction T:h() end");
+  ASSERT_EQ(untabled.ctx.ir_state.pending_root_fields.size(), 1u);
+  EXPECT_EQ(untabled.ctx.ir_state.pending_root_fields[0].root, "U");
+  EXPECT_TRUE(untabled.ctx.ir_state.pending_root_fields[0].function_literal);
+  ASSERT_EQ(untabled.ctx.ir.field_assignments.size(), 1u);
+  EXPECT_EQ(untabled.ctx.ir.field_assignments[0].field, "h");
 }
 
 // The doc block gives the owner field its visibility and is kept once, for the diagnostics.
