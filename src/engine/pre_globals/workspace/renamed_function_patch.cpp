@@ -1,0 +1,95 @@
+// Renaming one workspace global function in a copy of a finished layer.
+#include "engine/pre_globals/workspace/renamed_function_patch.hpp"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace orvane::engine::pre_globals::workspace {
+
+namespace {
+
+namespace rename_kinds = annotations::global_kind;
+
+bool rename_symbol_bound(const model::SymbolMap& map, std::string_view name) {
+  return !map.empty() && map.contains(model::SymbolNameRef::name(name));
+}
+
+template <class Map>
+bool rename_keyed(const Map& map, std::string_view name) {
+  return !map.empty() && map.find(name) != map.end();
+}
+
+// A name the stub store knows as a global, class or alias.
+bool rename_stub_name(const model::PreResolvedGlobals& stubs, std::string_view name) {
+  return rename_symbol_bound(stubs.scope0_symbols, name) || rename_symbol_bound(stubs.framexml_scope0_symbols, name) ||
+         rename_keyed(stubs.classes, name) || rename_keyed(stubs.stub_class_names, name) || rename_keyed(stubs.aliases, name) ||
+         rename_keyed(stubs.parameterized_aliases, name);
+}
+
+// A name some map of the layer other than the globals' own is rename_keyed by.
+bool rename_layer_keys_name(const model::PreResolvedGlobals& layer, std::string_view name) {
+  return rename_keyed(layer.classes, name) || rename_keyed(layer.aliases, name) || rename_keyed(layer.alias_string_literals, name) ||
+         rename_keyed(layer.alias_fun_types, name) || rename_keyed(layer.parameterized_aliases, name) ||
+         rename_keyed(layer.tuple_form_aliases, name) || rename_symbol_bound(layer.framexml_scope0_symbols, name) ||
+         rename_keyed(layer.constructor_method_names, name) || rename_keyed(layer.class_locations, name) ||
+         rename_keyed(layer.alias_locations, name) || rename_keyed(layer.event_types, name) || rename_keyed(layer.event_locations, name) ||
+         rename_keyed(layer.declared_class_fields, name) || rename_keyed(layer.stub_class_names, name) ||
+         rename_keyed(layer.creates_global_args, name) || rename_keyed(layer.alias_entries, name) ||
+         rename_keyed(layer.namespace_class_fields, name) || rename_keyed(layer.workspace_class_sites, name) ||
+         rename_keyed(layer.workspace_alias_sites, name) || rename_keyed(layer.callback_registries, name) ||
+         rename_keyed(layer.callback_event_args, name) || rename_keyed(layer.keyed_argument_positions, name) ||
+         rename_keyed(layer.keyed_entry_ids, name) || rename_keyed(layer.classes_replaced_by_file_fields, name) ||
+         rename_keyed(layer.alias_generic_constraints, name) || rename_keyed(layer.class_writer_files, name) ||
+         rename_keyed(layer.cross_file_excluded_classes, name) || rename_keyed(layer.cross_file_class_fields, name);
+}
+
+// The records are plain global functions that differ in their name only.
+bool rename_records_differ_in_name_only(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after) {
+  if (!before.kind.as<rename_kinds::Function>() || !after.kind.as<rename_kinds::Function>()) return false;
+  if (before.name.empty() || after.name.empty() || before.name == after.name) return false;
+  if (before.is_relevant_to_index() || after.is_relevant_to_index()) return false;
+  annotations::ExternalGlobal renamed = after;
+  renamed.name = before.name;
+  return renamed == before;
+}
+
+}  // namespace
+
+std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::PreResolvedGlobals& stub_store,
+                                                                   const model::PreResolvedGlobals& previous,
+                                                                   const annotations::ExternalGlobal& before,
+                                                                   const annotations::ExternalGlobal& after) {
+  if (!rename_records_differ_in_name_only(before, after)) return std::nullopt;
+  const std::string& old_name = before.name;
+  const std::string& new_name = after.name;
+  if (rename_stub_name(stub_store, old_name) || rename_stub_name(stub_store, new_name)) return std::nullopt;
+  if (rename_layer_keys_name(previous, old_name) || rename_layer_keys_name(previous, new_name)) return std::nullopt;
+  if (rename_symbol_bound(previous.scope0_symbols, new_name) || rename_keyed(previous.workspace_global_sites, new_name))
+    return std::nullopt;
+
+  // The old name is a workspace symbol holding one function, declared at this record only.
+  const auto bound = previous.scope0_symbols.find(model::SymbolNameRef::name(old_name));
+  if (bound == previous.scope0_symbols.end()) return std::nullopt;
+  const SymbolIndex symbol = bound->second;
+  if (!symbol.is_global() || symbol.position() < stub_store.symbols.len() ||
+      symbol.position() >= previous.symbols.len())
+    return std::nullopt;
+  const model::Symbol& record = previous.symbols.get(symbol.position());
+  if (record.versions.size() != 1 || !record.versions.front().resolved ||
+      record.versions.front().resolved->kind() != core::TypeKind::Function)
+    return std::nullopt;
+  const auto sites = previous.workspace_global_sites.find(old_name);
+  if (sites == previous.workspace_global_sites.end() || sites->second.size() != 1) return std::nullopt;
+
+  model::PreResolvedGlobals layer = previous;
+  layer.symbols.get_mut(symbol.position()).name = model::SymbolName::name(new_name);
+  layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(old_name)));
+  layer.scope0_symbols.emplace(model::SymbolName::name(new_name), symbol);
+  auto moved = layer.workspace_global_sites.extract(layer.workspace_global_sites.find(old_name));
+  moved.key() = new_name;
+  layer.workspace_global_sites.insert(std::move(moved));
+  return layer;
+}
+
+}  // namespace orvane::engine::pre_globals::workspace

@@ -1,0 +1,24 @@
+// The workspace layer after a rename of one global function, derived from the layer before it
+// rather than rebuilt: equal to what `build_on_stubs` gives for the renamed inputs.
+#pragma once
+
+#include <optional>
+
+#include "engine/analysis/model/pre_resolved_globals.hpp"
+#include "engine/annotations/external_global.hpp"
+#include "engine/pre_globals/store_parts.hpp"
+
+namespace orvane::engine::pre_globals::workspace {
+
+// `previous` with the function record `before` renamed to `after`'s name, or none when the
+// rename is not one the layer alone can tell the outcome of. The caller vouches that no other
+// workspace record, class, alias or event mentions either name (`global_mentions_name`); this
+// checks the rest: both records are plain global functions equal but for the name, the old
+// name is the record's own workspace function, and neither name is a stub global, class or
+// alias, or a name the layer keys anything else by. `previous` is only read.
+std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::PreResolvedGlobals& stub_store,
+                                                                   const model::PreResolvedGlobals& previous,
+                                                                   const annotations::ExternalGlobal& before,
+                                                                   const annotations::ExternalGlobal& after);
+
+}  // namespace orvane::engine::pre_globals::workspace
