@@ -2,10 +2,9 @@
 #include "engine/pre_globals/workspace/global_name_mentions.hpp"
 
 #include <string>
-#include <unordered_set>
 
-#include "engine/annotations/declaration_merge.hpp"
-#include "engine/annotations/type_queries.hpp"
+#include "engine/annotations/deep_call.hpp"
+#include "engine/annotations/type_rebuild.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
@@ -15,9 +14,14 @@ namespace mention_kinds = annotations::global_kind;
 namespace mention_values = annotations::value_kind;
 
 struct NameMentionTest {
-  std::string_view name;
+  std::span<const std::string_view> names;
 
-  bool text(std::string_view value) const { return value.find(name) != std::string_view::npos; }
+  bool text(std::string_view value) const {
+    for (std::string_view name : names) {
+      if (value.find(name) != std::string_view::npos) return true;
+    }
+    return false;
+  }
   template <class Texts>
   bool texts(const Texts& list) const {
     for (const auto& value : list) {
@@ -32,11 +36,32 @@ struct NameMentionTest {
     }
     return false;
   }
-  bool type_names(const std::unordered_set<std::string>& names) const { return texts(names); }
+  // The names `collect_names` gathers, tested where they stand.
   bool type(const annotations::AnnotationType& value) const {
-    std::unordered_set<std::string> names;
-    annotations::collect_names(value, names);
-    return type_names(names);
+    return annotations::detail::deep_call([&] {
+      if (const std::string* simple = value.simple_text()) return text(*simple);
+      if (const auto* key_of = value.as<annotations::ty::KeyOf>()) return text(key_of->name);
+      if (const auto* generic = value.as<annotations::ty::Parameterized>(); generic && text(generic->name)) return true;
+      if (const auto* indexed = value.as<annotations::ty::IndexedAccess>(); indexed && text(indexed->name)) return true;
+      bool found = false;
+      annotations::detail::for_each_child(value, [&](const annotations::AnnotationType& child) {
+        found = found || type(child);
+      });
+      return found;
+    });
+  }
+  template <class Types>
+  bool types(const Types& list) const {
+    for (const annotations::AnnotationType& value : list) {
+      if (type(value)) return true;
+    }
+    return false;
+  }
+  bool overload(const annotations::OverloadSig& signature) const {
+    for (const annotations::ParamInfo& p : signature.params) {
+      if (param(p)) return true;
+    }
+    return types(signature.returns);
   }
   bool param(const annotations::ParamInfo& value) const {
     return text(value.name) || type(value.typ) || (value.description && text(*value.description));
@@ -73,6 +98,10 @@ struct NameMentionTest {
   bool rare(const annotations::RareGlobalFacts& facts) const {
     // The secret facts are not walked: a record carrying any is taken to mention every name.
     if (facts.secret) return true;
+    if (types(facts.types) || (facts.builds_field && type(facts.builds_field->second))) return true;
+    for (const annotations::OverloadSig& signature : facts.overloads) {
+      if (overload(signature)) return true;
+    }
     for (const annotations::GenericDoc& generic : facts.generics) {
       if (text(generic.name) || (generic.constraint && text(*generic.constraint))) return true;
     }
@@ -99,8 +128,8 @@ struct NameMentionTest {
 
 }  // namespace
 
-bool global_mentions_name(const annotations::ExternalGlobal& global, std::string_view name) {
-  const NameMentionTest test{name};
+bool global_mentions_any(const annotations::ExternalGlobal& global, std::span<const std::string_view> names) {
+  const NameMentionTest test{names};
   if (test.text(global.name) || test.kind(global.kind)) return true;
   for (const annotations::ParamInfo& param : global.params) {
     if (test.param(param)) return true;
@@ -112,19 +141,14 @@ bool global_mentions_name(const annotations::ExternalGlobal& global, std::string
       }
     }
   }
-  if (global.rare_box.allocated()) {
-    std::unordered_set<std::string> names;
-    global.collect_type_names(names);
-    if (test.type_names(names) || test.rare(global.rare())) return true;
-  }
+  if (global.rare_box.allocated() && test.rare(global.rare())) return true;
   return global.working_box.allocated() && test.working(global.working());
 }
 
-bool class_mentions_name(const annotations::ClassDeclaration& declaration, std::string_view name) {
-  const NameMentionTest test{name};
-  std::unordered_set<std::string> names;
-  annotations::collect_doc_type_names(declaration, names);
-  if (test.type_names(names) || test.text(declaration.name) || test.texts(declaration.generic_names) ||
+bool class_mentions_any(const annotations::ClassDeclaration& declaration, std::span<const std::string_view> names) {
+  // Parent types are tested as written, so they need no parse.
+  const NameMentionTest test{names};
+  if (test.text(declaration.name) || test.texts(declaration.generic_names) ||
       test.optional_texts(declaration.generic_constraints) || test.texts(declaration.parents) ||
       test.texts(declaration.constructor_names) || test.texts(declaration.see_also) ||
       test.texts(declaration.secret_when_names) || test.texts(declaration.name_list_a) ||
@@ -137,13 +161,8 @@ bool class_mentions_name(const annotations::ClassDeclaration& declaration, std::
   for (const annotations::AccessorDoc& accessor : declaration.accessors) {
     if (test.text(accessor.name)) return true;
   }
-  for (const annotations::OverloadSig& overload : declaration.overloads) {
-    for (const annotations::ParamInfo& param : overload.params) {
-      if (test.param(param)) return true;
-    }
-    for (const annotations::AnnotationType& result : overload.returns) {
-      if (test.type(result)) return true;
-    }
+  for (const annotations::OverloadSig& signature : declaration.overloads) {
+    if (test.overload(signature)) return true;
   }
   for (const annotations::GenericDoc& generic : declaration.generics) {
     if (test.text(generic.name) || (generic.constraint && test.text(*generic.constraint))) return true;
@@ -180,14 +199,14 @@ bool class_mentions_name(const annotations::ClassDeclaration& declaration, std::
   return false;
 }
 
-bool alias_mentions_name(const annotations::AliasDeclaration& alias, std::string_view name) {
-  const NameMentionTest test{name};
+bool alias_mentions_any(const annotations::AliasDeclaration& alias, std::span<const std::string_view> names) {
+  const NameMentionTest test{names};
   return test.text(alias.name) || test.texts(alias.generic_names) || test.optional_texts(alias.generic_constraints) ||
          test.type(alias.typ);
 }
 
-bool event_mentions_name(const annotations::EventDeclaration& event, std::string_view name) {
-  const NameMentionTest test{name};
+bool event_mentions_any(const annotations::EventDeclaration& event, std::span<const std::string_view> names) {
+  const NameMentionTest test{names};
   if (test.text(event.name) || (event.event && test.text(*event.event)) ||
       (event.description && test.text(*event.description)) || !event.secret_when.empty())
     return true;
@@ -198,19 +217,19 @@ bool event_mentions_name(const annotations::EventDeclaration& event, std::string
   return false;
 }
 
-bool registration_mentions_name(const annotations::EventRegistration& registration, std::string_view name) {
-  const NameMentionTest test{name};
+bool registration_mentions_any(const annotations::EventRegistration& registration, std::span<const std::string_view> names) {
+  const NameMentionTest test{names};
   return test.text(registration.registry) || test.texts(registration.events) ||
          (registration.events_table && test.text(*registration.events_table));
 }
 
-bool event_table_mentions_name(const annotations::EventTable& table, std::string_view name) {
-  const NameMentionTest test{name};
+bool event_table_mentions_any(const annotations::EventTable& table, std::span<const std::string_view> names) {
+  const NameMentionTest test{names};
   return test.text(table.path) || test.texts(table.events);
 }
 
-bool self_field_mentions_name(const annotations::DiscoveredSelfField& field, std::string_view name) {
-  const NameMentionTest test{name};
+bool self_field_mentions_any(const annotations::DiscoveredSelfField& field, std::span<const std::string_view> names) {
+  const NameMentionTest test{names};
   return test.text(field.class_name) || test.text(field.field_name) || test.type(field.field_type);
 }
 

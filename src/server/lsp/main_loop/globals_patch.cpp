@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "engine/pre_globals/workspace/global_name_mentions.hpp"
@@ -32,50 +33,45 @@ std::optional<std::size_t> patch_single_difference(const std::vector<ann::Extern
 }
 
 template <class Table, class Test>
-bool patch_table_mentions(const Table& table, const Test& mentions, const std::array<std::string_view, 2>& names) {
+bool patch_table_mentions(const Table& table, const Test& mentions, std::span<const std::string_view> names) {
   for (const auto& [path, list] : table) {
     for (const auto& record : list) {
-      for (std::string_view name : names) {
-        if (mentions(record, name)) return true;
-      }
+      if (mentions(record, names)) return true;
     }
   }
   return false;
 }
 
-// Some record other than the edited one (the `skip` record of `skip_path`) mentions a name.
-bool patch_others_mention(const ServerState& state, const std::array<std::string_view, 2>& names,
-                    const ann::ExternalGlobal* skip) {
+// Some record other than the edited one (`skip`) mentions a name.
+bool patch_others_mention(const ServerState& state, std::span<const std::string_view> names,
+                          const ann::ExternalGlobal* skip) {
   for (const auto& [path, list] : state.globals_by_file) {
     for (const ann::ExternalGlobal& global : list) {
-      if (&global == skip) continue;
-      for (std::string_view name : names) {
-        if (patch_ws::global_mentions_name(global, name)) return true;
-      }
+      if (&global != skip && patch_ws::global_mentions_any(global, names)) return true;
     }
   }
-  auto global = [](const ann::ExternalGlobal& g, std::string_view n) { return patch_ws::global_mentions_name(g, n); };
-  auto klass = [](const ann::ClassDeclaration& c, std::string_view n) { return patch_ws::class_mentions_name(c, n); };
-  auto alias = [](const ann::AliasDeclaration& a, std::string_view n) { return patch_ws::alias_mentions_name(a, n); };
-  auto event = [](const ann::EventDeclaration& e, std::string_view n) { return patch_ws::event_mentions_name(e, n); };
-  auto registration = [](const ann::EventRegistration& r, std::string_view n) {
-    return patch_ws::registration_mentions_name(r, n);
+  using Names = std::span<const std::string_view>;
+  auto global = [](const ann::ExternalGlobal& g, Names n) { return patch_ws::global_mentions_any(g, n); };
+  auto klass = [](const ann::ClassDeclaration& c, Names n) { return patch_ws::class_mentions_any(c, n); };
+  auto alias = [](const ann::AliasDeclaration& a, Names n) { return patch_ws::alias_mentions_any(a, n); };
+  auto event = [](const ann::EventDeclaration& e, Names n) { return patch_ws::event_mentions_any(e, n); };
+  auto registration = [](const ann::EventRegistration& r, Names n) {
+    return patch_ws::registration_mentions_any(r, n);
   };
-  auto table = [](const ann::EventTable& t, std::string_view n) { return patch_ws::event_table_mentions_name(t, n); };
-  auto field = [](const ann::DiscoveredSelfField& f, std::string_view n) { return patch_ws::self_field_mentions_name(f, n); };
+  auto table = [](const ann::EventTable& t, Names n) { return patch_ws::event_table_mentions_any(t, n); };
+  auto field = [](const ann::DiscoveredSelfField& f, Names n) { return patch_ws::self_field_mentions_any(f, n); };
   if (patch_table_mentions(state.self_field_globals_by_file, global, names) ||
       patch_table_mentions(state.classes_by_file, klass, names) ||
       patch_table_mentions(state.pattern_classes_by_file, klass, names) ||
-      patch_table_mentions(state.aliases_by_file, alias, names) || patch_table_mentions(state.events_by_file, event, names) ||
+      patch_table_mentions(state.aliases_by_file, alias, names) ||
+      patch_table_mentions(state.events_by_file, event, names) ||
       patch_table_mentions(state.callback_registrations_by_file, registration, names) ||
-      patch_table_mentions(state.self_calls_by_file, table, names) || patch_table_mentions(state.self_fields_by_file, field, names))
+      patch_table_mentions(state.self_calls_by_file, table, names) ||
+      patch_table_mentions(state.self_fields_by_file, field, names))
     return true;
   // The stub index's callback-argument globals join every build's inputs.
   for (const ann::ExternalGlobal& annotated : state.stub_index.annotated) {
-    if (!annotated.rare().callback_event_arg) continue;
-    for (std::string_view name : names) {
-      if (patch_ws::global_mentions_name(annotated, name)) return true;
-    }
+    if (annotated.rare().callback_event_arg && patch_ws::global_mentions_any(annotated, names)) return true;
   }
   for (const auto& [path, text] : state.global_scan_texts_by_file) {
     for (std::string_view name : names) {
