@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/pre_globals/workspace/layer_copy.hpp"
+
 namespace orvane::engine::pre_globals::workspace {
 
 namespace {
@@ -82,7 +84,7 @@ std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::
   const auto sites = previous.workspace_global_sites.find(old_name);
   if (sites == previous.workspace_global_sites.end() || sites->second.size() != 1) return std::nullopt;
 
-  model::PreResolvedGlobals layer = previous;
+  model::PreResolvedGlobals layer = copy_layer_on_pool(previous);
   layer.symbols.get_mut(symbol.position()).name = model::SymbolName::name(new_name);
   layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(old_name)));
   layer.scope0_symbols.emplace(model::SymbolName::name(new_name), symbol);
