@@ -3,10 +3,15 @@
 #include "server/lsp/main_loop/globals_patch.hpp"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "engine/pre_globals/workspace/global_name_mentions.hpp"
 #include "engine/pre_globals/workspace/renamed_function_patch.hpp"
@@ -21,7 +26,7 @@ namespace patch_ws = engine::pre_globals::workspace;
 
 // The one position at which two equally long lists differ.
 std::optional<std::size_t> patch_single_difference(const std::vector<ann::ExternalGlobal>& before,
-                                             const std::vector<ann::ExternalGlobal>& after) {
+                                                   const std::vector<ann::ExternalGlobal>& after) {
   if (before.size() != after.size()) return std::nullopt;
   std::optional<std::size_t> found;
   for (std::size_t i = 0; i < before.size(); ++i) {
@@ -42,16 +47,38 @@ bool patch_table_mentions(const Table& table, const Test& mentions, std::span<co
   return false;
 }
 
+// Some record of the table's lists passes `mentions`; the lists are tested on the pool, and the
+// first mention found ends the test.
+template <class T, class Test>
+bool patch_lists_mention(const PathTable<SharedList<T>>& table, const Test& mentions) {
+  std::vector<const std::vector<T>*> lists;
+  lists.reserve(table.size());
+  for (const auto& [path, list] : table) lists.push_back(&list.vector());
+  std::atomic<bool> found{false};
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, lists.size(), 16),
+                    [&](const tbb::blocked_range<std::size_t>& range) {
+                      for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                        if (found.load(std::memory_order_relaxed)) return;
+                        for (const T& record : *lists[i]) {
+                          if (mentions(record)) {
+                            found.store(true, std::memory_order_relaxed);
+                            return;
+                          }
+                        }
+                      }
+                    });
+  return found.load();
+}
+
 // Some record other than the edited one (`skip`) mentions a name.
 bool patch_others_mention(const ServerState& state, std::span<const std::string_view> names,
                           const ann::ExternalGlobal* skip) {
-  for (const auto& [path, list] : state.globals_by_file) {
-    for (const ann::ExternalGlobal& global : list) {
-      if (&global != skip && patch_ws::global_mentions_any(global, names)) return true;
-    }
-  }
+  auto global = [&](const ann::ExternalGlobal& g) { return &g != skip && patch_ws::global_mentions_any(g, names); };
+  auto declared_class = [&](const ann::ClassDeclaration& c) { return patch_ws::class_mentions_any(c, names); };
+  if (patch_lists_mention(state.globals_by_file, global) || patch_lists_mention(state.classes_by_file, declared_class))
+    return true;
   using Names = std::span<const std::string_view>;
-  auto global = [](const ann::ExternalGlobal& g, Names n) { return patch_ws::global_mentions_any(g, n); };
+  auto global_in_table = [](const ann::ExternalGlobal& g, Names n) { return patch_ws::global_mentions_any(g, n); };
   auto klass = [](const ann::ClassDeclaration& c, Names n) { return patch_ws::class_mentions_any(c, n); };
   auto alias = [](const ann::AliasDeclaration& a, Names n) { return patch_ws::alias_mentions_any(a, n); };
   auto event = [](const ann::EventDeclaration& e, Names n) { return patch_ws::event_mentions_any(e, n); };
@@ -60,8 +87,7 @@ bool patch_others_mention(const ServerState& state, std::span<const std::string_
   };
   auto table = [](const ann::EventTable& t, Names n) { return patch_ws::event_table_mentions_any(t, n); };
   auto field = [](const ann::DiscoveredSelfField& f, Names n) { return patch_ws::self_field_mentions_any(f, n); };
-  if (patch_table_mentions(state.self_field_globals_by_file, global, names) ||
-      patch_table_mentions(state.classes_by_file, klass, names) ||
+  if (patch_table_mentions(state.self_field_globals_by_file, global_in_table, names) ||
       patch_table_mentions(state.pattern_classes_by_file, klass, names) ||
       patch_table_mentions(state.aliases_by_file, alias, names) ||
       patch_table_mentions(state.events_by_file, event, names) ||
