@@ -134,7 +134,7 @@ void expect_same_layer(const PreResolvedGlobals& patched, const PreResolvedGloba
 
 // A generated workspace whose files reach each other: a class with a method, an alias, values
 // naming another file's function, tables with field paths, and in every file one function no
-// other record names (`File<n>Own`), declared among the file's other records.
+// other record names (`File<n>Own`, annotated or not), declared among the file's other records.
 std::vector<std::pair<std::string, std::string>> generated_files(std::uint32_t seed, std::size_t count) {
   std::mt19937 random(seed);
   std::vector<std::pair<std::string, std::string>> files;
@@ -146,7 +146,8 @@ std::vector<std::pair<std::string, std::string>> generated_files(std::uint32_t s
     const std::size_t functions = 1 + random() % 3;
     for (std::size_t f = 0; f < functions; ++f) {
       text += "function File" + n + "Func" + std::to_string(f) + "(a" + (random() % 2 ? ", b" : "") + ") end\n";
-      if (f == 0) text += "function File" + n + "Own(x) end\n";
+      if (f == 0 && random() % 2) text += "---@param x number\n---@return string\n";
+      if (f == 0) text += "function File" + n + "Own(x) return x end\n";
     }
     if (random() % 2) text += "File" + n + "Value = " + std::to_string(random() % 100) + "\n";
     if (random() % 2) text += "File" + n + "Table = { count = 1 }\nFile" + n + "Table.inner = {}\n";
