@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/pre_globals/global_symbol_passes.hpp"
 #include "engine/pre_globals/workspace/layer_copy.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
@@ -46,14 +47,35 @@ bool rename_layer_keys_name(const model::PreResolvedGlobals& layer, std::string_
          rename_keyed(layer.cross_file_excluded_classes, name) || rename_keyed(layer.cross_file_class_fields, name);
 }
 
-// The records are plain global functions that differ in their name only.
-bool rename_records_differ_in_name_only(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after) {
+// The records are plain global functions that differ in their name only, and so in where the
+// name and the declaration end.
+bool rename_records_differ_in_name_only(const annotations::ExternalGlobal& before,
+                                        const annotations::ExternalGlobal& after) {
   if (!before.kind.as<rename_kinds::Function>() || !after.kind.as<rename_kinds::Function>()) return false;
   if (before.name.empty() || after.name.empty() || before.name == after.name) return false;
   if (before.is_relevant_to_index() || after.is_relevant_to_index()) return false;
   annotations::ExternalGlobal renamed = after;
   renamed.name = before.name;
+  renamed.name_end = before.name_end;
+  renamed.decl_end = before.decl_end;
   return renamed == before;
+}
+
+// The definition site the layer records for a record that defines its global.
+std::optional<core::ExternalLocation> rename_definition_site(const annotations::ExternalGlobal& global) {
+  if (!global.source_path) return std::nullopt;
+  core::ExternalLocation site;
+  site.path = global.source_path->string();
+  site.start = global.decl_start;
+  site.end = global.decl_end;
+  return site;
+}
+
+template <class K>
+bool rename_location_is(const model::SharedMap<K, core::ExternalLocation>& map, K id,
+                        const std::optional<core::ExternalLocation>& expected) {
+  const core::ExternalLocation* held = map.get(id);
+  return expected ? held && *held == *expected : !held;
 }
 
 }  // namespace
@@ -81,8 +103,20 @@ std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::
   if (record.versions.size() != 1 || !record.versions.front().resolved ||
       record.versions.front().resolved->kind() != core::TypeKind::Function)
     return std::nullopt;
+  const std::optional<FunctionIndex> function = record.versions.front().resolved->function_index();
+  if (!function) return std::nullopt;
+  // The locations the layer holds are the old record's, so the new record's replace them.
+  const std::optional<core::ExternalLocation> old_location = symbol_declaration_location(before);
+  const std::optional<core::ExternalLocation> new_location = symbol_declaration_location(after);
+  if (!rename_location_is(previous.function_locations, *function, old_location) ||
+      !rename_location_is(previous.symbol_locations, symbol, old_location))
+    return std::nullopt;
+  const std::optional<core::ExternalLocation> old_site = rename_definition_site(before);
+  const std::optional<core::ExternalLocation> new_site = rename_definition_site(after);
   const auto sites = previous.workspace_global_sites.find(old_name);
-  if (sites == previous.workspace_global_sites.end() || sites->second.size() != 1) return std::nullopt;
+  if (!old_site || !new_site || sites == previous.workspace_global_sites.end() || sites->second.size() != 1 ||
+      sites->second.front() != *old_site)
+    return std::nullopt;
 
   model::PreResolvedGlobals layer = copy_layer_on_pool(previous);
   layer.symbols.get_mut(symbol.position()).name = model::SymbolName::name(new_name);
@@ -90,7 +124,12 @@ std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::
   layer.scope0_symbols.emplace(model::SymbolName::name(new_name), symbol);
   auto moved = layer.workspace_global_sites.extract(layer.workspace_global_sites.find(old_name));
   moved.key() = new_name;
+  moved.mapped().front() = *new_site;
   layer.workspace_global_sites.insert(std::move(moved));
+  if (new_location) {
+    layer.function_locations.get_mut_copy(*function) = *new_location;
+    layer.symbol_locations.get_mut_copy(symbol) = *new_location;
+  }
   return layer;
 }
 

@@ -12,10 +12,12 @@ namespace orvane::engine::pre_globals::workspace {
 
 // `previous` with the function record `before` renamed to `after`'s name, or none when the
 // rename is not one the layer alone can tell the outcome of. The caller vouches that no other
-// workspace record, class, alias or event mentions either name (`global_mentions_name`); this
-// checks the rest: both records are plain global functions equal but for the name, the old
-// name is the record's own workspace function, and neither name is a stub global, class or
-// alias, or a name the layer keys anything else by. `previous` is only read.
+// workspace record, class, alias or event mentions either name (`global_mentions_any`); this
+// checks the rest: both records are plain global functions equal but for the name (and so the
+// ends of the name and the declaration, which the locations take from the new record), the old
+// name is the record's own workspace function whose locations are the old record's, and
+// neither name is a stub global, class or alias, or a name the layer keys anything else by.
+// `previous` is only read.
 std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::PreResolvedGlobals& stub_store,
                                                                    const model::PreResolvedGlobals& previous,
                                                                    const annotations::ExternalGlobal& before,

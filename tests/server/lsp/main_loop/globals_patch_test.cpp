@@ -195,7 +195,8 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
     const auto files = generated_files(seed, 6);
     Workspace w(files);
     std::mt19937 random(seed * 7919u);
-    // Renames chained on patched layers, to fresh names of the same length and back.
+    // Renames chained on patched layers: to fresh names of the same length and back, and of a
+    // function at the end of the file to other lengths.
     for (int step = 0; step < 4; ++step) {
       const std::size_t i = random() % files.size();
       const auto& [path, text] = files[i];
@@ -204,6 +205,12 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
       ASSERT_EQ(own.size(), fresh.size());
       EXPECT_TRUE(w.edit(path, replaced(text, own, fresh))) << "rename in " << path;
       EXPECT_TRUE(w.edit(path, text)) << "rename back in " << path;
+      // A function added at the end (a full build), then renamed to a longer and a shorter name.
+      const std::string tail = "\nfunction Tail" + std::to_string(step) + "() end\n";
+      EXPECT_FALSE(w.edit(path, text + tail));
+      EXPECT_TRUE(w.edit(path, text + replaced(tail, "Tail", "LongerTail")));
+      EXPECT_TRUE(w.edit(path, text + replaced(tail, "Tail", "T")));
+      EXPECT_FALSE(w.edit(path, text));
     }
   }
 }
@@ -211,7 +218,8 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
 const std::string FILE_A =
     "---@class Widget\n---@field size number\nWidget = {}\nfunction Widget:Show() end\n"
     "---@alias WidgetKind \"a\"|\"b\"\nfunction SharedName() end\n";
-const std::string FILE_B = "function OwnB(x) end\nfunction ReadByC() end\nValueB = 1\nfunction SharedName() end\n";
+const std::string FILE_B =
+    "function OwnB(x) end\nfunction ReadByC() end\nValueB = 1\nfunction SharedName() end\nfunction LastB() end\n";
 const std::string FILE_C = "RefC = ReadByC\nfunction OwnC() end\n";
 const std::string FILE_D = "TableD = {}\nTableD.field = 1\nfunction OwnD() end\n";
 
@@ -227,7 +235,8 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
       {"an added function", FILE_B + "function Added() end\n", false},
       {"a removed function", replaced(FILE_B, "function OwnB(x) end\n", ""), false},
       {"changed parameters", replaced(FILE_B, "OwnB(x)", "OwnB(y)"), false},
-      {"a rename of another length", replaced(FILE_B, "OwnB(", "OwnBee("), false},
+      {"a rename of another length at the end", replaced(FILE_B, "LastB(", "LastOfB("), true},
+      {"a rename of another length before other records", replaced(FILE_B, "OwnB(", "OwnBee("), false},
       {"a name another file declares", replaced(FILE_B, "OwnB(", "OwnC("), false},
       {"a stub global's name", replaced(FILE_B, "OwnB(", "GetTime("), false},
       {"a stub class's name", replaced(FILE_B, "OwnB(", "Frame("), false},
