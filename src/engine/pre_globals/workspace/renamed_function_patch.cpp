@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include <tbb/parallel_invoke.h>
+
 #include "engine/pre_globals/global_symbol_passes.hpp"
 #include "engine/pre_globals/workspace/layer_copy.hpp"
 
@@ -83,7 +85,8 @@ bool rename_location_is(const model::SharedMap<K, core::ExternalLocation>& map, 
 std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::PreResolvedGlobals& stub_store,
                                                                    const model::PreResolvedGlobals& previous,
                                                                    const annotations::ExternalGlobal& before,
-                                                                   const annotations::ExternalGlobal& after) {
+                                                                   const annotations::ExternalGlobal& after,
+                                                                   const std::function<bool()>& others_mention) {
   if (!rename_records_differ_in_name_only(before, after)) return std::nullopt;
   const std::string& old_name = before.name;
   const std::string& new_name = after.name;
@@ -118,7 +121,13 @@ std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::
       sites->second.front() != *old_site)
     return std::nullopt;
 
-  model::PreResolvedGlobals layer = copy_layer_on_pool(previous);
+  // The caller's test runs beside the copy, which is dropped when the test finds a mention.
+  std::optional<model::PreResolvedGlobals> copied;
+  bool mentioned = false;
+  tbb::parallel_invoke([&] { copied.emplace(copy_layer_on_pool(previous)); },
+                       [&] { mentioned = others_mention && others_mention(); });
+  if (mentioned) return std::nullopt;
+  model::PreResolvedGlobals& layer = *copied;
   layer.symbols.get_mut(symbol.position()).name = model::SymbolName::name(new_name);
   layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(old_name)));
   layer.scope0_symbols.emplace(model::SymbolName::name(new_name), symbol);
@@ -130,7 +139,7 @@ std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::
     layer.function_locations.get_mut_copy(*function) = *new_location;
     layer.symbol_locations.get_mut_copy(symbol) = *new_location;
   }
-  return layer;
+  return copied;
 }
 
 }  // namespace orvane::engine::pre_globals::workspace

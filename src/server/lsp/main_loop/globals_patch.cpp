@@ -118,9 +118,9 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
   const ann::ExternalGlobal& before = edit->before[*position];
   const ann::ExternalGlobal& after = edit->after[*position];
   const std::array<std::string_view, 2> names{before.name, after.name};
-  if (patch_others_mention(state, names, &after)) return nullptr;
-  std::optional<PreResolvedGlobals> patched =
-      patch_ws::rename_workspace_function(*state.stub_store, *state.workspace_globals, before, after);
+  std::optional<PreResolvedGlobals> patched = patch_ws::rename_workspace_function(
+      *state.stub_store, *state.workspace_globals, before, after,
+      [&] { return patch_others_mention(state, names, &after); });
   if (!patched) return nullptr;
   auto layer = std::make_shared<PreResolvedGlobals>(std::move(*patched));
   layer->open_texts = state.open_texts;
