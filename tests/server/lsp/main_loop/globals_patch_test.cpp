@@ -219,9 +219,11 @@ const std::string FILE_A =
     "---@class Widget\n---@field size number\nWidget = {}\nfunction Widget:Show() end\n"
     "---@alias WidgetKind \"a\"|\"b\"\nfunction SharedName() end\n";
 const std::string FILE_B =
-    "function OwnB(x) end\nfunction ReadByC() end\nValueB = 1\nfunction SharedName() end\nfunction LastB() end\n";
-const std::string FILE_C = "RefC = ReadByC\nfunction OwnC() end\n";
-const std::string FILE_D = "TableD = {}\nTableD.field = 1\nfunction OwnD() end\n";
+    "function OwnB(x) end\nfunction ReadByC() end\nValueB = 1\nfunction SharedName() end\n"
+    "function CalledByC() end\nfunction TypeOfD() end\nfunction LastB() end\n";
+const std::string FILE_C = "RefC = ReadByC\nfunction OwnC() end\nResultC = CalledByC()\n";
+const std::string FILE_D =
+    "TableD = {}\nTableD.field = 1\nfunction OwnD() end\n---@param w TypeOfD\nfunction TakesD(w) end\n";
 
 TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
   struct Case {
@@ -245,6 +247,8 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
       {"another file's table", replaced(FILE_B, "OwnB(", "TableD("), false},
       {"a method's name", replaced(FILE_B, "OwnB(", "Show("), false},
       {"an old name another file reads", replaced(FILE_B, "ReadByC(", "ReadByX("), false},
+      {"an old name another file calls", replaced(FILE_B, "CalledByC(", "CalledByX("), false},
+      {"an old name another file's type names", replaced(FILE_B, "TypeOfD(", "TypeOfX("), false},
       {"an old name another file declares", replaced(FILE_B, "SharedName(", "SharedNamf("), false},
       {"a renamed value", replaced(FILE_B, "ValueB =", "ValueC ="), false},
       {"two renamed functions", replaced(replaced(FILE_B, "OwnB(", "NewB("), "ReadByC(", "ReadByX("), false},
