@@ -11,6 +11,7 @@
 #include <string>
 
 #include "server/lsp/main_loop/globals_inputs.hpp"
+#include "server/lsp/main_loop/globals_patch.hpp"
 #include "server/lsp/rebuild/rebuild_cross_file_index.hpp"
 #include "server/lsp/worker_pool.hpp"
 #include "support/indexed_workspace.hpp"
@@ -81,10 +82,14 @@ void BM_DeclarationEditRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_DeclarationEditRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The globals rebuild that follows a declaration edit; the re-scan is outside the timing.
+// The globals rebuild that follows a declaration edit; the re-scan is outside the timing. The
+// file declares the renamed function before the first timed rebuild, so each one follows a
+// rename; `patched` tells whether the server patches the layer for the next one.
 void BM_DeclarationEditGlobals(benchmark::State& state) {
   auto& w = indexed();
   const auto trees = edited_trees(kDeclarationA, kDeclarationB);
+  (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[1]);
+  w.state->rebuild_workspace_globals();
   std::size_t i = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -94,6 +99,9 @@ void BM_DeclarationEditGlobals(benchmark::State& state) {
     w.state->rebuild_workspace_globals();
     if (w.state->generation == generation) state.SkipWithError("the globals build failed");
   }
+  (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[i % 2]);
+  state.counters["patched"] = lsp::patch_workspace_globals(*w.state) ? 1.0 : 0.0;
+  w.state->rebuild_workspace_globals();
 }
 BENCHMARK(BM_DeclarationEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -9,6 +9,7 @@ void ServerState::adopt_stubs(LoadedStubs stubs) {
   stub_index = std::move(stubs.scan_index);
   defclass_stub_half = engine::annotations::build_defclass_stub_half(stub_index);
   global_creators = engine::pre_globals::blob::global_creators_of(*stub_store);
+  globals_basis.reset();
 }
 
 }  // namespace orvane::server::lsp

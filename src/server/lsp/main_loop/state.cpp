@@ -6,6 +6,7 @@
 
 #include "platform/log.hpp"
 #include "server/lsp/failure_reports.hpp"
+#include "server/lsp/main_loop/globals_basis.hpp"
 #include "server/lsp/seams/config_with_set.hpp"
 
 namespace orvane::server::lsp {
@@ -26,6 +27,11 @@ void ServerState::rebuild_workspace_globals() {
                         "{} tables",
                         layer.scopes.copy_count(), layer.symbols.copy_count(), layer.functions.copy_count(),
                         layer.exprs.copy_count(), layer.tables.copy_count());
+  }
+  if (std::optional<GlobalsBasis> basis = capture_globals_basis(*this, *built)) {
+    globals_basis = std::make_shared<const GlobalsBasis>(std::move(*basis));
+  } else {
+    globals_basis.reset();
   }
   // Nothing on the loop reads the replaced layer again; readers elsewhere hold their own reference.
   released_layers->release(std::exchange(workspace_globals, std::move(*built)));

@@ -68,6 +68,7 @@ struct OpenDocument {
 
 struct WorkspaceGlobalsInputs;
 struct WorkspaceGlobalsSnapshot;
+struct GlobalsBasis;
 
 // The per-file tables of the workspace index are the state's own (`WorkspaceTables`); only
 // the main loop reads or writes them.
@@ -83,6 +84,9 @@ struct ServerState : WorkspaceTables {
   std::shared_ptr<const ConfigView> config;
   std::shared_ptr<const PreResolvedGlobals> stub_store;
   std::shared_ptr<const PreResolvedGlobals> workspace_globals;
+  // The tables the last `rebuild_workspace_globals` built from, for patching the layer after a
+  // rename; null until then, and after new stubs.
+  std::shared_ptr<const GlobalsBasis> globals_basis;
   WorkspaceScan scan;
   // The scan index and the global-creating functions of the loaded stub store; empty until
   // stubs are loaded.

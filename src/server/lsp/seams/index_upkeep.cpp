@@ -5,6 +5,7 @@
 #include "server/lsp/crossfile/open_document_references.hpp"
 #include "server/lsp/crossfile/warm_reference_merge.hpp"
 #include "server/lsp/main_loop/globals_inputs.hpp"
+#include "server/lsp/main_loop/globals_patch.hpp"
 #include "server/lsp/main_loop/state.hpp"
 #include "server/lsp/rebuild/open_file_update.hpp"
 #include "server/lsp/seams/workspace_upkeep.hpp"
@@ -46,6 +47,8 @@ class IndexUpkeep final : public WorkspaceUpkeep {
     return state.affected_names(std::move(changed));
   }
   std::shared_ptr<const PreResolvedGlobals> build_workspace_globals(const ServerState& state) const override {
+    // A rename the current layer can take is patched into a copy of it; anything else builds.
+    if (auto patched = patch_workspace_globals(state)) return patched;
     return lsp::build_workspace_globals(state.collect_globals_inputs());
   }
   IndexUpdate update_open_file(ServerState& state, const std::filesystem::path& path,

@@ -1,0 +1,11 @@
+// A copy of a finished layer made on the worker pool: the same copy as the store's own copy
+// constructor (caches unset, an empty cross-file cache), its largest fields copied side by side.
+#pragma once
+
+#include "engine/analysis/model/pre_resolved_globals.hpp"
+
+namespace orvane::engine::pre_globals::workspace {
+
+analysis::model::PreResolvedGlobals copy_layer_on_pool(const analysis::model::PreResolvedGlobals& layer);
+
+}  // namespace orvane::engine::pre_globals::workspace

@@ -1,0 +1,145 @@
+// Renaming one workspace global function in a copy of a finished layer.
+#include "engine/pre_globals/workspace/renamed_function_patch.hpp"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <tbb/parallel_invoke.h>
+
+#include "engine/pre_globals/global_symbol_passes.hpp"
+#include "engine/pre_globals/workspace/layer_copy.hpp"
+
+namespace orvane::engine::pre_globals::workspace {
+
+namespace {
+
+namespace rename_kinds = annotations::global_kind;
+
+bool rename_symbol_bound(const model::SymbolMap& map, std::string_view name) {
+  return !map.empty() && map.contains(model::SymbolNameRef::name(name));
+}
+
+template <class Map>
+bool rename_keyed(const Map& map, std::string_view name) {
+  return !map.empty() && map.find(name) != map.end();
+}
+
+// A name the stub store knows as a global, class or alias.
+bool rename_stub_name(const model::PreResolvedGlobals& stubs, std::string_view name) {
+  return rename_symbol_bound(stubs.scope0_symbols, name) || rename_symbol_bound(stubs.framexml_scope0_symbols, name) ||
+         rename_keyed(stubs.classes, name) || rename_keyed(stubs.stub_class_names, name) || rename_keyed(stubs.aliases, name) ||
+         rename_keyed(stubs.parameterized_aliases, name);
+}
+
+// A name some map of the layer other than the globals' own is rename_keyed by.
+bool rename_layer_keys_name(const model::PreResolvedGlobals& layer, std::string_view name) {
+  return rename_keyed(layer.classes, name) || rename_keyed(layer.aliases, name) || rename_keyed(layer.alias_string_literals, name) ||
+         rename_keyed(layer.alias_fun_types, name) || rename_keyed(layer.parameterized_aliases, name) ||
+         rename_keyed(layer.tuple_form_aliases, name) || rename_symbol_bound(layer.framexml_scope0_symbols, name) ||
+         rename_keyed(layer.constructor_method_names, name) || rename_keyed(layer.class_locations, name) ||
+         rename_keyed(layer.alias_locations, name) || rename_keyed(layer.event_types, name) || rename_keyed(layer.event_locations, name) ||
+         rename_keyed(layer.declared_class_fields, name) || rename_keyed(layer.stub_class_names, name) ||
+         rename_keyed(layer.creates_global_args, name) || rename_keyed(layer.alias_entries, name) ||
+         rename_keyed(layer.namespace_class_fields, name) || rename_keyed(layer.workspace_class_sites, name) ||
+         rename_keyed(layer.workspace_alias_sites, name) || rename_keyed(layer.callback_registries, name) ||
+         rename_keyed(layer.callback_event_args, name) || rename_keyed(layer.keyed_argument_positions, name) ||
+         rename_keyed(layer.keyed_entry_ids, name) || rename_keyed(layer.classes_replaced_by_file_fields, name) ||
+         rename_keyed(layer.alias_generic_constraints, name) || rename_keyed(layer.class_writer_files, name) ||
+         rename_keyed(layer.cross_file_excluded_classes, name) || rename_keyed(layer.cross_file_class_fields, name);
+}
+
+// The records are plain global functions that differ in their name only, and so in where the
+// name and the declaration end.
+bool rename_records_differ_in_name_only(const annotations::ExternalGlobal& before,
+                                        const annotations::ExternalGlobal& after) {
+  if (!before.kind.as<rename_kinds::Function>() || !after.kind.as<rename_kinds::Function>()) return false;
+  if (before.name.empty() || after.name.empty() || before.name == after.name) return false;
+  if (before.is_relevant_to_index() || after.is_relevant_to_index()) return false;
+  annotations::ExternalGlobal renamed = after;
+  renamed.name = before.name;
+  renamed.name_end = before.name_end;
+  renamed.decl_end = before.decl_end;
+  return renamed == before;
+}
+
+// The definition site the layer records for a record that defines its global.
+std::optional<core::ExternalLocation> rename_definition_site(const annotations::ExternalGlobal& global) {
+  if (!global.source_path) return std::nullopt;
+  core::ExternalLocation site;
+  site.path = global.source_path->string();
+  site.start = global.decl_start;
+  site.end = global.decl_end;
+  return site;
+}
+
+template <class K>
+bool rename_location_is(const model::SharedMap<K, core::ExternalLocation>& map, K id,
+                        const std::optional<core::ExternalLocation>& expected) {
+  const core::ExternalLocation* held = map.get(id);
+  return expected ? held && *held == *expected : !held;
+}
+
+}  // namespace
+
+std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::PreResolvedGlobals& stub_store,
+                                                                   const model::PreResolvedGlobals& previous,
+                                                                   const annotations::ExternalGlobal& before,
+                                                                   const annotations::ExternalGlobal& after,
+                                                                   const std::function<bool()>& others_mention) {
+  if (!rename_records_differ_in_name_only(before, after)) return std::nullopt;
+  const std::string& old_name = before.name;
+  const std::string& new_name = after.name;
+  if (rename_stub_name(stub_store, old_name) || rename_stub_name(stub_store, new_name)) return std::nullopt;
+  if (rename_layer_keys_name(previous, old_name) || rename_layer_keys_name(previous, new_name)) return std::nullopt;
+  if (rename_symbol_bound(previous.scope0_symbols, new_name) || rename_keyed(previous.workspace_global_sites, new_name))
+    return std::nullopt;
+
+  // The old name is a workspace symbol holding one function, declared at this record only.
+  const auto bound = previous.scope0_symbols.find(model::SymbolNameRef::name(old_name));
+  if (bound == previous.scope0_symbols.end()) return std::nullopt;
+  const SymbolIndex symbol = bound->second;
+  if (!symbol.is_global() || symbol.position() < stub_store.symbols.len() ||
+      symbol.position() >= previous.symbols.len())
+    return std::nullopt;
+  const model::Symbol& record = previous.symbols.get(symbol.position());
+  if (record.versions.size() != 1 || !record.versions.front().resolved ||
+      record.versions.front().resolved->kind() != core::TypeKind::Function)
+    return std::nullopt;
+  const std::optional<FunctionIndex> function = record.versions.front().resolved->function_index();
+  if (!function) return std::nullopt;
+  // The locations the layer holds are the old record's, so the new record's replace them.
+  const std::optional<core::ExternalLocation> old_location = symbol_declaration_location(before);
+  const std::optional<core::ExternalLocation> new_location = symbol_declaration_location(after);
+  if (!rename_location_is(previous.function_locations, *function, old_location) ||
+      !rename_location_is(previous.symbol_locations, symbol, old_location))
+    return std::nullopt;
+  const std::optional<core::ExternalLocation> old_site = rename_definition_site(before);
+  const std::optional<core::ExternalLocation> new_site = rename_definition_site(after);
+  const auto sites = previous.workspace_global_sites.find(old_name);
+  if (!old_site || !new_site || sites == previous.workspace_global_sites.end() || sites->second.size() != 1 ||
+      sites->second.front() != *old_site)
+    return std::nullopt;
+
+  // The caller's test runs beside the copy, which is dropped when the test finds a mention.
+  std::optional<model::PreResolvedGlobals> copied;
+  bool mentioned = false;
+  tbb::parallel_invoke([&] { copied.emplace(copy_layer_on_pool(previous)); },
+                       [&] { mentioned = others_mention && others_mention(); });
+  if (mentioned) return std::nullopt;
+  model::PreResolvedGlobals& layer = *copied;
+  layer.symbols.get_mut(symbol.position()).name = model::SymbolName::name(new_name);
+  layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(old_name)));
+  layer.scope0_symbols.emplace(model::SymbolName::name(new_name), symbol);
+  auto moved = layer.workspace_global_sites.extract(layer.workspace_global_sites.find(old_name));
+  moved.key() = new_name;
+  moved.mapped().front() = *new_site;
+  layer.workspace_global_sites.insert(std::move(moved));
+  if (new_location) {
+    layer.function_locations.get_mut_copy(*function) = *new_location;
+    layer.symbol_locations.get_mut_copy(symbol) = *new_location;
+  }
+  return copied;
+}
+
+}  // namespace orvane::engine::pre_globals::workspace

@@ -1,0 +1,98 @@
+// Capturing the index tables behind a workspace layer and comparing the tables with them.
+#include "server/lsp/main_loop/globals_basis.hpp"
+
+#include "server/lsp/main_loop/state.hpp"
+
+namespace orvane::server::lsp {
+namespace {
+
+// The table's entries against `paths` (both in path order); false when a path is missing.
+template <class T>
+bool basis_capture_entries(const PathTable<T>& table, const std::vector<std::string>& paths, BasisEntries<T>& out) {
+  out.reserve(table.size());
+  std::uint32_t position = 0;
+  for (const auto& [path, value] : table) {
+    while (position < paths.size() && paths[position] < path) ++position;
+    if (position == paths.size() || paths[position] != path) return false;
+    out.emplace_back(position, value);
+  }
+  return true;
+}
+
+template <class T>
+bool basis_same_value(const SharedList<T>& a, const SharedList<T>& b) {
+  return &a.vector() == &b.vector() || a.vector() == b.vector();
+}
+bool basis_same_value(const std::string& a, const std::string& b) { return a == b; }
+
+template <class T>
+bool basis_same_entries(const PathTable<T>& table, const BasisEntries<T>& then, const std::vector<std::string>& paths) {
+  if (table.size() != then.size()) return false;
+  auto it = then.begin();
+  for (const auto& [path, value] : table) {
+    if (paths[it->first] != path || !basis_same_value(value, it->second)) return false;
+    ++it;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
+                                                  const std::shared_ptr<const PreResolvedGlobals>& built) {
+  GlobalsBasis basis;
+  basis.layer = built;
+  basis.config = state.config;
+  basis.stub_store = state.stub_store;
+  basis.primary_root = state.primary_root;
+  basis.index_names = state.index_names;
+  basis.paths.reserve(state.globals_by_file.size());
+  for (const auto& [path, list] : state.globals_by_file) basis.paths.push_back(path);
+  const auto& paths = basis.paths;
+  const bool captured =
+      basis_capture_entries(state.globals_by_file, paths, basis.globals) &&
+      basis_capture_entries(state.classes_by_file, paths, basis.classes) &&
+      basis_capture_entries(state.aliases_by_file, paths, basis.aliases) &&
+      basis_capture_entries(state.pattern_classes_by_file, paths, basis.pattern_classes) &&
+      basis_capture_entries(state.events_by_file, paths, basis.events) &&
+      basis_capture_entries(state.global_scan_texts_by_file, paths, basis.global_scan_texts) &&
+      basis_capture_entries(state.self_fields_by_file, paths, basis.self_fields) &&
+      basis_capture_entries(state.self_field_globals_by_file, paths, basis.self_field_globals) &&
+      basis_capture_entries(state.callback_registrations_by_file, paths, basis.callback_registrations) &&
+      basis_capture_entries(state.self_calls_by_file, paths, basis.self_calls);
+  if (!captured) return std::nullopt;
+  return basis;
+}
+
+std::optional<GlobalsEdit> single_globals_edit(const ServerState& state, const GlobalsBasis& basis) {
+  if (!state.workspace_globals || basis.layer.lock() != state.workspace_globals) return std::nullopt;
+  if (state.config != basis.config || state.stub_store != basis.stub_store ||
+      state.primary_root != basis.primary_root || state.index_names != basis.index_names)
+    return std::nullopt;
+  const auto& paths = basis.paths;
+  if (state.globals_by_file.size() != basis.globals.size()) return std::nullopt;
+  std::optional<GlobalsEdit> edit;
+  auto then = basis.globals.begin();
+  for (const auto& [path, list] : state.globals_by_file) {
+    if (paths[then->first] != path) return std::nullopt;
+    if (!basis_same_value(list, then->second)) {
+      if (edit) return std::nullopt;
+      edit = GlobalsEdit{path, then->second, list};
+    }
+    ++then;
+  }
+  if (!edit) return std::nullopt;
+  const bool rest_equal = basis_same_entries(state.classes_by_file, basis.classes, paths) &&
+                          basis_same_entries(state.aliases_by_file, basis.aliases, paths) &&
+                          basis_same_entries(state.pattern_classes_by_file, basis.pattern_classes, paths) &&
+                          basis_same_entries(state.events_by_file, basis.events, paths) &&
+                          basis_same_entries(state.global_scan_texts_by_file, basis.global_scan_texts, paths) &&
+                          basis_same_entries(state.self_fields_by_file, basis.self_fields, paths) &&
+                          basis_same_entries(state.self_field_globals_by_file, basis.self_field_globals, paths) &&
+                          basis_same_entries(state.callback_registrations_by_file, basis.callback_registrations, paths) &&
+                          basis_same_entries(state.self_calls_by_file, basis.self_calls, paths);
+  if (!rest_equal) return std::nullopt;
+  return edit;
+}
+
+}  // namespace orvane::server::lsp

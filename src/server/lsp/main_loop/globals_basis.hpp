@@ -1,0 +1,67 @@
+// The index tables a workspace layer was built from, held by reference, and the test that
+// finds a later edit touching only one file's global records.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/annotations/declarations.hpp"
+#include "engine/annotations/external_global.hpp"
+#include "engine/annotations/scan_callback.hpp"
+#include "server/lsp/seams/pre_resolved_globals.hpp"
+#include "server/lsp/workspace_scan/workspace_index.hpp"
+
+namespace orvane::server::lsp {
+
+struct ServerState;
+class ConfigView;
+
+// One table's entries in path order: the position of the path in `GlobalsBasis::paths` and the
+// value. The lists are the tables' own, shared: nothing is copied until a table replaces one.
+template <class T>
+using BasisEntries = std::vector<std::pair<std::uint32_t, T>>;
+
+struct GlobalsBasis {
+  // The layer built from these tables; a layer put in place by another path ends the basis.
+  std::weak_ptr<const PreResolvedGlobals> layer;
+  std::shared_ptr<const ConfigView> config;
+  StoreRef stub_store;
+  std::optional<std::filesystem::path> primary_root;
+  std::unordered_set<std::string> index_names;
+  // The paths of `globals_by_file`; every other table's paths are among them.
+  std::vector<std::string> paths;
+  BasisEntries<SharedList<engine::annotations::ExternalGlobal>> globals;
+  BasisEntries<SharedList<engine::annotations::ClassDeclaration>> classes;
+  BasisEntries<SharedList<engine::annotations::AliasDeclaration>> aliases;
+  BasisEntries<SharedList<engine::annotations::ClassDeclaration>> pattern_classes;
+  BasisEntries<SharedList<engine::annotations::EventDeclaration>> events;
+  BasisEntries<std::string> global_scan_texts;
+  BasisEntries<SharedList<engine::annotations::DiscoveredSelfField>> self_fields;
+  BasisEntries<SharedList<engine::annotations::ExternalGlobal>> self_field_globals;
+  BasisEntries<SharedList<engine::annotations::EventRegistration>> callback_registrations;
+  BasisEntries<SharedList<engine::annotations::EventTable>> self_calls;
+};
+
+// The state's tables and settings as the layer `built` was built from them; none when a
+// table holds a path the globals table lacks.
+std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
+                                                  const std::shared_ptr<const PreResolvedGlobals>& built);
+
+// One file whose global records changed since the basis, every other input equal.
+struct GlobalsEdit {
+  std::string path;
+  SharedList<engine::annotations::ExternalGlobal> before;
+  SharedList<engine::annotations::ExternalGlobal> after;
+};
+
+// The edit, when the state's current layer is the basis's and the only input that differs
+// from it is one file's global records; none otherwise (nothing changed included).
+std::optional<GlobalsEdit> single_globals_edit(const ServerState& state, const GlobalsBasis& basis);
+
+}  // namespace orvane::server::lsp

@@ -1,0 +1,131 @@
+// Finding the renamed record, ruling out every other record that could see its names, and
+// taking the engine's patched layer.
+#include "server/lsp/main_loop/globals_patch.hpp"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include "engine/pre_globals/workspace/global_name_mentions.hpp"
+#include "engine/pre_globals/workspace/renamed_function_patch.hpp"
+#include "server/lsp/main_loop/globals_basis.hpp"
+#include "server/lsp/main_loop/state.hpp"
+
+namespace orvane::server::lsp {
+namespace {
+
+namespace ann = engine::annotations;
+namespace patch_ws = engine::pre_globals::workspace;
+
+// The one position at which two equally long lists differ.
+std::optional<std::size_t> patch_single_difference(const std::vector<ann::ExternalGlobal>& before,
+                                                   const std::vector<ann::ExternalGlobal>& after) {
+  if (before.size() != after.size()) return std::nullopt;
+  std::optional<std::size_t> found;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == after[i]) continue;
+    if (found) return std::nullopt;
+    found = i;
+  }
+  return found;
+}
+
+template <class Table, class Test>
+bool patch_table_mentions(const Table& table, const Test& mentions, std::span<const std::string_view> names) {
+  for (const auto& [path, list] : table) {
+    for (const auto& record : list) {
+      if (mentions(record, names)) return true;
+    }
+  }
+  return false;
+}
+
+// Some record of the table's lists passes `mentions`; the lists are tested on the pool, and the
+// first mention found ends the test.
+template <class T, class Test>
+bool patch_lists_mention(const PathTable<SharedList<T>>& table, const Test& mentions) {
+  std::vector<const std::vector<T>*> lists;
+  lists.reserve(table.size());
+  for (const auto& [path, list] : table) lists.push_back(&list.vector());
+  std::atomic<bool> found{false};
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, lists.size(), 16),
+                    [&](const tbb::blocked_range<std::size_t>& range) {
+                      for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                        if (found.load(std::memory_order_relaxed)) return;
+                        for (const T& record : *lists[i]) {
+                          if (mentions(record)) {
+                            found.store(true, std::memory_order_relaxed);
+                            return;
+                          }
+                        }
+                      }
+                    });
+  return found.load();
+}
+
+// Some record other than the edited one (`skip`) mentions a name.
+bool patch_others_mention(const ServerState& state, std::span<const std::string_view> names,
+                          const ann::ExternalGlobal* skip) {
+  auto global = [&](const ann::ExternalGlobal& g) { return &g != skip && patch_ws::global_mentions_any(g, names); };
+  auto declared_class = [&](const ann::ClassDeclaration& c) { return patch_ws::class_mentions_any(c, names); };
+  if (patch_lists_mention(state.globals_by_file, global) || patch_lists_mention(state.classes_by_file, declared_class))
+    return true;
+  using Names = std::span<const std::string_view>;
+  auto global_in_table = [](const ann::ExternalGlobal& g, Names n) { return patch_ws::global_mentions_any(g, n); };
+  auto klass = [](const ann::ClassDeclaration& c, Names n) { return patch_ws::class_mentions_any(c, n); };
+  auto alias = [](const ann::AliasDeclaration& a, Names n) { return patch_ws::alias_mentions_any(a, n); };
+  auto event = [](const ann::EventDeclaration& e, Names n) { return patch_ws::event_mentions_any(e, n); };
+  auto registration = [](const ann::EventRegistration& r, Names n) {
+    return patch_ws::registration_mentions_any(r, n);
+  };
+  auto table = [](const ann::EventTable& t, Names n) { return patch_ws::event_table_mentions_any(t, n); };
+  auto field = [](const ann::DiscoveredSelfField& f, Names n) { return patch_ws::self_field_mentions_any(f, n); };
+  if (patch_table_mentions(state.self_field_globals_by_file, global_in_table, names) ||
+      patch_table_mentions(state.pattern_classes_by_file, klass, names) ||
+      patch_table_mentions(state.aliases_by_file, alias, names) ||
+      patch_table_mentions(state.events_by_file, event, names) ||
+      patch_table_mentions(state.callback_registrations_by_file, registration, names) ||
+      patch_table_mentions(state.self_calls_by_file, table, names) ||
+      patch_table_mentions(state.self_fields_by_file, field, names))
+    return true;
+  // The stub index's callback-argument globals join every build's inputs.
+  for (const ann::ExternalGlobal& annotated : state.stub_index.annotated) {
+    if (annotated.rare().callback_event_arg && patch_ws::global_mentions_any(annotated, names)) return true;
+  }
+  for (const auto& [path, text] : state.global_scan_texts_by_file) {
+    for (std::string_view name : names) {
+      if (text.find(name) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerState& state) {
+  if (!state.globals_basis || !state.stub_store) return nullptr;
+  const std::optional<GlobalsEdit> edit = single_globals_edit(state, *state.globals_basis);
+  if (!edit) return nullptr;
+  const std::optional<std::size_t> position = patch_single_difference(edit->before, edit->after);
+  if (!position) return nullptr;
+  const ann::ExternalGlobal& before = edit->before[*position];
+  const ann::ExternalGlobal& after = edit->after[*position];
+  const std::array<std::string_view, 2> names{before.name, after.name};
+  std::optional<PreResolvedGlobals> patched = patch_ws::rename_workspace_function(
+      *state.stub_store, *state.workspace_globals, before, after,
+      [&] { return patch_others_mention(state, names, &after); });
+  if (!patched) return nullptr;
+  auto layer = std::make_shared<PreResolvedGlobals>(std::move(*patched));
+  layer->open_texts = state.open_texts;
+  layer->config = state.shared_config_set();
+  return layer;
+}
+
+}  // namespace orvane::server::lsp

@@ -1,0 +1,282 @@
+// The rename patch of the workspace layer against full rebuilds: over generated workspaces and
+// edits, a patched layer must store the same bytes and hold the same working fields as the
+// full build of the same tables, and edits the patch cannot vouch for must build in full.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/pre_globals/blob/store_codec.hpp"
+#include "engine/pre_globals/blob/stub_loader.hpp"
+#include "engine/pre_globals/scanned_stubs.hpp"
+#include "platform/binary/encoder.hpp"
+#include "server/lsp/main_loop/globals_inputs.hpp"
+#include "server/lsp/main_loop/globals_patch.hpp"
+#include "server/lsp/main_loop/state.hpp"
+
+namespace orvane::server::lsp {
+namespace {
+
+namespace stubs = engine::pre_globals::testing;
+namespace blob = engine::pre_globals::blob;
+
+const std::string STUB_API =
+    "---@class Frame\n"
+    "---@field shown boolean\n"
+    "Frame = {}\n"
+    "function GetTime() return 0 end\n"
+    "function CreateFrame(kind) return Frame end\n";
+
+StoreRef stub_store_of(std::string_view text) {
+  stubs::ScannedStubs scanned;
+  stubs::scan_stub_text(scanned, "/stubs/api.lua", text);
+  return std::make_shared<const PreResolvedGlobals>(stubs::build_scanned(scanned));
+}
+
+void set_file(ServerState& state, const std::string& path, std::string_view text) {
+  stubs::ScannedStubs scanned;
+  stubs::scan_stub_text(scanned, path, text);
+  state.globals_by_file[path] = std::move(scanned.globals);
+  state.classes_by_file[path] = std::move(scanned.classes);
+  state.aliases_by_file[path] = std::move(scanned.aliases);
+  if (scanned.events.empty()) {
+    state.events_by_file.erase(path);
+  } else {
+    state.events_by_file[path] = std::move(scanned.events);
+  }
+}
+
+std::vector<std::uint8_t> stored_bytes(const PreResolvedGlobals& layer) {
+  return platform::binary::encode_record(
+             [&](platform::binary::Encoder& e) { blob::Codec<PreResolvedGlobals>::write(e, layer); })
+      .value();
+}
+
+template <class T>
+bool same_elements(const engine::analysis::model::LayeredVec<T>& a, const engine::analysis::model::LayeredVec<T>& b) {
+  if (a.len() != b.len()) return false;
+  for (std::uint64_t i = 0; i < a.len(); ++i) {
+    if (!(a.get(i) == b.get(i))) return false;
+  }
+  return true;
+}
+
+// Everything a reader of the layer sees: the stored encoding and every working field.
+void expect_same_layer(const PreResolvedGlobals& patched, const PreResolvedGlobals& full) {
+  EXPECT_TRUE(stored_bytes(patched) == stored_bytes(full)) << "stored encoding";
+  EXPECT_TRUE(same_elements(patched.symbols, full.symbols));
+  EXPECT_TRUE(same_elements(patched.functions, full.functions));
+  EXPECT_TRUE(same_elements(patched.exprs, full.exprs));
+  EXPECT_TRUE(same_elements(patched.tables, full.tables));
+  EXPECT_TRUE(same_elements(patched.scopes, full.scopes));
+  EXPECT_TRUE(patched.scope0_symbols == full.scope0_symbols);
+  EXPECT_TRUE(patched.symbol_locations.to_map() == full.symbol_locations.to_map());
+  EXPECT_TRUE(patched.function_locations.to_map() == full.function_locations.to_map());
+  EXPECT_TRUE(patched.field_locations.to_map() == full.field_locations.to_map());
+#define ORVANE_SAME_FIELD(field) EXPECT_TRUE(patched.field == full.field) << #field
+  ORVANE_SAME_FIELD(stub_functions_end);
+  ORVANE_SAME_FIELD(stub_class_names);
+  ORVANE_SAME_FIELD(anchored_paths);
+  ORVANE_SAME_FIELD(creates_global_args);
+  ORVANE_SAME_FIELD(alias_entries);
+  ORVANE_SAME_FIELD(namespace_functions);
+  ORVANE_SAME_FIELD(namespace_class_fields);
+  ORVANE_SAME_FIELD(qualified_function_names);
+  ORVANE_SAME_FIELD(function_owners);
+  ORVANE_SAME_FIELD(marked_functions);
+  ORVANE_SAME_FIELD(untyped_param_functions);
+  ORVANE_SAME_FIELD(arity_mismatch_functions);
+  ORVANE_SAME_FIELD(marked_functions_by_file);
+  ORVANE_SAME_FIELD(value_global_sites);
+  ORVANE_SAME_FIELD(file_deferred_globals);
+  ORVANE_SAME_FIELD(file_function_ids);
+  ORVANE_SAME_FIELD(file_call_sites);
+  ORVANE_SAME_FIELD(file_call_keys);
+  ORVANE_SAME_FIELD(call_key_ranges);
+  ORVANE_SAME_FIELD(class_field_sites);
+  ORVANE_SAME_FIELD(file_class_fields);
+  ORVANE_SAME_FIELD(matched_functions);
+  ORVANE_SAME_FIELD(symbol_name_ids);
+  ORVANE_SAME_FIELD(workspace_global_sites);
+  ORVANE_SAME_FIELD(workspace_class_sites);
+  ORVANE_SAME_FIELD(workspace_alias_sites);
+  ORVANE_SAME_FIELD(workspace_function_sites);
+  ORVANE_SAME_FIELD(callback_registries);
+  ORVANE_SAME_FIELD(callback_event_args);
+  ORVANE_SAME_FIELD(addon_tables_by_root);
+  ORVANE_SAME_FIELD(expr_writer_records);
+  ORVANE_SAME_FIELD(expr_writer_files);
+  ORVANE_SAME_FIELD(seed_symbols);
+  ORVANE_SAME_FIELD(keyed_argument_positions);
+  ORVANE_SAME_FIELD(keyed_entry_ids);
+  ORVANE_SAME_FIELD(keyed_entry_values);
+  ORVANE_SAME_FIELD(expr_definition_sites);
+  ORVANE_SAME_FIELD(classes_replaced_by_file_fields);
+  ORVANE_SAME_FIELD(alias_generic_constraints);
+  ORVANE_SAME_FIELD(class_writer_files);
+  ORVANE_SAME_FIELD(cross_file_excluded_classes);
+  ORVANE_SAME_FIELD(deferred_value_exprs);
+  ORVANE_SAME_FIELD(deferred_global_writers);
+  ORVANE_SAME_FIELD(root_restricted_globals);
+  ORVANE_SAME_FIELD(root_restricted_exprs);
+  ORVANE_SAME_FIELD(deferred_global_keys);
+  ORVANE_SAME_FIELD(indexed_value_exprs);
+  ORVANE_SAME_FIELD(cross_file_class_fields);
+  ORVANE_SAME_FIELD(class_field_writer_exprs);
+  ORVANE_SAME_FIELD(cross_file_fact_tables);
+  ORVANE_SAME_FIELD(excluded_tables);
+  ORVANE_SAME_FIELD(open_texts);
+  ORVANE_SAME_FIELD(config);
+#undef ORVANE_SAME_FIELD
+}
+
+// A generated workspace whose files reach each other: a class with a method, an alias, values
+// naming another file's function, tables with field paths, and in every file one function no
+// other record names (`File<n>Own`, annotated or not), declared among the file's other records.
+std::vector<std::pair<std::string, std::string>> generated_files(std::uint32_t seed, std::size_t count) {
+  std::mt19937 random(seed);
+  std::vector<std::pair<std::string, std::string>> files;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    std::string text;
+    if (i == 0) text += "---@class Widget\n---@field size number\nWidget = {}\nfunction Widget:Show() end\n";
+    if (i == 0) text += "---@alias WidgetKind \"a\"|\"b\"\n";
+    const std::size_t functions = 1 + random() % 3;
+    for (std::size_t f = 0; f < functions; ++f) {
+      text += "function File" + n + "Func" + std::to_string(f) + "(a" + (random() % 2 ? ", b" : "") + ") end\n";
+      if (f == 0 && random() % 2) text += "---@param x number\n---@return string\n";
+      if (f == 0) text += "function File" + n + "Own(x) return x end\n";
+    }
+    if (random() % 2) text += "File" + n + "Value = " + std::to_string(random() % 100) + "\n";
+    if (random() % 2) text += "File" + n + "Table = { count = 1 }\nFile" + n + "Table.inner = {}\n";
+    if (i > 0 && random() % 2) text += "File" + n + "Ref = File" + std::to_string(i - 1) + "Func0\n";
+    if (random() % 3 == 0) text += "---@return Widget\nfunction File" + n + "MakeWidget() return Widget end\n";
+    files.emplace_back("/w/file" + n + ".lua", std::move(text));
+  }
+  return files;
+}
+
+struct Workspace {
+  ServerState state;
+
+  explicit Workspace(const std::vector<std::pair<std::string, std::string>>& files) {
+    state.services.upkeep = make_index_upkeep();
+    state.stub_store = stub_store_of(STUB_API);
+    for (const auto& [path, text] : files) set_file(state, path, text);
+    state.refresh_merged_tables();
+    state.rebuild_workspace_globals();
+  }
+
+  // Replaces one file; true when the next globals build is patched. Either way the layer the
+  // server installs must equal a full build of the same tables.
+  bool edit(const std::string& path, const std::string& text) {
+    set_file(state, path, text);
+    state.refresh_merged_tables();
+    const bool patched = patch_workspace_globals(state) != nullptr;
+    state.rebuild_workspace_globals();
+    const std::shared_ptr<const PreResolvedGlobals> full = build_workspace_globals(state.collect_globals_inputs());
+    expect_same_layer(*state.workspace_globals, *full);
+    return patched;
+  }
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) ADD_FAILURE() << "no " << from << " in " << text;
+  else text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBuild) {
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    const auto files = generated_files(seed, 6);
+    Workspace w(files);
+    std::mt19937 random(seed * 7919u);
+    // Renames chained on patched layers: to fresh names of the same length and back, and of a
+    // function at the end of the file to other lengths.
+    for (int step = 0; step < 4; ++step) {
+      const std::size_t i = random() % files.size();
+      const auto& [path, text] = files[i];
+      const std::string own = "File" + std::to_string(i) + "Own(";
+      const std::string fresh = "Frsh" + std::to_string(i) + "Ow" + std::to_string(step) + "(";
+      ASSERT_EQ(own.size(), fresh.size());
+      EXPECT_TRUE(w.edit(path, replaced(text, own, fresh))) << "rename in " << path;
+      EXPECT_TRUE(w.edit(path, text)) << "rename back in " << path;
+      // A function added at the end (a full build), then renamed to a longer and a shorter name.
+      const std::string tail = "\nfunction Tail" + std::to_string(step) + "() end\n";
+      EXPECT_FALSE(w.edit(path, text + tail));
+      EXPECT_TRUE(w.edit(path, text + replaced(tail, "Tail", "LongerTail")));
+      EXPECT_TRUE(w.edit(path, text + replaced(tail, "Tail", "T")));
+      EXPECT_FALSE(w.edit(path, text));
+    }
+  }
+}
+
+const std::string FILE_A =
+    "---@class Widget\n---@field size number\nWidget = {}\nfunction Widget:Show() end\n"
+    "---@alias WidgetKind \"a\"|\"b\"\nfunction SharedName() end\n";
+const std::string FILE_B =
+    "function OwnB(x) end\nfunction ReadByC() end\nValueB = 1\nfunction SharedName() end\n"
+    "function CalledByC() end\nfunction TypeOfD() end\nfunction LastB() end\n";
+const std::string FILE_C = "RefC = ReadByC\nfunction OwnC() end\nResultC = CalledByC()\n";
+const std::string FILE_D =
+    "TableD = {}\nTableD.field = 1\nfunction OwnD() end\n---@param w TypeOfD\nfunction TakesD(w) end\n";
+
+TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
+  struct Case {
+    const char* what;
+    std::string text;  // the new text of /w/b.lua
+    bool patched;
+  };
+  const std::vector<Case> cases = {
+      {"a rename (the control)", replaced(FILE_B, "OwnB(", "NewB("), true},
+      {"the same text again", FILE_B, false},
+      {"an added function", FILE_B + "function Added() end\n", false},
+      {"a removed function", replaced(FILE_B, "function OwnB(x) end\n", ""), false},
+      {"changed parameters", replaced(FILE_B, "OwnB(x)", "OwnB(y)"), false},
+      {"a rename of another length at the end", replaced(FILE_B, "LastB(", "LastOfB("), true},
+      {"a rename of another length before other records", replaced(FILE_B, "OwnB(", "OwnBee("), false},
+      {"a name another file declares", replaced(FILE_B, "OwnB(", "OwnC("), false},
+      {"a stub global's name", replaced(FILE_B, "OwnB(", "GetTime("), false},
+      {"a stub class's name", replaced(FILE_B, "OwnB(", "Frame("), false},
+      {"a workspace class's name", replaced(FILE_B, "OwnB(", "Widget("), false},
+      {"an alias's name", replaced(FILE_B, "OwnB(", "WidgetKind("), false},
+      {"another file's table", replaced(FILE_B, "OwnB(", "TableD("), false},
+      {"a method's name", replaced(FILE_B, "OwnB(", "Show("), false},
+      {"an old name another file reads", replaced(FILE_B, "ReadByC(", "ReadByX("), false},
+      {"an old name another file calls", replaced(FILE_B, "CalledByC(", "CalledByX("), false},
+      {"an old name another file's type names", replaced(FILE_B, "TypeOfD(", "TypeOfX("), false},
+      {"an old name another file declares", replaced(FILE_B, "SharedName(", "SharedNamf("), false},
+      {"a renamed value", replaced(FILE_B, "ValueB =", "ValueC ="), false},
+      {"two renamed functions", replaced(replaced(FILE_B, "OwnB(", "NewB("), "ReadByC(", "ReadByX("), false},
+      {"a rename with a new class", "---@class Extra\n" + replaced(FILE_B, "OwnB(", "NewB("), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", FILE_B}, {"/w/c.lua", FILE_C}, {"/w/d.lua", FILE_D}});
+    EXPECT_EQ(w.edit("/w/b.lua", c.text), c.patched);
+  }
+}
+
+TEST(GlobalsPatch, ALayerInstalledElsewhereOrNewStubsEndThePatchBasis) {
+  Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", FILE_B}});
+  set_file(w.state, "/w/b.lua", replaced(FILE_B, "OwnB(", "NewB("));
+  w.state.refresh_merged_tables();
+  ASSERT_TRUE(patch_workspace_globals(w.state));
+  // Another path put a layer in place: the basis no longer describes it.
+  const StoreRef current = w.state.workspace_globals;
+  w.state.workspace_globals = build_workspace_globals(w.state.collect_globals_inputs());
+  EXPECT_FALSE(patch_workspace_globals(w.state));
+  w.state.workspace_globals = current;
+  ASSERT_TRUE(patch_workspace_globals(w.state));
+  LoadedStubs stubs;
+  stubs.globals = stub_store_of(STUB_API);
+  w.state.adopt_stubs(std::move(stubs));
+  EXPECT_FALSE(patch_workspace_globals(w.state));
+}
+
+}  // namespace
+}  // namespace orvane::server::lsp
