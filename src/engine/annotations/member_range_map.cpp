@@ -143,14 +143,15 @@ bool MemberRangeMap::place_in_slot_order(const Batch& batch) {
   const std::size_t held = entries_.size();
   const std::size_t count = batch.size();
   const std::size_t mask = slots_.size() - 1;
-  // A stable counting sort of the pairs by the top bits of their home slots; each keeps its hash.
+  // A stable counting sort of the pairs by the top bits of their home slots.
   std::size_t slot_bits = 0;
   while ((std::size_t{1} << slot_bits) < slots_.size()) ++slot_bits;
   const std::size_t run_bits = slot_bits < kSlotRunBits ? slot_bits : kSlotRunBits;
   const std::size_t shift = slot_bits - run_bits;
-  // Each pair's hash, as the batch kept it or hashed here, then the pairs' indexes in run
-  // order, neither zeroed first: a big batch writes both in full, and they are the scan's
-  // largest scratch lists after the batch itself.
+  // Each pair's hash, as the batch kept it or hashed here, then in run order each pair's home
+  // slot beside the slot value it takes, neither zeroed first: the placement then reads one
+  // list straight through instead of fetching each hash back at random, and a big batch
+  // writes both lists in full.
   const std::vector<Entry>& pairs = batch.entries_;
   std::unique_ptr<std::size_t[]> hashed_here;
   const std::size_t* hashes = batch.hashes_.data();
@@ -162,23 +163,28 @@ bool MemberRangeMap::place_in_slot_order(const Batch& batch) {
   std::vector<std::uint32_t> starts((std::size_t{1} << run_bits) + 1, 0);
   for (std::size_t i = 0; i < count; ++i) ++starts[((hashes[i] & mask) >> shift) + 1];
   for (std::size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
-  const std::unique_ptr<std::uint32_t[]> ordered = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-  for (std::size_t i = 0; i < count; ++i) ordered[starts[(hashes[i] & mask) >> shift]++] = static_cast<std::uint32_t>(i);
+  // Only tagged maps come here, so a slot count and a slot value each fit 32 bits.
+  const std::unique_ptr<std::uint64_t[]> ordered = std::make_unique_for_overwrite<std::uint64_t[]>(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t home = hashes[i] & mask;
+    const std::uint32_t value = tag_of(hashes[i], held + count) | static_cast<std::uint32_t>(held + i + 1);
+    ordered[starts[home >> shift]++] = std::uint64_t{value} << 32 | home;
+  }
   const std::uint32_t indexes = index_mask(held + count);
   for (std::size_t k = 0; k < count; ++k) {
-    const std::uint32_t index = ordered[k];
-    const std::size_t hash = hashes[index];
-    const std::uint32_t tag = tag_of(hash, held + count);
-    std::size_t s = hash & mask;
+    const std::uint32_t value = static_cast<std::uint32_t>(ordered[k] >> 32);
+    const std::uint32_t tag = value & ~indexes;
+    std::size_t s = static_cast<std::uint32_t>(ordered[k]);
     for (std::uint32_t slot = slots_[s]; slot != 0; s = (s + 1) & mask, slot = slots_[s]) {
       if ((slot & ~indexes) != tag) continue;
       const std::size_t entry = (slot & indexes) - 1;
-      if ((entry < held ? name_of(entries_[entry]) : batch.name_of(pairs[entry - held])) == batch.name_of(pairs[index])) {
+      const std::string_view name = batch.name_of(pairs[(value & indexes) - 1 - held]);
+      if ((entry < held ? name_of(entries_[entry]) : batch.name_of(pairs[entry - held])) == name) {
         rebuild_slots(held + count);
         return false;
       }
     }
-    slots_[s] = tag | static_cast<std::uint32_t>(held + index + 1);
+    slots_[s] = value;
   }
   return true;
 }
