@@ -141,17 +141,22 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
   // The sites are added together once the fields are read, in the slot order of a big map.
   MemberRangeMap::Batch field_sites;
   field_sites.reserve(fields);
+  const std::string_view source = table.tree().source();
   for (syntax::SyntaxElement e : table.children()) {
     if (!e.is_node() || e.kind() != syntax::SyntaxKind::Field) continue;
     const SyntaxNode field = e.as_node();
     // The key stays a view of the tree's text until the two records that keep it are made.
     const syntax::FieldPartViews parts = syntax::Field::part_views(field);
     if (parts.kind != syntax::FieldParts::Kind::Named) continue;
-    // The last site of a repeated key wins.
-    if (const syntax::TextRange range = first_name_range(field).value_or(syntax::TextRange{0, 0});
-        range != syntax::TextRange{0, 0}) {
-      field_sites.add(parts.key, range);
-    }
+    // The last site of a repeated key wins. A key that is the field's first child is its first
+    // Name token, and its view of the source text gives the site without a second walk.
+    const syntax::SyntaxElement first = field.child(0);
+    const syntax::TextRange range =
+        first.is_token() && first.kind() == syntax::SyntaxKind::Name
+            ? syntax::TextRange{static_cast<syntax::TextSize>(parts.key.data() - source.data()),
+                                static_cast<syntax::TextSize>(parts.key.data() - source.data() + parts.key.size())}
+            : first_name_range(field).value_or(syntax::TextRange{0, 0});
+    if (range != syntax::TextRange{0, 0}) field_sites.add(parts.key, range);
     const Visibility visibility = implicit_prefix_visibility(parts.key, implicit_protected_prefix);
     if (parts.value->kind() == AstExpr::Kind::TableConstructor) {
       ClassDeclaration nested;

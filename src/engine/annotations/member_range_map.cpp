@@ -1,8 +1,8 @@
 // The flat name-to-range map of class records.
 #include "engine/annotations/member_range_map.hpp"
 
+#include <cstring>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -48,7 +48,7 @@ std::size_t free_slot(const std::vector<std::uint32_t>& slots, std::size_t hash)
 
 std::size_t MemberRangeMap::linear_find(std::string_view name) const {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].first == name) return i;
+    if (name_of(entries_[i]) == name) return i;
   }
   return entries_.size();
 }
@@ -61,25 +61,25 @@ std::size_t MemberRangeMap::slot_of(std::string_view name, std::size_t hash) con
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
     const std::uint32_t held = slots_[s];
     if (held == 0) return s;
-    if ((held & ~indexes) == tag && entries_[(held & indexes) - 1].first == name) return s;
+    if ((held & ~indexes) == tag && name_of(entries_[(held & indexes) - 1]) == name) return s;
   }
 }
 
 MemberRangeMap::const_iterator MemberRangeMap::find(std::string_view name) const {
-  return entries_.begin() + static_cast<std::ptrdiff_t>(place_of(name).entry);
+  return iterator_at(place_of(name).entry);
 }
 
 const syntax::TextRange& MemberRangeMap::at(std::string_view name) const {
-  const const_iterator found = find(name);
-  if (found == end()) throw std::out_of_range("MemberRangeMap::at");
-  return found->second;
+  const std::size_t found = place_of(name).entry;
+  if (found == entries_.size()) throw std::out_of_range("MemberRangeMap::at");
+  return entries_[found].range;
 }
 
 void MemberRangeMap::rebuild_slots(std::size_t capacity) {
   slots_.assign(slot_count_for(capacity), 0);
   const std::size_t count = entries_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t hash = name_hash(entries_[i].first);
+    const std::size_t hash = name_hash(name_of(entries_[i]));
     slots_[free_slot(slots_, hash)] = tag_of(hash, count) | static_cast<std::uint32_t>(i + 1);
   }
 }
@@ -93,8 +93,17 @@ MemberRangeMap::Place MemberRangeMap::place_of(std::string_view name) const {
 }
 
 // Only for a name not present, at the place found for it.
-std::size_t MemberRangeMap::add(std::string name, syntax::TextRange range, const Place& place) {
-  entries_.emplace_back(std::move(name), range);
+std::size_t MemberRangeMap::add(std::string_view name, syntax::TextRange range, const Place& place) {
+  const std::size_t start = names_.size();
+  if (!names_.empty() && name.data() >= names_.data() && name.data() < names_.data() + start) {
+    // A name of this map's own text: copied within it once it has grown.
+    const std::size_t from = static_cast<std::size_t>(name.data() - names_.data());
+    names_.resize(start + name.size());
+    std::memmove(names_.data() + start, names_.data() + from, name.size());
+  } else {
+    names_.insert(names_.end(), name.begin(), name.end());
+  }
+  entries_.push_back(Entry{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(name.size()), range});
   const std::size_t count = entries_.size();
   if (slots_.empty()) {
     if (count > kSearchedInPlace) rebuild_slots(count);
@@ -110,22 +119,21 @@ std::size_t MemberRangeMap::add(std::string name, syntax::TextRange range, const
 
 syntax::TextRange& MemberRangeMap::operator[](std::string_view name) {
   const Place place = place_of(name);
-  const std::size_t i =
-      place.entry != entries_.size() ? place.entry : add(std::string(name), syntax::TextRange{}, place);
-  return entries_[i].second;
+  const std::size_t i = place.entry != entries_.size() ? place.entry : add(name, syntax::TextRange{}, place);
+  return entries_[i].range;
 }
 
 std::pair<MemberRangeMap::const_iterator, bool> MemberRangeMap::emplace(std::string_view name,
                                                                         syntax::TextRange range) {
   const Place place = place_of(name);
-  if (place.entry != entries_.size()) return {begin() + static_cast<std::ptrdiff_t>(place.entry), false};
-  const std::size_t i = add(std::string(name), range, place);
-  return {begin() + static_cast<std::ptrdiff_t>(i), true};
+  if (place.entry != entries_.size()) return {iterator_at(place.entry), false};
+  const std::size_t i = add(name, range, place);
+  return {iterator_at(i), true};
 }
 
 void MemberRangeMap::Batch::reserve(std::size_t count) {
-  pairs_.reserve(count);
-  if (pairs_.empty() && count >= kPlacedInSlotOrder) {
+  entries_.reserve(count);
+  if (entries_.empty() && count >= kPlacedInSlotOrder) {
     hashing_ = true;
     hashes_.reserve(count);
   }
@@ -135,42 +143,48 @@ bool MemberRangeMap::place_in_slot_order(const Batch& batch) {
   const std::size_t held = entries_.size();
   const std::size_t count = batch.size();
   const std::size_t mask = slots_.size() - 1;
-  // A stable counting sort of the pairs by the top bits of their home slots; each keeps its hash.
+  // A stable counting sort of the pairs by the top bits of their home slots.
   std::size_t slot_bits = 0;
   while ((std::size_t{1} << slot_bits) < slots_.size()) ++slot_bits;
   const std::size_t run_bits = slot_bits < kSlotRunBits ? slot_bits : kSlotRunBits;
   const std::size_t shift = slot_bits - run_bits;
-  // Each pair's hash, as the batch kept it or hashed here, then the pairs' indexes in run
-  // order, neither zeroed first: a big batch writes both in full, and they are the scan's
-  // largest scratch lists after the batch itself.
-  const std::vector<value_type>& pairs = batch.pairs_;
+  // Each pair's hash, as the batch kept it or hashed here, then in run order each pair's home
+  // slot beside the slot value it takes, neither zeroed first: the placement then reads one
+  // list straight through instead of fetching each hash back at random, and a big batch
+  // writes both lists in full.
+  const std::vector<Entry>& pairs = batch.entries_;
   std::unique_ptr<std::size_t[]> hashed_here;
   const std::size_t* hashes = batch.hashes_.data();
   if (batch.hashes_.size() != count) {
     hashed_here = std::make_unique_for_overwrite<std::size_t[]>(count);
-    for (std::size_t i = 0; i < count; ++i) hashed_here[i] = name_hash(pairs[i].first);
+    for (std::size_t i = 0; i < count; ++i) hashed_here[i] = name_hash(batch.name_of(pairs[i]));
     hashes = hashed_here.get();
   }
   std::vector<std::uint32_t> starts((std::size_t{1} << run_bits) + 1, 0);
   for (std::size_t i = 0; i < count; ++i) ++starts[((hashes[i] & mask) >> shift) + 1];
   for (std::size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
-  const std::unique_ptr<std::uint32_t[]> ordered = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-  for (std::size_t i = 0; i < count; ++i) ordered[starts[(hashes[i] & mask) >> shift]++] = static_cast<std::uint32_t>(i);
+  // Only tagged maps come here, so a slot count and a slot value each fit 32 bits.
+  const std::unique_ptr<std::uint64_t[]> ordered = std::make_unique_for_overwrite<std::uint64_t[]>(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t home = hashes[i] & mask;
+    const std::uint32_t value = tag_of(hashes[i], held + count) | static_cast<std::uint32_t>(held + i + 1);
+    ordered[starts[home >> shift]++] = std::uint64_t{value} << 32 | home;
+  }
   const std::uint32_t indexes = index_mask(held + count);
   for (std::size_t k = 0; k < count; ++k) {
-    const std::uint32_t index = ordered[k];
-    const std::size_t hash = hashes[index];
-    const std::uint32_t tag = tag_of(hash, held + count);
-    std::size_t s = hash & mask;
+    const std::uint32_t value = static_cast<std::uint32_t>(ordered[k] >> 32);
+    const std::uint32_t tag = value & ~indexes;
+    std::size_t s = static_cast<std::uint32_t>(ordered[k]);
     for (std::uint32_t slot = slots_[s]; slot != 0; s = (s + 1) & mask, slot = slots_[s]) {
       if ((slot & ~indexes) != tag) continue;
       const std::size_t entry = (slot & indexes) - 1;
-      if ((entry < held ? entries_[entry].first : pairs[entry - held].first) == pairs[index].first) {
+      const std::string_view name = batch.name_of(pairs[(value & indexes) - 1 - held]);
+      if ((entry < held ? name_of(entries_[entry]) : batch.name_of(pairs[entry - held])) == name) {
         rebuild_slots(held + count);
         return false;
       }
     }
-    slots_[s] = tag | static_cast<std::uint32_t>(held + index + 1);
+    slots_[s] = value;
   }
   return true;
 }
@@ -182,30 +196,29 @@ void MemberRangeMap::insert_or_assign_all(Batch batch) {
     if (slot_count_for(total) > slots_.size()) rebuild_slots(total);
     if (place_in_slot_order(batch)) {
       if (held == 0) {
-        entries_ = std::move(batch.pairs_);
+        entries_ = std::move(batch.entries_);
+        names_ = std::move(batch.names_);
       } else {
-        entries_.insert(entries_.end(), std::make_move_iterator(batch.pairs_.begin()),
-                        std::make_move_iterator(batch.pairs_.end()));
+        // The batch's names follow the held ones, so its entries' starts move by their length.
+        const std::uint32_t shift = static_cast<std::uint32_t>(names_.size());
+        names_.insert(names_.end(), batch.names_.begin(), batch.names_.end());
+        entries_.reserve(total);
+        for (const Entry& e : batch.entries_) entries_.push_back(Entry{e.name_start + shift, e.name_size, e.range});
       }
       return;
     }
   }
   // Small batches, and those naming a name twice or one held already, go pair by pair.
   reserve(total);
-  for (value_type& pair : batch.pairs_) {
-    const Place place = place_of(pair.first);
+  for (const Entry& pair : batch.entries_) {
+    const std::string_view name = batch.name_of(pair);
+    const Place place = place_of(name);
     if (place.entry != entries_.size()) {
-      entries_[place.entry].second = pair.second;
+      entries_[place.entry].range = pair.range;
     } else {
-      add(std::move(pair.first), pair.second, place);
+      add(name, pair.range, place);
     }
   }
-}
-
-void MemberRangeMap::insert_or_assign_all(std::vector<value_type> batch) {
-  Batch unhashed;
-  unhashed.pairs_ = std::move(batch);
-  insert_or_assign_all(std::move(unhashed));
 }
 
 void MemberRangeMap::reserve(std::size_t count) {
@@ -215,6 +228,7 @@ void MemberRangeMap::reserve(std::size_t count) {
 
 void MemberRangeMap::clear() {
   entries_.clear();
+  names_.clear();
   slots_.clear();
 }
 

@@ -1,10 +1,12 @@
 // Field names to the ranges that declare them, flat: entries in insertion order found through a
-// slot array, so a big table costs two arrays rather than a heap node per name.
+// slot array, their names in one text of the map's own, so a big table costs three arrays rather
+// than a heap node or a string object per name.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,17 +17,62 @@
 namespace orvane::engine::annotations {
 
 class MemberRangeMap {
+  // A name is a span of `names_`: entries are 16 bytes, hold no pointer and free nothing.
+  struct Entry {
+    std::uint32_t name_start;
+    std::uint32_t name_size;
+    syntax::TextRange range;
+  };
+
  public:
   using key_type = std::string;
   using mapped_type = syntax::TextRange;
-  using value_type = std::pair<std::string, syntax::TextRange>;
-  using const_iterator = std::vector<value_type>::const_iterator;
+  // An entry as read: its name, a view valid until the map next adds a name, and its range in place.
+  struct value_type {
+    std::string_view first;
+    const syntax::TextRange& second;
+    friend bool operator==(const value_type& a, const value_type& b) {
+      return a.first == b.first && a.second == b.second;
+    }
+  };
+
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = MemberRangeMap::value_type;
+    using difference_type = std::ptrdiff_t;
+    using reference = value_type;
+    struct pointer {
+      value_type entry;
+      const value_type* operator->() const { return &entry; }
+    };
+
+    const_iterator() = default;
+    value_type operator*() const { return value_type{std::string_view(names_ + at_->name_start, at_->name_size), at_->range}; }
+    pointer operator->() const { return pointer{**this}; }
+    const_iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++at_;
+      return before;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
+
+   private:
+    friend class MemberRangeMap;
+    const_iterator(const Entry* at, const char* names) : at_(at), names_(names) {}
+    const Entry* at_ = nullptr;
+    const char* names_ = nullptr;
+  };
   using iterator = const_iterator;
 
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
-  const_iterator begin() const { return entries_.begin(); }
-  const_iterator end() const { return entries_.end(); }
+  const_iterator begin() const { return iterator_at(0); }
+  const_iterator end() const { return iterator_at(entries_.size()); }
 
   const_iterator find(std::string_view name) const;
   bool contains(std::string_view name) const { return find(name) != end(); }
@@ -40,21 +87,25 @@ class MemberRangeMap {
   std::pair<const_iterator, bool> try_emplace(std::string_view name, syntax::TextRange range) {
     return emplace(name, range);
   }
-  // Pairs gathered for `insert_or_assign_all`. Reserved for a big batch, it hashes each name
+  // Pairs gathered for `insert_or_assign_all`, laid out as the map's own entries and names, so
+  // a batch onto an empty map becomes its lists. Reserved for a big batch, it hashes each name
   // as it is added, while the name is at hand, so placing the pairs reads them through no
   // second time for their hashes.
   class Batch {
    public:
     void reserve(std::size_t count);
     void add(std::string_view name, syntax::TextRange range) {
-      pairs_.emplace_back(name, range);
+      entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size()), range});
+      names_.insert(names_.end(), name.begin(), name.end());
       if (hashing_) hashes_.push_back(name_hash(name));
     }
-    std::size_t size() const { return pairs_.size(); }
+    std::size_t size() const { return entries_.size(); }
 
    private:
     friend class MemberRangeMap;
-    std::vector<value_type> pairs_;
+    std::string_view name_of(const Entry& e) const { return std::string_view(names_.data() + e.name_start, e.name_size); }
+    std::vector<Entry> entries_;
+    std::vector<char> names_;
     std::vector<std::size_t> hashes_;  // one per pair while hashing, else empty
     bool hashing_ = false;
   };
@@ -62,7 +113,6 @@ class MemberRangeMap {
   // insert_or_assign of each pair in order. A big batch takes its slots in slot order, so
   // the probes run forward through the slot array instead of landing at random in it.
   void insert_or_assign_all(Batch batch);
-  void insert_or_assign_all(std::vector<value_type> batch);
 
   void reserve(std::size_t count);
   void clear();
@@ -72,6 +122,8 @@ class MemberRangeMap {
 
  private:
   static std::size_t name_hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+  const_iterator iterator_at(std::size_t entry) const { return const_iterator(entries_.data() + entry, names_.data()); }
+  std::string_view name_of(const Entry& e) const { return std::string_view(names_.data() + e.name_start, e.name_size); }
   // Where a search for a name ends: its entry (the entry count when absent) and, with slots,
   // the slot it holds or would take and the name's hash, so adding it hashes nothing again.
   struct Place {
@@ -84,13 +136,14 @@ class MemberRangeMap {
   std::size_t slot_of(std::string_view name, std::size_t hash) const;
   std::size_t linear_find(std::string_view name) const;
   void rebuild_slots(std::size_t capacity);
-  std::size_t add(std::string name, syntax::TextRange range, const Place& place);
+  std::size_t add(std::string_view name, syntax::TextRange range, const Place& place);
   // Gives each pair of the batch a slot, in slot order, as entries appended after the held
   // ones; false, with slots over the held entries only, when a name is held already or
   // repeated in the batch.
   bool place_in_slot_order(const Batch& batch);
 
-  std::vector<value_type> entries_;
+  std::vector<Entry> entries_;
+  std::vector<char> names_;
   // Entry index plus one, 0 for an empty slot; a power of two in size, at most half full, and
   // empty while few entries are searched in place.
   std::vector<std::uint32_t> slots_;

@@ -191,8 +191,9 @@ void detail::apply_enum_builder_call(ClassDeclaration& d) {
 }
 
 void merge_member_ranges(ClassDeclaration& dest, const ClassDeclaration& src) {
-  for (const auto& [name, range] : src.member_ranges) {
-    if (dest.member_ranges.contains(name)) continue;
+  for (const auto& [site_name, range] : src.member_ranges) {
+    if (dest.member_ranges.contains(site_name)) continue;
+    const std::string name(site_name);
     const std::filesystem::path* origin = nullptr;
     if (auto it = src.member_origins.find(name); it != src.member_origins.end()) {
       origin = &it->second;

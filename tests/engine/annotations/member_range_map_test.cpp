@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane::engine::annotations {
@@ -43,7 +44,7 @@ TEST(MemberRangeMap, AnswersLikeAMapAtEverySize) {
     EXPECT_THROW((void)map.at("g"), std::out_of_range);
     // Iteration follows first insertion.
     std::vector<std::string> seen;
-    for (const auto& [name, range] : map) seen.push_back(name);
+    for (const auto& [name, range] : map) seen.emplace_back(name);
     EXPECT_EQ(seen, order) << count;
   }
 }
@@ -91,10 +92,25 @@ TEST(MemberRangeMap, ReserveAndClearKeepAnswers) {
   EXPECT_EQ(map.at("b"), at(2));
 }
 
+// Names read out of the map itself go back in while its name text grows under them.
+TEST(MemberRangeMap, NamesOfItsOwnTextGoBackIn) {
+  MemberRangeMap map;
+  map["a_long_enough_name"] = at(0);
+  for (std::uint32_t i = 1; i < 200; ++i) {
+    const std::string_view held = map.begin()->first;
+    map[held.substr(0, 1 + i % held.size())] = at(i);
+    map.emplace(std::string(held) + std::to_string(i), at(i));
+  }
+  EXPECT_EQ(map.size(), 18u + 199u);
+  EXPECT_EQ(map.begin()->first, "a_long_enough_name");
+  EXPECT_EQ(map.at("a_long"), at(185));
+  EXPECT_EQ(map.at("a_long_enough_name199"), at(199));
+}
+
 // A batch gives the map pair-by-pair writes would: small and big batches, onto empty, short
 // and slotted maps, with names repeated in the batch or held before it; the map then keeps
-// answering and growing. Each case goes in as a plain list and as a batch reserved up front,
-// which hashes a big batch's names as they are added.
+// answering and growing. Each case goes in as a batch grown pair by pair and as one reserved
+// up front, which hashes a big batch's names as they are added.
 TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
   struct Case {
     const char* what;
@@ -111,32 +127,23 @@ TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
   };
   for (const bool reserved : {false, true}) {
     for (const Case& c : cases) {
-      const std::string what = std::string(c.what) + (reserved ? " (reserved batch)" : " (list)");
+      const std::string what = std::string(c.what) + (reserved ? " (reserved batch)" : " (unreserved batch)");
       MemberRangeMap batched;
       MemberRangeMap single;
       for (int i = 0; i < c.held; ++i) {
         batched["h" + std::to_string(i)] = at(i);
         single["h" + std::to_string(i)] = at(i);
       }
-      std::vector<MemberRangeMap::value_type> list;
       MemberRangeMap::Batch batch;
       if (reserved) batch.reserve(static_cast<std::size_t>(c.count));
       for (int i = 0; i < c.count; ++i) {
         std::string name = "b" + std::to_string(i);
         if (c.overlap && i < c.held) name = "h" + std::to_string(c.held - 1 - i);
         if (c.repeat_every != 0 && i > 0 && i % c.repeat_every == 0) name = "b" + std::to_string(i / c.repeat_every);
-        if (reserved) {
-          batch.add(name, at(100000 + i));
-        } else {
-          list.emplace_back(name, at(100000 + i));
-        }
+        batch.add(name, at(100000 + i));
         single.insert_or_assign(name, at(100000 + i));
       }
-      if (reserved) {
-        batched.insert_or_assign_all(std::move(batch));
-      } else {
-        batched.insert_or_assign_all(std::move(list));
-      }
+      batched.insert_or_assign_all(std::move(batch));
       ASSERT_TRUE(std::equal(batched.begin(), batched.end(), single.begin(), single.end())) << what;
       for (const auto& [name, range] : single) EXPECT_EQ(batched.at(name), range) << what << " " << name;
       EXPECT_FALSE(batched.contains("missing")) << what;

@@ -42,7 +42,8 @@ void record_locations(const ClassDeclaration& d, TableIndex table, const Declare
                       FieldLocations& field_locations) {
   // The class's location map is found once, when its first member takes a location.
   model::StringMap<core::ExternalLocation>* locations = nullptr;
-  for (const auto& [name, range] : d.member_ranges) {
+  for (const auto& [site_name, range] : d.member_ranges) {
+    const std::string name(site_name);
     if (declared_elsewhere(d, declared, name)) continue;
     const std::filesystem::path* path = find_in(d.member_origins, name);
     if (!path && d.origin) path = &*d.origin;

@@ -2,6 +2,7 @@
 #include "engine/pre_globals/workspace/finish_class_indexes.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/pre_globals/workspace/workspace_operations.hpp"
 
@@ -60,11 +61,20 @@ std::vector<std::pair<std::string, std::string>>& finish_file_fields(ClassIndexe
   return *cursor.fields;
 }
 
+// A declaration's field sites in key order: the names are views of the map's own text.
+std::vector<std::pair<std::string_view, syntax::TextRange>> finish_sites_by_key(const annotations::MemberRangeMap& map) {
+  std::vector<std::pair<std::string_view, syntax::TextRange>> out;
+  out.reserve(map.size());
+  for (const auto& [name, range] : map) out.emplace_back(name, range);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
 // One declaration's fields in key order, and its file (the declaration's own path text).
 struct FinishDeclaredFields {
   const annotations::ClassDeclaration* declaration = nullptr;
   const std::string* path = nullptr;
-  std::vector<const annotations::MemberRangeMap::value_type*> fields;
+  std::vector<std::pair<std::string_view, syntax::TextRange>> fields;
 };
 
 // The file's list takes the fields in list order; the sites wait for all of them.
@@ -75,12 +85,12 @@ void finish_add_file_fields(ClassIndexes& out, FinishFileFieldsCursor& cursor, c
   FinishDeclaredFields& entry = declared.emplace_back();
   entry.declaration = &d;
   entry.path = &d.origin->native();
-  entry.fields = finish_class_entries_by_key(d.member_ranges);
+  entry.fields = finish_sites_by_key(d.member_ranges);
   // The file's list is looked up once per declaration, not once per member, and grown once.
   std::vector<std::pair<std::string, std::string>>& file_fields = finish_file_fields(out, cursor, *entry.path);
   const std::size_t wanted = file_fields.size() + entry.fields.size();
   if (wanted > file_fields.capacity()) file_fields.reserve(std::max(wanted, 2 * file_fields.capacity()));
-  for (const auto* field : entry.fields) file_fields.emplace_back(d.name, field->first);
+  for (const auto& field : entry.fields) file_fields.emplace_back(d.name, field.first);
 }
 
 // The sites go in by class name (list order among one class's declarations, so the last one's
@@ -95,9 +105,9 @@ void finish_add_field_sites(ClassIndexes& out, const std::vector<FinishDeclaredF
   });
   auto hint = out.class_field_sites.end();
   for (const FinishDeclaredFields* entry : by_name) {
-    for (const auto* field : entry->fields) {
-      hint = out.class_field_sites.insert_or_assign(hint, {entry->declaration->name, field->first},
-                                                    model::ClassFieldSite{*entry->path, pack_field_range(field->second)});
+    for (const auto& field : entry->fields) {
+      hint = out.class_field_sites.insert_or_assign(hint, {entry->declaration->name, std::string(field.first)},
+                                                    model::ClassFieldSite{*entry->path, pack_field_range(field.second)});
       ++hint;
     }
   }
