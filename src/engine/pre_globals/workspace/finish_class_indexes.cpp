@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/path_key.hpp"
 #include "engine/pre_globals/workspace/workspace_operations.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
@@ -140,13 +141,7 @@ std::uint64_t pack_field_range(syntax::TextRange range) {
   return (static_cast<std::uint64_t>(range.start) << 32) | static_cast<std::uint64_t>(range.end);
 }
 
-bool finish_path_less(std::string_view a, std::string_view b) {
-  std::vector<std::string_view> left;
-  std::vector<std::string_view> right;
-  core::for_each_path_component(a, [&](std::string_view c) { left.push_back(c); });
-  core::for_each_path_component(b, [&](std::string_view c) { right.push_back(c); });
-  return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
-}
+bool finish_path_less(std::string_view a, std::string_view b) { return core::path_key_compare(a, b) < 0; }
 
 ClassIndexes collect_class_indexes(const model::PreResolvedGlobals& stub_store,
                                    std::span<const annotations::ClassDeclaration> classes,
