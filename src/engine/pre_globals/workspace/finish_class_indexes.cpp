@@ -94,11 +94,20 @@ void finish_add_field_sites(ClassIndexes& out, const std::vector<FinishDeclaredF
   std::stable_sort(by_name.begin(), by_name.end(), [](const FinishDeclaredFields* a, const FinishDeclaredFields* b) {
     return a->declaration->name < b->declaration->name;
   });
-  auto hint = out.class_field_sites.end();
+  // Made in their nodes (no key pair or site to move there); a key met before takes the new site.
+  auto& sites = out.class_field_sites;
+  auto hint = sites.end();
   for (const FinishDeclaredFields* entry : by_name) {
     for (const auto* field : entry->fields) {
-      hint = out.class_field_sites.insert_or_assign(hint, {entry->declaration->name, field->first},
-                                                    model::ClassFieldSite{*entry->path, pack_field_range(field->second)});
+      const std::size_t before = sites.size();
+      hint = sites.emplace_hint(hint, std::piecewise_construct,
+                                std::forward_as_tuple(entry->declaration->name, field->first), std::forward_as_tuple());
+      if (sites.size() == before) {
+        hint->second = model::ClassFieldSite{*entry->path, pack_field_range(field->second)};
+      } else {
+        hint->second.path = *entry->path;
+        hint->second.range = pack_field_range(field->second);
+      }
       ++hint;
     }
   }
