@@ -95,20 +95,20 @@ void finish_add_field_sites(ClassIndexes& out, const std::vector<FinishDeclaredF
     return a->declaration->name < b->declaration->name;
   });
   // Made in their nodes (no key pair or site to move there); a key met before takes the new site.
+  // The end is the hint every time: stepping an iterator past the last node climbs the tree.
   auto& sites = out.class_field_sites;
-  auto hint = sites.end();
   for (const FinishDeclaredFields* entry : by_name) {
     for (const auto* field : entry->fields) {
       const std::size_t before = sites.size();
-      hint = sites.emplace_hint(hint, std::piecewise_construct,
-                                std::forward_as_tuple(entry->declaration->name, field->first), std::forward_as_tuple());
+      const auto at = sites.emplace_hint(sites.end(), std::piecewise_construct,
+                                         std::forward_as_tuple(entry->declaration->name, field->first),
+                                         std::forward_as_tuple());
       if (sites.size() == before) {
-        hint->second = model::ClassFieldSite{*entry->path, pack_field_range(field->second)};
+        at->second = model::ClassFieldSite{*entry->path, pack_field_range(field->second)};
       } else {
-        hint->second.path = *entry->path;
-        hint->second.range = pack_field_range(field->second);
+        at->second.path = *entry->path;
+        at->second.range = pack_field_range(field->second);
       }
-      ++hint;
     }
   }
 }
