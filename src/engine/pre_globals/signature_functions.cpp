@@ -254,18 +254,19 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
     f.param_optional.push_back(p.optional);
   }
 
+  // The record's boxes are empty: only a set value is assigned, the rest cost a test each.
   f.def_node = sig.def_node;
-  f.built_name = sig.built_name;
-  f.type_narrows = sig.type_narrows;
-  f.narrows_arg = sig.narrows_arg;
-  f.stores_into = sig.stores_into;
+  if (sig.built_name) f.built_name = sig.built_name;
+  if (sig.type_narrows) f.type_narrows = sig.type_narrows;
+  if (sig.narrows_arg) f.narrows_arg = sig.narrows_arg;
+  if (sig.stores_into) f.stores_into = sig.stores_into;
   if (!sig.see.empty()) f.see.assign(sig.see.begin(), sig.see.end());
   for (const annotations::RequiresDoc& r : sig.requires_constraints) f.requires_constraints.push_back({r.name, r.constraint});
-  f.doc = sig.doc;
-  f.deprecated_message = sig.deprecated_message;
-  f.defclass = sig.defclass;
-  f.defclass_parent = sig.defclass_parent;
-  f.type_narrows_class = sig.type_narrows_class;
+  if (sig.doc) f.doc = sig.doc;
+  if (sig.deprecated_message) f.deprecated_message = sig.deprecated_message;
+  if (sig.defclass) f.defclass = sig.defclass;
+  if (sig.defclass_parent) f.defclass_parent = sig.defclass_parent;
+  if (sig.type_narrows_class) f.type_narrows_class = sig.type_narrows_class;
   f.secret = sig.secret;
   f.inferred_guard = sig.inferred_guard;
   f.deprecated = sig.deprecated;
