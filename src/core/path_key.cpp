@@ -1,6 +1,10 @@
 // Component-wise path equality and hashing without allocation.
 #include "core/path_key.hpp"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "core/text_hash.hpp"
@@ -8,6 +12,28 @@
 namespace orvane::core {
 
 namespace {
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+// The first separator at or after `i`, else the size. Eight bytes a test: a workspace path is
+// mostly long components, and a byte loop over it costs more than the component hashes.
+std::size_t next_separator(std::string_view path, std::size_t i) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    for (; i + 8 <= path.size(); i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, path.data() + i, 8);
+      const std::uint64_t slash = word ^ (ones * '/');
+      const std::uint64_t backslash = word ^ (ones * '\\');
+      // The lowest flagged byte is a separator; flags above it may be borrows.
+      const std::uint64_t hit = ((slash - ones) & ~slash & highs) | ((backslash - ones) & ~backslash & highs);
+      if (hit != 0) return i + static_cast<std::size_t>(std::countr_zero(hit) >> 3);
+    }
+  }
+  while (i < path.size() && !is_separator(path[i])) ++i;
+  return i;
+}
 
 // Cursor over the components of a path.
 class Components {
@@ -17,8 +43,7 @@ class Components {
   std::string_view current() const { return current_; }
   void advance() {
     while (pos_ < path_.size()) {
-      std::size_t j = pos_;
-      while (j < path_.size() && path_[j] != '/' && path_[j] != '\\') ++j;
+      const std::size_t j = next_separator(path_, pos_);
       std::string_view part = path_.substr(pos_, j - pos_);
       pos_ = j + 1;
       if (!part.empty() && part != ".") {
@@ -36,10 +61,30 @@ class Components {
   bool done_ = false;
 };
 
+// Drops from both paths the bytes they share up to the last separator among them: the
+// components before it are the same on both sides, so only the rest can tell the paths
+// apart. Paths of one workspace share a long head.
+void drop_shared_head(std::string_view& a, std::string_view& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t same = 0;
+  for (; same + 8 <= n; same += 8) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a.data() + same, 8);
+    std::memcpy(&y, b.data() + same, 8);
+    if (x != y) break;
+  }
+  while (same < n && a[same] == b[same]) ++same;
+  while (same > 0 && !is_separator(a[same - 1])) --same;
+  a.remove_prefix(same);
+  b.remove_prefix(same);
+}
+
 }  // namespace
 
 bool path_key_equal(std::string_view a, std::string_view b) noexcept {
   if (a == b) return true;
+  drop_shared_head(a, b);
   Components x(a);
   Components y(b);
   while (!x.done() && !y.done()) {
@@ -51,6 +96,7 @@ bool path_key_equal(std::string_view a, std::string_view b) noexcept {
 }
 
 std::strong_ordering path_key_compare(std::string_view a, std::string_view b) noexcept {
+  drop_shared_head(a, b);
   Components x(a);
   Components y(b);
   while (!x.done() && !y.done()) {
@@ -64,9 +110,12 @@ std::strong_ordering path_key_compare(std::string_view a, std::string_view b) no
 
 std::size_t path_key_hash(std::string_view path) noexcept {
   std::size_t h = 0x9e3779b97f4a7c15ull;
-  for_each_path_component(path, [&](std::string_view part) {
-    h ^= text_hash(part) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  });
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t j = next_separator(path, i);
+    const std::string_view part = path.substr(i, j - i);
+    if (!part.empty() && part != ".") h ^= text_hash(part) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    i = j + 1;
+  }
   return h;
 }
 

@@ -35,13 +35,33 @@ bool is_case_insensitive(const ValueType& t) {
 }  // namespace
 
 std::optional<ValueType> builtin_type_by_name(std::string_view name) {
-  if (name == "any" || name == "unknown") return ValueType::any();
-  if (name == "nil") return ValueType::nil();
-  if (name == "boolean" || name == "bool") return ValueType::boolean();
-  if (name == "number" || name == "integer") return ValueType::number();
-  if (name == "string") return ValueType::string();
-  if (name == "table") return ValueType::table();
-  if (name == "function" || name == "fun") return ValueType::function();
+  // By length first: most names asked are class names, and one length test turns them away.
+  switch (name.size()) {
+    case 3:
+      if (name == "any") return ValueType::any();
+      if (name == "nil") return ValueType::nil();
+      if (name == "fun") return ValueType::function();
+      break;
+    case 4:
+      if (name == "bool") return ValueType::boolean();
+      break;
+    case 5:
+      if (name == "table") return ValueType::table();
+      break;
+    case 6:
+      if (name == "number") return ValueType::number();
+      if (name == "string") return ValueType::string();
+      break;
+    case 7:
+      if (name == "unknown") return ValueType::any();
+      if (name == "boolean") return ValueType::boolean();
+      if (name == "integer") return ValueType::number();
+      break;
+    case 8:
+      if (name == "function") return ValueType::function();
+      break;
+    default: break;
+  }
   return std::nullopt;
 }
 

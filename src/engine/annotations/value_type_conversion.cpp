@@ -17,7 +17,8 @@ namespace {
 
 std::optional<ValueType> resolve_name(std::string_view name, std::span<const GenericDecl> generics,
                                       const ClassNames& classes, const AliasNames& aliases) {
-  if (is_generic_name(generics, name)) return ValueType::type_variable(std::string(name));
+  // Most names are resolved with no generic in scope: the call is skipped then.
+  if (!generics.empty() && is_generic_name(generics, name)) return ValueType::type_variable(std::string(name));
   if (auto builtin = builtin_type_by_name(name)) return builtin;
   if (name == "true") return ValueType::boolean_literal(true);
   if (name == "false") return ValueType::boolean_literal(false);

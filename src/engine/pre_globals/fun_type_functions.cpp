@@ -29,6 +29,7 @@ FunctionIndex function_from_fun_type(const annotations::ty::Fun& fun, std::span<
   model::Function function;
   function.def_node = EMPTY_DEF_NODE;
   function.scope = push_function_scope(view.scopes, fun.params.size());
+  model::Scope& scope_record = view.scopes.get_mut(function.scope.position());
   for (const annotations::ParamInfo& param : fun.params) {
     if (param.name == "...") {
       function.vararg_annotation = param.typ;
@@ -40,7 +41,7 @@ FunctionIndex function_from_fun_type(const annotations::ty::Fun& fun, std::span<
       continue;
     }
     std::optional<core::ValueType> type = with_nil_if(resolve_annotation_type(param.typ, generics, view), param.optional);
-    function.args.push_back(push_scope_symbol(view.symbols, view.scopes, function.scope,
+    function.args.push_back(push_scope_symbol(view.symbols, scope_record, function.scope,
                                               model::SymbolName::name(param.name), std::move(type), EMPTY_DEF_NODE));
     function.param_annotations.push_back(param.typ);
     function.param_optional.push_back(param.optional);

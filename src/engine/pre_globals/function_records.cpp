@@ -14,21 +14,23 @@ ScopeIndex push_function_scope(Scopes& scopes, std::size_t symbol_count) {
   return ScopeIndex::global(scopes.push(std::move(scope)));
 }
 
-SymbolIndex push_scope_symbol(Symbols& symbols, Scopes& scopes, ScopeIndex scope, model::SymbolName name,
+SymbolIndex push_scope_symbol(Symbols& symbols, model::Scope& scope_record, ScopeIndex scope, model::SymbolName name,
                               std::optional<core::ValueType> type, const model::DefNode& def) {
   // Made in place, in the list: a function's symbols are many, the version is large, and a
   // short name's move copies its bytes. The one slot is reserved first, as the growth path
   // would size it, without that path's moves.
   const SymbolIndex id = SymbolIndex::global(symbols.push(model::Symbol{}));
   model::Symbol& symbol = symbols.get_mut(id.position());
-  symbol.name = name;
+  // The map's key is the copy and the symbol takes the name itself: a copy assigned over the
+  // empty name would be made aside and moved in.
+  scope_record.symbols.insert_or_assign(name, id);
+  symbol.name = std::move(name);
   symbol.scope = scope;
   symbol.versions.reserve(1);
   model::SymbolVersion& version = symbol.versions.emplace_back();
   version.def = def;
   version.resolved = std::move(type);
   version.scope = scope;
-  scopes.get_mut(scope.position()).symbols.insert_or_assign(std::move(name), id);
   return id;
 }
 

@@ -19,7 +19,9 @@ namespace orvane::engine::pre_globals {
 ScopeIndex push_function_scope(Scopes& scopes, std::size_t symbol_count);
 
 // A symbol of the scope with one version of `type` at `def`, bound in the scope under its name.
-SymbolIndex push_scope_symbol(Symbols& symbols, Scopes& scopes, ScopeIndex scope, model::SymbolName name,
+// `scope_record` is the scope's own record, taken once per function: an appended record stays
+// where it is while the list grows.
+SymbolIndex push_scope_symbol(Symbols& symbols, model::Scope& scope_record, ScopeIndex scope, model::SymbolName name,
                               std::optional<core::ValueType> type, const model::DefNode& def);
 
 // Return types from a tuple return form (a Tuple, or a union of Tuples): position by position
@@ -36,6 +38,10 @@ core::ValueType with_nil(core::ValueType type);
 inline std::optional<core::ValueType> with_nil_if(std::optional<core::ValueType> type, bool optional) {
   if (type && optional) *type = with_nil(std::move(*type));
   return type;
+}
+// The same in place, for a caller that holds the type: no optional is moved in and out.
+inline void add_nil_if(std::optional<core::ValueType>& type, bool optional) {
+  if (type && optional) *type = with_nil(std::move(*type));
 }
 
 }  // namespace orvane::engine::pre_globals

@@ -29,10 +29,14 @@ std::optional<core::ExternalLocation> declaration_location(const annotations::Ex
   if (!global.source_path) return std::nullopt;
   // Made in place, the path text copied once.
   std::optional<core::ExternalLocation> location(std::in_place);
-  location->path = global.source_path->native();
-  location->start = global.decl_start;
-  location->end = global.decl_end;
+  fill_declaration_location(*location, global);
   return location;
+}
+
+void fill_declaration_location(core::ExternalLocation& into, const annotations::ExternalGlobal& global) {
+  into.path = global.source_path->native();
+  into.start = global.decl_start;
+  into.end = global.decl_end;
 }
 
 bool is_string_literal_text(std::string_view text) {

@@ -33,6 +33,9 @@ bool member_marker(const annotations::ExternalGlobal& global);
 std::optional<std::string> source_path_text(const annotations::ExternalGlobal& global);
 // The declaration location (source path, declaration range, name offsets 0); none without a path.
 std::optional<core::ExternalLocation> declaration_location(const annotations::ExternalGlobal& global);
+// Writes the declaration's location of a global that has a source path into a fresh `into`
+// (default-made), where a map keeps it: no location is made to be moved there.
+void fill_declaration_location(core::ExternalLocation& into, const annotations::ExternalGlobal& global);
 
 // A literal's source text that writes a string: quoted, or in long brackets.
 bool is_string_literal_text(std::string_view text);

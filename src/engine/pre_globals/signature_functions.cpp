@@ -36,6 +36,12 @@ bool is_built_form(const AnnotationType& r) {
 
 bool is_vararg_form(const AnnotationType& r) { return r.kind() == AnnotationKind::VarArgs; }
 
+// A method's implicit first parameter; copied from one text rather than made from a literal each time.
+const std::string& self_name() {
+  static const std::string name = "self";
+  return name;
+}
+
 // The signature's generics, then the owner's that it lacks, with the owner class's constraints.
 std::vector<annotations::GenericDecl> generics_in_scope(const DeclaredSignature& sig, const StoreBuildView& view) {
   std::vector<annotations::GenericDecl> generics;
@@ -78,6 +84,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   model::Function f;
   // Bound below: the parameters, then one return slot per return type (tuple forms aside).
   f.scope = push_function_scope(view.scopes, sig.params.size() + (sig.is_method ? 1 : 0) + sig.returns.size());
+  model::Scope& scope_record = view.scopes.get_mut(f.scope.position());
   const std::vector<annotations::GenericDecl> generics = generics_in_scope(sig, view);
   const std::vector<std::string> generic_names = names_of(generics);
   auto convert = [&](const AnnotationType& t) { return resolve_annotation_type(t, generics, view); };
@@ -86,8 +93,11 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   f.args.reserve(sig.params.size() + (sig.is_method ? 1 : 0));
   if (sig.is_method) {
     std::optional<ValueType> type;
-    if (sig.self_param) type = with_nil_if(convert(sig.self_param->typ), sig.self_param->optional);
-    f.args.push_back(push_scope_symbol(view.symbols, view.scopes, f.scope, model::SymbolName::name("self"),
+    if (sig.self_param) {
+      type = convert(sig.self_param->typ);
+      add_nil_if(type, sig.self_param->optional);
+    }
+    f.args.push_back(push_scope_symbol(view.symbols, scope_record, f.scope, model::SymbolName::name(self_name()),
                                        std::move(type), sig.def_node));
   }
   const ParamEntry* first_vararg = nullptr;
@@ -96,8 +106,9 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
       if (!first_vararg) first_vararg = &p;
       continue;
     }
-    std::optional<ValueType> type = with_nil_if(convert(p.typ), p.optional);
-    f.args.push_back(push_scope_symbol(view.symbols, view.scopes, f.scope, model::SymbolName::name(p.name),
+    std::optional<ValueType> type = convert(p.typ);
+    add_nil_if(type, p.optional);
+    f.args.push_back(push_scope_symbol(view.symbols, scope_record, f.scope, model::SymbolName::name(p.name),
                                        std::move(type), sig.def_node));
   }
 
@@ -177,8 +188,10 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
     overload.has_vararg_tail = !o.returns.empty() && is_vararg_form(o.returns.back());
     declared.push_back(std::move(overload));
   }
-  f.overloads.insert(f.overloads.begin(), std::make_move_iterator(declared.begin()),
-                     std::make_move_iterator(declared.end()));
+  // An insert of nothing would still box an empty list.
+  if (!declared.empty())
+    f.overloads.insert(f.overloads.begin(), std::make_move_iterator(declared.begin()),
+                       std::make_move_iterator(declared.end()));
 
   if (sig.builds_field_source) {
     const AnnotationType& written = sig.builds_field_source->second;
@@ -191,7 +204,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   const FunctionIndex id = FunctionIndex::global(view.functions.len());
   f.rets.reserve(f.return_annotations.size());
   for (std::size_t i = 0; i < f.return_annotations.size(); ++i) {
-    f.rets.push_back(push_scope_symbol(view.symbols, view.scopes, f.scope, model::SymbolName::function_ret(id, i),
+    f.rets.push_back(push_scope_symbol(view.symbols, scope_record, f.scope, model::SymbolName::function_ret(id, i),
                                        f.return_annotations[i], sig.def_node));
   }
 
@@ -241,18 +254,19 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
     f.param_optional.push_back(p.optional);
   }
 
+  // The record's boxes are empty: only a set value is assigned, the rest cost a test each.
   f.def_node = sig.def_node;
-  f.built_name = sig.built_name;
-  f.type_narrows = sig.type_narrows;
-  f.narrows_arg = sig.narrows_arg;
-  f.stores_into = sig.stores_into;
-  f.see.assign(sig.see.begin(), sig.see.end());
+  if (sig.built_name) f.built_name = sig.built_name;
+  if (sig.type_narrows) f.type_narrows = sig.type_narrows;
+  if (sig.narrows_arg) f.narrows_arg = sig.narrows_arg;
+  if (sig.stores_into) f.stores_into = sig.stores_into;
+  if (!sig.see.empty()) f.see.assign(sig.see.begin(), sig.see.end());
   for (const annotations::RequiresDoc& r : sig.requires_constraints) f.requires_constraints.push_back({r.name, r.constraint});
-  f.doc = sig.doc;
-  f.deprecated_message = sig.deprecated_message;
-  f.defclass = sig.defclass;
-  f.defclass_parent = sig.defclass_parent;
-  f.type_narrows_class = sig.type_narrows_class;
+  if (sig.doc) f.doc = sig.doc;
+  if (sig.deprecated_message) f.deprecated_message = sig.deprecated_message;
+  if (sig.defclass) f.defclass = sig.defclass;
+  if (sig.defclass_parent) f.defclass_parent = sig.defclass_parent;
+  if (sig.type_narrows_class) f.type_narrows_class = sig.type_narrows_class;
   f.secret = sig.secret;
   f.inferred_guard = sig.inferred_guard;
   f.deprecated = sig.deprecated;

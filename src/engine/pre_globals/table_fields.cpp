@@ -123,8 +123,9 @@ void merge_table_fields(TableIndex source, TableIndex target, std::string_view p
 void copy_field_location(FieldLocations& field_locations, TableIndex table, std::string_view name,
                          const annotations::ExternalGlobal& global) {
   if (!global.source_path || (global.decl_start == 0 && global.decl_end == 0)) return;
-  std::optional<core::ExternalLocation> location = declaration_location(global);
-  field_locations.get_mut_copy(table).insert_or_assign(std::string(name), std::move(*location));
+  auto [it, inserted] = field_locations.get_mut_copy(table).try_emplace(std::string(name));
+  if (!inserted) it->second = core::ExternalLocation{};
+  fill_declaration_location(it->second, global);
 }
 
 void apply_declared_table_type(TableIndex holder, std::string_view name, TableIndex value,

@@ -142,13 +142,16 @@ void record_table_global_fields(const annotations::ExternalGlobal& global, Table
     for (const annotations::ScannedField& entry : global.working().table_fields) {
       if (std::string_view key = entry.key; key == "[any]"sv || key == "[string]"sv) continue;
       if (info.fields.contains(entry.key)) continue;
-      if (known && known->contains(entry.key)) continue;
-      core::ExternalLocation location;
-      location.path = *path;
-      location.start = entry.key_range.start;
-      location.end = entry.key_range.end;
-      if (!own) known = own = &field_locations.get_mut_copy(table);
-      own->emplace(entry.key, std::move(location));
+      if (!own) {
+        if (known && known->contains(entry.key)) continue;
+        own = &field_locations.get_mut_copy(table);
+      }
+      // One lookup in the table's own copy, the location filled in its node; a key there stays.
+      auto [it, inserted] = own->try_emplace(entry.key);
+      if (!inserted) continue;
+      it->second.path = *path;
+      it->second.start = entry.key_range.start;
+      it->second.end = entry.key_range.end;
     }
   }
   merge_declared_table_entries(table, std::span<const annotations::ScannedField>(global.working().table_fields), targets,

@@ -1,6 +1,8 @@
 // Built-in names, alias registration, event aliases and alias dependency order.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/annotations/alias_order.hpp"
 #include "engine/annotations/alias_types.hpp"
 #include "engine/annotations/annotation_summary.hpp"
@@ -24,12 +26,16 @@ AliasDeclaration alias(std::string name, const char* type, bool opaque = false, 
 ValueType lit(const char* s) { return ValueType::string_literal(s); }
 
 TEST(AliasTypes, BuiltinNames) {
-  EXPECT_EQ(builtin_type_by_name("integer"), ValueType::number());
-  EXPECT_EQ(builtin_type_by_name("fun"), ValueType::function());
-  EXPECT_EQ(builtin_type_by_name("unknown"), ValueType::any());
-  EXPECT_FALSE(builtin_type_by_name("Number"));
-  EXPECT_FALSE(builtin_type_by_name("userdata"));
-  EXPECT_FALSE(builtin_type_by_name("self"));
+  const std::pair<const char*, ValueType> builtins[] = {
+      {"any", ValueType::any()},          {"unknown", ValueType::any()},      {"nil", ValueType::nil()},
+      {"boolean", ValueType::boolean()},  {"bool", ValueType::boolean()},     {"number", ValueType::number()},
+      {"integer", ValueType::number()},   {"string", ValueType::string()},    {"table", ValueType::table()},
+      {"function", ValueType::function()}, {"fun", ValueType::function()},
+  };
+  for (const auto& [name, type] : builtins) EXPECT_EQ(builtin_type_by_name(name), type) << name;
+  // Other names of the same lengths, and other cases.
+  for (const char* name : {"Number", "userdata", "self", "fn", "", "nils", "tables", "strings", "functions", "Integer"})
+    EXPECT_FALSE(builtin_type_by_name(name)) << name;
 }
 
 TEST(AliasTypes, Registration) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/pre_globals/signature_helpers.hpp"
@@ -73,6 +74,39 @@ TEST(SignatureFunctions, ParametersSelfAndVarargs) {
     // The owner's generic takes the class's constraint.
     ASSERT_EQ(m.function->generics.size(), 1u);
     EXPECT_EQ(m.function->generics[0].constraint, ValueType::table(store.classes.at("Foo")));
+  });
+}
+
+TEST(SignatureFunctions, TheScopeBindsEachNameToItsSymbol) {
+  run_on_both(with_classes(), [](PreResolvedGlobals& store) {
+    // A name given twice binds the later parameter; both symbols keep the name.
+    const std::vector<ParamEntry> params = {param("a", "number"), param("a", "string"), param("b", "Foo")};
+    const std::vector<annotations::AnnotationType> returns = {type("number")};
+    DeclaredSignature sig;
+    sig.is_method = true;
+    sig.params = params;
+    sig.returns = returns;
+    Built f = build(store, sig);
+    const std::vector<SymbolIndex>& args = f.function->args;
+    ASSERT_EQ(args.size(), 4u);
+    ASSERT_EQ(f.function->rets.size(), 1u);
+    const model::Scope& scope = store.scopes.get(f.function->scope.position());
+    EXPECT_EQ(scope.symbols.size(), 4u);
+    const std::vector<std::pair<model::SymbolName, SymbolIndex>> bound = {
+        {model::SymbolName::name("self"), args[0]},
+        {model::SymbolName::name("a"), args[2]},
+        {model::SymbolName::name("b"), args[3]},
+        {model::SymbolName::function_ret(f.id, 0), f.function->rets[0]},
+    };
+    for (const auto& [name, id] : bound) {
+      auto it = scope.symbols.find(name);
+      ASSERT_NE(it, scope.symbols.end());
+      EXPECT_EQ(it->second, id);
+      EXPECT_EQ(store.symbols.get(id.position()).name, name);
+      EXPECT_EQ(store.symbols.get(id.position()).scope, f.function->scope);
+    }
+    EXPECT_EQ(store.symbols.get(args[1].position()).name, model::SymbolName::name("a"));
+    EXPECT_EQ(symbol_type(store, args[1]), ValueType::number());
   });
 }
 

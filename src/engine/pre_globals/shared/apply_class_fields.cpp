@@ -48,12 +48,14 @@ void record_locations(const ClassDeclaration& d, TableIndex table, const Declare
     const std::filesystem::path* path = find_in(d.member_origins, name);
     if (!path && d.origin) path = &*d.origin;
     if (!path) continue;
-    core::ExternalLocation location;
-    location.path = path->string();
+    if (locations == nullptr) locations = &field_locations.get_mut_copy(table);
+    // Filled in its node, no location made to be moved there; a name there takes the new one.
+    auto [it, inserted] = locations->try_emplace(name);
+    core::ExternalLocation& location = it->second;
+    if (!inserted) location = core::ExternalLocation{};
+    location.path = path->native();
     location.start = range.start;
     location.end = range.end;
-    if (locations == nullptr) locations = &field_locations.get_mut_copy(table);
-    locations->insert_or_assign(name, std::move(location));
   }
 }
 

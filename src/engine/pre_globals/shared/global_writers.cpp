@@ -92,13 +92,7 @@ bool accepts_constructor(const GlobalStoreView& view, TableIndex table, std::str
 }
 
 // Paths ordered component by component, as paths compare.
-bool path_less(std::string_view a, std::string_view b) {
-  std::vector<std::string_view> left;
-  std::vector<std::string_view> right;
-  core::for_each_path_component(a, [&](std::string_view c) { left.push_back(c); });
-  core::for_each_path_component(b, [&](std::string_view c) { right.push_back(c); });
-  return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
-}
+bool path_less(std::string_view a, std::string_view b) { return core::path_key_compare(a, b) < 0; }
 
 struct NameTally {
   std::uint32_t count = 0;
@@ -214,22 +208,23 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
     }
   }
 
+  // One path buffer for every field: its strings keep their room from field to field.
+  std::vector<std::string> path;
   for (const annotations::ExternalGlobal& g : globals) {
     if (!g.source_path) continue;
-    std::vector<std::string> path;
     std::optional<TableIndex> table;
     const bool addon = g.name == ADDON_NS;
     if (const auto* f = g.kind.as<kinds::Field>()) {
       const auto* nested = f->value.as<annotations::value_kind::Table>();
       if (!nested) continue;
-      path = f->owner_path;
+      path.assign(f->owner_path.begin(), f->owner_path.end());
       path.push_back(f->name);
       table = resolve_global_table_path(view, g.name, path);
       if (!table || !accepts_constructor(view, *table, g.name)) continue;
       collect_entries<annotations::TableFieldKind>(view, *table, nested->entries, writer_of(g), addon,
                                                    maps.field_writers, pending, 0);
     } else if (g.kind.as<kinds::Table>() && !g.working().table_fields.empty()) {
-      table = resolve_global_table_path(view, g.name, path);
+      table = resolve_global_table_path(view, g.name, {});
       if (!table || !accepts_constructor(view, *table, g.name)) continue;
       collect_entries<annotations::ScannedField>(view, *table, g.working().table_fields, writer_of(g), addon,
                                                  maps.field_writers, pending, 0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/path_key.hpp"
 #include "engine/pre_globals/workspace/workspace_operations.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
@@ -103,12 +104,21 @@ void finish_add_field_sites(ClassIndexes& out, const std::vector<FinishDeclaredF
   std::stable_sort(by_name.begin(), by_name.end(), [](const FinishDeclaredFields* a, const FinishDeclaredFields* b) {
     return a->declaration->name < b->declaration->name;
   });
-  auto hint = out.class_field_sites.end();
+  // Made in their nodes (no key pair or site to move there); a key met before takes the new site.
+  // The end is the hint every time: stepping an iterator past the last node climbs the tree.
+  auto& sites = out.class_field_sites;
   for (const FinishDeclaredFields* entry : by_name) {
     for (const auto& field : entry->fields) {
-      hint = out.class_field_sites.insert_or_assign(hint, {entry->declaration->name, std::string(field.first)},
-                                                    model::ClassFieldSite{*entry->path, pack_field_range(field.second)});
-      ++hint;
+      const std::size_t before = sites.size();
+      const auto at = sites.emplace_hint(sites.end(), std::piecewise_construct,
+                                         std::forward_as_tuple(entry->declaration->name, field.first),
+                                         std::forward_as_tuple());
+      if (sites.size() == before) {
+        at->second = model::ClassFieldSite{*entry->path, pack_field_range(field.second)};
+      } else {
+        at->second.path = *entry->path;
+        at->second.range = pack_field_range(field.second);
+      }
     }
   }
 }
@@ -150,13 +160,7 @@ std::uint64_t pack_field_range(syntax::TextRange range) {
   return (static_cast<std::uint64_t>(range.start) << 32) | static_cast<std::uint64_t>(range.end);
 }
 
-bool finish_path_less(std::string_view a, std::string_view b) {
-  std::vector<std::string_view> left;
-  std::vector<std::string_view> right;
-  core::for_each_path_component(a, [&](std::string_view c) { left.push_back(c); });
-  core::for_each_path_component(b, [&](std::string_view c) { right.push_back(c); });
-  return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
-}
+bool finish_path_less(std::string_view a, std::string_view b) { return core::path_key_compare(a, b) < 0; }
 
 ClassIndexes collect_class_indexes(const model::PreResolvedGlobals& stub_store,
                                    std::span<const annotations::ClassDeclaration> classes,

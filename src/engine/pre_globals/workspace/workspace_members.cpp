@@ -227,12 +227,13 @@ FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& mem
   StoreBuildView view = builder.build_view();
   const FunctionIndex function = function_from_signature(signature, view);
 
-  std::optional<core::ExternalLocation> location = declaration_location(global);
-  if (!location) return function;
-  // A function's location carries its name, as global functions' do.
-  location->name_start = global.name_start;
-  location->name_end = global.name_end;
-  builder.function_locations.get_mut_copy(function) = std::move(*location);
+  if (!global.source_path) return function;
+  // The declaration's location, filled in its entry, carries the name as global functions' do.
+  core::ExternalLocation& location = builder.function_locations.get_mut_copy(function);
+  location = core::ExternalLocation{};
+  fill_declaration_location(location, global);
+  location.name_start = global.name_start;
+  location.name_end = global.name_end;
   if (global.some_return_has_value) builder.marked_functions.insert(function);
   for (const annotations::ParamInfo& p : global.params) {
     if (std::string_view(p.name) != "..."sv && members_param_untyped(p)) {
