@@ -291,9 +291,22 @@ ExprId lower_global_name(AnalysisContext& ctx, std::string_view name, TextSize t
   return record_reference(ctx, *symbol, visible_version(ctx, *symbol, scope), token_start);
 }
 
+namespace {
+
+// Out of line: inlined, the list's growth makes every append save the registers it uses.
+[[gnu::noinline]] void append_growing(std::vector<ReceiverSpan>& spans, const ReceiverSpan& span) {
+  spans.emplace_back(span);
+}
+
+}  // namespace
+
 void record_receiver_span(AnalysisContext& ctx, ExprId expr, const SyntaxNode& node, std::uint8_t kind) {
   const TextRange range = core::argument_range(node);
-  ctx.receiver_spans.push_back(ReceiverSpan{expr, range.start, range.end, kind});
+  std::vector<ReceiverSpan>& spans = ctx.receiver_spans;
+  const ReceiverSpan span{expr, range.start, range.end, kind};
+  if (spans.size() == spans.capacity()) [[unlikely]]
+    return append_growing(spans, span);
+  spans.push_back(span);
 }
 
 }  // namespace orvane::engine::analysis::ir
