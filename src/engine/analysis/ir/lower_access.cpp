@@ -109,10 +109,9 @@ ExprId push_field_access(AnalysisContext& ctx, ExprId receiver, std::string_view
 ExprId record_reference(AnalysisContext& ctx, SymbolIndex symbol, std::uint64_t version, TextSize token_start) {
   ctx.name_versions.assign(token_start, version);
   const ExprId ref = ctx.push_expr(Expr::SymbolRef{symbol, version});
-  std::vector<SymbolReference>& references = ctx.symbol_references.of(symbol);
   // A symbol with references is in the set already; the set is never taken from.
-  if (references.empty()) [[unlikely]] ctx.referenced_symbols.insert(symbol);
-  references.push_back(SymbolReference{ref, token_start});
+  if (ctx.symbol_references.add(symbol, SymbolReference{ref, token_start})) [[unlikely]]
+    ctx.referenced_symbols.insert(symbol);
   return ref;
 }
 
