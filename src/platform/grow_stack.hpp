@@ -22,14 +22,38 @@ extern constinit thread_local std::uintptr_t t_stack_low;
 // Reads the thread's stack bounds into t_stack_low and returns them.
 std::uintptr_t load_stack_low() noexcept;
 
-// True when less than kRedZone bytes remain below the caller's frame. Inline: every
+// The stack pointer as read in place: taking the frame address instead makes every
+// caller set up a frame pointer, on the path that only compares and jumps on.
+[[gnu::always_inline]] inline std::uintptr_t stack_pointer() noexcept {
+#if defined(__x86_64__)
+  std::uintptr_t sp;
+  asm("mov %%rsp, %0" : "=r"(sp));
+  return sp;
+#elif defined(__aarch64__)
+  std::uintptr_t sp;
+  asm("mov %0, sp" : "=r"(sp));
+  return sp;
+#else
+  return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+#endif
+}
+
+// True when less than kRedZone bytes remain below the caller's stack pointer. Inline: every
 // recursive step asks, and the answer is two loads and a compare.
 inline bool stack_is_low() noexcept {
   std::uintptr_t low = t_stack_low;
   if (low == 0) [[unlikely]] low = load_stack_low();
-  const auto sp = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  const std::uintptr_t sp = stack_pointer();
   // A frame below the known bounds (an unknown stack) counts as low, too.
   return sp < low || sp - low < kRedZone;
+}
+
+// stack_is_low for a fast path whose slow path asks stack_is_low again: bounds not read
+// yet count as low here, so the check makes no call and needs no frame of its own.
+inline bool stack_may_be_low() noexcept {
+  const std::uintptr_t low = t_stack_low;
+  const std::uintptr_t sp = stack_pointer();
+  return low == 0 || sp < low || sp - low < kRedZone;
 }
 
 // Runs call(ctx) on a fresh segment; an exception escaping it is rethrown here.

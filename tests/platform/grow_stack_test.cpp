@@ -71,6 +71,21 @@ TEST(GrowStack, ShallowFramesAreNotLow) {
   t.join();
 }
 
+// The check without a call counts unread bounds as low, so a fast path built on it
+// sends a thread's first step the checked way, which reads them.
+TEST(GrowStack, UncheckedTestIsLowUntilBoundsAreRead) {
+  using orvane::platform::stack_detail::stack_is_low;
+  using orvane::platform::stack_detail::stack_may_be_low;
+  std::thread t([] {
+    EXPECT_TRUE(stack_may_be_low());
+    EXPECT_FALSE(stack_is_low());
+    EXPECT_FALSE(stack_may_be_low());
+    EXPECT_EQ(depth(300'000), 300'000u);
+    EXPECT_FALSE(stack_may_be_low());
+  });
+  t.join();
+}
+
 thread_local int t_marker = 0;
 
 TEST(GrowStack, ThreadLocalsStayValidOnSegments) {

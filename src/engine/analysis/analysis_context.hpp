@@ -2,6 +2,7 @@
 // state), and FileAnalysis: the finished result that diagnostics and queries read.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,51 +33,91 @@ struct SymbolReference {
   friend bool operator==(const SymbolReference&, const SymbolReference&) = default;
 };
 
-// Each symbol's SymbolReferences in the order they were made. File-local symbols are
-// indexed by id (every name read appends one, so a hash probe per read would cost
-// more than the append); store symbols, read far less, are kept by key.
+// Each symbol's SymbolReferences in the order they were made, kept in one list and
+// chained per symbol: every name read appends one entry, and a list of its own per symbol
+// grew by copies in small steps for the many symbols read only a few times. Each entry
+// links back to the symbol's previous one, so an append writes only its own entry; the
+// few readers walk a chain back and turn it round. Entries sit in blocks that never move.
+// File-local symbols find their chain by id (a hash probe per read would cost more than
+// the append); store symbols, read far less, by key.
 class SymbolReferenceIndex {
  public:
+  // Appends the symbol's next reference; true when it is the symbol's first.
+  bool add(SymbolIndex symbol, SymbolReference reference) {
+    std::uint32_t& last = last_of(symbol);
+    if ((count_ & BLOCK_MASK) == 0) [[unlikely]] add_block();
+    blocks_.back().push_back(Entry{reference.expr, reference.offset, last});
+    const bool first = last == NONE;
+    last = static_cast<std::uint32_t>(count_++);
+    return first;
+  }
+  // The symbol's references in the order they were made; empty when it was never read.
+  std::vector<SymbolReference> references(SymbolIndex symbol) const {
+    std::vector<SymbolReference> out;
+    for (std::uint32_t at = find_last(symbol); at != NONE;) {
+      const Entry& e = blocks_[at >> BLOCK_BITS][at & BLOCK_MASK];
+      out.push_back(SymbolReference{e.expr, e.offset});
+      at = e.previous;
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+  }
+
   SymbolReferenceIndex() = default;
   SymbolReferenceIndex(const SymbolReferenceIndex&) = default;
   SymbolReferenceIndex& operator=(const SymbolReferenceIndex&) = default;
-  // A moved-from index is empty, its count with it.
+  // A moved-from index is empty, its counts with it.
   SymbolReferenceIndex(SymbolReferenceIndex&& other) noexcept
-      : local_(std::move(other.local_)), local_count_(std::exchange(other.local_count_, 0)),
-        global_(std::move(other.global_)) {}
+      : blocks_(std::move(other.blocks_)), count_(std::exchange(other.count_, 0)), local_(std::move(other.local_)),
+        local_count_(std::exchange(other.local_count_, 0)), global_(std::move(other.global_)) {}
   SymbolReferenceIndex& operator=(SymbolReferenceIndex&& other) noexcept {
+    blocks_ = std::move(other.blocks_);
+    count_ = std::exchange(other.count_, 0);
     local_ = std::move(other.local_);
     local_count_ = std::exchange(other.local_count_, 0);
     global_ = std::move(other.global_);
     return *this;
   }
 
-  // The symbol's list, made empty on first use. Valid only until the next `of` call:
-  // a symbol id past the end grows the outer list, which moves the lists it holds.
-  std::vector<SymbolReference>& of(SymbolIndex symbol) {
-    if (symbol.is_global()) return global_[symbol];
+ private:
+  static constexpr std::uint32_t NONE = 0xFFFFFFFFu;
+  static constexpr unsigned BLOCK_BITS = 10;
+  static constexpr std::size_t BLOCK_MASK = (std::size_t{1} << BLOCK_BITS) - 1;
+
+  struct Entry {
+    ExprId expr;
+    TextSize offset = 0;
+    std::uint32_t previous = NONE;
+  };
+
+  // Made with room for a whole block, so its appends never move it.
+  [[gnu::noinline]] void add_block() { blocks_.emplace_back().reserve(BLOCK_MASK + 1); }
+
+  // The position of the symbol's last entry, made NONE on first use.
+  std::uint32_t& last_of(SymbolIndex symbol) {
+    if (symbol.is_global()) return global_.try_emplace(symbol, NONE).first->second;
     const std::size_t at = static_cast<std::size_t>(symbol.value());
-    // The count is kept: the list's own size of 24-byte elements costs a division per read.
-    if (at >= local_count_) {
-      local_.resize(at + 1);
+    // The count is kept: the list's own size costs two loads and a shift per read.
+    if (at >= local_count_) [[unlikely]] {
+      local_.resize(at + 1, NONE);
       local_count_ = at + 1;
     }
     return local_[at];
   }
-  // Null when the symbol was never read.
-  const std::vector<SymbolReference>* find(SymbolIndex symbol) const {
+  std::uint32_t find_last(SymbolIndex symbol) const {
     if (symbol.is_global()) {
       const auto it = global_.find(symbol);
-      return it == global_.end() ? nullptr : &it->second;
+      return it == global_.end() ? NONE : it->second;
     }
     const std::size_t at = static_cast<std::size_t>(symbol.value());
-    return at < local_.size() && !local_[at].empty() ? &local_[at] : nullptr;
+    return at < local_.size() ? local_[at] : NONE;
   }
 
- private:
-  std::vector<std::vector<SymbolReference>> local_;
+  std::vector<std::vector<Entry>> blocks_;
+  std::size_t count_ = 0;
+  std::vector<std::uint32_t> local_;
   std::size_t local_count_ = 0;
-  IdMap<SymbolIndex, std::vector<SymbolReference>> global_;
+  IdMap<SymbolIndex, std::uint32_t> global_;
 };
 
 struct AnalysisContext : AnalysisData {

@@ -205,13 +205,13 @@ class Ancestors {
         overflow_ = true;
         break;
       }
-      ids_[count_++] = parent;
+      ids_[count_++] = parent.value();
       s = data.scopes.find(parent.value());
     }
   }
   bool contains(ScopeIndex id) const {
     for (std::size_t i = 0; i < count_; ++i)
-      if (ids_[i] == id) return true;
+      if (ids_[i] == id.value()) return true;
     return overflow_ && is_proper_ancestor(data_, id, of_);
   }
 
@@ -229,7 +229,9 @@ class Ancestors {
  private:
   const AnalysisData& data_;
   ScopeIndex of_;
-  std::array<ScopeIndex, 48> ids_{};
+  // Raw values, left unfilled: only the first count_ are read, and an id list would be
+  // zeroed whole on every version lookup.
+  std::array<std::uint64_t, 48> ids_;
   std::size_t count_ = 0;
   bool overflow_ = false;
 };

@@ -95,37 +95,58 @@ TEST(ContextTest, FileAnalysisAnswersAsTheContextDid) {
 // Reads of file symbols are kept by id and reads of store symbols by key: a store id
 // shares its low bits with a file id, and neither may see the other's reads.
 TEST(ContextTest, ReferenceIndexKeepsEachSymbolsReadsInOrder) {
+  using Refs = std::vector<SymbolReference>;
   SymbolReferenceIndex index;
   const SymbolIndex local(3);
   const SymbolIndex store_symbol(GLOBAL_ID_BASE + 3);
   const SymbolIndex far(700);
-  EXPECT_EQ(index.find(local), nullptr);
-  EXPECT_EQ(index.find(store_symbol), nullptr);
-  index.of(local).push_back(SymbolReference{ExprId(1), 10});
-  index.of(store_symbol).push_back(SymbolReference{ExprId(2), 20});
-  index.of(far).push_back(SymbolReference{ExprId(3), 30});
-  index.of(local).push_back(SymbolReference{ExprId(4), 40});
-  ASSERT_NE(index.find(local), nullptr);
-  EXPECT_EQ(*index.find(local), (std::vector<SymbolReference>{{ExprId(1), 10}, {ExprId(4), 40}}));
-  ASSERT_NE(index.find(store_symbol), nullptr);
-  EXPECT_EQ(*index.find(store_symbol), (std::vector<SymbolReference>{{ExprId(2), 20}}));
-  EXPECT_EQ(index.find(far)->size(), 1u);
+  EXPECT_EQ(index.references(local), Refs{});
+  EXPECT_EQ(index.references(store_symbol), Refs{});
+  // Only a symbol's first read says so.
+  EXPECT_TRUE(index.add(local, SymbolReference{ExprId(1), 10}));
+  EXPECT_TRUE(index.add(store_symbol, SymbolReference{ExprId(2), 20}));
+  EXPECT_TRUE(index.add(far, SymbolReference{ExprId(3), 30}));
+  EXPECT_FALSE(index.add(local, SymbolReference{ExprId(4), 40}));
+  EXPECT_EQ(index.references(local), (Refs{{ExprId(1), 10}, {ExprId(4), 40}}));
+  EXPECT_EQ(index.references(store_symbol), (Refs{{ExprId(2), 20}}));
+  EXPECT_EQ(index.references(far).size(), 1u);
   // Ids between the ones read, and past them, hold nothing.
-  EXPECT_EQ(index.find(SymbolIndex(4)), nullptr);
-  EXPECT_EQ(index.find(SymbolIndex(701)), nullptr);
-  EXPECT_EQ(index.find(SymbolIndex(GLOBAL_ID_BASE + 4)), nullptr);
+  EXPECT_EQ(index.references(SymbolIndex(4)), Refs{});
+  EXPECT_EQ(index.references(SymbolIndex(701)), Refs{});
+  EXPECT_EQ(index.references(SymbolIndex(GLOBAL_ID_BASE + 4)), Refs{});
 
   // Moved out (built or assigned), the reads go along and the index left behind is
   // empty and usable.
   SymbolReferenceIndex built(std::move(index));
   SymbolReferenceIndex assigned;
   assigned = std::move(built);
-  EXPECT_EQ(assigned.find(far)->size(), 1u);
+  EXPECT_EQ(assigned.references(far).size(), 1u);
   for (SymbolReferenceIndex* left : {&index, &built}) {
-    EXPECT_EQ(left->find(far), nullptr);
-    left->of(far).push_back(SymbolReference{ExprId(5), 50});
-    EXPECT_EQ(left->find(far)->size(), 1u);
+    EXPECT_EQ(left->references(far), Refs{});
+    EXPECT_TRUE(left->add(far, SymbolReference{ExprId(5), 50}));
+    EXPECT_EQ(left->references(far), (Refs{{ExprId(5), 50}}));
   }
+  // A copy reads as the original and grows apart from it.
+  SymbolReferenceIndex copy = assigned;
+  copy.add(local, SymbolReference{ExprId(6), 60});
+  EXPECT_EQ(copy.references(local).size(), 3u);
+  EXPECT_EQ(assigned.references(local).size(), 2u);
+}
+
+// Reads of several symbols interleave in the one list; each symbol's chain keeps its own
+// order across the blocks the list fills.
+TEST(ContextTest, ReferenceIndexChainsRunAcrossBlocks) {
+  SymbolReferenceIndex index;
+  const SymbolIndex symbols[] = {SymbolIndex(0), SymbolIndex(9), SymbolIndex(GLOBAL_ID_BASE + 1)};
+  std::vector<SymbolReference> expected[3];
+  for (std::uint32_t i = 0; i < 5000; ++i) {
+    // Uneven turns, so the chains cross the block ends at different places.
+    const std::size_t k = i % 7 == 0 ? 2 : i % 3 == 0 ? 1 : 0;
+    const SymbolReference reference{ExprId(i), i * 2};
+    EXPECT_EQ(index.add(symbols[k], reference), expected[k].empty());
+    expected[k].push_back(reference);
+  }
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(index.references(symbols[k]), expected[k]) << k;
 }
 
 TEST(ContextTest, BrokenInvariantsStopTheUnitOfWork) {

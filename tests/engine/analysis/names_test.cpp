@@ -118,6 +118,29 @@ TEST(VisibleVersion, HiddenRangeSkipsVersionsOfOtherScopes) {
   EXPECT_EQ(visible_version(b.ctx(), x, block), 1u);  // its own scope's version is never hidden
 }
 
+// Past the ancestors kept on the stack the walk goes on through the parents: near and
+// far outer versions are seen, a sibling branch's is not, through the file's own lists.
+TEST(VisibleVersion, ChainsDeeperThanTheKeptAncestors) {
+  ContextBuilder b;
+  const SymbolIndex x = b.local("x", b.root());
+  const ScopeIndex top = b.scope(b.root());
+  const std::uint64_t in_top = b.assign(x, top, b.constant(ValueType::number()));
+  const ScopeIndex side = b.scope(b.root());
+  ScopeIndex deep = top;
+  for (int i = 0; i < 60; ++i) deep = b.scope(deep);
+  const AnalysisData& data = b.ctx();
+  EXPECT_EQ(visible_version(data, x, deep), in_top);
+  EXPECT_EQ(visible_version(b.ctx(), x, deep), in_top);
+  ScopeIndex near = deep;
+  for (int i = 0; i < 3; ++i) near = b.scope(near);
+  const std::uint64_t in_deep = b.assign(x, deep, b.constant(ValueType::string()));
+  const ScopeIndex after = b.scope(deep);
+  EXPECT_EQ(visible_version(data, x, after), in_deep);
+  b.assign(x, side, b.constant(ValueType::nil()));
+  EXPECT_EQ(visible_version(data, x, after), in_deep);
+  EXPECT_EQ(visible_version(data, x, near), in_top);
+}
+
 TEST(VisibleVersion, SharedSymbolsGiveTheirLastVersion) {
   TestStoreBuilder store;
   const SymbolIndex g = store.global("g", {ValueType::nil(), ValueType::number(), ValueType::string()});

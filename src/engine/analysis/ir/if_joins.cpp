@@ -118,9 +118,7 @@ std::vector<ScopeIndex> function_bodies_in(const AnalysisContext& ctx, ScopeInde
 
 void repoint_loop_reads(AnalysisContext& ctx, SymbolIndex s, std::uint64_t merged, ScopeIndex body,
                         const std::vector<ScopeIndex>& function_bodies) {
-  const std::vector<SymbolReference>* refs = ctx.symbol_references.find(s);
-  if (!refs) return;
-  const std::vector<SymbolReference> references = *refs;
+  const std::vector<SymbolReference> references = ctx.symbol_references.references(s);
   for (const SymbolReference& reference : references) {
     const auto* ref = ctx.expr(reference.expr).as<Expr::SymbolRef>();
     if (!ref || ref->symbol != s || ref->version >= merged) continue;

@@ -109,10 +109,9 @@ ExprId push_field_access(AnalysisContext& ctx, ExprId receiver, std::string_view
 ExprId record_reference(AnalysisContext& ctx, SymbolIndex symbol, std::uint64_t version, TextSize token_start) {
   ctx.name_versions.assign(token_start, version);
   const ExprId ref = ctx.push_expr(Expr::SymbolRef{symbol, version});
-  std::vector<SymbolReference>& references = ctx.symbol_references.of(symbol);
   // A symbol with references is in the set already; the set is never taken from.
-  if (references.empty()) [[unlikely]] ctx.referenced_symbols.insert(symbol);
-  references.push_back(SymbolReference{ref, token_start});
+  if (ctx.symbol_references.add(symbol, SymbolReference{ref, token_start})) [[unlikely]]
+    ctx.referenced_symbols.insert(symbol);
   return ref;
 }
 
@@ -291,9 +290,22 @@ ExprId lower_global_name(AnalysisContext& ctx, std::string_view name, TextSize t
   return record_reference(ctx, *symbol, visible_version(ctx, *symbol, scope), token_start);
 }
 
+namespace {
+
+// Out of line: inlined, the list's growth makes every append save the registers it uses.
+[[gnu::noinline]] void append_growing(std::vector<ReceiverSpan>& spans, const ReceiverSpan& span) {
+  spans.emplace_back(span);
+}
+
+}  // namespace
+
 void record_receiver_span(AnalysisContext& ctx, ExprId expr, const SyntaxNode& node, std::uint8_t kind) {
   const TextRange range = core::argument_range(node);
-  ctx.receiver_spans.push_back(ReceiverSpan{expr, range.start, range.end, kind});
+  std::vector<ReceiverSpan>& spans = ctx.receiver_spans;
+  const ReceiverSpan span{expr, range.start, range.end, kind};
+  if (spans.size() == spans.capacity()) [[unlikely]]
+    return append_growing(spans, span);
+  spans.push_back(span);
 }
 
 }  // namespace orvane::engine::analysis::ir

@@ -203,9 +203,12 @@ namespace {
 }  // namespace
 
 // Both tests before the work, so the common step (no cast possible, stack room left)
-// jumps straight into its form.
+// jumps straight into its form. Neither test calls out: a first ask (stack bounds not
+// read, a tree not searched yet) goes the checked way, which asks again, so the common
+// step needs no frame.
 ExprId lower_value(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
-  if (platform::stack_detail::stack_is_low() || cast_possible(ctx, expr.node())) [[unlikely]]
+  if (platform::stack_detail::stack_may_be_low() || ctx.cast_scan_tree.get() != &expr.node().tree() ||
+      ctx.cast_scan_found) [[unlikely]]
     return lower_value_checked(ctx, expr, scope);
   return dispatch(ctx, expr, scope);
 }

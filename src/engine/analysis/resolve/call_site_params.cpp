@@ -131,9 +131,7 @@ class Merge {
       if (std::find(args.begin(), args.end(), symbol) != args.end()) owner = ctx_.functions[f].def_node;
     }
     if (!owner) return false;
-    const std::vector<SymbolReference>* uses = ctx_.symbol_references.find(symbol);
-    if (!uses) return true;
-    for (const SymbolReference& use : *uses) {
+    for (const SymbolReference& use : ctx_.symbol_references.references(symbol)) {
       const auto* ref = ctx_.expr(use.expr).as<Expr::SymbolRef>();
       if (!ref || !hooks_.version_traces_to_initial(ctx_, symbol, ref->version)) continue;
       if (!use_in_function(use.offset, *owner)) return false;

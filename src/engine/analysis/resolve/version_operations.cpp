@@ -58,9 +58,7 @@ std::optional<FunctionIndex> function_of_callee(const ValueType& type) {
 }  // namespace
 
 bool rebind_scope_references(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope, std::uint64_t new_version) {
-  const std::vector<SymbolReference>* found = ctx.symbol_references.find(symbol);
-  if (!found) return false;
-  const std::vector<SymbolReference> references = *found;
+  const std::vector<SymbolReference> references = ctx.symbol_references.references(symbol);
   bool changed = false;
   for (const SymbolReference& reference : references) {
     // The cheap test first: only a read of an older version of this symbol can move.

@@ -141,7 +141,7 @@ TEST(IfJoin, LoopBodyReadsArePointedAtTheMerge) {
   const TextSize function_read = static_cast<TextSize>(source.find("return x") + 7);
   std::optional<ExprId> print_ref;
   std::optional<ExprId> function_ref;
-  for (const SymbolReference& r : *b.ctx.symbol_references.find(x)) {
+  for (const SymbolReference& r : b.ctx.symbol_references.references(x)) {
     if (r.offset == print_read) print_ref = r.expr;
     if (r.offset == function_read) function_ref = r.expr;
   }
@@ -152,7 +152,7 @@ TEST(IfJoin, LoopBodyReadsArePointedAtTheMerge) {
   EXPECT_EQ(show(b.ctx, *function_ref), "Ref(x@1)");
   // Outside a loop nothing is re-pointed.
   Built plain = walk_branches("local x = 0\nprint(x)\nif d then x = 1 end\n");
-  EXPECT_EQ(show(plain.ctx, plain.ctx.symbol_references.find(root_symbol(plain.ctx, "x"))->front().expr), "Ref(x@0)");
+  EXPECT_EQ(show(plain.ctx, plain.ctx.symbol_references.references(root_symbol(plain.ctx, "x")).front().expr), "Ref(x@0)");
 }
 
 // `t = t` in a branch of a loop body: the read is re-pointed to the merge its own

@@ -20,10 +20,9 @@ TEST(LowerNames, ReferencesAndTheirRecords) {
   const SymbolIndex x = named(l.ctx(), "x");
   EXPECT_TRUE(l.ctx().referenced_symbols.contains(x));
   EXPECT_EQ(l.ctx().name_versions.find(15), 0u);
-  const std::vector<SymbolReference>* references = l.ctx().symbol_references.find(x);
-  ASSERT_NE(references, nullptr);
-  ASSERT_EQ(references->size(), 1u);
-  EXPECT_EQ((*references)[0].offset, 15u);
+  const std::vector<SymbolReference> references = l.ctx().symbol_references.references(x);
+  ASSERT_EQ(references.size(), 1u);
+  EXPECT_EQ(references[0].offset, 15u);
 
   Lowered missing = lower_returned("return y");
   EXPECT_EQ(missing.text(), "?");

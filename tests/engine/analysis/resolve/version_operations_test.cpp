@@ -38,7 +38,7 @@ struct LoopFixture {
   // A reference to `version` of x at `offset`, recorded as a read of x.
   ExprId read(std::uint64_t version, TextSize offset) {
     const ExprId ref = b.ref(x, version);
-    b.ctx().symbol_references.of(x).push_back(SymbolReference{ref, offset});
+    b.ctx().symbol_references.add(x, SymbolReference{ref, offset});
     return ref;
   }
   std::uint64_t assign(ScopeIndex scope, TextSize offset, std::optional<ExprId> source) {
