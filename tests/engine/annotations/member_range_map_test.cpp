@@ -99,7 +99,8 @@ TEST(MemberRangeMap, NamesOfItsOwnTextGoBackIn) {
   for (std::uint32_t i = 1; i < 200; ++i) {
     const std::string_view held = map.begin()->first;
     map[held.substr(0, 1 + i % held.size())] = at(i);
-    map.emplace(std::string(held) + std::to_string(i), at(i));
+    // That add may have moved the text, so the name is read again.
+    map.emplace(std::string(map.begin()->first) + std::to_string(i), at(i));
   }
   EXPECT_EQ(map.size(), 18u + 199u);
   EXPECT_EQ(map.begin()->first, "a_long_enough_name");
