@@ -98,6 +98,8 @@ class BoxedVector {
   template <class It>
   T* insert(const T* pos, It first, It last) {
     const auto at = pos - begin();
+    // Nothing to insert opens no box: an empty list has none.
+    if (first == last) return begin() + at;
     auto& v = edit();
     return v.data() + (v.insert(v.begin() + at, first, last) - v.begin());
   }

@@ -188,10 +188,8 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
     overload.has_vararg_tail = !o.returns.empty() && is_vararg_form(o.returns.back());
     declared.push_back(std::move(overload));
   }
-  // An insert of nothing would still box an empty list.
-  if (!declared.empty())
-    f.overloads.insert(f.overloads.begin(), std::make_move_iterator(declared.begin()),
-                       std::make_move_iterator(declared.end()));
+  f.overloads.insert(f.overloads.begin(), std::make_move_iterator(declared.begin()),
+                     std::make_move_iterator(declared.end()));
 
   if (sig.builds_field_source) {
     const AnnotationType& written = sig.builds_field_source->second;

@@ -148,6 +148,11 @@ TEST(BoxedVector, EmptiedListsEqualBlankOnes) {
     EXPECT_EQ(l.data(), nullptr) << name;
     EXPECT_EQ(l, List()) << name;
   }
+  // Inserting nothing opens no box.
+  List blank;
+  const std::vector<int> none;
+  blank.insert(blank.begin(), none.begin(), none.end());
+  EXPECT_EQ(blank.data(), nullptr);
   // An edited vector left empty still compares equal to a blank list, and its copy keeps no box.
   List edited;
   edited.edit();
