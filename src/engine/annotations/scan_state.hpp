@@ -99,7 +99,9 @@ struct ScanState {
 
   // File-level facts.
   StringKeyMap<AnnotationType> function_return_types;  // dotted path of a global function
-  NameSet file_local_names{&arena};
+  // File-level locals declared without a value (`local a, b`); with `declared_locals`, every
+  // file-level local: the union is asked for, never built.
+  NameSet locals_without_value{&arena};
   NameSet cached_global_names{&arena};
   NameMap<AnnotationType> call_result_types{&arena};
   NameMap<std::string> call_root_names{&arena};
