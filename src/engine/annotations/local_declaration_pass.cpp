@@ -184,6 +184,10 @@ void assignment(ScanState& state, std::size_t index) {
 
 void run_local_declaration_pass(ScanState& state) {
   state.statement_classes.assign(state.file_statements.size(), {});
+  // Sized once for every name a `local` statement declares: grown one insert at a time, the two
+  // would rehash about twenty times each on a large file. Local functions add a few more.
+  state.declared_locals.reserve(state.local_name_count());
+  state.local_first_decl.reserve(state.local_name_count());
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     const Statement& s = state.file_statements[i];
     switch (s.kind()) {

@@ -151,6 +151,8 @@ struct ScanState {
   std::span<const std::string_view> local_names(std::size_t i) const;
   std::span<const syntax::SyntaxNode> targets(std::size_t i) const;
   std::span<const syntax::AstExpr> values(std::size_t i) const;
+  // How many names the file's `local` statements declare, all together.
+  std::size_t local_name_count() const noexcept { return part_names_.size(); }
 
   // Which subtrees hold functions or assignments, for the whole-tree walks; built on first need.
   const ScanNodeIndex& node_index();
