@@ -184,10 +184,17 @@ void assignment(ScanState& state, std::size_t index) {
 
 void run_local_declaration_pass(ScanState& state) {
   state.statement_classes.assign(state.file_statements.size(), {});
-  // Sized once for every name a `local` statement declares: grown one insert at a time, the two
-  // would rehash about twenty times each on a large file. Local functions add a few more.
-  state.declared_locals.reserve(state.local_name_count());
-  state.local_first_decl.reserve(state.local_name_count());
+  // Sized once for every name a `local` statement declares: grown one insert at a time, each
+  // would rehash about twenty times on a large file. Local functions add a few more. The
+  // others are sized the same: in an add-on most locals hold a table, a class or a call.
+  const std::size_t names = state.local_name_count();
+  state.declared_locals.reserve(names);
+  state.local_first_decl.reserve(names);
+  state.table_locals.reserve(names);
+  state.local_table_constructors.reserve(names);
+  state.function_locals.reserve(names);
+  state.local_classes.reserve(names);
+  state.call_initialised_locals.reserve(names);
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     const Statement& s = state.file_statements[i];
     switch (s.kind()) {
