@@ -45,8 +45,7 @@ const std::string* simple_type_name(const AnnotationType& type) {
 }
 
 void declare(ScanState& state, std::string_view name, TextSize at) {
-  if (!state.declared_locals.insert(name).second) state.reassigned_names.insert(name);
-  state.local_first_decl.try_emplace(name, at);
+  if (!state.local_first_decl.try_emplace(name, at).second) state.reassigned_names.insert(name);
 }
 
 // The class a class-creating call names: a string first argument along a method chain, the
@@ -184,11 +183,10 @@ void assignment(ScanState& state, std::size_t index) {
 
 void run_local_declaration_pass(ScanState& state) {
   state.statement_classes.assign(state.file_statements.size(), {});
-  // Sized once for every name a `local` statement declares: grown one insert at a time, each
+  // Sized once for every name a `local` statement declares: grown one insert at a time, it
   // would rehash about twenty times on a large file. Local functions add a few more. The
   // others are sized the same: in an add-on most locals hold a table, a class or a call.
   const std::size_t names = state.local_name_count();
-  state.declared_locals.reserve(names);
   state.local_first_decl.reserve(names);
   state.table_locals.reserve(names);
   state.local_table_constructors.reserve(names);

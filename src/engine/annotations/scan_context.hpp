@@ -23,7 +23,7 @@ class CallLocalKinds;
 struct ScanContext {
   const NameMap<std::string>& local_classes;
   const NameMap<std::string>& local_type_names;
-  const NameSet& declared_locals;
+  const NameMap<syntax::TextSize>& declared_locals;  // each with its first declaration
   const NameSet& locals_without_value;
   const NameSet& cached_global_names;
   const NameMap<PathAliasEntry>& local_path_aliases;

@@ -17,7 +17,7 @@ ScanState::ScanState(const syntax::SyntaxTree& tree_, syntax::SyntaxNode root,
       global_creators(creators) {}
 
 ScanContext ScanState::context() const {
-  return ScanContext{local_classes,       local_type_names,   declared_locals,          locals_without_value,
+  return ScanContext{local_classes,       local_type_names,   local_first_decl,          locals_without_value,
                      cached_global_names, local_path_aliases, constructed_class_locals, addon_ns_var};
 }
 

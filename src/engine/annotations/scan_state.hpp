@@ -77,8 +77,9 @@ struct ScanState {
     std::optional<std::string> name;
   };
   std::vector<StatementClass> statement_classes;
-  NameSet declared_locals{&arena};
   NameSet reassigned_names{&arena};
+  // Every name a file-level `local` statement or local function declares, with the start of its
+  // first declaration: the one list of the file's declared locals.
   NameMap<syntax::TextSize> local_first_decl{&arena};
   NameMap<syntax::TextSize> call_initialised_locals{&arena};
   NameSet constructed_class_locals{&arena};
@@ -99,7 +100,7 @@ struct ScanState {
 
   // File-level facts.
   StringKeyMap<AnnotationType> function_return_types;  // dotted path of a global function
-  // File-level locals declared without a value (`local a, b`); with `declared_locals`, every
+  // File-level locals declared without a value (`local a, b`); with `local_first_decl`, every
   // file-level local: the union is asked for, never built.
   NameSet locals_without_value{&arena};
   NameSet cached_global_names{&arena};

@@ -83,11 +83,10 @@ TEST(LocalDeclarationPass, DeclaredReassignedAndFirstOffsets) {
   Scanned s("local x\nx = 1\nlocal a = 1\nlocal a = 2\nlocal function f() end\nt[k] = 1\nf().y = 2\n");
   const ScanState& st = s.state;
   EXPECT_TRUE(s.has(st.reassigned_names, "x"));
-  EXPECT_FALSE(s.has(st.declared_locals, "x"));
   EXPECT_EQ(s.at(st.local_first_decl, "x"), nullptr);
   EXPECT_TRUE(s.has(st.reassigned_names, "a"));
   EXPECT_EQ(*s.at(st.local_first_decl, "a"), s.offset("local a = 1"));
-  EXPECT_TRUE(s.has(st.declared_locals, "f"));
+  EXPECT_NE(s.at(st.local_first_decl, "f"), nullptr);
   EXPECT_TRUE(s.has(st.function_locals, "f"));
   // Writing into a table (or a call's result) reassigns no name.
   EXPECT_FALSE(s.has(st.reassigned_names, "t"));
