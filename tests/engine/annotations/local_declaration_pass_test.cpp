@@ -70,6 +70,9 @@ TEST(ScanPrepass, StringConstantsAreSingleBindings) {
       {"local A = \"X\" .. \"Y\"", "A", "-"},
       {"local A = 5", "A", "-"},
       {"function f() local A = \"X\" end", "A", "-"},
+      // Only the file's own statements are candidates, not those of its blocks.
+      {"do local A = \"X\" end", "A", "-"},
+      {"if c then local A = \"X\" end", "A", "-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
