@@ -44,8 +44,11 @@ const std::string* simple_type_name(const AnnotationType& type) {
   return nullptr;
 }
 
-void declare(ScanState& state, std::string_view name, TextSize at) {
-  if (!state.local_first_decl.try_emplace(name, at).second) state.reassigned_names.insert(name);
+// True when this is the name's first declaration.
+bool declare(ScanState& state, std::string_view name, TextSize at) {
+  if (state.local_first_decl.try_emplace(name, at).second) return true;
+  state.reassigned_names.insert(name);
+  return false;
 }
 
 // The class a class-creating call names: a string first argument along a method chain, the
@@ -74,9 +77,13 @@ void local_statement(ScanState& state, std::size_t index) {
   const std::span<const AstExpr> values = state.values(index);
   const TextSize at = start_of(statement);
 
-  for (std::string_view name : names) {
-    declare(state, name, at);
-    if (!state.call_initialised_locals.empty()) state.call_initialised_locals.erase(name);
+  // Whether the first name is declared here first: the statement's start is then its first
+  // declaration, which no other statement starts at.
+  bool first_declared_here = false;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const bool first = declare(state, names[k], at);
+    if (k == 0) first_declared_here = first;
+    if (!state.call_initialised_locals.empty()) state.call_initialised_locals.erase(names[k]);
   }
   const bool single = names.size() == 1 && values.size() == 1;
   if (single) {
@@ -104,8 +111,7 @@ void local_statement(ScanState& state, std::size_t index) {
   const std::optional<std::string> cls = statement_class_name(state, index, statement);
   const std::optional<AnnotationType>& declared = state.annotation_block(statement).declared_type;
 
-  if (single && !cls && !declared && values[0].kind() == AstExpr::Kind::Call &&
-      state.local_first_decl.at(names[0]) == at) {
+  if (single && !cls && !declared && values[0].kind() == AstExpr::Kind::Call && first_declared_here) {
     state.call_initialised_locals.insert_or_assign(names[0], start_of(values[0].node()));
   }
 
