@@ -133,7 +133,6 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
     }
   }
 
-  if (core::SecretMetaBox secret = build_secret_meta(block)) g.edit_rare().secret = std::move(secret);
   if (auto guard = infer_function_guard(function, method)) g.inferred_guard = std::move(*guard);
 
   // Filled aside and kept only when something is set: most functions carry no documentation,
@@ -146,6 +145,8 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
       block.stores_into_arg || block.creates_global_arg || block.generates_events || block.callback_event_arg ||
       block.builds_field;
   if (documented) fill_rare_facts(g, block);
+  // After the documentation facts, which fill the shared box whole.
+  if (core::SecretMetaBox secret = build_secret_meta(block)) g.edit_rare().secret = std::move(secret);
   g.deprecated = block.deprecated;
   g.nodiscard = block.nodiscard;
   g.noreturn = block.noreturn;
