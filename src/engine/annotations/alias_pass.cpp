@@ -158,7 +158,7 @@ void run_alias_pass(ScanState& state) {
       const std::string_view name = state.local_names(i)[0];
       candidate = path_alias_of(name, value, std::nullopt, s.node().text_range(), state.local_classes,
                                 state.local_type_names);
-      if (auto copy = global_alias_of(name, value, state.declared_locals, s.node().text_range())) {
+      if (auto copy = global_alias_of(name, value, state.local_first_decl, s.node().text_range())) {
         counts.try_emplace(copy->local_name);
         copies.push_back(std::move(*copy));
       }

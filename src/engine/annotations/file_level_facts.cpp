@@ -49,14 +49,13 @@ void declared_return_types(ScanState& state) {
 }
 
 void file_level_name_sets(ScanState& state) {
-  state.file_local_names = state.declared_locals;
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     if (state.file_statements[i].kind() != Statement::Kind::LocalAssign) continue;
     const StatementParts& parts = state.statement_parts[i];
     if (!parts.has_names) continue;
     const std::span<const std::string_view> names = state.local_names(i);
     if (!parts.has_values) {
-      state.file_local_names.insert(names.begin(), names.end());
+      state.locals_without_value.insert(names.begin(), names.end());
       continue;
     }
     // `local pairs, ipairs = pairs, ipairs`: locals that only cache the global of their name.

@@ -47,8 +47,12 @@ FileStringConstants file_string_constants(const SyntaxNode& block) {
     if (!raw) continue;
     constants.insert_or_assign(std::string(name), std::string(trim_quotes(*raw)));
   }
-  if (constants.empty()) return constants;
+  keep_sole_bindings(constants, block);
+  return constants;
+}
 
+void keep_sole_bindings(FileStringConstants& constants, const SyntaxNode& block) {
+  if (constants.empty()) return;
   // Every binding of a name anywhere in the file counts; a constant keeps only its own.
   NameSet candidates;
   for (const auto& entry : constants) candidates.insert(entry.first);  // map keys do not move
@@ -72,7 +76,6 @@ FileStringConstants file_string_constants(const SyntaxNode& block) {
     const std::uint32_t* n = find_name(bindings, entry.first);
     return n == nullptr || *n != 1;
   });
-  return constants;
 }
 
 }  // namespace orvane::engine::annotations

@@ -15,6 +15,9 @@ namespace orvane::engine::annotations {
 // a plain assignment target) is dropped.
 using FileStringConstants = std::unordered_map<std::string, std::string>;
 FileStringConstants file_string_constants(const syntax::SyntaxNode& block);
+// The second step alone, on candidates read elsewhere from the block's own statements: drops
+// each whose name is bound anywhere else in the file.
+void keep_sole_bindings(FileStringConstants& constants, const syntax::SyntaxNode& block);
 
 // The same, read from the file only when first asked: most class-defining calls name their
 // class with a literal, and a file-wide walk for none of them is wasted.

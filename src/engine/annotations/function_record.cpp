@@ -45,7 +45,10 @@ void return_emptiness(const SyntaxNode& block, std::vector<bool>& out) {
 
 // The documentation and literal facts of a function's block, boxed only when one is set.
 void fill_rare_facts(ExternalGlobal& g, const AnnotationBlock& block) {
-  RareGlobalFacts r;
+  // Filled in a fresh box itself, as a set filled aside replaced the whole box: a documented
+  // block nearly always sets one of them, and a full set moved in costs as much again.
+  g.rare_box = {};
+  RareGlobalFacts& r = g.edit_rare();
   r.types = block.return_types;
   r.return_labels = block.return_names;
   r.return_descriptions = block.return_descriptions;
@@ -67,11 +70,7 @@ void fill_rare_facts(ExternalGlobal& g, const AnnotationBlock& block) {
   r.callback_event_arg = block.callback_event_arg;
   r.builds_field = block.builds_field;
   static const RareGlobalFacts kBlank;
-  if (r == kBlank) {
-    g.rare_box = {};
-  } else {
-    g.edit_rare() = std::move(r);
-  }
+  if (r == kBlank) g.rare_box = {};
 }
 
 }  // namespace
@@ -134,7 +133,6 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
     }
   }
 
-  if (core::SecretMetaBox secret = build_secret_meta(block)) g.edit_rare().secret = std::move(secret);
   if (auto guard = infer_function_guard(function, method)) g.inferred_guard = std::move(*guard);
 
   // Filled aside and kept only when something is set: most functions carry no documentation,
@@ -147,6 +145,8 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
       block.stores_into_arg || block.creates_global_arg || block.generates_events || block.callback_event_arg ||
       block.builds_field;
   if (documented) fill_rare_facts(g, block);
+  // After the documentation facts, which fill the shared box whole.
+  if (core::SecretMetaBox secret = build_secret_meta(block)) g.edit_rare().secret = std::move(secret);
   g.deprecated = block.deprecated;
   g.nodiscard = block.nodiscard;
   g.noreturn = block.noreturn;

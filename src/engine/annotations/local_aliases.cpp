@@ -50,9 +50,8 @@ bool variable_value_views(const AstExpr& value, std::vector<std::string_view>& o
 // thread, as nothing below comes back here.
 thread_local std::vector<std::string_view> value_views;
 
-}  // namespace
-
-std::optional<GlobalAlias> global_alias_of(std::string_view name, const AstExpr& value, const NameSet& local_names,
+template <class Names>
+std::optional<GlobalAlias> global_alias_in(std::string_view name, const AstExpr& value, const Names& local_names,
                                            std::optional<syntax::TextRange> range) {
   if (value.kind() != AstExpr::Kind::Var) return std::nullopt;
   std::vector<std::string_view>& path = value_views;
@@ -66,6 +65,19 @@ std::optional<GlobalAlias> global_alias_of(std::string_view name, const AstExpr&
     return std::nullopt;
   }
   return GlobalAlias{name, std::string(global), range};
+}
+
+}  // namespace
+
+std::optional<GlobalAlias> global_alias_of(std::string_view name, const AstExpr& value, const NameSet& local_names,
+                                           std::optional<syntax::TextRange> range) {
+  return global_alias_in(name, value, local_names, range);
+}
+
+std::optional<GlobalAlias> global_alias_of(std::string_view name, const AstExpr& value,
+                                           const NameMap<syntax::TextSize>& local_names,
+                                           std::optional<syntax::TextRange> range) {
+  return global_alias_in(name, value, local_names, range);
 }
 
 std::optional<PathAlias> path_alias_of(std::string_view name, const AstExpr& value, std::optional<SyntaxNode> anchor,

@@ -41,6 +41,10 @@ std::optional<PathAlias> local_path_alias(const syntax::Statement& statement, co
 // and one value. `anchor` is the assignment's (none for `local`).
 std::optional<GlobalAlias> global_alias_of(std::string_view name, const syntax::AstExpr& value,
                                            const NameSet& local_names, std::optional<syntax::TextRange> range);
+// The same with the file's locals given by their first declarations.
+std::optional<GlobalAlias> global_alias_of(std::string_view name, const syntax::AstExpr& value,
+                                           const NameMap<syntax::TextSize>& local_names,
+                                           std::optional<syntax::TextRange> range);
 std::optional<PathAlias> path_alias_of(std::string_view name, const syntax::AstExpr& value,
                                        std::optional<syntax::SyntaxNode> anchor, std::optional<syntax::TextRange> range,
                                        const NameMap<std::string>& local_classes,

@@ -44,9 +44,11 @@ const std::string* simple_type_name(const AnnotationType& type) {
   return nullptr;
 }
 
-void declare(ScanState& state, std::string_view name, TextSize at) {
-  if (!state.declared_locals.insert(name).second) state.reassigned_names.insert(name);
-  state.local_first_decl.try_emplace(name, at);
+// True when this is the name's first declaration.
+bool declare(ScanState& state, std::string_view name, TextSize at) {
+  if (state.local_first_decl.try_emplace(name, at).second) return true;
+  state.reassigned_names.insert(name);
+  return false;
 }
 
 // The class a class-creating call names: a string first argument along a method chain, the
@@ -75,9 +77,13 @@ void local_statement(ScanState& state, std::size_t index) {
   const std::span<const AstExpr> values = state.values(index);
   const TextSize at = start_of(statement);
 
-  for (std::string_view name : names) {
-    declare(state, name, at);
-    if (!state.call_initialised_locals.empty()) state.call_initialised_locals.erase(name);
+  // Whether the first name is declared here first: the statement's start is then its first
+  // declaration, which no other statement starts at.
+  bool first_declared_here = false;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const bool first = declare(state, names[k], at);
+    if (k == 0) first_declared_here = first;
+    if (!state.call_initialised_locals.empty()) state.call_initialised_locals.erase(names[k]);
   }
   const bool single = names.size() == 1 && values.size() == 1;
   if (single) {
@@ -105,8 +111,7 @@ void local_statement(ScanState& state, std::size_t index) {
   const std::optional<std::string> cls = statement_class_name(state, index, statement);
   const std::optional<AnnotationType>& declared = state.annotation_block(statement).declared_type;
 
-  if (single && !cls && !declared && values[0].kind() == AstExpr::Kind::Call &&
-      state.local_first_decl.at(names[0]) == at) {
+  if (single && !cls && !declared && values[0].kind() == AstExpr::Kind::Call && first_declared_here) {
     state.call_initialised_locals.insert_or_assign(names[0], start_of(values[0].node()));
   }
 
@@ -184,6 +189,16 @@ void assignment(ScanState& state, std::size_t index) {
 
 void run_local_declaration_pass(ScanState& state) {
   state.statement_classes.assign(state.file_statements.size(), {});
+  // Sized once for every name a `local` statement declares: grown one insert at a time, it
+  // would rehash about twenty times on a large file. Local functions add a few more. The
+  // others are sized the same: in an add-on most locals hold a table, a class or a call.
+  const std::size_t names = state.local_name_count();
+  state.local_first_decl.reserve(names);
+  state.table_locals.reserve(names);
+  state.local_table_constructors.reserve(names);
+  state.function_locals.reserve(names);
+  state.local_classes.reserve(names);
+  state.call_initialised_locals.reserve(names);
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     const Statement& s = state.file_statements[i];
     switch (s.kind()) {

@@ -98,7 +98,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
     set_pending_owner_label(state, root);
     state.member_walk.owner_label = root;
   }
-  if (n >= 3 && !ns_root && has_name(state.declared_locals, root) && !has_name(state.local_classes, root)) {
+  if (n >= 3 && !ns_root && has_name(state.local_first_decl, root) && !has_name(state.local_classes, root)) {
     // A member of a member of a file local belongs to the local.
     const syntax::TextSize* first = find_name(state.local_first_decl, root);
     if (first && *first <= position) return;

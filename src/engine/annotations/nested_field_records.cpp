@@ -20,7 +20,7 @@ const StringKeySet& NestedWalkSets::table_field_paths() {
   if (field_paths_) return *field_paths_;
   StringKeySet paths;
   std::vector<std::string> path;
-  const bool g_is_local = has_name(state_.declared_locals, "_G");
+  const bool g_is_local = has_name(state_.local_first_decl, "_G");
   for_each_static_assigned_value(state_.scan_root, [&](const SyntaxNode& target, const AstExpr& value) {
     if (value.kind() != AstExpr::Kind::TableConstructor) return;
     path.clear();

@@ -203,7 +203,7 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
         local && !node.has_non_string_bracket_key()) {
       target.local_root = local;
     } else {
-      if (target.path.size() >= 2 && target.path.front() == "_G" && !has_name(state.declared_locals, "_G")) {
+      if (target.path.size() >= 2 && target.path.front() == "_G" && !has_name(state.local_first_decl, "_G")) {
         target.path.erase(target.path.begin());
         target.stripped_g = true;
       }

@@ -8,7 +8,7 @@
 namespace orvane::engine::annotations {
 
 bool ScanContext::is_plain_local(std::string_view name) const {
-  return has_name(file_local_names, name) && !has_name(cached_global_names, name) &&
+  return is_file_local(name) && !has_name(cached_global_names, name) &&
          !(addon_ns_var && *addon_ns_var == name) && !has_name(local_classes, name) &&
          !has_name(local_type_names, name);
 }

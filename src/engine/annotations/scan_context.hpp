@@ -23,12 +23,17 @@ class CallLocalKinds;
 struct ScanContext {
   const NameMap<std::string>& local_classes;
   const NameMap<std::string>& local_type_names;
-  const NameSet& file_local_names;
+  const NameMap<syntax::TextSize>& declared_locals;  // each with its first declaration
+  const NameSet& locals_without_value;
   const NameSet& cached_global_names;
   const NameMap<PathAliasEntry>& local_path_aliases;
   const NameSet& constructed_class_locals;
   std::optional<std::string_view> addon_ns_var;
 
+  // Any file-level local.
+  bool is_file_local(std::string_view name) const {
+    return has_name(declared_locals, name) || has_name(locals_without_value, name);
+  }
   // An ordinary file-level local: not the namespace table, not holding a class or a declared
   // type, not a cache of the global of the same name.
   bool is_plain_local(std::string_view name) const;

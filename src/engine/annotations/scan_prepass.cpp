@@ -1,4 +1,5 @@
 // The scan's prepass: the add-on namespace variable, the file's statement list and its string constants.
+#include "engine/annotations/call_recognisers.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/scan_state.hpp"
 #include "engine/annotations/scan_syntax.hpp"
@@ -13,6 +14,26 @@ using syntax::SyntaxNode;
 namespace {
 
 bool is_select_two(const AstExpr& value) { return select_vararg_index(value) == 2u; }
+
+// `file_string_constants` of the scan root, its candidates read from the statement parts the
+// prepass has read already rather than from the statements again.
+FileStringConstants root_string_constants(const ScanState& state) {
+  FileStringConstants constants;
+  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+    const syntax::Statement& s = state.file_statements[i];
+    if (s.kind() != syntax::Statement::Kind::LocalAssign) continue;
+    const StatementParts& parts = state.statement_parts[i];
+    if (!parts.has_names || !parts.has_values || parts.names_count != 1 || parts.values_count != 1) continue;
+    if (s.node().parent() != state.scan_root) continue;
+    const AstExpr& value = state.values(i)[0];
+    if (value.kind() != AstExpr::Kind::Literal) continue;
+    auto raw = value.node().string_literal_text();
+    if (!raw) continue;
+    constants.insert_or_assign(std::string(state.local_names(i)[0]), std::string(trim_quotes(*raw)));
+  }
+  keep_sole_bindings(constants, state.scan_root);
+  return constants;
+}
 
 }  // namespace
 
@@ -94,7 +115,7 @@ void run_prepass(ScanState& state) {
   flatten_block_statements(state.file_statements, state.scan_root);
   read_statement_parts(state);
   state.addon_ns_var = namespace_variable(state);
-  state.string_constants = file_string_constants(state.scan_root);
+  state.string_constants = root_string_constants(state);
 }
 
 }  // namespace orvane::engine::annotations

@@ -17,8 +17,8 @@ ScanState::ScanState(const syntax::SyntaxTree& tree_, syntax::SyntaxNode root,
       global_creators(creators) {}
 
 ScanContext ScanState::context() const {
-  return ScanContext{local_classes,      local_type_names,         file_local_names, cached_global_names,
-                     local_path_aliases, constructed_class_locals, addon_ns_var};
+  return ScanContext{local_classes,       local_type_names,   local_first_decl,          locals_without_value,
+                     cached_global_names, local_path_aliases, constructed_class_locals, addon_ns_var};
 }
 
 ValueKindContext ScanState::value_kind_context() const {

@@ -77,8 +77,9 @@ struct ScanState {
     std::optional<std::string> name;
   };
   std::vector<StatementClass> statement_classes;
-  NameSet declared_locals{&arena};
   NameSet reassigned_names{&arena};
+  // Every name a file-level `local` statement or local function declares, with the start of its
+  // first declaration: the one list of the file's declared locals.
   NameMap<syntax::TextSize> local_first_decl{&arena};
   NameMap<syntax::TextSize> call_initialised_locals{&arena};
   NameSet constructed_class_locals{&arena};
@@ -99,7 +100,9 @@ struct ScanState {
 
   // File-level facts.
   StringKeyMap<AnnotationType> function_return_types;  // dotted path of a global function
-  NameSet file_local_names{&arena};
+  // File-level locals declared without a value (`local a, b`); with `local_first_decl`, every
+  // file-level local: the union is asked for, never built.
+  NameSet locals_without_value{&arena};
   NameSet cached_global_names{&arena};
   NameMap<AnnotationType> call_result_types{&arena};
   NameMap<std::string> call_root_names{&arena};
@@ -149,6 +152,8 @@ struct ScanState {
   std::span<const std::string_view> local_names(std::size_t i) const;
   std::span<const syntax::SyntaxNode> targets(std::size_t i) const;
   std::span<const syntax::AstExpr> values(std::size_t i) const;
+  // How many names the file's `local` statements declare, all together.
+  std::size_t local_name_count() const noexcept { return part_names_.size(); }
 
   // Which subtrees hold functions or assignments, for the whole-tree walks; built on first need.
   const ScanNodeIndex& node_index();

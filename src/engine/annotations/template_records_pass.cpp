@@ -25,15 +25,21 @@ void run_template_records_pass(ScanState& state) {
   // Each record is told once; the two loops below read the marks.
   std::vector<std::uint8_t> is_template(state.globals.size(), 0);
   for (std::size_t i = 0; i < state.globals.size(); ++i) {
-    const ExternalGlobal& record = state.globals[i];
-    if (!records_pass_is_template(record)) continue;
+    if (!records_pass_is_template(state.globals[i])) continue;
     is_template[i] = 1;
     ++template_count;
+  }
+  if (template_count == 0) return;
+  // Sized once from the count: a group per template at most, and a budget per group at most.
+  expansion.templates.reserve(template_count);
+  for (std::size_t i = 0; i < state.globals.size(); ++i) {
+    if (is_template[i] == 0) continue;
+    const ExternalGlobal& record = state.globals[i];
     const TemplateKeyView key = template_key(record.source_path, *record.working().owner_label);
     // One hashed search finds the group or makes it.
     expansion.templates.try_emplace(key).first->second.push_back(&record);
   }
-  if (expansion.templates.empty()) return;
+  expansion.expansion_counts.reserve(expansion.templates.size());
 
   // Copies are made first, while every template is still in place (the groups point into the
   // list); then the list is rebuilt at its final size, each copy behind its receiver. The scan

@@ -100,7 +100,7 @@ bool valueless_local_at(const ValuelessLocals& valueless, std::string_view name,
 }
 
 bool strip_global_table_prefix(const ScanState& state, std::vector<std::string>& path) {
-  if (path.size() < 2 || path.front() != "_G" || has_name(state.declared_locals, "_G")) return false;
+  if (path.size() < 2 || path.front() != "_G" || has_name(state.local_first_decl, "_G")) return false;
   path.erase(path.begin());
   return true;
 }

@@ -112,6 +112,25 @@ TEST(FunctionRecord, AnnotationsRangesAndOverloads) {
   EXPECT_EQ(h.name_end, local.offset("helper") + 6);
 }
 
+// The secret facts share the box the documentation facts fill: with or without those, a
+// function keeps both.
+TEST(FunctionRecord, SecretFactsBesideDocumentation) {
+  const char* sources[] = {
+      "---@secret-args none x\nfunction F(x) end",
+      "---Reads x.\n---@secret-args none x\n---@return number\nfunction F(x) end",
+  };
+  for (const char* source : sources) {
+    SCOPED_TRACE(source);
+    ExternalGlobal g = record_of(Lua(source));
+    ASSERT_TRUE(g.rare().secret);
+    ASSERT_TRUE(g.rare().secret->args);
+    EXPECT_EQ(g.rare().secret->args->params, std::vector<std::string>{"x"});
+  }
+  ExternalGlobal documented = record_of(Lua(sources[1]));
+  EXPECT_EQ(documented.rare().doc.value_or("-"), "Reads x.");
+  EXPECT_EQ(documented.rare().types.size(), 1u);
+}
+
 std::string facts_text(const std::vector<core::GuardFact>& facts) {
   std::string out;
   for (const core::GuardFact& f : facts) {

@@ -70,6 +70,9 @@ TEST(ScanPrepass, StringConstantsAreSingleBindings) {
       {"local A = \"X\" .. \"Y\"", "A", "-"},
       {"local A = 5", "A", "-"},
       {"function f() local A = \"X\" end", "A", "-"},
+      // Only the file's own statements are candidates, not those of its blocks.
+      {"do local A = \"X\" end", "A", "-"},
+      {"if c then local A = \"X\" end", "A", "-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -83,11 +86,10 @@ TEST(LocalDeclarationPass, DeclaredReassignedAndFirstOffsets) {
   Scanned s("local x\nx = 1\nlocal a = 1\nlocal a = 2\nlocal function f() end\nt[k] = 1\nf().y = 2\n");
   const ScanState& st = s.state;
   EXPECT_TRUE(s.has(st.reassigned_names, "x"));
-  EXPECT_FALSE(s.has(st.declared_locals, "x"));
   EXPECT_EQ(s.at(st.local_first_decl, "x"), nullptr);
   EXPECT_TRUE(s.has(st.reassigned_names, "a"));
   EXPECT_EQ(*s.at(st.local_first_decl, "a"), s.offset("local a = 1"));
-  EXPECT_TRUE(s.has(st.declared_locals, "f"));
+  EXPECT_NE(s.at(st.local_first_decl, "f"), nullptr);
   EXPECT_TRUE(s.has(st.function_locals, "f"));
   // Writing into a table (or a call's result) reassigns no name.
   EXPECT_FALSE(s.has(st.reassigned_names, "t"));

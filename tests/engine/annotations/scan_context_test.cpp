@@ -41,8 +41,9 @@ TEST(FileLevelFacts, FileLocalNamesAndCachedGlobals) {
             "print = nil\nlocal n = ipairs\n");
   const ScanState& st = s.state;
   for (const char* name : {"a", "b", "c", "pairs", "ipairs", "x", "print", "n"}) {
-    EXPECT_TRUE(s.has(st.file_local_names, name)) << name;
+    EXPECT_TRUE(st.context().is_file_local(name)) << name;
   }
+  EXPECT_FALSE(st.context().is_file_local("y"));
   EXPECT_TRUE(s.has(st.cached_global_names, "pairs"));
   EXPECT_TRUE(s.has(st.cached_global_names, "ipairs"));
   EXPECT_FALSE(s.has(st.cached_global_names, "print"));  // assigned elsewhere
