@@ -10,8 +10,9 @@ namespace orvane::core {
 
 // Names are short and most lookups hash one, so a call into the library's general hash costs
 // more than the name. Eight bytes at a time, each mixed by a multiply, and the tail in two
-// loads; the buckets take the value modulo a prime.
-inline std::size_t text_hash(std::string_view text) noexcept {
+// loads; the buckets take the value modulo a prime. Always inlined: the compiler kept it out
+// of line for its loop, and the call cost about a fifth of a short name's hash.
+[[gnu::always_inline]] inline std::size_t text_hash(std::string_view text) noexcept {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t n = text.size();
   // The length is spread first, so it never cancels against the bytes of a shorter text.

@@ -28,10 +28,10 @@ using syntax::TextSize;
 
 // Text keys: one unkeyed inline hash, heterogeneous lookup by string_view. Kept `noexcept`, so
 // nodes hold no hash of their own; a bucket walk re-hashes neighbours, which the inline hash
-// keeps cheap.
+// keeps cheap. Always inlined, as the hash is: a call per bucket step costs a short name's hash.
 struct StringHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept { return core::text_hash(text); }
+  [[gnu::always_inline]] std::size_t operator()(std::string_view text) const noexcept { return core::text_hash(text); }
 };
 
 template <class V>
