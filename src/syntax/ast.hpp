@@ -139,9 +139,18 @@ struct FieldPartViews {
   bool bracketed = false;
 };
 
+// A named field's key and value as nodes of the tree, the value not cast to an expression (a
+// literal's cast reads its children), for readers that need only the value's node kind.
+struct NamedFieldView {
+  std::string_view key;  // empty for a field that is not named
+  SyntaxNode value;
+  bool key_is_first_child = false;
+};
+
 namespace Field {
 FieldParts parts(SyntaxNode field);
 FieldPartViews part_views(SyntaxNode field);
+NamedFieldView named_view(SyntaxNode field);
 }
 
 // A Literal node's kind: VarArgs when it holds `...`.

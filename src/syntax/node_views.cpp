@@ -273,6 +273,45 @@ FieldPartViews Field::part_views(SyntaxNode field) {
   return out;
 }
 
+// The walk of part_views without the positional parts and the cast, telling also whether
+// the key is the field's first child.
+NamedFieldView Field::named_view(SyntaxNode field) {
+  constexpr std::uint32_t NONE = 0xFFFFFFFFu;
+  const SyntaxTree& tree = field.tree();
+  bool has_assign = false;
+  bool has_bracket = false;
+  bool key_is_first_child = false;
+  bool at_first = true;
+  std::uint32_t key = NONE;
+  std::uint32_t value = NONE;
+  for (SyntaxElement e : field.children()) {
+    const std::uint32_t index = e.entry().index();
+    const bool first = at_first;
+    at_first = false;
+    if (e.is_token()) {
+      const K kind = tree.token_kind(index);
+      if (kind == K::Assign) has_assign = true;
+      else if (kind == K::LeftSquareBracket) has_bracket = true;
+      else if (kind == K::Name && key == NONE) {
+        key = index;
+        key_is_first_child = first;
+      }
+      continue;
+    }
+    const K kind = tree.node_kind(index);
+    if (key == NONE && is_var_kind(kind)) {
+      if (auto name = e.as_node().child_token_of_kind(K::Name)) key = name->index();
+    }
+    if (has_assign && value == NONE && is_expression_kind(kind)) value = index;
+  }
+  NamedFieldView out;
+  if (has_bracket || key == NONE || value == NONE) return out;
+  out.key = SyntaxToken(&tree, key).text();
+  out.value = SyntaxNode(&tree, value);
+  out.key_is_first_child = key_is_first_child;
+  return out;
+}
+
 FieldParts Field::parts(SyntaxNode field) {
   FieldPartViews views = part_views(field);
   return FieldParts{views.kind, std::string(views.key), views.value};

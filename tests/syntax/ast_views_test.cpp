@@ -240,6 +240,14 @@ TEST(AstViews, FieldPartsForms) {
     EXPECT_EQ(views.key, c.key) << c.field;
     EXPECT_EQ(views.value, parts.value) << c.field;
     EXPECT_EQ(views.bracketed, c.bracketed) << c.field;
+    // The named view answers exactly the named fields, with the same key and value node.
+    const NamedFieldView named = Field::named_view(fields[0]);
+    EXPECT_EQ(named.value.valid(), c.kind == FieldParts::Kind::Named) << c.field;
+    if (named.value.valid()) {
+      EXPECT_EQ(named.key, c.key) << c.field;
+      EXPECT_EQ(named.value, parts.value->node()) << c.field;
+      EXPECT_TRUE(named.key_is_first_child) << c.field;
+    }
     if (!c.value) {
       EXPECT_FALSE(parts.value.has_value()) << c.field;
       continue;

@@ -140,29 +140,32 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
   members.reserve(members.size() + fields);
   // The sites are added together once the fields are read, in the slot order of a big map.
   MemberRangeMap::Batch field_sites;
-  field_sites.reserve(fields);
+  field_sites.reserve(fields, table.text().size());
   const std::string_view source = table.tree().source();
+  // A new record's type is already an empty Simple: a Simple field type (most often `any`)
+  // takes just its text, without a variant assignment per field.
+  const std::string* simple_type = field_type.simple_text();
   for (syntax::SyntaxElement e : table.children()) {
     if (!e.is_node() || e.kind() != syntax::SyntaxKind::Field) continue;
     const SyntaxNode field = e.as_node();
-    // The key stays a view of the tree's text until the two records that keep it are made.
-    const syntax::FieldPartViews parts = syntax::Field::part_views(field);
-    if (parts.kind != syntax::FieldParts::Kind::Named) continue;
+    // The key stays a view of the tree's text until the two records that keep it are made; the
+    // value is told by its node kind, without casting it to an expression.
+    const syntax::NamedFieldView parts = syntax::Field::named_view(field);
+    if (!parts.value.valid()) continue;
     // The last site of a repeated key wins. A key that is the field's first child is its first
     // Name token, and its view of the source text gives the site without a second walk.
-    const syntax::SyntaxElement first = field.child(0);
     const syntax::TextRange range =
-        first.is_token() && first.kind() == syntax::SyntaxKind::Name
+        parts.key_is_first_child
             ? syntax::TextRange{static_cast<syntax::TextSize>(parts.key.data() - source.data()),
                                 static_cast<syntax::TextSize>(parts.key.data() - source.data() + parts.key.size())}
             : first_name_range(field).value_or(syntax::TextRange{0, 0});
     if (range != syntax::TextRange{0, 0}) field_sites.add(parts.key, range);
     const Visibility visibility = implicit_prefix_visibility(parts.key, implicit_protected_prefix);
-    if (parts.value->kind() == AstExpr::Kind::TableConstructor) {
+    if (parts.value.kind() == syntax::SyntaxKind::TableConstructor) {
       ClassDeclaration nested;
       nested.name.reserve(class_name.size() + 1 + parts.key.size());
       nested.name.append(class_name).append("_").append(parts.key);
-      const SyntaxNode inner = parts.value->node();
+      const SyntaxNode inner = parts.value;
       detail::deep_call([&] {
         declare_table_fields(nested.name, inner, field_type, out, nested.members, nested.member_ranges,
                              implicit_protected_prefix);
@@ -181,7 +184,11 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
     // Made in its place in the list: a record built aside and moved in writes it twice.
     FieldDoc& member = members.emplace_back();
     member.name.assign(parts.key);
-    member.typ = field_type;
+    if (simple_type != nullptr) {
+      member.typ.as<ty::Simple>()->text.assign(*simple_type);
+    } else {
+      member.typ = field_type;
+    }
     member.visibility = visibility;
   }
   sites.insert_or_assign_all(std::move(field_sites));

@@ -131,11 +131,12 @@ std::pair<MemberRangeMap::const_iterator, bool> MemberRangeMap::emplace(std::str
   return {iterator_at(i), true};
 }
 
-void MemberRangeMap::Batch::reserve(std::size_t count) {
+void MemberRangeMap::Batch::reserve(std::size_t count, std::size_t name_bytes) {
   entries_.reserve(count);
   if (entries_.empty() && count >= kPlacedInSlotOrder) {
     hashing_ = true;
     hashes_.reserve(count);
+    names_.reserve(name_bytes);
   }
 }
 

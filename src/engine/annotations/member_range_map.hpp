@@ -93,7 +93,9 @@ class MemberRangeMap {
   // second time for their hashes.
   class Batch {
    public:
-    void reserve(std::size_t count);
+    // `name_bytes` bounds the names' total length (the text they are read from): a big batch
+    // takes it up front, so its name text is written once instead of copied as it grows.
+    void reserve(std::size_t count, std::size_t name_bytes = 0);
     void add(std::string_view name, syntax::TextRange range) {
       entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size()), range});
       names_.insert(names_.end(), name.begin(), name.end());

@@ -138,7 +138,9 @@ TEST(DefclassCall, TableFieldsAndNestedClasses) {
     AnnotationType type;
     std::optional<std::string> parent;
   };
-  for (const Case& c : {Case{simple("Frame"), "Frame"}, Case{simple("any"), std::nullopt}}) {
+  // A field type that is not a plain name is copied whole into each member, and parents no nested class.
+  const AnnotationType either = AnnotationType::union_of({simple("Frame"), simple("nil")});
+  for (const Case& c : {Case{simple("Frame"), "Frame"}, Case{simple("any"), std::nullopt}, Case{either, std::nullopt}}) {
     std::vector<ClassDeclaration> out;
     std::vector<FieldDoc> members;
     MemberRangeMap sites;

@@ -111,7 +111,8 @@ TEST(MemberRangeMap, NamesOfItsOwnTextGoBackIn) {
 // A batch gives the map pair-by-pair writes would: small and big batches, onto empty, short
 // and slotted maps, with names repeated in the batch or held before it; the map then keeps
 // answering and growing. Each case goes in as a batch grown pair by pair and as one reserved
-// up front, which hashes a big batch's names as they are added.
+// up front, which hashes a big batch's names as they are added; its bound on the names' length
+// is a hint, short of the names (one byte a name) or ample.
 TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
   struct Case {
     const char* what;
@@ -126,9 +127,12 @@ TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
       {"big onto slotted", 2000, 3000, 0, false}, {"repeat in big batch", 0, 3000, 997, false},
       {"repeat in small batch", 3, 50, 7, false}, {"big names held before", 300, 2000, 0, true},
   };
-  for (const bool reserved : {false, true}) {
+  for (const std::size_t name_bound : {std::size_t{0}, std::size_t{1}, std::size_t{16}}) {
+    const bool reserved = name_bound != 0;
     for (const Case& c : cases) {
-      const std::string what = std::string(c.what) + (reserved ? " (reserved batch)" : " (unreserved batch)");
+      const std::string what = std::string(c.what) + (reserved ? " (reserved batch, name bound " +
+                                                                     std::to_string(name_bound) + " a pair)"
+                                                               : " (unreserved batch)");
       MemberRangeMap batched;
       MemberRangeMap single;
       for (int i = 0; i < c.held; ++i) {
@@ -136,7 +140,7 @@ TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
         single["h" + std::to_string(i)] = at(i);
       }
       MemberRangeMap::Batch batch;
-      if (reserved) batch.reserve(static_cast<std::size_t>(c.count));
+      if (reserved) batch.reserve(static_cast<std::size_t>(c.count), name_bound * static_cast<std::size_t>(c.count));
       for (int i = 0; i < c.count; ++i) {
         std::string name = "b" + std::to_string(i);
         if (c.overlap && i < c.held) name = "h" + std::to_string(c.held - 1 - i);
