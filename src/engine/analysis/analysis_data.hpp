@@ -20,6 +20,7 @@
 #include "engine/analysis/deferred_result.hpp"
 #include "engine/analysis/ir_result.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
+#include "engine/analysis/model/dense_id_set.hpp"
 #include "engine/analysis/model/expr.hpp"
 #include "engine/analysis/model/expr_text_map.hpp"
 #include "engine/analysis/model/function.hpp"
@@ -189,7 +190,7 @@ struct AnalysisData {
   VersionSet synthetic_versions;
   // Versions a declaration added to an existing symbol.
   VersionSet marked_versions;
-  IdSet<SymbolIndex> param_symbols;
+  DenseIdSet<SymbolIndex> param_symbols;
   IdSet<ExprId> merge_exprs;
   IdMap<ExprId, std::uint32_t> call_start_overrides;
 
@@ -220,7 +221,7 @@ struct AnalysisData {
 
   // ---- what the queries read besides
   // Symbols declared in a scope under a name text (locals and parameters).
-  IdSet<SymbolIndex> local_symbols;
+  DenseIdSet<SymbolIndex> local_symbols;
   // The table the store's `_G` holds.
   std::optional<TableIndex> global_table;
   // The file's add-on namespace table (in place of the store's addon_table_idx).

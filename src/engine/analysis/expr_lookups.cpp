@@ -278,22 +278,40 @@ namespace {
 
 }  // namespace
 
-std::optional<TableIndex> name_table_id_in_file(const AnalysisData& data, std::string_view name, ScopeIndex scope,
-                                                bool allow_shared) {
-  const std::optional<SymbolIndex> symbol = lookup_name(data, SymbolNameRef::name(name), scope);
-  if (!symbol) return std::nullopt;
-  if (symbol->is_global() && data.current_path) {
+namespace {
+
+// name_table_id_in_file once the name lookup found `symbol`; inline in both callers, so the
+// lookup of the name costs no extra call.
+[[gnu::always_inline]] inline std::optional<TableIndex> found_name_table_id(const AnalysisData& data,
+                                                                           SymbolIndex symbol, std::string_view name,
+                                                                           ScopeIndex scope, bool allow_shared) {
+  if (symbol.is_global() && data.current_path) {
     const std::span<const core::ExternalLocation> sites = data.store().global_sites(name);
     const bool in_file = std::any_of(sites.begin(), sites.end(), [&](const core::ExternalLocation& site) {
       return core::path_key_equal(site.path, *data.current_path);
     });
     if (!sites.empty() && !in_file) return std::nullopt;
   }
-  const SymbolVersion& v = data.version(*symbol, visible_version(data, *symbol, scope));
+  const SymbolVersion& v = data.version(symbol, visible_version(data, symbol, scope));
   if (v.source) {
     if (const std::optional<TableIndex> table = expr_table_id_bounded(data, *v.source, allow_shared, 0)) return table;
   }
-  return version_table_id(data, *symbol, scope);
+  return version_table_id(data, symbol, scope);
+}
+
+}  // namespace
+
+std::optional<TableIndex> name_table_id_in_file(const AnalysisData& data, std::string_view name, ScopeIndex scope,
+                                                bool allow_shared) {
+  const std::optional<SymbolIndex> symbol = lookup_name(data, SymbolNameRef::name(name), scope);
+  if (!symbol) return std::nullopt;
+  return found_name_table_id(data, *symbol, name, scope, allow_shared);
+}
+
+std::optional<TableIndex> name_table_id_in_file(const AnalysisData& data, std::optional<SymbolIndex> symbol,
+                                                std::string_view name, ScopeIndex scope, bool allow_shared) {
+  if (!symbol) return std::nullopt;
+  return found_name_table_id(data, *symbol, name, scope, allow_shared);
 }
 
 }  // namespace orvane::engine::analysis

@@ -41,6 +41,11 @@ bool is_append_index(const AnalysisData& data, ExprId expr, TableIndex table, st
 // The expression is the global dotted path `names` (root first).
 bool expr_is_global_path(const AnalysisData& data, ExprId expr, std::span<const std::string> names);
 
+// As name_table_id_in_file, for a caller that looked the name up already: `symbol` is what
+// lookup_name answers for `name` at `scope`, so the scope chain is walked once.
+std::optional<TableIndex> name_table_id_in_file(const AnalysisData& data, std::optional<SymbolIndex> symbol,
+                                                std::string_view name, ScopeIndex scope, bool allow_shared);
+
 // The table an expression denotes through symbols, setmetatable calls and field
 // accesses; none past depth 8. Shared tables count only with `allow_shared`.
 std::optional<TableIndex> expr_table_id_bounded(const AnalysisData& data, ExprId expr, bool allow_shared,

@@ -403,7 +403,8 @@ void assign_field_path(const AssignmentContext& assignment, const TargetRecord& 
   }
   write.note = write.annotation_of(syntax_value);
   record_three_segment_path(ctx, target.target, target.path, write.value, scope);
-  const std::optional<TableIndex> owner = name_table_id_in_file(ctx, write.root(), scope, true);
+  // The root's lookup at the statement still holds: lowering the value declares no name.
+  const std::optional<TableIndex> owner = name_table_id_in_file(ctx, root_symbol, write.root(), scope, true);
   write.visibility = write.visibility_for(owner);
   if (!owner) {
     if (target.path.size() == 2)

@@ -144,7 +144,8 @@ struct FieldTarget {
     apply_function_annotations(ctx, function, assignment.statement, std::nullopt);
     const ExprId value = ctx.push_expr(Expr::FunctionLiteral{function});
     record_three_segment_path(ctx, target.target, target.path, value, scope());
-    const std::optional<TableIndex> owner = name_table_id_in_file(ctx, root(), scope(), true);
+    // `symbol` is the root's lookup at the statement: lowering the literal declares no name there.
+    const std::optional<TableIndex> owner = name_table_id_in_file(ctx, symbol, root(), scope(), true);
     const TextRange target_range = node_range(target.target);
     const TextRange literal_range = node_range(literal.node());
     const std::size_t p = target.path.size();

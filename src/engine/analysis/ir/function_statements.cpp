@@ -71,9 +71,15 @@ struct FunctionStatement {
     push_body(function, body, std::nullopt);
   }
 
+  // The table of the path's root; `root`: what the root name looks up to at the statement
+  // (the statement declares no name the lookup could meet before its body is walked).
+  std::optional<TableIndex> root_table_of(const std::vector<std::string>& path, std::optional<SymbolIndex> root) {
+    return name_table_id_in_file(ctx, root, path[0], scope(), true);
+  }
+
   // The class a method's receiver path names, for `self` in its annotations.
-  std::optional<std::string> owner_class(const std::vector<std::string>& path) {
-    std::optional<TableIndex> table = name_table_id_in_file(ctx, path[0], scope(), true);
+  std::optional<std::string> owner_class(const std::vector<std::string>& path, std::optional<SymbolIndex> root) {
+    std::optional<TableIndex> table = root_table_of(path, root);
     if (!table) return std::nullopt;
     std::optional<std::string> candidate;
     for (std::size_t k = 1;; ++k) {
@@ -94,7 +100,7 @@ struct FunctionStatement {
                    std::optional<TableIndex>& root_table) {
     const ExprId root_reference = ctx.push_expr(Expr::SymbolRef{root, visible_version(ctx, root, scope())});
     ExprId receiver = root_reference;
-    root_table = name_table_id_in_file(ctx, path[0], scope(), true);
+    root_table = root_table_of(path, root);
     std::optional<TableIndex> table = root_table;
     for (std::size_t k = 1; k + 1 < path.size(); ++k) {
       const std::string& segment = path[k];
@@ -141,7 +147,7 @@ struct FunctionStatement {
                    const SyntaxNode& variable, std::optional<SymbolIndex> root_symbol, bool is_method,
                    const std::optional<TableIndex>* known_root_table) {
     const std::optional<TableIndex> root_table =
-        known_root_table ? *known_root_table : name_table_id_in_file(ctx, path[0], scope(), true);
+        known_root_table ? *known_root_table : root_table_of(path, root_symbol);
     const TextRange target = node_range(variable);
     const TextRange range = node_range(node);
     if (!root_table) {
@@ -187,8 +193,9 @@ struct FunctionStatement {
 
   // A method named like a constructor (of its table, a parent, the stubs or any file
   // table) is walked with its table as the method owner.
-  std::optional<TableIndex> method_owner(const std::vector<std::string>& path, FunctionIndex function) {
-    const std::optional<TableIndex> owner = name_table_id_in_file(ctx, path[0], scope(), true);
+  std::optional<TableIndex> method_owner(const std::vector<std::string>& path, std::optional<SymbolIndex> root,
+                                         FunctionIndex function) {
+    const std::optional<TableIndex> owner = root_table_of(path, root);
     if (!owner) return std::nullopt;
     const std::string& name = path.back();
     if (ctx.function(function).constructor) {
@@ -217,7 +224,8 @@ struct FunctionStatement {
     const std::uint8_t declared_kind = docs ? docs->visibility : 0;
     ScopeIndex body;
     const FunctionIndex function = lower(is_method, body);
-    std::optional<std::string> owner = is_method ? owner_class(path) : std::nullopt;
+    const std::optional<SymbolIndex> root = lookup_name(ctx, SymbolNameRef::name(path[0]), scope());
+    std::optional<std::string> owner = is_method ? owner_class(path, root) : std::nullopt;
     apply_function_annotations(ctx, function, node,
                                owner ? std::optional<std::string_view>(*owner) : std::nullopt);
     const ExprId value = ctx.push_expr(Expr::FunctionLiteral{function});
@@ -225,7 +233,6 @@ struct FunctionStatement {
       record_target_name_position(ctx, variable, value, false);
     else
       record_target_name_position(ctx, variable, path, value, false);
-    const std::optional<SymbolIndex> root = lookup_name(ctx, SymbolNameRef::name(path[0]), scope());
     // What bind_self finds of the root's table holds for the field below: nothing between
     // changes the root's versions or the tables its source leads through.
     std::optional<TableIndex> root_table;
@@ -241,7 +248,7 @@ struct FunctionStatement {
     }
     if (is_method) bind_self_class(owner, function);
     owner_field(path, value, declared_kind, variable, root, is_method, root_table_known ? &root_table : nullptr);
-    push_body(function, body, is_method ? method_owner(path, function) : std::nullopt);
+    push_body(function, body, is_method ? method_owner(path, root, function) : std::nullopt);
   }
 
   void run() {

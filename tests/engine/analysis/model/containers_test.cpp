@@ -1,5 +1,5 @@
 // Record containers: stable chunked lists, insertion-ordered maps, compact lists,
-// heap-held optionals and build-once cells.
+// heap-held optionals, build-once cells and dense id sets.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +9,7 @@
 
 #include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/compact_list.hpp"
+#include "engine/analysis/model/dense_id_set.hpp"
 #include "engine/analysis/model/once_cell.hpp"
 #include "engine/analysis/model/optional_box.hpp"
 #include "engine/analysis/model/ordered_map.hpp"
@@ -260,6 +261,39 @@ TEST(OnceCellTest, BuiltOnceUnderConcurrentFirstUse) {
   ASSERT_TRUE(moved.is_set());
   EXPECT_EQ(*moved.get(), 42);
   EXPECT_TRUE(testing::stop_message([&] { return cell.get_or_init([] { return 1; }); }));
+}
+
+TEST(DenseIdSetTest, MembersAcrossWordsAndStoreIds) {
+  DenseIdSet<SymbolIndex> set;
+  const SymbolIndex store(GLOBAL_ID_BASE + 5);
+  for (std::uint64_t id : {0u, 63u, 64u, 200u}) set.insert(SymbolIndex(id));
+  set.insert(store);
+  struct Case {
+    std::uint64_t id;
+    bool member;
+  };
+  const Case cases[] = {{0, true},  {1, false},  {63, true},  {64, true},           {65, false},
+                        {200, true}, {199, false}, {5, false}, {GLOBAL_ID_BASE, false}, {1u << 20, false}};
+  for (const Case& c : cases) EXPECT_EQ(set.contains(SymbolIndex(c.id)), c.member) << c.id;
+  EXPECT_TRUE(set.contains(store));
+  EXPECT_FALSE(DenseIdSet<SymbolIndex>().contains(SymbolIndex(0)));
+}
+
+TEST(DenseIdSetTest, EqualityIsByMembers) {
+  DenseIdSet<SymbolIndex> a;
+  DenseIdSet<SymbolIndex> b;
+  a.insert(SymbolIndex(3));
+  b.insert(SymbolIndex(3));
+  EXPECT_EQ(a, b);
+  // A member past the end grows the bits; the sets then differ by that member alone.
+  b.insert(SymbolIndex(500));
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, a);
+  a.insert(SymbolIndex(500));
+  EXPECT_EQ(a, b);
+  DenseIdSet<SymbolIndex> copy = b;
+  copy.insert(SymbolIndex(GLOBAL_ID_BASE));
+  EXPECT_NE(copy, b);
 }
 
 }  // namespace
