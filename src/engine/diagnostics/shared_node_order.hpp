@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/diagnostics/pass_memo.hpp"
@@ -17,8 +20,29 @@ struct OrderedNode {
   syntax::SyntaxKind kind;
 };
 
+// An allocator whose resize leaves new entries unset: the listing sizes its list for every
+// node and then writes each entry it keeps, so clearing them first is wasted.
+template <class T>
+struct UnsetOnResize : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetOnResize<U>;
+  };
+  UnsetOnResize() = default;
+  template <class U>
+  UnsetOnResize(const UnsetOnResize<U>&) noexcept {}
+  template <class U>
+  void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
 // The nodes `tree.root().descendant_nodes()` visits, in the same order.
-using NodeOrder = std::vector<OrderedNode>;
+using NodeOrder = std::vector<OrderedNode, UnsetOnResize<OrderedNode>>;
 
 // While alive, the calls on this thread for `tree` share one list (the runner opens one
 // per pass, so a list never outlives the tree it read).
