@@ -2,6 +2,7 @@
 // rules that visit the whole tree; outside a pass every call lists afresh.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -41,8 +42,12 @@ struct UnsetOnResize : std::allocator<T> {
   }
 };
 
-// The nodes `tree.root().descendant_nodes()` visits, in the same order.
-using NodeOrder = std::vector<OrderedNode, UnsetOnResize<OrderedNode>>;
+// The nodes `tree.root().descendant_nodes()` visits, in the same order, with how many of
+// each kind the list holds: the grouping by kind sizes its groups from them, counted while
+// listing instead of in a second pass over the list.
+struct NodeOrder : std::vector<OrderedNode, UnsetOnResize<OrderedNode>> {
+  std::array<std::uint32_t, syntax::kSyntaxKindCount> kind_counts{};
+};
 
 // While alive, the calls on this thread for `tree` share one list (the runner opens one
 // per pass, so a list never outlives the tree it read).
