@@ -280,6 +280,8 @@ class CommentChecker {
   }
 
   void check_nesting(std::string_view t) {
+    // Each nesting byte counts once: a comment shorter than the limit cannot reach it.
+    if (t.size() < annotations::MAX_TYPE_NESTING) return;
     const bool doc = t.size() > 2 && text::starts_with(t, "---");
     const bool long_comment = text::starts_with(t, "--[") && t.find('@') != std::string_view::npos;
     if (!doc && !long_comment) return;
