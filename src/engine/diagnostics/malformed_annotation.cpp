@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -74,16 +75,20 @@ bool is_known_tag(std::string_view tag) {
   return false;
 }
 
-// `text::find_ws`, passing plain ASCII bytes by a cheaper test: tags and names are ASCII, and
-// the first byte of another character goes on through the full reader.
+// What each byte is to the white-space search: 0 a plain ASCII byte of a word, 1 ASCII white
+// space, 2 the first byte of another character.
+constexpr std::array<std::uint8_t, 256> WORD_BYTE_CLASS = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = c >= 0x80 ? 2 : (c == ' ' || (c >= 0x09 && c <= 0x0D)) ? 1 : 0;
+  return table;
+}();
+
+// `text::find_ws`, passing plain ASCII bytes by one table lookup: tags and names are ASCII,
+// and the first byte of another character goes on through the full reader.
 std::size_t find_white_space(std::string_view s) {
   std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) return text::find_ws(s, i);
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return i;
-    ++i;
-  }
+  while (i < s.size() && WORD_BYTE_CLASS[static_cast<unsigned char>(s[i])] == 0) ++i;
+  if (i < s.size() && WORD_BYTE_CLASS[static_cast<unsigned char>(s[i])] == 2) return text::find_ws(s, i);
   return i;
 }
 
