@@ -69,7 +69,8 @@ bool literals_match(const ValueType& found, const ValueType& wanted) {
 template <class Sink>
 void walk_mismatches(const AnalysisData& data, ResolvedTypes resolved, TableIndex table, TableIndex class_table,
                      Sink&& sink) {
-  const std::vector<TypedField> wanted = collect_table_fields(data, resolved, class_table);
+  std::vector<TypedField> own;
+  const std::vector<TypedField>& wanted = table_fields_in(data, resolved, class_table, own);
   const TableInfo& have = data.table(table);
   for (const TypedField& f : wanted) {
     OwnFieldType found = own_field_type(data, resolved, have, f.name);

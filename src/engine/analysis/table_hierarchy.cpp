@@ -233,6 +233,10 @@ void collect_typed_fields(const AnalysisData& data, ResolvedTypes resolved, Tabl
   append_field_maps(data, table, maps, visited);
   NameSet seen;
   std::vector<TypedField> kept;
+  // Room for every entry at once: a field moved on each growth is a string and a type.
+  std::size_t most = out.size();
+  for (const FieldMap* fields : maps) most += fields->size();
+  kept.reserve(most);
   // The map walked last and how many of its last entries are covered: "__" names or
   // names already seen, which an earlier entry of the same name cannot change.
   const FieldMap* later = nullptr;
@@ -282,16 +286,25 @@ void collect_typed_fields(const AnalysisData& data, ResolvedTypes resolved, Tabl
   out = std::move(kept);
 }
 
-std::vector<TypedField> collect_table_fields(const AnalysisData& data, ResolvedTypes resolved, TableIndex table) {
+const std::vector<TypedField>& table_fields_in(const AnalysisData& data, ResolvedTypes resolved, TableIndex table,
+                                               std::vector<TypedField>& own) {
   auto* const memo = TypedFieldsMemoScope::memo_for(data, resolved);
   if (memo) {
     if (const auto it = memo->find(table.value()); it != memo->end()) return it->second;
   }
-  std::vector<TypedField> out;
+  own.clear();
   IdSet<TableIndex> visited;
-  collect_typed_fields(data, resolved, table, out, visited);
-  if (memo) memo->emplace(table.value(), out);
-  return out;
+  collect_typed_fields(data, resolved, table, own, visited);
+  if (!memo) return own;
+  // The memo's list is collected in place: a kept list is never copied on its way in.
+  return memo->emplace(table.value(), std::move(own)).first->second;
+}
+
+std::vector<TypedField> collect_table_fields(const AnalysisData& data, ResolvedTypes resolved, TableIndex table) {
+  std::vector<TypedField> own;
+  const std::vector<TypedField>& fields = table_fields_in(data, resolved, table, own);
+  if (&fields == &own) return own;
+  return fields;
 }
 
 std::vector<TypedField> class_typed_fields(const AnalysisData& data, TableIndex table) {

@@ -60,6 +60,10 @@ struct TypedField {
 void collect_typed_fields(const AnalysisData& data, ResolvedTypes resolved, TableIndex table,
                           std::vector<TypedField>& out, IdSet<TableIndex>& visited);
 std::vector<TypedField> collect_table_fields(const AnalysisData& data, ResolvedTypes resolved, TableIndex table);
+// The same fields read in place: the pass memo's list when one is open (valid while it
+// is), else `own` filled with them.
+const std::vector<TypedField>& table_fields_in(const AnalysisData& data, ResolvedTypes resolved, TableIndex table,
+                                               std::vector<TypedField>& own);
 // collect_table_fields over the context's resolved types.
 std::vector<TypedField> class_typed_fields(const AnalysisData& data, TableIndex table);
 

@@ -236,7 +236,8 @@ struct Relation {
     if (!at.fields.empty() || !at.key_type || !at.value_type) return false;
     const std::optional<StringSet> keys = string_literal_key_set(*at.key_type);
     if (!keys) return false;
-    for (const TypedField& f : collect_table_fields(data, resolved, b)) {
+    std::vector<TypedField> own;
+    for (const TypedField& f : table_fields_in(data, resolved, b, own)) {
       if (!keys->empty() && keys->contains(f.name)) {
         if (!fits(*at.value_type, f.type)) return false;
         continue;

@@ -21,6 +21,9 @@ using syntax::SyntaxKind;
 // The length of the white-space character at the start of `text`, 0 when there is none.
 std::size_t white_space_at(std::string_view text) {
   if (text.empty()) return 0;
+  // Tags and names are ASCII: a plain byte is tested here, without the decoder's call.
+  if (const auto c = static_cast<unsigned char>(text[0]); c < 0x80)
+    return c == ' ' || (c >= 0x09 && c <= 0x0D) ? 1 : 0;
   const syntax::unicode::Decoded d = syntax::unicode::decode_utf8(text);
   return d.valid && syntax::unicode::is_white_space(d.code_point) ? d.length : 0;
 }
@@ -34,6 +37,10 @@ std::string_view skip_white_space(std::string_view text) {
 std::string_view declaration_name(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size() && text[at] != ':' && text[at] != '<' && white_space_at(text.substr(at)) == 0) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
     const syntax::unicode::Decoded d = syntax::unicode::decode_utf8(text.substr(at));
     at += d.length == 0 ? 1 : d.length;
   }

@@ -2,8 +2,10 @@
 // against the function the analysis built for it (repeated or unknown @param names,
 // return annotations on constructors, methods that name their class instead of `self`).
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,33 @@ using syntax::SyntaxKind;
 
 bool is_placeholder(const analysis::DefNode& def) { return !def.node_id && def.start == 0 && def.end == 2; }
 
+// Borrowed names in a short list, in a set past it: a function names a few parameters,
+// and hashing each name cost more than comparing it with the others.
+class FewNames {
+ public:
+  // False when the name was there already.
+  bool insert(std::string_view name) {
+    if (many_) return many_->insert(name);
+    if (contains(name)) return false;
+    if (count_ < few_.size()) {
+      few_[count_++] = name;
+      return true;
+    }
+    many_.emplace();
+    for (const std::string_view kept : few_) many_->insert(kept);
+    return many_->insert(name);
+  }
+  bool contains(std::string_view name) const {
+    if (many_) return many_->contains(name);
+    return std::find(few_.begin(), few_.begin() + count_, name) != few_.begin() + count_;
+  }
+
+ private:
+  std::array<std::string_view, 16> few_;
+  std::size_t count_ = 0;
+  std::optional<analysis::NameSet> many_;
+};
+
 void push_plain(const DiagnosticCode& code, std::vector<Diagnostic>& out, std::string message, syntax::TextSize start,
                 syntax::TextSize end) {
   out.push_back(Diagnostic{std::move(message), {}, code.code, start, end, SEVERITY_WARNING});
@@ -36,12 +65,12 @@ void check_params(const FileAnalysis& file, const Function& f, const syntax::Syn
                   const annotations::AnnotationBlock& block, std::vector<Diagnostic>& out) {
   if (block.params.empty()) return;
   // Views of the symbols' and the block's own names, which outlive the sets.
-  analysis::NameSet names;
+  FewNames names;
   for (const analysis::SymbolIndex arg : f.args)
     if (const std::string* name = file.symbol(arg).name.text()) names.insert(*name);
   const syntax::TextSize start = node.text_range() ? node.text_range()->start : 0;
   const std::shared_ptr<const CommentLines> lines = comment_lines_above(node);
-  analysis::NameSet seen;
+  FewNames seen;
   for (const annotations::ParamDoc& param : block.params) {
     syntax::TextSize from = start;
     syntax::TextSize to = start + 8;

@@ -35,11 +35,13 @@ void CreateGlobal::check_file(const analysis::FileAnalysis& file, const syntax::
   for (std::size_t i = 0; i < file.symbols.size(); ++i) {
     const analysis::Symbol& symbol = file.symbols[i];
     const std::string* name = symbol.name.text();
-    if (!name || symbol.scope.value() != 0 || symbol.versions.empty() || exempt(file, *name)) continue;
+    if (!name || symbol.scope.value() != 0 || symbol.versions.empty()) continue;
     const analysis::SymbolVersion* first = &symbol.versions.front();
     for (const analysis::SymbolVersion& v : symbol.versions)
       if (v.def.start < first->def.start) first = &v;
-    if (syntax::is_local_declaration_at(tree, first->def.start)) continue;
+    // Most file-scope names are locals: the declaration test goes before the exemptions,
+    // which look the name up in the store.
+    if (syntax::is_local_declaration_at(tree, first->def.start) || exempt(file, *name)) continue;
     if (const auto range = analysis::name_token_range_at(tree, first->def.start, first->def.end, *name))
       push_diagnostic(codes::CREATE_GLOBAL, out, "implicit global creation '" + *name + "'", range->start, range->end);
   }

@@ -29,6 +29,21 @@ constexpr std::array<std::string_view, 30> FUNCTION_TAGS = {
     "secret-unless",  "secret-clears",    "secret-restriction-guard", "secret-precondition", "secret-satisfies",
 };
 
+// For each first byte, the lengths (below 32) of the function tags that begin with it: most
+// tags of a doc block (`field`, `type`, `class`) fail this test and skip the list search.
+constexpr std::array<std::uint32_t, 256> FUNCTION_TAG_LENGTHS = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (const std::string_view tag : FUNCTION_TAGS)
+    table[static_cast<unsigned char>(tag.front())] |= 1u << tag.size();
+  return table;
+}();
+
+bool is_function_tag(std::string_view tag) {
+  if (tag.empty() || tag.size() >= 32) return false;
+  if ((FUNCTION_TAG_LENGTHS[static_cast<unsigned char>(tag.front())] >> tag.size() & 1u) == 0) return false;
+  return std::find(FUNCTION_TAGS.begin(), FUNCTION_TAGS.end(), tag) != FUNCTION_TAGS.end();
+}
+
 // The tag of a `---@tag` or `--- @tag` comment; empty for other comments.
 std::string_view annotation_tag(std::string_view comment) {
   std::size_t at;
@@ -112,7 +127,7 @@ class PlacementWalk {
         class_mark_ = true;
       } else if (tag == "event") {
         event_mark_ = true;
-      } else if (!tag.empty() && std::find(FUNCTION_TAGS.begin(), FUNCTION_TAGS.end(), tag) != FUNCTION_TAGS.end()) {
+      } else if (is_function_tag(tag)) {
         pending_.push_back(PendingTag{comment.start, comment.end, tag});
       }
     }

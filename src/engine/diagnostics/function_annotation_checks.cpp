@@ -59,9 +59,10 @@ bool contains(const std::vector<std::string>& list, std::string_view name) {
 std::optional<std::string> method_owner_class(const analysis::FileAnalysis& file, const syntax::SyntaxNode& definition) {
   const auto name = definition.child_node_of_kind(syntax::SyntaxKind::DotAccess);
   if (!name || !name->is_method_syntax()) return std::nullopt;
-  std::vector<std::string> path;
+  // Views of the name tokens' text, which the tree keeps: no name is copied.
+  std::vector<std::string_view> path;
   for (const syntax::SyntaxElement& child : name->children()) {
-    if (child.is_token() && child.kind() == syntax::SyntaxKind::Name) path.emplace_back(child.as_token().text());
+    if (child.is_token() && child.kind() == syntax::SyntaxKind::Name) path.push_back(child.as_token().text());
   }
   if (path.size() < 2) return std::nullopt;
   const auto range = definition.text_range();

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,16 +62,33 @@ constexpr std::array<bool, 256> NESTING_BYTE = [] {
 
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// `text::find_ws`, passing plain ASCII bytes by a cheaper test: tags and names are ASCII, and
-// the first byte of another character goes on through the full reader.
+// A tag against a name: the lengths first, then the bytes of a length known here, which the
+// compiler compares in place instead of calling out for every name of the chain.
+template <std::size_t N>
+[[gnu::always_inline]] inline bool is_tag(std::string_view tag, const char (&name)[N]) {
+  return tag.size() == N - 1 && std::memcmp(tag.data(), name, N - 1) == 0;
+}
+
+bool is_known_tag(std::string_view tag) {
+  for (const std::string_view known : KNOWN_TAGS)
+    if (known.size() == tag.size() && std::memcmp(known.data(), tag.data(), tag.size()) == 0) return true;
+  return false;
+}
+
+// What each byte is to the white-space search: 0 a plain ASCII byte of a word, 1 ASCII white
+// space, 2 the first byte of another character.
+constexpr std::array<std::uint8_t, 256> WORD_BYTE_CLASS = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = c >= 0x80 ? 2 : (c == ' ' || (c >= 0x09 && c <= 0x0D)) ? 1 : 0;
+  return table;
+}();
+
+// `text::find_ws`, passing plain ASCII bytes by one table lookup: tags and names are ASCII,
+// and the first byte of another character goes on through the full reader.
 std::size_t find_white_space(std::string_view s) {
   std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) return text::find_ws(s, i);
-    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return i;
-    ++i;
-  }
+  while (i < s.size() && WORD_BYTE_CLASS[static_cast<unsigned char>(s[i])] == 0) ++i;
+  if (i < s.size() && WORD_BYTE_CLASS[static_cast<unsigned char>(s[i])] == 2) return text::find_ws(s, i);
   return i;
 }
 
@@ -255,7 +274,7 @@ class CommentChecker {
     if (after.empty() || text::starts_with(after, "diagnostic")) return;
     const std::string_view tag = after.substr(0, find_white_space(after));
     if (tag.empty()) return;
-    if (std::find(KNOWN_TAGS.begin(), KNOWN_TAGS.end(), tag) == KNOWN_TAGS.end()) {
+    if (!is_known_tag(tag)) {
       report("unknown annotation '@" + std::string(tag) + "'", at(tag), at(tag) + tag.size());
       return;
     }
@@ -266,6 +285,8 @@ class CommentChecker {
   }
 
   void check_nesting(std::string_view t) {
+    // Each nesting byte counts once: a comment shorter than the limit cannot reach it.
+    if (t.size() < annotations::MAX_TYPE_NESTING) return;
     const bool doc = t.size() > 2 && text::starts_with(t, "---");
     const bool long_comment = text::starts_with(t, "--[") && t.find('@') != std::string_view::npos;
     if (!doc && !long_comment) return;
@@ -310,7 +331,7 @@ class CommentChecker {
   }
 
   std::optional<std::string> tag_problem(std::string_view tag, std::string_view comment, std::string_view rest) {
-    if (tag == "class" || tag == "enum") {
+    if (is_tag(tag, "class") || is_tag(tag, "enum")) {
       const std::string at_tag = "@" + std::string(tag);
       if (rest.empty()) return at_tag + " requires a name";
       if (std::string_view name = class_context_name(rest); !name.empty()) current_class_ = name;
@@ -325,48 +346,48 @@ class CommentChecker {
       }
       return std::nullopt;
     }
-    if (tag == "param") {
+    if (is_tag(tag, "param")) {
       if (rest.empty()) return "@param requires a name and type";
       if (is_single_word(rest)) return "@param requires a type after the parameter name";
       return std::nullopt;
     }
-    if (tag == "field") {
+    if (is_tag(tag, "field")) {
       const std::string_view field = drop_field_visibility(rest);
       if (field.empty()) return "@field requires a name and type";
       if (annotations::has_type_syntax(text::first_word(field))) return "@field is missing a field name before its type";
       if (is_single_word(field)) return "@field requires a type after the field name";
       return std::nullopt;
     }
-    if (tag == "alias") {
+    if (is_tag(tag, "alias")) {
       if (rest.empty()) return "@alias requires a name and type";
       if (!alias_has_type(rest) && !followed_by_value_line()) return "@alias requires a type after the alias name";
       return std::nullopt;
     }
-    if (tag == "event") {
+    if (is_tag(tag, "event")) {
       if (rest.empty()) return "@event requires a type and event name " + event_example();
       if (is_single_word(rest) && !followed_by_value_line()) {
         return "@event requires an event name after the type " + event_example();
       }
       return std::nullopt;
     }
-    if (tag == "return") {
+    if (is_tag(tag, "return")) {
       if (rest.empty() && !followed_by_value_line()) return "@return requires a type";
       return std::nullopt;
     }
-    if (tag == "type") {
+    if (is_tag(tag, "type")) {
       if (annotations::take_type_expression(rest).empty()) return "@type requires a type";
       return std::nullopt;
     }
-    if (tag == "cast") {
+    if (is_tag(tag, "cast")) {
       if (rest.empty()) return "@cast requires a variable name and type";
       if (!annotations::parse_cast_comment(comment)) return "@cast requires a type after the variable name";
       return std::nullopt;
     }
-    if (tag == "overload") {
+    if (is_tag(tag, "overload")) {
       if (rest.size() < 4 || !text::starts_with(rest, "fun(")) return "@overload requires a 'fun(...)' signature";
       return std::nullopt;
     }
-    if (tag == "requires") {
+    if (is_tag(tag, "requires")) {
       if (rest.empty()) return "@requires requires a type parameter and constraint (e.g. @requires T: boolean)";
       const auto entries = annotations::split_annotation_words(rest);
       const bool bad = entries.empty() || std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
@@ -375,30 +396,30 @@ class CommentChecker {
       if (bad) return "@requires entries must have the form 'T: Constraint' (e.g. @requires T: boolean)";
       return std::nullopt;
     }
-    if (tag == "correlated") {
+    if (is_tag(tag, "correlated")) {
       const auto entries = annotations::split_annotation_words(rest);
       if (entries.size() < 2) return "@correlated requires at least two field names (e.g. @correlated field1, field2)";
       check_correlated_references(entries, rest);
       return std::nullopt;
     }
-    if (tag == "builds-field") return builds_field_problem(rest);
+    if (is_tag(tag, "builds-field")) return builds_field_problem(rest);
     for (const IndexMessages& m : INDEX_TAGS) {
       if (tag == m.tag) return index_problem(m, rest);
     }
-    if (tag == "flavor-narrows") return flavor_problem(rest);
-    if (tag == "secret-when") {
+    if (is_tag(tag, "flavor-narrows")) return flavor_problem(rest);
+    if (is_tag(tag, "secret-when")) {
       if (rest.empty()) return "@secret-when requires a predicate name (e.g. @secret-when SecretWhenInCombat)";
       return std::nullopt;
     }
-    if (tag == "secret-aspect") {
+    if (is_tag(tag, "secret-aspect")) {
       if (rest.empty()) return "@secret-aspect requires an aspect name (e.g. @secret-aspect Text)";
       return std::nullopt;
     }
-    if (tag == "secret-args") {
+    if (is_tag(tag, "secret-args")) {
       if (!core::SecretArgs::parse(rest)) return std::string(core::secrets::kSecretArgsMessage);
       return std::nullopt;
     }
-    if (tag == "secret-guard") {
+    if (is_tag(tag, "secret-guard")) {
       const std::string_view kind = second_word(rest);
       if (word_count_up_to(rest, 2) < 2 || (kind != "is-secret" && kind != "accessible" && kind != "any-secret")) {
         return "@secret-guard requires a parameter name and one of: is-secret, accessible, any-secret "
@@ -406,25 +427,25 @@ class CommentChecker {
       }
       return std::nullopt;
     }
-    if (tag == "secret-unless") {
+    if (is_tag(tag, "secret-unless")) {
       if (word_count_up_to(rest, 2) < 2) {
         return "@secret-unless requires a parameter name and at least one value (e.g. @secret-unless unit player)";
       }
       return std::nullopt;
     }
-    if (tag == "secret-clears") {
+    if (is_tag(tag, "secret-clears")) {
       if (!core::SecretClears::parse(rest)) return std::string(core::secrets::kSecretClearsMessage);
       return std::nullopt;
     }
-    if (tag == "secret-restriction-guard") {
+    if (is_tag(tag, "secret-restriction-guard")) {
       if (!core::SecretRestrictionGuard::parse(rest)) return std::string(core::secrets::kSecretRestrictionGuardMessage);
       return std::nullopt;
     }
-    if (tag == "secret-precondition") {
+    if (is_tag(tag, "secret-precondition")) {
       if (!core::SecretPrecondition::parse(rest)) return std::string(core::secrets::kSecretPreconditionMessage);
       return std::nullopt;
     }
-    if (tag == "secret-satisfies") {
+    if (is_tag(tag, "secret-satisfies")) {
       if (!core::SecretSatisfies::parse(rest)) return std::string(core::secrets::kSecretSatisfiesMessage);
       return std::nullopt;
     }

@@ -59,10 +59,14 @@ void run_syntax_rules(const analysis::FileAnalysis& file, const syntax::SyntaxTr
     for (std::size_t k = 0; k < by_kind.size(); ++k)
       if (std::ranges::find(kinds, static_cast<syntax::SyntaxKind>(k)) != kinds.end()) by_kind[k].push_back(rule);
   }
+  // Most nodes are of a kind no rule looks at: a byte per kind passes them by.
+  std::array<bool, syntax::kSyntaxKindCount> looked_at{};
+  for (std::size_t k = 0; k < by_kind.size(); ++k) looked_at[k] = !by_kind[k].empty();
   const std::shared_ptr<const NodeOrder> order = nodes_in_preorder(tree);
   for (const OrderedNode& node : *order) {
-    for (const DiagnosticRule* rule : by_kind[static_cast<std::size_t>(node.kind)])
-      rule->check_node(tree, node.index, file, out);
+    const auto kind = static_cast<std::size_t>(node.kind);
+    if (!looked_at[kind]) continue;
+    for (const DiagnosticRule* rule : by_kind[kind]) rule->check_node(tree, node.index, file, out);
   }
 }
 

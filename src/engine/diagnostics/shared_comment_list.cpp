@@ -1,6 +1,9 @@
 // One listing of the file's comment tokens per runner pass.
 #include "engine/diagnostics/shared_comment_list.hpp"
 
+#include <cstring>
+#include <span>
+
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -15,14 +18,18 @@ std::shared_ptr<const CommentList> list_comments(const syntax::SyntaxTree& tree)
   auto list = std::make_shared<CommentList>();
   const syntax::TokenTable tokens = tree.tokens();
   const std::size_t count = tokens.size();
+  // The kinds are one byte each: a run up to the next comment is found by a byte search.
+  const std::span<const SyntaxKind> kinds = tokens.kinds();
+  static_assert(sizeof(SyntaxKind) == 1);
   CommentGap gap;
   bool after_newline = false;
   for (std::size_t i = 0; i < count; ++i) {
     // Once code came, nothing but the next comment changes what is recorded: the tokens up
     // to it are passed over by kind alone.
     if (gap.has_code) {
-      while (i < count && tokens.kind(i) != SyntaxKind::Comment) ++i;
-      if (i == count) break;
+      const void* found = std::memchr(kinds.data() + i, static_cast<int>(SyntaxKind::Comment), count - i);
+      if (!found) break;
+      i = static_cast<std::size_t>(static_cast<const SyntaxKind*>(found) - kinds.data());
     }
     switch (tokens.kind(i)) {
       case SyntaxKind::Whitespace:

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <type_traits>
 
 namespace orvane::engine::diagnostics {
 
@@ -18,10 +20,13 @@ ExprsByKind::ExprsByKind(const analysis::FileAnalysis& file) {
     ++sizes[kind];
   }
   for (std::size_t k = 0; k < sizes.size(); ++k) starts_[k + 1] = starts_[k] + sizes[k];
-  ids_ = std::make_unique_for_overwrite<analysis::ExprId[]>(count);
+  // The counting sort fills every slot exactly once; an id needs no destruction.
+  static_assert(std::is_trivially_destructible_v<analysis::ExprId>);
+  ids_ = std::unique_ptr<analysis::ExprId[], ExprIdsRelease>(std::allocator<analysis::ExprId>().allocate(count),
+                                                              ExprIdsRelease{count});
   std::array<std::uint32_t, analysis::EXPR_KIND_COUNT> next{};
   std::copy(starts_.begin(), starts_.end() - 1, next.begin());
-  for (std::size_t i = 0; i < count; ++i) ids_[next[kinds[i]]++] = analysis::ExprId(i);
+  for (std::size_t i = 0; i < count; ++i) std::construct_at(ids_.get() + next[kinds[i]]++, i);
 }
 
 std::span<const analysis::ExprId> ExprsByKind::of(analysis::ExprKind kind) const noexcept {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -11,6 +12,12 @@
 #include "engine/diagnostics/pass_memo.hpp"
 
 namespace orvane::engine::diagnostics {
+
+// Gives back the raw storage of `count` ids.
+struct ExprIdsRelease {
+  std::size_t count = 0;
+  void operator()(analysis::ExprId* ids) const noexcept { std::allocator<analysis::ExprId>().deallocate(ids, count); }
+};
 
 class ExprsByKind {
  public:
@@ -21,7 +28,9 @@ class ExprsByKind {
  private:
   // Group k is ids_[starts_[k] .. starts_[k + 1]): one array for all groups, filled whole.
   std::array<std::uint32_t, analysis::EXPR_KIND_COUNT + 1> starts_{};
-  std::unique_ptr<analysis::ExprId[]> ids_;
+  // Raw storage, each id made in its slot once: an id's default value is a zero, and an
+  // array of them would be cleared first only to be overwritten.
+  std::unique_ptr<analysis::ExprId[], ExprIdsRelease> ids_;
 };
 
 // While alive, the calls on this thread for `file` share one grouping (the runner opens one

@@ -1,6 +1,8 @@
 // The per-pass memo of name lookups, kept under the scope whose walk answers.
 #include "engine/diagnostics/shared_name_lookups.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <string_view>
 #include <utility>
 
@@ -66,7 +68,10 @@ std::uint32_t slot_hash(std::string_view name, std::uint64_t scope) noexcept {
 }  // namespace
 
 void NameLookups::grow() {
-  places_.assign(places_.empty() ? 256 : places_.size() * 2, 0);
+  // First sized for about two kept walks per scope (what files that read names show), so a
+  // large file does not rebuild the table through every doubling on its way there.
+  const std::size_t first = std::bit_ceil(std::max<std::size_t>(256, data_.scopes.size() * 4));
+  places_.assign(places_.empty() ? first : places_.size() * 2, 0);
   // The walks fill at most half the table: room for them all until the next growth.
   kept_.reserve(places_.size() / 2);
   const std::size_t mask = places_.size() - 1;

@@ -1,7 +1,9 @@
 // One pre-order listing of the tree's nodes per runner pass.
 #include "engine/diagnostics/shared_node_order.hpp"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -19,7 +21,9 @@ std::shared_ptr<const NodeOrder> list_nodes_slowly(const syntax::SyntaxTree& tre
   while (!stack.empty()) {
     const std::uint32_t node = stack.back();
     stack.pop_back();
-    order->push_back(OrderedNode{node, tree.node_kind(node)});
+    const syntax::SyntaxKind kind = tree.node_kind(node);
+    order->push_back(OrderedNode{node, kind});
+    ++order->kind_counts[static_cast<std::size_t>(kind)];
     const syntax::NodeRecord& record = tree.node_record(node);
     for (std::uint32_t i = record.children_len; i-- > 0;) {
       const syntax::ChildEntry entry = children[record.children_start + i];
@@ -43,6 +47,8 @@ std::shared_ptr<const NodeOrder> list_nodes(const syntax::SyntaxTree& tree) {
   OrderedNode* const out = order->data();
   const auto stack = std::make_unique_for_overwrite<std::uint32_t[]>(count);
   const syntax::ChildEntry* const children = tree.children().data();
+  // A local table: its stores cannot alias the lists the loop reads.
+  std::uint32_t counts[syntax::kSyntaxKindCount] = {};
   std::size_t depth = 0;
   std::size_t listed = 0;
   stack[depth++] = tree.root().index();
@@ -53,6 +59,7 @@ std::shared_ptr<const NodeOrder> list_nodes(const syntax::SyntaxTree& tree) {
     // A node met twice (no tree does that) would overrun the lists: listed the slow way.
     if (listed == count || depth + data.children_len > count) [[unlikely]] return list_nodes_slowly(tree);
     out[listed++] = OrderedNode{node, data.kind};
+    ++counts[static_cast<std::size_t>(data.kind)];
     const syntax::ChildEntry* const first = children + data.children_start;
     for (const syntax::ChildEntry* entry = first + data.children_len; entry != first;) {
       --entry;
@@ -60,6 +67,7 @@ std::shared_ptr<const NodeOrder> list_nodes(const syntax::SyntaxTree& tree) {
     }
   }
   order->resize(listed);
+  std::copy(std::begin(counts), std::end(counts), order->kind_counts.begin());
   return order;
 }
 

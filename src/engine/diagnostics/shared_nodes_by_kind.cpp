@@ -10,8 +10,8 @@ namespace orvane::engine::diagnostics {
 NodesByKind::NodesByKind(const syntax::SyntaxTree& tree)
     : order_(nodes_in_preorder(tree)), starts_(syntax::kSyntaxKindCount + 1, 0) {
   const NodeOrder& order = *order_;
-  // Counted first, then placed: a stable counting sort of the listing by kind.
-  for (const OrderedNode& node : order) ++starts_[static_cast<std::size_t>(node.kind) + 1];
+  // A stable counting sort of the listing by kind, from the counts the listing kept.
+  std::copy(order.kind_counts.begin(), order.kind_counts.end(), starts_.begin() + 1);
   for (std::size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
   nodes_ = std::make_unique_for_overwrite<std::uint32_t[]>(order.size());
   positions_ = std::make_unique_for_overwrite<std::uint32_t[]>(order.size());

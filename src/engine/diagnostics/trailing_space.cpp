@@ -2,6 +2,8 @@
 // and a line of blanks only is left alone.
 #include "engine/diagnostics/trailing_space.hpp"
 
+#include <cstring>
+
 #include "engine/diagnostics/codes/codes.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -18,13 +20,20 @@ void check_line_trailing_space(std::string_view source, std::size_t line_start, 
 void TrailingSpace::check_file(const analysis::FileAnalysis& /*file*/, const syntax::SyntaxTree& tree,
                                std::vector<Diagnostic>& out) const {
   const std::string_view source = tree.source();
-  std::size_t start = 0;
-  // Line breaks found with the library's byte search: most lines need only their last bytes read.
-  for (std::size_t i = source.find('\n'); i != std::string_view::npos; i = source.find('\n', start)) {
-    check_line_trailing_space(source, start, i, out);
-    start = i + 1;
+  const char* const text = source.data();
+  const std::size_t size = source.size();
+  // Line breaks found with the library's byte search. A line is checked only when the byte
+  // before its break (and a carriage return there) is a blank: most lines end otherwise.
+  for (std::size_t start = 0; start < size;) {
+    const void* const found = std::memchr(text + start, '\n', size - start);
+    const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : size;
+    std::size_t last = end;
+    if (last > start && text[last - 1] == '\r') --last;
+    if (last > start && (text[last - 1] == ' ' || text[last - 1] == '\t'))
+      check_line_trailing_space(source, start, end, out);
+    if (!found) break;
+    start = end + 1;
   }
-  if (start < source.size()) check_line_trailing_space(source, start, source.size(), out);
 }
 
 const DiagnosticRule& rule_trailing_space() {

@@ -63,6 +63,10 @@ void UnknownParamType::check_file(const FileAnalysis& file, const syntax::Syntax
                                   std::vector<Diagnostic>& out) const {
   if (file.is_meta_file) return;
   KeySet done;
+  // Sized once for every parameter: the set would otherwise grow through each doubling.
+  std::size_t parameter_count = 0;
+  for (std::size_t index = 0; index < file.functions.size(); ++index) parameter_count += file.functions[index].args.size();
+  done.reserve(parameter_count);
   for (std::size_t index = 0; index < file.functions.size(); ++index) {
     const Function& f = file.functions[index];
     if (!f.def_node.node_id || f.def_node.node_id->value() >= tree.nodes().size()) continue;

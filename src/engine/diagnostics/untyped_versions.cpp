@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <unordered_set>
 
 #include "engine/analysis/queries/name_token_range.hpp"
@@ -50,20 +51,22 @@ class SeenOffsets {
  public:
   // False when the offset was met before.
   bool insert(syntax::TextSize offset) {
-    if (!many_.empty()) return many_.insert(offset).second;
+    if (many_) return many_->insert(offset).second;
     if (std::find(few_.begin(), few_.begin() + count_, offset) != few_.begin() + count_) return false;
     if (count_ < few_.size()) {
       few_[count_++] = offset;
       return true;
     }
-    many_.insert(few_.begin(), few_.end());
-    return many_.insert(offset).second;
+    many_ = std::make_unique<std::unordered_set<syntax::TextSize>>(few_.begin(), few_.end());
+    return many_->insert(offset).second;
   }
 
  private:
-  std::array<syntax::TextSize, 16> few_{};
+  // Only the first `count_` are read, so the list is left unset; the set is made only by
+  // the symbol that needs it, where most symbols made and dropped an empty one.
+  std::array<syntax::TextSize, 16> few_;
   std::size_t count_ = 0;
-  std::unordered_set<syntax::TextSize> many_;
+  std::unique_ptr<std::unordered_set<syntax::TextSize>> many_;
 };
 
 }  // namespace

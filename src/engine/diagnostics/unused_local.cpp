@@ -57,6 +57,10 @@ std::optional<syntax::TextRange> name_token_range(const syntax::SyntaxTree& tree
 void UnusedLocal::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                              std::vector<Diagnostic>& out) const {
   KeySet parameters;
+  // Sized once for every parameter: the set would otherwise grow through each doubling.
+  std::size_t parameter_count = 0;
+  for (std::size_t i = 0; i < file.functions.size(); ++i) parameter_count += file.functions[i].args.size();
+  parameters.reserve(parameter_count);
   for (std::size_t i = 0; i < file.functions.size(); ++i)
     for (const SymbolIndex arg : file.functions[i].args) parameters.insert(arg.value());
 

@@ -81,5 +81,28 @@ TEST(TypedFieldsMemo, OtherResolvedTypesAndOtherAnalysesCollectAfresh) {
   EXPECT_EQ(k.own(k.base).size(), 2u);
 }
 
+TEST(TypedFieldsMemo, InPlaceReadsShareTheKeptList) {
+  const Classes k;
+  const ResolvedTypes own_types = k.b.ctx().expr_type_memo;
+  std::vector<TypedField> spare;
+  // Without a scope the caller's list holds the answer.
+  EXPECT_EQ(&table_fields_in(k.b.ctx(), own_types, k.leaf, spare), &spare);
+  EXPECT_EQ(spare.size(), 3u);
+
+  const TypedFieldsMemoScope scope(k.b.ctx());
+  std::vector<TypedField> first_own;
+  const std::vector<TypedField>& first = table_fields_in(k.b.ctx(), own_types, k.leaf, first_own);
+  // The kept list answers every later read, however many other tables are kept meanwhile.
+  for (const TableIndex other : {k.base, k.mid}) {
+    std::vector<TypedField> unused;
+    table_fields_in(k.b.ctx(), own_types, other, unused);
+  }
+  std::vector<TypedField> second_own;
+  EXPECT_EQ(&table_fields_in(k.b.ctx(), own_types, k.leaf, second_own), &first);
+  EXPECT_TRUE(second_own.empty());
+  EXPECT_EQ(first, spare);
+  EXPECT_EQ(k.own(k.leaf), spare);
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis

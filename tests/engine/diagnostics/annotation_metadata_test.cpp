@@ -149,6 +149,25 @@ TEST(AnnotationMetadata, ParamDocsAgainstTheSignature) {
   }
 }
 
+TEST(AnnotationMetadata, ParamDocsOfALongSignature) {
+  // Twenty parameters, each documented, then one of the last ones again and a name the
+  // signature lacks: the name tests hold past the first few names as well.
+  std::string source;
+  std::string params;
+  for (int i = 1; i <= 20; ++i) {
+    source += "---@param a" + std::to_string(i) + " number\n";
+    params += (i > 1 ? ", a" : "a") + std::to_string(i);
+  }
+  source += "---@param a18 string\n---@param zz number\n---@param a2 string\nlocal function f(" + params + ") end\n";
+  const AnalysedFixture a = analyse_fixture(source);
+  testing::expect_diagnostics(
+      a, run(a),
+      {{codes::DUPLICATE_DOC_PARAM.code, "duplicate @param 'a18'", "---@param a18 number"},
+       {codes::UNDEFINED_DOC_PARAM.code, "@param 'zz' does not match any parameter in the function signature",
+        "---@param zz number"},
+       {codes::DUPLICATE_DOC_PARAM.code, "duplicate @param 'a2'", "---@param a2 number"}});
+}
+
 TEST(AnnotationMetadata, AConstructorWithReturnAnnotations) {
   AnalysedFixture a = analyse_fixture("---@return number\nlocal function make() end\n");
   ASSERT_TRUE(run(a).empty());

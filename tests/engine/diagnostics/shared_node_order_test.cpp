@@ -2,6 +2,7 @@
 // per pass, a fresh one outside a pass or for another tree.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ std::vector<std::uint32_t> indices(const NodeOrder& order) {
   return out;
 }
 
+// The kind counts the list keeps, against a count over its entries.
+void expect_kind_counts_match(const NodeOrder& order) {
+  std::array<std::uint32_t, syntax::kSyntaxKindCount> counted{};
+  for (const OrderedNode& node : order) ++counted[static_cast<std::size_t>(node.kind)];
+  EXPECT_EQ(order.kind_counts, counted);
+}
+
 TEST(SharedNodeOrder, SameOrderAndKindsAsTheDescendantWalk) {
   const syntax::SyntaxTree tree = syntax::parser::parse(
       "local t = { a = 1, [2] = { b = f(x) } }\n"
@@ -27,6 +35,7 @@ TEST(SharedNodeOrder, SameOrderAndKindsAsTheDescendantWalk) {
   const auto listed = nodes_in_preorder(tree);
   EXPECT_EQ(indices(*listed), walked);
   for (const OrderedNode& node : *listed) EXPECT_EQ(node.kind, tree.node_kind(node.index));
+  expect_kind_counts_match(*listed);
 }
 
 // A hand-built tree whose root lists one node twice: the list still follows the walk,
@@ -51,6 +60,7 @@ TEST(SharedNodeOrder, NodeReachedTwiceIsListedAtEachPlace) {
   const auto listed = nodes_in_preorder(tree);
   EXPECT_EQ(indices(*listed), walked);
   for (const OrderedNode& node : *listed) EXPECT_EQ(node.kind, tree.node_kind(node.index));
+  expect_kind_counts_match(*listed);
 }
 
 TEST(SharedNodeOrder, OneListPerPassAndTree) {

@@ -16,6 +16,10 @@ TEST(TrailingSpace, BlanksAtLineEnds) {
            "a = 1\nb = 2\t\t",
            {"2:6-2:8: [trailing-space] trailing whitespace"}},
           {"clean lines", "a = 1\r\nb = 2\n\n", {}},
+          // Only one carriage return before the break is left out of the line.
+          {"a blank before two carriage returns", "a = 1 \r\r\nb = 2\n", {}},
+          {"a blank after a carriage return", "a = 1\r \nb = 2\n", {"1:7-1:8: [trailing-space] trailing whitespace"}},
+          {"a first line of a carriage return only", "\r\nb = 2  ", {"2:6-2:8: [trailing-space] trailing whitespace"}},
       });
 }
 
