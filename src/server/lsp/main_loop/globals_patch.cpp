@@ -1,5 +1,5 @@
-// Finding the renamed record, ruling out every other record that could see its names, and
-// taking the engine's patched layer.
+// Finding the renamed or re-signed record, ruling out every other record that could see its
+// names, and taking the engine's patched layer.
 #include "server/lsp/main_loop/globals_patch.hpp"
 
 #include <array>
@@ -13,6 +13,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "engine/pre_globals/workspace/changed_signature_patch.hpp"
 #include "engine/pre_globals/workspace/global_name_mentions.hpp"
 #include "engine/pre_globals/workspace/renamed_function_patch.hpp"
 #include "server/lsp/main_loop/globals_basis.hpp"
@@ -117,10 +118,16 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
   if (!position) return nullptr;
   const ann::ExternalGlobal& before = edit->before[*position];
   const ann::ExternalGlobal& after = edit->after[*position];
-  const std::array<std::string_view, 2> names{before.name, after.name};
-  std::optional<PreResolvedGlobals> patched = patch_ws::rename_workspace_function(
-      *state.stub_store, *state.workspace_globals, before, after,
-      [&] { return patch_others_mention(state, names, &after); });
+  std::optional<PreResolvedGlobals> patched;
+  if (before.name == after.name) {
+    const std::array<std::string_view, 1> names{after.name};
+    patched = patch_ws::resign_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
+                                                  [&] { return patch_others_mention(state, names, &after); });
+  } else {
+    const std::array<std::string_view, 2> names{before.name, after.name};
+    patched = patch_ws::rename_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
+                                                  [&] { return patch_others_mention(state, names, &after); });
+  }
   if (!patched) return nullptr;
   auto layer = std::make_shared<PreResolvedGlobals>(std::move(*patched));
   layer->open_texts = state.open_texts;

@@ -1,6 +1,7 @@
-// The rename patch of the workspace layer against full rebuilds: over generated workspaces and
-// edits, a patched layer must store the same bytes and hold the same working fields as the
-// full build of the same tables, and edits the patch cannot vouch for must build in full.
+// The rename and signature patches of the workspace layer against full rebuilds: over generated
+// workspaces and edits, a patched layer must store the same bytes and hold the same working
+// fields as the full build of the same tables, and edits the patch cannot vouch for must build
+// in full.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -215,6 +216,42 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
   }
 }
 
+TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBuild) {
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    const auto files = generated_files(seed, 6);
+    Workspace w(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const auto& [path, text] = files[i];
+      // A renamed parameter (in the documentation too), chained on the patched layer, then the
+      // old text again.
+      const bool typed = text.find("---@param x number\n---@return string\n") != std::string::npos;
+      std::string renamed = replaced(text, "Own(x) return x", "Own(y) return y");
+      if (typed) renamed = replaced(renamed, "@param x number", "@param y number");
+      EXPECT_TRUE(w.edit(path, renamed)) << "parameter rename in " << path;
+      if (typed) {
+        // Other parameter and result types.
+        const std::string retyped = replaced(renamed, "@param y number", "@param y string");
+        EXPECT_TRUE(w.edit(path, retyped));
+        EXPECT_TRUE(w.edit(path, replaced(retyped, "@return string", "@return number")));
+        EXPECT_FALSE(w.edit(path, replaced(text, "@return string", "@return any|nil")))
+            << "a result of another length before other records moves them";
+      }
+      // Back from the longer result the records after it moved with, or from the rename.
+      EXPECT_EQ(w.edit(path, text), !typed);
+      // A function at the end of the file: its parameters renamed to other lengths, typed,
+      // added and removed.
+      const std::string tail = "\nfunction Tail" + std::to_string(i) + "(a) end\n";
+      EXPECT_FALSE(w.edit(path, text + tail));
+      EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "(longer)")));
+      EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "(a) return 1")));
+      EXPECT_FALSE(w.edit(path, text + replaced(tail, "(a)", "(a, b)"))) << "one more symbol moves the rest";
+      EXPECT_FALSE(w.edit(path, text + replaced(tail, "(a)", "()")));
+      EXPECT_FALSE(w.edit(path, text));
+    }
+  }
+}
+
 const std::string FILE_A =
     "---@class Widget\n---@field size number\nWidget = {}\nfunction Widget:Show() end\n"
     "---@alias WidgetKind \"a\"|\"b\"\nfunction SharedName() end\n";
@@ -236,7 +273,7 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
       {"the same text again", FILE_B, false},
       {"an added function", FILE_B + "function Added() end\n", false},
       {"a removed function", replaced(FILE_B, "function OwnB(x) end\n", ""), false},
-      {"changed parameters", replaced(FILE_B, "OwnB(x)", "OwnB(y)"), false},
+      {"a renamed parameter", replaced(FILE_B, "OwnB(x)", "OwnB(y)"), true},
       {"a rename of another length at the end", replaced(FILE_B, "LastB(", "LastOfB("), true},
       {"a rename of another length before other records", replaced(FILE_B, "OwnB(", "OwnBee("), false},
       {"a name another file declares", replaced(FILE_B, "OwnB(", "OwnC("), false},
@@ -257,6 +294,54 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", FILE_B}, {"/w/c.lua", FILE_C}, {"/w/d.lua", FILE_D}});
+    EXPECT_EQ(w.edit("/w/b.lua", c.text), c.patched);
+  }
+}
+
+const std::string SIGNATURES =
+    "---@param x number\n---@return string\nfunction Typed(x) return '' end\n"
+    "function Untyped(a, b) end\n"
+    "function ReadByC(a) end\n"
+    "---@return number\nfunction CalledByC() return 1 end\n"
+    "function SharedName(a) end\n"
+    "function GetTime(a) end\n"
+    "function WidgetKind(a) end\n"
+    "function field(a) end\n"
+    "---@param w Widget\nfunction TakesWidget(w) end\n"
+    "---@param f fun(n: number)\nfunction TakesFun(f) end\n"
+    "---@param a any\nfunction Last(a) end\n";
+
+TEST(GlobalsPatch, SignatureChangesOutsideAPlainOneBuildInFull) {
+  struct Case {
+    const char* what;
+    std::string text;  // the new text of /w/b.lua
+    bool patched;
+  };
+  const std::vector<Case> cases = {
+      {"a parameter type", replaced(SIGNATURES, "x number", "x string"), true},
+      {"a result type", replaced(SIGNATURES, "string\nfunction Typed", "number\nfunction Typed"), true},
+      {"a renamed parameter", replaced(SIGNATURES, "Untyped(a, b)", "Untyped(c, b)"), true},
+      {"a parameter left untyped", replaced(SIGNATURES, "@param a any\nfunction Last", "@param b any\nfunction Last"),
+       true},
+      {"a type of another length at the end", replaced(SIGNATURES, "a any", "a string"), true},
+      {"an added parameter at the end", replaced(SIGNATURES, "Last(a)", "Last(a, b)"), false},
+      {"a parameter another file reads", replaced(SIGNATURES, "ReadByC(a)", "ReadByC(b)"), false},
+      {"a result another file's value takes", replaced(SIGNATURES, "number\nfunction CalledByC", "string\nfunction CalledByC"),
+       false},
+      {"a name another file declares", replaced(SIGNATURES, "SharedName(a)", "SharedName(b)"), false},
+      {"a stub global's name", replaced(SIGNATURES, "GetTime(a)", "GetTime(b)"), false},
+      {"an alias's name", replaced(SIGNATURES, "WidgetKind(a)", "WidgetKind(b)"), false},
+      {"a field's name", replaced(SIGNATURES, "field(a)", "field(b)"), false},
+      {"a class type", replaced(SIGNATURES, "w Widget", "w Frame "), false},
+      {"a function type", replaced(SIGNATURES, "n: number", "n: string"), false},
+      {"a class the type takes on", replaced(SIGNATURES, "x number", "x Widget"), false},
+      {"two changed functions", replaced(replaced(SIGNATURES, "x number", "x string"), "Untyped(a, b)", "Untyped(c, b)"),
+       false},
+  };
+  const std::string other = "RefC = ReadByC\nResultC = CalledByC()\nfunction SharedName(b) end\nTableC = {}\nTableC.field = 1\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", SIGNATURES}, {"/w/c.lua", other}});
     EXPECT_EQ(w.edit("/w/b.lua", c.text), c.patched);
   }
 }
