@@ -24,34 +24,32 @@ namespace {
 
 namespace resign_kinds = annotations::global_kind;
 
-// Names that convert to the same built-in type whatever the layer holds, while no class or
-// alias takes them.
-bool resign_builtin_type(const model::PreResolvedGlobals& layer, const std::string& name) {
-  static constexpr std::array<std::string_view, 11> builtins{"any",   "nil",    "boolean",  "number",
-                                                             "integer", "string", "table",    "function",
+// Built-in type names: with no generic in scope, a name's conversion takes these before any
+// class or alias, so they convert alike whatever the layer holds.
+bool resign_builtin_type(std::string_view name) {
+  static constexpr std::array<std::string_view, 11> builtins{"any",    "nil",   "boolean",  "number",
+                                                             "integer", "string", "table",   "function",
                                                              "userdata", "thread", "unknown"};
-  if (std::find(builtins.begin(), builtins.end(), name) == builtins.end()) return false;
-  return !layer.classes.contains(name) && !layer.aliases.contains(name) &&
-         !layer.parameterized_aliases.contains(name);
+  return std::find(builtins.begin(), builtins.end(), name) != builtins.end();
 }
 
 // A written type whose conversion appends nothing and reads no class or alias: untyped, a
 // built-in name, or a union of them.
-bool resign_plain_type(const model::PreResolvedGlobals& layer, const annotations::AnnotationType& type) {
-  if (const std::string* text = type.simple_text()) return text->empty() || resign_builtin_type(layer, *text);
+bool resign_plain_type(const annotations::AnnotationType& type) {
+  if (const std::string* text = type.simple_text()) return text->empty() || resign_builtin_type(*text);
   if (const auto* members = type.as<annotations::ty::Union>()) {
     return std::all_of(members->members.begin(), members->members.end(),
-                       [&](const annotations::AnnotationType& member) { return resign_plain_type(layer, member); });
+                       [](const annotations::AnnotationType& member) { return resign_plain_type(member); });
   }
   return false;
 }
 
-bool resign_plain_signature(const model::PreResolvedGlobals& layer, const annotations::ExternalGlobal& global) {
+bool resign_plain_signature(const annotations::ExternalGlobal& global) {
   for (const annotations::ParamInfo& param : global.params) {
-    if (!resign_plain_type(layer, param.typ)) return false;
+    if (!resign_plain_type(param.typ)) return false;
   }
   for (const annotations::AnnotationType& result : global.rare().types) {
-    if (!resign_plain_type(layer, result)) return false;
+    if (!resign_plain_type(result)) return false;
   }
   return true;
 }
@@ -200,7 +198,7 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
                                                                    const annotations::ExternalGlobal& after,
                                                                    const std::function<bool()>& others_mention) {
   if (!resign_records_differ_in_signature_only(before, after)) return std::nullopt;
-  if (!resign_plain_signature(previous, before) || !resign_plain_signature(previous, after)) return std::nullopt;
+  if (!resign_plain_signature(before) || !resign_plain_signature(after)) return std::nullopt;
   const std::string& name = before.name;
   if (stub_store_knows_name(stub_store, name) || layer_keys_name(previous, name)) return std::nullopt;
 

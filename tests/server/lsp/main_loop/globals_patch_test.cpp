@@ -323,7 +323,7 @@ TEST(GlobalsPatch, SignatureChangesOutsideAPlainOneBuildInFull) {
       {"a renamed parameter", replaced(SIGNATURES, "Untyped(a, b)", "Untyped(c, b)"), true},
       {"a parameter left untyped", replaced(SIGNATURES, "@param a any\nfunction Last", "@param b any\nfunction Last"),
        true},
-      {"a type of another length at the end", replaced(SIGNATURES, "a any", "a string"), true},
+      {"a type of another length at the end", replaced(SIGNATURES, "a any", "a string|nil"), true},
       {"an added parameter at the end", replaced(SIGNATURES, "Last(a)", "Last(a, b)"), false},
       {"a parameter another file reads", replaced(SIGNATURES, "ReadByC(a)", "ReadByC(b)"), false},
       {"a result another file's value takes", replaced(SIGNATURES, "number\nfunction CalledByC", "string\nfunction CalledByC"),
