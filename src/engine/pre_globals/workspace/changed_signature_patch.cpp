@@ -44,14 +44,30 @@ bool resign_plain_type(const annotations::AnnotationType& type) {
   return false;
 }
 
-bool resign_plain_signature(const annotations::ExternalGlobal& global) {
-  for (const annotations::ParamInfo& param : global.params) {
-    if (!resign_plain_type(param.typ)) return false;
-  }
-  for (const annotations::AnnotationType& result : global.rare().types) {
-    if (!resign_plain_type(result)) return false;
-  }
-  return true;
+template <class Visit>
+void resign_each_type(const annotations::ExternalGlobal& global, const Visit& visit) {
+  for (const annotations::ParamInfo& param : global.params) visit(param.typ);
+  for (const annotations::AnnotationType& result : global.rare().types) visit(result);
+}
+
+// Every type of both records converts alike in the layer and in the build: a plain type, or a
+// name written whole among the old record's types. The layer's records of the old function are
+// checked to be its build against the layer, so each such name converts in the layer to what it
+// converted to in the build, and the new record's conversion of it holds too.
+bool resign_types_convert_alike(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after) {
+  std::vector<std::string_view> names;
+  bool alike = true;
+  resign_each_type(before, [&](const annotations::AnnotationType& type) {
+    if (resign_plain_type(type)) return;
+    if (const std::string* text = type.simple_text()) names.push_back(*text);
+    else alike = false;
+  });
+  resign_each_type(after, [&](const annotations::AnnotationType& type) {
+    if (!alike || resign_plain_type(type)) return;
+    const std::string* text = type.simple_text();
+    alike = text && std::find(names.begin(), names.end(), *text) != names.end();
+  });
+  return alike;
 }
 
 // The records are plain global functions of one name that differ only in their parameters,
@@ -198,7 +214,7 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
                                                                    const annotations::ExternalGlobal& after,
                                                                    const std::function<bool()>& others_mention) {
   if (!resign_records_differ_in_signature_only(before, after)) return std::nullopt;
-  if (!resign_plain_signature(before) || !resign_plain_signature(after)) return std::nullopt;
+  if (!resign_types_convert_alike(before, after)) return std::nullopt;
   const std::string& name = before.name;
   if (stub_store_knows_name(stub_store, name) || layer_keys_name(previous, name)) return std::nullopt;
 

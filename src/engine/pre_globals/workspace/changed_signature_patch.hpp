@@ -14,8 +14,9 @@ namespace orvane::engine::pre_globals::workspace {
 // `previous` with the function record `before` replaced by `after`, or none when the change is
 // not one the layer alone can tell the outcome of. The records must be plain global functions
 // of the same name that differ only in their parameters, their result types, labels and
-// descriptions (and the flags, guard and declaration place that follow from them), whose types name
-// only built-in types, and whose function needs as many symbols after the change as before:
+// descriptions (and the flags, guard and declaration place that follow from them), whose types
+// are built-in (or names the old record's types also write whole), and whose function needs as
+// many symbols after the change as before:
 // the function then keeps its scope, symbol and function ids. The layer's records of the old
 // function must be exactly those the old record makes, and its locations and site the old
 // record's. `others_mention` is the caller's test that some other workspace record mentions

@@ -248,6 +248,12 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       EXPECT_FALSE(w.edit(path, text + replaced(tail, "(a)", "(a, b)"))) << "one more symbol moves the rest";
       EXPECT_FALSE(w.edit(path, text + replaced(tail, "(a)", "()")));
       EXPECT_FALSE(w.edit(path, text));
+      // A class result made built-in patches; the class back does not, the old record naming none.
+      const std::string maker = "@return Widget\nfunction File" + std::to_string(i) + "MakeWidget";
+      if (text.find(maker) != std::string::npos) {
+        EXPECT_TRUE(w.edit(path, replaced(text, maker, replaced(maker, "Widget\n", "string\n"))));
+        EXPECT_FALSE(w.edit(path, text));
+      }
     }
   }
 }
@@ -332,7 +338,11 @@ TEST(GlobalsPatch, SignatureChangesOutsideAPlainOneBuildInFull) {
       {"a stub global's name", replaced(SIGNATURES, "GetTime(a)", "GetTime(b)"), false},
       {"an alias's name", replaced(SIGNATURES, "WidgetKind(a)", "WidgetKind(b)"), false},
       {"a field's name", replaced(SIGNATURES, "field(a)", "field(b)"), false},
-      {"a class type", replaced(SIGNATURES, "w Widget", "w Frame "), false},
+      {"a parameter beside a class type renamed", replaced(replaced(SIGNATURES, "w Widget", "v Widget"), "TakesWidget(w)", "TakesWidget(v)"),
+       true},
+      {"a class type made built-in", replaced(SIGNATURES, "w Widget", "w string"), true},
+      {"a class type the old record lacks", replaced(SIGNATURES, "w Widget", "w Frame "), false},
+      {"a class type in a union", replaced(SIGNATURES, "w Widget", "w Widget|nil"), false},
       {"a function type", replaced(SIGNATURES, "n: number", "n: string"), false},
       {"a class the type takes on", replaced(SIGNATURES, "x number", "x Widget"), false},
       {"two changed functions", replaced(replaced(SIGNATURES, "x number", "x string"), "Untyped(a, b)", "Untyped(c, b)"),
