@@ -44,25 +44,32 @@ bool resign_plain_type(const annotations::AnnotationType& type) {
   return false;
 }
 
+// The written types of the record's parameters and results, and whether the function's build
+// converts each: the variadic parameter's type and the `self` and `built` result forms are kept
+// as written.
 template <class Visit>
 void resign_each_type(const annotations::ExternalGlobal& global, const Visit& visit) {
-  for (const annotations::ParamInfo& param : global.params) visit(param.typ);
-  for (const annotations::AnnotationType& result : global.rare().types) visit(result);
+  for (const annotations::ParamInfo& param : global.params) visit(param.typ, param.name != "...");
+  for (const annotations::AnnotationType& result : global.rare().types) {
+    const std::string* text = result.simple_text();
+    visit(result, !text || (*text != "self" && *text != "built" && !text->starts_with("built:")));
+  }
 }
 
 // Every type of both records converts alike in the layer and in the build: a plain type, or a
-// name written whole among the old record's types. The layer's records of the old function are
-// checked to be its build against the layer, so each such name converts in the layer to what it
-// converted to in the build, and the new record's conversion of it holds too.
+// name the old record's build converts, written whole. The layer's records of the old function
+// are checked to be its build against the layer, so each such name converts in the layer to
+// what it converted to in the build, and the new record's conversion of it holds too.
 bool resign_types_convert_alike(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after) {
   std::vector<std::string_view> names;
   bool alike = true;
-  resign_each_type(before, [&](const annotations::AnnotationType& type) {
+  resign_each_type(before, [&](const annotations::AnnotationType& type, bool converted) {
     if (resign_plain_type(type)) return;
-    if (const std::string* text = type.simple_text()) names.push_back(*text);
-    else alike = false;
+    const std::string* text = type.simple_text();
+    if (!text) alike = false;
+    else if (converted) names.push_back(*text);
   });
-  resign_each_type(after, [&](const annotations::AnnotationType& type) {
+  resign_each_type(after, [&](const annotations::AnnotationType& type, bool) {
     if (!alike || resign_plain_type(type)) return;
     const std::string* text = type.simple_text();
     alike = text && std::find(names.begin(), names.end(), *text) != names.end();
@@ -71,8 +78,8 @@ bool resign_types_convert_alike(const annotations::ExternalGlobal& before, const
 }
 
 // The records are plain global functions of one name that differ only in their parameters,
-// their results and what follows from them (the guard inferred from the body among it); nothing they carry besides makes a class producer,
-// an overload or a generic.
+// their results and what follows from them (the guard inferred from the body among it);
+// nothing they carry besides makes a class producer, an overload or a generic.
 bool resign_records_differ_in_signature_only(const annotations::ExternalGlobal& before,
                                              const annotations::ExternalGlobal& after) {
   if (!before.kind.as<resign_kinds::Function>() || !after.kind.as<resign_kinds::Function>()) return false;

@@ -315,6 +315,7 @@ const std::string SIGNATURES =
     "function field(a) end\n"
     "---@param w Widget\nfunction TakesWidget(w) end\n"
     "---@param f fun(n: number)\nfunction TakesFun(f) end\n"
+    "---@param r number\n---@param ... Widget\nfunction TakesRest(r, ...) end\n"
     "---@param a any\nfunction Last(a) end\n";
 
 TEST(GlobalsPatch, SignatureChangesOutsideAPlainOneBuildInFull) {
@@ -343,6 +344,8 @@ TEST(GlobalsPatch, SignatureChangesOutsideAPlainOneBuildInFull) {
       {"a class type made built-in", replaced(SIGNATURES, "w Widget", "w string"), true},
       {"a class type the old record lacks", replaced(SIGNATURES, "w Widget", "w Frame "), false},
       {"a class type in a union", replaced(SIGNATURES, "w Widget", "w Widget|nil"), false},
+      {"a class type only the old variadic parameter wrote",
+       replaced(SIGNATURES, "r number\n---@param ... Widget", "r Widget\n---@param ... number"), false},
       {"a function type", replaced(SIGNATURES, "n: number", "n: string"), false},
       {"a class the type takes on", replaced(SIGNATURES, "x number", "x Widget"), false},
       {"two changed functions", replaced(replaced(SIGNATURES, "x number", "x string"), "Untyped(a, b)", "Untyped(c, b)"),
