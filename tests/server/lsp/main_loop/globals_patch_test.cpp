@@ -248,6 +248,13 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       EXPECT_FALSE(w.edit(path, text + replaced(tail, "(a)", "(a, b)"))) << "one more symbol moves the rest";
       EXPECT_FALSE(w.edit(path, text + replaced(tail, "(a)", "()")));
       EXPECT_FALSE(w.edit(path, text));
+      // A typed function at the end returning a value and then none: into the file's marked
+      // functions and out again.
+      const std::string typed_tail = "\n---@param a number\nfunction Tail" + std::to_string(i) + "(a) end\n";
+      EXPECT_FALSE(w.edit(path, text + typed_tail));
+      EXPECT_TRUE(w.edit(path, text + replaced(typed_tail, "(a)", "(a) return 1")));
+      EXPECT_TRUE(w.edit(path, text + typed_tail));
+      EXPECT_FALSE(w.edit(path, text));
       // A class result made built-in patches; the class back does not, the old record naming none.
       const std::string maker = "@return Widget\nfunction File" + std::to_string(i) + "MakeWidget";
       if (text.find(maker) != std::string::npos) {
