@@ -2,6 +2,7 @@
 // names, and taking the engine's patched layer.
 #include "server/lsp/main_loop/globals_patch.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -15,6 +16,7 @@
 
 #include "engine/pre_globals/workspace/changed_signature_patch.hpp"
 #include "engine/pre_globals/workspace/global_name_mentions.hpp"
+#include "engine/pre_globals/workspace/moved_records_patch.hpp"
 #include "engine/pre_globals/workspace/renamed_function_patch.hpp"
 #include "server/lsp/main_loop/globals_basis.hpp"
 #include "server/lsp/main_loop/state.hpp"
@@ -25,16 +27,26 @@ namespace {
 namespace ann = engine::annotations;
 namespace patch_ws = engine::pre_globals::workspace;
 
-// The one position at which two equally long lists differ.
-std::optional<std::size_t> patch_single_difference(const std::vector<ann::ExternalGlobal>& before,
-                                                   const std::vector<ann::ExternalGlobal>& after) {
+// The edited record of two equally long lists: the first position at which they differ, with
+// every later record equal to its old self or, when the edit changed the declaration's length,
+// each moved by one delta; `moved` tells which.
+struct PatchDifference {
+  std::size_t position = 0;
+  bool moved = false;
+};
+
+std::optional<PatchDifference> patch_single_difference(const std::vector<ann::ExternalGlobal>& before,
+                                                       const std::vector<ann::ExternalGlobal>& after) {
   if (before.size() != after.size()) return std::nullopt;
-  std::optional<std::size_t> found;
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    if (before[i] == after[i]) continue;
-    if (found) return std::nullopt;
-    found = i;
-  }
+  std::size_t i = 0;
+  while (i < before.size() && before[i] == after[i]) ++i;
+  if (i == before.size()) return std::nullopt;
+  PatchDifference found{i, false};
+  const std::span<const ann::ExternalGlobal> later_before(before.data() + i + 1, before.size() - i - 1);
+  const std::span<const ann::ExternalGlobal> later_after(after.data() + i + 1, after.size() - i - 1);
+  if (std::equal(later_before.begin(), later_before.end(), later_after.begin())) return found;
+  if (!patch_ws::uniform_record_delta(later_before, later_after)) return std::nullopt;
+  found.moved = true;
   return found;
 }
 
@@ -114,10 +126,11 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
   if (!state.globals_basis || !state.stub_store) return nullptr;
   const std::optional<GlobalsEdit> edit = single_globals_edit(state, *state.globals_basis);
   if (!edit) return nullptr;
-  const std::optional<std::size_t> position = patch_single_difference(edit->before, edit->after);
-  if (!position) return nullptr;
-  const ann::ExternalGlobal& before = edit->before[*position];
-  const ann::ExternalGlobal& after = edit->after[*position];
+  const std::optional<PatchDifference> difference = patch_single_difference(edit->before, edit->after);
+  if (!difference) return nullptr;
+  const std::size_t position = difference->position;
+  const ann::ExternalGlobal& before = edit->before[position];
+  const ann::ExternalGlobal& after = edit->after[position];
   std::optional<PreResolvedGlobals> patched;
   if (before.name == after.name) {
     const std::array<std::string_view, 1> names{after.name};
@@ -129,6 +142,15 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
                                                   [&] { return patch_others_mention(state, names, &after); });
   }
   if (!patched) return nullptr;
+  // The later records of the file moved with the edit: so do the layer's positions of them.
+  if (difference->moved) {
+    const std::size_t later = position + 1;
+    const std::span<const ann::ExternalGlobal> later_before(edit->before.begin() + later, edit->before.size() - later);
+    const std::span<const ann::ExternalGlobal> later_after(edit->after.begin() + later, edit->after.size() - later);
+    if (!patch_ws::move_later_functions(*patched, *state.stub_store, edit->path, before.decl_end, later_before,
+                                        later_after))
+      return nullptr;
+  }
   auto layer = std::make_shared<PreResolvedGlobals>(std::move(*patched));
   layer->open_texts = state.open_texts;
   layer->config = state.shared_config_set();

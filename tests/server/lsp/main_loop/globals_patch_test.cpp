@@ -190,6 +190,21 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// Every declaration after the line holding `from` is a plain global function (the records the
+// patch moves when an edit there changes the line's length).
+bool only_functions_after(const std::string& text, const std::string& from) {
+  std::size_t at = text.find('\n', text.find(from));
+  while (at != std::string::npos && at + 1 < text.size()) {
+    const std::size_t end = text.find('\n', at + 1);
+    const std::string line = text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    if (!line.empty() && !line.starts_with("---") &&
+        (!line.starts_with("function ") || line.find(':') != std::string::npos))
+      return false;
+    at = end;
+  }
+  return true;
+}
+
 TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBuild) {
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
@@ -206,6 +221,15 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
       ASSERT_EQ(own.size(), fresh.size());
       EXPECT_TRUE(w.edit(path, replaced(text, own, fresh))) << "rename in " << path;
       EXPECT_TRUE(w.edit(path, text)) << "rename back in " << path;
+      // Renames to other lengths move the later records: patched when they are all plain
+      // functions, chained on the patched layers. File 0 declares a class field, whose site
+      // keeps its range in a form the patch does not move.
+      const bool moves = i != 0 && only_functions_after(text, own);
+      const std::string longer = "File" + std::to_string(i) + "OwnLonger" + std::to_string(step) + "(";
+      EXPECT_EQ(w.edit(path, replaced(text, own, longer)), moves) << "longer rename in " << path;
+      EXPECT_EQ(w.edit(path, replaced(text, own, "Fo" + std::to_string(step) + "(")), moves)
+          << "shorter rename in " << path;
+      EXPECT_EQ(w.edit(path, text), moves) << "rename back in " << path;
       // A function added at the end (a full build), then renamed to a longer and a shorter name.
       const std::string tail = "\nfunction Tail" + std::to_string(step) + "() end\n";
       EXPECT_FALSE(w.edit(path, text + tail));
@@ -226,6 +250,8 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       // A renamed parameter (in the documentation too), chained on the patched layer, then the
       // old text again.
       const bool typed = text.find("---@param x number\n---@return string\n") != std::string::npos;
+      // As in the renames, file 0's class field keeps the moving edits out.
+      const bool moves = i != 0 && only_functions_after(text, "Own(x)");
       std::string renamed = replaced(text, "Own(x) return x", "Own(y) return y");
       if (typed) renamed = replaced(renamed, "@param x number", "@param y number");
       EXPECT_TRUE(w.edit(path, renamed)) << "parameter rename in " << path;
@@ -234,11 +260,11 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
         const std::string retyped = replaced(renamed, "@param y number", "@param y string");
         EXPECT_TRUE(w.edit(path, retyped));
         EXPECT_TRUE(w.edit(path, replaced(retyped, "@return string", "@return number")));
-        EXPECT_FALSE(w.edit(path, replaced(text, "@return string", "@return any|nil")))
+        EXPECT_EQ(w.edit(path, replaced(text, "@return string", "@return any|nil")), moves)
             << "a result of another length before other records moves them";
       }
       // Back from the longer result the records after it moved with, or from the rename.
-      EXPECT_EQ(w.edit(path, text), !typed);
+      EXPECT_EQ(w.edit(path, text), !typed || moves);
       // A function at the end of the file: its parameters renamed to other lengths, typed,
       // added and removed.
       const std::string tail = "\nfunction Tail" + std::to_string(i) + "(a) end\n";
@@ -288,7 +314,7 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
       {"a removed function", replaced(FILE_B, "function OwnB(x) end\n", ""), false},
       {"a renamed parameter", replaced(FILE_B, "OwnB(x)", "OwnB(y)"), true},
       {"a rename of another length at the end", replaced(FILE_B, "LastB(", "LastOfB("), true},
-      {"a rename of another length before other records", replaced(FILE_B, "OwnB(", "OwnBee("), false},
+      {"a rename of another length before a value", replaced(FILE_B, "OwnB(", "OwnBee("), false},
       {"a name another file declares", replaced(FILE_B, "OwnB(", "OwnC("), false},
       {"a stub global's name", replaced(FILE_B, "OwnB(", "GetTime("), false},
       {"a stub class's name", replaced(FILE_B, "OwnB(", "Frame("), false},
@@ -364,6 +390,58 @@ TEST(GlobalsPatch, SignatureChangesOutsideAPlainOneBuildInFull) {
     Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", SIGNATURES}, {"/w/c.lua", other}});
     EXPECT_EQ(w.edit("/w/b.lua", c.text), c.patched);
   }
+}
+
+const std::string MIDDLE =
+    "function First(a) end\n"
+    "---@param x number\n---@return string\nfunction Middle(x) return '' end\n"
+    "function Plain(a, b) end\n"
+    "---@return Widget\nfunction Maker() return Widget end\n"
+    "function ReadByC(a) end\n"
+    "---@param n number\nfunction Last(n) end\n";
+
+TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterFunctionsOrBuildInFull) {
+  struct Case {
+    const char* what;
+    std::string before;  // the old text of /w/b.lua
+    std::string after;   // its new text
+    bool patched;
+  };
+  auto lengthened = [](const std::string& text) { return replaced(text, "Middle(", "MiddleLonger("); };
+  const std::string longer = lengthened(MIDDLE);
+  const std::string with_value = MIDDLE + "LaterValue = 1\n";
+  const std::string with_method = MIDDLE + "function Widget:Later() end\n";
+  const std::string with_shared = MIDDLE + "function OwnC() end\n";
+  const std::vector<Case> cases = {
+      {"a longer rename", MIDDLE, longer, true},
+      {"a shorter rename", MIDDLE, replaced(MIDDLE, "Middle(", "Mi("), true},
+      {"a rename of the first record", MIDDLE, replaced(MIDDLE, "First(", "FirstOfAll("), true},
+      {"a longer parameter type", MIDDLE, replaced(MIDDLE, "x number", "x number|nil"), true},
+      {"a shorter result type", MIDDLE,
+       replaced(MIDDLE, "@return string\nfunction Middle", "@return any\nfunction Middle"), true},
+      {"a longer parameter name", MIDDLE, replaced(MIDDLE, "Plain(a, b)", "Plain(alpha, b)"), true},
+      {"an added documentation line", MIDDLE, replaced(MIDDLE, "---@param x", "---@return nil\n---@param x"), false},
+      {"a later record changed too", MIDDLE, replaced(longer, "Plain(a, b)", "Plain(c, b)"), false},
+      {"a later record's own length changed", MIDDLE, replaced(longer, "Plain(a, b) end", "Plain(a, b)  end"), false},
+      {"a delta that differs between records", MIDDLE,
+       replaced(longer, "end\n---@return Widget", "end\n\n---@return Widget"), false},
+      {"an earlier record changed too", MIDDLE, replaced(longer, "First(a)", "First(b)"), false},
+      {"a later value", with_value, lengthened(with_value), false},
+      {"a later method", with_method, lengthened(with_method), false},
+      {"a later name another file declares", with_shared, lengthened(with_shared), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", c.before}, {"/w/c.lua", FILE_C}});
+    EXPECT_EQ(w.edit("/w/b.lua", c.after), c.patched);
+  }
+  // Edits chained on moved layers: longer, shorter, back, then a signature change moving them.
+  Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", MIDDLE}, {"/w/c.lua", FILE_C}});
+  EXPECT_TRUE(w.edit("/w/b.lua", longer));
+  EXPECT_TRUE(w.edit("/w/b.lua", replaced(MIDDLE, "Middle(", "Mdl(")));
+  EXPECT_TRUE(w.edit("/w/b.lua", MIDDLE));
+  EXPECT_TRUE(w.edit("/w/b.lua", replaced(MIDDLE, "x number", "x number|string")));
+  EXPECT_TRUE(w.edit("/w/b.lua", MIDDLE));
 }
 
 TEST(GlobalsPatch, ALayerInstalledElsewhereOrNewStubsEndThePatchBasis) {
