@@ -117,6 +117,18 @@ void BM_SignatureEditGlobals(benchmark::State& state) {
 }
 BENCHMARK(BM_SignatureEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A global function renamed to a longer name before other functions of the file, which all
+// move with the edit.
+void BM_MidFileEditGlobals(benchmark::State& state) {
+  const std::string later =
+      "function BenchLaterFirst(a) end\n---@param n number\nfunction BenchLaterSecond(n) end\n"
+      "function BenchLaterThird() return 1 end\n";
+  const std::string a = "\nfunction BenchMidEdited() end\n" + later;
+  const std::string b = "\nfunction BenchMidEditedLonger() end\n" + later;
+  run_declaration_edit_globals(state, a.c_str(), b.c_str());
+}
+BENCHMARK(BM_MidFileEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The owned inputs of a globals build taken from the tables: the share of the rebuild above
 // that the index itself costs, apart from the layer build.
 void BM_CollectGlobalsInputs(benchmark::State& state) {

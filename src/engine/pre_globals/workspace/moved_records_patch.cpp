@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/pre_globals/global_symbol_passes.hpp"
+#include "engine/pre_globals/workspace/layer_copy.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
@@ -130,16 +131,22 @@ bool move_rest_untouched(const model::PreResolvedGlobals& layer, const std::stri
 
 }  // namespace
 
-std::optional<std::int64_t> uniform_record_delta(std::span<const annotations::ExternalGlobal> before,
-                                                 std::span<const annotations::ExternalGlobal> after) {
-  if (before.empty() || before.size() != after.size()) return std::nullopt;
+std::optional<std::int64_t> record_move_delta(const annotations::ExternalGlobal& before,
+                                              const annotations::ExternalGlobal& after) {
   const std::int64_t delta =
-      static_cast<std::int64_t>(after.front().decl_start) - static_cast<std::int64_t>(before.front().decl_start);
-  if (delta == 0) return std::nullopt;
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    if (!move_record_is(before[i], after[i], delta)) return std::nullopt;
-  }
+      static_cast<std::int64_t>(after.decl_start) - static_cast<std::int64_t>(before.decl_start);
+  if (delta == 0 || !move_record_is(before, after, delta)) return std::nullopt;
   return delta;
+}
+
+std::optional<model::PreResolvedGlobals> move_workspace_functions(const model::PreResolvedGlobals& stub_store,
+                                                                  const model::PreResolvedGlobals& previous,
+                                                                  const std::string& path, syntax::TextSize moved_from,
+                                                                  std::span<const annotations::ExternalGlobal> before,
+                                                                  std::span<const annotations::ExternalGlobal> after) {
+  std::optional<model::PreResolvedGlobals> copied(copy_layer_on_pool(previous));
+  if (!move_later_functions(*copied, stub_store, path, moved_from, before, after)) return std::nullopt;
+  return copied;
 }
 
 bool move_later_functions(model::PreResolvedGlobals& layer, const model::PreResolvedGlobals& stub_store,

@@ -19,11 +19,20 @@ namespace orvane::engine::pre_globals::workspace {
 // of the edited declaration), in which case `layer` is left partly moved and must be dropped.
 // The records are plain global functions, each its name's only workspace declaration, equal
 // to their counterparts but for the four declaration offsets.
-// The delta by which each record of `after` is its `before` counterpart moved: the four
-// declaration offsets differ by one nonzero delta and nothing else differs; none otherwise, or
-// when the lists differ in length or a record carries a position those four do not cover.
-std::optional<std::int64_t> uniform_record_delta(std::span<const annotations::ExternalGlobal> before,
-                                                 std::span<const annotations::ExternalGlobal> after);
+// The nonzero delta by which `after` is `before` moved: the four declaration offsets differ by
+// it and nothing else differs; none otherwise, or when the record carries a position those four
+// do not cover.
+std::optional<std::int64_t> record_move_delta(const annotations::ExternalGlobal& before,
+                                              const annotations::ExternalGlobal& after);
+
+// `previous` with only the records `before` of a file moved to `after` (an edit that changed no
+// declaration but the length of the text before them): a copy moved as `move_later_functions`
+// does, or none when that fails.
+std::optional<model::PreResolvedGlobals> move_workspace_functions(const model::PreResolvedGlobals& stub_store,
+                                                                  const model::PreResolvedGlobals& previous,
+                                                                  const std::string& path, syntax::TextSize moved_from,
+                                                                  std::span<const annotations::ExternalGlobal> before,
+                                                                  std::span<const annotations::ExternalGlobal> after);
 
 bool move_later_functions(model::PreResolvedGlobals& layer, const model::PreResolvedGlobals& stub_store,
                           const std::string& path, syntax::TextSize moved_from,

@@ -27,26 +27,49 @@ namespace {
 namespace ann = engine::annotations;
 namespace patch_ws = engine::pre_globals::workspace;
 
-// The edited record of two equally long lists: the first position at which they differ, with
-// every later record equal to its old self or, when the edit changed the declaration's length,
-// each moved by one delta; `moved` tells which.
+// How two equally long lists of a file's records differ: at most one edited record, and the
+// records after it in the text (or, with none edited, after the edit) each moved by one delta.
+// The list is not in text order, so the moved records are found wherever they sit in it.
 struct PatchDifference {
-  std::size_t position = 0;
-  bool moved = false;
+  std::optional<std::size_t> edited;
+  std::vector<ann::ExternalGlobal> moved_before;
+  std::vector<ann::ExternalGlobal> moved_after;
+  // The old offset from which the records moved.
+  syntax::TextSize moved_from = 0;
 };
 
-std::optional<PatchDifference> patch_single_difference(const std::vector<ann::ExternalGlobal>& before,
-                                                       const std::vector<ann::ExternalGlobal>& after) {
+std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalGlobal>& before,
+                                                const std::vector<ann::ExternalGlobal>& after) {
   if (before.size() != after.size()) return std::nullopt;
-  std::size_t i = 0;
-  while (i < before.size() && before[i] == after[i]) ++i;
-  if (i == before.size()) return std::nullopt;
-  PatchDifference found{i, false};
-  const std::span<const ann::ExternalGlobal> later_before(before.data() + i + 1, before.size() - i - 1);
-  const std::span<const ann::ExternalGlobal> later_after(after.data() + i + 1, after.size() - i - 1);
-  if (std::equal(later_before.begin(), later_before.end(), later_after.begin())) return found;
-  if (!patch_ws::uniform_record_delta(later_before, later_after)) return std::nullopt;
-  found.moved = true;
+  PatchDifference found;
+  std::vector<std::size_t> moved;
+  std::optional<std::int64_t> delta;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == after[i]) continue;
+    const std::optional<std::int64_t> by = patch_ws::record_move_delta(before[i], after[i]);
+    if (by && (!delta || *delta == *by)) {
+      delta = by;
+      moved.push_back(i);
+    } else if (!found.edited) {
+      found.edited = i;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!found.edited && moved.empty()) return std::nullopt;
+  if (moved.empty()) return found;
+  syntax::TextSize first_moved = before[moved.front()].decl_start;
+  for (std::size_t i : moved) first_moved = std::min(first_moved, before[i].decl_start);
+  found.moved_from = found.edited ? before[*found.edited].decl_end : first_moved;
+  if (first_moved < found.moved_from) return std::nullopt;
+  // A record left in place at or after the edit would not hold one delta for the text after it.
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == after[i] && before[i].decl_end > found.moved_from) return std::nullopt;
+  }
+  for (std::size_t i : moved) {
+    found.moved_before.push_back(before[i]);
+    found.moved_after.push_back(after[i]);
+  }
   return found;
 }
 
@@ -126,29 +149,32 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
   if (!state.globals_basis || !state.stub_store) return nullptr;
   const std::optional<GlobalsEdit> edit = single_globals_edit(state, *state.globals_basis);
   if (!edit) return nullptr;
-  const std::optional<PatchDifference> difference = patch_single_difference(edit->before, edit->after);
+  const std::optional<PatchDifference> difference = patch_difference(edit->before, edit->after);
   if (!difference) return nullptr;
-  const std::size_t position = difference->position;
-  const ann::ExternalGlobal& before = edit->before[position];
-  const ann::ExternalGlobal& after = edit->after[position];
   std::optional<PreResolvedGlobals> patched;
-  if (before.name == after.name) {
-    const std::array<std::string_view, 1> names{after.name};
-    patched = patch_ws::resign_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
-                                                  [&] { return patch_others_mention(state, names, &after); });
+  if (!difference->edited) {
+    // Only moved: no name or signature changed, so nothing another record reads did.
+    patched = patch_ws::move_workspace_functions(*state.stub_store, *state.workspace_globals, edit->path,
+                                                 difference->moved_from, difference->moved_before,
+                                                 difference->moved_after);
+    if (!patched) return nullptr;
   } else {
-    const std::array<std::string_view, 2> names{before.name, after.name};
-    patched = patch_ws::rename_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
-                                                  [&] { return patch_others_mention(state, names, &after); });
-  }
-  if (!patched) return nullptr;
-  // The later records of the file moved with the edit: so do the layer's positions of them.
-  if (difference->moved) {
-    const std::size_t later = position + 1;
-    const std::span<const ann::ExternalGlobal> later_before(edit->before.begin() + later, edit->before.size() - later);
-    const std::span<const ann::ExternalGlobal> later_after(edit->after.begin() + later, edit->after.size() - later);
-    if (!patch_ws::move_later_functions(*patched, *state.stub_store, edit->path, before.decl_end, later_before,
-                                        later_after))
+    const ann::ExternalGlobal& before = edit->before[*difference->edited];
+    const ann::ExternalGlobal& after = edit->after[*difference->edited];
+    if (before.name == after.name) {
+      const std::array<std::string_view, 1> names{after.name};
+      patched = patch_ws::resign_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
+                                                    [&] { return patch_others_mention(state, names, &after); });
+    } else {
+      const std::array<std::string_view, 2> names{before.name, after.name};
+      patched = patch_ws::rename_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
+                                                    [&] { return patch_others_mention(state, names, &after); });
+    }
+    if (!patched) return nullptr;
+    // The records after the edit in the file moved with it: so do the layer's positions of them.
+    if (!difference->moved_before.empty() &&
+        !patch_ws::move_later_functions(*patched, *state.stub_store, edit->path, difference->moved_from,
+                                        difference->moved_before, difference->moved_after))
       return nullptr;
   }
   auto layer = std::make_shared<PreResolvedGlobals>(std::move(*patched));

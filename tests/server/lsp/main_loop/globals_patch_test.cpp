@@ -230,6 +230,10 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
       EXPECT_EQ(w.edit(path, replaced(text, own, "Fo" + std::to_string(step) + "(")), moves)
           << "shorter rename in " << path;
       EXPECT_EQ(w.edit(path, text), moves) << "rename back in " << path;
+      // A comment line on top moves every record and changes none.
+      const bool all_move = i != 0 && only_functions_after("--\n" + text, "--");
+      EXPECT_EQ(w.edit(path, "-- moved\n" + text), all_move) << "comment in " << path;
+      EXPECT_EQ(w.edit(path, text), all_move) << "comment out in " << path;
       // A function added at the end (a full build), then renamed to a longer and a shorter name.
       const std::string tail = "\nfunction Tail" + std::to_string(step) + "() end\n";
       EXPECT_FALSE(w.edit(path, text + tail));
@@ -420,6 +424,12 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterFunctionsOrBuildInFull) {
       {"a shorter result type", MIDDLE,
        replaced(MIDDLE, "@return string\nfunction Middle", "@return any\nfunction Middle"), true},
       {"a longer parameter name", MIDDLE, replaced(MIDDLE, "Plain(a, b)", "Plain(alpha, b)"), true},
+      {"a comment line before later functions", MIDDLE, replaced(MIDDLE, "---@param x", "-- a note\n---@param x"),
+       true},
+      {"a longer body before later functions", MIDDLE, replaced(MIDDLE, "First(a) end", "First(a) local b = a end"),
+       true},
+      {"a comment line before a later value", with_value, replaced(with_value, "---@param x", "-- a note\n---@param x"),
+       false},
       {"an added documentation line", MIDDLE, replaced(MIDDLE, "---@param x", "---@return nil\n---@param x"), false},
       {"a later record changed too", MIDDLE, replaced(longer, "Plain(a, b)", "Plain(c, b)"), false},
       {"a later record's own length changed", MIDDLE, replaced(longer, "Plain(a, b) end", "Plain(a, b)  end"), false},
