@@ -117,11 +117,12 @@ bool move_rest_untouched(const model::PreResolvedGlobals& layer, const std::stri
       if (site.offset >= from) return false;
     }
   }
-  // Call keys and class field sites keep ranges in forms not read here: any of the file's is doubt.
+  // Call keys keep ranges apart from any path: any of the file's is doubt.
   if (const auto keys = layer.file_call_keys.find(path); keys != layer.file_call_keys.end() && !keys->second.empty())
     return false;
+  // A class field's range is packed with its start in the high half.
   for (const auto& [key, site] : layer.class_field_sites) {
-    if (site.path == path) return false;
+    if (static_cast<syntax::TextSize>(site.range >> 32) >= from && site.path == path) return false;
   }
   for (const auto& [id, site] : layer.value_global_sites) {
     if (site.start >= from && site.path == path) return false;

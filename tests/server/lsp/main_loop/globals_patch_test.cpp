@@ -222,15 +222,15 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
       EXPECT_TRUE(w.edit(path, replaced(text, own, fresh))) << "rename in " << path;
       EXPECT_TRUE(w.edit(path, text)) << "rename back in " << path;
       // Renames to other lengths move the later records: patched when they are all plain
-      // functions, chained on the patched layers. File 0 declares a class field, whose site
-      // keeps its range in a form the patch does not move.
-      const bool moves = i != 0 && only_functions_after(text, own);
+      // functions, chained on the patched layers.
+      const bool moves = only_functions_after(text, own);
       const std::string longer = "File" + std::to_string(i) + "OwnLonger" + std::to_string(step) + "(";
       EXPECT_EQ(w.edit(path, replaced(text, own, longer)), moves) << "longer rename in " << path;
       EXPECT_EQ(w.edit(path, replaced(text, own, "Fo" + std::to_string(step) + "(")), moves)
           << "shorter rename in " << path;
       EXPECT_EQ(w.edit(path, text), moves) << "rename back in " << path;
       // A comment line on top moves every record and changes none.
+      // File 0's class and its field move too, which only a full build moves.
       const bool all_move = i != 0 && only_functions_after("--\n" + text, "--");
       EXPECT_EQ(w.edit(path, "-- moved\n" + text), all_move) << "comment in " << path;
       EXPECT_EQ(w.edit(path, text), all_move) << "comment out in " << path;
@@ -254,8 +254,7 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       // A renamed parameter (in the documentation too), chained on the patched layer, then the
       // old text again.
       const bool typed = text.find("---@param x number\n---@return string\n") != std::string::npos;
-      // As in the renames, file 0's class field keeps the moving edits out.
-      const bool moves = i != 0 && only_functions_after(text, "Own(x)");
+      const bool moves = only_functions_after(text, "Own(x)");
       std::string renamed = replaced(text, "Own(x) return x", "Own(y) return y");
       if (typed) renamed = replaced(renamed, "@param x number", "@param y number");
       EXPECT_TRUE(w.edit(path, renamed)) << "parameter rename in " << path;
