@@ -52,12 +52,6 @@ std::optional<core::ExternalLocation> move_definition_site(const annotations::Ex
   return site;
 }
 
-// One later record's ids in the layer: its name's symbol and the function it holds.
-struct MovedFunction {
-  SymbolIndex symbol;
-  FunctionIndex function;
-};
-
 bool move_at_or_after(const core::ExternalLocation& location, const std::string& path, syntax::TextSize from) {
   return location.start >= from && location.path == path;
 }
@@ -145,61 +139,68 @@ std::optional<model::PreResolvedGlobals> move_workspace_functions(const model::P
                                                                   const std::string& path, syntax::TextSize moved_from,
                                                                   std::span<const annotations::ExternalGlobal> before,
                                                                   std::span<const annotations::ExternalGlobal> after) {
+  const std::optional<std::vector<MovedFunction>> moves = plan_function_moves(previous, stub_store, path, moved_from, before);
+  if (!moves) return std::nullopt;
   std::optional<model::PreResolvedGlobals> copied(copy_layer_on_pool(previous));
-  if (!move_later_functions(*copied, stub_store, path, moved_from, before, after)) return std::nullopt;
+  if (!apply_function_moves(*copied, *moves, after)) return std::nullopt;
   return copied;
 }
 
-bool move_later_functions(model::PreResolvedGlobals& layer, const model::PreResolvedGlobals& stub_store,
-                          const std::string& path, syntax::TextSize moved_from,
-                          std::span<const annotations::ExternalGlobal> before,
-                          std::span<const annotations::ExternalGlobal> after) {
-  if (before.size() != after.size()) return false;
+std::optional<std::vector<MovedFunction>> plan_function_moves(const model::PreResolvedGlobals& layer,
+                                                              const model::PreResolvedGlobals& stub_store,
+                                                              const std::string& path, syntax::TextSize moved_from,
+                                                              std::span<const annotations::ExternalGlobal> before) {
   std::vector<MovedFunction> moved;
   std::vector<std::string_view> names;
   moved.reserve(before.size());
   names.reserve(before.size());
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    const annotations::ExternalGlobal& old_record = before[i];
+  for (const annotations::ExternalGlobal& old_record : before) {
     if (!old_record.kind.as<move_kinds::Function>() || old_record.name.empty() || old_record.is_relevant_to_index())
-      return false;
+      return std::nullopt;
     if (old_record.decl_start < moved_from || !old_record.source_path || old_record.source_path->string() != path)
-      return false;
-    if (std::find(names.begin(), names.end(), std::string_view(old_record.name)) != names.end()) return false;
+      return std::nullopt;
+    if (std::find(names.begin(), names.end(), std::string_view(old_record.name)) != names.end()) return std::nullopt;
     // The name's workspace symbol holds one function, declared at this record only.
     const auto bound = layer.scope0_symbols.find(model::SymbolNameRef::name(old_record.name));
-    if (bound == layer.scope0_symbols.end()) return false;
+    if (bound == layer.scope0_symbols.end()) return std::nullopt;
     const SymbolIndex symbol = bound->second;
     if (!symbol.is_global() || symbol.position() < stub_store.symbols.len() || symbol.position() >= layer.symbols.len())
-      return false;
+      return std::nullopt;
     const model::Symbol& held = layer.symbols.get(symbol.position());
     if (held.versions.size() != 1 || !held.versions.front().resolved ||
         held.versions.front().resolved->kind() != core::TypeKind::Function)
-      return false;
+      return std::nullopt;
     const std::optional<FunctionIndex> function = held.versions.front().resolved->function_index();
-    if (!function) return false;
+    if (!function) return std::nullopt;
     const std::optional<core::ExternalLocation> location = symbol_declaration_location(old_record);
     const core::ExternalLocation* function_at = layer.function_locations.get(*function);
     const core::ExternalLocation* symbol_at = layer.symbol_locations.get(symbol);
     if (!location || !function_at || *function_at != *location || !symbol_at || *symbol_at != *location)
-      return false;
+      return std::nullopt;
     const auto sites = layer.workspace_global_sites.find(old_record.name);
     if (sites == layer.workspace_global_sites.end() || sites->second.size() != 1 ||
         sites->second.front() != move_definition_site(old_record))
-      return false;
+      return std::nullopt;
     if (std::any_of(moved.begin(), moved.end(), [&](const MovedFunction& m) { return m.function == *function; }))
-      return false;
+      return std::nullopt;
     moved.push_back(MovedFunction{symbol, *function});
     names.push_back(old_record.name);
   }
-  if (!move_rest_untouched(layer, path, moved_from, moved, names)) return false;
+  if (!move_rest_untouched(layer, path, moved_from, moved, names)) return std::nullopt;
+  return moved;
+}
+
+bool apply_function_moves(model::PreResolvedGlobals& layer, const std::vector<MovedFunction>& moves,
+                          std::span<const annotations::ExternalGlobal> after) {
+  if (moves.size() != after.size()) return false;
   for (std::size_t i = 0; i < after.size(); ++i) {
     const std::optional<core::ExternalLocation> location = symbol_declaration_location(after[i]);
     const std::optional<core::ExternalLocation> site = move_definition_site(after[i]);
-    if (!location || !site) return false;
-    layer.function_locations.get_mut_copy(moved[i].function) = *location;
-    layer.symbol_locations.get_mut_copy(moved[i].symbol) = *location;
-    layer.workspace_global_sites.find(after[i].name)->second.front() = *site;
+    const auto sites = layer.workspace_global_sites.find(after[i].name);
+    if (!location || !site || sites == layer.workspace_global_sites.end() || sites->second.size() != 1) return false;
+    layer.function_locations.get_mut_copy(moves[i].function) = *location;
+    layer.symbol_locations.get_mut_copy(moves[i].symbol) = *location;
+    sites->second.front() = *site;
   }
   return true;
 }

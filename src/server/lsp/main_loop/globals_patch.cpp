@@ -159,6 +159,13 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
                                                  difference->moved_after);
     if (!patched) return nullptr;
   } else {
+    // The moved records are planned on the layer before the edited record's patch copies it.
+    std::optional<std::vector<patch_ws::MovedFunction>> moves;
+    if (!difference->moved_before.empty()) {
+      moves = patch_ws::plan_function_moves(*state.workspace_globals, *state.stub_store, edit->path,
+                                            difference->moved_from, difference->moved_before);
+      if (!moves) return nullptr;
+    }
     const ann::ExternalGlobal& before = edit->before[*difference->edited];
     const ann::ExternalGlobal& after = edit->after[*difference->edited];
     if (before.name == after.name) {
@@ -172,10 +179,7 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
     }
     if (!patched) return nullptr;
     // The records after the edit in the file moved with it: so do the layer's positions of them.
-    if (!difference->moved_before.empty() &&
-        !patch_ws::move_later_functions(*patched, *state.stub_store, edit->path, difference->moved_from,
-                                        difference->moved_before, difference->moved_after))
-      return nullptr;
+    if (moves && !patch_ws::apply_function_moves(*patched, *moves, difference->moved_after)) return nullptr;
   }
   auto layer = std::make_shared<PreResolvedGlobals>(std::move(*patched));
   layer->open_texts = state.open_texts;
