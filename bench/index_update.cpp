@@ -82,12 +82,12 @@ void BM_DeclarationEditRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_DeclarationEditRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The globals rebuild that follows a declaration edit; the re-scan is outside the timing. The
-// file declares the renamed function before the first timed rebuild, so each one follows a
-// rename; `patched` tells whether the server patches the layer for the next one.
-void BM_DeclarationEditGlobals(benchmark::State& state) {
+// The globals rebuild that follows a declaration edit, alternating between two texts; the
+// re-scan is outside the timing. The file holds the second text before the first timed rebuild,
+// so each one follows an edit; `patched` tells whether the server patches the layer for the next.
+void run_declaration_edit_globals(benchmark::State& state, const char* a, const char* b) {
   auto& w = indexed();
-  const auto trees = edited_trees(kDeclarationA, kDeclarationB);
+  const auto trees = edited_trees(a, b);
   (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[1]);
   w.state->rebuild_workspace_globals();
   std::size_t i = 0;
@@ -103,7 +103,31 @@ void BM_DeclarationEditGlobals(benchmark::State& state) {
   state.counters["patched"] = lsp::patch_workspace_globals(*w.state) ? 1.0 : 0.0;
   w.state->rebuild_workspace_globals();
 }
+
+// A global function renamed.
+void BM_DeclarationEditGlobals(benchmark::State& state) {
+  run_declaration_edit_globals(state, kDeclarationA, kDeclarationB);
+}
 BENCHMARK(BM_DeclarationEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A global function's parameter renamed, its parameter and result types changed.
+void BM_SignatureEditGlobals(benchmark::State& state) {
+  run_declaration_edit_globals(state, "\n---@param a number\n---@return string\nfunction BenchEditedSignature(a) end\n",
+                               "\n---@param b string\n---@return number\nfunction BenchEditedSignature(b) end\n");
+}
+BENCHMARK(BM_SignatureEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A global function renamed to a longer name before other functions of the file, which all
+// move with the edit.
+void BM_MidFileEditGlobals(benchmark::State& state) {
+  const std::string later =
+      "function BenchLaterFirst(a) end\n---@param n number\nfunction BenchLaterSecond(n) end\n"
+      "function BenchLaterThird() return 1 end\n";
+  const std::string a = "\nfunction BenchMidEdited() end\n" + later;
+  const std::string b = "\nfunction BenchMidEditedLonger() end\n" + later;
+  run_declaration_edit_globals(state, a.c_str(), b.c_str());
+}
+BENCHMARK(BM_MidFileEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The owned inputs of a globals build taken from the tables: the share of the rebuild above
 // that the index itself costs, apart from the layer build.

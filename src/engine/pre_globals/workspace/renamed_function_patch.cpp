@@ -9,45 +9,13 @@
 
 #include "engine/pre_globals/global_symbol_passes.hpp"
 #include "engine/pre_globals/workspace/layer_copy.hpp"
+#include "engine/pre_globals/workspace/layer_name_checks.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
 namespace {
 
 namespace rename_kinds = annotations::global_kind;
-
-bool rename_symbol_bound(const model::SymbolMap& map, std::string_view name) {
-  return !map.empty() && map.contains(model::SymbolNameRef::name(name));
-}
-
-template <class Map>
-bool rename_keyed(const Map& map, std::string_view name) {
-  return !map.empty() && map.find(name) != map.end();
-}
-
-// A name the stub store knows as a global, class or alias.
-bool rename_stub_name(const model::PreResolvedGlobals& stubs, std::string_view name) {
-  return rename_symbol_bound(stubs.scope0_symbols, name) || rename_symbol_bound(stubs.framexml_scope0_symbols, name) ||
-         rename_keyed(stubs.classes, name) || rename_keyed(stubs.stub_class_names, name) || rename_keyed(stubs.aliases, name) ||
-         rename_keyed(stubs.parameterized_aliases, name);
-}
-
-// A name some map of the layer other than the globals' own is rename_keyed by.
-bool rename_layer_keys_name(const model::PreResolvedGlobals& layer, std::string_view name) {
-  return rename_keyed(layer.classes, name) || rename_keyed(layer.aliases, name) || rename_keyed(layer.alias_string_literals, name) ||
-         rename_keyed(layer.alias_fun_types, name) || rename_keyed(layer.parameterized_aliases, name) ||
-         rename_keyed(layer.tuple_form_aliases, name) || rename_symbol_bound(layer.framexml_scope0_symbols, name) ||
-         rename_keyed(layer.constructor_method_names, name) || rename_keyed(layer.class_locations, name) ||
-         rename_keyed(layer.alias_locations, name) || rename_keyed(layer.event_types, name) || rename_keyed(layer.event_locations, name) ||
-         rename_keyed(layer.declared_class_fields, name) || rename_keyed(layer.stub_class_names, name) ||
-         rename_keyed(layer.creates_global_args, name) || rename_keyed(layer.alias_entries, name) ||
-         rename_keyed(layer.namespace_class_fields, name) || rename_keyed(layer.workspace_class_sites, name) ||
-         rename_keyed(layer.workspace_alias_sites, name) || rename_keyed(layer.callback_registries, name) ||
-         rename_keyed(layer.callback_event_args, name) || rename_keyed(layer.keyed_argument_positions, name) ||
-         rename_keyed(layer.keyed_entry_ids, name) || rename_keyed(layer.classes_replaced_by_file_fields, name) ||
-         rename_keyed(layer.alias_generic_constraints, name) || rename_keyed(layer.class_writer_files, name) ||
-         rename_keyed(layer.cross_file_excluded_classes, name) || rename_keyed(layer.cross_file_class_fields, name);
-}
 
 // The records are plain global functions that differ in their name only, and so in where the
 // name and the declaration end.
@@ -90,9 +58,9 @@ std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::
   if (!rename_records_differ_in_name_only(before, after)) return std::nullopt;
   const std::string& old_name = before.name;
   const std::string& new_name = after.name;
-  if (rename_stub_name(stub_store, old_name) || rename_stub_name(stub_store, new_name)) return std::nullopt;
-  if (rename_layer_keys_name(previous, old_name) || rename_layer_keys_name(previous, new_name)) return std::nullopt;
-  if (rename_symbol_bound(previous.scope0_symbols, new_name) || rename_keyed(previous.workspace_global_sites, new_name))
+  if (stub_store_knows_name(stub_store, old_name) || stub_store_knows_name(stub_store, new_name)) return std::nullopt;
+  if (layer_keys_name(previous, old_name) || layer_keys_name(previous, new_name)) return std::nullopt;
+  if (layer_symbol_bound(previous.scope0_symbols, new_name) || previous.workspace_global_sites.find(new_name) != previous.workspace_global_sites.end())
     return std::nullopt;
 
   // The old name is a workspace symbol holding one function, declared at this record only.

@@ -1,7 +1,8 @@
-// Finding the renamed record, ruling out every other record that could see its names, and
-// taking the engine's patched layer.
+// Finding the renamed or re-signed record, ruling out every other record that could see its
+// names, and taking the engine's patched layer.
 #include "server/lsp/main_loop/globals_patch.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -13,7 +14,9 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "engine/pre_globals/workspace/changed_signature_patch.hpp"
 #include "engine/pre_globals/workspace/global_name_mentions.hpp"
+#include "engine/pre_globals/workspace/moved_records_patch.hpp"
 #include "engine/pre_globals/workspace/renamed_function_patch.hpp"
 #include "server/lsp/main_loop/globals_basis.hpp"
 #include "server/lsp/main_loop/state.hpp"
@@ -24,15 +27,48 @@ namespace {
 namespace ann = engine::annotations;
 namespace patch_ws = engine::pre_globals::workspace;
 
-// The one position at which two equally long lists differ.
-std::optional<std::size_t> patch_single_difference(const std::vector<ann::ExternalGlobal>& before,
-                                                   const std::vector<ann::ExternalGlobal>& after) {
+// How two equally long lists of a file's records differ: at most one edited record, and the
+// records after it in the text (or, with none edited, after the edit) each moved by one delta.
+// The list is not in text order, so the moved records are found wherever they sit in it.
+struct PatchDifference {
+  std::optional<std::size_t> edited;
+  std::vector<ann::ExternalGlobal> moved_before;
+  std::vector<ann::ExternalGlobal> moved_after;
+  // The old offset from which the records moved.
+  syntax::TextSize moved_from = 0;
+};
+
+std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalGlobal>& before,
+                                                const std::vector<ann::ExternalGlobal>& after) {
   if (before.size() != after.size()) return std::nullopt;
-  std::optional<std::size_t> found;
+  PatchDifference found;
+  std::vector<std::size_t> moved;
+  std::optional<std::int64_t> delta;
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (before[i] == after[i]) continue;
-    if (found) return std::nullopt;
-    found = i;
+    const std::optional<std::int64_t> by = patch_ws::record_move_delta(before[i], after[i]);
+    if (by && (!delta || *delta == *by)) {
+      delta = by;
+      moved.push_back(i);
+    } else if (!found.edited) {
+      found.edited = i;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!found.edited && moved.empty()) return std::nullopt;
+  if (moved.empty()) return found;
+  syntax::TextSize first_moved = before[moved.front()].decl_start;
+  for (std::size_t i : moved) first_moved = std::min(first_moved, before[i].decl_start);
+  found.moved_from = found.edited ? before[*found.edited].decl_end : first_moved;
+  if (first_moved < found.moved_from) return std::nullopt;
+  // A record left in place at or after the edit would not hold one delta for the text after it.
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == after[i] && before[i].decl_end > found.moved_from) return std::nullopt;
+  }
+  for (std::size_t i : moved) {
+    found.moved_before.push_back(before[i]);
+    found.moved_after.push_back(after[i]);
   }
   return found;
 }
@@ -113,15 +149,38 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
   if (!state.globals_basis || !state.stub_store) return nullptr;
   const std::optional<GlobalsEdit> edit = single_globals_edit(state, *state.globals_basis);
   if (!edit) return nullptr;
-  const std::optional<std::size_t> position = patch_single_difference(edit->before, edit->after);
-  if (!position) return nullptr;
-  const ann::ExternalGlobal& before = edit->before[*position];
-  const ann::ExternalGlobal& after = edit->after[*position];
-  const std::array<std::string_view, 2> names{before.name, after.name};
-  std::optional<PreResolvedGlobals> patched = patch_ws::rename_workspace_function(
-      *state.stub_store, *state.workspace_globals, before, after,
-      [&] { return patch_others_mention(state, names, &after); });
-  if (!patched) return nullptr;
+  const std::optional<PatchDifference> difference = patch_difference(edit->before, edit->after);
+  if (!difference) return nullptr;
+  std::optional<PreResolvedGlobals> patched;
+  if (!difference->edited) {
+    // Only moved: no name or signature changed, so nothing another record reads did.
+    patched = patch_ws::move_workspace_functions(*state.stub_store, *state.workspace_globals, edit->path,
+                                                 difference->moved_from, difference->moved_before,
+                                                 difference->moved_after);
+    if (!patched) return nullptr;
+  } else {
+    // The moved records are planned on the layer before the edited record's patch copies it.
+    std::optional<std::vector<patch_ws::MovedFunction>> moves;
+    if (!difference->moved_before.empty()) {
+      moves = patch_ws::plan_function_moves(*state.workspace_globals, *state.stub_store, edit->path,
+                                            difference->moved_from, difference->moved_before);
+      if (!moves) return nullptr;
+    }
+    const ann::ExternalGlobal& before = edit->before[*difference->edited];
+    const ann::ExternalGlobal& after = edit->after[*difference->edited];
+    if (before.name == after.name) {
+      const std::array<std::string_view, 1> names{after.name};
+      patched = patch_ws::resign_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
+                                                    [&] { return patch_others_mention(state, names, &after); });
+    } else {
+      const std::array<std::string_view, 2> names{before.name, after.name};
+      patched = patch_ws::rename_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
+                                                    [&] { return patch_others_mention(state, names, &after); });
+    }
+    if (!patched) return nullptr;
+    // The records after the edit in the file moved with it: so do the layer's positions of them.
+    if (moves && !patch_ws::apply_function_moves(*patched, *moves, difference->moved_after)) return nullptr;
+  }
   auto layer = std::make_shared<PreResolvedGlobals>(std::move(*patched));
   layer->open_texts = state.open_texts;
   layer->config = state.shared_config_set();

@@ -1,5 +1,5 @@
-// The workspace layer after a one-file rename of a global function, derived from the current
-// layer instead of a full globals build.
+// The workspace layer after a one-file rename or signature change of a global function,
+// derived from the current layer instead of a full globals build.
 #pragma once
 
 #include <memory>
@@ -12,8 +12,8 @@ struct ServerState;
 
 // The layer a full build of the state's tables would give, when the tables differ from those
 // the current layer was built from (`ServerState::globals_basis`) only in one global function
-// record's name, and no other record can see either name; null otherwise, and the caller
-// builds in full. The current layer is only read.
+// record, renamed or with other parameters or results, and no other record can see its names;
+// null otherwise, and the caller builds in full. The current layer is only read.
 std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerState& state);
 
 }  // namespace orvane::server::lsp

@@ -1,6 +1,7 @@
-// The rename patch of the workspace layer against full rebuilds: over generated workspaces and
-// edits, a patched layer must store the same bytes and hold the same working fields as the
-// full build of the same tables, and edits the patch cannot vouch for must build in full.
+// The rename and signature patches of the workspace layer against full rebuilds: over generated
+// workspaces and edits, a patched layer must store the same bytes and hold the same working
+// fields as the full build of the same tables, and edits the patch cannot vouch for must build
+// in full.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -189,6 +190,21 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+// Every declaration after the line holding `from` is a plain global function (the records the
+// patch moves when an edit there changes the line's length).
+bool only_functions_after(const std::string& text, const std::string& from) {
+  std::size_t at = text.find('\n', text.find(from));
+  while (at != std::string::npos && at + 1 < text.size()) {
+    const std::size_t end = text.find('\n', at + 1);
+    const std::string line = text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    if (!line.empty() && !line.starts_with("---") &&
+        (!line.starts_with("function ") || line.find(':') != std::string::npos))
+      return false;
+    at = end;
+  }
+  return true;
+}
+
 TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBuild) {
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
@@ -205,12 +221,75 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
       ASSERT_EQ(own.size(), fresh.size());
       EXPECT_TRUE(w.edit(path, replaced(text, own, fresh))) << "rename in " << path;
       EXPECT_TRUE(w.edit(path, text)) << "rename back in " << path;
+      // Renames to other lengths move the later records: patched when they are all plain
+      // functions, chained on the patched layers.
+      const bool moves = only_functions_after(text, own);
+      const std::string longer = "File" + std::to_string(i) + "OwnLonger" + std::to_string(step) + "(";
+      EXPECT_EQ(w.edit(path, replaced(text, own, longer)), moves) << "longer rename in " << path;
+      EXPECT_EQ(w.edit(path, replaced(text, own, "Fo" + std::to_string(step) + "(")), moves)
+          << "shorter rename in " << path;
+      EXPECT_EQ(w.edit(path, text), moves) << "rename back in " << path;
+      // A comment line on top moves every record and changes none.
+      // File 0's class and its field move too, which only a full build moves.
+      const bool all_move = i != 0 && only_functions_after("--\n" + text, "--");
+      EXPECT_EQ(w.edit(path, "-- moved\n" + text), all_move) << "comment in " << path;
+      EXPECT_EQ(w.edit(path, text), all_move) << "comment out in " << path;
       // A function added at the end (a full build), then renamed to a longer and a shorter name.
       const std::string tail = "\nfunction Tail" + std::to_string(step) + "() end\n";
       EXPECT_FALSE(w.edit(path, text + tail));
       EXPECT_TRUE(w.edit(path, text + replaced(tail, "Tail", "LongerTail")));
       EXPECT_TRUE(w.edit(path, text + replaced(tail, "Tail", "T")));
       EXPECT_FALSE(w.edit(path, text));
+    }
+  }
+}
+
+TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBuild) {
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    const auto files = generated_files(seed, 6);
+    Workspace w(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const auto& [path, text] = files[i];
+      // A renamed parameter (in the documentation too), chained on the patched layer, then the
+      // old text again.
+      const bool typed = text.find("---@param x number\n---@return string\n") != std::string::npos;
+      const bool moves = only_functions_after(text, "Own(x)");
+      std::string renamed = replaced(text, "Own(x) return x", "Own(y) return y");
+      if (typed) renamed = replaced(renamed, "@param x number", "@param y number");
+      EXPECT_TRUE(w.edit(path, renamed)) << "parameter rename in " << path;
+      if (typed) {
+        // Other parameter and result types.
+        const std::string retyped = replaced(renamed, "@param y number", "@param y string");
+        EXPECT_TRUE(w.edit(path, retyped));
+        EXPECT_TRUE(w.edit(path, replaced(retyped, "@return string", "@return number")));
+        EXPECT_EQ(w.edit(path, replaced(text, "@return string", "@return any|nil")), moves)
+            << "a result of another length before other records moves them";
+      }
+      // Back from the longer result the records after it moved with, or from the rename.
+      EXPECT_EQ(w.edit(path, text), !typed || moves);
+      // A function at the end of the file: its parameters renamed to other lengths, typed,
+      // added and removed.
+      const std::string tail = "\nfunction Tail" + std::to_string(i) + "(a) end\n";
+      EXPECT_FALSE(w.edit(path, text + tail));
+      EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "(longer)")));
+      EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "(a) return 1")));
+      EXPECT_FALSE(w.edit(path, text + replaced(tail, "(a)", "(a, b)"))) << "one more symbol moves the rest";
+      EXPECT_FALSE(w.edit(path, text + replaced(tail, "(a)", "()")));
+      EXPECT_FALSE(w.edit(path, text));
+      // A typed function at the end returning a value and then none: into the file's marked
+      // functions and out again.
+      const std::string typed_tail = "\n---@param a number\nfunction Tail" + std::to_string(i) + "(a) end\n";
+      EXPECT_FALSE(w.edit(path, text + typed_tail));
+      EXPECT_TRUE(w.edit(path, text + replaced(typed_tail, "(a)", "(a) return 1")));
+      EXPECT_TRUE(w.edit(path, text + typed_tail));
+      EXPECT_FALSE(w.edit(path, text));
+      // A class result made built-in patches; the class back does not, the old record naming none.
+      const std::string maker = "@return Widget\nfunction File" + std::to_string(i) + "MakeWidget";
+      if (text.find(maker) != std::string::npos) {
+        EXPECT_TRUE(w.edit(path, replaced(text, maker, replaced(maker, "Widget\n", "string\n"))));
+        EXPECT_FALSE(w.edit(path, text));
+      }
     }
   }
 }
@@ -236,9 +315,9 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
       {"the same text again", FILE_B, false},
       {"an added function", FILE_B + "function Added() end\n", false},
       {"a removed function", replaced(FILE_B, "function OwnB(x) end\n", ""), false},
-      {"changed parameters", replaced(FILE_B, "OwnB(x)", "OwnB(y)"), false},
+      {"a renamed parameter", replaced(FILE_B, "OwnB(x)", "OwnB(y)"), true},
       {"a rename of another length at the end", replaced(FILE_B, "LastB(", "LastOfB("), true},
-      {"a rename of another length before other records", replaced(FILE_B, "OwnB(", "OwnBee("), false},
+      {"a rename of another length before a value", replaced(FILE_B, "OwnB(", "OwnBee("), false},
       {"a name another file declares", replaced(FILE_B, "OwnB(", "OwnC("), false},
       {"a stub global's name", replaced(FILE_B, "OwnB(", "GetTime("), false},
       {"a stub class's name", replaced(FILE_B, "OwnB(", "Frame("), false},
@@ -259,6 +338,119 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
     Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", FILE_B}, {"/w/c.lua", FILE_C}, {"/w/d.lua", FILE_D}});
     EXPECT_EQ(w.edit("/w/b.lua", c.text), c.patched);
   }
+}
+
+const std::string SIGNATURES =
+    "---@param x number\n---@return string\nfunction Typed(x) return '' end\n"
+    "function Untyped(a, b) end\n"
+    "function ReadByC(a) end\n"
+    "---@return number\nfunction CalledByC() return 1 end\n"
+    "function SharedName(a) end\n"
+    "function GetTime(a) end\n"
+    "function WidgetKind(a) end\n"
+    "function field(a) end\n"
+    "---@param w Widget\nfunction TakesWidget(w) end\n"
+    "---@param f fun(n: number)\nfunction TakesFun(f) end\n"
+    "---@param r number\n---@param ... Widget\nfunction TakesRest(r, ...) end\n"
+    "---@param a any\nfunction Last(a) end\n";
+
+TEST(GlobalsPatch, SignatureChangesOutsideAPlainOneBuildInFull) {
+  struct Case {
+    const char* what;
+    std::string text;  // the new text of /w/b.lua
+    bool patched;
+  };
+  const std::vector<Case> cases = {
+      {"a parameter type", replaced(SIGNATURES, "x number", "x string"), true},
+      {"a result type", replaced(SIGNATURES, "string\nfunction Typed", "number\nfunction Typed"), true},
+      {"a renamed parameter", replaced(SIGNATURES, "Untyped(a, b)", "Untyped(c, b)"), true},
+      {"a parameter left untyped", replaced(SIGNATURES, "@param a any\nfunction Last", "@param b any\nfunction Last"),
+       true},
+      {"a type of another length at the end", replaced(SIGNATURES, "a any", "a string|nil"), true},
+      {"an added parameter at the end", replaced(SIGNATURES, "Last(a)", "Last(a, b)"), false},
+      {"a parameter another file reads", replaced(SIGNATURES, "ReadByC(a)", "ReadByC(b)"), false},
+      {"a result another file's value takes", replaced(SIGNATURES, "number\nfunction CalledByC", "string\nfunction CalledByC"),
+       false},
+      {"a name another file declares", replaced(SIGNATURES, "SharedName(a)", "SharedName(b)"), false},
+      {"a stub global's name", replaced(SIGNATURES, "GetTime(a)", "GetTime(b)"), false},
+      {"an alias's name", replaced(SIGNATURES, "WidgetKind(a)", "WidgetKind(b)"), false},
+      {"a field's name", replaced(SIGNATURES, "field(a)", "field(b)"), false},
+      {"a parameter beside a class type renamed", replaced(replaced(SIGNATURES, "w Widget", "v Widget"), "TakesWidget(w)", "TakesWidget(v)"),
+       true},
+      {"a class type made built-in", replaced(SIGNATURES, "w Widget", "w string"), true},
+      {"a class type the old record lacks", replaced(SIGNATURES, "w Widget", "w Frame "), false},
+      {"a class type in a union", replaced(SIGNATURES, "w Widget", "w Widget|nil"), false},
+      {"a class type only the old variadic parameter wrote",
+       replaced(SIGNATURES, "r number\n---@param ... Widget", "r Widget\n---@param ... number"), false},
+      {"a function type", replaced(SIGNATURES, "n: number", "n: string"), false},
+      {"a class the type takes on", replaced(SIGNATURES, "x number", "x Widget"), false},
+      {"two changed functions", replaced(replaced(SIGNATURES, "x number", "x string"), "Untyped(a, b)", "Untyped(c, b)"),
+       false},
+  };
+  const std::string other = "RefC = ReadByC\nResultC = CalledByC()\nfunction SharedName(b) end\nTableC = {}\nTableC.field = 1\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", SIGNATURES}, {"/w/c.lua", other}});
+    EXPECT_EQ(w.edit("/w/b.lua", c.text), c.patched);
+  }
+}
+
+const std::string MIDDLE =
+    "function First(a) end\n"
+    "---@param x number\n---@return string\nfunction Middle(x) return '' end\n"
+    "function Plain(a, b) end\n"
+    "---@return Widget\nfunction Maker() return Widget end\n"
+    "function ReadByC(a) end\n"
+    "---@param n number\nfunction Last(n) end\n";
+
+TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterFunctionsOrBuildInFull) {
+  struct Case {
+    const char* what;
+    std::string before;  // the old text of /w/b.lua
+    std::string after;   // its new text
+    bool patched;
+  };
+  auto lengthened = [](const std::string& text) { return replaced(text, "Middle(", "MiddleLonger("); };
+  const std::string longer = lengthened(MIDDLE);
+  const std::string with_value = MIDDLE + "LaterValue = 1\n";
+  const std::string with_method = MIDDLE + "function Widget:Later() end\n";
+  const std::string with_shared = MIDDLE + "function OwnC() end\n";
+  const std::vector<Case> cases = {
+      {"a longer rename", MIDDLE, longer, true},
+      {"a shorter rename", MIDDLE, replaced(MIDDLE, "Middle(", "Mi("), true},
+      {"a rename of the first record", MIDDLE, replaced(MIDDLE, "First(", "FirstOfAll("), true},
+      {"a longer parameter type", MIDDLE, replaced(MIDDLE, "x number", "x number|nil"), true},
+      {"a shorter result type", MIDDLE,
+       replaced(MIDDLE, "@return string\nfunction Middle", "@return any\nfunction Middle"), true},
+      {"a longer parameter name", MIDDLE, replaced(MIDDLE, "Plain(a, b)", "Plain(alpha, b)"), true},
+      {"a comment line before later functions", MIDDLE, replaced(MIDDLE, "---@param x", "-- a note\n---@param x"),
+       true},
+      {"a longer body before later functions", MIDDLE, replaced(MIDDLE, "First(a) end", "First(a) local b = a end"),
+       true},
+      {"a comment line before a later value", with_value, replaced(with_value, "---@param x", "-- a note\n---@param x"),
+       false},
+      {"an added documentation line", MIDDLE, replaced(MIDDLE, "---@param x", "---@return nil\n---@param x"), false},
+      {"a later record changed too", MIDDLE, replaced(longer, "Plain(a, b)", "Plain(c, b)"), false},
+      {"a later record's own length changed", MIDDLE, replaced(longer, "Plain(a, b) end", "Plain(a, b)  end"), false},
+      {"a delta that differs between records", MIDDLE,
+       replaced(longer, "end\n---@return Widget", "end\n\n---@return Widget"), false},
+      {"an earlier record changed too", MIDDLE, replaced(longer, "First(a)", "First(b)"), false},
+      {"a later value", with_value, lengthened(with_value), false},
+      {"a later method", with_method, lengthened(with_method), false},
+      {"a later name another file declares", with_shared, lengthened(with_shared), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", c.before}, {"/w/c.lua", FILE_C}});
+    EXPECT_EQ(w.edit("/w/b.lua", c.after), c.patched);
+  }
+  // Edits chained on moved layers: longer, shorter, back, then a signature change moving them.
+  Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", MIDDLE}, {"/w/c.lua", FILE_C}});
+  EXPECT_TRUE(w.edit("/w/b.lua", longer));
+  EXPECT_TRUE(w.edit("/w/b.lua", replaced(MIDDLE, "Middle(", "Mdl(")));
+  EXPECT_TRUE(w.edit("/w/b.lua", MIDDLE));
+  EXPECT_TRUE(w.edit("/w/b.lua", replaced(MIDDLE, "x number", "x number|string")));
+  EXPECT_TRUE(w.edit("/w/b.lua", MIDDLE));
 }
 
 TEST(GlobalsPatch, ALayerInstalledElsewhereOrNewStubsEndThePatchBasis) {

@@ -1,0 +1,30 @@
+// The workspace layer after one global function's parameters or results change under the same
+// name, derived from the layer before it rather than rebuilt: equal to what `build_on_stubs`
+// gives for the changed inputs.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "engine/analysis/model/pre_resolved_globals.hpp"
+#include "engine/annotations/external_global.hpp"
+
+namespace orvane::engine::pre_globals::workspace {
+
+// `previous` with the function record `before` replaced by `after`, or none when the change is
+// not one the layer alone can tell the outcome of. The records must be plain global functions
+// of the same name that differ only in their parameters, their result types, labels and
+// descriptions (and the flags, guard and declaration place that follow from them), whose types
+// are built-in (or names the old record's types also write whole), and whose function needs as
+// many symbols after the change as before:
+// the function then keeps its scope, symbol and function ids. The layer's records of the old
+// function must be exactly those the old record makes, and its locations and site the old
+// record's. `others_mention` is the caller's test that some other workspace record mentions
+// the name; it runs on the pool beside the layer's copy, and true ends the patch. `previous`
+// is only read.
+std::optional<analysis::model::PreResolvedGlobals> resign_workspace_function(
+    const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
+    const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
+    const std::function<bool()>& others_mention);
+
+}  // namespace orvane::engine::pre_globals::workspace

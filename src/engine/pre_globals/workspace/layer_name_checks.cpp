@@ -1,0 +1,45 @@
+// The name tests of the layer patches: the stub store's names and the layer's keyed maps.
+#include "engine/pre_globals/workspace/layer_name_checks.hpp"
+
+namespace orvane::engine::pre_globals::workspace {
+
+namespace model = analysis::model;
+
+bool layer_symbol_bound(const model::SymbolMap& map, std::string_view name) {
+  return !map.empty() && map.contains(model::SymbolNameRef::name(name));
+}
+
+namespace {
+
+template <class Map>
+bool layer_keyed(const Map& map, std::string_view name) {
+  return !map.empty() && map.find(name) != map.end();
+}
+
+}  // namespace
+
+// A name the stub store knows as a global, class or alias.
+bool stub_store_knows_name(const model::PreResolvedGlobals& stubs, std::string_view name) {
+  return layer_symbol_bound(stubs.scope0_symbols, name) || layer_symbol_bound(stubs.framexml_scope0_symbols, name) ||
+         layer_keyed(stubs.classes, name) || layer_keyed(stubs.stub_class_names, name) || layer_keyed(stubs.aliases, name) ||
+         layer_keyed(stubs.parameterized_aliases, name);
+}
+
+// A name some map of the layer other than the globals' own is keyed by.
+bool layer_keys_name(const model::PreResolvedGlobals& layer, std::string_view name) {
+  return layer_keyed(layer.classes, name) || layer_keyed(layer.aliases, name) || layer_keyed(layer.alias_string_literals, name) ||
+         layer_keyed(layer.alias_fun_types, name) || layer_keyed(layer.parameterized_aliases, name) ||
+         layer_keyed(layer.tuple_form_aliases, name) || layer_symbol_bound(layer.framexml_scope0_symbols, name) ||
+         layer_keyed(layer.constructor_method_names, name) || layer_keyed(layer.class_locations, name) ||
+         layer_keyed(layer.alias_locations, name) || layer_keyed(layer.event_types, name) || layer_keyed(layer.event_locations, name) ||
+         layer_keyed(layer.declared_class_fields, name) || layer_keyed(layer.stub_class_names, name) ||
+         layer_keyed(layer.creates_global_args, name) || layer_keyed(layer.alias_entries, name) ||
+         layer_keyed(layer.namespace_class_fields, name) || layer_keyed(layer.workspace_class_sites, name) ||
+         layer_keyed(layer.workspace_alias_sites, name) || layer_keyed(layer.callback_registries, name) ||
+         layer_keyed(layer.callback_event_args, name) || layer_keyed(layer.keyed_argument_positions, name) ||
+         layer_keyed(layer.keyed_entry_ids, name) || layer_keyed(layer.classes_replaced_by_file_fields, name) ||
+         layer_keyed(layer.alias_generic_constraints, name) || layer_keyed(layer.class_writer_files, name) ||
+         layer_keyed(layer.cross_file_excluded_classes, name) || layer_keyed(layer.cross_file_class_fields, name);
+}
+
+}  // namespace orvane::engine::pre_globals::workspace

@@ -1,0 +1,21 @@
+// The name tests a patch of the workspace layer makes before it touches a global: whether the
+// stub store or some map of the layer other than the globals' own already knows the name.
+#pragma once
+
+#include <string_view>
+
+#include "engine/analysis/model/pre_resolved_globals.hpp"
+
+namespace orvane::engine::pre_globals::workspace {
+
+// The map binds the name.
+bool layer_symbol_bound(const analysis::model::SymbolMap& map, std::string_view name);
+
+// A name the stub store knows as a global, class or alias.
+bool stub_store_knows_name(const analysis::model::PreResolvedGlobals& stubs, std::string_view name);
+
+// A name some map of the layer other than the global-scope symbols and the definition sites is
+// keyed by.
+bool layer_keys_name(const analysis::model::PreResolvedGlobals& layer, std::string_view name);
+
+}  // namespace orvane::engine::pre_globals::workspace
