@@ -76,7 +76,7 @@ std::optional<TableIndex> call_result_table(AnalysisContext& ctx, ExprId expr) {
   if (!call) return std::nullopt;
   if (auto it = ctx.call_tables.find(*call); it != ctx.call_tables.end()) return it->second;
   const TableIndex table(ctx.tables.size());
-  ctx.tables.emplace_back();
+  ctx.tables.emplace_back_default();
   ctx.call_tables.emplace(*call, table);
   return table;
 }

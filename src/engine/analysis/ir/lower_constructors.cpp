@@ -274,7 +274,7 @@ ExprId lower_table_constructor(AnalysisContext& ctx, SyntaxNode node, ScopeIndex
   // Made in place once the values are lowered (their tables come first): a table
   // record is large, and moving one in costs more than filling it.
   const TableIndex id(ctx.tables.size());
-  TableInfo& table = ctx.tables.emplace_back();
+  TableInfo& table = ctx.tables.emplace_back_default();
   if (pairs.size() != 0 || positional.size() != 0) {
     PlainKinds keys;
     PlainKinds values;

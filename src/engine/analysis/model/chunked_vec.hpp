@@ -114,6 +114,16 @@ class ChunkedVec {
     --room_;
     return *p;
   }
+  // Default-initialised, for a large record whose members all have initialisers:
+  // `emplace_back()` value-initialises, which zeroes the whole record first.
+  T& emplace_back_default() {
+    if (room_ == 0) [[unlikely]] add_chunk();
+    T* p = ::new (static_cast<void*>(next_)) T;
+    slots_[size_++] = p;
+    ++next_;
+    --room_;
+    return *p;
+  }
   T& push_back(const T& value) { return emplace_back(value); }
   T& push_back(T&& value) { return emplace_back(std::move(value)); }
 

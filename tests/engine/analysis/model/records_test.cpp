@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
+#include <memory>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/expr.hpp"
 #include "engine/analysis/model/stored_fields.hpp"
 #include "engine/analysis/support/full_records.hpp"
@@ -169,6 +172,33 @@ TEST(Records, CopiesAreDeep) {
   u.generic_kv_annotations->first = AnnotationType::simple("Q");
   EXPECT_EQ(t.fields.find("x")->other_exprs.size(), 2u);
   EXPECT_TRUE(t.generic_kv_annotations->first.is_simple("K"));
+}
+
+// A table made without value-initialisation (ChunkedVec::emplace_back_default) is a
+// fresh table: every member has an initialiser, so none is left as the memory held.
+TEST(Records, DefaultInitialisedTableIsFresh) {
+  alignas(TableInfo) unsigned char place[sizeof(TableInfo)];
+  std::memset(place, 0xA5, sizeof place);
+  TableInfo* made = ::new (static_cast<void*>(place)) TableInfo;
+  EXPECT_EQ(*made, TableInfo{});
+  EXPECT_TRUE(made->is_bare());
+  std::destroy_at(made);
+
+  ChunkedVec<TableInfo> tables;
+  for (int i = 0; i < 20; ++i) {
+    TableInfo& t = i % 2 == 0 ? tables.emplace_back_default() : tables.emplace_back(full_table());
+    if (i % 2 == 0) t.item_count = static_cast<std::uint64_t>(i);
+  }
+  ASSERT_EQ(tables.size(), 20u);
+  for (int i = 0; i < 20; ++i) {
+    if (i % 2 == 1) {
+      EXPECT_EQ(tables[i], full_table()) << i;
+      continue;
+    }
+    TableInfo expected;
+    expected.item_count = static_cast<std::uint64_t>(i);
+    EXPECT_EQ(tables[i], expected) << i;
+  }
 }
 
 // ---- expressions
