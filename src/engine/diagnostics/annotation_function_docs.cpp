@@ -2,13 +2,13 @@
 // against the function the analysis built for it (repeated or unknown @param names,
 // return annotations on constructors, methods that name their class instead of `self`).
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/few_set.hpp"
 #include "engine/analysis/ir/node_comments.hpp"
 #include "engine/analysis/name_set.hpp"
 #include "engine/annotations/annotation_block.hpp"
@@ -31,30 +31,7 @@ bool is_placeholder(const analysis::DefNode& def) { return !def.node_id && def.s
 
 // Borrowed names in a short list, in a set past it: a function names a few parameters,
 // and hashing each name cost more than comparing it with the others.
-class FewNames {
- public:
-  // False when the name was there already.
-  bool insert(std::string_view name) {
-    if (many_) return many_->insert(name);
-    if (contains(name)) return false;
-    if (count_ < few_.size()) {
-      few_[count_++] = name;
-      return true;
-    }
-    many_.emplace();
-    for (const std::string_view kept : few_) many_->insert(kept);
-    return many_->insert(name);
-  }
-  bool contains(std::string_view name) const {
-    if (many_) return many_->contains(name);
-    return std::find(few_.begin(), few_.begin() + count_, name) != few_.begin() + count_;
-  }
-
- private:
-  std::array<std::string_view, 16> few_;
-  std::size_t count_ = 0;
-  std::optional<analysis::NameSet> many_;
-};
+using FewNames = core::FewSet<std::string_view, 16, analysis::NameSet>;
 
 void push_plain(const DiagnosticCode& code, std::vector<Diagnostic>& out, std::string message, syntax::TextSize start,
                 syntax::TextSize end) {

@@ -2,11 +2,9 @@
 // assigns the symbol elsewhere; values taken from a call count only as loop variables.
 #include "engine/diagnostics/untyped_versions.hpp"
 
-#include <algorithm>
-#include <array>
-#include <memory>
 #include <unordered_set>
 
+#include "core/few_set.hpp"
 #include "engine/analysis/queries/name_token_range.hpp"
 #include "syntax/syntax_kind.hpp"
 
@@ -47,27 +45,7 @@ std::optional<syntax::TextRange> loop_name_range(const syntax::SyntaxTree& tree,
 
 // The definition offsets met so far: most symbols have a version or two, so a short list
 // serves until it fills, and a set past that keeps a much-reassigned local linear.
-class SeenOffsets {
- public:
-  // False when the offset was met before.
-  bool insert(syntax::TextSize offset) {
-    if (many_) return many_->insert(offset).second;
-    if (std::find(few_.begin(), few_.begin() + count_, offset) != few_.begin() + count_) return false;
-    if (count_ < few_.size()) {
-      few_[count_++] = offset;
-      return true;
-    }
-    many_ = std::make_unique<std::unordered_set<syntax::TextSize>>(few_.begin(), few_.end());
-    return many_->insert(offset).second;
-  }
-
- private:
-  // Only the first `count_` are read, so the list is left unset; the set is made only by
-  // the symbol that needs it, where most symbols made and dropped an empty one.
-  std::array<syntax::TextSize, 16> few_;
-  std::size_t count_ = 0;
-  std::unique_ptr<std::unordered_set<syntax::TextSize>> many_;
-};
+using SeenOffsets = core::FewSet<syntax::TextSize, 16, std::unordered_set<syntax::TextSize>>;
 
 }  // namespace
 

@@ -13,6 +13,12 @@ namespace {
 using model::ExprId;
 using model::IdSet;
 
+IdSet<ExprId> members(const VisitedSet& set) {
+  IdSet<ExprId> out;
+  set.for_each([&](ExprId id) { out.insert(id); });
+  return out;
+}
+
 // Random inserts, erases and lookups over ids of a small range (so that repeats and
 // erases of absent ids are common), with global ids among them.
 TEST(VisitedSet, AnswersAsTheHashSetThroughInsertsErasesAndTheSpill) {
@@ -37,11 +43,10 @@ TEST(VisitedSet, AnswersAsTheHashSetThroughInsertsErasesAndTheSpill) {
       ASSERT_EQ(set.size(), reference.size());
       ASSERT_EQ(set.empty(), reference.empty());
     }
-    EXPECT_EQ(set.to_id_set(), reference);
-    // A copy and a set made from the hash set's ids answer the same and stay apart.
+    EXPECT_EQ(members(set), reference);
+    // A copy answers the same and stays apart.
     VisitedSet copy = set;
-    const VisitedSet rebuilt(reference);
-    EXPECT_EQ(rebuilt.to_id_set(), reference);
+    EXPECT_EQ(members(copy), reference);
     copy.insert(ExprId(range + 1));
     EXPECT_FALSE(set.contains(ExprId(range + 1)));
   }
