@@ -17,6 +17,7 @@
 #include "engine/pre_globals/signature_helpers.hpp"
 #include "engine/pre_globals/workspace/layer_copy.hpp"
 #include "engine/pre_globals/workspace/layer_name_checks.hpp"
+#include "engine/pre_globals/workspace/workspace_definition_sites.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
@@ -183,15 +184,6 @@ bool resign_records_held(const model::PreResolvedGlobals& layer, const ResignedR
   return true;
 }
 
-std::optional<core::ExternalLocation> resign_definition_site(const annotations::ExternalGlobal& global) {
-  if (!global.source_path) return std::nullopt;
-  core::ExternalLocation site;
-  site.path = global.source_path->string();
-  site.start = global.decl_start;
-  site.end = global.decl_end;
-  return site;
-}
-
 // The file's list of marked functions (ascending ids) with `function` in or out of it; a list
 // left empty goes with its file.
 void resign_mark_in_file(core::PathMap<std::vector<FunctionIndex>>& by_file, const std::string& path,
@@ -226,20 +218,10 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
   if (stub_store_knows_name(stub_store, name) || layer_keys_name(previous, name)) return std::nullopt;
 
   // The name is a workspace symbol holding one function, declared at this record only.
-  const auto bound = previous.scope0_symbols.find(model::SymbolNameRef::name(name));
-  if (bound == previous.scope0_symbols.end()) return std::nullopt;
-  const SymbolIndex symbol = bound->second;
-  if (!symbol.is_global() || symbol.position() < stub_store.symbols.len() ||
-      symbol.position() >= previous.symbols.len())
-    return std::nullopt;
-  const model::Symbol& record = previous.symbols.get(symbol.position());
-  if (record.versions.size() != 1 || !record.versions.front().resolved ||
-      record.versions.front().resolved->kind() != core::TypeKind::Function)
-    return std::nullopt;
-  const std::optional<FunctionIndex> function = record.versions.front().resolved->function_index();
-  if (!function || !function->is_global() || function->position() < stub_store.functions.len() ||
-      function->position() >= previous.functions.len())
-    return std::nullopt;
+  const std::optional<BoundFunction> bound = layer_bound_function(stub_store, previous, name);
+  if (!bound) return std::nullopt;
+  const SymbolIndex symbol = bound->symbol;
+  const std::optional<FunctionIndex> function = bound->function;
   const model::Function& held = previous.functions.get(function->position());
   const ScopeIndex scope = held.scope;
   if (!scope.is_global() || scope.position() < stub_store.scopes.len() || scope.position() >= previous.scopes.len())
@@ -266,8 +248,8 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
   const core::ExternalLocation* function_at = previous.function_locations.get(*function);
   const core::ExternalLocation* symbol_at = previous.symbol_locations.get(symbol);
   if (!function_at || *function_at != *old_location || !symbol_at || *symbol_at != *old_location) return std::nullopt;
-  const std::optional<core::ExternalLocation> old_site = resign_definition_site(before);
-  const std::optional<core::ExternalLocation> new_site = resign_definition_site(after);
+  const std::optional<core::ExternalLocation> old_site = global_definition_site(before);
+  const std::optional<core::ExternalLocation> new_site = global_definition_site(after);
   const auto sites = previous.workspace_global_sites.find(name);
   if (!old_site || !new_site || sites == previous.workspace_global_sites.end() || sites->second.size() != 1 ||
       sites->second.front() != *old_site)

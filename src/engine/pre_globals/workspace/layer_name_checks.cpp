@@ -42,4 +42,22 @@ bool layer_keys_name(const model::PreResolvedGlobals& layer, std::string_view na
          layer_keyed(layer.cross_file_excluded_classes, name) || layer_keyed(layer.cross_file_class_fields, name);
 }
 
+std::optional<BoundFunction> layer_bound_function(const model::PreResolvedGlobals& stubs,
+                                                  const model::PreResolvedGlobals& layer, std::string_view name) {
+  const auto bound = layer.scope0_symbols.find(model::SymbolNameRef::name(name));
+  if (bound == layer.scope0_symbols.end()) return std::nullopt;
+  const SymbolIndex symbol = bound->second;
+  if (!symbol.is_global() || symbol.position() < stubs.symbols.len() || symbol.position() >= layer.symbols.len())
+    return std::nullopt;
+  const model::Symbol& record = layer.symbols.get(symbol.position());
+  if (record.versions.size() != 1 || !record.versions.front().resolved ||
+      record.versions.front().resolved->kind() != core::TypeKind::Function)
+    return std::nullopt;
+  const std::optional<FunctionIndex> function = record.versions.front().resolved->function_index();
+  if (!function || !function->is_global() || function->position() < stubs.functions.len() ||
+      function->position() >= layer.functions.len())
+    return std::nullopt;
+  return BoundFunction{symbol, *function};
+}
+
 }  // namespace orvane::engine::pre_globals::workspace

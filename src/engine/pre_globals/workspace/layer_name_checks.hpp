@@ -2,9 +2,11 @@
 // stub store or some map of the layer other than the globals' own already knows the name.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "engine/analysis/model/pre_resolved_globals.hpp"
+#include "engine/pre_globals/workspace/workspace_builder.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
@@ -17,5 +19,15 @@ bool stub_store_knows_name(const analysis::model::PreResolvedGlobals& stubs, std
 // A name some map of the layer other than the global-scope symbols and the definition sites is
 // keyed by.
 bool layer_keys_name(const analysis::model::PreResolvedGlobals& layer, std::string_view name);
+
+// A name's global-scope symbol of the layer's own and the one workspace function its one
+// version holds.
+struct BoundFunction {
+  SymbolIndex symbol;
+  FunctionIndex function;
+};
+std::optional<BoundFunction> layer_bound_function(const analysis::model::PreResolvedGlobals& stubs,
+                                                  const analysis::model::PreResolvedGlobals& layer,
+                                                  std::string_view name);
 
 }  // namespace orvane::engine::pre_globals::workspace

@@ -7,6 +7,8 @@
 
 #include "engine/pre_globals/global_symbol_passes.hpp"
 #include "engine/pre_globals/workspace/layer_copy.hpp"
+#include "engine/pre_globals/workspace/layer_name_checks.hpp"
+#include "engine/pre_globals/workspace/workspace_definition_sites.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
@@ -41,15 +43,6 @@ bool move_record_is(const annotations::ExternalGlobal& before, const annotations
   aligned.name_start = before.name_start;
   aligned.name_end = before.name_end;
   return aligned == before;
-}
-
-std::optional<core::ExternalLocation> move_definition_site(const annotations::ExternalGlobal& global) {
-  if (!global.source_path) return std::nullopt;
-  core::ExternalLocation site;
-  site.path = global.source_path->string();
-  site.start = global.decl_start;
-  site.end = global.decl_end;
-  return site;
 }
 
 bool move_at_or_after(const core::ExternalLocation& location, const std::string& path, syntax::TextSize from) {
@@ -161,17 +154,10 @@ std::optional<std::vector<MovedFunction>> plan_function_moves(const model::PreRe
       return std::nullopt;
     if (std::find(names.begin(), names.end(), std::string_view(old_record.name)) != names.end()) return std::nullopt;
     // The name's workspace symbol holds one function, declared at this record only.
-    const auto bound = layer.scope0_symbols.find(model::SymbolNameRef::name(old_record.name));
-    if (bound == layer.scope0_symbols.end()) return std::nullopt;
-    const SymbolIndex symbol = bound->second;
-    if (!symbol.is_global() || symbol.position() < stub_store.symbols.len() || symbol.position() >= layer.symbols.len())
-      return std::nullopt;
-    const model::Symbol& held = layer.symbols.get(symbol.position());
-    if (held.versions.size() != 1 || !held.versions.front().resolved ||
-        held.versions.front().resolved->kind() != core::TypeKind::Function)
-      return std::nullopt;
-    const std::optional<FunctionIndex> function = held.versions.front().resolved->function_index();
-    if (!function) return std::nullopt;
+    const std::optional<BoundFunction> bound = layer_bound_function(stub_store, layer, old_record.name);
+    if (!bound) return std::nullopt;
+    const SymbolIndex symbol = bound->symbol;
+    const std::optional<FunctionIndex> function = bound->function;
     const std::optional<core::ExternalLocation> location = symbol_declaration_location(old_record);
     const core::ExternalLocation* function_at = layer.function_locations.get(*function);
     const core::ExternalLocation* symbol_at = layer.symbol_locations.get(symbol);
@@ -179,7 +165,7 @@ std::optional<std::vector<MovedFunction>> plan_function_moves(const model::PreRe
       return std::nullopt;
     const auto sites = layer.workspace_global_sites.find(old_record.name);
     if (sites == layer.workspace_global_sites.end() || sites->second.size() != 1 ||
-        sites->second.front() != move_definition_site(old_record))
+        sites->second.front() != global_definition_site(old_record))
       return std::nullopt;
     if (std::any_of(moved.begin(), moved.end(), [&](const MovedFunction& m) { return m.function == *function; }))
       return std::nullopt;
@@ -195,7 +181,7 @@ bool apply_function_moves(model::PreResolvedGlobals& layer, const std::vector<Mo
   if (moves.size() != after.size()) return false;
   for (std::size_t i = 0; i < after.size(); ++i) {
     const std::optional<core::ExternalLocation> location = symbol_declaration_location(after[i]);
-    const std::optional<core::ExternalLocation> site = move_definition_site(after[i]);
+    const std::optional<core::ExternalLocation> site = global_definition_site(after[i]);
     const auto sites = layer.workspace_global_sites.find(after[i].name);
     if (!location || !site || sites == layer.workspace_global_sites.end() || sites->second.size() != 1) return false;
     layer.function_locations.get_mut_copy(moves[i].function) = *location;

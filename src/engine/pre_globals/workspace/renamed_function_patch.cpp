@@ -10,6 +10,7 @@
 #include "engine/pre_globals/global_symbol_passes.hpp"
 #include "engine/pre_globals/workspace/layer_copy.hpp"
 #include "engine/pre_globals/workspace/layer_name_checks.hpp"
+#include "engine/pre_globals/workspace/workspace_definition_sites.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
@@ -29,16 +30,6 @@ bool rename_records_differ_in_name_only(const annotations::ExternalGlobal& befor
   renamed.name_end = before.name_end;
   renamed.decl_end = before.decl_end;
   return renamed == before;
-}
-
-// The definition site the layer records for a record that defines its global.
-std::optional<core::ExternalLocation> rename_definition_site(const annotations::ExternalGlobal& global) {
-  if (!global.source_path) return std::nullopt;
-  core::ExternalLocation site;
-  site.path = global.source_path->string();
-  site.start = global.decl_start;
-  site.end = global.decl_end;
-  return site;
 }
 
 template <class K>
@@ -64,26 +55,18 @@ std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::
     return std::nullopt;
 
   // The old name is a workspace symbol holding one function, declared at this record only.
-  const auto bound = previous.scope0_symbols.find(model::SymbolNameRef::name(old_name));
-  if (bound == previous.scope0_symbols.end()) return std::nullopt;
-  const SymbolIndex symbol = bound->second;
-  if (!symbol.is_global() || symbol.position() < stub_store.symbols.len() ||
-      symbol.position() >= previous.symbols.len())
-    return std::nullopt;
-  const model::Symbol& record = previous.symbols.get(symbol.position());
-  if (record.versions.size() != 1 || !record.versions.front().resolved ||
-      record.versions.front().resolved->kind() != core::TypeKind::Function)
-    return std::nullopt;
-  const std::optional<FunctionIndex> function = record.versions.front().resolved->function_index();
-  if (!function) return std::nullopt;
+  const std::optional<BoundFunction> bound = layer_bound_function(stub_store, previous, old_name);
+  if (!bound) return std::nullopt;
+  const SymbolIndex symbol = bound->symbol;
+  const std::optional<FunctionIndex> function = bound->function;
   // The locations the layer holds are the old record's, so the new record's replace them.
   const std::optional<core::ExternalLocation> old_location = symbol_declaration_location(before);
   const std::optional<core::ExternalLocation> new_location = symbol_declaration_location(after);
   if (!rename_location_is(previous.function_locations, *function, old_location) ||
       !rename_location_is(previous.symbol_locations, symbol, old_location))
     return std::nullopt;
-  const std::optional<core::ExternalLocation> old_site = rename_definition_site(before);
-  const std::optional<core::ExternalLocation> new_site = rename_definition_site(after);
+  const std::optional<core::ExternalLocation> old_site = global_definition_site(before);
+  const std::optional<core::ExternalLocation> new_site = global_definition_site(after);
   const auto sites = previous.workspace_global_sites.find(old_name);
   if (!old_site || !new_site || sites == previous.workspace_global_sites.end() || sites->second.size() != 1 ||
       sites->second.front() != *old_site)

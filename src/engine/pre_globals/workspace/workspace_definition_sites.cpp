@@ -76,14 +76,18 @@ class DefinitionSiteIndex {
 
 }  // namespace
 
+std::optional<core::ExternalLocation> global_definition_site(const annotations::ExternalGlobal& global) {
+  if (!global.source_path) return std::nullopt;
+  return definition_site_at(global.source_path->string(), global.decl_start, global.decl_end);
+}
+
 void record_definition_sites(model::PreResolvedGlobals& store, const annotations::GlobalLists& globals,
                              std::span<const annotations::AliasDeclaration> aliases,
                              const PendingFunctionSites& pending_sites) {
   DefinitionSiteIndex index;
   for (const annotations::ExternalGlobal& global : globals) {
     if (!definition_site_defines_global(global) || !global.source_path) continue;
-    index.push(store.workspace_global_sites[global.name],
-               definition_site_at(global.source_path->string(), global.decl_start, global.decl_end));
+    index.push(store.workspace_global_sites[global.name], *global_definition_site(global));
   }
   for (const annotations::AliasDeclaration& alias : aliases) {
     if (!alias.origin || !alias.alias_line) continue;

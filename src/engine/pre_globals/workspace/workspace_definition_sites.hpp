@@ -2,6 +2,7 @@
 // aliases are defined, and the further sites of functions that workspace members redefine.
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "engine/analysis/model/pre_resolved_globals.hpp"
@@ -11,6 +12,9 @@
 #include "engine/pre_globals/workspace/workspace_builder.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
+
+// The site the build records for a global that defines its name; none without a source file.
+std::optional<core::ExternalLocation> global_definition_site(const annotations::ExternalGlobal& global);
 
 // Fills `workspace_global_sites`, `workspace_alias_sites` and `workspace_function_sites` of the
 // finished store, in that order; every list keeps one location per path and start.
