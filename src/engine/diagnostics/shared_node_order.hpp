@@ -5,14 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <new>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "engine/diagnostics/pass_memo.hpp"
 #include "syntax/syntax_kind.hpp"
 #include "syntax/tree.hpp"
+#include "syntax/tree_vector.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -21,31 +19,11 @@ struct OrderedNode {
   syntax::SyntaxKind kind;
 };
 
-// An allocator whose resize leaves new entries unset: the listing sizes its list for every
-// node and then writes each entry it keeps, so clearing them first is wasted.
-template <class T>
-struct UnsetOnResize : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = UnsetOnResize<U>;
-  };
-  UnsetOnResize() = default;
-  template <class U>
-  UnsetOnResize(const UnsetOnResize<U>&) noexcept {}
-  template <class U>
-  void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
-    ::new (static_cast<void*>(at)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* at, Args&&... args) {
-    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-  }
-};
-
 // The nodes `tree.root().descendant_nodes()` visits, in the same order, with how many of
 // each kind the list holds: the grouping by kind sizes its groups from them, counted while
-// listing instead of in a second pass over the list.
-struct NodeOrder : std::vector<OrderedNode, UnsetOnResize<OrderedNode>> {
+// listing instead of in a second pass over the list. Its resize leaves new entries unset: the
+// listing sizes it for every node and then writes each entry it keeps.
+struct NodeOrder : std::vector<OrderedNode, syntax::NoInitAllocator<OrderedNode>> {
   std::array<std::uint32_t, syntax::kSyntaxKindCount> kind_counts{};
 };
 
