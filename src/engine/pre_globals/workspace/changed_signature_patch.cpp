@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include <tbb/parallel_invoke.h>
-
 #include "engine/pre_globals/function_records.hpp"
 #include "engine/pre_globals/global_symbol_passes.hpp"
 #include "engine/pre_globals/scanned_globals.hpp"
@@ -266,11 +264,8 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
     return std::nullopt;
 
   // The caller's test runs beside the copy, which is dropped when the test finds a mention.
-  std::optional<model::PreResolvedGlobals> copied;
-  bool mentioned = false;
-  tbb::parallel_invoke([&] { copied.emplace(copy_layer_on_pool(previous)); },
-                       [&] { mentioned = others_mention && others_mention(); });
-  if (mentioned) return std::nullopt;
+  std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
+  if (!copied) return std::nullopt;
   model::PreResolvedGlobals& layer = *copied;
   layer.functions.get_mut(function->position()) = std::move(new_records->function);
   layer.scopes.get_mut(scope.position()) = std::move(new_records->scope);

@@ -114,4 +114,13 @@ model::PreResolvedGlobals copy_layer_on_pool(const model::PreResolvedGlobals& fr
   return to;
 }
 
+std::optional<model::PreResolvedGlobals> copy_layer_unless(const model::PreResolvedGlobals& layer,
+                                                           const std::function<bool()>& mentioned) {
+  std::optional<model::PreResolvedGlobals> copied;
+  bool found = false;
+  tbb::parallel_invoke([&] { copied.emplace(copy_layer_on_pool(layer)); }, [&] { found = mentioned && mentioned(); });
+  if (found) return std::nullopt;
+  return copied;
+}
+
 }  // namespace orvane::engine::pre_globals::workspace

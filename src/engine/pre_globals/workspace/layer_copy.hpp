@@ -2,10 +2,17 @@
 // constructor (caches unset, an empty cross-file cache), its largest fields copied side by side.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "engine/analysis/model/pre_resolved_globals.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
 analysis::model::PreResolvedGlobals copy_layer_on_pool(const analysis::model::PreResolvedGlobals& layer);
+
+// The same copy, made while `mentioned` runs beside it; none when `mentioned` says true.
+std::optional<analysis::model::PreResolvedGlobals> copy_layer_unless(
+    const analysis::model::PreResolvedGlobals& layer, const std::function<bool()>& mentioned);
 
 }  // namespace orvane::engine::pre_globals::workspace

@@ -5,8 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include <tbb/parallel_invoke.h>
-
 #include "engine/pre_globals/global_symbol_passes.hpp"
 #include "engine/pre_globals/workspace/layer_copy.hpp"
 #include "engine/pre_globals/workspace/layer_name_checks.hpp"
@@ -73,11 +71,8 @@ std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::
     return std::nullopt;
 
   // The caller's test runs beside the copy, which is dropped when the test finds a mention.
-  std::optional<model::PreResolvedGlobals> copied;
-  bool mentioned = false;
-  tbb::parallel_invoke([&] { copied.emplace(copy_layer_on_pool(previous)); },
-                       [&] { mentioned = others_mention && others_mention(); });
-  if (mentioned) return std::nullopt;
+  std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
+  if (!copied) return std::nullopt;
   model::PreResolvedGlobals& layer = *copied;
   layer.symbols.get_mut(symbol.position()).name = model::SymbolName::name(new_name);
   layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(old_name)));
