@@ -58,7 +58,7 @@ class DefinitionSiteIndex {
  public:
   void push(std::vector<core::ExternalLocation>& list, core::ExternalLocation location) {
     if (list.size() < SCAN_LIMIT && !held_.contains(&list)) {
-      push_unique_location(list, location);
+      push_unique_location(list, std::move(location));
       return;
     }
     auto [held, first_use] = held_.try_emplace(&list);
@@ -106,19 +106,19 @@ void record_definition_sites(model::PreResolvedGlobals& store, const annotations
     const std::optional<FunctionIndex> replaced =
         definition_site_replaced_function(store, function, store.function_owners.at(function));
     if (!replaced) continue;
-    const core::ExternalLocation replaced_at = *store.function_locations.get(*replaced);
-    const core::ExternalLocation own_at = *own;
+    core::ExternalLocation replaced_at = *store.function_locations.get(*replaced);
+    core::ExternalLocation own_at = *own;
     std::vector<core::ExternalLocation>& sites = store.workspace_function_sites[*replaced];
-    push_unique_location(sites, replaced_at);
-    push_unique_location(sites, own_at);
+    push_unique_location(sites, std::move(replaced_at));
+    push_unique_location(sites, std::move(own_at));
   }
 
   for (const auto& [function, location] : pending_sites) {
     const core::ExternalLocation* recorded = store.function_locations.get(function);
     if (!recorded) continue;
-    const core::ExternalLocation recorded_at = *recorded;
+    core::ExternalLocation recorded_at = *recorded;
     std::vector<core::ExternalLocation>& sites = store.workspace_function_sites[function];
-    push_unique_location(sites, recorded_at);
+    push_unique_location(sites, std::move(recorded_at));
     push_unique_location(sites, location);
   }
 }

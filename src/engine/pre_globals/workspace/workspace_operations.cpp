@@ -41,11 +41,23 @@ bool annotation_mentions_name(const annotations::AnnotationType& type, const mod
   return false;
 }
 
-void push_unique_location(std::vector<core::ExternalLocation>& locations, const core::ExternalLocation& location) {
+namespace {
+
+bool operations_location_held(const std::vector<core::ExternalLocation>& locations, const core::ExternalLocation& location) {
   for (const core::ExternalLocation& kept : locations) {
-    if (kept.start == location.start && core::path_key_equal(kept.path, location.path)) return;
+    if (kept.start == location.start && core::path_key_equal(kept.path, location.path)) return true;
   }
-  locations.push_back(location);
+  return false;
+}
+
+}  // namespace
+
+void push_unique_location(std::vector<core::ExternalLocation>& locations, const core::ExternalLocation& location) {
+  if (!operations_location_held(locations, location)) locations.push_back(location);
+}
+
+void push_unique_location(std::vector<core::ExternalLocation>& locations, core::ExternalLocation&& location) {
+  if (!operations_location_held(locations, location)) locations.push_back(std::move(location));
 }
 
 void retarget_self_params(WorkspaceBuilder& builder, TableIndex old_table, TableIndex new_table) {

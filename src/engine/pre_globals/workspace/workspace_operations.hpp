@@ -20,6 +20,8 @@ bool annotation_mentions_name(const annotations::AnnotationType& type, const mod
 
 // Appends a copy of `location` unless one with an equal path and equal start is there.
 void push_unique_location(std::vector<core::ExternalLocation>& locations, const core::ExternalLocation& location);
+// The same, taking the location over: its path is moved, not copied.
+void push_unique_location(std::vector<core::ExternalLocation>& locations, core::ExternalLocation&& location);
 
 // Rewrites `self` parameters typed by table `old_table` to `new_table`.
 void retarget_self_params(WorkspaceBuilder& builder, TableIndex old_table, TableIndex new_table);
