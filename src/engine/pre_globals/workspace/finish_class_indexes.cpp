@@ -166,6 +166,12 @@ ClassIndexes collect_class_indexes(const model::PreResolvedGlobals& stub_store,
                                    std::span<const annotations::ClassDeclaration> classes,
                                    const annotations::GlobalLists& globals) {
   ClassIndexes out;
+  // Sized once for one entry per declaration: grown instead, each map rehashed its keys
+  // (the file map's path hash is long) about a dozen times.
+  out.class_declaration_sites.reserve(classes.size());
+  out.file_class_fields.reserve(classes.size());
+  out.declared_class_files.reserve(classes.size());
+  out.class_member_names.reserve(classes.size());
   out.constructor_method_names = stub_store.constructor_method_names;
   for (const annotations::ClassDeclaration& d : classes)
     out.constructor_method_names.insert(d.constructor_names.begin(), d.constructor_names.end());
