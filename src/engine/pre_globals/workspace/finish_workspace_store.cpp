@@ -44,20 +44,24 @@ std::vector<typename Map::key_type> finish_sorted_keys(const Map& map) {
 
 // Ids in ascending order grouped by their path (compared as a path) into the store's typed
 // lists, each list in id order: one file's ids come in runs, so a run looks its list up once and
-// fills it with one insert, and no untyped grouping is copied over. A list that several runs
-// fill is trimmed, so every list holds no more room than its ids.
+// fills it at once, and no untyped grouping is copied over. The runs are found first and the map
+// is sized for them: grown instead, it rehashed every path (a long hash) at each step. A list
+// that several runs fill is trimmed, so every list holds no more room than its ids.
 template <class K>
 core::PathMap<std::vector<K>> finish_group_sorted_ids(const std::vector<std::pair<const std::string*, K>>& located) {
+  std::vector<std::size_t> run_starts;
+  for (std::size_t i = 0; i < located.size(); ++i)
+    if (i == 0 || *located[i].first != *located[i - 1].first) run_starts.push_back(i);
   core::PathMap<std::vector<K>> out;
-  std::vector<K> run;
+  out.reserve(run_starts.size());
   bool regrown = false;
-  for (std::size_t i = 0; i < located.size();) {
-    const std::string& path = *located[i].first;
-    run.clear();
-    for (; i < located.size() && *located[i].first == path; ++i) run.push_back(located[i].second);
-    std::vector<K>& list = out.try_emplace(path).first->second;
-    regrown = regrown || !list.empty();
-    list.insert(list.end(), run.begin(), run.end());
+  for (std::size_t r = 0; r < run_starts.size(); ++r) {
+    const std::size_t begin = run_starts[r];
+    const std::size_t end = r + 1 < run_starts.size() ? run_starts[r + 1] : located.size();
+    std::vector<K>& list = out.try_emplace(*located[begin].first).first->second;
+    if (list.empty()) list.reserve(end - begin);
+    else regrown = true;
+    for (std::size_t i = begin; i < end; ++i) list.push_back(located[i].second);
   }
   if (regrown) {
     for (auto& [path, list] : out) list.shrink_to_fit();
