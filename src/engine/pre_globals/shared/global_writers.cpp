@@ -149,6 +149,9 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
   }
 
   GlobalWriterMaps maps;
+  // Sized once: a field value has its writers from the globals, so they bound its entries
+  // closely enough, and growing rehashed every entry about a dozen times.
+  maps.field_writers.reserve(globals.size());
   model::IdSet<SymbolIndex> declared_globals;
   model::IdSet<ExprId> declared_fields;
   PendingWrites pending;
