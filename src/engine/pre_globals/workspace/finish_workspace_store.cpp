@@ -147,6 +147,9 @@ void finish_store_writer_maps(model::PreResolvedGlobals& store, shared::GlobalWr
   std::size_t written_globals = 0;
   for (const auto& [symbol, entry] : maps.global_writers) written_globals += entry.writers.empty() ? 0 : 1;
   store.deferred_global_writers.reserve(written_globals);
+  std::size_t restricted_fields = 0;
+  for (const auto& [expr, entry] : maps.field_writers) restricted_fields += entry.in_addon_namespace ? 1 : 0;
+  store.root_restricted_exprs.reserve(restricted_fields);
   for (auto& [expr, entry] : maps.field_writers) {
     store.deferred_value_exprs.insert(expr);
     store.expr_writer_records.insert_or_assign(expr, std::move(entry.writers));
