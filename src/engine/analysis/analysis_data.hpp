@@ -20,6 +20,7 @@
 #include "engine/analysis/deferred_result.hpp"
 #include "engine/analysis/ir_result.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
+#include "engine/analysis/model/constructor_range_map.hpp"
 #include "engine/analysis/model/dense_id_set.hpp"
 #include "engine/analysis/model/expr.hpp"
 #include "engine/analysis/model/expr_text_map.hpp"
@@ -153,7 +154,7 @@ struct AnalysisData {
   ExprTextMap string_values;
   ExprTextMap number_values;
   IdMap<ExprId, bool> boolean_values;
-  RangeMap<TableIndex> table_constructor_ranges;
+  ConstructorRangeMap table_constructor_ranges;
   IdMap<TableIndex, std::vector<TableEntryPair>> table_entries;
   IdMap<ExprId, std::uint64_t> keyed_call_targets;
   IdMap<ExprId, ScopeIndex> vararg_scopes;

@@ -162,5 +162,35 @@ TEST(ExprTextMap, CopiesAndClearsKeepBothIndexes) {
   EXPECT_EQ(map.size(), 1u);
 }
 
+// A copy's entries sit in lists of their exact number, and a moved-from map is left
+// empty: both must still take and find new entries, past the copied ones too.
+TEST(ExprTextMap, CopiedAndMovedMapsGrowOnPastTheirEntries) {
+  ExprTextMap map;
+  for (std::uint64_t i = 0; i < 30; ++i) map.insert_or_assign(ExprId(i), std::to_string(i));
+  ExprTextMap copy = map;
+  ExprTextMap moved = std::move(map);
+  EXPECT_TRUE(map.empty());
+  EXPECT_FALSE(map.contains(ExprId(3)));
+  EXPECT_EQ(map.begin(), map.end());
+  for (std::uint64_t i = 30; i < 100; ++i) {
+    copy.insert_or_assign(ExprId(i), std::to_string(i));
+    moved.insert_or_assign(ExprId(i), std::to_string(i));
+    map.insert_or_assign(ExprId(i), "again " + std::to_string(i));
+  }
+  for (const ExprTextMap* m : {&copy, &moved}) {
+    ASSERT_EQ(m->size(), 100u);
+    std::uint64_t next = 0;
+    for (const auto& [id, text] : *m) {
+      EXPECT_EQ(id, ExprId(next));
+      EXPECT_EQ(text, std::to_string(next));
+      EXPECT_EQ(&m->at(id), &m->find(id)->second);
+      ++next;
+    }
+  }
+  EXPECT_EQ(map.size(), 70u);
+  EXPECT_EQ(map.at(ExprId(99)), "again 99");
+  EXPECT_FALSE(map.contains(ExprId(29)));
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis::model
