@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "syntax/text_range.hpp"
+#include "syntax/tree_vector.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -99,7 +100,7 @@ class MemberRangeMap {
     void add(std::string_view name, syntax::TextRange range) {
       entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size()), range});
       names_.insert(names_.end(), name.begin(), name.end());
-      if (hashing_) hashes_.push_back(name_hash(name));
+      if (hashing_) hashes_.push_back(static_cast<std::uint32_t>(name_hash(name)));
     }
     std::size_t size() const { return entries_.size(); }
 
@@ -108,7 +109,9 @@ class MemberRangeMap {
     std::string_view name_of(const Entry& e) const { return std::string_view(names_.data() + e.name_start, e.name_size); }
     std::vector<Entry> entries_;
     std::vector<char> names_;
-    std::vector<std::size_t> hashes_;  // one per pair while hashing, else empty
+    // Each pair's hash's low 32 bits while hashing, else empty: they hold a slot's tag and its
+    // home slot in any map a batch is placed in slot order into.
+    std::vector<std::uint32_t> hashes_;
     bool hashing_ = false;
   };
 
@@ -141,14 +144,15 @@ class MemberRangeMap {
   std::size_t add(std::string_view name, syntax::TextRange range, const Place& place);
   // Gives each pair of the batch a slot, in slot order, as entries appended after the held
   // ones; false, with slots over the held entries only, when a name is held already or
-  // repeated in the batch.
+  // repeated in the batch. Onto an empty map the slots may hold anything when it starts: it
+  // clears them just ahead of its probes, so they are written in one pass.
   bool place_in_slot_order(const Batch& batch);
 
   std::vector<Entry> entries_;
   std::vector<char> names_;
   // Entry index plus one, 0 for an empty slot; a power of two in size, at most half full, and
-  // empty while few entries are searched in place.
-  std::vector<std::uint32_t> slots_;
+  // empty while few entries are searched in place. Grown unwritten for a batch onto an empty map.
+  syntax::TreeVector<std::uint32_t> slots_;
 };
 
 }  // namespace orvane::engine::annotations
