@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -126,7 +127,37 @@ class MemberRangeMap {
   friend bool operator==(const MemberRangeMap& a, const MemberRangeMap& b);
 
  private:
-  static std::size_t name_hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+  // Field names are short: one of up to 16 bytes is read as two words folded by two wide
+  // multiplies, in line, where the library's byte hash is a call and a loop. Longer names take
+  // the library's hash.
+  static std::size_t name_hash(std::string_view name) {
+    const std::size_t n = name.size();
+    if (n > 16) return std::hash<std::string_view>{}(name);
+    const char* p = name.data();
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    if (n >= 8) {
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + n - 8, 8);
+    } else if (n >= 4) {
+      std::uint32_t x = 0;
+      std::uint32_t y = 0;
+      std::memcpy(&x, p, 4);
+      std::memcpy(&y, p + n - 4, 4);
+      a = x;
+      b = y;
+    } else if (n > 0) {
+      a = std::uint64_t{static_cast<unsigned char>(p[0])} << 16 |
+          std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 | static_cast<unsigned char>(p[n - 1]);
+    }
+    return fold(fold(a ^ 0xa076'1d64'78bd'642fu, b ^ 0xe703'7ed1'a0b4'28dbu ^ n), 0x8ebc'6af0'9c88'c6e3u);
+  }
+  // Both halves of the 128-bit product, xor-ed.
+  static std::uint64_t fold(std::uint64_t x, std::uint64_t y) {
+    __extension__ using Wide = unsigned __int128;
+    const Wide product = static_cast<Wide>(x) * y;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+  }
   const_iterator iterator_at(std::size_t entry) const { return const_iterator(entries_.data() + entry, names_.data()); }
   std::string_view name_of(const Entry& e) const { return std::string_view(names_.data() + e.name_start, e.name_size); }
   // Where a search for a name ends: its entry (the entry count when absent) and, with slots,

@@ -49,6 +49,36 @@ TEST(MemberRangeMap, AnswersLikeAMapAtEverySize) {
   }
 }
 
+// Names of every length from empty to well past the short-name hash's 16 bytes, each also with one
+// byte changed at every position, in a slotted map and through a big batch: each is told apart.
+TEST(MemberRangeMap, NamesOfEveryLengthAreToldApart) {
+  const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";
+  std::vector<std::string> names;
+  for (std::size_t n = 0; n <= 44; ++n) {  // 1,035 names: the batch is placed in slot order
+    names.push_back(text.substr(0, n));
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string changed = text.substr(0, n);
+      changed[i] = '_';
+      names.push_back(changed);
+    }
+  }
+  MemberRangeMap single;
+  MemberRangeMap::Batch batch;
+  batch.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    single[names[i]] = at(static_cast<std::uint32_t>(i));
+    batch.add(names[i], at(static_cast<std::uint32_t>(i)));
+  }
+  MemberRangeMap batched;
+  batched.insert_or_assign_all(std::move(batch));
+  for (const MemberRangeMap* map : {&single, &batched}) {
+    ASSERT_EQ(map->size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(map->at(names[i]), at(static_cast<std::uint32_t>(i))) << names[i];
+    EXPECT_FALSE(map->contains(text.substr(0, 45)));
+    EXPECT_FALSE(map->contains("b_"));
+  }
+}
+
 TEST(MemberRangeMap, EqualityIgnoresOrder) {
   MemberRangeMap forward;
   MemberRangeMap backward;
