@@ -182,10 +182,12 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
       }
     }
     // Made in its place in the list: a record built aside and moved in writes it twice.
+    // Both texts start empty, so they are appended to: an assignment takes the path that
+    // replaces a text possibly overlapping its own.
     FieldDoc& member = members.emplace_back();
-    member.name.assign(parts.key);
+    member.name.append(parts.key);
     if (simple_type != nullptr) {
-      member.typ.as<ty::Simple>()->text.assign(*simple_type);
+      member.typ.as<ty::Simple>()->text.append(*simple_type);
     } else {
       member.typ = field_type;
     }

@@ -1,6 +1,7 @@
 // The flat name-to-range map of class records.
 #include "engine/annotations/member_range_map.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,21 +14,27 @@ namespace {
 // Up to this many entries a search is a scan of the entries themselves.
 constexpr std::size_t kSearchedInPlace = 8;
 
-// A slot holds the entry's index plus one in its low 24 bits and the hash's top byte above, so
-// a probe reads a name only when that byte matches. Maps too big for 24 bits keep no byte.
+// A slot holds the entry's index plus one in its low 24 bits and the hash's bits 24 to 31 above,
+// so a probe reads a name only when that byte matches; the home slot of a map up to 2^24 slots
+// takes the bits below, so the two do not overlap. Maps too big for 24 bits keep no byte.
 constexpr std::uint32_t kTaggedIndexMask = 0x00ff'ffffu;
 constexpr std::size_t kTaggedLimit = kTaggedIndexMask;
 
 bool tagged(std::size_t count) { return count < kTaggedLimit; }
 std::uint32_t index_mask(std::size_t count) { return tagged(count) ? kTaggedIndexMask : ~std::uint32_t{0}; }
 std::uint32_t tag_of(std::size_t hash, std::size_t count) {
-  return tagged(count) ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 56) << 24 : 0;
+  return tagged(count) ? static_cast<std::uint32_t>(hash) & ~kTaggedIndexMask : 0;
 }
 
 // From this many pairs a batch is placed in slot order.
 constexpr std::size_t kPlacedInSlotOrder = 1024;
 // Slot-order placement sorts by the top bits of the home slot into this many runs.
 constexpr std::size_t kSlotRunBits = 12;
+// A hash's low 32 bits, as a slot-order batch keeps them, give the home slot of at most this
+// many slots and the tag above it.
+constexpr std::size_t kPackedSlotLimit = std::size_t{1} << 24;
+// Slots cleared at least this many at a time ahead of a placement's probes.
+constexpr std::size_t kClearedAhead = 1024;
 
 // The smallest power of two that keeps `count` entries at most half full.
 std::size_t slot_count_for(std::size_t count) {
@@ -37,7 +44,7 @@ std::size_t slot_count_for(std::size_t count) {
 }
 
 // The first empty slot of the hash's probe run.
-std::size_t free_slot(const std::vector<std::uint32_t>& slots, std::size_t hash) {
+std::size_t free_slot(const syntax::TreeVector<std::uint32_t>& slots, std::size_t hash) {
   const std::size_t mask = slots.size() - 1;
   std::size_t s = hash & mask;
   while (slots[s] != 0) s = (s + 1) & mask;
@@ -133,7 +140,7 @@ std::pair<MemberRangeMap::const_iterator, bool> MemberRangeMap::emplace(std::str
 
 void MemberRangeMap::Batch::reserve(std::size_t count, std::size_t name_bytes) {
   entries_.reserve(count);
-  if (entries_.empty() && count >= kPlacedInSlotOrder) {
+  if (entries_.empty() && count >= kPlacedInSlotOrder && slot_count_for(count) <= kPackedSlotLimit) {
     hashing_ = true;
     hashes_.reserve(count);
     names_.reserve(name_bytes);
@@ -149,34 +156,48 @@ bool MemberRangeMap::place_in_slot_order(const Batch& batch) {
   while ((std::size_t{1} << slot_bits) < slots_.size()) ++slot_bits;
   const std::size_t run_bits = slot_bits < kSlotRunBits ? slot_bits : kSlotRunBits;
   const std::size_t shift = slot_bits - run_bits;
-  // Each pair's hash, as the batch kept it or hashed here, then in run order each pair's home
-  // slot beside the slot value it takes, neither zeroed first: the placement then reads one
+  // Each pair's hash's low 32 bits, as the batch kept them or hashed here, then in run order each pair's
+  // home slot beside the slot value it takes, neither zeroed first: the placement then reads one
   // list straight through instead of fetching each hash back at random, and a big batch
   // writes both lists in full.
   const std::vector<Entry>& pairs = batch.entries_;
-  std::unique_ptr<std::size_t[]> hashed_here;
-  const std::size_t* hashes = batch.hashes_.data();
+  std::unique_ptr<std::uint32_t[]> hashed_here;
+  const std::uint32_t* hashes = batch.hashes_.data();
   if (batch.hashes_.size() != count) {
-    hashed_here = std::make_unique_for_overwrite<std::size_t[]>(count);
-    for (std::size_t i = 0; i < count; ++i) hashed_here[i] = name_hash(batch.name_of(pairs[i]));
+    hashed_here = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    for (std::size_t i = 0; i < count; ++i) hashed_here[i] = static_cast<std::uint32_t>(name_hash(batch.name_of(pairs[i])));
     hashes = hashed_here.get();
   }
   std::vector<std::uint32_t> starts((std::size_t{1} << run_bits) + 1, 0);
   for (std::size_t i = 0; i < count; ++i) ++starts[((hashes[i] & mask) >> shift) + 1];
   for (std::size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
-  // Only tagged maps come here, so a slot count and a slot value each fit 32 bits.
+  // Only tagged maps come here, so a slot count and a slot value each fit 32 bits, and the
+  // kept hash's top byte is the slot's tag.
+  constexpr std::uint32_t kTagBits = ~kTaggedIndexMask;
   const std::unique_ptr<std::uint64_t[]> ordered = std::make_unique_for_overwrite<std::uint64_t[]>(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t home = hashes[i] & mask;
-    const std::uint32_t value = tag_of(hashes[i], held + count) | static_cast<std::uint32_t>(held + i + 1);
+    const std::uint32_t value = (hashes[i] & kTagBits) | static_cast<std::uint32_t>(held + i + 1);
     ordered[starts[home >> shift]++] = std::uint64_t{value} << 32 | home;
   }
+  // Slots below `cleared` hold what they should; onto an empty map none do yet. The probes run
+  // forward through the slots, so clearing just ahead of them writes each slot once.
+  const std::size_t size = slots_.size();
+  std::size_t cleared = held == 0 ? 0 : size;
+  const auto clear_through = [&](std::size_t s) {
+    if (s < cleared) return;
+    const std::size_t to = std::min(size, std::max(s + 1, cleared + kClearedAhead));
+    std::memset(slots_.data() + cleared, 0, (to - cleared) * sizeof(std::uint32_t));
+    cleared = to;
+  };
   const std::uint32_t indexes = index_mask(held + count);
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint32_t value = static_cast<std::uint32_t>(ordered[k] >> 32);
     const std::uint32_t tag = value & ~indexes;
     std::size_t s = static_cast<std::uint32_t>(ordered[k]);
-    for (std::uint32_t slot = slots_[s]; slot != 0; s = (s + 1) & mask, slot = slots_[s]) {
+    clear_through(s);
+    for (std::uint32_t slot = slots_[s]; slot != 0; clear_through(s), slot = slots_[s]) {
+      s = (s + 1) & mask;
       if ((slot & ~indexes) != tag) continue;
       const std::size_t entry = (slot & indexes) - 1;
       const std::string_view name = batch.name_of(pairs[(value & indexes) - 1 - held]);
@@ -187,14 +208,20 @@ bool MemberRangeMap::place_in_slot_order(const Batch& batch) {
     }
     slots_[s] = value;
   }
+  if (cleared < size) std::memset(slots_.data() + cleared, 0, (size - cleared) * sizeof(std::uint32_t));
   return true;
 }
 
 void MemberRangeMap::insert_or_assign_all(Batch batch) {
   const std::size_t held = entries_.size();
   const std::size_t total = held + batch.size();
-  if (batch.size() >= kPlacedInSlotOrder && tagged(total)) {
-    if (slot_count_for(total) > slots_.size()) rebuild_slots(total);
+  if (batch.size() >= kPlacedInSlotOrder && tagged(total) && slot_count_for(total) <= kPackedSlotLimit) {
+    if (held == 0) {
+      // Written in full by the placement: no clearing first.
+      if (slot_count_for(total) > slots_.size()) slots_.resize(slot_count_for(total));
+    } else if (slot_count_for(total) > slots_.size()) {
+      rebuild_slots(total);
+    }
     if (place_in_slot_order(batch)) {
       if (held == 0) {
         entries_ = std::move(batch.entries_);

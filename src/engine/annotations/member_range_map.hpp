@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "syntax/text_range.hpp"
+#include "syntax/tree_vector.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -99,7 +101,7 @@ class MemberRangeMap {
     void add(std::string_view name, syntax::TextRange range) {
       entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size()), range});
       names_.insert(names_.end(), name.begin(), name.end());
-      if (hashing_) hashes_.push_back(name_hash(name));
+      if (hashing_) hashes_.push_back(static_cast<std::uint32_t>(name_hash(name)));
     }
     std::size_t size() const { return entries_.size(); }
 
@@ -108,7 +110,9 @@ class MemberRangeMap {
     std::string_view name_of(const Entry& e) const { return std::string_view(names_.data() + e.name_start, e.name_size); }
     std::vector<Entry> entries_;
     std::vector<char> names_;
-    std::vector<std::size_t> hashes_;  // one per pair while hashing, else empty
+    // Each pair's hash's low 32 bits while hashing, else empty: they hold a slot's tag and its
+    // home slot in any map a batch is placed in slot order into.
+    std::vector<std::uint32_t> hashes_;
     bool hashing_ = false;
   };
 
@@ -123,7 +127,37 @@ class MemberRangeMap {
   friend bool operator==(const MemberRangeMap& a, const MemberRangeMap& b);
 
  private:
-  static std::size_t name_hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+  // Field names are short: one of up to 16 bytes is read as two words folded by two wide
+  // multiplies, in line, where the library's byte hash is a call and a loop. Longer names take
+  // the library's hash.
+  static std::size_t name_hash(std::string_view name) {
+    const std::size_t n = name.size();
+    if (n > 16) return std::hash<std::string_view>{}(name);
+    const char* p = name.data();
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    if (n >= 8) {
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + n - 8, 8);
+    } else if (n >= 4) {
+      std::uint32_t x = 0;
+      std::uint32_t y = 0;
+      std::memcpy(&x, p, 4);
+      std::memcpy(&y, p + n - 4, 4);
+      a = x;
+      b = y;
+    } else if (n > 0) {
+      a = std::uint64_t{static_cast<unsigned char>(p[0])} << 16 |
+          std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 | static_cast<unsigned char>(p[n - 1]);
+    }
+    return fold(fold(a ^ 0xa076'1d64'78bd'642fu, b ^ 0xe703'7ed1'a0b4'28dbu ^ n), 0x8ebc'6af0'9c88'c6e3u);
+  }
+  // Both halves of the 128-bit product, xor-ed.
+  static std::uint64_t fold(std::uint64_t x, std::uint64_t y) {
+    __extension__ using Wide = unsigned __int128;
+    const Wide product = static_cast<Wide>(x) * y;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+  }
   const_iterator iterator_at(std::size_t entry) const { return const_iterator(entries_.data() + entry, names_.data()); }
   std::string_view name_of(const Entry& e) const { return std::string_view(names_.data() + e.name_start, e.name_size); }
   // Where a search for a name ends: its entry (the entry count when absent) and, with slots,
@@ -141,14 +175,15 @@ class MemberRangeMap {
   std::size_t add(std::string_view name, syntax::TextRange range, const Place& place);
   // Gives each pair of the batch a slot, in slot order, as entries appended after the held
   // ones; false, with slots over the held entries only, when a name is held already or
-  // repeated in the batch.
+  // repeated in the batch. Onto an empty map the slots may hold anything when it starts: it
+  // clears them just ahead of its probes, so they are written in one pass.
   bool place_in_slot_order(const Batch& batch);
 
   std::vector<Entry> entries_;
   std::vector<char> names_;
   // Entry index plus one, 0 for an empty slot; a power of two in size, at most half full, and
-  // empty while few entries are searched in place.
-  std::vector<std::uint32_t> slots_;
+  // empty while few entries are searched in place. Grown unwritten for a batch onto an empty map.
+  syntax::TreeVector<std::uint32_t> slots_;
 };
 
 }  // namespace orvane::engine::annotations

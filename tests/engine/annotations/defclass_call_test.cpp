@@ -163,32 +163,50 @@ TEST(DefclassCall, TableFieldsAndNestedClasses) {
 }
 
 // A big literal: members keep field order, the last site of a repeated key wins, and bracket
-// keys and positional values are skipped.
+// keys and positional values are skipped; with keys all distinct or some repeated, and with a
+// nested literal (a class of its own) early, late or nowhere among plain fields.
 TEST(DefclassCall, BigLiteralsKeepOrderAndLastSites) {
-  std::string text = "local v = { ";
-  std::vector<std::string> names;
-  std::map<std::string, syntax::TextSize> last;
-  for (int i = 0; i < 6000; ++i) {
-    const std::string name = "k" + std::to_string(i * 7919 % 4500);
-    last[name] = static_cast<syntax::TextSize>(text.size());
-    names.push_back(name);
-    text += name + " = 1, ";
-    if (i % 100 == 0) text += "[x] = 2, 3, ";
-  }
-  text += "}";
-  const Lua lua(text);
-  std::vector<ClassDeclaration> out;
-  std::vector<FieldDoc> members;
-  MemberRangeMap sites;
-  declare_table_fields("Foo", lua.first_value().node(), simple("any"), out, members, sites, false);
-  EXPECT_TRUE(out.empty());
-  std::vector<std::string> member_names;
-  for (const FieldDoc& member : members) member_names.push_back(member.name);
-  EXPECT_EQ(member_names, names);
-  ASSERT_EQ(sites.size(), last.size());
-  for (const auto& [name, start] : last) {
-    ASSERT_TRUE(sites.contains(name)) << name;
-    EXPECT_EQ(sites.at(name), (syntax::TextRange{start, static_cast<syntax::TextSize>(start + name.size())})) << name;
+  struct Case {
+    const char* what;
+    int distinct;  // keys are k0 .. k(distinct - 1), each reused after that many fields
+    int nested_at;  // the field that holds a nested literal, -1 for none
+  };
+  const Case cases[] = {
+      {"distinct keys", 6000, -1},      {"repeated keys", 4500, -1},
+      {"nested literal late", 6000, 5990}, {"nested literal first", 6000, 0},
+      {"repeated keys, nested late", 4500, 5990},
+  };
+  for (const Case& c : cases) {
+    std::string text = "local v = { ";
+    std::vector<FieldDoc> expected;
+    std::map<std::string, syntax::TextSize> last;
+    for (int i = 0; i < 6000; ++i) {
+      const std::string name = (i % 3 == 0 ? "_k" : "k") + std::to_string(i * 7919 % c.distinct);
+      last[name] = static_cast<syntax::TextSize>(text.size());
+      const Visibility visibility = i % 3 == 0 ? VISIBILITY_PROTECTED : VISIBILITY_PUBLIC;
+      if (i == c.nested_at) {
+        text += name + " = { x = 1 }, ";
+        expected.push_back(FieldDoc{name, simple("Foo_" + name), visibility});
+      } else {
+        text += name + " = 1, ";
+        expected.push_back(FieldDoc{name, simple("any"), visibility});
+      }
+      if (i % 100 == 0) text += "[x] = 2, 3, ";
+    }
+    text += "}";
+    const Lua lua(text);
+    std::vector<ClassDeclaration> out;
+    std::vector<FieldDoc> members;
+    MemberRangeMap sites;
+    declare_table_fields("Foo", lua.first_value().node(), simple("any"), out, members, sites, true);
+    EXPECT_EQ(out.size(), c.nested_at < 0 ? 0u : 1u) << c.what;
+    EXPECT_TRUE(members == expected) << c.what;
+    ASSERT_EQ(sites.size(), last.size()) << c.what;
+    for (const auto& [name, start] : last) {
+      ASSERT_TRUE(sites.contains(name)) << c.what << " " << name;
+      EXPECT_EQ(sites.at(name), (syntax::TextRange{start, static_cast<syntax::TextSize>(start + name.size())}))
+          << c.what << " " << name;
+    }
   }
 }
 

@@ -49,6 +49,36 @@ TEST(MemberRangeMap, AnswersLikeAMapAtEverySize) {
   }
 }
 
+// Names of every length from empty to well past the short-name hash's 16 bytes, each also with one
+// byte changed at every position, in a slotted map and through a big batch: each is told apart.
+TEST(MemberRangeMap, NamesOfEveryLengthAreToldApart) {
+  const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";
+  std::vector<std::string> names;
+  for (std::size_t n = 0; n <= 44; ++n) {  // 1,035 names: the batch is placed in slot order
+    names.push_back(text.substr(0, n));
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string changed = text.substr(0, n);
+      changed[i] = '_';
+      names.push_back(changed);
+    }
+  }
+  MemberRangeMap single;
+  MemberRangeMap::Batch batch;
+  batch.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    single[names[i]] = at(static_cast<std::uint32_t>(i));
+    batch.add(names[i], at(static_cast<std::uint32_t>(i)));
+  }
+  MemberRangeMap batched;
+  batched.insert_or_assign_all(std::move(batch));
+  for (const MemberRangeMap* map : {&single, &batched}) {
+    ASSERT_EQ(map->size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(map->at(names[i]), at(static_cast<std::uint32_t>(i))) << names[i];
+    EXPECT_FALSE(map->contains(text.substr(0, 45)));
+    EXPECT_FALSE(map->contains("b_"));
+  }
+}
+
 TEST(MemberRangeMap, EqualityIgnoresOrder) {
   MemberRangeMap forward;
   MemberRangeMap backward;
@@ -108,8 +138,8 @@ TEST(MemberRangeMap, NamesOfItsOwnTextGoBackIn) {
   EXPECT_EQ(map.at("a_long_enough_name199"), at(199));
 }
 
-// A batch gives the map pair-by-pair writes would: small and big batches, onto empty, short
-// and slotted maps, with names repeated in the batch or held before it; the map then keeps
+// A batch gives the map pair-by-pair writes would: small and big batches, onto empty (some with
+// slots reserved already, more or fewer than the batch needs), short and slotted maps, with names repeated in the batch or held before it; the map then keeps
 // answering and growing. Each case goes in as a batch grown pair by pair and as one reserved
 // up front, which hashes a big batch's names as they are added; its bound on the names' length
 // is a hint, short of the names (one byte a name) or ample.
@@ -120,12 +150,15 @@ TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
     int count;
     int repeat_every;  // a batch name reused every this many pairs (0: none)
     bool overlap;      // the batch starts with names held before it
+    int reserved;      // the map reserves room for this many first (0: none)
   };
   const Case cases[] = {
-      {"empty batch", 0, 0, 0, false},         {"small onto empty", 0, 100, 0, false},
-      {"big onto empty", 0, 5000, 0, false},   {"big onto short", 5, 3000, 0, false},
-      {"big onto slotted", 2000, 3000, 0, false}, {"repeat in big batch", 0, 3000, 997, false},
-      {"repeat in small batch", 3, 50, 7, false}, {"big names held before", 300, 2000, 0, true},
+      {"empty batch", 0, 0, 0, false, 0},         {"small onto empty", 0, 100, 0, false, 0},
+      {"big onto empty", 0, 5000, 0, false, 0},   {"big onto short", 5, 3000, 0, false, 0},
+      {"big onto slotted", 2000, 3000, 0, false, 0}, {"repeat in big batch", 0, 3000, 997, false, 0},
+      {"repeat in small batch", 3, 50, 7, false, 0}, {"big names held before", 300, 2000, 0, true, 0},
+      {"big onto reserved empty", 0, 5000, 0, false, 20000}, {"big past reserved empty", 0, 5000, 0, false, 100},
+      {"repeat onto reserved empty", 0, 3000, 997, false, 20000},
   };
   for (const std::size_t name_bound : {std::size_t{0}, std::size_t{1}, std::size_t{16}}) {
     const bool reserved = name_bound != 0;
@@ -135,6 +168,7 @@ TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
                                                                : " (unreserved batch)");
       MemberRangeMap batched;
       MemberRangeMap single;
+      batched.reserve(static_cast<std::size_t>(c.reserved));
       for (int i = 0; i < c.held; ++i) {
         batched["h" + std::to_string(i)] = at(i);
         single["h" + std::to_string(i)] = at(i);
