@@ -129,7 +129,9 @@ class MemberRangeMap {
  private:
   // Field names are short: one of up to 16 bytes is read as two words folded by two wide
   // multiplies, in line, where the library's byte hash is a call and a loop. Longer names take
-  // the library's hash.
+  // the library's hash. Not core::text_hash: that one is made for prime bucket counts, and
+  // under this map's power-of-two mask numbered names like `f1` ... `f199999` cluster (a
+  // 200,000-field scan probed for 10 % more instructions).
   static std::size_t name_hash(std::string_view name) {
     const std::size_t n = name.size();
     if (n > 16) return std::hash<std::string_view>{}(name);
