@@ -465,24 +465,16 @@ bool field_access_surely_not_secret(const AnalysisData& data, ExprId id, const E
   const std::optional<Shown> receiver_step = shown_in_one_step(data, access.receiver);
   if (!receiver_step) return false;
   if (!*receiver_step || (*receiver_step)->is(TypeKind::Any)) return true;
-  const ValueType receiver = ValueType(**receiver_step).into_unwrapped();
+  const ValueType& receiver = (**receiver_step).unwrapped();
   if (receiver.is(TypeKind::Intersection)) return false;
   const std::string& name = access.name;
   std::vector<ValueType> candidates;
   receiver.collect_field_types(name, candidates);
   for (const ValueType& c : candidates)
     if (c.contains_secret()) return false;
-  std::vector<TableIndex> tables;
-  if (const std::optional<TableIndex> only = resolve::type_field_union(data, receiver, name)) {
-    tables.push_back(*only);
-  } else if (receiver.is(TypeKind::Table) && receiver.table_index()) {
-    tables.push_back(*receiver.table_index());
-  } else if (receiver.is(TypeKind::Union)) {
-    for (const ValueType& m : receiver.members()) {
-      if (m.is(TypeKind::Table) && m.table_index()) tables.push_back(*m.table_index());
-    }
-  }
-  for (const TableIndex table : tables) {
+  // Each table the step could read the field from: its element type, its own field and the
+  // first parent holding the field.
+  const auto table_not_secret = [&](TableIndex table) {
     const TableInfo& info = data.table(table);
     if (info.value_type && info.value_type->contains_secret()) return false;
     if (const FieldInfo* field = find_field(data, table, name); field && !field_surely_not_secret(data, *field))
@@ -490,8 +482,19 @@ bool field_access_surely_not_secret(const AnalysisData& data, ExprId id, const E
     for (const TableIndex parent : info.parents) {
       const FieldInfo* field = find_field(data, parent, name);
       if (!field) continue;
-      if (field->ty ? field->ty->contains_secret() : !one_step_not_secret(data, field->value_expr)) return false;
-      break;
+      return field->ty ? !field->ty->contains_secret() : one_step_not_secret(data, field->value_expr);
+    }
+    return true;
+  };
+  if (const std::optional<TableIndex> only = resolve::type_field_union(data, receiver, name))
+    return table_not_secret(*only);
+  if (receiver.is(TypeKind::Table)) {
+    const std::optional<TableIndex> table = receiver.table_index();
+    return !table || table_not_secret(*table);
+  }
+  if (receiver.is(TypeKind::Union)) {
+    for (const ValueType& m : receiver.members()) {
+      if (m.is(TypeKind::Table) && m.table_index() && !table_not_secret(*m.table_index())) return false;
     }
   }
   return true;
