@@ -403,6 +403,20 @@ Shown display_step(const AnalysisData& data, ResolvedTypeView resolved, ExprId e
 
 // A first ask of the memo: a leaf is kept as the one-step walk would keep it, anything else
 // walks. Out of line, so that the answers already known cost their caller no large frame.
+// The recorded walk of a first ask, again without stand-ins when one conflicted. Apart from
+// the leaves' path, so that their many first asks do not set up its frame.
+[[gnu::noinline]] Shown display_memo_walk(const AnalysisData& data, ExprDisplayMemo& memo, ResolvedTypeView resolved,
+                                          ExprId expr) {
+  for (const bool stand_ins : {true, false}) {
+    DisplayMemoWalk walk(memo, data, resolved, stand_ins);
+    Shown shown = expr_display_type(data, resolved, expr);
+    if (walk.conflicted()) continue;
+    walk.commit();
+    return shown;
+  }
+  return std::nullopt;  // not reached: a walk without stand-ins never conflicts
+}
+
 [[gnu::noinline]] Shown display_memo_miss(const AnalysisData& data, ExprDisplayMemo* memo, ExprId expr) {
   const ResolvedTypeView resolved(data.expr_type_memo);
   if (!memo || DisplayMemoWalk::any_active() || expr.is_global()) return expr_display_type(data, resolved, expr);
@@ -413,14 +427,7 @@ Shown display_step(const AnalysisData& data, ResolvedTypeView resolved, ExprId e
       return std::move(*leaf);
     }
   }
-  for (const bool stand_ins : {true, false}) {
-    DisplayMemoWalk walk(*memo, data, resolved, stand_ins);
-    Shown shown = expr_display_type(data, resolved, expr);
-    if (walk.conflicted()) continue;
-    walk.commit();
-    return shown;
-  }
-  return std::nullopt;  // not reached: a walk without stand-ins never conflicts
+  return display_memo_walk(data, *memo, resolved, expr);
 }
 
 
