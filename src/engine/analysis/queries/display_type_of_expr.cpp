@@ -597,6 +597,10 @@ std::optional<ValueType> expr_display_type(const AnalysisData& data, ExprId expr
   // (The stored list is indexed by own ids; a global id is past its end.)
   if (data.narrowing.secret_ranges.empty() && expr.value() < data.expr_type_memo.size()) {
     if (const std::optional<ValueType>& stored = data.expr_type_memo[expr.value()]) return stored;
+    // A reference shows its version's type, as its one-step walk would: reading it costs
+    // less than keeping it (`children_show_as_kept` counts such a reference as kept).
+    if (const auto* ref = data.expr(expr).as<Expr::SymbolRef>(); ref && !DisplayMemoWalk::any_active())
+      return data.version(ref->symbol, ref->version).resolved;
   }
   ExprDisplayMemo* const memo = DisplayMemoScope::memo_for(data);
   if (memo && !DisplayMemoWalk::any_active() && !expr.is_global()) {
