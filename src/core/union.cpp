@@ -136,10 +136,46 @@ void normalize_union_members(std::vector<ValueType>& members) {
   if (merge_booleans) members.push_back(ValueType::boolean());
 }
 
+namespace {
+
+// Members the steps below keep exactly as they are: no literal or index a plain member of the
+// same kind absorbs, no boolean they merge, no secret, Any or nested union.
+bool kept_as_is(const ValueType& m) {
+  switch (m.kind()) {
+    case TypeKind::String:
+    case TypeKind::Table: return m.is_plain();
+    case TypeKind::Any:
+    case TypeKind::Boolean:
+    case TypeKind::Union:
+    case TypeKind::Secret:
+    case TypeKind::CaseInsensitive:
+    case TypeKind::NumberLiteral: return false;
+    default: return true;
+  }
+}
+
+// A few distinct members, each kept as it is: the steps would rebuild the same union.
+bool distinct_kept_members(std::span<const ValueType> members) {
+  constexpr std::size_t kPairwiseLimit = 8;
+  if (members.size() < 2 || members.size() > kPairwiseLimit) return false;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (!kept_as_is(members[i])) return false;
+    for (std::size_t j = 0; j < i; ++j)
+      if (members[j].eq(members[i])) return false;
+  }
+  return true;
+}
+
+// A lone union the steps return as it is (a field's `X?` shown on its own, most often).
+bool union_kept_unchanged(const ValueType& type) { return distinct_kept_members(type.members()); }
+
+}  // namespace
+
 namespace detail {
 
 ValueType union_of_impl(std::vector<ValueType> types, std::size_t hash_threshold) {
-  if (types.size() == 1 && !types[0].is(TypeKind::Union)) return std::move(types[0]);
+  if (types.size() == 1 && (!types[0].is(TypeKind::Union) || union_kept_unchanged(types[0])))
+    return std::move(types[0]);
 
   // 1. Flatten one level.
   std::vector<ValueType> list;
@@ -191,36 +227,12 @@ ValueType ValueType::union_of(std::vector<ValueType> types) {
 
 namespace {
 
-// Members the steps above keep exactly as they are: no literal or index a plain member of the
-// same kind absorbs, no boolean they merge, no secret, Any or nested union.
-bool kept_as_is(const ValueType& m) {
-  switch (m.kind()) {
-    case TypeKind::String:
-    case TypeKind::Table: return m.is_plain();
-    case TypeKind::Any:
-    case TypeKind::Boolean:
-    case TypeKind::Union:
-    case TypeKind::Secret:
-    case TypeKind::CaseInsensitive:
-    case TypeKind::NumberLiteral: return false;
-    default: return true;
-  }
-}
-
 // A union the steps return unchanged when nil joins it: it has nil already and distinct
 // members that are all kept as they are.
 bool admits_nil_already(const ValueType& type) {
   const std::span<const ValueType> members = type.members();
-  constexpr std::size_t kPairwiseLimit = 8;
-  if (members.size() < 2 || members.size() > kPairwiseLimit) return false;
-  bool nil = false;
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    if (!kept_as_is(members[i])) return false;
-    nil |= members[i].is(TypeKind::Nil);
-    for (std::size_t j = 0; j < i; ++j)
-      if (members[j].eq(members[i])) return false;
-  }
-  return nil;
+  if (!distinct_kept_members(members)) return false;
+  return std::any_of(members.begin(), members.end(), [](const ValueType& m) { return m.is(TypeKind::Nil); });
 }
 
 ValueType pair_of(ValueType first, ValueType second) {

@@ -18,6 +18,15 @@ TEST(UnionOf, Normalisation) {
   add({Sec(U({Num(), Str()}))}, Sec(U({Num(), Str()})));
   add({I({Num()})}, I({Num()}));
   add({U({Num(), Num()})}, Num());
+  // A lone union comes back as it is only when the steps would rebuild it unchanged.
+  add({U({Str(), Nil()})}, U({Str(), Nil()}));
+  add({U({Nil(), Fn(1), Tbl()})}, U({Nil(), Fn(1), Tbl()}));
+  add({U({Fn(1), Nil(), Fn(1)})}, U({Fn(1), Nil()}));
+  add({U({Lit("a"), Str(), Nil()})}, U({Str(), Nil()}));
+  add({U({Tbl(1), Tbl()})}, Tbl());
+  add({U({True(), False()})}, Bool());
+  add({U({Num(), Any()})}, Any());
+  add({U({Str(), Sec(Str())})}, Sec(Str()));
   add({U({Num(), ValueType::thread()}), ValueType::thread(), ValueType::userdata()},
       U({Num(), ValueType::thread(), ValueType::userdata()}));
   // One level only: a union nested inside a union member stays.

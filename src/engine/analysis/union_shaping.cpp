@@ -223,18 +223,28 @@ std::vector<TableIndex> filter_field_owner_candidates(const AnalysisData& data, 
   return candidates;
 }
 
+namespace {
+
+// Whether the main rule leaves the value expression out: there are other expressions and
+// either only they count or the value is the store's placeholder for them.
+bool assigned_value_left_out(const AnalysisData& data, ExprId value, std::span<const ExprId> others,
+                             bool others_only) {
+  if (others.empty()) return false;
+  if (others_only) return true;
+  if (!value.is_global()) return false;
+  const auto* constant = data.expr(value).as<Expr::Constant>();
+  return constant && constant->type.is(TypeKind::Any) &&
+         std::any_of(others.begin(), others.end(), [](ExprId e) { return !e.is_global(); });
+}
+
+}  // namespace
+
 FieldAssignedExprs field_assigned_exprs(const AnalysisData& data, ExprId value, std::span<const ExprId> others,
                                         bool others_only) {
-  bool placeholder = false;
-  if (value.is_global()) {
-    const auto* constant = data.expr(value).as<Expr::Constant>();
-    placeholder = constant && constant->type.is(TypeKind::Any) &&
-                  std::any_of(others.begin(), others.end(), [](ExprId e) { return !e.is_global(); });
-  }
   FieldAssignedExprs out;
-  if (!others.empty() && (others_only || placeholder)) {
+  out.value_left_out = assigned_value_left_out(data, value, others, others_only);
+  if (out.value_left_out) {
     out.exprs.assign(others.begin(), others.end());
-    out.value_left_out = true;
   } else {
     out.exprs.push_back(value);
     out.exprs.insert(out.exprs.end(), others.begin(), others.end());
@@ -245,6 +255,23 @@ FieldAssignedExprs field_assigned_exprs(const AnalysisData& data, ExprId value, 
     out.exprs = std::move(expanded);
   }
   return out;
+}
+
+std::optional<bool> field_assigned_exprs_match(const AnalysisData& data, ExprId value, std::span<const ExprId> others,
+                                               bool others_only, std::span<const ExprId> exprs) {
+  if (!data.transparent_exprs.empty()) {
+    const FieldAssignedExprs main = field_assigned_exprs(data, value, others, others_only);
+    if (!std::equal(exprs.begin(), exprs.end(), main.exprs.begin(), main.exprs.end())) return std::nullopt;
+    return main.value_left_out;
+  }
+  const bool left_out = assigned_value_left_out(data, value, others, others_only);
+  std::span<const ExprId> rest = exprs;
+  if (!left_out) {
+    if (rest.empty() || rest.front() != value) return std::nullopt;
+    rest = rest.subspan(1);
+  }
+  if (!std::equal(rest.begin(), rest.end(), others.begin(), others.end())) return std::nullopt;
+  return left_out;
 }
 
 std::optional<std::vector<FieldMismatch>> compare_table_shapes(const AnalysisData& data, ResolvedTypes resolved,

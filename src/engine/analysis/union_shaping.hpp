@@ -32,6 +32,10 @@ struct FieldAssignedExprs {
 };
 FieldAssignedExprs field_assigned_exprs(const AnalysisData& data, ExprId value, std::span<const ExprId> others,
                                         bool others_only);
+// Whether `exprs` is the list `field_assigned_exprs` gives, and its `value_left_out` then;
+// without expressions that expand into their sources the list is not built.
+std::optional<bool> field_assigned_exprs_match(const AnalysisData& data, ExprId value, std::span<const ExprId> others,
+                                               bool others_only, std::span<const ExprId> exprs);
 
 // Why a table literal does not fit the class type (a table, union or intersection);
 // none when it fits or does not apply.

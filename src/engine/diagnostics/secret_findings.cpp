@@ -199,6 +199,10 @@ std::optional<OperatorFinding> operator_secret_finding(const AnalysisData& data,
   if (const auto* bin = node.as<Expr::Binary>()) {
     const bool comparison = is_comparison(bin->op);
     if (!comparison && !is_arithmetic(bin->op)) return std::nullopt;
+    // Neither side can show a secret: nothing to walk.
+    if (analysis::queries::display_surely_not_secret(data, bin->lhs) &&
+        analysis::queries::display_surely_not_secret(data, bin->rhs))
+      return std::nullopt;
     // An untyped left side decides: the right one is not walked for nothing.
     const std::optional<ValueType> left = displayed_type(data, bin->lhs);
     if (!left) return std::nullopt;
@@ -227,6 +231,7 @@ bool may_be_secret(const AnalysisData& data, ExprId expr) {
   if (const ValueType* t = held_type(data, expr)) return type_is_secret(*t);
   // A comparison or `not` shows a plain boolean or nothing: never secret, and not walked.
   if (shows_boolean_or_nothing(data, expr)) return false;
+  if (analysis::queries::display_surely_not_secret(data, expr)) return false;
   const std::optional<ValueType> shown = displayed_type(data, expr);
   return shown && type_is_secret(*shown);
 }

@@ -122,10 +122,33 @@ TEST(UnionShaping, FieldValueExpressions) {
   EXPECT_EQ(field_assigned_exprs(b.ctx(), value, others, true), (FieldAssignedExprs{{other}, true}));
   EXPECT_EQ(field_assigned_exprs(b.ctx(), placeholder, others, false), (FieldAssignedExprs{{other}, true}));
   EXPECT_EQ(field_assigned_exprs(b.ctx(), value, {}, true), (FieldAssignedExprs{{value}, false}));
+  // The match in place agrees with the built list: its own answer, and none for a list that differs.
+  struct Case {
+    ExprId value;
+    std::vector<ExprId> others;
+    bool others_only;
+  };
+  const std::vector<Case> cases = {
+      {value, others, false}, {value, others, true}, {placeholder, others, false}, {value, {}, true}, {value, {}, false}};
+  auto check_matches = [&](const Case& c) {
+    const FieldAssignedExprs main = field_assigned_exprs(b.ctx(), c.value, c.others, c.others_only);
+    EXPECT_EQ(field_assigned_exprs_match(b.ctx(), c.value, c.others, c.others_only, main.exprs), main.value_left_out);
+    std::vector<ExprId> shorter(main.exprs.begin(), main.exprs.end() - 1);
+    EXPECT_EQ(field_assigned_exprs_match(b.ctx(), c.value, c.others, c.others_only, shorter), std::nullopt);
+    std::vector<ExprId> longer = main.exprs;
+    longer.push_back(other);
+    EXPECT_EQ(field_assigned_exprs_match(b.ctx(), c.value, c.others, c.others_only, longer), std::nullopt);
+    std::vector<ExprId> swapped = main.exprs;
+    swapped.front() = swapped.front() == value ? placeholder : value;
+    EXPECT_EQ(field_assigned_exprs_match(b.ctx(), c.value, c.others, c.others_only, swapped), std::nullopt);
+  };
+  for (const Case& c : cases) check_matches(c);
   // Transparent expressions are expanded into their sources.
   const ExprId either = b.expr(Expr::Binary{OperatorCode::Or, value, other});
   b.ctx().transparent_exprs.insert(value);
   EXPECT_EQ(field_assigned_exprs(b.ctx(), either, {}, false), (FieldAssignedExprs{{other}, false}));
+  check_matches({either, {}, false});
+  check_matches({either, others, true});
 }
 
 }  // namespace

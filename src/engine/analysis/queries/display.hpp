@@ -88,6 +88,10 @@ std::optional<core::ValueType> display_type_of_expr(const FileAnalysis& data, Ex
 std::optional<core::ValueType> expr_display_type(const AnalysisData& data, ResolvedTypeView resolved, ExprId expr);
 // With the stored types of `data`, through the memo of a finished analysis's open scope.
 std::optional<core::ValueType> expr_display_type(const AnalysisData& data, ExprId expr);
+// True when `expr_display_type(data, expr)` is sure to show no type, or one that is neither a
+// secret nor a union with a member holding one: answered from the stored, kept and leaf types
+// and a field access's declared fields, without a walk. False when unsure.
+bool display_surely_not_secret(const AnalysisData& data, ExprId expr);
 
 // The type shown for a field.
 std::optional<core::ValueType> field_display_type(const AnalysisData& data, const FieldInfo& field);

@@ -51,11 +51,17 @@ bool children_show_as_kept(const AnalysisData& data, ExprId parent, std::span<co
     if (child.is_global()) return false;
     const std::uint64_t id = child.value();
     if (stored_shown_as_is && id < data.expr_type_memo.size() && data.expr_type_memo[id]) continue;
-    const ExprDisplayMemo::Entry* const entry = memo->find(id);
-    if (!entry || 1 + entry->reach >= DISPLAY_DEPTH_LIMIT) return false;
+    std::pair<std::uint64_t, std::uint64_t> tried{id, id};
+    if (const ExprDisplayMemo::Entry* const entry = memo->find(id)) {
+      if (1 + entry->reach >= DISPLAY_DEPTH_LIMIT) return false;
+      tried = {entry->lowest, entry->highest};
+    } else if (!stored_shown_as_is || !data.expr(child).as<Expr::SymbolRef>()) {
+      // A reference is shown without keeping it: its walk is the one step at its own id.
+      return false;
+    }
     for (std::size_t i = 0; i < count; ++i)
-      if (entry->lowest <= taken[i].second && taken[i].first <= entry->highest) return false;
-    taken[count++] = {entry->lowest, entry->highest};
+      if (tried.first <= taken[i].second && taken[i].first <= tried.second) return false;
+    taken[count++] = tried;
   }
   return true;
 }

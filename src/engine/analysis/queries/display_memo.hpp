@@ -95,8 +95,10 @@ struct ExprDisplayMemo {
 // active: true when each of `children`, shown in order one step below `parent`, shows what
 // its own fresh walk showed. Each is stored (with no secret regions in the file), or has a
 // kept answer whose tried ids leave out `parent` and the ids of the children before it and
-// whose reach the extra step keeps within the depth limit. False without an open memo or
-// when some child has no such answer (it was never shown on its own, or its walk was cut).
+// whose reach the extra step keeps within the depth limit; a reference the stored list
+// covers counts as one kept at its own id (it is shown without being kept). False without an
+// open memo or when some child has no such answer (it was never shown on its own, or its
+// walk was cut).
 bool children_show_as_kept(const AnalysisData& data, ExprId parent, std::span<const ExprId> children);
 
 // While alive, `expr_display_type(file, expr)` on this thread answers through one memo

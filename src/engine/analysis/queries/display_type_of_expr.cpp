@@ -403,6 +403,20 @@ Shown display_step(const AnalysisData& data, ResolvedTypeView resolved, ExprId e
 
 // A first ask of the memo: a leaf is kept as the one-step walk would keep it, anything else
 // walks. Out of line, so that the answers already known cost their caller no large frame.
+// The recorded walk of a first ask, again without stand-ins when one conflicted. Apart from
+// the leaves' path, so that their many first asks do not set up its frame.
+[[gnu::noinline]] Shown display_memo_walk(const AnalysisData& data, ExprDisplayMemo& memo, ResolvedTypeView resolved,
+                                          ExprId expr) {
+  for (const bool stand_ins : {true, false}) {
+    DisplayMemoWalk walk(memo, data, resolved, stand_ins);
+    Shown shown = expr_display_type(data, resolved, expr);
+    if (walk.conflicted()) continue;
+    walk.commit();
+    return shown;
+  }
+  return std::nullopt;  // not reached: a walk without stand-ins never conflicts
+}
+
 [[gnu::noinline]] Shown display_memo_miss(const AnalysisData& data, ExprDisplayMemo* memo, ExprId expr) {
   const ResolvedTypeView resolved(data.expr_type_memo);
   if (!memo || DisplayMemoWalk::any_active() || expr.is_global()) return expr_display_type(data, resolved, expr);
@@ -413,18 +427,114 @@ Shown display_step(const AnalysisData& data, ResolvedTypeView resolved, ExprId e
       return std::move(*leaf);
     }
   }
-  for (const bool stand_ins : {true, false}) {
-    DisplayMemoWalk walk(*memo, data, resolved, stand_ins);
-    Shown shown = expr_display_type(data, resolved, expr);
-    if (walk.conflicted()) continue;
-    walk.commit();
-    return shown;
-  }
-  return std::nullopt;  // not reached: a walk without stand-ins never conflicts
+  return display_memo_walk(data, *memo, resolved, expr);
 }
 
 
+// The shown type of an expression the walk answers in one step, without walking: its
+// stored type, else its leaf step (with no secret regions `Step::adjust` keeps either).
+std::optional<Shown> shown_in_one_step(const AnalysisData& data, ExprId expr) {
+  if (!expr.is_global() && expr.value() < data.expr_type_memo.size()) {
+    if (const std::optional<ValueType>& stored = data.expr_type_memo[expr.value()]) return Shown(*stored);
+  }
+  return leaf_step(data, data.expr(expr));
+}
+
+// Whether a one-step type, when there is one, holds no secret.
+bool one_step_not_secret(const AnalysisData& data, ExprId expr) {
+  const std::optional<Shown> shown = shown_in_one_step(data, expr);
+  return shown && (!*shown || !(*shown)->contains_secret());
+}
+
+// Whether what `Step::add_field` joins for the field holds no secret: a declared type other
+// than Any is joined as it is (or as a table with a shape beside it); a field without a type
+// and a value of its own, with no other definitions and no display rows, shows its value's
+// sources, listed by rules that then show nothing.
+bool field_surely_not_secret(const AnalysisData& data, const FieldInfo& field) {
+  if (field.ty) return !field.ty->is(TypeKind::Any) && !field.ty->contains_secret();
+  if (!field.other_exprs.empty() || field.value_expr.is_global() || data.display_seeds.contains(field.value_expr))
+    return false;
+  const FieldValueExprs sources = field_value_exprs(data, ResolvedTypeView(data.expr_type_memo), field);
+  return std::all_of(sources.exprs.begin(), sources.exprs.end(),
+                     [&](ExprId e) { return one_step_not_secret(data, e); });
+}
+
+// Whether the field-access step (`Step::field_access`) shows no secret, read from the
+// same lists without walking; false when that needs a walk. Every candidate the step could
+// join is tested (all owner tables, each one's parents and element type): when none holds
+// a secret, neither can their union.
+bool field_access_surely_not_secret(const AnalysisData& data, ExprId id, const Expr::FieldAccess& access) {
+  const auto& overrides = data.resolve.field_access_overrides;
+  if (!overrides.empty()) {
+    if (auto it = overrides.find(id); it != overrides.end()) return !has_secret(it->second);
+  }
+  if (access.receiver == id) return false;
+  const std::optional<Shown> receiver_step = shown_in_one_step(data, access.receiver);
+  if (!receiver_step) return false;
+  if (!*receiver_step || (*receiver_step)->is(TypeKind::Any)) return true;
+  const ValueType& receiver = (**receiver_step).unwrapped();
+  if (receiver.is(TypeKind::Intersection)) return false;
+  const std::string& name = access.name;
+  std::vector<ValueType> candidates;
+  receiver.collect_field_types(name, candidates);
+  for (const ValueType& c : candidates)
+    if (c.contains_secret()) return false;
+  // Each table the step could read the field from: its element type, its own field and the
+  // first parent holding the field.
+  const auto table_not_secret = [&](TableIndex table) {
+    const TableInfo& info = data.table(table);
+    if (info.value_type && info.value_type->contains_secret()) return false;
+    if (const FieldInfo* field = find_field(data, table, name); field && !field_surely_not_secret(data, *field))
+      return false;
+    for (const TableIndex parent : info.parents) {
+      const FieldInfo* field = find_field(data, parent, name);
+      if (!field) continue;
+      return field->ty ? !field->ty->contains_secret() : one_step_not_secret(data, field->value_expr);
+    }
+    return true;
+  };
+  if (const std::optional<TableIndex> only = resolve::type_field_union(data, receiver, name))
+    return table_not_secret(*only);
+  if (receiver.is(TypeKind::Table)) {
+    const std::optional<TableIndex> table = receiver.table_index();
+    return !table || table_not_secret(*table);
+  }
+  if (receiver.is(TypeKind::Union)) {
+    for (const ValueType& m : receiver.members()) {
+      if (m.is(TypeKind::Table) && m.table_index() && !table_not_secret(*m.table_index())) return false;
+    }
+  }
+  return true;
+}
+
+// The same for a step inside a walk, `budget` steps down at most: a view shows its inner
+// expression's type or part of it. A cut in the walk only shows less.
+bool step_surely_not_secret(const AnalysisData& data, ExprId expr, int budget) {
+  if (const std::optional<Shown> shown = shown_in_one_step(data, expr)) return !*shown || !has_secret(**shown);
+  const Expr& e = data.expr(expr);
+  if (const auto* access = e.as<Expr::FieldAccess>()) return field_access_surely_not_secret(data, expr, *access);
+  if (budget == 0) return false;
+  switch (e.kind()) {
+    case ExprKind::SameAs: return step_surely_not_secret(data, e.as<Expr::SameAs>()->inner, budget - 1);
+    case ExprKind::NonNilView: return step_surely_not_secret(data, e.as<Expr::NonNilView>()->inner, budget - 1);
+    case ExprKind::TruthyView: return step_surely_not_secret(data, e.as<Expr::TruthyView>()->inner, budget - 1);
+    default: return false;
+  }
+}
+
 }  // namespace
+
+bool display_surely_not_secret(const AnalysisData& data, ExprId expr) {
+  // Secret regions let the walk's adjustment read more than these lists.
+  if (!data.narrowing.secret_ranges.empty() || expr.is_global() || DisplayMemoWalk::any_active()) return false;
+  if (expr.value() < data.expr_type_memo.size()) {
+    if (const std::optional<ValueType>& stored = data.expr_type_memo[expr.value()]) return !has_secret(*stored);
+  }
+  if (const ExprDisplayMemo* memo = DisplayMemoScope::memo_for(data)) {
+    if (const ExprDisplayMemo::Entry* kept = memo->find(expr.value())) return !kept->type || !has_secret(*kept->type);
+  }
+  return step_surely_not_secret(data, expr, 4);
+}
 
 std::optional<ValueType> display_return_slot_type(const AnalysisData& data, std::span<const SymbolIndex> rets,
                                                   std::uint64_t index) {
@@ -487,6 +597,10 @@ std::optional<ValueType> expr_display_type(const AnalysisData& data, ExprId expr
   // (The stored list is indexed by own ids; a global id is past its end.)
   if (data.narrowing.secret_ranges.empty() && expr.value() < data.expr_type_memo.size()) {
     if (const std::optional<ValueType>& stored = data.expr_type_memo[expr.value()]) return stored;
+    // A reference shows its version's type, as its one-step walk would: reading it costs
+    // less than keeping it (`children_show_as_kept` counts such a reference as kept).
+    if (const auto* ref = data.expr(expr).as<Expr::SymbolRef>(); ref && !DisplayMemoWalk::any_active())
+      return data.version(ref->symbol, ref->version).resolved;
   }
   ExprDisplayMemo* const memo = DisplayMemoScope::memo_for(data);
   if (memo && !DisplayMemoWalk::any_active() && !expr.is_global()) {

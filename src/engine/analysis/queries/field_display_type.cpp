@@ -102,9 +102,14 @@ FieldValueExprs field_value_exprs(const AnalysisData& data, ResolvedTypeView res
   // without the display rows: the main rule answers then too.
   const DisplayState state{resolved.compacted(), visited, static_cast<std::uint32_t>(std::min<std::uint64_t>(depth, DISPLAY_DEPTH_LIMIT))};
   DisplaySources sources = type_members_for_display(data, field.value_expr, field.other_exprs, nil_value, state);
-  FieldAssignedExprs main = field_assigned_exprs(data, field.value_expr, field.other_exprs, nil_value);
-  if (sources.exprs.empty() || sources.exprs == main.exprs) return {std::move(main.exprs), main.value_left_out};
-  return {std::move(sources.exprs), false};
+  if (sources.exprs.empty()) {
+    FieldAssignedExprs main = field_assigned_exprs(data, field.value_expr, field.other_exprs, nil_value);
+    return {std::move(main.exprs), main.value_left_out};
+  }
+  // Matched against the main rule's answer in place: the walk's fallback has just built it.
+  const std::optional<bool> main_left_out =
+      field_assigned_exprs_match(data, field.value_expr, field.other_exprs, nil_value, sources.exprs);
+  return {std::move(sources.exprs), main_left_out.value_or(false)};
 }
 
 bool field_value_candidates(const AnalysisData& data, ResolvedTypeView resolved, const FieldInfo& field,

@@ -264,6 +264,32 @@ TEST(DisplayMemo, OperandsThatShareAnIdAreNotShownAsKept) {
   EXPECT_TRUE(children_show_as_kept(file, pair, apart));
 }
 
+// With the stored list covering every id (as after an analysis), a reference is shown from
+// its version without being kept, and still counts as kept below an operation unless the
+// operation reads the very same expression twice.
+TEST(DisplayMemo, ReferencesAreShownWithoutKeepingAndCountAsKept) {
+  testing::ContextBuilder b;
+  const SymbolIndex local = b.local("x", b.root());
+  b.resolve(local, 0, core::ValueType::string());
+  const ExprId first = b.ref(local, 0);
+  const ExprId second = b.ref(local, 0);
+  const ExprId pair = b.expr(Expr::Binary{OperatorCode::Concat, first, second});
+  const ExprId twice = b.expr(Expr::Binary{OperatorCode::Concat, first, first});
+  FileAnalysis file = into_result(std::move(b.ctx()));
+  file.expr_type_memo.resize(file.exprs.size());
+  const DisplayMemoScope scope(file);
+  EXPECT_EQ(shown_text(expr_display_type(file, first)), "String(None)");
+  EXPECT_EQ(DisplayMemoScope::memo_for(file)->find(first.value()), nullptr);
+  const std::array<ExprId, 2> apart = {first, second};
+  const std::array<ExprId, 2> same = {first, first};
+  EXPECT_TRUE(children_show_as_kept(file, pair, apart));
+  EXPECT_FALSE(children_show_as_kept(file, twice, same));
+  VisitedSet visited;
+  visited.insert(pair);
+  const ResolvedTypeView resolved(file.expr_type_memo);
+  EXPECT_EQ(shown_text(display_type_of_expr(file, resolved, second, visited, 1)), "String(None)");
+}
+
 // A scope serves only its own analysis and only while it is open.
 TEST(DisplayMemo, ScopeServesOnlyItsAnalysis) {
   const std::string text = "local t = {}\nfunction t:m() return self end\nlocal v = t:m():m()\n";
