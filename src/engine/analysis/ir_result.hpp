@@ -368,8 +368,8 @@ struct IrState {
   bool correlated_return_overloads = true;
 
   // For type resolution.
-  std::vector<PendingRootField> pending_root_fields;
-  std::vector<PendingPathField> pending_path_fields;
+  model::ChunkedVec<PendingRootField> pending_root_fields;
+  model::ChunkedVec<PendingPathField> pending_path_fields;
   std::vector<SharedFieldWrite> shared_table_field_writes;
   std::vector<PendingReturnEntry> pending_overload_returns;
 
@@ -378,7 +378,7 @@ struct IrState {
   model::OffsetMap<std::uint64_t> duplicate_parameters;
   // Assignment targets: three-name paths, a target name's offset to the value assigned,
   // targets whose value has a declared type, values that read their own target.
-  std::vector<ThreeSegmentPath> three_segment_paths;
+  model::ChunkedVec<ThreeSegmentPath> three_segment_paths;
   model::OffsetMap<ExprId> target_value_offsets;
   model::IdSet<TextSize> declared_target_offsets;
   model::IdSet<ExprId> self_referencing_values;
