@@ -99,6 +99,9 @@ std::optional<AstExpr> SyntaxNode::condition_expression() const {
 
 std::vector<Statement> SyntaxNode::statements() const {
   std::vector<Statement> out;
+  // A file's top block holds thousands of statements: growing by doubling moved them all
+  // each time. The children bound the count; unused room is never written.
+  out.reserve(child_count());
   for (SyntaxElement e : children()) {
     if (!e.is_node()) continue;
     if (auto s = Statement::cast(e.as_node())) out.push_back(*s);

@@ -19,6 +19,7 @@
 
 #include "core/boxed_optional.hpp"
 #include "core/value_type.hpp"
+#include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
 #include "engine/analysis/model/scope_facts.hpp"
@@ -111,7 +112,9 @@ struct FieldNameSite {
 };
 
 struct IrResult {
-  std::vector<FieldAssignment> field_assignments;
+  // Chunked: a file with many writes appends thousands of these large records, and a
+  // growing vector would move every earlier one at each doubling.
+  model::ChunkedVec<FieldAssignment> field_assignments;
   std::vector<FieldWrite> field_writes;
   std::vector<ConditionRecord> conditions;
   std::vector<NumericForBound> numeric_for_bounds;
@@ -365,8 +368,8 @@ struct IrState {
   bool correlated_return_overloads = true;
 
   // For type resolution.
-  std::vector<PendingRootField> pending_root_fields;
-  std::vector<PendingPathField> pending_path_fields;
+  model::ChunkedVec<PendingRootField> pending_root_fields;
+  model::ChunkedVec<PendingPathField> pending_path_fields;
   std::vector<SharedFieldWrite> shared_table_field_writes;
   std::vector<PendingReturnEntry> pending_overload_returns;
 
@@ -375,7 +378,7 @@ struct IrState {
   model::OffsetMap<std::uint64_t> duplicate_parameters;
   // Assignment targets: three-name paths, a target name's offset to the value assigned,
   // targets whose value has a declared type, values that read their own target.
-  std::vector<ThreeSegmentPath> three_segment_paths;
+  model::ChunkedVec<ThreeSegmentPath> three_segment_paths;
   model::OffsetMap<ExprId> target_value_offsets;
   model::IdSet<TextSize> declared_target_offsets;
   model::IdSet<ExprId> self_referencing_values;
@@ -435,7 +438,7 @@ struct IrState {
   // Symbols whose fields receive function definitions.
   model::IdSet<SymbolIndex> function_root_symbols;
   std::vector<FieldNameSite> field_name_sites;
-  std::vector<AssignedFieldPath> assigned_field_paths;
+  model::ChunkedVec<AssignedFieldPath> assigned_field_paths;
   // Path keys whose values narrowing keeps per list; emptied lists are dropped.
   std::map<std::uint64_t, std::vector<model::FactTarget>> field_path_key_lists;
   std::vector<UnresolvedDynamicWrite> unresolved_dynamic_writes;

@@ -29,7 +29,7 @@ void build_secret_range_index(AnalysisData& data) {
   for (std::size_t node = leaves - 1; node >= 1; --node)
     index.max_end[node] = std::max(index.max_end[2 * node], index.max_end[2 * node + 1]);
 
-  const std::vector<FieldAssignment>& writes = data.ir.field_assignments;
+  const auto& writes = data.ir.field_assignments;
   index.assignments = writes.size();
   for (std::size_t i = 0; i < writes.size(); ++i)
     if (writes[i].root_symbol) index.assignments_by_root[*writes[i].root_symbol].push_back(static_cast<std::uint32_t>(i));
@@ -72,7 +72,7 @@ std::vector<std::uint32_t> secret_ranges_containing(const AnalysisData& data, Te
 }
 
 std::vector<std::uint32_t> field_assignments_of_root(const AnalysisData& data, SymbolIndex root) {
-  const std::vector<FieldAssignment>& writes = data.ir.field_assignments;
+  const auto& writes = data.ir.field_assignments;
   const SecretRangeIndex& index = data.narrowing.secret_index;
   const std::size_t covered = std::min(index.assignments, writes.size());
   std::vector<std::uint32_t> out;

@@ -1,5 +1,6 @@
 // Fact starts from the change journal: a statement's new fact keys without a copy of the
 // scope's keys before and after it (which made long runs of facts in one scope quadratic).
+#include <array>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -24,6 +25,9 @@ FactStartWindow::~FactStartWindow() {
 }
 
 namespace {
+
+// Windows with at most this many journal entries keep their first states in a short list.
+constexpr std::size_t SHORT_WINDOW = 16;
 
 template <class PerScopeMap>
 const void* container_at(const PerScopeMap& map, ScopeIndex scope) {
@@ -76,29 +80,50 @@ FactKeySet FactStartWindow::started_keys() const {
       if (slots[s].first == journal[i].container) from[s] = i + 1;
   }
   // The first change of a key in the window tells whether it was there when the window opened.
-  std::unordered_map<FactKey, bool, FactKeyHash> first_state;
+  // A window holds a few changes: their keys are compared in the journal, where they stay
+  // put, and a map of key copies is made only for a long window.
+  struct First {
+    ScopeFactKind kind;
+    const FactTarget* target;
+    bool was_present;
+  };
+  std::array<First, SHORT_WINDOW> few;
+  std::size_t few_count = 0;
+  std::unordered_map<FactKey, bool, FactKeyHash> many;
+  const bool short_window = journal.size() - mark_ <= SHORT_WINDOW;
   for (std::size_t i = mark_; i < journal.size(); ++i) {
     const FactChange& change = journal[i];
     if (change.destroyed) continue;
     for (std::size_t s = 0; s < 6; ++s) {
       if (slots[s].first == nullptr || slots[s].first != change.container) continue;
-      if (i >= from[s]) first_state.try_emplace(FactKey{slots[s].second, change.key}, change.was_present);
+      if (i < from[s]) break;
+      const ScopeFactKind kind = slots[s].second;
+      if (!short_window) {
+        many.try_emplace(FactKey{kind, change.key}, change.was_present);
+        break;
+      }
+      bool seen = false;
+      for (std::size_t k = 0; k < few_count && !seen; ++k) seen = few[k].kind == kind && *few[k].target == change.key;
+      if (!seen) few[few_count++] = First{kind, &change.key, change.was_present};
       break;
     }
   }
-  for (const auto& [key, was_present] : first_state) {
-    if (was_present) continue;
+  auto start_if_present = [&](ScopeFactKind kind, const FactTarget& target) {
     bool present = false;
-    switch (key.kind) {
-      case ScopeFactKind::NonNil: present = holds(f.non_nil, scope_, key.target); break;
-      case ScopeFactKind::Truthy: present = holds(f.truthy, scope_, key.target); break;
-      case ScopeFactKind::Falsy: present = holds(f.falsy, scope_, key.target.root()); break;
-      case ScopeFactKind::NarrowedType: present = holds(f.narrowed_types, scope_, key.target); break;
-      case ScopeFactKind::ExcludedType: present = holds(f.excluded_types, scope_, key.target); break;
-      case ScopeFactKind::TypeFact: present = holds(f.type_facts, scope_, key.target.root()); break;
+    switch (kind) {
+      case ScopeFactKind::NonNil: present = holds(f.non_nil, scope_, target); break;
+      case ScopeFactKind::Truthy: present = holds(f.truthy, scope_, target); break;
+      case ScopeFactKind::Falsy: present = holds(f.falsy, scope_, target.root()); break;
+      case ScopeFactKind::NarrowedType: present = holds(f.narrowed_types, scope_, target); break;
+      case ScopeFactKind::ExcludedType: present = holds(f.excluded_types, scope_, target); break;
+      case ScopeFactKind::TypeFact: present = holds(f.type_facts, scope_, target.root()); break;
     }
-    if (present) started.insert(key);
-  }
+    if (present) started.insert(FactKey{kind, target});
+  };
+  for (std::size_t k = 0; k < few_count; ++k)
+    if (!few[k].was_present) start_if_present(few[k].kind, *few[k].target);
+  for (const auto& [key, was_present] : many)
+    if (!was_present) start_if_present(key.kind, key.target);
   return started;
 }
 

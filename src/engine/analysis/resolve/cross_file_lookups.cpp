@@ -67,7 +67,7 @@ void look_up_untyped_methods(AnalysisContext& ctx, const ResolveHooks& hooks) {
 
 // The fields along each assigned path `A.b.c`: the owners of the last name are asked.
 void look_up_assigned_paths(AnalysisContext& ctx, const ResolveHooks& hooks) {
-  const std::vector<AssignedFieldPath> paths = ctx.ir_state.assigned_field_paths;
+  const model::ChunkedVec<AssignedFieldPath> paths = ctx.ir_state.assigned_field_paths;
   for (const AssignedFieldPath& path : paths) {
     if (path.path.size() < 2) continue;
     const std::optional<SymbolIndex> root = lookup_name(ctx, SymbolNameRef::name(path.path.front()), path.scope);

@@ -23,7 +23,7 @@ using DefinitionTargetRule = std::optional<TableIndex> (*)(AnalysisContext&, Sym
 
 // The field definitions applied in order: targets, per-version copies of shared tables
 // that several variables give one method, shared writes queued, dependents re-resolved.
-void apply_field_definitions(AnalysisContext& ctx, std::vector<PendingRootField> defs,
+void apply_field_definitions(AnalysisContext& ctx, model::ChunkedVec<PendingRootField> defs,
                              DefinitionTargetRule target_of);
 
 }  // namespace orvane::engine::analysis::resolve

@@ -27,7 +27,7 @@ namespace {
 // Whether a queued root-field definition carries the name: a set read once per list,
 // since every member read asks.
 bool has_pending_definition(AnalysisContext& ctx, std::string_view name) {
-  const std::vector<PendingRootField>& pending = ctx.ir_state.pending_root_fields;
+  const auto& pending = ctx.ir_state.pending_root_fields;
   ResolveState& state = ctx.resolve_state;
   if (state.pending_field_names_from != pending.size()) {
     state.pending_field_names.clear();

@@ -160,7 +160,7 @@ struct GroupKey {
 };
 
 // Versions of different variables that define one method on one shared table.
-VersionSet split_versions_of(AnalysisContext& ctx, const std::vector<PendingRootField>& defs,
+VersionSet split_versions_of(AnalysisContext& ctx, const model::ChunkedVec<PendingRootField>& defs,
                              DefinitionTargetRule target_of) {
   std::map<GroupKey, std::vector<VersionKey>> groups;
   for (const PendingRootField& def : defs) {
@@ -181,7 +181,7 @@ VersionSet split_versions_of(AnalysisContext& ctx, const std::vector<PendingRoot
 }
 
 // Field writes onto shared tables, for the split by write origin.
-void queue_shared_writes(AnalysisContext& ctx, const std::vector<PendingRootField>& defs,
+void queue_shared_writes(AnalysisContext& ctx, const model::ChunkedVec<PendingRootField>& defs,
                          DefinitionTargetRule target_of) {
   for (const PendingRootField& def : defs) {
     if (def.function_literal) continue;
@@ -198,7 +198,7 @@ void queue_shared_writes(AnalysisContext& ctx, const std::vector<PendingRootFiel
 
 }  // namespace
 
-void apply_field_definitions(AnalysisContext& ctx, std::vector<PendingRootField> defs,
+void apply_field_definitions(AnalysisContext& ctx, model::ChunkedVec<PendingRootField> defs,
                              DefinitionTargetRule target_of) {
   const VersionSet split = split_versions_of(ctx, defs, target_of);
   queue_shared_writes(ctx, defs, target_of);

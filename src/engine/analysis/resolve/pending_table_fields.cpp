@@ -330,7 +330,7 @@ void apply_one(AnalysisContext& ctx, const PendingPathField& write, TableFieldSe
 }  // namespace
 
 void apply_pending_table_fields(AnalysisContext& ctx) {
-  const std::vector<PendingPathField> writes = std::exchange(ctx.ir_state.pending_path_fields, {});
+  const model::ChunkedVec<PendingPathField> writes = std::exchange(ctx.ir_state.pending_path_fields, {});
   TableFieldSet changed;
   IdSet<ExprId> keep;
   for (const PendingPathField& write : writes) apply_one(ctx, write, changed, keep);

@@ -126,6 +126,36 @@ TEST(FactStartWindow, OnlyKeysAbsentAtTheStartAndPresentAtTheEndStart) {
   EXPECT_EQ(starts.at(FactKey{ScopeFactKind::Falsy, FactTarget::symbol(SymbolIndex(4))}), 20u);
 }
 
+// Short windows compare keys in the journal, long ones copy them into a map: both give
+// the keys absent when the window opened and present when it closed.
+TEST(FactStartWindow, ShortAndLongWindowsStartTheSameKeys) {
+  for (const std::uint64_t targets : {2u, 5u, 12u, 40u}) {
+    SCOPED_TRACE(targets);
+    const ScopeIndex scope(0);
+    ScopeFacts facts;
+    auto target = [](std::uint64_t i) {
+      return i % 2 == 0 ? FactTarget::symbol(SymbolIndex(i)) : FactTarget::path(SymbolIndex(i), {"f"});
+    };
+    // Every third target is there before; every fourth ends the window removed.
+    for (std::uint64_t i = 0; i < targets; i += 3) facts.non_nil[scope].insert(target(i));
+    std::size_t expected = 0;
+    {
+      FactStartWindow window(facts, scope);
+      for (std::uint64_t i = 0; i < targets; ++i) {
+        facts.non_nil[scope].erase(target(i));
+        facts.non_nil[scope].insert(target(i));
+        if (i % 4 == 1) facts.non_nil[scope].erase(target(i));
+        expected += i % 3 != 0 && i % 4 != 1;
+      }
+      window.close(7);
+    }
+    const auto& starts = facts.fact_starts[scope];
+    EXPECT_EQ(starts.size(), expected);
+    for (std::uint64_t i = 0; i < targets; ++i)
+      EXPECT_EQ(starts.contains(FactKey{ScopeFactKind::NonNil, target(i)}), i % 3 != 0 && i % 4 != 1) << i;
+  }
+}
+
 TEST(FactStartWindow, AWindowLeftByAnExceptionRecordsNothingAndStopsTheJournal) {
   const ScopeIndex scope(0);
   ScopeFacts facts;

@@ -197,7 +197,7 @@ struct Defs {
     b.resolve(s, 0, ValueType::table(shared.frame));
     return s;
   }
-  void apply(std::vector<PendingRootField> defs) {
+  void apply(model::ChunkedVec<PendingRootField> defs) {
     resolve::size_memo(b.ctx());
     resolve::apply_field_definitions(b.ctx(), std::move(defs), resolved_table);
   }
@@ -242,7 +242,7 @@ TEST(PendingFieldDefinitions, NoCopyWithoutTwoVariables) {
     const SymbolIndex self = d.frame_local("self");
     d.b.assign(a, d.b.root(), d.b.constant(ValueType::table(d.shared.frame)));
     d.b.resolve(a, 1, ValueType::table(d.shared.frame));
-    std::vector<PendingRootField> defs;
+    model::ChunkedVec<PendingRootField> defs;
     for (std::size_t i = 0; i < c.roots.size(); ++i) {
       defs.push_back(definition(c.roots[i], "OnShow", d.b.constant(ValueType::function()), true));
       defs.back().root_version = i;
@@ -358,7 +358,7 @@ TEST(PendingFieldDefinitions, LuaMethodsOnAStoreClassThroughTwoLocals) {
   setup.hooks = hooks;
   Resolved r = build_only(
       "local a = CreateFrame()\nlocal b = CreateFrame()\nfunction a:OnShow() end\nfunction b:OnShow() end\n", setup);
-  const std::vector<PendingRootField> defs = r.ctx.ir_state.pending_root_fields;
+  const model::ChunkedVec<PendingRootField> defs = r.ctx.ir_state.pending_root_fields;
   ASSERT_EQ(defs.size(), 2u);
   resolve::resolve_types(r.ctx);
   resolve::apply_field_definitions(r.ctx, defs, resolved_table);
@@ -374,7 +374,7 @@ TEST(PendingFieldDefinitions, LuaMethodsOnAStoreClassThroughTwoLocals) {
 
 TEST(PendingFieldDefinitions, MethodStatementsRecordTheColonForm) {
   const Resolved r = build_only("local a = Later()\nfunction a:m() end\nfunction a.f() end\n");
-  const std::vector<PendingRootField>& defs = r.ctx.ir_state.pending_root_fields;
+  const auto& defs = r.ctx.ir_state.pending_root_fields;
   ASSERT_EQ(defs.size(), 2u);
   EXPECT_TRUE(defs[0].function_literal);
   EXPECT_FALSE(defs[1].function_literal);

@@ -41,7 +41,7 @@ struct PathTables {
     a = b.local("a", b.root(), made.second);
     b.resolve(a, 0, ValueType::table(outer));
   }
-  void apply(std::vector<PendingPathField> writes) {
+  void apply(model::ChunkedVec<PendingPathField> writes) {
     if (b.ctx().resolve_state.memo.size() != b.ctx().exprs.size()) resolve::size_memo(b.ctx());
     b.ctx().ir_state.pending_path_fields = std::move(writes);
     resolve::apply_pending_table_fields(b.ctx());
