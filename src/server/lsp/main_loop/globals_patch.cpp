@@ -33,9 +33,9 @@ namespace patch_ws = engine::pre_globals::workspace;
 struct PatchDifference {
   std::optional<std::size_t> edited;
   std::vector<ann::ExternalGlobal> moved_before;
-  std::vector<ann::ExternalGlobal> moved_after;
-  // The old offset from which the records moved.
+  // The old offset from which the records moved, and by how much.
   syntax::TextSize moved_from = 0;
+  std::int64_t delta = 0;
 };
 
 std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalGlobal>& before,
@@ -58,17 +58,17 @@ std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalG
   }
   if (!found.edited && moved.empty()) return std::nullopt;
   if (moved.empty()) return found;
+  found.delta = *delta;
   syntax::TextSize first_moved = before[moved.front()].decl_start;
   for (std::size_t i : moved) first_moved = std::min(first_moved, before[i].decl_start);
   found.moved_from = found.edited ? before[*found.edited].decl_end : first_moved;
   if (first_moved < found.moved_from) return std::nullopt;
   // A record left in place at or after the edit would not hold one delta for the text after it.
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (before[i] == after[i] && before[i].decl_end > found.moved_from) return std::nullopt;
+    if (before[i] == after[i] && patch_ws::record_last_position(before[i]) > found.moved_from) return std::nullopt;
   }
   for (std::size_t i : moved) {
     found.moved_before.push_back(before[i]);
-    found.moved_after.push_back(after[i]);
   }
   return found;
 }
@@ -151,21 +151,19 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
   if (!edit) return nullptr;
   const std::optional<PatchDifference> difference = patch_difference(edit->before, edit->after);
   if (!difference) return nullptr;
+  // The moved records are planned on the layer before any copy of it is made.
+  std::optional<patch_ws::RecordMoves> moves;
+  if (!difference->moved_before.empty()) {
+    moves = patch_ws::plan_record_moves(*state.workspace_globals, edit->path, difference->moved_from,
+                                        difference->moved_before, difference->delta);
+    if (!moves) return nullptr;
+  }
   std::optional<PreResolvedGlobals> patched;
   if (!difference->edited) {
     // Only moved: no name or signature changed, so nothing another record reads did.
-    patched = patch_ws::move_workspace_functions(*state.stub_store, *state.workspace_globals, edit->path,
-                                                 difference->moved_from, difference->moved_before,
-                                                 difference->moved_after);
+    patched = patch_ws::move_workspace_records(*state.workspace_globals, *moves);
     if (!patched) return nullptr;
   } else {
-    // The moved records are planned on the layer before the edited record's patch copies it.
-    std::optional<std::vector<patch_ws::MovedFunction>> moves;
-    if (!difference->moved_before.empty()) {
-      moves = patch_ws::plan_function_moves(*state.workspace_globals, *state.stub_store, edit->path,
-                                            difference->moved_from, difference->moved_before);
-      if (!moves) return nullptr;
-    }
     const ann::ExternalGlobal& before = edit->before[*difference->edited];
     const ann::ExternalGlobal& after = edit->after[*difference->edited];
     if (before.name == after.name) {
@@ -179,7 +177,7 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
     }
     if (!patched) return nullptr;
     // The records after the edit in the file moved with it: so do the layer's positions of them.
-    if (moves && !patch_ws::apply_function_moves(*patched, *moves, difference->moved_after)) return nullptr;
+    if (moves && !patch_ws::apply_record_moves(*patched, *moves)) return nullptr;
   }
   auto layer = std::make_shared<PreResolvedGlobals>(std::move(*patched));
   layer->open_texts = state.open_texts;

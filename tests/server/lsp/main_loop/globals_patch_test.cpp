@@ -190,16 +190,14 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-// Every declaration after the line holding `from` is a plain global function (the records the
-// patch moves when an edit there changes the line's length).
-bool only_functions_after(const std::string& text, const std::string& from) {
+// No class or alias is declared after the line holding `from` (the records the patch moves
+// when an edit there changes the line's length are the globals alone).
+bool only_globals_after(const std::string& text, const std::string& from) {
   std::size_t at = text.find('\n', text.find(from));
   while (at != std::string::npos && at + 1 < text.size()) {
     const std::size_t end = text.find('\n', at + 1);
     const std::string line = text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-    if (!line.empty() && !line.starts_with("---") &&
-        (!line.starts_with("function ") || line.find(':') != std::string::npos))
-      return false;
+    if (line.starts_with("---@class") || line.starts_with("---@field") || line.starts_with("---@alias")) return false;
     at = end;
   }
   return true;
@@ -221,9 +219,9 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
       ASSERT_EQ(own.size(), fresh.size());
       EXPECT_TRUE(w.edit(path, replaced(text, own, fresh))) << "rename in " << path;
       EXPECT_TRUE(w.edit(path, text)) << "rename back in " << path;
-      // Renames to other lengths move the later records: patched when they are all plain
-      // functions, chained on the patched layers.
-      const bool moves = only_functions_after(text, own);
+      // Renames to other lengths move the later records: patched when they are all globals,
+      // chained on the patched layers.
+      const bool moves = only_globals_after(text, own);
       const std::string longer = "File" + std::to_string(i) + "OwnLonger" + std::to_string(step) + "(";
       EXPECT_EQ(w.edit(path, replaced(text, own, longer)), moves) << "longer rename in " << path;
       EXPECT_EQ(w.edit(path, replaced(text, own, "Fo" + std::to_string(step) + "(")), moves)
@@ -231,7 +229,7 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
       EXPECT_EQ(w.edit(path, text), moves) << "rename back in " << path;
       // A comment line on top moves every record and changes none.
       // File 0's class and its field move too, which only a full build moves.
-      const bool all_move = i != 0 && only_functions_after("--\n" + text, "--");
+      const bool all_move = i != 0 && only_globals_after("--\n" + text, "--");
       EXPECT_EQ(w.edit(path, "-- moved\n" + text), all_move) << "comment in " << path;
       EXPECT_EQ(w.edit(path, text), all_move) << "comment out in " << path;
       // A function added at the end (a full build), then renamed to a longer and a shorter name.
@@ -254,7 +252,7 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       // A renamed parameter (in the documentation too), chained on the patched layer, then the
       // old text again.
       const bool typed = text.find("---@param x number\n---@return string\n") != std::string::npos;
-      const bool moves = only_functions_after(text, "Own(x)");
+      const bool moves = only_globals_after(text, "Own(x)");
       std::string renamed = replaced(text, "Own(x) return x", "Own(y) return y");
       if (typed) renamed = replaced(renamed, "@param x number", "@param y number");
       EXPECT_TRUE(w.edit(path, renamed)) << "parameter rename in " << path;
@@ -317,7 +315,7 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
       {"a removed function", replaced(FILE_B, "function OwnB(x) end\n", ""), false},
       {"a renamed parameter", replaced(FILE_B, "OwnB(x)", "OwnB(y)"), true},
       {"a rename of another length at the end", replaced(FILE_B, "LastB(", "LastOfB("), true},
-      {"a rename of another length before a value", replaced(FILE_B, "OwnB(", "OwnBee("), false},
+      {"a rename of another length before a value", replaced(FILE_B, "OwnB(", "OwnBee("), true},
       {"a name another file declares", replaced(FILE_B, "OwnB(", "OwnC("), false},
       {"a stub global's name", replaced(FILE_B, "OwnB(", "GetTime("), false},
       {"a stub class's name", replaced(FILE_B, "OwnB(", "Frame("), false},
@@ -403,7 +401,15 @@ const std::string MIDDLE =
     "function ReadByC(a) end\n"
     "---@param n number\nfunction Last(n) end\n";
 
-TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterFunctionsOrBuildInFull) {
+// Later records of every kind the patch moves: values, a table with fields, a table's method
+// and field, an alias of another file's function, a method on another file's class.
+const std::string LATER_RECORDS =
+    "LaterCount = 1\nLaterLabel = \"a\"\nLaterEmpty = {}\n"
+    "LaterTable = { count = 1, label = \"b\", [1] = 2 }\nLaterTable.extra = 2\nLaterTable.inner = {}\n"
+    "function LaterTable:Show(a) end\nfunction LaterTable.inner.Make() return 1 end\n"
+    "LaterRef = OwnC\nLaterCall = GetTime()\nfunction Widget:Later() end\n";
+
+TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterRecordsOrBuildInFull) {
   struct Case {
     const char* what;
     std::string before;  // the old text of /w/b.lua
@@ -415,6 +421,8 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterFunctionsOrBuildInFull) {
   const std::string with_value = MIDDLE + "LaterValue = 1\n";
   const std::string with_method = MIDDLE + "function Widget:Later() end\n";
   const std::string with_shared = MIDDLE + "function OwnC() end\n";
+  const std::string with_records = MIDDLE + LATER_RECORDS;
+  const std::string with_class = MIDDLE + "---@class Later\nLater = {}\n";
   const std::vector<Case> cases = {
       {"a longer rename", MIDDLE, longer, true},
       {"a shorter rename", MIDDLE, replaced(MIDDLE, "Middle(", "Mi("), true},
@@ -428,16 +436,29 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterFunctionsOrBuildInFull) {
       {"a longer body before later functions", MIDDLE, replaced(MIDDLE, "First(a) end", "First(a) local b = a end"),
        true},
       {"a comment line before a later value", with_value, replaced(with_value, "---@param x", "-- a note\n---@param x"),
-       false},
+       true},
       {"an added documentation line", MIDDLE, replaced(MIDDLE, "---@param x", "---@return nil\n---@param x"), false},
       {"a later record changed too", MIDDLE, replaced(longer, "Plain(a, b)", "Plain(c, b)"), false},
       {"a later record's own length changed", MIDDLE, replaced(longer, "Plain(a, b) end", "Plain(a, b)  end"), false},
       {"a delta that differs between records", MIDDLE,
        replaced(longer, "end\n---@return Widget", "end\n\n---@return Widget"), false},
       {"an earlier record changed too", MIDDLE, replaced(longer, "First(a)", "First(b)"), false},
-      {"a later value", with_value, lengthened(with_value), false},
-      {"a later method", with_method, lengthened(with_method), false},
-      {"a later name another file declares", with_shared, lengthened(with_shared), false},
+      {"a later value", with_value, lengthened(with_value), true},
+      {"a later method", with_method, lengthened(with_method), true},
+      {"a later name another file declares", with_shared, lengthened(with_shared), true},
+      {"later values, tables and members", with_records, lengthened(with_records), true},
+      {"later values, tables and members after a shorter type", with_records,
+       replaced(with_records, "x number", "x any"), true},
+      {"a comment line before later values, tables and members", with_records, "-- a note\n" + with_records, true},
+      {"a later table's field value changed too", with_records,
+       replaced(lengthened(with_records), "count = 1", "count = 3"), false},
+      {"a later table's field key of another length", with_records,
+       replaced(lengthened(with_records), "count = 1", "counter = 1"), false},
+      {"a later value's literal changed too", with_records,
+       replaced(lengthened(with_records), "LaterCount = 1", "LaterCount = 2"), false},
+      {"a later table field added", with_records,
+       replaced(lengthened(with_records), "[1] = 2 }", "[1] = 2, more = 1 }"), false},
+      {"a later class", with_class, lengthened(with_class), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -445,12 +466,16 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterFunctionsOrBuildInFull) {
     EXPECT_EQ(w.edit("/w/b.lua", c.after), c.patched);
   }
   // Edits chained on moved layers: longer, shorter, back, then a signature change moving them.
-  Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", MIDDLE}, {"/w/c.lua", FILE_C}});
-  EXPECT_TRUE(w.edit("/w/b.lua", longer));
-  EXPECT_TRUE(w.edit("/w/b.lua", replaced(MIDDLE, "Middle(", "Mdl(")));
-  EXPECT_TRUE(w.edit("/w/b.lua", MIDDLE));
-  EXPECT_TRUE(w.edit("/w/b.lua", replaced(MIDDLE, "x number", "x number|string")));
-  EXPECT_TRUE(w.edit("/w/b.lua", MIDDLE));
+  for (const std::string& text : {MIDDLE, with_records}) {
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", text}, {"/w/c.lua", FILE_C}});
+    EXPECT_TRUE(w.edit("/w/b.lua", lengthened(text)));
+    EXPECT_TRUE(w.edit("/w/b.lua", replaced(text, "Middle(", "Mdl(")));
+    EXPECT_TRUE(w.edit("/w/b.lua", text));
+    EXPECT_TRUE(w.edit("/w/b.lua", replaced(text, "x number", "x number|string")));
+    EXPECT_TRUE(w.edit("/w/b.lua", text));
+    EXPECT_TRUE(w.edit("/w/b.lua", "-- a note\n" + text));
+    EXPECT_TRUE(w.edit("/w/b.lua", text));
+  }
 }
 
 TEST(GlobalsPatch, ALayerInstalledElsewhereOrNewStubsEndThePatchBasis) {
