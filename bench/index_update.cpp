@@ -129,6 +129,18 @@ void BM_MidFileEditGlobals(benchmark::State& state) {
 }
 BENCHMARK(BM_MidFileEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same rename before later values and a table with fields and a method, which all move.
+void BM_MidFileValuesEditGlobals(benchmark::State& state) {
+  const std::string later =
+      "BenchLaterCount = 1\nBenchLaterLabel = \"a\"\nBenchLaterEmpty = {}\n"
+      "BenchLaterTable = { count = 1, label = \"b\" }\nBenchLaterTable.extra = 2\n"
+      "function BenchLaterTable:Show(a) end\nfunction BenchLaterTable.Make() return 1 end\n";
+  const std::string a = "\nfunction BenchMidEdited() end\n" + later;
+  const std::string b = "\nfunction BenchMidEditedLonger() end\n" + later;
+  run_declaration_edit_globals(state, a.c_str(), b.c_str());
+}
+BENCHMARK(BM_MidFileValuesEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The owned inputs of a globals build taken from the tables: the share of the rebuild above
 // that the index itself costs, apart from the layer build.
 void BM_CollectGlobalsInputs(benchmark::State& state) {
