@@ -109,12 +109,9 @@ struct MoveScope {
   const MovedSpans& spans;
 };
 
-// Whether a location stays (another file's, or wholly before the edit), is a moved record's
-// own, or is neither.
-Held move_held(const core::ExternalLocation& location, const MoveScope& scope) {
+// The slow half of `move_held`, for a location not wholly before the edit.
+Held move_held_after(const core::ExternalLocation& location, const MoveScope& scope) {
   const bool named = location.name_start != 0 || location.name_end != 0;
-  if (location.start < scope.from && location.end <= scope.from && (!named || location.name_end <= scope.from))
-    return Held::Stays;
   if (location.path != scope.path) return Held::Stays;
   if (location.start < scope.from) return Held::Doubt;
   const bool span = scope.spans.has_pair(location.start, location.end) ||
@@ -123,6 +120,14 @@ Held move_held(const core::ExternalLocation& location, const MoveScope& scope) {
   if (named && (location.name_start < scope.from || !scope.spans.has_pair(location.name_start, location.name_end)))
     return Held::Doubt;
   return Held::Moves;
+}
+
+// Whether a location stays (another file's, or wholly before the edit), is a moved record's
+// own, or is neither. Most locations end before the edit: that test comes first, inline (an
+// unrecorded name's end is 0).
+inline Held move_held(const core::ExternalLocation& location, const MoveScope& scope) {
+  if (location.start < scope.from && location.end <= scope.from && location.name_end <= scope.from) return Held::Stays;
+  return move_held_after(location, scope);
 }
 
 bool move_location(core::ExternalLocation& location, std::int64_t delta) {
