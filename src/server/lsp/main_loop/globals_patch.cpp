@@ -1,5 +1,5 @@
-// Finding the renamed or re-signed record, ruling out every other record that could see its
-// names, and taking the engine's patched layer.
+// Finding the renamed, re-signed or revalued record and the records that moved with it, ruling
+// out every other record that could see its names, and taking the engine's patched layer.
 #include "server/lsp/main_loop/globals_patch.hpp"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <tbb/parallel_for.h>
 
 #include "engine/pre_globals/workspace/changed_signature_patch.hpp"
+#include "engine/pre_globals/workspace/changed_value_patch.hpp"
 #include "engine/pre_globals/workspace/global_name_mentions.hpp"
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
 #include "engine/pre_globals/workspace/renamed_function_patch.hpp"
@@ -166,7 +167,13 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
   } else {
     const ann::ExternalGlobal& before = edit->before[*difference->edited];
     const ann::ExternalGlobal& after = edit->after[*difference->edited];
-    if (before.name == after.name) {
+    if (before.kind.as<ann::global_kind::Value>()) {
+      // A value's literal or name: the one or two names no other record may see.
+      const std::array<std::string_view, 2> names{before.name, after.name};
+      const std::span<const std::string_view> seen(names.data(), before.name == after.name ? 1 : 2);
+      patched = patch_ws::revalue_workspace_global(*state.stub_store, *state.workspace_globals, before, after,
+                                                   [&] { return patch_others_mention(state, seen, &after); });
+    } else if (before.name == after.name) {
       const std::array<std::string_view, 1> names{after.name};
       patched = patch_ws::resign_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
                                                     [&] { return patch_others_mention(state, names, &after); });

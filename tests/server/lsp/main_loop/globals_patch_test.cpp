@@ -282,6 +282,15 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       EXPECT_TRUE(w.edit(path, text + replaced(typed_tail, "(a)", "(a) return 1")));
       EXPECT_TRUE(w.edit(path, text + typed_tail));
       EXPECT_FALSE(w.edit(path, text));
+      // A value's literal negated (the later records move with it) and back.
+      const std::string value = "File" + std::to_string(i) + "Value = ";
+      if (text.find(value) != std::string::npos) {
+        EXPECT_TRUE(w.edit(path, replaced(text, value, value + "-")));
+        EXPECT_TRUE(w.edit(path, text));
+        // Made a table: no longer a literal, so built in full, and back.
+        EXPECT_FALSE(w.edit(path, replaced(text, value, value + "{} -- ")));
+        EXPECT_FALSE(w.edit(path, text));
+      }
       // A class result made built-in patches; the class back does not, the old record naming none.
       const std::string maker = "@return Widget\nfunction File" + std::to_string(i) + "MakeWidget";
       if (text.find(maker) != std::string::npos) {
@@ -327,7 +336,7 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
       {"an old name another file calls", replaced(FILE_B, "CalledByC(", "CalledByX("), false},
       {"an old name another file's type names", replaced(FILE_B, "TypeOfD(", "TypeOfX("), false},
       {"an old name another file declares", replaced(FILE_B, "SharedName(", "SharedNamf("), false},
-      {"a renamed value", replaced(FILE_B, "ValueB =", "ValueC ="), false},
+      {"a renamed value", replaced(FILE_B, "ValueB =", "ValueC ="), true},
       {"two renamed functions", replaced(replaced(FILE_B, "OwnB(", "NewB("), "ReadByC(", "ReadByX("), false},
       {"a rename with a new class", "---@class Extra\n" + replaced(FILE_B, "OwnB(", "NewB("), false},
   };
@@ -476,6 +485,54 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterRecordsOrBuildInFull) {
     EXPECT_TRUE(w.edit("/w/b.lua", "-- a note\n" + text));
     EXPECT_TRUE(w.edit("/w/b.lua", text));
   }
+}
+
+const std::string VALUES =
+    "function First(a) end\nCountB = 1\nLabelB = \"ab\"\nReadValue = 3\nFlagB = true\nfunction Last() end\n";
+
+TEST(GlobalsPatch, ALiteralOrNameOfAValueNoOtherRecordNamesIsPatchedOrBuildsInFull) {
+  struct Case {
+    const char* what;
+    std::string text;  // the new text of /w/b.lua
+    bool patched;
+  };
+  const std::vector<Case> cases = {
+      {"another number", replaced(VALUES, "CountB = 1", "CountB = 7"), true},
+      {"a longer number", replaced(VALUES, "CountB = 1", "CountB = 1.25"), true},
+      {"another string", replaced(VALUES, "\"ab\"", "\"cd\""), true},
+      {"a longer string", replaced(VALUES, "\"ab\"", "\"a longer one\""), true},
+      {"an empty string", replaced(VALUES, "\"ab\"", "\"\""), true},
+      {"a renamed value", replaced(VALUES, "CountB =", "TotalB ="), true},
+      {"a renamed value of another length", replaced(VALUES, "CountB =", "CountOfB ="), true},
+      {"a renamed value with another literal", replaced(VALUES, "CountB = 1", "Tally = 12"), true},
+      {"another boolean", replaced(VALUES, "FlagB = true", "FlagB = false"), true},
+      {"a number made a string", replaced(VALUES, "CountB = 1", "CountB = \"1\""), false},
+      {"a number made a table", replaced(VALUES, "CountB = 1", "CountB = {}"), false},
+      {"a number made a call", replaced(VALUES, "CountB = 1", "CountB = GetTime()"), false},
+      {"a value another file reads", replaced(VALUES, "ReadValue = 3", "ReadValue = 4"), false},
+      {"a name another file declares", replaced(VALUES, "CountB =", "OwnC ="), false},
+      {"a stub global's name", replaced(VALUES, "CountB =", "GetTime ="), false},
+      {"a class's name", replaced(VALUES, "CountB =", "Widget ="), false},
+      {"an alias's name", replaced(VALUES, "CountB =", "WidgetKind ="), false},
+      {"a name the same file reads", replaced(VALUES, "CountB =", "Last ="), false},
+      {"a later record changed too", replaced(replaced(VALUES, "CountB = 1", "CountB = 2"), "Last()", "Last(a)"),
+       false},
+  };
+  const std::string reader = "UsesValue = ReadValue\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", VALUES}, {"/w/c.lua", FILE_C}, {"/w/e.lua", reader}});
+    EXPECT_EQ(w.edit("/w/b.lua", c.text), c.patched);
+  }
+  // Chained on patched layers: literals and names changed, then back.
+  Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", VALUES}, {"/w/c.lua", FILE_C}, {"/w/e.lua", reader}});
+  const std::string longer = replaced(VALUES, "\"ab\"", "\"abcdef\"");
+  EXPECT_TRUE(w.edit("/w/b.lua", longer));
+  EXPECT_TRUE(w.edit("/w/b.lua", replaced(longer, "CountB =", "CountOfB =")));
+  EXPECT_TRUE(w.edit("/w/b.lua", longer));
+  EXPECT_TRUE(w.edit("/w/b.lua", VALUES));
+  EXPECT_TRUE(w.edit("/w/b.lua", "-- a note\n" + VALUES));
+  EXPECT_TRUE(w.edit("/w/b.lua", VALUES));
 }
 
 TEST(GlobalsPatch, ALayerInstalledElsewhereOrNewStubsEndThePatchBasis) {
