@@ -141,6 +141,13 @@ void BM_MidFileValuesEditGlobals(benchmark::State& state) {
 }
 BENCHMARK(BM_MidFileValuesEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A global value's string literal lengthened before a later function, which moves with it.
+void BM_ValueEditGlobals(benchmark::State& state) {
+  run_declaration_edit_globals(state, "\nBenchEditedValue = \"short\"\nfunction BenchAfterValue() end\n",
+                               "\nBenchEditedValue = \"a longer text\"\nfunction BenchAfterValue() end\n");
+}
+BENCHMARK(BM_ValueEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The owned inputs of a globals build taken from the tables: the share of the rebuild above
 // that the index itself costs, apart from the layer build.
 void BM_CollectGlobalsInputs(benchmark::State& state) {
