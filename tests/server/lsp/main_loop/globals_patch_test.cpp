@@ -432,6 +432,7 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterRecordsOrBuildInFull) {
   const std::string with_shared = MIDDLE + "function OwnC() end\n";
   const std::string with_records = MIDDLE + LATER_RECORDS;
   const std::string with_class = MIDDLE + "---@class Later\nLater = {}\n";
+  const std::string with_class_field = MIDDLE + "Widget.size = 2\nWidget.extra = \"x\"\n";
   const std::vector<Case> cases = {
       {"a longer rename", MIDDLE, longer, true},
       {"a shorter rename", MIDDLE, replaced(MIDDLE, "Middle(", "Mi("), true},
@@ -468,6 +469,7 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterRecordsOrBuildInFull) {
       {"a later table field added", with_records,
        replaced(lengthened(with_records), "[1] = 2 }", "[1] = 2, more = 1 }"), false},
       {"a later class", with_class, lengthened(with_class), false},
+      {"a later field of another file's class", with_class_field, lengthened(with_class_field), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
