@@ -71,7 +71,8 @@ bool move_record_is(const annotations::ExternalGlobal& before, const annotations
 // the file at or after the edit must be one of them.
 class MovedSpans {
  public:
-  explicit MovedSpans(std::span<const annotations::ExternalGlobal> records) {
+  MovedSpans(std::span<const annotations::ExternalGlobal> records,
+             std::span<const annotations::ClassDeclaration> classes) {
     for (const annotations::ExternalGlobal& record : records) {
       add_pair(record.decl_start, record.decl_end);
       add_pair(record.name_start, record.name_end);
@@ -79,6 +80,15 @@ class MovedSpans {
       for (TextSize offset : record.working().further_call_offsets) points_.push_back(offset);
       for (const annotations::ScannedField& field : record.working().table_fields) {
         if (!move_synthetic_key(field)) add_pair(field.key_range.start, field.key_range.end);
+      }
+    }
+    for (const annotations::ClassDeclaration& declaration : classes) {
+      if (declaration.class_line) add_pair(declaration.class_line->start, declaration.class_line->end);
+      for (const auto& [name, range] : declaration.member_ranges) add_pair(range.start, range.end);
+      for (const auto& [key, range] : declaration.range_map) add_pair(range.start, range.end);
+      if (declaration.constructor_call) {
+        for (const annotations::CallArgument& argument : declaration.constructor_call->arguments)
+          add_pair(argument.range.start, argument.range.end);
       }
     }
     std::sort(pairs_.begin(), pairs_.end());
@@ -178,28 +188,84 @@ bool move_none_held(const Map& sites, const MoveScope& scope) {
   return true;
 }
 
-// The places a class, alias or event declaration keeps a position, and call keys (kept apart
-// from any path): none may hold one of the file at or after the edit.
+// The places an alias or event declaration keeps a position, and call keys (kept apart from
+// any path): none may hold one of the file at or after the edit.
 bool move_declarations_clear(const model::PreResolvedGlobals& layer, const MoveScope& scope) {
-  for (const auto* located : {&layer.class_locations, &layer.alias_locations}) {
-    for (const auto& [name, location] : *located) {
-      if (move_held(location, scope) != Held::Stays) return false;
-    }
+  for (const auto& [name, location] : layer.alias_locations) {
+    if (move_held(location, scope) != Held::Stays) return false;
   }
   for (const auto& [event, located] : layer.event_locations) {
     for (const auto& [name, location] : located) {
       if (move_held(location, scope) != Held::Stays) return false;
     }
   }
-  if (!move_none_held(layer.workspace_class_sites, scope) || !move_none_held(layer.workspace_alias_sites, scope))
-    return false;
+  if (!move_none_held(layer.workspace_alias_sites, scope)) return false;
   if (const auto keys = layer.file_call_keys.find(scope.path); keys != layer.file_call_keys.end() && !keys->second.empty())
     return false;
+  return true;
+}
+
+// The class locations, class sites and class field sites of the file at or after the edit,
+// each one a moved declaration's own; false when one is not.
+bool move_plan_classes(const model::PreResolvedGlobals& layer, const MoveScope& scope, std::int64_t delta,
+                       RecordMoves& moves) {
+  for (const auto& [name, location] : layer.class_locations) {
+    const Held held = move_held(location, scope);
+    if (held == Held::Doubt) return false;
+    if (held == Held::Moves) moves.class_locations.push_back(name);
+  }
+  for (const auto& [name, list] : layer.workspace_class_sites) {
+    if (!move_plan_list(name, list, scope, delta, moves.class_sites)) return false;
+  }
   // A class field's range is packed with its start in the high half.
   for (const auto& [key, site] : layer.class_field_sites) {
-    if (static_cast<TextSize>(site.range >> 32) >= scope.from && site.path == scope.path) return false;
+    const auto start = static_cast<TextSize>(site.range >> 32);
+    const auto end = static_cast<TextSize>(site.range & 0xffffffffU);
+    if ((start < scope.from && end <= scope.from) || site.path != scope.path) continue;
+    if (start < scope.from || !scope.spans.has_pair(start, end)) return false;
+    moves.class_field_sites.push_back(key);
   }
   return true;
+}
+
+// `after` is `before` with every position it carries moved by `delta`.
+bool move_class_is(const annotations::ClassDeclaration& before, const annotations::ClassDeclaration& after,
+                   std::int64_t delta) {
+  auto moved = [&](syntax::TextRange from, syntax::TextRange to) {
+    return move_offset(from.start, delta) == to.start && move_offset(from.end, delta) == to.end;
+  };
+  if (!before.class_line || !after.class_line || !moved(*before.class_line, *after.class_line)) return false;
+  if (!before.member_origins.empty() || !after.member_origins.empty()) return false;
+  if (before.member_ranges.size() != after.member_ranges.size()) return false;
+  for (const auto& [name, range] : before.member_ranges) {
+    const auto at = after.member_ranges.find(name);
+    if (at == after.member_ranges.end() || !moved(range, at->second)) return false;
+  }
+  if (before.range_map.size() != after.range_map.size()) return false;
+  for (const auto& [key, range] : before.range_map) {
+    const auto at = after.range_map.find(key);
+    if (at == after.range_map.end() || !moved(range, at->second)) return false;
+  }
+  if (before.constructor_call.has_value() != after.constructor_call.has_value()) return false;
+  if (before.constructor_call) {
+    const std::vector<annotations::CallArgument>& old_arguments = before.constructor_call->arguments;
+    const std::vector<annotations::CallArgument>& new_arguments = after.constructor_call->arguments;
+    if (old_arguments.size() != new_arguments.size()) return false;
+    for (std::size_t i = 0; i < old_arguments.size(); ++i) {
+      if (!moved(old_arguments[i].range, new_arguments[i].range)) return false;
+    }
+  }
+  // The rest compared with the positions put back.
+  annotations::ClassDeclaration aligned = after;
+  aligned.class_line = before.class_line;
+  aligned.member_ranges = before.member_ranges;
+  aligned.range_map = before.range_map;
+  if (aligned.constructor_call) {
+    for (std::size_t i = 0; i < aligned.constructor_call->arguments.size(); ++i) {
+      aligned.constructor_call->arguments[i].range = before.constructor_call->arguments[i].range;
+    }
+  }
+  return aligned == before;
 }
 
 }  // namespace
@@ -212,6 +278,31 @@ std::optional<std::int64_t> record_move_delta(const annotations::ExternalGlobal&
   return delta;
 }
 
+std::optional<std::int64_t> class_move_delta(const annotations::ClassDeclaration& before,
+                                             const annotations::ClassDeclaration& after) {
+  if (!before.class_line || !after.class_line) return std::nullopt;
+  const std::int64_t delta =
+      static_cast<std::int64_t>(after.class_line->start) - static_cast<std::int64_t>(before.class_line->start);
+  if (delta == 0 || !move_class_is(before, after, delta)) return std::nullopt;
+  return delta;
+}
+
+std::optional<std::pair<TextSize, TextSize>> class_position_bounds(const annotations::ClassDeclaration& declaration) {
+  if (!declaration.class_line) return std::nullopt;
+  TextSize first = declaration.class_line->start;
+  TextSize last = declaration.class_line->end;
+  auto add = [&](syntax::TextRange range) {
+    first = std::min(first, range.start);
+    last = std::max(last, range.end);
+  };
+  for (const auto& [name, range] : declaration.member_ranges) add(range);
+  for (const auto& [key, range] : declaration.range_map) add(range);
+  if (declaration.constructor_call) {
+    for (const annotations::CallArgument& argument : declaration.constructor_call->arguments) add(argument.range);
+  }
+  return std::make_pair(first, last);
+}
+
 TextSize record_last_position(const annotations::ExternalGlobal& record) {
   TextSize last = std::max({record.decl_start, record.decl_end, record.name_start, record.name_end});
   if (record.init_call_offset) last = std::max(last, *record.init_call_offset);
@@ -222,17 +313,24 @@ TextSize record_last_position(const annotations::ExternalGlobal& record) {
 
 std::optional<RecordMoves> plan_record_moves(const model::PreResolvedGlobals& layer, const std::string& path,
                                              TextSize moved_from, std::span<const annotations::ExternalGlobal> before,
+                                             std::span<const annotations::ClassDeclaration> classes,
                                              std::int64_t delta) {
   for (const annotations::ExternalGlobal& record : before) {
     if (record.decl_start < moved_from || !record.source_path || record.source_path->string() != path)
       return std::nullopt;
   }
-  const MovedSpans spans(before);
+  for (const annotations::ClassDeclaration& declaration : classes) {
+    const auto bounds = class_position_bounds(declaration);
+    if (!bounds || bounds->first < moved_from || !declaration.origin || declaration.origin->string() != path)
+      return std::nullopt;
+  }
+  const MovedSpans spans(before, classes);
   const MoveScope scope{path, moved_from, spans};
   if (!move_declarations_clear(layer, scope)) return std::nullopt;
   RecordMoves moves;
   moves.path = path;
   moves.delta = delta;
+  if (!move_plan_classes(layer, scope, delta, moves)) return std::nullopt;
   bool clear = true;
   layer.symbol_locations.for_each([&](SymbolIndex id, const core::ExternalLocation& location) {
     const Held held = clear ? move_held(location, scope) : Held::Stays;
@@ -327,6 +425,21 @@ bool apply_record_moves(model::PreResolvedGlobals& layer, const RecordMoves& mov
       if (!offset) return false;
       calls->second[i].offset = *offset;
     }
+  }
+  for (const std::string& name : moves.class_locations) {
+    const auto at = layer.class_locations.find(name);
+    if (at == layer.class_locations.end() || !move_location(at->second, delta)) return false;
+  }
+  for (const auto& [name, index] : moves.class_sites) {
+    if (!move_in(layer.workspace_class_sites, name, index)) return false;
+  }
+  for (const auto& key : moves.class_field_sites) {
+    const auto at = layer.class_field_sites.find(key);
+    if (at == layer.class_field_sites.end()) return false;
+    const std::optional<TextSize> start = move_offset(static_cast<TextSize>(at->second.range >> 32), delta);
+    const std::optional<TextSize> end = move_offset(static_cast<TextSize>(at->second.range & 0xffffffffU), delta);
+    if (!start || !end) return false;
+    at->second.range = (static_cast<std::uint64_t>(*start) << 32) | static_cast<std::uint64_t>(*end);
   }
   return true;
 }

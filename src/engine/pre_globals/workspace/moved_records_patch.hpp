@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/analysis/model/pre_resolved_globals.hpp"
+#include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/store_parts.hpp"
 
@@ -29,15 +30,20 @@ struct RecordMoves {
   std::vector<std::pair<ExprId, std::size_t>> expr_sites;
   std::vector<SymbolIndex> value_sites;
   std::vector<std::size_t> call_sites;
+  std::vector<std::string> class_locations;
+  std::vector<std::pair<std::string, std::size_t>> class_sites;
+  std::vector<std::pair<std::string, std::string>> class_field_sites;
 };
 
-// The moves of the layer (the layer before the edit) for the records `before` of a file moved by
-// `delta`, or none when some position of the file at or after `moved_from` (the old end of the
-// edited declaration, or the first moved record's start) is not one of theirs, or sits where a
-// class, alias, event or call key keeps it.
+// The moves of the layer (the layer before the edit) for the records `before` and class
+// declarations `classes` of a file moved by `delta`, or none when some position of the file at
+// or after `moved_from` (the old end of the edited declaration, or the first moved record's
+// start) is not one of theirs, or sits where an alias, event or call key keeps it.
 std::optional<RecordMoves> plan_record_moves(const model::PreResolvedGlobals& layer, const std::string& path,
                                              syntax::TextSize moved_from,
-                                             std::span<const annotations::ExternalGlobal> before, std::int64_t delta);
+                                             std::span<const annotations::ExternalGlobal> before,
+                                             std::span<const annotations::ClassDeclaration> classes,
+                                             std::int64_t delta);
 
 // The planned positions moved in a copy of the layer; false leaves the copy partly moved, to be
 // dropped.
@@ -51,6 +57,16 @@ std::optional<std::int64_t> record_move_delta(const annotations::ExternalGlobal&
 
 // The last offset the record carries (its declaration's end, or a later one it keeps).
 syntax::TextSize record_last_position(const annotations::ExternalGlobal& record);
+
+// The nonzero delta by which class declaration `after` is `before` moved: its class line, field
+// ranges, range table and constructor arguments all differ by it and nothing else differs; none
+// otherwise, and for a declaration without a class line or with fields from other files.
+std::optional<std::int64_t> class_move_delta(const annotations::ClassDeclaration& before,
+                                             const annotations::ClassDeclaration& after);
+
+// The first and last offsets the declaration carries; none without a class line.
+std::optional<std::pair<syntax::TextSize, syntax::TextSize>> class_position_bounds(
+    const annotations::ClassDeclaration& declaration);
 
 // `previous` with only a file's records moved by the plan (an edit that changed no declaration
 // but the length of the text before them): a copy of it, moved; none when the moves fail.

@@ -29,19 +29,23 @@ namespace ann = engine::annotations;
 namespace patch_ws = engine::pre_globals::workspace;
 
 // How two equally long lists of a file's records differ: at most one edited record, and the
-// records after it in the text (or, with none edited, after the edit) each moved by one delta.
-// The list is not in text order, so the moved records are found wherever they sit in it.
+// records after it in the text (or, with none edited, after the edit) each moved by one delta,
+// the file's later class declarations with them. The list is not in text order, so the moved
+// records are found wherever they sit in it.
 struct PatchDifference {
   std::optional<std::size_t> edited;
   std::vector<ann::ExternalGlobal> moved_before;
+  std::vector<ann::ClassDeclaration> moved_classes;
   // The old offset from which the records moved, and by how much.
   syntax::TextSize moved_from = 0;
   std::int64_t delta = 0;
 };
 
 std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalGlobal>& before,
-                                                const std::vector<ann::ExternalGlobal>& after) {
-  if (before.size() != after.size()) return std::nullopt;
+                                                const std::vector<ann::ExternalGlobal>& after,
+                                                const std::vector<ann::ClassDeclaration>& classes_before,
+                                                const std::vector<ann::ClassDeclaration>& classes_after) {
+  if (before.size() != after.size() || classes_before.size() != classes_after.size()) return std::nullopt;
   PatchDifference found;
   std::vector<std::size_t> moved;
   std::optional<std::int64_t> delta;
@@ -57,19 +61,40 @@ std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalG
       return std::nullopt;
     }
   }
-  if (!found.edited && moved.empty()) return std::nullopt;
-  if (moved.empty()) return found;
+  // A class declaration is never the edited record: each one is equal or moved.
+  std::vector<std::size_t> moved_classes;
+  for (std::size_t i = 0; i < classes_before.size(); ++i) {
+    if (classes_before[i] == classes_after[i]) continue;
+    const std::optional<std::int64_t> by = patch_ws::class_move_delta(classes_before[i], classes_after[i]);
+    if (!by || (delta && *delta != *by)) return std::nullopt;
+    delta = by;
+    moved_classes.push_back(i);
+  }
+  if (!found.edited && moved.empty() && moved_classes.empty()) return std::nullopt;
+  if (moved.empty() && moved_classes.empty()) return found;
   found.delta = *delta;
-  syntax::TextSize first_moved = before[moved.front()].decl_start;
-  for (std::size_t i : moved) first_moved = std::min(first_moved, before[i].decl_start);
-  found.moved_from = found.edited ? before[*found.edited].decl_end : first_moved;
-  if (first_moved < found.moved_from) return std::nullopt;
+  std::optional<syntax::TextSize> first_moved;
+  for (std::size_t i : moved) first_moved = std::min(first_moved.value_or(before[i].decl_start), before[i].decl_start);
+  for (std::size_t i : moved_classes) {
+    const syntax::TextSize start = patch_ws::class_position_bounds(classes_before[i])->first;
+    first_moved = std::min(first_moved.value_or(start), start);
+  }
+  found.moved_from = found.edited ? before[*found.edited].decl_end : *first_moved;
+  if (*first_moved < found.moved_from) return std::nullopt;
   // A record left in place at or after the edit would not hold one delta for the text after it.
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (before[i] == after[i] && patch_ws::record_last_position(before[i]) > found.moved_from) return std::nullopt;
   }
+  for (std::size_t i = 0; i < classes_before.size(); ++i) {
+    if (!(classes_before[i] == classes_after[i])) continue;
+    const auto bounds = patch_ws::class_position_bounds(classes_before[i]);
+    if (!bounds || bounds->second > found.moved_from) return std::nullopt;
+  }
   for (std::size_t i : moved) {
     found.moved_before.push_back(before[i]);
+  }
+  for (std::size_t i : moved_classes) {
+    found.moved_classes.push_back(classes_before[i]);
   }
   return found;
 }
@@ -150,13 +175,14 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
   if (!state.globals_basis || !state.stub_store) return nullptr;
   const std::optional<GlobalsEdit> edit = single_globals_edit(state, *state.globals_basis);
   if (!edit) return nullptr;
-  const std::optional<PatchDifference> difference = patch_difference(edit->before, edit->after);
+  const std::optional<PatchDifference> difference =
+      patch_difference(edit->before, edit->after, edit->classes_before, edit->classes_after);
   if (!difference) return nullptr;
   // The moved records are planned on the layer before any copy of it is made.
   std::optional<patch_ws::RecordMoves> moves;
-  if (!difference->moved_before.empty()) {
+  if (!difference->moved_before.empty() || !difference->moved_classes.empty()) {
     moves = patch_ws::plan_record_moves(*state.workspace_globals, edit->path, difference->moved_from,
-                                        difference->moved_before, difference->delta);
+                                        difference->moved_before, difference->moved_classes, difference->delta);
     if (!moves) return nullptr;
   }
   std::optional<PreResolvedGlobals> patched;

@@ -418,6 +418,12 @@ const std::string LATER_RECORDS =
     "function LaterTable:Show(a) end\nfunction LaterTable.inner.Make() return 1 end\n"
     "LaterRef = OwnC\nLaterCall = GetTime()\nfunction Widget:Later() end\n";
 
+// A later class with fields, a method reading them, and one declared again by another file.
+const std::string LATER_CLASSES =
+    "---@class LaterKind\n---@field count number\n---@field label string\nLaterKind = {}\n"
+    "function LaterKind:Get() return self.count end\n"
+    "---@class (exact) LaterPlain\nLaterPlain = {}\n";
+
 TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterRecordsOrBuildInFull) {
   struct Case {
     const char* what;
@@ -468,7 +474,7 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterRecordsOrBuildInFull) {
        replaced(lengthened(with_records), "LaterCount = 1", "LaterCount = 2"), false},
       {"a later table field added", with_records,
        replaced(lengthened(with_records), "[1] = 2 }", "[1] = 2, more = 1 }"), false},
-      {"a later class", with_class, lengthened(with_class), false},
+      {"a later class", with_class, lengthened(with_class), true},
       {"a later field of another file's class", with_class_field, lengthened(with_class_field), true},
   };
   for (const Case& c : cases) {
@@ -477,7 +483,7 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterRecordsOrBuildInFull) {
     EXPECT_EQ(w.edit("/w/b.lua", c.after), c.patched);
   }
   // Edits chained on moved layers: longer, shorter, back, then a signature change moving them.
-  for (const std::string& text : {MIDDLE, with_records}) {
+  for (const std::string& text : {MIDDLE, with_records, MIDDLE + LATER_CLASSES}) {
     Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", text}, {"/w/c.lua", FILE_C}});
     EXPECT_TRUE(w.edit("/w/b.lua", lengthened(text)));
     EXPECT_TRUE(w.edit("/w/b.lua", replaced(text, "Middle(", "Mdl(")));
@@ -486,6 +492,42 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterRecordsOrBuildInFull) {
     EXPECT_TRUE(w.edit("/w/b.lua", text));
     EXPECT_TRUE(w.edit("/w/b.lua", "-- a note\n" + text));
     EXPECT_TRUE(w.edit("/w/b.lua", text));
+  }
+}
+
+TEST(GlobalsPatch, EditsBeforeLaterClassDeclarationsMoveThemOrBuildInFull) {
+  struct Case {
+    const char* what;
+    std::string before;  // the old text of /w/b.lua
+    std::string after;   // its new text
+    bool patched;
+  };
+  auto lengthened = [](const std::string& text) { return replaced(text, "Middle(", "MiddleLonger("); };
+  const std::string classes = MIDDLE + LATER_CLASSES;
+  const std::string longer = lengthened(classes);
+  const std::string first_class = "---@class Earlier\n---@field n number\nEarlier = {}\n" + classes;
+  const std::string extended = classes + "---@class Widget\n---@field extra string\n";
+  const std::string records = classes + LATER_RECORDS;
+  const std::vector<Case> cases = {
+      {"a longer rename", classes, longer, true},
+      {"a shorter type", classes, replaced(classes, "x number", "x any"), true},
+      {"a comment line before them", classes, "-- a note\n" + classes, true},
+      {"a class before the edit stays", first_class, lengthened(first_class), true},
+      {"later values, tables and members among them", records, lengthened(records), true},
+      {"a class field's type changed too", classes, replaced(longer, "count number", "count string"), false},
+      {"a class field of another length", classes, replaced(longer, "label string", "labels string"), false},
+      {"a class field added", classes, replaced(longer, "---@field label", "---@field more number\n---@field label"),
+       false},
+      {"a class of another delta", classes, replaced(longer, "end\n---@class LaterKind", "end\n\n---@class LaterKind"),
+       false},
+      {"a class edited alone", classes, replaced(classes, "---@class (exact) LaterPlain", "---@class LaterPlain"),
+       false},
+      {"a later class another file declares too", extended, lengthened(extended), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", c.before}, {"/w/c.lua", FILE_C}});
+    EXPECT_EQ(w.edit("/w/b.lua", c.after), c.patched);
   }
 }
 
