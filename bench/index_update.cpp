@@ -4,6 +4,7 @@
 // every iteration is a change.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -85,9 +86,8 @@ BENCHMARK(BM_DeclarationEditRebuild)->Unit(benchmark::kMillisecond)->UseRealTime
 // The globals rebuild that follows a declaration edit, alternating between two texts; the
 // re-scan is outside the timing. The file holds the second text before the first timed rebuild,
 // so each one follows an edit; `patched` tells whether the server patches the layer for the next.
-void run_declaration_edit_globals(benchmark::State& state, const char* a, const char* b) {
+void run_edit_globals(benchmark::State& state, const std::array<syntax::SyntaxTree, 2>& trees) {
   auto& w = indexed();
-  const auto trees = edited_trees(a, b);
   (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[1]);
   w.state->rebuild_workspace_globals();
   std::size_t i = 0;
@@ -102,6 +102,10 @@ void run_declaration_edit_globals(benchmark::State& state, const char* a, const 
   (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[i % 2]);
   state.counters["patched"] = lsp::patch_workspace_globals(*w.state) ? 1.0 : 0.0;
   w.state->rebuild_workspace_globals();
+}
+
+void run_declaration_edit_globals(benchmark::State& state, const char* a, const char* b) {
+  run_edit_globals(state, edited_trees(a, b));
 }
 
 // A global function renamed.
@@ -140,6 +144,18 @@ void BM_MidFileValuesEditGlobals(benchmark::State& state) {
   run_declaration_edit_globals(state, a.c_str(), b.c_str());
 }
 BENCHMARK(BM_MidFileValuesEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same rename inserted before the module's first class declaration: its own classes with
+// their fields, functions and values after it all move.
+void BM_MidFileClassesEditGlobals(benchmark::State& state) {
+  const std::string& base = indexed().text;
+  const std::size_t at = std::min(base.find("---@class"), base.size());
+  auto inserted = [&](const char* text) { return base.substr(0, at) + text + base.substr(at); };
+  run_edit_globals(state, {syntax::parser::parse(inserted("function BenchMidEdited() end\n")),
+                           syntax::parser::parse(inserted("function BenchMidEditedLonger() end\n"))});
+  state.counters["has_class"] = at < base.size() ? 1.0 : 0.0;
+}
+BENCHMARK(BM_MidFileClassesEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A global value's string literal lengthened before a later function, which moves with it.
 void BM_ValueEditGlobals(benchmark::State& state) {
