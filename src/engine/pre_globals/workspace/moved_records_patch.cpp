@@ -23,12 +23,17 @@ bool move_synthetic_key(const annotations::ScannedField& field) {
   return field.key_range.start == 0 && field.key_range.end == 0;
 }
 
-// `after` is `before` with every position it carries moved by `delta`.
-bool move_record_is(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
+// `after` is `before` with every position it carries at or after `from` moved by `delta` and
+// every one before it kept; a range reaching from before `from` to it or past it is neither.
+bool move_record_is(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after, TextSize from,
                     std::int64_t delta) {
-  auto moved = [&](TextSize from, TextSize to) { return move_offset(from, delta) == to; };
-  if (!moved(before.decl_start, after.decl_start) || !moved(before.decl_end, after.decl_end) ||
-      !moved(before.name_start, after.name_start) || !moved(before.name_end, after.name_end))
+  auto shifted = [&](TextSize offset) { return offset >= from ? move_offset(offset, delta) : std::optional(offset); };
+  auto moved = [&](TextSize old_offset, TextSize new_offset) { return shifted(old_offset) == new_offset; };
+  auto moved_pair = [&](TextSize old_start, TextSize old_end, TextSize new_start, TextSize new_end) {
+    return !(old_start < from && old_end >= from) && moved(old_start, new_start) && moved(old_end, new_end);
+  };
+  if (!moved_pair(before.decl_start, before.decl_end, after.decl_start, after.decl_end) ||
+      !moved_pair(before.name_start, before.name_end, after.name_start, after.name_end))
     return false;
   if (before.init_call_offset.has_value() != after.init_call_offset.has_value()) return false;
   if (before.init_call_offset && !moved(*before.init_call_offset, *after.init_call_offset)) return false;
@@ -46,8 +51,8 @@ bool move_record_is(const annotations::ExternalGlobal& before, const annotations
     // A synthetic entry has no position; a real key never sits at 0..0.
     if (move_synthetic_key(old_field) != move_synthetic_key(new_field)) return false;
     if (move_synthetic_key(old_field)) continue;
-    if (!moved(old_field.key_range.start, new_field.key_range.start) ||
-        !moved(old_field.key_range.end, new_field.key_range.end))
+    if (!moved_pair(old_field.key_range.start, old_field.key_range.end, new_field.key_range.start,
+                    new_field.key_range.end))
       return false;
   }
   // The rest compared with the positions put back.
@@ -71,15 +76,22 @@ bool move_record_is(const annotations::ExternalGlobal& before, const annotations
 // the file at or after the edit must be one of them.
 class MovedSpans {
  public:
+  // Only a record's positions at or after `from` moved with the edit.
   MovedSpans(std::span<const annotations::ExternalGlobal> records,
-             std::span<const annotations::ClassDeclaration> classes) {
+             std::span<const annotations::ClassDeclaration> classes, TextSize from) {
+    auto add_moved_pair = [&](TextSize start, TextSize end) {
+      if (start >= from) add_pair(start, end);
+    };
+    auto add_moved_point = [&](TextSize offset) {
+      if (offset >= from) points_.push_back(offset);
+    };
     for (const annotations::ExternalGlobal& record : records) {
-      add_pair(record.decl_start, record.decl_end);
-      add_pair(record.name_start, record.name_end);
-      if (record.init_call_offset) points_.push_back(*record.init_call_offset);
-      for (TextSize offset : record.working().further_call_offsets) points_.push_back(offset);
+      add_moved_pair(record.decl_start, record.decl_end);
+      add_moved_pair(record.name_start, record.name_end);
+      if (record.init_call_offset) add_moved_point(*record.init_call_offset);
+      for (TextSize offset : record.working().further_call_offsets) add_moved_point(offset);
       for (const annotations::ScannedField& field : record.working().table_fields) {
-        if (!move_synthetic_key(field)) add_pair(field.key_range.start, field.key_range.end);
+        if (!move_synthetic_key(field)) add_moved_pair(field.key_range.start, field.key_range.end);
       }
     }
     for (const annotations::ClassDeclaration& declaration : classes) {
@@ -274,8 +286,13 @@ std::optional<std::int64_t> record_move_delta(const annotations::ExternalGlobal&
                                               const annotations::ExternalGlobal& after) {
   const std::int64_t delta =
       static_cast<std::int64_t>(after.decl_start) - static_cast<std::int64_t>(before.decl_start);
-  if (delta == 0 || !move_record_is(before, after, delta)) return std::nullopt;
+  if (delta == 0 || !move_record_is(before, after, 0, delta)) return std::nullopt;
   return delta;
+}
+
+bool record_shift_is(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
+                     TextSize from, std::int64_t delta) {
+  return delta != 0 && move_record_is(before, after, from, delta);
 }
 
 std::optional<std::int64_t> class_move_delta(const annotations::ClassDeclaration& before,
@@ -316,15 +333,14 @@ std::optional<RecordMoves> plan_record_moves(const model::PreResolvedGlobals& la
                                              std::span<const annotations::ClassDeclaration> classes,
                                              std::int64_t delta) {
   for (const annotations::ExternalGlobal& record : before) {
-    if (record.decl_start < moved_from || !record.source_path || record.source_path->string() != path)
-      return std::nullopt;
+    if (!record.source_path || record.source_path->string() != path) return std::nullopt;
   }
   for (const annotations::ClassDeclaration& declaration : classes) {
     const auto bounds = class_position_bounds(declaration);
     if (!bounds || bounds->first < moved_from || !declaration.origin || declaration.origin->string() != path)
       return std::nullopt;
   }
-  const MovedSpans spans(before, classes);
+  const MovedSpans spans(before, classes, moved_from);
   const MoveScope scope{path, moved_from, spans};
   if (!move_declarations_clear(layer, scope)) return std::nullopt;
   RecordMoves moves;

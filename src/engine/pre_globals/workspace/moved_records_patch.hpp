@@ -35,8 +35,8 @@ struct RecordMoves {
   std::vector<std::pair<std::string, std::string>> class_field_sites;
 };
 
-// The moves of the layer (the layer before the edit) for the records `before` and class
-// declarations `classes` of a file moved by `delta`, or none when some position of the file at
+// The moves of the layer (the layer before the edit) for the records `before` (wholly or from
+// `moved_from` on) and class declarations `classes` of a file moved by `delta`, or none when some position of the file at
 // or after `moved_from` (the old end of the edited declaration, or the first moved record's
 // start) is not one of theirs, or sits where an alias, event or call key keeps it.
 std::optional<RecordMoves> plan_record_moves(const model::PreResolvedGlobals& layer, const std::string& path,
@@ -54,6 +54,13 @@ bool apply_record_moves(model::PreResolvedGlobals& layer, const RecordMoves& mov
 // differs; none otherwise.
 std::optional<std::int64_t> record_move_delta(const annotations::ExternalGlobal& before,
                                               const annotations::ExternalGlobal& after);
+
+// Whether `after` is `before` with its positions at or after `from` moved by the nonzero
+// `delta` and those before it kept (a record the edit's text lies among the parts of, such as
+// a table whose fields are set before and after it), nothing else differing; a range reaching
+// across `from` is neither.
+bool record_shift_is(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
+                     syntax::TextSize from, std::int64_t delta);
 
 // The last offset the record carries (its declaration's end, or a later one it keeps).
 syntax::TextSize record_last_position(const annotations::ExternalGlobal& record);

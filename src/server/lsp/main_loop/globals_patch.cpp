@@ -41,6 +41,25 @@ struct PatchDifference {
   std::int64_t delta = 0;
 };
 
+// The one record of `others` (records neither equal nor wholly moved) that the edit changed,
+// every other one moved from its end on by `delta` (a record whose parts lie on both sides of
+// the edit); none when no record or more than one reads so.
+std::optional<std::size_t> patch_edited_record(const std::vector<ann::ExternalGlobal>& before,
+                                               const std::vector<ann::ExternalGlobal>& after,
+                                               const std::vector<std::size_t>& others, std::int64_t delta) {
+  std::optional<std::size_t> edited;
+  for (std::size_t candidate : others) {
+    const syntax::TextSize from = before[candidate].decl_end;
+    const bool shifted = std::all_of(others.begin(), others.end(), [&](std::size_t i) {
+      return i == candidate || patch_ws::record_shift_is(before[i], after[i], from, delta);
+    });
+    if (!shifted) continue;
+    if (edited) return std::nullopt;
+    edited = candidate;
+  }
+  return edited;
+}
+
 std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalGlobal>& before,
                                                 const std::vector<ann::ExternalGlobal>& after,
                                                 const std::vector<ann::ClassDeclaration>& classes_before,
@@ -48,6 +67,7 @@ std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalG
   if (before.size() != after.size() || classes_before.size() != classes_after.size()) return std::nullopt;
   PatchDifference found;
   std::vector<std::size_t> moved;
+  std::vector<std::size_t> others;
   std::optional<std::int64_t> delta;
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (before[i] == after[i]) continue;
@@ -55,10 +75,10 @@ std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalG
     if (by && (!delta || *delta == *by)) {
       delta = by;
       moved.push_back(i);
-    } else if (!found.edited) {
-      found.edited = i;
     } else {
-      return std::nullopt;
+      // Few records straddle an edit; many changed ones are not one edit.
+      if (others.size() == 4) return std::nullopt;
+      others.push_back(i);
     }
   }
   // A class declaration is never the edited record: each one is equal or moved.
@@ -70,14 +90,22 @@ std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalG
     delta = by;
     moved_classes.push_back(i);
   }
-  if (!found.edited && moved.empty() && moved_classes.empty()) return std::nullopt;
-  if (moved.empty() && moved_classes.empty()) return found;
+  if (moved.empty() && moved_classes.empty()) {
+    // Nothing moved wholly: one edited record alone.
+    if (others.size() != 1) return std::nullopt;
+    found.edited = others.front();
+    return found;
+  }
   found.delta = *delta;
   std::optional<syntax::TextSize> first_moved;
   for (std::size_t i : moved) first_moved = std::min(first_moved.value_or(before[i].decl_start), before[i].decl_start);
   for (std::size_t i : moved_classes) {
     const syntax::TextSize start = patch_ws::class_position_bounds(classes_before[i])->first;
     first_moved = std::min(first_moved.value_or(start), start);
+  }
+  if (!others.empty()) {
+    found.edited = patch_edited_record(before, after, others, found.delta);
+    if (!found.edited) return std::nullopt;
   }
   found.moved_from = found.edited ? before[*found.edited].decl_end : *first_moved;
   if (*first_moved < found.moved_from) return std::nullopt;
@@ -92,6 +120,9 @@ std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalG
   }
   for (std::size_t i : moved) {
     found.moved_before.push_back(before[i]);
+  }
+  for (std::size_t i : others) {
+    if (i != *found.edited) found.moved_before.push_back(before[i]);
   }
   for (std::size_t i : moved_classes) {
     found.moved_classes.push_back(classes_before[i]);

@@ -495,6 +495,17 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterRecordsOrBuildInFull) {
   }
 }
 
+// A module table published as a global early, its fields set before and after a class on a
+// local table: the global's record carries positions on both sides of an edit between them.
+const std::string MODULE =
+    "local M = {}\nModuleB = M\nlocal function readA() return 1 end\nM.readA = readA\n"
+    "function MidEdited() end\n"
+    "---@class ModuleWidget\n---@field label string\n---@field count number\nlocal Widget = {}\n"
+    "Widget.__index = Widget\n---@return ModuleWidget\n"
+    "function Widget.new() local self = setmetatable({}, Widget) self.label = \"a\" return self end\n"
+    "function Widget:Describe() return self.label end\nM.Widget = Widget\n"
+    "local function compute() return 2 end\nM.compute = compute\nfunction ModuleLast() end\n";
+
 TEST(GlobalsPatch, EditsBeforeLaterClassDeclarationsMoveThemOrBuildInFull) {
   struct Case {
     const char* what;
@@ -523,6 +534,12 @@ TEST(GlobalsPatch, EditsBeforeLaterClassDeclarationsMoveThemOrBuildInFull) {
       {"a class edited alone", classes, replaced(classes, "---@class (exact) LaterPlain", "---@class LaterPlain"),
        false},
       {"a later class another file declares too", extended, lengthened(extended), true},
+      {"a module table with fields on both sides", MODULE, replaced(MODULE, "MidEdited(", "MidEditedLonger("), true},
+      {"a module table's later field renamed too", MODULE,
+       replaced(replaced(MODULE, "MidEdited(", "MidEditedLonger("), "M.compute =", "M.computed ="), false},
+      {"a module table's earlier field renamed too", MODULE,
+       replaced(replaced(MODULE, "MidEdited(", "MidEditedLonger("), "M.readA =", "M.readAB ="), false},
+      {"a module table's later field only", MODULE, replaced(MODULE, "M.compute =", "M.computed ="), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
