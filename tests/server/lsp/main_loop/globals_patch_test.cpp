@@ -546,6 +546,11 @@ TEST(GlobalsPatch, EditsBeforeLaterClassDeclarationsMoveThemOrBuildInFull) {
     Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", c.before}, {"/w/c.lua", FILE_C}});
     EXPECT_EQ(w.edit("/w/b.lua", c.after), c.patched);
   }
+  // Edits chained on layers whose module table and class moved: longer, shorter, back.
+  Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", MODULE}, {"/w/c.lua", FILE_C}});
+  EXPECT_TRUE(w.edit("/w/b.lua", replaced(MODULE, "MidEdited(", "MidEditedLonger(")));
+  EXPECT_TRUE(w.edit("/w/b.lua", replaced(MODULE, "MidEdited(", "Mid(")));
+  EXPECT_TRUE(w.edit("/w/b.lua", MODULE));
 }
 
 const std::string VALUES =
