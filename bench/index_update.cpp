@@ -4,6 +4,7 @@
 // every iteration is a change.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -85,9 +86,8 @@ BENCHMARK(BM_DeclarationEditRebuild)->Unit(benchmark::kMillisecond)->UseRealTime
 // The globals rebuild that follows a declaration edit, alternating between two texts; the
 // re-scan is outside the timing. The file holds the second text before the first timed rebuild,
 // so each one follows an edit; `patched` tells whether the server patches the layer for the next.
-void run_declaration_edit_globals(benchmark::State& state, const char* a, const char* b) {
+void run_edit_globals(benchmark::State& state, const std::array<syntax::SyntaxTree, 2>& trees) {
   auto& w = indexed();
-  const auto trees = edited_trees(a, b);
   (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[1]);
   w.state->rebuild_workspace_globals();
   std::size_t i = 0;
@@ -102,6 +102,10 @@ void run_declaration_edit_globals(benchmark::State& state, const char* a, const 
   (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[i % 2]);
   state.counters["patched"] = lsp::patch_workspace_globals(*w.state) ? 1.0 : 0.0;
   w.state->rebuild_workspace_globals();
+}
+
+void run_declaration_edit_globals(benchmark::State& state, const char* a, const char* b) {
+  run_edit_globals(state, edited_trees(a, b));
 }
 
 // A global function renamed.
@@ -128,6 +132,37 @@ void BM_MidFileEditGlobals(benchmark::State& state) {
   run_declaration_edit_globals(state, a.c_str(), b.c_str());
 }
 BENCHMARK(BM_MidFileEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same rename before later values and a table with fields and a method, which all move.
+void BM_MidFileValuesEditGlobals(benchmark::State& state) {
+  const std::string later =
+      "BenchLaterCount = 1\nBenchLaterLabel = \"a\"\nBenchLaterEmpty = {}\n"
+      "BenchLaterTable = { count = 1, label = \"b\" }\nBenchLaterTable.extra = 2\n"
+      "function BenchLaterTable:Show(a) end\nfunction BenchLaterTable.Make() return 1 end\n";
+  const std::string a = "\nfunction BenchMidEdited() end\n" + later;
+  const std::string b = "\nfunction BenchMidEditedLonger() end\n" + later;
+  run_declaration_edit_globals(state, a.c_str(), b.c_str());
+}
+BENCHMARK(BM_MidFileValuesEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same rename inserted before the module's first class declaration: its own classes with
+// their fields, functions and values after it all move.
+void BM_MidFileClassesEditGlobals(benchmark::State& state) {
+  const std::string& base = indexed().text;
+  const std::size_t at = std::min(base.find("---@class"), base.size());
+  auto inserted = [&](const char* text) { return base.substr(0, at) + text + base.substr(at); };
+  run_edit_globals(state, {syntax::parser::parse(inserted("function BenchMidEdited() end\n")),
+                           syntax::parser::parse(inserted("function BenchMidEditedLonger() end\n"))});
+  state.counters["has_class"] = at < base.size() ? 1.0 : 0.0;
+}
+BENCHMARK(BM_MidFileClassesEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A global value's string literal lengthened before a later function, which moves with it.
+void BM_ValueEditGlobals(benchmark::State& state) {
+  run_declaration_edit_globals(state, "\nBenchEditedValue = \"short\"\nfunction BenchAfterValue() end\n",
+                               "\nBenchEditedValue = \"a longer text\"\nfunction BenchAfterValue() end\n");
+}
+BENCHMARK(BM_ValueEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The owned inputs of a globals build taken from the tables: the share of the rebuild above
 // that the index itself costs, apart from the layer build.

@@ -1,120 +1,283 @@
-// Moving the layer's positions of a file's later function records by one delta.
+// Moving the layer's positions of a file's later records by one delta.
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-#include "engine/pre_globals/global_symbol_passes.hpp"
 #include "engine/pre_globals/workspace/layer_copy.hpp"
-#include "engine/pre_globals/workspace/layer_name_checks.hpp"
-#include "engine/pre_globals/workspace/workspace_definition_sites.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
 namespace {
 
-namespace move_kinds = annotations::global_kind;
+using syntax::TextSize;
 
-std::optional<syntax::TextSize> move_offset(syntax::TextSize offset, std::int64_t delta) {
+std::optional<TextSize> move_offset(TextSize offset, std::int64_t delta) {
   const std::int64_t moved = static_cast<std::int64_t>(offset) + delta;
   if (moved < 0 || moved > static_cast<std::int64_t>(UINT32_MAX)) return std::nullopt;
-  return static_cast<syntax::TextSize>(moved);
+  return static_cast<TextSize>(moved);
 }
 
-// `after` is `before` with its four declaration offsets moved by `delta`. The scan's working
-// facts and the call offset hold positions too; a record carrying them is not taken.
-bool move_record_is(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
+bool move_synthetic_key(const annotations::ScannedField& field) {
+  return field.key_range.start == 0 && field.key_range.end == 0;
+}
+
+// `after` is `before` with every position it carries at or after `from` moved by `delta` and
+// every one before it kept; a range reaching from before `from` to it or past it is neither.
+bool move_record_is(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after, TextSize from,
                     std::int64_t delta) {
-  if (before.init_call_offset || after.init_call_offset) return false;
-  if (!(before.working() == annotations::WorkingGlobalFacts{}) ||
-      !(after.working() == annotations::WorkingGlobalFacts{}))
+  auto shifted = [&](TextSize offset) { return offset >= from ? move_offset(offset, delta) : std::optional(offset); };
+  auto moved = [&](TextSize old_offset, TextSize new_offset) { return shifted(old_offset) == new_offset; };
+  auto moved_pair = [&](TextSize old_start, TextSize old_end, TextSize new_start, TextSize new_end) {
+    return !(old_start < from && old_end >= from) && moved(old_start, new_start) && moved(old_end, new_end);
+  };
+  if (!moved_pair(before.decl_start, before.decl_end, after.decl_start, after.decl_end) ||
+      !moved_pair(before.name_start, before.name_end, after.name_start, after.name_end))
     return false;
-  const std::optional<syntax::TextSize> decl_start = move_offset(before.decl_start, delta);
-  const std::optional<syntax::TextSize> decl_end = move_offset(before.decl_end, delta);
-  const std::optional<syntax::TextSize> name_start = move_offset(before.name_start, delta);
-  const std::optional<syntax::TextSize> name_end = move_offset(before.name_end, delta);
-  if (decl_start != after.decl_start || decl_end != after.decl_end || name_start != after.name_start ||
-      name_end != after.name_end)
+  if (before.init_call_offset.has_value() != after.init_call_offset.has_value()) return false;
+  if (before.init_call_offset && !moved(*before.init_call_offset, *after.init_call_offset)) return false;
+  const annotations::WorkingGlobalFacts& old_facts = before.working();
+  const annotations::WorkingGlobalFacts& new_facts = after.working();
+  if (old_facts.further_call_offsets.size() != new_facts.further_call_offsets.size() ||
+      old_facts.table_fields.size() != new_facts.table_fields.size())
     return false;
+  for (std::size_t i = 0; i < old_facts.further_call_offsets.size(); ++i) {
+    if (!moved(old_facts.further_call_offsets[i], new_facts.further_call_offsets[i])) return false;
+  }
+  for (std::size_t i = 0; i < old_facts.table_fields.size(); ++i) {
+    const annotations::ScannedField& old_field = old_facts.table_fields[i];
+    const annotations::ScannedField& new_field = new_facts.table_fields[i];
+    // A synthetic entry has no position; a real key never sits at 0..0.
+    if (move_synthetic_key(old_field) != move_synthetic_key(new_field)) return false;
+    if (move_synthetic_key(old_field)) continue;
+    if (!moved_pair(old_field.key_range.start, old_field.key_range.end, new_field.key_range.start,
+                    new_field.key_range.end))
+      return false;
+  }
+  // The rest compared with the positions put back.
   annotations::ExternalGlobal aligned = after;
   aligned.decl_start = before.decl_start;
   aligned.decl_end = before.decl_end;
   aligned.name_start = before.name_start;
   aligned.name_end = before.name_end;
+  aligned.init_call_offset = before.init_call_offset;
+  if (!old_facts.further_call_offsets.empty() || !old_facts.table_fields.empty()) {
+    annotations::WorkingGlobalFacts& facts = aligned.edit_working();
+    facts.further_call_offsets = old_facts.further_call_offsets;
+    for (std::size_t i = 0; i < facts.table_fields.size(); ++i) {
+      facts.table_fields[i].key_range = old_facts.table_fields[i].key_range;
+    }
+  }
   return aligned == before;
 }
 
-bool move_at_or_after(const core::ExternalLocation& location, const std::string& path, syntax::TextSize from) {
-  return location.start >= from && location.path == path;
+// The offsets and spans the moved records held before the edit: a position the layer keeps of
+// the file at or after the edit must be one of them.
+class MovedSpans {
+ public:
+  // Only a record's positions at or after `from` moved with the edit.
+  MovedSpans(std::span<const annotations::ExternalGlobal> records,
+             std::span<const annotations::ClassDeclaration> classes, TextSize from) {
+    auto add_moved_pair = [&](TextSize start, TextSize end) {
+      if (start >= from) add_pair(start, end);
+    };
+    auto add_moved_point = [&](TextSize offset) {
+      if (offset >= from) points_.push_back(offset);
+    };
+    for (const annotations::ExternalGlobal& record : records) {
+      add_moved_pair(record.decl_start, record.decl_end);
+      add_moved_pair(record.name_start, record.name_end);
+      if (record.init_call_offset) add_moved_point(*record.init_call_offset);
+      for (TextSize offset : record.working().further_call_offsets) add_moved_point(offset);
+      for (const annotations::ScannedField& field : record.working().table_fields) {
+        if (!move_synthetic_key(field)) add_moved_pair(field.key_range.start, field.key_range.end);
+      }
+    }
+    for (const annotations::ClassDeclaration& declaration : classes) {
+      if (declaration.class_line) add_pair(declaration.class_line->start, declaration.class_line->end);
+      for (const auto& [name, range] : declaration.member_ranges) add_pair(range.start, range.end);
+      for (const auto& [key, range] : declaration.range_map) add_pair(range.start, range.end);
+      if (declaration.constructor_call) {
+        for (const annotations::CallArgument& argument : declaration.constructor_call->arguments)
+          add_pair(argument.range.start, argument.range.end);
+      }
+    }
+    std::sort(pairs_.begin(), pairs_.end());
+    std::sort(points_.begin(), points_.end());
+  }
+
+  bool has_pair(TextSize start, TextSize end) const {
+    return std::binary_search(pairs_.begin(), pairs_.end(), std::make_pair(start, end));
+  }
+  bool has_point(TextSize offset) const { return std::binary_search(points_.begin(), points_.end(), offset); }
+
+ private:
+  void add_pair(TextSize start, TextSize end) {
+    pairs_.emplace_back(start, end);
+    points_.push_back(start);
+    points_.push_back(end);
+  }
+
+  std::vector<std::pair<TextSize, TextSize>> pairs_;
+  std::vector<TextSize> points_;
+};
+
+enum class Held : std::uint8_t { Stays, Moves, Doubt };
+
+struct MoveScope {
+  const std::string& path;
+  TextSize from;
+  const MovedSpans& spans;
+};
+
+// The slow half of `move_held`, for a location not wholly before the edit.
+Held move_held_after(const core::ExternalLocation& location, const MoveScope& scope) {
+  const bool named = location.name_start != 0 || location.name_end != 0;
+  if (location.path != scope.path) return Held::Stays;
+  if (location.start < scope.from) return Held::Doubt;
+  const bool span = scope.spans.has_pair(location.start, location.end) ||
+                    (location.start == location.end && scope.spans.has_point(location.start));
+  if (!span) return Held::Doubt;
+  if (named && (location.name_start < scope.from || !scope.spans.has_pair(location.name_start, location.name_end)))
+    return Held::Doubt;
+  return Held::Moves;
+}
+
+// Whether a location stays (another file's, or wholly before the edit), is a moved record's
+// own, or is neither. Most locations end before the edit: that test comes first, inline (an
+// unrecorded name's end is 0).
+inline Held move_held(const core::ExternalLocation& location, const MoveScope& scope) {
+  if (location.start < scope.from && location.end <= scope.from && location.name_end <= scope.from) return Held::Stays;
+  return move_held_after(location, scope);
+}
+
+bool move_location(core::ExternalLocation& location, std::int64_t delta) {
+  const bool named = location.name_start != 0 || location.name_end != 0;
+  const std::optional<TextSize> start = move_offset(location.start, delta);
+  const std::optional<TextSize> end = move_offset(location.end, delta);
+  if (!start || !end) return false;
+  location.start = *start;
+  location.end = *end;
+  if (named) {
+    const std::optional<TextSize> name_start = move_offset(location.name_start, delta);
+    const std::optional<TextSize> name_end = move_offset(location.name_end, delta);
+    if (!name_start || !name_end) return false;
+    location.name_start = *name_start;
+    location.name_end = *name_end;
+  }
+  return true;
+}
+
+// The moved entries of one site list, by index; false when one is in doubt, or when a moved
+// site would land on the start of one that stays (the build keeps one site per path and start).
+template <class Key>
+bool move_plan_list(const Key& key, const std::vector<core::ExternalLocation>& list, const MoveScope& scope,
+                    std::int64_t delta, std::vector<std::pair<Key, std::size_t>>& out) {
+  const std::size_t first = out.size();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Held held = move_held(list[i], scope);
+    if (held == Held::Doubt) return false;
+    if (held == Held::Moves) out.emplace_back(key, i);
+  }
+  if (delta > 0 || out.size() == first) return true;
+  for (std::size_t m = first; m < out.size(); ++m) {
+    const std::optional<TextSize> landed = move_offset(list[out[m].second].start, delta);
+    for (const core::ExternalLocation& other : list) {
+      if (!landed || (other.start < scope.from && other.start == *landed && other.path == scope.path)) return false;
+    }
+  }
+  return true;
 }
 
 template <class Map>
-bool move_sites_untouched(const Map& sites, const std::string& path, syntax::TextSize from) {
+bool move_none_held(const Map& sites, const MoveScope& scope) {
   for (const auto& [key, list] : sites) {
     for (const core::ExternalLocation& site : list) {
-      if (move_at_or_after(site, path, from)) return false;
+      if (move_held(site, scope) != Held::Stays) return false;
     }
   }
   return true;
 }
 
-// Nothing but the moved records' own locations and sites holds a position of the file at or
-// after `from`: every other place the layer keeps a position of a file is checked to be clear.
-bool move_rest_untouched(const model::PreResolvedGlobals& layer, const std::string& path, syntax::TextSize from,
-                         const std::vector<MovedFunction>& moved, const std::vector<std::string_view>& names) {
-  bool clear = true;
-  layer.function_locations.for_each([&](FunctionIndex id, const core::ExternalLocation& location) {
-    if (clear && move_at_or_after(location, path, from))
-      clear = std::any_of(moved.begin(), moved.end(), [&](const MovedFunction& m) { return m.function == id; });
-  });
-  layer.symbol_locations.for_each([&](SymbolIndex id, const core::ExternalLocation& location) {
-    if (clear && move_at_or_after(location, path, from))
-      clear = std::any_of(moved.begin(), moved.end(), [&](const MovedFunction& m) { return m.symbol == id; });
-  });
-  if (!clear) return false;
-  for (const auto& [name, list] : layer.workspace_global_sites) {
-    for (const core::ExternalLocation& site : list) {
-      if (move_at_or_after(site, path, from) && std::find(names.begin(), names.end(), name) == names.end())
-        return false;
-    }
+// The places an alias or event declaration keeps a position, and call keys (kept apart from
+// any path): none may hold one of the file at or after the edit.
+bool move_declarations_clear(const model::PreResolvedGlobals& layer, const MoveScope& scope) {
+  for (const auto& [name, location] : layer.alias_locations) {
+    if (move_held(location, scope) != Held::Stays) return false;
   }
-  for (const auto* located : {&layer.class_locations, &layer.alias_locations}) {
-    for (const auto& [name, location] : *located) {
-      if (move_at_or_after(location, path, from)) return false;
-    }
-  }
-  layer.field_locations.for_each([&](TableIndex, const model::StringMap<core::ExternalLocation>& fields) {
-    for (const auto& [name, location] : fields) {
-      if (move_at_or_after(location, path, from)) clear = false;
-    }
-  });
   for (const auto& [event, located] : layer.event_locations) {
     for (const auto& [name, location] : located) {
-      if (move_at_or_after(location, path, from)) clear = false;
+      if (move_held(location, scope) != Held::Stays) return false;
     }
   }
-  if (!clear || !move_sites_untouched(layer.workspace_class_sites, path, from) ||
-      !move_sites_untouched(layer.workspace_alias_sites, path, from) ||
-      !move_sites_untouched(layer.workspace_function_sites, path, from) ||
-      !move_sites_untouched(layer.expr_definition_sites, path, from))
+  if (!move_none_held(layer.workspace_alias_sites, scope)) return false;
+  if (const auto keys = layer.file_call_keys.find(scope.path); keys != layer.file_call_keys.end() && !keys->second.empty())
     return false;
-  if (const auto calls = layer.file_call_sites.find(path); calls != layer.file_call_sites.end()) {
-    for (const model::FileDefinitionSite& site : calls->second) {
-      if (site.offset >= from) return false;
-    }
+  return true;
+}
+
+// The class locations, class sites and class field sites of the file at or after the edit,
+// each one a moved declaration's own; false when one is not.
+bool move_plan_classes(const model::PreResolvedGlobals& layer, const MoveScope& scope, std::int64_t delta,
+                       RecordMoves& moves) {
+  for (const auto& [name, location] : layer.class_locations) {
+    const Held held = move_held(location, scope);
+    if (held == Held::Doubt) return false;
+    if (held == Held::Moves) moves.class_locations.push_back(name);
   }
-  // Call keys keep ranges apart from any path: any of the file's is doubt.
-  if (const auto keys = layer.file_call_keys.find(path); keys != layer.file_call_keys.end() && !keys->second.empty())
-    return false;
+  for (const auto& [name, list] : layer.workspace_class_sites) {
+    if (!move_plan_list(name, list, scope, delta, moves.class_sites)) return false;
+  }
   // A class field's range is packed with its start in the high half.
   for (const auto& [key, site] : layer.class_field_sites) {
-    if (static_cast<syntax::TextSize>(site.range >> 32) >= from && site.path == path) return false;
-  }
-  for (const auto& [id, site] : layer.value_global_sites) {
-    if (site.start >= from && site.path == path) return false;
+    const auto start = static_cast<TextSize>(site.range >> 32);
+    const auto end = static_cast<TextSize>(site.range & 0xffffffffU);
+    if ((start < scope.from && end <= scope.from) || site.path != scope.path) continue;
+    if (start < scope.from || !scope.spans.has_pair(start, end)) return false;
+    moves.class_field_sites.push_back(key);
   }
   return true;
+}
+
+// `after` is `before` with every position it carries moved by `delta`.
+bool move_class_is(const annotations::ClassDeclaration& before, const annotations::ClassDeclaration& after,
+                   std::int64_t delta) {
+  auto moved = [&](syntax::TextRange from, syntax::TextRange to) {
+    return move_offset(from.start, delta) == to.start && move_offset(from.end, delta) == to.end;
+  };
+  if (!before.class_line || !after.class_line || !moved(*before.class_line, *after.class_line)) return false;
+  if (!before.member_origins.empty() || !after.member_origins.empty()) return false;
+  if (before.member_ranges.size() != after.member_ranges.size()) return false;
+  for (const auto& [name, range] : before.member_ranges) {
+    const auto at = after.member_ranges.find(name);
+    if (at == after.member_ranges.end() || !moved(range, at->second)) return false;
+  }
+  if (before.range_map.size() != after.range_map.size()) return false;
+  for (const auto& [key, range] : before.range_map) {
+    const auto at = after.range_map.find(key);
+    if (at == after.range_map.end() || !moved(range, at->second)) return false;
+  }
+  if (before.constructor_call.has_value() != after.constructor_call.has_value()) return false;
+  if (before.constructor_call) {
+    const std::vector<annotations::CallArgument>& old_arguments = before.constructor_call->arguments;
+    const std::vector<annotations::CallArgument>& new_arguments = after.constructor_call->arguments;
+    if (old_arguments.size() != new_arguments.size()) return false;
+    for (std::size_t i = 0; i < old_arguments.size(); ++i) {
+      if (!moved(old_arguments[i].range, new_arguments[i].range)) return false;
+    }
+  }
+  // The rest compared with the positions put back.
+  annotations::ClassDeclaration aligned = after;
+  aligned.class_line = before.class_line;
+  aligned.member_ranges = before.member_ranges;
+  aligned.range_map = before.range_map;
+  if (aligned.constructor_call) {
+    for (std::size_t i = 0; i < aligned.constructor_call->arguments.size(); ++i) {
+      aligned.constructor_call->arguments[i].range = before.constructor_call->arguments[i].range;
+    }
+  }
+  return aligned == before;
 }
 
 }  // namespace
@@ -123,72 +286,185 @@ std::optional<std::int64_t> record_move_delta(const annotations::ExternalGlobal&
                                               const annotations::ExternalGlobal& after) {
   const std::int64_t delta =
       static_cast<std::int64_t>(after.decl_start) - static_cast<std::int64_t>(before.decl_start);
-  if (delta == 0 || !move_record_is(before, after, delta)) return std::nullopt;
+  if (delta == 0 || !move_record_is(before, after, 0, delta)) return std::nullopt;
   return delta;
 }
 
-std::optional<model::PreResolvedGlobals> move_workspace_functions(const model::PreResolvedGlobals& stub_store,
-                                                                  const model::PreResolvedGlobals& previous,
-                                                                  const std::string& path, syntax::TextSize moved_from,
-                                                                  std::span<const annotations::ExternalGlobal> before,
-                                                                  std::span<const annotations::ExternalGlobal> after) {
-  const std::optional<std::vector<MovedFunction>> moves = plan_function_moves(previous, stub_store, path, moved_from, before);
-  if (!moves) return std::nullopt;
-  std::optional<model::PreResolvedGlobals> copied(copy_layer_on_pool(previous));
-  if (!apply_function_moves(*copied, *moves, after)) return std::nullopt;
-  return copied;
+bool record_shift_is(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
+                     TextSize from, std::int64_t delta) {
+  return delta != 0 && move_record_is(before, after, from, delta);
 }
 
-std::optional<std::vector<MovedFunction>> plan_function_moves(const model::PreResolvedGlobals& layer,
-                                                              const model::PreResolvedGlobals& stub_store,
-                                                              const std::string& path, syntax::TextSize moved_from,
-                                                              std::span<const annotations::ExternalGlobal> before) {
-  std::vector<MovedFunction> moved;
-  std::vector<std::string_view> names;
-  moved.reserve(before.size());
-  names.reserve(before.size());
-  for (const annotations::ExternalGlobal& old_record : before) {
-    if (!old_record.kind.as<move_kinds::Function>() || old_record.name.empty() || old_record.is_relevant_to_index())
-      return std::nullopt;
-    if (old_record.decl_start < moved_from || !old_record.source_path || old_record.source_path->string() != path)
-      return std::nullopt;
-    if (std::find(names.begin(), names.end(), std::string_view(old_record.name)) != names.end()) return std::nullopt;
-    // The name's workspace symbol holds one function, declared at this record only.
-    const std::optional<BoundFunction> bound = layer_bound_function(stub_store, layer, old_record.name);
-    if (!bound) return std::nullopt;
-    const SymbolIndex symbol = bound->symbol;
-    const std::optional<FunctionIndex> function = bound->function;
-    const std::optional<core::ExternalLocation> location = symbol_declaration_location(old_record);
-    const core::ExternalLocation* function_at = layer.function_locations.get(*function);
-    const core::ExternalLocation* symbol_at = layer.symbol_locations.get(symbol);
-    if (!location || !function_at || *function_at != *location || !symbol_at || *symbol_at != *location)
-      return std::nullopt;
-    const auto sites = layer.workspace_global_sites.find(old_record.name);
-    if (sites == layer.workspace_global_sites.end() || sites->second.size() != 1 ||
-        sites->second.front() != global_definition_site(old_record))
-      return std::nullopt;
-    if (std::any_of(moved.begin(), moved.end(), [&](const MovedFunction& m) { return m.function == *function; }))
-      return std::nullopt;
-    moved.push_back(MovedFunction{symbol, *function});
-    names.push_back(old_record.name);
+std::optional<std::int64_t> class_move_delta(const annotations::ClassDeclaration& before,
+                                             const annotations::ClassDeclaration& after) {
+  if (!before.class_line || !after.class_line) return std::nullopt;
+  const std::int64_t delta =
+      static_cast<std::int64_t>(after.class_line->start) - static_cast<std::int64_t>(before.class_line->start);
+  if (delta == 0 || !move_class_is(before, after, delta)) return std::nullopt;
+  return delta;
+}
+
+std::optional<std::pair<TextSize, TextSize>> class_position_bounds(const annotations::ClassDeclaration& declaration) {
+  if (!declaration.class_line) return std::nullopt;
+  TextSize first = declaration.class_line->start;
+  TextSize last = declaration.class_line->end;
+  auto add = [&](syntax::TextRange range) {
+    first = std::min(first, range.start);
+    last = std::max(last, range.end);
+  };
+  for (const auto& [name, range] : declaration.member_ranges) add(range);
+  for (const auto& [key, range] : declaration.range_map) add(range);
+  if (declaration.constructor_call) {
+    for (const annotations::CallArgument& argument : declaration.constructor_call->arguments) add(argument.range);
   }
-  if (!move_rest_untouched(layer, path, moved_from, moved, names)) return std::nullopt;
-  return moved;
+  return std::make_pair(first, last);
 }
 
-bool apply_function_moves(model::PreResolvedGlobals& layer, const std::vector<MovedFunction>& moves,
-                          std::span<const annotations::ExternalGlobal> after) {
-  if (moves.size() != after.size()) return false;
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    const std::optional<core::ExternalLocation> location = symbol_declaration_location(after[i]);
-    const std::optional<core::ExternalLocation> site = global_definition_site(after[i]);
-    const auto sites = layer.workspace_global_sites.find(after[i].name);
-    if (!location || !site || sites == layer.workspace_global_sites.end() || sites->second.size() != 1) return false;
-    layer.function_locations.get_mut_copy(moves[i].function) = *location;
-    layer.symbol_locations.get_mut_copy(moves[i].symbol) = *location;
-    sites->second.front() = *site;
+TextSize record_last_position(const annotations::ExternalGlobal& record) {
+  TextSize last = std::max({record.decl_start, record.decl_end, record.name_start, record.name_end});
+  if (record.init_call_offset) last = std::max(last, *record.init_call_offset);
+  for (TextSize offset : record.working().further_call_offsets) last = std::max(last, offset);
+  for (const annotations::ScannedField& field : record.working().table_fields) last = std::max(last, field.key_range.end);
+  return last;
+}
+
+std::optional<RecordMoves> plan_record_moves(const model::PreResolvedGlobals& layer, const std::string& path,
+                                             TextSize moved_from, std::span<const annotations::ExternalGlobal> before,
+                                             std::span<const annotations::ClassDeclaration> classes,
+                                             std::int64_t delta) {
+  for (const annotations::ExternalGlobal& record : before) {
+    if (!record.source_path || record.source_path->string() != path) return std::nullopt;
+  }
+  for (const annotations::ClassDeclaration& declaration : classes) {
+    const auto bounds = class_position_bounds(declaration);
+    if (!bounds || bounds->first < moved_from || !declaration.origin || declaration.origin->string() != path)
+      return std::nullopt;
+  }
+  const MovedSpans spans(before, classes, moved_from);
+  const MoveScope scope{path, moved_from, spans};
+  if (!move_declarations_clear(layer, scope)) return std::nullopt;
+  RecordMoves moves;
+  moves.path = path;
+  moves.delta = delta;
+  if (!move_plan_classes(layer, scope, delta, moves)) return std::nullopt;
+  bool clear = true;
+  layer.symbol_locations.for_each([&](SymbolIndex id, const core::ExternalLocation& location) {
+    const Held held = clear ? move_held(location, scope) : Held::Stays;
+    if (held == Held::Doubt) clear = false;
+    if (held == Held::Moves) moves.symbols.push_back(id);
+  });
+  layer.function_locations.for_each([&](FunctionIndex id, const core::ExternalLocation& location) {
+    const Held held = clear ? move_held(location, scope) : Held::Stays;
+    if (held == Held::Doubt) clear = false;
+    if (held == Held::Moves) moves.functions.push_back(id);
+  });
+  layer.field_locations.for_each([&](TableIndex table, const model::StringMap<core::ExternalLocation>& fields) {
+    for (const auto& [name, location] : fields) {
+      const Held held = clear ? move_held(location, scope) : Held::Stays;
+      if (held == Held::Doubt) clear = false;
+      if (held == Held::Moves) moves.fields.emplace_back(table, name);
+    }
+  });
+  if (!clear) return std::nullopt;
+  for (const auto& [name, list] : layer.workspace_global_sites) {
+    if (!move_plan_list(name, list, scope, delta, moves.global_sites)) return std::nullopt;
+  }
+  for (const auto& [function, list] : layer.workspace_function_sites) {
+    if (!move_plan_list(function, list, scope, delta, moves.function_sites)) return std::nullopt;
+  }
+  for (const auto& [expr, list] : layer.expr_definition_sites) {
+    if (!move_plan_list(expr, list, scope, delta, moves.expr_sites)) return std::nullopt;
+  }
+  for (const auto& [symbol, site] : layer.value_global_sites) {
+    if (site.start < moved_from || site.path != path) continue;
+    if (!spans.has_point(site.start)) return std::nullopt;
+    moves.value_sites.push_back(symbol);
+  }
+  if (const auto calls = layer.file_call_sites.find(path); calls != layer.file_call_sites.end()) {
+    const std::vector<model::FileDefinitionSite>& sites = calls->second;
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+      if (sites[i].offset < moved_from) continue;
+      if (!spans.has_point(sites[i].offset)) return std::nullopt;
+      moves.call_sites.push_back(i);
+    }
+    // The file keeps one site per offset: a moved one landing on a kept one is doubt.
+    for (std::size_t i : moves.call_sites) {
+      const std::optional<TextSize> landed = move_offset(sites[i].offset, delta);
+      if (!landed) return std::nullopt;
+      for (const model::FileDefinitionSite& other : sites) {
+        if (other.offset < moved_from && other.offset == *landed) return std::nullopt;
+      }
+    }
+  }
+  return moves;
+}
+
+bool apply_record_moves(model::PreResolvedGlobals& layer, const RecordMoves& moves) {
+  const std::int64_t delta = moves.delta;
+  for (SymbolIndex id : moves.symbols) {
+    if (!move_location(layer.symbol_locations.get_mut_copy(id), delta)) return false;
+  }
+  for (FunctionIndex id : moves.functions) {
+    if (!move_location(layer.function_locations.get_mut_copy(id), delta)) return false;
+  }
+  for (const auto& [table, name] : moves.fields) {
+    model::StringMap<core::ExternalLocation>& fields = layer.field_locations.get_mut_copy(table);
+    const auto at = fields.find(name);
+    if (at == fields.end() || !move_location(at->second, delta)) return false;
+  }
+  auto move_in = [delta](auto& map, const auto& key, std::size_t index) {
+    const auto at = map.find(key);
+    return at != map.end() && index < at->second.size() && move_location(at->second[index], delta);
+  };
+  for (const auto& [name, index] : moves.global_sites) {
+    if (!move_in(layer.workspace_global_sites, name, index)) return false;
+  }
+  for (const auto& [function, index] : moves.function_sites) {
+    if (!move_in(layer.workspace_function_sites, function, index)) return false;
+  }
+  for (const auto& [expr, index] : moves.expr_sites) {
+    if (!move_in(layer.expr_definition_sites, expr, index)) return false;
+  }
+  for (SymbolIndex symbol : moves.value_sites) {
+    const auto at = layer.value_global_sites.find(symbol);
+    if (at == layer.value_global_sites.end()) return false;
+    const std::optional<TextSize> start = move_offset(at->second.start, delta);
+    if (!start) return false;
+    at->second.start = *start;
+  }
+  if (!moves.call_sites.empty()) {
+    const auto calls = layer.file_call_sites.find(moves.path);
+    if (calls == layer.file_call_sites.end()) return false;
+    for (std::size_t i : moves.call_sites) {
+      if (i >= calls->second.size()) return false;
+      const std::optional<TextSize> offset = move_offset(calls->second[i].offset, delta);
+      if (!offset) return false;
+      calls->second[i].offset = *offset;
+    }
+  }
+  for (const std::string& name : moves.class_locations) {
+    const auto at = layer.class_locations.find(name);
+    if (at == layer.class_locations.end() || !move_location(at->second, delta)) return false;
+  }
+  for (const auto& [name, index] : moves.class_sites) {
+    if (!move_in(layer.workspace_class_sites, name, index)) return false;
+  }
+  for (const auto& key : moves.class_field_sites) {
+    const auto at = layer.class_field_sites.find(key);
+    if (at == layer.class_field_sites.end()) return false;
+    const std::optional<TextSize> start = move_offset(static_cast<TextSize>(at->second.range >> 32), delta);
+    const std::optional<TextSize> end = move_offset(static_cast<TextSize>(at->second.range & 0xffffffffU), delta);
+    if (!start || !end) return false;
+    at->second.range = (static_cast<std::uint64_t>(*start) << 32) | static_cast<std::uint64_t>(*end);
   }
   return true;
+}
+
+std::optional<model::PreResolvedGlobals> move_workspace_records(const model::PreResolvedGlobals& previous,
+                                                                const RecordMoves& moves) {
+  std::optional<model::PreResolvedGlobals> copied(copy_layer_on_pool(previous));
+  if (!apply_record_moves(*copied, moves)) return std::nullopt;
+  return copied;
 }
 
 }  // namespace orvane::engine::pre_globals::workspace

@@ -1,53 +1,83 @@
-// Moving the layer's positions of a file's function records after an edit that changed the length
-// of the text before them.
+// Moving the layer's positions of a file's records after an edit that changed the length of the
+// text before them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/analysis/model/pre_resolved_globals.hpp"
+#include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/store_parts.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
-// One moved record's ids in the layer: its name's symbol and the function it holds.
-struct MovedFunction {
-  SymbolIndex symbol;
-  FunctionIndex function;
+// Every place the layer holds a position of the file at or after the edit, by its key: each one
+// a position of a moved record, to be moved by the delta in a copy of the layer.
+struct RecordMoves {
+  std::string path;
+  std::int64_t delta = 0;
+  std::vector<SymbolIndex> symbols;
+  std::vector<FunctionIndex> functions;
+  std::vector<std::pair<TableIndex, std::string>> fields;
+  std::vector<std::pair<std::string, std::size_t>> global_sites;
+  std::vector<std::pair<FunctionIndex, std::size_t>> function_sites;
+  std::vector<std::pair<ExprId, std::size_t>> expr_sites;
+  std::vector<SymbolIndex> value_sites;
+  std::vector<std::size_t> call_sites;
+  std::vector<std::string> class_locations;
+  std::vector<std::pair<std::string, std::size_t>> class_sites;
+  std::vector<std::pair<std::string, std::string>> class_field_sites;
 };
 
-// The ids of the records `before` of a file in `layer` (the layer before the edit), or none
-// when the layer cannot be shown to hold nothing else of the file at or after `moved_from` (the
-// old end of the edited declaration, or the first moved record's start). The records are plain
-// global functions, each its name's only workspace declaration, whose locations and site the
-// layer holds as the records make them.
-std::optional<std::vector<MovedFunction>> plan_function_moves(const model::PreResolvedGlobals& layer,
-                                                              const model::PreResolvedGlobals& stub_store,
-                                                              const std::string& path, syntax::TextSize moved_from,
-                                                              std::span<const annotations::ExternalGlobal> before);
+// The moves of the layer (the layer before the edit) for the records `before` (wholly or from
+// `moved_from` on) and class declarations `classes` of a file moved by `delta`, or none when some position of the file at
+// or after `moved_from` (the old end of the edited declaration, or the first moved record's
+// start) is not one of theirs, or sits where an alias, event or call key keeps it.
+std::optional<RecordMoves> plan_record_moves(const model::PreResolvedGlobals& layer, const std::string& path,
+                                             syntax::TextSize moved_from,
+                                             std::span<const annotations::ExternalGlobal> before,
+                                             std::span<const annotations::ClassDeclaration> classes,
+                                             std::int64_t delta);
 
-// The planned records' locations and sites set from `after` (the moved records, in the plan's
-// order) in a copy of the layer; false leaves the copy partly moved, to be dropped.
-bool apply_function_moves(model::PreResolvedGlobals& layer, const std::vector<MovedFunction>& moves,
-                          std::span<const annotations::ExternalGlobal> after);
+// The planned positions moved in a copy of the layer; false leaves the copy partly moved, to be
+// dropped.
+bool apply_record_moves(model::PreResolvedGlobals& layer, const RecordMoves& moves);
 
-// The nonzero delta by which `after` is `before` moved: the four declaration offsets differ by
-// it and nothing else differs; none otherwise, or when the record carries a position those four
-// do not cover.
+// The nonzero delta by which `after` is `before` moved: every position the record carries (its
+// declaration offsets, call offsets and table field keys) differs by it and nothing else
+// differs; none otherwise.
 std::optional<std::int64_t> record_move_delta(const annotations::ExternalGlobal& before,
                                               const annotations::ExternalGlobal& after);
 
-// `previous` with only the records `before` of a file moved to `after` (an edit that changed no
-// declaration but the length of the text before them): planned on `previous`, then a copy of it
-// moved; none when the plan fails.
-std::optional<model::PreResolvedGlobals> move_workspace_functions(const model::PreResolvedGlobals& stub_store,
-                                                                  const model::PreResolvedGlobals& previous,
-                                                                  const std::string& path, syntax::TextSize moved_from,
-                                                                  std::span<const annotations::ExternalGlobal> before,
-                                                                  std::span<const annotations::ExternalGlobal> after);
+// Whether `after` is `before` with its positions at or after `from` moved by the nonzero
+// `delta` and those before it kept (a record the edit's text lies among the parts of, such as
+// a table whose fields are set before and after it), nothing else differing; a range reaching
+// across `from` is neither.
+bool record_shift_is(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
+                     syntax::TextSize from, std::int64_t delta);
+
+// The last offset the record carries (its declaration's end, or a later one it keeps).
+syntax::TextSize record_last_position(const annotations::ExternalGlobal& record);
+
+// The nonzero delta by which class declaration `after` is `before` moved: its class line, field
+// ranges, range table and constructor arguments all differ by it and nothing else differs; none
+// otherwise, and for a declaration without a class line or with fields from other files.
+std::optional<std::int64_t> class_move_delta(const annotations::ClassDeclaration& before,
+                                             const annotations::ClassDeclaration& after);
+
+// The first and last offsets the declaration carries; none without a class line.
+std::optional<std::pair<syntax::TextSize, syntax::TextSize>> class_position_bounds(
+    const annotations::ClassDeclaration& declaration);
+
+// `previous` with only a file's records moved by the plan (an edit that changed no declaration
+// but the length of the text before them): a copy of it, moved; none when the moves fail.
+std::optional<model::PreResolvedGlobals> move_workspace_records(const model::PreResolvedGlobals& previous,
+                                                                const RecordMoves& moves);
 
 }  // namespace orvane::engine::pre_globals::workspace

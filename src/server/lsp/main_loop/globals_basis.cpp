@@ -36,6 +36,36 @@ bool basis_same_entries(const PathTable<T>& table, const BasisEntries<T>& then, 
   return true;
 }
 
+// The table against its entries then, the one path's entry left out of the comparison and
+// both of its values (empty where the table has none) given back; false when the tables hold
+// other paths or another entry differs.
+template <class T>
+bool basis_same_entries_but(const PathTable<SharedList<T>>& table, const BasisEntries<SharedList<T>>& then,
+                            const std::vector<std::string>& paths, const std::string& skipped,
+                            SharedList<T>& skipped_then, SharedList<T>& skipped_now) {
+  auto it = then.begin();
+  for (const auto& [path, value] : table) {
+    while (it != then.end() && paths[it->first] < path) {
+      if (paths[it->first] != skipped) return false;
+      skipped_then = it->second;
+      ++it;
+    }
+    const bool known = it != then.end() && paths[it->first] == path;
+    if (path == skipped) {
+      skipped_now = value;
+      if (known) skipped_then = (it++)->second;
+      continue;
+    }
+    if (!known || !basis_same_value(value, it->second)) return false;
+    ++it;
+  }
+  for (; it != then.end(); ++it) {
+    if (paths[it->first] != skipped) return false;
+    skipped_then = it->second;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
@@ -77,12 +107,13 @@ std::optional<GlobalsEdit> single_globals_edit(const ServerState& state, const G
     if (paths[then->first] != path) return std::nullopt;
     if (!basis_same_value(list, then->second)) {
       if (edit) return std::nullopt;
-      edit = GlobalsEdit{path, then->second, list};
+      edit = GlobalsEdit{path, then->second, list, {}, {}};
     }
     ++then;
   }
   if (!edit) return std::nullopt;
-  const bool rest_equal = basis_same_entries(state.classes_by_file, basis.classes, paths) &&
+  const bool rest_equal = basis_same_entries_but(state.classes_by_file, basis.classes, paths, edit->path,
+                                                 edit->classes_before, edit->classes_after) &&
                           basis_same_entries(state.aliases_by_file, basis.aliases, paths) &&
                           basis_same_entries(state.pattern_classes_by_file, basis.pattern_classes, paths) &&
                           basis_same_entries(state.events_by_file, basis.events, paths) &&
@@ -92,6 +123,10 @@ std::optional<GlobalsEdit> single_globals_edit(const ServerState& state, const G
                           basis_same_entries(state.callback_registrations_by_file, basis.callback_registrations, paths) &&
                           basis_same_entries(state.self_calls_by_file, basis.self_calls, paths);
   if (!rest_equal) return std::nullopt;
+  if (basis_same_value(edit->classes_before, edit->classes_after)) {
+    edit->classes_before = SharedList<engine::annotations::ClassDeclaration>();
+    edit->classes_after = SharedList<engine::annotations::ClassDeclaration>();
+  }
   return edit;
 }
 

@@ -53,15 +53,19 @@ struct GlobalsBasis {
 std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
                                                   const std::shared_ptr<const PreResolvedGlobals>& built);
 
-// One file whose global records changed since the basis, every other input equal.
+// One file whose global records changed since the basis, every other input equal but that
+// file's class declarations, which may differ too (both lists empty when they do not).
 struct GlobalsEdit {
   std::string path;
   SharedList<engine::annotations::ExternalGlobal> before;
   SharedList<engine::annotations::ExternalGlobal> after;
+  SharedList<engine::annotations::ClassDeclaration> classes_before;
+  SharedList<engine::annotations::ClassDeclaration> classes_after;
 };
 
-// The edit, when the state's current layer is the basis's and the only input that differs
-// from it is one file's global records; none otherwise (nothing changed included).
+// The edit, when the state's current layer is the basis's and the only inputs that differ
+// from it are one file's global records and its class declarations; none otherwise (nothing
+// changed included).
 std::optional<GlobalsEdit> single_globals_edit(const ServerState& state, const GlobalsBasis& basis);
 
 }  // namespace orvane::server::lsp

@@ -1,5 +1,5 @@
-// Finding the renamed or re-signed record, ruling out every other record that could see its
-// names, and taking the engine's patched layer.
+// Finding the renamed, re-signed or revalued record and the records that moved with it, ruling
+// out every other record that could see its names, and taking the engine's patched layer.
 #include "server/lsp/main_loop/globals_patch.hpp"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <tbb/parallel_for.h>
 
 #include "engine/pre_globals/workspace/changed_signature_patch.hpp"
+#include "engine/pre_globals/workspace/changed_value_patch.hpp"
 #include "engine/pre_globals/workspace/global_name_mentions.hpp"
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
 #include "engine/pre_globals/workspace/renamed_function_patch.hpp"
@@ -28,21 +29,45 @@ namespace ann = engine::annotations;
 namespace patch_ws = engine::pre_globals::workspace;
 
 // How two equally long lists of a file's records differ: at most one edited record, and the
-// records after it in the text (or, with none edited, after the edit) each moved by one delta.
-// The list is not in text order, so the moved records are found wherever they sit in it.
+// records after it in the text (or, with none edited, after the edit) each moved by one delta,
+// the file's later class declarations with them. The list is not in text order, so the moved
+// records are found wherever they sit in it.
 struct PatchDifference {
   std::optional<std::size_t> edited;
   std::vector<ann::ExternalGlobal> moved_before;
-  std::vector<ann::ExternalGlobal> moved_after;
-  // The old offset from which the records moved.
+  std::vector<ann::ClassDeclaration> moved_classes;
+  // The old offset from which the records moved, and by how much.
   syntax::TextSize moved_from = 0;
+  std::int64_t delta = 0;
 };
 
+// The one record of `others` (records neither equal nor wholly moved) that the edit changed,
+// every other one moved from its end on by `delta` (a record whose parts lie on both sides of
+// the edit); none when no record or more than one reads so.
+std::optional<std::size_t> patch_edited_record(const std::vector<ann::ExternalGlobal>& before,
+                                               const std::vector<ann::ExternalGlobal>& after,
+                                               const std::vector<std::size_t>& others, std::int64_t delta) {
+  std::optional<std::size_t> edited;
+  for (std::size_t candidate : others) {
+    const syntax::TextSize from = before[candidate].decl_end;
+    const bool shifted = std::all_of(others.begin(), others.end(), [&](std::size_t i) {
+      return i == candidate || patch_ws::record_shift_is(before[i], after[i], from, delta);
+    });
+    if (!shifted) continue;
+    if (edited) return std::nullopt;
+    edited = candidate;
+  }
+  return edited;
+}
+
 std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalGlobal>& before,
-                                                const std::vector<ann::ExternalGlobal>& after) {
-  if (before.size() != after.size()) return std::nullopt;
+                                                const std::vector<ann::ExternalGlobal>& after,
+                                                const std::vector<ann::ClassDeclaration>& classes_before,
+                                                const std::vector<ann::ClassDeclaration>& classes_after) {
+  if (before.size() != after.size() || classes_before.size() != classes_after.size()) return std::nullopt;
   PatchDifference found;
   std::vector<std::size_t> moved;
+  std::vector<std::size_t> others;
   std::optional<std::int64_t> delta;
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (before[i] == after[i]) continue;
@@ -50,25 +75,57 @@ std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalG
     if (by && (!delta || *delta == *by)) {
       delta = by;
       moved.push_back(i);
-    } else if (!found.edited) {
-      found.edited = i;
     } else {
-      return std::nullopt;
+      // Few records straddle an edit; many changed ones are not one edit.
+      if (others.size() == 4) return std::nullopt;
+      others.push_back(i);
     }
   }
-  if (!found.edited && moved.empty()) return std::nullopt;
-  if (moved.empty()) return found;
-  syntax::TextSize first_moved = before[moved.front()].decl_start;
-  for (std::size_t i : moved) first_moved = std::min(first_moved, before[i].decl_start);
-  found.moved_from = found.edited ? before[*found.edited].decl_end : first_moved;
-  if (first_moved < found.moved_from) return std::nullopt;
+  // A class declaration is never the edited record: each one is equal or moved.
+  std::vector<std::size_t> moved_classes;
+  for (std::size_t i = 0; i < classes_before.size(); ++i) {
+    if (classes_before[i] == classes_after[i]) continue;
+    const std::optional<std::int64_t> by = patch_ws::class_move_delta(classes_before[i], classes_after[i]);
+    if (!by || (delta && *delta != *by)) return std::nullopt;
+    delta = by;
+    moved_classes.push_back(i);
+  }
+  if (moved.empty() && moved_classes.empty()) {
+    // Nothing moved wholly: one edited record alone.
+    if (others.size() != 1) return std::nullopt;
+    found.edited = others.front();
+    return found;
+  }
+  found.delta = *delta;
+  std::optional<syntax::TextSize> first_moved;
+  for (std::size_t i : moved) first_moved = std::min(first_moved.value_or(before[i].decl_start), before[i].decl_start);
+  for (std::size_t i : moved_classes) {
+    const syntax::TextSize start = patch_ws::class_position_bounds(classes_before[i])->first;
+    first_moved = std::min(first_moved.value_or(start), start);
+  }
+  if (!others.empty()) {
+    found.edited = patch_edited_record(before, after, others, found.delta);
+    if (!found.edited) return std::nullopt;
+  }
+  found.moved_from = found.edited ? before[*found.edited].decl_end : *first_moved;
+  if (*first_moved < found.moved_from) return std::nullopt;
   // A record left in place at or after the edit would not hold one delta for the text after it.
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (before[i] == after[i] && before[i].decl_end > found.moved_from) return std::nullopt;
+    if (before[i] == after[i] && patch_ws::record_last_position(before[i]) > found.moved_from) return std::nullopt;
+  }
+  for (std::size_t i = 0; i < classes_before.size(); ++i) {
+    if (!(classes_before[i] == classes_after[i])) continue;
+    const auto bounds = patch_ws::class_position_bounds(classes_before[i]);
+    if (!bounds || bounds->second > found.moved_from) return std::nullopt;
   }
   for (std::size_t i : moved) {
     found.moved_before.push_back(before[i]);
-    found.moved_after.push_back(after[i]);
+  }
+  for (std::size_t i : others) {
+    if (i != *found.edited) found.moved_before.push_back(before[i]);
+  }
+  for (std::size_t i : moved_classes) {
+    found.moved_classes.push_back(classes_before[i]);
   }
   return found;
 }
@@ -149,26 +206,31 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
   if (!state.globals_basis || !state.stub_store) return nullptr;
   const std::optional<GlobalsEdit> edit = single_globals_edit(state, *state.globals_basis);
   if (!edit) return nullptr;
-  const std::optional<PatchDifference> difference = patch_difference(edit->before, edit->after);
+  const std::optional<PatchDifference> difference =
+      patch_difference(edit->before, edit->after, edit->classes_before, edit->classes_after);
   if (!difference) return nullptr;
+  // The moved records are planned on the layer before any copy of it is made.
+  std::optional<patch_ws::RecordMoves> moves;
+  if (!difference->moved_before.empty() || !difference->moved_classes.empty()) {
+    moves = patch_ws::plan_record_moves(*state.workspace_globals, edit->path, difference->moved_from,
+                                        difference->moved_before, difference->moved_classes, difference->delta);
+    if (!moves) return nullptr;
+  }
   std::optional<PreResolvedGlobals> patched;
   if (!difference->edited) {
     // Only moved: no name or signature changed, so nothing another record reads did.
-    patched = patch_ws::move_workspace_functions(*state.stub_store, *state.workspace_globals, edit->path,
-                                                 difference->moved_from, difference->moved_before,
-                                                 difference->moved_after);
+    patched = patch_ws::move_workspace_records(*state.workspace_globals, *moves);
     if (!patched) return nullptr;
   } else {
-    // The moved records are planned on the layer before the edited record's patch copies it.
-    std::optional<std::vector<patch_ws::MovedFunction>> moves;
-    if (!difference->moved_before.empty()) {
-      moves = patch_ws::plan_function_moves(*state.workspace_globals, *state.stub_store, edit->path,
-                                            difference->moved_from, difference->moved_before);
-      if (!moves) return nullptr;
-    }
     const ann::ExternalGlobal& before = edit->before[*difference->edited];
     const ann::ExternalGlobal& after = edit->after[*difference->edited];
-    if (before.name == after.name) {
+    if (before.kind.as<ann::global_kind::Value>()) {
+      // A value's literal or name: the one or two names no other record may see.
+      const std::array<std::string_view, 2> names{before.name, after.name};
+      const std::span<const std::string_view> seen(names.data(), before.name == after.name ? 1 : 2);
+      patched = patch_ws::revalue_workspace_global(*state.stub_store, *state.workspace_globals, before, after,
+                                                   [&] { return patch_others_mention(state, seen, &after); });
+    } else if (before.name == after.name) {
       const std::array<std::string_view, 1> names{after.name};
       patched = patch_ws::resign_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
                                                     [&] { return patch_others_mention(state, names, &after); });
@@ -179,7 +241,7 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
     }
     if (!patched) return nullptr;
     // The records after the edit in the file moved with it: so do the layer's positions of them.
-    if (moves && !patch_ws::apply_function_moves(*patched, *moves, difference->moved_after)) return nullptr;
+    if (moves && !patch_ws::apply_record_moves(*patched, *moves)) return nullptr;
   }
   auto layer = std::make_shared<PreResolvedGlobals>(std::move(*patched));
   layer->open_texts = state.open_texts;

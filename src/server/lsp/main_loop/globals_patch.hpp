@@ -1,5 +1,6 @@
-// The workspace layer after a one-file rename or signature change of a global function,
-// derived from the current layer instead of a full globals build.
+// The workspace layer after a one-file rename or signature change of a global function, or a
+// changed literal or name of a global value, derived from the current layer instead of a full
+// globals build.
 #pragma once
 
 #include <memory>
@@ -12,7 +13,9 @@ struct ServerState;
 
 // The layer a full build of the state's tables would give, when the tables differ from those
 // the current layer was built from (`ServerState::globals_basis`) only in one global function
-// record, renamed or with other parameters or results, and no other record can see its names;
+// record, renamed or with other parameters or results, or one global value record, renamed or
+// with another literal, and no other record can see its names (the file's later records may
+// have moved with the edit);
 // null otherwise, and the caller builds in full. The current layer is only read.
 std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerState& state);
 

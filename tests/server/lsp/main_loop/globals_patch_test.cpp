@@ -190,16 +190,14 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-// Every declaration after the line holding `from` is a plain global function (the records the
-// patch moves when an edit there changes the line's length).
-bool only_functions_after(const std::string& text, const std::string& from) {
+// No class or alias is declared after the line holding `from` (the records the patch moves
+// when an edit there changes the line's length are the globals alone).
+bool only_globals_after(const std::string& text, const std::string& from) {
   std::size_t at = text.find('\n', text.find(from));
   while (at != std::string::npos && at + 1 < text.size()) {
     const std::size_t end = text.find('\n', at + 1);
     const std::string line = text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-    if (!line.empty() && !line.starts_with("---") &&
-        (!line.starts_with("function ") || line.find(':') != std::string::npos))
-      return false;
+    if (line.starts_with("---@class") || line.starts_with("---@field") || line.starts_with("---@alias")) return false;
     at = end;
   }
   return true;
@@ -221,9 +219,9 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
       ASSERT_EQ(own.size(), fresh.size());
       EXPECT_TRUE(w.edit(path, replaced(text, own, fresh))) << "rename in " << path;
       EXPECT_TRUE(w.edit(path, text)) << "rename back in " << path;
-      // Renames to other lengths move the later records: patched when they are all plain
-      // functions, chained on the patched layers.
-      const bool moves = only_functions_after(text, own);
+      // Renames to other lengths move the later records: patched when they are all globals,
+      // chained on the patched layers.
+      const bool moves = only_globals_after(text, own);
       const std::string longer = "File" + std::to_string(i) + "OwnLonger" + std::to_string(step) + "(";
       EXPECT_EQ(w.edit(path, replaced(text, own, longer)), moves) << "longer rename in " << path;
       EXPECT_EQ(w.edit(path, replaced(text, own, "Fo" + std::to_string(step) + "(")), moves)
@@ -231,7 +229,7 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
       EXPECT_EQ(w.edit(path, text), moves) << "rename back in " << path;
       // A comment line on top moves every record and changes none.
       // File 0's class and its field move too, which only a full build moves.
-      const bool all_move = i != 0 && only_functions_after("--\n" + text, "--");
+      const bool all_move = i != 0 && only_globals_after("--\n" + text, "--");
       EXPECT_EQ(w.edit(path, "-- moved\n" + text), all_move) << "comment in " << path;
       EXPECT_EQ(w.edit(path, text), all_move) << "comment out in " << path;
       // A function added at the end (a full build), then renamed to a longer and a shorter name.
@@ -254,7 +252,7 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       // A renamed parameter (in the documentation too), chained on the patched layer, then the
       // old text again.
       const bool typed = text.find("---@param x number\n---@return string\n") != std::string::npos;
-      const bool moves = only_functions_after(text, "Own(x)");
+      const bool moves = only_globals_after(text, "Own(x)");
       std::string renamed = replaced(text, "Own(x) return x", "Own(y) return y");
       if (typed) renamed = replaced(renamed, "@param x number", "@param y number");
       EXPECT_TRUE(w.edit(path, renamed)) << "parameter rename in " << path;
@@ -284,6 +282,15 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       EXPECT_TRUE(w.edit(path, text + replaced(typed_tail, "(a)", "(a) return 1")));
       EXPECT_TRUE(w.edit(path, text + typed_tail));
       EXPECT_FALSE(w.edit(path, text));
+      // A value's literal negated (the later records move with it) and back.
+      const std::string value = "File" + std::to_string(i) + "Value = ";
+      if (text.find(value) != std::string::npos) {
+        EXPECT_TRUE(w.edit(path, replaced(text, value, value + "-")));
+        EXPECT_TRUE(w.edit(path, text));
+        // Made a table: no longer a literal, so built in full, and back.
+        EXPECT_FALSE(w.edit(path, replaced(text, value, value + "{} -- ")));
+        EXPECT_FALSE(w.edit(path, text));
+      }
       // A class result made built-in patches; the class back does not, the old record naming none.
       const std::string maker = "@return Widget\nfunction File" + std::to_string(i) + "MakeWidget";
       if (text.find(maker) != std::string::npos) {
@@ -317,7 +324,7 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
       {"a removed function", replaced(FILE_B, "function OwnB(x) end\n", ""), false},
       {"a renamed parameter", replaced(FILE_B, "OwnB(x)", "OwnB(y)"), true},
       {"a rename of another length at the end", replaced(FILE_B, "LastB(", "LastOfB("), true},
-      {"a rename of another length before a value", replaced(FILE_B, "OwnB(", "OwnBee("), false},
+      {"a rename of another length before a value", replaced(FILE_B, "OwnB(", "OwnBee("), true},
       {"a name another file declares", replaced(FILE_B, "OwnB(", "OwnC("), false},
       {"a stub global's name", replaced(FILE_B, "OwnB(", "GetTime("), false},
       {"a stub class's name", replaced(FILE_B, "OwnB(", "Frame("), false},
@@ -329,7 +336,7 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
       {"an old name another file calls", replaced(FILE_B, "CalledByC(", "CalledByX("), false},
       {"an old name another file's type names", replaced(FILE_B, "TypeOfD(", "TypeOfX("), false},
       {"an old name another file declares", replaced(FILE_B, "SharedName(", "SharedNamf("), false},
-      {"a renamed value", replaced(FILE_B, "ValueB =", "ValueC ="), false},
+      {"a renamed value", replaced(FILE_B, "ValueB =", "ValueC ="), true},
       {"two renamed functions", replaced(replaced(FILE_B, "OwnB(", "NewB("), "ReadByC(", "ReadByX("), false},
       {"a rename with a new class", "---@class Extra\n" + replaced(FILE_B, "OwnB(", "NewB("), false},
   };
@@ -403,7 +410,21 @@ const std::string MIDDLE =
     "function ReadByC(a) end\n"
     "---@param n number\nfunction Last(n) end\n";
 
-TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterFunctionsOrBuildInFull) {
+// Later records of every kind the patch moves: values, a table with fields, a table's method
+// and field, an alias of another file's function, a method on another file's class.
+const std::string LATER_RECORDS =
+    "LaterCount = 1\nLaterLabel = \"a\"\nLaterEmpty = {}\n"
+    "LaterTable = { count = 1, label = \"b\", [1] = 2 }\nLaterTable.extra = 2\nLaterTable.inner = {}\n"
+    "function LaterTable:Show(a) end\nfunction LaterTable.inner.Make() return 1 end\n"
+    "LaterRef = OwnC\nLaterCall = GetTime()\nfunction Widget:Later() end\n";
+
+// A later class with fields, a method reading them, and one declared again by another file.
+const std::string LATER_CLASSES =
+    "---@class LaterKind\n---@field count number\n---@field label string\nLaterKind = {}\n"
+    "function LaterKind:Get() return self.count end\n"
+    "---@class (exact) LaterPlain\nLaterPlain = {}\n";
+
+TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterRecordsOrBuildInFull) {
   struct Case {
     const char* what;
     std::string before;  // the old text of /w/b.lua
@@ -415,6 +436,9 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterFunctionsOrBuildInFull) {
   const std::string with_value = MIDDLE + "LaterValue = 1\n";
   const std::string with_method = MIDDLE + "function Widget:Later() end\n";
   const std::string with_shared = MIDDLE + "function OwnC() end\n";
+  const std::string with_records = MIDDLE + LATER_RECORDS;
+  const std::string with_class = MIDDLE + "---@class Later\nLater = {}\n";
+  const std::string with_class_field = MIDDLE + "Widget.size = 2\nWidget.extra = \"x\"\n";
   const std::vector<Case> cases = {
       {"a longer rename", MIDDLE, longer, true},
       {"a shorter rename", MIDDLE, replaced(MIDDLE, "Middle(", "Mi("), true},
@@ -428,16 +452,30 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterFunctionsOrBuildInFull) {
       {"a longer body before later functions", MIDDLE, replaced(MIDDLE, "First(a) end", "First(a) local b = a end"),
        true},
       {"a comment line before a later value", with_value, replaced(with_value, "---@param x", "-- a note\n---@param x"),
-       false},
+       true},
       {"an added documentation line", MIDDLE, replaced(MIDDLE, "---@param x", "---@return nil\n---@param x"), false},
       {"a later record changed too", MIDDLE, replaced(longer, "Plain(a, b)", "Plain(c, b)"), false},
       {"a later record's own length changed", MIDDLE, replaced(longer, "Plain(a, b) end", "Plain(a, b)  end"), false},
       {"a delta that differs between records", MIDDLE,
        replaced(longer, "end\n---@return Widget", "end\n\n---@return Widget"), false},
       {"an earlier record changed too", MIDDLE, replaced(longer, "First(a)", "First(b)"), false},
-      {"a later value", with_value, lengthened(with_value), false},
-      {"a later method", with_method, lengthened(with_method), false},
-      {"a later name another file declares", with_shared, lengthened(with_shared), false},
+      {"a later value", with_value, lengthened(with_value), true},
+      {"a later method", with_method, lengthened(with_method), true},
+      {"a later name another file declares", with_shared, lengthened(with_shared), true},
+      {"later values, tables and members", with_records, lengthened(with_records), true},
+      {"later values, tables and members after a shorter type", with_records,
+       replaced(with_records, "x number", "x any"), true},
+      {"a comment line before later values, tables and members", with_records, "-- a note\n" + with_records, true},
+      {"a later table's field value changed too", with_records,
+       replaced(lengthened(with_records), "count = 1", "count = 3"), false},
+      {"a later table's field key of another length", with_records,
+       replaced(lengthened(with_records), "count = 1", "counter = 1"), false},
+      {"a later value's literal changed too", with_records,
+       replaced(lengthened(with_records), "LaterCount = 1", "LaterCount = 2"), false},
+      {"a later table field added", with_records,
+       replaced(lengthened(with_records), "[1] = 2 }", "[1] = 2, more = 1 }"), false},
+      {"a later class", with_class, lengthened(with_class), true},
+      {"a later field of another file's class", with_class_field, lengthened(with_class_field), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -445,12 +483,122 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterFunctionsOrBuildInFull) {
     EXPECT_EQ(w.edit("/w/b.lua", c.after), c.patched);
   }
   // Edits chained on moved layers: longer, shorter, back, then a signature change moving them.
-  Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", MIDDLE}, {"/w/c.lua", FILE_C}});
+  for (const std::string& text : {MIDDLE, with_records, MIDDLE + LATER_CLASSES}) {
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", text}, {"/w/c.lua", FILE_C}});
+    EXPECT_TRUE(w.edit("/w/b.lua", lengthened(text)));
+    EXPECT_TRUE(w.edit("/w/b.lua", replaced(text, "Middle(", "Mdl(")));
+    EXPECT_TRUE(w.edit("/w/b.lua", text));
+    EXPECT_TRUE(w.edit("/w/b.lua", replaced(text, "x number", "x number|string")));
+    EXPECT_TRUE(w.edit("/w/b.lua", text));
+    EXPECT_TRUE(w.edit("/w/b.lua", "-- a note\n" + text));
+    EXPECT_TRUE(w.edit("/w/b.lua", text));
+  }
+}
+
+// A module table published as a global early, its fields set before and after a class on a
+// local table: the global's record carries positions on both sides of an edit between them.
+const std::string MODULE =
+    "local M = {}\nModuleB = M\nlocal function readA() return 1 end\nM.readA = readA\n"
+    "function MidEdited() end\n"
+    "---@class ModuleWidget\n---@field label string\n---@field count number\nlocal Widget = {}\n"
+    "Widget.__index = Widget\n---@return ModuleWidget\n"
+    "function Widget.new() local self = setmetatable({}, Widget) self.label = \"a\" return self end\n"
+    "function Widget:Describe() return self.label end\nM.Widget = Widget\n"
+    "local function compute() return 2 end\nM.compute = compute\nfunction ModuleLast() end\n";
+
+TEST(GlobalsPatch, EditsBeforeLaterClassDeclarationsMoveThemOrBuildInFull) {
+  struct Case {
+    const char* what;
+    std::string before;  // the old text of /w/b.lua
+    std::string after;   // its new text
+    bool patched;
+  };
+  auto lengthened = [](const std::string& text) { return replaced(text, "Middle(", "MiddleLonger("); };
+  const std::string classes = MIDDLE + LATER_CLASSES;
+  const std::string longer = lengthened(classes);
+  const std::string first_class = "---@class Earlier\n---@field n number\nEarlier = {}\n" + classes;
+  const std::string extended = classes + "---@class Widget\n---@field extra string\n";
+  const std::string records = classes + LATER_RECORDS;
+  const std::vector<Case> cases = {
+      {"a longer rename", classes, longer, true},
+      {"a shorter type", classes, replaced(classes, "x number", "x any"), true},
+      {"a comment line before them", classes, "-- a note\n" + classes, true},
+      {"a class before the edit stays", first_class, lengthened(first_class), true},
+      {"later values, tables and members among them", records, lengthened(records), true},
+      {"a class field's type changed too", classes, replaced(longer, "count number", "count string"), false},
+      {"a class field of another length", classes, replaced(longer, "label string", "labels string"), false},
+      {"a class field added", classes, replaced(longer, "---@field label", "---@field more number\n---@field label"),
+       false},
+      {"a class of another delta", classes, replaced(longer, "end\n---@class LaterKind", "end\n\n---@class LaterKind"),
+       false},
+      {"a class edited alone", classes, replaced(classes, "---@class (exact) LaterPlain", "---@class LaterPlain"),
+       false},
+      {"a later class another file declares too", extended, lengthened(extended), true},
+      {"a module table with fields on both sides", MODULE, replaced(MODULE, "MidEdited(", "MidEditedLonger("), true},
+      {"a module table's later field renamed too", MODULE,
+       replaced(replaced(MODULE, "MidEdited(", "MidEditedLonger("), "M.compute =", "M.computed ="), false},
+      {"a module table's earlier field renamed too", MODULE,
+       replaced(replaced(MODULE, "MidEdited(", "MidEditedLonger("), "M.readA =", "M.readAB ="), false},
+      {"a module table's later field only", MODULE, replaced(MODULE, "M.compute =", "M.computed ="), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", c.before}, {"/w/c.lua", FILE_C}});
+    EXPECT_EQ(w.edit("/w/b.lua", c.after), c.patched);
+  }
+  // Edits chained on layers whose module table and class moved: longer, shorter, back.
+  Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", MODULE}, {"/w/c.lua", FILE_C}});
+  EXPECT_TRUE(w.edit("/w/b.lua", replaced(MODULE, "MidEdited(", "MidEditedLonger(")));
+  EXPECT_TRUE(w.edit("/w/b.lua", replaced(MODULE, "MidEdited(", "Mid(")));
+  EXPECT_TRUE(w.edit("/w/b.lua", MODULE));
+}
+
+const std::string VALUES =
+    "function First(a) end\nCountB = 1\nLabelB = \"ab\"\nReadValue = 3\nFlagB = true\nfunction Last() end\n";
+
+TEST(GlobalsPatch, ALiteralOrNameOfAValueNoOtherRecordNamesIsPatchedOrBuildsInFull) {
+  struct Case {
+    const char* what;
+    std::string text;  // the new text of /w/b.lua
+    bool patched;
+  };
+  const std::vector<Case> cases = {
+      {"another number", replaced(VALUES, "CountB = 1", "CountB = 7"), true},
+      {"a longer number", replaced(VALUES, "CountB = 1", "CountB = 1.25"), true},
+      {"another string", replaced(VALUES, "\"ab\"", "\"cd\""), true},
+      {"a longer string", replaced(VALUES, "\"ab\"", "\"a longer one\""), true},
+      {"an empty string", replaced(VALUES, "\"ab\"", "\"\""), true},
+      {"a renamed value", replaced(VALUES, "CountB =", "TotalB ="), true},
+      {"a renamed value of another length", replaced(VALUES, "CountB =", "CountOfB ="), true},
+      {"a renamed value with another literal", replaced(VALUES, "CountB = 1", "Tally = 12"), true},
+      {"another boolean", replaced(VALUES, "FlagB = true", "FlagB = false"), true},
+      {"a number made a string", replaced(VALUES, "CountB = 1", "CountB = \"1\""), false},
+      {"a number made a table", replaced(VALUES, "CountB = 1", "CountB = {}"), false},
+      {"a number made a call", replaced(VALUES, "CountB = 1", "CountB = GetTime()"), false},
+      {"a value another file reads", replaced(VALUES, "ReadValue = 3", "ReadValue = 4"), false},
+      {"a name another file declares", replaced(VALUES, "CountB =", "OwnC ="), false},
+      {"a stub global's name", replaced(VALUES, "CountB =", "GetTime ="), false},
+      {"a class's name", replaced(VALUES, "CountB =", "Widget ="), false},
+      {"an alias's name", replaced(VALUES, "CountB =", "WidgetKind ="), false},
+      {"a name the same file reads", replaced(VALUES, "CountB =", "Last ="), false},
+      {"a later record changed too", replaced(replaced(VALUES, "CountB = 1", "CountB = 2"), "Last()", "Last(a)"),
+       false},
+  };
+  const std::string reader = "UsesValue = ReadValue\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", VALUES}, {"/w/c.lua", FILE_C}, {"/w/e.lua", reader}});
+    EXPECT_EQ(w.edit("/w/b.lua", c.text), c.patched);
+  }
+  // Chained on patched layers: literals and names changed, then back.
+  Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", VALUES}, {"/w/c.lua", FILE_C}, {"/w/e.lua", reader}});
+  const std::string longer = replaced(VALUES, "\"ab\"", "\"abcdef\"");
   EXPECT_TRUE(w.edit("/w/b.lua", longer));
-  EXPECT_TRUE(w.edit("/w/b.lua", replaced(MIDDLE, "Middle(", "Mdl(")));
-  EXPECT_TRUE(w.edit("/w/b.lua", MIDDLE));
-  EXPECT_TRUE(w.edit("/w/b.lua", replaced(MIDDLE, "x number", "x number|string")));
-  EXPECT_TRUE(w.edit("/w/b.lua", MIDDLE));
+  EXPECT_TRUE(w.edit("/w/b.lua", replaced(longer, "CountB =", "CountOfB =")));
+  EXPECT_TRUE(w.edit("/w/b.lua", longer));
+  EXPECT_TRUE(w.edit("/w/b.lua", VALUES));
+  EXPECT_TRUE(w.edit("/w/b.lua", "-- a note\n" + VALUES));
+  EXPECT_TRUE(w.edit("/w/b.lua", VALUES));
 }
 
 TEST(GlobalsPatch, ALayerInstalledElsewhereOrNewStubsEndThePatchBasis) {
