@@ -277,6 +277,47 @@ TEST(SharedMapTest, RepeatedWritesKeepTheFirstCopy) {
   EXPECT_TRUE(origin.overlay().empty());
 }
 
+// The overlay is held in shards that copies share: a write copies its own shard only, and the
+// overlay's view walks every shard's entries once.
+TEST(SharedMapTest, CopiesShareOverlayShardsUntilWritten) {
+  using Map = SharedMap<TableIndex, std::string>;
+  Map a = Map::from_map({{TableIndex(0), "base"}});
+  for (std::uint64_t i = 1; i <= 3000; i += 7) a.get_mut_copy(TableIndex(i)) = std::to_string(i);
+  Map b = a;
+  EXPECT_EQ(a.shard_holders(TableIndex(1)), 2u);
+  b.get_mut_copy(TableIndex(1)) = "b";
+  b.get_mut_copy(TableIndex(0)) += "!";
+  EXPECT_EQ(b.shard_holders(TableIndex(1)), 1u);
+  EXPECT_EQ(a.shard_holders(TableIndex(1)), 1u);
+  EXPECT_EQ(a.shard_holders(TableIndex(2990)), 2u);
+  EXPECT_EQ(*a.get(TableIndex(1)), "1");
+  EXPECT_EQ(*a.get(TableIndex(0)), "base");
+  EXPECT_EQ(*b.get(TableIndex(1)), "b");
+  EXPECT_EQ(*b.get(TableIndex(0)), "base!");
+  EXPECT_EQ(*b.get(TableIndex(2983)), "2983");
+  EXPECT_EQ(b.get(TableIndex(2)), nullptr);
+
+  std::vector<std::uint64_t> seen;
+  for (const auto& [id, value] : b.overlay()) seen.push_back(id.value());
+  std::sort(seen.begin(), seen.end());
+  ASSERT_EQ(seen.size(), b.overlay().size());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+  EXPECT_EQ(seen.size(), 430u);  // 429 own ids and the base's 0
+  EXPECT_TRUE(b.overlay().contains(TableIndex(0)));
+  EXPECT_FALSE(a.overlay().contains(TableIndex(0)));
+  EXPECT_EQ(a.size(), 430u);
+  EXPECT_EQ(b.to_map().size(), 430u);
+
+  Map fresh;
+  for (const auto& [id, value] : a.overlay()) fresh.get_mut_copy(id) = value;
+  Map held = fresh;
+  fresh.freeze_overlay();
+  EXPECT_TRUE(fresh.overlay().empty());
+  EXPECT_EQ(fresh.size(), 429u);
+  EXPECT_EQ(held.overlay().size(), 429u);
+  EXPECT_EQ(*held.get(TableIndex(8)), "8");
+}
+
 TEST(StoreMapViewTest, OverlayAddsReplacesAndHides) {
   testing::TestStoreBuilder builder;
   const TableIndex frame = builder.class_table("Frame");
