@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,9 +19,10 @@ namespace orvane::engine::analysis::model {
 // held by more than one list is never written in place; a list is changed by one thread.
 template <class T>
 class SharedChunkVec {
-  // About 16 KiB of elements per chunk, a power of two for the index split.
-  static constexpr std::size_t PLACES = std::bit_floor(std::max<std::size_t>(8, 16384 / sizeof(T)));
-  static constexpr unsigned SHIFT = std::countr_zero(PLACES);
+  // As many elements as fill a 16 KiB block with the chunk's two counts, so the allocator's
+  // size class for it wastes less than one element (at least 8 for large ones).
+  static constexpr std::size_t BLOCK = 16384;
+  static constexpr std::size_t PLACES = std::max<std::size_t>(8, (BLOCK - 2 * sizeof(std::size_t)) / sizeof(T));
 
   struct Chunk {
     std::atomic<std::size_t> holders{1};
@@ -85,24 +85,24 @@ class SharedChunkVec {
   std::size_t size() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }
 
-  const T& operator[](std::size_t i) const noexcept { return chunks_[i >> SHIFT]->items[i & (PLACES - 1)]; }
+  const T& operator[](std::size_t i) const noexcept { return chunks_[i / PLACES]->items[i % PLACES]; }
 
   // The element for changing: in place in a chunk of this list's own, else in a private copy of
   // its chunk, made now (so a reference taken before the copy no longer sees this element).
   T& get_mut(std::size_t i) {
-    Chunk*& chunk = chunks_[i >> SHIFT];
+    Chunk*& chunk = chunks_[i / PLACES];
     if (chunk->holders.load(std::memory_order_acquire) != 1) [[unlikely]] {
       Chunk* own = clone(*chunk);
       release(chunk);
       chunk = own;
     }
-    return chunk->items[i & (PLACES - 1)];
+    return chunk->items[i % PLACES];
   }
 
   template <class... Args>
   T& emplace_back(Args&&... args) {
     // The last chunk is always this list's own (a copy clones a partly filled one).
-    if (size_ == chunks_.size() << SHIFT) [[unlikely]] add_chunk();
+    if (size_ == chunks_.size() * PLACES) [[unlikely]] add_chunk();
     Chunk* last = chunks_.back();
     T* p = std::construct_at(&last->items[last->count], std::forward<Args>(args)...);
     ++last->count;
@@ -117,7 +117,7 @@ class SharedChunkVec {
 
   // How many lists hold the chunk of element i (for tests).
   std::size_t holders_of(std::size_t i) const noexcept {
-    return chunks_[i >> SHIFT]->holders.load(std::memory_order_acquire);
+    return chunks_[i / PLACES]->holders.load(std::memory_order_acquire);
   }
   static constexpr std::size_t chunk_places() noexcept { return PLACES; }
 
@@ -139,6 +139,7 @@ class SharedChunkVec {
     size_ = 0;
   }
   [[gnu::noinline]] void add_chunk() {
+    static_assert(PLACES == 8 || sizeof(Chunk) <= BLOCK, "a chunk outgrows its block");
     chunks_.reserve(chunks_.size() + 1);
     chunks_.push_back(new Chunk());
   }
