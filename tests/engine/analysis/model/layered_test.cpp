@@ -159,17 +159,21 @@ TEST(LayeredVecTest, ClonesOnOtherThreadsReadTheSameBase) {
 // edge of a chunk, after a second clone, or into the partly filled last chunk, shows on that
 // side only, and appends on one side never reach the other.
 TEST(LayeredVecTest, ClonesShareAppendedChunksAndCopyOnWrite) {
+  // The first full-size chunk starts after the growing ones.
+  const std::uint64_t first = SharedChunkVec<std::string>::grown_places();
   const std::uint64_t places = SharedChunkVec<std::string>::chunk_places();
   auto a = LayeredVec<std::string>::from_list({"base"});
-  const std::uint64_t appended = 3 * places + 5;
+  const std::uint64_t appended = first + 3 * places + 5;
   for (std::uint64_t i = 0; i < appended; ++i) a.push(std::to_string(i));
   const std::vector<std::string> original = a.to_list();
 
   LayeredVec<std::string> b = a;
   LayeredVec<std::string> c = b;
-  const std::uint64_t edges[] = {1, places, places + 1, 2 * places, 3 * places + 1, appended};
+  // Base positions are one past the appended ones.
+  const std::uint64_t edges[] = {1, 8, 9, first, first + 1, first + places, first + places + 1, first + 3 * places + 1,
+                                 appended};
   for (const std::uint64_t i : edges) b.get_mut(i) = "b" + std::to_string(i);
-  c.get_mut(places + 1) += "c";
+  c.get_mut(first + 1) += "c";
   a.get_mut(1) = "a1";
   EXPECT_EQ(b.push("b-pushed"), appended + 1);
   EXPECT_EQ(c.push("c-pushed"), appended + 1);
@@ -177,7 +181,7 @@ TEST(LayeredVecTest, ClonesShareAppendedChunksAndCopyOnWrite) {
   for (std::uint64_t i = 0; i <= appended; ++i) {
     const bool b_wrote = std::find(std::begin(edges), std::end(edges), i) != std::end(edges);
     EXPECT_EQ(b.get(i), b_wrote ? "b" + std::to_string(i) : original[i]) << i;
-    EXPECT_EQ(c.get(i), i == places + 1 ? original[i] + "c" : original[i]) << i;
+    EXPECT_EQ(c.get(i), i == first + 1 ? original[i] + "c" : original[i]) << i;
     EXPECT_EQ(a.get(i), i == 1 ? "a1" : original[i]) << i;
   }
   EXPECT_EQ(a.len(), appended + 1);
@@ -187,22 +191,23 @@ TEST(LayeredVecTest, ClonesShareAppendedChunksAndCopyOnWrite) {
 }
 
 TEST(LayeredVecTest, AppendedReferencesSurviveAppendsAndUnsharedWrites) {
+  const std::size_t first = SharedChunkVec<int>::grown_places();
   const std::size_t places = SharedChunkVec<int>::chunk_places();
   SharedChunkVec<int> list;
   list.push_back(1);
-  const int* first = &list[0];
-  for (std::size_t i = 1; i < 3 * places; ++i) list.push_back(static_cast<int>(i));
-  EXPECT_EQ(first, &list[0]);
-  EXPECT_EQ(&list.get_mut(0), first);  // the sole holder writes in place
+  const int* front = &list[0];
+  for (std::size_t i = 1; i < first + 3 * places; ++i) list.push_back(static_cast<int>(i));
+  EXPECT_EQ(front, &list[0]);
+  EXPECT_EQ(&list.get_mut(0), front);  // the sole holder writes in place
   SharedChunkVec<int> copy = list;
   EXPECT_EQ(list.holders_of(0), 2u);
-  EXPECT_EQ(&copy[0], first);
+  EXPECT_EQ(&copy[0], front);
   copy.get_mut(0) = 100;
-  EXPECT_NE(&copy[0], first);
+  EXPECT_NE(&copy[0], front);
   EXPECT_EQ(list.holders_of(0), 1u);
   EXPECT_EQ(list[0], 1);
-  EXPECT_EQ(copy[places], static_cast<int>(places));
-  EXPECT_EQ(copy.holders_of(places), 2u);  // untouched chunks stay shared
+  EXPECT_EQ(copy[first + places], static_cast<int>(first + places));
+  EXPECT_EQ(copy.holders_of(first + places), 2u);  // untouched chunks stay shared
 }
 
 // Clones made and written on other threads while the original is read.
