@@ -1,7 +1,8 @@
 // LayeredVec: a copy-on-write vector over a shared immutable base. Stores cloned
-// from one origin share the base; each owns what it appends and its private
+// from one origin share the base; each holds what it appends and its private
 // copies of changed base elements. A base is a plain list (decoded or listed) or a
-// frozen appended part, handed over in its chunks without moving an element.
+// frozen appended part, handed over in its chunks without moving an element. The
+// appended part's full chunks are shared with clones and copied on first write.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 
 #include "core/ids.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
+#include "engine/analysis/model/shared_chunk_vec.hpp"
 #include "platform/shared_base.hpp"
 #include "platform/invariant.hpp"
 
@@ -103,14 +105,14 @@ class LayeredVec {
     if (index >= base_len_) {
       const std::uint64_t j = index - base_len_;
       if (j >= appended_.size()) layered_detail::out_of_range(index, len(), at);
-      return appended_[j];
+      return appended_.get_mut(j);
     }
     if (!override_bits_.empty() && bit(index)) return const_cast<T&>(copy_of(index, at));
     if (frozen_.has_value()) {
       if (frozen_.unique()) {
-        ChunkedVec<T>* frozen = frozen_.get_mut_if_unique();
+        SharedChunkVec<T>* frozen = frozen_.get_mut_if_unique();
         if (!frozen) layered_detail::stop("base is unshared", at);
-        return (*frozen)[index];
+        return frozen->get_mut(index);
       }
     } else if (base_.unique()) {
       std::vector<T>* base = base_.get_mut_if_unique();
@@ -144,14 +146,14 @@ class LayeredVec {
   // Their chunks are handed over as they stand: no element moves.
   void freeze_appended() {
     if (base_len_ != 0 || appended_.empty()) return;
-    frozen_ = platform::SharedBase<ChunkedVec<T>>::make(std::move(appended_));
-    appended_ = ChunkedVec<T>();
+    frozen_ = platform::SharedBase<SharedChunkVec<T>>::make(std::move(appended_));
+    appended_ = SharedChunkVec<T>();
     base_ = platform::SharedBase<std::vector<T>>();
     sync_base();
   }
 
-  // Drops the spare room of the own parts once they are built; references to appended or
-  // copied elements are invalidated.
+  // Drops the spare room of the own parts once they are built; references to copied elements
+  // are invalidated (appended ones stay where they are).
   void shrink_to_fit() {
     appended_.shrink_to_fit();
     copies_.shrink_to_fit();
@@ -212,7 +214,7 @@ class LayeredVec {
     return (*frozen_.get())[index];
   }
   void sync_base() {
-    if (const ChunkedVec<T>* frozen = frozen_.get()) {
+    if (const SharedChunkVec<T>* frozen = frozen_.get()) {
       base_data_ = nullptr;
       flat_len_ = 0;
       base_len_ = frozen->size();
@@ -232,12 +234,12 @@ class LayeredVec {
 
   // At most one of the two holds the base.
   platform::SharedBase<std::vector<T>> base_;
-  platform::SharedBase<ChunkedVec<T>> frozen_;
+  platform::SharedBase<SharedChunkVec<T>> frozen_;
   const T* base_data_ = nullptr;
   // The length of a list base (read straight through base_data_); 0 for frozen chunks.
   std::uint64_t flat_len_ = 0;
   std::uint64_t base_len_ = 0;
-  ChunkedVec<T> appended_;
+  SharedChunkVec<T> appended_;
   std::vector<std::uint64_t> override_bits_;
   ChunkedVec<T> copies_;
   std::unordered_map<std::uint64_t, std::uint64_t, core::IdHash> copy_index_;

@@ -9,45 +9,46 @@ namespace model = analysis::model;
 
 // Every field is named below; a field added to the store must join the copy (and the rename
 // patch's tests, which compare patched layers field by field), or this stops the build.
-static_assert(sizeof(model::PreResolvedGlobals) == 5408, "a field was added to the store: copy it below");
+static_assert(sizeof(model::PreResolvedGlobals) == 5192, "a field was added to the store: copy it below");
 
 model::PreResolvedGlobals copy_layer_on_pool(const model::PreResolvedGlobals& from) {
   model::PreResolvedGlobals to;
   // A caller outside the pool waits in its arena.
-  // Eight groups of about equal copy time on the bench workspace; the two largest alone.
+  // Six groups of about equal copy time on the bench workspace. The record lists and the
+  // location maps share their chunks and shards with `from`, so their copies are cheap.
   tbb::parallel_invoke(
-      [&] { to.functions = from.functions; },
-      [&] { to.field_locations = from.field_locations; },
+      [&] { to.expr_writer_records = from.expr_writer_records; },
       [&] {
-        to.function_locations = from.function_locations;
-        to.symbol_locations = from.symbol_locations;
-        to.symbols = from.symbols;
-      },
-      [&] {
-        to.expr_writer_records = from.expr_writer_records;
-        to.class_locations = from.class_locations;
-        to.class_writer_files = from.class_writer_files;
-      },
-      [&] {
+        to.class_field_sites = from.class_field_sites;
         to.qualified_function_names = from.qualified_function_names;
-        to.function_owners = from.function_owners;
+      },
+      [&] {
+        to.declared_class_fields = from.declared_class_fields;
         to.cross_file_class_fields = from.cross_file_class_fields;
       },
       [&] {
+        to.class_locations = from.class_locations;
+        to.classes = from.classes;
+        to.workspace_global_sites = from.workspace_global_sites;
+        to.function_owners = from.function_owners;
+      },
+      [&] {
+        to.scope0_symbols = from.scope0_symbols;
+        to.file_class_fields = from.file_class_fields;
+        to.workspace_class_sites = from.workspace_class_sites;
+        to.class_writer_files = from.class_writer_files;
+        to.number_literals = from.number_literals;
+        to.file_function_ids = from.file_function_ids;
+      },
+      [&] {
+        to.functions = from.functions;
+        to.field_locations = from.field_locations;
+        to.function_locations = from.function_locations;
+        to.symbol_locations = from.symbol_locations;
+        to.symbols = from.symbols;
         to.scopes = from.scopes;
         to.tables = from.tables;
         to.exprs = from.exprs;
-        to.scope0_symbols = from.scope0_symbols;
-      },
-      [&] {
-        to.class_field_sites = from.class_field_sites;
-        to.declared_class_fields = from.declared_class_fields;
-        to.workspace_global_sites = from.workspace_global_sites;
-        to.file_class_fields = from.file_class_fields;
-        to.workspace_class_sites = from.workspace_class_sites;
-        to.classes = from.classes;
-      },
-      [&] {
         to.aliases = from.aliases;
         to.framexml_scope0_symbols = from.framexml_scope0_symbols;
         to.alias_string_literals = from.alias_string_literals;
@@ -56,7 +57,6 @@ model::PreResolvedGlobals copy_layer_on_pool(const model::PreResolvedGlobals& fr
         to.tuple_form_aliases = from.tuple_form_aliases;
         to.string_values = from.string_values;
         to.number_values = from.number_values;
-        to.number_literals = from.number_literals;
         to.string_literals = from.string_literals;
         to.addon_table_idx = from.addon_table_idx;
         to.constructor_method_names = from.constructor_method_names;
@@ -79,7 +79,6 @@ model::PreResolvedGlobals copy_layer_on_pool(const model::PreResolvedGlobals& fr
         to.marked_functions_by_file = from.marked_functions_by_file;
         to.value_global_sites = from.value_global_sites;
         to.file_deferred_globals = from.file_deferred_globals;
-        to.file_function_ids = from.file_function_ids;
         to.file_call_sites = from.file_call_sites;
         to.file_call_keys = from.file_call_keys;
         to.call_key_ranges = from.call_key_ranges;

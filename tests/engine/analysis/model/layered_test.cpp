@@ -2,13 +2,16 @@
 // name-keyed StoreMapView, and grouping store ids by file path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/analysis/model/group_by_path.hpp"
 #include "engine/analysis/model/layered_vec.hpp"
+#include "engine/analysis/model/shared_chunk_vec.hpp"
 #include "engine/analysis/model/shared_map.hpp"
 #include "engine/analysis/model/store_map_view.hpp"
 #include "engine/analysis/support/guarded.hpp"
@@ -152,6 +155,92 @@ TEST(LayeredVecTest, ClonesOnOtherThreadsReadTheSameBase) {
   EXPECT_EQ(a.base_holders(), 1u);
 }
 
+// The appended part's full chunks are shared by clones: a write on either side, at either
+// edge of a chunk, after a second clone, or into the partly filled last chunk, shows on that
+// side only, and appends on one side never reach the other.
+TEST(LayeredVecTest, ClonesShareAppendedChunksAndCopyOnWrite) {
+  // The first full-size chunk starts after the growing ones.
+  const std::uint64_t first = SharedChunkVec<std::string>::grown_places();
+  const std::uint64_t places = SharedChunkVec<std::string>::chunk_places();
+  auto a = LayeredVec<std::string>::from_list({"base"});
+  const std::uint64_t appended = first + 3 * places + 5;
+  for (std::uint64_t i = 0; i < appended; ++i) a.push(std::to_string(i));
+  const std::vector<std::string> original = a.to_list();
+
+  LayeredVec<std::string> b = a;
+  LayeredVec<std::string> c = b;
+  // Base positions are one past the appended ones.
+  const std::uint64_t edges[] = {1, 8, 9, first, first + 1, first + places, first + places + 1, first + 3 * places + 1,
+                                 appended};
+  for (const std::uint64_t i : edges) b.get_mut(i) = "b" + std::to_string(i);
+  c.get_mut(first + 1) += "c";
+  a.get_mut(1) = "a1";
+  EXPECT_EQ(b.push("b-pushed"), appended + 1);
+  EXPECT_EQ(c.push("c-pushed"), appended + 1);
+
+  for (std::uint64_t i = 0; i <= appended; ++i) {
+    const bool b_wrote = std::find(std::begin(edges), std::end(edges), i) != std::end(edges);
+    EXPECT_EQ(b.get(i), b_wrote ? "b" + std::to_string(i) : original[i]) << i;
+    EXPECT_EQ(c.get(i), i == first + 1 ? original[i] + "c" : original[i]) << i;
+    EXPECT_EQ(a.get(i), i == 1 ? "a1" : original[i]) << i;
+  }
+  EXPECT_EQ(a.len(), appended + 1);
+  EXPECT_EQ(b.get(appended + 1), "b-pushed");
+  EXPECT_EQ(c.get(appended + 1), "c-pushed");
+  EXPECT_EQ(b.copy_count(), 0u);  // appended elements are written in their own chunk copy
+}
+
+TEST(LayeredVecTest, AppendedReferencesSurviveAppendsAndUnsharedWrites) {
+  const std::size_t first = SharedChunkVec<int>::grown_places();
+  const std::size_t places = SharedChunkVec<int>::chunk_places();
+  SharedChunkVec<int> list;
+  list.push_back(1);
+  const int* front = &list[0];
+  for (std::size_t i = 1; i < first + 3 * places; ++i) list.push_back(static_cast<int>(i));
+  EXPECT_EQ(front, &list[0]);
+  EXPECT_EQ(&list.get_mut(0), front);  // the sole holder writes in place
+  SharedChunkVec<int> copy = list;
+  EXPECT_EQ(list.holders_of(0), 2u);
+  EXPECT_EQ(&copy[0], front);
+  copy.get_mut(0) = 100;
+  EXPECT_NE(&copy[0], front);
+  EXPECT_EQ(list.holders_of(0), 1u);
+  EXPECT_EQ(list[0], 1);
+  EXPECT_EQ(copy[first + places], static_cast<int>(first + places));
+  EXPECT_EQ(copy.holders_of(first + places), 2u);  // untouched chunks stay shared
+}
+
+// Clones made and written on other threads while the original is read.
+TEST(LayeredVecTest, ClonesWrittenOnOtherThreadsLeaveTheOriginal) {
+  auto a = LayeredVec<std::string>::from_list({});
+  for (int i = 0; i < 2000; ++i) a.push("v" + std::to_string(i));
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0};
+  std::thread reader([&] {
+    while (!stop.load()) {
+      for (std::uint64_t i = 0; i < a.len(); i += 37)
+        if (a.get(i) != "v" + std::to_string(i)) wrong.fetch_add(1);
+    }
+  });
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 3; ++t) {
+    writers.emplace_back([&, t] {
+      for (int round = 0; round < 50; ++round) {
+        LayeredVec<std::string> clone = a;
+        clone.get_mut(static_cast<std::uint64_t>(round * 37 + t)) = "changed";
+        clone.push("more");
+        LayeredVec<std::string> second = clone;
+        second.get_mut(1999) = "again";
+      }
+    });
+  }
+  for (auto& th : writers) th.join();
+  stop.store(true);
+  reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(a.to_list().back(), "v1999");
+}
+
 TEST(SharedMapTest, OverlayHidesBaseAndCopiesOnWrite) {
   using Map = SharedMap<TableIndex, StringMap<int>>;
   Map a = Map::from_map({{TableIndex(2), {{"x", 1}}}, {TableIndex(3), {{"y", 2}}}});
@@ -191,6 +280,47 @@ TEST(SharedMapTest, RepeatedWritesKeepTheFirstCopy) {
   }
   EXPECT_EQ(origin.get(TableIndex(2))->size(), 1u);
   EXPECT_TRUE(origin.overlay().empty());
+}
+
+// The overlay is held in shards that copies share: a write copies its own shard only, and the
+// overlay's view walks every shard's entries once.
+TEST(SharedMapTest, CopiesShareOverlayShardsUntilWritten) {
+  using Map = SharedMap<TableIndex, std::string>;
+  Map a = Map::from_map({{TableIndex(0), "base"}});
+  for (std::uint64_t i = 1; i <= 3000; i += 7) a.get_mut_copy(TableIndex(i)) = std::to_string(i);
+  Map b = a;
+  EXPECT_EQ(a.shard_holders(TableIndex(1)), 2u);
+  b.get_mut_copy(TableIndex(1)) = "b";
+  b.get_mut_copy(TableIndex(0)) += "!";
+  EXPECT_EQ(b.shard_holders(TableIndex(1)), 1u);
+  EXPECT_EQ(a.shard_holders(TableIndex(1)), 1u);
+  EXPECT_EQ(a.shard_holders(TableIndex(2990)), 2u);
+  EXPECT_EQ(*a.get(TableIndex(1)), "1");
+  EXPECT_EQ(*a.get(TableIndex(0)), "base");
+  EXPECT_EQ(*b.get(TableIndex(1)), "b");
+  EXPECT_EQ(*b.get(TableIndex(0)), "base!");
+  EXPECT_EQ(*b.get(TableIndex(2983)), "2983");
+  EXPECT_EQ(b.get(TableIndex(2)), nullptr);
+
+  std::vector<std::uint64_t> seen;
+  for (const auto& [id, value] : b.overlay()) seen.push_back(id.value());
+  std::sort(seen.begin(), seen.end());
+  ASSERT_EQ(seen.size(), b.overlay().size());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+  EXPECT_EQ(seen.size(), 430u);  // 429 own ids and the base's 0
+  EXPECT_TRUE(b.overlay().contains(TableIndex(0)));
+  EXPECT_FALSE(a.overlay().contains(TableIndex(0)));
+  EXPECT_EQ(a.size(), 430u);
+  EXPECT_EQ(b.to_map().size(), 430u);
+
+  Map fresh;
+  for (const auto& [id, value] : a.overlay()) fresh.get_mut_copy(id) = value;
+  Map held = fresh;
+  fresh.freeze_overlay();
+  EXPECT_TRUE(fresh.overlay().empty());
+  EXPECT_EQ(fresh.size(), 429u);
+  EXPECT_EQ(held.overlay().size(), 429u);
+  EXPECT_EQ(*held.get(TableIndex(8)), "8");
 }
 
 TEST(StoreMapViewTest, OverlayAddsReplacesAndHides) {
