@@ -138,13 +138,16 @@ class ExprTextMap {
   }
   [[gnu::noinline]] void add_chunk() { chunks_.emplace_back().reserve(FIRST << chunks_.size()); }
 
-  // Chunk k starts at position FIRST * (2^k - 1).
-  value_type& entry(std::size_t i) noexcept {
+  // Chunk k starts at position FIRST * (2^k - 1). Kept in line: a call costs more than
+  // the lookup.
+  [[gnu::always_inline]] value_type& entry(std::size_t i) noexcept {
     const std::size_t shifted = i + FIRST;
     const auto k = static_cast<std::size_t>(std::bit_width(shifted >> FIRST_BITS) - 1);
     return chunks_[k][shifted - (FIRST << k)];
   }
-  const value_type& entry(std::size_t i) const noexcept { return const_cast<ExprTextMap*>(this)->entry(i); }
+  [[gnu::always_inline]] const value_type& entry(std::size_t i) const noexcept {
+    return const_cast<ExprTextMap*>(this)->entry(i);
+  }
 
   template <class, class, bool>
   friend class IndexIterator;

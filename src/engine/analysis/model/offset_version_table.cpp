@@ -1,4 +1,4 @@
-// The offset table's stable sort of its write log.
+// The offset table's fold of its write log: a stable sort of the new writes, merged into the ordered run.
 #include "engine/analysis/model/offset_version_table.hpp"
 
 #include <algorithm>
@@ -8,12 +8,55 @@
 
 namespace orvane::engine::analysis::model {
 
-void OffsetVersionTable::sort_log_by_offset() {
+void OffsetVersionTable::seal() {
+  if (ordered_) return;
+  const std::size_t first = ordered_size_;
+  sort_log_by_offset(first);
+  // Fold the new writes among themselves; an entry keeps `if_absent` only while every
+  // write to its offset was one, as the ordered run may still hold that offset.
+  auto out = log_.begin() + static_cast<std::ptrdiff_t>(first);
+  for (auto it = out; it != log_.end(); ++it) {
+    if (out != log_.begin() + static_cast<std::ptrdiff_t>(first) && std::prev(out)->offset == it->offset) {
+      if (!it->if_absent) *std::prev(out) = Write{it->offset, false, it->version};
+      continue;
+    }
+    *out = *it;
+    ++out;
+  }
+  log_.erase(out, log_.end());
+  // Merge from the back: the ordered run moves up only as far as the new writes it passes,
+  // and what an offset written on both sides leaves is closed up at the end.
+  std::vector<Write> added(log_.begin() + static_cast<std::ptrdiff_t>(first), log_.end());
+  std::size_t i = first;
+  std::size_t j = added.size();
+  std::size_t w = log_.size();
+  while (j > 0) {
+    const Write& next = added[j - 1];
+    if (i > 0 && log_[i - 1].offset > next.offset) {
+      log_[--w] = log_[--i];
+    } else if (i > 0 && log_[i - 1].offset == next.offset) {
+      const std::uint64_t version = next.if_absent ? log_[i - 1].version : next.version;
+      --i;
+      log_[--w] = Write{next.offset, false, version};
+      --j;
+    } else {
+      log_[--w] = Write{next.offset, false, next.version};
+      --j;
+    }
+  }
+  log_.erase(log_.begin() + static_cast<std::ptrdiff_t>(i), log_.begin() + static_cast<std::ptrdiff_t>(w));
+  ordered_ = true;
+  folded_size_ = log_.size();
+}
+
+void OffsetVersionTable::sort_log_by_offset(std::size_t first) {
   const auto by_offset = [](const Write& a, const Write& b) { return a.offset < b.offset; };
+  const auto begin = log_.begin() + static_cast<std::ptrdiff_t>(first);
+  const std::size_t size = log_.size() - first;
   // Below this a comparison sort costs less than the digit counts.
   constexpr std::size_t SMALL = 256;
-  if (log_.size() < SMALL) {
-    std::stable_sort(log_.begin(), log_.end(), by_offset);
+  if (size < SMALL) {
+    std::stable_sort(begin, log_.end(), by_offset);
     return;
   }
   // Least significant digit first, 11 bits a pass; each pass keeps the order of equal
@@ -21,22 +64,21 @@ void OffsetVersionTable::sort_log_by_offset() {
   constexpr unsigned BITS = 11;
   constexpr std::size_t BUCKETS = std::size_t{1} << BITS;
   syntax::TextSize all_bits = 0;
-  for (const Write& w : log_) all_bits |= w.offset;
-  std::vector<Write> other(log_.size());
-  std::vector<Write>* from = &log_;
-  std::vector<Write>* to = &other;
+  for (auto it = begin; it != log_.end(); ++it) all_bits |= it->offset;
+  std::vector<Write> other(size);
+  Write* from = &*begin;
+  Write* to = other.data();
   for (unsigned shift = 0; shift < 32 && (all_bits >> shift) != 0; shift += BITS) {
     std::array<std::size_t, BUCKETS> start{};
-    for (const Write& w : *from) ++start[(w.offset >> shift) & (BUCKETS - 1)];
+    for (std::size_t k = 0; k < size; ++k) ++start[(from[k].offset >> shift) & (BUCKETS - 1)];
     // A digit every entry shares moves nothing.
-    if (start[((*from)[0].offset >> shift) & (BUCKETS - 1)] == from->size()) continue;
+    if (start[(from[0].offset >> shift) & (BUCKETS - 1)] == size) continue;
     std::size_t sum = 0;
     for (std::size_t& count : start) sum += std::exchange(count, sum);
-    Write* out = to->data();
-    for (const Write& w : *from) out[start[(w.offset >> shift) & (BUCKETS - 1)]++] = w;
+    for (std::size_t k = 0; k < size; ++k) to[start[(from[k].offset >> shift) & (BUCKETS - 1)]++] = from[k];
     std::swap(from, to);
   }
-  if (from != &log_) log_.swap(*from);
+  if (from != &*begin) std::copy(from, from + size, begin);
 }
 
 }  // namespace orvane::engine::analysis::model

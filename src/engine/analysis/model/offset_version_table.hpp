@@ -18,8 +18,9 @@ namespace orvane::engine::analysis::model {
 // holds, `assign_if_absent` writes only an offset that holds nothing. While writes come
 // in ascending offset order the log stays one entry per offset and is searched directly;
 // an earlier offset turns it into a plain log, which `seal` sorts and folds back (reads
-// stay right before that, by a scan). The walk writes function bodies after their
-// enclosing block, so a built file is sealed once at the end. Joins may re-point one read
+// stay right before that, by a scan); only the writes past the leading ordered run are
+// sorted, then merged into it. The walk writes function bodies after their enclosing
+// block, so a built file is sealed once at the end. Joins may re-point one read
 // many times: a plain log that doubles past its last folded size is folded, so it stays
 // within about twice the offsets it holds.
 class OffsetVersionTable {
@@ -44,24 +45,8 @@ class OffsetVersionTable {
   bool empty() const noexcept { return log_.empty(); }
   bool sealed() const noexcept { return ordered_; }
 
-  // Sorts the log by offset (writes to one offset keep their order) and folds each
-  // offset's writes into the one entry they leave.
-  void seal() {
-    if (ordered_) return;
-    sort_log_by_offset();
-    auto out = log_.begin();
-    for (auto it = log_.begin(); it != log_.end(); ++it) {
-      if (out != log_.begin() && std::prev(out)->offset == it->offset) {
-        if (!it->if_absent) std::prev(out)->version = it->version;
-        continue;
-      }
-      *out = Write{it->offset, false, it->version};
-      ++out;
-    }
-    log_.erase(out, log_.end());
-    ordered_ = true;
-    folded_size_ = log_.size();
-  }
+  // Folds the log into one entry per offset, in ascending order.
+  void seal();
 
   // Calls f(offset, version) for each offset that holds a version, in ascending offset order.
   template <class F>
@@ -89,8 +74,9 @@ class OffsetVersionTable {
     std::uint64_t version = 0;
   };
 
-  // A stable sort by offset: a radix sort, as the log holds many entries of few runs.
-  void sort_log_by_offset();
+  // A stable sort by offset of the log from `first` on: a radix sort, as it holds many
+  // entries of few runs.
+  void sort_log_by_offset(std::size_t first);
 
   // The usual write, a new offset past every earlier one, is one append in line.
   void write(syntax::TextSize offset, std::uint64_t version, bool if_absent) {
@@ -107,6 +93,7 @@ class OffsetVersionTable {
         return;
       }
       ordered_ = false;
+      ordered_size_ = log_.size();
     }
     log_.push_back(Write{offset, if_absent, version});
     if (!ordered_ && log_.size() >= 2 * folded_size_ + FOLD_SLACK) seal();
@@ -119,6 +106,8 @@ class OffsetVersionTable {
   // Strictly ascending offsets, one folded entry each.
   bool ordered_ = true;
   std::size_t folded_size_ = 0;
+  // While not ordered: the length of the leading run that is still ordered and folded.
+  std::size_t ordered_size_ = 0;
 };
 
 }  // namespace orvane::engine::analysis::model

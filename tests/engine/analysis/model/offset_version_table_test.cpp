@@ -82,6 +82,8 @@ TEST(OffsetVersionTable, AnswersAsAHashMapWrittenWithTheSameCalls) {
       {"rising with repeats, both kinds", 300, 400, 0, 50},
       {"a few jumps back", 300, 400, 5, 30},
       {"mostly jumps back over few offsets", 300, 40, 70, 50},
+      // A long ordered run, then rising runs back over it, as function bodies are written.
+      {"long rising runs, rare jumps back", 3000, 6000, 1, 40},
       // Long enough for the log to be folded while it is written.
       {"re-pointing few offsets many times", 12000, 300, 60, 30},
   };
