@@ -248,10 +248,7 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
   if (!function_at || *function_at != *old_location || !symbol_at || *symbol_at != *old_location) return std::nullopt;
   const std::optional<core::ExternalLocation> old_site = global_definition_site(before);
   const std::optional<core::ExternalLocation> new_site = global_definition_site(after);
-  const auto sites = previous.workspace_global_sites.find(name);
-  if (!old_site || !new_site || sites == previous.workspace_global_sites.end() || sites->second.size() != 1 ||
-      sites->second.front() != *old_site)
-    return std::nullopt;
+  if (!old_site || !new_site || !layer_single_global_site_is(previous, name, *old_site)) return std::nullopt;
   const bool old_marked = before.some_return_has_value;
   const bool old_untyped = has_untyped_param(before);
   const bool new_marked = after.some_return_has_value;

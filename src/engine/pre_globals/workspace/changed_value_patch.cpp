@@ -73,9 +73,7 @@ std::optional<model::PreResolvedGlobals> revalue_workspace_global(const model::P
   const bool renamed = old_name != new_name;
   if (stub_store_knows_name(stub_store, old_name) || stub_store_knows_name(stub_store, new_name)) return std::nullopt;
   if (layer_keys_name(previous, old_name) || layer_keys_name(previous, new_name)) return std::nullopt;
-  if (renamed && (layer_symbol_bound(previous.scope0_symbols, new_name) ||
-                  previous.workspace_global_sites.find(new_name) != previous.workspace_global_sites.end()))
-    return std::nullopt;
+  if (renamed && !layer_global_name_free(previous, new_name)) return std::nullopt;
 
   // The old name is a workspace symbol declared at this record only, its literal the record's,
   // and no value source of the layer's names it (a source keeps the name and the value's text).
@@ -106,10 +104,7 @@ std::optional<model::PreResolvedGlobals> revalue_workspace_global(const model::P
   if (!new_location) return std::nullopt;
   const std::optional<core::ExternalLocation> old_site = global_definition_site(before);
   const std::optional<core::ExternalLocation> new_site = global_definition_site(after);
-  const auto sites = previous.workspace_global_sites.find(old_name);
-  if (!old_site || !new_site || sites == previous.workspace_global_sites.end() || sites->second.size() != 1 ||
-      sites->second.front() != *old_site)
-    return std::nullopt;
+  if (!old_site || !new_site || !layer_single_global_site_is(previous, old_name, *old_site)) return std::nullopt;
 
   // The caller's test runs beside the copy, which is dropped when the test finds a mention.
   std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
@@ -119,13 +114,7 @@ std::optional<model::PreResolvedGlobals> revalue_workspace_global(const model::P
   revalue_set_literal(layer.string_values, symbol, after.rare().string_value);
   layer.symbol_locations.get_mut_copy(symbol) = *new_location;
   if (renamed) {
-    layer.symbols.get_mut(symbol.position()).name = model::SymbolName::name(new_name);
-    layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(old_name)));
-    layer.scope0_symbols.emplace(model::SymbolName::name(new_name), symbol);
-    auto moved = layer.workspace_global_sites.extract(layer.workspace_global_sites.find(old_name));
-    moved.key() = new_name;
-    moved.mapped().front() = *new_site;
-    layer.workspace_global_sites.insert(std::move(moved));
+    rename_layer_global(layer, symbol, old_name, new_name, *new_site);
   } else {
     layer.workspace_global_sites.find(old_name)->second.front() = *new_site;
   }

@@ -1,4 +1,5 @@
-// The name tests of the layer patches: the stub store's names and the layer's keyed maps.
+// The name tests of the layer patches (the stub store's names and the layer's keyed maps) and
+// their rename of a global.
 #include "engine/pre_globals/workspace/layer_name_checks.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
@@ -58,6 +59,28 @@ std::optional<BoundFunction> layer_bound_function(const model::PreResolvedGlobal
       function->position() >= layer.functions.len())
     return std::nullopt;
   return BoundFunction{symbol, *function};
+}
+
+bool layer_global_name_free(const model::PreResolvedGlobals& layer, std::string_view name) {
+  return !layer_symbol_bound(layer.scope0_symbols, name) &&
+         layer.workspace_global_sites.find(name) == layer.workspace_global_sites.end();
+}
+
+bool layer_single_global_site_is(const model::PreResolvedGlobals& layer, const std::string& name,
+                                 const core::ExternalLocation& site) {
+  const auto sites = layer.workspace_global_sites.find(name);
+  return sites != layer.workspace_global_sites.end() && sites->second.size() == 1 && sites->second.front() == site;
+}
+
+void rename_layer_global(model::PreResolvedGlobals& layer, SymbolIndex symbol, const std::string& old_name,
+                         const std::string& new_name, const core::ExternalLocation& site) {
+  layer.symbols.get_mut(symbol.position()).name = model::SymbolName::name(new_name);
+  layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(old_name)));
+  layer.scope0_symbols.emplace(model::SymbolName::name(new_name), symbol);
+  auto moved = layer.workspace_global_sites.extract(layer.workspace_global_sites.find(old_name));
+  moved.key() = new_name;
+  moved.mapped().front() = site;
+  layer.workspace_global_sites.insert(std::move(moved));
 }
 
 }  // namespace orvane::engine::pre_globals::workspace

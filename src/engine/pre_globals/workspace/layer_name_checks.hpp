@@ -1,8 +1,10 @@
-// The name tests a patch of the workspace layer makes before it touches a global: whether the
-// stub store or some map of the layer other than the globals' own already knows the name.
+// The name tests a patch of the workspace layer makes before it touches a global (whether the
+// stub store or some map of the layer other than the globals' own already knows the name), and
+// the rename of a global in a copy of the layer.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/analysis/model/pre_resolved_globals.hpp"
@@ -29,5 +31,17 @@ struct BoundFunction {
 std::optional<BoundFunction> layer_bound_function(const analysis::model::PreResolvedGlobals& stubs,
                                                   const analysis::model::PreResolvedGlobals& layer,
                                                   std::string_view name);
+
+// No global-scope symbol or workspace definition site of the layer is keyed by the name.
+bool layer_global_name_free(const analysis::model::PreResolvedGlobals& layer, std::string_view name);
+
+// The layer holds `site` as the name's one workspace definition site.
+bool layer_single_global_site_is(const analysis::model::PreResolvedGlobals& layer, const std::string& name,
+                                 const core::ExternalLocation& site);
+
+// In a copy of the layer: the global's symbol, its global-scope key and its definition-site key
+// take the new name, and its one site becomes `site`.
+void rename_layer_global(analysis::model::PreResolvedGlobals& layer, SymbolIndex symbol, const std::string& old_name,
+                         const std::string& new_name, const core::ExternalLocation& site);
 
 }  // namespace orvane::engine::pre_globals::workspace

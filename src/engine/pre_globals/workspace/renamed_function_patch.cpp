@@ -49,8 +49,7 @@ std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::
   const std::string& new_name = after.name;
   if (stub_store_knows_name(stub_store, old_name) || stub_store_knows_name(stub_store, new_name)) return std::nullopt;
   if (layer_keys_name(previous, old_name) || layer_keys_name(previous, new_name)) return std::nullopt;
-  if (layer_symbol_bound(previous.scope0_symbols, new_name) || previous.workspace_global_sites.find(new_name) != previous.workspace_global_sites.end())
-    return std::nullopt;
+  if (!layer_global_name_free(previous, new_name)) return std::nullopt;
 
   // The old name is a workspace symbol holding one function, declared at this record only.
   const std::optional<BoundFunction> bound = layer_bound_function(stub_store, previous, old_name);
@@ -65,22 +64,13 @@ std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::
     return std::nullopt;
   const std::optional<core::ExternalLocation> old_site = global_definition_site(before);
   const std::optional<core::ExternalLocation> new_site = global_definition_site(after);
-  const auto sites = previous.workspace_global_sites.find(old_name);
-  if (!old_site || !new_site || sites == previous.workspace_global_sites.end() || sites->second.size() != 1 ||
-      sites->second.front() != *old_site)
-    return std::nullopt;
+  if (!old_site || !new_site || !layer_single_global_site_is(previous, old_name, *old_site)) return std::nullopt;
 
   // The caller's test runs beside the copy, which is dropped when the test finds a mention.
   std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
   if (!copied) return std::nullopt;
   model::PreResolvedGlobals& layer = *copied;
-  layer.symbols.get_mut(symbol.position()).name = model::SymbolName::name(new_name);
-  layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(old_name)));
-  layer.scope0_symbols.emplace(model::SymbolName::name(new_name), symbol);
-  auto moved = layer.workspace_global_sites.extract(layer.workspace_global_sites.find(old_name));
-  moved.key() = new_name;
-  moved.mapped().front() = *new_site;
-  layer.workspace_global_sites.insert(std::move(moved));
+  rename_layer_global(layer, symbol, old_name, new_name, *new_site);
   if (new_location) {
     layer.function_locations.get_mut_copy(*function) = *new_location;
     layer.symbol_locations.get_mut_copy(symbol) = *new_location;
