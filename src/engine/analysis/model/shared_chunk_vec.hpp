@@ -193,7 +193,9 @@ class SharedChunkVec {
   [[gnu::noinline]] void add_chunk() {
     const std::size_t k = chunks_.size();
     const std::size_t places = k < GROWN ? FIRST << k : PLACES;
-    chunks_.reserve(k + 1);
+    // Room first, so the push cannot throw with the chunk made; doubled, since full chunks
+    // are fixed in size and a long list makes many of them.
+    if (k == chunks_.capacity()) chunks_.reserve(k < 8 ? 8 : 2 * k);
     chunks_.push_back(make(places));
     capacity_ += places;
   }
