@@ -1,8 +1,9 @@
 // Counts heap allocations and their bytes, so a benchmark can report them per call or per statement,
 // and the bytes held at a moment (live_bytes: usable sizes, so what a structure really holds).
-// Replaces the global operator new in all its unaligned forms (mimalloc, linked first, would
-// otherwise serve some of them uncounted while the frees below still subtract them): include
-// it in exactly one file of a benchmark binary.
+// Replaces the global operator new in all its forms, aligned ones too (mimalloc, linked first,
+// would otherwise serve some of them uncounted while the frees below still subtract them, and a
+// structure that takes aligned blocks would look smaller than it is): include it in exactly one
+// file of a benchmark binary.
 #pragma once
 
 #include <atomic>
@@ -22,6 +23,15 @@ inline std::ptrdiff_t live_bytes() { return g_live_bytes.load(std::memory_order_
 // Off, allocations and frees go straight to malloc and free: timed runs then pay nothing for
 // the counting. The counts only stay true over a stretch that frees what it allocated itself.
 inline void set_counting(bool on) { g_counting.store(on, std::memory_order_relaxed); }
+inline void* counted(void* p, std::size_t size) {
+  if (!p) throw std::bad_alloc();
+  if (g_counting.load(std::memory_order_relaxed)) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    g_allocated_bytes.fetch_add(size, std::memory_order_relaxed);
+    g_live_bytes.fetch_add(static_cast<std::ptrdiff_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+  }
+  return p;
+}
 inline void release_counted(void* p) noexcept {
   if (!p) return;
   if (g_counting.load(std::memory_order_relaxed))
@@ -31,18 +41,7 @@ inline void release_counted(void* p) noexcept {
 }  // namespace orvane::bench
 
 void* operator new(std::size_t size) {
-  if (!orvane::bench::g_counting.load(std::memory_order_relaxed)) {
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-  }
-  orvane::bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
-  orvane::bench::g_allocated_bytes.fetch_add(size, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    orvane::bench::g_live_bytes.fetch_add(static_cast<std::ptrdiff_t>(malloc_usable_size(p)),
-                                          std::memory_order_relaxed);
-    return p;
-  }
-  throw std::bad_alloc();
+  return orvane::bench::counted(std::malloc(size == 0 ? 1 : size), size);
 }
 // The standard library's temporary buffers (stable_sort's) come from the nothrow form.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
@@ -54,6 +53,23 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  // aligned_alloc wants a size that is a multiple of the alignment.
+  const auto a = static_cast<std::size_t>(align);
+  const std::size_t rounded = size == 0 ? a : (size + a - 1) / a * a;
+  return orvane::bench::counted(std::aligned_alloc(a, rounded), size);
+}
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(size, align);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t& tag) noexcept {
+  return ::operator new(size, align, tag);
+}
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { orvane::bench::release_counted(p); }
@@ -62,4 +78,12 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { orvane::bench::r
 void operator delete[](void* p) noexcept { orvane::bench::release_counted(p); }
 void operator delete[](void* p, std::size_t) noexcept { orvane::bench::release_counted(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { orvane::bench::release_counted(p); }
+void operator delete(void* p, std::align_val_t) noexcept { orvane::bench::release_counted(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { orvane::bench::release_counted(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { orvane::bench::release_counted(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { orvane::bench::release_counted(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { orvane::bench::release_counted(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  orvane::bench::release_counted(p);
+}
 #pragma GCC diagnostic pop
