@@ -80,7 +80,7 @@ StoreRef store_for(const Generated& g, const std::shared_ptr<const orvane::synta
       at.path = PATH;
       at.start = first.function(*type->function_index()).def_node.start;
       fields.function_locations.get_mut_copy(api) = at;
-      fields.file_function_ids[PATH].push_back(api);
+      fields.file_function_ids.write()[PATH].push_back(api);
       fields.marked_functions.insert(api);
     }
     const SymbolIndex data = b.global("Data" + n);

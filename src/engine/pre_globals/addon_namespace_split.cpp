@@ -280,7 +280,7 @@ void split_addon_namespace(model::PreResolvedGlobals& store, const FileAddonRoot
         const ExprId expr = push_constant(store.exprs, typed->second);
         if (auto it = store.expr_writer_records.find(info.value_expr); it != store.expr_writer_records.end()) {
           std::vector<model::WriterEntry> records = it->second;
-          store.expr_writer_records.insert_or_assign(expr, std::move(records));
+          store.expr_writer_records.write().insert_or_assign(expr, std::move(records));
         }
         field.value_expr = expr;
         field.ty = typed->second;

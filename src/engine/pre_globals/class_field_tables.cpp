@@ -163,8 +163,8 @@ void add_function_member(StubStoreBuilder& builder, DeclaredTablesScratch& scrat
         }
       }
       if (std::optional<std::string> qualified = global.qualified_name())
-        store.qualified_function_names.insert_or_assign(*function, std::move(*qualified));
-      store.function_owners.insert_or_assign(*function, model::FunctionOwner{owner, method.name});
+        store.qualified_function_names.write().insert_or_assign(*function, std::move(*qualified));
+      store.function_owners.write().insert_or_assign(*function, model::FunctionOwner{owner, method.name});
       if (definition) scratch.definition_functions.emplace(std::move(*definition), *function);
     }
   }

@@ -77,7 +77,7 @@ void retarget_field_table(model::PreResolvedGlobals& store, model::FieldInfo& fi
   const ExprId old = field.value_expr;
   if (auto it = store.expr_writer_records.find(old); it != store.expr_writer_records.end()) {
     std::vector<model::WriterEntry> records = it->second;
-    store.expr_writer_records.insert_or_assign(expr, std::move(records));
+    store.expr_writer_records.write().insert_or_assign(expr, std::move(records));
   }
   if (auto it = store.expr_writer_files.find(old); it != store.expr_writer_files.end()) {
     std::vector<std::string> kept;

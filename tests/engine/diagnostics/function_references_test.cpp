@@ -28,15 +28,15 @@ analysis::StoreRef layered_store() {
   TestStoreBuilder sb;
   const FunctionIndex stub = sb.function();
   const analysis::SymbolIndex stub_global = sb.global("StubFn", {ValueType::function(stub)});
-  sb.fields().qualified_function_names[stub] = "StubFn";
+  sb.fields().qualified_function_names.write()[stub] = "StubFn";
   sb.fields().stub_symbols_end = stub_global.position() + 1;
   sb.fields().stub_functions_end = stub.position() + 1;
 
   const FunctionIndex helper = sb.function();
   sb.global("Helper", {ValueType::function(helper)});
-  sb.fields().qualified_function_names[helper] = "Helper";
+  sb.fields().qualified_function_names.write()[helper] = "Helper";
   const FunctionIndex draw = sb.function();
-  sb.fields().qualified_function_names[draw] = "Widget:draw";
+  sb.fields().qualified_function_names.write()[draw] = "Widget:draw";
   const analysis::TableIndex widget =
       sb.class_table("Widget", table_of({"Widget", {{"draw", field_of(sb.expr(Expr::FunctionLiteral{draw}))}}}));
   sb.global("Widget", {ValueType::table(widget)});

@@ -70,9 +70,9 @@ Workspace sample_workspace() {
 
   auto member = [&](const std::string& qualified, FunctionIndex id, core::ExternalLocation where,
                     std::optional<analysis::model::TableIndex> owner = std::nullopt) {
-    sb.fields().qualified_function_names[id] = qualified;
+    sb.fields().qualified_function_names.write()[id] = qualified;
     sb.fields().function_locations.get_mut_copy(id) = std::move(where);
-    if (owner) sb.fields().function_owners[id] = analysis::model::FunctionOwner{*owner, qualified};
+    if (owner) sb.fields().function_owners.write()[id] = analysis::model::FunctionOwner{*owner, qualified};
   };
   const analysis::model::TableIndex frame = sb.class_table("Frame");
   const analysis::model::TableIndex button = sb.class_table("Button");

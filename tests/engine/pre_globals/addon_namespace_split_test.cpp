@@ -136,7 +136,7 @@ TEST(AddonNamespaceSplit, RootsTypeAndLocateTheirOwnDirectMembers) {
   SplitWorkspace w(SplitNames{"count", "loose", "table", "db", "Init"});
   TestStoreBuilder& b = w.b;
   const ExprId count_value = b.table_at(w.ns).fields.find("count")->value_expr;
-  b.fields().expr_writer_records[count_value] = {{"A/x.lua", 1}};
+  b.fields().expr_writer_records.write()[count_value] = {{"A/x.lua", 1}};
   model::IdMap<TableIndex, model::StringMap<core::ExternalLocation>> locations;
   locations[w.ns] = {{"count", analysis::testing::location("shared.lua")},
                      {"db", analysis::testing::location("shared.lua")}};

@@ -96,7 +96,7 @@ TEST(NamespaceSubtables, OnlyATableRegisteredAsItsOwnClassWithWritersStaysShared
   const TableIndex plain = b.table();
   const ExprId written = b.expr(model::Expr::Constant{ValueType::table(cls)});
   const ExprId unwritten = b.expr(model::Expr::Constant{ValueType::table(cls)});
-  b.fields().expr_writer_records[written] = {{"A/x.lua", 1}};
+  b.fields().expr_writer_records.write()[written] = {{"A/x.lua", 1}};
   const PreResolvedGlobals store = b.build_value();
   struct Case {
     const char* what;
@@ -122,7 +122,7 @@ TEST(NamespaceSubtables, RetargetedFieldFollowsTheCopy) {
   const TableIndex old_table = b.table();
   const TableIndex copy = b.table();
   const ExprId value = b.expr(model::Expr::Constant{ValueType::table(old_table)});
-  b.fields().expr_writer_records[value] = {{"A/x.lua", 1}, {"B/y.lua", 2}};
+  b.fields().expr_writer_records.write()[value] = {{"A/x.lua", 1}, {"B/y.lua", 2}};
   b.fields().expr_writer_files[value] = {"B/y.lua", "A/x.lua", "AB/z.lua", "A/sub/w.lua"};
   const ExprId unwritten = b.expr(model::Expr::Constant{ValueType::table(old_table)});
   const ExprId outside = b.expr(model::Expr::Constant{ValueType::table(old_table)});
@@ -219,7 +219,7 @@ TEST(NamespaceSubtables, RegisteredClassValuesAreNotCopied) {
   const TableIndex anonymous = subtable_of(b, {{"x", {}}});
   const TableIndex config = subtable_of(b, {{"cls", cls}, {"anon", anonymous}});
   for (const char* field : {"cls", "anon"})
-    b.fields().expr_writer_records[b.table_at(config).fields.find(field)->value_expr] = {{"A/x.lua", 0}};
+    b.fields().expr_writer_records.write()[b.table_at(config).fields.find(field)->value_expr] = {{"A/x.lua", 0}};
   const MemberPathSet mine = subtable_paths({{"config", "cls", "x"}, {"config", "anon", "x"}});
 
   TableSubstitution substitution;

@@ -99,7 +99,7 @@ TEST(StubBuildSteps, OverloadInheritance) {
 
     StubStoreBuilder builder;
     builder.store = b.build_value();
-    builder.store.function_owners.emplace(f, model::FunctionOwner{child_id, "Show"});
+    builder.store.function_owners.write().emplace(f, model::FunctionOwner{child_id, "Show"});
     if (c.near_replaces) builder.field_replacing_functions.insert(g);
     if (c.far_replaces) builder.field_replacing_functions.insert(h);
     if (c.child_replaces) builder.field_replacing_functions.insert(f);

@@ -114,7 +114,7 @@ class FileHarvester {
   }
 
   void harvest_function_signatures() {
-    const auto* list = listed_for(index_.file_function_ids, path_);
+    const auto* list = listed_for(index_.file_function_ids.get(), path_);
     if (!list) return;
     IdMap<std::uint32_t, std::uint64_t> definitions;
     for (std::uint64_t i = 0; i < analysis_.functions.size(); ++i) {

@@ -26,6 +26,7 @@
 #include "engine/analysis/model/once_cell.hpp"
 #include "engine/analysis/model/open_texts.hpp"
 #include "engine/analysis/model/scope.hpp"
+#include "engine/analysis/model/shared_field.hpp"
 #include "engine/analysis/model/shared_map.hpp"
 #include "engine/analysis/model/symbol.hpp"
 #include "engine/analysis/model/table_info.hpp"
@@ -158,6 +159,7 @@ struct PreResolvedGlobals {
   StringMap<StringSet> declared_class_fields;                       // 30
 
   // ---- working fields: never stored; empty in a decoded, empty or new store
+  // The `SharedField`s are the ones only a full build writes: a layer copy shares them.
   // Functions below this position come from the stub files (set when stubs load).
   std::uint64_t stub_functions_end = 0;
   // The class names the stub files declare (set when stubs load).
@@ -167,8 +169,8 @@ struct PreResolvedGlobals {
   StringMap<std::vector<std::string>> alias_entries;
   std::vector<FunctionIndex> namespace_functions;
   StringMap<std::vector<std::string>> namespace_class_fields;
-  IdMap<FunctionIndex, std::string> qualified_function_names;
-  IdMap<FunctionIndex, FunctionOwner> function_owners;
+  SharedField<IdMap<FunctionIndex, std::string>> qualified_function_names;
+  SharedField<IdMap<FunctionIndex, FunctionOwner>> function_owners;
   IdSet<FunctionIndex> marked_functions;
   IdSet<FunctionIndex> untyped_param_functions;
   IdSet<FunctionIndex> arity_mismatch_functions;
@@ -178,14 +180,14 @@ struct PreResolvedGlobals {
   // Workspace layers only: the workspace's functions by file, each file's definition sites,
   // where each (class, field) is declared and which class fields each file declares, and the
   // functions whose declaration matched an existing function.
-  core::PathMap<std::vector<FunctionIndex>> file_function_ids;
+  SharedField<core::PathMap<std::vector<FunctionIndex>>> file_function_ids;
   core::PathMap<std::vector<FileDefinitionSite>> file_call_sites;
   // Calls whose returns other files ask for, by the (function, key) pair naming them; no
   // workspace pass fills these yet.
   core::PathMap<std::vector<std::pair<std::string, std::string>>> file_call_keys;
   std::map<std::pair<std::string, std::string>, TextRange> call_key_ranges;
   std::map<std::pair<std::string, std::string>, ClassFieldSite> class_field_sites;
-  core::PathMap<std::vector<std::pair<std::string, std::string>>> file_class_fields;
+  SharedField<core::PathMap<std::vector<std::pair<std::string, std::string>>>> file_class_fields;
   IdSet<FunctionIndex> matched_functions;
   IdMap<SymbolIndex, TableIndex> symbol_name_ids;
   StringMap<std::vector<ExternalLocation>> workspace_global_sites;
@@ -195,7 +197,7 @@ struct PreResolvedGlobals {
   StringMap<CallbackRegistry> callback_registries;
   StringMap<std::uint64_t> callback_event_args;
   core::PathMap<TableIndex> addon_tables_by_root;
-  IdMap<ExprId, std::vector<WriterEntry>> expr_writer_records;
+  SharedField<IdMap<ExprId, std::vector<WriterEntry>>> expr_writer_records;
   IdMap<ExprId, std::vector<std::string>> expr_writer_files;
   // Globals whose assignment in a file seeds the file's symbol with the stub value.
   IdSet<SymbolIndex> seed_symbols;
@@ -220,7 +222,7 @@ struct PreResolvedGlobals {
   IdSet<ExprId> root_restricted_exprs;
   IdMap<SymbolIndex, std::string> deferred_global_keys;
   IdSet<ExprId> indexed_value_exprs;
-  StringMap<StringSet> cross_file_class_fields;
+  SharedField<StringMap<StringSet>> cross_file_class_fields;
   IdSet<ExprId> class_field_writer_exprs;
   IdSet<TableIndex> cross_file_fact_tables;
   IdSet<TableIndex> excluded_tables;

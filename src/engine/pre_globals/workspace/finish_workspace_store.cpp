@@ -143,7 +143,8 @@ shared::GlobalWriterMaps finish_writer_maps(const WorkspaceBuilder& builder,
 void finish_store_writer_maps(model::PreResolvedGlobals& store, shared::GlobalWriterMaps maps) {
   // Sized once: each map would otherwise rehash its way up through every growth.
   store.deferred_value_exprs.reserve(maps.field_writers.size());
-  store.expr_writer_records.reserve(maps.field_writers.size());
+  auto& writer_records = store.expr_writer_records.write();
+  writer_records.reserve(maps.field_writers.size());
   std::size_t written_globals = 0;
   for (const auto& [symbol, entry] : maps.global_writers) written_globals += entry.writers.empty() ? 0 : 1;
   store.deferred_global_writers.reserve(written_globals);
@@ -152,7 +153,7 @@ void finish_store_writer_maps(model::PreResolvedGlobals& store, shared::GlobalWr
   store.root_restricted_exprs.reserve(restricted_fields);
   for (auto& [expr, entry] : maps.field_writers) {
     store.deferred_value_exprs.insert(expr);
-    store.expr_writer_records.insert_or_assign(expr, std::move(entry.writers));
+    writer_records.insert_or_assign(expr, std::move(entry.writers));
     if (entry.in_addon_namespace) store.root_restricted_exprs.insert(expr);
   }
   for (auto& [symbol, entry] : maps.global_writers) {

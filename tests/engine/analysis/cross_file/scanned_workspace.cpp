@@ -92,16 +92,16 @@ model::StoreRef ScannedWorkspace::fresh_store() const {
 model::StoreRef ScannedWorkspace::store_without_writers() const {
   auto copy = std::make_shared<model::PreResolvedGlobals>(*store_);
   copy->class_writer_files.clear();
-  copy->expr_writer_records.clear();
+  copy->expr_writer_records.write().clear();
   copy->expr_writer_files.clear();
   copy->deferred_value_exprs.clear();
   copy->deferred_global_writers.clear();
   copy->deferred_global_keys.clear();
   copy->indexed_value_exprs.clear();
-  copy->cross_file_class_fields.clear();
+  copy->cross_file_class_fields.write().clear();
   copy->class_field_writer_exprs.clear();
   copy->file_deferred_globals.clear();
-  copy->file_function_ids.clear();
+  copy->file_function_ids.write().clear();
   copy->file_call_sites.clear();
   copy->marked_functions.clear();
   copy->untyped_param_functions.clear();

@@ -105,8 +105,8 @@ TEST(ValueIsOpen, OnlyPlaceholdersAreOpen) {
 TEST(WantsWriterType, AWorkspaceClassAsksOnlyWhetherTheValueIsOpen) {
   const Constants c([](TestStoreBuilder& b) {
     b.fields().cross_file_excluded_classes.insert("Frame");
-    b.fields().cross_file_class_fields["Frame"].insert("label");
-    b.fields().cross_file_class_fields["Other"].insert("label");
+    b.fields().cross_file_class_fields.write()["Frame"].insert("label");
+    b.fields().cross_file_class_fields.write()["Other"].insert("label");
   });
   // Listed as written, but the store's string stands.
   EXPECT_FALSE(wants_writer_type(field(c.number, ValueType::string()), *c.store, "Frame", "label"));
@@ -118,8 +118,8 @@ TEST(WantsWriterType, AWorkspaceClassAsksOnlyWhetherTheValueIsOpen) {
 
 TEST(WantsWriterType, KnownValuesMustBeListedAndNotDeclared) {
   const Constants c([](TestStoreBuilder& b) {
-    b.fields().cross_file_class_fields["C"] = {"count", "declared", "run", "sig", "plain_fn", "opened"};
-    b.fields().cross_file_class_fields["Empty"] = {};
+    b.fields().cross_file_class_fields.write()["C"] = {"count", "declared", "run", "sig", "plain_fn", "opened"};
+    b.fields().cross_file_class_fields.write()["Empty"] = {};
     b.fields().declared_class_fields["C"] = {"declared"};
   });
   const FieldInfo number = field(c.number, ValueType::number());

@@ -63,7 +63,7 @@ struct OwnerLookupFixture {
     value = builder.expr(Expr::Constant{table_constant ? ValueType::table(record) : ValueType::any()});
     shared = builder.table(table_of({"Shared", {{"f", valued(value)}}}));
     builder.fields().deferred_value_exprs.insert(value);
-    builder.fields().expr_writer_records[value] = {model::WriterEntry{kWriter, 0}};
+    builder.fields().expr_writer_records.write()[value] = {model::WriterEntry{kWriter, 0}};
   }
   AnalysisContext& open(FileHarvest harvest) {
     store = builder.build();
@@ -194,7 +194,7 @@ TEST(FieldOwnerLookupTest, TableWrittenInOneFileIsTypedInAnother) {
       builder.global("Addon", {ValueType::table(shared)});
     }
     builder.fields().deferred_value_exprs.insert(value);
-    builder.fields().expr_writer_records[value] = {model::WriterEntry{kWriter, 0}};
+    builder.fields().expr_writer_records.write()[value] = {model::WriterEntry{kWriter, 0}};
     // The writer's text is an open document: the on-demand analysis reads it from there.
     auto open = std::make_shared<model::OpenTexts>();
     open->texts.emplace(kWriter, c.writer_text);

@@ -263,7 +263,7 @@ TEST(WriterUnionLookups, WithoutAPathThereIsNoTypeAndNoOwnDefinition) {
   GlobalFixture f;
   f.writer_route({LIB});
   const FunctionIndex shared = f.b.function();
-  f.b.fields().file_function_ids[READER] = {shared};
+  f.b.fields().file_function_ids.write()[READER] = {shared};
   StoreRef store = f.b.build();
   cache_harvest(store, LIB, path_write_harvest(1, f.global.value(), {ValueType::number()}));
 
@@ -281,7 +281,7 @@ TEST(WriterUnionLookups, OnlyTheExpressionLookupRecordsItsWriters) {
   f.writer_route({LIB});
   const ExprId value = f.b.expr(model::Expr::Constant{ValueType::any()});
   f.b.fields().deferred_value_exprs.insert(value);
-  f.b.fields().expr_writer_records[value] = {{LIB, 3}};
+  f.b.fields().expr_writer_records.write()[value] = {{LIB, 3}};
   StoreRef store = f.b.build();
   FileHarvest harvest = path_write_harvest(1, f.global.value(), {ValueType::number()});
   harvest.path_writes[{0, value.value()}].types = {ValueType::string()};
@@ -321,7 +321,7 @@ struct OwnDefinitionFixture {
     b.fields().function_locations.get_mut_copy(shared) = at;
     at.path = LIB;
     b.fields().function_locations.get_mut_copy(called) = at;
-    b.fields().file_function_ids[READER] = {shared};
+    b.fields().file_function_ids.write()[READER] = {shared};
     b.fields().untyped_param_functions.insert(shared);
     b.fields().untyped_param_functions.insert(called);
   }

@@ -192,7 +192,7 @@ TEST(HarvestExprType, AFileFunctionTheStoreListsHarvestsAsItsIdAtDepthZeroOnly) 
   const FunctionIndex other = builder.function();
   const FunctionIndex g = builder.function();
   // Listed under the same path written with the other separator.
-  builder.fields().file_function_ids["\\ws\\Addon\\writer.lua"] = {other, g};
+  builder.fields().file_function_ids.write()["\\ws\\Addon\\writer.lua"] = {other, g};
   core::ExternalLocation elsewhere = analysis::testing::location(std::string(kWriterPath));
   elsewhere.start = start + 1;
   builder.fields().function_locations.get_mut_copy(other) = elsewhere;

@@ -198,7 +198,7 @@ TEST(HarvestFileResults, FunctionSignaturesUseTheOwnDefinitionOrCopyTheStoresLis
     elsewhere_fn.overloads.push_back(core::ResolvedOverload{});
     const FunctionIndex elsewhere = b.function(elsewhere_fn);
     const FunctionIndex unlocated = b.function();
-    b.fields().file_function_ids[LISTED_PATH] = {own, elsewhere, unlocated};
+    b.fields().file_function_ids.write()[LISTED_PATH] = {own, elsewhere, unlocated};
     core::ExternalLocation here = analysis::testing::location(FILE_PATH);
     here.start = def_start;
     b.fields().function_locations.get_mut_copy(own) = here;

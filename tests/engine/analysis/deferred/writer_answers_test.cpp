@@ -39,7 +39,7 @@ TEST(WriterEntries, TheStoreListsEveryWriterAndItsRootFlag) {
   b.fields().deferred_value_exprs.insert(value);
   b.fields().root_restricted_exprs.insert(value);
   // Writer records alone do not list an expression.
-  b.fields().expr_writer_records[unlisted] = {{"/w/a.lua", 0}};
+  b.fields().expr_writer_records.write()[unlisted] = {{"/w/a.lua", 0}};
   const StoreRef store = b.build();
 
   EXPECT_EQ(symbol_writer_entry(*store, global), (WriterEntry{{"/w/a.lua", "/w/b.lua"}, true}));

@@ -37,7 +37,7 @@ struct WrittenElsewhere {
   ExprId placeholder;
   WrittenElsewhere() {
     placeholder = store.expr(Expr::Constant{ValueType::any()});
-    store.fields().expr_writer_records[placeholder] = {{"/w/other.lua", 3}, {"/w/me.lua", 1}, {"/w/third.lua", 2}};
+    store.fields().expr_writer_records.write()[placeholder] = {{"/w/other.lua", 3}, {"/w/me.lua", 1}, {"/w/third.lua", 2}};
   }
 };
 

@@ -153,7 +153,7 @@ TEST(FieldRecordLookup, ReadsAgainAfterAWriterFactOnceForAClassFieldOfOtherFiles
     widget.parents = {parent};
     const TableIndex table = store.class_table("Widget", widget);
     const char* lister[] = {"", "Widget", "Parent", "Grand"};
-    if (c.listed_at != 0) store.fields().cross_file_class_fields[lister[c.listed_at]].insert("size");
+    if (c.listed_at != 0) store.fields().cross_file_class_fields.write()[lister[c.listed_at]].insert("size");
     ContextBuilder b(store.build());
     const ExprId value = b.constant(ValueType::number());
     b.ctx().field_overlay[table].insert_or_assign("size", field_of(value, ValueType::number()));
@@ -175,7 +175,7 @@ TEST(FieldRecordLookup, ReadsAgainAfterAWriterFactOnceForAClassFieldOfOtherFiles
 TEST(FieldRecordLookup, AMissingFieldAsksNoDeferredQuestion) {
   TestStoreBuilder store;
   const TableIndex table = store.class_table("Widget");
-  store.fields().cross_file_class_fields["Widget"].insert("size");
+  store.fields().cross_file_class_fields.write()["Widget"].insert("size");
   ContextBuilder b(store.build());
   auto hooks = std::make_shared<RecordingHooks>();
   hooks->new_type = ValueType::string();

@@ -318,13 +318,13 @@ TEST(RecordDefinitionSites, FunctionSitesBeginWithTheFunctionsOwnLocation) {
   b.fields().function_locations = model::SharedMap<FunctionIndex, ExternalLocation>::from_map(located);
   PreResolvedGlobals store = b.build_value();
   // Both owners add to the same list, in function-id order whatever the map's order.
-  store.function_owners.emplace(redefined_again, model::FunctionOwner{table, "Show"});
-  store.function_owners.emplace(redefined, model::FunctionOwner{table, "Show"});
+  store.function_owners.write().emplace(redefined_again, model::FunctionOwner{table, "Show"});
+  store.function_owners.write().emplace(redefined, model::FunctionOwner{table, "Show"});
   // Holds the function itself: no other site.
-  store.function_owners.emplace(stub_fn, model::FunctionOwner{table, "Show"});
+  store.function_owners.write().emplace(stub_fn, model::FunctionOwner{table, "Show"});
   // The field's function has no location: nothing for this entry.
-  store.function_owners.emplace(hider, model::FunctionOwner{table, "Hide"});
-  store.function_owners.emplace(pending, model::FunctionOwner{table, "Missing"});
+  store.function_owners.write().emplace(hider, model::FunctionOwner{table, "Hide"});
+  store.function_owners.write().emplace(pending, model::FunctionOwner{table, "Missing"});
 
   const PendingFunctionSites sites = {
       {pending, at("q.lua", 8)},

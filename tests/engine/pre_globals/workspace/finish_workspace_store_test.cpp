@@ -362,7 +362,7 @@ TEST(FinishWorkspaceStore, PerFileIndexesGroupInterleavedIdsByFile) {
   EXPECT_EQ(store.file_deferred_globals.at("a.lua"), sym({1, 3, 6}));
   EXPECT_EQ(store.file_deferred_globals.at("sub/c.lua"), sym({2, 4}));
   // A list that several runs filled keeps no spare room: the store keeps these lists per file.
-  for (const auto* by_file : {&store.file_function_ids, &store.marked_functions_by_file})
+  for (const auto* by_file : {&store.file_function_ids.get(), &store.marked_functions_by_file})
     for (const auto& [path, ids] : *by_file) EXPECT_EQ(ids.capacity(), ids.size()) << path;
   for (const auto& [path, ids] : store.file_deferred_globals) EXPECT_EQ(ids.capacity(), ids.size()) << path;
 }
