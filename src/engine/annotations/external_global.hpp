@@ -16,6 +16,7 @@
 #include "core/flavor.hpp"
 #include "core/inferred_guard.hpp"
 #include "core/secrets.hpp"
+#include "core/small_string.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/field_value_kind.hpp"
@@ -35,7 +36,7 @@ struct Function {
 // A function defined on a table path R.p1...pk.m or R.p1...pk:m (R the record's `name`).
 struct Method {
   core::BoxedVector<std::string> owner_path;  // p1 to pk, possibly none
-  std::string name;                     // m
+  core::SmallString name;               // m
   bool is_method = false;               // written with `:`
   friend bool operator==(const Method&, const Method&) = default;
 };
@@ -46,7 +47,7 @@ struct Table {
 // A member field R.p1...pk.f with the kind of the value assigned to it.
 struct Field {
   core::BoxedVector<std::string> owner_path;
-  std::string name;
+  core::SmallString name;
   FieldValueKind value;
   friend bool operator==(const Field&, const Field&) = default;
 };
@@ -64,7 +65,7 @@ struct Alias {
 // A dotted member target recorded without a value kind.
 struct Member {
   core::BoxedVector<std::string> owner_path;
-  std::string name;
+  core::SmallString name;
   friend bool operator==(const Member&, const Member&) = default;
 };
 }  // namespace global_kind
@@ -152,7 +153,7 @@ struct WorkingGlobalFacts {
 // members in the kind's tail padding: the scan moves records often, and a smaller record moves
 // faster and keeps less.
 struct ExternalGlobal {
-  std::string name;                                            // stored 0
+  core::SmallString name;                                      // stored 0
   [[no_unique_address]] GlobalKind kind;                       // stored 1
   Visibility visibility = VISIBILITY_PUBLIC;                   // stored 12
   FlavorByte flavors;                                          // stored 28

@@ -36,12 +36,12 @@ struct SplitRoot {
 struct SplitMember {
   const annotations::ExternalGlobal* global = nullptr;
   std::span<const std::string> owner;  // the member path
-  const std::string* member = nullptr;
+  const core::SmallString* member = nullptr;
   bool value = false;
   const std::vector<std::size_t>* roots = nullptr;  // indices of the roots its file lies under
 
   bool direct() const noexcept { return owner.empty(); }
-  const std::string& top() const noexcept { return owner.empty() ? *member : owner.front(); }
+  std::string_view top() const noexcept { return owner.empty() ? member->view() : std::string_view(owner.front()); }
 };
 
 std::vector<std::string> split_path_parts(std::string_view path) {
@@ -133,7 +133,7 @@ void collect_root_declarations(model::PreResolvedGlobals& store, const std::vect
                                std::vector<SplitRoot>& roots, MemberPathSet& all_paths) {
   for (const SplitMember& m : members) {
     const annotations::ExternalGlobal& g = *m.global;
-    const std::string& member = *m.member;
+    const std::string member = m.member->str();
     // First wins: an annotation is resolved only while some root still lacks the name.
     std::optional<core::ValueType> type;
     if (m.direct() && m.value && !g.rare().types.empty() &&
@@ -144,7 +144,7 @@ void collect_root_declarations(model::PreResolvedGlobals& store, const std::vect
     const bool located = m.direct() && (g.decl_start != 0 || g.decl_end != 0);
     for (const std::size_t r : *m.roots) {
       SplitRoot& root = roots[r];
-      root.names.insert(m.top());
+      root.names.insert(std::string(m.top()));
       // Path sets are only asked about paths below a namespace field (two segments or more),
       // so a direct member's one-segment path would never be looked at.
       if (!m.direct()) {

@@ -66,7 +66,7 @@ void add_callback_event_args(model::PreResolvedGlobals& store, std::span<const a
       key = method->name;
     } else {
       const std::size_t dot = g.name.rfind('.');
-      key = dot == std::string::npos ? g.name : g.name.substr(dot + 1);
+      key = dot == std::string::npos ? g.name.str() : g.name.substr(dot + 1);
     }
     store.callback_event_args.insert_or_assign(std::move(key), *g.rare().callback_event_arg);
   }

@@ -22,7 +22,7 @@ using Mode = MemberWalkMode;
 using Lines = std::vector<std::string>;
 
 std::string member_owner_text(const ExternalGlobal& g, const std::vector<std::string>& path) {
-  return path.empty() ? g.name : g.name + "." + dotted(path);
+  return path.empty() ? g.name.str() : g.name + "." + dotted(path);
 }
 
 // "G.sub.a=? [S(number)]" for a field, "fn G.sub.f" for a function member; then " alias" and

@@ -61,7 +61,7 @@ std::optional<TableIndex> members_class_path(WorkspaceBuilder& builder, const Bu
 // The last member's root lookups. A member run writes neither the global tables nor the
 // classes, and a file's members come in runs of one root, so a run hashes each root once.
 struct MembersRootLookups {
-  const std::string* name = nullptr;
+  const core::SmallString* name = nullptr;
   std::optional<TableIndex> global_table;
   std::optional<std::optional<TableIndex>> class_table;  // unset until a member asks for it
 };

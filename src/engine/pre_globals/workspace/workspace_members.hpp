@@ -38,7 +38,7 @@ struct MemberContext {
   // The owner text the last member below a path was keyed on, with that member's root and path.
   struct LastOwner {
     const std::string* text = nullptr;
-    const std::string* root = nullptr;
+    const core::SmallString* root = nullptr;
     std::span<const std::string> path;
   };
   LastOwner last_owner;

@@ -97,7 +97,7 @@ void tables_addon_namespace(WorkspaceBuilder& builder, const GlobalLists& global
 void tables_member_roots(WorkspaceBuilder& builder, const GlobalLists& globals) {
   // Every record leaves its root with a table, and a file's members come in runs of one root:
   // a repeat of the last root is skipped without hashing it twice.
-  const std::string* last_root = nullptr;
+  const core::SmallString* last_root = nullptr;
   for (const ExternalGlobal& g : globals) {
     if (!g.kind.as<kinds::Method>() && !g.kind.as<kinds::Field>()) continue;
     if (last_root && *last_root == g.name) continue;
