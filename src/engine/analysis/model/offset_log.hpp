@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/analysis/model/maps.hpp"
@@ -14,48 +15,56 @@ namespace orvane::engine::analysis::model {
 
 // An offset to value map. A hash map made one node per write and was read only by a
 // few lookups; appending costs one flat entry, and a write to the offset written last
-// (the common repeat) replaces that entry instead of adding one.
+// (the common repeat) replaces that entry instead of adding one. Entries live in blocks
+// of a fixed size, so an append never moves the earlier ones.
 template <class V>
 class OffsetLog {
   struct Entry {
     TextSize offset;
     V value;
   };
+  static constexpr std::size_t BLOCK = 256;
 
  public:
   void insert_or_assign(TextSize offset, V value) {
-    if (!entries_.empty() && entries_.back().offset == offset) {
-      entries_.back().value = value;
+    if (size_ > 0 && entry(size_ - 1).offset == offset) {
+      entry(size_ - 1).value = value;
       return;
     }
-    entries_.push_back(Entry{offset, value});
+    if (size_ == blocks_.size() * BLOCK) blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(BLOCK));
+    entry(size_) = Entry{offset, value};
+    ++size_;
   }
 
   // The newest value written for `offset`, or nullptr.
   const V* find(TextSize offset) const noexcept {
-    for (std::size_t i = entries_.size(); i > 0; --i)
-      if (entries_[i - 1].offset == offset) return &entries_[i - 1].value;
+    for (std::size_t i = size_; i > 0; --i)
+      if (entry(i - 1).offset == offset) return &entry(i - 1).value;
     return nullptr;
   }
   bool contains(TextSize offset) const noexcept { return find(offset) != nullptr; }
   const V& at(TextSize offset) const {
     const V* found = find(offset);
-    if (!found) [[unlikely]] platform::index_out_of_range("offset log", offset, entries_.size());
+    if (!found) [[unlikely]] platform::index_out_of_range("offset log", offset, size_);
     return *found;
   }
 
-  bool empty() const noexcept { return entries_.empty(); }
+  bool empty() const noexcept { return size_ == 0; }
   // The number of distinct offsets written.
   std::size_t size() const {
     std::vector<TextSize> offsets;
-    offsets.reserve(entries_.size());
-    for (const Entry& e : entries_) offsets.push_back(e.offset);
+    offsets.reserve(size_);
+    for (std::size_t i = 0; i < size_; ++i) offsets.push_back(entry(i).offset);
     std::sort(offsets.begin(), offsets.end());
     return static_cast<std::size_t>(std::unique(offsets.begin(), offsets.end()) - offsets.begin());
   }
 
  private:
-  std::vector<Entry> entries_;
+  Entry& entry(std::size_t i) noexcept { return blocks_[i / BLOCK][i % BLOCK]; }
+  const Entry& entry(std::size_t i) const noexcept { return blocks_[i / BLOCK][i % BLOCK]; }
+
+  std::vector<std::unique_ptr<Entry[]>> blocks_;
+  std::size_t size_ = 0;
 };
 
 // A set of offsets with the same layout.

@@ -21,12 +21,18 @@ TEST(OffsetLog, AnswersAsAMapWrittenInTheSameOrder) {
     std::string label;
     std::vector<std::pair<TextSize, std::uint32_t>> writes;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"rising", {{3, 1}, {9, 2}, {20, 3}}},
       {"the last offset again", {{3, 1}, {9, 2}, {9, 5}}},
       {"an earlier offset again", {{3, 1}, {9, 2}, {3, 7}, {20, 3}}},
       {"falling", {{20, 1}, {9, 2}, {0, 3}, {9, 4}}},
   };
+  // Past several storage blocks, with rewrites of offsets from the first one.
+  Case many{"many", {}};
+  for (TextSize i = 0; i < 700; ++i) many.writes.push_back({i * 3, i});
+  many.writes.push_back({3, 9000});
+  many.writes.push_back({600, 9001});
+  cases.push_back(many);
   for (const Case& c : cases) {
     OffsetLog<std::uint32_t> log;
     std::map<TextSize, std::uint32_t> want;
@@ -35,7 +41,7 @@ TEST(OffsetLog, AnswersAsAMapWrittenInTheSameOrder) {
       want.insert_or_assign(offset, value);
     }
     EXPECT_EQ(log.size(), want.size()) << c.label;
-    for (TextSize offset = 0; offset <= 21; ++offset) {
+    for (TextSize offset = 0; offset <= 2101; ++offset) {
       const auto it = want.find(offset);
       const std::uint32_t* found = log.find(offset);
       ASSERT_EQ(found != nullptr, it != want.end()) << c.label << " at " << offset;
