@@ -21,6 +21,7 @@
 #include "core/value_type.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/maps.hpp"
+#include "engine/analysis/model/offset_log.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
 #include "engine/analysis/model/scope_facts.hpp"
 #include "engine/analysis/per_scope_log.hpp"
@@ -379,8 +380,8 @@ struct IrState {
   // Assignment targets: three-name paths, a target name's offset to the value assigned,
   // targets whose value has a declared type, values that read their own target.
   model::ChunkedVec<ThreeSegmentPath> three_segment_paths;
-  model::OffsetMap<ExprId> target_value_offsets;
-  model::IdSet<TextSize> declared_target_offsets;
+  model::OffsetLog<ExprId> target_value_offsets;
+  model::OffsetLogSet declared_target_offsets;
   model::IdSet<ExprId> self_referencing_values;
   // `---@correlated` groups, and the symbols a multi-value call assignment fed.
   std::vector<std::vector<SymbolIndex>> correlated_groups;
