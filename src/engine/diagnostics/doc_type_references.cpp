@@ -131,7 +131,7 @@ class References {
       return *found_generics;
     };
     // Only a `@type` line gives the block a declared type: a class's field lines go unread.
-    if (comments_above_hold(node, "@type")) {
+    if (type_tag_above(node)) {
       // The block's other lines are not read: only its declared types are lowered here.
       const std::shared_ptr<const ann::DeclaredTypes> shared_declared = declared_types_of(node);
       const ann::DeclaredTypes& declared = *shared_declared;

@@ -146,7 +146,7 @@ void check_assignments(const syntax::SyntaxTree& tree, std::vector<Diagnostic>& 
   for (const std::uint32_t index : statements) {
     const syntax::SyntaxNode node(&tree, index);
     // Only a `@type` line gives the block a declared type: a class's field lines go unread.
-    if (!comments_above_hold(node, "@type")) continue;
+    if (!type_tag_above(node)) continue;
     const std::shared_ptr<const annotations::DeclaredTypes> shared_declared = declared_types_of(node);
     const annotations::DeclaredTypes& declared = *shared_declared;
     std::vector<std::string> keys;

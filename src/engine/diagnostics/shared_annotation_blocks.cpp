@@ -57,6 +57,16 @@ bool comments_above_hold(const syntax::SyntaxNode& node, std::string_view text) 
   return false;
 }
 
+bool type_tag_above(const syntax::SyntaxNode& node) {
+  SharedAnnotationBlocks* shared = current_blocks;
+  if (!shared || shared->tree_ != &node.tree()) return comments_above_hold(node, "@type");
+  if (shared->type_tags_.empty()) shared->type_tags_.resize(node.tree().nodes().size());
+  if (node.index() >= shared->type_tags_.size()) [[unlikely]] return comments_above_hold(node, "@type");
+  std::uint8_t& known = shared->type_tags_[node.index()];
+  if (known == 0) known = comments_above_hold(node, "@type") ? 2 : 1;
+  return known == 2;
+}
+
 std::shared_ptr<const annotations::AnnotationBlock> annotation_block_of(const syntax::SyntaxNode& node) {
   if (!annotations::has_comment_run_above(node)) return block_without_comments();
   SharedAnnotationBlocks* shared = current_blocks;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/annotations/annotation_block.hpp"
 #include "syntax/tree.hpp"
@@ -28,9 +29,12 @@ class SharedAnnotationBlocks {
  private:
   friend std::shared_ptr<const annotations::AnnotationBlock> annotation_block_of(const syntax::SyntaxNode& node);
   friend std::shared_ptr<const annotations::DeclaredTypes> declared_types_of(const syntax::SyntaxNode& node);
+  friend bool type_tag_above(const syntax::SyntaxNode& node);
   const syntax::SyntaxTree* tree_;
   std::unordered_map<std::uint32_t, std::shared_ptr<const annotations::AnnotationBlock>> blocks_;
   std::unordered_map<std::uint32_t, std::shared_ptr<const annotations::DeclaredTypes>> declared_;
+  // The `@type` test's answers by node, sized on first ask: 0 not asked, 1 no, 2 yes.
+  std::vector<std::uint8_t> type_tags_;
   SharedAnnotationBlocks* outer_;
   const std::unordered_map<std::uint32_t, std::shared_ptr<const annotations::AnnotationBlock>>* read_before_ = nullptr;
 };
@@ -39,6 +43,9 @@ class SharedAnnotationBlocks {
 // a block reads lies within these, so a block whose tag is spelled with `text` (`@type` for
 // a declared type) cannot come from a node without one: the cheap test spares the reading.
 bool comments_above_hold(const syntax::SyntaxNode& node, std::string_view text);
+// `comments_above_hold(node, "@type")`, answered once per node within a pass: two rules ask
+// it of every assignment statement.
+bool type_tag_above(const syntax::SyntaxNode& node);
 
 // `annotations::collect_annotation_block(node)`, shared within a pass.
 std::shared_ptr<const annotations::AnnotationBlock> annotation_block_of(const syntax::SyntaxNode& node);

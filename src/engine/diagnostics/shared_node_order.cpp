@@ -33,6 +33,10 @@ std::shared_ptr<const NodeOrder> list_nodes_slowly(const syntax::SyntaxTree& tre
   return order;
 }
 
+// How far ahead of the walk the node records and child entries are asked for.
+constexpr std::size_t NODES_AHEAD = 64;
+constexpr std::size_t CHILDREN_AHEAD = 256;
+
 // Children pushed in reverse so that they are taken in source order, as the descendant
 // walk of the tree takes them. Everything the loop reads or writes is held in locals (the
 // tree's arrays as raw tables, the list and the stack as plain pointers): a kind is a byte,
@@ -47,6 +51,8 @@ std::shared_ptr<const NodeOrder> list_nodes(const syntax::SyntaxTree& tree) {
   OrderedNode* const out = order->data();
   const auto stack = std::make_unique_for_overwrite<std::uint32_t[]>(count);
   const syntax::ChildEntry* const children = tree.children().data();
+  const std::size_t child_count = tree.children().size();
+  const syntax::NodeRecord* const records = &tree.node_record(0);
   // A local table: its stores cannot alias the lists the loop reads.
   std::uint32_t counts[syntax::kSyntaxKindCount] = {};
   std::size_t depth = 0;
@@ -55,7 +61,13 @@ std::shared_ptr<const NodeOrder> list_nodes(const syntax::SyntaxTree& tree) {
   while (depth > 0) {
     const std::uint32_t node = stack[--depth];
     if (node >= count) [[unlikely]] tree.node_record(node);  // stops on the bad index
+    // The pre-order mostly climbs through both tables, but by steps too uneven for the
+    // hardware to follow, and the analysis has pushed the tree out of the cache: each is
+    // asked for ahead of the walk.
+    if (node + NODES_AHEAD < count) __builtin_prefetch(records + node + NODES_AHEAD);
     const syntax::NodeData data = nodes[node];
+    if (data.children_start + CHILDREN_AHEAD < child_count)
+      __builtin_prefetch(children + data.children_start + CHILDREN_AHEAD);
     // A node met twice (no tree does that) would overrun the lists: listed the slow way.
     if (listed == count || depth + data.children_len > count) [[unlikely]] return list_nodes_slowly(tree);
     out[listed++] = OrderedNode{node, data.kind};
