@@ -26,6 +26,22 @@ class OffsetLog {
   static constexpr std::size_t BLOCK = 256;
 
  public:
+  OffsetLog() = default;
+  OffsetLog(OffsetLog&&) noexcept = default;
+  OffsetLog& operator=(OffsetLog&&) noexcept = default;
+  // The IR state holding these is copied whole: copy the written entries block by block.
+  OffsetLog(const OffsetLog& other) : size_(other.size_) {
+    blocks_.reserve(other.blocks_.size());
+    for (std::size_t b = 0; b < other.blocks_.size(); ++b) {
+      blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(BLOCK));
+      std::copy_n(other.blocks_[b].get(), std::min(BLOCK, size_ - b * BLOCK), blocks_.back().get());
+    }
+  }
+  OffsetLog& operator=(const OffsetLog& other) {
+    if (this != &other) *this = OffsetLog(other);
+    return *this;
+  }
+
   void insert_or_assign(TextSize offset, V value) {
     if (size_ > 0 && entry(size_ - 1).offset == offset) {
       entry(size_ - 1).value = value;

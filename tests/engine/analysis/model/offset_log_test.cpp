@@ -71,5 +71,30 @@ TEST(OffsetLog, EmptyAndMissingOffsets) {
   EXPECT_FALSE(set.contains(3));
 }
 
+// The IR state is copied whole: a copy answers alike, and writes to it or to the original
+// stay apart, across a partly filled last block.
+TEST(OffsetLog, CopiesAreIndependent) {
+  OffsetLog<std::uint32_t> log;
+  for (TextSize i = 0; i < 600; ++i) log.insert_or_assign(i, i + 1);
+  OffsetLog<std::uint32_t> copy = log;
+  ASSERT_EQ(copy.size(), 600u);
+  for (TextSize i = 0; i < 600; ++i) ASSERT_EQ(copy.at(i), i + 1) << i;
+  copy.insert_or_assign(5, 77);
+  copy.insert_or_assign(900, 78);
+  log.insert_or_assign(7, 79);
+  EXPECT_EQ(log.at(5), 6u);
+  EXPECT_FALSE(log.contains(900));
+  EXPECT_EQ(copy.at(7), 8u);
+  EXPECT_EQ(copy.at(5), 77u);
+
+  OffsetLog<std::uint32_t> small;
+  small.insert_or_assign(1, 2);
+  copy = small;
+  EXPECT_EQ(copy.size(), 1u);
+  EXPECT_FALSE(copy.contains(900));
+  copy = copy;
+  EXPECT_EQ(copy.at(1), 2u);
+}
+
 }  // namespace
 }  // namespace orvane::engine::analysis::model
