@@ -391,13 +391,8 @@ void attach_workspace_members(WorkspaceBuilder& builder, const annotations::Glob
   if (!late) {
     // Every located member may make a function with an owner and a name: the two maps are sized
     // once for them, where growing rehashed every entry at each step.
-    std::size_t located = 0;
-    for (const std::size_t index : member_context.member_order) {
-      const ExternalGlobal& global = *platform::checked_at(records, index, "member order");
-      if (global.source_path && global.kind.as<kinds::Method>()) ++located;
-    }
-    builder.function_owners.reserve(builder.function_owners.size() + located);
-    builder.function_names.reserve(builder.function_names.size() + located);
+    builder.function_owners.reserve(builder.function_owners.size() + member_context.located_members);
+    builder.function_names.reserve(builder.function_names.size() + member_context.located_members);
   }
   // Per run: the passes between the runs add global tables.
   MembersRootLookups roots;
