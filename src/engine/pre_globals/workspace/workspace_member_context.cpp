@@ -19,7 +19,7 @@ std::vector<std::size_t> member_context_order(const annotations::GlobalLists& gl
   leads.reserve(globals.size());
   for (const annotations::ExternalGlobal& g : globals) {
     const bool member = g.kind.as<annotations::global_kind::Method>() != nullptr;
-    if (member && g.source_path) ++located;
+    if (member && g.source_path && !g.via_alias) ++located;
     leads.push_back(member && g.meta_file && has_meaningful_annotations(g));
   }
   std::vector<std::size_t> order(globals.size());

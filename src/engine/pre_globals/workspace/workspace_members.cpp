@@ -389,8 +389,9 @@ void attach_workspace_members(WorkspaceBuilder& builder, const annotations::Glob
   const NamePairSet& class_field_pairs = *member_context.class_field_pairs;
   const std::vector<const ExternalGlobal*>& records = members_records(globals, member_context);
   if (!late) {
-    // Every located member may make a function with an owner and a name: the two maps are sized
-    // once for them, where growing rehashed every entry at each step.
+    // Every located member of this run may make a function with an owner and a name: the two
+    // maps are sized once for them, where growing rehashed every entry at each step. Sized for
+    // the late run's too, they would hold more room than entries.
     builder.function_owners.reserve(builder.function_owners.size() + member_context.located_members);
     builder.function_names.reserve(builder.function_names.size() + member_context.located_members);
   }
