@@ -298,7 +298,8 @@ void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, con
   const bool redefines_stub = global.meta_file && existing &&
                               existing->position() < builder.stub_store().stub_functions_end;
   if (!present) {
-    table_mut(builder.tables, target).fields.insert_or_assign(member, std::move(field));
+    // Just found absent: appended without a second lookup.
+    table_mut(builder.tables, target).fields.append_absent(member, std::move(field));
   } else if (redefines_stub) {
     // A `---@meta` declaration is authoritative over the stubs; the stub definition stays a site.
     if (const core::ExternalLocation* stub_site = builder.function_locations.get(*existing))
