@@ -157,7 +157,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
       std::optional<ValueType> type;
       if (is_self_form(r)) {
         if (!sig.owner_class || !some_plain) continue;
-        type = convert(AnnotationType::simple(*sig.owner_class));
+        type = convert(AnnotationType::simple(std::string(*sig.owner_class)));
       } else {
         type = convert(r);
       }
@@ -239,7 +239,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
     } else if (sig.owner_class && !sig.owner_generics.empty()) {
       std::vector<AnnotationType> args;
       for (const std::string& g : sig.owner_generics) args.push_back(AnnotationType::simple(g));
-      self_annotation = AnnotationType::parameterized(*sig.owner_class, std::move(args));
+      self_annotation = AnnotationType::parameterized(std::string(*sig.owner_class), std::move(args));
     }
     f.param_annotations.push_back(std::move(self_annotation));
     f.param_descriptions.push_back(sig.self_param ? sig.self_param->description : std::nullopt);

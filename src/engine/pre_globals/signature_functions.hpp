@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/flavor.hpp"
@@ -35,7 +36,8 @@ struct DeclaredSignature {
   std::span<const std::optional<std::string>> return_descriptions;
   std::span<const annotations::OverloadSig> overloads;
   std::span<const annotations::GenericDoc> generics;
-  std::optional<std::string> owner_class;
+  // Read in the owner's record: the caller keeps it alive and unmoved until the function is made.
+  std::optional<std::string_view> owner_class;
   std::span<const std::string> owner_generics;
   // An explicit `self` parameter of a method.
   const ParamEntry* self_param = nullptr;

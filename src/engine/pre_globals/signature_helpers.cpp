@@ -16,7 +16,7 @@ using core::TypeKind;
 using core::ValueType;
 
 DeclaredSignature declared_signature_of_global(const annotations::ExternalGlobal& global, bool is_method,
-                                              std::optional<std::string> owner_class,
+                                              std::optional<std::string_view> owner_class,
                                               std::span<const std::string> owner_generics, model::DefNode def_node) {
   DeclaredSignature s;
   // Read once: each read tests the box, and a blank one's static, again.
@@ -27,7 +27,7 @@ DeclaredSignature declared_signature_of_global(const annotations::ExternalGlobal
   s.return_descriptions = rare.return_descriptions;
   s.overloads = rare.overloads;
   s.generics = rare.generics;
-  s.owner_class = std::move(owner_class);
+  s.owner_class = owner_class;
   s.owner_generics = owner_generics;
   s.self_param = is_method && global.working().self_param ? &*global.working().self_param : nullptr;
   s.is_method = is_method;

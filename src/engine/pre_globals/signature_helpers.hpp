@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/overload.hpp"
 #include "core/value_type.hpp"
@@ -26,7 +27,7 @@ namespace orvane::engine::pre_globals {
 // The signature view of a scanned global: its lists borrowed, its texts copied, its secret
 // metadata cloned. `self_param` is the global's own when `is_method` is set.
 DeclaredSignature declared_signature_of_global(const annotations::ExternalGlobal& global, bool is_method,
-                                              std::optional<std::string> owner_class,
+                                              std::optional<std::string_view> owner_class,
                                               std::span<const std::string> owner_generics, model::DefNode def_node);
 
 // An overload built from parameter and return entries (a leading untyped `self` for a method).

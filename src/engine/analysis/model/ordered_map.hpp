@@ -96,6 +96,8 @@ class OrderedStringMap {
     }
     return append(key, V(value));
   }
+  // Adds a key the caller has just looked up and not found, without a second lookup.
+  V& append_absent(std::string_view key, V&& value) { return append(key, std::move(value)); }
   V& operator[](std::string_view key) {
     if (V* found = find(key)) return *found;
     return append(key, V{});

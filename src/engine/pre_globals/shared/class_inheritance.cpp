@@ -52,6 +52,10 @@ struct ClassNames {
 
 ClassNames class_names_of(std::span<const ClassDeclaration> batch) {
   ClassNames out;
+  // Sized for every declaration: grown, the name map rehashed its keys at each step.
+  out.names.reserve(batch.size());
+  out.parents.reserve(batch.size());
+  out.positions.reserve(batch.size());
   for (const ClassDeclaration& d : batch) {
     auto [it, inserted] = out.positions.try_emplace(d.name, out.names.size());
     if (inserted) {

@@ -121,6 +121,8 @@ bool register_alias(const AliasDeclaration& a, TypeDeclarationView& view, bool e
 
 NameSet register_classes(std::span<const ClassDeclaration> classes, std::span<const AliasDeclaration> aliases,
                          TypeDeclarationView& view, bool merge_in_place, bool extend_aliases) {
+  // At most one new entry per declaration: grown instead, the map rehashed every class name.
+  view.classes.reserve(view.classes.size() + classes.size());
   for (const ClassDeclaration& d : classes) register_class(d, view, merge_in_place);
 
   model::StringMap<bool> extended_only;

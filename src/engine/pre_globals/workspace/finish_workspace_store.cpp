@@ -15,6 +15,7 @@
 #include "engine/analysis/model/shared_map.hpp"
 #include "engine/pre_globals/scanned_globals.hpp"
 #include "engine/pre_globals/shared/global_writers.hpp"
+#include "engine/pre_globals/workspace/dense_id_order.hpp"
 #include "engine/pre_globals/workspace/finish_class_indexes.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
@@ -195,7 +196,7 @@ core::PathMap<std::vector<FunctionIndex>> finish_workspace_function_files(const 
     if (id.position() >= stub_functions) own.push_back(id);
   // In id order one file's functions come in a run, so the grouping hashes a path once per run
   // rather than once per id; every list is sorted afterwards either way.
-  std::sort(own.begin(), own.end());
+  order_by_dense_id(own, [](FunctionIndex id) { return id.value(); });
   return finish_group_sorted_ids(finish_located_ids(own, builder.function_locations));
 }
 
@@ -205,7 +206,7 @@ void finish_store_global_sources(model::PreResolvedGlobals& store, model::IdMap<
   std::vector<std::pair<const std::string*, SymbolIndex>> by_id;
   by_id.reserve(sources.size());
   for (const auto& [symbol, source] : sources) by_id.emplace_back(&source.path, symbol);
-  std::sort(by_id.begin(), by_id.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  order_by_dense_id(by_id, [](const std::pair<const std::string*, SymbolIndex>& entry) { return entry.second.value(); });
   store.file_deferred_globals = finish_group_sorted_ids(by_id);
   for (auto& [symbol, source] : sources) {
     store.deferred_global_keys.insert_or_assign(symbol, source.name);
@@ -251,7 +252,7 @@ model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
     std::vector<FunctionIndex> marked(builder.marked_functions.begin(), builder.marked_functions.end());
     for (FunctionIndex id : builder.untyped_param_functions)
       if (!builder.marked_functions.contains(id)) marked.push_back(id);
-    std::sort(marked.begin(), marked.end());
+    order_by_dense_id(marked, [](FunctionIndex id) { return id.value(); });
     store.marked_functions_by_file = finish_group_sorted_ids(finish_located_ids(marked, builder.function_locations));
   }
   store.file_function_ids = finish_workspace_function_files(builder);

@@ -9,6 +9,7 @@
 
 #include "core/path_key.hpp"
 
+#include "engine/pre_globals/workspace/dense_id_order.hpp"
 #include "engine/pre_globals/workspace/workspace_operations.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
@@ -99,7 +100,7 @@ void record_definition_sites(model::PreResolvedGlobals& store, const annotations
   std::vector<FunctionIndex> owned;
   owned.reserve(store.function_owners.size());
   for (const auto& [function, owner] : store.function_owners) owned.push_back(function);
-  std::sort(owned.begin(), owned.end());
+  order_by_dense_id(owned, [](FunctionIndex id) { return id.value(); });
   for (FunctionIndex function : owned) {
     const core::ExternalLocation* own = store.function_locations.get(function);
     if (!own) continue;

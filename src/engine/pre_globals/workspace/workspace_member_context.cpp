@@ -13,12 +13,14 @@ namespace {
 
 // Meta-file members with real annotations first (they decide a member's signature before code
 // does), each part in scan order.
-std::vector<std::size_t> member_context_order(const annotations::GlobalLists& globals) {
+std::vector<std::size_t> member_context_order(const annotations::GlobalLists& globals, std::size_t& located) {
   // Decided in one walk: the partition below visits indices, which the lists answer by a search.
   std::vector<char> leads;
   leads.reserve(globals.size());
   for (const annotations::ExternalGlobal& g : globals) {
-    leads.push_back(g.kind.as<annotations::global_kind::Method>() && g.meta_file && has_meaningful_annotations(g));
+    const bool member = g.kind.as<annotations::global_kind::Method>() != nullptr;
+    if (member && g.source_path && !g.via_alias) ++located;
+    leads.push_back(member && g.meta_file && has_meaningful_annotations(g));
   }
   std::vector<std::size_t> order(globals.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -32,10 +34,11 @@ MemberContext make_member_context(const WorkspaceBuilder& builder, const annotat
                                   std::span<const annotations::ClassDeclaration> classes,
                                   const BuildContext& build_context) {
   MemberContext context;
-  context.member_order = member_context_order(globals);
+  context.member_order = member_context_order(globals, context.located_members);
   // At most one pair per declaration: no rehash while the runs fill it.
   context.attached_pairs.reserve(globals.size());
   context.stub_constructor_method_names = &builder.stub_store().constructor_method_names;
+  context.class_parents.reserve(classes.size());
   for (const annotations::ClassDeclaration& d : classes) {
     context.constructor_method_names.insert(d.constructor_names.begin(), d.constructor_names.end());
     context.class_parents.try_emplace(d.name, d.parents);

@@ -298,7 +298,8 @@ void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, con
   const bool redefines_stub = global.meta_file && existing &&
                               existing->position() < builder.stub_store().stub_functions_end;
   if (!present) {
-    table_mut(builder.tables, target).fields.insert_or_assign(member, std::move(field));
+    // Just found absent: appended without a second lookup.
+    table_mut(builder.tables, target).fields.append_absent(member, std::move(field));
   } else if (redefines_stub) {
     // A `---@meta` declaration is authoritative over the stubs; the stub definition stays a site.
     if (const core::ExternalLocation* stub_site = builder.function_locations.get(*existing))
@@ -388,6 +389,13 @@ void attach_workspace_members(WorkspaceBuilder& builder, const annotations::Glob
                               const BuildContext& context, MemberContext& member_context, bool late) {
   const NamePairSet& class_field_pairs = *member_context.class_field_pairs;
   const std::vector<const ExternalGlobal*>& records = members_records(globals, member_context);
+  if (!late) {
+    // Every located member of this run may make a function with an owner and a name: the two
+    // maps are sized once for them, where growing rehashed every entry at each step. Sized for
+    // the late run's too, they would hold more room than entries.
+    builder.function_owners.reserve(builder.function_owners.size() + member_context.located_members);
+    builder.function_names.reserve(builder.function_names.size() + member_context.located_members);
+  }
   // Per run: the passes between the runs add global tables.
   MembersRootLookups roots;
   for (const std::size_t index : member_context.member_order) {

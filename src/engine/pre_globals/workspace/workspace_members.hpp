@@ -22,6 +22,9 @@ namespace orvane::engine::pre_globals::workspace {
 // What the table pass prepares for both member runs, and what the runs share.
 struct MemberContext {
   std::vector<std::size_t> member_order;  // declaration indices
+  // Members with a source file met in the first run: each may make a function with an owner
+  // and a name. The late run's members mostly share the function their location already has.
+  std::size_t located_members = 0;
   // Constructor-method names: the stub store's (read in place, never copied) and the
   // workspace declarations'.
   const model::StringSet* stub_constructor_method_names = nullptr;

@@ -128,6 +128,17 @@ void tables_value_class_globals(WorkspaceBuilder& builder, const GlobalLists& gl
   }
 }
 
+// A table constructor's entries and the field records are what mark fields assigned: the set
+// is sized once for them, where growing rehashed every (table, name) key at each step.
+void tables_reserve_assigned(WorkspaceBuilder& builder, const GlobalLists& globals) {
+  std::size_t marks = 0;
+  for (const ExternalGlobal& g : globals) {
+    if (g.kind.as<kinds::Field>()) ++marks;
+    else if (g.kind.as<kinds::Table>()) marks += g.working().table_fields.size();
+  }
+  builder.assigned_fields.reserve(builder.assigned_fields.size() + marks);
+}
+
 void tables_pending_literals(WorkspaceBuilder& builder, const BuildContext& context) {
   const auto pending = create_class_field_tables(context, builder.classes, builder.tables, builder.exprs);
   EntryTargets targets = tables_entry_targets(builder);
@@ -166,6 +177,7 @@ void build_workspace_tables(WorkspaceBuilder& builder, const annotations::Global
   tables_addon_namespace(builder, globals);
   tables_member_roots(builder, globals);
   tables_value_class_globals(builder, globals);
+  tables_reserve_assigned(builder, globals);
   tables_pending_literals(builder, context);
   MemberContext members = make_member_context(builder, globals, classes, context);
   attach_workspace_members(builder, globals, context, members, false);

@@ -25,6 +25,7 @@ enum class Op {
   WriteFind,   // *find(key) = value
   Bracket,     // map[key] = value
   TryEmplace,  // try_emplace(key, value)
+  AppendAbsent,  // append_absent of a key the map lacks
   WriteAll,    // every value through non-const iteration
   Erase,
   Clear,
@@ -73,6 +74,11 @@ void apply(Map& map, Model& model, const Step& s) {
     case Op::TryEmplace:
       map.try_emplace(s.key, s.value);
       if (at(s.key) == model.end()) model.emplace_back(s.key, s.value);
+      break;
+    case Op::AppendAbsent:
+      ASSERT_FALSE(map.contains(s.key));
+      map.append_absent(s.key, int{s.value});
+      model.emplace_back(s.key, s.value);
       break;
     case Op::WriteAll:
       for (auto& [key, value] : map) value = s.value;
@@ -143,6 +149,11 @@ TEST(OrderedStringMapSharingTest, CopiesBehaveAsDeepCopies) {
       {"try_emplace on a shared map",
        {{Op::Fill, 0, 0, 12}, {Op::Copy, 1, 0}, {Op::TryEmplace, 1, 0, 0, "k3", -1}, {Op::TryEmplace, 1, 0, 0, "x", 7},
         {Op::TryEmplace, 0, 0, 0, "y", 8}}},
+      {"append_absent on both sides of a copy, scanned and indexed",
+       {{Op::Fill, 0, 0, 7}, {Op::Copy, 1, 0}, {Op::AppendAbsent, 1, 0, 0, "x", 1}, {Op::AppendAbsent, 1, 0, 0, "y", 2},
+        {Op::AppendAbsent, 0, 0, 0, "y", 3}, {Op::AppendAbsent, 0, 0, 0, "z", 4}, {Op::Append, 1, 0, 0, "z", 5}}},
+      {"append_absent onto an empty map",
+       {{Op::AppendAbsent, 0, 0, 0, "x", 1}, {Op::Copy, 1, 0}, {Op::AppendAbsent, 1, 0, 0, "y", 2}}},
       {"writes through non-const iteration",
        {{Op::Fill, 0, 0, 12}, {Op::Copy, 1, 0}, {Op::Append, 1, 0, 0, "x", 1}, {Op::WriteAll, 1, 0, 0, "", 7},
         {Op::WriteAll, 0, 0, 0, "", 9}}},
