@@ -44,6 +44,7 @@ class ExprTextMap {
   ExprTextMap(ExprTextMap&& other) noexcept
       : chunks_(std::move(other.chunks_)),
         size_(std::exchange(other.size_, 0)),
+        chunk_room_(std::exchange(other.chunk_room_, 0)),
         pages_(std::move(other.pages_)),
         store_slots_(std::move(other.store_slots_)) {
     other.clear();
@@ -52,6 +53,7 @@ class ExprTextMap {
     if (this != &other) {
       chunks_ = std::move(other.chunks_);
       size_ = std::exchange(other.size_, 0);
+      chunk_room_ = std::exchange(other.chunk_room_, 0);
       pages_ = std::move(other.pages_);
       store_slots_ = std::move(other.store_slots_);
       other.clear();
@@ -79,7 +81,7 @@ class ExprTextMap {
   // The text of `id`, written whether or not it had one; true when it had none. The
   // text is built in its entry (a literal's text comes straight from the source).
   std::pair<const_iterator, bool> insert_or_assign(ExprId id, std::string_view text) {
-    std::uint32_t& slot = slot_for(id);
+    std::uint32_t& slot = slot_to_write(id);
     if (slot != 0) {
       entry(slot - 1).second.assign(text);
       return {const_iterator(this, slot - 1), false};
@@ -88,13 +90,13 @@ class ExprTextMap {
   }
   // The text of `id` unless it has one already; true when written.
   std::pair<const_iterator, bool> emplace(ExprId id, std::string_view text) {
-    std::uint32_t& slot = slot_for(id);
+    std::uint32_t& slot = slot_to_write(id);
     if (slot != 0) return {const_iterator(this, slot - 1), false};
     return {append(slot, id, text), true};
   }
   // The text of `id`, an empty one added when it had none.
   std::string& operator[](ExprId id) {
-    std::uint32_t& slot = slot_for(id);
+    std::uint32_t& slot = slot_to_write(id);
     if (slot == 0) append(slot, id, std::string_view());
     return entry(slot - 1).second;
   }
@@ -102,6 +104,7 @@ class ExprTextMap {
   void clear() noexcept {
     chunks_.clear();
     size_ = 0;
+    chunk_room_ = 0;
     pages_.clear();
     store_slots_.clear();
   }
@@ -117,8 +120,15 @@ class ExprTextMap {
     const auto it = store_slots_.find(id);
     return it == store_slots_.end() ? 0 : it->second;
   }
-  // The slot of `id`, made (as 0) when missing.
-  std::uint32_t& slot_for(ExprId id) {
+  // The slot of `id`, made (as 0) when missing. The usual write, a file-local id whose
+  // page is made, finds it in line; a store id's page number is past every page.
+  std::uint32_t& slot_to_write(ExprId id) {
+    const std::size_t page = static_cast<std::size_t>(id.value()) >> PAGE_BITS;
+    if (page < pages_.size() && !pages_[page].empty()) [[likely]]
+      return pages_[page][static_cast<std::size_t>(id.value()) & PAGE_MASK];
+    return slot_for(id);
+  }
+  [[gnu::noinline]] std::uint32_t& slot_for(ExprId id) {
     if (id.is_global()) return store_slots_[id];
     const std::size_t page = static_cast<std::size_t>(id.value()) >> PAGE_BITS;
     if (page >= pages_.size()) pages_.resize(page + 1);
@@ -128,15 +138,18 @@ class ExprTextMap {
     return slots[static_cast<std::size_t>(id.value()) & PAGE_MASK];
   }
   const_iterator append(std::uint32_t& slot, ExprId id, std::string_view text) {
-    // Chunk k holds FIRST << k entries; the last one is full when its size reaches that.
-    if (chunks_.empty() || chunks_.back().size() == (FIRST << (chunks_.size() - 1))) [[unlikely]]
-      add_chunk();
+    if (chunk_room_ == 0) [[unlikely]] add_chunk();
+    --chunk_room_;
     chunks_.back().emplace_back(std::piecewise_construct, std::forward_as_tuple(id),
                                 std::forward_as_tuple(text.data(), text.size()));
     slot = static_cast<std::uint32_t>(++size_);
     return const_iterator(this, size_ - 1);
   }
-  [[gnu::noinline]] void add_chunk() { chunks_.emplace_back().reserve(FIRST << chunks_.size()); }
+  // Chunk k holds FIRST << k entries.
+  [[gnu::noinline]] void add_chunk() {
+    chunk_room_ = FIRST << chunks_.size();
+    chunks_.emplace_back().reserve(chunk_room_);
+  }
 
   // Chunk k starts at position FIRST * (2^k - 1). Kept in line: a call costs more than
   // the lookup.
@@ -162,6 +175,8 @@ class ExprTextMap {
   // The entries in first-write order, chunk k made with room for FIRST << k of them.
   std::vector<std::vector<value_type>> chunks_;
   std::size_t size_ = 0;
+  // Entries the last chunk has room for.
+  std::size_t chunk_room_ = 0;
   // Slot pages of file-local ids, PAGE_SIZE ids each; an empty page holds no slot yet.
   std::vector<std::vector<std::uint32_t>> pages_;
   std::unordered_map<ExprId, std::uint32_t, core::IdHash> store_slots_;

@@ -25,8 +25,10 @@ namespace orvane::engine::analysis::model {
 // within about twice the offsets it holds.
 class OffsetVersionTable {
  public:
-  void assign(syntax::TextSize offset, std::uint64_t version) { write(offset, version, false); }
-  void assign_if_absent(syntax::TextSize offset, std::uint64_t version) { write(offset, version, true); }
+  [[gnu::always_inline]] void assign(syntax::TextSize offset, std::uint64_t version) { write(offset, version, false); }
+  [[gnu::always_inline]] void assign_if_absent(syntax::TextSize offset, std::uint64_t version) {
+    write(offset, version, true);
+  }
 
   std::optional<std::uint64_t> find(syntax::TextSize offset) const {
     if (ordered_) {
@@ -78,9 +80,12 @@ class OffsetVersionTable {
   // entries of few runs.
   void sort_log_by_offset(std::size_t first);
 
-  // The usual write, a new offset past every earlier one, is one append in line.
-  void write(syntax::TextSize offset, std::uint64_t version, bool if_absent) {
-    if (ordered_ && (log_.empty() || log_.back().offset < offset) && log_.size() < log_.capacity()) [[likely]] {
+  // The usual write, a new offset past every earlier one, is one append in line; so is
+  // a write to a plain log that does not fold it (a function body's, walked after its block).
+  [[gnu::always_inline]] void write(syntax::TextSize offset, std::uint64_t version, bool if_absent) {
+    const bool appends = ordered_ ? log_.empty() || log_.back().offset < offset
+                                  : log_.size() + 1 < 2 * folded_size_ + FOLD_SLACK;
+    if (appends && log_.size() < log_.capacity()) [[likely]] {
       log_.push_back(Write{offset, if_absent, version});
       return;
     }
