@@ -266,6 +266,11 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       }
       // Back from the longer result the records after it moved with, or from the rename.
       EXPECT_EQ(w.edit(path, text), !typed || moves);
+      // A longer and a shorter body: the function's declaration holds the edit, the later
+      // records move.
+      EXPECT_TRUE(w.edit(path, replaced(text, "Own(x) return x end", "Own(x) return x  end"))) << "body in " << path;
+      EXPECT_TRUE(w.edit(path, replaced(text, "Own(x) return x end", "Own(x) return x--\nend")));
+      EXPECT_TRUE(w.edit(path, text));
       // A function at the end of the file: its parameters renamed to other lengths, typed,
       // added and removed.
       const std::string tail = "\nfunction Tail" + std::to_string(i) + "(a) end\n";
