@@ -157,6 +157,20 @@ void BM_MidFileClassesEditGlobals(benchmark::State& state) {
 }
 BENCHMARK(BM_MidFileClassesEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A line added to a method body in the middle of the module, between its table's fields: no
+// record changes, the method's declaration and the records and fields after it move.
+void BM_BodyLineEditGlobals(benchmark::State& state) {
+  const std::string& base = indexed().text;
+  const std::string body = "  local parts = {}\n";
+  const std::size_t found = base.find(body);
+  const std::size_t at = found == std::string::npos ? base.size() : found + body.size();
+  auto inserted = [&](const char* text) { return base.substr(0, at) + text + base.substr(at); };
+  run_edit_globals(state, {syntax::parser::parse(inserted("  local spare = 1\n")),
+                           syntax::parser::parse(inserted("  local spare = 100\n"))});
+  state.counters["in_body"] = found != std::string::npos ? 1.0 : 0.0;
+}
+BENCHMARK(BM_BodyLineEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A global value's string literal lengthened before a later function, which moves with it.
 void BM_ValueEditGlobals(benchmark::State& state) {
   run_declaration_edit_globals(state, "\nBenchEditedValue = \"short\"\nfunction BenchAfterValue() end\n",

@@ -24,16 +24,26 @@ bool move_synthetic_key(const annotations::ScannedField& field) {
 }
 
 // `after` is `before` with every position it carries at or after `from` moved by `delta` and
-// every one before it kept; a range reaching from before `from` to it or past it is neither.
+// every one before it kept; a range reaching from before `from` to it or past it is neither,
+// but for the declaration's own range when `stretched` (the edit lies inside it): its start
+// kept, its end moved.
 bool move_record_is(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after, TextSize from,
-                    std::int64_t delta) {
+                    std::int64_t delta, bool stretched = false) {
   auto shifted = [&](TextSize offset) { return offset >= from ? move_offset(offset, delta) : std::optional(offset); };
   auto moved = [&](TextSize old_offset, TextSize new_offset) { return shifted(old_offset) == new_offset; };
   auto moved_pair = [&](TextSize old_start, TextSize old_end, TextSize new_start, TextSize new_end) {
     return !(old_start < from && old_end >= from) && moved(old_start, new_start) && moved(old_end, new_end);
   };
-  if (!moved_pair(before.decl_start, before.decl_end, after.decl_start, after.decl_end) ||
-      !moved_pair(before.name_start, before.name_end, after.name_start, after.name_end))
+  const bool declaration =
+      stretched ? before.decl_start < from && before.decl_end >= from && before.decl_start == after.decl_start &&
+                      moved(before.decl_end, after.decl_end)
+                : moved_pair(before.decl_start, before.decl_end, after.decl_start, after.decl_end);
+  // A member's name range may be its whole declaration, stretched with it.
+  const bool name_is_declaration = stretched && before.name_start == before.decl_start &&
+                                   before.name_end == before.decl_end && after.name_start == after.decl_start &&
+                                   after.name_end == after.decl_end;
+  if (!declaration ||
+      !(name_is_declaration || moved_pair(before.name_start, before.name_end, after.name_start, after.name_end)))
     return false;
   if (before.init_call_offset.has_value() != after.init_call_offset.has_value()) return false;
   if (before.init_call_offset && !moved(*before.init_call_offset, *after.init_call_offset)) return false;
@@ -87,6 +97,7 @@ class MovedSpans {
     };
     for (const annotations::ExternalGlobal& record : records) {
       add_moved_pair(record.decl_start, record.decl_end);
+      if (record.decl_start < from && record.decl_end >= from) stretches_.emplace_back(record.decl_start, record.decl_end);
       add_moved_pair(record.name_start, record.name_end);
       if (record.init_call_offset) add_moved_point(*record.init_call_offset);
       for (TextSize offset : record.working().further_call_offsets) add_moved_point(offset);
@@ -105,7 +116,14 @@ class MovedSpans {
     }
     std::sort(pairs_.begin(), pairs_.end());
     std::sort(points_.begin(), points_.end());
+    std::sort(stretches_.begin(), stretches_.end());
   }
+
+  // A declaration range the edit lies inside: its start stays, its end moves.
+  bool has_stretch(TextSize start, TextSize end) const {
+    return std::binary_search(stretches_.begin(), stretches_.end(), std::make_pair(start, end));
+  }
+  bool stretches() const { return !stretches_.empty(); }
 
   bool has_pair(TextSize start, TextSize end) const {
     return std::binary_search(pairs_.begin(), pairs_.end(), std::make_pair(start, end));
@@ -121,6 +139,7 @@ class MovedSpans {
 
   std::vector<std::pair<TextSize, TextSize>> pairs_;
   std::vector<TextSize> points_;
+  std::vector<std::pair<TextSize, TextSize>> stretches_;
 };
 
 enum class Held : std::uint8_t { Stays, Moves, Doubt };
@@ -129,13 +148,22 @@ struct MoveScope {
   const std::string& path;
   TextSize from;
   const MovedSpans& spans;
+  // Some moved record's declaration holds the edit: a range ending at `from` may be its own.
+  bool stretches = false;
 };
 
 // The slow half of `move_held`, for a location not wholly before the edit.
 Held move_held_after(const core::ExternalLocation& location, const MoveScope& scope) {
   const bool named = location.name_start != 0 || location.name_end != 0;
   if (location.path != scope.path) return Held::Stays;
-  if (location.start < scope.from) return Held::Doubt;
+  if (location.start < scope.from) {
+    // A declaration holding the edit moves its end; its name lies before the edit.
+    if (scope.spans.has_stretch(location.start, location.end) &&
+        (location.name_end < scope.from || (location.name_start == location.start && location.name_end == location.end)))
+      return Held::Moves;
+    if (location.end <= scope.from && location.name_end <= scope.from) return Held::Stays;
+    return Held::Doubt;
+  }
   const bool span = scope.spans.has_pair(location.start, location.end) ||
                     (location.start == location.end && scope.spans.has_point(location.start));
   if (!span) return Held::Doubt;
@@ -148,25 +176,24 @@ Held move_held_after(const core::ExternalLocation& location, const MoveScope& sc
 // own, or is neither. Most locations end before the edit: that test comes first, inline (an
 // unrecorded name's end is 0).
 inline Held move_held(const core::ExternalLocation& location, const MoveScope& scope) {
-  if (location.start < scope.from && location.end <= scope.from && location.name_end <= scope.from) return Held::Stays;
+  if (location.start < scope.from && location.end <= scope.from && location.name_end <= scope.from &&
+      !(scope.stretches && location.end == scope.from))
+    return Held::Stays;
   return move_held_after(location, scope);
 }
 
-bool move_location(core::ExternalLocation& location, std::int64_t delta) {
+// Each offset at or after `from` moved: all of a moved record's, the end alone of a
+// declaration holding the edit.
+bool move_location(core::ExternalLocation& location, TextSize from, std::int64_t delta) {
   const bool named = location.name_start != 0 || location.name_end != 0;
-  const std::optional<TextSize> start = move_offset(location.start, delta);
-  const std::optional<TextSize> end = move_offset(location.end, delta);
-  if (!start || !end) return false;
-  location.start = *start;
-  location.end = *end;
-  if (named) {
-    const std::optional<TextSize> name_start = move_offset(location.name_start, delta);
-    const std::optional<TextSize> name_end = move_offset(location.name_end, delta);
-    if (!name_start || !name_end) return false;
-    location.name_start = *name_start;
-    location.name_end = *name_end;
-  }
-  return true;
+  auto move = [&](TextSize& offset) {
+    if (offset < from) return true;
+    const std::optional<TextSize> moved = move_offset(offset, delta);
+    if (moved) offset = *moved;
+    return moved.has_value();
+  };
+  if (!move(location.start) || !move(location.end)) return false;
+  return !named || (move(location.name_start) && move(location.name_end));
 }
 
 // The moved entries of one site list, by index; false when one is in doubt, or when a moved
@@ -182,6 +209,7 @@ bool move_plan_list(const Key& key, const std::vector<core::ExternalLocation>& l
   }
   if (delta > 0 || out.size() == first) return true;
   for (std::size_t m = first; m < out.size(); ++m) {
+    if (list[out[m].second].start < scope.from) continue;
     const std::optional<TextSize> landed = move_offset(list[out[m].second].start, delta);
     for (const core::ExternalLocation& other : list) {
       if (!landed || (other.start < scope.from && other.start == *landed && other.path == scope.path)) return false;
@@ -295,6 +323,11 @@ bool record_shift_is(const annotations::ExternalGlobal& before, const annotation
   return delta != 0 && move_record_is(before, after, from, delta);
 }
 
+bool record_stretch_is(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
+                       TextSize from, std::int64_t delta) {
+  return delta != 0 && move_record_is(before, after, from, delta, true);
+}
+
 std::optional<std::int64_t> class_move_delta(const annotations::ClassDeclaration& before,
                                              const annotations::ClassDeclaration& after) {
   if (!before.class_line || !after.class_line) return std::nullopt;
@@ -320,6 +353,34 @@ std::optional<std::pair<TextSize, TextSize>> class_position_bounds(const annotat
   return std::make_pair(first, last);
 }
 
+std::optional<std::pair<TextSize, std::int64_t>> record_first_shift(const annotations::ExternalGlobal& before,
+                                                                    const annotations::ExternalGlobal& after) {
+  const annotations::WorkingGlobalFacts& old_facts = before.working();
+  const annotations::WorkingGlobalFacts& new_facts = after.working();
+  if (before.init_call_offset.has_value() != after.init_call_offset.has_value() ||
+      old_facts.further_call_offsets.size() != new_facts.further_call_offsets.size() ||
+      old_facts.table_fields.size() != new_facts.table_fields.size())
+    return std::nullopt;
+  std::optional<std::pair<TextSize, std::int64_t>> first;
+  auto compare = [&](TextSize old_offset, TextSize new_offset) {
+    if (old_offset == new_offset || (first && first->first <= old_offset)) return;
+    first.emplace(old_offset, static_cast<std::int64_t>(new_offset) - static_cast<std::int64_t>(old_offset));
+  };
+  compare(before.decl_start, after.decl_start);
+  compare(before.decl_end, after.decl_end);
+  compare(before.name_start, after.name_start);
+  compare(before.name_end, after.name_end);
+  if (before.init_call_offset) compare(*before.init_call_offset, *after.init_call_offset);
+  for (std::size_t i = 0; i < old_facts.further_call_offsets.size(); ++i) {
+    compare(old_facts.further_call_offsets[i], new_facts.further_call_offsets[i]);
+  }
+  for (std::size_t i = 0; i < old_facts.table_fields.size(); ++i) {
+    compare(old_facts.table_fields[i].key_range.start, new_facts.table_fields[i].key_range.start);
+    compare(old_facts.table_fields[i].key_range.end, new_facts.table_fields[i].key_range.end);
+  }
+  return first;
+}
+
 TextSize record_last_position(const annotations::ExternalGlobal& record) {
   TextSize last = std::max({record.decl_start, record.decl_end, record.name_start, record.name_end});
   if (record.init_call_offset) last = std::max(last, *record.init_call_offset);
@@ -341,10 +402,11 @@ std::optional<RecordMoves> plan_record_moves(const model::PreResolvedGlobals& la
       return std::nullopt;
   }
   const MovedSpans spans(before, classes, moved_from);
-  const MoveScope scope{path, moved_from, spans};
+  const MoveScope scope{path, moved_from, spans, spans.stretches()};
   if (!move_declarations_clear(layer, scope)) return std::nullopt;
   RecordMoves moves;
   moves.path = path;
+  moves.from = moved_from;
   moves.delta = delta;
   if (!move_plan_classes(layer, scope, delta, moves)) return std::nullopt;
   bool clear = true;
@@ -401,20 +463,21 @@ std::optional<RecordMoves> plan_record_moves(const model::PreResolvedGlobals& la
 
 bool apply_record_moves(model::PreResolvedGlobals& layer, const RecordMoves& moves) {
   const std::int64_t delta = moves.delta;
+  const TextSize from = moves.from;
   for (SymbolIndex id : moves.symbols) {
-    if (!move_location(layer.symbol_locations.get_mut_copy(id), delta)) return false;
+    if (!move_location(layer.symbol_locations.get_mut_copy(id), from, delta)) return false;
   }
   for (FunctionIndex id : moves.functions) {
-    if (!move_location(layer.function_locations.get_mut_copy(id), delta)) return false;
+    if (!move_location(layer.function_locations.get_mut_copy(id), from, delta)) return false;
   }
   for (const auto& [table, name] : moves.fields) {
     model::StringMap<core::ExternalLocation>& fields = layer.field_locations.get_mut_copy(table);
     const auto at = fields.find(name);
-    if (at == fields.end() || !move_location(at->second, delta)) return false;
+    if (at == fields.end() || !move_location(at->second, from, delta)) return false;
   }
-  auto move_in = [delta](auto& map, const auto& key, std::size_t index) {
+  auto move_in = [from, delta](auto& map, const auto& key, std::size_t index) {
     const auto at = map.find(key);
-    return at != map.end() && index < at->second.size() && move_location(at->second[index], delta);
+    return at != map.end() && index < at->second.size() && move_location(at->second[index], from, delta);
   };
   for (const auto& [name, index] : moves.global_sites) {
     if (!move_in(layer.workspace_global_sites, name, index)) return false;
@@ -444,7 +507,7 @@ bool apply_record_moves(model::PreResolvedGlobals& layer, const RecordMoves& mov
   }
   for (const std::string& name : moves.class_locations) {
     const auto at = layer.class_locations.find(name);
-    if (at == layer.class_locations.end() || !move_location(at->second, delta)) return false;
+    if (at == layer.class_locations.end() || !move_location(at->second, from, delta)) return false;
   }
   for (const auto& [name, index] : moves.class_sites) {
     if (!move_in(layer.workspace_class_sites, name, index)) return false;

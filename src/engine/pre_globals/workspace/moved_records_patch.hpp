@@ -21,6 +21,8 @@ namespace orvane::engine::pre_globals::workspace {
 // a position of a moved record, to be moved by the delta in a copy of the layer.
 struct RecordMoves {
   std::string path;
+  // The offsets at or after it move (a declaration holding the edit moves its end alone).
+  syntax::TextSize from = 0;
   std::int64_t delta = 0;
   std::vector<SymbolIndex> symbols;
   std::vector<FunctionIndex> functions;
@@ -61,6 +63,16 @@ std::optional<std::int64_t> record_move_delta(const annotations::ExternalGlobal&
 // across `from` is neither.
 bool record_shift_is(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
                      syntax::TextSize from, std::int64_t delta);
+
+// The old offset of the first position that differs between the record's two forms and the
+// delta it moved by; none when no position differs or the forms carry unlike lists of them.
+std::optional<std::pair<syntax::TextSize, std::int64_t>> record_first_shift(const annotations::ExternalGlobal& before,
+                                                                            const annotations::ExternalGlobal& after);
+
+// Whether `after` is `before` with the edit inside its declaration: the declaration's start
+// kept and its end moved, every other position as `record_shift_is` has it.
+bool record_stretch_is(const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
+                       syntax::TextSize from, std::int64_t delta);
 
 // The last offset the record carries (its declaration's end, or a later one it keeps).
 syntax::TextSize record_last_position(const annotations::ExternalGlobal& record);

@@ -60,6 +60,39 @@ std::optional<std::size_t> patch_edited_record(const std::vector<ann::ExternalGl
   return edited;
 }
 
+struct PatchShift {
+  syntax::TextSize from = 0;
+  std::int64_t delta = 0;
+  // Some record's declaration holds the edit (a function body's line): its end moved alone.
+  bool stretched = false;
+};
+
+// The offset and delta from which every record of `others` (records neither equal nor wholly
+// moved) kept its positions before and moved those after, when all of them read so for one
+// offset and one delta, those of the wholly moved records (`first_moved`, `delta`) included;
+// none otherwise, and one of them was edited. A record whose declaration holds the edit keeps
+// its start and moves its end.
+std::optional<PatchShift> patch_unedited_shift(const std::vector<ann::ExternalGlobal>& before,
+                                               const std::vector<ann::ExternalGlobal>& after,
+                                               const std::vector<std::size_t>& others,
+                                               std::optional<syntax::TextSize> first_moved,
+                                               std::optional<std::int64_t> delta) {
+  if (others.empty()) return std::nullopt;
+  for (std::size_t i : others) {
+    const auto first = patch_ws::record_first_shift(before[i], after[i]);
+    if (!first || (delta && *delta != first->second)) return std::nullopt;
+    delta = first->second;
+    first_moved = std::min(first_moved.value_or(first->first), first->first);
+  }
+  PatchShift shift{*first_moved, *delta, false};
+  for (std::size_t i : others) {
+    if (patch_ws::record_shift_is(before[i], after[i], shift.from, shift.delta)) continue;
+    if (!patch_ws::record_stretch_is(before[i], after[i], shift.from, shift.delta)) return std::nullopt;
+    shift.stretched = true;
+  }
+  return shift;
+}
+
 std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalGlobal>& before,
                                                 const std::vector<ann::ExternalGlobal>& after,
                                                 const std::vector<ann::ClassDeclaration>& classes_before,
@@ -90,39 +123,53 @@ std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalG
     delta = by;
     moved_classes.push_back(i);
   }
-  if (moved.empty() && moved_classes.empty()) {
-    // Nothing moved wholly: one edited record alone.
-    if (others.size() != 1) return std::nullopt;
-    found.edited = others.front();
-    return found;
-  }
-  found.delta = *delta;
   std::optional<syntax::TextSize> first_moved;
+  bool stretched = false;
   for (std::size_t i : moved) first_moved = std::min(first_moved.value_or(before[i].decl_start), before[i].decl_start);
   for (std::size_t i : moved_classes) {
     const syntax::TextSize start = patch_ws::class_position_bounds(classes_before[i])->first;
     first_moved = std::min(first_moved.value_or(start), start);
   }
-  if (!others.empty()) {
-    found.edited = patch_edited_record(before, after, others, found.delta);
-    if (!found.edited) return std::nullopt;
+  if (const std::optional<PatchShift> shift = patch_unedited_shift(before, after, others, first_moved, delta)) {
+    // An edit between the parts of records (a line added to a function body between a module
+    // table's fields): no record edited, each one moved from the first position that did.
+    found.delta = shift->delta;
+    found.moved_from = shift->from;
+    first_moved = shift->from;
+    stretched = shift->stretched;
+  } else {
+    if (moved.empty() && moved_classes.empty()) {
+      // Nothing moved wholly: one edited record alone.
+      if (others.size() != 1) return std::nullopt;
+      found.edited = others.front();
+      return found;
+    }
+    found.delta = *delta;
+    if (!others.empty()) {
+      found.edited = patch_edited_record(before, after, others, found.delta);
+      if (!found.edited) return std::nullopt;
+    }
+    found.moved_from = found.edited ? before[*found.edited].decl_end : *first_moved;
   }
-  found.moved_from = found.edited ? before[*found.edited].decl_end : *first_moved;
   if (*first_moved < found.moved_from) return std::nullopt;
   // A record left in place at or after the edit would not hold one delta for the text after it.
+  // One ending where the edit is, beside a declaration holding it, could read as either.
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (before[i] == after[i] && patch_ws::record_last_position(before[i]) > found.moved_from) return std::nullopt;
+    if (!(before[i] == after[i])) continue;
+    const syntax::TextSize last = patch_ws::record_last_position(before[i]);
+    if (last > found.moved_from || (stretched && last == found.moved_from)) return std::nullopt;
   }
   for (std::size_t i = 0; i < classes_before.size(); ++i) {
     if (!(classes_before[i] == classes_after[i])) continue;
     const auto bounds = patch_ws::class_position_bounds(classes_before[i]);
-    if (!bounds || bounds->second > found.moved_from) return std::nullopt;
+    if (!bounds || bounds->second > found.moved_from || (stretched && bounds->second == found.moved_from))
+      return std::nullopt;
   }
   for (std::size_t i : moved) {
     found.moved_before.push_back(before[i]);
   }
   for (std::size_t i : others) {
-    if (i != *found.edited) found.moved_before.push_back(before[i]);
+    if (!found.edited || i != *found.edited) found.moved_before.push_back(before[i]);
   }
   for (std::size_t i : moved_classes) {
     found.moved_classes.push_back(classes_before[i]);

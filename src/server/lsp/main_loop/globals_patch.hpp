@@ -15,7 +15,8 @@ struct ServerState;
 // the current layer was built from (`ServerState::globals_basis`) only in one global function
 // record, renamed or with other parameters or results, or one global value record, renamed or
 // with another literal, and no other record can see its names (the file's later records may
-// have moved with the edit);
+// have moved with the edit), or only in positions an edit of the text between or inside
+// declarations moved;
 // null otherwise, and the caller builds in full. The current layer is only read.
 std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerState& state);
 

@@ -266,6 +266,11 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       }
       // Back from the longer result the records after it moved with, or from the rename.
       EXPECT_EQ(w.edit(path, text), !typed || moves);
+      // A longer and a shorter body: the function's declaration holds the edit, the later
+      // records move.
+      EXPECT_TRUE(w.edit(path, replaced(text, "Own(x) return x end", "Own(x) return x  end"))) << "body in " << path;
+      EXPECT_TRUE(w.edit(path, replaced(text, "Own(x) return x end", "Own(x) return x--\nend")));
+      EXPECT_TRUE(w.edit(path, text));
       // A function at the end of the file: its parameters renamed to other lengths, typed,
       // added and removed.
       const std::string tail = "\nfunction Tail" + std::to_string(i) + "(a) end\n";
@@ -551,6 +556,58 @@ TEST(GlobalsPatch, EditsBeforeLaterClassDeclarationsMoveThemOrBuildInFull) {
   EXPECT_TRUE(w.edit("/w/b.lua", replaced(MODULE, "MidEdited(", "MidEditedLonger(")));
   EXPECT_TRUE(w.edit("/w/b.lua", replaced(MODULE, "MidEdited(", "Mid(")));
   EXPECT_TRUE(w.edit("/w/b.lua", MODULE));
+}
+
+// Edits a user makes inside the module between its table's fields, renaming no record: each
+// record keeps its positions before the edit and moves those after it.
+TEST(GlobalsPatch, EditsBetweenAModuleTablesFieldsMoveTheirLaterPartsOrBuildInFull) {
+  struct Case {
+    const char* what;
+    std::string after;  // the new text of /w/b.lua
+    bool patched;
+  };
+  const std::string body_line = "self.label = \"a\" return self end\n";
+  const std::string with_line = replaced(MODULE, body_line, "self.label = \"a\" local spare = 1 return self end\n");
+  const std::vector<Case> cases = {
+      {"a longer function body", with_line, true},
+      {"a shorter function body", replaced(MODULE, "self.label = \"a\"", "self.label = \"\""), true},
+      {"a method body whose guard changes",
+       replaced(MODULE, "return self.label end", "local spare = 1 return self.label end"), false},
+      {"a comment line before the class", replaced(MODULE, "---@class ModuleWidget", "-- a note\n---@class ModuleWidget"),
+       true},
+      {"a body edit after the class, before the last field",
+       replaced(MODULE, "return 2 end\nM.compute", "return 20 end\nM.compute"), true},
+      {"a line before the first field", replaced(MODULE, "local function readA", "local spare = 1\nlocal function readA"),
+       true},
+      {"a longer body of a global function", replaced(MODULE, "MidEdited() end", "MidEdited() local a = 1 end"), true},
+      {"a longer body of the last function", replaced(MODULE, "ModuleLast() end", "ModuleLast() local a = 1 end"),
+       true},
+      {"the last function's body returning a value", replaced(MODULE, "ModuleLast() end", "ModuleLast() return 1 end"),
+       true},
+      {"a body line and a renamed function", replaced(with_line, "MidEdited(", "MidEditedLonger("), false},
+      {"the later field renamed too", replaced(with_line, "M.compute =", "M.computed ="), false},
+      {"a later field of another delta", replaced(with_line, "M.compute = compute", "M.compute  = compute"), false},
+      {"a field added", replaced(MODULE, "M.compute = compute\n", "M.compute = compute\nM.extra = 1\n"), false},
+      {"the class's field changed too", replaced(with_line, "label string", "label number"), false},
+      {"a later function renamed too", replaced(with_line, "ModuleLast(", "ModuleLast2("), false},
+      {"an earlier record's name changed too", replaced(with_line, "ModuleB = M", "ModuleC = M"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", MODULE}, {"/w/c.lua", FILE_C}});
+    EXPECT_EQ(w.edit("/w/b.lua", c.after), c.patched);
+  }
+  // A module a stub-typed value and a call read, then chained edits: the line in, a rename
+  // while it is there, out again, and a comment on top.
+  const std::string module = MODULE + "LaterCall = GetTime()\nM.count = LaterCall\n";
+  Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", module}, {"/w/c.lua", FILE_C}});
+  const std::string lined = replaced(module, body_line, "self.label = \"a\" local spare = 1 return self end\n");
+  EXPECT_TRUE(w.edit("/w/b.lua", lined));
+  EXPECT_TRUE(w.edit("/w/b.lua", replaced(lined, "MidEdited(", "MidEditedLonger(")));
+  EXPECT_TRUE(w.edit("/w/b.lua", lined));
+  EXPECT_TRUE(w.edit("/w/b.lua", module));
+  EXPECT_TRUE(w.edit("/w/b.lua", replaced(module, "return 2 end", "return 2 + 2 end")));
+  EXPECT_TRUE(w.edit("/w/b.lua", module));
 }
 
 const std::string VALUES =
