@@ -75,50 +75,55 @@ bool collect_keyless_table_ids(const AnalysisData& data, const ValueType& type, 
   return true;
 }
 
-std::optional<std::vector<TableIndex>> undefined_field_candidates(const AnalysisData& data,
-                                                                  const ValueType& receiver_type, ExprId receiver,
-                                                                  ExprId access, CalleeSetCache& callees) {
-  std::vector<TableIndex> out;
+bool undefined_field_candidates_into(const AnalysisData& data, const ValueType& receiver_type, ExprId receiver,
+                                     ExprId access, CalleeSetCache& callees, std::vector<TableIndex>& out) {
+  out.clear();
   switch (receiver_type.kind()) {
     case TypeKind::String: {
       const Expr& origin = data.expr(through_views(data, receiver, true));
-      if (!origin.as<Expr::Constant>() && !origin.as<Expr::SymbolRef>() && !origin.as<Expr::Binary>())
-        return std::nullopt;
-      if (is_callee(data, access, callees)) return std::nullopt;
+      if (!origin.as<Expr::Constant>() && !origin.as<Expr::SymbolRef>() && !origin.as<Expr::Binary>()) return false;
+      if (is_callee(data, access, callees)) return false;
       const std::optional<TableIndex> strings = string_methods_table(data, receiver_type);
-      if (!strings) return std::nullopt;
+      if (!strings) return false;
       out.push_back(*strings);
-      return out;
+      return true;
     }
     case TypeKind::Table: {
       const std::optional<TableIndex> id = receiver_type.table_index();
-      if (!id) return std::nullopt;
+      if (!id) return false;
       out.push_back(*id);
-      return out;
+      return true;
     }
     case TypeKind::Union: {
       std::vector<TableIndex> scratch;
       for (const ValueType& member : receiver_type.members()) {
-        if (member.is(TypeKind::TableShape)) return std::nullopt;
-        if (member.is(TypeKind::Intersection) && !collect_keyless_table_ids(data, member, scratch)) return std::nullopt;
+        if (member.is(TypeKind::TableShape)) return false;
+        if (member.is(TypeKind::Intersection) && !collect_keyless_table_ids(data, member, scratch)) return false;
       }
       collect_type_table_refs(receiver_type, out);
-      if (out.empty()) return std::nullopt;
+      if (out.empty()) return false;
       for (const ValueType& member : receiver_type.members())
         if (member.is(TypeKind::String)) collect_string_methods_tables(data, member, out);
-      return out;
+      return true;
     }
     case TypeKind::Intersection: {
       const Expr& origin = data.expr(through_views(data, receiver, false));
       const auto* ref = origin.as<Expr::SymbolRef>();
       const bool declared = ref && symbol_constant_type_matches(data, ref->symbol, receiver_type);
-      if (!declared && !stub_accepts_any_table(data, receiver_type)) return std::nullopt;
-      if (!collect_keyless_table_ids(data, receiver_type, out)) return std::nullopt;
-      return out;
+      if (!declared && !stub_accepts_any_table(data, receiver_type)) return false;
+      return collect_keyless_table_ids(data, receiver_type, out);
     }
     default:
-      return std::nullopt;
+      return false;
   }
+}
+
+std::optional<std::vector<TableIndex>> undefined_field_candidates(const AnalysisData& data,
+                                                                  const ValueType& receiver_type, ExprId receiver,
+                                                                  ExprId access, CalleeSetCache& callees) {
+  std::vector<TableIndex> out;
+  if (!undefined_field_candidates_into(data, receiver_type, receiver, access, callees, out)) return std::nullopt;
+  return out;
 }
 
 bool key_type_admits_name(const ValueType& key_type, std::string_view name) {

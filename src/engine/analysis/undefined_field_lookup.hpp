@@ -20,6 +20,10 @@ std::optional<std::vector<TableIndex>> undefined_field_candidates(const Analysis
                                                                   const core::ValueType& receiver_type,
                                                                   ExprId receiver, ExprId access,
                                                                   CalleeSetCache& callees);
+// The same into `out`, cleared first, so that a caller asking for many reads keeps one list;
+// false (and `out` unspecified) where the above gives none.
+bool undefined_field_candidates_into(const AnalysisData& data, const core::ValueType& receiver_type, ExprId receiver,
+                                     ExprId access, CalleeSetCache& callees, std::vector<TableIndex>& out);
 
 // The name is a field of some candidate (own fields and hierarchy, an admitting key type,
 // a parent's field), or a global when a candidate is the global table.

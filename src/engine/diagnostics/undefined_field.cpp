@@ -211,6 +211,9 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
   analysis::CalleeSetCache callees;
 
   const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
+  // One list for every read's candidates: nearly every read has some, and a list of its own
+  // would be made and freed each time.
+  std::vector<TableIndex> candidates;
   for (const ExprId id : by_kind->of(analysis::ExprKind::FieldAccess)) {
     const auto* access = file.expr(id).as<Expr::FieldAccess>();
     if (!access->name_range) continue;
@@ -223,20 +226,19 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
       for (const ExprId call : by_kind->of(analysis::ExprKind::Call))
         callees->insert(file.expr(call).as<Expr::Call>()->callee);
     }
-    const std::optional<std::vector<TableIndex>> candidates =
-        analysis::undefined_field_candidates(file, *receiver_type, access->receiver, id, callees);
-    if (!candidates) continue;
+    if (!analysis::undefined_field_candidates_into(file, *receiver_type, access->receiver, id, callees, candidates))
+      continue;
     // Most reads name a field their tables have: that test goes before the walk up the
     // receiver chain.
-    if (analysis::field_exists_on_candidates(file, *candidates, access->name)) continue;
+    if (analysis::field_exists_on_candidates(file, candidates, access->name)) continue;
     if (receiver_is_open(file, access->receiver)) continue;
     if (file.resolve.excused_field_accesses.contains(id)) continue;
     const analysis::TextRange range = *access->name_range;
 
     std::optional<TableIndex> reported;
-    for (const TableIndex t : *candidates)
+    for (const TableIndex t : candidates)
       if (!reported && file.table(t).name) reported = t;
-    for (const TableIndex t : *candidates) {
+    for (const TableIndex t : candidates) {
       const analysis::TableInfo& info = file.table(t);
       if (!reported && info.closed && !info.fields.empty() && !info.key_type && !info.value_type) reported = t;
     }
@@ -246,7 +248,7 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
       if (!ref) continue;
       const std::string* local = file.symbol(ref->symbol).name.text();
       const std::optional<TableIndex> table = private_local_table(file, ref->symbol);
-      if (!local || !table || std::ranges::find(*candidates, *table) == candidates->end()) continue;
+      if (!local || !table || std::ranges::find(candidates, *table) == candidates.end()) continue;
       // The walk over the whole tree comes last: most reads fail the tests above.
       if (!private_locals) private_locals = private_local_tables(file, tree);
       if (!private_locals->contains(ref->symbol)) continue;

@@ -62,6 +62,10 @@ TEST(UndefinedField, ClassReceivers) {
       {"any receiver", "---@type any\nlocal v\nprint(v.zz)\n", {}},
       {"parent's field", "---@class Base\n---@field p number\n---@class Kid: Base\n---@type Kid\nlocal k\nprint(k.p, k.q)\n",
        {"6:14-6:15: [undefined-field] undefined field 'q' on class 'Kid'"}},
+      // Each read is judged on its own receiver's tables, whatever the read before had.
+      {"a later read of another class", kFoo + "---@class Bar\nlocal Bar = {}\n---@type Bar\nlocal bar = Bar\n"
+                                               "print(obj.a, bar.a, ('s').a, obj.a)\n",
+       {"10:18-10:19: [undefined-field] undefined field 'a' on class 'Bar'"}},
   });
 }
 
