@@ -4,6 +4,7 @@
 #include "engine/diagnostics/field_type_mismatch.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/analysis/queries/display.hpp"
 #include "engine/analysis/type_relation.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_class_typed_symbols.hpp"
 #include "engine/diagnostics/type_relations.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -152,15 +154,11 @@ void FieldTypeMismatch::check_types(const FileAnalysis& file, const syntax::Synt
     if (write.existing_typed_while_unannotated) check_assignment(file, write, candidates, out);
 
   // Locals declared as a class and initialised with a constructor: the class's own fields.
-  for (std::size_t s = 0; s < file.symbols.size(); ++s) {
-    const analysis::Symbol& symbol = file.symbols[s];
-    if (symbol.versions.empty()) continue;
-    const analysis::SymbolVersion& first = symbol.versions.front();
-    if (!first.source) continue;
-    const auto* constant = file.expr(*first.source).as<analysis::Expr::Constant>();
-    if (!constant || !constant->type.is(TypeKind::Table)) continue;
-    const std::optional<TableIndex> klass = constant->type.table_index();
-    if (!klass || !file.table(*klass).name) continue;
+  const std::shared_ptr<const ClassTypedSymbols> typed_symbols = class_typed_symbols(file);
+  for (const ClassTypedSymbol& typed : typed_symbols->entries) {
+    const analysis::SymbolVersion& first = file.symbols[typed.symbol].versions.front();
+    const std::optional<TableIndex> klass = typed.table;
+    if (!file.table(*klass).name) continue;
     const std::optional<ExprId> value = written_value(first);
     const std::optional<TableIndex> table = value ? analysis::expr_table_id(file, *value, false) : std::nullopt;
     if (!table) continue;

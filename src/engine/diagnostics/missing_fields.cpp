@@ -4,6 +4,7 @@
 #include "engine/diagnostics/missing_fields.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/analysis/union_shaping.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_class_typed_symbols.hpp"
 #include "platform/invariant.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -207,19 +209,18 @@ void MissingFields::check_file(const FileAnalysis& file, const syntax::SyntaxTre
                                std::vector<Diagnostic>& out) const {
   const ConstructorRanges constructors(file);
   const auto& argument_tables = file.calls.table_literal_classes;
-  for (std::size_t i = 0; i < file.symbols.size(); ++i) {
-    const analysis::Symbol& symbol = file.symbols[i];
-    if (symbol.versions.empty()) platform::invariant_stop(analysis::NO_VERSION_MESSAGE);
-    const analysis::SymbolVersion& first = symbol.versions.front();
-    if (!first.source || !first.link) continue;
-    const auto* declared = file.expr(*first.source).as<analysis::Expr::Constant>();
-    if (!declared || declared->type.kind() != TypeKind::Table) continue;
-    const std::optional<TableIndex> class_table = declared->type.table_index();
-    if (!class_table) continue;
+  // Every symbol has a version: the checks stop at the first that has none, after the
+  // symbols before it.
+  const std::shared_ptr<const ClassTypedSymbols> typed_symbols = class_typed_symbols(file);
+  for (const ClassTypedSymbol& typed : typed_symbols->entries) {
+    if (typed_symbols->first_without_versions && typed.symbol > *typed_symbols->first_without_versions) break;
+    const analysis::SymbolVersion& first = file.symbols[typed.symbol].versions.front();
+    if (!first.link) continue;
     const std::optional<TableIndex> table = analysis::expr_table_id(file, *first.link, false);
     if (!table || argument_tables.contains(*table)) continue;
-    check_against_class(file, constructors, *table, *class_table, out, false);
+    check_against_class(file, constructors, *table, typed.table, out, false);
   }
+  if (typed_symbols->first_without_versions) platform::invariant_stop(analysis::NO_VERSION_MESSAGE);
 
   // Sorted by table id: the map's own order is a hash order.
   std::vector<TableIndex> tables;

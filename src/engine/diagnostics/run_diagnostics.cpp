@@ -13,6 +13,7 @@
 #include "engine/analysis/typed_fields_memo.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_annotation_blocks.hpp"
+#include "engine/diagnostics/shared_class_typed_symbols.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"
 #include "engine/diagnostics/shared_comment_lines.hpp"
 #include "engine/diagnostics/shared_diagnostic_markers.hpp"
@@ -116,6 +117,8 @@ std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis&
   // Rules that look at calls or field reads take them from one grouping of the expressions
   // instead of each reading all of them.
   SharedExprsByKind shared_exprs_by_kind(file);
+  // Two rules check the symbols declared as a class: one read of every symbol lists them.
+  SharedClassTypedSymbols shared_class_typed_symbols(file);
   // Rules that resolve many name tokens share one memo of lookups by scope and name.
   SharedNameLookups shared_name_lookups(file);
   // The rules that read comment blocks walk one list of the comments instead of every token.
