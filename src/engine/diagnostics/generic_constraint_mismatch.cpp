@@ -4,6 +4,7 @@
 #include "engine/diagnostics/generic_constraint_mismatch.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/analysis/annotation_checks.hpp"
@@ -12,6 +13,7 @@
 #include "engine/analysis/type_relation.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/shared_class_typed_symbols.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -102,15 +104,12 @@ syntax::TextRange declaration_range(const syntax::SyntaxTree& tree, const analys
   return range;
 }
 
+// A symbol whose first version stands for a constant of `table`.
 void check_class_instance(const FileAnalysis& file, const syntax::SyntaxTree& tree, const analysis::Symbol& symbol,
-                          std::vector<Diagnostic>& out) {
+                          analysis::TableIndex table, std::vector<Diagnostic>& out) {
   const analysis::SymbolVersion& first = symbol.versions.front();
-  if (!first.source || first.alt_types.empty()) return;
-  const auto* declared = file.expr(*first.source).as<analysis::Expr::Constant>();
-  if (!declared || declared->type.kind() != TypeKind::Table) return;
-  const std::optional<analysis::TableIndex> table = declared->type.table_index();
-  if (!table) return;
-  const analysis::TableInfo& klass = file.table(*table);
+  if (first.alt_types.empty()) return;
+  const analysis::TableInfo& klass = file.table(table);
   if (!klass.name || klass.generic_params.empty()) return;
   const syntax::TextRange range = declaration_range(tree, symbol, first);
   const std::size_t count = std::min(klass.generic_constraints_raw.size(), first.alt_types.size());
@@ -156,10 +155,9 @@ void GenericConstraintMismatch::check_file(const FileAnalysis& file, const synta
     const analysis::Function& callee = file.function(*call->function);
     for (const analysis::GenericBinding& binding : call->bindings) check_binding(file, *call, callee, binding, out);
   }
-  for (std::size_t i = 0; i < file.symbols.size(); ++i) {
-    const analysis::Symbol& symbol = file.symbols[i];
-    if (!symbol.versions.empty()) check_class_instance(file, tree, symbol, out);
-  }
+  const std::shared_ptr<const ClassTypedSymbols> typed_symbols = class_typed_symbols(file);
+  for (const ClassTypedSymbol& typed : typed_symbols->entries)
+    check_class_instance(file, tree, file.symbols[typed.symbol], typed.table, out);
 }
 
 const DiagnosticRule& rule_generic_constraint_mismatch() {

@@ -117,7 +117,7 @@ std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis&
   // Rules that look at calls or field reads take them from one grouping of the expressions
   // instead of each reading all of them.
   SharedExprsByKind shared_exprs_by_kind(file);
-  // Two rules check the symbols declared as a class: one read of every symbol lists them.
+  // Three rules check the symbols declared as a class: one read of every symbol lists them.
   SharedClassTypedSymbols shared_class_typed_symbols(file);
   // Rules that resolve many name tokens share one memo of lookups by scope and name.
   SharedNameLookups shared_name_lookups(file);
