@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/boxed_optional.hpp"
+#include "core/small_string.hpp"
 #include "engine/annotations/tagged_variant.hpp"
 
 namespace orvane::engine::annotations {
@@ -169,7 +170,7 @@ class AnnotationType
 };
 
 struct ParamInfo {
-  std::string name;  // "..." for a typed variadic parameter
+  core::SmallString name;  // "..." for a typed variadic parameter
   [[no_unique_address]] AnnotationType typ;  // `optional` sits in its tail padding
   bool optional = false;
   core::BoxedOptional<std::string> description;  // boxed: few parameters carry one

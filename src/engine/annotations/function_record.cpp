@@ -27,6 +27,27 @@ ParamInfo parameter(const AnnotationBlock& block, std::string_view name) {
   return ParamInfo{std::string(name), AnnotationType::simple(""), false, std::nullopt};
 }
 
+// Some `return` of the block or of its nested control-flow blocks gives a value; the walk ends at
+// the first such return.
+bool some_return_gives_value(const SyntaxNode& block) {
+  for (syntax::SyntaxElement e : block.children()) {
+    if (!e.is_node()) continue;
+    auto statement = Statement::cast(e.as_node());
+    if (!statement) continue;
+    if (statement->kind() == Statement::Kind::Return) {
+      auto values = statement->node().call_arguments();
+      if (values && values->first_child_expression()) return true;
+      continue;
+    }
+    bool found = false;
+    for_each_nested_block(*statement, [&](const SyntaxNode& body) {
+      if (!found) detail::deep_call([&] { found = some_return_gives_value(body); });
+    });
+    if (found) return true;
+  }
+  return false;
+}
+
 void return_emptiness(const SyntaxNode& block, std::vector<bool>& out) {
   for (syntax::SyntaxElement e : block.children()) {
     if (!e.is_node()) continue;
@@ -89,12 +110,8 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
 
   if (block.return_types.empty()) {
     if (auto body = function.block()) {
-      // One list per thread, kept between functions: the walk below builds no record.
-      thread_local std::vector<bool> empties;
-      empties.clear();
-      collect_return_emptiness(*body, empties);
-      g.all_returns_empty = std::all_of(empties.begin(), empties.end(), [](bool empty) { return empty; });
-      g.some_return_has_value = !g.all_returns_empty;
+      g.some_return_has_value = some_return_gives_value(*body);
+      g.all_returns_empty = !g.some_return_has_value;
     }
   }
 

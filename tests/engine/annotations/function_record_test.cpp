@@ -46,6 +46,8 @@ TEST(FunctionRecord, ReturnFlags) {
       {"function f() local function g() return 1 end end", true, false},
       {"function f() while x do return 1 end end", false, true},
       {"function f() if a then elseif b then else return 2 end end", false, true},
+      {"function f() do return end for i = 1, 2 do if x then return end end return g() end", false, true},
+      {"function f() repeat if x then do return end end until y return end", true, false},
       {"---@return number\nfunction f() return end", false, false},
   };
   for (const Case& c : cases) {
