@@ -511,6 +511,11 @@ const std::string MODULE =
     "function Widget:Describe() return self.label end\nM.Widget = Widget\n"
     "local function compute() return 2 end\nM.compute = compute\nfunction ModuleLast() end\n";
 
+// A file that declares classes and no global: one class extends the other, a field is typed
+// with another file's class.
+const std::string TYPES =
+    "---@class TypeA\n---@field a number\n---@field b string\n---@class TypeB : TypeA\n---@field c Widget\n";
+
 TEST(GlobalsPatch, EditsBeforeLaterClassDeclarationsMoveThemOrBuildInFull) {
   struct Case {
     const char* what;
@@ -553,7 +558,13 @@ TEST(GlobalsPatch, EditsBeforeLaterClassDeclarationsMoveThemOrBuildInFull) {
       {"a comment between a module class's field lines", MODULE,
        replaced(MODULE, "---@field label string\n", "---@field label string\n-- a note\n"), true},
       {"a comment between the field lines of a class no record follows", tail,
-       replaced(tail, "---@field a number\n", "---@field a number\n-- a note\n"), false},
+       replaced(tail, "---@field a number\n", "---@field a number\n-- a note\n"), true},
+      {"a line on top of a file of classes alone", TYPES, "\n" + TYPES, true},
+      {"a comment between the field lines of a file of classes alone", TYPES,
+       replaced(TYPES, "---@field a number\n", "---@field a number\n-- a note\n"), true},
+      {"a class field retyped in a file of classes alone", TYPES, replaced("\n" + TYPES, "a number", "a string"),
+       false},
+      {"a class added to a file of classes alone", TYPES, TYPES + "---@class TypeC\n", false},
       {"a code line between a class's field lines", classes,
        replaced(classes, "---@field count number\n", "---@field count number\nlocal spare = 1\n"), false},
       {"a comment between field lines, a later field's type changed too", classes,
