@@ -185,6 +185,16 @@ void BM_ClassFieldCommentEditGlobals(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassFieldCommentEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A line added before class declarations after the module's last record: no record changes,
+// the classes alone move.
+void BM_ClassesAloneEditGlobals(benchmark::State& state) {
+  const std::string types =
+      "---@class BenchTypeA\n---@field a number\n---@field b string\n"
+      "---@class BenchTypeB : BenchTypeA\n---@field c BenchTypeA\n";
+  run_declaration_edit_globals(state, types.c_str(), ("\n" + types).c_str());
+}
+BENCHMARK(BM_ClassesAloneEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A global value's string literal lengthened before a later function, which moves with it.
 void BM_ValueEditGlobals(benchmark::State& state) {
   run_declaration_edit_globals(state, "\nBenchEditedValue = \"short\"\nfunction BenchAfterValue() end\n",
