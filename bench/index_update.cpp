@@ -171,6 +171,30 @@ void BM_BodyLineEditGlobals(benchmark::State& state) {
 }
 BENCHMARK(BM_BodyLineEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A comment line lengthened between the field lines of the module's first class: the class keeps
+// its line and first field and moves its later fields, and the records after it move.
+void BM_ClassFieldCommentEditGlobals(benchmark::State& state) {
+  const std::string& base = indexed().text;
+  const std::size_t field = base.find("---@field", base.find("---@class"));
+  const std::size_t line_end = field == std::string::npos ? std::string::npos : base.find('\n', field);
+  const std::size_t at = line_end == std::string::npos ? base.size() : line_end + 1;
+  auto inserted = [&](const char* text) { return base.substr(0, at) + text + base.substr(at); };
+  run_edit_globals(state, {syntax::parser::parse(inserted("-- a note\n")),
+                           syntax::parser::parse(inserted("-- a longer note\n"))});
+  state.counters["in_class"] = line_end != std::string::npos ? 1.0 : 0.0;
+}
+BENCHMARK(BM_ClassFieldCommentEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A line added before class declarations after the module's last record: no record changes,
+// the classes alone move.
+void BM_ClassesAloneEditGlobals(benchmark::State& state) {
+  const std::string types =
+      "---@class BenchTypeA\n---@field a number\n---@field b string\n"
+      "---@class BenchTypeB : BenchTypeA\n---@field c BenchTypeA\n";
+  run_declaration_edit_globals(state, types.c_str(), ("\n" + types).c_str());
+}
+BENCHMARK(BM_ClassesAloneEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A global value's string literal lengthened before a later function, which moves with it.
 void BM_ValueEditGlobals(benchmark::State& state) {
   run_declaration_edit_globals(state, "\nBenchEditedValue = \"short\"\nfunction BenchAfterValue() end\n",

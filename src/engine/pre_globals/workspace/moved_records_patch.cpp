@@ -106,12 +106,12 @@ class MovedSpans {
       }
     }
     for (const annotations::ClassDeclaration& declaration : classes) {
-      if (declaration.class_line) add_pair(declaration.class_line->start, declaration.class_line->end);
-      for (const auto& [name, range] : declaration.member_ranges) add_pair(range.start, range.end);
-      for (const auto& [key, range] : declaration.range_map) add_pair(range.start, range.end);
+      if (declaration.class_line) add_moved_pair(declaration.class_line->start, declaration.class_line->end);
+      for (const auto& [name, range] : declaration.member_ranges) add_moved_pair(range.start, range.end);
+      for (const auto& [key, range] : declaration.range_map) add_moved_pair(range.start, range.end);
       if (declaration.constructor_call) {
         for (const annotations::CallArgument& argument : declaration.constructor_call->arguments)
-          add_pair(argument.range.start, argument.range.end);
+          add_moved_pair(argument.range.start, argument.range.end);
       }
     }
     std::sort(pairs_.begin(), pairs_.end());
@@ -268,11 +268,33 @@ bool move_plan_classes(const model::PreResolvedGlobals& layer, const MoveScope& 
   return true;
 }
 
-// `after` is `before` with every position it carries moved by `delta`.
+// No range of the declaration reaches from before `from` to it or past it: each one stays or
+// moves whole.
+bool move_class_clear_of(const annotations::ClassDeclaration& declaration, TextSize from) {
+  auto clear = [&](syntax::TextRange range) { return !(range.start < from && range.end >= from); };
+  if (declaration.class_line && !clear(*declaration.class_line)) return false;
+  for (const auto& [name, range] : declaration.member_ranges) {
+    if (!clear(range)) return false;
+  }
+  for (const auto& [key, range] : declaration.range_map) {
+    if (!clear(range)) return false;
+  }
+  if (declaration.constructor_call) {
+    for (const annotations::CallArgument& argument : declaration.constructor_call->arguments) {
+      if (!clear(argument.range)) return false;
+    }
+  }
+  return true;
+}
+
+// `after` is `before` with every position it carries at or after `from` moved by `delta` and
+// every one before it kept; a range reaching from before `from` to it or past it is neither.
 bool move_class_is(const annotations::ClassDeclaration& before, const annotations::ClassDeclaration& after,
-                   std::int64_t delta) {
-  auto moved = [&](syntax::TextRange from, syntax::TextRange to) {
-    return move_offset(from.start, delta) == to.start && move_offset(from.end, delta) == to.end;
+                   TextSize from, std::int64_t delta) {
+  auto shifted = [&](TextSize offset) { return offset >= from ? move_offset(offset, delta) : std::optional(offset); };
+  auto moved = [&](syntax::TextRange old_range, syntax::TextRange new_range) {
+    return !(old_range.start < from && old_range.end >= from) && shifted(old_range.start) == new_range.start &&
+           shifted(old_range.end) == new_range.end;
   };
   if (!before.class_line || !after.class_line || !moved(*before.class_line, *after.class_line)) return false;
   if (!before.member_origins.empty() || !after.member_origins.empty()) return false;
@@ -333,8 +355,48 @@ std::optional<std::int64_t> class_move_delta(const annotations::ClassDeclaration
   if (!before.class_line || !after.class_line) return std::nullopt;
   const std::int64_t delta =
       static_cast<std::int64_t>(after.class_line->start) - static_cast<std::int64_t>(before.class_line->start);
-  if (delta == 0 || !move_class_is(before, after, delta)) return std::nullopt;
+  if (delta == 0 || !move_class_is(before, after, 0, delta)) return std::nullopt;
   return delta;
+}
+
+bool class_shift_is(const annotations::ClassDeclaration& before, const annotations::ClassDeclaration& after,
+                    TextSize from, std::int64_t delta) {
+  return delta != 0 && move_class_is(before, after, from, delta);
+}
+
+std::optional<std::pair<TextSize, std::int64_t>> class_first_shift(const annotations::ClassDeclaration& before,
+                                                                   const annotations::ClassDeclaration& after) {
+  if (!before.class_line || !after.class_line || before.member_ranges.size() != after.member_ranges.size() ||
+      before.range_map.size() != after.range_map.size() ||
+      before.constructor_call.has_value() != after.constructor_call.has_value() ||
+      (before.constructor_call &&
+       before.constructor_call->arguments.size() != after.constructor_call->arguments.size()))
+    return std::nullopt;
+  std::optional<std::pair<TextSize, std::int64_t>> first;
+  auto compare_offset = [&](TextSize old_offset, TextSize new_offset) {
+    if (old_offset == new_offset || (first && first->first <= old_offset)) return;
+    first.emplace(old_offset, static_cast<std::int64_t>(new_offset) - static_cast<std::int64_t>(old_offset));
+  };
+  auto compare = [&](syntax::TextRange old_range, syntax::TextRange new_range) {
+    compare_offset(old_range.start, new_range.start);
+    compare_offset(old_range.end, new_range.end);
+  };
+  compare(*before.class_line, *after.class_line);
+  for (const auto& [name, range] : before.member_ranges) {
+    const auto at = after.member_ranges.find(name);
+    if (at == after.member_ranges.end()) return std::nullopt;
+    compare(range, at->second);
+  }
+  for (const auto& [key, range] : before.range_map) {
+    const auto at = after.range_map.find(key);
+    if (at == after.range_map.end()) return std::nullopt;
+    compare(range, at->second);
+  }
+  if (before.constructor_call) {
+    for (std::size_t i = 0; i < before.constructor_call->arguments.size(); ++i)
+      compare(before.constructor_call->arguments[i].range, after.constructor_call->arguments[i].range);
+  }
+  return first;
 }
 
 std::optional<std::pair<TextSize, TextSize>> class_position_bounds(const annotations::ClassDeclaration& declaration) {
@@ -397,8 +459,8 @@ std::optional<RecordMoves> plan_record_moves(const model::PreResolvedGlobals& la
     if (!record.source_path || record.source_path->string() != path) return std::nullopt;
   }
   for (const annotations::ClassDeclaration& declaration : classes) {
-    const auto bounds = class_position_bounds(declaration);
-    if (!bounds || bounds->first < moved_from || !declaration.origin || declaration.origin->string() != path)
+    if (!declaration.class_line || !move_class_clear_of(declaration, moved_from) || !declaration.origin ||
+        declaration.origin->string() != path)
       return std::nullopt;
   }
   const MovedSpans spans(before, classes, moved_from);

@@ -38,9 +38,10 @@ struct RecordMoves {
 };
 
 // The moves of the layer (the layer before the edit) for the records `before` (wholly or from
-// `moved_from` on) and class declarations `classes` of a file moved by `delta`, or none when some position of the file at
-// or after `moved_from` (the old end of the edited declaration, or the first moved record's
-// start) is not one of theirs, or sits where an alias, event or call key keeps it.
+// `moved_from` on) and class declarations `classes` (likewise; no range of one may reach across
+// `moved_from`) of a file moved by `delta`, or none when some position of the file at or after
+// `moved_from` (the old end of the edited declaration, or the first position that moved) is not
+// one of theirs, or sits where an alias, event or call key keeps it.
 std::optional<RecordMoves> plan_record_moves(const model::PreResolvedGlobals& layer, const std::string& path,
                                              syntax::TextSize moved_from,
                                              std::span<const annotations::ExternalGlobal> before,
@@ -82,6 +83,18 @@ syntax::TextSize record_last_position(const annotations::ExternalGlobal& record)
 // otherwise, and for a declaration without a class line or with fields from other files.
 std::optional<std::int64_t> class_move_delta(const annotations::ClassDeclaration& before,
                                              const annotations::ClassDeclaration& after);
+
+// Whether class declaration `after` is `before` with its positions at or after `from` moved by
+// the nonzero `delta` and those before it kept (a class whose field lines lie on both sides of
+// the edit), nothing else differing; a range reaching across `from` is neither.
+bool class_shift_is(const annotations::ClassDeclaration& before, const annotations::ClassDeclaration& after,
+                    syntax::TextSize from, std::int64_t delta);
+
+// The old offset of the first position that differs between the declaration's two forms and
+// the delta it moved by; none when no position differs, either form lacks a class line or the
+// forms carry unlike lists of positions.
+std::optional<std::pair<syntax::TextSize, std::int64_t>> class_first_shift(
+    const annotations::ClassDeclaration& before, const annotations::ClassDeclaration& after);
 
 // The first and last offsets the declaration carries; none without a class line.
 std::optional<std::pair<syntax::TextSize, syntax::TextSize>> class_position_bounds(

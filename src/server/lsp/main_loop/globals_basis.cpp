@@ -66,6 +66,32 @@ bool basis_same_entries_but(const PathTable<SharedList<T>>& table, const BasisEn
   return true;
 }
 
+// The one path whose entry differs between the table and its entries then (held by one side
+// alone included); none when no path or more than one does.
+template <class T>
+std::optional<std::string> basis_changed_path(const PathTable<SharedList<T>>& table, const BasisEntries<SharedList<T>>& then,
+                                              const std::vector<std::string>& paths) {
+  std::optional<std::string> found;
+  bool single = true;
+  auto note = [&](const std::string& path) {
+    if (found && *found != path) single = false;
+    found = path;
+  };
+  auto it = then.begin();
+  for (const auto& [path, value] : table) {
+    for (; it != then.end() && paths[it->first] < path; ++it) note(paths[it->first]);
+    if (it != then.end() && paths[it->first] == path) {
+      if (!basis_same_value(value, it->second)) note(path);
+      ++it;
+    } else {
+      note(path);
+    }
+  }
+  for (; it != then.end(); ++it) note(paths[it->first]);
+  if (!single) return std::nullopt;
+  return found;
+}
+
 }  // namespace
 
 std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
@@ -111,7 +137,14 @@ std::optional<GlobalsEdit> single_globals_edit(const ServerState& state, const G
     }
     ++then;
   }
-  if (!edit) return std::nullopt;
+  if (!edit) {
+    // No file's global records changed: one file's class declarations alone may have (a class
+    // no record follows moved), that file's records taken as equal to themselves.
+    const std::optional<std::string> path = basis_changed_path(state.classes_by_file, basis.classes, paths);
+    const auto globals = path ? state.globals_by_file.find(*path) : state.globals_by_file.end();
+    if (globals == state.globals_by_file.end()) return std::nullopt;
+    edit = GlobalsEdit{*path, globals->second, globals->second, {}, {}};
+  }
   const bool rest_equal = basis_same_entries_but(state.classes_by_file, basis.classes, paths, edit->path,
                                                  edit->classes_before, edit->classes_after) &&
                           basis_same_entries(state.aliases_by_file, basis.aliases, paths) &&

@@ -64,8 +64,8 @@ struct GlobalsEdit {
 };
 
 // The edit, when the state's current layer is the basis's and the only inputs that differ
-// from it are one file's global records and its class declarations; none otherwise (nothing
-// changed included).
+// from it are one file's global records and its class declarations, or its class declarations
+// alone (its records then both lists of the edit); none otherwise (nothing changed included).
 std::optional<GlobalsEdit> single_globals_edit(const ServerState& state, const GlobalsBasis& basis);
 
 }  // namespace orvane::server::lsp

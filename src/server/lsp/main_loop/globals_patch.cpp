@@ -114,16 +114,25 @@ std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalG
       others.push_back(i);
     }
   }
-  // A class declaration is never the edited record: each one is equal or moved.
+  // A class declaration is never the edited record: each one is equal, moved, or keeps its
+  // positions before the edit and moves those after it (field lines on both sides of it).
   std::vector<std::size_t> moved_classes;
+  std::vector<std::size_t> shifted_classes;
+  std::optional<syntax::TextSize> first_moved;
   for (std::size_t i = 0; i < classes_before.size(); ++i) {
     if (classes_before[i] == classes_after[i]) continue;
     const std::optional<std::int64_t> by = patch_ws::class_move_delta(classes_before[i], classes_after[i]);
-    if (!by || (delta && *delta != *by)) return std::nullopt;
-    delta = by;
-    moved_classes.push_back(i);
+    if (by && (!delta || *delta == *by)) {
+      delta = by;
+      moved_classes.push_back(i);
+      continue;
+    }
+    const auto first = patch_ws::class_first_shift(classes_before[i], classes_after[i]);
+    if (!first || (delta && *delta != first->second) || shifted_classes.size() == 4) return std::nullopt;
+    delta = first->second;
+    first_moved = std::min(first_moved.value_or(first->first), first->first);
+    shifted_classes.push_back(i);
   }
-  std::optional<syntax::TextSize> first_moved;
   bool stretched = false;
   for (std::size_t i : moved) first_moved = std::min(first_moved.value_or(before[i].decl_start), before[i].decl_start);
   for (std::size_t i : moved_classes) {
@@ -138,7 +147,7 @@ std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalG
     first_moved = shift->from;
     stretched = shift->stretched;
   } else {
-    if (moved.empty() && moved_classes.empty()) {
+    if (moved.empty() && moved_classes.empty() && shifted_classes.empty()) {
       // Nothing moved wholly: one edited record alone.
       if (others.size() != 1) return std::nullopt;
       found.edited = others.front();
@@ -152,6 +161,10 @@ std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalG
     found.moved_from = found.edited ? before[*found.edited].decl_end : *first_moved;
   }
   if (*first_moved < found.moved_from) return std::nullopt;
+  for (std::size_t i : shifted_classes) {
+    if (!patch_ws::class_shift_is(classes_before[i], classes_after[i], found.moved_from, found.delta))
+      return std::nullopt;
+  }
   // A record left in place at or after the edit would not hold one delta for the text after it.
   // One ending where the edit is, beside a declaration holding it, could read as either.
   for (std::size_t i = 0; i < before.size(); ++i) {
@@ -172,6 +185,9 @@ std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalG
     if (!found.edited || i != *found.edited) found.moved_before.push_back(before[i]);
   }
   for (std::size_t i : moved_classes) {
+    found.moved_classes.push_back(classes_before[i]);
+  }
+  for (std::size_t i : shifted_classes) {
     found.moved_classes.push_back(classes_before[i]);
   }
   return found;

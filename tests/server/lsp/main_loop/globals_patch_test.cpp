@@ -511,6 +511,11 @@ const std::string MODULE =
     "function Widget:Describe() return self.label end\nM.Widget = Widget\n"
     "local function compute() return 2 end\nM.compute = compute\nfunction ModuleLast() end\n";
 
+// A file that declares classes and no global: one class extends the other, a field is typed
+// with another file's class.
+const std::string TYPES =
+    "---@class TypeA\n---@field a number\n---@field b string\n---@class TypeB : TypeA\n---@field c Widget\n";
+
 TEST(GlobalsPatch, EditsBeforeLaterClassDeclarationsMoveThemOrBuildInFull) {
   struct Case {
     const char* what;
@@ -524,6 +529,10 @@ TEST(GlobalsPatch, EditsBeforeLaterClassDeclarationsMoveThemOrBuildInFull) {
   const std::string first_class = "---@class Earlier\n---@field n number\nEarlier = {}\n" + classes;
   const std::string extended = classes + "---@class Widget\n---@field extra string\n";
   const std::string records = classes + LATER_RECORDS;
+  // A comment between a later class's field lines: the class keeps its first field and moves
+  // the rest.
+  const std::string noted = replaced(classes, "---@field count number\n", "---@field count number\n-- a note\n");
+  const std::string tail = MIDDLE + "---@class Tail\n---@field a number\n---@field b number\n";
   const std::vector<Case> cases = {
       {"a longer rename", classes, longer, true},
       {"a shorter type", classes, replaced(classes, "x number", "x any"), true},
@@ -545,6 +554,24 @@ TEST(GlobalsPatch, EditsBeforeLaterClassDeclarationsMoveThemOrBuildInFull) {
       {"a module table's earlier field renamed too", MODULE,
        replaced(replaced(MODULE, "MidEdited(", "MidEditedLonger("), "M.readA =", "M.readAB ="), false},
       {"a module table's later field only", MODULE, replaced(MODULE, "M.compute =", "M.computed ="), false},
+      {"a comment between a class's field lines", classes, noted, true},
+      {"a comment between a module class's field lines", MODULE,
+       replaced(MODULE, "---@field label string\n", "---@field label string\n-- a note\n"), true},
+      {"a comment between the field lines of a class no record follows", tail,
+       replaced(tail, "---@field a number\n", "---@field a number\n-- a note\n"), true},
+      {"a line on top of a file of classes alone", TYPES, "\n" + TYPES, true},
+      {"a comment between the field lines of a file of classes alone", TYPES,
+       replaced(TYPES, "---@field a number\n", "---@field a number\n-- a note\n"), true},
+      {"a class field retyped in a file of classes alone", TYPES, replaced("\n" + TYPES, "a number", "a string"),
+       false},
+      {"a class added to a file of classes alone", TYPES, TYPES + "---@class TypeC\n", false},
+      {"a code line between a class's field lines", classes,
+       replaced(classes, "---@field count number\n", "---@field count number\nlocal spare = 1\n"), false},
+      {"a comment between field lines, a later field's type changed too", classes,
+       replaced(noted, "label string", "label number"), false},
+      {"a comment between field lines, a later class of another delta", classes,
+       replaced(noted, "end\n---@class (exact) LaterPlain", "end\n\n---@class (exact) LaterPlain"), false},
+      {"a comment between field lines and a rename before them", classes, lengthened(noted), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -556,6 +583,13 @@ TEST(GlobalsPatch, EditsBeforeLaterClassDeclarationsMoveThemOrBuildInFull) {
   EXPECT_TRUE(w.edit("/w/b.lua", replaced(MODULE, "MidEdited(", "MidEditedLonger(")));
   EXPECT_TRUE(w.edit("/w/b.lua", replaced(MODULE, "MidEdited(", "Mid(")));
   EXPECT_TRUE(w.edit("/w/b.lua", MODULE));
+  // A comment between a class's field lines, a rename before the class while it is there and
+  // back, the comment out.
+  Workspace n({{"/w/a.lua", FILE_A}, {"/w/b.lua", classes}, {"/w/c.lua", FILE_C}});
+  EXPECT_TRUE(n.edit("/w/b.lua", noted));
+  EXPECT_TRUE(n.edit("/w/b.lua", lengthened(noted)));
+  EXPECT_TRUE(n.edit("/w/b.lua", noted));
+  EXPECT_TRUE(n.edit("/w/b.lua", classes));
 }
 
 // Edits a user makes inside the module between its table's fields, renaming no record: each
