@@ -243,12 +243,21 @@ std::pair<std::size_t, std::size_t> string_literal_content_range(std::string_vie
   return {0, len};
 }
 
+namespace {
+
+// Inline in both entry points: a call to node_range would cost as much as its answer.
+[[gnu::always_inline]] inline TextRange range_or_empty(const SyntaxNode& node) {
+  return node.text_range().value_or(TextRange{0, 0});
+}
+
+}  // namespace
+
 DefNode def_node_of(const SyntaxNode& node) {
-  const TextRange range = node_range(node);
+  const TextRange range = range_or_empty(node);
   return DefNode{range.start, range.end, core::NodeId(node.index())};
 }
 
-TextRange node_range(const SyntaxNode& node) { return node.text_range().value_or(TextRange{0, 0}); }
+TextRange node_range(const SyntaxNode& node) { return range_or_empty(node); }
 
 TextRange trimmed_node_range(const SyntaxNode& node) { return core::argument_range(node); }
 
