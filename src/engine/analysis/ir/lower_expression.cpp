@@ -27,8 +27,9 @@ namespace {
 // dispatch, and most expressions are names, calls and operators.
 
 // The children are read once; a string child decides first, then the first boolean
-// keyword, then a number, then nil.
-[[gnu::noinline]] ExprId lower_literal(AnalysisContext& ctx, SyntaxNode node) {
+// keyword, then a number, then nil. Flattened: the constant's append and its text's
+// write are most of the work, and each left as a call costs a temporary type's release.
+[[gnu::noinline, gnu::flatten]] ExprId lower_literal(AnalysisContext& ctx, SyntaxNode node) {
   bool string = false;
   bool number = false;
   bool nil = false;
