@@ -160,7 +160,9 @@ ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
   return current;
 }
 
-[[gnu::noinline]] ExprId lower_name(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
+// Flattened, so the reference's record is written in line: a call to record_reference
+// saved and restored six registers for each of the names, most of what a file reads.
+[[gnu::noinline, gnu::flatten]] ExprId lower_name(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   const std::optional<SyntaxToken> token = node.child_token_of_kind(SyntaxKind::Name);
   if (!token) return unknown(ctx);
   // Both read before the lookup, so the token's record is loaded once.

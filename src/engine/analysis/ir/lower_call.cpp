@@ -87,8 +87,9 @@ LoweredArgs lower_arguments(AnalysisContext& ctx, const std::optional<SyntaxNode
 }
 
 // The record is filled where it stays: a call entry is the largest the lowering makes.
-ExprId push_call(AnalysisContext& ctx, ExprId callee, LoweredArgs args, const SyntaxNode& call,
-                 std::uint64_t return_index, bool is_statement, bool is_method) {
+// Flattened, so the node range is read in line: left to the inliner it stays a call.
+[[gnu::flatten]] ExprId push_call(AnalysisContext& ctx, ExprId callee, LoweredArgs args, const SyntaxNode& call,
+                                  std::uint64_t return_index, bool is_statement, bool is_method) {
   auto [id, record] = ctx.push_expr_in_place<Expr::Call>();
   record.callee = callee;
   record.args = std::move(args.ids);

@@ -231,7 +231,7 @@ ExprId lower_table_constructor(AnalysisContext& ctx, SyntaxNode node, ScopeIndex
       positional.push_back(value);
     } else if (parts.kind == FieldParts::Kind::Named) {
       // A repeated key's entry starts over in its place, as the last write wins.
-      FieldInfo& info = fields.insert_or_assign(parts.key, FieldInfo{});
+      FieldInfo& info = fields.insert_or_assign_default(parts.key);
       lower_named_field(ctx, info, field, parts.key, *parts.value, scope);
       named.push_back(NamedEntry{parts.key, info.value_expr});
     } else if (parts.bracketed) {
@@ -254,10 +254,10 @@ ExprId lower_table_constructor(AnalysisContext& ctx, SyntaxNode node, ScopeIndex
       if (auto key = ctx.string_values.find(lowered[0]); key != ctx.string_values.end()) {
         string_keyed_pair = true;
         // The first of a key's fields stays: one lookup decides and inserts.
-        FieldInfo info;
-        info.value_expr = lowered[1];
-        info.visibility = visibility_of(ctx, key->second);
-        fields.try_emplace(key->second, std::move(info));
+        if (auto [info, fresh] = fields.try_emplace_default(key->second); fresh) {
+          info->value_expr = lowered[1];
+          info->visibility = visibility_of(ctx, key->second);
+        }
       }
       pairs.push_back(TableEntryPair{lowered[0], lowered[1]});
     }

@@ -27,8 +27,9 @@ namespace {
 // dispatch, and most expressions are names, calls and operators.
 
 // The children are read once; a string child decides first, then the first boolean
-// keyword, then a number, then nil.
-[[gnu::noinline]] ExprId lower_literal(AnalysisContext& ctx, SyntaxNode node) {
+// keyword, then a number, then nil. Flattened: the constant's append and its text's
+// write are most of the work, and each left as a call costs a temporary type's release.
+[[gnu::noinline, gnu::flatten]] ExprId lower_literal(AnalysisContext& ctx, SyntaxNode node) {
   bool string = false;
   bool number = false;
   bool nil = false;
@@ -243,12 +244,21 @@ std::pair<std::size_t, std::size_t> string_literal_content_range(std::string_vie
   return {0, len};
 }
 
+namespace {
+
+// Inline in both entry points: a call to node_range would cost as much as its answer.
+[[gnu::always_inline]] inline TextRange range_or_empty(const SyntaxNode& node) {
+  return node.text_range().value_or(TextRange{0, 0});
+}
+
+}  // namespace
+
 DefNode def_node_of(const SyntaxNode& node) {
-  const TextRange range = node_range(node);
+  const TextRange range = range_or_empty(node);
   return DefNode{range.start, range.end, core::NodeId(node.index())};
 }
 
-TextRange node_range(const SyntaxNode& node) { return node.text_range().value_or(TextRange{0, 0}); }
+TextRange node_range(const SyntaxNode& node) { return range_or_empty(node); }
 
 TextRange trimmed_node_range(const SyntaxNode& node) { return core::argument_range(node); }
 

@@ -49,10 +49,40 @@ void OffsetVersionTable::seal() {
   folded_size_ = log_.size();
 }
 
+namespace {
+
+// Sorts [begin, end) by offset by insertion while it moves at most about three entries
+// per entry, and says whether it finished: the writes past the ordered run are rising
+// runs a few entries apart (a join re-points a branch's reads just before them), but a
+// body walked after its block may jump far back. An unfinished sort leaves the range a
+// permutation that kept the order of equal offsets, so a stable sort may take it from there.
+template <class It>
+bool insertion_sort_if_near(It begin, It end) {
+  const auto size = static_cast<std::size_t>(end - begin);
+  std::size_t budget = 3 * size + 16;
+  for (It next = begin + (size != 0); next < end; ++next) {
+    if (!(next->offset < std::prev(next)->offset)) continue;
+    const auto moving = *next;
+    It at = next;
+    do {
+      *at = *std::prev(at);
+      --at;
+    } while (at != begin && moving.offset < std::prev(at)->offset);
+    *at = moving;
+    const auto moved = static_cast<std::size_t>(next - at);
+    if (moved >= budget) return next + 1 == end;
+    budget -= moved;
+  }
+  return true;
+}
+
+}  // namespace
+
 void OffsetVersionTable::sort_log_by_offset(std::size_t first) {
   const auto by_offset = [](const Write& a, const Write& b) { return a.offset < b.offset; };
   const auto begin = log_.begin() + static_cast<std::ptrdiff_t>(first);
   const std::size_t size = log_.size() - first;
+  if (insertion_sort_if_near(begin, log_.end())) return;
   // Below this a comparison sort costs less than the digit counts.
   constexpr std::size_t SMALL = 256;
   if (size < SMALL) {

@@ -76,8 +76,8 @@ class OffsetVersionTable {
     std::uint64_t version = 0;
   };
 
-  // A stable sort by offset of the log from `first` on: a radix sort, as it holds many
-  // entries of few runs.
+  // A stable sort by offset of the log from `first` on: by insertion while the entries
+  // lie a few places from their own, as a walk writes them, else a radix sort.
   void sort_log_by_offset(std::size_t first);
 
   // The usual write, a new offset past every earlier one, is one append in line; so is

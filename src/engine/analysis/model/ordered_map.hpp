@@ -96,6 +96,19 @@ class OrderedStringMap {
     }
     return append(key, V(value));
   }
+  // The same two with a default value made in its place: a temporary record would be
+  // moved in and destroyed, and a table constructor's fields are filled after the insert.
+  std::pair<V*, bool> try_emplace_default(std::string_view key) {
+    if (V* found = find(key)) return {found, false};
+    return {&append(key), true};
+  }
+  V& insert_or_assign_default(std::string_view key) {
+    if (V* found = find(key)) {
+      *found = V{};
+      return *found;
+    }
+    return append(key);
+  }
   // Adds a key the caller has just looked up and not found, without a second lookup.
   V& append_absent(std::string_view key, V&& value) { return append(key, std::move(value)); }
   V& operator[](std::string_view key) {
@@ -248,7 +261,8 @@ class OrderedStringMap {
   // Adds an absent key. The map whose entries end the store claims the next place in
   // it, so copies made before keep seeing only their own entries; otherwise the map
   // appends to a store of its own.
-  V& append(std::string_view key, V&& value) {
+  template <class... Args>
+  V& append(std::string_view key, Args&&... value) {
     if (!store_) store_ = new Store;
     const std::size_t n = count_;
     if (unique()) {
@@ -265,7 +279,7 @@ class OrderedStringMap {
         store.index.reserve_one(n, [&](std::size_t p) -> std::string_view { return store.at(p).first; });
       // The key is made in its place, not moved there: a short key's move copies its bytes.
       value_type* entry = std::construct_at(store.place(n), std::piecewise_construct, std::forward_as_tuple(key),
-                                            std::forward_as_tuple(std::move(value)));
+                                            std::forward_as_tuple(std::forward<Args>(value)...));
       if (n >= SCAN_LIMIT) store.index.add(entry->first, n);
       count_ = n + 1;
       return entry->second;

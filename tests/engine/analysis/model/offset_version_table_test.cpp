@@ -52,15 +52,18 @@ void apply_to_both(OffsetVersionTable& table, std::unordered_map<TextSize, std::
 
 // Walk-like sequences: mostly rising offsets with repeats, jumps back (a function body
 // walked after its block, a join re-pointing an earlier read), and either kind of write.
+// A jump back lands anywhere, or with `back_reach` at most that far back.
 std::vector<OffsetWrite> walk_like_writes(std::mt19937& rng, std::size_t length, TextSize span, int back_percent,
-                            int if_absent_percent) {
+                            int if_absent_percent, TextSize back_reach = 0) {
   std::vector<OffsetWrite> steps;
   TextSize at = 0;
   std::uniform_int_distribution<int> percent(0, 99);
   for (std::size_t i = 0; i < length; ++i) {
     const int roll = percent(rng);
-    if (roll < back_percent) at = std::uniform_int_distribution<TextSize>(0, span)(rng);
-    else if (roll < back_percent + 20) {
+    if (roll < back_percent) {
+      const TextSize low = back_reach == 0 || at < back_reach ? 0 : at - back_reach;
+      at = std::uniform_int_distribution<TextSize>(low, back_reach == 0 ? span : at)(rng);
+    } else if (roll < back_percent + 20) {
       // the same offset again
     } else at = std::min<TextSize>(span, at + std::uniform_int_distribution<TextSize>(1, 4)(rng));
     steps.push_back(OffsetWrite{at, i, percent(rng) < if_absent_percent});
@@ -75,6 +78,7 @@ TEST(OffsetVersionTable, AnswersAsAHashMapWrittenWithTheSameCalls) {
     TextSize span;
     int back_percent;
     int if_absent_percent;
+    TextSize back_reach = 0;
   };
   const std::vector<Case> cases = {
       {"rising with repeats, replacing writes", 300, 400, 0, 0},
@@ -86,11 +90,15 @@ TEST(OffsetVersionTable, AnswersAsAHashMapWrittenWithTheSameCalls) {
       {"long rising runs, rare jumps back", 3000, 6000, 1, 40},
       // Long enough for the log to be folded while it is written.
       {"re-pointing few offsets many times", 12000, 300, 60, 30},
+      // Short steps back, as a join re-points the reads just behind it: sorted in place.
+      {"rising runs, short steps back", 6000, 12000, 8, 30, 12},
+      {"rising runs, short steps back often", 6000, 12000, 40, 30, 6},
   };
   std::mt19937 rng(1234);
   for (const Case& c : cases) {
     for (int round = 0; round < 20; ++round) {
-      const std::vector<OffsetWrite> steps = walk_like_writes(rng, c.length, c.span, c.back_percent, c.if_absent_percent);
+      const std::vector<OffsetWrite> steps =
+          walk_like_writes(rng, c.length, c.span, c.back_percent, c.if_absent_percent, c.back_reach);
       OffsetVersionTable table;
       std::unordered_map<TextSize, std::uint64_t> map;
       // Reads in the middle of the writes, sealed or not, then after the seal, then
@@ -103,7 +111,8 @@ TEST(OffsetVersionTable, AnswersAsAHashMapWrittenWithTheSameCalls) {
       table.seal();
       EXPECT_TRUE(table.sealed());
       expect_table_matches_map(table, map, c.span + 2, c.name + " (sealed)");
-      for (const OffsetWrite& s : walk_like_writes(rng, 40, c.span, c.back_percent, c.if_absent_percent)) apply_to_both(table, map, s);
+      for (const OffsetWrite& s : walk_like_writes(rng, 40, c.span, c.back_percent, c.if_absent_percent, c.back_reach))
+        apply_to_both(table, map, s);
       expect_table_matches_map(table, map, c.span + 2, c.name + " (written after the seal)");
       table.seal();
       expect_table_matches_map(table, map, c.span + 2, c.name + " (sealed again)");
