@@ -202,7 +202,8 @@ struct AnalysisData {
   // A name token's start offset to the version it reads, and the build-time index of the same.
   OffsetVersionTable name_versions;
   OffsetVersionTable name_offset_versions;
-  IdSet<SymbolIndex> referenced_symbols;
+  // A bit per own symbol: most references are a file's own locals and parameters.
+  DenseIdSet<SymbolIndex> referenced_symbols;
   IdMap<ExprId, std::vector<core::ValueType>> call_candidate_types;
   StringMap<TableIndex> class_variables;
   // Per scope, (offset, flavors) in offset order.

@@ -59,7 +59,7 @@ class Collector {
   }
 
   void collect_globals() {
-    for (const SymbolIndex id : file_.referenced_symbols) {
+    for (const SymbolIndex id : file_.referenced_symbols.store_members()) {
       if (!workspace_symbol(id)) continue;
       const std::string* name = file_.symbol(id).name.text();
       if (!name) continue;

@@ -34,6 +34,9 @@ class DenseIdSet {
   // The bits grow only on an insert, so no words means no own member.
   bool empty() const noexcept { return words_.empty() && others_.empty(); }
 
+  // The members of the shared store, in no order.
+  const IdSet<Id>& store_members() const noexcept { return others_; }
+
   friend bool operator==(const DenseIdSet&, const DenseIdSet&) = default;
 
  private:

@@ -277,6 +277,8 @@ TEST(DenseIdSetTest, MembersAcrossWordsAndStoreIds) {
   for (const Case& c : cases) EXPECT_EQ(set.contains(SymbolIndex(c.id)), c.member) << c.id;
   EXPECT_TRUE(set.contains(store));
   EXPECT_FALSE(DenseIdSet<SymbolIndex>().contains(SymbolIndex(0)));
+  // Only the store's ids can be listed; the own ids are bits.
+  EXPECT_EQ(set.store_members(), IdSet<SymbolIndex>{store});
 }
 
 TEST(DenseIdSetTest, EqualityIsByMembers) {
