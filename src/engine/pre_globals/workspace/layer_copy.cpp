@@ -18,10 +18,16 @@ model::PreResolvedGlobals copy_layer_on_pool(const model::PreResolvedGlobals& fr
   // location maps and the fields most patches leave alone share their chunks, shards or whole
   // value with `from`, so their copies are cheap.
   tbb::parallel_invoke(
-      [&] { to.classes = from.classes; },
-      [&] { to.scope0_symbols = from.scope0_symbols; },
       [&] {
+        to.classes = from.classes;
+        to.root_restricted_exprs = from.root_restricted_exprs;
+      },
+      [&] {
+        to.scope0_symbols = from.scope0_symbols;
         to.number_literals = from.number_literals;
+      },
+      [&] {
+        to.deferred_value_exprs = from.deferred_value_exprs;
         to.class_field_sites = from.class_field_sites;
         to.declared_class_fields = from.declared_class_fields;
         to.class_locations = from.class_locations;
@@ -91,10 +97,8 @@ model::PreResolvedGlobals copy_layer_on_pool(const model::PreResolvedGlobals& fr
         to.classes_replaced_by_file_fields = from.classes_replaced_by_file_fields;
         to.alias_generic_constraints = from.alias_generic_constraints;
         to.cross_file_excluded_classes = from.cross_file_excluded_classes;
-        to.deferred_value_exprs = from.deferred_value_exprs;
         to.deferred_global_writers = from.deferred_global_writers;
         to.root_restricted_globals = from.root_restricted_globals;
-        to.root_restricted_exprs = from.root_restricted_exprs;
         to.deferred_global_keys = from.deferred_global_keys;
         to.indexed_value_exprs = from.indexed_value_exprs;
         to.class_field_writer_exprs = from.class_field_writer_exprs;
