@@ -42,7 +42,7 @@ StoreRef store() {
   testing::TestStoreBuilder b;
   const TableIndex addon = b.class_table("MyAddon");
   b.fields().addon_table_idx = addon;
-  b.fields().class_writer_files["MyAddon"].push_back({PATH, 0});
+  b.fields().class_writer_files.write()["MyAddon"].push_back({PATH, 0});
   return b.build();
 }
 

@@ -69,7 +69,7 @@ StoreRef store_for(const Generated& g, const std::shared_ptr<const orvane::synta
   testing::TestStoreBuilder b;
   const TableIndex addon = b.class_table("MyAddon");
   b.fields().addon_table_idx = addon;
-  b.fields().class_writer_files["MyAddon"].push_back({PATH, 0});
+  b.fields().class_writer_files.write()["MyAddon"].push_back({PATH, 0});
   auto& fields = b.fields();
   for (std::size_t i = 0; i < g.blocks; ++i) {
     const std::string n = std::to_string(i);

@@ -113,7 +113,7 @@ PrecomputedStubs synthetic_stubs() {
     }
     if (t % 3 == 0) table.parents = {TableIndex::global(t / 3)};
     store.classes.emplace(*table.name, TableIndex::global(t));
-    store.class_locations.emplace(*table.name, location(t));
+    store.class_locations.write().emplace(*table.name, location(t));
     tables.push_back(std::move(table));
   }
   for (int a = 0; a < 2'000; ++a) {

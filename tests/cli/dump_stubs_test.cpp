@@ -50,7 +50,7 @@ struct BinaryWithStubs {
                                                                   .is_map_type = true}))});
     b.global("names", {ValueType::table(b.table(TableInfo{.key_type = ValueType::number(),
                                                            .value_type = ValueType::string()}))});
-    b.fields().class_locations.emplace("Frame", engine::analysis::testing::location((dir.path() / "vendor/Core/Frame.lua").string()));
+    b.fields().class_locations.write().emplace("Frame", engine::analysis::testing::location((dir.path() / "vendor/Core/Frame.lua").string()));
     PrecomputedStubs bundle{b.build_value(), {}};
     engine::pre_globals::blob::StubBlobStage stage;
     stage.roots.vendor = dir.path() / "vendor";

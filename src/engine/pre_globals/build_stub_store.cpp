@@ -36,7 +36,7 @@ void record_stub_class_locations(model::PreResolvedGlobals& store,
     location.path = declaration.origin->string();
     location.start = declaration.class_line->start;
     location.end = declaration.class_line->end;
-    store.class_locations.insert_or_assign(declaration.name, std::move(location));
+    store.class_locations.write().insert_or_assign(declaration.name, std::move(location));
   }
 }
 
@@ -73,7 +73,7 @@ model::PreResolvedGlobals build_stub_store_observed(const std::vector<annotation
   step_done("classes and aliases");
   {
     StoreBuildView view = StoreBuildView::of(store);
-    shared::apply_class_fields(declarations, view, store.declared_class_fields, store.field_locations,
+    shared::apply_class_fields(declarations, view, store.declared_class_fields.write(), store.field_locations,
                                store.string_literals, store.number_literals);
   }
   step_done("class fields");

@@ -212,7 +212,7 @@ TEST(NameTableInFile, StoreGlobalsDefinedElsewhereAreNotTheFiles) {
   sb.global("Shared", {ValueType::table(stub_table)});
   core::ExternalLocation site;
   site.path = "other/file.lua";
-  sb.fields().workspace_global_sites["Shared"] = {site};
+  sb.fields().workspace_global_sites.write()["Shared"] = {site};
   ContextBuilder b(sb.build());
   const auto [t, ctor] = b.table_expr();
   b.local("Mine", b.root(), ctor);

@@ -169,7 +169,7 @@ TEST(PrescanInheritance, StoreClassOfTheSameName) {
   store.class_table("Unit", shared);
   store.fields().expr_definition_sites[table_value] = {located_at("other/file.lua")};
   store.fields().expr_definition_sites[other_value] = {located_at("./addon//main.lua")};
-  store.fields().declared_class_fields["Unit"] = {"declared", "vague"};
+  store.fields().declared_class_fields.write()["Unit"] = {"declared", "vague"};
   const char* text =
       "---@class Unit\n"
       "local Unit = { declared = make(), vague = make() }\n";

@@ -29,7 +29,7 @@ void apply_fields(PreResolvedGlobals& store, std::span<const ClassDeclaration> b
     register_classes(batch, {}, declare, true, true);
   }
   StoreBuildView view = StoreBuildView::of(store);
-  apply_class_fields(batch, view, store.declared_class_fields, store.field_locations, store.string_literals,
+  apply_class_fields(batch, view, store.declared_class_fields.write(), store.field_locations, store.string_literals,
                      store.number_literals);
 }
 

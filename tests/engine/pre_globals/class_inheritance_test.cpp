@@ -27,7 +27,7 @@ void declare_and_inherit(PreResolvedGlobals& store, std::span<const ClassDeclara
   TypeDeclarationView declare = TypeDeclarationView::of(store);
   register_classes(batch, {}, declare, true, true);
   StoreBuildView fields = StoreBuildView::of(store);
-  apply_class_fields(batch, fields, store.declared_class_fields, store.field_locations, store.string_literals,
+  apply_class_fields(batch, fields, store.declared_class_fields.write(), store.field_locations, store.string_literals,
                      store.number_literals);
   StoreBuildView view = StoreBuildView::of(store);
   apply_class_inheritance(batch, view);

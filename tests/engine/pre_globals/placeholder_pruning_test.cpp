@@ -44,7 +44,7 @@ Family family(model::FieldInfo parent_field, std::vector<std::string> parent_gen
   child.parents = {f.parent};
   child.fields.insert_or_assign("x", typed(ValueType::any()));
   f.child = f.builder.class_table("Child", std::move(child));
-  if (parent_declares) f.builder.fields().declared_class_fields["Parent"].insert("x");
+  if (parent_declares) f.builder.fields().declared_class_fields.write()["Parent"].insert("x");
   model::StringMap<core::ExternalLocation> locations;
   locations["x"] = core::ExternalLocation{"child.lua", 1, 2, 0, 0, std::nullopt};
   model::IdMap<TableIndex, model::StringMap<core::ExternalLocation>> base;
@@ -96,7 +96,7 @@ TEST(PlaceholderPruning, TheFirstAncestorThatDecidesRemovesOrKeepsThePlaceholder
 
 TEST(PlaceholderPruning, AFieldTheChildDeclaresStays) {
   Family f = family(typed(ValueType::number()));
-  f.builder.fields().declared_class_fields["Child"].insert("x");
+  f.builder.fields().declared_class_fields.write()["Child"].insert("x");
   const std::vector<ClassDeclaration> batch = {child_declaration()};
   StorePair pair = run_on_both(f.builder, [&](PreResolvedGlobals& store) { prune(store, batch); });
   EXPECT_TRUE(pair.sole.tables.get(f.child.position()).fields.contains("x"));

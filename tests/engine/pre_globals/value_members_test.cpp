@@ -255,7 +255,7 @@ TEST(ValueMembers, InheritedMembersOfInstancesAreSkipped) {
   StubStoreBuilder b;
   const TableIndex widget = add_class(b, "Widget");
   add_constant_field(b, widget, "w", ValueType::number(), ValueType::number());
-  b.store.declared_class_fields["Widget"].insert("w");
+  b.store.declared_class_fields.write()["Widget"].insert("w");
   model::TableInfo instance;
   instance.name = "Widget";
   instance.parents = {widget};

@@ -126,7 +126,7 @@ template <class T>
 using UniqueOrAmbiguous = std::optional<T>;
 
 struct PreResolvedGlobals {
-  // ---- stored fields, in stored order
+  // ---- stored fields, in stored order (a `SharedField` is shared by a layer copy until written)
   LayeredVec<Scope> scopes;                                         // 1
   LayeredVec<Symbol> symbols;                                       // 2
   LayeredVec<Function> functions;                                   // 3
@@ -148,7 +148,7 @@ struct PreResolvedGlobals {
   IdMap<ExprId, std::string> string_literals;                       // 19
   std::optional<TableIndex> addon_table_idx;                        // 20
   StringSet constructor_method_names;                               // 21
-  StringMap<ExternalLocation> class_locations;                      // 22
+  SharedField<StringMap<ExternalLocation>> class_locations;         // 22
   StringMap<ExternalLocation> alias_locations;                      // 23
   SharedMap<TableIndex, StringMap<ExternalLocation>> field_locations;  // 24
   std::optional<FunctionIndex> setmetatable_func_idx;               // 25
@@ -156,10 +156,11 @@ struct PreResolvedGlobals {
   std::uint64_t stub_symbols_end = 0;                               // 27
   StringMap<StringMap<StoreEventPayload>> event_types;              // 28
   StringMap<StringMap<ExternalLocation>> event_locations;           // 29
-  StringMap<StringSet> declared_class_fields;                       // 30
+  SharedField<StringMap<StringSet>> declared_class_fields;          // 30
 
   // ---- working fields: never stored; empty in a decoded, empty or new store
-  // The `SharedField`s are the ones only a full build writes: a layer copy shares them.
+  // The `SharedField`s are the ones most patches leave alone: a layer copy shares them, and a
+  // patch that writes one copies it then.
   // Functions below this position come from the stub files (set when stubs load).
   std::uint64_t stub_functions_end = 0;
   // The class names the stub files declare (set when stubs load).
@@ -186,12 +187,12 @@ struct PreResolvedGlobals {
   // workspace pass fills these yet.
   core::PathMap<std::vector<std::pair<std::string, std::string>>> file_call_keys;
   std::map<std::pair<std::string, std::string>, TextRange> call_key_ranges;
-  std::map<std::pair<std::string, std::string>, ClassFieldSite> class_field_sites;
+  SharedField<std::map<std::pair<std::string, std::string>, ClassFieldSite>> class_field_sites;
   SharedField<core::PathMap<std::vector<std::pair<std::string, std::string>>>> file_class_fields;
   IdSet<FunctionIndex> matched_functions;
   IdMap<SymbolIndex, TableIndex> symbol_name_ids;
-  StringMap<std::vector<ExternalLocation>> workspace_global_sites;
-  StringMap<std::vector<ExternalLocation>> workspace_class_sites;
+  SharedField<StringMap<std::vector<ExternalLocation>>> workspace_global_sites;
+  SharedField<StringMap<std::vector<ExternalLocation>>> workspace_class_sites;
   StringMap<std::vector<ExternalLocation>> workspace_alias_sites;
   IdMap<FunctionIndex, std::vector<ExternalLocation>> workspace_function_sites;
   StringMap<CallbackRegistry> callback_registries;
@@ -210,7 +211,7 @@ struct PreResolvedGlobals {
   StringSet classes_replaced_by_file_fields;
   StringMap<AliasConstraints> alias_generic_constraints;
   // In-memory indexes of the cross-file facts.
-  StringMap<std::vector<WriterEntry>> class_writer_files;
+  SharedField<StringMap<std::vector<WriterEntry>>> class_writer_files;
   StringSet cross_file_excluded_classes;
   // Shared expressions whose value other files write (also the anonymous-table test's map).
   IdSet<ExprId> deferred_value_exprs;

@@ -57,7 +57,7 @@ void PrecomputedStubs::for_each_path_mut(const std::function<void(std::string&)>
   const auto location = [&](ExternalLocation& at) { rewrite(at.path); };
   rebuild_shared(globals.symbol_locations, location);
   rebuild_shared(globals.function_locations, location);
-  for (auto& entry : globals.class_locations) location(entry.second);
+  for (auto& entry : globals.class_locations.write()) location(entry.second);
   for (auto& entry : globals.alias_locations) location(entry.second);
   rebuild_shared(globals.field_locations, [&](auto& fields) {
     for (auto& entry : fields) location(entry.second);

@@ -50,6 +50,15 @@ void for_each_store_field(Store& s, Visit&& visit) {
 
 }  // namespace
 
+// A shared stored field is stored as the value it holds.
+template <class T>
+struct Codec<analysis::model::SharedField<T>> {
+  static void write(Encoder& e, const analysis::model::SharedField<T>& value) {
+    write_value(e, value.get(), "SharedField");
+  }
+  static void read(Decoder& d, analysis::model::SharedField<T>& value) { read_value(d, value.write()); }
+};
+
 template <>
 struct Codec<analysis::model::ParameterizedAlias> {
   static void write(Encoder& e, const analysis::model::ParameterizedAlias& value) {

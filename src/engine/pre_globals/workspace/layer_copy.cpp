@@ -9,29 +9,31 @@ namespace model = analysis::model;
 
 // Every field is named below; a field added to the store must join the copy (and the rename
 // patch's tests, which compare patched layers field by field), or this stops the build.
-static_assert(sizeof(model::PreResolvedGlobals) == 4952, "a field was added to the store: copy it below");
+static_assert(sizeof(model::PreResolvedGlobals) == 4720, "a field was added to the store: copy it below");
 
 model::PreResolvedGlobals copy_layer_on_pool(const model::PreResolvedGlobals& from) {
   model::PreResolvedGlobals to;
   // A caller outside the pool waits in its arena.
-  // Five groups of about equal copy time on the bench workspace. The record lists, the
-  // location maps and the fields only a full build writes share their chunks, shards or whole
+  // Three groups of about equal copy time on the bench workspace. The record lists, the
+  // location maps and the fields most patches leave alone share their chunks, shards or whole
   // value with `from`, so their copies are cheap.
   tbb::parallel_invoke(
-      [&] { to.class_field_sites = from.class_field_sites; },
-      [&] { to.declared_class_fields = from.declared_class_fields; },
-      [&] {
-        to.class_locations = from.class_locations;
-        to.class_writer_files = from.class_writer_files;
-        to.number_literals = from.number_literals;
-      },
       [&] {
         to.classes = from.classes;
-        to.workspace_global_sites = from.workspace_global_sites;
-        to.workspace_class_sites = from.workspace_class_sites;
+        to.root_restricted_exprs = from.root_restricted_exprs;
       },
       [&] {
         to.scope0_symbols = from.scope0_symbols;
+        to.number_literals = from.number_literals;
+      },
+      [&] {
+        to.deferred_value_exprs = from.deferred_value_exprs;
+        to.class_field_sites = from.class_field_sites;
+        to.declared_class_fields = from.declared_class_fields;
+        to.class_locations = from.class_locations;
+        to.class_writer_files = from.class_writer_files;
+        to.workspace_global_sites = from.workspace_global_sites;
+        to.workspace_class_sites = from.workspace_class_sites;
         to.expr_writer_records = from.expr_writer_records;
         to.qualified_function_names = from.qualified_function_names;
         to.cross_file_class_fields = from.cross_file_class_fields;
@@ -95,10 +97,8 @@ model::PreResolvedGlobals copy_layer_on_pool(const model::PreResolvedGlobals& fr
         to.classes_replaced_by_file_fields = from.classes_replaced_by_file_fields;
         to.alias_generic_constraints = from.alias_generic_constraints;
         to.cross_file_excluded_classes = from.cross_file_excluded_classes;
-        to.deferred_value_exprs = from.deferred_value_exprs;
         to.deferred_global_writers = from.deferred_global_writers;
         to.root_restricted_globals = from.root_restricted_globals;
-        to.root_restricted_exprs = from.root_restricted_exprs;
         to.deferred_global_keys = from.deferred_global_keys;
         to.indexed_value_exprs = from.indexed_value_exprs;
         to.class_field_writer_exprs = from.class_field_writer_exprs;

@@ -77,10 +77,11 @@ void rename_layer_global(model::PreResolvedGlobals& layer, SymbolIndex symbol, c
   layer.symbols.get_mut(symbol.position()).name = model::SymbolName::name(new_name);
   layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(old_name)));
   layer.scope0_symbols.emplace(model::SymbolName::name(new_name), symbol);
-  auto moved = layer.workspace_global_sites.extract(layer.workspace_global_sites.find(old_name));
+  auto& global_sites = layer.workspace_global_sites.write();
+  auto moved = global_sites.extract(global_sites.find(old_name));
   moved.key() = new_name;
   moved.mapped().front() = site;
-  layer.workspace_global_sites.insert(std::move(moved));
+  global_sites.insert(std::move(moved));
 }
 
 }  // namespace orvane::engine::pre_globals::workspace

@@ -542,7 +542,7 @@ bool apply_record_moves(model::PreResolvedGlobals& layer, const RecordMoves& mov
     return at != map.end() && index < at->second.size() && move_location(at->second[index], from, delta);
   };
   for (const auto& [name, index] : moves.global_sites) {
-    if (!move_in(layer.workspace_global_sites, name, index)) return false;
+    if (!move_in(layer.workspace_global_sites.write(), name, index)) return false;
   }
   for (const auto& [function, index] : moves.function_sites) {
     if (!move_in(layer.workspace_function_sites, function, index)) return false;
@@ -568,15 +568,17 @@ bool apply_record_moves(model::PreResolvedGlobals& layer, const RecordMoves& mov
     }
   }
   for (const std::string& name : moves.class_locations) {
-    const auto at = layer.class_locations.find(name);
-    if (at == layer.class_locations.end() || !move_location(at->second, from, delta)) return false;
+    auto& class_locations = layer.class_locations.write();
+    const auto at = class_locations.find(name);
+    if (at == class_locations.end() || !move_location(at->second, from, delta)) return false;
   }
   for (const auto& [name, index] : moves.class_sites) {
-    if (!move_in(layer.workspace_class_sites, name, index)) return false;
+    if (!move_in(layer.workspace_class_sites.write(), name, index)) return false;
   }
   for (const auto& key : moves.class_field_sites) {
-    const auto at = layer.class_field_sites.find(key);
-    if (at == layer.class_field_sites.end()) return false;
+    auto& class_field_sites = layer.class_field_sites.write();
+    const auto at = class_field_sites.find(key);
+    if (at == class_field_sites.end()) return false;
     const std::optional<TextSize> start = move_offset(static_cast<TextSize>(at->second.range >> 32), delta);
     const std::optional<TextSize> end = move_offset(static_cast<TextSize>(at->second.range & 0xffffffffU), delta);
     if (!start || !end) return false;

@@ -88,7 +88,7 @@ void record_definition_sites(model::PreResolvedGlobals& store, const annotations
   DefinitionSiteIndex index;
   for (const annotations::ExternalGlobal& global : globals) {
     if (!definition_site_defines_global(global) || !global.source_path) continue;
-    index.push(store.workspace_global_sites[global.name], *global_definition_site(global));
+    index.push(store.workspace_global_sites.write()[global.name], *global_definition_site(global));
   }
   for (const annotations::AliasDeclaration& alias : aliases) {
     if (!alias.origin || !alias.alias_line) continue;

@@ -91,7 +91,7 @@ model::StoreRef ScannedWorkspace::fresh_store() const {
 
 model::StoreRef ScannedWorkspace::store_without_writers() const {
   auto copy = std::make_shared<model::PreResolvedGlobals>(*store_);
-  copy->class_writer_files.clear();
+  copy->class_writer_files.write().clear();
   copy->expr_writer_records.write().clear();
   copy->expr_writer_files.clear();
   copy->deferred_value_exprs.clear();

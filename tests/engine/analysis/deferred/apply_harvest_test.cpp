@@ -79,7 +79,7 @@ struct HolderStore {
     auto& sites = b.fields().field_locations.get_mut_copy(sub);
     sites["x"] = analysis::testing::location("a.lua");
     sites["y"] = analysis::testing::location("other.lua");
-    b.fields().class_writer_files["Holder"] = {{"a.lua", 0}, {"b.lua", 0}};
+    b.fields().class_writer_files.write()["Holder"] = {{"a.lua", 0}, {"b.lua", 0}};
     store = b.build();
   }
 };

@@ -120,7 +120,7 @@ TEST(WantsWriterType, KnownValuesMustBeListedAndNotDeclared) {
   const Constants c([](TestStoreBuilder& b) {
     b.fields().cross_file_class_fields.write()["C"] = {"count", "declared", "run", "sig", "plain_fn", "opened"};
     b.fields().cross_file_class_fields.write()["Empty"] = {};
-    b.fields().declared_class_fields["C"] = {"declared"};
+    b.fields().declared_class_fields.write()["C"] = {"declared"};
   });
   const FieldInfo number = field(c.number, ValueType::number());
   model::FunctionIndex fn = c.function;

@@ -61,7 +61,7 @@ class CrossFileRows : public ::testing::Test {
     f.addon_tables_by_root[config::path_text_lossy(dir_.path() / "Addon")] = ns_table;
     f.config = config;
     f.classes.insert_or_assign("Item", item_);
-    f.class_writer_files["Item"] = {{writer_, 0}};
+    f.class_writer_files.write()["Item"] = {{writer_, 0}};
     f.deferred_value_exprs.insert(count_value_);
     f.expr_writer_records.write()[count_value_] = {{writer_, 0}};
     store_ = b.build();

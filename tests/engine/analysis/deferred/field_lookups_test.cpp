@@ -218,7 +218,7 @@ struct WriteLookupFixture {
   WriteLookupFixture() {
     value = builder.expr(Expr::Constant{ValueType::any()});
     cls = builder.class_table("Cls", table_of({"Cls", {{"x", valued(value)}}}));
-    builder.fields().class_writer_files["Cls"] = {model::WriterEntry{kWriter, 0}};
+    builder.fields().class_writer_files.write()["Cls"] = {model::WriterEntry{kWriter, 0}};
   }
   AnalysisContext& open(FileHarvest harvest = {}) {
     store = builder.build();
@@ -298,8 +298,8 @@ TEST(FieldWriteLookupTest, DeclaredOrUnlistedFieldsAreNotAsked) {
   }
   {
     WriteLookupFixture f;
-    f.builder.fields().class_writer_files.clear();
-    f.builder.fields().class_writer_files["Other"] = {model::WriterEntry{kWriter, 0}};
+    f.builder.fields().class_writer_files.write().clear();
+    f.builder.fields().class_writer_files.write()["Other"] = {model::WriterEntry{kWriter, 0}};
     AnalysisContext& ctx = f.open(class_member("Cls", "x", ValueType::number()));
     EXPECT_FALSE(deferred_field_write_lookup(ctx, f.own, "x"));
     EXPECT_TRUE(ctx.deferred.attempted_class_members.empty());

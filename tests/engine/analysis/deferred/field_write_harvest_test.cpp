@@ -47,7 +47,7 @@ struct Fixture {
     b.global("Thing", {ValueType::table(thing)});
     addon = b.class_table("MyAddon");
     b.fields().addon_table_idx = addon;
-    for (const char* name : {"Thing", "MyAddon"}) b.fields().class_writer_files[name].push_back({PATH, 0});
+    for (const char* name : {"Thing", "MyAddon"}) b.fields().class_writer_files.write()[name].push_back({PATH, 0});
     store = b.build();
   }
 

@@ -12,8 +12,8 @@ namespace {
 class FileHarvestProbeTest : public ::testing::Test {
  protected:
   FileHarvestProbeTest() {
-    builder_.fields().class_writer_files["Shared"] = {{"w.lua", 0}, {"other.lua", 0}};
-    builder_.fields().class_writer_files["Empty"] = {};
+    builder_.fields().class_writer_files.write()["Shared"] = {{"w.lua", 0}, {"other.lua", 0}};
+    builder_.fields().class_writer_files.write()["Empty"] = {};
     store_ = builder_.build();
     state_ = deferred_state_of(*store_);
   }
@@ -71,7 +71,7 @@ TEST_F(FileHarvestProbeTest, AWriterInProgressCoversUnlessTheScopeExcludesIt) {
   EXPECT_EQ(freshness({}, &scope), HarvestFreshness::Stale);
 
   // The scope excludes only file keys: a name key written by g.lua stays covered.
-  builder_.fields().class_writer_files["ByG"] = {{"g.lua", 0}};
+  builder_.fields().class_writer_files.write()["ByG"] = {{"g.lua", 0}};
   store_ = builder_.build();
   deferred_state_of(*store_)->record_file_keys("w.lua", {DeferredKey::name("ByG")});
   deferred_state_of(*store_)->record_file_harvest("w.lua", {harvest_, nullptr});

@@ -282,9 +282,9 @@ TEST(HarvestFileResults, TableFieldsKeepOnlyTablesThisFileAloneWrites) {
     TestStoreBuilder b;
     const TableIndex thing = b.class_table("Thing");
     b.global("Thing", {ValueType::table(thing)});
-    b.fields().class_writer_files["Thing"].push_back({LISTED_PATH, 0});
-    b.fields().class_writer_files["Thing"].push_back({"/ws/Addon/Thing.xml", 0});
-    if (shared) b.fields().class_writer_files["Thing"].push_back({"/ws/Addon/other.lua", 0});
+    b.fields().class_writer_files.write()["Thing"].push_back({LISTED_PATH, 0});
+    b.fields().class_writer_files.write()["Thing"].push_back({"/ws/Addon/Thing.xml", 0});
+    if (shared) b.fields().class_writer_files.write()["Thing"].push_back({"/ws/Addon/other.lua", 0});
     const FileHarvest h = harvest("Thing.count = 1\nThing.name = 'x'\n", b.build());
     EXPECT_EQ(h.table_fields.contains("Thing"), !shared);
   }

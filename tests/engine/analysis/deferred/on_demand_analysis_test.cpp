@@ -338,7 +338,7 @@ TEST(UniqueLuaWriterTest, OneLuaFileAmongTheWritersIsTheWriter) {
     TestStoreBuilder builder;
     std::vector<model::WriterEntry> entries;
     for (const std::string& w : c.writers) entries.push_back(model::WriterEntry{w, 0});
-    builder.fields().class_writer_files.emplace("Shared", std::move(entries));
+    builder.fields().class_writer_files.write().emplace("Shared", std::move(entries));
     const StoreRef s = builder.build();
     EXPECT_EQ(unique_lua_writer(*s, "Shared"), c.want) << c.name;
     EXPECT_FALSE(unique_lua_writer(*s, "Other")) << c.name;

@@ -64,9 +64,9 @@ class ResolversTest : public ::testing::Test {
     builder.fields().deferred_global_keys.emplace(global, "G");
     builder.fields().value_global_sites.emplace(global, model::ValueGlobalSite{a, 0, "G", std::nullopt, true, false});
     builder.fields().file_call_keys[a].emplace_back("Lib", "get");
-    builder.fields().class_writer_files["T"] = {{w1, 0}, {w2, 0}};
-    builder.fields().class_writer_files["U"] = {{u, 0}};
-    builder.fields().class_writer_files["Empty"] = {};
+    builder.fields().class_writer_files.write()["T"] = {{w1, 0}, {w2, 0}};
+    builder.fields().class_writer_files.write()["U"] = {{u, 0}};
+    builder.fields().class_writer_files.write()["Empty"] = {};
     before_build(builder);
     store = builder.build();
     state = deferred_state_of(*store);
@@ -402,7 +402,7 @@ TEST_F(WriterOnDiskTest, AMissIsAnsweredByAnalysingTheWritersOnceAndThenFromTheC
   TestStoreBuilder builder;
   const model::TableIndex thing = builder.class_table("Thing");
   builder.global("Thing", {ValueType::table(thing)});
-  builder.fields().class_writer_files["Thing"] = {{w1, 0}, {w2, 0}};
+  builder.fields().class_writer_files.write()["Thing"] = {{w1, 0}, {w2, 0}};
   const model::StoreRef store = builder.build();
   const auto state = deferred_state_of(*store);
 
@@ -425,7 +425,7 @@ TEST_F(WriterOnDiskTest, TwoThreadsMissingTogetherAgreeWithoutExtraAnalyses) {
     TestStoreBuilder builder;
     const model::TableIndex thing = builder.class_table("Thing");
     builder.global("Thing", {ValueType::table(thing)});
-    builder.fields().class_writer_files["Thing"] = {{w1, 0}, {w2, 0}};
+    builder.fields().class_writer_files.write()["Thing"] = {{w1, 0}, {w2, 0}};
     builder.fields().open_texts = std::make_shared<model::OpenTexts>();
     return builder.build();
   };

@@ -145,8 +145,8 @@ TEST(ClassDeclaresFieldTest, NamedTablesWithDeclaredFields) {
   const TableIndex widget = builder.class_table("Widget");
   const TableIndex empty_decl = builder.class_table("Empty");
   const TableIndex unnamed = builder.table();
-  builder.fields().declared_class_fields["Widget"] = {"size"};
-  builder.fields().declared_class_fields["Empty"] = {};
+  builder.fields().declared_class_fields.write()["Widget"] = {"size"};
+  builder.fields().declared_class_fields.write()["Empty"] = {};
   ContextBuilder file(builder.build());
   TableInfo local;
   local.name = "Widget";

@@ -264,8 +264,8 @@ class WriterFileAnalysisTest : public ::testing::Test {
     b.global("Thing", {ValueType::table(thing)});
     const TableIndex other = b.class_table("Other");
     b.global("Other", {ValueType::table(other)});
-    for (const std::string& p : thing_writers) b.fields().class_writer_files["Thing"].push_back({p, 0});
-    for (const std::string& p : other_writers) b.fields().class_writer_files["Other"].push_back({p, 0});
+    for (const std::string& p : thing_writers) b.fields().class_writer_files.write()["Thing"].push_back({p, 0});
+    for (const std::string& p : other_writers) b.fields().class_writer_files.write()["Other"].push_back({p, 0});
     return b.build();
   }
 

@@ -58,7 +58,7 @@ StoreRef graph_store(const Graph& graph) {
   for (const auto& [name, files] : graph.writers) {
     std::vector<model::WriterEntry> entries;
     for (const std::string& file : files) entries.push_back(model::WriterEntry{file, {}});
-    builder.fields().class_writer_files.insert_or_assign(name, std::move(entries));
+    builder.fields().class_writer_files.write().insert_or_assign(name, std::move(entries));
   }
   StoreRef store = builder.build();
   for (const auto& [file, keys] : graph.asks) deferred_state_of(*store)->record_file_keys(file, keys);

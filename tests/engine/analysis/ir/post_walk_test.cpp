@@ -253,7 +253,7 @@ TEST(PostWalk, FileClassesLinkToWorkspaceStoreClasses) {
   for (const Case c : {Case{true, false, true}, Case{true, true, false}, Case{false, false, false}}) {
     TestStoreBuilder store;
     const TableIndex stub = store.class_table("Frame");
-    if (c.workspace) store.fields().workspace_class_sites["Frame"] = {location("/w/a.lua")};
+    if (c.workspace) store.fields().workspace_class_sites.write()["Frame"] = {location("/w/a.lua")};
     if (c.excluded) store.fields().cross_file_excluded_classes.insert("Frame");
     ContextBuilder b(store.build());
     TableInfo info;

@@ -53,8 +53,8 @@ TEST(StoreTest, CloneSharesBasesAndStartsItsCachesFresh) {
 TEST(StoreTest, SitesAndRootTables) {
   TestStoreBuilder builder;
   PreResolvedGlobals& s = builder.fields();
-  s.workspace_global_sites["Addon"] = {testing::location("a.lua"), testing::location("b.lua")};
-  s.workspace_class_sites["Frame"] = {testing::location("ui.lua")};
+  s.workspace_global_sites.write()["Addon"] = {testing::location("a.lua"), testing::location("b.lua")};
+  s.workspace_class_sites.write()["Frame"] = {testing::location("ui.lua")};
   s.addon_tables_by_root["/w/MyAddon"] = TableIndex::global(5);
   const PreResolvedGlobals store = builder.build_value();
   EXPECT_EQ(store.global_sites("Addon").size(), 2u);

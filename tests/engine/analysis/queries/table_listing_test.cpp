@@ -162,7 +162,7 @@ TEST(OrderTableFields, ClassFieldsByWhereTheyAreDefined) {
       {"g", loc("b\\a.lua", 0)},
   };
   store.fields().field_locations = SharedMap<TableIndex, StringMap<core::ExternalLocation>>::from_map({{stub, places}});
-  store.fields().workspace_class_sites["Widget"] = {loc("./main.lua", 0), loc("lib/x.lua", 0)};
+  store.fields().workspace_class_sites.write()["Widget"] = {loc("./main.lua", 0), loc("lib/x.lua", 0)};
   ContextBuilder b(store.build());
   b.ctx().current_path = "main.lua";
   std::vector<ListedField> entries;
@@ -182,7 +182,7 @@ TEST(OrderTableFields, ClassFieldsByWhereTheyAreDefined) {
 TEST(OrderTableFields, AClassDeclaredOnceFallsBackToItsSingleLocation) {
   TestStoreBuilder store;
   core::ExternalLocation declared = testing::location("other.lua");
-  store.fields().class_locations["Solo"] = declared;
+  store.fields().class_locations.write()["Solo"] = declared;
   ContextBuilder b(store.build());
   b.ctx().current_path = "main.lua";
   FieldInfo here = typed(b, Num());

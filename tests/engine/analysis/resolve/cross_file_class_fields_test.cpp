@@ -70,7 +70,7 @@ struct Fixture {
     info.fields.insert_or_assign("size", shared);
     widget = store.class_table("Widget", std::move(info));
     map = store.table();
-    store.fields().class_writer_files.insert_or_assign(
+    store.fields().class_writer_files.write().insert_or_assign(
         "Widget", std::vector<WriterEntry>{{"a.lua", 0}, {"b.lua", 1}});
   }
   // Builds the context; call after changing the store.
@@ -132,7 +132,7 @@ TEST(CrossFileClassFields, FieldsThatAreNeitherCandidatesNorOpenStayUntouched) {
       {"no file path", [](Fixture& f) { f.ctx().current_path.reset(); }},
       {"no writer files",
        [](Fixture& f) {
-         f.store.fields().class_writer_files.clear();
+         f.store.fields().class_writer_files.write().clear();
          f.ctx();
        }},
       {"excluded class",
@@ -227,7 +227,7 @@ TEST(CrossFileClassFields, BothTheLocalTableAndTheSharedCopyThisFileWritesAreDec
 
 TEST(CrossFileClassFields, ASharedCopyThisFileDoesNotWriteIsLeftToTheSharedSeed) {
   Fixture f;
-  f.store.fields().class_writer_files.insert_or_assign("Widget", std::vector<WriterEntry>{{"b.lua", 1}});
+  f.store.fields().class_writer_files.write().insert_or_assign("Widget", std::vector<WriterEntry>{{"b.lua", 1}});
   f.hooks->fallback = ValueType::string();
   FieldInfo copy;
   f.ctx();

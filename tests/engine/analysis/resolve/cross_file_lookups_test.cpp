@@ -45,7 +45,7 @@ struct LookupFixture {
 
   explicit LookupFixture(bool writer_data = true, bool excluded = false) {
     store_builder.class_table("Widget");
-    if (writer_data) store_builder.fields().class_writer_files["Widget"] = {WriterEntry{"other.lua", 0}};
+    if (writer_data) store_builder.fields().class_writer_files.write()["Widget"] = {WriterEntry{"other.lua", 0}};
     if (excluded) store_builder.fields().cross_file_excluded_classes.insert("Widget");
     b.emplace(store_builder.build());
     b->ctx().current_path = "this.lua";

@@ -223,7 +223,7 @@ TEST(SeedSharedFieldType, TakesTheWriterFilesTypeOnlyWhenThisFileIsNoWriter) {
     TableInfo widget;
     widget.fields.insert_or_assign("size", field_of(stored_value));
     const TableIndex table = store.class_table("Widget", widget);
-    store.fields().class_writer_files["Widget"] = {{"addon/b.lua", 0}, {"addon/c.lua", 1}};
+    store.fields().class_writer_files.write()["Widget"] = {{"addon/b.lua", 0}, {"addon/c.lua", 1}};
     if (c.excluded_class) store.fields().cross_file_excluded_classes.insert("Widget");
     ContextBuilder b(store.build());
     b.ctx().current_path = std::string(c.this_file);
@@ -255,7 +255,7 @@ TEST(SeedSharedFieldType, TakesTheWriterFilesTypeOnlyWhenThisFileIsNoWriter) {
 TEST(SeedSharedFieldType, LeavesFileTablesAndUnwrittenClassesAlone) {
   TestStoreBuilder store;
   const TableIndex unwritten = store.class_table("Quiet");
-  store.fields().class_writer_files["Widget"] = {{"b.lua", 0}};
+  store.fields().class_writer_files.write()["Widget"] = {{"b.lua", 0}};
   ContextBuilder b(store.build());
   b.ctx().services = std::make_shared<OpenRecordFields>(true);
   auto hooks = std::make_shared<RecordingHooks>();

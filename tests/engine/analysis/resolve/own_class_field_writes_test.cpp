@@ -68,7 +68,7 @@ struct OwnWritesFixture {
     declared.ty = ValueType::any();
     cls.fields.insert_or_assign("x", declared);
     widget = store_builder.class_table("Widget", cls);
-    if (writers_elsewhere) store_builder.fields().class_writer_files["Widget"] = {WriterEntry{"other.lua", 0}};
+    if (writers_elsewhere) store_builder.fields().class_writer_files.write()["Widget"] = {WriterEntry{"other.lua", 0}};
     b.emplace(store_builder.build());
     ctx().current_path = "this.lua";
     local = b->table();

@@ -48,7 +48,7 @@ PrecomputedStubs bundle_with_every_path() {
   PreResolvedGlobals& s = b.fields();
   s.symbol_locations = SharedMap<SymbolIndex, ExternalLocation>::from_map({{SymbolIndex::global(1), location("s/sym.lua")}});
   s.function_locations = SharedMap<FunctionIndex, ExternalLocation>::from_map({{f, location("s/fn.lua")}});
-  s.class_locations.emplace("C", location("s/class.lua"));
+  s.class_locations.write().emplace("C", location("s/class.lua"));
   s.alias_locations.emplace("Shape", location("s/aliasloc.lua"));
   s.field_locations =
       SharedMap<TableIndex, StringMap<ExternalLocation>>::from_map({{t, {{"f", location("s/fieldloc.lua")}}}});

@@ -108,7 +108,7 @@ inline PreResolvedGlobals full_store() {
   s.string_literals.emplace(ExprId::global(1), "lit");
   s.addon_table_idx = frame;
   s.constructor_method_names = {"New", "Create"};
-  s.class_locations.emplace("Frame", sample_location("vendor/f.lua", 3));
+  s.class_locations.write().emplace("Frame", sample_location("vendor/f.lua", 3));
   s.alias_locations.emplace("Unit", sample_location("vendor/u.lua", 4));
   s.field_locations = SharedMap<TableIndex, StringMap<ExternalLocation>>::from_map(
       {{frame, {{"Show", sample_location("vendor/f.lua", 30)}, {"Hide", sample_location("vendor/f.lua", 40)}}}});
@@ -118,7 +118,7 @@ inline PreResolvedGlobals full_store() {
   payload.params = {{"unit", "UnitToken", false, std::nullopt}};
   s.event_types["FrameEvent"].emplace("UNIT_HEALTH", payload);
   s.event_locations["FrameEvent"].emplace("UNIT_HEALTH", sample_location("vendor/e.lua", 5));
-  s.declared_class_fields["Frame"] = {"Show", "Hide"};
+  s.declared_class_fields.write()["Frame"] = {"Show", "Hide"};
   return b.build_value();
 }
 

@@ -73,7 +73,7 @@ struct StubTree {
     s.symbol_locations =
         SharedMap<SymbolIndex, ExternalLocation>::from_map({{frame_global, location(frame().string())}});
     s.function_locations = SharedMap<FunctionIndex, ExternalLocation>::from_map({{f, location(unit().string())}});
-    s.class_locations.emplace("Frame", location(frame().string()));
+    s.class_locations.write().emplace("Frame", location(frame().string()));
     StubScanIndex index;
     index.class_paths = {frame()};
     return PrecomputedStubs{b.build_value(), index};
@@ -153,11 +153,11 @@ TEST(WriteStubBlobs, EqualInputsGiveIdenticalFiles) {
     PrecomputedStubs bundle = tree.bundle();
     // The second bundle holds its maps' entries in another insertion order.
     if (run == 1) {
-      bundle.globals.class_locations.emplace("Z", location(tree.unit().string()));
-      bundle.globals.class_locations.emplace("A", location(tree.unit().string()));
+      bundle.globals.class_locations.write().emplace("Z", location(tree.unit().string()));
+      bundle.globals.class_locations.write().emplace("A", location(tree.unit().string()));
     } else {
-      bundle.globals.class_locations.emplace("A", location(tree.unit().string()));
-      bundle.globals.class_locations.emplace("Z", location(tree.unit().string()));
+      bundle.globals.class_locations.write().emplace("A", location(tree.unit().string()));
+      bundle.globals.class_locations.write().emplace("Z", location(tree.unit().string()));
     }
     ASSERT_TRUE(write_stub_blobs(bundle, tree.stage()).ok());
     files[run] = file_text(tree.out / "precomputed-files.bin.zst");

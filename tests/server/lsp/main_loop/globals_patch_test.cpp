@@ -709,5 +709,51 @@ TEST(GlobalsPatch, ALayerInstalledElsewhereOrNewStubsEndThePatchBasis) {
   EXPECT_FALSE(patch_workspace_globals(w.state));
 }
 
+
+// What a reader of a layer sees: its stored encoding and the values of the working fields a
+// copy of it shares until a patch writes them.
+struct LayerSeen {
+  std::vector<std::uint8_t> stored;
+  decltype(PreResolvedGlobals::class_field_sites)::value_type class_field_sites;
+  decltype(PreResolvedGlobals::workspace_global_sites)::value_type workspace_global_sites;
+  decltype(PreResolvedGlobals::workspace_class_sites)::value_type workspace_class_sites;
+  decltype(PreResolvedGlobals::class_writer_files)::value_type class_writer_files;
+  friend bool operator==(const LayerSeen&, const LayerSeen&) = default;
+};
+
+LayerSeen seen(const PreResolvedGlobals& layer) {
+  return LayerSeen{stored_bytes(layer), layer.class_field_sites.get(), layer.workspace_global_sites.get(),
+                   layer.workspace_class_sites.get(), layer.class_writer_files.get()};
+}
+
+TEST(GlobalsPatch, APatchLeavesTheLayerItCopiedAsReadersSawIt) {
+  struct Case {
+    const char* what;
+    std::string before;  // the old text of /w/b.lua
+    std::string after;   // its new text
+  };
+  const std::string classes = MIDDLE + LATER_CLASSES;
+  const std::string records = MIDDLE + LATER_RECORDS;
+  const std::vector<Case> cases = {
+      {"later classes and class fields moved", classes, replaced(classes, "Middle(", "MiddleLonger(")},
+      {"later globals moved", records, replaced(records, "Middle(", "MiddleLonger(")},
+      {"a value renamed", VALUES, replaced(VALUES, "CountB =", "CountOfB =")},
+      {"a value's literal", VALUES, replaced(VALUES, "CountB = 1", "CountB = 7")},
+      {"a parameter renamed", SIGNATURES, replaced(SIGNATURES, "Untyped(a, b)", "Untyped(a, c)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", c.before}, {"/w/c.lua", FILE_C}});
+    const StoreRef previous = w.state.workspace_globals;
+    const LayerSeen was = seen(*previous);
+    set_file(w.state, "/w/b.lua", c.after);
+    w.state.refresh_merged_tables();
+    const StoreRef patched = patch_workspace_globals(w.state);
+    ASSERT_TRUE(patched);
+    EXPECT_FALSE(seen(*patched) == was);
+    EXPECT_TRUE(seen(*previous) == was);
+  }
+}
+
 }  // namespace
 }  // namespace orvane::server::lsp
