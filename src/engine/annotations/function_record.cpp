@@ -27,41 +27,32 @@ ParamInfo parameter(const AnnotationBlock& block, std::string_view name) {
   return ParamInfo{std::string(name), AnnotationType::simple(""), false, std::nullopt};
 }
 
-// Some `return` of the block or of its nested control-flow blocks gives a value; the walk ends at
-// the first such return.
-bool some_return_gives_value(const SyntaxNode& block) {
+// Calls `visit(gives_value)` for every `return` of the block and of its nested control-flow
+// blocks, in order, until it answers true; says whether it did.
+template <class Visit>
+bool walk_returns(const SyntaxNode& block, Visit& visit) {
   for (syntax::SyntaxElement e : block.children()) {
     if (!e.is_node()) continue;
     auto statement = Statement::cast(e.as_node());
     if (!statement) continue;
     if (statement->kind() == Statement::Kind::Return) {
       auto values = statement->node().call_arguments();
-      if (values && values->first_child_expression()) return true;
+      if (visit(values && values->first_child_expression())) return true;
       continue;
     }
-    bool found = false;
+    bool stopped = false;
     for_each_nested_block(*statement, [&](const SyntaxNode& body) {
-      if (!found) detail::deep_call([&] { found = some_return_gives_value(body); });
+      if (!stopped) detail::deep_call([&] { stopped = walk_returns(body, visit); });
     });
-    if (found) return true;
+    if (stopped) return true;
   }
   return false;
 }
 
-void return_emptiness(const SyntaxNode& block, std::vector<bool>& out) {
-  for (syntax::SyntaxElement e : block.children()) {
-    if (!e.is_node()) continue;
-    auto statement = Statement::cast(e.as_node());
-    if (!statement) continue;
-    if (statement->kind() == Statement::Kind::Return) {
-      auto values = statement->node().call_arguments();
-      out.push_back(!values || !values->first_child_expression());
-      continue;
-    }
-    for_each_nested_block(*statement, [&](const SyntaxNode& body) {
-      detail::deep_call([&] { return_emptiness(body, out); });
-    });
-  }
+// The flags need only whether one return gives a value, so the walk ends at the first.
+bool some_return_gives_value(const SyntaxNode& block) {
+  auto gives_value = [](bool value) { return value; };
+  return walk_returns(block, gives_value);
 }
 
 // The documentation and literal facts of a function's block, boxed only when one is set.
@@ -96,7 +87,13 @@ void fill_rare_facts(ExternalGlobal& g, const AnnotationBlock& block) {
 
 }  // namespace
 
-void collect_return_emptiness(const SyntaxNode& block, std::vector<bool>& out) { return_emptiness(block, out); }
+void collect_return_emptiness(const SyntaxNode& block, std::vector<bool>& out) {
+  auto record = [&out](bool value) {
+    out.push_back(!value);
+    return false;
+  };
+  walk_returns(block, record);
+}
 
 ExternalGlobal function_declaration_record(const SyntaxNode& function, const SyntaxNode& annotated, bool method,
                                            const SharedPath& source_path) {

@@ -34,27 +34,36 @@ std::string params_text(const std::vector<ParamInfo>& params) {
 }
 
 TEST(FunctionRecord, ReturnFlags) {
+  // `returns`: one letter per return in text order, `e` empty, `v` with a value.
   struct Case {
     const char* source;
     bool all_empty;
     bool some_value;
+    const char* returns;
   };
   const Case cases[] = {
-      {"function f() end", true, false},
-      {"function f() return end", true, false},
-      {"function f() if x then return end return 1 end", false, true},
-      {"function f() local function g() return 1 end end", true, false},
-      {"function f() while x do return 1 end end", false, true},
-      {"function f() if a then elseif b then else return 2 end end", false, true},
-      {"function f() do return end for i = 1, 2 do if x then return end end return g() end", false, true},
-      {"function f() repeat if x then do return end end until y return end", true, false},
-      {"---@return number\nfunction f() return end", false, false},
+      {"function f() end", true, false, ""},
+      {"function f() return end", true, false, "e"},
+      {"function f() if x then return end return 1 end", false, true, "ev"},
+      {"function f() local function g() return 1 end end", true, false, ""},
+      {"function f() while x do return 1 end end", false, true, "v"},
+      {"function f() if a then elseif b then else return 2 end end", false, true, "v"},
+      {"function f() do return end for i = 1, 2 do if x then return end end return g() end", false, true, "eev"},
+      {"function f() repeat if x then do return end end until y return end", true, false, "ee"},
+      {"function f() if x then return 1 end return end", false, true, "ve"},
+      {"---@return number\nfunction f() return end", false, false, "e"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    ExternalGlobal g = record_of(Lua(c.source));
+    const Lua lua(c.source);
+    ExternalGlobal g = record_of(lua);
     EXPECT_EQ(g.all_returns_empty, c.all_empty);
     EXPECT_EQ(g.some_return_has_value, c.some_value);
+    std::vector<bool> emptiness;
+    collect_return_emptiness(*lua.nth(SyntaxKind::FunctionDefinition).block(), emptiness);
+    std::string letters;
+    for (bool empty : emptiness) letters += empty ? 'e' : 'v';
+    EXPECT_EQ(letters, c.returns);
   }
 }
 
