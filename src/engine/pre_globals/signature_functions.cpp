@@ -260,12 +260,12 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   if (sig.stores_into) f.stores_into = sig.stores_into;
   if (!sig.see.empty()) f.see.assign(sig.see.begin(), sig.see.end());
   for (const annotations::RequiresDoc& r : sig.requires_constraints) f.requires_constraints.push_back({r.name, r.constraint});
-  if (sig.doc) f.doc = sig.doc;
-  if (sig.deprecated_message) f.deprecated_message = sig.deprecated_message;
-  if (sig.defclass) f.defclass = sig.defclass;
-  if (sig.defclass_parent) f.defclass_parent = sig.defclass_parent;
-  if (sig.type_narrows_class) f.type_narrows_class = sig.type_narrows_class;
-  f.secret = sig.secret;
+  if (sig.doc) f.doc = *sig.doc;
+  if (sig.deprecated_message) f.deprecated_message = *sig.deprecated_message;
+  if (sig.defclass) f.defclass = *sig.defclass;
+  if (sig.defclass_parent) f.defclass_parent = *sig.defclass_parent;
+  if (sig.type_narrows_class) f.type_narrows_class = *sig.type_narrows_class;
+  if (sig.secret) f.secret = *sig.secret;
   f.inferred_guard = sig.inferred_guard;
   f.deprecated = sig.deprecated;
   f.nodiscard = sig.nodiscard;

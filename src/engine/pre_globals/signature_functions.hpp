@@ -53,12 +53,14 @@ struct DeclaredSignature {
   std::optional<std::uint64_t> stores_into;
   std::span<const std::string> see;
   std::span<const annotations::RequiresDoc> requires_constraints;
-  std::optional<std::string> doc;
-  std::optional<std::string> deprecated_message;
-  std::optional<std::string> defclass;
-  std::optional<std::string> defclass_parent;
-  std::optional<std::string> type_narrows_class;
-  core::SecretMetaBox secret;
+  // Texts and the secret mark are read in the declaration, null when it has none: the
+  // function's record takes its own copy, one instead of two.
+  const std::string* doc = nullptr;
+  const std::string* deprecated_message = nullptr;
+  const std::string* defclass = nullptr;
+  const std::string* defclass_parent = nullptr;
+  const std::string* type_narrows_class = nullptr;
+  const core::SecretMetaBox* secret = nullptr;
   model::OptionalBox<core::InferredGuard> inferred_guard;
   bool deprecated = false;
   bool nodiscard = false;

@@ -23,8 +23,9 @@ DeclaredSignature declared_signature_of_global(const annotations::ExternalGlobal
   const annotations::RareGlobalFacts& rare = global.rare();
   s.params = global.params;
   s.returns = rare.types;
-  s.return_labels = rare.return_labels;
-  s.return_descriptions = rare.return_descriptions;
+  // Each list read once: a short blank list is looked up by its length on every read.
+  s.return_labels = rare.return_labels.vector();
+  s.return_descriptions = rare.return_descriptions.vector();
   s.overloads = rare.overloads;
   s.generics = rare.generics;
   s.owner_class = owner_class;
@@ -39,12 +40,12 @@ DeclaredSignature declared_signature_of_global(const annotations::ExternalGlobal
   s.stores_into = rare.stores_into;
   s.see = rare.see;
   s.requires_constraints = rare.requires_constraints;
-  s.doc = rare.doc;
-  s.deprecated_message = rare.deprecated_message;
-  s.defclass = rare.defclass;
-  s.defclass_parent = rare.defclass_parent;
-  s.type_narrows_class = rare.type_narrows_class;
-  s.secret = rare.secret;
+  if (rare.doc) s.doc = &*rare.doc;
+  if (rare.deprecated_message) s.deprecated_message = &*rare.deprecated_message;
+  if (rare.defclass) s.defclass = &*rare.defclass;
+  if (rare.defclass_parent) s.defclass_parent = &*rare.defclass_parent;
+  if (rare.type_narrows_class) s.type_narrows_class = &*rare.type_narrows_class;
+  if (rare.secret) s.secret = &rare.secret;
   if (global.inferred_guard) s.inferred_guard = *global.inferred_guard;
   s.deprecated = global.deprecated;
   s.nodiscard = global.nodiscard;

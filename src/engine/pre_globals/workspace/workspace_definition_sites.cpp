@@ -96,16 +96,16 @@ void record_definition_sites(model::PreResolvedGlobals& store, const annotations
                definition_site_at(alias.origin->string(), alias.alias_line->start, alias.alias_line->end));
   }
 
-  // Owners in id order: two owners may add to the same function's list.
-  std::vector<FunctionIndex> owned;
+  // Owners in id order: two owners may add to the same function's list. Each owner record is
+  // taken along, so the walk looks no function up in the owner map again.
+  std::vector<std::pair<FunctionIndex, const model::FunctionOwner*>> owned;
   owned.reserve(store.function_owners.size());
-  for (const auto& [function, owner] : store.function_owners) owned.push_back(function);
-  order_by_dense_id(owned, [](FunctionIndex id) { return id.value(); });
-  for (FunctionIndex function : owned) {
+  for (const auto& [function, owner] : store.function_owners) owned.emplace_back(function, &owner);
+  order_by_dense_id(owned, [](const auto& entry) { return entry.first.value(); });
+  for (const auto& [function, owner] : owned) {
     const core::ExternalLocation* own = store.function_locations.get(function);
     if (!own) continue;
-    const std::optional<FunctionIndex> replaced =
-        definition_site_replaced_function(store, function, store.function_owners.at(function));
+    const std::optional<FunctionIndex> replaced = definition_site_replaced_function(store, function, *owner);
     if (!replaced) continue;
     core::ExternalLocation replaced_at = *store.function_locations.get(*replaced);
     core::ExternalLocation own_at = *own;

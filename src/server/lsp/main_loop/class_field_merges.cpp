@@ -2,6 +2,7 @@
 #include "server/lsp/main_loop/class_field_merges.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_set>
 
 #include "server/lsp/workspace_scan/class_record_merges.hpp"
@@ -30,7 +31,11 @@ bool add_discovered_field(ann::ClassDeclaration& klass, const ann::DiscoveredSel
 std::vector<ann::ClassDeclaration> merge_extra_classes(std::vector<ann::ClassDeclaration> main,
                                                        std::span<const ann::StubClass> stub_classes,
                                                        std::span<const ann::ClassDeclaration* const> further) {
-  std::unordered_set<std::string> known;
+  if (further.empty()) return main;
+  // Room for every extra first: the set views the names of `main`, so no append may move them.
+  main.reserve(main.size() + further.size());
+  std::unordered_set<std::string_view> known;
+  known.reserve(stub_classes.size() + main.size());
   for (const ann::StubClass& stub : stub_classes) known.insert(stub.name);
   for (const ann::ClassDeclaration& klass : main) known.insert(klass.name);
   // Only names of `main` as it was; appended classes are never merge targets.

@@ -1,7 +1,9 @@
 // The state's derived tables: the merged lists and trigger names, and the owned inputs of a
 // workspace-globals build. Tables are walked in path order so equal tables give equal output.
 #include <set>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/annotations/alias_order.hpp"
 #include "engine/annotations/scan_built_name.hpp"
@@ -117,12 +119,14 @@ WorkspaceGlobalsSnapshot ServerState::share_globals_inputs() const {
   // Classes of XML files join the Lua class of their name, or stand alone when none has it.
   std::vector<ann::ClassDeclaration> lua_classes;
   std::vector<ann::ClassDeclaration> xml_classes;
-  std::unordered_set<std::string> lua_names;
+  // Views of the names in `classes_by_file`, which outlives the merge: no name is copied.
+  std::unordered_set<std::string_view> lua_names;
   // Sized once for every class the merge may append, so no growth moves the copies again.
   std::size_t class_count = 0;
   for (const auto& [path, classes] : classes_by_file) class_count += classes.size();
   for (const auto& [path, classes] : pattern_classes_by_file) class_count += classes.size();
   lua_classes.reserve(class_count);
+  lua_names.reserve(class_count);
   for (const auto& [path, classes] : classes_by_file) {
     if (has_xml_extension(path)) {
       xml_classes.insert(xml_classes.end(), classes.begin(), classes.end());
