@@ -108,6 +108,13 @@ void run_declaration_edit_globals(benchmark::State& state, const char* a, const 
   run_edit_globals(state, edited_trees(a, b));
 }
 
+// The indexed module with `a`, then `b`, inserted at byte `at`.
+void run_inserted_edit_globals(benchmark::State& state, std::size_t at, const char* a, const char* b) {
+  const std::string& base = indexed().text;
+  auto inserted = [&](const char* text) { return base.substr(0, at) + text + base.substr(at); };
+  run_edit_globals(state, {syntax::parser::parse(inserted(a)), syntax::parser::parse(inserted(b))});
+}
+
 // A global function renamed.
 void BM_DeclarationEditGlobals(benchmark::State& state) {
   run_declaration_edit_globals(state, kDeclarationA, kDeclarationB);
@@ -150,9 +157,7 @@ BENCHMARK(BM_MidFileValuesEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_MidFileClassesEditGlobals(benchmark::State& state) {
   const std::string& base = indexed().text;
   const std::size_t at = std::min(base.find("---@class"), base.size());
-  auto inserted = [&](const char* text) { return base.substr(0, at) + text + base.substr(at); };
-  run_edit_globals(state, {syntax::parser::parse(inserted("function BenchMidEdited() end\n")),
-                           syntax::parser::parse(inserted("function BenchMidEditedLonger() end\n"))});
+  run_inserted_edit_globals(state, at, "function BenchMidEdited() end\n", "function BenchMidEditedLonger() end\n");
   state.counters["has_class"] = at < base.size() ? 1.0 : 0.0;
 }
 BENCHMARK(BM_MidFileClassesEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -164,9 +169,7 @@ void BM_BodyLineEditGlobals(benchmark::State& state) {
   const std::string body = "  local parts = {}\n";
   const std::size_t found = base.find(body);
   const std::size_t at = found == std::string::npos ? base.size() : found + body.size();
-  auto inserted = [&](const char* text) { return base.substr(0, at) + text + base.substr(at); };
-  run_edit_globals(state, {syntax::parser::parse(inserted("  local spare = 1\n")),
-                           syntax::parser::parse(inserted("  local spare = 100\n"))});
+  run_inserted_edit_globals(state, at, "  local spare = 1\n", "  local spare = 100\n");
   state.counters["in_body"] = found != std::string::npos ? 1.0 : 0.0;
 }
 BENCHMARK(BM_BodyLineEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -178,9 +181,7 @@ void BM_ClassFieldCommentEditGlobals(benchmark::State& state) {
   const std::size_t field = base.find("---@field", base.find("---@class"));
   const std::size_t line_end = field == std::string::npos ? std::string::npos : base.find('\n', field);
   const std::size_t at = line_end == std::string::npos ? base.size() : line_end + 1;
-  auto inserted = [&](const char* text) { return base.substr(0, at) + text + base.substr(at); };
-  run_edit_globals(state, {syntax::parser::parse(inserted("-- a note\n")),
-                           syntax::parser::parse(inserted("-- a longer note\n"))});
+  run_inserted_edit_globals(state, at, "-- a note\n", "-- a longer note\n");
   state.counters["in_class"] = line_end != std::string::npos ? 1.0 : 0.0;
 }
 BENCHMARK(BM_ClassFieldCommentEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();

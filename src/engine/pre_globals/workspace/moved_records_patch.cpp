@@ -19,6 +19,18 @@ std::optional<TextSize> move_offset(TextSize offset, std::int64_t delta) {
   return static_cast<TextSize>(moved);
 }
 
+// Every range a class declaration carries: its class line, field ranges, range table and
+// constructor arguments.
+template <class Visit>
+void for_each_class_range(const annotations::ClassDeclaration& declaration, Visit&& visit) {
+  if (declaration.class_line) visit(*declaration.class_line);
+  for (const auto& [name, range] : declaration.member_ranges) visit(range);
+  for (const auto& [key, range] : declaration.range_map) visit(range);
+  if (declaration.constructor_call) {
+    for (const annotations::CallArgument& argument : declaration.constructor_call->arguments) visit(argument.range);
+  }
+}
+
 bool move_synthetic_key(const annotations::ScannedField& field) {
   return field.key_range.start == 0 && field.key_range.end == 0;
 }
@@ -105,15 +117,8 @@ class MovedSpans {
         if (!move_synthetic_key(field)) add_moved_pair(field.key_range.start, field.key_range.end);
       }
     }
-    for (const annotations::ClassDeclaration& declaration : classes) {
-      if (declaration.class_line) add_moved_pair(declaration.class_line->start, declaration.class_line->end);
-      for (const auto& [name, range] : declaration.member_ranges) add_moved_pair(range.start, range.end);
-      for (const auto& [key, range] : declaration.range_map) add_moved_pair(range.start, range.end);
-      if (declaration.constructor_call) {
-        for (const annotations::CallArgument& argument : declaration.constructor_call->arguments)
-          add_moved_pair(argument.range.start, argument.range.end);
-      }
-    }
+    for (const annotations::ClassDeclaration& declaration : classes)
+      for_each_class_range(declaration, [&](syntax::TextRange range) { add_moved_pair(range.start, range.end); });
     std::sort(pairs_.begin(), pairs_.end());
     std::sort(points_.begin(), points_.end());
     std::sort(stretches_.begin(), stretches_.end());
@@ -271,20 +276,11 @@ bool move_plan_classes(const model::PreResolvedGlobals& layer, const MoveScope& 
 // No range of the declaration reaches from before `from` to it or past it: each one stays or
 // moves whole.
 bool move_class_clear_of(const annotations::ClassDeclaration& declaration, TextSize from) {
-  auto clear = [&](syntax::TextRange range) { return !(range.start < from && range.end >= from); };
-  if (declaration.class_line && !clear(*declaration.class_line)) return false;
-  for (const auto& [name, range] : declaration.member_ranges) {
-    if (!clear(range)) return false;
-  }
-  for (const auto& [key, range] : declaration.range_map) {
-    if (!clear(range)) return false;
-  }
-  if (declaration.constructor_call) {
-    for (const annotations::CallArgument& argument : declaration.constructor_call->arguments) {
-      if (!clear(argument.range)) return false;
-    }
-  }
-  return true;
+  bool clear = true;
+  for_each_class_range(declaration, [&](syntax::TextRange range) {
+    if (range.start < from && range.end >= from) clear = false;
+  });
+  return clear;
 }
 
 // `after` is `before` with every position it carries at or after `from` moved by `delta` and
@@ -403,15 +399,10 @@ std::optional<std::pair<TextSize, TextSize>> class_position_bounds(const annotat
   if (!declaration.class_line) return std::nullopt;
   TextSize first = declaration.class_line->start;
   TextSize last = declaration.class_line->end;
-  auto add = [&](syntax::TextRange range) {
+  for_each_class_range(declaration, [&](syntax::TextRange range) {
     first = std::min(first, range.start);
     last = std::max(last, range.end);
-  };
-  for (const auto& [name, range] : declaration.member_ranges) add(range);
-  for (const auto& [key, range] : declaration.range_map) add(range);
-  if (declaration.constructor_call) {
-    for (const annotations::CallArgument& argument : declaration.constructor_call->arguments) add(argument.range);
-  }
+  });
   return std::make_pair(first, last);
 }
 
