@@ -25,8 +25,29 @@ std::uint64_t chain_limit(const AnalysisData& data) {
   return data.scopes.size() + data.store().scopes.len() + 1;
 }
 
+// Byte by byte: names are short, and a call to memcmp cost more than the loop.
+[[gnu::always_inline]] inline bool same_name_text(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 [[gnu::always_inline]] inline std::optional<SymbolIndex> probe(const SymbolMap& map, const SymbolNameRef& key) {
   if (map.empty()) return std::nullopt;
+#if defined(__GLIBCXX__)
+  // A name walks its bucket in line: the library's find went through two calls and a
+  // memcmp call for every name read. The bucket of a hash is its remainder here.
+  if (key.kind() == SymbolNameKind::Name) {
+    const std::size_t bucket = key.hash() % map.bucket_count();
+    const std::string_view text = key.text();
+    for (auto it = map.begin(bucket), end = map.end(bucket); it != end; ++it) {
+      const std::string* stored = it->first.text();
+      if (stored && same_name_text(*stored, text)) return it->second;
+    }
+    return std::nullopt;
+  }
+#endif
   auto it = map.find(key);
   if (it == map.end()) return std::nullopt;
   return it->second;
@@ -88,9 +109,11 @@ const ScopeChainIndex* chain_index(const AnalysisContext& ctx, ScopeIndex scope)
 // above cost nothing.
 constexpr int PLAIN_STEPS = 4;
 
+// In line in each entry point: a name read then sets up one frame, not two.
 template <class Accept>
-std::optional<SymbolIndex> find_through_links(const AnalysisContext& ctx, const SymbolNameRef& key, ScopeIndex scope,
-                                              const Accept& accept) {
+[[gnu::always_inline]] inline std::optional<SymbolIndex> find_through_links(const AnalysisContext& ctx,
+                                                                            const SymbolNameRef& key, ScopeIndex scope,
+                                                                            const Accept& accept) {
   std::optional<ScopeIndex> current = scope;
   for (int step = 0; step < PLAIN_STEPS; ++step) {
     if (!current) return std::nullopt;

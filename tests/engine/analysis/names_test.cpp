@@ -2,6 +2,10 @@
 // at a scope, globals by name and the scope at an offset.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/versions.hpp"
@@ -57,6 +61,25 @@ TEST(LookupName, StoreGlobalsOnlyThroughTheRootAndFrameXmlOnlyWhenOn) {
   ContextBuilder c(with_scope.build());
   EXPECT_EQ(lookup_name(c.ctx(), name("x"), store_scope), std::nullopt);
   EXPECT_EQ(lookup_name(c.ctx(), name("x"), ScopeIndex::global(9)), std::nullopt);
+}
+
+// Enough names that buckets hold several, with prefixes of each other, names one byte
+// apart, the empty name and a return slot in the same scope.
+TEST(LookupName, EveryNameOfACrowdedScopeFindsItsOwn) {
+  ContextBuilder b;
+  std::vector<std::string> names = {"", "a", "b", "ab", "abc", "abd", "self", "Self", "selfx", "a_rather_long_name"};
+  for (int i = 0; i < 200; ++i) names.push_back("n" + std::to_string(i));
+  std::vector<SymbolIndex> ids;
+  for (const std::string& n : names) ids.push_back(b.local(n, b.root()));
+  const SymbolIndex slot =
+      declare_symbol(b.ctx(), SymbolName::function_ret(FunctionIndex(0), 0), b.root(), DefNode{}).first;
+  const ScopeIndex block = b.scope(b.root());
+  const AnalysisContext& ctx = b.ctx();
+  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(lookup_name(ctx, name(names[i]), block), ids[i]) << names[i];
+  EXPECT_EQ(lookup_name(ctx, SymbolNameRef::function_ret(FunctionIndex(0), 0), block), slot);
+  EXPECT_EQ(lookup_name(ctx, SymbolNameRef::function_ret(FunctionIndex(0), 1), block), std::nullopt);
+  for (std::string_view miss : {"abe", "n200", "A", "selF", "n1x", "a_rather_long_namf"})
+    EXPECT_EQ(lookup_name(ctx, name(miss), block), std::nullopt) << miss;
 }
 
 TEST(LookupNameAt, LocalsCountFromTheirFirstDefinition) {
