@@ -312,11 +312,11 @@ std::uint64_t visible_version(const AnalysisData& data, SymbolIndex symbol, Scop
 }
 
 std::uint64_t visible_version(const AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) {
-  // Most reads see the newest version, made in the reading scope itself: no chain to walk.
-  if (!symbol.is_global() && ctx.scopes.find(scope.value())) {
-    const Symbol* s = ctx.symbols.find(symbol.value());
-    if (s && !s->versions.empty() && s->versions.back().scope == scope) return s->versions.size() - 1;
-  }
+  if (const std::optional<std::uint64_t> newest = newest_version_made_in(ctx, symbol, scope)) return *newest;
+  return visible_version_past_newest(ctx, symbol, scope);
+}
+
+std::uint64_t visible_version_past_newest(const AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex scope) {
   // Near the root the plain list of ancestors answers faster than the index's tests; the
   // index serves deep scopes, whose lists would be as long as the nesting.
   const ScopeChainIndex* index =

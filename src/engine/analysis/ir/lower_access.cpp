@@ -174,10 +174,10 @@ ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
   const ScopeFacts& f = ctx.facts;
   // Facts reassigned since they were made apply to none of the reads that follow.
   if (!f.reassignments.empty() && f.reassigned_since_facts(ctx.scopes, symbol, scope))
-    return record_reference(ctx, symbol, visible_version(ctx, symbol, scope), token_start);
+    return record_reference(ctx, symbol, read_version(ctx, symbol, scope), token_start);
   if (!f.narrowed_types.empty() || !f.type_facts.empty())
     return lower_name_with_type_facts(ctx, symbol, scope, token_start);
-  const ExprId ref = record_reference(ctx, symbol, visible_version(ctx, symbol, scope), token_start);
+  const ExprId ref = record_reference(ctx, symbol, read_version(ctx, symbol, scope), token_start);
   if (f.truthy.empty() && f.non_nil.empty() && f.falsy.empty()) return ref;
   return apply_flag_views(ctx, symbol, scope, ref);
 }
@@ -289,7 +289,7 @@ ExprId lower_global_name(AnalysisContext& ctx, std::string_view name, TextSize t
   if (auto g = lookup_name(ctx, SymbolNameRef::name("_G"), scope)) ctx.referenced_symbols.insert(*g);
   const std::optional<SymbolIndex> symbol = lookup_name(ctx, SymbolNameRef::name(name), scope);
   if (!symbol) return unknown(ctx);
-  return record_reference(ctx, *symbol, visible_version(ctx, *symbol, scope), token_start);
+  return record_reference(ctx, *symbol, read_version(ctx, *symbol, scope), token_start);
 }
 
 namespace {
