@@ -128,6 +128,19 @@ void BM_SignatureEditGlobals(benchmark::State& state) {
 }
 BENCHMARK(BM_SignatureEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A code line put between the parameter and result lines of a method in the middle of the
+// module, then taken out: the method loses its parameter type and gets it back, and the
+// records after it move.
+void BM_MethodDocEditGlobals(benchmark::State& state) {
+  const std::string& base = indexed().text;
+  const std::string param = "---@param amount number\n";
+  const std::size_t found = base.find(param + "---@return number\nfunction Widget");
+  const std::size_t at = found == std::string::npos ? base.size() : found + param.size();
+  run_inserted_edit_globals(state, at, "local spare = 1\n", "");
+  state.counters["in_doc"] = found != std::string::npos ? 1.0 : 0.0;
+}
+BENCHMARK(BM_MethodDocEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A global function renamed to a longer name before other functions of the file, which all
 // move with the edit.
 void BM_MidFileEditGlobals(benchmark::State& state) {

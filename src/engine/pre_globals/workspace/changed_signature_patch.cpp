@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/pre_globals/annotation_predicates.hpp"
 #include "engine/pre_globals/function_records.hpp"
 #include "engine/pre_globals/global_symbol_passes.hpp"
 #include "engine/pre_globals/scanned_globals.hpp"
@@ -76,12 +77,15 @@ bool resign_types_convert_alike(const annotations::ExternalGlobal& before, const
   return alike;
 }
 
-// The records are plain global functions of one name that differ only in their parameters,
-// their results and what follows from them (the guard inferred from the body among it);
-// nothing they carry besides makes a class producer, an overload or a generic.
+// The records are global functions, or members of one table path, of one name that differ
+// only in their parameters, their results and what follows from them (the guard inferred from
+// the body among it); nothing they carry besides makes a class producer, an overload or a
+// generic.
 bool resign_records_differ_in_signature_only(const annotations::ExternalGlobal& before,
                                              const annotations::ExternalGlobal& after) {
-  if (!before.kind.as<resign_kinds::Function>() || !after.kind.as<resign_kinds::Function>()) return false;
+  const bool functions = before.kind.as<resign_kinds::Function>() && after.kind.as<resign_kinds::Function>();
+  const bool members = before.kind.as<resign_kinds::Method>() && after.kind.as<resign_kinds::Method>();
+  if (!functions && !members) return false;
   if (before.name.empty() || before.name != after.name) return false;
   if (before.is_relevant_to_index() || after.is_relevant_to_index()) return false;
   const annotations::RareGlobalFacts& rare = before.rare();
@@ -116,12 +120,20 @@ struct ResignedRecords {
   std::vector<model::Symbol> symbols;
 };
 
+// How the build declares the function: a global one, or a member of the owner table (with an
+// implicit `self` first when written with `:`).
+struct ResignOwner {
+  bool is_method = false;
+  std::optional<std::string_view> owner_class;
+};
+
 // The function `global` makes, built aside and moved to the ids the layer gave the old one;
 // none when the build appends anything but one scope, its symbols and the function, or reads
 // an id these records do not carry.
 std::optional<ResignedRecords> resign_records_at(const model::PreResolvedGlobals& layer,
                                                  const annotations::ExternalGlobal& global, FunctionIndex function,
-                                                 ScopeIndex scope, std::uint64_t first_symbol) {
+                                                 ScopeIndex scope, std::uint64_t first_symbol,
+                                                 const ResignOwner& owner = {}) {
   Scopes scopes;
   Symbols symbols;
   Functions functions;
@@ -129,7 +141,8 @@ std::optional<ResignedRecords> resign_records_at(const model::PreResolvedGlobals
   Exprs exprs;
   StoreBuildView view(scopes, symbols, functions, tables, exprs, layer.classes, layer.aliases,
                       layer.parameterized_aliases);
-  const DeclaredSignature signature = declared_signature_of_global(global, false, std::nullopt, {}, EMPTY_DEF_NODE);
+  const DeclaredSignature signature =
+      declared_signature_of_global(global, owner.is_method, owner.owner_class, {}, EMPTY_DEF_NODE);
   (void)function_from_signature(signature, view);
   if (scopes.len() != 1 || functions.len() != 1 || tables.len() != 0 || exprs.len() != 0) return std::nullopt;
   const ScopeIndex built_scope = ScopeIndex::global(0);
@@ -151,7 +164,7 @@ std::optional<ResignedRecords> resign_records_at(const model::PreResolvedGlobals
 
   // The scope as the build makes it: sized first, then each symbol bound in push order.
   Scopes placed;
-  (void)push_function_scope(placed, signature.params.size() + signature.returns.size());
+  (void)push_function_scope(placed, signature.params.size() + (owner.is_method ? 1 : 0) + signature.returns.size());
   out.scope = placed.get(0);
   out.symbols.reserve(symbols.len());
   for (std::uint64_t i = 0; i < symbols.len(); ++i) {
@@ -203,14 +216,190 @@ bool resign_file_marks(const core::PathMap<std::vector<FunctionIndex>>& by_file,
   return found != by_file.end() && std::binary_search(found->second.begin(), found->second.end(), function);
 }
 
+// The layer's marks of the function as the build sets them for `global`: marked when some
+// return gives a value, untyped-parameter when a parameter has no type (always, for a method
+// of a call result's field), and in its file's list with either.
+struct ResignMarks {
+  bool marked = false;
+  bool untyped = false;
+};
+
+ResignMarks resign_marks_of(const annotations::ExternalGlobal& global, bool always_untyped) {
+  return ResignMarks{global.some_return_has_value, always_untyped || has_untyped_param(global)};
+}
+
+bool resign_marks_held(const model::PreResolvedGlobals& layer, FunctionIndex function, const std::string& path,
+                       const ResignMarks& marks) {
+  return layer.marked_functions.contains(function) == marks.marked &&
+         layer.untyped_param_functions.contains(function) == marks.untyped &&
+         resign_file_marks(layer.marked_functions_by_file, path, function) == (marks.marked || marks.untyped) &&
+         !layer.arity_mismatch_functions.contains(function);
+}
+
+void resign_set_marks(model::PreResolvedGlobals& layer, FunctionIndex function, const std::string& path,
+                      const ResignMarks& old_marks, const ResignMarks& new_marks) {
+  if (new_marks.marked != old_marks.marked) {
+    if (new_marks.marked) layer.marked_functions.insert(function);
+    else layer.marked_functions.erase(function);
+  }
+  if (new_marks.untyped != old_marks.untyped) {
+    if (new_marks.untyped) layer.untyped_param_functions.insert(function);
+    else layer.untyped_param_functions.erase(function);
+  }
+  if ((new_marks.marked || new_marks.untyped) != (old_marks.marked || old_marks.untyped))
+    resign_mark_in_file(layer.marked_functions_by_file, path, function, new_marks.marked || new_marks.untyped);
+}
+
+// The one workspace function of the file located at `location`; none when no function or more
+// than one is (a declaration published under several owners may share one, or make several).
+std::optional<FunctionIndex> resign_function_located_at(const model::PreResolvedGlobals& stub_store,
+                                                        const model::PreResolvedGlobals& layer,
+                                                        const core::ExternalLocation& location) {
+  const auto file = layer.file_function_ids->find(location.path);
+  if (file == layer.file_function_ids->end()) return std::nullopt;
+  std::optional<FunctionIndex> found;
+  for (FunctionIndex id : file->second) {
+    const core::ExternalLocation* at = layer.function_locations.get(id);
+    if (!at || *at != location) continue;
+    if (found) return std::nullopt;
+    found = id;
+  }
+  if (!found || !found->is_global() || found->position() < stub_store.functions.len() ||
+      found->position() >= layer.functions.len())
+    return std::nullopt;
+  return found;
+}
+
+// The field `member` of the table holds the function itself, as the member's declaration put
+// it there.
+bool resign_field_holds(const model::PreResolvedGlobals& layer, TableIndex table, std::string_view member,
+                        FunctionIndex function) {
+  const model::FieldInfo* field = layer.tables.get(table.position()).fields.find(member);
+  if (!field || !field->value_expr.is_global() || field->value_expr.position() >= layer.exprs.len()) return false;
+  const auto* literal = layer.exprs.get(field->value_expr.position()).as<model::Expr::FunctionLiteral>();
+  return literal && literal->function == function;
+}
+
+// The layer keeps the old declaration's place as the function's location and the owner field's
+// alone: no other field or symbol was given it (a copy of the field into another table would
+// keep it unmoved).
+bool resign_member_place_single(const model::PreResolvedGlobals& layer, TableIndex table, std::string_view member,
+                                const core::ExternalLocation& field_at) {
+  bool single = true;
+  std::size_t held = 0;
+  layer.field_locations.for_each([&](TableIndex id, const model::StringMap<core::ExternalLocation>& fields) {
+    for (const auto& [name, location] : fields) {
+      if (location.start != field_at.start || location.end != field_at.end || location != field_at) continue;
+      if (id != table || name != member) single = false;
+      ++held;
+    }
+  });
+  if (!single || held != 1) return false;
+  layer.symbol_locations.for_each([&](SymbolIndex, const core::ExternalLocation& location) {
+    if (location.start == field_at.start && location.end == field_at.end && location.path == field_at.path)
+      single = false;
+  });
+  return single;
+}
+
 }  // namespace
+
+std::optional<model::PreResolvedGlobals> resign_workspace_method(const model::PreResolvedGlobals& stub_store,
+                                                                 const model::PreResolvedGlobals& previous,
+                                                                 const annotations::ExternalGlobal& before,
+                                                                 const annotations::ExternalGlobal& after,
+                                                                 const std::function<bool()>& others_declare) {
+  const auto* method = before.kind.as<resign_kinds::Method>();
+  if (!method || !resign_records_differ_in_signature_only(before, after)) return std::nullopt;
+  // An unannotated member is placed after every other, a meta-file one before: either order
+  // gives other ids. An explicit `self` or a redefinition is left to a full build.
+  if (!has_meaningful_annotations(before) || !has_meaningful_annotations(after) || before.meta_file ||
+      before.may_redefine || before.working().self_param)
+    return std::nullopt;
+  if (!resign_types_convert_alike(before, after)) return std::nullopt;
+  const std::optional<core::ExternalLocation> old_location = symbol_declaration_location(before);
+  const std::optional<core::ExternalLocation> new_location = symbol_declaration_location(after);
+  const std::optional<core::ExternalLocation> old_field_at = declaration_location(before);
+  const std::optional<core::ExternalLocation> new_field_at = declaration_location(after);
+  if (!old_location || !new_location || !old_field_at || !new_field_at || old_location->path != new_location->path ||
+      (before.decl_start == 0 && before.decl_end == 0) || (after.decl_start == 0 && after.decl_end == 0))
+    return std::nullopt;
+
+  // The member's function: the one at the declaration's place, owned by the member's field.
+  const std::optional<FunctionIndex> function = resign_function_located_at(stub_store, previous, *old_location);
+  if (!function) return std::nullopt;
+  const auto owner = previous.function_owners->find(*function);
+  if (owner == previous.function_owners->end() || owner->second.member != method->name) return std::nullopt;
+  const TableIndex table = owner->second.table;
+  if (!table.is_global() || table.position() >= previous.tables.len()) return std::nullopt;
+  const model::TableInfo& owner_table = previous.tables.get(table.position());
+  if (!owner_table.generic_params.empty() || !resign_field_holds(previous, table, method->name, *function))
+    return std::nullopt;
+  const model::StringMap<core::ExternalLocation>* fields = previous.field_locations.get(table);
+  if (!fields) return std::nullopt;
+  const auto field_at = fields->find(method->name);
+  if (field_at == fields->end() || field_at->second != *old_field_at) return std::nullopt;
+  if (previous.workspace_function_sites.contains(*function)) return std::nullopt;
+
+  const model::Function& held = previous.functions.get(function->position());
+  const ScopeIndex scope = held.scope;
+  if (!scope.is_global() || scope.position() < stub_store.scopes.len() || scope.position() >= previous.scopes.len())
+    return std::nullopt;
+  const std::uint64_t first_symbol = !held.args.empty()   ? held.args.front().position()
+                                     : !held.rets.empty() ? held.rets.front().position()
+                                                          : stub_store.symbols.len();
+  if (first_symbol < stub_store.symbols.len() ||
+      first_symbol + held.args.size() + held.rets.size() > previous.symbols.len())
+    return std::nullopt;
+
+  const ResignOwner declared{method->is_method, owner_table.name};
+  std::optional<ResignedRecords> old_records =
+      resign_records_at(previous, before, *function, scope, first_symbol, declared);
+  std::optional<ResignedRecords> new_records =
+      resign_records_at(previous, after, *function, scope, first_symbol, declared);
+  if (!old_records || !new_records || new_records->symbols.size() != old_records->symbols.size()) return std::nullopt;
+  // What the build sets after making the function, from the member's name and owner alone: the
+  // constructor mark and the type of an implicit `self` (the owner table, or none for a method
+  // of a call result's field, which is always marked untyped).
+  bool always_untyped = false;
+  for (ResignedRecords* records : {&*old_records, &*new_records}) records->function.constructor = held.constructor;
+  if (method->is_method) {
+    const model::Symbol& self = previous.symbols.get(first_symbol);
+    if (self.versions.empty() || old_records->symbols.front().versions.empty()) return std::nullopt;
+    always_untyped = !self.versions.front().resolved;
+    for (ResignedRecords* records : {&*old_records, &*new_records})
+      records->symbols.front().versions.front().resolved = self.versions.front().resolved;
+  }
+  if (!resign_records_held(previous, *old_records, *function, scope, first_symbol)) return std::nullopt;
+  if (!resign_member_place_single(previous, table, method->name, *old_field_at)) return std::nullopt;
+
+  const ResignMarks old_marks = resign_marks_of(before, always_untyped);
+  const ResignMarks new_marks = resign_marks_of(after, always_untyped);
+  if (!resign_marks_held(previous, *function, old_location->path, old_marks) ||
+      previous.matched_functions.contains(*function))
+    return std::nullopt;
+
+  std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_declare);
+  if (!copied) return std::nullopt;
+  model::PreResolvedGlobals& layer = *copied;
+  layer.functions.get_mut(function->position()) = std::move(new_records->function);
+  layer.scopes.get_mut(scope.position()) = std::move(new_records->scope);
+  for (std::size_t i = 0; i < new_records->symbols.size(); ++i)
+    layer.symbols.get_mut(first_symbol + i) = std::move(new_records->symbols[i]);
+  if (*new_location != *old_location) layer.function_locations.get_mut_copy(*function) = *new_location;
+  if (*new_field_at != *old_field_at)
+    layer.field_locations.get_mut_copy(table).find(method->name)->second = *new_field_at;
+  resign_set_marks(layer, *function, old_location->path, old_marks, new_marks);
+  return copied;
+}
 
 std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::PreResolvedGlobals& stub_store,
                                                                    const model::PreResolvedGlobals& previous,
                                                                    const annotations::ExternalGlobal& before,
                                                                    const annotations::ExternalGlobal& after,
                                                                    const std::function<bool()>& others_mention) {
-  if (!resign_records_differ_in_signature_only(before, after)) return std::nullopt;
+  if (!before.kind.as<resign_kinds::Function>() || !resign_records_differ_in_signature_only(before, after))
+    return std::nullopt;
   if (!resign_types_convert_alike(before, after)) return std::nullopt;
   const std::string& name = before.name;
   if (stub_store_knows_name(stub_store, name) || layer_keys_name(previous, name)) return std::nullopt;
@@ -249,15 +438,10 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
   const std::optional<core::ExternalLocation> old_site = global_definition_site(before);
   const std::optional<core::ExternalLocation> new_site = global_definition_site(after);
   if (!old_site || !new_site || !layer_single_global_site_is(previous, name, *old_site)) return std::nullopt;
-  const bool old_marked = before.some_return_has_value;
-  const bool old_untyped = has_untyped_param(before);
-  const bool new_marked = after.some_return_has_value;
-  const bool new_untyped = has_untyped_param(after);
-  if (previous.marked_functions.contains(*function) != old_marked ||
-      previous.untyped_param_functions.contains(*function) != old_untyped ||
-      resign_file_marks(previous.marked_functions_by_file, old_location->path, *function) !=
-          (old_marked || old_untyped) ||
-      previous.arity_mismatch_functions.contains(*function) || previous.matched_functions.contains(*function))
+  const ResignMarks old_marks = resign_marks_of(before, false);
+  const ResignMarks new_marks = resign_marks_of(after, false);
+  if (!resign_marks_held(previous, *function, old_location->path, old_marks) ||
+      previous.matched_functions.contains(*function))
     return std::nullopt;
 
   // The caller's test runs beside the copy, which is dropped when the test finds a mention.
@@ -273,16 +457,7 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
     layer.symbol_locations.get_mut_copy(symbol) = *new_location;
   }
   layer.workspace_global_sites.write().find(name)->second.front() = *new_site;
-  if (new_marked != old_marked) {
-    if (new_marked) layer.marked_functions.insert(*function);
-    else layer.marked_functions.erase(*function);
-  }
-  if (new_untyped != old_untyped) {
-    if (new_untyped) layer.untyped_param_functions.insert(*function);
-    else layer.untyped_param_functions.erase(*function);
-  }
-  if ((new_marked || new_untyped) != (old_marked || old_untyped))
-    resign_mark_in_file(layer.marked_functions_by_file, old_location->path, *function, new_marked || new_untyped);
+  resign_set_marks(layer, *function, old_location->path, old_marks, new_marks);
   return copied;
 }
 

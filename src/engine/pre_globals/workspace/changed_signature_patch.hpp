@@ -1,6 +1,6 @@
-// The workspace layer after one global function's parameters or results change under the same
-// name, derived from the layer before it rather than rebuilt: equal to what `build_on_stubs`
-// gives for the changed inputs.
+// The workspace layer after one global function's or table member's parameters or results
+// change under the same name, derived from the layer before it rather than rebuilt: equal to
+// what `build_on_stubs` gives for the changed inputs.
 #pragma once
 
 #include <functional>
@@ -26,5 +26,19 @@ std::optional<analysis::model::PreResolvedGlobals> resign_workspace_function(
     const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
     const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
     const std::function<bool()>& others_mention);
+
+// The same for a member function of a workspace table (`T.p:m`, `T.m`) whose documentation or
+// parameters changed: `before` and `after` are member records of one root, path and name that
+// differ only as above, both annotated, neither a meta-file declaration, a redefinition nor
+// one with an explicit `self`. The layer must hold one function at the old declaration's
+// place, owned by the member's field of a table without generics, whose records are exactly
+// those the old record makes there (but for the constructor mark and the implicit `self`'s
+// type, which follow from the owner) and whose location only the field shares.
+// `others_declare` is the caller's test that some other workspace record declares or sets the
+// same member or shares the declaration's place; true ends the patch.
+std::optional<analysis::model::PreResolvedGlobals> resign_workspace_method(
+    const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
+    const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
+    const std::function<bool()>& others_declare);
 
 }  // namespace orvane::engine::pre_globals::workspace

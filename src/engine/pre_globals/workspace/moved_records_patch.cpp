@@ -2,6 +2,7 @@
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -149,18 +150,43 @@ class MovedSpans {
 
 enum class Held : std::uint8_t { Stays, Moves, Doubt };
 
+// The last eight bytes of a path (fewer, zero-padded, for a shorter one): paths of one
+// workspace share long prefixes, so their ends tell most of them apart at once.
+std::uint64_t move_path_tail(std::string_view path) {
+  std::uint64_t tail = 0;
+  const std::size_t count = std::min<std::size_t>(path.size(), sizeof tail);
+  std::memcpy(&tail, path.data() + path.size() - count, count);
+  return tail;
+}
+
 struct MoveScope {
+  MoveScope(const std::string& path_in, TextSize from_in, const MovedSpans& spans_in)
+      : path(path_in), from(from_in), spans(spans_in), stretches(spans_in.stretches()),
+        path_tail(move_path_tail(path_in)) {}
+
+  // Every location of the layer is tested against the edited file: the length and end of a
+  // path reject another file's before its text is compared.
+  bool same_path(const std::string& other) const {
+    if (other.size() != path.size()) return false;
+    if (path.size() >= sizeof path_tail) {
+      std::uint64_t tail = 0;
+      std::memcpy(&tail, other.data() + other.size() - sizeof tail, sizeof tail);
+      if (tail != path_tail) return false;
+    }
+    return std::memcmp(other.data(), path.data(), path.size()) == 0;
+  }
+
   const std::string& path;
   TextSize from;
   const MovedSpans& spans;
   // Some moved record's declaration holds the edit: a range ending at `from` may be its own.
   bool stretches = false;
+  std::uint64_t path_tail = 0;
 };
 
-// The slow half of `move_held`, for a location not wholly before the edit.
+// The slow half of `move_held`, for a location of the file not wholly before the edit.
 Held move_held_after(const core::ExternalLocation& location, const MoveScope& scope) {
   const bool named = location.name_start != 0 || location.name_end != 0;
-  if (location.path != scope.path) return Held::Stays;
   if (location.start < scope.from) {
     // A declaration holding the edit moves its end; its name lies before the edit.
     if (scope.spans.has_stretch(location.start, location.end) &&
@@ -178,12 +204,13 @@ Held move_held_after(const core::ExternalLocation& location, const MoveScope& sc
 }
 
 // Whether a location stays (another file's, or wholly before the edit), is a moved record's
-// own, or is neither. Most locations end before the edit: that test comes first, inline (an
-// unrecorded name's end is 0).
+// own, or is neither. Most locations end before the edit or lie in another file: those tests
+// come first, inline (an unrecorded name's end is 0).
 inline Held move_held(const core::ExternalLocation& location, const MoveScope& scope) {
   if (location.start < scope.from && location.end <= scope.from && location.name_end <= scope.from &&
       !(scope.stretches && location.end == scope.from))
     return Held::Stays;
+  if (!scope.same_path(location.path)) return Held::Stays;
   return move_held_after(location, scope);
 }
 
@@ -217,7 +244,7 @@ bool move_plan_list(const Key& key, const std::vector<core::ExternalLocation>& l
     if (list[out[m].second].start < scope.from) continue;
     const std::optional<TextSize> landed = move_offset(list[out[m].second].start, delta);
     for (const core::ExternalLocation& other : list) {
-      if (!landed || (other.start < scope.from && other.start == *landed && other.path == scope.path)) return false;
+      if (!landed || (other.start < scope.from && other.start == *landed && scope.same_path(other.path))) return false;
     }
   }
   return true;
@@ -266,7 +293,7 @@ bool move_plan_classes(const model::PreResolvedGlobals& layer, const MoveScope& 
   for (const auto& [key, site] : layer.class_field_sites) {
     const auto start = static_cast<TextSize>(site.range >> 32);
     const auto end = static_cast<TextSize>(site.range & 0xffffffffU);
-    if ((start < scope.from && end <= scope.from) || site.path != scope.path) continue;
+    if ((start < scope.from && end <= scope.from) || !scope.same_path(site.path)) continue;
     if (start < scope.from || !scope.spans.has_pair(start, end)) return false;
     moves.class_field_sites.push_back(key);
   }
@@ -455,7 +482,7 @@ std::optional<RecordMoves> plan_record_moves(const model::PreResolvedGlobals& la
       return std::nullopt;
   }
   const MovedSpans spans(before, classes, moved_from);
-  const MoveScope scope{path, moved_from, spans, spans.stretches()};
+  const MoveScope scope(path, moved_from, spans);
   if (!move_declarations_clear(layer, scope)) return std::nullopt;
   RecordMoves moves;
   moves.path = path;
@@ -491,7 +518,7 @@ std::optional<RecordMoves> plan_record_moves(const model::PreResolvedGlobals& la
     if (!move_plan_list(expr, list, scope, delta, moves.expr_sites)) return std::nullopt;
   }
   for (const auto& [symbol, site] : layer.value_global_sites) {
-    if (site.start < moved_from || site.path != path) continue;
+    if (site.start < moved_from || !scope.same_path(site.path)) continue;
     if (!spans.has_point(site.start)) return std::nullopt;
     moves.value_sites.push_back(symbol);
   }

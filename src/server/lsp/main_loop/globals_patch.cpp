@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <tbb/blocked_range.h>
@@ -263,6 +264,43 @@ bool patch_others_mention(const ServerState& state, std::span<const std::string_
   return false;
 }
 
+// The table path and name a member, field or member-target record writes below its root.
+std::optional<std::pair<std::span<const std::string>, std::string_view>> patch_member_target(
+    const ann::ExternalGlobal& record) {
+  if (const auto* method = record.kind.as<ann::global_kind::Method>())
+    return std::pair{std::span<const std::string>(method->owner_path), std::string_view(method->name)};
+  if (const auto* field = record.kind.as<ann::global_kind::Field>())
+    return std::pair{std::span<const std::string>(field->owner_path), std::string_view(field->name)};
+  if (const auto* member = record.kind.as<ann::global_kind::Member>())
+    return std::pair{std::span<const std::string>(member->owner_path), std::string_view(member->name)};
+  return std::nullopt;
+}
+
+// Some record other than the edited member (`edited`) writes the same member of the same root
+// and path (a second declaration overloads or matches the first), or shares its declaration's
+// place (one declaration published under several owners).
+bool patch_others_declare_member(const ServerState& state, const ann::ExternalGlobal& edited) {
+  const auto target = patch_member_target(edited);
+  auto declares = [&](const ann::ExternalGlobal& record) {
+    if (&record == &edited) return false;
+    if (record.decl_start == edited.decl_start && record.decl_end == edited.decl_end && record.source_path &&
+        edited.source_path && record.source_path->native() == edited.source_path->native())
+      return true;
+    if (record.name != edited.name) return false;
+    const auto other = patch_member_target(record);
+    return other && other->second == target->second &&
+           std::equal(other->first.begin(), other->first.end(), target->first.begin(), target->first.end());
+  };
+  if (!target || patch_lists_mention(state.globals_by_file, declares)) return true;
+  for (const auto& [path, list] : state.self_field_globals_by_file) {
+    if (std::any_of(list.begin(), list.end(), declares)) return true;
+  }
+  return std::any_of(state.stub_index.annotated.begin(), state.stub_index.annotated.end(),
+                     [&](const ann::ExternalGlobal& annotated) {
+                       return annotated.rare().callback_event_arg && declares(annotated);
+                     });
+}
+
 }  // namespace
 
 std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerState& state) {
@@ -293,6 +331,10 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
       const std::span<const std::string_view> seen(names.data(), before.name == after.name ? 1 : 2);
       patched = patch_ws::revalue_workspace_global(*state.stub_store, *state.workspace_globals, before, after,
                                                    [&] { return patch_others_mention(state, seen, &after); });
+    } else if (before.kind.as<ann::global_kind::Method>()) {
+      // A member's signature: only another declaration of the same member reads it.
+      patched = patch_ws::resign_workspace_method(*state.stub_store, *state.workspace_globals, before, after,
+                                                  [&] { return patch_others_declare_member(state, after); });
     } else if (before.name == after.name) {
       const std::array<std::string_view, 1> names{after.name};
       patched = patch_ws::resign_workspace_function(*state.stub_store, *state.workspace_globals, before, after,

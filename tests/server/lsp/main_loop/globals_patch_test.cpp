@@ -644,6 +644,80 @@ TEST(GlobalsPatch, EditsBetweenAModuleTablesFieldsMoveTheirLaterPartsOrBuildInFu
   EXPECT_TRUE(w.edit("/w/b.lua", module));
 }
 
+// Members of three kinds of owner: a class on a local table published through the module's
+// global, a global table (one member declared twice here, one again by /w/c.lua, one on a call
+// result's field) and another file's class.
+const std::string MEMBERS =
+    "local M = {}\nModuleM = M\n"
+    "---@class Box\n---@field size number\nlocal Box = {}\nBox.__index = Box\n"
+    "---@param size number\n---@param label string\n---@return Box\n"
+    "function Box.new(size, label) return setmetatable({}, Box) end\n"
+    "---@param amount number\n---@return number\nfunction Box:Grow(amount) return amount end\n"
+    "M.Box = Box\n"
+    "Tools = {}\nTools.frame = CreateFrame(\"Frame\")\n"
+    "---@param n number\n---@return string\nfunction Tools.format(n) return '' end\n"
+    "---@param n number\n---@return number\nfunction Tools:twice(n) return n end\n"
+    "---@param n number\nfunction Tools.shared(n) end\n"
+    "---@param a number\nfunction Tools.again(a) end\n---@param a string\nfunction Tools.again(a) end\n"
+    "---@param a number\nfunction Tools.frame:OnShow(a) end\n"
+    "---@param n number\nfunction Widget:Resize(n) end\n"
+    "function Last() end\n";
+
+TEST(GlobalsPatch, SignatureChangesOfAMemberNoOtherRecordDeclaresArePatchedOrBuildInFull) {
+  struct Case {
+    const char* what;
+    std::string text;  // the new text of /w/b.lua
+    bool patched;
+  };
+  const std::string grow = "---@param amount number\n---@return number\nfunction Box:Grow";
+  const std::vector<Case> cases = {
+      {"a code line between a method's parameter and result lines", replaced(MEMBERS, grow,
+       "---@param amount number\nlocal spare = 1\n---@return number\nfunction Box:Grow"), true},
+      {"a code line between a function member's parameter lines",
+       replaced(MEMBERS, "---@param size number\n", "---@param size number\nlocal spare = 1\n"), true},
+      {"a method's parameter type", replaced(MEMBERS, "n number\n---@return number", "n string\n---@return number"),
+       true},
+      {"a function member's result type", replaced(MEMBERS, "---@return string\nfunction Tools.format",
+       "---@return number\nfunction Tools.format"), true},
+      {"a function member's parameter renamed", replaced(replaced(MEMBERS, "Tools.format(n)", "Tools.format(m)"),
+       "---@param n number\n---@return string", "---@param m number\n---@return string"), true},
+      {"a result of another length before later records", replaced(MEMBERS, grow,
+       "---@param amount number\n---@return number|nil\nfunction Box:Grow"), true},
+      {"a method of another file's class", replaced(MEMBERS, "---@param n number\nfunction Widget:Resize",
+       "---@param n integer\nfunction Widget:Resize"), true},
+      {"a method of a call result's field", replaced(MEMBERS, "---@param a number\nfunction Tools.frame:OnShow",
+       "---@param a string\nfunction Tools.frame:OnShow"), true},
+      {"a member another file declares too", replaced(MEMBERS, "---@param n number\nfunction Tools.shared",
+       "---@param n string\nfunction Tools.shared"), false},
+      {"a member declared twice in the file", replaced(MEMBERS, "---@param a number\nfunction Tools.again",
+       "---@param a integer\nfunction Tools.again"), false},
+      {"a result added", replaced(MEMBERS, "---@return string\nfunction Tools.format",
+       "---@return string\n---@return number\nfunction Tools.format"), false},
+      {"a method's annotations cut off by a code line", replaced(MEMBERS, grow,
+       "---@param amount number\n---@return number\nlocal spare = 1\nfunction Box:Grow"), false},
+      {"an explicit self", replaced(MEMBERS, grow, "---@param self Box\n" + grow), false},
+      {"a class the old record lacks", replaced(MEMBERS, "---@return number\nfunction Box:Grow",
+       "---@return Widget\nfunction Box:Grow"), false},
+      {"two members changed", replaced(replaced(MEMBERS, "n number\n---@return number", "n string\n---@return number"),
+       "---@return string\nfunction Tools.format", "---@return number\nfunction Tools.format"), false},
+  };
+  const std::string other = "function Tools.shared(x) end\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", MEMBERS}, {"/w/c.lua", other}});
+    EXPECT_EQ(w.edit("/w/b.lua", c.text), c.patched);
+  }
+  // Chained on patched layers: the doc block split, a type changed while it is, back.
+  Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", MEMBERS}, {"/w/c.lua", other}});
+  const std::string split =
+      replaced(MEMBERS, grow, "---@param amount number\nlocal spare = 1\n---@return number\nfunction Box:Grow");
+  EXPECT_TRUE(w.edit("/w/b.lua", split));
+  const std::string result = "---@return number\nfunction Box:Grow";
+  EXPECT_TRUE(w.edit("/w/b.lua", replaced(split, result, "---@return string\nfunction Box:Grow")));
+  EXPECT_TRUE(w.edit("/w/b.lua", split));
+  EXPECT_TRUE(w.edit("/w/b.lua", MEMBERS));
+}
+
 const std::string VALUES =
     "function First(a) end\nCountB = 1\nLabelB = \"ab\"\nReadValue = 3\nFlagB = true\nfunction Last() end\n";
 
