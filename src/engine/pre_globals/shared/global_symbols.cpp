@@ -13,14 +13,15 @@ namespace kinds = annotations::global_kind;
 
 SymbolIndex push_global_symbol(Symbols& symbols, model::SymbolMap& file_scope_symbols, std::string_view name,
                                std::optional<ValueType> type) {
-  model::SymbolVersion version;
+  // Made in its place in the list, as a function's symbols are: no record is moved in.
+  const SymbolIndex id = SymbolIndex::global(symbols.push(model::Symbol{}));
+  model::Symbol& symbol = symbols.get_mut(id.position());
+  symbol.name = model::SymbolName::name(std::string(name));
+  symbol.versions.reserve(1);
+  model::SymbolVersion& version = symbol.versions.emplace_back();
   version.def = EMPTY_DEF_NODE;
   version.resolved = std::move(type);
-  model::Symbol symbol;
-  symbol.name = model::SymbolName::name(std::string(name));
-  symbol.versions.push_back(std::move(version));
-  const SymbolIndex id = SymbolIndex::global(symbols.push(std::move(symbol)));
-  file_scope_symbols.insert_or_assign(model::SymbolName::name(std::string(name)), id);
+  file_scope_symbols.insert_or_assign(symbol.name, id);
   return id;
 }
 
