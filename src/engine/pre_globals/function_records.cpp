@@ -16,14 +16,11 @@ ScopeIndex push_function_scope(Scopes& scopes, std::size_t symbol_count) {
 
 SymbolIndex push_scope_symbol(Symbols& symbols, model::Scope& scope_record, ScopeIndex scope, model::SymbolName name,
                               std::optional<core::ValueType> type, const model::DefNode& def) {
-  // Made in place, in the list: a function's symbols are many, the version is large, and a
-  // short name's move copies its bytes. The one slot is reserved first, as the growth path
-  // would size it, without that path's moves.
-  const SymbolIndex id = SymbolIndex::global(symbols.push(model::Symbol{}));
-  model::Symbol& symbol = symbols.get_mut(id.position());
-  // The map's key is the copy and the symbol takes the name itself: a copy assigned over the
-  // empty name would be made aside and moved in.
+  // Filled aside and moved in once: the list's id is its length, and a record pushed empty
+  // would be looked up again to be filled. The map's key is the copy; the symbol takes the name.
+  const SymbolIndex id = SymbolIndex::global(symbols.len());
   scope_record.symbols.insert_or_assign(name, id);
+  model::Symbol symbol;
   symbol.name = std::move(name);
   symbol.scope = scope;
   symbol.versions.reserve(1);
@@ -31,6 +28,7 @@ SymbolIndex push_scope_symbol(Symbols& symbols, model::Scope& scope_record, Scop
   version.def = def;
   version.resolved = std::move(type);
   version.scope = scope;
+  symbols.push(std::move(symbol));
   return id;
 }
 

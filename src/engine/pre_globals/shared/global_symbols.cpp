@@ -13,14 +13,17 @@ namespace kinds = annotations::global_kind;
 
 SymbolIndex push_global_symbol(Symbols& symbols, model::SymbolMap& file_scope_symbols, std::string_view name,
                                std::optional<ValueType> type) {
-  model::SymbolVersion version;
-  version.def = EMPTY_DEF_NODE;
-  version.resolved = std::move(type);
+  // Filled aside and moved in once, as a function's symbols are: the name is made once, the
+  // map's key is its copy, and the pushed record is not looked up again.
+  const SymbolIndex id = SymbolIndex::global(symbols.len());
   model::Symbol symbol;
   symbol.name = model::SymbolName::name(std::string(name));
-  symbol.versions.push_back(std::move(version));
-  const SymbolIndex id = SymbolIndex::global(symbols.push(std::move(symbol)));
-  file_scope_symbols.insert_or_assign(model::SymbolName::name(std::string(name)), id);
+  file_scope_symbols.insert_or_assign(symbol.name, id);
+  symbol.versions.reserve(1);
+  model::SymbolVersion& version = symbol.versions.emplace_back();
+  version.def = EMPTY_DEF_NODE;
+  version.resolved = std::move(type);
+  symbols.push(std::move(symbol));
   return id;
 }
 
