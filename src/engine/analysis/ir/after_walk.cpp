@@ -34,10 +34,23 @@ struct SymbolVersionFacts {
     bool shared_source = false;
   };
   std::vector<Assigning> assigning;
+  // The same sources side by side, so a run every body takes is copied at once: many
+  // closures of one local each take nearly all of its assignments.
+  std::vector<ExprId> sources;
+  // Whether creation orders rise with the index: then the versions made since a body's
+  // scope opened are a suffix of any range.
+  bool orders_ascending = false;
+  // Per position, where the run of entries from it ends that no body can refuse: neither a
+  // shared source nor an assignment holding a body's start; and of those that also are
+  // not in the declaring function, which an earlier body takes.
+  std::vector<std::size_t> unshared_run_end;
+  std::vector<std::size_t> foreign_run_end;
   // Marked (redeclared) version indices, ascending.
   std::vector<std::uint64_t> marked;
 
-  SymbolVersionFacts(const AnalysisContext& ctx, SymbolIndex symbol, std::vector<std::uint64_t> marked_indices)
+  // `body_starts`: every function body's start offset, ascending.
+  SymbolVersionFacts(const AnalysisContext& ctx, SymbolIndex symbol, std::vector<std::uint64_t> marked_indices,
+                     const std::vector<TextSize>& body_starts)
       : marked(std::move(marked_indices)) {
     const Symbol& s = ctx.symbols[symbol.value()];
     const std::optional<TextSize> declaring = enclosing_function_start(ctx, s.scope);
@@ -51,6 +64,22 @@ struct SymbolVersionFacts {
       ++uses[*version.source];
     }
     for (Assigning& a : assigning) a.shared_source = uses[a.source] > 1;
+    const std::size_t count = assigning.size();
+    sources.reserve(count);
+    for (const Assigning& a : assigning) sources.push_back(a.source);
+    orders_ascending = std::is_sorted(assigning.begin(), assigning.end(),
+                                      [](const Assigning& a, const Assigning& b) { return a.order < b.order; });
+    unshared_run_end.resize(count);
+    foreign_run_end.resize(count);
+    for (std::size_t i = count; i-- > 0;) {
+      const Assigning& a = assigning[i];
+      // Only an assignment whose text holds a body's start can be inside one.
+      const auto start = std::lower_bound(body_starts.begin(), body_starts.end(), a.def_start);
+      const bool may_hold_body = start != body_starts.end() && *start < a.def_end;
+      const bool single = a.shared_source || may_hold_body;
+      unshared_run_end[i] = single ? i : (i + 1 < count ? unshared_run_end[i + 1] : count);
+      foreign_run_end[i] = single || a.same_function ? i : (i + 1 < count ? foreign_run_end[i + 1] : count);
+    }
   }
 
   // The latest marked version at or before `version` (never version 0), else 0.
@@ -95,13 +124,39 @@ void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint6
   const auto first = std::lower_bound(facts.assigning.begin(), facts.assigning.end(), d, by_index);
   // Room for every candidate and the outer version: many closures of one local each take them all.
   std::vector<ExprId> taken;
-  taken.reserve(static_cast<std::size_t>(std::lower_bound(first, facts.assigning.end(), end, by_index) - first) + 1);
-  for (auto it = first; it != facts.assigning.end() && it->index < end; ++it) {
-    const bool later = it->order >= body_order;
-    const bool inside = body_start && it->def_start <= *body_start && *body_start < it->def_end;
-    if (!((later || !it->same_function) && (unset || !body_start || !inside))) continue;
-    if (it->shared_source && !seen.insert(it->source).second) continue;
-    taken.push_back(it->source);
+  const auto last = std::lower_bound(first, facts.assigning.end(), end, by_index);
+  taken.reserve(static_cast<std::size_t>(last - first) + 1);
+  const auto keep = [&](const SymbolVersionFacts::Assigning& a, bool later) {
+    const bool inside = body_start && a.def_start <= *body_start && *body_start < a.def_end;
+    if (!((later || !a.same_function) && (unset || !body_start || !inside))) return false;
+    return !a.shared_source || seen.insert(a.source).second;
+  };
+  if (facts.orders_ascending) {
+    // Versions made since the body's scope opened are a suffix; the runs every body takes
+    // go in at once, the other entries one by one as below.
+    using Position = std::vector<SymbolVersionFacts::Assigning>::const_iterator;
+    const auto at = [&](Position it) { return static_cast<std::size_t>(it - facts.assigning.begin()); };
+    const std::size_t later_from =
+        at(std::lower_bound(first, last, body_order, [](const SymbolVersionFacts::Assigning& a, std::uint32_t order) {
+          return a.order < order;
+        }));
+    const std::size_t stop = at(last);
+    for (std::size_t i = at(first); i < stop;) {
+      const bool later = i >= later_from;
+      const std::size_t run = later ? std::min(facts.unshared_run_end[i], stop)
+                                    : std::min(facts.foreign_run_end[i], later_from);
+      if (run > i) {
+        taken.insert(taken.end(), facts.sources.begin() + static_cast<std::ptrdiff_t>(i),
+                     facts.sources.begin() + static_cast<std::ptrdiff_t>(run));
+        i = run;
+        continue;
+      }
+      if (keep(facts.assigning[i], later)) taken.push_back(facts.assigning[i].source);
+      ++i;
+    }
+  } else {
+    for (auto it = first; it != last; ++it)
+      if (keep(*it, it->order >= body_order)) taken.push_back(it->source);
   }
 
   if (!taken.empty()) {
@@ -128,6 +183,10 @@ void merge_captured_locals(AnalysisContext& ctx) {
   for (const auto& [symbol, index] : ctx.marked_versions) {
     if (auto it = marked.find(symbol); it != marked.end()) it->second.push_back(index);
   }
+  std::vector<TextSize> body_starts;
+  body_starts.reserve(ctx.ir_state.scope_start_offsets.size());
+  for (const auto& [scope, start] : ctx.ir_state.scope_start_offsets) body_starts.push_back(start);
+  std::sort(body_starts.begin(), body_starts.end());
   // Entry versions are never assigning versions, so rewriting their sources leaves the
   // gathered facts of their symbol as they were.
   std::optional<SymbolVersionFacts> facts;
@@ -136,7 +195,7 @@ void merge_captured_locals(AnalysisContext& ctx) {
     if (key.first != current) {
       std::vector<std::uint64_t>& indices = marked.at(key.first);
       std::sort(indices.begin(), indices.end());
-      facts.emplace(ctx, key.first, std::move(indices));
+      facts.emplace(ctx, key.first, std::move(indices), body_starts);
       current = key.first;
     }
     widen_entry_version(ctx, key, *facts);

@@ -20,10 +20,14 @@ using core::TypeKind;
 using core::ValueType;
 
 // Names of the root scope sorted, so the passes never follow hash order.
-std::vector<std::string> root_names(const AnalysisContext& ctx) {
+// The file scope's names that `keep` accepts, sorted. The passes that read them skip a
+// name the store does not know, so such names are dropped before the copy and the sort:
+// a file of many globals no longer sorts them all twice.
+template <class Keep>
+std::vector<std::string> root_names_where(const AnalysisContext& ctx, Keep&& keep) {
   std::vector<std::string> names;
   for (const auto& [name, _] : ctx.scopes[0].symbols) {
-    if (const std::string* text = name.text()) names.push_back(*text);
+    if (const std::string* text = name.text(); text && keep(*text)) names.push_back(*text);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -154,7 +158,10 @@ void pair_global_tables(AnalysisContext& ctx) {
     std::uint32_t depth;
   };
   std::vector<Item> work;
-  for (const auto& name : root_names(ctx)) {
+  const auto in_store = [&](const std::string& name) {
+    return store.scope0_symbols.find(SymbolNameRef::name(name)) != store.scope0_symbols.end();
+  };
+  for (const auto& name : root_names_where(ctx, in_store)) {
     auto stub = store.scope0_symbols.find(SymbolNameRef::name(name));
     if (stub == store.scope0_symbols.end()) continue;
     if (!stub->second.is_global() || stub->second.position() >= store.symbols.len()) continue;
@@ -298,7 +305,8 @@ void link_workspace_classes(AnalysisContext& ctx) {
 
 void link_global_classes(AnalysisContext& ctx) {
   const PreResolvedGlobals& store = ctx.store();
-  for (const auto& name : root_names(ctx)) {
+  const auto store_class = [&](const std::string& name) { return store.classes.find(name) != store.classes.end(); };
+  for (const auto& name : root_names_where(ctx, store_class)) {
     // The store's class first: the table behind a name may be a long chain of copies away.
     auto stub = store.classes.find(name);
     if (stub == store.classes.end()) continue;

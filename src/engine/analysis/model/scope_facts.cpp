@@ -2,6 +2,7 @@
 #include "engine/analysis/model/scope_facts.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -17,8 +18,28 @@ std::size_t FactTarget::hash() const noexcept {
 
 namespace {
 
-bool names_less(std::span<const std::string> a, std::span<const std::string> b) noexcept {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+// Three-way, bytes as unsigned like std::string's own order. Names are short identifiers:
+// a byte loop beats a call to memcmp there, longer texts still take memcmp.
+int compare_key_name(const std::string& a, const std::string& b) noexcept {
+  const std::size_t n = std::min(a.size(), b.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(a.data());
+  const auto* q = reinterpret_cast<const unsigned char*>(b.data());
+  if (n > 32) {
+    if (const int c = std::memcmp(p, q, n)) return c;
+  } else {
+    for (std::size_t i = 0; i < n; ++i)
+      if (p[i] != q[i]) return p[i] < q[i] ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// The order of std::vector<std::string>'s operator<, one comparison per name: the set of
+// path keys asks it log(n) times per insertion and per lookup below a written path.
+inline bool names_less(std::span<const std::string> a, std::span<const std::string> b) noexcept {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (const int c = compare_key_name(a[i], b[i])) return c < 0;
+  return a.size() < b.size();
 }
 
 }  // namespace

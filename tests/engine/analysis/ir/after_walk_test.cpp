@@ -122,6 +122,28 @@ TEST(AfterWalk, EachSourceOnce) {
   EXPECT_EQ(show(b.ctx(), entry), "Merge[Ref(x@0),Const(String(None))]");
 }
 
+// Two closures of one local: each takes what other functions assign, what its own
+// function assigns after the body opened unless that assignment holds the body, and a
+// shared value once, in version order.
+TEST(AfterWalk, ClosuresOfOneLocalTakeTheirOwnCandidates) {
+  ContextBuilder b;
+  const SymbolIndex x = b.local("x", b.root(), b.constant(ValueType::number()), at(0, 11));
+  const ScopeIndex f = b.scope(b.root());
+  const ExprId first = enter(b, x, 0, f, 20);
+  b.assign(x, f, b.constant(ValueType::string()), at(30, 35));
+  b.assign(x, b.root(), b.constant(ValueType::boolean()), at(60, 65));
+  const ScopeIndex g = b.scope(b.root());
+  const ExprId second = enter(b, x, 3, g, 100);
+  b.assign(x, b.root(), b.constant(ValueType::function()), at(90, 150));
+  const ExprId shared = b.constant(ValueType::any());
+  b.assign(x, g, shared, at(110, 115));
+  b.assign(x, g, shared, at(120, 125));
+  ir::after_walk(b.ctx());
+  EXPECT_EQ(show(b.ctx(), first),
+            "Merge[Ref(x@0),Const(String(None)),Const(Boolean(None)),Const(Function(None)),Const(Any)]");
+  EXPECT_EQ(show(b.ctx(), second), "Merge[Ref(x@3),Const(String(None)),Const(Any)]");
+}
+
 TEST(AfterWalk, QueuedStoreLinksAreDrained) {
   ContextBuilder b;
   const auto [table, value] = b.table_expr();

@@ -96,6 +96,48 @@ TEST(PathKeyedFacts, CopiesAndMovesOwnTheirOrder) {
   EXPECT_TRUE(copy == moved.at(ScopeIndex(0)));
 }
 
+// The key order is the order of the name lists as std::vector<std::string> compares them:
+// bytes as unsigned, a shorter name or list first, long names through the same rule.
+TEST(PathKeyedFacts, KeyOrderIsTheNameListsOrder) {
+  const std::string long_a(40, 'a');
+  const std::vector<std::vector<std::string>> lists = {
+      {},
+      {""},
+      {"", "a"},
+      {"a"},
+      {"a", ""},
+      {"a", "b"},
+      {"ab"},
+      {"a\x7f"},
+      {"a\x80"},
+      {"a\xff", "z"},
+      {"B"},
+      {"b"},
+      {long_a},
+      {long_a + "a"},
+      {long_a + "b", "c"},
+      {long_a.substr(0, 33) + "\xe9"},
+      {"f10"},
+      {"f9"},
+  };
+  const PathKeyLess less;
+  for (const auto& a : lists) {
+    for (const auto& b : lists) {
+      const PathTarget pa{A, a};
+      const PathTarget pb{A, b};
+      SCOPED_TRACE(::testing::PrintToString(a) + " vs " + ::testing::PrintToString(b));
+      EXPECT_EQ(less(&pa, &pb), a < b);
+      EXPECT_EQ(less(&pa, PathKeyLess::Probe{A, b}), a < b);
+      EXPECT_EQ(less(PathKeyLess::Probe{A, a}, &pb), a < b);
+    }
+  }
+  // The root orders first, whatever the names.
+  const PathTarget low{A, {"z"}};
+  const PathTarget high{B, {"a"}};
+  EXPECT_TRUE(less(&low, &high));
+  EXPECT_FALSE(less(&high, &low));
+}
+
 // Path values: replacing a value keeps one key; the value map answers like the flag set.
 TEST(PathKeyedFacts, PathValuesReplaceWithoutRepeats) {
   PathValueFacts values;
