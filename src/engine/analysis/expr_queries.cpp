@@ -190,7 +190,11 @@ std::optional<TableIndex> enclosing_method_owner_table(const AnalysisData& data,
 
 std::uint8_t nil_check_state(const AnalysisData& data, ExprId expr, ScopeIndex scope, TextSize pos) {
   if (!expr_is_symbol_path(data, expr)) return 0;
-  const auto path = expr_symbol_path(data, expr);
+  return nil_check_state(data, expr_symbol_path(data, expr), scope, pos);
+}
+
+std::uint8_t nil_check_state(const AnalysisData& data, const std::optional<SymbolPath>& path, ScopeIndex scope,
+                             TextSize pos) {
   if (!path) return 0;
   const ScopeFacts& facts = data.facts;
   if (!path->names.empty()) return facts.path_non_nil_at(data.scopes, path->root, path->names, scope, pos) ? 1 : 0;

@@ -43,5 +43,8 @@ std::optional<TableIndex> enclosing_method_owner_table(const AnalysisData& data,
 
 // For the nil rules: 0 no fact, 1 known non-nil, 2 known truthy at (scope, pos).
 std::uint8_t nil_check_state(const AnalysisData& data, ExprId expr, ScopeIndex scope, TextSize pos);
+// The same for the symbol path a caller read already (none for an expression that has none).
+std::uint8_t nil_check_state(const AnalysisData& data, const std::optional<SymbolPath>& path, ScopeIndex scope,
+                             TextSize pos);
 
 }  // namespace orvane::engine::analysis

@@ -20,6 +20,7 @@
 #include "engine/analysis/type_relation.hpp"
 #include "engine/analysis/union_shaping.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
+#include "engine/diagnostics/scope_at.hpp"
 #include "engine/diagnostics/type_relations.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -119,6 +120,7 @@ struct Checker {
   std::vector<Diagnostic>& out;
   const analysis::IdSet<TableIndex>& argument_tables;
   analysis::ResolvedTypes resolved;
+  const ScopeAt& scope_at;
 
   bool fits(const ValueType& a, const ValueType& e) const {
     return a.is_assignable_to(e) || analysis::is_subtype(file, resolved, a, e);
@@ -126,32 +128,32 @@ struct Checker {
 
   // The argument's type as the flow facts at the argument leave it; none: skip.
   std::optional<ValueType> refined(ValueType actual, const ArgumentCheck& check) const {
-    const std::optional<analysis::ScopeIndex> scope = analysis::innermost_scope_at(file, check.argument_range.start);
+    const std::optional<analysis::ScopeIndex> scope = scope_at.innermost(check.argument_range.start);
     if (!scope) return actual;
     const analysis::TextSize at = check.argument_range.start;
     const analysis::ScopeFacts& facts = file.facts;
-    if (analysis::expr_is_symbol_path(file, check.argument)) {
-      if (const std::optional<analysis::SymbolPath> path = analysis::expr_symbol_path(file, check.argument)) {
-        if (!path->names.empty()) {
-          if (const ValueType* narrowed = facts.path_narrowed_type_at(file.scopes, path->root, path->names, *scope, at))
-            actual = *narrowed;
-        } else if (!facts.non_nil_at(file.scopes, path->root, *scope, at) &&
-                   !facts.truthy_at(file.scopes, path->root, *scope, at)) {
-          if (const ValueType* narrowed = facts.narrowed_type_at(file.scopes, path->root, *scope, at))
-            if (!actual.is_assignable_to(*narrowed)) actual = *narrowed;
-          if (const ValueType* fact = facts.type_fact_at(file.scopes, path->root, *scope, at))
-            actual = ValueType::inherit_secrecy(std::move(actual), *fact);
-          if (const ValueType* excluded = facts.alt_type_at(file.scopes, path->root, *scope, at)) {
-            std::optional<ValueType> rest =
-                actual.exclude_type_checked(*excluded, analysis::AnalysisNarrowContext(file));
-            if (!rest) return std::nullopt;
-            actual = std::move(*rest);
-          }
+    // Read once: the nil check state below asks for the same path.
+    std::optional<analysis::SymbolPath> path;
+    if (analysis::expr_is_symbol_path(file, check.argument)) path = analysis::expr_symbol_path(file, check.argument);
+    if (path) {
+      if (!path->names.empty()) {
+        if (const ValueType* narrowed = facts.path_narrowed_type_at(file.scopes, path->root, path->names, *scope, at))
+          actual = *narrowed;
+      } else if (!facts.non_nil_at(file.scopes, path->root, *scope, at) &&
+                 !facts.truthy_at(file.scopes, path->root, *scope, at)) {
+        if (const ValueType* narrowed = facts.narrowed_type_at(file.scopes, path->root, *scope, at))
+          if (!actual.is_assignable_to(*narrowed)) actual = *narrowed;
+        if (const ValueType* fact = facts.type_fact_at(file.scopes, path->root, *scope, at))
+          actual = ValueType::inherit_secrecy(std::move(actual), *fact);
+        if (const ValueType* excluded = facts.alt_type_at(file.scopes, path->root, *scope, at)) {
+          std::optional<ValueType> rest =
+              actual.exclude_type_checked(*excluded, analysis::AnalysisNarrowContext(file));
+          if (!rest) return std::nullopt;
+          actual = std::move(*rest);
         }
       }
     }
-    return analysis::ir::apply_narrow_kind(analysis::nil_check_state(file, check.argument, *scope, at),
-                                           std::move(actual));
+    return analysis::ir::apply_narrow_kind(analysis::nil_check_state(file, path, *scope, at), std::move(actual));
   }
 
   // The generic arguments of an accepted class instance against the instantiations the
@@ -264,7 +266,8 @@ void TypeMismatch::check_types(const FileAnalysis& file, const syntax::SyntaxTre
   calls.reserve(file.calls.resolved_calls.size());
   for (const auto& entry : file.calls.resolved_calls) calls.push_back(&entry);
   std::sort(calls.begin(), calls.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-  Checker checker{file, candidates, out, argument_tables, file.expr_type_memo};
+  const ScopeAt scope_at(file);
+  Checker checker{file, candidates, out, argument_tables, file.expr_type_memo, scope_at};
   for (const auto* entry : calls)
     for (const ArgumentCheck& check : entry->second.checks) checker.check_argument(entry->second, check);
 }

@@ -65,9 +65,11 @@ void UndefinedGlobal::check_file(const analysis::FileAnalysis& file, const synta
     const std::optional<syntax::SyntaxToken> name = node.child_token_of_kind(SyntaxKind::Name);
     if (!name) continue;
     const std::string_view text = name->text();
-    if (analysis::is_implicit_global_name(file, text)) continue;
     const syntax::TextRange range = name->text_range();
     if (names->at(text, scope_at(range.start), range.start)) continue;
+    // The configured globals are matched against patterns too: asked only of the few names
+    // no scope or store declares, after the memo's answer for all the others.
+    if (analysis::is_implicit_global_name(file, text)) continue;
     // Sized once: a file may read one undefined name hundreds of times.
     constexpr std::string_view LEAD = "undefined global '";
     std::string message;

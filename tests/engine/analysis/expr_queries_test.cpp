@@ -148,19 +148,27 @@ TEST(NilCheckState, FactsAtAPosition) {
   const ScopeIndex s = b.scope(b.root());
   const ExprId rx = b.ref(x, 0);
   const ExprId xy = b.field(rx, "y");
-  EXPECT_EQ(nil_check_state(b.ctx(), rx, s, 0), 0);
+  // Asked of the expression and of the symbol path a caller read from it: both agree.
+  const auto state = [&](ExprId e, TextSize at) {
+    const std::optional<SymbolPath> read =
+        expr_is_symbol_path(b.ctx(), e) ? expr_symbol_path(b.ctx(), e) : std::nullopt;
+    const std::uint8_t over_path = nil_check_state(b.ctx(), read, s, at);
+    EXPECT_EQ(over_path, nil_check_state(b.ctx(), e, s, at)) << "expression " << e.value() << " at " << at;
+    return over_path;
+  };
+  EXPECT_EQ(state(rx, 0), 0);
   b.facts().non_nil(s, sym(x));
-  EXPECT_EQ(nil_check_state(b.ctx(), rx, s, 0), 1);
+  EXPECT_EQ(state(rx, 0), 1);
   b.facts().truthy(s, sym(x));
-  EXPECT_EQ(nil_check_state(b.ctx(), rx, s, 0), 2);
-  EXPECT_EQ(nil_check_state(b.ctx(), xy, s, 0), 0);  // facts about x say nothing about x.y
+  EXPECT_EQ(state(rx, 0), 2);
+  EXPECT_EQ(state(xy, 0), 0);  // facts about x say nothing about x.y
   b.facts().non_nil(s, path(x, {"y"}), 20);
-  EXPECT_EQ(nil_check_state(b.ctx(), xy, s, 19), 0);
-  EXPECT_EQ(nil_check_state(b.ctx(), xy, s, 20), 1);
+  EXPECT_EQ(state(xy, 19), 0);
+  EXPECT_EQ(state(xy, 20), 1);
   b.facts().reassigned(s, x, 10);
-  EXPECT_EQ(nil_check_state(b.ctx(), rx, s, 5), 2);
-  EXPECT_EQ(nil_check_state(b.ctx(), rx, s, 10), 0);
-  EXPECT_EQ(nil_check_state(b.ctx(), b.constant(ValueType::nil()), s, 0), 0);
+  EXPECT_EQ(state(rx, 5), 2);
+  EXPECT_EQ(state(rx, 10), 0);
+  EXPECT_EQ(state(b.constant(ValueType::nil()), 0), 0);
 }
 
 TEST(ItemTypes, MixedItemsLoseTheirTypes) {
