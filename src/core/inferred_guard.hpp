@@ -4,15 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "core/boxed_vector.hpp"
 #include "core/overload.hpp"
+#include "core/small_string.hpp"
 
 namespace orvane::core {
 
-// One fact about one parameter, or about a field path below it.
+// One fact about one parameter, or about a field path below it. Half the size of plain strings
+// and a list: a parameter name fits in line and most facts have no chain.
 struct GuardFact {
-  std::string param;
+  SmallString param;
   // Field names after the parameter; empty when the fact is about the parameter itself.
-  std::vector<std::string> chain;
+  BoxedVector<std::string> chain;
   GuardCondition kind = GuardCondition::truthy();
   friend bool operator==(const GuardFact&, const GuardFact&) = default;
 };

@@ -30,8 +30,8 @@ GuardCondition GuardCondition::negated() const {
     case Kind::Falsy: return truthy();
     case Kind::NonNil: return nil();
     case Kind::Nil: return non_nil();
-    case Kind::TypeIs: return type_is_not(type_name_);
-    case Kind::TypeIsNot: return type_is(type_name_);
+    case Kind::TypeIs: return type_is_not(type_name_.view());
+    case Kind::TypeIsNot: return type_is(type_name_.view());
   }
   return *this;
 }

@@ -4,11 +4,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "core/small_string.hpp"
 #include "core/value_type.hpp"
 
 namespace orvane::core {
@@ -109,21 +111,22 @@ class GuardCondition {
   static GuardCondition falsy() { return GuardCondition(Kind::Falsy, {}); }
   static GuardCondition non_nil() { return GuardCondition(Kind::NonNil, {}); }
   static GuardCondition nil() { return GuardCondition(Kind::Nil, {}); }
-  static GuardCondition type_is(std::string type_name) { return GuardCondition(Kind::TypeIs, std::move(type_name)); }
-  static GuardCondition type_is_not(std::string type_name) {
-    return GuardCondition(Kind::TypeIsNot, std::move(type_name));
+  static GuardCondition type_is(std::string_view type_name) { return GuardCondition(Kind::TypeIs, type_name); }
+  static GuardCondition type_is_not(std::string_view type_name) {
+    return GuardCondition(Kind::TypeIsNot, type_name);
   }
 
   Kind kind() const noexcept { return kind_; }
   // The type name of TypeIs and TypeIsNot; empty for the others.
-  const std::string& type_name() const noexcept { return type_name_; }
+  std::string_view type_name() const noexcept { return type_name_.view(); }
   GuardCondition negated() const;
   friend bool operator==(const GuardCondition&, const GuardCondition&) = default;
 
  private:
-  GuardCondition(Kind kind, std::string type_name) : kind_(kind), type_name_(std::move(type_name)) {}
+  GuardCondition(Kind kind, std::string_view type_name) : kind_(kind), type_name_(type_name) {}
   Kind kind_;
-  std::string type_name_;
+  // A Lua type name, which always fits in line: guard facts are kept per function by the thousand.
+  SmallString type_name_;
 };
 
 }  // namespace orvane::core

@@ -85,9 +85,10 @@ class GlobalKind
   using TaggedVariant::TaggedVariant;
 };
 
-// One field of a table value as the scan sees it (memory only).
+// One field of a table value as the scan sees it (memory only). The key is held in line: field
+// names are short, and a table's list is kept with its record.
 struct ScannedField {
-  std::string key;  // the field's name, or the synthetic "[any]" / "[string]"
+  core::SmallString key;  // the field's name, or the synthetic "[any]" / "[string]"
   FieldValueKind kind;
   syntax::TextRange key_range;  // 0..0 for a synthetic entry
   friend bool operator==(const ScannedField&, const ScannedField&) = default;

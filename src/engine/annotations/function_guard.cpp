@@ -66,7 +66,7 @@ void push_fact(const SyntaxNode& subject, core::GuardCondition kind, std::span<c
   if (!guard_subject_views(subject, path)) return;
   if (std::count(params.begin(), params.end(), path.front()) != 1) return;
   core::GuardFact fact;
-  fact.param = std::string(path.front());
+  fact.param = path.front();
   fact.chain.assign(path.begin() + 1, path.end());
   fact.kind = std::move(kind);
   out.push_back(std::move(fact));
@@ -257,6 +257,9 @@ std::optional<core::InferredGuard> infer_function_guard(const SyntaxNode& defini
   core::InferredGuard guard;
   collect(value, std::span<const std::string_view>(params), GuardLists{&guard.when_true, &guard.when_false});
   if (guard.when_true.empty() && guard.when_false.empty()) return std::nullopt;
+  // The guard is kept with the function's record: no growth slack.
+  guard.when_true.shrink_to_fit();
+  guard.when_false.shrink_to_fit();
   return guard;
 }
 

@@ -153,8 +153,8 @@ std::string facts_text(const std::vector<core::GuardFact>& facts) {
       case core::GuardCondition::Kind::Falsy: out += " falsy"; break;
       case core::GuardCondition::Kind::NonNil: out += " non-nil"; break;
       case core::GuardCondition::Kind::Nil: out += " nil"; break;
-      case core::GuardCondition::Kind::TypeIs: out += " is " + f.kind.type_name(); break;
-      case core::GuardCondition::Kind::TypeIsNot: out += " is not " + f.kind.type_name(); break;
+      case core::GuardCondition::Kind::TypeIs: out += " is " + std::string(f.kind.type_name()); break;
+      case core::GuardCondition::Kind::TypeIsNot: out += " is not " + std::string(f.kind.type_name()); break;
     }
   }
   return out;
@@ -178,6 +178,9 @@ TEST(FunctionGuard, FactsOfSingleReturnBodies) {
       {"function(x) return (x) end", "x truthy", "x falsy"},
       // Chains keep every segment past the parameter; a subject on no parameter adds nothing.
       {"function(t) return t.a.b ~= nil end", "t.a.b non-nil", "t.a.b nil"},
+      // A name past the in-line length is kept whole, on both sides.
+      {"function(settingsFromSavedVariables) return type(settingsFromSavedVariables.frame) == \"userdata\" end",
+       "settingsFromSavedVariables.frame is userdata", "settingsFromSavedVariables.frame is not userdata"},
       {"function(x) return g ~= nil and x end", "x truthy", ""},
       {"function(x) return x[1].y end", "-", "-"},
       {"function(x) return x().y end", "-", "-"},

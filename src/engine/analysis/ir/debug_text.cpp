@@ -69,13 +69,13 @@ std::string text(const core::GuardCondition& v) {
     case core::GuardCondition::Kind::Falsy: return "Falsy";
     case core::GuardCondition::Kind::NonNil: return "NonNil";
     case core::GuardCondition::Kind::Nil: return "Nil";
-    case core::GuardCondition::Kind::TypeIs: return "TypeIs(" + text(v.type_name()) + ")";
-    case core::GuardCondition::Kind::TypeIsNot: return "TypeIsNot(" + text(v.type_name()) + ")";
+    case core::GuardCondition::Kind::TypeIs: return "TypeIs(" + text(std::string(v.type_name())) + ")";
+    case core::GuardCondition::Kind::TypeIsNot: return "TypeIsNot(" + text(std::string(v.type_name())) + ")";
   }
   return "?";
 }
 std::string text(const core::GuardFact& v) {
-  return Record("GuardFact").field("param", text(v.param)).field("chain", text(v.chain)).field("kind", text(v.kind)).done();
+  return Record("GuardFact").field("param", text(std::string(v.param))).field("chain", text(v.chain.vector())).field("kind", text(v.kind)).done();
 }
 std::string text(const core::InferredGuard& v) {
   return Record("InferredGuard").field("when_true", text(v.when_true)).field("when_false", text(v.when_false)).done();

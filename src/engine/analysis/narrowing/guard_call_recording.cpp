@@ -12,7 +12,7 @@ using Kind = GuardKind::Kind;
 namespace {
 
 void record_symbol_fact(AnalysisContext& ctx, ScopeIndex t, SymbolIndex s, const GuardKind& kind, WalkMode mode) {
-  const std::string& name = kind.type_name();
+  const std::string_view name = kind.type_name();
   switch (kind.kind()) {
     case Kind::Truthy:
       if (mode == WalkMode::Branch) return fact_symbol_truthy(ctx, t, s);

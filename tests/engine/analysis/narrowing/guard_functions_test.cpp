@@ -106,8 +106,8 @@ std::string facts_text(const std::vector<BoundGuardFact>& facts) {
       case GK::Kind::Falsy: out += " falsy"; break;
       case GK::Kind::NonNil: out += " non-nil"; break;
       case GK::Kind::Nil: out += " nil"; break;
-      case GK::Kind::TypeIs: out += " is " + f.kind.type_name(); break;
-      case GK::Kind::TypeIsNot: out += " is not " + f.kind.type_name(); break;
+      case GK::Kind::TypeIs: out += " is " + std::string(f.kind.type_name()); break;
+      case GK::Kind::TypeIsNot: out += " is not " + std::string(f.kind.type_name()); break;
     }
   }
   return out;
