@@ -44,6 +44,14 @@ std::span<const ExternalLocation> sites(const StringMap<std::vector<ExternalLoca
   return it->second;
 }
 
+std::span<const ExternalLocation> sites(const OverlaidField<StringMap<std::vector<ExternalLocation>>>& map,
+                                        std::string_view name) {
+  if (map.empty()) return {};
+  const std::vector<ExternalLocation>* found = map.lookup(name);
+  if (!found) return {};
+  return *found;
+}
+
 }  // namespace
 
 std::span<const ExternalLocation> PreResolvedGlobals::global_sites(std::string_view name) const {

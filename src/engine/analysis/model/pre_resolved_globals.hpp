@@ -25,6 +25,7 @@
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/once_cell.hpp"
 #include "engine/analysis/model/open_texts.hpp"
+#include "engine/analysis/model/overlaid_field.hpp"
 #include "engine/analysis/model/scope.hpp"
 #include "engine/analysis/model/shared_field.hpp"
 #include "engine/analysis/model/shared_map.hpp"
@@ -126,7 +127,8 @@ template <class T>
 using UniqueOrAmbiguous = std::optional<T>;
 
 struct PreResolvedGlobals {
-  // ---- stored fields, in stored order (a `SharedField` is shared by a layer copy until written)
+  // ---- stored fields, in stored order (a `SharedField` or `OverlaidField` is shared by a layer
+  // copy until written)
   LayeredVec<Scope> scopes;                                         // 1
   LayeredVec<Symbol> symbols;                                       // 2
   LayeredVec<Function> functions;                                   // 3
@@ -148,7 +150,7 @@ struct PreResolvedGlobals {
   IdMap<ExprId, std::string> string_literals;                       // 19
   std::optional<TableIndex> addon_table_idx;                        // 20
   StringSet constructor_method_names;                               // 21
-  SharedField<StringMap<ExternalLocation>> class_locations;         // 22
+  OverlaidField<StringMap<ExternalLocation>> class_locations;       // 22
   StringMap<ExternalLocation> alias_locations;                      // 23
   SharedMap<TableIndex, StringMap<ExternalLocation>> field_locations;  // 24
   std::optional<FunctionIndex> setmetatable_func_idx;               // 25
@@ -160,7 +162,8 @@ struct PreResolvedGlobals {
 
   // ---- working fields: never stored; empty in a decoded, empty or new store
   // The `SharedField`s are the ones most patches leave alone: a layer copy shares them, and a
-  // patch that writes one copies it then.
+  // patch that writes one copies it then. The `OverlaidField`s hold positions a moving, signature
+  // or value patch changes a few values of: it copies only those entries.
   // Functions below this position come from the stub files (set when stubs load).
   std::uint64_t stub_functions_end = 0;
   // The class names the stub files declare (set when stubs load).
@@ -187,12 +190,12 @@ struct PreResolvedGlobals {
   // workspace pass fills these yet.
   core::PathMap<std::vector<std::pair<std::string, std::string>>> file_call_keys;
   std::map<std::pair<std::string, std::string>, TextRange> call_key_ranges;
-  SharedField<std::map<std::pair<std::string, std::string>, ClassFieldSite>> class_field_sites;
+  OverlaidField<std::map<std::pair<std::string, std::string>, ClassFieldSite>> class_field_sites;
   SharedField<core::PathMap<std::vector<std::pair<std::string, std::string>>>> file_class_fields;
   IdSet<FunctionIndex> matched_functions;
   IdMap<SymbolIndex, TableIndex> symbol_name_ids;
-  SharedField<StringMap<std::vector<ExternalLocation>>> workspace_global_sites;
-  SharedField<StringMap<std::vector<ExternalLocation>>> workspace_class_sites;
+  OverlaidField<StringMap<std::vector<ExternalLocation>>> workspace_global_sites;
+  OverlaidField<StringMap<std::vector<ExternalLocation>>> workspace_class_sites;
   StringMap<std::vector<ExternalLocation>> workspace_alias_sites;
   IdMap<FunctionIndex, std::vector<ExternalLocation>> workspace_function_sites;
   StringMap<CallbackRegistry> callback_registries;

@@ -47,8 +47,8 @@ std::vector<std::optional<std::string>> declaration_files(const AnalysisData& da
     for (const core::ExternalLocation& site : sites) files.push_back(other_file_path(data, site.path));
     return files;
   }
-  if (const auto single = data.store().class_locations.find(name); single != data.store().class_locations.end())
-    files.push_back(other_file_path(data, single->second.path));
+  if (const core::ExternalLocation* single = data.store().class_locations.lookup(name))
+    files.push_back(other_file_path(data, single->path));
   return files;
 }
 

@@ -59,6 +59,19 @@ struct Codec<analysis::model::SharedField<T>> {
   static void read(Decoder& d, analysis::model::SharedField<T>& value) { read_value(d, value.write()); }
 };
 
+// So is an overlaid one, as readers see it.
+template <class T>
+struct Codec<analysis::model::OverlaidField<T>> {
+  static void write(Encoder& e, const analysis::model::OverlaidField<T>& value) {
+    if (value.overlaid() == 0) {
+      write_value(e, value.base(), "OverlaidField");
+    } else {
+      write_value(e, value.to_map(), "OverlaidField");
+    }
+  }
+  static void read(Decoder& d, analysis::model::OverlaidField<T>& value) { read_value(d, value.write()); }
+};
+
 template <>
 struct Codec<analysis::model::ParameterizedAlias> {
   static void write(Encoder& e, const analysis::model::ParameterizedAlias& value) {

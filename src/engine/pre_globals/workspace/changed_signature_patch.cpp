@@ -456,7 +456,7 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
     layer.function_locations.get_mut_copy(*function) = *new_location;
     layer.symbol_locations.get_mut_copy(symbol) = *new_location;
   }
-  layer.workspace_global_sites.write().find(name)->second.front() = *new_site;
+  layer.workspace_global_sites.replace(name)->front() = *new_site;
   resign_set_marks(layer, *function, old_location->path, old_marks, new_marks);
   return copied;
 }

@@ -116,7 +116,7 @@ std::optional<model::PreResolvedGlobals> revalue_workspace_global(const model::P
   if (renamed) {
     rename_layer_global(layer, symbol, old_name, new_name, *new_site);
   } else {
-    layer.workspace_global_sites.write().find(old_name)->second.front() = *new_site;
+    layer.workspace_global_sites.replace(old_name)->front() = *new_site;
   }
   return copied;
 }

@@ -176,7 +176,7 @@ ClassIndexes collect_class_indexes(const model::PreResolvedGlobals& stub_store,
   for (const annotations::ClassDeclaration& d : classes)
     out.constructor_method_names.insert(d.constructor_names.begin(), d.constructor_names.end());
 
-  out.class_locations = stub_store.class_locations;
+  out.class_locations = stub_store.class_locations.to_map();
   for (const annotations::ClassDeclaration& d : classes) finish_add_class_sites(out, d);
   FinishFileFieldsCursor cursor;
   std::vector<FinishDeclaredFields> declared;

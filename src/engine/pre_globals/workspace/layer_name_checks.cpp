@@ -62,14 +62,13 @@ std::optional<BoundFunction> layer_bound_function(const model::PreResolvedGlobal
 }
 
 bool layer_global_name_free(const model::PreResolvedGlobals& layer, std::string_view name) {
-  return !layer_symbol_bound(layer.scope0_symbols, name) &&
-         layer.workspace_global_sites.find(name) == layer.workspace_global_sites.end();
+  return !layer_symbol_bound(layer.scope0_symbols, name) && !layer.workspace_global_sites.contains(name);
 }
 
 bool layer_single_global_site_is(const model::PreResolvedGlobals& layer, const std::string& name,
                                  const core::ExternalLocation& site) {
-  const auto sites = layer.workspace_global_sites.find(name);
-  return sites != layer.workspace_global_sites.end() && sites->second.size() == 1 && sites->second.front() == site;
+  const std::vector<core::ExternalLocation>* sites = layer.workspace_global_sites.lookup(name);
+  return sites && sites->size() == 1 && sites->front() == site;
 }
 
 void rename_layer_global(model::PreResolvedGlobals& layer, SymbolIndex symbol, const std::string& old_name,

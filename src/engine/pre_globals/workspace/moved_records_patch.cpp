@@ -559,8 +559,13 @@ bool apply_record_moves(model::PreResolvedGlobals& layer, const RecordMoves& mov
     const auto at = map.find(key);
     return at != map.end() && index < at->second.size() && move_location(at->second[index], from, delta);
   };
+  // Only the moved entries are copied into the layer's overlay of a shared site map.
+  auto move_in_overlaid = [from, delta](auto& field, const auto& key, std::size_t index) {
+    auto* list = field.replace(key);
+    return list && index < list->size() && move_location((*list)[index], from, delta);
+  };
   for (const auto& [name, index] : moves.global_sites) {
-    if (!move_in(layer.workspace_global_sites.write(), name, index)) return false;
+    if (!move_in_overlaid(layer.workspace_global_sites, name, index)) return false;
   }
   for (const auto& [function, index] : moves.function_sites) {
     if (!move_in(layer.workspace_function_sites, function, index)) return false;
@@ -586,21 +591,19 @@ bool apply_record_moves(model::PreResolvedGlobals& layer, const RecordMoves& mov
     }
   }
   for (const std::string& name : moves.class_locations) {
-    auto& class_locations = layer.class_locations.write();
-    const auto at = class_locations.find(name);
-    if (at == class_locations.end() || !move_location(at->second, from, delta)) return false;
+    core::ExternalLocation* location = layer.class_locations.replace(name);
+    if (!location || !move_location(*location, from, delta)) return false;
   }
   for (const auto& [name, index] : moves.class_sites) {
-    if (!move_in(layer.workspace_class_sites.write(), name, index)) return false;
+    if (!move_in_overlaid(layer.workspace_class_sites, name, index)) return false;
   }
   for (const auto& key : moves.class_field_sites) {
-    auto& class_field_sites = layer.class_field_sites.write();
-    const auto at = class_field_sites.find(key);
-    if (at == class_field_sites.end()) return false;
-    const std::optional<TextSize> start = move_offset(static_cast<TextSize>(at->second.range >> 32), delta);
-    const std::optional<TextSize> end = move_offset(static_cast<TextSize>(at->second.range & 0xffffffffU), delta);
+    model::ClassFieldSite* site = layer.class_field_sites.replace(key);
+    if (!site) return false;
+    const std::optional<TextSize> start = move_offset(static_cast<TextSize>(site->range >> 32), delta);
+    const std::optional<TextSize> end = move_offset(static_cast<TextSize>(site->range & 0xffffffffU), delta);
     if (!start || !end) return false;
-    at->second.range = (static_cast<std::uint64_t>(*start) << 32) | static_cast<std::uint64_t>(*end);
+    site->range = (static_cast<std::uint64_t>(*start) << 32) | static_cast<std::uint64_t>(*end);
   }
   return true;
 }

@@ -166,7 +166,7 @@ TEST(FinishWorkspaceStore, ClassNamesFieldSitesAndMembers) {
   const PreResolvedGlobals store = finish_workspace_store(f.clone(), classes, {});
   EXPECT_EQ(store.constructor_method_names, (model::StringSet{"Create", "New"}));
   const model::ClassFieldSite later{"b.lua", (std::uint64_t{5} << 32) | 9};
-  EXPECT_EQ(store.class_field_sites->at({"Foo", "x"}), later);
+  EXPECT_EQ(store.class_field_sites.at(std::pair<std::string, std::string>{"Foo", "x"}), later);
   using Fields = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(store.file_class_fields.at("a.lua"), (Fields{{"Foo", "x"}}));
   EXPECT_EQ(store.file_class_fields.at("b.lua"), (Fields{{"Foo", "x"}, {"Foo", "y"}}));

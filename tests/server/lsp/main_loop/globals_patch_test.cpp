@@ -796,8 +796,8 @@ struct LayerSeen {
 };
 
 LayerSeen seen(const PreResolvedGlobals& layer) {
-  return LayerSeen{stored_bytes(layer), layer.class_field_sites.get(), layer.workspace_global_sites.get(),
-                   layer.workspace_class_sites.get(), layer.class_writer_files.get()};
+  return LayerSeen{stored_bytes(layer), layer.class_field_sites.to_map(), layer.workspace_global_sites.to_map(),
+                   layer.workspace_class_sites.to_map(), layer.class_writer_files.get()};
 }
 
 TEST(GlobalsPatch, APatchLeavesTheLayerItCopiedAsReadersSawIt) {
@@ -826,6 +826,17 @@ TEST(GlobalsPatch, APatchLeavesTheLayerItCopiedAsReadersSawIt) {
     ASSERT_TRUE(patched);
     EXPECT_FALSE(seen(*patched) == was);
     EXPECT_TRUE(seen(*previous) == was);
+    // A copy of a patched layer shares what that patch changed, too: patching back to the old
+    // text leaves the installed layer as readers saw it, and reads as the first layer did.
+    w.state.rebuild_workspace_globals();
+    const StoreRef installed = w.state.workspace_globals;
+    const LayerSeen installed_was = seen(*installed);
+    set_file(w.state, "/w/b.lua", c.before);
+    w.state.refresh_merged_tables();
+    const StoreRef back = patch_workspace_globals(w.state);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(seen(*back) == was);
+    EXPECT_TRUE(seen(*installed) == installed_was);
   }
 }
 
