@@ -72,7 +72,12 @@ void stub_type_aliases(std::span<engine::annotations::ExternalGlobal> globals,
     if (!global.rare().overloads.empty()) rewrite_overloads(global.edit_rare().overloads.edit());
   }
   for (engine::annotations::ClassDeclaration& declaration : classes) {
-    for (engine::annotations::FieldDoc& field : declaration.members) rewrite(field.typ);
+    for (engine::annotations::FieldDoc& field : declaration.members) {
+      // Rewritten aside and put back, so a shared plain type stays shared.
+      engine::annotations::AnnotationType type = field.typ;
+      rewrite(type);
+      field.typ = std::move(type);
+    }
     rewrite_overloads(declaration.overloads);
   }
 }

@@ -12,8 +12,10 @@
 
 #include "core/flavor.hpp"
 #include "core/secrets.hpp"
+#include "core/small_string.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/event_payload.hpp"
+#include "engine/annotations/field_type.hpp"
 #include "engine/annotations/type_text.hpp"
 #include "syntax/text_range.hpp"
 
@@ -40,10 +42,11 @@ struct ParamDoc {
   friend bool operator==(const ParamDoc&, const ParamDoc&) = default;
 };
 
+// 32 bytes: a big table literal's member list holds one per field, most with a short name
+// and a shared plain type, so a field costs no block of its own and frees none.
 struct FieldDoc {
-  std::string name;
-  // `visibility` sits in its tail padding: a big table's member list is 72 bytes a record, not 80.
-  [[no_unique_address]] AnnotationType typ;
+  core::SmallString name;
+  FieldType typ;
   Visibility visibility = VISIBILITY_PUBLIC;
   friend bool operator==(const FieldDoc&, const FieldDoc&) = default;
 };

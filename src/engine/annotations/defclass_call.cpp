@@ -142,9 +142,8 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
   MemberRangeMap::Batch field_sites;
   field_sites.reserve(fields, table.text().size());
   const std::string_view source = table.tree().source();
-  // A new record's type is already an empty Simple: a Simple field type (most often `any`)
-  // takes just its text, without a variant assignment per field.
-  const std::string* simple_type = field_type.simple_text();
+  // One type for every plain field: a shared plain name (most often `any`) or one block.
+  const FieldType plain_type(field_type);
   for (syntax::SyntaxElement e : table.children()) {
     if (!e.is_node() || e.kind() != syntax::SyntaxKind::Field) continue;
     const SyntaxNode field = e.as_node();
@@ -177,20 +176,14 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
         }
         AnnotationType nested_type = AnnotationType::simple(nested.name);
         out.push_back(std::move(nested));
-        members.push_back(FieldDoc{std::string(parts.key), std::move(nested_type), visibility});
+        members.push_back(FieldDoc{core::SmallString(parts.key), std::move(nested_type), visibility});
         continue;
       }
     }
     // Made in its place in the list: a record built aside and moved in writes it twice.
-    // Both texts start empty, so they are appended to: an assignment takes the path that
-    // replaces a text possibly overlapping its own.
     FieldDoc& member = members.emplace_back();
     member.name.append(parts.key);
-    if (simple_type != nullptr) {
-      member.typ.as<ty::Simple>()->text.append(*simple_type);
-    } else {
-      member.typ = field_type;
-    }
+    member.typ = plain_type;
     member.visibility = visibility;
   }
   sites.insert_or_assign_all(std::move(field_sites));

@@ -326,32 +326,44 @@ void DefclassScan::add_variable_fields(const std::vector<Statement>& statements,
   }
   // Per record, its assigned names in byte order, each with its last type.
   struct Slot {
-    std::string_view name;
+    std::uint64_t head;  // the name's first 8 bytes, big-endian and zero-filled
+    const char* data;
+    std::uint32_t size;
     std::uint32_t at;
-    // Byte order, inline: names are short and a library call per comparison dominated.
+    // Byte order of the names, most often told by the heads alone. Equal names keep
+    // statement order: the sort is stable.
     bool operator<(const Slot& o) const {
-      const std::size_t n = std::min(name.size(), o.name.size());
-      for (std::size_t k = 0; k < n; ++k) {
-        const auto a = static_cast<unsigned char>(name[k]);
-        const auto b = static_cast<unsigned char>(o.name[k]);
+      if (head != o.head) return head < o.head;
+      const std::size_t n = std::min(size, o.size);
+      for (std::size_t k = 8; k < n; ++k) {
+        const auto a = static_cast<unsigned char>(data[k]);
+        const auto b = static_cast<unsigned char>(o.data[k]);
         if (a != b) return a < b;
       }
-      if (name.size() != o.name.size()) return name.size() < o.name.size();
-      return at < o.at;
+      return size < o.size;
     }
+  };
+  const auto slot_of = [](std::string_view name, std::size_t at) {
+    std::uint64_t head = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+      head = head << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0u);
+    }
+    return Slot{head, name.data(), static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(at)};
   };
   std::vector<Slot> slots;
   for (std::size_t i : typed) {
     Work& w = plain_work(i);
     slots.clear();
     slots.reserve(w.assigned.size());
-    for (std::size_t k = 0; k < w.assigned.size(); ++k) slots.push_back(Slot{w.assigned[k].first, static_cast<std::uint32_t>(k)});
-    std::sort(slots.begin(), slots.end());
+    for (std::size_t k = 0; k < w.assigned.size(); ++k) slots.push_back(slot_of(w.assigned[k].first, k));
+    // A merge sort: numbered names (`k0`, `k1`, ... in statement order) drove the quicksort's
+    // pivots to its heap sort fallback.
+    std::stable_sort(slots.begin(), slots.end());
     // The names are distinct, so only the fields declared before this step can hide one.
     const bool had_fields = !out_[i].members.empty();
     out_[i].members.reserve(out_[i].members.size() + slots.size());
     for (std::size_t k = 0; k < slots.size(); ++k) {
-      if (k + 1 < slots.size() && slots[k + 1].name == slots[k].name) continue;
+      if (k + 1 < slots.size() && !(slots[k] < slots[k + 1])) continue;
       auto& [name, type] = w.assigned[slots[k].at];
       if (had_fields && declares(i, name)) continue;
       add_field(i, std::move(name), std::move(type));

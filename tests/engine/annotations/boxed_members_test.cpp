@@ -29,7 +29,8 @@ static_assert(sizeof(ExternalGlobal) <= 176, "ExternalGlobal grew: move members 
 static_assert(sizeof(GlobalKind) <= 64, "GlobalKind grew: box the owner path and texts");
 static_assert(sizeof(ParamInfo) <= 80, "ParamInfo grew: box the description");
 static_assert(sizeof(AnnotationType) <= 40, "AnnotationType grew: keep alternatives wider than a name on the heap");
-static_assert(sizeof(FieldDoc) <= 72, "FieldDoc grew: a class's member list is scanned whole; keep `visibility` in the type's tail padding");
+static_assert(sizeof(FieldDoc) <= 32, "FieldDoc grew: a big table's member list is written and freed whole; keep the name short and the type one word");
+static_assert(std::is_nothrow_move_constructible_v<FieldDoc>, "a member list must move its fields when it grows");
 static_assert(sizeof(BoxedVector<std::string>) == sizeof(void*), "a list member is one pointer");
 static_assert(std::is_nothrow_move_constructible_v<ExternalGlobal>, "a list of records must move them when it grows");
 static_assert(sizeof(FieldValueKind) <= 32, "FieldValueKind grew: keep large alternatives on the heap");

@@ -19,7 +19,7 @@ const std::string kTexts[] = {
 
 TEST(LiteralText, TextsReadBackThroughCopiesAndMoves) {
   for (const std::string& text : kTexts) {
-    SCOPED_TRACE(testing::PrintToString(text));
+    SCOPED_TRACE(::testing::PrintToString(text));
     const LiteralText t = text;
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(*t, text);

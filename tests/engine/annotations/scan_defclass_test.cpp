@@ -223,10 +223,14 @@ TEST(ScanDefclass, ManyClassesAndFields) {
 }
 
 // Assigned fields against an ordered map: names in byte order (upper case, digits, "_" and
-// bytes past 0x7f included), the last type of a name, literal fields never repeated; and a
-// constructor still reads the last concrete type of a field later assigned `any`.
+// bytes past 0x7f included, names equal in their first 8 bytes or prefixes of each other), the
+// last type of a name, literal fields never repeated; and a constructor still reads the last
+// concrete type of a field later assigned `any`.
 TEST(ScanDefclass, AssignedFieldsMatchAnOrderedMap) {
-  const std::vector<std::string> names = {"a", "B", "_x", "k10", "k9", "k", "\xc3\xa9t\xc3\xa9", "Z", "lit", "a1"};
+  const std::vector<std::string> names = {"a",        "B",         "_x",        "k10",      "k9",
+                                          "k",        "\xc3\xa9t\xc3\xa9", "Z",         "lit",      "a1",
+                                          "abcdefg",  "abcdefgh",  "abcdefghi", "abcdefghJ", "abcdefgi",
+                                          "abcdefgh_and_more", "abcdefgh\xc3\xbf", "\x01"};
   const std::vector<std::pair<std::string, std::string>> values = {
       {"1", "number"}, {"'s'", "string"}, {"true", "boolean"}, {"{}", "table"}};
   std::uint32_t seed = 7;
@@ -234,7 +238,7 @@ TEST(ScanDefclass, AssignedFieldsMatchAnOrderedMap) {
   for (int round = 0; round < 20; ++round) {
     std::string text = "local Foo = Lib.NewClass('Foo', nil, { lit = 1 })\n";
     std::map<std::string, std::string> expected;
-    for (int line = 0; line < 40; ++line) {
+    for (int line = 0; line < 60; ++line) {
       const std::string& name = names[next() % names.size()];
       const auto& [value, type] = values[next() % values.size()];
       text += "Foo[\"" + name + "\"] = " + value + "\n";

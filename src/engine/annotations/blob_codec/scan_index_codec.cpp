@@ -61,7 +61,9 @@ void decode(Decoder& decoder, StubClass& c) {
   c.parents = decoder.read_strings();
   c.fields = decoder.read_sequence<FieldDoc>([&](FieldDoc& field) {
     field.name = decoder.read_string();
-    decode(decoder, field.typ);
+    AnnotationType type;
+    decode(decoder, type);
+    field.typ = std::move(type);
     field.visibility = decode_visibility(decoder);
   });
   c.ctor_function_entries.clear();
