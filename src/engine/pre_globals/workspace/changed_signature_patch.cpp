@@ -228,12 +228,22 @@ ResignMarks resign_marks_of(const annotations::ExternalGlobal& global, bool alwa
   return ResignMarks{global.some_return_has_value, always_untyped || has_untyped_param(global)};
 }
 
+// The layer holds the old record's marks, and none a re-sign cannot redo (arity, matched).
 bool resign_marks_held(const model::PreResolvedGlobals& layer, FunctionIndex function, const std::string& path,
                        const ResignMarks& marks) {
   return layer.marked_functions.contains(function) == marks.marked &&
          layer.untyped_param_functions.contains(function) == marks.untyped &&
          resign_file_marks(layer.marked_functions_by_file, path, function) == (marks.marked || marks.untyped) &&
-         !layer.arity_mismatch_functions.contains(function);
+         !layer.arity_mismatch_functions.contains(function) && !layer.matched_functions.contains(function);
+}
+
+// The new record's function, scope and symbols in place of the old ones, at the same ids.
+void resign_install_records(model::PreResolvedGlobals& layer, ResignedRecords&& records, FunctionIndex function,
+                            ScopeIndex scope, std::uint64_t first_symbol) {
+  layer.functions.get_mut(function.position()) = std::move(records.function);
+  layer.scopes.get_mut(scope.position()) = std::move(records.scope);
+  for (std::size_t i = 0; i < records.symbols.size(); ++i)
+    layer.symbols.get_mut(first_symbol + i) = std::move(records.symbols[i]);
 }
 
 void resign_set_marks(model::PreResolvedGlobals& layer, FunctionIndex function, const std::string& path,
@@ -375,17 +385,12 @@ std::optional<model::PreResolvedGlobals> resign_workspace_method(const model::Pr
 
   const ResignMarks old_marks = resign_marks_of(before, always_untyped);
   const ResignMarks new_marks = resign_marks_of(after, always_untyped);
-  if (!resign_marks_held(previous, *function, old_location->path, old_marks) ||
-      previous.matched_functions.contains(*function))
-    return std::nullopt;
+  if (!resign_marks_held(previous, *function, old_location->path, old_marks)) return std::nullopt;
 
   std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_declare);
   if (!copied) return std::nullopt;
   model::PreResolvedGlobals& layer = *copied;
-  layer.functions.get_mut(function->position()) = std::move(new_records->function);
-  layer.scopes.get_mut(scope.position()) = std::move(new_records->scope);
-  for (std::size_t i = 0; i < new_records->symbols.size(); ++i)
-    layer.symbols.get_mut(first_symbol + i) = std::move(new_records->symbols[i]);
+  resign_install_records(layer, std::move(*new_records), *function, scope, first_symbol);
   if (*new_location != *old_location) layer.function_locations.get_mut_copy(*function) = *new_location;
   if (*new_field_at != *old_field_at)
     layer.field_locations.get_mut_copy(table).find(method->name)->second = *new_field_at;
@@ -440,18 +445,13 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
   if (!old_site || !new_site || !layer_single_global_site_is(previous, name, *old_site)) return std::nullopt;
   const ResignMarks old_marks = resign_marks_of(before, false);
   const ResignMarks new_marks = resign_marks_of(after, false);
-  if (!resign_marks_held(previous, *function, old_location->path, old_marks) ||
-      previous.matched_functions.contains(*function))
-    return std::nullopt;
+  if (!resign_marks_held(previous, *function, old_location->path, old_marks)) return std::nullopt;
 
   // The caller's test runs beside the copy, which is dropped when the test finds a mention.
   std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
   if (!copied) return std::nullopt;
   model::PreResolvedGlobals& layer = *copied;
-  layer.functions.get_mut(function->position()) = std::move(new_records->function);
-  layer.scopes.get_mut(scope.position()) = std::move(new_records->scope);
-  for (std::size_t i = 0; i < new_records->symbols.size(); ++i)
-    layer.symbols.get_mut(first_symbol + i) = std::move(new_records->symbols[i]);
+  resign_install_records(layer, std::move(*new_records), *function, scope, first_symbol);
   if (*new_location != *old_location) {
     layer.function_locations.get_mut_copy(*function) = *new_location;
     layer.symbol_locations.get_mut_copy(symbol) = *new_location;
