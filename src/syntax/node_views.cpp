@@ -281,13 +281,40 @@ FieldPartViews Field::part_views(SyntaxNode field) {
 NamedFieldView Field::named_view(SyntaxNode field) {
   constexpr std::uint32_t NONE = 0xFFFFFFFFu;
   const SyntaxTree& tree = field.tree();
+  const ChildRange children = field.children();
+  // `name = value`, the field big literals repeat: its first child is the key token, so the
+  // walk reads the rest for the `=` and the value alone, with no search for the key.
+  if (!children.empty() && children[0].is_token()) {
+    const std::uint32_t first = children[0].entry().index();
+    if (tree.token_kind(first) == K::Name) {
+      bool assigned = false;
+      bool bracketed = false;
+      std::uint32_t found = NONE;
+      for (std::size_t i = 1; i < children.size(); ++i) {
+        const ChildEntry entry = children[i].entry();
+        if (entry.is_token()) {
+          const K kind = tree.token_kind(entry.index());
+          assigned |= kind == K::Assign;
+          bracketed |= kind == K::LeftSquareBracket;
+        } else if (assigned && found == NONE && is_expression_kind(tree.node_kind(entry.index()))) {
+          found = entry.index();
+        }
+      }
+      NamedFieldView out;
+      if (bracketed || found == NONE) return out;
+      out.key = SyntaxToken(&tree, first).text();
+      out.value = SyntaxNode(&tree, found);
+      out.key_is_first_child = true;
+      return out;
+    }
+  }
   bool has_assign = false;
   bool has_bracket = false;
   bool key_is_first_child = false;
   bool at_first = true;
   std::uint32_t key = NONE;
   std::uint32_t value = NONE;
-  for (SyntaxElement e : field.children()) {
+  for (SyntaxElement e : children) {
     const std::uint32_t index = e.entry().index();
     const bool first = at_first;
     at_first = false;

@@ -227,6 +227,8 @@ TEST(AstViews, FieldPartsForms) {
       {"k = ...", FieldParts::Kind::Named, "k", "..."},
       {"...", FieldParts::Kind::Positional, "", "..."},
       {"k = (v)", FieldParts::Kind::Named, "k", "(v)"},
+      {"k --[[a]] = --[[b]] { j = 1 }", FieldParts::Kind::Named, "k", "{ j = 1 }"},
+      {"_k2 = -1", FieldParts::Kind::Named, "_k2", "-1"},
   };
   for (const Case& c : cases) {
     const SyntaxTree t = parser::parse(std::string("x = { ") + c.field + " }");
