@@ -6,6 +6,7 @@
 #include "engine/annotations/class_name_arguments.hpp"
 #include "engine/annotations/deep_call.hpp"
 #include "engine/annotations/node_reads.hpp"
+#include "engine/annotations/recent_field_types.hpp"
 #include "engine/annotations/scan_built_name.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
@@ -56,7 +57,7 @@ void add_built_field(const syntax::SyntaxNode& call, const FieldBuilder& builder
   AnnotationType type = bindings.empty() ? builder.field_type : substitute_generic_names(builder.field_type, bindings);
   sites.try_emplace(*name, name_argument->node().text_range().value_or(syntax::TextRange{}));
   const Visibility visibility = implicit_prefix_visibility(*name, implicit_protected_prefix);
-  fields.push_back(FieldDoc{std::move(*name), std::move(type), visibility});
+  fields.push_back(FieldDoc{std::move(*name), field_type_like_recent(fields, std::move(type)), visibility});
 }
 
 }  // namespace

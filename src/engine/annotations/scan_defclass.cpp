@@ -16,6 +16,7 @@
 #include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/method_self_fields.hpp"
 #include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/recent_field_types.hpp"
 #include "engine/annotations/statement_annotations.hpp"
 #include "engine/annotations/string_keys.hpp"
 #include "engine/annotations/tree_walks.hpp"
@@ -156,7 +157,8 @@ class DefclassScan {
     Work& w = plain_work(i);
     if (w.declared_ready) w.declared.insert(name);
     const Visibility visibility = implicit_prefix_visibility(name, prefix_);
-    out_[i].members.push_back(FieldDoc{std::move(name), std::move(type), visibility});
+    std::vector<FieldDoc>& members = out_[i].members;
+    members.push_back(FieldDoc{std::move(name), field_type_like_recent(members, std::move(type)), visibility});
   }
   const std::vector<Definition>& definitions(const std::vector<Statement>& statements);
   bool ancestor_declares(std::size_t i, const std::string& field) const;

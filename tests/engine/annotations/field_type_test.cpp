@@ -9,6 +9,7 @@
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/field_type.hpp"
+#include "engine/annotations/recent_field_types.hpp"
 
 namespace orvane::engine::annotations {
 namespace {
@@ -37,6 +38,32 @@ TEST(FieldType, PlainNamesAreSharedAndOtherTypesHeld) {
   }
   EXPECT_TRUE(FieldType().is_common());
   EXPECT_EQ(FieldType().get(), AnnotationType());
+}
+
+// A field added to a list takes the block of an equal type among the last eight fields; past
+// them, or for a type that differs, it gets its own. Either way it reads as its own type.
+TEST(FieldType, AFieldSharesAnEqualTypeOfTheLastFields) {
+  const AnnotationType frame = AnnotationType::simple("Frame");
+  const AnnotationType button = parse_annotation_type("Button|nil");
+  std::vector<FieldDoc> fields;
+  const auto add = [&](const AnnotationType& type) {
+    fields.push_back(FieldDoc{"f" + std::to_string(fields.size()), field_type_like_recent(fields, type), VISIBILITY_PUBLIC});
+    return fields.back().typ;
+  };
+  const FieldType first_frame = add(frame);
+  const FieldType first_button = add(button);
+  EXPECT_TRUE(add(frame).shares_with(first_frame));
+  EXPECT_TRUE(add(button).shares_with(first_button));
+  EXPECT_TRUE(add(AnnotationType::simple("number")).is_common());
+  // Eight other fields later the first Frame is out of reach: a new block, equal in value.
+  for (int i = 0; i < 8; ++i) add(AnnotationType::simple("T" + std::to_string(i)));
+  const FieldType late_frame = add(frame);
+  EXPECT_FALSE(late_frame.shares_with(first_frame));
+  EXPECT_EQ(late_frame, first_frame);
+  // A shared type changed through one field leaves the others as they were.
+  fields[2].typ.edit() = AnnotationType::simple("Changed");
+  EXPECT_EQ(fields[0].typ, frame);
+  EXPECT_TRUE(fields[2].typ.is_simple("Changed"));
 }
 
 TEST(FieldType, CopiesShareABlockUntilOneIsEdited) {

@@ -6,6 +6,7 @@
 #include "engine/annotations/blob_codec/annotation_type_codec.hpp"
 #include "engine/annotations/blob_codec/external_global_codec.hpp"
 #include "engine/annotations/blob_codec/visibility_codec.hpp"
+#include "engine/annotations/recent_field_types.hpp"
 
 namespace orvane::engine::annotations::blob_codec {
 
@@ -59,13 +60,20 @@ void encode(Encoder& encoder, const StubClass& c) {
 void decode(Decoder& decoder, StubClass& c) {
   c.name = decoder.read_string();
   c.parents = decoder.read_strings();
-  c.fields = decoder.read_sequence<FieldDoc>([&](FieldDoc& field) {
+  // Read in place, so each type can share an equal one of the fields read just before.
+  const std::uint64_t count = decoder.read_count();
+  std::vector<FieldDoc> fields;
+  fields.reserve(Decoder::reservation<FieldDoc>(count));
+  for (std::uint64_t i = 0; i < count; ++i) {
+    FieldDoc field;
     field.name = decoder.read_string();
     AnnotationType type;
     decode(decoder, type);
-    field.typ = std::move(type);
+    field.typ = field_type_like_recent(fields, std::move(type));
     field.visibility = decode_visibility(decoder);
-  });
+    fields.push_back(std::move(field));
+  }
+  c.fields = std::move(fields);
   c.ctor_function_entries.clear();
   c.constructor_methods = decoder.read_strings();
   const std::uint64_t entries = decoder.read_count();

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "engine/annotations/recent_field_types.hpp"
 #include "server/lsp/workspace_scan/class_record_merges.hpp"
 
 namespace orvane::server::lsp {
@@ -13,7 +14,7 @@ namespace ann = engine::annotations;
 
 bool add_discovered_field(ann::ClassDeclaration& klass, const ann::DiscoveredSelfField& field,
                           const std::filesystem::path& discovering_file) {
-  ann::FieldDoc doc{field.field_name, field.field_type, field.visibility};
+  ann::FieldDoc doc{field.field_name, ann::field_type_like_recent(klass.members, field.field_type), field.visibility};
   auto existing = std::find_if(klass.members.begin(), klass.members.end(),
                                [&](const ann::FieldDoc& f) { return f.name == field.field_name; });
   if (existing != klass.members.end()) {

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/annotations/recent_field_types.hpp"
+
 namespace orvane::server::lsp {
 
 namespace ann = engine::annotations;
@@ -102,7 +104,8 @@ void merge_class_declarations_by_name(std::vector<ann::ClassDeclaration>& classe
 bool merge_self_field_into_class(ann::ClassDeclaration& into, const ann::DiscoveredSelfField& field,
                                  const std::filesystem::path& file) {
   if (has_member(into, field.field_name)) return false;
-  into.members.push_back(ann::FieldDoc{field.field_name, field.field_type, field.visibility});
+  into.members.push_back(
+      ann::FieldDoc{field.field_name, ann::field_type_like_recent(into.members, field.field_type), field.visibility});
   // A typed assignment declares its field; a bare one only infers it from the value.
   if (field.inferred == 0) {
     into.annotated_members.insert(field.field_name);

@@ -107,6 +107,23 @@ TEST(ScanIndexCodec, RoundTripsAndValidates) {
   }
 }
 
+// Decoded fields of one type written in a run hold one block, as the scan's fields did.
+TEST(ScanIndexCodec, DecodedFieldsOfOneTypeShareIt) {
+  StubClass c;
+  c.name = "Panel";
+  for (const char* type : {"Frame", "Frame", "string", "Frame", "Button[]", "Button[]"}) {
+    c.fields.push_back(FieldDoc{"f" + std::to_string(c.fields.size()), parse_annotation_type(type), VISIBILITY_PUBLIC});
+  }
+  auto back = decode_as<StubClass>(encode_ok(c));
+  ASSERT_TRUE(back.ok());
+  const std::vector<FieldDoc>& fields = back->fields;
+  EXPECT_EQ(fields, c.fields);
+  EXPECT_TRUE(fields[1].typ.shares_with(fields[0].typ));
+  EXPECT_TRUE(fields[3].typ.shares_with(fields[0].typ));
+  EXPECT_TRUE(fields[5].typ.shares_with(fields[4].typ));
+  EXPECT_FALSE(fields[4].typ.shares_with(fields[0].typ));
+}
+
 TEST(ScanIndexCodec, FormatErrorsFailTheDecode) {
   Bytes sited = encode_ok(StubClass{"A", {}, {}, {}, {}, StubClassSite{}});
   Bytes bad_tag = sited;
