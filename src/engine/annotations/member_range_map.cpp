@@ -28,8 +28,11 @@ std::uint32_t tag_of(std::size_t hash, std::size_t count) {
 
 // From this many pairs a batch is placed in slot order.
 constexpr std::size_t kPlacedInSlotOrder = 1024;
-// Slot-order placement sorts by the top bits of the home slot into this many runs.
-constexpr std::size_t kSlotRunBits = 12;
+// Slot-order placement sorts by the top bits of the home slot into this many runs: few enough
+// that the sort's writes, one place per run, stay in the first-level cache, and a big map's run
+// of slots (a few KiB) too, so the probes within a run may go in any order. With 4,096 runs
+// each write of the sort missed that cache, and a 200,000-name batch placed a fifth slower.
+constexpr std::size_t kSlotRunBits = 9;
 // A hash's low 32 bits, as a slot-order batch keeps them, give the home slot of at most this
 // many slots and the tag above it.
 constexpr std::size_t kPackedSlotLimit = std::size_t{1} << 24;
