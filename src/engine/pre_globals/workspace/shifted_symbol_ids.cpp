@@ -38,14 +38,35 @@ struct SymbolShiftPass {
   }
 };
 
-// The symbol list remade: the stub store's shared part (with the layer's own copies of its
-// elements), the layer's symbols before the replaced ones, the replacement, then the rest.
-// Symbols hold no symbol id, so only their places change.
+// With more symbols than before, the list grows at its end and the symbols from the shifted
+// one on move up within the list's own copies of their chunks; the chunks before the replaced
+// symbols stay shared with the layer copied.
+void grow_symbol_list(SymbolShiftPass& pass) {
+  model::LayeredVec<model::Symbol>& list = pass.layer.symbols;
+  const std::uint64_t old_len = list.len();
+  const auto delta = static_cast<std::uint64_t>(pass.delta);
+  for (std::uint64_t i = 0; i < delta; ++i) (void)list.push(model::Symbol{});
+  for (std::uint64_t i = old_len + delta; i-- > pass.shift.shifted_from + delta;) {
+    model::Symbol moved = std::move(list.get_mut(i - delta));
+    list.get_mut(i) = std::move(moved);
+  }
+  for (std::size_t k = 0; k < pass.shift.replacement.size(); ++k)
+    list.get_mut(pass.shift.replaced_from + k) = std::move(pass.shift.replacement[k]);
+}
+
+// The symbol list with the replacement in place and the later symbols moved; symbols hold no
+// symbol id, so only their places change. A shorter list is remade: the stub store's shared
+// part (with the layer's own copies of its elements), the layer's symbols before the replaced
+// ones, the replacement, then the rest.
 bool shift_symbol_list(SymbolShiftPass& pass) {
   const model::LayeredVec<model::Symbol>& held = pass.layer.symbols;
   const model::LayeredVec<model::Symbol>& stub = pass.stubs.symbols;
   const std::uint64_t stub_len = stub.len();
   if (pass.shift.replaced_from < stub_len || held.len() < pass.shift.shifted_from) return false;
+  if (pass.delta > 0) {
+    grow_symbol_list(pass);
+    return true;
+  }
   model::LayeredVec<model::Symbol> fresh = stub;
   for (std::uint64_t i = 0; i < stub_len; ++i) {
     const model::Symbol& own = held.get(i);
