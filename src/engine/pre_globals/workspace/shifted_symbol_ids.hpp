@@ -25,8 +25,9 @@ struct SymbolIdShift {
 };
 
 // Applies the shift to `layer` (a copy of a finished layer built on `stub_store`): the symbol
-// list and the symbol locations are remade over the stub store's shared parts, and every other
-// field holding a symbol id (one table names them) renumbers it. The function `replaced` and its
+// list takes the replacement and moves its later symbols (remade over the stub store's shared
+// part when it shrinks), the symbol locations are remade over the stub store's shared map, and
+// every other field holding a symbol id (one table names them) renumbers it. The function `replaced` and its
 // scope are skipped: the caller installs their new records. False, the layer half changed, when
 // some other record holds an id the shift drops or the layer's symbols are not over the stub
 // store's; the caller then builds in full. The symbol keys of `moves` (planned on the layer
