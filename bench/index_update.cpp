@@ -141,6 +141,18 @@ void BM_MethodDocEditGlobals(benchmark::State& state) {
 }
 BENCHMARK(BM_MethodDocEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A result line added to the documentation of a global function in the middle of the module,
+// then taken out: the function gains a return slot, so its global's symbol id and every later
+// one of the workspace move, and the records after it in the file move.
+void BM_ResultSlotEditGlobals(benchmark::State& state) {
+  const std::string& base = indexed().text;
+  const std::size_t found = base.find("---@return string\nfunction OrvBench_");
+  const std::size_t at = found == std::string::npos ? base.size() : found;
+  run_inserted_edit_globals(state, at, "---@return number\n", "");
+  state.counters["in_doc"] = found != std::string::npos ? 1.0 : 0.0;
+}
+BENCHMARK(BM_ResultSlotEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A global function renamed to a longer name before other functions of the file, which all
 // move with the edit.
 void BM_MidFileEditGlobals(benchmark::State& state) {

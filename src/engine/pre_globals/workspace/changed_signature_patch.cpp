@@ -16,6 +16,7 @@
 #include "engine/pre_globals/signature_helpers.hpp"
 #include "engine/pre_globals/workspace/layer_copy.hpp"
 #include "engine/pre_globals/workspace/layer_name_checks.hpp"
+#include "engine/pre_globals/workspace/shifted_symbol_ids.hpp"
 #include "engine/pre_globals/workspace/workspace_definition_sites.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
@@ -237,13 +238,22 @@ bool resign_marks_held(const model::PreResolvedGlobals& layer, FunctionIndex fun
          !layer.arity_mismatch_functions.contains(function) && !layer.matched_functions.contains(function);
 }
 
-// The new record's function, scope and symbols in place of the old ones, at the same ids.
-void resign_install_records(model::PreResolvedGlobals& layer, ResignedRecords&& records, FunctionIndex function,
-                            ScopeIndex scope, std::uint64_t first_symbol) {
+// The new record's function, scope and symbols in place of the old ones, at the same ids. With
+// another number of symbols than the old record's `old_symbols`, every later symbol id of the
+// layer moves by the difference first; false when that shift is refused.
+bool resign_install_records(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
+                            ResignedRecords&& records, FunctionIndex function, ScopeIndex scope,
+                            std::uint64_t first_symbol, std::size_t old_symbols, RecordMoves* moves) {
+  if (records.symbols.size() != old_symbols) {
+    SymbolIdShift shift{first_symbol, first_symbol + old_symbols, std::move(records.symbols)};
+    records.symbols.clear();
+    if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), function, scope, moves)) return false;
+  }
   layer.functions.get_mut(function.position()) = std::move(records.function);
   layer.scopes.get_mut(scope.position()) = std::move(records.scope);
   for (std::size_t i = 0; i < records.symbols.size(); ++i)
     layer.symbols.get_mut(first_symbol + i) = std::move(records.symbols[i]);
+  return true;
 }
 
 void resign_set_marks(model::PreResolvedGlobals& layer, FunctionIndex function, const std::string& path,
@@ -318,7 +328,8 @@ std::optional<model::PreResolvedGlobals> resign_workspace_method(const model::Pr
                                                                  const model::PreResolvedGlobals& previous,
                                                                  const annotations::ExternalGlobal& before,
                                                                  const annotations::ExternalGlobal& after,
-                                                                 const std::function<bool()>& others_declare) {
+                                                                 const std::function<bool()>& others_declare,
+                                                                 RecordMoves* moves) {
   const auto* method = before.kind.as<resign_kinds::Method>();
   if (!method || !resign_records_differ_in_signature_only(before, after)) return std::nullopt;
   // An unannotated member is placed after every other, a meta-file one before: either order
@@ -367,7 +378,10 @@ std::optional<model::PreResolvedGlobals> resign_workspace_method(const model::Pr
       resign_records_at(previous, before, *function, scope, first_symbol, declared);
   std::optional<ResignedRecords> new_records =
       resign_records_at(previous, after, *function, scope, first_symbol, declared);
-  if (!old_records || !new_records || new_records->symbols.size() != old_records->symbols.size()) return std::nullopt;
+  // Another number of symbols moves every later one: only from a known first symbol.
+  if (!old_records || !new_records ||
+      (new_records->symbols.size() != old_records->symbols.size() && old_records->symbols.empty()))
+    return std::nullopt;
   // What the build sets after making the function, from the member's name and owner alone: the
   // constructor mark and the type of an implicit `self` (the owner table, or none for a method
   // of a call result's field, which is always marked untyped).
@@ -390,7 +404,9 @@ std::optional<model::PreResolvedGlobals> resign_workspace_method(const model::Pr
   std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_declare);
   if (!copied) return std::nullopt;
   model::PreResolvedGlobals& layer = *copied;
-  resign_install_records(layer, std::move(*new_records), *function, scope, first_symbol);
+  if (!resign_install_records(stub_store, layer, std::move(*new_records), *function, scope, first_symbol,
+                              old_records->symbols.size(), moves))
+    return std::nullopt;
   if (*new_location != *old_location) layer.function_locations.get_mut_copy(*function) = *new_location;
   if (*new_field_at != *old_field_at)
     layer.field_locations.get_mut_copy(table).find(method->name)->second = *new_field_at;
@@ -402,7 +418,8 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
                                                                    const model::PreResolvedGlobals& previous,
                                                                    const annotations::ExternalGlobal& before,
                                                                    const annotations::ExternalGlobal& after,
-                                                                   const std::function<bool()>& others_mention) {
+                                                                   const std::function<bool()>& others_mention,
+                                                                   RecordMoves* moves) {
   if (!before.kind.as<resign_kinds::Function>() || !resign_records_differ_in_signature_only(before, after))
     return std::nullopt;
   if (!resign_types_convert_alike(before, after)) return std::nullopt;
@@ -426,12 +443,17 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
     return std::nullopt;
 
   // The layer holds exactly what the old record makes, so the new record's records replace
-  // them at the same ids when it needs as many symbols.
+  // them from the same first symbol on.
   const std::optional<ResignedRecords> old_records = resign_records_at(previous, before, *function, scope, first_symbol);
   if (!old_records || !resign_records_held(previous, *old_records, *function, scope, first_symbol))
     return std::nullopt;
   std::optional<ResignedRecords> new_records = resign_records_at(previous, after, *function, scope, first_symbol);
-  if (!new_records || new_records->symbols.size() != old_records->symbols.size()) return std::nullopt;
+  if (!new_records) return std::nullopt;
+  // Another number of symbols moves the global's and every later one by the difference.
+  const std::int64_t symbol_delta = static_cast<std::int64_t>(new_records->symbols.size()) -
+                                    static_cast<std::int64_t>(old_records->symbols.size());
+  const SymbolIndex moved_symbol =
+      SymbolIndex::global(static_cast<std::uint64_t>(static_cast<std::int64_t>(symbol.position()) + symbol_delta));
 
   // The locations, site and marks the layer holds are the old record's.
   const std::optional<core::ExternalLocation> old_location = symbol_declaration_location(before);
@@ -451,10 +473,12 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
   std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
   if (!copied) return std::nullopt;
   model::PreResolvedGlobals& layer = *copied;
-  resign_install_records(layer, std::move(*new_records), *function, scope, first_symbol);
+  if (!resign_install_records(stub_store, layer, std::move(*new_records), *function, scope, first_symbol,
+                              old_records->symbols.size(), moves))
+    return std::nullopt;
   if (*new_location != *old_location) {
     layer.function_locations.get_mut_copy(*function) = *new_location;
-    layer.symbol_locations.get_mut_copy(symbol) = *new_location;
+    layer.symbol_locations.get_mut_copy(moved_symbol) = *new_location;
   }
   layer.workspace_global_sites.replace(name)->front() = *new_site;
   resign_set_marks(layer, *function, old_location->path, old_marks, new_marks);

@@ -11,21 +11,25 @@
 
 namespace orvane::engine::pre_globals::workspace {
 
+struct RecordMoves;
+
 // `previous` with the function record `before` replaced by `after`, or none when the change is
 // not one the layer alone can tell the outcome of. The records must be plain global functions
 // of the same name that differ only in their parameters, their result types, labels and
 // descriptions (and the flags, guard and declaration place that follow from them), whose types
-// are built-in (or names the old record's types also write whole), and whose function needs as
-// many symbols after the change as before:
-// the function then keeps its scope, symbol and function ids. The layer's records of the old
+// are built-in (or names the old record's types also write whole): the function then keeps its
+// scope and function ids and its first symbol id; when it needs another number of parameter
+// and return-slot symbols, its global's symbol id and every later one move by the difference
+// (`shift_layer_symbol_ids`). The layer's records of the old
 // function must be exactly those the old record makes, and its locations and site the old
 // record's. `others_mention` is the caller's test that some other workspace record mentions
 // the name; it runs on the pool beside the layer's copy, and true ends the patch. `previous`
-// is only read.
+// is only read. `moves` (the file's moves planned on `previous`, or null) has its symbol keys
+// follow a shift of the ids.
 std::optional<analysis::model::PreResolvedGlobals> resign_workspace_function(
     const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
     const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
-    const std::function<bool()>& others_mention);
+    const std::function<bool()>& others_mention, RecordMoves* moves = nullptr);
 
 // The same for a member function of a workspace table (`T.p:m`, `T.m`) whose documentation or
 // parameters changed: `before` and `after` are member records of one root, path and name that
@@ -33,12 +37,13 @@ std::optional<analysis::model::PreResolvedGlobals> resign_workspace_function(
 // one with an explicit `self`. The layer must hold one function at the old declaration's
 // place, owned by the member's field of a table without generics, whose records are exactly
 // those the old record makes there (but for the constructor mark and the implicit `self`'s
-// type, which follow from the owner) and whose location only the field shares.
+// type, which follow from the owner) and whose location only the field shares. Another number
+// of symbols moves every later symbol id, as above, when the old function has one.
 // `others_declare` is the caller's test that some other workspace record declares or sets the
 // same member or shares the declaration's place; true ends the patch.
 std::optional<analysis::model::PreResolvedGlobals> resign_workspace_method(
     const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
     const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
-    const std::function<bool()>& others_declare);
+    const std::function<bool()>& others_declare, RecordMoves* moves = nullptr);
 
 }  // namespace orvane::engine::pre_globals::workspace

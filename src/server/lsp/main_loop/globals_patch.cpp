@@ -334,11 +334,13 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
     } else if (before.kind.as<ann::global_kind::Method>()) {
       // A member's signature: only another declaration of the same member reads it.
       patched = patch_ws::resign_workspace_method(*state.stub_store, *state.workspace_globals, before, after,
-                                                  [&] { return patch_others_declare_member(state, after); });
+                                                  [&] { return patch_others_declare_member(state, after); },
+                                                  moves ? &*moves : nullptr);
     } else if (before.name == after.name) {
       const std::array<std::string_view, 1> names{after.name};
       patched = patch_ws::resign_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
-                                                    [&] { return patch_others_mention(state, names, &after); });
+                                                    [&] { return patch_others_mention(state, names, &after); },
+                                                    moves ? &*moves : nullptr);
     } else {
       const std::array<std::string_view, 2> names{before.name, after.name};
       patched = patch_ws::rename_workspace_function(*state.stub_store, *state.workspace_globals, before, after,

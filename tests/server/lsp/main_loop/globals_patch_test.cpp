@@ -272,14 +272,27 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       EXPECT_TRUE(w.edit(path, replaced(text, "Own(x) return x end", "Own(x) return x--\nend")));
       EXPECT_TRUE(w.edit(path, text));
       // A function at the end of the file: its parameters renamed to other lengths, typed,
-      // added and removed.
+      // added and removed. A parameter more or less moves the symbol ids of every later
+      // function, in this file's later records and in every later file.
       const std::string tail = "\nfunction Tail" + std::to_string(i) + "(a) end\n";
       EXPECT_FALSE(w.edit(path, text + tail));
       EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "(longer)")));
       EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "(a) return 1")));
-      EXPECT_FALSE(w.edit(path, text + replaced(tail, "(a)", "(a, b)"))) << "one more symbol moves the rest";
-      EXPECT_FALSE(w.edit(path, text + replaced(tail, "(a)", "()")));
+      EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "(a, b)"))) << "one more symbol moves the rest";
+      EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "()")));
+      EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "(a, b, c)")));
       EXPECT_FALSE(w.edit(path, text));
+      // A parameter added to and removed from the file's own function, before its later
+      // records, and a result slot added to its documentation.
+      EXPECT_EQ(w.edit(path, replaced(text, "Own(x) return x", "Own(x, y) return x")), moves) << "in " << path;
+      EXPECT_EQ(w.edit(path, text), moves);
+      EXPECT_EQ(w.edit(path, replaced(text, "Own(x) return x", "Own() return 1")), moves);
+      EXPECT_EQ(w.edit(path, text), moves);
+      if (typed) {
+        EXPECT_EQ(w.edit(path, replaced(text, "---@return string\n", "---@return string\n---@return number\n")),
+                  moves);
+        EXPECT_EQ(w.edit(path, text), moves);
+      }
       // A typed function at the end returning a value and then none: into the file's marked
       // functions and out again.
       const std::string typed_tail = "\n---@param a number\nfunction Tail" + std::to_string(i) + "(a) end\n";
@@ -379,7 +392,28 @@ TEST(GlobalsPatch, SignatureChangesOutsideAPlainOneBuildInFull) {
       {"a parameter left untyped", replaced(SIGNATURES, "@param a any\nfunction Last", "@param b any\nfunction Last"),
        true},
       {"a type of another length at the end", replaced(SIGNATURES, "a any", "a string|nil"), true},
-      {"an added parameter at the end", replaced(SIGNATURES, "Last(a)", "Last(a, b)"), false},
+      {"an added parameter at the end", replaced(SIGNATURES, "Last(a)", "Last(a, b)"), true},
+      {"a removed parameter before later functions", replaced(SIGNATURES, "Untyped(a, b)", "Untyped(a)"), true},
+      {"all parameters removed", replaced(SIGNATURES, "Untyped(a, b)", "Untyped()"), true},
+      {"a result slot added", replaced(SIGNATURES, "---@return string\n", "---@return string\n---@return number\n"),
+       true},
+      {"the one result slot removed", replaced(SIGNATURES, "---@return string\n", ""), true},
+      {"a parameter and two result slots added to the first function",
+       replaced(SIGNATURES, "---@param x number\n---@return string\nfunction Typed(x)",
+                "---@param x number\n---@param y string\n---@return string\n---@return number\n"
+                "---@return boolean\nfunction Typed(x, y)"),
+       true},
+      {"an added parameter another file reads", replaced(SIGNATURES, "ReadByC(a)", "ReadByC(a, b)"), false},
+      {"a removed result another file's value takes", replaced(SIGNATURES, "---@return number\nfunction CalledByC", "function CalledByC"),
+       false},
+      {"an added parameter of a name another file declares", replaced(SIGNATURES, "SharedName(a)", "SharedName(a, b)"),
+       false},
+      {"an added parameter of a class type", replaced(SIGNATURES, "---@param w Widget\nfunction TakesWidget(w)",
+       "---@param w Widget\n---@param v Widget\nfunction TakesWidget(w, v)"), true},
+      {"an added parameter of a class the old record lacks", replaced(SIGNATURES, "---@param w Widget\nfunction TakesWidget(w)",
+       "---@param w Widget\n---@param v Frame\nfunction TakesWidget(w, v)"), false},
+      {"an added parameter and another function changed",
+       replaced(replaced(SIGNATURES, "Last(a)", "Last(a, b)"), "Untyped(a, b)", "Untyped(c, b)"), false},
       {"a parameter another file reads", replaced(SIGNATURES, "ReadByC(a)", "ReadByC(b)"), false},
       {"a result another file's value takes", replaced(SIGNATURES, "number\nfunction CalledByC", "string\nfunction CalledByC"),
        false},
@@ -458,7 +492,13 @@ TEST(GlobalsPatch, EditsInTheMiddleOfAFileMoveTheLaterRecordsOrBuildInFull) {
        true},
       {"a comment line before a later value", with_value, replaced(with_value, "---@param x", "-- a note\n---@param x"),
        true},
-      {"an added documentation line", MIDDLE, replaced(MIDDLE, "---@param x", "---@return nil\n---@param x"), false},
+      {"an added result line (one more symbol)", MIDDLE, replaced(MIDDLE, "---@param x", "---@return nil\n---@param x"),
+       true},
+      {"an added parameter before later values, tables and members", with_records,
+       replaced(with_records, "Plain(a, b)", "Plain(a, b, c)"), true},
+      {"a removed parameter before a later class", with_class, replaced(with_class, "Plain(a, b)", "Plain(a)"), true},
+      {"an added parameter and a later record changed", MIDDLE,
+       replaced(replaced(MIDDLE, "Plain(a, b)", "Plain(a, b, c)"), "ReadByC(a)", "ReadByC(b)"), false},
       {"a later record changed too", MIDDLE, replaced(longer, "Plain(a, b)", "Plain(c, b)"), false},
       {"a later record's own length changed", MIDDLE, replaced(longer, "Plain(a, b) end", "Plain(a, b)  end"), false},
       {"a delta that differs between records", MIDDLE,
@@ -692,7 +732,16 @@ TEST(GlobalsPatch, SignatureChangesOfAMemberNoOtherRecordDeclaresArePatchedOrBui
       {"a member declared twice in the file", replaced(MEMBERS, "---@param a number\nfunction Tools.again",
        "---@param a integer\nfunction Tools.again"), false},
       {"a result added", replaced(MEMBERS, "---@return string\nfunction Tools.format",
-       "---@return string\n---@return number\nfunction Tools.format"), false},
+       "---@return string\n---@return number\nfunction Tools.format"), true},
+      {"a method's parameter added", replaced(MEMBERS, "---@return number\nfunction Box:Grow(amount)",
+       "---@param by number\n---@return number\nfunction Box:Grow(amount, by)"), true},
+      {"a method's one result removed", replaced(MEMBERS, "---@param amount number\n---@return number\n",
+       "---@param amount number\n"), true},
+      {"a method of another file's class given a parameter", replaced(MEMBERS, "---@param n number\nfunction Widget:Resize(n)",
+       "---@param n number\n---@param m number\nfunction Widget:Resize(n, m)"), true},
+      {"a parameter added to a member another file declares too", replaced(MEMBERS,
+       "---@param n number\nfunction Tools.shared(n)", "---@param n number\n---@param m number\nfunction Tools.shared(n, m)"),
+       false},
       {"a method's annotations cut off by a code line", replaced(MEMBERS, grow,
        "---@param amount number\n---@return number\nlocal spare = 1\nfunction Box:Grow"), false},
       {"an explicit self", replaced(MEMBERS, grow, "---@param self Box\n" + grow), false},

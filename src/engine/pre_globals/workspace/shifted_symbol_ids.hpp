@@ -1,0 +1,39 @@
+// Moving every symbol id of a layer copy from one position on by one delta, when one function's
+// records come to need another number of symbols.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/analysis/model/pre_resolved_globals.hpp"
+
+namespace orvane::engine::pre_globals::workspace {
+
+struct RecordMoves;
+
+// The symbols at store positions [replaced_from, shifted_from) give way to `replacement`, and
+// every symbol from `shifted_from` on moves by `replacement.size() - (shifted_from -
+// replaced_from)`.
+struct SymbolIdShift {
+  std::uint64_t replaced_from = 0;
+  std::uint64_t shifted_from = 0;
+  std::vector<analysis::model::Symbol> replacement;
+
+  std::int64_t delta() const noexcept {
+    return static_cast<std::int64_t>(replacement.size()) - static_cast<std::int64_t>(shifted_from - replaced_from);
+  }
+};
+
+// Applies the shift to `layer` (a copy of a finished layer built on `stub_store`): the symbol
+// list takes the replacement and moves its later symbols (remade over the stub store's shared
+// part when it shrinks), the symbol locations are remade over the stub store's shared map, and
+// every other field holding a symbol id (one table names them) renumbers it. The function `replaced` and its
+// scope are skipped: the caller installs their new records. False, the layer half changed, when
+// some other record holds an id the shift drops or the layer's symbols are not over the stub
+// store's; the caller then builds in full. The symbol keys of `moves` (planned on the layer
+// before the shift, or null) are renumbered alike.
+bool shift_layer_symbol_ids(const analysis::model::PreResolvedGlobals& stub_store,
+                            analysis::model::PreResolvedGlobals& layer, SymbolIdShift&& shift,
+                            core::FunctionIndex replaced, core::ScopeIndex replaced_scope, RecordMoves* moves);
+
+}  // namespace orvane::engine::pre_globals::workspace
