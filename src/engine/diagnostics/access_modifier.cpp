@@ -47,15 +47,39 @@ bool allowed_here(const FileAnalysis& file, std::uint8_t visibility, TableIndex 
   return named != file.class_variables.end() && analysis::is_subclass_of(file, named->second, owner);
 }
 
+// A chain whose object is a dotted or bracket access holds that access's names first, then
+// its own: the object, listed right after it, would walk the same first names from the same
+// root in the same function, so its findings are the first ones of the chain's and already
+// reported. Each chain that reaches its walk is noted, and an object at the head of the last
+// noted chain is noted in turn and passed by.
+struct CoveredChain {
+  std::uint32_t node = syntax::NodeRecord::kNoParent;
+
+  bool covers(const syntax::SyntaxTree& tree, std::uint32_t index) const {
+    const syntax::NodeRecord& record = tree.node_record(index);
+    if (node == syntax::NodeRecord::kNoParent || record.parent != node) return false;
+    const syntax::ChildEntry head = tree.children()[tree.node_record(node).children_start];
+    return !head.is_token() && head.index() == index;
+  }
+};
+
 // `names` is the caller's scratch list, kept for its room.
 void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, const ScopeAt& scope_at, NameLookups& roots,
-                 std::vector<syntax::SyntaxToken>& names, std::vector<Diagnostic>& out) {
+                 std::vector<syntax::SyntaxToken>& names, CoveredChain& covered, std::vector<Diagnostic>& out) {
+  const std::uint32_t index = node.index();
+  const SyntaxKind kind = node.kind();
+  // Only a dotted or bracket access is an object whose names begin its parent's.
+  if (kind != SyntaxKind::MethodCall && covered.covers(node.tree(), index)) {
+    covered.node = index;
+    return;
+  }
   names.clear();
   const bool bracket = analysis::access_chain_name_tokens(node, names);
   if (names.size() < 2) return;
   // Without a bracket access each Name is one static path segment, so the names counted
   // them; a bracket key may be a name that is no segment, or a string that is one.
   if (bracket && static_path_segment_count_up_to(node, 2) < 2) return;
+  covered.node = index;
 
   const std::string_view root = names.front().text();
   const std::optional<analysis::ScopeIndex> scope = scope_at.innermost(names.front().text_range().start);
@@ -135,7 +159,9 @@ void AccessModifier::check_file(const FileAnalysis& file, const syntax::SyntaxTr
   const std::shared_ptr<NameLookups> roots = name_lookups(file);
   const ScopeAt scope_at(file);
   std::vector<syntax::SyntaxToken> names;
-  for (const std::uint32_t index : chains) check_chain(file, syntax::SyntaxNode(&tree, index), scope_at, *roots, names, out);
+  CoveredChain covered;
+  for (const std::uint32_t index : chains)
+    check_chain(file, syntax::SyntaxNode(&tree, index), scope_at, *roots, names, covered, out);
 }
 
 const DiagnosticRule& rule_access_modifier() {

@@ -23,9 +23,10 @@ bool documented_in_part(const analysis::Function& function) {
 void IncompleteSignatureDoc::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                                         std::vector<Diagnostic>& out) const {
   if (file.is_meta_file) return;
+  const std::shared_ptr<const SignatureDocs> docs = signature_docs(file, tree);
   for (std::size_t i = 0; i < file.functions.size(); ++i) {
     const analysis::Function& function = file.functions[i];
-    const auto doc = read_signature_doc(file, tree, function);
+    const std::optional<SignatureDoc>& doc = docs->of_function[i];
     if (!doc || !documented_in_part(function)) continue;
     for (std::size_t p = 0; p < doc->parameters.size(); ++p) {
       const auto missing = parameter_undocumented(function, *doc, p);

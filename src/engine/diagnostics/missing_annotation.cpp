@@ -61,9 +61,10 @@ void MissingAnnotation::check_file(const analysis::FileAnalysis& file, const syn
   // it decides nothing about a fully documented definition.
   std::optional<ScannedFunctions> scanned;
   std::vector<Diagnostic> found;
+  const std::shared_ptr<const SignatureDocs> docs = signature_docs(file, tree);
   for (std::size_t i = 0; i < file.functions.size(); ++i) {
     const analysis::Function& function = file.functions[i];
-    const auto doc = read_signature_doc(file, tree, function);
+    const std::optional<SignatureDoc>& doc = docs->of_function[i];
     if (!doc || doc->definition.child_token_of_kind(SyntaxKind::LocalKeyword)) continue;
     const auto name = definition_name(doc->definition);
     if (!name) continue;

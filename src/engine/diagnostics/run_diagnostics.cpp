@@ -22,6 +22,7 @@
 #include "engine/diagnostics/shared_name_lookups.hpp"
 #include "engine/diagnostics/shared_node_order.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
+#include "engine/diagnostics/signature_doc.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -125,6 +126,8 @@ std::vector<Diagnostic> run_diagnostics_with_rules(const analysis::FileAnalysis&
   SharedCommentList shared_comments(tree);
   // Five rules read the doc-comment lines above the same definitions.
   SharedCommentLines shared_comment_lines(tree);
+  // Both signature-documentation rules read every function's definition.
+  SharedSignatureDocs shared_signature_docs(file);
   // Two rules look for the directive marker in every comment.
   SharedDiagnosticMarkers shared_markers(tree);
   // Rules ask the display type of every link of a chain: one memo keeps that linear.

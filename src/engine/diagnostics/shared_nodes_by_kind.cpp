@@ -15,11 +15,19 @@ NodesByKind::NodesByKind(const syntax::SyntaxTree& tree)
   for (std::size_t k = 1; k < starts_.size(); ++k) starts_[k] += starts_[k - 1];
   nodes_ = std::make_unique_for_overwrite<std::uint32_t[]>(order.size());
   positions_ = std::make_unique_for_overwrite<std::uint32_t[]>(order.size());
-  std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
-  for (std::uint32_t position = 0; position < order.size(); ++position) {
-    const std::uint32_t slot = next[static_cast<std::size_t>(order[position].kind)]++;
-    nodes_[slot] = order[position].index;
-    positions_[slot] = position;
+  // The next slots in a local table and the lists as plain pointers: a store into a list of
+  // ids could otherwise be one into the heap table of slots, read again on every node.
+  std::uint32_t next[syntax::kSyntaxKindCount];
+  std::copy(starts_.begin(), starts_.end() - 1, next);
+  std::uint32_t* const nodes = nodes_.get();
+  std::uint32_t* const positions = positions_.get();
+  const OrderedNode* const entries = order.data();
+  const auto count = static_cast<std::uint32_t>(order.size());
+  for (std::uint32_t position = 0; position < count; ++position) {
+    const OrderedNode entry = entries[position];
+    const std::uint32_t slot = next[static_cast<std::size_t>(entry.kind)]++;
+    nodes[slot] = entry.index;
+    positions[slot] = position;
   }
 }
 

@@ -50,6 +50,16 @@ std::optional<SignatureDoc> read_signature_doc(const analysis::FileAnalysis& fil
   return doc;
 }
 
+std::shared_ptr<const SignatureDocs> signature_docs(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree) {
+  return SharedSignatureDocs::shared(file, [&tree](const analysis::FileAnalysis& f) {
+    auto docs = std::make_shared<SignatureDocs>();
+    docs->of_function.reserve(f.functions.size());
+    for (std::size_t i = 0; i < f.functions.size(); ++i)
+      docs->of_function.push_back(read_signature_doc(f, tree, f.functions[i]));
+    return std::shared_ptr<const SignatureDocs>(std::move(docs));
+  });
+}
+
 std::optional<bool> parameter_undocumented(const analysis::Function& function, const SignatureDoc& doc,
                                            std::size_t index) {
   const std::size_t position = index + doc.self_offset;

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
+#include "engine/diagnostics/pass_memo.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -32,6 +34,19 @@ struct SignatureDoc {
 // or it has no parameter list.
 std::optional<SignatureDoc> read_signature_doc(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                                                const analysis::Function& function);
+
+// Every function's reading, by its index in the file's functions.
+struct SignatureDocs {
+  std::vector<std::optional<SignatureDoc>> of_function;
+};
+
+// While alive, the calls on this thread for `file` share one reading of its functions (the
+// runner opens one per pass over the file and its tree, so both rules read each definition
+// once between them).
+using SharedSignatureDocs =
+    PassMemo<struct SignatureDocsTag, std::shared_ptr<const SignatureDocs>, analysis::FileAnalysis>;
+
+std::shared_ptr<const SignatureDocs> signature_docs(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree);
 
 // Named parameter `index` has no `@param`: its annotation slot is absent or empty.
 // Answers none once the slot lies past the function's parameter count (the scan stops).

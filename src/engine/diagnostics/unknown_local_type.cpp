@@ -2,11 +2,11 @@
 // the declaration the first version sits in.
 #include "engine/diagnostics/unknown_local_type.hpp"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/diagnostics/codes/codes.hpp"
-#include "engine/diagnostics/key_set.hpp"
 #include "engine/diagnostics/untyped_versions.hpp"
 #include "syntax/local_declaration.hpp"
 #include "syntax/syntax_kind.hpp"
@@ -27,18 +27,20 @@ std::optional<syntax::SyntaxNode> def_node(const syntax::SyntaxTree& tree, const
 void UnknownLocalType::check_file(const analysis::FileAnalysis& file, const syntax::SyntaxTree& tree,
                                   std::vector<Diagnostic>& out) const {
   if (file.is_meta_file) return;
-  KeySet parameters;
-  // Sized for every argument first, so the set never grows while it fills.
-  std::size_t arguments = 0;
-  for (std::size_t f = 0; f < file.functions.size(); ++f) arguments += file.functions[f].args.size();
-  parameters.reserve(arguments);
+  // A byte per own symbol marks the functions' arguments: every symbol is asked in id order,
+  // so a table by id costs less than a set of the arguments, and an argument's record is
+  // not read at all.
+  const std::size_t count = file.symbols.size();
+  std::vector<std::uint8_t> is_argument(count, 0);
   for (std::size_t f = 0; f < file.functions.size(); ++f)
-    for (const analysis::SymbolIndex arg : file.functions[f].args) parameters.insert(arg.value());
+    for (const analysis::SymbolIndex arg : file.functions[f].args)
+      if (arg.value() < count) is_argument[arg.value()] = 1;
 
-  for (std::size_t i = 0; i < file.symbols.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (is_argument[i]) continue;
     const analysis::Symbol& symbol = file.symbols[i];
     const std::string* name = symbol.name.text();
-    if (parameters.contains(i) || !name || symbol.versions.empty()) continue;
+    if (!name || symbol.versions.empty()) continue;
     const bool annotated = file.ir.declared_local_types.contains(analysis::SymbolIndex(i));
     const std::vector<UntypedVersion> untyped =
         collect_untyped_versions(file, tree, analysis::SymbolIndex(i), *name, annotated);

@@ -3,9 +3,11 @@
 #include "engine/diagnostics/unknown_param_type.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/key_set.hpp"
@@ -62,11 +64,16 @@ std::vector<ParamEntry> parameter_entries(const FileAnalysis& file, const Functi
 void UnknownParamType::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                                   std::vector<Diagnostic>& out) const {
   if (file.is_meta_file) return;
-  KeySet done;
-  // Sized once for every parameter: the set would otherwise grow through each doubling.
-  std::size_t parameter_count = 0;
-  for (std::size_t index = 0; index < file.functions.size(); ++index) parameter_count += file.functions[index].args.size();
-  done.reserve(parameter_count);
+  // The parameters whose later assignments were judged: a byte per own symbol, and a set
+  // for an id past them (none in a sound analysis).
+  std::vector<std::uint8_t> done(file.symbols.size(), 0);
+  KeySet done_past;
+  const auto first_time = [&](std::uint64_t symbol) {
+    if (symbol >= done.size()) return done_past.insert(symbol);
+    if (done[symbol] != 0) return false;
+    done[symbol] = 1;
+    return true;
+  };
   for (std::size_t index = 0; index < file.functions.size(); ++index) {
     const Function& f = file.functions[index];
     if (!f.def_node.node_id || f.def_node.node_id->value() >= tree.nodes().size()) continue;
@@ -89,7 +96,7 @@ void UnknownParamType::check_file(const FileAnalysis& file, const syntax::Syntax
         push_diagnostic(codes::UNKNOWN_PARAM_TYPE, out, std::move(message), entry.range->start, entry.range->end);
       }
       // Later assignments to the parameter inside the body; its own version 0 was judged above.
-      if (!done.insert(entry.symbol.value())) continue;
+      if (!first_time(entry.symbol.value())) continue;
       const std::string* name = file.symbol(entry.symbol).name.text();
       if (!name) continue;
       for (const UntypedVersion& found : collect_untyped_versions(file, tree, entry.symbol, *name, annotated)) {

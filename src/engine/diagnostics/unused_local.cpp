@@ -3,10 +3,11 @@
 // deliberately unused.
 #include "engine/diagnostics/unused_local.hpp"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/diagnostics/codes/codes.hpp"
-#include "engine/diagnostics/key_set.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -56,21 +57,22 @@ std::optional<syntax::TextRange> name_token_range(const syntax::SyntaxTree& tree
 
 void UnusedLocal::check_file(const FileAnalysis& file, const syntax::SyntaxTree& tree,
                              std::vector<Diagnostic>& out) const {
-  KeySet parameters;
-  // Sized once for every parameter: the set would otherwise grow through each doubling.
-  std::size_t parameter_count = 0;
-  for (std::size_t i = 0; i < file.functions.size(); ++i) parameter_count += file.functions[i].args.size();
-  parameters.reserve(parameter_count);
+  // A byte per own symbol marks the functions' arguments: every symbol is asked in id order,
+  // so a table by id costs less than a set of the arguments, and an argument's record is
+  // not read at all.
+  const std::size_t count = file.symbols.size();
+  std::vector<std::uint8_t> is_argument(count, 0);
   for (std::size_t i = 0; i < file.functions.size(); ++i)
-    for (const SymbolIndex arg : file.functions[i].args) parameters.insert(arg.value());
+    for (const SymbolIndex arg : file.functions[i].args)
+      if (arg.value() < count) is_argument[arg.value()] = 1;
 
-  for (std::size_t i = 0; i < file.symbols.size(); ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const SymbolIndex id(i);
+    // Most names are used: that test, a bit by id, goes before the symbol's record is read.
+    if (is_argument[i] || file.referenced_symbols.contains(id)) continue;
     const analysis::Symbol& symbol = file.symbols[i];
     const std::string* name = symbol.name.text();
-    if (!name || symbol.versions.empty() || parameters.contains(id.value())) continue;
-    // Most names are used: that test goes before the token lookups.
-    if (file.referenced_symbols.contains(id) || name->starts_with("_")) continue;
+    if (!name || symbol.versions.empty() || name->starts_with("_")) continue;
     const analysis::DefNode& def = symbol.versions.front().def;
     const std::optional<syntax::SyntaxToken> token = token_at(tree, def.start);
     if (!token || !declared_by_local(*token)) continue;

@@ -157,6 +157,38 @@ TEST(AccessModifier, NamesBoundToAClass) {
   });
 }
 
+// A chain's object is a chain of its own, with the chain's first names: each finding comes
+// once, from the outermost chain, while chains in keys, arguments and other statements keep
+// theirs.
+TEST(AccessModifier, NestedChainsReportEachFindingOnce) {
+  const std::string source =
+      "---@class Vault\n---@field private box Vault\n---@field inner Vault\n---@field private code string\n"
+      "---@field protected owner Vault\nlocal Vault = {}\nfunction Vault:open(x) return x end\n"
+      "---@type Vault\nlocal v\n"
+      "local a = v.box.inner.code\n"
+      "local b = v.inner[v.code].owner\n"
+      "local c = v.owner.inner:open(v.box.code)\n"
+      "local d = v.inner.inner.inner.owner.box\n"
+      "local e = v.box, v.box.code\n"
+      "local f = Vault.box.code\n"
+      "function Vault:peek() return self.box.code, v.owner.box end\n"
+      "---@class Shop\nlocal Shop = {}\n"
+      "function Shop:take() return v.inner.owner.code end\n";
+  const std::string box = "[access-private] 'box' is private and cannot be accessed here";
+  const std::string code = "[access-private] 'code' is private and cannot be accessed here";
+  const std::string owner = "[access-protected] 'owner' is protected and cannot be accessed here";
+  EXPECT_EQ(run_rule(rule_access_modifier(), source),
+            (std::vector<std::string>{
+                "10:13-10:16: " + box, "10:23-10:27: " + code,                         // object chains inside
+                "11:21-11:25: " + code,                                                // the key's own chain
+                "12:13-12:18: " + owner, "12:32-12:35: " + box, "12:36-12:40: " + code,  // an argument's chain
+                "13:31-13:36: " + owner, "13:37-13:40: " + box,                        // four levels deep
+                "14:13-14:16: " + box, "14:20-14:23: " + box, "14:24-14:28: " + code,  // one name, two reads
+                "15:21-15:25: " + code,                         // the bound class counts for the first field
+                "19:37-19:42: " + owner, "19:43-19:47: " + code,  // inside another class's method
+            }));
+}
+
 TEST(AccessModifier, TheFindingPointsAtTheVisibilityDeclaration) {
   const testing::AnalysedFixture fixture = testing::analyse_fixture(VAULT + "---@type Vault\nlocal v\nlocal c = v.code\n");
   std::vector<Diagnostic> out;

@@ -2,12 +2,14 @@
 // the implicit self, varargs, and which returns count as returning a value.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "diagnostic_harness.hpp"
 #include "engine/diagnostics/incomplete_signature_doc.hpp"
 #include "engine/diagnostics/missing_annotation.hpp"
+#include "engine/diagnostics/run_diagnostics.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
@@ -31,6 +33,14 @@ void run_cases(const std::vector<Case>& cases) {
     const auto a = testing::analyse_fixture(c.source);
     EXPECT_EQ(testing::run_rule(rule_missing_annotation(), a), testing::expect_lines(c.source, c.missing));
     EXPECT_EQ(testing::run_rule(rule_incomplete_signature_doc(), a), testing::expect_lines(c.source, c.incomplete));
+    // In one runner pass the two rules share one reading of the definitions: the same
+    // findings, in table order.
+    const std::array<RuleAccessor, 2> both = {&rule_incomplete_signature_doc, &rule_missing_annotation};
+    RuleTables tables;
+    tables.file_rules = both;
+    std::vector<std::string> together = testing::expect_lines(c.source, c.incomplete);
+    for (std::string& line : testing::expect_lines(c.source, c.missing)) together.push_back(std::move(line));
+    EXPECT_EQ(testing::diagnostic_lines(a, run_diagnostics_with_rules(a.file, *a.tree, tables)), together);
   }
 }
 
@@ -58,6 +68,13 @@ TEST(SignatureDocRules, ParametersAndReturns) {
        {{I, "parameter '...' has no '@param' annotation", "..."}}},
       {"name bound by a local", "local g\nfunction g(x) end\n", {}, {}},
       {"function value without a name", "local h = function(x) return x end\n", {}, {}},
+      {"several functions, each with its own definition",
+       "---@param a number\nfunction Addon_One(a, b) return a end\nfunction Addon_Two(x) end\n"
+       "---@param p string\nlocal function three(p, q) end\n",
+       {{P, "parameter `b` has no `@param` annotation", "b)", 0, 1}, RETURN_MISSING,
+        {P, "parameter `x` has no `@param` annotation", "x)", 0, 1}},
+       {{I, "parameter 'b' has no '@param' annotation", "b)", 0, 1}, RETURN_INCOMPLETE,
+        {I, "parameter 'q' has no '@param' annotation", "q)", 0, 1}}},
   });
 }
 
