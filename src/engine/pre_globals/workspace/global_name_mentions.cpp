@@ -1,6 +1,7 @@
 // The name-mention tests of scanned records, field by field.
 #include "engine/pre_globals/workspace/global_name_mentions.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/annotations/deep_call.hpp"
@@ -8,20 +9,36 @@
 
 namespace orvane::engine::pre_globals::workspace {
 
+MentionNames::MentionNames(std::span<const std::string_view> names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // A name holding another (an equal one earlier in the list included) adds nothing.
+    bool redundant = false;
+    for (std::size_t j = 0; j < names.size() && !redundant; ++j) {
+      redundant = j != i && names[i].find(names[j]) != std::string_view::npos &&
+                  (names[j].size() < names[i].size() || j < i);
+    }
+    if (redundant) continue;
+    names_.push_back(names[i]);
+    shortest_ = std::min(shortest_, names[i].size());
+  }
+}
+
+bool MentionNames::search(std::string_view text) const {
+  for (std::string_view name : names_) {
+    if (text.size() >= name.size() && text.find(name) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 namespace {
 
 namespace mention_kinds = annotations::global_kind;
 namespace mention_values = annotations::value_kind;
 
 struct NameMentionTest {
-  std::span<const std::string_view> names;
+  const MentionNames& names;
 
-  bool text(std::string_view value) const {
-    for (std::string_view name : names) {
-      if (value.find(name) != std::string_view::npos) return true;
-    }
-    return false;
-  }
+  bool text(std::string_view value) const { return names.in(value); }
   template <class Texts>
   bool texts(const Texts& list) const {
     for (const auto& value : list) {
@@ -36,10 +53,15 @@ struct NameMentionTest {
     }
     return false;
   }
+  // A list of blanks reads through a shared list: taken once, not per step.
+  bool optional_texts(const annotations::OptionalTextList& list) const {
+    return !list.empty() && optional_texts(list.vector());
+  }
   // The names `collect_names` gathers, tested where they stand.
   bool type(const annotations::AnnotationType& value) const {
+    // Most types are one name: tested before the stack check of the deeper walk.
+    if (const std::string* simple = value.simple_text()) return text(*simple);
     return annotations::detail::deep_call([&] {
-      if (const std::string* simple = value.simple_text()) return text(*simple);
       if (const auto* key_of = value.as<annotations::ty::KeyOf>()) return text(key_of->name);
       if (const auto* generic = value.as<annotations::ty::Parameterized>(); generic && text(generic->name)) return true;
       if (const auto* indexed = value.as<annotations::ty::IndexedAccess>(); indexed && text(indexed->name)) return true;
@@ -128,7 +150,7 @@ struct NameMentionTest {
 
 }  // namespace
 
-bool global_mentions_any(const annotations::ExternalGlobal& global, std::span<const std::string_view> names) {
+bool global_mentions_any(const annotations::ExternalGlobal& global, const MentionNames& names) {
   const NameMentionTest test{names};
   if (test.text(global.name) || test.kind(global.kind)) return true;
   for (const annotations::ParamInfo& param : global.params) {
@@ -145,7 +167,7 @@ bool global_mentions_any(const annotations::ExternalGlobal& global, std::span<co
   return global.working_box.allocated() && test.working(global.working());
 }
 
-bool class_mentions_any(const annotations::ClassDeclaration& declaration, std::span<const std::string_view> names) {
+bool class_mentions_any(const annotations::ClassDeclaration& declaration, const MentionNames& names) {
   // Parent types are tested as written, so they need no parse.
   const NameMentionTest test{names};
   if (test.text(declaration.name) || test.texts(declaration.generic_names) ||
@@ -199,13 +221,13 @@ bool class_mentions_any(const annotations::ClassDeclaration& declaration, std::s
   return false;
 }
 
-bool alias_mentions_any(const annotations::AliasDeclaration& alias, std::span<const std::string_view> names) {
+bool alias_mentions_any(const annotations::AliasDeclaration& alias, const MentionNames& names) {
   const NameMentionTest test{names};
   return test.text(alias.name) || test.texts(alias.generic_names) || test.optional_texts(alias.generic_constraints) ||
          test.type(alias.typ);
 }
 
-bool event_mentions_any(const annotations::EventDeclaration& event, std::span<const std::string_view> names) {
+bool event_mentions_any(const annotations::EventDeclaration& event, const MentionNames& names) {
   const NameMentionTest test{names};
   if (test.text(event.name) || (event.event && test.text(*event.event)) ||
       (event.description && test.text(*event.description)) || !event.secret_when.empty())
@@ -217,18 +239,18 @@ bool event_mentions_any(const annotations::EventDeclaration& event, std::span<co
   return false;
 }
 
-bool registration_mentions_any(const annotations::EventRegistration& registration, std::span<const std::string_view> names) {
+bool registration_mentions_any(const annotations::EventRegistration& registration, const MentionNames& names) {
   const NameMentionTest test{names};
   return test.text(registration.registry) || test.texts(registration.events) ||
          (registration.events_table && test.text(*registration.events_table));
 }
 
-bool event_table_mentions_any(const annotations::EventTable& table, std::span<const std::string_view> names) {
+bool event_table_mentions_any(const annotations::EventTable& table, const MentionNames& names) {
   const NameMentionTest test{names};
   return test.text(table.path) || test.texts(table.events);
 }
 
-bool self_field_mentions_any(const annotations::DiscoveredSelfField& field, std::span<const std::string_view> names) {
+bool self_field_mentions_any(const annotations::DiscoveredSelfField& field, const MentionNames& names) {
   const NameMentionTest test{names};
   return test.text(field.class_name) || test.text(field.field_name) || test.type(field.field_type);
 }

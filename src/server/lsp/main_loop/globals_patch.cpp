@@ -195,7 +195,7 @@ std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalG
 }
 
 template <class Table, class Test>
-bool patch_table_mentions(const Table& table, const Test& mentions, std::span<const std::string_view> names) {
+bool patch_table_mentions(const Table& table, const Test& mentions, const patch_ws::MentionNames& names) {
   for (const auto& [path, list] : table) {
     for (const auto& record : list) {
       if (mentions(record, names)) return true;
@@ -228,13 +228,14 @@ bool patch_lists_mention(const PathTable<SharedList<T>>& table, const Test& ment
 }
 
 // Some record other than the edited one (`skip`) mentions a name.
-bool patch_others_mention(const ServerState& state, std::span<const std::string_view> names,
+bool patch_others_mention(const ServerState& state, std::span<const std::string_view> name_list,
                           const ann::ExternalGlobal* skip) {
+  const patch_ws::MentionNames names(name_list);
   auto global = [&](const ann::ExternalGlobal& g) { return &g != skip && patch_ws::global_mentions_any(g, names); };
   auto declared_class = [&](const ann::ClassDeclaration& c) { return patch_ws::class_mentions_any(c, names); };
   if (patch_lists_mention(state.globals_by_file, global) || patch_lists_mention(state.classes_by_file, declared_class))
     return true;
-  using Names = std::span<const std::string_view>;
+  using Names = const patch_ws::MentionNames&;
   auto global_in_table = [](const ann::ExternalGlobal& g, Names n) { return patch_ws::global_mentions_any(g, n); };
   auto klass = [](const ann::ClassDeclaration& c, Names n) { return patch_ws::class_mentions_any(c, n); };
   auto alias = [](const ann::AliasDeclaration& a, Names n) { return patch_ws::alias_mentions_any(a, n); };
@@ -257,9 +258,7 @@ bool patch_others_mention(const ServerState& state, std::span<const std::string_
     if (annotated.rare().callback_event_arg && patch_ws::global_mentions_any(annotated, names)) return true;
   }
   for (const auto& [path, text] : state.global_scan_texts_by_file) {
-    for (std::string_view name : names) {
-      if (text.find(name) != std::string::npos) return true;
-    }
+    if (names.in(text)) return true;
   }
   return false;
 }
