@@ -24,6 +24,10 @@ class MentionNames {
   // Whether `text` contains one of the names.
   bool in(std::string_view text) const { return text.size() >= shortest_ && search(text); }
 
+  // The names kept, and the length of the shortest (the largest size_t with none).
+  std::span<const std::string_view> names() const noexcept { return names_; }
+  std::size_t shortest() const noexcept { return shortest_; }
+
  private:
   bool search(std::string_view text) const;
 

@@ -1,6 +1,9 @@
 // Capturing the index tables behind a workspace layer and comparing the tables with them.
 #include "server/lsp/main_loop/globals_basis.hpp"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "server/lsp/main_loop/state.hpp"
 
 namespace orvane::server::lsp {
@@ -92,6 +95,46 @@ std::optional<std::string> basis_changed_path(const PathTable<SharedList<T>>& ta
   return found;
 }
 
+using BasisDigest = std::shared_ptr<const engine::pre_globals::workspace::MentionDigest>;
+
+// The digest of each entry: the one of the entry before that holds the very same list (a
+// digest depends on the list alone), else made anew, the new ones on the pool. Both lists are in
+// path order and mostly alike, so the entry before is followed in step, by path only past a
+// difference.
+template <class T>
+std::vector<BasisDigest> basis_entry_digests(const BasisEntries<SharedList<T>>& entries,
+                                             const std::vector<std::string>& paths, const GlobalsBasis* before,
+                                             BasisEntries<SharedList<T>> GlobalsBasis::*list_member,
+                                             std::vector<BasisDigest> GlobalsBasis::*digest_member) {
+  std::vector<BasisDigest> digests(entries.size());
+  std::vector<std::size_t> made;
+  static const BasisEntries<SharedList<T>> none;
+  const BasisEntries<SharedList<T>>& then = before ? before->*list_member : none;
+  const bool inherit = before && (before->*digest_member).size() == then.size();
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (inherit) {
+      if (at < then.size() && !then[at].second.shares_with(entries[i].second)) {
+        const std::string& path = paths[entries[i].first];
+        while (at < then.size() && before->paths[then[at].first] < path) ++at;
+      }
+      if (at < then.size() && then[at].second.shares_with(entries[i].second)) {
+        digests[i] = (before->*digest_member)[at++];
+        continue;
+      }
+    }
+    made.push_back(i);
+  }
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, made.size(), 8), [&](const tbb::blocked_range<std::size_t>& range) {
+    for (std::size_t k = range.begin(); k != range.end(); ++k) {
+      const std::vector<T>& list = entries[made[k]].second.vector();
+      digests[made[k]] = std::make_shared<const engine::pre_globals::workspace::MentionDigest>(
+          engine::pre_globals::workspace::MentionDigest::of(std::span<const T>(list)));
+    }
+  });
+  return digests;
+}
+
 }  // namespace
 
 std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
@@ -117,6 +160,11 @@ std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
       basis_capture_entries(state.callback_registrations_by_file, paths, basis.callback_registrations) &&
       basis_capture_entries(state.self_calls_by_file, paths, basis.self_calls);
   if (!captured) return std::nullopt;
+  const GlobalsBasis* before = state.globals_basis.get();
+  basis.global_digests =
+      basis_entry_digests(basis.globals, paths, before, &GlobalsBasis::globals, &GlobalsBasis::global_digests);
+  basis.class_digests =
+      basis_entry_digests(basis.classes, paths, before, &GlobalsBasis::classes, &GlobalsBasis::class_digests);
   return basis;
 }
 

@@ -1,9 +1,13 @@
-// The name-mention tests: containment of any name, the prepared name list, and the record
-// texts they reach.
+// The name-mention tests: containment of any name, the prepared name list, the record texts
+// they reach, and the digest that rules a record list out before them.
 #include "engine/pre_globals/workspace/global_name_mentions.hpp"
+#include "engine/pre_globals/workspace/mention_digest.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -70,6 +74,55 @@ TEST(MentionNames, RecordTestsReachNestedTextsOnly) {
   EXPECT_FALSE(workspace::class_mentions_any(testing::declare_class("Widget", {"Base"}, {{"size", "number"}}), names));
   EXPECT_TRUE(
       workspace::class_mentions_any(testing::declare_class("Widget", {}, {{"owner", "table<string, Target>"}}), names));
+}
+
+// The digest never rules out a list some record of which mentions a name, and rules out lists
+// that hold none of a name's runs.
+TEST(MentionDigest, RulesOutOnlyListsNoRecordMentionsANameIn) {
+  annotations::ExternalGlobal documented = testing::global_of("OrvHelper", annotations::global_kind::Function{});
+  documented.edit_rare().doc = std::string("see SpellTarget for the unit");
+  annotations::ExternalGlobal secret = testing::global_of("Hidden", annotations::global_kind::Function{});
+  secret.edit_rare().secret = core::SecretMetaBox(core::SecretMeta{});
+  const std::vector<annotations::ExternalGlobal> records{
+      testing::global_of("OrvBench_Helper", annotations::global_kind::Function{}), documented,
+      testing::field_member("Count", {"OrvTable"}, "count",
+                            annotations::FieldValueKind(annotations::value_kind::FieldRef{{"Counter", "total"}}))};
+  struct Case {
+    const char* label;
+    std::vector<annotations::ExternalGlobal> records;
+    std::vector<std::string_view> names;
+    bool may;
+  };
+  const std::vector<Case> cases = {
+      {"a record's name", records, {"Bench_Help"}, true},
+      {"inside documentation", records, {"SpellTarget"}, true},
+      {"inside a field path", records, {"Counter"}, true},
+      {"the second of two names", records, {"Unrelated", "OrvTable"}, true},
+      {"no name's runs", records, {"Zyxwvut"}, false},
+      {"no names at all", records, {}, false},
+      {"an empty list", {}, {"OrvBench_Helper"}, false},
+      {"a name shorter than a run", records, {"Zq"}, true},
+      {"a record with secret facts", {secret}, {"Zyxwvut"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const MentionNames names(c.names);
+    const bool some = std::any_of(c.records.begin(), c.records.end(), [&](const annotations::ExternalGlobal& g) {
+      return workspace::global_mentions_any(g, names);
+    });
+    const bool may = workspace::MentionDigest::of(std::span<const annotations::ExternalGlobal>(c.records))
+                         .may_mention(names);
+    EXPECT_EQ(may, c.may);
+    if (some) EXPECT_TRUE(may) << "a mentioned name ruled out";
+  }
+
+  const std::vector<annotations::ClassDeclaration> classes{
+      testing::declare_class("Widget", {"Base"}, {{"owner", "table<string, Target>"}})};
+  const auto class_digest = workspace::MentionDigest::of(std::span<const annotations::ClassDeclaration>(classes));
+  const std::vector<std::string_view> target{"Target"};
+  const std::vector<std::string_view> other{"Qwerty"};
+  EXPECT_TRUE(class_digest.may_mention(MentionNames(target)));
+  EXPECT_FALSE(class_digest.may_mention(MentionNames(other)));
 }
 
 }  // namespace

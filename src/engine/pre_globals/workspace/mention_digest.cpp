@@ -1,0 +1,101 @@
+// The digest of a record list's texts and its test against a set of names.
+#include "engine/pre_globals/workspace/mention_digest.hpp"
+
+#include <array>
+#include <bit>
+#include <string_view>
+
+#include "engine/pre_globals/workspace/record_text_walk.hpp"
+
+namespace orvane::engine::pre_globals::workspace {
+
+namespace {
+
+constexpr std::size_t kDigestRun = 3;
+// A text's runs are taken at every other start: a name inside the text has all of its runs of
+// one start parity among them.
+constexpr std::size_t kDigestStride = 2;
+// Runs are first set in bits of this many (a 12-bit hash), then folded to the digest's size.
+constexpr std::size_t kDigestWideBits = std::size_t{1} << 12;
+constexpr std::size_t kDigestWords = kDigestWideBits / 64;
+
+// The 12-bit hash of the run at `at`; the digest's bit is its low bits.
+inline std::uint32_t digest_run_at(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(text[at + i])); };
+  return ((byte(0) | (byte(1) << 8) | (byte(2) << 16)) * 0x9E3779B1U) >> 20;
+}
+
+// Calls `each` with the hash of every run of `text` starting at `first`, `first` + 2, ...
+template <class Each>
+void for_each_digest_run(std::string_view text, std::size_t first, Each&& each) {
+  for (std::size_t at = first; at + kDigestRun <= text.size(); at += kDigestStride) each(digest_run_at(text, at));
+}
+
+// Sets the bit of every run of every text; a record not walked stops the walk.
+struct DigestProbe {
+  std::array<std::uint64_t, kDigestWords>& wide;
+  bool text(std::string_view value) const {
+    for_each_digest_run(value, 0, [&](std::uint32_t run) { wide[run / 64] |= std::uint64_t{1} << (run % 64); });
+    return false;
+  }
+  bool every() const { return true; }
+};
+
+template <class Record, class Walk>
+void digest_of(std::span<const Record> records, Walk walk_one, bool& every, std::vector<std::uint64_t>& bits) {
+  std::array<std::uint64_t, kDigestWords> wide{};
+  DigestProbe probe{wide};
+  const detail::RecordTextWalk<DigestProbe> walk{probe};
+  for (const Record& record : records) {
+    if (walk_one(walk, record)) {
+      every = true;
+      return;
+    }
+  }
+  std::size_t set = 0;
+  for (std::uint64_t word : wide) set += static_cast<std::size_t>(std::popcount(word));
+  if (set == 0) return;
+  // About four bits per run, a power of two so folding keeps the low bits of each hash.
+  std::size_t words = 1;
+  while (words * 64 < set * 4 && words < kDigestWords) words *= 2;
+  bits.assign(words, 0);
+  for (std::size_t i = 0; i < kDigestWords; ++i) bits[i & (words - 1)] |= wide[i];
+}
+
+}  // namespace
+
+MentionDigest MentionDigest::of(std::span<const annotations::ExternalGlobal> records) {
+  MentionDigest digest;
+  digest_of(records, [](const auto& walk, const annotations::ExternalGlobal& record) { return walk.global(record); },
+            digest.every_, digest.bits_);
+  return digest;
+}
+
+MentionDigest MentionDigest::of(std::span<const annotations::ClassDeclaration> declarations) {
+  MentionDigest digest;
+  digest_of(declarations,
+            [](const auto& walk, const annotations::ClassDeclaration& record) { return walk.declared_class(record); },
+            digest.every_, digest.bits_);
+  return digest;
+}
+
+bool MentionDigest::holds(std::uint32_t run) const noexcept {
+  const std::size_t bit = run & (bits_.size() * 64 - 1);
+  return (bits_[bit / 64] >> (bit % 64) & 1U) != 0;
+}
+
+bool MentionDigest::may_mention(const MentionNames& names) const {
+  // A name too short to have a run of each parity rules nothing out.
+  if (every_ || names.shortest() < kDigestRun + kDigestStride - 1) return true;
+  if (bits_.empty()) return false;
+  for (std::string_view name : names.names()) {
+    for (std::size_t parity = 0; parity < kDigestStride; ++parity) {
+      bool all = true;
+      for_each_digest_run(name, parity, [&](std::uint32_t run) { all = all && holds(run); });
+      if (all) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace orvane::engine::pre_globals::workspace
