@@ -1,6 +1,7 @@
 // The digest of a record list's texts and its test against a set of names.
 #include "engine/pre_globals/workspace/mention_digest.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <string_view>
@@ -84,16 +85,24 @@ bool MentionDigest::holds(std::uint32_t run) const noexcept {
   return (bits_[bit / 64] >> (bit % 64) & 1U) != 0;
 }
 
-bool MentionDigest::may_mention(const MentionNames& names) const {
-  // A name too short to have a run of each parity rules nothing out.
-  if (every_ || names.shortest() < kDigestRun + kDigestStride - 1) return true;
-  if (bits_.empty()) return false;
+MentionDigest::Query::Query(const MentionNames& names) {
+  if (names.shortest() < kDigestRun + kDigestStride - 1) {
+    any_ = true;
+    return;
+  }
   for (std::string_view name : names.names()) {
     for (std::size_t parity = 0; parity < kDigestStride; ++parity) {
-      bool all = true;
-      for_each_digest_run(name, parity, [&](std::uint32_t run) { all = all && holds(run); });
-      if (all) return true;
+      std::vector<std::uint32_t>& runs = runs_.emplace_back();
+      for_each_digest_run(name, parity, [&](std::uint32_t run) { runs.push_back(run); });
     }
+  }
+}
+
+bool MentionDigest::may_mention(const Query& query) const {
+  if (every_ || query.any_) return true;
+  if (bits_.empty()) return false;
+  for (const std::vector<std::uint32_t>& runs : query.runs_) {
+    if (std::all_of(runs.begin(), runs.end(), [&](std::uint32_t run) { return holds(run); })) return true;
   }
   return false;
 }

@@ -24,9 +24,23 @@ class MentionDigest {
   static MentionDigest of(std::span<const annotations::ExternalGlobal> records);
   static MentionDigest of(std::span<const annotations::ClassDeclaration> declarations);
 
+  // The runs of the names under each start parity, hashed once for a test of many digests.
+  class Query {
+   public:
+    explicit Query(const MentionNames& names);
+
+   private:
+    friend class MentionDigest;
+    // One list per name and parity.
+    std::vector<std::vector<std::uint32_t>> runs_;
+    // A name too short to have a run of each parity: every digest may mention it.
+    bool any_ = false;
+  };
+
   // False only when `global_mentions_any` (or `class_mentions_any`) is false for every record
   // of the list; true errs towards testing them.
-  bool may_mention(const MentionNames& names) const;
+  bool may_mention(const Query& query) const;
+  bool may_mention(const MentionNames& names) const { return may_mention(Query(names)); }
 
   // The heap bytes the digest holds.
   std::size_t heap_bytes() const noexcept { return bits_.capacity() * sizeof(std::uint64_t); }

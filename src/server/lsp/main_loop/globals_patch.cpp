@@ -240,7 +240,7 @@ std::vector<const std::vector<T>*> patch_lists_to_test(const PathTable<SharedLis
                                                        const BasisEntries<SharedList<T>>& then,
                                                        const std::vector<BasisDigestRef>& digests,
                                                        const std::vector<std::string>& paths,
-                                                       const patch_ws::MentionNames& names) {
+                                                       const patch_ws::MentionDigest::Query& query) {
   std::vector<const std::vector<T>*> lists;
   const bool digested = digests.size() == then.size();
   std::size_t at = 0;
@@ -252,7 +252,7 @@ std::vector<const std::vector<T>*> patch_lists_to_test(const PathTable<SharedLis
       }
       if (at < then.size() && then[at].second.shares_with(list)) {
         const BasisDigestRef& digest = digests[at++];
-        if (digest && !digest->may_mention(names)) continue;
+        if (digest && !digest->may_mention(query)) continue;
       }
     }
     if (!list.empty()) lists.push_back(&list.vector());
@@ -266,10 +266,12 @@ bool patch_others_mention(const ServerState& state, const GlobalsBasis& basis,
   const patch_ws::MentionNames names(name_list);
   auto global = [&](const ann::ExternalGlobal& g) { return &g != skip && patch_ws::global_mentions_any(g, names); };
   auto declared_class = [&](const ann::ClassDeclaration& c) { return patch_ws::class_mentions_any(c, names); };
+  const patch_ws::MentionDigest::Query query(names);
   if (patch_lists_mention(
-          patch_lists_to_test(state.globals_by_file, basis.globals, basis.global_digests, basis.paths, names), global) ||
+          patch_lists_to_test(state.globals_by_file, basis.globals, basis.global_digests, basis.paths, query),
+          global) ||
       patch_lists_mention(
-          patch_lists_to_test(state.classes_by_file, basis.classes, basis.class_digests, basis.paths, names),
+          patch_lists_to_test(state.classes_by_file, basis.classes, basis.class_digests, basis.paths, query),
           declared_class))
     return true;
   using Names = const patch_ws::MentionNames&;
