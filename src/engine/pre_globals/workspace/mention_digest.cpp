@@ -63,6 +63,12 @@ void digest_of(std::span<const Record> records, Walk walk_one, bool& every, std:
   for (std::size_t i = 0; i < kDigestWords; ++i) bits[i & (words - 1)] |= wide[i];
 }
 
+// Whether the digest `bits` (a power of two of words) holds the run.
+bool digest_holds(std::span<const std::uint64_t> bits, std::uint32_t run) {
+  const std::size_t bit = run & (bits.size() * 64 - 1);
+  return (bits[bit / 64] >> (bit % 64) & 1U) != 0;
+}
+
 }  // namespace
 
 MentionDigest MentionDigest::of(std::span<const annotations::ExternalGlobal> records) {
@@ -80,11 +86,6 @@ MentionDigest MentionDigest::of(std::span<const annotations::ClassDeclaration> d
   return digest;
 }
 
-bool MentionDigest::holds(std::uint32_t run) const noexcept {
-  const std::size_t bit = run & (bits_.size() * 64 - 1);
-  return (bits_[bit / 64] >> (bit % 64) & 1U) != 0;
-}
-
 MentionDigest::Query::Query(const MentionNames& names) {
   if (names.shortest() < kDigestRun + kDigestStride - 1) {
     any_ = true;
@@ -98,13 +99,24 @@ MentionDigest::Query::Query(const MentionNames& names) {
   }
 }
 
-bool MentionDigest::may_mention(const Query& query) const {
-  if (every_ || query.any_) return true;
-  if (bits_.empty()) return false;
+bool MentionDigest::may_mention(std::span<const std::uint64_t> bits, bool every, const Query& query) {
+  if (every || query.any_) return true;
+  if (bits.empty()) return false;
   for (const std::vector<std::uint32_t>& runs : query.runs_) {
-    if (std::all_of(runs.begin(), runs.end(), [&](std::uint32_t run) { return holds(run); })) return true;
+    if (std::all_of(runs.begin(), runs.end(), [&](std::uint32_t run) { return digest_holds(bits, run); }))
+      return true;
   }
   return false;
+}
+
+void MentionDigestRow::reserve(std::size_t lists, std::size_t words) {
+  ends_.reserve(lists);
+  words_.reserve(words);
+}
+
+void MentionDigestRow::append(std::span<const std::uint64_t> bits, bool every) {
+  words_.insert(words_.end(), bits.begin(), bits.end());
+  ends_.push_back(static_cast<std::uint32_t>(words_.size()) | (every ? kEvery : 0));
 }
 
 }  // namespace orvane::engine::pre_globals::workspace

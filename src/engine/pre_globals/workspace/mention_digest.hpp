@@ -39,18 +39,50 @@ class MentionDigest {
 
   // False only when `global_mentions_any` (or `class_mentions_any`) is false for every record
   // of the list; true errs towards testing them.
-  bool may_mention(const Query& query) const;
+  bool may_mention(const Query& query) const { return may_mention(bits_, every_, query); }
   bool may_mention(const MentionNames& names) const { return may_mention(Query(names)); }
+  // The same for a digest's bits and flag kept elsewhere.
+  static bool may_mention(std::span<const std::uint64_t> bits, bool every, const Query& query);
 
-  // The heap bytes the digest holds.
-  std::size_t heap_bytes() const noexcept { return bits_.capacity() * sizeof(std::uint64_t); }
+  std::span<const std::uint64_t> bits() const noexcept { return bits_; }
+  bool every() const noexcept { return every_; }
 
  private:
-  bool holds(std::uint32_t run) const noexcept;
 
   std::vector<std::uint64_t> bits_;
   // Some record's texts are not walked (secret facts): it counts as mentioning every name.
   bool every_ = false;
+};
+
+// The digests of a row of record lists in one block: a few bytes of bookkeeping per list beside
+// its bits, where a digest of its own would hold a heap block and a holder.
+class MentionDigestRow {
+ public:
+  std::size_t size() const noexcept { return ends_.size(); }
+  // Room for `lists` digests of `words` bits-words in all, so the row keeps no spare capacity.
+  void reserve(std::size_t lists, std::size_t words);
+  void push_back(const MentionDigest& digest) { append(digest.bits(), digest.every()); }
+  // Entry `i` of another row.
+  void push_back(const MentionDigestRow& other, std::size_t i) { append(other.bits(i), other.every(i)); }
+
+  std::size_t words(std::size_t i) const noexcept { return bits(i).size(); }
+  bool may_mention(std::size_t i, const MentionDigest::Query& query) const {
+    return MentionDigest::may_mention(bits(i), every(i), query);
+  }
+
+ private:
+  static constexpr std::uint32_t kEvery = std::uint32_t{1} << 31;
+
+  std::span<const std::uint64_t> bits(std::size_t i) const noexcept {
+    const std::uint32_t start = i == 0 ? 0 : ends_[i - 1] & ~kEvery;
+    return std::span<const std::uint64_t>(words_).subspan(start, (ends_[i] & ~kEvery) - start);
+  }
+  bool every(std::size_t i) const noexcept { return (ends_[i] & kEvery) != 0; }
+  void append(std::span<const std::uint64_t> bits, bool every);
+
+  std::vector<std::uint64_t> words_;
+  // Each entry's end in `words_`, its top bit set for a digest that rules nothing out.
+  std::vector<std::uint32_t> ends_;
 };
 
 }  // namespace orvane::engine::pre_globals::workspace

@@ -50,8 +50,8 @@ struct GlobalsBasis {
   // The digests of the `globals` and `classes` lists, entry by entry: the mention test before a
   // patch passes over a list its digest rules the names out of. A list the basis before shared
   // keeps that basis's digest.
-  std::vector<std::shared_ptr<const engine::pre_globals::workspace::MentionDigest>> global_digests;
-  std::vector<std::shared_ptr<const engine::pre_globals::workspace::MentionDigest>> class_digests;
+  engine::pre_globals::workspace::MentionDigestRow global_digests;
+  engine::pre_globals::workspace::MentionDigestRow class_digests;
 };
 
 // The state's tables and settings as the layer `built` was built from them; none when a

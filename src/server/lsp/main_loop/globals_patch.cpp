@@ -28,7 +28,6 @@ namespace {
 
 namespace ann = engine::annotations;
 namespace patch_ws = engine::pre_globals::workspace;
-using BasisDigestRef = std::shared_ptr<const patch_ws::MentionDigest>;
 
 // How two equally long lists of a file's records differ: at most one edited record, and the
 // records after it in the text (or, with none edited, after the edit) each moved by one delta,
@@ -238,7 +237,7 @@ bool patch_lists_mention(const PathTable<SharedList<T>>& table, const Test& ment
 template <class T>
 std::vector<const std::vector<T>*> patch_lists_to_test(const PathTable<SharedList<T>>& table,
                                                        const BasisEntries<SharedList<T>>& then,
-                                                       const std::vector<BasisDigestRef>& digests,
+                                                       const patch_ws::MentionDigestRow& digests,
                                                        const std::vector<std::string>& paths,
                                                        const patch_ws::MentionDigest::Query& query) {
   std::vector<const std::vector<T>*> lists;
@@ -250,10 +249,7 @@ std::vector<const std::vector<T>*> patch_lists_to_test(const PathTable<SharedLis
       if (at < then.size() && !then[at].second.shares_with(list)) {
         while (at < then.size() && paths[then[at].first] < path) ++at;
       }
-      if (at < then.size() && then[at].second.shares_with(list)) {
-        const BasisDigestRef& digest = digests[at++];
-        if (digest && !digest->may_mention(query)) continue;
-      }
+      if (at < then.size() && then[at].second.shares_with(list) && !digests.may_mention(at++, query)) continue;
     }
     if (!list.empty()) lists.push_back(&list.vector());
   }

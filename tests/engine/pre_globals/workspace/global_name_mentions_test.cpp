@@ -125,5 +125,42 @@ TEST(MentionDigest, RulesOutOnlyListsNoRecordMentionsANameIn) {
   EXPECT_FALSE(class_digest.may_mention(MentionNames(other)));
 }
 
+// A row answers for each entry as the digest it was given, whether taken from a digest or from
+// another row's entry.
+TEST(MentionDigest, ARowAnswersForEachEntryAsItsDigest) {
+  annotations::ExternalGlobal secret = testing::global_of("Hidden", annotations::global_kind::Function{});
+  secret.edit_rare().secret = core::SecretMetaBox(core::SecretMeta{});
+  const std::vector<std::vector<annotations::ExternalGlobal>> lists = {
+      {testing::global_of("AlphaTarget", annotations::global_kind::Function{})},
+      {},
+      {secret},
+      {testing::global_of("BetaTarget", annotations::global_kind::Function{}),
+       testing::global_of("GammaTarget", annotations::global_kind::Function{})},
+  };
+  workspace::MentionDigestRow first;
+  for (const auto& list : lists)
+    first.push_back(workspace::MentionDigest::of(std::span<const annotations::ExternalGlobal>(list)));
+  // Copied out of order, as a later row takes entries of an earlier one.
+  workspace::MentionDigestRow second;
+  for (std::size_t i : {3, 2, 1, 0}) second.push_back(first, i);
+  const std::vector<std::vector<std::string_view>> queries = {{"AlphaTarget"}, {"GammaTarget"}, {"Omega"}};
+  for (const auto& query_names : queries) {
+    const MentionNames names(query_names);
+    const workspace::MentionDigest::Query query(names);
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      SCOPED_TRACE(i);
+      const bool own =
+          workspace::MentionDigest::of(std::span<const annotations::ExternalGlobal>(lists[i])).may_mention(query);
+      EXPECT_EQ(first.may_mention(i, query), own);
+      EXPECT_EQ(second.may_mention(lists.size() - 1 - i, query), own);
+    }
+  }
+  const std::vector<std::string_view> alpha{"AlphaTarget"};
+  const workspace::MentionDigest::Query alpha_query{MentionNames(alpha)};
+  EXPECT_TRUE(first.may_mention(0, alpha_query));
+  EXPECT_FALSE(first.may_mention(1, alpha_query));
+  EXPECT_TRUE(first.may_mention(2, alpha_query));
+}
+
 }  // namespace
 }  // namespace orvane::engine::pre_globals
