@@ -1,6 +1,9 @@
 // Capturing the index tables behind a workspace layer and comparing the tables with them.
 #include "server/lsp/main_loop/globals_basis.hpp"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "server/lsp/main_loop/state.hpp"
 
 namespace orvane::server::lsp {
@@ -92,6 +95,62 @@ std::optional<std::string> basis_changed_path(const PathTable<SharedList<T>>& ta
   return found;
 }
 
+namespace basis_ws = engine::pre_globals::workspace;
+
+// The digest of each entry: the one of the entry before that holds the very same list (a
+// digest depends on the list alone), else made anew, the new ones on the pool. Both lists are in
+// path order and mostly alike, so the entry before is followed in step, by path only past a
+// difference.
+template <class T>
+basis_ws::MentionDigestRow basis_entry_digests(const BasisEntries<SharedList<T>>& entries,
+                                               const std::vector<std::string>& paths, const GlobalsBasis* before,
+                                               BasisEntries<SharedList<T>> GlobalsBasis::*list_member,
+                                               basis_ws::MentionDigestRow GlobalsBasis::*digest_member) {
+  // Each entry's source: the entry before's position, or -1 - its place in `made`.
+  std::vector<std::int64_t> source(entries.size());
+  std::vector<std::size_t> made;
+  static const BasisEntries<SharedList<T>> none;
+  const BasisEntries<SharedList<T>>& then = before ? before->*list_member : none;
+  const bool inherit = before && (before->*digest_member).size() == then.size();
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (inherit) {
+      if (at < then.size() && !then[at].second.shares_with(entries[i].second)) {
+        const std::string& path = paths[entries[i].first];
+        while (at < then.size() && before->paths[then[at].first] < path) ++at;
+      }
+      if (at < then.size() && then[at].second.shares_with(entries[i].second)) {
+        source[i] = static_cast<std::int64_t>(at++);
+        continue;
+      }
+    }
+    source[i] = -1 - static_cast<std::int64_t>(made.size());
+    made.push_back(i);
+  }
+  std::vector<basis_ws::MentionDigest> fresh(made.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, made.size(), 8),
+                    [&](const tbb::blocked_range<std::size_t>& range) {
+                      for (std::size_t k = range.begin(); k != range.end(); ++k) {
+                        fresh[k] = basis_ws::MentionDigest::of(std::span<const T>(entries[made[k]].second.vector()));
+                      }
+                    });
+  basis_ws::MentionDigestRow row;
+  std::size_t words = 0;
+  for (std::int64_t from : source) {
+    words += from >= 0 ? (before->*digest_member).words(static_cast<std::size_t>(from))
+                       : fresh[static_cast<std::size_t>(-1 - from)].bits().size();
+  }
+  row.reserve(entries.size(), words);
+  for (std::int64_t from : source) {
+    if (from >= 0) {
+      row.push_back(before->*digest_member, static_cast<std::size_t>(from));
+    } else {
+      row.push_back(fresh[static_cast<std::size_t>(-1 - from)]);
+    }
+  }
+  return row;
+}
+
 }  // namespace
 
 std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
@@ -117,6 +176,11 @@ std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
       basis_capture_entries(state.callback_registrations_by_file, paths, basis.callback_registrations) &&
       basis_capture_entries(state.self_calls_by_file, paths, basis.self_calls);
   if (!captured) return std::nullopt;
+  const GlobalsBasis* before = state.globals_basis.get();
+  basis.global_digests =
+      basis_entry_digests(basis.globals, paths, before, &GlobalsBasis::globals, &GlobalsBasis::global_digests);
+  basis.class_digests =
+      basis_entry_digests(basis.classes, paths, before, &GlobalsBasis::classes, &GlobalsBasis::class_digests);
   return basis;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/annotations/scan_callback.hpp"
+#include "engine/pre_globals/workspace/mention_digest.hpp"
 #include "server/lsp/seams/pre_resolved_globals.hpp"
 #include "server/lsp/workspace_scan/workspace_index.hpp"
 
@@ -46,10 +47,16 @@ struct GlobalsBasis {
   BasisEntries<SharedList<engine::annotations::ExternalGlobal>> self_field_globals;
   BasisEntries<SharedList<engine::annotations::EventRegistration>> callback_registrations;
   BasisEntries<SharedList<engine::annotations::EventTable>> self_calls;
+  // The digests of the `globals` and `classes` lists, entry by entry: the mention test before a
+  // patch passes over a list its digest rules the names out of. A list the basis before shared
+  // keeps that basis's digest.
+  engine::pre_globals::workspace::MentionDigestRow global_digests;
+  engine::pre_globals::workspace::MentionDigestRow class_digests;
 };
 
 // The state's tables and settings as the layer `built` was built from them; none when a
-// table holds a path the globals table lacks.
+// table holds a path the globals table lacks. The digests of lists the state's basis holds too
+// are taken from it; the others are made on the pool.
 std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
                                                   const std::shared_ptr<const PreResolvedGlobals>& built);
 

@@ -195,7 +195,7 @@ std::optional<PatchDifference> patch_difference(const std::vector<ann::ExternalG
 }
 
 template <class Table, class Test>
-bool patch_table_mentions(const Table& table, const Test& mentions, std::span<const std::string_view> names) {
+bool patch_table_mentions(const Table& table, const Test& mentions, const patch_ws::MentionNames& names) {
   for (const auto& [path, list] : table) {
     for (const auto& record : list) {
       if (mentions(record, names)) return true;
@@ -204,13 +204,10 @@ bool patch_table_mentions(const Table& table, const Test& mentions, std::span<co
   return false;
 }
 
-// Some record of the table's lists passes `mentions`; the lists are tested on the pool, and the
-// first mention found ends the test.
+// Some record of the lists passes `mentions`; the lists are tested on the pool, and the first
+// mention found ends the test.
 template <class T, class Test>
-bool patch_lists_mention(const PathTable<SharedList<T>>& table, const Test& mentions) {
-  std::vector<const std::vector<T>*> lists;
-  lists.reserve(table.size());
-  for (const auto& [path, list] : table) lists.push_back(&list.vector());
+bool patch_lists_mention(const std::vector<const std::vector<T>*>& lists, const Test& mentions) {
   std::atomic<bool> found{false};
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, lists.size(), 16),
                     [&](const tbb::blocked_range<std::size_t>& range) {
@@ -227,14 +224,53 @@ bool patch_lists_mention(const PathTable<SharedList<T>>& table, const Test& ment
   return found.load();
 }
 
+template <class T, class Test>
+bool patch_lists_mention(const PathTable<SharedList<T>>& table, const Test& mentions) {
+  std::vector<const std::vector<T>*> lists;
+  lists.reserve(table.size());
+  for (const auto& [path, list] : table) lists.push_back(&list.vector());
+  return patch_lists_mention(lists, mentions);
+}
+
+// The table's lists a name test must read: those the basis holds too (both in path order)
+// whose digest rules every name out are passed over. A digest depends on its list alone.
+template <class T>
+std::vector<const std::vector<T>*> patch_lists_to_test(const PathTable<SharedList<T>>& table,
+                                                       const BasisEntries<SharedList<T>>& then,
+                                                       const patch_ws::MentionDigestRow& digests,
+                                                       const std::vector<std::string>& paths,
+                                                       const patch_ws::MentionDigest::Query& query) {
+  std::vector<const std::vector<T>*> lists;
+  const bool digested = digests.size() == then.size();
+  std::size_t at = 0;
+  for (const auto& [path, list] : table) {
+    if (digested) {
+      // In step with the basis, by path only past the edited file.
+      if (at < then.size() && !then[at].second.shares_with(list)) {
+        while (at < then.size() && paths[then[at].first] < path) ++at;
+      }
+      if (at < then.size() && then[at].second.shares_with(list) && !digests.may_mention(at++, query)) continue;
+    }
+    if (!list.empty()) lists.push_back(&list.vector());
+  }
+  return lists;
+}
+
 // Some record other than the edited one (`skip`) mentions a name.
-bool patch_others_mention(const ServerState& state, std::span<const std::string_view> names,
-                          const ann::ExternalGlobal* skip) {
+bool patch_others_mention(const ServerState& state, const GlobalsBasis& basis,
+                          std::span<const std::string_view> name_list, const ann::ExternalGlobal* skip) {
+  const patch_ws::MentionNames names(name_list);
   auto global = [&](const ann::ExternalGlobal& g) { return &g != skip && patch_ws::global_mentions_any(g, names); };
   auto declared_class = [&](const ann::ClassDeclaration& c) { return patch_ws::class_mentions_any(c, names); };
-  if (patch_lists_mention(state.globals_by_file, global) || patch_lists_mention(state.classes_by_file, declared_class))
+  const patch_ws::MentionDigest::Query query(names);
+  if (patch_lists_mention(
+          patch_lists_to_test(state.globals_by_file, basis.globals, basis.global_digests, basis.paths, query),
+          global) ||
+      patch_lists_mention(
+          patch_lists_to_test(state.classes_by_file, basis.classes, basis.class_digests, basis.paths, query),
+          declared_class))
     return true;
-  using Names = std::span<const std::string_view>;
+  using Names = const patch_ws::MentionNames&;
   auto global_in_table = [](const ann::ExternalGlobal& g, Names n) { return patch_ws::global_mentions_any(g, n); };
   auto klass = [](const ann::ClassDeclaration& c, Names n) { return patch_ws::class_mentions_any(c, n); };
   auto alias = [](const ann::AliasDeclaration& a, Names n) { return patch_ws::alias_mentions_any(a, n); };
@@ -257,9 +293,7 @@ bool patch_others_mention(const ServerState& state, std::span<const std::string_
     if (annotated.rare().callback_event_arg && patch_ws::global_mentions_any(annotated, names)) return true;
   }
   for (const auto& [path, text] : state.global_scan_texts_by_file) {
-    for (std::string_view name : names) {
-      if (text.find(name) != std::string::npos) return true;
-    }
+    if (names.in(text)) return true;
   }
   return false;
 }
@@ -318,6 +352,7 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
     if (!moves) return nullptr;
   }
   std::optional<PreResolvedGlobals> patched;
+  const GlobalsBasis& basis = *state.globals_basis;
   if (!difference->edited) {
     // Only moved: no name or signature changed, so nothing another record reads did.
     patched = patch_ws::move_workspace_records(*state.workspace_globals, *moves);
@@ -330,7 +365,7 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
       const std::array<std::string_view, 2> names{before.name, after.name};
       const std::span<const std::string_view> seen(names.data(), before.name == after.name ? 1 : 2);
       patched = patch_ws::revalue_workspace_global(*state.stub_store, *state.workspace_globals, before, after,
-                                                   [&] { return patch_others_mention(state, seen, &after); });
+                                                   [&] { return patch_others_mention(state, basis, seen, &after); });
     } else if (before.kind.as<ann::global_kind::Method>()) {
       // A member's signature: only another declaration of the same member reads it.
       patched = patch_ws::resign_workspace_method(*state.stub_store, *state.workspace_globals, before, after,
@@ -339,12 +374,12 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
     } else if (before.name == after.name) {
       const std::array<std::string_view, 1> names{after.name};
       patched = patch_ws::resign_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
-                                                    [&] { return patch_others_mention(state, names, &after); },
+                                                    [&] { return patch_others_mention(state, basis, names, &after); },
                                                     moves ? &*moves : nullptr);
     } else {
       const std::array<std::string_view, 2> names{before.name, after.name};
       patched = patch_ws::rename_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
-                                                    [&] { return patch_others_mention(state, names, &after); });
+                                                    [&] { return patch_others_mention(state, basis, names, &after); });
     }
     if (!patched) return nullptr;
     // The records after the edit in the file moved with it: so do the layer's positions of them.

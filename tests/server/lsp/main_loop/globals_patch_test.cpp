@@ -242,6 +242,23 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
   }
 }
 
+// The files no edit touched keep their digests from layer to layer; a file whose records change
+// gets a new one, so a rename to a name it has come to mention builds in full.
+TEST(GlobalsPatch, ANameAFileCameToMentionStopsALaterRename) {
+  const std::string file_a = "function OwnA(x) end\nfunction LastA() end\n";
+  const std::string file_b = "function OwnB(x) end\n";
+  Workspace w({{"/w/a.lua", file_a}, {"/w/b.lua", file_b}, {"/w/c.lua", "function OwnC() end\n"}});
+  EXPECT_TRUE(w.edit("/w/a.lua", replaced(file_a, "OwnA(", "NewA(")));
+  EXPECT_TRUE(w.edit("/w/a.lua", file_a));
+  // b.lua now reads a global no record declares yet (a full build).
+  EXPECT_FALSE(w.edit("/w/b.lua", file_b + "Copied = FreshTarget\n"));
+  EXPECT_FALSE(w.edit("/w/a.lua", replaced(file_a, "OwnA(", "FreshTarget(")));
+  EXPECT_FALSE(w.edit("/w/a.lua", file_a));
+  // b.lua reads another name instead (no literal: a full build); the first is free again.
+  EXPECT_FALSE(w.edit("/w/b.lua", file_b + "Copied = OtherTarget\n"));
+  EXPECT_TRUE(w.edit("/w/a.lua", replaced(file_a, "OwnA(", "FreshTarget(")));
+}
+
 TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBuild) {
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
