@@ -266,7 +266,7 @@ void split_addon_namespace(model::PreResolvedGlobals& store, const FileAddonRoot
   for (std::size_t r = 0; r < roots.size(); ++r) {
     const SplitRoot& root = roots[r];
     const model::StringSet& class_fields = class_field_names[r];
-    const TableIndex own = push_table(store.tables, model::TableInfo{});
+    const TableIndex own = push_empty_table(store.tables);
     TableSubstitution substitution;
     substitution.emplace(shared, own);
 

@@ -74,7 +74,7 @@ std::optional<ValueType> convert_intersection(const ty::Intersection& i, std::sp
 // The table is appended before its entries are converted, so its id comes first.
 std::optional<ValueType> convert_table_literal(const ty::TableLiteral& literal, std::span<const GenericDecl> generics,
                                                StoreBuildView& view) {
-  const TableIndex table = push_table(view.tables, model::TableInfo{});
+  const TableIndex table = push_empty_table(view.tables);
   for (const annotations::TableEntry& entry : literal.entries) {
     std::optional<ValueType> type = resolve_annotation_type(entry.typ, generics, view);
     if (!type) continue;

@@ -55,7 +55,7 @@ void declared_tables_table_globals(StubStoreBuilder& builder, std::span<const Ex
         store.classes.emplace(g.name, *cls);
         declared_tables_record_class_global(builder, g);
       } else if (!builder.global_tables.contains(g.name)) {
-        builder.global_tables.emplace(g.name, push_table(store.tables, model::TableInfo{}));
+        builder.global_tables.emplace(g.name, push_empty_table(store.tables));
         if (!g.type_from_class) declared_tables_record_type(builder, g);
         if (!builder.global_locations.contains(g.name)) {
           if (std::optional<core::ExternalLocation> location = declaration_location(g))
@@ -73,7 +73,7 @@ void declared_tables_addon_namespace(StubStoreBuilder& builder, std::span<const 
   builder.store.addon_table_idx.reset();
   for (const ExternalGlobal& g : globals) {
     if (g.name != annotations::ADDON_NS_ROOT) continue;
-    const TableIndex table = push_table(builder.store.tables, model::TableInfo{});
+    const TableIndex table = push_empty_table(builder.store.tables);
     builder.global_tables.insert_or_assign(std::string(annotations::ADDON_NS_ROOT), table);
     builder.store.addon_table_idx = table;
     return;

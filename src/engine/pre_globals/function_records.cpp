@@ -8,19 +8,21 @@
 namespace orvane::engine::pre_globals {
 
 ScopeIndex push_function_scope(Scopes& scopes, std::size_t symbol_count) {
-  model::Scope scope;
+  // Made in its place: a record built aside would be moved in and destroyed.
+  const ScopeIndex id = ScopeIndex::global(scopes.len());
+  model::Scope& scope = scopes.emplace_back();
   scope.parent = ScopeIndex(0);
   if (symbol_count > 0) scope.symbols.reserve(symbol_count);
-  return ScopeIndex::global(scopes.push(std::move(scope)));
+  return id;
 }
 
 SymbolIndex push_scope_symbol(Symbols& symbols, model::Scope& scope_record, ScopeIndex scope, model::SymbolName name,
                               std::optional<core::ValueType> type, const model::DefNode& def) {
-  // Filled aside and moved in once: the list's id is its length, and a record pushed empty
-  // would be looked up again to be filled. The map's key is the copy; the symbol takes the name.
+  // Made in its place and filled there (the list's id is its length): no record is moved in
+  // and destroyed. The map's key is the copy; the symbol takes the name.
   const SymbolIndex id = SymbolIndex::global(symbols.len());
   scope_record.symbols.insert_or_assign(name, id);
-  model::Symbol symbol;
+  model::Symbol& symbol = symbols.emplace_back();
   symbol.name = std::move(name);
   symbol.scope = scope;
   symbol.versions.reserve(1);
@@ -28,7 +30,6 @@ SymbolIndex push_scope_symbol(Symbols& symbols, model::Scope& scope_record, Scop
   version.def = def;
   version.resolved = std::move(type);
   version.scope = scope;
-  symbols.push(std::move(symbol));
   return id;
 }
 

@@ -81,12 +81,22 @@ using DeclaredFieldSet = model::TableFieldSet;
 using EntryList = std::vector<annotations::TableFieldKind>;
 
 // Appending records: the returned id is GLOBAL_ID_BASE plus the length before the append.
-inline TableIndex push_table(Tables& tables, model::TableInfo table) {
+// Records are taken by reference and moved once, into their place: they are large.
+inline TableIndex push_table(Tables& tables, model::TableInfo&& table) {
   return TableIndex::global(tables.push(std::move(table)));
 }
-inline ExprId push_expr(Exprs& exprs, model::Expr expr) { return ExprId::global(exprs.push(std::move(expr))); }
+// An empty table, made in its place.
+inline TableIndex push_empty_table(Tables& tables) {
+  const TableIndex id = TableIndex::global(tables.len());
+  tables.emplace_back();
+  return id;
+}
+inline ExprId push_expr(Exprs& exprs, model::Expr&& expr) { return ExprId::global(exprs.push(std::move(expr))); }
+// Made in its place: an expression built aside would be moved in and destroyed.
 inline ExprId push_constant(Exprs& exprs, core::ValueType type) {
-  return push_expr(exprs, model::Expr(model::Expr::Constant{std::move(type)}));
+  const ExprId id = ExprId::global(exprs.len());
+  exprs.emplace_back(model::Expr::Constant{std::move(type)});
+  return id;
 }
 
 // The table a name map holds for `name`.

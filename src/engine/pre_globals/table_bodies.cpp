@@ -87,7 +87,8 @@ std::optional<ValueType> value_member_type(StubStoreBuilder& builder, DeclaredTa
     case FieldValueKindIndex::Nil: return ValueType::nil();
     case FieldValueKindIndex::Function: return ValueType::function();
     case FieldValueKindIndex::Table: {
-      const std::uint64_t index = store.tables.push(model::TableInfo{});
+      const std::uint64_t index = store.tables.len();
+      store.tables.emplace_back();
       EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals,
                            builder.pending_call_fields};
       materialize_table_entries(index, member.value.as<value_kind::Table>()->entries, targets);

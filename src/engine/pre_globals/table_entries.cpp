@@ -32,7 +32,8 @@ ValueType entry_type(const annotations::FieldValueKind& kind, EntryTargets& targ
     case annotations::FieldValueKindIndex::Boolean: return ValueType::boolean();
     case annotations::FieldValueKindIndex::Nil: return ValueType::nil();
     case annotations::FieldValueKindIndex::Table: {
-      const std::uint64_t nested = targets.tables.push(model::TableInfo{});
+      const std::uint64_t nested = targets.tables.len();
+      targets.tables.emplace_back();
       platform::grow_stack([&] { materialize_table_entries(nested, kind.as<value_kind::Table>()->entries, targets); });
       return ValueType::table(TableIndex::global(nested));
     }
@@ -63,9 +64,8 @@ void materialize_entry(std::uint64_t index, const Entry& entry, EntryTargets& ta
   } else if (const auto* call = entry.kind.template as<value_kind::FunctionCall>()) {
     targets.pending_call_fields.push_back({entry.key, *call, index, expr});
   }
-  model::FieldInfo field;
-  field.value_expr = expr;
-  targets.tables.get_mut(index).fields.insert_or_assign(entry.key, std::move(field));
+  // Made in its place (a key met twice takes a fresh record): no record is moved in and destroyed.
+  targets.tables.get_mut(index).fields.insert_or_assign_default(entry.key).value_expr = expr;
 }
 
 template <class Entry>

@@ -169,7 +169,7 @@ void apply_deferred_table_types(StubStoreBuilder& builder, const DeferredTableTy
 void ensure_global_table_symbol(StubStoreBuilder& builder) {
   model::PreResolvedGlobals& store = builder.store;
   if (bound_global_symbol(store, "_G")) return;
-  const TableIndex table = push_table(store.tables, model::TableInfo{});
+  const TableIndex table = push_empty_table(store.tables);
   shared::push_global_symbol(store.symbols, store.scope0_symbols, "_G", ValueType::table(table));
 }
 

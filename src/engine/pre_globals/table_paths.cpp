@@ -52,7 +52,7 @@ std::optional<TablePathEnd> resolve_table_path(TableIndex start, std::string_vie
         current = forked;
       }
     } else {
-      const TableIndex created = push_table(context.tables, model::TableInfo{});
+      const TableIndex created = push_empty_table(context.tables);
       model::FieldInfo added;
       added.value_expr = push_constant(context.exprs, ValueType::table(created));
       added.visibility = context.implicit_protected_prefix && name.starts_with("_") ? model::VISIBILITY_PROTECTED
@@ -77,7 +77,7 @@ bool materialize_class_field_path(const BuildContext& context, TableIndex class_
   const bool placeholder = is_bare_table(field->ty) && value && value->kind() == core::TypeKind::Table &&
                            !value->table_index();
   if (placeholder && context.declared_table_fields.contains(NamePair{owner, first})) {
-    const TableIndex created = push_table(tables, model::TableInfo{});
+    const TableIndex created = push_empty_table(tables);
     const ExprId expr = push_constant(exprs, ValueType::table(created));
     table_mut(tables, class_table).fields.find(first)->value_expr = expr;
     context.class_field_tables.emplace_back(class_table, first);
@@ -97,7 +97,7 @@ std::vector<std::pair<TableIndex, std::span<const EntryList* const>>> create_cla
     if (!field || !is_bare_table(field->ty)) continue;
     const TableIndex table = TableIndex::global(tables.len());
     const ExprId expr = push_constant(exprs, ValueType::table(table));
-    push_table(tables, model::TableInfo{});
+    push_empty_table(tables);
     table_mut(tables, *owner).fields.find(entry.field)->value_expr = expr;
     created.emplace_back(table, entry.entry_lists);
   }

@@ -222,7 +222,7 @@ void write_value_members(StubStoreBuilder& builder, std::span<const annotations:
       type = resolve_declared_type(store, global.rare().types.front());
       if (!type) continue;
     } else if (const auto* entries = member->value.as<values::Table>()) {
-      const TableIndex created = push_table(store.tables, model::TableInfo{});
+      const TableIndex created = push_empty_table(store.tables);
       EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals,
                            builder.pending_call_fields};
       materialize_table_entries(created.position(), entries->entries, targets);

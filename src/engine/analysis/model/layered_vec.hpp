@@ -140,6 +140,12 @@ class LayeredVec {
     appended_.push_back(value);
     return index;
   }
+  // Appends an element made in its place and returns it, for records filled after the append
+  // (its index is len() before the call); appended elements never move, so it stays valid.
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    return appended_.emplace_back(std::forward<Args>(args)...);
+  }
 
   // With an empty base, the appended elements become the shared base in order (so their
   // indices stay) and the appended part is left empty; a non-empty base is left alone.

@@ -13,17 +13,16 @@ namespace kinds = annotations::global_kind;
 
 SymbolIndex push_global_symbol(Symbols& symbols, model::SymbolMap& file_scope_symbols, std::string_view name,
                                std::optional<ValueType> type) {
-  // Filled aside and moved in once, as a function's symbols are: the name is made once, the
-  // map's key is its copy, and the pushed record is not looked up again.
+  // Made in its place, as a function's symbols are: the name is made once, the map's key is
+  // its copy, and no record is moved in and destroyed.
   const SymbolIndex id = SymbolIndex::global(symbols.len());
-  model::Symbol symbol;
+  model::Symbol& symbol = symbols.emplace_back();
   symbol.name = model::SymbolName::name(std::string(name));
   file_scope_symbols.insert_or_assign(symbol.name, id);
   symbol.versions.reserve(1);
   model::SymbolVersion& version = symbol.versions.emplace_back();
   version.def = EMPTY_DEF_NODE;
   version.resolved = std::move(type);
-  symbols.push(std::move(symbol));
   return id;
 }
 
@@ -50,7 +49,7 @@ std::optional<TableIndex> lookup_name_id(const model::StringSet& registered, con
 
 TableIndex insert_table_name(NamedTables& fallback_named_tables, Tables& tables, std::string_view name) {
   if (auto it = fallback_named_tables.find(name); it != fallback_named_tables.end()) return it->second;
-  const TableIndex id = push_table(tables, model::TableInfo{});
+  const TableIndex id = push_empty_table(tables);
   fallback_named_tables.emplace(std::string(name), id);
   return id;
 }

@@ -25,7 +25,7 @@ std::optional<TableIndex> materialize_table_path(Tables& tables, Exprs& exprs, D
         // The first walk through a placeholder only marks it; the second gives it a table.
         if (placeholder_keys.insert({current, field_name}).second) return std::nullopt;
         const ExprId expr = field->value_expr;
-        const TableIndex created = push_table(tables, model::TableInfo{});
+        const TableIndex created = push_empty_table(tables);
         exprs.get_mut(expr.position()) = model::Expr(model::Expr::Constant{ValueType::table(created)});
         path_tables.insert_or_assign({text, field_name}, created);
         current = created;

@@ -296,7 +296,8 @@ std::optional<core::ValueType> assigned_literal_type(WorkspaceBuilder& builder,
     case Kind::Nil: return core::ValueType::nil();
     case Kind::Function: return core::ValueType::function();
     case Kind::Table: {
-      const std::uint64_t index = builder.tables.push(model::TableInfo{});
+      const std::uint64_t index = builder.tables.len();
+      builder.tables.emplace_back();
       EntryTargets targets{builder.tables, builder.exprs, builder.number_literals, builder.string_literals,
                            builder.pending_definitions};
       materialize_table_entries(index, value.as<assigned_values::Table>()->entries, targets);

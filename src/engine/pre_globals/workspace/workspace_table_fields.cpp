@@ -99,7 +99,8 @@ std::optional<ValueType> workspace_field_new_type(WorkspaceBuilder& builder, con
     case FieldValueKindIndex::Function:
       return ValueType::function();
     case FieldValueKindIndex::Table: {
-      const std::uint64_t index = builder.tables.push(model::TableInfo{});
+      const std::uint64_t index = builder.tables.len();
+      builder.tables.emplace_back();
       EntryTargets targets = tables_entry_targets(builder);
       materialize_table_entries(index, field.value.as<value_kind::Table>()->entries, targets);
       const TableIndex table = TableIndex::global(index);

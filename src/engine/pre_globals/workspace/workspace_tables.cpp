@@ -65,7 +65,7 @@ void tables_table_global(WorkspaceBuilder& builder, const ExternalGlobal& global
     builder.classes.emplace(global.name, table);
     builder.class_globals.insert(global.name);
   } else {
-    builder.global_tables.emplace(global.name, push_table(builder.tables, model::TableInfo{}));
+    builder.global_tables.emplace(global.name, push_empty_table(builder.tables));
   }
   tables_replace_class_location(builder, global);
 }
@@ -86,7 +86,7 @@ void tables_globals_and_classes(WorkspaceBuilder& builder, const GlobalLists& gl
 void tables_addon_namespace(WorkspaceBuilder& builder, const GlobalLists& globals) {
   for (const ExternalGlobal& g : globals) {
     if (g.name != annotations::ADDON_NS_ROOT) continue;
-    if (!builder.addon_table_idx) builder.addon_table_idx = push_table(builder.tables, model::TableInfo{});
+    if (!builder.addon_table_idx) builder.addon_table_idx = push_empty_table(builder.tables);
     builder.global_tables.insert_or_assign(std::string(annotations::ADDON_NS_ROOT), *builder.addon_table_idx);
     return;
   }

@@ -54,6 +54,25 @@ TEST(LayeredVecTest, PushIndexContinuesAfterBaseAndAppended) {
   EXPECT_TRUE(stop_message([&] { return v.get_mut(8); }));
 }
 
+// An element made in its place over a shared base: it is the last one, filled through the
+// returned reference, and stays where it is while later appends add chunks.
+TEST(LayeredVecTest, EmplacedElementIsFilledInPlaceAndStays) {
+  const auto base = LayeredVec<std::string>::from_list({"a", "b"});
+  LayeredVec<std::string> layer = base;
+  std::string& made = layer.emplace_back(3, 'x');
+  EXPECT_EQ(layer.len(), 3u);
+  EXPECT_EQ(&layer.get(2), &made);
+  made += "y";
+  for (std::size_t i = 0; i < 3 * SharedChunkVec<std::string>::chunk_places(); ++i) layer.emplace_back("z");
+  EXPECT_EQ(&layer.get(2), &made);
+  EXPECT_EQ(layer.get(2), "xxxy");
+  const auto next = layer.len();
+  EXPECT_EQ(layer.push("w"), next);
+  EXPECT_EQ(base.len(), 2u);
+  EXPECT_EQ(layer.copy_count(), 0u);
+  EXPECT_EQ(base.base_holders(), 2u);
+}
+
 TEST(LayeredVecTest, WritesToASharedBaseMakeOnePrivateCopy) {
   auto a = LayeredVec<std::string>::from_list({"a", "b", "c"});
   LayeredVec<std::string> b = a;  // shares the base
