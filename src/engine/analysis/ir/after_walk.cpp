@@ -2,6 +2,7 @@
 #include "engine/analysis/ir/after_walk.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/analysis/ir/table_merging.hpp"
 #include "engine/analysis/versions.hpp"
@@ -34,8 +35,7 @@ struct SymbolVersionFacts {
     bool shared_source = false;
   };
   std::vector<Assigning> assigning;
-  // The same sources side by side, so a run every body takes is copied at once: many
-  // closures of one local each take nearly all of its assignments.
+  // The same sources side by side, so a run every body takes is sliced or copied at once.
   std::vector<ExprId> sources;
   // Whether creation orders rise with the index: then the versions made since a body's
   // scope opened are a suffix of any range.
@@ -47,6 +47,9 @@ struct SymbolVersionFacts {
   std::vector<std::size_t> foreign_run_end;
   // Marked (redeclared) version indices, ascending.
   std::vector<std::uint64_t> marked;
+  // `sources` as one list the merges share, made for the first merge that takes at least
+  // half of it (a smaller slice gets its own copy, so a long list is not kept for a few).
+  std::optional<MergeSources::Shared> shared;
 
   // `body_starts`: every function body's start offset, ascending.
   SymbolVersionFacts(const AnalysisContext& ctx, SymbolIndex symbol, std::vector<std::uint64_t> marked_indices,
@@ -98,7 +101,7 @@ struct SymbolVersionFacts {
 };
 
 void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint64_t> key,
-                         const SymbolVersionFacts& facts) {
+                         SymbolVersionFacts& facts) {
   const auto [symbol, entry] = key;
   const EntryVersionSource source = ctx.ir_state.entry_version_sources.at(key);
   const std::uint64_t v = source.outer_version;
@@ -122,20 +125,44 @@ void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint6
   IdSet<ExprId> seen;
   const auto by_index = [](const SymbolVersionFacts::Assigning& a, std::uint64_t i) { return a.index < i; };
   const auto first = std::lower_bound(facts.assigning.begin(), facts.assigning.end(), d, by_index);
-  // Room for every candidate and the outer version: many closures of one local each take them all.
-  std::vector<ExprId> taken;
   const auto last = std::lower_bound(first, facts.assigning.end(), end, by_index);
-  taken.reserve(static_cast<std::size_t>(last - first) + 1);
+  // While the entries taken are one stretch [slice_from, slice_to) of `facts.sources`, they
+  // stay a slice: many closures of one local each take nearly all of its assignments, and
+  // share them instead of copying. The first gap copies them out into `taken`.
+  std::size_t slice_from = 0;
+  std::size_t slice_to = 0;
+  bool sliced = true;
+  std::vector<ExprId> taken;
+  const auto take = [&](std::size_t from, std::size_t to) {
+    if (sliced) {
+      if (slice_from == slice_to) {
+        slice_from = from;
+        slice_to = to;
+        return;
+      }
+      if (from == slice_to) {
+        slice_to = to;
+        return;
+      }
+      // Room for every candidate and the outer version.
+      taken.reserve(static_cast<std::size_t>(last - first) + 1);
+      taken.assign(facts.sources.begin() + static_cast<std::ptrdiff_t>(slice_from),
+                   facts.sources.begin() + static_cast<std::ptrdiff_t>(slice_to));
+      sliced = false;
+    }
+    taken.insert(taken.end(), facts.sources.begin() + static_cast<std::ptrdiff_t>(from),
+                 facts.sources.begin() + static_cast<std::ptrdiff_t>(to));
+  };
   const auto keep = [&](const SymbolVersionFacts::Assigning& a, bool later) {
     const bool inside = body_start && a.def_start <= *body_start && *body_start < a.def_end;
     if (!((later || !a.same_function) && (unset || !body_start || !inside))) return false;
     return !a.shared_source || seen.insert(a.source).second;
   };
+  using Position = std::vector<SymbolVersionFacts::Assigning>::const_iterator;
+  const auto at = [&](Position it) { return static_cast<std::size_t>(it - facts.assigning.begin()); };
   if (facts.orders_ascending) {
     // Versions made since the body's scope opened are a suffix; the runs every body takes
     // go in at once, the other entries one by one as below.
-    using Position = std::vector<SymbolVersionFacts::Assigning>::const_iterator;
-    const auto at = [&](Position it) { return static_cast<std::size_t>(it - facts.assigning.begin()); };
     const std::size_t later_from =
         at(std::lower_bound(first, last, body_order, [](const SymbolVersionFacts::Assigning& a, std::uint32_t order) {
           return a.order < order;
@@ -146,22 +173,35 @@ void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint6
       const std::size_t run = later ? std::min(facts.unshared_run_end[i], stop)
                                     : std::min(facts.foreign_run_end[i], later_from);
       if (run > i) {
-        taken.insert(taken.end(), facts.sources.begin() + static_cast<std::ptrdiff_t>(i),
-                     facts.sources.begin() + static_cast<std::ptrdiff_t>(run));
+        take(i, run);
         i = run;
         continue;
       }
-      if (keep(facts.assigning[i], later)) taken.push_back(facts.assigning[i].source);
+      if (keep(facts.assigning[i], later)) take(i, i + 1);
       ++i;
     }
   } else {
     for (auto it = first; it != last; ++it)
-      if (keep(*it, it->order >= body_order)) taken.push_back(it->source);
+      if (keep(*it, it->order >= body_order)) take(at(it), at(it) + 1);
   }
 
-  if (!taken.empty()) {
-    if (!flag) taken.insert(taken.begin(), ctx.push_expr(Expr::SymbolRef{symbol, v}));
-    ctx.expr_mut(source.reference) = Expr::BranchMerge{std::move(taken)};
+  const std::size_t count = sliced ? slice_to - slice_from : taken.size();
+  if (count > 0) {
+    if (sliced && !facts.shared && 2 * count < facts.sources.size()) {
+      taken.assign(facts.sources.begin() + static_cast<std::ptrdiff_t>(slice_from),
+                   facts.sources.begin() + static_cast<std::ptrdiff_t>(slice_to));
+      sliced = false;
+    }
+    MergeSources merged;
+    if (sliced) {
+      if (!facts.shared) facts.shared.emplace(facts.sources);
+      merged = flag ? MergeSources(*facts.shared, slice_from, count)
+                    : MergeSources(ctx.push_expr(Expr::SymbolRef{symbol, v}), *facts.shared, slice_from, count);
+    } else {
+      if (!flag) taken.insert(taken.begin(), ctx.push_expr(Expr::SymbolRef{symbol, v}));
+      merged = MergeSources(taken);
+    }
+    ctx.expr_mut(source.reference) = Expr::BranchMerge{std::move(merged)};
     ctx.merge_exprs.insert(source.reference);
   }
   ctx.ir_state.entry_version_sources.at(key).flag = flag;

@@ -171,6 +171,8 @@ void join_if_chain(AnalysisContext& ctx, const WalkState& walk, const IfRecord& 
   const std::vector<ScopeIndex> function_bodies = loop_body ? function_bodies_in(ctx, record.scope)
                                                             : std::vector<ScopeIndex>{};
   std::vector<SymbolIndex> group;
+  // One buffer for every join of the thread: the merge keeps its own copy of the values.
+  static thread_local std::vector<ExprId> values;
   for (std::size_t i = 0; i < assigned.size(); ++i) {
     const BranchAssignments& entry = assigned[i];
     const Joined& j = joined[i];
@@ -178,11 +180,10 @@ void join_if_chain(AnalysisContext& ctx, const WalkState& walk, const IfRecord& 
         std::all_of(record.branch_scopes.begin(), record.branch_scopes.end(),
                     [&](ScopeIndex b) { return j.assigned_in(b, list, entry); }))
       group.push_back(j.symbol);
-    std::vector<ExprId> values;
-    values.reserve(record.branch_scopes.size() + (record.has_fallthrough ? 1 : 0));
+    values.clear();
     for (ScopeIndex branch : record.branch_scopes) values.push_back(branch_value(ctx, j, list, entry, branch));
     if (record.has_fallthrough) values.push_back(fallthrough_value(ctx, j, record));
-    const ExprId merge = ctx.push_expr(Expr::BranchMerge{std::move(values)});
+    const ExprId merge = ctx.push_expr(Expr::BranchMerge{values});
     const std::uint64_t merged = append_version(ctx, j.symbol, ctx.version(j.symbol, j.before).def, record.scope, merge);
     record_reassignment(ctx, chain, j.symbol, record);
     if (loop_body) repoint_loop_reads(ctx, j.symbol, merged, record.scope, function_bodies);

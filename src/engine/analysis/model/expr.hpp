@@ -13,6 +13,7 @@
 #include "core/value_type.hpp"
 #include "engine/analysis/model/compact_list.hpp"
 #include "engine/analysis/model/maps.hpp"
+#include "engine/analysis/model/merge_sources.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::analysis::model {
@@ -235,7 +236,7 @@ class Expr {
     friend bool operator==(const CallReturn&, const CallReturn&) = default;
   };
   struct BranchMerge {
-    std::vector<ExprId> sources;
+    MergeSources sources;
     friend bool operator==(const BranchMerge&, const BranchMerge&) = default;
   };
   struct Unknown {

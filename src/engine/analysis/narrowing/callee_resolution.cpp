@@ -65,7 +65,7 @@ std::vector<TableIndex> table_set_step(const AnalysisData& data, ExprId id, std:
       else if (field->ty) indexed_tables_of(*field->ty, out);
     }
   } else if (const auto* merge = e.as<Expr::BranchMerge>()) {
-    const std::vector<ExprId> sources = merge->sources;
+    const std::vector<ExprId> sources = merge->sources.to_vector();
     for (ExprId member : sources) {
       std::vector<TableIndex> tables = expr_table_set(data, member, depth + 1);
       out.insert(out.end(), tables.begin(), tables.end());

@@ -101,7 +101,7 @@ class PassThrough {
       case ExprKind::NarrowExcludeType: return walk_.push_back(e.as<Expr::NarrowExcludeType>()->inner);
       case ExprKind::NarrowByType: return walk_.push_back(e.as<Expr::NarrowByType>()->inner);
       case ExprKind::BranchMerge: {
-        const std::vector<ExprId>& sources = e.as<Expr::BranchMerge>()->sources;
+        const auto& sources = e.as<Expr::BranchMerge>()->sources;
         walk_.insert(walk_.end(), sources.begin(), sources.end());
         return;
       }

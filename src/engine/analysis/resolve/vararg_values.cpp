@@ -53,7 +53,7 @@ std::optional<ValueType> resolve_vararg_value(AnalysisContext& ctx, ExprId id, s
 
 bool expr_never_nil(AnalysisContext& ctx, ExprId id) {
   if (const auto* merge = ctx.expr(id).as<Expr::BranchMerge>()) {
-    const std::vector<ExprId> members = merge->sources;
+    const std::vector<ExprId> members = merge->sources.to_vector();
     for (const ExprId member : members) {
       if (!platform::grow_stack([&] { return expr_never_nil(ctx, member); })) return false;
     }

@@ -29,7 +29,7 @@ void push_versions_read(const AnalysisContext& ctx, SymbolIndex symbol, ExprId s
       case ExprKind::NarrowByType: inner = expr.as<Expr::NarrowByType>()->inner; break;
       case ExprKind::BranchMerge: {
         // Copied: the walk below may not keep a reference into the expression list.
-        const std::vector<ExprId> sources = expr.as<Expr::BranchMerge>()->sources;
+        const std::vector<ExprId> sources = expr.as<Expr::BranchMerge>()->sources.to_vector();
         for (const ExprId member : sources)
           platform::grow_stack([&] { push_versions_read(ctx, symbol, member, worklist); });
         return;

@@ -26,6 +26,7 @@
 #include "core/value_type.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/compact_list.hpp"
+#include "engine/analysis/model/merge_sources.hpp"
 #include "engine/analysis/model/optional_box.hpp"
 #include "engine/analysis/model/ordered_map.hpp"
 #include "engine/annotations/annotation_type.hpp"
@@ -80,6 +81,8 @@ template <class T>
 inline constexpr bool is_compact_list = false;
 template <class T>
 inline constexpr bool is_compact_list<analysis::model::CompactList<T>> = true;
+template <class T>
+inline constexpr bool is_merge_sources = std::is_same_v<T, analysis::model::MergeSources>;
 template <class T>
 inline constexpr bool is_optional_box = false;
 template <class T>
@@ -173,7 +176,7 @@ void write_value(Encoder& e, const T& value, std::string_view field) {
   } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
     e.write_count(value.size());
     for (const bool flag : value) e.write_bool(flag);
-  } else if constexpr (is_vector<T> || is_compact_list<T> || is_boxed_vector<T>) {
+  } else if constexpr (is_vector<T> || is_compact_list<T> || is_boxed_vector<T> || is_merge_sources<T>) {
     e.write_count(value.size());
     for (const auto& element : value) write_value(e, element, field);
   } else if constexpr (is_boxed_table<T>) {
@@ -256,7 +259,7 @@ void read_value(Decoder& d, T& value) {
       value.reserve(arrived.size());
       for (E& element : arrived) value.push_back(std::move(element));
     }
-  } else if constexpr (is_boxed_vector<T>) {
+  } else if constexpr (is_boxed_vector<T> || is_merge_sources<T>) {
     std::vector<typename T::value_type> list;
     read_value(d, list);
     value = std::move(list);

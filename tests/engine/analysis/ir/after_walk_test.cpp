@@ -144,6 +144,47 @@ TEST(AfterWalk, ClosuresOfOneLocalTakeTheirOwnCandidates) {
   EXPECT_EQ(show(b.ctx(), second), "Merge[Ref(x@3),Const(String(None)),Const(Any)]");
 }
 
+// Many closures of one local, each assigning it: every closure sees the declared value,
+// then every assignment in version order, its own included.
+TEST(AfterWalk, ManyClosuresEachSeeEveryAssignment) {
+  ContextBuilder b;
+  const SymbolIndex x = b.local("x", b.root(), b.constant(ValueType::number()), at(0, 11));
+  std::vector<ExprId> entries;
+  std::vector<ExprId> assigned;
+  for (TextSize k = 0; k < 40; ++k) {
+    const ScopeIndex body = b.scope(b.root());
+    entries.push_back(enter(b, x, 0, body, 20 + 100 * k));
+    assigned.push_back(b.constant(ValueType::string()));
+    b.assign(x, body, assigned.back(), at(30 + 100 * k, 35 + 100 * k));
+  }
+  ir::after_walk(b.ctx());
+  for (const ExprId entry : entries) {
+    const auto* merge = b.ctx().expr(entry).as<Expr::BranchMerge>();
+    ASSERT_NE(merge, nullptr);
+    const std::vector<ExprId> sources = merge->sources.to_vector();
+    ASSERT_EQ(sources.size(), assigned.size() + 1);
+    EXPECT_EQ(show(b.ctx(), sources.front()), "Ref(x@0)");
+    EXPECT_EQ(std::vector<ExprId>(sources.begin() + 1, sources.end()), assigned);
+  }
+}
+
+// Closures taking a few of many assignments (a redeclaration bounds each range) get just
+// those, whichever closure comes first.
+TEST(AfterWalk, ClosuresTakingAFewOfManyAssignments) {
+  ContextBuilder b;
+  const SymbolIndex x = b.local("x", b.root(), b.constant(ValueType::number()), at(0, 11));
+  const ExprId first = enter(b, x, 0, b.scope(b.root()), 12);
+  b.assign(x, b.root(), b.constant(ValueType::string()), at(40, 45));
+  const std::uint64_t redeclared = b.assign(x, b.root(), b.constant(ValueType::boolean()), at(50, 61));
+  b.ctx().marked_versions.insert({x, redeclared});
+  const ExprId second = enter(b, x, redeclared, b.scope(b.root()), 70);
+  b.assign(x, b.root(), b.constant(ValueType::function()), at(80, 85));
+  b.assign(x, b.root(), b.constant(ValueType::any()), at(90, 95));
+  ir::after_walk(b.ctx());
+  EXPECT_EQ(show(b.ctx(), first), "Merge[Ref(x@0),Const(String(None))]");
+  EXPECT_EQ(show(b.ctx(), second), "Merge[Ref(x@3),Const(Function(None)),Const(Any)]");
+}
+
 TEST(AfterWalk, QueuedStoreLinksAreDrained) {
   ContextBuilder b;
   const auto [table, value] = b.table_expr();

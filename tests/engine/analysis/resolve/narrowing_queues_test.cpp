@@ -242,7 +242,7 @@ TEST(ReturnNarrowings, MergesAfterTheBranchReadTheNarrowedVersionAndTheMemoEmpti
     if (q.source && ctx.expr(*q.source).as<Expr::BranchMerge>() && q.scope == *ctx.scope(c.branch).parent)
       merge = q.source;
   ASSERT_TRUE(merge) << "no merge of v after the branch";
-  const std::vector<ExprId> members = ctx.expr(*merge).as<Expr::BranchMerge>()->sources;
+  const std::vector<ExprId> members = ctx.expr(*merge).as<Expr::BranchMerge>()->sources.to_vector();
   std::vector<std::uint64_t> read_before;
   for (ExprId m : members) read_before.push_back(ctx.expr(m).as<Expr::SymbolRef>()->version);
   ASSERT_EQ(read_before.size(), 2u);

@@ -44,6 +44,12 @@ TEST(RecordCodec, GoldenBytes) {
        "10 00 00 00 / 01 00 00 00 00 00 00 00 / 01 00 00 00"},
       {"empty branch merge", [] { return encode_ok(Expr(Expr::BranchMerge{})); },
        "14 00 00 00 / 00 00 00 00 00 00 00 00"},
+      // A first source and a slice of a shared list are written as the one list they read as.
+      {"branch merge 7 then a shared slice 9", [] {
+         const MergeSources::Shared shared(std::vector<ExprId>{ExprId(8), ExprId(9), ExprId(3)});
+         return encode_ok(Expr(Expr::BranchMerge{MergeSources(ExprId(7), shared, 1, 1)}));
+       },
+       "14 00 00 00 / 02 00 00 00 00 00 00 00 / 07 00 00 00 00 00 00 00 / 09 00 00 00 00 00 00 00"},
       {"function ret 2 of 1", [] { return encode_ok(SymbolName::function_ret(FunctionIndex(1), 2)); },
        "01 00 00 00 / 01 00 00 00 00 00 00 00 / 02 00 00 00 00 00 00 00"},
       {"file return", [] { return encode_ok(SymbolName::file_return()); }, "02 00 00 00"},
