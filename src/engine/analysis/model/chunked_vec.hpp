@@ -26,6 +26,8 @@ class ChunkedVec {
   // Chunk k is made with FIRST << k places; a shrink cuts the last one to its elements.
   static constexpr unsigned SHIFT = 3;
   static constexpr std::size_t FIRST = std::size_t{1} << SHIFT;
+  // From chunk 10 on (lists past 8K elements) the address table grows two chunks at a time.
+  static constexpr std::size_t LONG_CHUNKS = 10;
 
  public:
   using value_type = T;
@@ -213,12 +215,14 @@ class ChunkedVec {
   std::size_t chunk_size(std::size_t k) const noexcept { return FIRST << k; }
 
   // The next chunk, and address room for every place of it, so appends only write.
+  // A long list's table is made with room for the chunk after it too: the table is
+  // then copied at every other chunk only, for at most one chunk's worth of spare room.
   [[gnu::noinline]] void add_chunk() {
     const std::size_t k = chunks_.size();
     const std::size_t places = chunk_size(k);
     chunks_.reserve(k + 1);
     if (size_ + places > slot_capacity_) {
-      const std::size_t capacity = size_ + places;
+      const std::size_t capacity = size_ + (k >= LONG_CHUNKS ? 3 * places : places);
       T** slots = std::allocator<T*>{}.allocate(capacity);
       if (size_ > 0) std::memcpy(static_cast<void*>(slots), slots_, size_ * sizeof(T*));
       release_slots();

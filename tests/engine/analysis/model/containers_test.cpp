@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/analysis/model/chunked_vec.hpp"
@@ -73,6 +74,64 @@ TEST(ChunkedVecTest, ShrinkDropsTheUnusedPlacesAndKeepsTheElements) {
     ASSERT_EQ(moved.size(), 12u);
     EXPECT_EQ(moved[0], "again");
     EXPECT_EQ(moved[11], "again 11");
+  }
+}
+
+// An element that writes its number to a log when it goes; a moved-from one writes nothing.
+class LoggedItem {
+ public:
+  LoggedItem(std::vector<int>* log, int id) : log_(log), id_(id) {}
+  LoggedItem(LoggedItem&& other) noexcept : log_(std::exchange(other.log_, nullptr)), id_(other.id_) {}
+  LoggedItem(const LoggedItem&) = delete;
+  LoggedItem& operator=(const LoggedItem&) = delete;
+  LoggedItem& operator=(LoggedItem&&) = delete;
+  ~LoggedItem() {
+    if (log_) log_->push_back(id_);
+  }
+  int id() const { return id_; }
+
+ private:
+  std::vector<int>* log_;
+  int id_;
+};
+
+// Clearing or dropping a list destroys each element once, last to first: within a
+// chunk, across chunks, in a part-filled last chunk, after a shrink cut the last one,
+// and in a list long enough that its address table grows two chunks at a time, where
+// the elements also keep their addresses.
+TEST(ChunkedVecTest, EveryElementIsDestroyedOnceLastToFirst) {
+  for (const int n : {0, 1, 7, 8, 9, 24, 40000}) {
+    for (const bool shrink : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << n << (shrink ? " shrunk" : ""));
+      std::vector<int> log;
+      std::vector<int> expected;
+      {
+        ChunkedVec<LoggedItem> list;
+        std::vector<const LoggedItem*> at;
+        for (int i = 0; i < n; ++i) at.push_back(&list.emplace_back(&log, i));
+        int total = n;
+        if (shrink) {
+          list.shrink_to_fit();
+          for (int i = 0; i < n; ++i) at[i] = &list[i];
+          for (; total < n + 3; ++total) at.push_back(&list.emplace_back(&log, total));
+        }
+        ASSERT_EQ(list.size(), static_cast<std::size_t>(total));
+        for (int i = 0; i < total; ++i) {
+          ASSERT_EQ(&list[i], at[i]) << i;
+          ASSERT_EQ(list[i].id(), i);
+        }
+        EXPECT_TRUE(log.empty());
+        for (int i = total; i > 0; --i) expected.push_back(i - 1);
+        if (n % 2 == 0) {
+          list.clear();
+          EXPECT_EQ(log, expected);
+          log.clear();
+          list.emplace_back(&log, -1);
+          expected = {-1};
+        }
+      }
+      EXPECT_EQ(log, expected);
+    }
   }
 }
 
