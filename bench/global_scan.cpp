@@ -179,7 +179,26 @@ void BM_RecordMemberHeap(benchmark::State& state) {
 #define ORVANE_WORKING(m) member(#m, [](const ExternalGlobal& g) -> const auto& { return g.working().m; })
   ORVANE_MEMBER(name);
   ORVANE_MEMBER(kind);
-  ORVANE_MEMBER(params);
+  {
+    // Copies of a parameter list share its block: each block is counted once, rebuilt apart.
+    std::vector<const engine::annotations::ParamInfo*> blocks;
+    for (const ExternalGlobal& g : globals) {
+      if (!g.params.empty()) blocks.push_back(g.params.data());
+    }
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    std::vector<core::SharedList<engine::annotations::ParamInfo>> lists;
+    lists.reserve(blocks.size());
+    const std::ptrdiff_t before = bench::live_bytes();
+    for (const ExternalGlobal& g : globals) {
+      if (!g.params.empty() && std::binary_search(blocks.begin(), blocks.end(), g.params.data())) {
+        lists.emplace_back(g.params.to_vector());
+        blocks.erase(std::lower_bound(blocks.begin(), blocks.end(), g.params.data()));
+      }
+    }
+    state.counters["params"] = static_cast<double>(bench::live_bytes() - before);
+    state.counters["(param blocks)"] = static_cast<double>(lists.size());
+  }
   ORVANE_RARE(types);
   ORVANE_RARE(return_labels);
   ORVANE_RARE(return_descriptions);

@@ -28,7 +28,7 @@ void rewrite_all(std::vector<AnnotationType>& types) {
   for (AnnotationType& type : types) rewrite(type);
 }
 
-void rewrite_params(std::vector<ParamInfo>& params) {
+void rewrite_params(std::span<ParamInfo> params) {
   for (ParamInfo& param : params) rewrite(param.typ);
 }
 

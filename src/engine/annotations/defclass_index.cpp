@@ -2,6 +2,7 @@
 #include "engine/annotations/defclass_index.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/annotations/index_scan_steps.hpp"
 #include "engine/annotations/scan_built_name.hpp"
@@ -29,7 +30,7 @@ void for_each_global(const DefclassInput& input, const Visit& visit) {
 
 // Position (not counting "...") of the first parameter passing `test`.
 template <class Test>
-std::optional<std::uint64_t> position_of(const std::vector<ParamInfo>& params, std::size_t skip, const Test& test) {
+std::optional<std::uint64_t> position_of(std::span<const ParamInfo> params, std::size_t skip, const Test& test) {
   std::uint64_t position = 0;
   for (std::size_t i = skip; i < params.size(); ++i) {
     if (params[i].name == kVarargName) continue;

@@ -16,6 +16,7 @@
 #include "core/flavor.hpp"
 #include "core/inferred_guard.hpp"
 #include "core/secrets.hpp"
+#include "core/shared_list.hpp"
 #include "core/small_string.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
@@ -132,8 +133,9 @@ struct RareGlobalFacts {
 };
 
 // The scan's working facts that few records set (memory only): a table's fields, labels and
-// sources, the self parameter. Their own box, apart from the documentation facts: the records
-// that carry one kind seldom carry the other, and a small box costs a quarter of a full one.
+// sources, the self parameter, the call that gives the value. Their own box, apart from the
+// documentation facts: the records that carry one kind seldom carry the other, and a small box
+// costs a quarter of a full one.
 struct WorkingGlobalFacts {
   core::BoxedOptional<ParamInfo> self_param;
   core::BoxedVector<syntax::TextSize> further_call_offsets;
@@ -142,17 +144,20 @@ struct WorkingGlobalFacts {
   core::BoxedOptional<std::string> constructor_name;
   core::BoxedVector<ScannedField> table_fields;
   core::BoxedVector<std::string> mixins;
+  // Start of the call that gives the value; for a discovered self field its first call site.
+  std::optional<syntax::TextSize> init_call_offset;
   friend bool operator==(const WorkingGlobalFacts&, const WorkingGlobalFacts&) = default;
 };
 
 // One scanned global. Fields marked "stored" are written to the stub blob in the numbered
 // order (the codec keeps it; the declaration order here is for size); the memory-only ones hold
 // working facts and are blank in a record read back. A default-built record is the blank
-// record; copies are deep (the boxed members too), except the path, which records of one file
-// share. The members few records set live in two cold boxes (RareGlobalFacts, WorkingGlobalFacts);
-// the others that are large are boxed, and the flags are single bits, kept with the one-byte
-// members in the kind's tail padding: the scan moves records often, and a smaller record moves
-// faster and keeps less.
+// record; copies read as deep copies, except the path, which records of one file share. The
+// members few records set live in two cold boxes (RareGlobalFacts, WorkingGlobalFacts); the
+// others that are large are boxed, the parameters are one block that copies share until one is
+// changed (the copies placed under other names keep their original's), and the flags are single
+// bits, kept with the one-byte members in the kind's tail padding: the scan moves records often,
+// and a smaller record moves faster and keeps less.
 struct ExternalGlobal {
   core::SmallString name;                                      // stored 0
   [[no_unique_address]] GlobalKind kind;                       // stored 1
@@ -179,13 +184,11 @@ struct ExternalGlobal {
   bool is_hidden : 1 = false;                                  // memory: keeps a member out of qualified names
   bool in_table_constructor : 1 = false;                       // memory
   bool via_alias : 1 = false;                                  // memory
-  std::vector<ParamInfo> params;                               // stored 2
+  core::SharedList<ParamInfo> params;                          // stored 2
   SharedPath source_path;                                      // stored 16
   core::ColdBox<RareGlobalFacts> rare_box;                     // the members in RareGlobalFacts
   core::ColdBox<WorkingGlobalFacts> working_box;               // the members in WorkingGlobalFacts
   core::BoxedOptional<core::InferredGuard> inferred_guard;     // memory
-  // Start of the call that gives the value; for a discovered self field its first call site.
-  std::optional<syntax::TextSize> init_call_offset;            // memory
   syntax::TextSize decl_start = 0;                             // stored 17
   syntax::TextSize decl_end = 0;                               // stored 18
   syntax::TextSize name_start = 0;                             // stored 37

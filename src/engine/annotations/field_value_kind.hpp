@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/boxed_optional.hpp"
+#include "core/boxed_vector.hpp"
+#include "core/small_string.hpp"
 #include "engine/annotations/literal_text.hpp"
 #include "engine/annotations/tagged_variant.hpp"
 
@@ -45,11 +47,12 @@ struct Function {
 // The result of a call; the field order is the stored order.
 struct FunctionCall {
   std::vector<std::string> callee;
-  std::optional<std::string> first_string_arg;  // unquoted
-  std::vector<std::string> string_args;         // all arguments' texts when each is a string literal
+  std::optional<core::SmallString> first_string_arg;  // unquoted; in line, as most are short
+  // All arguments' texts when each is a string literal. Boxed, as the next: most calls have none.
+  core::BoxedVector<std::string> string_args;
   // Per argument position (a method call's receiver first), the global path it names; empty
   // when every position would be absent.
-  std::vector<std::optional<std::vector<std::string>>> arg_paths;
+  core::BoxedVector<std::optional<std::vector<std::string>>> arg_paths;
   friend bool operator==(const FunctionCall&, const FunctionCall&) = default;
 };
 // A reference to another name or path, segment by segment.
@@ -106,9 +109,9 @@ class FieldValueKind
   static FieldValueKind nil_to_unknown(FieldValueKind kind);
 };
 
-// One entry of a `Table` kind: the field's key and the kind of its value.
+// One entry of a `Table` kind: the field's key (in line: keys are short) and the kind of its value.
 struct TableFieldKind {
-  std::string key;
+  core::SmallString key;
   FieldValueKind kind;
   friend bool operator==(const TableFieldKind&, const TableFieldKind&) = default;
 };

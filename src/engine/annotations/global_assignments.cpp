@@ -118,10 +118,10 @@ void declare_global_assignment(ScanState& state, std::size_t index, std::string 
 
   if (call_local && record.rare().types.empty()) record.edit_working().value_source_label = call_local->first;
   if (record.rare().types.empty() && value.kind() == AstExpr::Kind::Call) {
-    record.init_call_offset = top_level_position(value.node());
+    record.edit_working().init_call_offset = top_level_position(value.node());
   } else if (record.working().value_source_label) {
     if (const syntax::TextSize* at = find_name(state.call_initialised_locals, *record.working().value_source_label)) {
-      record.init_call_offset = *at;
+      record.edit_working().init_call_offset = *at;
     }
   }
 

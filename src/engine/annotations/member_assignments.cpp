@@ -150,9 +150,10 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
     if (first && *first <= position) record.edit_working().value_source_label = *value_name;
   }
   if (record.rare().types.empty() && value.kind() == AstExpr::Kind::Call) {
-    record.init_call_offset = top_level_position(value.node());
+    record.edit_working().init_call_offset = top_level_position(value.node());
   } else if (record.working().value_source_label) {
-    record.init_call_offset = *find_name(state.call_initialised_locals, *record.working().value_source_label);
+    record.edit_working().init_call_offset =
+        *find_name(state.call_initialised_locals, *record.working().value_source_label);
   }
   record.kind = global_kind::Field{std::move(middle), leaf, member_value_kind(state, value, value_path)};
   if (block.description) record.edit_rare().doc = block.description;

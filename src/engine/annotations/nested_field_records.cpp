@@ -154,7 +154,7 @@ bool record_nested_field(ScanState& state, NestedWalkSets& sets, const NestedTar
     // A box opens only for a fact that is set: the scan would drop a blank one at its end.
     if (!source->types.empty()) g.edit_rare().types = std::move(source->types);
     if (source->name) g.edit_working().value_source_label = std::move(source->name);
-    g.init_call_offset = source->call;
+    g.edit_working().init_call_offset = source->call;
   }
   const syntax::TextRange statement_range = nested_node_range(target.statement);
   const syntax::TextRange name_range = target.name_range.value_or(statement_range);

@@ -45,7 +45,7 @@ std::vector<ExternalGlobal> scan_workspace_funcall_self_fields(
     g.source_path = source_path;
     g.source_marker = source_marker;
     if (!r.call_sites.empty() && !r.has_type) {
-      g.init_call_offset = r.call_sites.front();
+      g.edit_working().init_call_offset = r.call_sites.front();
       g.edit_working().further_call_offsets.assign(r.call_sites.begin() + 1, r.call_sites.end());
     }
     g.decl_start = g.name_start = r.name_range.start;

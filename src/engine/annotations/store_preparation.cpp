@@ -215,7 +215,7 @@ std::string_view producer_candidate(std::string_view name) {
 }
 
 // Some parameter's type spells a generic name in backticks that some result type mentions.
-bool producer_returns_argument_type(std::span<const std::string> generic_names, const std::vector<ParamInfo>& params,
+bool producer_returns_argument_type(std::span<const std::string> generic_names, std::span<const ParamInfo> params,
                                     const std::vector<AnnotationType>& results) {
   if (generic_names.empty()) return false;
   for (const ParamInfo& param : params) {
@@ -228,7 +228,7 @@ bool producer_returns_argument_type(std::span<const std::string> generic_names, 
   return false;
 }
 
-bool producer_signature_matches(std::span<const std::string> generic_names, const std::vector<ParamInfo>& params,
+bool producer_signature_matches(std::span<const std::string> generic_names, std::span<const ParamInfo> params,
                                 const std::vector<AnnotationType>& results, const std::vector<OverloadSig>& overloads) {
   if (producer_returns_argument_type(generic_names, params, results)) return true;
   for (const OverloadSig& sig : overloads) {

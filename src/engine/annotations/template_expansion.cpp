@@ -175,7 +175,7 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
         if (auto* f = placed.kind.as<global_kind::Field>()) f->value = value_kind::FieldRef{cycle->member_path};
         placed.edit_working().value_source_label.reset();
         placed.edit_rare().types.clear();
-        placed.init_call_offset.reset();
+        if (placed.working_box.allocated()) placed.edit_working().init_call_offset.reset();
       }
       continue;
     }

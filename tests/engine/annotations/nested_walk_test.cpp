@@ -304,21 +304,21 @@ TEST(NestedWalk, ValueSources) {
     EXPECT_EQ(w.records[0].working().owner_label, "f#1");
     const ExternalGlobal& frame = w.records[1];
     EXPECT_EQ(frame.working().value_source_label, "f#1");
-    EXPECT_EQ(frame.init_call_offset, w.offset("CreateFrame"));
+    EXPECT_EQ(frame.working().init_call_offset, w.offset("CreateFrame"));
     EXPECT_FALSE(frame.working().owner_label);
     EXPECT_TRUE(frame.rare().types.empty());
   }
   // A direct call, with and without a type line above.
   {
     NestedWalked w("function W:Init()\n  self.frame = CreateFrame(\"Frame\")\nend");
-    EXPECT_EQ(w.only().init_call_offset, w.offset("CreateFrame"));
+    EXPECT_EQ(w.only().working().init_call_offset, w.offset("CreateFrame"));
     EXPECT_FALSE(w.only().working().value_source_label);
     NestedWalked typed("function W:Init()\n  ---@type Button\n  self.frame = CreateFrame(\"Frame\")\nend");
     const ExternalGlobal& g = typed.only();
     EXPECT_EQ(nested_record_text(g), "field W.frame=call(CreateFrame|Frame|Frame|)");
     ASSERT_EQ(g.rare().types.size(), 1u);
     EXPECT_EQ(g.rare().types[0].to_text(), "Button");
-    EXPECT_FALSE(g.init_call_offset);
+    EXPECT_FALSE(g.working().init_call_offset);
     NestedWalked typed_unknown("function W:Init()\n  ---@type Button\n  self.frame = other\nend");
     EXPECT_TRUE(typed_unknown.only().rare().types.empty());
     // A class line makes a source of a call whose kind is unknown.
@@ -327,7 +327,7 @@ TEST(NestedWalk, ValueSources) {
     EXPECT_EQ(nested_record_text(p), "field W.panel=?");
     ASSERT_EQ(p.rare().types.size(), 1u);
     EXPECT_EQ(p.rare().types[0].to_text(), "Panel");
-    EXPECT_FALSE(p.init_call_offset);
+    EXPECT_FALSE(p.working().init_call_offset);
   }
   // A file-level local set from a call, declared before the statement.
   {
@@ -336,7 +336,7 @@ TEST(NestedWalk, ValueSources) {
     const ExternalGlobal& g = w.only();
     EXPECT_EQ(nested_record_text(g), "field __addon_ns__.frame=call(CreateFrame|Frame|Frame|)");
     EXPECT_EQ(g.working().value_source_label, "mainFrame");
-    EXPECT_EQ(g.init_call_offset, w.offset("CreateFrame"));
+    EXPECT_EQ(g.working().init_call_offset, w.offset("CreateFrame"));
     NestedWalked after("local _, NS = ...\nfunction init() NS.frame = mainFrame end\nlocal mainFrame = CreateFrame(\"Frame\")");
     EXPECT_EQ(nested_record_text(after.only()), "field __addon_ns__.frame=inj");
     EXPECT_FALSE(after.only().working().value_source_label);
@@ -350,14 +350,14 @@ TEST(NestedWalk, ValueSources) {
     ASSERT_EQ(g.rare().types.size(), 1u);
     EXPECT_EQ(g.rare().types[0].to_text(), "Frame");
     EXPECT_FALSE(g.working().value_source_label);
-    EXPECT_FALSE(g.init_call_offset);
+    EXPECT_FALSE(g.working().init_call_offset);
     NestedWalked constructed("local _, NS = ...\nlocal obj = NewClass(\"Widget\")\n"
                        "function init() NS.w = obj end");
     const ExternalGlobal& h = constructed.only();
     ASSERT_EQ(h.rare().types.size(), 1u);
     EXPECT_EQ(h.rare().types[0].to_text(), "Widget");
     EXPECT_EQ(h.working().value_source_label, "obj");
-    EXPECT_EQ(h.init_call_offset, constructed.offset("NewClass"));
+    EXPECT_EQ(h.working().init_call_offset, constructed.offset("NewClass"));
     NestedWalked typed("local _, NS = ...\n---@type Frame\nlocal main = CreateFrame()\nfunction init() NS.frame = main end");
     EXPECT_EQ(nested_record_text(typed.only()), "field __addon_ns__.frame=inj");
   }

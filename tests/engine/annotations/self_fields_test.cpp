@@ -28,7 +28,7 @@ std::string describe_field(const ExternalGlobal& g) {
   std::string out = g.name + "." + field->name + " = ";
   for (std::size_t i = 0; i < call->callee.size(); ++i) out += (i ? "." : "") + call->callee[i];
   out += "(" + call->first_string_arg.value_or("") + ")";
-  out += g.init_call_offset ? " @" + std::to_string(*g.init_call_offset) : " @-";
+  out += g.working().init_call_offset ? " @" + std::to_string(*g.working().init_call_offset) : " @-";
   for (syntax::TextSize s : g.working().further_call_offsets) out += "," + std::to_string(s);
   if (g.visibility) out += " v" + std::to_string(g.visibility);
   return out;
@@ -147,7 +147,7 @@ TEST(SelfFields, FuncallRecordsCarryTheSourceAndEveryCallSite) {
   EXPECT_EQ(g.name, "Foo");
   EXPECT_EQ(g.source_path, std::filesystem::path("/w/a.lua"));
   EXPECT_EQ(g.source_marker, 7);
-  EXPECT_EQ(g.init_call_offset, lua.offset("CreateFrame('A')"));
+  EXPECT_EQ(g.working().init_call_offset, lua.offset("CreateFrame('A')"));
   EXPECT_EQ(g.working().further_call_offsets, (std::vector<syntax::TextSize>{lua.offset("CreateFrame('B')")}));
   EXPECT_EQ(g.name_start, lua.offset("f = CreateFrame('A')"));
   EXPECT_EQ(g.name_end, g.name_start + 1);
@@ -164,7 +164,7 @@ TEST(SelfFields, FuncallRecordsCarryTheSourceAndEveryCallSite) {
   blank.kind = {};
   blank.source_path.reset();
   blank.source_marker = 0;
-  blank.init_call_offset.reset();
+  blank.edit_working().init_call_offset.reset();
   blank.edit_working().further_call_offsets.clear();
   blank.decl_start = blank.decl_end = blank.name_start = blank.name_end = 0;
   EXPECT_EQ(blank, ExternalGlobal{});

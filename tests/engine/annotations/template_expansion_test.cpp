@@ -213,13 +213,13 @@ TEST(TemplateExpansion, CyclesEndAsReferencesToTheReceivingPath) {
   }
   // The cut copy loses what it received through the local.
   std::vector<ExternalGlobal> templates = {field_record("f", {}, "me").owned_by("f#1").valued_from("f#1").typed("X")};
-  templates[0].init_call_offset = 7;
+  templates[0].edit_working().init_call_offset = 7;
   TemplateExpansion e = tmpl_expansion_over(templates);
   std::vector<ExternalGlobal> out;
   const ExternalGlobal receiver = field_record("Owner", {}, "frame").valued_from("f#1");
   expand_member_templates(e, receiver, template_key(receiver.source_path, "f#1"), out);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_FALSE(out[0].init_call_offset);
+  EXPECT_FALSE(out[0].working().init_call_offset);
   EXPECT_FALSE(out[0].working().value_source_label);
   EXPECT_TRUE(out[0].rare().types.empty());
 }

@@ -243,9 +243,9 @@ TEST(TopLevelPass, GlobalRecordLiteralsTypesAndSources) {
     EXPECT_EQ(g.type_from_class, c.type_from_class);
     EXPECT_EQ(g.working().value_source_label.value_or("-"), c.value_source);
     if (std::string_view(c.init_call) == "-") {
-      EXPECT_FALSE(g.init_call_offset);
+      EXPECT_FALSE(g.working().init_call_offset);
     } else {
-      EXPECT_EQ(g.init_call_offset, lua.offset(c.init_call));
+      EXPECT_EQ(g.working().init_call_offset, lua.offset(c.init_call));
     }
     EXPECT_EQ(g.source_path, std::filesystem::path("a.lua"));
   }
@@ -344,9 +344,9 @@ TEST(TopLevelPass, MemberTypesDocsAndSources) {
     EXPECT_EQ(g.has_type_annotation, c.has_type_annotation);
     EXPECT_EQ(g.working().value_source_label.value_or("-"), c.value_source);
     if (std::string_view(c.init_call) == "-") {
-      EXPECT_FALSE(g.init_call_offset);
+      EXPECT_FALSE(g.working().init_call_offset);
     } else {
-      EXPECT_EQ(g.init_call_offset, lua.offset(c.init_call));
+      EXPECT_EQ(g.working().init_call_offset, lua.offset(c.init_call));
     }
   }
 

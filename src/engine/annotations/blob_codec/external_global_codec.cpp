@@ -62,7 +62,8 @@ void encode_value_payload(Encoder& encoder, const FieldValueKind& kind) {
           });
         } else if constexpr (std::is_same_v<V, value_kind::FunctionCall>) {
           encode_path_list(encoder, v.callee, "FieldValueKind::FunctionCall");
-          encoder.write_optional_string(v.first_string_arg, "FieldValueKind::FunctionCall");
+          encoder.write_option_tag(v.first_string_arg.has_value());
+          if (v.first_string_arg) encoder.write_string(*v.first_string_arg, "FieldValueKind::FunctionCall");
           encoder.write_strings(v.string_args, "FieldValueKind::FunctionCall");
           encoder.write_sequence(v.arg_paths, [&](const std::optional<std::vector<std::string>>& path) {
             encoder.write_optional(path, [&](const std::vector<std::string>& segments) {

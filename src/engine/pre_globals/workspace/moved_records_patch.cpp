@@ -58,8 +58,10 @@ bool move_record_is(const annotations::ExternalGlobal& before, const annotations
   if (!declaration ||
       !(name_is_declaration || moved_pair(before.name_start, before.name_end, after.name_start, after.name_end)))
     return false;
-  if (before.init_call_offset.has_value() != after.init_call_offset.has_value()) return false;
-  if (before.init_call_offset && !moved(*before.init_call_offset, *after.init_call_offset)) return false;
+  const std::optional<TextSize>& old_call = before.working().init_call_offset;
+  const std::optional<TextSize>& new_call = after.working().init_call_offset;
+  if (old_call.has_value() != new_call.has_value()) return false;
+  if (old_call && !moved(*old_call, *new_call)) return false;
   const annotations::WorkingGlobalFacts& old_facts = before.working();
   const annotations::WorkingGlobalFacts& new_facts = after.working();
   if (old_facts.further_call_offsets.size() != new_facts.further_call_offsets.size() ||
@@ -84,7 +86,8 @@ bool move_record_is(const annotations::ExternalGlobal& before, const annotations
   aligned.decl_end = before.decl_end;
   aligned.name_start = before.name_start;
   aligned.name_end = before.name_end;
-  aligned.init_call_offset = before.init_call_offset;
+  if (aligned.working().init_call_offset != before.working().init_call_offset)
+    aligned.edit_working().init_call_offset = before.working().init_call_offset;
   if (!old_facts.further_call_offsets.empty() || !old_facts.table_fields.empty()) {
     annotations::WorkingGlobalFacts& facts = aligned.edit_working();
     facts.further_call_offsets = old_facts.further_call_offsets;
@@ -112,7 +115,7 @@ class MovedSpans {
       add_moved_pair(record.decl_start, record.decl_end);
       if (record.decl_start < from && record.decl_end >= from) stretches_.emplace_back(record.decl_start, record.decl_end);
       add_moved_pair(record.name_start, record.name_end);
-      if (record.init_call_offset) add_moved_point(*record.init_call_offset);
+      if (record.working().init_call_offset) add_moved_point(*record.working().init_call_offset);
       for (TextSize offset : record.working().further_call_offsets) add_moved_point(offset);
       for (const annotations::ScannedField& field : record.working().table_fields) {
         if (!move_synthetic_key(field)) add_moved_pair(field.key_range.start, field.key_range.end);
@@ -437,7 +440,7 @@ std::optional<std::pair<TextSize, std::int64_t>> record_first_shift(const annota
                                                                     const annotations::ExternalGlobal& after) {
   const annotations::WorkingGlobalFacts& old_facts = before.working();
   const annotations::WorkingGlobalFacts& new_facts = after.working();
-  if (before.init_call_offset.has_value() != after.init_call_offset.has_value() ||
+  if (before.working().init_call_offset.has_value() != after.working().init_call_offset.has_value() ||
       old_facts.further_call_offsets.size() != new_facts.further_call_offsets.size() ||
       old_facts.table_fields.size() != new_facts.table_fields.size())
     return std::nullopt;
@@ -450,7 +453,7 @@ std::optional<std::pair<TextSize, std::int64_t>> record_first_shift(const annota
   compare(before.decl_end, after.decl_end);
   compare(before.name_start, after.name_start);
   compare(before.name_end, after.name_end);
-  if (before.init_call_offset) compare(*before.init_call_offset, *after.init_call_offset);
+  if (before.working().init_call_offset) compare(*before.working().init_call_offset, *after.working().init_call_offset);
   for (std::size_t i = 0; i < old_facts.further_call_offsets.size(); ++i) {
     compare(old_facts.further_call_offsets[i], new_facts.further_call_offsets[i]);
   }
@@ -463,7 +466,7 @@ std::optional<std::pair<TextSize, std::int64_t>> record_first_shift(const annota
 
 TextSize record_last_position(const annotations::ExternalGlobal& record) {
   TextSize last = std::max({record.decl_start, record.decl_end, record.name_start, record.name_end});
-  if (record.init_call_offset) last = std::max(last, *record.init_call_offset);
+  if (record.working().init_call_offset) last = std::max(last, *record.working().init_call_offset);
   for (TextSize offset : record.working().further_call_offsets) last = std::max(last, offset);
   for (const annotations::ScannedField& field : record.working().table_fields) last = std::max(last, field.key_range.end);
   return last;

@@ -104,8 +104,8 @@ void globals_register_values(WorkspaceBuilder& builder, const annotations::Globa
     if (global.call_created) {
       run.sourced_value_symbols.insert(symbol);
       offset = global.decl_start;
-    } else if (global.init_call_offset) {
-      offset = *global.init_call_offset;
+    } else if (global.working().init_call_offset) {
+      offset = *global.working().init_call_offset;
     }
     if (offset && global.source_path) {
       GlobalSource source;

@@ -86,7 +86,7 @@ std::optional<core::ValueType> resolve_in_layer(WorkspaceBuilder& builder, const
 }
 
 std::vector<DefinitionSite> definition_sites(const annotations::ExternalGlobal& global, std::string_view name) {
-  if (!global.init_call_offset || !global.source_path) return {};
+  if (!global.working().init_call_offset || !global.source_path) return {};
   const auto* field = global.kind.as<operations_kinds::Field>();
   if (!field) return {};
   DefinitionSite site;
@@ -101,7 +101,7 @@ std::vector<DefinitionSite> definition_sites(const annotations::ExternalGlobal& 
   site.path = global.source_path->string();
   std::vector<DefinitionSite> sites;
   sites.reserve(1 + global.working().further_call_offsets.size());
-  site.offset = *global.init_call_offset;
+  site.offset = *global.working().init_call_offset;
   sites.push_back(site);
   for (const syntax::TextSize offset : global.working().further_call_offsets) {
     site.offset = offset;

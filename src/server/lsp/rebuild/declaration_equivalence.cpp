@@ -17,7 +17,7 @@ using engine::annotations::ExternalGlobal;
 ExternalGlobal without_locations_and_texts(ExternalGlobal g) {
   g.decl_start = g.decl_end = 0;
   g.name_start = g.name_end = 0;
-  g.init_call_offset.reset();
+  if (g.working_box.allocated()) g.edit_working().init_call_offset.reset();
   g.edit_working().further_call_offsets.clear();
   for (auto& field : g.edit_working().table_fields) field.key_range = {};
   g.edit_rare().doc.reset();

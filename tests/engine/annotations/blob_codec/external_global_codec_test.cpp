@@ -185,7 +185,7 @@ ExternalGlobal full_record() {
   g.some_return_has_value = true;
   g.edit_working().self_param = ParamInfo{"self", AnnotationType::simple("Lib"), false, std::nullopt};
   g.call_created = true;
-  g.init_call_offset = 7;
+  g.edit_working().init_call_offset = 7;
   g.edit_working().further_call_offsets = {8};
   g.edit_working().value_source_label = "v";
   g.edit_working().owner_label = "o#1";
@@ -212,7 +212,7 @@ ExternalGlobal stored_only(ExternalGlobal g) {
   g.some_return_has_value = false;
   g.edit_working().self_param.reset();
   g.call_created = false;
-  g.init_call_offset.reset();
+  g.edit_working().init_call_offset.reset();
   g.edit_working().further_call_offsets.clear();
   g.edit_working().value_source_label.reset();
   g.edit_working().owner_label.reset();

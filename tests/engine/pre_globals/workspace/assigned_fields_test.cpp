@@ -511,7 +511,7 @@ TEST_F(AssignedFieldsTest, DefinitionSitesOfCreatedCallFields) {
   b.scan_name_set.insert("Frame");
   auto sited = [](std::string root, std::string name, std::string callee) {
     ExternalGlobal g = assigned_write(std::move(root), {}, std::move(name), helpers::call_of({std::move(callee)}));
-    g.init_call_offset = 12;
+    g.edit_working().init_call_offset = 12;
     g.edit_working().further_call_offsets = {40};
     return g;
   };

@@ -152,11 +152,11 @@ TEST(WorkspaceValueGlobals, TypesLiteralsSourcesAndFlags) {
   ExternalGlobal made = testing::from_file(testing::value_global("MADE", testing::call_of({"CreateFrame"})), "m.lua",
                                            20, 40);
   made.call_created = true;
-  made.init_call_offset = 25;
+  made.edit_working().init_call_offset = 25;
   made.edit_working().value_source_label = "frame";
   ExternalGlobal offset_only =
       testing::from_file(testing::value_global("LATER", testing::call_of({"Make"})), "m.lua", 60, 70);
-  offset_only.init_call_offset = 64;
+  offset_only.edit_working().init_call_offset = 64;
   ExternalGlobal guarded = testing::value_global("GUARDED", annotations::value_kind::Boolean{});
   guarded.flavor_guard = annotations::FlavorByte(std::uint8_t{3});
 
@@ -455,7 +455,7 @@ TEST(WorkspaceFieldDefinitionSites, RecordReplacesAndMergeAddsNewSitesOnly) {
 
   auto call_field = [](std::string path, std::uint32_t offset) {
     ExternalGlobal g = testing::from_file(testing::field_member("Addon", {}, "frame", testing::call_value()), path);
-    g.init_call_offset = offset;
+    g.edit_working().init_call_offset = offset;
     return g;
   };
   const ExprId x{ExprId::global(900)};
@@ -468,7 +468,7 @@ TEST(WorkspaceFieldDefinitionSites, RecordReplacesAndMergeAddsNewSitesOnly) {
   EXPECT_EQ(w.field_definition_sites.at(x), (std::vector<DefinitionSite>{{false, "frame", "b.lua", 8}}));
   // A declaration without sites leaves the entry alone.
   ExternalGlobal no_sites = call_field("c.lua", 1);
-  no_sites.init_call_offset.reset();
+  no_sites.edit_working().init_call_offset.reset();
   workspace::record_field_definition_sites(w, x, ValueType::table(frame), no_sites, "frame");
   EXPECT_EQ(w.field_definition_sites.at(x).size(), 1u);
 

@@ -189,7 +189,7 @@ TEST(ResolveInLayer, ResolvesAgainstTheLayerAndAppendsThere) {
 annotations::ExternalGlobal ops_call_field(std::optional<std::string> own_text) {
   annotations::ExternalGlobal g =
       testing::from_file(testing::field_member("Addon", {"ui"}, "frame", testing::call_value()), "src/ui.lua");
-  g.init_call_offset = 40;
+  g.edit_working().init_call_offset = 40;
   g.edit_working().further_call_offsets = {80, 120};
   g.edit_working().value_source_label = std::move(own_text);
   return g;
@@ -202,7 +202,7 @@ TEST(DefinitionSites, TextOffsetsAndTheDeclarationsThatHaveNone) {
     return out;
   };
   annotations::ExternalGlobal no_offset = ops_call_field(std::nullopt);
-  no_offset.init_call_offset.reset();
+  no_offset.edit_working().init_call_offset.reset();
   annotations::ExternalGlobal no_file = ops_call_field(std::nullopt);
   no_file.source_path.reset();
   annotations::ExternalGlobal string_field = ops_call_field(std::nullopt);
@@ -211,7 +211,7 @@ TEST(DefinitionSites, TextOffsetsAndTheDeclarationsThatHaveNone) {
   labelled_string.edit_working().value_source_label = "local_frame";
   annotations::ExternalGlobal function = testing::function_global("Addon");
   function.source_path = "src/ui.lua";
-  function.init_call_offset = 40;
+  function.edit_working().init_call_offset = 40;
   function.edit_working().value_source_label = "Make";
   annotations::ExternalGlobal single = ops_call_field(std::nullopt);
   single.edit_working().further_call_offsets.clear();

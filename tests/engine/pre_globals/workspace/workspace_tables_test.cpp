@@ -600,7 +600,7 @@ TEST(WorkspaceTables, TableValueTakesOverTheTableItsPathMade) {
 TEST(WorkspaceTables, ClassTypedFieldsRecordTheirDefinitionSites) {
   auto made = [](std::string file, syntax::TextSize offset) {
     ExternalGlobal g = from_file(class_typed(field_member("Root", {}, "w", testing::call_value()), "Widget"), file);
-    g.init_call_offset = offset;
+    g.edit_working().init_call_offset = offset;
     return g;
   };
   if (definition_sites(made("a.lua", 1), "w").empty()) GTEST_SKIP() << "needs the shared definition-site operations";
