@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -29,12 +31,43 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The thread's kernel wait as /proc/self/task/<tid>/syscall shows it ("" when unreadable).
+std::string task_file(pid_t tid, const char* name) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/" + name);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Whether the thread `tid` waits on a futex inside `object`. Asleep alone is not enough: it
+// also sleeps on any lock another thread holds for a moment (a sanitizer's allocator, start-up).
+bool waits_on(pid_t tid, const void* object, std::size_t size) {
+  const std::string call = task_file(tid, "syscall");
+  unsigned long number = 0;
+  unsigned long address = 0;
+  if (std::sscanf(call.c_str(), "%lu 0x%lx", &number, &address) != 2 || number != SYS_futex) return false;
+  const auto begin = reinterpret_cast<std::uintptr_t>(object);
+  return address >= begin && address < begin + size;
+}
+
+bool syscall_file_readable(pid_t tid) { return !task_file(tid, "syscall").empty(); }
+
 // Whether the thread `tid` of this process is asleep (blocked), from its /proc state letter.
 bool thread_sleeps(pid_t tid) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::string text = task_file(tid, "stat");
   const std::size_t close = text.rfind(')');
   return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+// Waits until the thread `tid` blocks on `mutex`. Without the syscall file, a sleep that
+// lasts a good while stands for it.
+void wait_until_blocked_on(pid_t tid, const std::shared_mutex& mutex) {
+  if (syscall_file_readable(tid)) {
+    while (!waits_on(tid, &mutex, sizeof mutex)) std::this_thread::sleep_for(1ms);
+    return;
+  }
+  for (int asleep = 0; asleep < 50;) {
+    asleep = thread_sleeps(tid) ? asleep + 1 : 0;
+    std::this_thread::sleep_for(2ms);
+  }
 }
 
 TEST(CrossFilePublication, AnInvalidationDuringTheAnalysisDropsItsResults) {
@@ -54,7 +87,8 @@ TEST(CrossFilePublication, AnInvalidationDuringTheAnalysisDropsItsResults) {
     deferred::analyze_writer_file(ws.store(), group);
   });
   // The analysing thread reads the counts before any text, then blocks on the editor texts.
-  while (analysing_tid.load() == 0 || !thread_sleeps(analysing_tid.load())) std::this_thread::sleep_for(1ms);
+  while (analysing_tid.load() == 0) std::this_thread::sleep_for(1ms);
+  wait_until_blocked_on(analysing_tid.load(), open->mutex);
   state->invalidate_file(writer);
   held.unlock();
   analysing.join();
