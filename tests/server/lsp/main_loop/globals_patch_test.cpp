@@ -354,7 +354,7 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
   };
   const std::vector<Case> cases = {
       {"a rename (the control)", replaced(FILE_B, "OwnB(", "NewB("), true},
-      {"the same text again", FILE_B, false},
+      {"the same text again (the layer as it is)", FILE_B, true},
       {"an added function", FILE_B + "function Added() end\n", false},
       {"a removed function", replaced(FILE_B, "function OwnB(x) end\n", ""), false},
       {"a renamed parameter", replaced(FILE_B, "OwnB(x)", "OwnB(y)"), true},
