@@ -843,6 +843,19 @@ TEST(GlobalsPatch, ALayerInstalledElsewhereOrNewStubsEndThePatchBasis) {
   EXPECT_FALSE(patch_workspace_globals(w.state));
   w.state.workspace_globals = current;
   ASSERT_TRUE(patch_workspace_globals(w.state));
+  // The rename undone: every table is the basis's again, but neither another layer nor other
+  // settings are the ones it was built with.
+  set_file(w.state, "/w/b.lua", FILE_B);
+  w.state.refresh_merged_tables();
+  ASSERT_TRUE(patch_workspace_globals(w.state));
+  w.state.workspace_globals = build_workspace_globals(w.state.collect_globals_inputs());
+  EXPECT_FALSE(patch_workspace_globals(w.state));
+  w.state.workspace_globals = current;
+  const auto settings = w.state.config;
+  w.state.replace_config_set(engine::config::ConfigSet{});
+  EXPECT_FALSE(patch_workspace_globals(w.state));
+  w.state.config = settings;
+  ASSERT_TRUE(patch_workspace_globals(w.state));
   LoadedStubs stubs;
   stubs.globals = stub_store_of(STUB_API);
   w.state.adopt_stubs(std::move(stubs));
