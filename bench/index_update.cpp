@@ -228,6 +228,29 @@ void BM_ValueEditGlobals(benchmark::State& state) {
 }
 BENCHMARK(BM_ValueEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A global function renamed and the rename undone before the globals rebuild that follows: the
+// records are again those the layer was built from.
+void BM_UndoneEditGlobals(benchmark::State& state) {
+  auto& w = indexed();
+  const auto trees = edited_trees(kDeclarationA, kDeclarationB);
+  (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[0]);
+  w.state->rebuild_workspace_globals();
+  for (auto _ : state) {
+    state.PauseTiming();
+    (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[1]);
+    (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[0]);
+    const auto generation = w.state->generation;
+    state.ResumeTiming();
+    w.state->rebuild_workspace_globals();
+    if (w.state->generation == generation) state.SkipWithError("the globals build failed");
+  }
+  (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[1]);
+  (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[0]);
+  state.counters["patched"] = lsp::patch_workspace_globals(*w.state) ? 1.0 : 0.0;
+  w.state->rebuild_workspace_globals();
+}
+BENCHMARK(BM_UndoneEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The owned inputs of a globals build taken from the tables: the share of the rebuild above
 // that the index itself costs, apart from the layer build.
 void BM_CollectGlobalsInputs(benchmark::State& state) {

@@ -205,9 +205,15 @@ std::optional<GlobalsEdit> single_globals_edit(const ServerState& state, const G
     // No file's global records changed: one file's class declarations alone may have (a class
     // no record follows moved), that file's records taken as equal to themselves.
     const std::optional<std::string> path = basis_changed_path(state.classes_by_file, basis.classes, paths);
-    const auto globals = path ? state.globals_by_file.find(*path) : state.globals_by_file.end();
-    if (globals == state.globals_by_file.end()) return std::nullopt;
-    edit = GlobalsEdit{*path, globals->second, globals->second, {}, {}};
+    if (!path) {
+      // Or none changed at all (an edit undone before the rebuild): the edit names no file.
+      if (!basis_same_entries(state.classes_by_file, basis.classes, paths)) return std::nullopt;
+      edit = GlobalsEdit{};
+    } else {
+      const auto globals = state.globals_by_file.find(*path);
+      if (globals == state.globals_by_file.end()) return std::nullopt;
+      edit = GlobalsEdit{*path, globals->second, globals->second, {}, {}};
+    }
   }
   const bool rest_equal = basis_same_entries_but(state.classes_by_file, basis.classes, paths, edit->path,
                                                  edit->classes_before, edit->classes_after) &&

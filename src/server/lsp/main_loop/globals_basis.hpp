@@ -72,7 +72,8 @@ struct GlobalsEdit {
 
 // The edit, when the state's current layer is the basis's and the only inputs that differ
 // from it are one file's global records and its class declarations, or its class declarations
-// alone (its records then both lists of the edit); none otherwise (nothing changed included).
+// alone (its records then both lists of the edit), or nothing at all (no path, every list
+// empty); none otherwise.
 std::optional<GlobalsEdit> single_globals_edit(const ServerState& state, const GlobalsBasis& basis);
 
 }  // namespace orvane::server::lsp

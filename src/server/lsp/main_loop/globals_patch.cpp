@@ -18,6 +18,7 @@
 #include "engine/pre_globals/workspace/changed_signature_patch.hpp"
 #include "engine/pre_globals/workspace/changed_value_patch.hpp"
 #include "engine/pre_globals/workspace/global_name_mentions.hpp"
+#include "engine/pre_globals/workspace/layer_copy.hpp"
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
 #include "engine/pre_globals/workspace/renamed_function_patch.hpp"
 #include "server/lsp/main_loop/globals_basis.hpp"
@@ -341,6 +342,13 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
   if (!state.globals_basis || !state.stub_store) return nullptr;
   const std::optional<GlobalsEdit> edit = single_globals_edit(state, *state.globals_basis);
   if (!edit) return nullptr;
+  if (edit->path.empty()) {
+    // No input changed since the layer was built: a full build makes the same layer again.
+    auto layer = std::make_shared<PreResolvedGlobals>(patch_ws::copy_layer_on_pool(*state.workspace_globals));
+    layer->open_texts = state.open_texts;
+    layer->config = state.shared_config_set();
+    return layer;
+  }
   const std::optional<PatchDifference> difference =
       patch_difference(edit->before, edit->after, edit->classes_before, edit->classes_after);
   if (!difference) return nullptr;

@@ -354,7 +354,7 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
   };
   const std::vector<Case> cases = {
       {"a rename (the control)", replaced(FILE_B, "OwnB(", "NewB("), true},
-      {"the same text again", FILE_B, false},
+      {"the same text again (the layer as it is)", FILE_B, true},
       {"an added function", FILE_B + "function Added() end\n", false},
       {"a removed function", replaced(FILE_B, "function OwnB(x) end\n", ""), false},
       {"a renamed parameter", replaced(FILE_B, "OwnB(x)", "OwnB(y)"), true},
@@ -842,6 +842,19 @@ TEST(GlobalsPatch, ALayerInstalledElsewhereOrNewStubsEndThePatchBasis) {
   w.state.workspace_globals = build_workspace_globals(w.state.collect_globals_inputs());
   EXPECT_FALSE(patch_workspace_globals(w.state));
   w.state.workspace_globals = current;
+  ASSERT_TRUE(patch_workspace_globals(w.state));
+  // The rename undone: every table is the basis's again, but neither another layer nor other
+  // settings are the ones it was built with.
+  set_file(w.state, "/w/b.lua", FILE_B);
+  w.state.refresh_merged_tables();
+  ASSERT_TRUE(patch_workspace_globals(w.state));
+  w.state.workspace_globals = build_workspace_globals(w.state.collect_globals_inputs());
+  EXPECT_FALSE(patch_workspace_globals(w.state));
+  w.state.workspace_globals = current;
+  const auto settings = w.state.config;
+  w.state.replace_config_set(engine::config::ConfigSet{});
+  EXPECT_FALSE(patch_workspace_globals(w.state));
+  w.state.config = settings;
   ASSERT_TRUE(patch_workspace_globals(w.state));
   LoadedStubs stubs;
   stubs.globals = stub_store_of(STUB_API);
