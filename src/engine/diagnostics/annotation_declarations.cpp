@@ -47,18 +47,23 @@ std::string_view declaration_name(std::string_view text) {
   return text.substr(0, at);
 }
 
+// Asked several times of every comment: kept inline, the literals' lengths known (the
+// library's `starts_with` is left out of line when the batch it is built in grows large).
+[[gnu::always_inline]] inline bool declaration_text_starts_with(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && std::char_traits<char>::compare(text.data(), prefix.data(), prefix.size()) == 0;
+}
+
 // The tag text of `---@tag` or `--- @tag`; none for any other comment.
 std::optional<std::string_view> tag_text(std::string_view comment) {
-  if (!comment.starts_with("---")) return std::nullopt;
+  if (!declaration_text_starts_with(comment, "---")) return std::nullopt;
   comment.remove_prefix(3);
-  if (comment.starts_with(" ")) comment.remove_prefix(1);
-  if (!comment.starts_with("@")) return std::nullopt;
+  if (declaration_text_starts_with(comment, " ")) comment.remove_prefix(1);
+  if (!declaration_text_starts_with(comment, "@")) return std::nullopt;
   return comment.substr(1);
 }
 
-// Asked several times of every comment: kept inline, the literals' lengths known.
 [[gnu::always_inline]] inline bool take_prefix(std::string_view& text, std::string_view prefix) {
-  if (!text.starts_with(prefix)) return false;
+  if (!declaration_text_starts_with(text, prefix)) return false;
   text.remove_prefix(prefix.size());
   return true;
 }

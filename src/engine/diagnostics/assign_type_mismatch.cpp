@@ -89,6 +89,18 @@ struct Checker {
     return core::argument_range(*written);
   }
 
+  // A value that fails its declared type, kept until every symbol is compared: the texts
+  // are written afterwards, so the comparisons and the text writing each run in one stretch
+  // rather than taking turns in the instruction cache.
+  struct Finding {
+    ValueType actual;
+    const ValueType* declared;
+    std::string name;
+    TextRange range;
+    std::optional<std::vector<analysis::FieldMismatch>> mismatches;
+  };
+  std::vector<Finding> findings;
+
   void check_symbol(SymbolIndex symbol, const ValueType& declared) {
     const analysis::Symbol& record = file.symbol(symbol);
     std::string name;
@@ -105,7 +117,7 @@ struct Checker {
       if (!value || !version.def.node_id) continue;
       const std::optional<TextRange> range = range_of(version, *value, i, name);
       if (!range) continue;
-      const std::optional<ValueType> actual = analysis::queries::expr_display_type(file, *value);
+      std::optional<ValueType> actual = analysis::queries::expr_display_type(file, *value);
       if (!actual || actual->is_assignable_to(declared)) continue;
       // A table checked against a class field by field keeps that comparison's list for the
       // explanation.
@@ -114,14 +126,21 @@ struct Checker {
         analysis::check_value_against_type(file, candidates, *actual, declared, range->start, range->end);
         continue;
       }
-      std::string message = "cannot assign '" + analysis::queries::type_to_text(file, *actual, 1) + "' to '" + name +
-                            "' (expected '" + analysis::queries::type_to_text(file, declared, 1) + "')";
-      if (mismatches) {
-        if (!mismatches->empty()) append_field_differences(message, file, *mismatches);
+      findings.push_back(Finding{std::move(*actual), &declared, name, *range, std::move(mismatches)});
+    }
+  }
+
+  void report_findings() {
+    for (const Finding& finding : findings) {
+      std::string message = "cannot assign '" + analysis::queries::type_to_text(file, finding.actual, 1) + "' to '" +
+                            finding.name + "' (expected '" +
+                            analysis::queries::type_to_text(file, *finding.declared, 1) + "')";
+      if (finding.mismatches) {
+        if (!finding.mismatches->empty()) append_field_differences(message, file, *finding.mismatches);
       } else {
-        append_mismatch_explanation(message, file, *actual, declared);
+        append_mismatch_explanation(message, file, finding.actual, *finding.declared);
       }
-      push_diagnostic(codes::ASSIGN_TYPE_MISMATCH, out, std::move(message), range->start, range->end);
+      push_diagnostic(codes::ASSIGN_TYPE_MISMATCH, out, std::move(message), finding.range.start, finding.range.end);
     }
   }
 };
@@ -132,7 +151,7 @@ void AssignTypeMismatch::check_types(const FileAnalysis& file, const syntax::Syn
                                      std::vector<InjectionCandidate>& candidates, std::vector<Diagnostic>& out) const {
   const auto& declared = file.ir.declared_local_types;
   if (declared.empty()) return;
-  Checker checker{file, tree, candidates, out, {}};
+  Checker checker{file, tree, candidates, out, {}, {}};
   for (const auto& [range, table] : file.table_constructor_ranges) {
     auto [it, fresh] = checker.constructors.try_emplace(table, range);
     if (!fresh && range.start < it->second.start) it->second = range;
@@ -143,6 +162,7 @@ void AssignTypeMismatch::check_types(const FileAnalysis& file, const syntax::Syn
   for (const auto& entry : declared) entries.push_back(&entry);
   std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
   for (const auto* entry : entries) checker.check_symbol(entry->first, entry->second);
+  checker.report_findings();
 }
 
 const DiagnosticRule& rule_assign_type_mismatch() {

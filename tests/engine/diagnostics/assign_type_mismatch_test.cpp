@@ -35,6 +35,13 @@ TEST(AssignTypeMismatch, ValuesAssignedToDeclaredVariables) {
       {"one value for two declared targets: one report per range",
        "---@type string\nlocal u\n---@type string\nlocal w\nu, w = 5\n",
        {"5:8-5:9: [assign-type-mismatch] cannot assign 'number' to 'u' (expected 'string')"}},
+      // Reports of several variables, gathered before their texts are written, keep each
+      // its own name and declared type, and come variable by variable.
+      {"wrong assignments to two declared variables in turn",
+       "---@type string\nlocal s = \"a\"\n---@type number\nlocal n = 1\ns = 2\nn = \"x\"\ns = true\n",
+       {"5:5-5:6: [assign-type-mismatch] cannot assign 'number' to 's' (expected 'string')",
+        "7:5-7:9: [assign-type-mismatch] cannot assign 'true' to 's' (expected 'string')",
+        "6:5-6:8: [assign-type-mismatch] cannot assign 'string' to 'n' (expected 'number')"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
