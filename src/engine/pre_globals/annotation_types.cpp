@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/analysis/model/generic_instance.hpp"
+#include "engine/annotations/alias_types.hpp"
 #include "engine/annotations/type_queries.hpp"
 #include "engine/annotations/value_type_conversion.hpp"
 #include "engine/pre_globals/fun_type_functions.hpp"
@@ -167,6 +168,15 @@ std::optional<ValueType> convert(const AnnotationType& written, std::span<const 
 
 std::optional<ValueType> resolve_annotation_type(const AnnotationType& type, std::span<const GenericDecl> generics,
                                                  StoreBuildView& view) {
+  // Most types written are one name, which nests nothing: it goes straight to the conversion by
+  // name that `convert` would reach, without the stack guard; a built-in name with no generic in
+  // scope to stand for it is its own type, as that conversion finds first.
+  if (const std::string* text = type.simple_text()) {
+    if (generics.empty()) {
+      if (std::optional<ValueType> builtin = annotations::builtin_type_by_name(*text)) return builtin;
+    }
+    return plain(type, generics, view.classes, view.aliases);
+  }
   return platform::grow_stack([&] { return convert(type, generics, view); });
 }
 

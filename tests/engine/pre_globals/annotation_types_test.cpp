@@ -90,6 +90,37 @@ TEST(AnnotationTypes, PlainAndUnionFormsCreateNothing) {
   }
 }
 
+// A single name: a generic in scope stands for itself first, even one spelled as a built-in
+// name; then built-in names, literals, classes; without generics a generic's name is unknown.
+TEST(AnnotationTypes, SingleNamesFollowTheGenericsInScope) {
+  struct Case {
+    std::string_view text;
+    std::vector<GenericDecl> generics;
+    std::optional<ValueType> expected;
+  };
+  const TestStoreBuilder builder = sample_store();
+  PreResolvedGlobals store = builder.build_value();
+  const TableIndex item = store.classes.at("Item");
+  const std::vector<Case> cases = {
+      {"number", {}, ValueType::number()},
+      {"integer", {}, ValueType::number()},
+      {"string", kGenericF, ValueType::string()},
+      {"string", {{"string", std::nullopt}}, ValueType::type_variable("string")},
+      {"F", kGenericF, ValueType::type_variable("F")},
+      {"F", {}, std::nullopt},
+      {"Item", {}, ValueType::table(item)},
+      {"Item", kGenericF, ValueType::table(item)},
+      {"true", {}, ValueType::boolean_literal(true)},
+      {"'on'", {}, ValueType::string_literal("on")},
+      {"Missing", {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Converted got = convert(store, c.text, c.generics);
+    EXPECT_EQ(got.type, c.expected) << c.text << " with " << c.generics.size() << " generics";
+    EXPECT_EQ(got.tables_added, 0u) << c.text;
+  }
+}
+
 TEST(AnnotationTypes, ArraysMapsAndLiteralsBecomeTables) {
   const TestStoreBuilder builder = sample_store();
   run_on_both(builder, [](PreResolvedGlobals& store) {
