@@ -244,22 +244,21 @@ namespace {
 // find_through_links for a plain name, with the key kept in registers and the store's
 // globals and the scopes past the plain steps out of line: the near scopes, where most
 // reads end, then cost a small frame. Flattened, so the hash and the probes are in line.
-[[gnu::flatten]] std::optional<SymbolIndex> lookup_name_text(const AnalysisContext& ctx, std::string_view text,
-                                                             ScopeIndex scope) {
+[[gnu::flatten]] SymbolIndex lookup_name_text(const AnalysisContext& ctx, std::string_view text, ScopeIndex scope) {
   const std::size_t hash = hash_name_text(text);
   std::optional<ScopeIndex> current = scope;
   for (int step = 0; step < PLAIN_STEPS; ++step) {
-    if (!current) return std::nullopt;
+    if (!current) return NO_NAME_SYMBOL;
     const Scope* s = find_scope(ctx, *current);
-    if (!s) return std::nullopt;
-    if (auto hit = probe_name_text(s->symbols, text, hash)) return hit;
+    if (!s) return NO_NAME_SYMBOL;
+    if (auto hit = probe_name_text(s->symbols, text, hash)) return *hit;
     if (*current == ScopeIndex(0)) {
-      if (auto hit = store_globals_by_text(ctx, text, hash)) return hit;
+      if (auto hit = store_globals_by_text(ctx, text, hash)) return *hit;
     }
     current = s->parent;
   }
-  if (!current) return std::nullopt;
-  return far_scopes_by_text(ctx, text, hash, *current);
+  if (!current) return NO_NAME_SYMBOL;
+  return far_scopes_by_text(ctx, text, hash, *current).value_or(NO_NAME_SYMBOL);
 }
 
 std::optional<SymbolIndex> lookup_name_at(const AnalysisData& data, SymbolNameRef name, ScopeIndex scope,

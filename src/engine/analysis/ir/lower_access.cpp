@@ -168,9 +168,8 @@ ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
   // Both read before the lookup, so the token's record is loaded once.
   const std::string_view text = token->text();
   const TextSize token_start = token->text_range().start;
-  const std::optional<SymbolIndex> found = lookup_name_text(ctx, text, scope);
-  if (!found) return unknown(ctx);
-  const SymbolIndex symbol = *found;
+  const SymbolIndex symbol = lookup_name_text(ctx, text, scope);
+  if (symbol == NO_NAME_SYMBOL) return unknown(ctx);
   const ScopeFacts& f = ctx.facts;
   // Facts reassigned since they were made apply to none of the reads that follow.
   if (!f.reassignments.empty() && f.reassigned_since_facts(ctx.scopes, symbol, scope))
