@@ -35,6 +35,13 @@ std::optional<SyntaxNode> child_node(const SyntaxNode& node, std::size_t wanted)
   return std::nullopt;
 }
 
+// The parser makes a name reference of its Name token alone, so the node's text is the
+// name's: a read of the node's record, no scan of its children. In line in the access
+// forms, which ask it of every receiver.
+[[gnu::always_inline]] inline bool is_g_name_node(const SyntaxNode& node) {
+  return node.kind() == SyntaxKind::NameRef && node.text() == "_G";
+}
+
 // Lowers a node that should be an expression; Unknown when it is not one.
 [[gnu::always_inline]] inline ExprId lower_node(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
   if (auto expr = AstExpr::cast(node)) return lower_value(ctx, *expr, scope);
@@ -191,7 +198,7 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
 [[gnu::noinline]] ExprId lower_dot_access(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   const AccessParts parts = access_parts(node, SyntaxKind::Dot);
   const std::optional<SyntaxNode>& receiver_node = parts.receiver;
-  if (receiver_node && parts.name && is_g_name_ref(*receiver_node) && scope_resolves_g_to_stub(ctx, scope))
+  if (receiver_node && parts.name && is_g_name_node(*receiver_node) && scope_resolves_g_to_stub(ctx, scope))
     return lower_global_name(ctx, parts.name->text(), parts.name->text_range().start, scope);
   ExprId receiver;
   if (receiver_node && is_addon_namespace_select(ctx, *receiver_node)) {
@@ -220,7 +227,7 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
 [[gnu::noinline]] ExprId lower_bracket_access(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   const std::optional<SyntaxNode> receiver_node = child_node(node, 0);
   const std::optional<SyntaxNode> key_node = child_node(node, 1);
-  if (receiver_node && is_g_name_ref(*receiver_node) && scope_resolves_g_to_stub(ctx, scope)) {
+  if (receiver_node && is_g_name_node(*receiver_node) && scope_resolves_g_to_stub(ctx, scope)) {
     if (auto key = node.bracket_string_key())
       return lower_global_name(ctx, *key, key_node ? node_range(*key_node).start : 0, scope);
     if (key_node) lower_node(ctx, *key_node, scope);
@@ -278,11 +285,7 @@ bool scope_resolves_g_to_stub(const AnalysisData& data, ScopeIndex scope) {
   return g && g->is_global();
 }
 
-// The parser makes a name reference of its Name token alone, so the node's text is the
-// name's: a read of the node's record, no scan of its children.
-bool is_g_name_ref(const SyntaxNode& node) {
-  return node.kind() == SyntaxKind::NameRef && node.text() == "_G";
-}
+bool is_g_name_ref(const SyntaxNode& node) { return is_g_name_node(node); }
 
 ExprId lower_global_name(AnalysisContext& ctx, std::string_view name, TextSize token_start, ScopeIndex scope) {
   if (auto g = lookup_name(ctx, SymbolNameRef::name("_G"), scope)) ctx.referenced_symbols.insert(*g);
