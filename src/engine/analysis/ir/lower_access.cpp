@@ -49,12 +49,13 @@ std::optional<SyntaxNode> child_node(const SyntaxNode& node, std::size_t wanted)
 }
 
 // A DotAccess or MethodCall read in one pass: its first node child (the receiver) and
-// the first Name token after the first `separator` token.
+// the first Name token after the first `separator` token. In line in both forms: out of
+// line, the parts went through memory on every field read.
 struct AccessParts {
   std::optional<SyntaxNode> receiver;
   std::optional<SyntaxToken> name;
 };
-AccessParts access_parts(const SyntaxNode& node, SyntaxKind separator) {
+[[gnu::always_inline]] inline AccessParts access_parts(const SyntaxNode& node, SyntaxKind separator) {
   AccessParts out;
   bool seen = false;
   for (SyntaxElement e : node.children()) {

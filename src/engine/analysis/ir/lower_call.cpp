@@ -31,7 +31,8 @@ constexpr std::size_t ITERATIVE_CHAIN_DEPTH = 50;
 
 bool is_call_kind(SyntaxKind k) { return k == SyntaxKind::FunctionCall || k == SyntaxKind::MethodCall; }
 
-std::optional<SyntaxNode> first_call_child(const SyntaxNode& node) {
+// In line: each step of a chain's count asks it.
+[[gnu::always_inline]] inline std::optional<SyntaxNode> first_call_child(const SyntaxNode& node) {
   for (SyntaxElement e : node.children())
     if (e.is_node() && is_call_kind(e.kind())) return e.as_node();
   return std::nullopt;
