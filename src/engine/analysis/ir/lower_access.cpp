@@ -80,10 +80,9 @@ bool has_path_facts(const ScopeFacts& f) {
          !f.class_facts.empty();
 }
 
-// The views a field path's facts call for around `access`.
-ExprId apply_path_views(AnalysisContext& ctx, ExprId receiver, std::string_view field, ExprId access,
-                        ScopeIndex scope) {
-  if (!has_path_facts(ctx.facts)) return access;
+// The views a field path's facts call for around `access`, where some fact map holds anything.
+[[gnu::noinline]] ExprId apply_path_fact_views(AnalysisContext& ctx, ExprId receiver, std::string_view field,
+                                               ExprId access, ScopeIndex scope) {
   std::optional<SymbolPath> path = expr_symbol_path(ctx, receiver);
   if (!path) return access;
   path->names.emplace_back(field);
@@ -105,8 +104,18 @@ ExprId apply_path_views(AnalysisContext& ctx, ExprId receiver, std::string_view 
   return access;
 }
 
-// A FieldAccess whose name is written where the entry stays.
-ExprId push_field_access(AnalysisContext& ctx, ExprId receiver, std::string_view name, TextRange name_range) {
+// The views a field path's facts call for around `access`. The test in line: most reads
+// meet no path facts at all.
+[[gnu::always_inline]] inline ExprId apply_path_views(AnalysisContext& ctx, ExprId receiver, std::string_view field,
+                                                      ExprId access, ScopeIndex scope) {
+  if (!has_path_facts(ctx.facts)) return access;
+  return apply_path_fact_views(ctx, receiver, field, access, scope);
+}
+
+// A FieldAccess whose name is written where the entry stays. In line in the forms that
+// make one, each for every field it reads.
+[[gnu::always_inline]] inline ExprId push_field_access(AnalysisContext& ctx, ExprId receiver, std::string_view name,
+                                                       TextRange name_range) {
   auto [id, access] = ctx.push_expr_in_place<Expr::FieldAccess>();
   access.receiver = receiver;
   access.name.assign(name);
