@@ -493,7 +493,8 @@ ExprId lower_binary(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   }
   const ExprId id = ctx.push_expr(Expr::Binary{op, lhs, rhs});
   if (is_real_operator(op)) {
-    const TextRange range = node_range(node);
+    // node_range's answer, read in line: every operator records its site.
+    const TextRange range = node.text_range().value_or(TextRange{0, 0});
     const TextRange op_range = parts.op_range.value_or(range);
     ctx.binary_op_sites.push_back(BinaryOpSite{id, range.start, range.end, op_range.start, op_range.end});
   }
