@@ -162,7 +162,7 @@ class AndOrLowering {
       secrets = hooks_.walk_secret_context(ctx_, left_, scope_, polarity_);
       hooks_.store_condition_facts(ctx_, left_, scope_, polarity_, secrets);
     }
-    const TextRange range = node_range(right_.node());
+    const TextRange range = right_.node().text_range().value_or(TextRange{0, 0});
     hooks_.record_secret_range(ctx_, secrets, scope_, range.start, range.end);
 
     if (own_fact_) fact_symbols_.push_back(own_fact_->symbol);
