@@ -11,10 +11,13 @@
 
 namespace orvane::engine::analysis {
 
+// What lookup_name_text answers for a name no scope holds: no record has this id.
+inline constexpr core::SymbolIndex NO_NAME_SYMBOL{~std::uint64_t{0}};
+
 // lookup_name(ctx, SymbolNameRef::name(text), scope), with the key built in the callee: a
-// caller passes the text in two registers instead of a key through the stack.
-std::optional<core::SymbolIndex> lookup_name_text(const AnalysisContext& ctx, std::string_view text,
-                                                 core::ScopeIndex scope);
+// caller passes the text in two registers instead of a key through the stack, and the
+// answer comes back in one (NO_NAME_SYMBOL for none).
+core::SymbolIndex lookup_name_text(const AnalysisContext& ctx, std::string_view text, core::ScopeIndex scope);
 
 // visible_version's first answer: most reads see the newest version, made in the reading
 // scope itself, with no chain to walk; none when the full rules must answer.

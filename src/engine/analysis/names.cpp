@@ -33,28 +33,52 @@ std::uint64_t chain_limit(const AnalysisData& data) {
   return true;
 }
 
-[[gnu::always_inline]] inline std::optional<SymbolIndex> probe(const SymbolMap& map, const SymbolNameRef& key) {
-  if (map.empty()) return std::nullopt;
 #if defined(__GLIBCXX__)
-  // A name walks its bucket in line: the library's find went through two calls and a
-  // memcmp call for every name read. The bucket of a hash is its remainder here.
-  if (key.kind() == SymbolNameKind::Name) {
-    const std::size_t bucket = key.hash() % map.bucket_count();
-    const std::string_view text = key.text();
-    for (auto it = map.begin(bucket), end = map.end(bucket); it != end; ++it) {
-      const std::string* stored = it->first.text();
-      if (stored && same_name_text(*stored, text)) return it->second;
-    }
-    return std::nullopt;
+// A name walks its bucket in line: the library's find went through two calls and a
+// memcmp call for every name read. The bucket of a hash is its remainder here.
+[[gnu::always_inline]] inline std::optional<SymbolIndex> probe_name_text(const SymbolMap& map, std::string_view text,
+                                                                       std::size_t hash) {
+  if (map.empty()) return std::nullopt;
+  const std::size_t bucket = hash % map.bucket_count();
+  for (auto it = map.begin(bucket), end = map.end(bucket); it != end; ++it) {
+    // Each node keeps its key's hash: a node whose hash differs is passed without a
+    // look at its text.
+    if (it._M_cur->_M_hash_code != hash) continue;
+    const std::string* stored = it->first.text();
+    if (stored && same_name_text(*stored, text)) return it->second;
   }
+  return std::nullopt;
+}
+#else
+[[gnu::always_inline]] inline std::optional<SymbolIndex> probe_name_text(const SymbolMap& map, std::string_view text,
+                                                                       std::size_t) {
+  auto it = map.find(SymbolNameRef::name(text));
+  if (it == map.end()) return std::nullopt;
+  return it->second;
+}
 #endif
+
+// A plain name's text with its hash, the key a name read carries through the walk.
+struct NameTextKey {
+  std::string_view text;
+  std::size_t hash = 0;
+};
+
+[[gnu::always_inline]] inline std::optional<SymbolIndex> probe(const SymbolMap& map, const NameTextKey& key) {
+  return probe_name_text(map, key.text, key.hash);
+}
+
+[[gnu::always_inline]] inline std::optional<SymbolIndex> probe(const SymbolMap& map, const SymbolNameRef& key) {
+  if (key.kind() == SymbolNameKind::Name) return probe_name_text(map, key.text(), key.hash());
+  if (map.empty()) return std::nullopt;
   auto it = map.find(key);
   if (it == map.end()) return std::nullopt;
   return it->second;
 }
 
 // The store's globals, probed when a walk passes the file's root scope.
-std::optional<SymbolIndex> probe_store_globals(const AnalysisData& data, const SymbolNameRef& key) {
+template <class Key>
+std::optional<SymbolIndex> probe_store_globals(const AnalysisData& data, const Key& key) {
   const PreResolvedGlobals& store = data.store();
   if (auto hit = probe(store.scope0_symbols, key)) return hit;
   if (data.frame_xml) return probe(store.framexml_scope0_symbols, key);
@@ -82,8 +106,8 @@ struct SkipSteps {
 };
 
 // The first hit `accept` takes in the chain's scopes, else at the file's root the store's.
-template <class Steps, class Accept>
-std::optional<SymbolIndex> find_in_chain(const AnalysisData& data, const SymbolNameRef& key, ScopeIndex scope,
+template <class Key, class Steps, class Accept>
+std::optional<SymbolIndex> find_in_chain(const AnalysisData& data, const Key& key, ScopeIndex scope,
                                          const Steps& steps, const Accept& accept) {
   std::optional<ScopeIndex> current = steps.first(scope);
   for (std::uint64_t limit = chain_limit(data); current && limit > 0; --limit) {
@@ -110,9 +134,9 @@ const ScopeChainIndex* chain_index(const AnalysisContext& ctx, ScopeIndex scope)
 constexpr int PLAIN_STEPS = 4;
 
 // In line in each entry point: a name read then sets up one frame, not two.
-template <class Accept>
+template <class Key, class Accept>
 [[gnu::always_inline]] inline std::optional<SymbolIndex> find_through_links(const AnalysisContext& ctx,
-                                                                            const SymbolNameRef& key, ScopeIndex scope,
+                                                                            const Key& key, ScopeIndex scope,
                                                                             const Accept& accept) {
   std::optional<ScopeIndex> current = scope;
   for (int step = 0; step < PLAIN_STEPS; ++step) {
@@ -199,8 +223,42 @@ std::optional<SymbolIndex> lookup_name(const AnalysisContext& ctx, SymbolNameRef
   return find_through_links(ctx, name.prehashed(), scope, not_excluded(exclude, excluded));
 }
 
-std::optional<SymbolIndex> lookup_name_text(const AnalysisContext& ctx, std::string_view text, ScopeIndex scope) {
-  return find_through_links(ctx, SymbolNameRef::name(text).prehashed(), scope, not_excluded(false, SymbolIndex()));
+namespace {
+
+// The parts of a name read's walk that few reads reach, each in a frame of its own.
+[[gnu::noinline]] std::optional<SymbolIndex> store_globals_by_text(const AnalysisData& data, std::string_view text,
+                                                                  std::size_t hash) {
+  return probe_store_globals(data, NameTextKey{text, hash});
+}
+[[gnu::noinline]] std::optional<SymbolIndex> far_scopes_by_text(const AnalysisContext& ctx, std::string_view text,
+                                                               std::size_t hash, ScopeIndex current) {
+  const NameTextKey key{text, hash};
+  const auto accept = not_excluded(false, SymbolIndex());
+  if (const ScopeChainIndex* index = chain_index(ctx, current))
+    return find_in_chain(ctx, key, current, SkipSteps{*index}, accept);
+  return find_in_chain(ctx, key, current, ParentSteps{}, accept);
+}
+
+}  // namespace
+
+// find_through_links for a plain name, with the key kept in registers and the store's
+// globals and the scopes past the plain steps out of line: the near scopes, where most
+// reads end, then cost a small frame. Flattened, so the hash and the probes are in line.
+[[gnu::flatten]] SymbolIndex lookup_name_text(const AnalysisContext& ctx, std::string_view text, ScopeIndex scope) {
+  const std::size_t hash = hash_name_text(text);
+  std::optional<ScopeIndex> current = scope;
+  for (int step = 0; step < PLAIN_STEPS; ++step) {
+    if (!current) return NO_NAME_SYMBOL;
+    const Scope* s = find_scope(ctx, *current);
+    if (!s) return NO_NAME_SYMBOL;
+    if (auto hit = probe_name_text(s->symbols, text, hash)) return *hit;
+    if (*current == ScopeIndex(0)) {
+      if (auto hit = store_globals_by_text(ctx, text, hash)) return *hit;
+    }
+    current = s->parent;
+  }
+  if (!current) return NO_NAME_SYMBOL;
+  return far_scopes_by_text(ctx, text, hash, *current).value_or(NO_NAME_SYMBOL);
 }
 
 std::optional<SymbolIndex> lookup_name_at(const AnalysisData& data, SymbolNameRef name, ScopeIndex scope,

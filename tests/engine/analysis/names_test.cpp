@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/analysis/name_text_lookup.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "engine/analysis/versions.hpp"
@@ -80,6 +81,46 @@ TEST(LookupName, EveryNameOfACrowdedScopeFindsItsOwn) {
   EXPECT_EQ(lookup_name(ctx, SymbolNameRef::function_ret(FunctionIndex(0), 1), block), std::nullopt);
   for (std::string_view miss : {"abe", "n200", "A", "selF", "n1x", "a_rather_long_namf"})
     EXPECT_EQ(lookup_name(ctx, name(miss), block), std::nullopt) << miss;
+}
+
+// The name read's own walk answers what the general lookup answers (NO_NAME_SYMBOL for
+// none): from every depth of a chain longer than the steps walked one by one, with
+// shadowed names, names of crowded buckets, the store's globals with and without
+// FrameXML, and scopes that do not exist.
+TEST(LookupNameText, AnswersAsLookupNameFromEveryDepth) {
+  Fixture f;
+  ContextBuilder b(f.store.build());
+  std::vector<ScopeIndex> chain = {b.root()};
+  for (int i = 0; i < 9; ++i) chain.push_back(b.scope(chain.back()));
+  const SymbolIndex outer_a = b.local("a", chain[0]);
+  const SymbolIndex inner_a = b.local("a", chain[6]);
+  const SymbolIndex deep = b.local("deep", chain[1]);
+  b.local("x", chain[5]);
+  std::vector<std::string> names = {"a", "deep", "x", "UIParent", "nothing", "", "n40"};
+  for (int i = 0; i < 40; ++i) {
+    names.push_back("n" + std::to_string(i));
+    b.local(names.back(), chain[static_cast<std::size_t>(i) % chain.size()]);
+  }
+  std::vector<ScopeIndex> scopes = chain;
+  scopes.push_back(ScopeIndex(99));
+  scopes.push_back(ScopeIndex::global(9));
+  for (const bool frame_xml : {false, true}) {
+    b.ctx().frame_xml = frame_xml;
+    const AnalysisContext& ctx = b.ctx();
+    for (const ScopeIndex scope : scopes) {
+      for (const std::string& n : names) {
+        const SymbolIndex expected = lookup_name(ctx, name(n), scope).value_or(NO_NAME_SYMBOL);
+        EXPECT_EQ(lookup_name_text(ctx, n, scope), expected) << n << " from " << scope.value() << " " << frame_xml;
+      }
+    }
+  }
+  const AnalysisContext& ctx = b.ctx();
+  EXPECT_EQ(lookup_name_text(ctx, "a", chain[9]), inner_a);
+  EXPECT_EQ(lookup_name_text(ctx, "a", chain[5]), outer_a);
+  EXPECT_EQ(lookup_name_text(ctx, "deep", chain[9]), deep);
+  EXPECT_EQ(lookup_name_text(ctx, "x", chain[4]), f.stub_x);
+  EXPECT_EQ(lookup_name_text(ctx, "UIParent", chain[9]), f.stub_frame_only);
+  EXPECT_EQ(lookup_name_text(ctx, "nothing", chain[9]), NO_NAME_SYMBOL);
 }
 
 TEST(LookupNameAt, LocalsCountFromTheirFirstDefinition) {

@@ -35,6 +35,13 @@ std::optional<SyntaxNode> child_node(const SyntaxNode& node, std::size_t wanted)
   return std::nullopt;
 }
 
+// The parser makes a name reference of its Name token alone, so the node's text is the
+// name's: a read of the node's record, no scan of its children. In line in the access
+// forms, which ask it of every receiver.
+[[gnu::always_inline]] inline bool is_g_name_node(const SyntaxNode& node) {
+  return node.kind() == SyntaxKind::NameRef && node.text() == "_G";
+}
+
 // Lowers a node that should be an expression; Unknown when it is not one.
 [[gnu::always_inline]] inline ExprId lower_node(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
   if (auto expr = AstExpr::cast(node)) return lower_value(ctx, *expr, scope);
@@ -42,12 +49,13 @@ std::optional<SyntaxNode> child_node(const SyntaxNode& node, std::size_t wanted)
 }
 
 // A DotAccess or MethodCall read in one pass: its first node child (the receiver) and
-// the first Name token after the first `separator` token.
+// the first Name token after the first `separator` token. In line in both forms: out of
+// line, the parts went through memory on every field read.
 struct AccessParts {
   std::optional<SyntaxNode> receiver;
   std::optional<SyntaxToken> name;
 };
-AccessParts access_parts(const SyntaxNode& node, SyntaxKind separator) {
+[[gnu::always_inline]] inline AccessParts access_parts(const SyntaxNode& node, SyntaxKind separator) {
   AccessParts out;
   bool seen = false;
   for (SyntaxElement e : node.children()) {
@@ -72,10 +80,9 @@ bool has_path_facts(const ScopeFacts& f) {
          !f.class_facts.empty();
 }
 
-// The views a field path's facts call for around `access`.
-ExprId apply_path_views(AnalysisContext& ctx, ExprId receiver, std::string_view field, ExprId access,
-                        ScopeIndex scope) {
-  if (!has_path_facts(ctx.facts)) return access;
+// The views a field path's facts call for around `access`, where some fact map holds anything.
+[[gnu::noinline]] ExprId apply_path_fact_views(AnalysisContext& ctx, ExprId receiver, std::string_view field,
+                                               ExprId access, ScopeIndex scope) {
   std::optional<SymbolPath> path = expr_symbol_path(ctx, receiver);
   if (!path) return access;
   path->names.emplace_back(field);
@@ -97,8 +104,18 @@ ExprId apply_path_views(AnalysisContext& ctx, ExprId receiver, std::string_view 
   return access;
 }
 
-// A FieldAccess whose name is written where the entry stays.
-ExprId push_field_access(AnalysisContext& ctx, ExprId receiver, std::string_view name, TextRange name_range) {
+// The views a field path's facts call for around `access`. The test in line: most reads
+// meet no path facts at all.
+[[gnu::always_inline]] inline ExprId apply_path_views(AnalysisContext& ctx, ExprId receiver, std::string_view field,
+                                                      ExprId access, ScopeIndex scope) {
+  if (!has_path_facts(ctx.facts)) return access;
+  return apply_path_fact_views(ctx, receiver, field, access, scope);
+}
+
+// A FieldAccess whose name is written where the entry stays. In line in the forms that
+// make one, each for every field it reads.
+[[gnu::always_inline]] inline ExprId push_field_access(AnalysisContext& ctx, ExprId receiver, std::string_view name,
+                                                       TextRange name_range) {
   auto [id, access] = ctx.push_expr_in_place<Expr::FieldAccess>();
   access.receiver = receiver;
   access.name.assign(name);
@@ -168,9 +185,8 @@ ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
   // Both read before the lookup, so the token's record is loaded once.
   const std::string_view text = token->text();
   const TextSize token_start = token->text_range().start;
-  const std::optional<SymbolIndex> found = lookup_name_text(ctx, text, scope);
-  if (!found) return unknown(ctx);
-  const SymbolIndex symbol = *found;
+  const SymbolIndex symbol = lookup_name_text(ctx, text, scope);
+  if (symbol == NO_NAME_SYMBOL) return unknown(ctx);
   const ScopeFacts& f = ctx.facts;
   // Facts reassigned since they were made apply to none of the reads that follow.
   if (!f.reassignments.empty() && f.reassigned_since_facts(ctx.scopes, symbol, scope))
@@ -192,7 +208,7 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
 [[gnu::noinline]] ExprId lower_dot_access(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   const AccessParts parts = access_parts(node, SyntaxKind::Dot);
   const std::optional<SyntaxNode>& receiver_node = parts.receiver;
-  if (receiver_node && parts.name && is_g_name_ref(*receiver_node) && scope_resolves_g_to_stub(ctx, scope))
+  if (receiver_node && parts.name && is_g_name_node(*receiver_node) && scope_resolves_g_to_stub(ctx, scope))
     return lower_global_name(ctx, parts.name->text(), parts.name->text_range().start, scope);
   ExprId receiver;
   if (receiver_node && is_addon_namespace_select(ctx, *receiver_node)) {
@@ -221,7 +237,7 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
 [[gnu::noinline]] ExprId lower_bracket_access(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   const std::optional<SyntaxNode> receiver_node = child_node(node, 0);
   const std::optional<SyntaxNode> key_node = child_node(node, 1);
-  if (receiver_node && is_g_name_ref(*receiver_node) && scope_resolves_g_to_stub(ctx, scope)) {
+  if (receiver_node && is_g_name_node(*receiver_node) && scope_resolves_g_to_stub(ctx, scope)) {
     if (auto key = node.bracket_string_key())
       return lower_global_name(ctx, *key, key_node ? node_range(*key_node).start : 0, scope);
     if (key_node) lower_node(ctx, *key_node, scope);
@@ -279,11 +295,7 @@ bool scope_resolves_g_to_stub(const AnalysisData& data, ScopeIndex scope) {
   return g && g->is_global();
 }
 
-// The parser makes a name reference of its Name token alone, so the node's text is the
-// name's: a read of the node's record, no scan of its children.
-bool is_g_name_ref(const SyntaxNode& node) {
-  return node.kind() == SyntaxKind::NameRef && node.text() == "_G";
-}
+bool is_g_name_ref(const SyntaxNode& node) { return is_g_name_node(node); }
 
 ExprId lower_global_name(AnalysisContext& ctx, std::string_view name, TextSize token_start, ScopeIndex scope) {
   if (auto g = lookup_name(ctx, SymbolNameRef::name("_G"), scope)) ctx.referenced_symbols.insert(*g);

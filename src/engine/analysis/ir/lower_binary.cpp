@@ -112,7 +112,12 @@ class AndOrLowering {
  public:
   AndOrLowering(AnalysisContext& ctx, ScopeIndex scope, Mode mode, const AstExpr& left, const AstExpr& right)
       : ctx_(ctx), hooks_(narrowing_hooks(ctx)), scope_(scope), polarity_(mode == Mode::And), left_(left),
-        right_(right) {}
+        right_(right), symbol_facts_(first_symbol_facts()), path_facts_(first_path_facts()) {}
+  // In line: out of line, the teardown of lists that are nearly always empty cost a
+  // frame of its own per operator.
+  [[gnu::always_inline]] ~AndOrLowering() = default;
+  AndOrLowering(const AndOrLowering&) = delete;
+  AndOrLowering& operator=(const AndOrLowering&) = delete;
 
   ExprId run() {
     gather();
@@ -131,25 +136,24 @@ class AndOrLowering {
   }
 
  private:
+  // The condition's own facts, made where the lists stay: a list moved in and the empty
+  // one it replaced cost more than the asking.
+  std::vector<ConditionFact> first_symbol_facts() const {
+    if (!polarity_) return hooks_.falsy_condition_facts(ctx_, left_, scope_);
+    if (auto cached = hooks_.condition_facts_lookup(ctx_, left_, scope_)) return std::move(*cached);
+    std::vector<ConditionFact> facts = hooks_.compute_condition_facts(ctx_, left_, scope_);
+    hooks_.condition_facts_store(ctx_, left_, scope_, facts);
+    return facts;
+  }
+  std::vector<PathFact> first_path_facts() const {
+    return polarity_ ? hooks_.truthy_path_facts(ctx_, left_, scope_) : hooks_.falsy_path_facts(ctx_, left_, scope_);
+  }
+
+  // The rest of what the left operand says, after the facts of first_symbol_facts and
+  // first_path_facts.
   void gather() {
-    if (polarity_) {
-      if (auto cached = hooks_.condition_facts_lookup(ctx_, left_, scope_)) {
-        symbol_facts_ = std::move(*cached);
-      } else {
-        symbol_facts_ = hooks_.compute_condition_facts(ctx_, left_, scope_);
-        hooks_.condition_facts_store(ctx_, left_, scope_, symbol_facts_);
-      }
-      path_facts_ = hooks_.truthy_path_facts(ctx_, left_, scope_);
-    } else {
-      symbol_facts_ = hooks_.falsy_condition_facts(ctx_, left_, scope_);
-      path_facts_ = hooks_.falsy_path_facts(ctx_, left_, scope_);
-    }
-    FactLists from_arguments = hooks_.narrow_call_arguments(ctx_, left_, scope_, polarity_);
-    FactLists from_guards = hooks_.guard_facts_for_call(ctx_, left_, scope_, polarity_);
-    for (FactLists* lists : {&from_arguments, &from_guards}) {
-      for (ConditionFact& f : lists->symbols) symbol_facts_.push_back(std::move(f));
-      for (PathFact& f : lists->paths) path_facts_.push_back(std::move(f));
-    }
+    absorb(hooks_.narrow_call_arguments(ctx_, left_, scope_, polarity_));
+    absorb(hooks_.guard_facts_for_call(ctx_, left_, scope_, polarity_));
     own_fact_ = polarity_ ? hooks_.true_side_fact(ctx_, left_, scope_) : hooks_.false_side_fact(ctx_, left_, scope_);
     if (polarity_) flavors_ = hooks_.and_chain_flavor_set(ctx_, left_, scope_);
 
@@ -158,12 +162,21 @@ class AndOrLowering {
       secrets = hooks_.walk_secret_context(ctx_, left_, scope_, polarity_);
       hooks_.store_condition_facts(ctx_, left_, scope_, polarity_, secrets);
     }
-    const TextRange range = node_range(right_.node());
+    const TextRange range = right_.node().text_range().value_or(TextRange{0, 0});
     hooks_.record_secret_range(ctx_, secrets, scope_, range.start, range.end);
 
     if (own_fact_) fact_symbols_.push_back(own_fact_->symbol);
     for (const ConditionFact& f : symbol_facts_)
       if (!is_fact_symbol(f.symbol)) fact_symbols_.push_back(f.symbol);
+  }
+
+  // Appended in order; most conditions name no narrowing or guard call, and their lists
+  // are empty.
+  [[gnu::always_inline]] void absorb(FactLists&& lists) {
+    if (!lists.symbols.empty())
+      for (ConditionFact& f : lists.symbols) symbol_facts_.push_back(std::move(f));
+    if (!lists.paths.empty())
+      for (PathFact& f : lists.paths) path_facts_.push_back(std::move(f));
   }
 
   bool is_fact_symbol(SymbolIndex s) const {
@@ -480,7 +493,8 @@ ExprId lower_binary(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   }
   const ExprId id = ctx.push_expr(Expr::Binary{op, lhs, rhs});
   if (is_real_operator(op)) {
-    const TextRange range = node_range(node);
+    // node_range's answer, read in line: every operator records its site.
+    const TextRange range = node.text_range().value_or(TextRange{0, 0});
     const TextRange op_range = parts.op_range.value_or(range);
     ctx.binary_op_sites.push_back(BinaryOpSite{id, range.start, range.end, op_range.start, op_range.end});
   }

@@ -31,7 +31,8 @@ constexpr std::size_t ITERATIVE_CHAIN_DEPTH = 50;
 
 bool is_call_kind(SyntaxKind k) { return k == SyntaxKind::FunctionCall || k == SyntaxKind::MethodCall; }
 
-std::optional<SyntaxNode> first_call_child(const SyntaxNode& node) {
+// In line: each step of a chain's count asks it.
+[[gnu::always_inline]] inline std::optional<SyntaxNode> first_call_child(const SyntaxNode& node) {
   for (SyntaxElement e : node.children())
     if (e.is_node() && is_call_kind(e.kind())) return e.as_node();
   return std::nullopt;
@@ -87,15 +88,17 @@ LoweredArgs lower_arguments(AnalysisContext& ctx, const std::optional<SyntaxNode
 }
 
 // The record is filled where it stays: a call entry is the largest the lowering makes.
-// Flattened, so the node range is read in line: left to the inliner it stays a call.
-[[gnu::flatten]] ExprId push_call(AnalysisContext& ctx, ExprId callee, LoweredArgs args, const SyntaxNode& call,
-                                  std::uint64_t return_index, bool is_statement, bool is_method) {
+// In line, with the node range read in line (node_range's answer): as a call, its
+// argument lists went through memory.
+[[gnu::always_inline]] inline ExprId push_call(AnalysisContext& ctx, ExprId callee, LoweredArgs args,
+                                               const SyntaxNode& call, std::uint64_t return_index, bool is_statement,
+                                               bool is_method) {
   auto [id, record] = ctx.push_expr_in_place<Expr::Call>();
   record.callee = callee;
   record.args = std::move(args.ids);
   record.arg_ranges = std::move(args.ranges);
   record.result_index = static_cast<std::uint32_t>(return_index);
-  record.range = node_range(call);
+  record.range = call.text_range().value_or(TextRange{0, 0});
   record.as_statement = is_statement;
   record.method_call = is_method;
   return id;

@@ -87,7 +87,7 @@ namespace {
   const ExprId operand = lower_value(ctx, *operand_node, scope);
   const ExprId id = ctx.push_expr(Expr::Unary{op, operand});
   if (op == OperatorCode::Not || op == OperatorCode::Sub || op == OperatorCode::Len) {
-    const TextRange range = node_range(node);
+    const TextRange range = node.text_range().value_or(TextRange{0, 0});
     ctx.unary_op_sites.push_back(ExprSite{id, range.start, range.end});
   }
   if (op == OperatorCode::Sub && !ctx.number_values.empty()) {

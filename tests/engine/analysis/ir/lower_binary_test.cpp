@@ -77,6 +77,49 @@ TEST(LowerBinary, PathFactsApplyOnlyToTheRightOperand) {
   EXPECT_TRUE(l.ctx().guarded_accesses.contains(rhs));
 }
 
+// Narrowing and guard calls of the left operand add facts of their own.
+class CallFacts final : public FakeNarrowing {
+ public:
+  ir::FactLists from_arguments;
+  ir::FactLists from_guards;
+  ir::FactLists narrow_call_arguments(AnalysisContext&, const syntax::AstExpr&, ScopeIndex, bool) const override {
+    return from_arguments;
+  }
+  ir::FactLists guard_facts_for_call(AnalysisContext&, const syntax::AstExpr&, ScopeIndex, bool) const override {
+    return from_guards;
+  }
+};
+
+// The facts of both kinds of call join the condition's own for the right operand, on
+// either side, whichever of their lists are empty, and are taken back after it.
+TEST(LowerBinary, CallFactsJoinTheConditionsOwn) {
+  struct Case {
+    const char* op;
+    bool symbols_from_arguments;
+    bool paths_from_guards;
+  };
+  const Case cases[] = {{"and", true, true}, {"or", true, false}, {"and", false, true}, {"or", false, false}};
+  for (const Case& c : cases) {
+    auto fake = std::make_shared<CallFacts>();
+    fake->name_facts = false;
+    const std::string source = std::string("local t, x, y return y ") + c.op + " x.a == t.b";
+    Lowered l = lower_returned(source, {.hooks = fake, .before = [&](ParsedContext& p) {
+                                          const ir::ConditionFact x{named(p.ctx(), "x"), ir::CondFactKind::NonNil,
+                                                                    std::nullopt};
+                                          const ir::PathFact b{{"b"}, named(p.ctx(), "t"), ir::CondFactKind::NonNil,
+                                                               std::nullopt};
+                                          (c.symbols_from_arguments ? fake->from_arguments : fake->from_guards)
+                                              .symbols.push_back(x);
+                                          (c.paths_from_guards ? fake->from_guards : fake->from_arguments)
+                                              .paths.push_back(b);
+                                        }});
+    EXPECT_EQ(l.text(), std::string("Bin(Ref(y@0) ") + c.op +
+                            " Bin(Field(NonNil(Ref(x@1)).a) == NonNil(Field(Ref(t@0).b))))")
+        << source << " " << c.symbols_from_arguments << c.paths_from_guards;
+    EXPECT_TRUE(l.ctx().facts.non_nil.at(ScopeIndex(0)).empty()) << source;
+  }
+}
+
 TEST(LowerBinary, FlavorsOfTheRightOperand) {
   auto fake = std::make_shared<FakeNarrowing>();
   fake->name_facts = false;
