@@ -10,8 +10,8 @@
 
 namespace orvane::core {
 
-// One fact about one parameter, or about a field path below it. Half the size of plain strings
-// and a list: a parameter name fits in line and most facts have no chain.
+// One fact about one parameter, or about a field path below it, in 32 bytes: a parameter name
+// fits in line, the condition is one word and most facts have no chain.
 struct GuardFact {
   SmallString param;
   // Field names after the parameter; empty when the fact is about the parameter itself.

@@ -1,4 +1,4 @@
-// Resolved overload queries and guard-condition negation.
+// Resolved overload queries.
 #include "core/overload.hpp"
 
 #include <algorithm>
@@ -22,18 +22,6 @@ bool return_only_overload_may_return_nil(const std::vector<ResolvedOverload>& ov
     if (o.return_type_at(i).includes_nil()) return true;
   }
   return false;
-}
-
-GuardCondition GuardCondition::negated() const {
-  switch (kind_) {
-    case Kind::Truthy: return falsy();
-    case Kind::Falsy: return truthy();
-    case Kind::NonNil: return nil();
-    case Kind::Nil: return non_nil();
-    case Kind::TypeIs: return type_is_not(type_name_.view());
-    case Kind::TypeIsNot: return type_is(type_name_.view());
-  }
-  return *this;
 }
 
 }  // namespace orvane::core

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/guard_condition.hpp"
 #include "core/small_string.hpp"
 #include "core/value_type.hpp"
 
@@ -101,32 +102,5 @@ template <typename FunctionRecord>
 bool return_only_overload_may_return_nil(const FunctionRecord& function, std::size_t i) {
   return return_only_overload_may_return_nil(function.overloads, i);
 }
-
-// What a guard establishes about its argument.
-class GuardCondition {
- public:
-  enum class Kind : std::uint8_t { Truthy = 0, Falsy = 1, NonNil = 2, Nil = 3, TypeIs = 4, TypeIsNot = 5 };
-
-  static GuardCondition truthy() { return GuardCondition(Kind::Truthy, {}); }
-  static GuardCondition falsy() { return GuardCondition(Kind::Falsy, {}); }
-  static GuardCondition non_nil() { return GuardCondition(Kind::NonNil, {}); }
-  static GuardCondition nil() { return GuardCondition(Kind::Nil, {}); }
-  static GuardCondition type_is(std::string_view type_name) { return GuardCondition(Kind::TypeIs, type_name); }
-  static GuardCondition type_is_not(std::string_view type_name) {
-    return GuardCondition(Kind::TypeIsNot, type_name);
-  }
-
-  Kind kind() const noexcept { return kind_; }
-  // The type name of TypeIs and TypeIsNot; empty for the others.
-  std::string_view type_name() const noexcept { return type_name_.view(); }
-  GuardCondition negated() const;
-  friend bool operator==(const GuardCondition&, const GuardCondition&) = default;
-
- private:
-  GuardCondition(Kind kind, std::string_view type_name) : kind_(kind), type_name_(type_name) {}
-  Kind kind_;
-  // A Lua type name, which always fits in line: guard facts are kept per function by the thousand.
-  SmallString type_name_;
-};
 
 }  // namespace orvane::core

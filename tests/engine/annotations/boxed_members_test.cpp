@@ -34,7 +34,7 @@ static_assert(std::is_nothrow_move_constructible_v<FieldDoc>, "a member list mus
 static_assert(sizeof(BoxedVector<std::string>) == sizeof(void*), "a list member is one pointer");
 static_assert(std::is_nothrow_move_constructible_v<ExternalGlobal>, "a list of records must move them when it grows");
 static_assert(sizeof(FieldValueKind) <= 32, "FieldValueKind grew: keep large alternatives on the heap");
-static_assert(sizeof(core::GuardFact) <= 48, "GuardFact grew: a function's guard keeps its facts whole");
+static_assert(sizeof(core::GuardFact) <= 32, "GuardFact grew: a function's guard keeps its facts whole");
 static_assert(sizeof(ScannedField) <= 40, "ScannedField grew: a table record keeps its field list whole");
 
 TEST(BoxedOptional, ReadsLikeAnOptional) {
