@@ -137,7 +137,7 @@ struct Stage {
   void fields(PreResolvedGlobals& store) const {
     pre_globals::StoreBuildView view = pre_globals::StoreBuildView::of(store);
     pre_globals::shared::apply_class_fields(batch, view, store.declared_class_fields.write(), store.field_locations,
-                                            store.string_literals, store.number_literals);
+                                            store.string_literals, store.number_literals.write());
   }
   void inherited(PreResolvedGlobals& store) const {
     pre_globals::StoreBuildView view = pre_globals::StoreBuildView::of(store);

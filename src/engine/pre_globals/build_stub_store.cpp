@@ -74,7 +74,7 @@ model::PreResolvedGlobals build_stub_store_observed(const std::vector<annotation
   {
     StoreBuildView view = StoreBuildView::of(store);
     shared::apply_class_fields(declarations, view, store.declared_class_fields.write(), store.field_locations,
-                               store.string_literals, store.number_literals);
+                               store.string_literals, store.number_literals.write());
   }
   step_done("class fields");
   register_declared_tables(builder, globals, declarations, context);

@@ -190,7 +190,7 @@ void add_function_member(StubStoreBuilder& builder, DeclaredTablesScratch& scrat
 void fill_class_field_tables(StubStoreBuilder& builder, BuildContext& context) {
   model::PreResolvedGlobals& store = builder.store;
   const auto created = create_class_field_tables(context, store.classes, store.tables, store.exprs);
-  EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals,
+  EntryTargets targets{store.tables, store.exprs, store.number_literals.write(), store.string_literals,
                        builder.pending_call_fields};
   for (const auto& [table, lists] : created)
     for (const EntryList* entries : lists)

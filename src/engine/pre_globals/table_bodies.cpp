@@ -67,7 +67,7 @@ void keep_value_member_field(StubStoreBuilder& builder, const ExternalGlobal& gl
   if (const auto* s = member.value.as<value_kind::String>(); s && s->text)
     store.string_literals.insert_or_assign(field.value_expr, unquote_string_literal(*s->text));
   if (const auto* n = member.value.as<value_kind::Number>(); n && n->text)
-    store.number_literals.insert_or_assign(field.value_expr, std::string(*n->text));
+    store.number_literals.write().insert_or_assign(field.value_expr, std::string(*n->text));
   // Without declared types there is no text to record.
   if (field.signature_text || !global.has_type_annotation || global.rare().types.empty()) return;
   if (field.annotation != global.rare().types.front()) return;
@@ -89,7 +89,7 @@ std::optional<ValueType> value_member_type(StubStoreBuilder& builder, DeclaredTa
     case FieldValueKindIndex::Table: {
       const std::uint64_t index = store.tables.len();
       store.tables.emplace_back();
-      EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals,
+      EntryTargets targets{store.tables, store.exprs, store.number_literals.write(), store.string_literals,
                            builder.pending_call_fields};
       materialize_table_entries(index, member.value.as<value_kind::Table>()->entries, targets);
       const TableIndex table = TableIndex::global(index);
@@ -115,7 +115,7 @@ void add_value_member(StubStoreBuilder& builder, const BuildContext& context, De
       table_value && global.rare().types.empty() && !declared && existing && !existing->ty) {
     const std::optional<TableIndex> nested = constant_table(store.exprs, existing->value_expr);
     if (nested && !table_at(store.tables, *nested).name && !scratch.merged_tables.contains(*nested)) {
-      EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals,
+      EntryTargets targets{store.tables, store.exprs, store.number_literals.write(), store.string_literals,
                            builder.pending_call_fields};
       merge_declared_table_entries(*nested, table_value->entries, targets, builder.declared_fields);
       scratch.merged_tables.insert(*nested);
@@ -133,7 +133,7 @@ void add_value_member(StubStoreBuilder& builder, const BuildContext& context, De
   model::FieldInfo field;
   field.value_expr = push_constant(store.exprs, *type);
   if (const auto* n = member.value.as<value_kind::Number>(); n && n->text)
-    store.number_literals.insert_or_assign(field.value_expr, std::string(*n->text));
+    store.number_literals.write().insert_or_assign(field.value_expr, std::string(*n->text));
   if (!global.rare().types.empty()) {
     field.ty = std::move(type);
     if (global.has_type_annotation) field.signature_text = global.rare().types.front().to_text();
@@ -181,7 +181,7 @@ void add_reference_member(StubStoreBuilder& builder, const BuildContext& context
 void register_table_bodies(StubStoreBuilder& builder, std::span<const annotations::ExternalGlobal> globals,
                            const BuildContext& context, DeclaredTablesScratch& scratch) {
   model::PreResolvedGlobals& store = builder.store;
-  EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals,
+  EntryTargets targets{store.tables, store.exprs, store.number_literals.write(), store.string_literals,
                        builder.pending_call_fields};
   for (const ExternalGlobal& g : globals) {
     if (!g.kind.as<kinds::Table>() || g.working().table_fields.empty()) continue;

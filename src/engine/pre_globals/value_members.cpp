@@ -223,7 +223,7 @@ void write_value_members(StubStoreBuilder& builder, std::span<const annotations:
       if (!type) continue;
     } else if (const auto* entries = member->value.as<values::Table>()) {
       const TableIndex created = push_empty_table(store.tables);
-      EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals,
+      EntryTargets targets{store.tables, store.exprs, store.number_literals.write(), store.string_literals,
                            builder.pending_call_fields};
       materialize_table_entries(created.position(), entries->entries, targets);
       builder.path_tables.insert_or_assign({owner->path, name}, created);
@@ -245,7 +245,7 @@ void write_value_members(StubStoreBuilder& builder, std::span<const annotations:
     const ExprId expr = write_value_member_field(builder, table, name, global, std::move(*type), std::move(declared),
                                            std::move(text));
     if (const auto* number = member->value.as<values::Number>(); number && number->text)
-      store.number_literals.insert_or_assign(expr, *number->text);
+      store.number_literals.write().insert_or_assign(expr, *number->text);
     copy_field_location(store.field_locations, table, name, global);
   }
 }

@@ -130,7 +130,7 @@ TEST(TablePredicates, StoreTablesAndDefinitionSites) {
   const ExprId constant = sb.expr(Expr::Constant{ValueType::table(anonymous)});
   const ExprId deferred = sb.expr(Expr::Constant{ValueType::table(anonymous)});
   const ExprId bare = sb.expr(Expr::Constant{ValueType::table(sb.table())});
-  sb.fields().deferred_value_exprs.insert(deferred);
+  sb.fields().deferred_value_exprs.write().insert(deferred);
   core::ExternalLocation here;
   here.path = "src/a.lua";
   core::ExternalLocation there;

@@ -187,7 +187,7 @@ TEST(DisplaySources, StoreValuesOtherFilesWrite) {
   const ExprId deferred = sb.expr(Expr::Constant{ValueType::any()});
   const TableIndex anonymous = sb.table(table_of({std::nullopt, {{"x", field_of(ExprId::global(0))}}}));
   const ExprId alias = sb.expr(Expr::Constant{ValueType::table(anonymous)});
-  sb.fields().deferred_value_exprs.insert(deferred);
+  sb.fields().deferred_value_exprs.write().insert(deferred);
   ContextBuilder b(sb.build());
   auto fake = testing::install_fake_services(b.ctx());
   const ExprId typed = b.constant(ValueType::number());

@@ -22,7 +22,7 @@ inline analysis::StoreRef declaration_store() {
   const analysis::SymbolIndex game = builder.global("GameGlobal");
   builder.fields().stub_symbols_end = game.position() + 1;
   builder.global("WorkspaceGlobal");
-  builder.fields().stub_class_names.insert("Frame");
+  builder.fields().stub_class_names.write().insert("Frame");
   return builder.build();
 }
 

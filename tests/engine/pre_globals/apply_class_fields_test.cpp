@@ -30,7 +30,7 @@ void apply_fields(PreResolvedGlobals& store, std::span<const ClassDeclaration> b
   }
   StoreBuildView view = StoreBuildView::of(store);
   apply_class_fields(batch, view, store.declared_class_fields.write(), store.field_locations, store.string_literals,
-                     store.number_literals);
+                     store.number_literals.write());
 }
 
 const model::TableInfo& class_of(const PreResolvedGlobals& store, const std::string& name) {

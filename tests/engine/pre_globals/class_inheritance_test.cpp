@@ -28,7 +28,7 @@ void declare_and_inherit(PreResolvedGlobals& store, std::span<const ClassDeclara
   register_classes(batch, {}, declare, true, true);
   StoreBuildView fields = StoreBuildView::of(store);
   apply_class_fields(batch, fields, store.declared_class_fields.write(), store.field_locations, store.string_literals,
-                     store.number_literals);
+                     store.number_literals.write());
   StoreBuildView view = StoreBuildView::of(store);
   apply_class_inheritance(batch, view);
 }

@@ -60,7 +60,7 @@ inline DeclaredRun run_declared_tables(const std::vector<ExternalGlobal>& global
   shared::register_classes(classes, {}, declare, false, false);
   StoreBuildView view = StoreBuildView::of(store);
   shared::apply_class_fields(classes, view, store.declared_class_fields.write(), store.field_locations,
-                             store.string_literals, store.number_literals);
+                             store.string_literals, store.number_literals.write());
   run.context = build_context(globals, classes);
   register_declared_tables(run.builder, globals, classes, run.context);
   return run;

@@ -39,7 +39,7 @@ model::TableInfo keep_and_nested(TestStoreBuilder& b, TableIndex inner) {
 }
 
 void merge(PreResolvedGlobals& store, TableIndex table, const std::vector<TableFieldKind>& entries, Targets& t) {
-  EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals, t.pending};
+  EntryTargets targets{store.tables, store.exprs, store.number_literals.write(), store.string_literals, t.pending};
   merge_declared_table_entries(table, entries, targets, t.declared);
 }
 
@@ -132,7 +132,7 @@ TEST(TableEntries, ScannedEntriesMergeAsPlainEntries) {
   Targets plain_targets;
   Targets scanned_targets;
   merge(by_plain, table, plain, plain_targets);
-  EntryTargets targets{by_scanned.tables, by_scanned.exprs, by_scanned.number_literals, by_scanned.string_literals,
+  EntryTargets targets{by_scanned.tables, by_scanned.exprs, by_scanned.number_literals.write(), by_scanned.string_literals,
                        scanned_targets.pending};
   merge_declared_table_entries(table, std::span<const annotations::ScannedField>(scanned), targets,
                                scanned_targets.declared);

@@ -145,7 +145,7 @@ TEST(TablePaths, TableGlobalsRecordTheirConstructorFields) {
   StorePair pair = run_on_both(b, [&](PreResolvedGlobals& store) {
     PendingCallFields pending;
     DeclaredFieldSet declared;
-    EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals, pending};
+    EntryTargets targets{store.tables, store.exprs, store.number_literals.write(), store.string_literals, pending};
     record_table_global_fields(g, table, targets, store.field_locations, declared);
     record_table_global_fields(testing::from_file(g, "t.lua"), table, targets, store.field_locations, declared);
     EXPECT_TRUE(declared.contains({table, "fresh"}));
@@ -157,7 +157,7 @@ TEST(TablePaths, TableGlobalsRecordTheirConstructorFields) {
   PreResolvedGlobals store = b.build_value();
   PendingCallFields pending;
   DeclaredFieldSet declared;
-  EntryTargets targets{store.tables, store.exprs, store.number_literals, store.string_literals, pending};
+  EntryTargets targets{store.tables, store.exprs, store.number_literals.write(), store.string_literals, pending};
   record_table_global_fields(testing::from_file(g, "t.lua"), table, targets, store.field_locations, declared);
   EXPECT_EQ(store.field_locations.get(table)->at("fresh").start, 3u);
   EXPECT_FALSE(store.field_locations.get(table)->contains("old"));

@@ -146,7 +146,7 @@ struct PreResolvedGlobals {
   SharedMap<FunctionIndex, ExternalLocation> function_locations;    // 15
   IdMap<SymbolIndex, std::string> string_values;                    // 16
   IdMap<SymbolIndex, std::string> number_values;                    // 17
-  IdMap<ExprId, std::string> number_literals;                       // 18
+  SharedField<IdMap<ExprId, std::string>> number_literals;          // 18
   IdMap<ExprId, std::string> string_literals;                       // 19
   std::optional<TableIndex> addon_table_idx;                        // 20
   StringSet constructor_method_names;                               // 21
@@ -167,7 +167,7 @@ struct PreResolvedGlobals {
   // Functions below this position come from the stub files (set when stubs load).
   std::uint64_t stub_functions_end = 0;
   // The class names the stub files declare (set when stubs load).
-  StringSet stub_class_names;
+  SharedField<StringSet> stub_class_names;
   annotations::NamePathSet anchored_paths;
   StringMap<std::uint64_t> creates_global_args;
   StringMap<std::vector<std::string>> alias_entries;
@@ -217,17 +217,17 @@ struct PreResolvedGlobals {
   SharedField<StringMap<std::vector<WriterEntry>>> class_writer_files;
   StringSet cross_file_excluded_classes;
   // Shared expressions whose value other files write (also the anonymous-table test's map).
-  IdSet<ExprId> deferred_value_exprs;
+  SharedField<IdSet<ExprId>> deferred_value_exprs;
   // Every writer of a global, in path order.
   IdMap<SymbolIndex, std::vector<WriterEntry>> deferred_global_writers;
   // Globals and shared expressions whose writes went through an add-on namespace table: their
   // writers count only under the reading file's add-on root.
   IdSet<SymbolIndex> root_restricted_globals;
-  IdSet<ExprId> root_restricted_exprs;
+  SharedField<IdSet<ExprId>> root_restricted_exprs;
   IdMap<SymbolIndex, std::string> deferred_global_keys;
-  IdSet<ExprId> indexed_value_exprs;
+  SharedField<IdSet<ExprId>> indexed_value_exprs;
   SharedField<StringMap<StringSet>> cross_file_class_fields;
-  IdSet<ExprId> class_field_writer_exprs;
+  SharedField<IdSet<ExprId>> class_field_writer_exprs;
   IdSet<TableIndex> cross_file_fact_tables;
   IdSet<TableIndex> excluded_tables;
   // The workspace's cross-file cache (every store starts with its own empty one), the

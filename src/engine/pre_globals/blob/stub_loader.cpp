@@ -52,8 +52,9 @@ void complete_loaded_store(PreResolvedGlobals& store, std::span<const annotation
                            std::span<const std::string> class_names) {
   store.stub_symbols_end = store.symbols.len();
   store.stub_functions_end = store.functions.len();
-  store.stub_class_names.clear();
-  store.stub_class_names.insert(class_names.begin(), class_names.end());
+  auto& stub_class_names = store.stub_class_names.write();
+  stub_class_names.clear();
+  stub_class_names.insert(class_names.begin(), class_names.end());
   // Nothing shares the store yet, so the change lands in its base without copies.
   for (std::uint64_t i = 0; i < store.tables.len(); ++i) {
     if (names_enum_table(store.tables.get(i))) store.tables.get_mut(i).kind = analysis::model::TABLE_NUMBER_ENUM;

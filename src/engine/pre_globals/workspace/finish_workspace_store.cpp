@@ -143,7 +143,8 @@ shared::GlobalWriterMaps finish_writer_maps(const WorkspaceBuilder& builder,
 // The writer lists move into the store: the maps are the finish's own and are dropped after.
 void finish_store_writer_maps(model::PreResolvedGlobals& store, shared::GlobalWriterMaps maps) {
   // Sized once: each map would otherwise rehash its way up through every growth.
-  store.deferred_value_exprs.reserve(maps.field_writers.size());
+  auto& deferred_value_exprs = store.deferred_value_exprs.write();
+  deferred_value_exprs.reserve(maps.field_writers.size());
   auto& writer_records = store.expr_writer_records.write();
   writer_records.reserve(maps.field_writers.size());
   std::size_t written_globals = 0;
@@ -151,11 +152,12 @@ void finish_store_writer_maps(model::PreResolvedGlobals& store, shared::GlobalWr
   store.deferred_global_writers.reserve(written_globals);
   std::size_t restricted_fields = 0;
   for (const auto& [expr, entry] : maps.field_writers) restricted_fields += entry.in_addon_namespace ? 1 : 0;
-  store.root_restricted_exprs.reserve(restricted_fields);
+  auto& root_restricted_exprs = store.root_restricted_exprs.write();
+  root_restricted_exprs.reserve(restricted_fields);
   for (auto& [expr, entry] : maps.field_writers) {
-    store.deferred_value_exprs.insert(expr);
+    deferred_value_exprs.insert(expr);
     writer_records.insert_or_assign(expr, std::move(entry.writers));
-    if (entry.in_addon_namespace) store.root_restricted_exprs.insert(expr);
+    if (entry.in_addon_namespace) root_restricted_exprs.insert(expr);
   }
   for (auto& [symbol, entry] : maps.global_writers) {
     if (entry.writers.empty()) continue;
@@ -223,8 +225,9 @@ void finish_store_global_sources(model::PreResolvedGlobals& store, model::IdMap<
 // The definition sites of each field value: the key set, and the sites as locations.
 void finish_store_field_definition_sites(model::PreResolvedGlobals& store,
                                   const model::IdMap<ExprId, std::vector<DefinitionSite>>& sites) {
+  auto& class_field_writer_exprs = store.class_field_writer_exprs.write();
   for (const auto& [expr, list] : sites) {
-    store.class_field_writer_exprs.insert(expr);
+    class_field_writer_exprs.insert(expr);
     std::vector<core::ExternalLocation>& locations = store.expr_definition_sites[expr];
     for (const DefinitionSite& site : list) {
       core::ExternalLocation at;
@@ -259,7 +262,8 @@ model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
 
   const FinishFieldPathWriters path_writers = finish_field_path_writers(builder, globals);
   store.expr_writer_files = finish_empty_table_field_files(builder, path_writers);
-  for (const auto& [expr, files] : store.expr_writer_files) store.indexed_value_exprs.insert(expr);
+  auto& indexed_value_exprs = store.indexed_value_exprs.write();
+  for (const auto& [expr, files] : store.expr_writer_files) indexed_value_exprs.insert(expr);
   finish_store_writer_maps(store, finish_writer_maps(builder, globals));
   store.symbol_name_ids = finish_global_symbol_values(builder);
   store.file_call_sites = finish_file_definition_sites(builder);

@@ -2,11 +2,12 @@
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
-#include "engine/pre_globals/workspace/layer_copy.hpp"
+#include <tbb/parallel_invoke.h>
 
 namespace orvane::engine::pre_globals::workspace {
 
@@ -282,16 +283,24 @@ bool move_declarations_clear(const model::PreResolvedGlobals& layer, const MoveS
 
 // The class locations, class sites and class field sites of the file at or after the edit,
 // each one a moved declaration's own; false when one is not.
-bool move_plan_classes(const model::PreResolvedGlobals& layer, const MoveScope& scope, std::int64_t delta,
-                       RecordMoves& moves) {
+bool move_plan_class_locations(const model::PreResolvedGlobals& layer, const MoveScope& scope, RecordMoves& moves) {
   for (const auto& [name, location] : layer.class_locations) {
     const Held held = move_held(location, scope);
     if (held == Held::Doubt) return false;
     if (held == Held::Moves) moves.class_locations.push_back(name);
   }
+  return true;
+}
+
+bool move_plan_class_sites(const model::PreResolvedGlobals& layer, const MoveScope& scope, std::int64_t delta,
+                           RecordMoves& moves) {
   for (const auto& [name, list] : layer.workspace_class_sites) {
     if (!move_plan_list(name, list, scope, delta, moves.class_sites)) return false;
   }
+  return true;
+}
+
+bool move_plan_class_field_sites(const model::PreResolvedGlobals& layer, const MoveScope& scope, RecordMoves& moves) {
   // A class field's range is packed with its start in the high half.
   for (const auto& [key, site] : layer.class_field_sites) {
     const auto start = static_cast<TextSize>(site.range >> 32);
@@ -486,45 +495,74 @@ std::optional<RecordMoves> plan_record_moves(const model::PreResolvedGlobals& la
   }
   const MovedSpans spans(before, classes, moved_from);
   const MoveScope scope(path, moved_from, spans);
-  if (!move_declarations_clear(layer, scope)) return std::nullopt;
   RecordMoves moves;
   moves.path = path;
   moves.from = moved_from;
   moves.delta = delta;
-  if (!move_plan_classes(layer, scope, delta, moves)) return std::nullopt;
-  bool clear = true;
-  layer.symbol_locations.for_each([&](SymbolIndex id, const core::ExternalLocation& location) {
+  // Each walk reads the layer alone and fills its own list of the plan, so they run side by
+  // side; any one in doubt drops the plan.
+  auto holds = [&scope](const core::ExternalLocation& location, bool& clear) {
     const Held held = clear ? move_held(location, scope) : Held::Stays;
     if (held == Held::Doubt) clear = false;
-    if (held == Held::Moves) moves.symbols.push_back(id);
-  });
-  layer.function_locations.for_each([&](FunctionIndex id, const core::ExternalLocation& location) {
-    const Held held = clear ? move_held(location, scope) : Held::Stays;
-    if (held == Held::Doubt) clear = false;
-    if (held == Held::Moves) moves.functions.push_back(id);
-  });
-  layer.field_locations.for_each([&](TableIndex table, const model::StringMap<core::ExternalLocation>& fields) {
-    for (const auto& [name, location] : fields) {
-      const Held held = clear ? move_held(location, scope) : Held::Stays;
-      if (held == Held::Doubt) clear = false;
-      if (held == Held::Moves) moves.fields.emplace_back(table, name);
-    }
-  });
-  if (!clear) return std::nullopt;
-  for (const auto& [name, list] : layer.workspace_global_sites) {
-    if (!move_plan_list(name, list, scope, delta, moves.global_sites)) return std::nullopt;
-  }
-  for (const auto& [function, list] : layer.workspace_function_sites) {
-    if (!move_plan_list(function, list, scope, delta, moves.function_sites)) return std::nullopt;
-  }
-  for (const auto& [expr, list] : layer.expr_definition_sites) {
-    if (!move_plan_list(expr, list, scope, delta, moves.expr_sites)) return std::nullopt;
-  }
-  for (const auto& [symbol, site] : layer.value_global_sites) {
-    if (site.start < moved_from || !scope.same_path(site.path)) continue;
-    if (!spans.has_point(site.start)) return std::nullopt;
-    moves.value_sites.push_back(symbol);
-  }
+    return held == Held::Moves;
+  };
+  std::array<bool, 10> clear{};
+  tbb::parallel_invoke(
+      [&] { clear[0] = move_declarations_clear(layer, scope); },
+      [&] {
+        clear[1] = move_plan_class_locations(layer, scope, moves) && move_plan_class_sites(layer, scope, delta, moves);
+      },
+      [&] { clear[2] = move_plan_class_field_sites(layer, scope, moves); },
+      [&] {
+        clear[3] = true;
+        layer.symbol_locations.for_each([&](SymbolIndex id, const core::ExternalLocation& location) {
+          if (holds(location, clear[3])) moves.symbols.push_back(id);
+        });
+      },
+      [&] {
+        clear[4] = true;
+        layer.function_locations.for_each([&](FunctionIndex id, const core::ExternalLocation& location) {
+          if (holds(location, clear[4])) moves.functions.push_back(id);
+        });
+      },
+      [&] {
+        clear[5] = true;
+        layer.field_locations.for_each([&](TableIndex table, const model::StringMap<core::ExternalLocation>& fields) {
+          for (const auto& [name, location] : fields) {
+            if (holds(location, clear[5])) moves.fields.emplace_back(table, name);
+          }
+        });
+      },
+      [&] {
+        clear[6] = std::all_of(layer.workspace_global_sites.begin(), layer.workspace_global_sites.end(),
+                               [&](const auto& entry) {
+                                 return move_plan_list(entry.first, entry.second, scope, delta, moves.global_sites);
+                               });
+      },
+      [&] {
+        clear[7] = std::all_of(layer.workspace_function_sites.begin(), layer.workspace_function_sites.end(),
+                               [&](const auto& entry) {
+                                 return move_plan_list(entry.first, entry.second, scope, delta, moves.function_sites);
+                               });
+      },
+      [&] {
+        clear[8] = std::all_of(layer.expr_definition_sites.begin(), layer.expr_definition_sites.end(),
+                               [&](const auto& entry) {
+                                 return move_plan_list(entry.first, entry.second, scope, delta, moves.expr_sites);
+                               });
+      },
+      [&] {
+        clear[9] = true;
+        for (const auto& [symbol, site] : layer.value_global_sites) {
+          if (site.start < moved_from || !scope.same_path(site.path)) continue;
+          if (!spans.has_point(site.start)) {
+            clear[9] = false;
+            return;
+          }
+          moves.value_sites.push_back(symbol);
+        }
+      });
+  if (!std::all_of(clear.begin(), clear.end(), [](bool ok) { return ok; })) return std::nullopt;
   if (const auto calls = layer.file_call_sites.find(path); calls != layer.file_call_sites.end()) {
     const std::vector<model::FileDefinitionSite>& sites = calls->second;
     for (std::size_t i = 0; i < sites.size(); ++i) {
@@ -609,13 +647,6 @@ bool apply_record_moves(model::PreResolvedGlobals& layer, const RecordMoves& mov
     site->range = (static_cast<std::uint64_t>(*start) << 32) | static_cast<std::uint64_t>(*end);
   }
   return true;
-}
-
-std::optional<model::PreResolvedGlobals> move_workspace_records(const model::PreResolvedGlobals& previous,
-                                                                const RecordMoves& moves) {
-  std::optional<model::PreResolvedGlobals> copied(copy_layer_on_pool(previous));
-  if (!apply_record_moves(*copied, moves)) return std::nullopt;
-  return copied;
 }
 
 }  // namespace orvane::engine::pre_globals::workspace

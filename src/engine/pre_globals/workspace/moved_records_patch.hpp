@@ -100,9 +100,4 @@ std::optional<std::pair<syntax::TextSize, std::int64_t>> class_first_shift(
 std::optional<std::pair<syntax::TextSize, syntax::TextSize>> class_position_bounds(
     const annotations::ClassDeclaration& declaration);
 
-// `previous` with only a file's records moved by the plan (an edit that changed no declaration
-// but the length of the text before them): a copy of it, moved; none when the moves fail.
-std::optional<model::PreResolvedGlobals> move_workspace_records(const model::PreResolvedGlobals& previous,
-                                                                const RecordMoves& moves);
-
 }  // namespace orvane::engine::pre_globals::workspace

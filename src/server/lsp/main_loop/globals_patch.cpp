@@ -14,6 +14,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 
 #include "engine/pre_globals/workspace/changed_signature_patch.hpp"
 #include "engine/pre_globals/workspace/changed_value_patch.hpp"
@@ -352,19 +353,27 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
   const std::optional<PatchDifference> difference =
       patch_difference(edit->before, edit->after, edit->classes_before, edit->classes_after);
   if (!difference) return nullptr;
-  // The moved records are planned on the layer before any copy of it is made.
+  const bool moving = !difference->moved_before.empty() || !difference->moved_classes.empty();
   std::optional<patch_ws::RecordMoves> moves;
-  if (!difference->moved_before.empty() || !difference->moved_classes.empty()) {
+  auto plan_moves = [&] {
     moves = patch_ws::plan_record_moves(*state.workspace_globals, edit->path, difference->moved_from,
                                         difference->moved_before, difference->moved_classes, difference->delta);
-    if (!moves) return nullptr;
-  }
+  };
+  // The plan reads the layer alone: it runs beside a patch that does not take it, whose work is
+  // dropped when the plan finds a position in doubt.
+  auto beside_plan = [&](const auto& patch) {
+    if (moving) {
+      tbb::parallel_invoke(plan_moves, patch);
+    } else {
+      patch();
+    }
+  };
   std::optional<PreResolvedGlobals> patched;
   const GlobalsBasis& basis = *state.globals_basis;
   if (!difference->edited) {
     // Only moved: no name or signature changed, so nothing another record reads did.
-    patched = patch_ws::move_workspace_records(*state.workspace_globals, *moves);
-    if (!patched) return nullptr;
+    beside_plan([&] { patched.emplace(patch_ws::copy_layer_on_pool(*state.workspace_globals)); });
+    if (!moves || !patch_ws::apply_record_moves(*patched, *moves)) return nullptr;
   } else {
     const ann::ExternalGlobal& before = edit->before[*difference->edited];
     const ann::ExternalGlobal& after = edit->after[*difference->edited];
@@ -372,24 +381,35 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
       // A value's literal or name: the one or two names no other record may see.
       const std::array<std::string_view, 2> names{before.name, after.name};
       const std::span<const std::string_view> seen(names.data(), before.name == after.name ? 1 : 2);
-      patched = patch_ws::revalue_workspace_global(*state.stub_store, *state.workspace_globals, before, after,
-                                                   [&] { return patch_others_mention(state, basis, seen, &after); });
-    } else if (before.kind.as<ann::global_kind::Method>()) {
-      // A member's signature: only another declaration of the same member reads it.
-      patched = patch_ws::resign_workspace_method(*state.stub_store, *state.workspace_globals, before, after,
-                                                  [&] { return patch_others_declare_member(state, after); },
-                                                  moves ? &*moves : nullptr);
-    } else if (before.name == after.name) {
-      const std::array<std::string_view, 1> names{after.name};
-      patched = patch_ws::resign_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
-                                                    [&] { return patch_others_mention(state, basis, names, &after); },
+      beside_plan([&] {
+        patched = patch_ws::revalue_workspace_global(*state.stub_store, *state.workspace_globals, before, after,
+                                                     [&] { return patch_others_mention(state, basis, seen, &after); });
+      });
+    } else if (before.kind.as<ann::global_kind::Method>() || before.name == after.name) {
+      // A re-signed record's patch renumbers the planned moves with the ids it shifts: planned first.
+      if (moving) {
+        plan_moves();
+        if (!moves) return nullptr;
+      }
+      if (before.kind.as<ann::global_kind::Method>()) {
+        // A member's signature: only another declaration of the same member reads it.
+        patched = patch_ws::resign_workspace_method(*state.stub_store, *state.workspace_globals, before, after,
+                                                    [&] { return patch_others_declare_member(state, after); },
                                                     moves ? &*moves : nullptr);
+      } else {
+        const std::array<std::string_view, 1> names{after.name};
+        patched = patch_ws::resign_workspace_function(
+            *state.stub_store, *state.workspace_globals, before, after,
+            [&] { return patch_others_mention(state, basis, names, &after); }, moves ? &*moves : nullptr);
+      }
     } else {
       const std::array<std::string_view, 2> names{before.name, after.name};
-      patched = patch_ws::rename_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
-                                                    [&] { return patch_others_mention(state, basis, names, &after); });
+      beside_plan([&] {
+        patched = patch_ws::rename_workspace_function(*state.stub_store, *state.workspace_globals, before, after,
+                                                      [&] { return patch_others_mention(state, basis, names, &after); });
+      });
     }
-    if (!patched) return nullptr;
+    if (!patched || (moving && !moves)) return nullptr;
     // The records after the edit in the file moved with it: so do the layer's positions of them.
     if (moves && !patch_ws::apply_record_moves(*patched, *moves)) return nullptr;
   }

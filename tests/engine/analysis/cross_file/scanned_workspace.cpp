@@ -94,12 +94,12 @@ model::StoreRef ScannedWorkspace::store_without_writers() const {
   copy->class_writer_files.write().clear();
   copy->expr_writer_records.write().clear();
   copy->expr_writer_files.clear();
-  copy->deferred_value_exprs.clear();
+  copy->deferred_value_exprs.write().clear();
   copy->deferred_global_writers.clear();
   copy->deferred_global_keys.clear();
-  copy->indexed_value_exprs.clear();
+  copy->indexed_value_exprs.write().clear();
   copy->cross_file_class_fields.write().clear();
-  copy->class_field_writer_exprs.clear();
+  copy->class_field_writer_exprs.write().clear();
   copy->file_deferred_globals.clear();
   copy->file_function_ids.write().clear();
   copy->file_call_sites.clear();

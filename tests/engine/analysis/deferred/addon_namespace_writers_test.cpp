@@ -48,11 +48,11 @@ class AddonNamespaceWriters : public ::testing::Test {
     count_value_ = count_value;
     model::PreResolvedGlobals& f = b.fields();
     f.addon_tables_by_root[config::path_text_lossy(dir_.path() / "Addon")] = table;
-    f.deferred_value_exprs.insert(count_value);
+    f.deferred_value_exprs.write().insert(count_value);
     f.expr_writer_records.write()[count_value] = {{writer_, 0}, {outside_, 0}};
     f.deferred_global_writers[shared_] = {{outside_, 0}, {writer_, 0}};
     if (restricted) {
-      f.root_restricted_exprs.insert(count_value);
+      f.root_restricted_exprs.write().insert(count_value);
       f.root_restricted_globals.insert(shared_);
     }
     f.config = config_;

@@ -62,7 +62,7 @@ class CrossFileRows : public ::testing::Test {
     f.config = config;
     f.classes.insert_or_assign("Item", item_);
     f.class_writer_files.write()["Item"] = {{writer_, 0}};
-    f.deferred_value_exprs.insert(count_value_);
+    f.deferred_value_exprs.write().insert(count_value_);
     f.expr_writer_records.write()[count_value_] = {{writer_, 0}};
     store_ = b.build();
   }

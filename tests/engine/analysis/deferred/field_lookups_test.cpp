@@ -62,7 +62,7 @@ struct OwnerLookupFixture {
     record = builder.table();
     value = builder.expr(Expr::Constant{table_constant ? ValueType::table(record) : ValueType::any()});
     shared = builder.table(table_of({"Shared", {{"f", valued(value)}}}));
-    builder.fields().deferred_value_exprs.insert(value);
+    builder.fields().deferred_value_exprs.write().insert(value);
     builder.fields().expr_writer_records.write()[value] = {model::WriterEntry{kWriter, 0}};
   }
   AnalysisContext& open(FileHarvest harvest) {
@@ -193,7 +193,7 @@ TEST(FieldOwnerLookupTest, TableWrittenInOneFileIsTypedInAnother) {
     } else {
       builder.global("Addon", {ValueType::table(shared)});
     }
-    builder.fields().deferred_value_exprs.insert(value);
+    builder.fields().deferred_value_exprs.write().insert(value);
     builder.fields().expr_writer_records.write()[value] = {model::WriterEntry{kWriter, 0}};
     // The writer's text is an open document: the on-demand analysis reads it from there.
     auto open = std::make_shared<model::OpenTexts>();
@@ -312,7 +312,7 @@ struct ClassFieldFixture {
   explicit ClassFieldFixture(ValueType constant) {
     value = builder.expr(Expr::Constant{std::move(constant)});
     shared = builder.table(table_of({"Holder", {{"c", valued(value)}}}));
-    builder.fields().class_field_writer_exprs.insert(value);
+    builder.fields().class_field_writer_exprs.write().insert(value);
     core::ExternalLocation at;
     at.path = kWriter;
     at.start = 12;
@@ -386,7 +386,7 @@ struct MethodOwnerFixture {
     model::TableInfo cls;
     cls.is_class = true;
     class_table = builder.table(cls);
-    builder.fields().indexed_value_exprs.insert(value);
+    builder.fields().indexed_value_exprs.write().insert(value);
     builder.fields().expr_writer_files[value] = {kWriter};
   }
   AnalysisContext& open() {

@@ -280,7 +280,7 @@ TEST(WriterUnionLookups, OnlyTheExpressionLookupRecordsItsWriters) {
   GlobalFixture f;
   f.writer_route({LIB});
   const ExprId value = f.b.expr(model::Expr::Constant{ValueType::any()});
-  f.b.fields().deferred_value_exprs.insert(value);
+  f.b.fields().deferred_value_exprs.write().insert(value);
   f.b.fields().expr_writer_records.write()[value] = {{LIB, 3}};
   StoreRef store = f.b.build();
   FileHarvest harvest = path_write_harvest(1, f.global.value(), {ValueType::number()});

@@ -170,7 +170,7 @@ TEST(MethodRequestForFieldTest, MethodDefinitionsAndNilOnlyWrites) {
   owner.fields.insert_or_assign("Run", valued(method_value));
   owner.fields.insert_or_assign("Stop", valued(other_value));
   const TableIndex owner_id = builder.table(owner);
-  builder.fields().indexed_value_exprs.insert(method_value);
+  builder.fields().indexed_value_exprs.write().insert(method_value);
   const StoreRef store = builder.build();
   const TableInfo& store_table = store->table_at(owner_id.position());
 

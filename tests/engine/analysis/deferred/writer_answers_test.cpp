@@ -36,8 +36,8 @@ TEST(WriterEntries, TheStoreListsEveryWriterAndItsRootFlag) {
   b.fields().deferred_global_writers[global] = {{"/w/a.lua", 1}, {"/w/b.lua", 2}};
   b.fields().deferred_global_writers[plain] = {{"/w/a.lua", 0}};
   b.fields().root_restricted_globals.insert(global);
-  b.fields().deferred_value_exprs.insert(value);
-  b.fields().root_restricted_exprs.insert(value);
+  b.fields().deferred_value_exprs.write().insert(value);
+  b.fields().root_restricted_exprs.write().insert(value);
   // Writer records alone do not list an expression.
   b.fields().expr_writer_records.write()[unlisted] = {{"/w/a.lua", 0}};
   const StoreRef store = b.build();

@@ -150,7 +150,7 @@ struct ExtendedGlobal {
     shared.fields.insert_or_assign("a", a);
     const TableIndex t = store.table(std::move(shared));
     store.global("G", {ValueType::table(t)});
-    store.fields().indexed_value_exprs.insert(inferred);
+    store.fields().indexed_value_exprs.write().insert(inferred);
   }
 };
 

@@ -166,7 +166,7 @@ TEST(FieldValueExprs, DeferredSharedFunctionAnswersItsSubstituteWhenFileValuesAr
     TestStoreBuilder store;
     const FunctionIndex shared_fn = store.function();
     const ExprId def = store.expr(Expr::Constant{ValueType::function(shared_fn)});
-    store.fields().deferred_value_exprs.insert(def);
+    store.fields().deferred_value_exprs.write().insert(def);
     ContextBuilder b(store.build());
     const FunctionIndex local_fn = b.function();
     const ExprId f = b.constant(c.further_is_function ? ValueType::function(local_fn) : ValueType::string());

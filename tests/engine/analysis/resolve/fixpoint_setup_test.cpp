@@ -164,8 +164,8 @@ TEST(FixpointSetUp, SharedFieldValuesOtherFilesWriteGetTheirCrossFileType) {
   TestStoreBuilder store;
   const ExprId shared_value = store.expr(Expr::Constant{ValueType::any()});
   const ExprId untouched_value = store.expr(Expr::Constant{ValueType::any()});
-  store.fields().deferred_value_exprs.insert(shared_value);
-  store.fields().deferred_value_exprs.insert(untouched_value);
+  store.fields().deferred_value_exprs.write().insert(shared_value);
+  store.fields().deferred_value_exprs.write().insert(untouched_value);
   const TableIndex shared_table = store.class_table("Widget");
   ContextBuilder b(store.build());
   auto hooks = std::make_shared<DeferredFacts>();

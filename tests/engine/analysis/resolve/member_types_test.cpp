@@ -219,8 +219,8 @@ TEST(MemberType, FieldsOfTheReceiverTables) {
 TEST(FieldView, CopiesTheFieldAndReadsItsFlags) {
   const ExprId shared_value(GLOBAL_ID_BASE + 7);
   auto store = std::make_shared<PreResolvedGlobals>(*testing::TestStoreBuilder().build());
-  store->deferred_value_exprs.insert(shared_value);
-  store->indexed_value_exprs.insert(shared_value);
+  store->deferred_value_exprs.write().insert(shared_value);
+  store->indexed_value_exprs.write().insert(shared_value);
   ContextBuilder b(store);
   const ExprId local_value = b.constant(N);
   FieldInfo weak = field_of(local_value, S);

@@ -115,7 +115,7 @@ struct BagStore {
     info.fields.insert_or_assign("items", items);
     bag = builder.class_table("Bag", std::move(info));
     builder.global("Bag", {ValueType::table(bag)});
-    if (indexed) builder.fields().indexed_value_exprs.insert(items_value);
+    if (indexed) builder.fields().indexed_value_exprs.write().insert(items_value);
   }
 };
 

@@ -104,7 +104,7 @@ inline PreResolvedGlobals full_store() {
   s.function_locations = SharedMap<FunctionIndex, ExternalLocation>::from_map({{f, sample_location("vendor/a.lua", 1)}});
   s.string_values.emplace(SymbolIndex::global(1), "text");
   s.number_values.emplace(SymbolIndex::global(2), "-1");
-  s.number_literals.emplace(ExprId::global(0), "0x10");
+  s.number_literals.write().emplace(ExprId::global(0), "0x10");
   s.string_literals.emplace(ExprId::global(1), "lit");
   s.addon_table_idx = frame;
   s.constructor_method_names = {"New", "Create"};

@@ -100,7 +100,7 @@ TEST(StoreCodec, WorkingFieldsReadBackEmpty) {
   store.marked_functions.insert(FunctionIndex::global(0));
   store.seed_symbols.insert(SymbolIndex::global(1));
   store.stub_functions_end = 9;
-  store.stub_class_names.insert("Frame");
+  store.stub_class_names.write().insert("Frame");
   (void)store.narrowing_method("Show");
   ASSERT_TRUE(store.narrowing_methods.is_set());
 
@@ -120,9 +120,9 @@ TEST(StoreCodec, EqualStoresGiveEqualBytesWhateverTheInsertionOrder) {
   const std::vector<std::string> names = {"b", "a", "d", "c", "f", "e", "h", "g", "j", "i"};
   for (const std::string& name : names) forward.classes.emplace(name, TableIndex::global(0));
   for (auto it = names.rbegin(); it != names.rend(); ++it) backward.classes.emplace(*it, TableIndex::global(0));
-  for (std::uint64_t i = 0; i < 40; ++i) forward.number_literals.emplace(ExprId(i * 7919), std::to_string(i));
-  for (std::uint64_t i = 40; i-- > 0;) backward.number_literals.emplace(ExprId(i * 7919), std::to_string(i));
-  backward.number_literals.rehash(1024);
+  for (std::uint64_t i = 0; i < 40; ++i) forward.number_literals.write().emplace(ExprId(i * 7919), std::to_string(i));
+  for (std::uint64_t i = 40; i-- > 0;) backward.number_literals.write().emplace(ExprId(i * 7919), std::to_string(i));
+  backward.number_literals.write().rehash(1024);
   EXPECT_EQ(to_hex(encode_store(forward)), to_hex(encode_store(backward)));
 }
 

@@ -65,7 +65,7 @@ struct Fixture {
     stubs.fields().constructor_method_names.insert("Create");
     stubs.fields().class_locations.write().emplace("Frame", finish_site_at("stubs/frame.lua", 4));
     stubs.fields().event_types["ADDON_LOADED"];
-    stubs.fields().stub_class_names.insert("Frame");
+    stubs.fields().stub_class_names.write().insert("Frame");
     stub_store = stubs.build_value();
   }
   ~Fixture() { testing::expect_same_store(stub_store, stubs.build_value()); }

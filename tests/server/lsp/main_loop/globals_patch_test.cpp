@@ -905,6 +905,13 @@ TEST(GlobalsPatch, APatchLeavesTheLayerItCopiedAsReadersSawIt) {
     ASSERT_TRUE(patched);
     EXPECT_FALSE(seen(*patched) == was);
     EXPECT_TRUE(seen(*previous) == was);
+    // The fields only a full build writes are the copied layer's own, not copies of them.
+    EXPECT_EQ(&patched->number_literals.get(), &previous->number_literals.get());
+    EXPECT_EQ(&patched->stub_class_names.get(), &previous->stub_class_names.get());
+    EXPECT_EQ(&patched->deferred_value_exprs.get(), &previous->deferred_value_exprs.get());
+    EXPECT_EQ(&patched->root_restricted_exprs.get(), &previous->root_restricted_exprs.get());
+    EXPECT_EQ(&patched->indexed_value_exprs.get(), &previous->indexed_value_exprs.get());
+    EXPECT_EQ(&patched->class_field_writer_exprs.get(), &previous->class_field_writer_exprs.get());
     // A copy of a patched layer shares what that patch changed, too: patching back to the old
     // text leaves the installed layer as readers saw it, and reads as the first layer did.
     w.state.rebuild_workspace_globals();

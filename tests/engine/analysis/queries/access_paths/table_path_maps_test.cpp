@@ -70,7 +70,7 @@ TEST(SharedTablePaths, SeedOrderAndRoots) {
   // The newest typed version decides; an older unnamed table is not looked at.
   const TableIndex older = b.table();
   b.global("Moved", {ValueType::table(older), ValueType::table(cls)});
-  b.fields().stub_class_names.insert("StubWidget");
+  b.fields().stub_class_names.write().insert("StubWidget");
   const StoreRef store = b.build();
   const TablePathMap map = shared_table_paths(*store);
 
