@@ -140,7 +140,7 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
   members.reserve(members.size() + fields);
   // The sites are added together once the fields are read, in the slot order of a big map.
   MemberRangeMap::Batch field_sites;
-  field_sites.reserve(fields, table.text().size());
+  field_sites.reserve(fields, table.text());
   const std::string_view source = table.tree().source();
   // One type for every plain field: a shared plain name (most often `any`) or one block.
   const FieldType plain_type(field_type);
