@@ -142,8 +142,10 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
   MemberRangeMap::Batch field_sites;
   field_sites.reserve(fields, table.text());
   const std::string_view source = table.tree().source();
-  // One type for every plain field: a shared plain name (most often `any`) or one block.
-  const FieldType plain_type(field_type);
+  // One type for every plain field: a shared plain name (most often `any`) or one block. Each
+  // plain field starts as a copy of this record, made in its place in the list.
+  FieldDoc plain_field;
+  plain_field.typ = field_type;
   for (syntax::SyntaxElement e : table.children()) {
     if (!e.is_node() || e.kind() != syntax::SyntaxKind::Field) continue;
     const SyntaxNode field = e.as_node();
@@ -180,10 +182,9 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
         continue;
       }
     }
-    // Made in its place in the list: a record built aside and moved in writes it twice.
-    FieldDoc& member = members.emplace_back();
+    members.push_back(plain_field);
+    FieldDoc& member = members.back();
     member.name.append(parts.key);
-    member.typ = plain_type;
     member.visibility = visibility;
   }
   sites.insert_or_assign_all(std::move(field_sites));
