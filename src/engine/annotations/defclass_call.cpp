@@ -134,9 +134,10 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
                           std::vector<ClassDeclaration>& out, std::vector<FieldDoc>& members, MemberRangeMap& sites,
                           bool implicit_protected_prefix) {
   // Read from the tree in one pass: a list of the keys first would be one more table-sized
-  // structure, built and dropped for every big literal.
+  // structure, built and dropped for every big literal. The room taken is one per child node:
+  // the parser makes each a field (another would only add room), so the count reads no kinds.
   std::size_t fields = 0;
-  for (syntax::SyntaxElement e : table.children()) fields += e.is_node() && e.kind() == syntax::SyntaxKind::Field;
+  for (syntax::SyntaxElement e : table.children()) fields += e.is_node();
   members.reserve(members.size() + fields);
   // The sites are added together once the fields are read, in the slot order of a big map.
   MemberRangeMap::Batch field_sites;
