@@ -134,16 +134,19 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
                           std::vector<ClassDeclaration>& out, std::vector<FieldDoc>& members, MemberRangeMap& sites,
                           bool implicit_protected_prefix) {
   // Read from the tree in one pass: a list of the keys first would be one more table-sized
-  // structure, built and dropped for every big literal.
+  // structure, built and dropped for every big literal. The room taken is one per child node:
+  // the parser makes each a field (another would only add room), so the count reads no kinds.
   std::size_t fields = 0;
-  for (syntax::SyntaxElement e : table.children()) fields += e.is_node() && e.kind() == syntax::SyntaxKind::Field;
+  for (syntax::SyntaxElement e : table.children()) fields += e.is_node();
   members.reserve(members.size() + fields);
   // The sites are added together once the fields are read, in the slot order of a big map.
   MemberRangeMap::Batch field_sites;
-  field_sites.reserve(fields, table.text().size());
+  field_sites.reserve(fields, table.text());
   const std::string_view source = table.tree().source();
-  // One type for every plain field: a shared plain name (most often `any`) or one block.
-  const FieldType plain_type(field_type);
+  // One type for every plain field: a shared plain name (most often `any`) or one block. Each
+  // plain field starts as a copy of this record, made in its place in the list.
+  FieldDoc plain_field;
+  plain_field.typ = field_type;
   for (syntax::SyntaxElement e : table.children()) {
     if (!e.is_node() || e.kind() != syntax::SyntaxKind::Field) continue;
     const SyntaxNode field = e.as_node();
@@ -180,10 +183,9 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
         continue;
       }
     }
-    // Made in its place in the list: a record built aside and moved in writes it twice.
-    FieldDoc& member = members.emplace_back();
+    members.push_back(plain_field);
+    FieldDoc& member = members.back();
     member.name.append(parts.key);
-    member.typ = plain_type;
     member.visibility = visibility;
   }
   sites.insert_or_assign_all(std::move(field_sites));

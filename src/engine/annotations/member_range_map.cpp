@@ -36,6 +36,8 @@ constexpr std::size_t kSlotRunBits = 9;
 // A hash's low 32 bits, as a slot-order batch keeps them, give the home slot of at most this
 // many slots and the tag above it.
 constexpr std::size_t kPackedSlotLimit = std::size_t{1} << 24;
+// The longest text a big batch keeps its names in place in.
+constexpr std::size_t kBatchTextLimit = std::size_t{1} << 31;
 // Slots cleared at least this many at a time ahead of a placement's probes.
 constexpr std::size_t kClearedAhead = 1024;
 
@@ -141,13 +143,20 @@ std::pair<MemberRangeMap::const_iterator, bool> MemberRangeMap::emplace(std::str
   return {iterator_at(i), true};
 }
 
-void MemberRangeMap::Batch::reserve(std::size_t count, std::size_t name_bytes) {
+void MemberRangeMap::Batch::reserve(std::size_t count, std::string_view text) {
   entries_.reserve(count);
   if (entries_.empty() && count >= kPlacedInSlotOrder && slot_count_for(count) <= kPackedSlotLimit) {
     hashing_ = true;
     hashes_.reserve(count);
-    names_.reserve(name_bytes);
+    // Entry starts are 32 bits, as are those of the map the text goes into.
+    if (names_.empty() && text.size() <= kBatchTextLimit) text_ = text;
   }
+}
+
+void MemberRangeMap::Batch::add_copied(std::string_view name, syntax::TextRange range) {
+  entries_.push_back(Entry{static_cast<std::uint32_t>(text_.size() + names_.size()), static_cast<std::uint32_t>(name.size()), range});
+  names_.insert(names_.end(), name.begin(), name.end());
+  if (hashing_) hashes_.push_back(static_cast<std::uint32_t>(name_hash(name)));
 }
 
 bool MemberRangeMap::place_in_slot_order(const Batch& batch) {
@@ -226,12 +235,21 @@ void MemberRangeMap::insert_or_assign_all(Batch batch) {
       rebuild_slots(total);
     }
     if (place_in_slot_order(batch)) {
+      // The batch's text and then its own names are one text, as its entries' starts read them.
       if (held == 0) {
         entries_ = std::move(batch.entries_);
-        names_ = std::move(batch.names_);
+        if (batch.text_.empty()) {
+          names_ = std::move(batch.names_);
+        } else {
+          names_.clear();
+          names_.reserve(batch.text_.size() + batch.names_.size());
+          names_.insert(names_.end(), batch.text_.begin(), batch.text_.end());
+          names_.insert(names_.end(), batch.names_.begin(), batch.names_.end());
+        }
       } else {
         // The batch's names follow the held ones, so its entries' starts move by their length.
         const std::uint32_t shift = static_cast<std::uint32_t>(names_.size());
+        names_.insert(names_.end(), batch.text_.begin(), batch.text_.end());
         names_.insert(names_.end(), batch.names_.begin(), batch.names_.end());
         entries_.reserve(total);
         for (const Entry& e : batch.entries_) entries_.push_back(Entry{e.name_start + shift, e.name_size, e.range});

@@ -95,20 +95,32 @@ class MemberRangeMap {
   // second time for their hashes.
   class Batch {
    public:
-    // `name_bytes` bounds the names' total length (the text they are read from): a big batch
-    // takes it up front, so its name text is written once instead of copied as it grows.
-    void reserve(std::size_t count, std::size_t name_bytes = 0);
+    // `text` (a big batch only) is where the names are read from, such as a table literal's
+    // text: a name inside it is kept as its place there, not copied, and the map takes the text
+    // in one copy. It must outlive the batch.
+    void reserve(std::size_t count, std::string_view text = {});
     void add(std::string_view name, syntax::TextRange range) {
-      entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size()), range});
-      names_.insert(names_.end(), name.begin(), name.end());
+      const std::size_t in_text = reinterpret_cast<std::uintptr_t>(name.data()) - reinterpret_cast<std::uintptr_t>(text_.data());
+      if (in_text > text_.size() || name.size() > text_.size() - in_text) {
+        add_copied(name, range);
+        return;
+      }
+      entries_.push_back(Entry{static_cast<std::uint32_t>(in_text), static_cast<std::uint32_t>(name.size()), range});
       if (hashing_) hashes_.push_back(static_cast<std::uint32_t>(name_hash(name)));
     }
     std::size_t size() const { return entries_.size(); }
 
    private:
     friend class MemberRangeMap;
-    std::string_view name_of(const Entry& e) const { return std::string_view(names_.data() + e.name_start, e.name_size); }
+    // A name from outside the text, copied after the names held.
+    void add_copied(std::string_view name, syntax::TextRange range);
+    // A name starts in `text_` below its size, and in `names_` past it: the two read as one text.
+    std::string_view name_of(const Entry& e) const {
+      return e.name_start < text_.size() ? std::string_view(text_.data() + e.name_start, e.name_size)
+                                         : std::string_view(names_.data() + (e.name_start - text_.size()), e.name_size);
+    }
     std::vector<Entry> entries_;
+    std::string_view text_;
     std::vector<char> names_;
     // Each pair's hash's low 32 bits while hashing, else empty: they hold a slot's tag and its
     // home slot in any map a batch is placed in slot order into.

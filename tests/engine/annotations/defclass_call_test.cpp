@@ -2,6 +2,7 @@
 // fields of a table-literal argument with their nested classes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -164,7 +165,8 @@ TEST(DefclassCall, TableFieldsAndNestedClasses) {
 
 // A big literal: members keep field order, the last site of a repeated key wins, and bracket
 // keys and positional values are skipped; with keys all distinct or some repeated, and with a
-// nested literal (a class of its own) early, late or nowhere among plain fields.
+// nested literal (a class of its own) early, late or nowhere among plain fields. The records
+// keep their names once the tree is gone.
 TEST(DefclassCall, BigLiteralsKeepOrderAndLastSites) {
   struct Case {
     const char* what;
@@ -194,11 +196,15 @@ TEST(DefclassCall, BigLiteralsKeepOrderAndLastSites) {
       if (i % 100 == 0) text += "[x] = 2, 3, ";
     }
     text += "}";
-    const Lua lua(text);
     std::vector<ClassDeclaration> out;
     std::vector<FieldDoc> members;
     MemberRangeMap sites;
-    declare_table_fields("Foo", lua.first_value().node(), simple("any"), out, members, sites, true);
+    {
+      // The records outlive the tree and its text.
+      const Lua lua(text);
+      declare_table_fields("Foo", lua.first_value().node(), simple("any"), out, members, sites, true);
+    }
+    std::fill(text.begin(), text.end(), ' ');
     EXPECT_EQ(out.size(), c.nested_at < 0 ? 0u : 1u) << c.what;
     EXPECT_TRUE(members == expected) << c.what;
     ASSERT_EQ(sites.size(), last.size()) << c.what;

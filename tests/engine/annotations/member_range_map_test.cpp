@@ -141,8 +141,8 @@ TEST(MemberRangeMap, NamesOfItsOwnTextGoBackIn) {
 // A batch gives the map pair-by-pair writes would: small and big batches, onto empty (some with
 // slots reserved already, more or fewer than the batch needs), short and slotted maps, with names repeated in the batch or held before it; the map then keeps
 // answering and growing. Each case goes in as a batch grown pair by pair and as one reserved
-// up front, which hashes a big batch's names as they are added; its bound on the names' length
-// is a hint, short of the names (one byte a name) or ample.
+// up front, which hashes a big batch's names as they are added and keeps those read from its
+// text in place: every name, every other one (the rest copied) or none of them.
 TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
   struct Case {
     const char* what;
@@ -160,12 +160,27 @@ TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
       {"big onto reserved empty", 0, 5000, 0, false, 20000}, {"big past reserved empty", 0, 5000, 0, false, 100},
       {"repeat onto reserved empty", 0, 3000, 997, false, 20000},
   };
-  for (const std::size_t name_bound : {std::size_t{0}, std::size_t{1}, std::size_t{16}}) {
-    const bool reserved = name_bound != 0;
+  enum class Text { Unreserved, None, EveryOther, All };
+  for (const Text in_text : {Text::Unreserved, Text::None, Text::EveryOther, Text::All}) {
+    const char* const text_names[] = {" (unreserved batch)", " (reserved, names copied)",
+                                      " (reserved, every other name in its text)", " (reserved, names in its text)"};
     for (const Case& c : cases) {
-      const std::string what = std::string(c.what) + (reserved ? " (reserved batch, name bound " +
-                                                                     std::to_string(name_bound) + " a pair)"
-                                                               : " (unreserved batch)");
+      const std::string what = std::string(c.what) + text_names[static_cast<int>(in_text)];
+      std::vector<std::string> names;
+      for (int i = 0; i < c.count; ++i) {
+        std::string name = "b" + std::to_string(i);
+        if (c.overlap && i < c.held) name = "h" + std::to_string(c.held - 1 - i);
+        if (c.repeat_every != 0 && i > 0 && i % c.repeat_every == 0) name = "b" + std::to_string(i / c.repeat_every);
+        names.push_back(std::move(name));
+      }
+      // The names in order with a byte between them, read through views of it.
+      std::string text;
+      std::vector<std::size_t> starts;
+      for (const std::string& name : names) {
+        starts.push_back(text.size());
+        text += name;
+        text += ',';
+      }
       MemberRangeMap batched;
       MemberRangeMap single;
       batched.reserve(static_cast<std::size_t>(c.reserved));
@@ -174,15 +189,19 @@ TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
         single["h" + std::to_string(i)] = at(i);
       }
       MemberRangeMap::Batch batch;
-      if (reserved) batch.reserve(static_cast<std::size_t>(c.count), name_bound * static_cast<std::size_t>(c.count));
+      if (in_text != Text::Unreserved) {
+        batch.reserve(static_cast<std::size_t>(c.count), in_text == Text::None ? std::string_view{} : std::string_view(text));
+      }
       for (int i = 0; i < c.count; ++i) {
-        std::string name = "b" + std::to_string(i);
-        if (c.overlap && i < c.held) name = "h" + std::to_string(c.held - 1 - i);
-        if (c.repeat_every != 0 && i > 0 && i % c.repeat_every == 0) name = "b" + std::to_string(i / c.repeat_every);
-        batch.add(name, at(100000 + i));
+        const std::string& name = names[i];
+        const bool viewed = in_text == Text::All || (in_text == Text::EveryOther && i % 2 == 0);
+        batch.add(viewed ? std::string_view(text).substr(starts[i], name.size()) : std::string_view(name), at(100000 + i));
         single.insert_or_assign(name, at(100000 + i));
       }
+      // The map keeps its own copy of the names: they are overwritten once the batch is in.
       batched.insert_or_assign_all(std::move(batch));
+      std::fill(text.begin(), text.end(), '#');
+      for (std::string& name : names) std::fill(name.begin(), name.end(), '#');
       ASSERT_TRUE(std::equal(batched.begin(), batched.end(), single.begin(), single.end())) << what;
       for (const auto& [name, range] : single) EXPECT_EQ(batched.at(name), range) << what << " " << name;
       EXPECT_FALSE(batched.contains("missing")) << what;
