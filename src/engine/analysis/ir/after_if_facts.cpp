@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/analysis/ir/if_joins.hpp"
+#include "engine/analysis/ir/lowering.hpp"
 #include "engine/analysis/ir/narrowing_hooks.hpp"
 #include "engine/analysis/ir/scope_ranges.hpp"
 #include "engine/analysis/ir/syntax_queries.hpp"
@@ -93,7 +94,7 @@ void process_after_if_record(AnalysisContext& ctx, const AfterIfRecord& record) 
   if (record.returning_branches > if_branch_count(chain))
     platform::invariant_stop("more returning branches than branches");
   const std::size_t k = record.returning_branches;
-  const TextRange range = chain.text_range().value_or(TextRange{0, 0});
+  const TextRange range = node_range_in_line(chain);
   const ScopeIndex scope = record.scope;
   const NarrowingHooks& hooks = narrowing_hooks(ctx);
 

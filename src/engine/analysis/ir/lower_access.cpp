@@ -239,7 +239,7 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
   const std::optional<SyntaxNode> key_node = child_node(node, 1);
   if (receiver_node && is_g_name_node(*receiver_node) && scope_resolves_g_to_stub(ctx, scope)) {
     if (auto key = node.bracket_string_key())
-      return lower_global_name(ctx, *key, key_node ? node_range(*key_node).start : 0, scope);
+      return lower_global_name(ctx, *key, key_node ? node_range_in_line(*key_node).start : 0, scope);
     if (key_node) lower_node(ctx, *key_node, scope);
     if (auto g = lookup_name(ctx, SymbolNameRef::name("_G"), scope)) ctx.referenced_symbols.insert(*g);
     return unknown(ctx);
@@ -255,7 +255,7 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
   ExprId key;
   if (key_node) {
     key = lower_node(ctx, *key_node, scope);
-    const TextRange range = node_range(*key_node);
+    const TextRange range = node_range_in_line(*key_node);
     ctx.index_key_sites.push_back(ExprSite{key, range.start, range.end});
   } else {
     key = unknown(ctx);
@@ -264,7 +264,7 @@ bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& nod
   std::optional<std::string> key_text = constant;
   const ExprId access = ctx.push_expr(Expr::BracketIndex{receiver, key, std::move(constant)});
   if (receiver_node) {
-    const TextRange range = node_range(*receiver_node);
+    const TextRange range = node_range_in_line(*receiver_node);
     ctx.index_access_sites.push_back(IndexAccessSite{access, receiver, range.start, range.end});
   }
   if (!key_text) {

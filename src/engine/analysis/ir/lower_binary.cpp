@@ -162,7 +162,7 @@ class AndOrLowering {
       secrets = hooks_.walk_secret_context(ctx_, left_, scope_, polarity_);
       hooks_.store_condition_facts(ctx_, left_, scope_, polarity_, secrets);
     }
-    const TextRange range = right_.node().text_range().value_or(TextRange{0, 0});
+    const TextRange range = node_range_in_line(right_.node());
     hooks_.record_secret_range(ctx_, secrets, scope_, range.start, range.end);
 
     if (own_fact_) fact_symbols_.push_back(own_fact_->symbol);
@@ -494,7 +494,7 @@ ExprId lower_binary(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
   const ExprId id = ctx.push_expr(Expr::Binary{op, lhs, rhs});
   if (is_real_operator(op)) {
     // node_range's answer, read in line: every operator records its site.
-    const TextRange range = node.text_range().value_or(TextRange{0, 0});
+    const TextRange range = node_range_in_line(node);
     const TextRange op_range = parts.op_range.value_or(range);
     ctx.binary_op_sites.push_back(BinaryOpSite{id, range.start, range.end, op_range.start, op_range.end});
   }

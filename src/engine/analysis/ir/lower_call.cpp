@@ -1,7 +1,7 @@
 // Lowering of calls into Expr::Call entries. Chains below 50 calls recurse (each
 // step under the stack check); from 50 on the chain is unrolled over an explicit
 // stack, so builder chains of any length lower without deep recursion.
-#include <array>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -50,13 +50,25 @@ struct LoweredArgs {
   CompactList<TextRange> ranges;
 };
 
+// Room for the first arguments, left unset until each is written: both lists zeroed
+// cost as much as a call's arguments.
+template <class T, std::size_t N>
+struct UnsetArgSlots {
+  union {
+    T items[N];
+  };
+  UnsetArgSlots() {}
+  T* data() { return items; }
+  void set(std::size_t i, const T& value) { std::construct_at(items + i, value); }
+};
+
 // The arguments in order, each one done before the next starts, with the ranges
 // argument_range gives; no list of argument nodes, no callback object.
 LoweredArgs lower_arguments(AnalysisContext& ctx, const std::optional<SyntaxNode>& list, ScopeIndex scope) {
   if (!list) return {};
   constexpr std::size_t INLINE_ARGS = 8;
-  std::array<ExprId, INLINE_ARGS> inline_ids;
-  std::array<TextRange, INLINE_ARGS> inline_ranges;
+  UnsetArgSlots<ExprId, INLINE_ARGS> inline_ids;
+  UnsetArgSlots<TextRange, INLINE_ARGS> inline_ranges;
   std::vector<ExprId> more_ids;
   std::vector<TextRange> more_ranges;
   std::size_t count = 0;
@@ -67,12 +79,12 @@ LoweredArgs lower_arguments(AnalysisContext& ctx, const std::optional<SyntaxNode
     const ExprId id = lower_value(ctx, *arg, scope);
     const TextRange range = core::argument_range(arg->node());
     if (count == INLINE_ARGS) {
-      more_ids.assign(inline_ids.begin(), inline_ids.end());
-      more_ranges.assign(inline_ranges.begin(), inline_ranges.end());
+      more_ids.assign(inline_ids.data(), inline_ids.data() + INLINE_ARGS);
+      more_ranges.assign(inline_ranges.data(), inline_ranges.data() + INLINE_ARGS);
     }
     if (count < INLINE_ARGS) {
-      inline_ids[count] = id;
-      inline_ranges[count] = range;
+      inline_ids.set(count, id);
+      inline_ranges.set(count, range);
     } else {
       more_ids.push_back(id);
       more_ranges.push_back(range);
@@ -98,7 +110,7 @@ LoweredArgs lower_arguments(AnalysisContext& ctx, const std::optional<SyntaxNode
   record.args = std::move(args.ids);
   record.arg_ranges = std::move(args.ranges);
   record.result_index = static_cast<std::uint32_t>(return_index);
-  record.range = call.text_range().value_or(TextRange{0, 0});
+  record.range = node_range_in_line(call);
   record.as_statement = is_statement;
   record.method_call = is_method;
   return id;

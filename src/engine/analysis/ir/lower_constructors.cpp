@@ -167,11 +167,12 @@ class ScratchTail {
 // `name = value`: the value (or the class constant it stands for), its declared type
 // and its boolean widening, written into the key's fresh entry of the constructor's own
 // map (no other lowering reads that map), so the record is not moved in afterwards.
+// `type_comments` is whether the field's tree may hold a `@type` comment at all.
 void lower_named_field(AnalysisContext& ctx, FieldInfo& info, const SyntaxNode& field, std::string_view name,
-                       const AstExpr& value_node, ScopeIndex scope) {
+                       const AstExpr& value_node, ScopeIndex scope, bool type_comments) {
   info.value_expr = lower_value(ctx, value_node, scope);
   info.visibility = visibility_of(ctx, name);
-  info.name_range = node_range(field);
+  info.name_range = node_range_in_line(field);
 
   if (!ctx.class_declaration_offsets.empty()) {
     if (auto comment = annotations::class_name_above_node(field)) {
@@ -186,7 +187,7 @@ void lower_named_field(AnalysisContext& ctx, FieldInfo& info, const SyntaxNode& 
   }
 
   std::optional<annotations::AnnotationType> declared;
-  if (type_comment_possible(ctx, field)) {
+  if (type_comments) {
     declared = annotations::annotation_type_of_comment(field);
     if (!declared && value_node.kind() == AstExpr::Kind::TableConstructor)
       declared = find_child_annotation_nodes(value_node.node());
@@ -221,6 +222,8 @@ ExprId lower_table_constructor(AnalysisContext& ctx, SyntaxNode node, ScopeIndex
   // doubling and hold up to twice their memory.
   ScratchTail<TableEntryPair> pairs(scratch.pairs);
   bool string_keyed_pair = false;
+  // Asked at the first named field only: every field is a node of the constructor's tree.
+  std::optional<bool> type_comments;
 
   for (syntax::SyntaxElement element : node.children()) {
     if (!element.is_node() || element.kind() != SyntaxKind::Field) continue;
@@ -232,7 +235,8 @@ ExprId lower_table_constructor(AnalysisContext& ctx, SyntaxNode node, ScopeIndex
     } else if (parts.kind == FieldParts::Kind::Named) {
       // A repeated key's entry starts over in its place, as the last write wins.
       FieldInfo& info = fields.insert_or_assign_default(parts.key);
-      lower_named_field(ctx, info, field, parts.key, *parts.value, scope);
+      if (!type_comments) type_comments = type_comment_possible(ctx, node);
+      lower_named_field(ctx, info, field, parts.key, *parts.value, scope, *type_comments);
       named.push_back(NamedEntry{parts.key, info.value_expr});
     } else if (parts.bracketed) {
       // Every expression child is lowered; a pair needs exactly two.
@@ -244,7 +248,7 @@ ExprId lower_table_constructor(AnalysisContext& ctx, SyntaxNode node, ScopeIndex
         const std::optional<AstExpr> expr = AstExpr::cast(e.as_node());
         if (!expr) continue;
         const ExprId id = lower_value(ctx, *expr, scope);
-        if (count == 0) key_range = node_range(expr->node());
+        if (count == 0) key_range = node_range_in_line(expr->node());
         if (count < lowered.size()) lowered[count] = id;
         ++count;
       }
@@ -310,7 +314,7 @@ ExprId lower_table_constructor(AnalysisContext& ctx, SyntaxNode node, ScopeIndex
   table.fields = std::move(fields);
 
   if (keep_entries) ctx.table_entries.insert_or_assign(id, std::vector<TableEntryPair>(pairs.begin(), pairs.end()));
-  ctx.table_constructor_ranges.insert_or_assign(node_range(node), id);
+  ctx.table_constructor_ranges.insert_or_assign(node_range_in_line(node), id);
   return ctx.push_expr(Expr::TableConstructor{id});
 }
 

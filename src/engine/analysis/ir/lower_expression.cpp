@@ -87,7 +87,7 @@ namespace {
   const ExprId operand = lower_value(ctx, *operand_node, scope);
   const ExprId id = ctx.push_expr(Expr::Unary{op, operand});
   if (op == OperatorCode::Not || op == OperatorCode::Sub || op == OperatorCode::Len) {
-    const TextRange range = node.text_range().value_or(TextRange{0, 0});
+    const TextRange range = node_range_in_line(node);
     ctx.unary_op_sites.push_back(ExprSite{id, range.start, range.end});
   }
   if (op == OperatorCode::Sub && !ctx.number_values.empty()) {
@@ -244,21 +244,12 @@ std::pair<std::size_t, std::size_t> string_literal_content_range(std::string_vie
   return {0, len};
 }
 
-namespace {
-
-// Inline in both entry points: a call to node_range would cost as much as its answer.
-[[gnu::always_inline]] inline TextRange range_or_empty(const SyntaxNode& node) {
-  return node.text_range().value_or(TextRange{0, 0});
-}
-
-}  // namespace
-
 DefNode def_node_of(const SyntaxNode& node) {
-  const TextRange range = range_or_empty(node);
+  const TextRange range = node_range_in_line(node);
   return DefNode{range.start, range.end, core::NodeId(node.index())};
 }
 
-TextRange node_range(const SyntaxNode& node) { return range_or_empty(node); }
+TextRange node_range(const SyntaxNode& node) { return node_range_in_line(node); }
 
 TextRange trimmed_node_range(const SyntaxNode& node) { return core::argument_range(node); }
 

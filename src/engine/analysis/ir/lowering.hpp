@@ -69,6 +69,11 @@ DefNode def_node_of(const syntax::SyntaxNode& node);
 
 // A node's byte range, (0, 0) when it has no significant token.
 TextRange node_range(const syntax::SyntaxNode& node);
+// node_range's answer in line, for the sites that ask it of every expression they
+// lower: a call would cost as much as the answer.
+[[gnu::always_inline]] inline TextRange node_range_in_line(const syntax::SyntaxNode& node) {
+  return node.text_range().value_or(TextRange{0, 0});
+}
 // The same, its end moved back to the last token that is neither white space nor a
 // line break (a comment counts) and ends after the start.
 TextRange trimmed_node_range(const syntax::SyntaxNode& node);

@@ -2,6 +2,7 @@
 // to a path, first names, the names a subtree reads.
 #include "engine/analysis/ir/syntax_queries.hpp"
 
+#include "engine/analysis/ir/lowering.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::analysis::ir {
@@ -14,11 +15,11 @@ using syntax::TextRange;
 using syntax::TextSize;
 
 syntax::TextRange block_scope_range(const SyntaxNode& block) {
-  TextRange range = block.text_range().value_or(TextRange{0, 0});
+  TextRange range = node_range_in_line(block);
   const std::optional<SyntaxNode> parent = block.parent();
   if (parent && parent->kind() == SyntaxKind::RepeatUntilLoop) {
     if (const std::optional<AstExpr> condition = parent->first_child_expression()) {
-      const TextRange c = condition->node().text_range().value_or(TextRange{0, 0});
+      const TextRange c = node_range_in_line(condition->node());
       if (range.start == range.end) range.start = c.start;
       range.end = c.end;
     }
@@ -76,7 +77,7 @@ std::optional<TextSize> assigned_call_start(const SyntaxNode& node, std::span<co
         if (targets.size() != 1 || exprs.size() != 1) return std::nullopt;
         const AstExpr value = rightmost_value(exprs[0]);
         if (value.kind() != AstExpr::Kind::Call) return std::nullopt;
-        return value.node().text_range().value_or(TextRange{0, 0}).start;
+        return node_range_in_line(value.node()).start;
       }
     }
     reached = *parent;
@@ -103,8 +104,12 @@ std::vector<std::string_view> name_views_read_in(const SyntaxNode& node) {
     bool under_variable_list;
   };
   const syntax::SyntaxTree& tree = node.tree();
+  // Room for a small body's names and pending nodes: growing from empty cost several
+  // allocations per function body.
   std::vector<std::string_view> out;
+  out.reserve(8);
   std::vector<Pending> stack;
+  stack.reserve(16);
   auto push_children = [&](std::uint32_t n, bool n_is_variable_list, bool take_name) {
     for (const SyntaxElement e : SyntaxNode(&tree, n).children()) {
       if (e.is_node()) {

@@ -100,6 +100,10 @@ TEST(LowerTable, DeclaredFieldTypesPerFile) {
       // A repeated key starts over: the last write's comment, or none, is the field's.
       {"return {\n  ---@type string\n  a = nil,\n  a = 1 }", ""},
       {"return {\n  a = 1,\n\n  ---@type number\n  a = nil }", "number"},
+      // The tag is looked for past items, pairs and untyped names before the field.
+      {"return { 1, ['k'] = 2,\n  ---@type string\n  a = nil }", "string"},
+      {"return {\n  b = 1,\n  ---@type number\n  a = nil }", "number"},
+      {"return {\n  b = { 1 },\n  ---@type boolean\n  a = nil }", "boolean"},
   };
   for (const Case& c : cases) {
     Lowered l = lower_returned(c.source);
