@@ -10,16 +10,47 @@
 namespace orvane::engine::analysis::ir {
 namespace {
 
-// The start offset of the function whose body holds the scope; none at file level.
-std::optional<TextSize> enclosing_function_start(const AnalysisContext& ctx, ScopeIndex scope) {
-  const auto& starts = ctx.ir_state.scope_start_offsets;
-  std::optional<ScopeIndex> current = scope;
-  while (current) {
-    if (auto it = starts.find(*current); it != starts.end()) return it->second;
-    current = ctx.scope(*current).parent;
+// Body scopes' start offsets by scope index, read densely: the merges ask for every
+// assigning version's enclosing body and every entry's own, and a hash probe per scope of
+// a chain misses the cache once the map outgrows it.
+class BodyStarts {
+ public:
+  explicit BodyStarts(const AnalysisContext& ctx) {
+    const auto& offsets = ctx.ir_state.scope_start_offsets;
+    std::size_t size = 0;
+    for (const auto& [scope, start] : offsets) size = std::max<std::size_t>(size, std::size_t{scope.value()} + 1);
+    by_scope_.assign(size, kNone);
+    for (const auto& [scope, start] : offsets) {
+      by_scope_[scope.value()] = start;
+      sorted_.push_back(start);
+    }
+    std::sort(sorted_.begin(), sorted_.end());
   }
-  return std::nullopt;
-}
+
+  std::optional<TextSize> of(ScopeIndex scope) const {
+    const std::size_t at = scope.value();
+    if (at >= by_scope_.size() || by_scope_[at] == kNone) return std::nullopt;
+    return static_cast<TextSize>(by_scope_[at]);
+  }
+
+  // The start offset of the function whose body holds the scope; none at file level.
+  std::optional<TextSize> enclosing(const AnalysisContext& ctx, ScopeIndex scope) const {
+    std::optional<ScopeIndex> current = scope;
+    while (current) {
+      if (const std::optional<TextSize> start = of(*current)) return start;
+      current = ctx.scope(*current).parent;
+    }
+    return std::nullopt;
+  }
+
+  // Every body's start offset, ascending.
+  const std::vector<TextSize>& sorted() const { return sorted_; }
+
+ private:
+  static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+  std::vector<std::uint64_t> by_scope_;
+  std::vector<TextSize> sorted_;
+};
 
 // One symbol's versions as the entry-version merges read them, gathered once for all of
 // its entry versions: the assigning versions with their place, and the marked indices.
@@ -51,18 +82,17 @@ struct SymbolVersionFacts {
   // half of it (a smaller slice gets its own copy, so a long list is not kept for a few).
   std::optional<MergeSources::Shared> shared;
 
-  // `body_starts`: every function body's start offset, ascending.
   SymbolVersionFacts(const AnalysisContext& ctx, SymbolIndex symbol, std::vector<std::uint64_t> marked_indices,
-                     const std::vector<TextSize>& body_starts)
+                     const BodyStarts& starts)
       : marked(std::move(marked_indices)) {
     const Symbol& s = ctx.symbols[symbol.value()];
-    const std::optional<TextSize> declaring = enclosing_function_start(ctx, s.scope);
+    const std::optional<TextSize> declaring = starts.enclosing(ctx, s.scope);
     IdMap<ExprId, std::uint32_t> uses;
     for (std::uint64_t i = 0; i < s.versions.size(); ++i) {
       const SymbolVersion& version = s.versions[i];
       if (!version.source || !version_assigns_value(ctx, symbol, i)) continue;
       assigning.push_back(Assigning{i, *version.source, version.order,
-                                    enclosing_function_start(ctx, version.scope) == declaring, version.def.start,
+                                    starts.enclosing(ctx, version.scope) == declaring, version.def.start,
                                     version.def.end, false});
       ++uses[*version.source];
     }
@@ -72,6 +102,7 @@ struct SymbolVersionFacts {
     for (const Assigning& a : assigning) sources.push_back(a.source);
     orders_ascending = std::is_sorted(assigning.begin(), assigning.end(),
                                       [](const Assigning& a, const Assigning& b) { return a.order < b.order; });
+    const std::vector<TextSize>& body_starts = starts.sorted();
     unshared_run_end.resize(count);
     foreign_run_end.resize(count);
     for (std::size_t i = count; i-- > 0;) {
@@ -100,10 +131,11 @@ struct SymbolVersionFacts {
   }
 };
 
-void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint64_t> key,
-                         SymbolVersionFacts& facts) {
-  const auto [symbol, entry] = key;
-  const EntryVersionSource source = ctx.ir_state.entry_version_sources.at(key);
+// `held`: the key's own entry in the map of entry-version sources.
+void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint64_t> key, EntryVersionSource& held,
+                         SymbolVersionFacts& facts, const BodyStarts& starts) {
+  const SymbolIndex symbol = key.first;
+  const EntryVersionSource source = held;
   const std::uint64_t v = source.outer_version;
   const std::uint64_t d = facts.latest_marked(v);
   const std::uint64_t end = facts.next_marked(v, ctx.symbols[symbol.value()].versions.size());
@@ -116,10 +148,7 @@ void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint6
     flag = outer->second.flag;
   }
 
-  std::optional<TextSize> body_start;
-  if (auto it = ctx.ir_state.scope_start_offsets.find(source.scope); it != ctx.ir_state.scope_start_offsets.end()) {
-    body_start = it->second;
-  }
+  const std::optional<TextSize> body_start = starts.of(source.scope);
   const std::uint32_t body_order = ctx.scope(source.scope).version_mark;
 
   IdSet<ExprId> seen;
@@ -204,41 +233,42 @@ void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint6
     ctx.expr_mut(source.reference) = Expr::BranchMerge{std::move(merged)};
     ctx.merge_exprs.insert(source.reference);
   }
-  ctx.ir_state.entry_version_sources.at(key).flag = flag;
+  held.flag = flag;
 }
 
 void merge_captured_locals(AnalysisContext& ctx) {
-  const auto& sources = ctx.ir_state.entry_version_sources;
+  auto& sources = ctx.ir_state.entry_version_sources;
   if (sources.empty()) return;
-  std::vector<std::pair<SymbolIndex, std::uint64_t>> keys;
+  // Each key with its entry (map nodes stay put: the merges add no key), so an entry is
+  // found once instead of at every read and write.
+  using Key = std::pair<SymbolIndex, std::uint64_t>;
+  std::vector<std::pair<Key, EntryVersionSource*>> keys;
   keys.reserve(sources.size());
-  for (const auto& [key, _] : sources) keys.push_back(key);
+  for (auto& [key, source] : sources) keys.emplace_back(key, &source);
   // Enclosing functions' entry versions have lower indices than nested ones: sorted, they come first.
   std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-    return a.first.value() != b.first.value() ? a.first.value() < b.first.value() : a.second < b.second;
+    return a.first.first.value() != b.first.first.value() ? a.first.first.value() < b.first.first.value()
+                                                          : a.first.second < b.first.second;
   });
   // Marked versions of the symbols that have entry versions, in one pass.
   IdMap<SymbolIndex, std::vector<std::uint64_t>> marked;
-  for (const auto& [symbol, _] : keys) marked.try_emplace(symbol);
+  for (const auto& [key, _] : keys) marked.try_emplace(key.first);
   for (const auto& [symbol, index] : ctx.marked_versions) {
     if (auto it = marked.find(symbol); it != marked.end()) it->second.push_back(index);
   }
-  std::vector<TextSize> body_starts;
-  body_starts.reserve(ctx.ir_state.scope_start_offsets.size());
-  for (const auto& [scope, start] : ctx.ir_state.scope_start_offsets) body_starts.push_back(start);
-  std::sort(body_starts.begin(), body_starts.end());
+  const BodyStarts starts(ctx);
   // Entry versions are never assigning versions, so rewriting their sources leaves the
   // gathered facts of their symbol as they were.
   std::optional<SymbolVersionFacts> facts;
   std::optional<SymbolIndex> current;
-  for (const auto& key : keys) {
+  for (const auto& [key, held] : keys) {
     if (key.first != current) {
       std::vector<std::uint64_t>& indices = marked.at(key.first);
       std::sort(indices.begin(), indices.end());
-      facts.emplace(ctx, key.first, std::move(indices), body_starts);
+      facts.emplace(ctx, key.first, std::move(indices), starts);
       current = key.first;
     }
-    widen_entry_version(ctx, key, *facts);
+    widen_entry_version(ctx, key, *held, *facts, starts);
   }
 }
 

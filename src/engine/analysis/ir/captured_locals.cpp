@@ -2,6 +2,7 @@
 #include "engine/analysis/ir/captured_locals.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -33,7 +34,12 @@ struct VisibleLocal {
   // as a local's: a local assigned many times is looked up by name once.
   CaptureEntry* entry = nullptr;
   bool noted = false;
+  // Once indexed: the position of the latest visible local of the same name declared
+  // before this one, else kNoVisibleLocal.
+  std::uint32_t shadowed = 0;
 };
+
+constexpr std::uint32_t kNoVisibleLocal = ~std::uint32_t{0};
 
 // Kinds that hold statements only inside a function literal somewhere below them (a
 // return statement holds only its values).
@@ -132,13 +138,21 @@ class Prepass {
   void cut_back(std::size_t mark) {
     if (mark >= visible_.size()) return;
     if (indexed_)
-      for (std::size_t i = visible_.size(); i-- > mark;) by_name_[visible_[i].name].pop_back();
+      for (std::size_t i = visible_.size(); i-- > mark;) latest_by_name_[visible_[i].name] = visible_[i].shadowed;
     visible_.resize(mark);
   }
 
   void declare(TextSize offset, std::string_view name, FunctionKey key, bool parameter = false) {
-    if (indexed_) by_name_[name].push_back(static_cast<std::uint32_t>(visible_.size()));
-    visible_.push_back(VisibleLocal{name, offset, key, parameter, nullptr, false});
+    visible_.push_back(VisibleLocal{name, offset, key, parameter, nullptr, false, kNoVisibleLocal});
+    if (indexed_) index_latest(visible_.size() - 1);
+  }
+
+  // Makes the local at `position` the latest of its name, chained to the one it shadows.
+  void index_latest(std::size_t position) {
+    VisibleLocal& local = visible_[position];
+    const auto it = latest_by_name_.try_emplace(local.name, kNoVisibleLocal).first;
+    local.shadowed = it->second;
+    it->second = static_cast<std::uint32_t>(position);
   }
 
   // The Name tokens of the node's name lists, each declared at `start`, in order.
@@ -162,12 +176,11 @@ class Prepass {
       if (visible_[count - k].name == name) return &visible_[count - k];
     if (count <= NEAR) return nullptr;
     if (!indexed_) {
-      for (std::size_t i = 0; i < count; ++i) by_name_[visible_[i].name].push_back(static_cast<std::uint32_t>(i));
+      for (std::size_t i = 0; i < count; ++i) index_latest(i);
       indexed_ = true;
     }
-    // None of the last few has the name: its latest entry is the newest in its list.
-    const auto it = by_name_.find(name);
-    return it == by_name_.end() || it->second.empty() ? nullptr : &visible_[it->second.back()];
+    const auto it = latest_by_name_.find(name);
+    return it == latest_by_name_.end() || it->second == kNoVisibleLocal ? nullptr : &visible_[it->second];
   }
 
   void record_assignment(std::string_view name, std::uint32_t node, FunctionKey key) {
@@ -324,8 +337,10 @@ class Prepass {
   std::vector<TextSize> word_starts_;
   std::size_t next_word_ = 0;
   std::vector<VisibleLocal> visible_;
-  // Positions in `visible_` by name, ascending, once a search needed them.
-  std::unordered_map<std::string_view, std::vector<std::uint32_t>> by_name_;
+  // The position in `visible_` of each name's latest local, once a search needed them;
+  // the older ones are chained through `VisibleLocal::shadowed` (a list per name cost an
+  // allocation for each of a block's many locals).
+  std::unordered_map<std::string_view, std::uint32_t> latest_by_name_;
   bool indexed_ = false;
   // Entries with a site assigning a local other than a parameter (nodes of the map stay put).
   std::unordered_set<const CaptureEntry*> local_entries_;
@@ -361,13 +376,30 @@ void make_entry_versions(AnalysisContext& ctx, EntryVersionIndex& index, Functio
   // A local visible at the body's start was declared before it; a site that the check
   // below could find relevant is in another function or ends after that start.
   if (!entry_versions_possible(state.capture_reach, function_start)) return;
-  model::IdSet<SymbolIndex> handled;
+  // The symbols already looked at: a body reads few captured locals, so a short list is
+  // searched in place and a set made only past it (a set cost allocations per body).
+  constexpr std::size_t FEW_HANDLED = 16;
+  std::array<SymbolIndex, FEW_HANDLED> handled_few;
+  std::size_t few_count = 0;
+  model::IdSet<SymbolIndex> handled_many;
+  const auto first_time = [&](SymbolIndex symbol) {
+    if (!handled_many.empty()) return handled_many.insert(symbol).second;
+    const auto few_end = handled_few.begin() + static_cast<std::ptrdiff_t>(few_count);
+    if (std::find(handled_few.begin(), few_end, symbol) != few_end) return false;
+    if (few_count < FEW_HANDLED) {
+      handled_few[few_count++] = symbol;
+    } else {
+      handled_many.insert(handled_few.begin(), handled_few.end());
+      handled_many.insert(symbol);
+    }
+    return true;
+  };
   std::vector<std::pair<SymbolIndex, std::uint64_t>> to_create;
   for (const std::string_view name : name_views_read_in(block)) {
     if (!state.captured_names.contains(name)) continue;
     const std::optional<SymbolIndex> symbol = lookup_name(ctx, SymbolNameRef::name(name), scope);
     if (!symbol) continue;
-    if (!handled.insert(*symbol).second) continue;
+    if (!first_time(*symbol)) continue;
     if (symbol->is_global() || !ctx.local_symbols.contains(*symbol)) continue;
     if (ctx.param_symbols.contains(*symbol) || ctx.ir.declared_local_types.contains(*symbol) ||
         ctx.ir.symbol_classes.contains(*symbol))

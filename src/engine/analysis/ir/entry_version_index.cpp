@@ -2,6 +2,8 @@
 #include "engine/analysis/ir/entry_version_index.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/versions.hpp"
@@ -38,12 +40,16 @@ std::uint64_t EntryVersionIndex::visible_at_entry(const AnalysisContext& ctx, Sy
     return visible_version(ctx, symbol, body);
   const auto& versions = ctx.symbol(symbol).versions;
   if (versions.empty()) return 0;
-  std::vector<ScopeIndex> enclosing;
+  // At most MAX_ENCLOSING of them, kept in place: this runs for every captured local at
+  // every function body's entry.
+  std::array<ScopeIndex, MAX_ENCLOSING> enclosing_scopes;
+  std::size_t enclosing_count = 0;
   for (std::optional<ScopeIndex> parent = queried->parent; parent; parent = ctx.scope(*parent).parent) {
-    if (enclosing.size() == MAX_ENCLOSING || !ctx.scopes.find(parent->value()))
+    if (enclosing_count == MAX_ENCLOSING || !ctx.scopes.find(parent->value()))
       return visible_version(ctx, symbol, body);
-    enclosing.push_back(*parent);
+    enclosing_scopes[enclosing_count++] = *parent;
   }
+  const std::span<const ScopeIndex> enclosing(enclosing_scopes.data(), enclosing_count);
 
   // Versions made since the body's scope opened, newest first, by visible_version's rules.
   std::size_t since = versions.size();

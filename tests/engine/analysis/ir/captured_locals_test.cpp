@@ -99,6 +99,30 @@ TEST(CapturedLocals, ManyVisibleLocalsFindTheLatestOfTheName) {
   EXPECT_EQ(capture_entries(source), expected);
 }
 
+// Past the few locals searched in place: a name whose only local ended with its block is
+// unknown again (its assignment is a global's), and a redeclared name in one block keeps
+// the newer local until the block ends.
+TEST(CapturedLocals, ManyVisibleLocalsForgetTheLocalsOfEndedBlocks) {
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += "local a" + std::to_string(i) + "\n";
+  const std::string source = "local z\ndo local y\n" + many + "y = 1 local z\n" + many + "z = 2 end\n" + many +
+                             "y = 3\nz = 4\n";
+  const std::size_t outer_z = 0;
+  const std::size_t y = source.find("local y");
+  const std::size_t inner_z = source.find("local z", 1);
+  const std::size_t y1 = source.find("y = 1");
+  const std::size_t z2 = source.find("z = 2");
+  const std::size_t z4 = source.find("z = 4");
+  const auto site = [](std::size_t at) { return "-/" + std::to_string(at) + "-" + std::to_string(at + 5); };
+  std::vector<std::string> expected = {
+      "y@" + std::to_string(y) + " in -: " + site(y1),
+      "z@" + std::to_string(outer_z) + " in -: " + site(z4),
+      "z@" + std::to_string(inner_z) + " in -: " + site(z2),
+  };
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(capture_entries(source), expected);
+}
+
 SymbolIndex captured_root_symbol(const AnalysisContext& ctx, std::string_view name) {
   return *lookup_name(ctx, SymbolNameRef::name(name), ScopeIndex(0));
 }
@@ -145,6 +169,26 @@ TEST(CapturedLocals, EntryVersionsOfFunctionBodies) {
       EXPECT_EQ(entry_versions(b.ctx, name), c.entries) << c.source;
     else
       EXPECT_TRUE(b.ctx.synthetic_versions.empty()) << c.source;
+  }
+}
+
+// A body reading more captured locals than it keeps in a short list, each of them twice
+// (and once more after the list gave way): still one entry version per local.
+TEST(CapturedLocals, ManyCapturedLocalsInOneBodyGetOneEntryVersionEach) {
+  constexpr int COUNT = 24;
+  std::string decls;
+  std::string reads;
+  std::string later;
+  for (int i = 0; i < COUNT; ++i) {
+    const std::string v = "v" + std::to_string(i);
+    decls += "local " + v + " = 0\n";
+    reads += "g(" + v + ", " + v + ")\n";
+    later += v + " = 1\n";
+  }
+  Built b = build_functions(decls + "local function f()\n" + reads + "g(v0)\nend\n" + later);
+  for (int i = 0; i < COUNT; ++i) {
+    const std::string v = "v" + std::to_string(i);
+    EXPECT_EQ(entry_versions(b.ctx, v).size(), 1u) << v;
   }
 }
 
