@@ -53,19 +53,19 @@ std::string_view declaration_name(std::string_view text) {
   return text.size() >= prefix.size() && std::char_traits<char>::compare(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
-// The tag text of `---@tag` or `--- @tag`; none for any other comment.
-std::optional<std::string_view> tag_text(std::string_view comment) {
-  if (!declaration_text_starts_with(comment, "---")) return std::nullopt;
-  comment.remove_prefix(3);
-  if (declaration_text_starts_with(comment, " ")) comment.remove_prefix(1);
-  if (!declaration_text_starts_with(comment, "@")) return std::nullopt;
-  return comment.substr(1);
-}
-
+// Drops `prefix` from the front of `text` when it starts so.
 [[gnu::always_inline]] inline bool take_prefix(std::string_view& text, std::string_view prefix) {
   if (!declaration_text_starts_with(text, prefix)) return false;
   text.remove_prefix(prefix.size());
   return true;
+}
+
+// The tag text of `---@tag` or `--- @tag`; none for any other comment.
+std::optional<std::string_view> tag_text(std::string_view comment) {
+  if (!take_prefix(comment, "---")) return std::nullopt;
+  take_prefix(comment, " ");
+  if (!take_prefix(comment, "@")) return std::nullopt;
+  return comment;
 }
 
 // The class named by `class X` / `enum X` tag text after the word and its space.

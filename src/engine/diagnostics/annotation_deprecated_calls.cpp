@@ -5,6 +5,7 @@
 
 #include "engine/analysis/class_queries.hpp"
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/diagnostics/annotation_metadata.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
@@ -21,8 +22,10 @@ using core::FlavorSet;
 using core::TypeKind;
 
 // Through the run's display memo: the other rules ask the same callees and receivers.
-std::optional<core::ValueType> display_type(const FileAnalysis& file, ExprId expr) {
-  return analysis::queries::expr_display_type(file, expr);
+// The answer in place where one is held, else in `fresh`.
+const std::optional<core::ValueType>& display_type(const FileAnalysis& file, ExprId expr,
+                                                   std::optional<core::ValueType>& fresh) {
+  return analysis::queries::expr_display_type_view(file, expr, fresh);
 }
 
 // A stub function the file's classic flavors still have.
@@ -40,7 +43,8 @@ std::string deprecated_name(const FileAnalysis& file, FunctionIndex id, const Ex
   if (std::optional<std::string> holder = analysis::function_symbol_name(file, id)) return *holder;
   const auto* access = file.expr(call.callee).as<Expr::FieldAccess>();
   if (!access) return "?";
-  const std::optional<core::ValueType> receiver = display_type(file, access->receiver);
+  std::optional<core::ValueType> receiver_fresh;
+  const std::optional<core::ValueType>& receiver = display_type(file, access->receiver, receiver_fresh);
   if (receiver && receiver->is(TypeKind::Table) && receiver->table_index()) {
     if (const std::optional<std::string>& table = file.table(*receiver->table_index()).name)
       return *table + (call.method_call ? ":" : ".") + access->name;
@@ -54,7 +58,8 @@ void check_deprecated_calls(const FileAnalysis& file, std::vector<Diagnostic>& o
   const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
   for (const analysis::ExprId call_id : by_kind->of(analysis::ExprKind::Call)) {
     const auto* call = file.expr(call_id).as<Expr::Call>();
-    const std::optional<core::ValueType> callee = display_type(file, call->callee);
+    std::optional<core::ValueType> callee_fresh;
+    const std::optional<core::ValueType>& callee = display_type(file, call->callee, callee_fresh);
     if (!callee || !callee->is(TypeKind::Function) || !callee->function_index()) continue;
     const FunctionIndex id = *callee->function_index();
     const analysis::Function& f = file.function(id);

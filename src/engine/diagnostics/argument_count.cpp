@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/annotations/type_queries.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/table_call_target.hpp"
@@ -26,8 +27,10 @@ using core::TypeKind;
 enum class Mode { Plain, TableCall, CallTarget };
 
 // Through the run's display memo: callees of chained calls are asked link by link.
-std::optional<core::ValueType> display_type(const FileAnalysis& file, ExprId expr) {
-  return analysis::queries::expr_display_type(file, expr);
+// The answer in place where one is held, else in `fresh`.
+const std::optional<core::ValueType>& display_type(const FileAnalysis& file, ExprId expr,
+                                                   std::optional<core::ValueType>& fresh) {
+  return analysis::queries::expr_display_type_view(file, expr, fresh);
 }
 
 bool is_table_with_id(const core::ValueType& t) { return t.is(TypeKind::Table) && t.table_index().has_value(); }
@@ -36,7 +39,8 @@ bool is_table_with_id(const core::ValueType& t) { return t.is(TypeKind::Table) &
 bool ambiguous_receiver(const FileAnalysis& file, const Expr& callee) {
   const auto* access = callee.as<Expr::FieldAccess>();
   if (!access) return false;
-  const std::optional<core::ValueType> receiver = display_type(file, access->receiver);
+  std::optional<core::ValueType> receiver_fresh;
+  const std::optional<core::ValueType>& receiver = display_type(file, access->receiver, receiver_fresh);
   if (!receiver || !receiver->is(TypeKind::Union)) return false;
   std::size_t tables = 0;
   for (const core::ValueType& member : receiver->members()) {
@@ -113,7 +117,8 @@ bool param_is_optional(const Function& f, std::size_t i) {
 
 void check_call(const FileAnalysis& file, const Expr::Call& call, std::vector<Diagnostic>& out) {
   // 1. The callee function.
-  const std::optional<core::ValueType> callee_type = display_type(file, call.callee);
+  std::optional<core::ValueType> callee_type_fresh;
+  const std::optional<core::ValueType>& callee_type = display_type(file, call.callee, callee_type_fresh);
   if (!callee_type) return;
   std::optional<FunctionIndex> callee;
   Mode mode = Mode::Plain;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
 
@@ -71,7 +72,8 @@ void CannotCall::check_file(const analysis::FileAnalysis& file, const syntax::Sy
     const auto* call = file.expr(id).as<analysis::Expr::Call>();
     // The views of a call's later results repeat its callee; the first result stands for it.
     if (call->result_index != 0) continue;
-    const std::optional<ValueType> callee = analysis::queries::expr_display_type(file, call->callee);
+    std::optional<ValueType> callee_fresh;
+    const std::optional<ValueType>& callee = analysis::queries::expr_display_type_view(file, call->callee, callee_fresh);
     if (!callee || type_is_callable(file, *callee)) continue;
     push_diagnostic(codes::CANNOT_CALL, out,
                     "cannot call a value of type '" + analysis::queries::type_to_text(file, *callee, 1) + "'",

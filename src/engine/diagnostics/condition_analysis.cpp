@@ -8,6 +8,7 @@
 
 #include "engine/analysis/number_literal.hpp"
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/table_predicates.hpp"
 #include "engine/diagnostics/expr_may_be_nil.hpp"
 #include "engine/diagnostics/type_relations.hpp"
@@ -49,7 +50,8 @@ std::optional<ConditionVerdict> type_test(const FileAnalysis& file, const Expr::
   if (!argument || !name) return std::nullopt;
   if (std::find(kLuaTypeNames.begin(), kLuaTypeNames.end(), *name) == kLuaTypeNames.end()) return std::nullopt;
   if (expr_may_be_nil(file, *argument)) return std::nullopt;
-  const std::optional<ValueType> shown = display(file, *argument);
+  std::optional<ValueType> shown_fresh;
+  const std::optional<ValueType>& shown = analysis::queries::expr_display_type_view(file, *argument, shown_fresh);
   if (!shown) return std::nullopt;
   const ValueType type = expand_enum_types(file, *shown);
   if (type_contains_any_or_generic(type)) return std::nullopt;
@@ -136,7 +138,8 @@ bool no_truthiness_verdict(const FileAnalysis& file, ExprId expr) {
 
 ConditionVerdict truthiness(const FileAnalysis& file, ExprId expr) {
   if (no_truthiness_verdict(file, expr)) return {};
-  const std::optional<ValueType> type = display(file, expr);
+  std::optional<ValueType> type_fresh;
+  const std::optional<ValueType>& type = analysis::queries::expr_display_type_view(file, expr, type_fresh);
   if (!type || type_contains_any_or_generic(*type)) return {};
   const bool truthy = type->is_always_truthy();
   if (!truthy && !type->is_always_falsy()) return {};

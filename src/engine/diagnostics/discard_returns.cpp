@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/analysis/class_queries.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/return_statements.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
@@ -17,7 +18,9 @@ void DiscardReturns::check_file(const analysis::FileAnalysis& file, const syntax
   for (const analysis::ExprId id : by_kind->of(analysis::ExprKind::Call)) {
     const auto* call = file.expr(id).as<analysis::Expr::Call>();
     if (call->result_index != 0 || !call->as_statement) continue;
-    const std::optional<analysis::FunctionIndex> callee = named_function(expr_display_type(file, call->callee));
+    std::optional<core::ValueType> fresh;
+    const std::optional<analysis::FunctionIndex> callee =
+        named_function(analysis::queries::expr_display_type_view(file, call->callee, fresh));
     if (!callee || !file.function(*callee).nodiscard) continue;
     const std::string name = analysis::function_symbol_name(file, *callee).value_or("?");
     push_diagnostic(codes::DISCARD_RETURNS, out, "return value of '" + name + "' must be used", call->range.start,

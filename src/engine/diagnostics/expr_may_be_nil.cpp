@@ -7,6 +7,7 @@
 
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/type_table_refs.hpp"
 #include "engine/diagnostics/type_relations.hpp"
 #include "platform/grow_stack.hpp"
@@ -155,7 +156,8 @@ bool overridden_method_call(const FileAnalysis& file, ExprId e) {
   if (!call) return false;
   const auto* method = file.expr(walk_wrappers(file, call->callee)).as<Expr::FieldAccess>();
   if (!method) return false;
-  const std::optional<ValueType> receiver = analysis::queries::expr_display_type(file, method->receiver);
+  std::optional<ValueType> receiver_fresh;
+  const std::optional<ValueType>& receiver = analysis::queries::expr_display_type_view(file, method->receiver, receiver_fresh);
   if (!receiver) return false;
   std::vector<TableIndex> roots;
   analysis::collect_type_table_refs(*receiver, roots);
@@ -216,7 +218,8 @@ bool logical_may_be_nil(MayBeNilMemo& memo, const FileAnalysis& file, ExprId e) 
     if (may_be_nil(memo, file, binary->rhs)) {
       answer = true;
     } else if (may_be_nil(memo, file, binary->lhs)) {
-      const std::optional<ValueType> right = analysis::queries::expr_display_type(file, binary->rhs);
+      std::optional<ValueType> right_fresh;
+      const std::optional<ValueType>& right = analysis::queries::expr_display_type_view(file, binary->rhs, right_fresh);
       answer = !(right && right->is_always_truthy());
     }
   }

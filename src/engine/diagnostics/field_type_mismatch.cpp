@@ -13,6 +13,7 @@
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/field_lookup.hpp"
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/type_relation.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_class_typed_symbols.hpp"
@@ -94,7 +95,8 @@ void check_assignment(const FileAnalysis& file, const FieldAssignment& write,
   const FieldInfo* field = analysis::find_field(file, write.table, write.field);
   if (!field || !field->ty) return;
   const ValueType& declared = *field->ty;
-  const std::optional<ValueType> actual = analysis::queries::expr_display_type(file, write.value);
+  std::optional<ValueType> actual_fresh;
+  const std::optional<ValueType>& actual = analysis::queries::expr_display_type_view(file, write.value, actual_fresh);
   if (!actual) return;
   if (field->weak) {
     if (declared.is(TypeKind::Table)) {
@@ -129,7 +131,8 @@ void check_assignment(const FileAnalysis& file, const FieldAssignment& write,
 
 void check_field_value(const FileAnalysis& file, const WrittenField& written, const DeclaredField& declared,
                        std::vector<InjectionCandidate>& candidates, std::vector<Diagnostic>& out) {
-  const std::optional<ValueType> actual = analysis::queries::expr_display_type(file, written.value);
+  std::optional<ValueType> actual_fresh;
+  const std::optional<ValueType>& actual = analysis::queries::expr_display_type_view(file, written.value, actual_fresh);
   if (!actual || actual->is(TypeKind::Nil)) return;
   if (declared.optional && fits(file, without_nil_members(*actual), declared.type)) return;
   if (actual->is_assignable_to(declared.type)) return;

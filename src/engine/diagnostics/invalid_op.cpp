@@ -81,7 +81,8 @@ bool operation_shows_type(const analysis::FileAnalysis& file, analysis::ExprId e
   const std::array<analysis::ExprId, 2> operands = {binary.lhs, binary.rhs};
   if (!stored && analysis::queries::children_show_as_kept(file, expr, operands))
     return analysis::resolve::operator_result_type(binary.op, left, right).has_value();
-  return analysis::queries::expr_display_type(file, expr).has_value();
+  std::optional<ValueType> fresh;
+  return analysis::queries::expr_display_type_view(file, expr, fresh).has_value();
 }
 
 void check_binary(const analysis::FileAnalysis& file, const analysis::BinaryOpSite& site,
@@ -92,9 +93,13 @@ void check_binary(const analysis::FileAnalysis& file, const analysis::BinaryOpSi
   if (op == OperatorCode::Or || op == OperatorCode::And || op == OperatorCode::NotEqual ||
       op == OperatorCode::Equal)
     return;
-  const std::optional<ValueType> left = analysis::queries::expr_display_type(file, binary->lhs);
-  const std::optional<ValueType> right = analysis::queries::expr_display_type(file, binary->rhs);
-  if (!left || !right) return;
+  // Without a left type nothing is reported: the right operand's walk is not needed.
+  std::optional<ValueType> left_fresh;
+  const std::optional<ValueType>& left = analysis::queries::expr_display_type_view(file, binary->lhs, left_fresh);
+  if (!left) return;
+  std::optional<ValueType> right_fresh;
+  const std::optional<ValueType>& right = analysis::queries::expr_display_type_view(file, binary->rhs, right_fresh);
+  if (!right) return;
   const bool suspect = operands_suspect(op, *left, *right);
   if (!suspect && operation_shows_type(file, site.expr, *binary, *left, *right)) return;
   if (type_contains_any_or_generic(*left) || type_contains_any_or_generic(*right)) return;
@@ -110,7 +115,8 @@ void check_binary(const analysis::FileAnalysis& file, const analysis::BinaryOpSi
 void check_length(const analysis::FileAnalysis& file, const analysis::ExprSite& site, std::vector<Diagnostic>& out) {
   const auto* unary = file.expr(site.expr).as<analysis::Expr::Unary>();
   if (!unary || unary->op != OperatorCode::Len) return;
-  const std::optional<ValueType> operand = analysis::queries::expr_display_type(file, unary->operand);
+  std::optional<ValueType> operand_fresh;
+  const std::optional<ValueType>& operand = analysis::queries::expr_display_type_view(file, unary->operand, operand_fresh);
   if (!operand || type_contains_any_or_generic(*operand) || type_has_length(*operand)) return;
   push_diagnostic(codes::INVALID_OP, out,
                   "cannot apply '#' to '" + analysis::queries::type_to_text(file, *operand, 1) + "'", site.start,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/syntax_walks.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/return_statements.hpp"
@@ -47,7 +48,8 @@ std::unordered_set<syntax::TextSize> never_returning_call_starts(const FileAnaly
   for (const analysis::ExprId id : by_kind->of(analysis::ExprKind::Call)) {
     const auto* call = file.expr(id).as<Expr::Call>();
     if (call->result_index != 0 || !call->as_statement) continue;
-    const std::optional<ValueType> callee = expr_display_type(file, call->callee);
+    std::optional<ValueType> callee_fresh;
+    const std::optional<ValueType>& callee = analysis::queries::expr_display_type_view(file, call->callee, callee_fresh);
     if (callee && callee_never_returns(file, *callee)) starts.insert(call->range.start);
   }
   return starts;

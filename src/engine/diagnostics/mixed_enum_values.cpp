@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -20,7 +21,8 @@ void MixedEnumValues::check_file(const analysis::FileAnalysis& file, const synta
     bool strings = false;
     bool others = false;
     for (const auto& [field, info] : table.fields) {
-      const std::optional<core::ValueType> type = analysis::queries::expr_display_type(file, info.value_expr);
+      std::optional<core::ValueType> type_fresh;
+      const std::optional<core::ValueType>& type = analysis::queries::expr_display_type_view(file, info.value_expr, type_fresh);
       if (!type || type->is(core::TypeKind::Any) || type->is(core::TypeKind::Nil)) continue;
       if (type->is(core::TypeKind::Number) || type->is(core::TypeKind::NumberLiteral)) {
         numbers = true;

@@ -8,6 +8,7 @@
 
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/scope_locator.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/key_set.hpp"
@@ -85,7 +86,8 @@ void NeedCheckNil::check_file(const analysis::FileAnalysis& file, const syntax::
 
   for (const ExprId id : by_kind->of(analysis::ExprKind::Call)) {
     const auto* call = file.expr(id).as<Expr::Call>();
-    const std::optional<ValueType> type = analysis::queries::expr_display_type(file, call->callee);
+    std::optional<ValueType> type_fresh;
+    const std::optional<ValueType>& type = analysis::queries::expr_display_type_view(file, call->callee, type_fresh);
     if (!type || !nil_or_function(*type)) continue;
     if (file.guarded_callees.contains(call->callee)) continue;
     // Without a scope there is no fact to excuse the call.

@@ -5,6 +5,7 @@
 
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/scope_locator.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -17,7 +18,8 @@ bool type_is_possibly_nil(const core::ValueType& type) {
 }
 
 std::optional<core::ValueType> possibly_nil_display_type(const analysis::FileAnalysis& file, analysis::ExprId expr) {
-  std::optional<core::ValueType> type = analysis::queries::expr_display_type(file, expr);
+  std::optional<core::ValueType> fresh;
+  const std::optional<core::ValueType>& type = analysis::queries::expr_display_type_view(file, expr, fresh);
   if (type && type_is_possibly_nil(*type)) return type;
   return std::nullopt;
 }

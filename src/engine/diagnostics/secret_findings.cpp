@@ -70,12 +70,14 @@ const ValueType* resolved_type(const AnalysisData& data, ExprId e) {
   return slot ? &*slot : nullptr;
 }
 
-std::optional<ValueType> displayed_type(const AnalysisData& data, ExprId e) {
+// The answer in place where one is held, else in `fresh`.
+const std::optional<ValueType>& displayed_type(const AnalysisData& data, ExprId e, std::optional<ValueType>& fresh) {
   // Within a diagnostics pass the pass's memo answers: a long method chain asks every link.
   if (analysis::queries::DisplayMemoScope::memo_for(data))
-    return analysis::queries::expr_display_type(static_cast<const analysis::FileAnalysis&>(data), e);
+    return analysis::queries::expr_display_type_view(static_cast<const analysis::FileAnalysis&>(data), e, fresh);
   analysis::VisitedSet visited;
-  return data.services->display_type_of_expr(data, data.expr_type_memo, e, visited, 0);
+  fresh = data.services->display_type_of_expr(data, data.expr_type_memo, e, visited, 0);
+  return fresh;
 }
 
 // The resolved type or a reference's version type, read in place; else none.
@@ -93,7 +95,8 @@ const ValueType* held_type(const AnalysisData& data, ExprId e) {
 template <class Test>
 bool value_type_passes(const AnalysisData& data, ExprId e, Test&& test) {
   if (const ValueType* t = held_type(data, e)) return test(*t);
-  const std::optional<ValueType> shown = displayed_type(data, e);
+  std::optional<ValueType> shown_fresh;
+  const std::optional<ValueType>& shown = displayed_type(data, e, shown_fresh);
   return shown && test(*shown);
 }
 
@@ -204,9 +207,11 @@ std::optional<OperatorFinding> operator_secret_finding(const AnalysisData& data,
         analysis::queries::display_surely_not_secret(data, bin->rhs))
       return std::nullopt;
     // An untyped left side decides: the right one is not walked for nothing.
-    const std::optional<ValueType> left = displayed_type(data, bin->lhs);
+    std::optional<ValueType> left_fresh;
+    const std::optional<ValueType>& left = displayed_type(data, bin->lhs, left_fresh);
     if (!left) return std::nullopt;
-    const std::optional<ValueType> right = displayed_type(data, bin->rhs);
+    std::optional<ValueType> right_fresh;
+    const std::optional<ValueType>& right = displayed_type(data, bin->rhs, right_fresh);
     if (!right) return std::nullopt;
     const bool left_secret = type_is_secret(*left);
     if (!left_secret && !type_is_secret(*right)) return std::nullopt;
@@ -232,7 +237,8 @@ bool may_be_secret(const AnalysisData& data, ExprId expr) {
   // A comparison or `not` shows a plain boolean or nothing: never secret, and not walked.
   if (shows_boolean_or_nothing(data, expr)) return false;
   if (analysis::queries::display_surely_not_secret(data, expr)) return false;
-  const std::optional<ValueType> shown = displayed_type(data, expr);
+  std::optional<ValueType> shown_fresh;
+  const std::optional<ValueType>& shown = displayed_type(data, expr, shown_fresh);
   return shown && type_is_secret(*shown);
 }
 
@@ -263,9 +269,9 @@ std::optional<std::string> secret_source_text(const AnalysisData& data, ExprId e
     } else if (const auto* call = node.as<Expr::Call>()) {
       return callee_display_name(data, call->callee, call->method_call);
     } else if (const auto* access = node.as<Expr::FieldAccess>()) {
-      std::optional<ValueType> receiver = displayed_type(data, access->receiver);
-      if (receiver) {
-        const ValueType plain = std::move(*receiver).into_unwrapped();
+      std::optional<ValueType> receiver_fresh;
+      if (const std::optional<ValueType>& receiver = displayed_type(data, access->receiver, receiver_fresh)) {
+        const ValueType plain = ValueType(*receiver).into_unwrapped();
         if (const std::optional<analysis::TableIndex> table = plain.table_index()) {
           if (const auto& name = data.table(*table).name) return *name + "." + access->name;
         }
@@ -381,7 +387,8 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
       v = through_views(data, bin->rhs);
     }
     if (!may_be_secret(data, v)) continue;
-    const std::optional<ValueType> shown = displayed_type(data, v);
+    std::optional<ValueType> shown_fresh;
+    const std::optional<ValueType>& shown = displayed_type(data, v, shown_fresh);
     if (!shown || !contains_boolean(*shown) || !restricted_here(data, v, c.start)) continue;
     TextSize start = c.start;
     TextSize end = c.end;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/analysis/table_predicates.hpp"
 #include "engine/analysis/type_table_refs.hpp"
 #include "engine/analysis/undefined_field_lookup.hpp"
@@ -124,7 +125,8 @@ std::optional<TableIndex> private_local_table(const analysis::FileAnalysis& file
 bool receiver_is_open(const analysis::FileAnalysis& file, ExprId receiver) {
   ExprId e = receiver;
   for (std::size_t seen = 0; seen < kReceiverChainLimit; ++seen) {
-    if (const std::optional<ValueType> type = analysis::queries::expr_display_type(file, e)) {
+    std::optional<ValueType> fresh;
+    if (const std::optional<ValueType>& type = analysis::queries::expr_display_type_view(file, e, fresh)) {
       std::vector<TableIndex> tables;
       analysis::collect_type_table_refs(*type, tables);
       for (const TableIndex t : tables)
@@ -217,7 +219,8 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
   for (const ExprId id : by_kind->of(analysis::ExprKind::FieldAccess)) {
     const auto* access = file.expr(id).as<Expr::FieldAccess>();
     if (!access->name_range) continue;
-    const std::optional<ValueType> receiver_type = analysis::queries::expr_display_type(file, access->receiver);
+    std::optional<ValueType> receiver_type_fresh;
+    const std::optional<ValueType>& receiver_type = analysis::queries::expr_display_type_view(file, access->receiver, receiver_type_fresh);
     if (!receiver_type) continue;
     if (!callees && receiver_type->is(TypeKind::String)) {
       // The lookup's set of callees, which it would make from every expression at its first

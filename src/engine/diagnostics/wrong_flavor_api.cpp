@@ -10,6 +10,7 @@
 #include "engine/analysis/expr_queries.hpp"
 #include "engine/analysis/flavor_facts.hpp"
 #include "engine/analysis/queries/display.hpp"
+#include "engine/analysis/queries/display_memo.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/scope_at.hpp"
 #include "engine/diagnostics/shared_exprs_by_kind.hpp"
@@ -87,7 +88,8 @@ void WrongFlavorApi::check_file(const FileAnalysis& file, const syntax::SyntaxTr
   for (const analysis::ExprId id : by_kind->of(analysis::ExprKind::Call)) {
     const auto* call = file.expr(id).as<Expr::Call>();
     if (call->result_index != 0) continue;
-    const std::optional<core::ValueType> callee_type = analysis::queries::expr_display_type(file, call->callee);
+    std::optional<core::ValueType> callee_type_fresh;
+    const std::optional<core::ValueType>& callee_type = analysis::queries::expr_display_type_view(file, call->callee, callee_type_fresh);
     if (!callee_type || !callee_type->is(core::TypeKind::Function)) continue;
     const std::optional<analysis::FunctionIndex> function = callee_type->function_index();
     if (!function) continue;

@@ -37,15 +37,16 @@ struct ExprDisplayMemo {
   const Entry* find(std::uint64_t id) const noexcept {
     return id < slots.size() && slots[id] != 0 ? &kept[slots[id] - 1] : nullptr;
   }
-  // The first answer kept for an id stays.
+  // The first answer kept for an id stays; one past the room made for the answers is not
+  // kept, so views of kept answers never move.
   void keep(std::uint64_t id, Entry&& entry) {
-    if (!make_slot(id)) return;
+    if (!make_slot(id) || kept.size() == kept.capacity()) return;
     kept.push_back(std::move(entry));
     slots[id] = static_cast<std::uint32_t>(kept.size());
   }
   // The answer of a walk that took the one step at `id` and met nothing.
   void keep_leaf(std::uint64_t id, const std::optional<core::ValueType>& type) {
-    if (!make_slot(id)) return;
+    if (!make_slot(id) || kept.size() == kept.capacity()) return;
     Entry& entry = kept.emplace_back();
     // The new entry's type is empty: constructed into, not assigned.
     if (type) entry.type.emplace(*type);
@@ -100,6 +101,13 @@ struct ExprDisplayMemo {
 // open memo or when some child has no such answer (it was never shown on its own, or its
 // walk was cut).
 bool children_show_as_kept(const AnalysisData& data, ExprId parent, std::span<const ExprId> children);
+
+// What `expr_display_type(data, expr)` shows, without its copy where an answer is held
+// already (the stored types, the symbol versions, the open memo: none of them moves what it
+// holds while the analysis is finished and the memo's scope alive); else the fresh answer,
+// put in `fresh`. For the many callers that only test the answer before they use it.
+const std::optional<core::ValueType>& expr_display_type_view(const AnalysisData& data, ExprId expr,
+                                                             std::optional<core::ValueType>& fresh);
 
 // While alive, `expr_display_type(file, expr)` on this thread answers through one memo
 // for `file`. The owner keeps `file` alive and unchanged meanwhile (a diagnostics run does).

@@ -1,5 +1,6 @@
 // The type shown for an expression: its stored type, else a walk over the expression tables.
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "engine/analysis/field_lookup.hpp"
@@ -591,22 +592,53 @@ std::optional<ValueType> expr_display_type(const AnalysisData& data, ResolvedTyp
   return display_type_of_expr(data, resolved, expr, visited, 0);
 }
 
-// A fresh walk on a finished analysis, through the memo of its scope when one is open.
-std::optional<ValueType> expr_display_type(const AnalysisData& data, ExprId expr) {
+namespace {
+
+// The answer of a fresh walk on a finished analysis where one is held already: the stored
+// type, a reference's version type, or the open memo's answer; else nullptr and `memo` is
+// the open memo (nullptr without one).
+[[gnu::always_inline]] inline const Shown* display_answer_held(const AnalysisData& data, ExprId expr,
+                                                               ExprDisplayMemo*& memo) {
   // Without secret regions a stored type is shown as stored: the walk would only find it.
   // (The stored list is indexed by own ids; a global id is past its end.)
   if (data.narrowing.secret_ranges.empty() && expr.value() < data.expr_type_memo.size()) {
-    if (const std::optional<ValueType>& stored = data.expr_type_memo[expr.value()]) return stored;
+    if (const std::optional<ValueType>& stored = data.expr_type_memo[expr.value()]) return &stored;
     // A reference shows its version's type, as its one-step walk would: reading it costs
     // less than keeping it (`children_show_as_kept` counts such a reference as kept).
     if (const auto* ref = data.expr(expr).as<Expr::SymbolRef>(); ref && !DisplayMemoWalk::any_active())
-      return data.version(ref->symbol, ref->version).resolved;
+      return &data.version(ref->symbol, ref->version).resolved;
   }
-  ExprDisplayMemo* const memo = DisplayMemoScope::memo_for(data);
+  memo = DisplayMemoScope::memo_for(data);
   if (memo && !DisplayMemoWalk::any_active() && !expr.is_global()) {
-    if (const ExprDisplayMemo::Entry* kept = memo->find(expr.value())) return kept->type;
+    if (const ExprDisplayMemo::Entry* kept = memo->find(expr.value())) return &kept->type;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+// A fresh walk on a finished analysis, through the memo of its scope when one is open.
+std::optional<ValueType> expr_display_type(const AnalysisData& data, ExprId expr) {
+  ExprDisplayMemo* memo = nullptr;
+  if (const Shown* held = display_answer_held(data, expr, memo)) return *held;
   return display_memo_miss(data, memo, expr);
+}
+
+const std::optional<ValueType>& expr_display_type_view(const AnalysisData& data, ExprId expr,
+                                                       std::optional<ValueType>& fresh) {
+  ExprDisplayMemo* memo = nullptr;
+  if (const Shown* held = display_answer_held(data, expr, memo)) return *held;
+  // The walk's answer is made in `fresh` itself, not moved there from a temporary: most
+  // asks that get here walk, and the move and the temporary's end cost more than the reading.
+  fresh.reset();
+  try {
+    ::new (static_cast<void*>(&fresh)) Shown(display_memo_miss(data, memo, expr));
+  } catch (...) {
+    // The holder is left empty, as its owner will end it.
+    ::new (static_cast<void*>(&fresh)) Shown();
+    throw;
+  }
+  return fresh;
 }
 
 }  // namespace orvane::engine::analysis::queries

@@ -73,14 +73,25 @@ void expect_memo_equal(const std::string& text, bool hide_stored, Order order, s
   if (order == Order::Shuffled) std::shuffle(ids.begin(), ids.end(), std::mt19937(seed));
   const AnalysisData& plain = file;
   const DisplayMemoScope scope(file);
+  // The viewed answers are read again after every later ask: whatever they point into must
+  // not move meanwhile. Every other one is viewed before its copy is asked for (a first ask).
+  std::vector<Shown> fresh(ids.size());
+  std::vector<const Shown*> viewed;
+  std::vector<std::string> walked_texts;
   for (const std::uint64_t i : ids) {
     const ExprId e(i);
+    const bool view_first = viewed.size() % 2 == 0;
+    if (view_first) viewed.push_back(&expr_display_type_view(file, e, fresh[viewed.size()]));
     const Shown memo = expr_display_type(file, e);
     const Shown walked = expr_display_type(plain, ResolvedTypeView(file.expr_type_memo), e);
     ASSERT_EQ(shown_text(memo), shown_text(walked)) << "expression " << i << " of\n" << text;
     // Asked again, the kept answer is the same.
     ASSERT_EQ(shown_text(expr_display_type(file, e)), shown_text(walked)) << "expression " << i;
+    if (!view_first) viewed.push_back(&expr_display_type_view(file, e, fresh[viewed.size()]));
+    walked_texts.push_back(shown_text(walked));
   }
+  for (std::size_t k = 0; k < viewed.size(); ++k)
+    ASSERT_EQ(shown_text(*viewed[k]), walked_texts[k]) << "viewed expression " << ids[k] << " of\n" << text;
 }
 
 TEST(DisplayMemo, AnswersEqualTheWalkWithoutItOnGeneratedChains) {
@@ -291,6 +302,23 @@ TEST(DisplayMemo, ReferencesAreShownWithoutKeepingAndCountAsKept) {
 }
 
 // A scope serves only its own analysis and only while it is open.
+// Without an open memo the view answers as the walk, through the stored types and the walk.
+TEST(DisplayMemo, ViewWithoutAScopeAnswersAsTheWalk) {
+  std::mt19937 rng(5);
+  const std::string text = generated_chain(rng, 9);
+  for (const bool hide_stored : {false, true}) {
+    FileAnalysis file = analysed(text);
+    if (hide_stored) file.expr_type_memo.clear();
+    const AnalysisData& plain = file;
+    for (std::uint64_t i = 0; i < file.exprs.size(); ++i) {
+      Shown fresh;
+      const Shown& viewed = expr_display_type_view(file, ExprId(i), fresh);
+      ASSERT_EQ(shown_text(viewed), shown_text(expr_display_type(plain, ResolvedTypeView(file.expr_type_memo), ExprId(i))))
+          << "expression " << i << (hide_stored ? " (stored hidden)" : "");
+    }
+  }
+}
+
 TEST(DisplayMemo, ScopeServesOnlyItsAnalysis) {
   const std::string text = "local t = {}\nfunction t:m() return self end\nlocal v = t:m():m()\n";
   FileAnalysis first = analysed(text);
