@@ -180,7 +180,7 @@ void BM_RecordMemberHeap(benchmark::State& state) {
   ORVANE_MEMBER(name);
   ORVANE_MEMBER(kind);
   {
-    // Copies of a parameter list share its block: each block is counted once, rebuilt apart.
+    // Records share parameter blocks (copies, and equal lists): each block is counted once, rebuilt apart.
     std::vector<const engine::annotations::ParamInfo*> blocks;
     for (const ExternalGlobal& g : globals) {
       if (!g.params.empty()) blocks.push_back(g.params.data());
@@ -229,7 +229,21 @@ void BM_RecordMemberHeap(benchmark::State& state) {
   ORVANE_WORKING(table_fields);
   ORVANE_WORKING(mixins);
   ORVANE_RARE(secret);
-  ORVANE_MEMBER(inferred_guard);
+  {
+    // Records with equal guards share one block, as with the parameters: each block once.
+    std::vector<const core::InferredGuard*> blocks;
+    for (const ExternalGlobal& g : globals) {
+      if (g.inferred_guard) blocks.push_back(&*g.inferred_guard);
+    }
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    std::vector<core::SharedOptional<core::InferredGuard>> guards;
+    guards.reserve(blocks.size());
+    const std::ptrdiff_t before = bench::live_bytes();
+    for (const core::InferredGuard* guard : blocks) guards.emplace_back(*guard);
+    state.counters["inferred_guard"] = static_cast<double>(bench::live_bytes() - before);
+    state.counters["(guard blocks)"] = static_cast<double>(guards.size());
+  }
 #undef ORVANE_MEMBER
 #undef ORVANE_RARE
 #undef ORVANE_WORKING

@@ -17,6 +17,7 @@
 #include "core/inferred_guard.hpp"
 #include "core/secrets.hpp"
 #include "core/shared_list.hpp"
+#include "core/shared_optional.hpp"
 #include "core/small_string.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/annotation_type.hpp"
@@ -155,7 +156,8 @@ struct WorkingGlobalFacts {
 // record; copies read as deep copies, except the path, which records of one file share. The
 // members few records set live in two cold boxes (RareGlobalFacts, WorkingGlobalFacts); the
 // others that are large are boxed, the parameters are one block that copies share until one is
-// changed (the copies placed under other names keep their original's), and the flags are single
+// changed (the copies placed under other names keep their original's), and so is the inferred
+// guard; the flags are single
 // bits, kept with the one-byte members in the kind's tail padding: the scan moves records often,
 // and a smaller record moves faster and keeps less.
 struct ExternalGlobal {
@@ -188,7 +190,7 @@ struct ExternalGlobal {
   SharedPath source_path;                                      // stored 16
   core::ColdBox<RareGlobalFacts> rare_box;                     // the members in RareGlobalFacts
   core::ColdBox<WorkingGlobalFacts> working_box;               // the members in WorkingGlobalFacts
-  core::BoxedOptional<core::InferredGuard> inferred_guard;     // memory
+  core::SharedOptional<core::InferredGuard> inferred_guard;    // memory
   syntax::TextSize decl_start = 0;                             // stored 17
   syntax::TextSize decl_end = 0;                               // stored 18
   syntax::TextSize name_start = 0;                             // stored 37

@@ -483,7 +483,7 @@ TEST(ExternalGlobalBoxedMembers, CopiesAreDeepAndCompareByValue) {
       {"narrows_arg", [](ExternalGlobal& r) { r.edit_rare().narrows_arg = 5; }},
       {"stores_into", [](ExternalGlobal& r) { r.edit_rare().stores_into = 1; }},
       {"callback_event_arg", [](ExternalGlobal& r) { r.edit_rare().callback_event_arg.reset(); }},
-      {"inferred_guard", [](ExternalGlobal& r) { r.inferred_guard->when_true.clear(); }},
+      {"inferred_guard", [](ExternalGlobal& r) { r.inferred_guard.edit().when_true.clear(); }},
   };
   for (const auto& [name, change] : changes) {
     ExternalGlobal changed = g;

@@ -84,6 +84,97 @@ TEST(GlobalScan, RecordListHoldsNoSpareRoom) {
   }
 }
 
+// Functions of one file with equal parameter lists hold one block between them; a list that
+// differs in a type, a flag, a description or a name keeps its own, and so do lists whose types
+// differ only inside a generic (their digests meet, their values do not).
+TEST(GlobalScan, EqualParameterListsShareOneBlock) {
+  std::string source =
+      "---@param key string\nfunction GetA(key) end\n"
+      "---@param key string\nfunction GetB(key) end\n"
+      "---@param key number\nfunction GetNumber(key) end\n"
+      "---@param key? string\nfunction GetOptional(key) end\n"
+      "---@param key string the key\nfunction GetDescribed(key) end\n"
+      "---@param name string\nfunction GetName(name) end\n"
+      "function PlainA(a, b) end\nfunction PlainB(a, b) end\nfunction PlainOne(a) end\n";
+  for (int i = 1; i <= 6; ++i) {
+    source += "---@param t table<string, T" + std::to_string(i) + ">\nfunction Generic" + std::to_string(i) + "(t) end\n";
+  }
+  source += "---@param t table<string, T1>\nfunction GenericAgain(t) end\n";
+  Lua lua(source);
+  const GlobalScanResult r = scan(lua);
+  const auto params = [&](std::string_view name) -> const core::SharedList<ParamInfo>& {
+    for (const ExternalGlobal& g : r.globals) {
+      if (g.name == name) return g.params;
+    }
+    ADD_FAILURE() << "no record " << name;
+    static const core::SharedList<ParamInfo> kNone;
+    return kNone;
+  };
+  struct Case {
+    const char* a;
+    const char* b;
+    bool shared;
+  };
+  const Case cases[] = {
+      {"GetA", "GetB", true},          {"PlainA", "PlainB", true},          {"Generic1", "GenericAgain", true},
+      {"GetA", "GetNumber", false},    {"GetA", "GetOptional", false},      {"GetA", "GetDescribed", false},
+      {"GetA", "GetName", false},      {"PlainA", "PlainOne", false},       {"GetA", "PlainOne", false},
+      {"Generic1", "Generic2", false}, {"Generic5", "Generic6", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const core::SharedList<ParamInfo>& a = params(c.a);
+    const core::SharedList<ParamInfo>& b = params(c.b);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a.data() == b.data(), c.shared);
+    EXPECT_EQ(a == b, c.shared);
+  }
+  for (int i = 1; i <= 6; ++i) {
+    const core::SharedList<ParamInfo>& p = params("Generic" + std::to_string(i));
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].typ.to_text(), "table<string, T" + std::to_string(i) + ">");
+  }
+}
+
+// Functions that infer equal guards hold one guard between them; a guard about another
+// parameter, with another condition or about another field keeps its own.
+TEST(GlobalScan, EqualInferredGuardsShareOneBlock) {
+  Lua lua(
+      "function SetA(x) return x ~= nil end\nfunction SetB(x) return x ~= nil end\n"
+      "function SetY(y) return y ~= nil end\nfunction Unset(x) return x == nil end\n"
+      "function FieldF(x) return x.f ~= nil end\nfunction FieldG(x) return x.g ~= nil end\n"
+      "function FieldFAgain(x) return x.f ~= nil end\n");
+  const GlobalScanResult r = scan(lua);
+  const auto guard = [&](std::string_view name) -> const core::SharedOptional<core::InferredGuard>& {
+    for (const ExternalGlobal& g : r.globals) {
+      if (g.name == name) return g.inferred_guard;
+    }
+    ADD_FAILURE() << "no record " << name;
+    static const core::SharedOptional<core::InferredGuard> kNone;
+    return kNone;
+  };
+  struct Case {
+    const char* a;
+    const char* b;
+    bool shared;
+  };
+  const Case cases[] = {
+      {"SetA", "SetB", true},      {"FieldF", "FieldFAgain", true}, {"SetA", "SetY", false},
+      {"SetA", "Unset", false},    {"SetA", "FieldF", false},       {"FieldF", "FieldG", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const core::SharedOptional<core::InferredGuard>& a = guard(c.a);
+    const core::SharedOptional<core::InferredGuard>& b = guard(c.b);
+    ASSERT_TRUE(a.has_value());
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(a.shares_with(b), c.shared);
+    EXPECT_EQ(a == b, c.shared);
+  }
+  ASSERT_FALSE(guard("FieldG")->when_true.empty());
+  EXPECT_EQ(guard("FieldG")->when_true[0].chain.vector(), std::vector<std::string>{"g"});
+}
+
 // The globals a table local is published under hold its entries once between them, and the
 // entries are the same as a scan of each alone gives.
 TEST(GlobalScan, GlobalsValuedFromOneTableLocalShareItsEntries) {

@@ -61,7 +61,7 @@ TEST(ScannedGlobal, CopiesAreDeepAndBlankIsBlank) {
   ExternalGlobal copy = g;
   EXPECT_EQ(copy, g);
   copy.edit_rare().secret->aspects.push_back("b");
-  copy.inferred_guard->when_false.push_back(core::GuardFact{"y", {}, core::GuardCondition::truthy()});
+  copy.inferred_guard.edit().when_false.push_back(core::GuardFact{"y", {}, core::GuardCondition::truthy()});
   copy.edit_working().table_fields[0].kind.as<value_kind::Table>()->entries[0].key = "m";
   EXPECT_EQ(g.rare().secret->aspects.size(), 1u);
   EXPECT_TRUE(g.inferred_guard->when_false.empty());
