@@ -135,19 +135,28 @@ void declare_table_fields(std::string_view class_name, const SyntaxNode& table, 
                           bool implicit_protected_prefix) {
   // Read from the tree in one pass: a list of the keys first would be one more table-sized
   // structure, built and dropped for every big literal. The room taken is one per child node:
-  // the parser makes each a field (another would only add room), so the count reads no kinds.
-  std::size_t fields = 0;
-  for (syntax::SyntaxElement e : table.children()) fields += e.is_node();
+  // the parser makes each a field (another would only add room), so the count reads no kinds,
+  // only the entries' tag bits, four at a time.
+  const syntax::ChildRange children = table.children();
+  const std::size_t child_count = children.size();
+  std::size_t tokens = 0;
+  std::size_t c = 0;
+  for (; c + 4 <= child_count; c += 4) {
+    tokens += std::size_t{children[c].entry().is_token()} + std::size_t{children[c + 1].entry().is_token()} +
+              std::size_t{children[c + 2].entry().is_token()} + std::size_t{children[c + 3].entry().is_token()};
+  }
+  for (; c < child_count; ++c) tokens += children[c].entry().is_token();
+  const std::size_t fields = child_count - tokens;
   members.reserve(members.size() + fields);
   // The sites are added together once the fields are read, in the slot order of a big map.
   MemberRangeMap::Batch field_sites;
-  field_sites.reserve(fields, table.text());
+  field_sites.reserve(fields, table.text().size());
   const std::string_view source = table.tree().source();
   // One type for every plain field: a shared plain name (most often `any`) or one block. Each
   // plain field starts as a copy of this record, made in its place in the list.
   FieldDoc plain_field;
   plain_field.typ = field_type;
-  for (syntax::SyntaxElement e : table.children()) {
+  for (syntax::SyntaxElement e : children) {
     if (!e.is_node() || e.kind() != syntax::SyntaxKind::Field) continue;
     const SyntaxNode field = e.as_node();
     // The key stays a view of the tree's text until the two records that keep it are made; the

@@ -36,8 +36,8 @@ constexpr std::size_t kSlotRunBits = 9;
 // A hash's low 32 bits, as a slot-order batch keeps them, give the home slot of at most this
 // many slots and the tag above it.
 constexpr std::size_t kPackedSlotLimit = std::size_t{1} << 24;
-// The longest text a big batch keeps its names in place in.
-constexpr std::size_t kBatchTextLimit = std::size_t{1} << 31;
+// The most name bytes a big batch reserves up front.
+constexpr std::size_t kBatchNamesLimit = std::size_t{1} << 31;
 // Slots cleared at least this many at a time ahead of a placement's probes.
 constexpr std::size_t kClearedAhead = 1024;
 
@@ -143,20 +143,24 @@ std::pair<MemberRangeMap::const_iterator, bool> MemberRangeMap::emplace(std::str
   return {iterator_at(i), true};
 }
 
-void MemberRangeMap::Batch::reserve(std::size_t count, std::string_view text) {
+void MemberRangeMap::Batch::reserve(std::size_t count, std::size_t name_bytes) {
   entries_.reserve(count);
   if (entries_.empty() && count >= kPlacedInSlotOrder && slot_count_for(count) <= kPackedSlotLimit) {
     hashing_ = true;
     hashes_.reserve(count);
-    // Entry starts are 32 bits, as are those of the map the text goes into.
-    if (names_.empty() && text.size() <= kBatchTextLimit) text_ = text;
+    // Entry starts are 32 bits, as are those of the map the names go into.
+    if (name_bytes > names_room_ && name_bytes <= kBatchNamesLimit) {
+      grow_names(name_bytes - names_size_);
+    }
   }
 }
 
-void MemberRangeMap::Batch::add_copied(std::string_view name, syntax::TextRange range) {
-  entries_.push_back(Entry{static_cast<std::uint32_t>(text_.size() + names_.size()), static_cast<std::uint32_t>(name.size()), range});
-  names_.insert(names_.end(), name.begin(), name.end());
-  if (hashing_) hashes_.push_back(static_cast<std::uint32_t>(name_hash(name)));
+void MemberRangeMap::Batch::grow_names(std::size_t more) {
+  const std::size_t room = std::max({names_size_ + more, names_room_ * 2, std::size_t{64}});
+  std::unique_ptr<char[]> grown = std::make_unique_for_overwrite<char[]>(room);
+  if (names_size_ != 0) std::memcpy(grown.get(), names_.get(), names_size_);
+  names_ = std::move(grown);
+  names_room_ = room;
 }
 
 bool MemberRangeMap::place_in_slot_order(const Batch& batch) {
@@ -235,22 +239,15 @@ void MemberRangeMap::insert_or_assign_all(Batch batch) {
       rebuild_slots(total);
     }
     if (place_in_slot_order(batch)) {
-      // The batch's text and then its own names are one text, as its entries' starts read them.
+      // The map keeps the names in a block of their own size, not the batch's room.
+      const std::string_view names = batch.names();
       if (held == 0) {
         entries_ = std::move(batch.entries_);
-        if (batch.text_.empty()) {
-          names_ = std::move(batch.names_);
-        } else {
-          names_.clear();
-          names_.reserve(batch.text_.size() + batch.names_.size());
-          names_.insert(names_.end(), batch.text_.begin(), batch.text_.end());
-          names_.insert(names_.end(), batch.names_.begin(), batch.names_.end());
-        }
+        names_ = std::vector<char>(names.begin(), names.end());
       } else {
         // The batch's names follow the held ones, so its entries' starts move by their length.
         const std::uint32_t shift = static_cast<std::uint32_t>(names_.size());
-        names_.insert(names_.end(), batch.text_.begin(), batch.text_.end());
-        names_.insert(names_.end(), batch.names_.begin(), batch.names_.end());
+        names_.insert(names_.end(), names.begin(), names.end());
         entries_.reserve(total);
         for (const Entry& e : batch.entries_) entries_.push_back(Entry{e.name_start + shift, e.name_size, e.range});
       }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -95,33 +96,32 @@ class MemberRangeMap {
   // second time for their hashes.
   class Batch {
    public:
-    // `text` (a big batch only) is where the names are read from, such as a table literal's
-    // text: a name inside it is kept as its place there, not copied, and the map takes the text
-    // in one copy. It must outlive the batch.
-    void reserve(std::size_t count, std::string_view text = {});
-    void add(std::string_view name, syntax::TextRange range) {
-      const std::size_t in_text = reinterpret_cast<std::uintptr_t>(name.data()) - reinterpret_cast<std::uintptr_t>(text_.data());
-      if (in_text > text_.size() || name.size() > text_.size() - in_text) {
-        add_copied(name, range);
-        return;
-      }
-      entries_.push_back(Entry{static_cast<std::uint32_t>(in_text), static_cast<std::uint32_t>(name.size()), range});
+    // `name_bytes` (a big batch only) bounds the total size of the names to come, such as a
+    // table literal's text size for its keys: each name is copied in as it is added, while it
+    // is in cache, with no growth on the way, and the map keeps the names alone, not the text
+    // they were read from.
+    void reserve(std::size_t count, std::size_t name_bytes = 0);
+    [[gnu::always_inline]] void add(std::string_view name, syntax::TextRange range) {
+      const std::size_t n = name.size();
+      if (n > names_room_ - names_size_) grow_names(n);
+      entries_.push_back(Entry{static_cast<std::uint32_t>(names_size_), static_cast<std::uint32_t>(n), range});
+      copy_name(names_.get() + names_size_, name);
+      names_size_ += n;
       if (hashing_) hashes_.push_back(static_cast<std::uint32_t>(name_hash(name)));
     }
     std::size_t size() const { return entries_.size(); }
 
    private:
     friend class MemberRangeMap;
-    // A name from outside the text, copied after the names held.
-    void add_copied(std::string_view name, syntax::TextRange range);
-    // A name starts in `text_` below its size, and in `names_` past it: the two read as one text.
-    std::string_view name_of(const Entry& e) const {
-      return e.name_start < text_.size() ? std::string_view(text_.data() + e.name_start, e.name_size)
-                                         : std::string_view(names_.data() + (e.name_start - text_.size()), e.name_size);
-    }
+    // Room for `more` bytes past the names held, copying them once into a bigger block.
+    void grow_names(std::size_t more);
+    std::string_view name_of(const Entry& e) const { return std::string_view(names_.get() + e.name_start, e.name_size); }
+    std::string_view names() const { return std::string_view(names_.get(), names_size_); }
     std::vector<Entry> entries_;
-    std::string_view text_;
-    std::vector<char> names_;
+    // The names one after another: a block of `names_room_` bytes, the first `names_size_` written.
+    std::unique_ptr<char[]> names_;
+    std::size_t names_size_ = 0;
+    std::size_t names_room_ = 0;
     // Each pair's hash's low 32 bits while hashing, else empty: they hold a slot's tag and its
     // home slot in any map a batch is placed in slot order into.
     std::vector<std::uint32_t> hashes_;
@@ -165,6 +165,35 @@ class MemberRangeMap {
           std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 | static_cast<unsigned char>(p[n - 1]);
     }
     return fold(fold(a ^ 0xa076'1d64'78bd'642fu, b ^ 0xe703'7ed1'a0b4'28dbu ^ n), 0x8ebc'6af0'9c88'c6e3u);
+  }
+  // A name's bytes to `to`: one of up to 16 as two overlapping words, in line, as the hash reads it.
+  static void copy_name(char* to, std::string_view name) {
+    const std::size_t n = name.size();
+    const char* p = name.data();
+    if (n >= 8 && n <= 16) {
+      std::uint64_t a = 0;
+      std::uint64_t b = 0;
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + n - 8, 8);
+      std::memcpy(to, &a, 8);
+      std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+      std::uint32_t a = 0;
+      std::uint32_t b = 0;
+      std::memcpy(&a, p, 4);
+      std::memcpy(&b, p + n - 4, 4);
+      std::memcpy(to, &a, 4);
+      std::memcpy(to + n - 4, &b, 4);
+    } else if (n > 0 && n < 4) {
+      const char first = p[0];
+      const char middle = p[n / 2];
+      const char last = p[n - 1];
+      to[0] = first;
+      to[n / 2] = middle;
+      to[n - 1] = last;
+    } else if (n > 16) {
+      std::memcpy(to, p, n);
+    }
   }
   // Both halves of the 128-bit product, xor-ed.
   static std::uint64_t fold(std::uint64_t x, std::uint64_t y) {

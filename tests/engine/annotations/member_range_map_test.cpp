@@ -141,8 +141,8 @@ TEST(MemberRangeMap, NamesOfItsOwnTextGoBackIn) {
 // A batch gives the map pair-by-pair writes would: small and big batches, onto empty (some with
 // slots reserved already, more or fewer than the batch needs), short and slotted maps, with names repeated in the batch or held before it; the map then keeps
 // answering and growing. Each case goes in as a batch grown pair by pair and as one reserved
-// up front, which hashes a big batch's names as they are added and keeps those read from its
-// text in place: every name, every other one (the rest copied) or none of them.
+// up front, which hashes a big batch's names as they are added: with no room for the names,
+// with too little (it grows part way) and with the room of the text they are read from.
 TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
   struct Case {
     const char* what;
@@ -160,12 +160,12 @@ TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
       {"big onto reserved empty", 0, 5000, 0, false, 20000}, {"big past reserved empty", 0, 5000, 0, false, 100},
       {"repeat onto reserved empty", 0, 3000, 997, false, 20000},
   };
-  enum class Text { Unreserved, None, EveryOther, All };
-  for (const Text in_text : {Text::Unreserved, Text::None, Text::EveryOther, Text::All}) {
-    const char* const text_names[] = {" (unreserved batch)", " (reserved, names copied)",
-                                      " (reserved, every other name in its text)", " (reserved, names in its text)"};
+  enum class Room { Unreserved, None, Short, Text };
+  for (const Room room : {Room::Unreserved, Room::None, Room::Short, Room::Text}) {
+    const char* const room_names[] = {" (unreserved batch)", " (reserved, no name room)", " (reserved, short name room)",
+                                      " (reserved, text's room)"};
     for (const Case& c : cases) {
-      const std::string what = std::string(c.what) + text_names[static_cast<int>(in_text)];
+      const std::string what = std::string(c.what) + room_names[static_cast<int>(room)];
       std::vector<std::string> names;
       for (int i = 0; i < c.count; ++i) {
         std::string name = "b" + std::to_string(i);
@@ -189,13 +189,13 @@ TEST(MemberRangeMap, BatchWritesMatchPairByPairWrites) {
         single["h" + std::to_string(i)] = at(i);
       }
       MemberRangeMap::Batch batch;
-      if (in_text != Text::Unreserved) {
-        batch.reserve(static_cast<std::size_t>(c.count), in_text == Text::None ? std::string_view{} : std::string_view(text));
+      if (room != Room::Unreserved) {
+        const std::size_t bytes = room == Room::None ? 0 : room == Room::Short ? text.size() / 3 : text.size();
+        batch.reserve(static_cast<std::size_t>(c.count), bytes);
       }
       for (int i = 0; i < c.count; ++i) {
         const std::string& name = names[i];
-        const bool viewed = in_text == Text::All || (in_text == Text::EveryOther && i % 2 == 0);
-        batch.add(viewed ? std::string_view(text).substr(starts[i], name.size()) : std::string_view(name), at(100000 + i));
+        batch.add(std::string_view(text).substr(starts[i], name.size()), at(100000 + i));
         single.insert_or_assign(name, at(100000 + i));
       }
       // The map keeps its own copy of the names: they are overwritten once the batch is in.
