@@ -153,6 +153,43 @@ void BM_ResultSlotEditGlobals(benchmark::State& state) {
 }
 BENCHMARK(BM_ResultSlotEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A global function removed from the module at byte `at`: only the removal's rebuild is timed
+// (the function is put back and built in full outside the timing). Its symbols, function, scope
+// and literal go, every later id of the workspace moves down, and the file's later records move.
+void run_removed_function_globals(benchmark::State& state, std::size_t at) {
+  auto& w = indexed();
+  const std::string& base = w.text;
+  const std::string added = "---@param a number\nfunction BenchRemovedGlobal(a) return a end\n";
+  const std::array<syntax::SyntaxTree, 2> trees{syntax::parser::parse(base.substr(0, at) + added + base.substr(at)),
+                                                syntax::parser::parse(base)};
+  bool patched = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[0]);
+    w.state->rebuild_workspace_globals();
+    (void)lsp::rebuild_cross_file_index(*w.state, w.file, trees[1]);
+    patched = patched && lsp::patch_workspace_globals(*w.state) != nullptr;
+    const auto generation = w.state->generation;
+    state.ResumeTiming();
+    w.state->rebuild_workspace_globals();
+    if (w.state->generation == generation) state.SkipWithError("the globals build failed");
+  }
+  state.counters["patched"] = patched ? 1.0 : 0.0;
+}
+
+// At the end of the module.
+void BM_RemovedFunctionEditGlobals(benchmark::State& state) { run_removed_function_globals(state, indexed().text.size()); }
+BENCHMARK(BM_RemovedFunctionEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Before a documented global function in the middle of the module.
+void BM_MidFileRemovedFunctionEditGlobals(benchmark::State& state) {
+  const std::string& base = indexed().text;
+  const std::size_t found = base.find("---@return string\nfunction OrvBench_");
+  run_removed_function_globals(state, found == std::string::npos ? base.size() : found);
+  state.counters["mid_file"] = found != std::string::npos ? 1.0 : 0.0;
+}
+BENCHMARK(BM_MidFileRemovedFunctionEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A global function renamed to a longer name before other functions of the file, which all
 // move with the edit.
 void BM_MidFileEditGlobals(benchmark::State& state) {

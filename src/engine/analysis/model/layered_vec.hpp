@@ -140,6 +140,12 @@ class LayeredVec {
     appended_.push_back(value);
     return index;
   }
+  // Drops the last appended element (the base keeps its length).
+  void pop_back(platform::CallSite at = platform::CallSite::current()) {
+    if (appended_.empty()) layered_detail::stop("no appended element", at);
+    appended_.pop_back();
+  }
+
   // Appends an element made in its place and returns it, for records filled after the append
   // (its index is len() before the call); appended elements never move, so it stays valid.
   template <class... Args>

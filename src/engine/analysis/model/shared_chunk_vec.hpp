@@ -125,6 +125,22 @@ class SharedChunkVec {
   T& push_back(const T& value) { return emplace_back(value); }
   T& push_back(T&& value) { return emplace_back(std::move(value)); }
 
+  // Drops the last element, its chunk made this list's own first; a chunk left empty goes, so
+  // the last chunk still holds the last element.
+  void pop_back() {
+    const Place at = place(size_ - 1);
+    (void)get_mut(size_ - 1);
+    Head* chunk = chunks_[at.chunk];
+    std::destroy_at(items(chunk) + at.offset);
+    --chunk->count;
+    --size_;
+    if (chunk->count == 0) {
+      capacity_ -= chunk->places;
+      release(chunk);
+      chunks_.pop_back();
+    }
+  }
+
   // The chunk list's spare room; the chunks keep theirs, so elements stay where they are.
   void shrink_to_fit() { chunks_.shrink_to_fit(); }
 

@@ -14,6 +14,7 @@
 #include "engine/pre_globals/global_symbol_passes.hpp"
 #include "engine/pre_globals/scanned_globals.hpp"
 #include "engine/pre_globals/signature_helpers.hpp"
+#include "engine/pre_globals/workspace/dropped_function_ids.hpp"
 #include "engine/pre_globals/workspace/layer_copy.hpp"
 #include "engine/pre_globals/workspace/layer_name_checks.hpp"
 #include "engine/pre_globals/workspace/shifted_symbol_ids.hpp"
@@ -482,6 +483,68 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
   }
   layer.workspace_global_sites.replace(name)->front() = *new_site;
   resign_set_marks(layer, *function, old_location->path, old_marks, new_marks);
+  return copied;
+}
+
+std::optional<model::PreResolvedGlobals> remove_workspace_function(const model::PreResolvedGlobals& stub_store,
+                                                                   const model::PreResolvedGlobals& previous,
+                                                                   const annotations::ExternalGlobal& removed,
+                                                                   const std::function<bool()>& others_mention,
+                                                                   RecordMoves* moves) {
+  if (!removed.kind.as<resign_kinds::Function>() || removed.name.empty() || removed.is_relevant_to_index())
+    return std::nullopt;
+  const annotations::RareGlobalFacts& rare = removed.rare();
+  if (!rare.generics.empty() || !rare.overloads.empty() || rare.defclass || rare.builds_field) return std::nullopt;
+  if (!resign_types_convert_alike(removed, removed)) return std::nullopt;
+  const std::string& name = removed.name;
+  if (stub_store_knows_name(stub_store, name) || layer_keys_name(previous, name)) return std::nullopt;
+
+  // The name is a workspace symbol holding one function, declared at this record only, whose
+  // symbols run from its first parameter (or return slot) up to the global.
+  const std::optional<BoundFunction> bound = layer_bound_function(stub_store, previous, name);
+  if (!bound) return std::nullopt;
+  const SymbolIndex symbol = bound->symbol;
+  const FunctionIndex function = bound->function;
+  const model::Function& held = previous.functions.get(function.position());
+  const ScopeIndex scope = held.scope;
+  if (!scope.is_global() || scope.position() < stub_store.scopes.len() || scope.position() >= previous.scopes.len())
+    return std::nullopt;
+  const std::uint64_t first_symbol = !held.args.empty()   ? held.args.front().position()
+                                     : !held.rets.empty() ? held.rets.front().position()
+                                                          : symbol.position();
+  if (first_symbol < stub_store.symbols.len() || first_symbol + held.args.size() + held.rets.size() != symbol.position())
+    return std::nullopt;
+  const std::optional<ResignedRecords> records = resign_records_at(previous, removed, function, scope, first_symbol);
+  if (!records || !resign_records_held(previous, *records, function, scope, first_symbol)) return std::nullopt;
+
+  const std::optional<core::ExternalLocation> location = symbol_declaration_location(removed);
+  if (!location) return std::nullopt;
+  const core::ExternalLocation* function_at = previous.function_locations.get(function);
+  const core::ExternalLocation* symbol_at = previous.symbol_locations.get(symbol);
+  if (!function_at || *function_at != *location || !symbol_at || *symbol_at != *location) return std::nullopt;
+  const std::optional<core::ExternalLocation> site = global_definition_site(removed);
+  if (!site || !layer_single_global_site_is(previous, name, *site)) return std::nullopt;
+  if (!resign_marks_held(previous, function, location->path, resign_marks_of(removed, false))) return std::nullopt;
+
+  // The literal the build pushes beside the function, held by no other record.
+  std::optional<ExprId> literal;
+  for (std::uint64_t i = stub_store.exprs.len(); i < previous.exprs.len(); ++i) {
+    const auto* held_literal = previous.exprs.get(i).as<model::Expr::FunctionLiteral>();
+    if (!held_literal || held_literal->function != function) continue;
+    if (literal) return std::nullopt;
+    literal = ExprId::global(i);
+  }
+  if (!literal) return std::nullopt;
+
+  std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
+  if (!copied) return std::nullopt;
+  model::PreResolvedGlobals& layer = *copied;
+  // The global and its keys go first, so that no record holds a dropped symbol id.
+  layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(name)));
+  layer.workspace_global_sites.write().erase(name);
+  SymbolIdShift shift{first_symbol, symbol.position() + 1, {}, symbol};
+  if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), function, scope, moves)) return std::nullopt;
+  if (!drop_layer_function(stub_store, layer, function, scope, *literal, moves)) return std::nullopt;
   return copied;
 }
 

@@ -1,6 +1,6 @@
 // The workspace layer after one global function's or table member's parameters or results
-// change under the same name, derived from the layer before it rather than rebuilt: equal to
-// what `build_on_stubs` gives for the changed inputs.
+// change under the same name, or one global function is removed, derived from the layer before
+// it rather than rebuilt: equal to what `build_on_stubs` gives for the changed inputs.
 #pragma once
 
 #include <functional>
@@ -45,5 +45,15 @@ std::optional<analysis::model::PreResolvedGlobals> resign_workspace_method(
     const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
     const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
     const std::function<bool()>& others_declare, RecordMoves* moves = nullptr);
+
+// `previous` without the global function `removed` made: its symbols, function and scope go,
+// every later symbol, function and scope id moves down to fill their places. Only for a plain
+// function as `resign_workspace_function` takes one, whose records the layer holds exactly as
+// the record makes them; `others_mention` and `moves` (whose keys follow the moved ids) are as
+// there.
+std::optional<analysis::model::PreResolvedGlobals> remove_workspace_function(
+    const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
+    const annotations::ExternalGlobal& removed, const std::function<bool()>& others_mention,
+    RecordMoves* moves = nullptr);
 
 }  // namespace orvane::engine::pre_globals::workspace

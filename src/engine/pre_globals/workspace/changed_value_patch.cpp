@@ -106,15 +106,19 @@ std::optional<model::PreResolvedGlobals> revalue_workspace_global(const model::P
   const std::optional<core::ExternalLocation> new_site = global_definition_site(after);
   if (!old_site || !new_site || !layer_single_global_site_is(previous, old_name, *old_site)) return std::nullopt;
 
-  // The caller's test runs beside the copy, which is dropped when the test finds a mention.
-  std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
+  // The caller's test (and for a rename the renamed site map, a whole copy: its key changes) run
+  // beside the copy, which is dropped when the test finds a mention.
+  GlobalSiteMap sites;
+  std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention, [&] {
+    if (renamed) sites = renamed_global_sites(previous, old_name, new_name, *new_site);
+  });
   if (!copied) return std::nullopt;
   model::PreResolvedGlobals& layer = *copied;
   revalue_set_literal(layer.number_values, symbol, after.rare().number_value);
   revalue_set_literal(layer.string_values, symbol, after.rare().string_value);
   layer.symbol_locations.get_mut_copy(symbol) = *new_location;
   if (renamed) {
-    rename_layer_global(layer, symbol, old_name, new_name, *new_site);
+    rename_layer_global(layer, symbol, old_name, new_name, std::move(sites));
   } else {
     layer.workspace_global_sites.replace(old_name)->front() = *new_site;
   }

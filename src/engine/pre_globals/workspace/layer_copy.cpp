@@ -111,10 +111,14 @@ model::PreResolvedGlobals copy_layer_on_pool(const model::PreResolvedGlobals& fr
 }
 
 std::optional<model::PreResolvedGlobals> copy_layer_unless(const model::PreResolvedGlobals& layer,
-                                                           const std::function<bool()>& mentioned) {
+                                                           const std::function<bool()>& mentioned,
+                                                           const std::function<void()>& beside) {
   std::optional<model::PreResolvedGlobals> copied;
   bool found = false;
-  tbb::parallel_invoke([&] { copied.emplace(copy_layer_on_pool(layer)); }, [&] { found = mentioned && mentioned(); });
+  tbb::parallel_invoke([&] { copied.emplace(copy_layer_on_pool(layer)); }, [&] { found = mentioned && mentioned(); },
+                       [&] {
+                         if (beside) beside();
+                       });
   if (found) return std::nullopt;
   return copied;
 }

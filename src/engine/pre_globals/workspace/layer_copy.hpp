@@ -11,8 +11,10 @@ namespace orvane::engine::pre_globals::workspace {
 
 analysis::model::PreResolvedGlobals copy_layer_on_pool(const analysis::model::PreResolvedGlobals& layer);
 
-// The same copy, made while `mentioned` runs beside it; none when `mentioned` says true.
+// The same copy, made while `mentioned` (and `beside`, work of the patch that reads the layer
+// alone) runs beside it; none when `mentioned` says true.
 std::optional<analysis::model::PreResolvedGlobals> copy_layer_unless(
-    const analysis::model::PreResolvedGlobals& layer, const std::function<bool()>& mentioned);
+    const analysis::model::PreResolvedGlobals& layer, const std::function<bool()>& mentioned,
+    const std::function<void()>& beside = {});
 
 }  // namespace orvane::engine::pre_globals::workspace

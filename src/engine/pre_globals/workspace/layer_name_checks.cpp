@@ -2,6 +2,8 @@
 // their rename of a global.
 #include "engine/pre_globals/workspace/layer_name_checks.hpp"
 
+#include <utility>
+
 namespace orvane::engine::pre_globals::workspace {
 
 namespace model = analysis::model;
@@ -71,16 +73,24 @@ bool layer_single_global_site_is(const model::PreResolvedGlobals& layer, const s
   return sites && sites->size() == 1 && sites->front() == site;
 }
 
+GlobalSiteMap renamed_global_sites(const model::PreResolvedGlobals& layer, const std::string& old_name,
+                                   const std::string& new_name, const core::ExternalLocation& site) {
+  // The same map as the copy's folded sites (a copy keeps the base's buckets and order), renamed
+  // as it would be in place.
+  GlobalSiteMap sites = layer.workspace_global_sites.to_map();
+  auto moved = sites.extract(sites.find(old_name));
+  moved.key() = new_name;
+  moved.mapped().front() = site;
+  sites.insert(std::move(moved));
+  return sites;
+}
+
 void rename_layer_global(model::PreResolvedGlobals& layer, SymbolIndex symbol, const std::string& old_name,
-                         const std::string& new_name, const core::ExternalLocation& site) {
+                         const std::string& new_name, GlobalSiteMap sites) {
   layer.symbols.get_mut(symbol.position()).name = model::SymbolName::name(new_name);
   layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(old_name)));
   layer.scope0_symbols.emplace(model::SymbolName::name(new_name), symbol);
-  auto& global_sites = layer.workspace_global_sites.write();
-  auto moved = global_sites.extract(global_sites.find(old_name));
-  moved.key() = new_name;
-  moved.mapped().front() = site;
-  global_sites.insert(std::move(moved));
+  layer.workspace_global_sites = std::move(sites);
 }
 
 }  // namespace orvane::engine::pre_globals::workspace

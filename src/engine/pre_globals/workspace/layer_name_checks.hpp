@@ -39,9 +39,16 @@ bool layer_global_name_free(const analysis::model::PreResolvedGlobals& layer, st
 bool layer_single_global_site_is(const analysis::model::PreResolvedGlobals& layer, const std::string& name,
                                  const core::ExternalLocation& site);
 
-// In a copy of the layer: the global's symbol, its global-scope key and its definition-site key
-// take the new name, and its one site becomes `site`.
+// The layer's workspace definition sites as one plain map, the old name's entry keyed by the
+// new name and its one site `site`: the map a renamed copy of the layer holds. It reads the
+// layer alone, so it is made beside the copy.
+using GlobalSiteMap = decltype(analysis::model::PreResolvedGlobals::workspace_global_sites)::value_type;
+GlobalSiteMap renamed_global_sites(const analysis::model::PreResolvedGlobals& layer, const std::string& old_name,
+                                   const std::string& new_name, const core::ExternalLocation& site);
+
+// In a copy of the layer: the global's symbol and its global-scope key take the new name, and
+// the definition sites become `sites` (made by `renamed_global_sites` from the layer copied).
 void rename_layer_global(analysis::model::PreResolvedGlobals& layer, SymbolIndex symbol, const std::string& old_name,
-                         const std::string& new_name, const core::ExternalLocation& site);
+                         const std::string& new_name, GlobalSiteMap sites);
 
 }  // namespace orvane::engine::pre_globals::workspace

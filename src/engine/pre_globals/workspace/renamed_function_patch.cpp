@@ -66,11 +66,14 @@ std::optional<model::PreResolvedGlobals> rename_workspace_function(const model::
   const std::optional<core::ExternalLocation> new_site = global_definition_site(after);
   if (!old_site || !new_site || !layer_single_global_site_is(previous, old_name, *old_site)) return std::nullopt;
 
-  // The caller's test runs beside the copy, which is dropped when the test finds a mention.
-  std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
+  // The caller's test and the renamed site map (a whole copy: its key changes) run beside the
+  // copy, which is dropped when the test finds a mention.
+  GlobalSiteMap sites;
+  std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(
+      previous, others_mention, [&] { sites = renamed_global_sites(previous, old_name, new_name, *new_site); });
   if (!copied) return std::nullopt;
   model::PreResolvedGlobals& layer = *copied;
-  rename_layer_global(layer, symbol, old_name, new_name, *new_site);
+  rename_layer_global(layer, symbol, old_name, new_name, std::move(sites));
   if (new_location) {
     layer.function_locations.get_mut_copy(*function) = *new_location;
     layer.symbol_locations.get_mut_copy(symbol) = *new_location;

@@ -55,28 +55,25 @@ void grow_symbol_list(SymbolShiftPass& pass) {
 }
 
 // The symbol list with the replacement in place and the later symbols moved; symbols hold no
-// symbol id, so only their places change. A shorter list is remade: the stub store's shared
-// part (with the layer's own copies of its elements), the layer's symbols before the replaced
-// ones, the replacement, then the rest.
+// symbol id, so only their places change. With fewer symbols than before, the symbols from the
+// shifted one on move down within the list's own copies of their chunks and the spare places
+// at the end go; the chunks before the replaced symbols stay shared with the layer copied.
 bool shift_symbol_list(SymbolShiftPass& pass) {
-  const model::LayeredVec<model::Symbol>& held = pass.layer.symbols;
-  const model::LayeredVec<model::Symbol>& stub = pass.stubs.symbols;
-  const std::uint64_t stub_len = stub.len();
-  if (pass.shift.replaced_from < stub_len || held.len() < pass.shift.shifted_from) return false;
-  if (pass.delta > 0) {
+  model::LayeredVec<model::Symbol>& list = pass.layer.symbols;
+  if (pass.shift.replaced_from < pass.stubs.symbols.len() || list.len() < pass.shift.shifted_from) return false;
+  if (pass.delta >= 0) {
     grow_symbol_list(pass);
     return true;
   }
-  model::LayeredVec<model::Symbol> fresh = stub;
-  for (std::uint64_t i = 0; i < stub_len; ++i) {
-    const model::Symbol& own = held.get(i);
-    const model::Symbol& shared = stub.get(i);
-    if (&own != &shared && !(own == shared)) fresh.get_mut(i) = own;
+  const auto dropped = static_cast<std::uint64_t>(-pass.delta);
+  if (list.len() - list.base_len() < dropped) return false;
+  for (std::uint64_t i = pass.shift.shifted_from; i < list.len(); ++i) {
+    model::Symbol& to = list.get_mut(i - dropped);
+    to = std::move(list.get_mut(i));
   }
-  for (std::uint64_t i = stub_len; i < pass.shift.replaced_from; ++i) fresh.push(held.get(i));
-  for (model::Symbol& symbol : pass.shift.replacement) fresh.push(std::move(symbol));
-  for (std::uint64_t i = pass.shift.shifted_from; i < held.len(); ++i) fresh.push(held.get(i));
-  pass.layer.symbols = std::move(fresh);
+  for (std::uint64_t k = 0; k < dropped; ++k) list.pop_back();
+  for (std::size_t k = 0; k < pass.shift.replacement.size(); ++k)
+    list.get_mut(pass.shift.replaced_from + k) = std::move(pass.shift.replacement[k]);
   return true;
 }
 
@@ -92,6 +89,7 @@ bool shift_symbol_locations(SymbolShiftPass& pass) {
     const core::ExternalLocation* shared = stub.get(id);
     if (shared) ++stub_entries;
     if (shared == &location || !kept) return;
+    if (pass.shift.unlocated && id == *pass.shift.unlocated) return;
     SymbolIndex moved = id;
     if (!pass.renumber(moved)) {
       kept = false;

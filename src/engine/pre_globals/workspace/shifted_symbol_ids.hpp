@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/analysis/model/pre_resolved_globals.hpp"
@@ -18,6 +19,8 @@ struct SymbolIdShift {
   std::uint64_t replaced_from = 0;
   std::uint64_t shifted_from = 0;
   std::vector<analysis::model::Symbol> replacement;
+  // A dropped symbol whose location goes with it (a removed global's).
+  std::optional<analysis::model::SymbolIndex> unlocated;
 
   std::int64_t delta() const noexcept {
     return static_cast<std::int64_t>(replacement.size()) - static_cast<std::int64_t>(shifted_from - replaced_from);
@@ -25,8 +28,8 @@ struct SymbolIdShift {
 };
 
 // Applies the shift to `layer` (a copy of a finished layer built on `stub_store`): the symbol
-// list takes the replacement and moves its later symbols (remade over the stub store's shared
-// part when it shrinks), the symbol locations are remade over the stub store's shared map, and
+// list takes the replacement and moves its later symbols (within its own copies of their
+// chunks), the symbol locations are remade over the stub store's shared map, and
 // every other field holding a symbol id (one table names them) renumbers it. The function `replaced` and its
 // scope are skipped: the caller installs their new records. False, the layer half changed, when
 // some other record holds an id the shift drops or the layer's symbols are not over the stub

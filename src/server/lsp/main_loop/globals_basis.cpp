@@ -1,6 +1,9 @@
 // Capturing the index tables behind a workspace layer and comparing the tables with them.
 #include "server/lsp/main_loop/globals_basis.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
@@ -10,16 +13,26 @@ namespace orvane::server::lsp {
 namespace {
 
 // The table's entries against `paths` (both in path order); false when a path is missing.
+// Paths share long prefixes: one three-way comparison per step.
 template <class T>
 bool basis_capture_entries(const PathTable<T>& table, const std::vector<std::string>& paths, BasisEntries<T>& out) {
   out.reserve(table.size());
   std::uint32_t position = 0;
   for (const auto& [path, value] : table) {
-    while (position < paths.size() && paths[position] < path) ++position;
-    if (position == paths.size() || paths[position] != path) return false;
+    int order = -1;
+    while (position < paths.size() && (order = paths[position].compare(path)) < 0) ++position;
+    if (position == paths.size() || order != 0) return false;
     out.emplace_back(position, value);
   }
   return true;
+}
+
+// The entries of the table `paths` was taken from: each one at its own position.
+template <class T>
+void basis_capture_own_entries(const PathTable<T>& table, BasisEntries<T>& out) {
+  out.reserve(table.size());
+  std::uint32_t position = 0;
+  for (const auto& [path, value] : table) out.emplace_back(position++, value);
 }
 
 template <class T>
@@ -46,15 +59,21 @@ template <class T>
 bool basis_same_entries_but(const PathTable<SharedList<T>>& table, const BasisEntries<SharedList<T>>& then,
                             const std::vector<std::string>& paths, const std::string& skipped,
                             SharedList<T>& skipped_then, SharedList<T>& skipped_now) {
+  // The entries then are told from the skipped one by position (the paths are unique and in
+  // order), so each step compares one pair of paths.
+  const auto found = std::lower_bound(paths.begin(), paths.end(), skipped);
+  const std::uint32_t skipped_at =
+      found != paths.end() && *found == skipped ? static_cast<std::uint32_t>(found - paths.begin()) : UINT32_MAX;
   auto it = then.begin();
   for (const auto& [path, value] : table) {
-    while (it != then.end() && paths[it->first] < path) {
-      if (paths[it->first] != skipped) return false;
+    int order = 1;
+    while (it != then.end() && (order = paths[it->first].compare(path)) < 0) {
+      if (it->first != skipped_at) return false;
       skipped_then = it->second;
       ++it;
     }
-    const bool known = it != then.end() && paths[it->first] == path;
-    if (path == skipped) {
+    const bool known = it != then.end() && order == 0;
+    if (known ? it->first == skipped_at : path == skipped) {
       skipped_now = value;
       if (known) skipped_then = (it++)->second;
       continue;
@@ -63,7 +82,7 @@ bool basis_same_entries_but(const PathTable<SharedList<T>>& table, const BasisEn
     ++it;
   }
   for (; it != then.end(); ++it) {
-    if (paths[it->first] != skipped) return false;
+    if (it->first != skipped_at) return false;
     skipped_then = it->second;
   }
   return true;
@@ -151,6 +170,37 @@ basis_ws::MentionDigestRow basis_entry_digests(const BasisEntries<SharedList<T>>
   return row;
 }
 
+// Whether every record of the list that has a source path has `path`.
+bool basis_records_from(const SharedList<engine::annotations::ExternalGlobal>& list, const std::string& path) {
+  return std::all_of(list.begin(), list.end(), [&](const engine::annotations::ExternalGlobal& record) {
+    return !record.source_path || record.source_path->native() == path;
+  });
+}
+
+// The `globals_from_own_path` flags of the entries, followed in step with the basis before as
+// the digests are.
+std::vector<bool> basis_own_path_flags(const BasisEntries<SharedList<engine::annotations::ExternalGlobal>>& entries,
+                                       const std::vector<std::string>& paths, const GlobalsBasis* before) {
+  std::vector<bool> flags(entries.size());
+  const bool inherit = before && before->globals_from_own_path.size() == before->globals.size();
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string& path = paths[entries[i].first];
+    if (inherit) {
+      const auto& then = before->globals;
+      if (at < then.size() && !then[at].second.shares_with(entries[i].second)) {
+        while (at < then.size() && before->paths[then[at].first] < path) ++at;
+      }
+      if (at < then.size() && then[at].second.shares_with(entries[i].second)) {
+        flags[i] = before->globals_from_own_path[at++];
+        continue;
+      }
+    }
+    flags[i] = basis_records_from(entries[i].second, path);
+  }
+  return flags;
+}
+
 }  // namespace
 
 std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
@@ -164,8 +214,8 @@ std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
   basis.paths.reserve(state.globals_by_file.size());
   for (const auto& [path, list] : state.globals_by_file) basis.paths.push_back(path);
   const auto& paths = basis.paths;
+  basis_capture_own_entries(state.globals_by_file, basis.globals);
   const bool captured =
-      basis_capture_entries(state.globals_by_file, paths, basis.globals) &&
       basis_capture_entries(state.classes_by_file, paths, basis.classes) &&
       basis_capture_entries(state.aliases_by_file, paths, basis.aliases) &&
       basis_capture_entries(state.pattern_classes_by_file, paths, basis.pattern_classes) &&
@@ -181,6 +231,7 @@ std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
       basis_entry_digests(basis.globals, paths, before, &GlobalsBasis::globals, &GlobalsBasis::global_digests);
   basis.class_digests =
       basis_entry_digests(basis.classes, paths, before, &GlobalsBasis::classes, &GlobalsBasis::class_digests);
+  basis.globals_from_own_path = basis_own_path_flags(basis.globals, paths, before);
   return basis;
 }
 

@@ -52,6 +52,10 @@ struct GlobalsBasis {
   // keeps that basis's digest.
   engine::pre_globals::workspace::MentionDigestRow global_digests;
   engine::pre_globals::workspace::MentionDigestRow class_digests;
+  // Per entry of `globals`: every record of the list that has a source path has the entry's
+  // own, so none shares a declaration's place with a record of another file. Taken like the
+  // digests: a list the basis before shared keeps its flag.
+  std::vector<bool> globals_from_own_path;
 };
 
 // The state's tables and settings as the layer `built` was built from them; none when a

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -226,24 +227,19 @@ bool patch_lists_mention(const std::vector<const std::vector<T>*>& lists, const 
   return found.load();
 }
 
-template <class T, class Test>
-bool patch_lists_mention(const PathTable<SharedList<T>>& table, const Test& mentions) {
-  std::vector<const std::vector<T>*> lists;
-  lists.reserve(table.size());
-  for (const auto& [path, list] : table) lists.push_back(&list.vector());
-  return patch_lists_mention(lists, mentions);
-}
-
 // The table's lists a name test must read: those the basis holds too (both in path order)
-// whose digest rules every name out are passed over. A digest depends on its list alone.
+// whose digest rules every name out are passed over (when `passable` is given, only those it
+// marks, and never the list of `kept`). A digest depends on its list alone.
 template <class T>
 std::vector<const std::vector<T>*> patch_lists_to_test(const PathTable<SharedList<T>>& table,
                                                        const BasisEntries<SharedList<T>>& then,
                                                        const patch_ws::MentionDigestRow& digests,
                                                        const std::vector<std::string>& paths,
-                                                       const patch_ws::MentionDigest::Query& query) {
+                                                       const patch_ws::MentionDigest::Query& query,
+                                                       const std::vector<bool>* passable = nullptr,
+                                                       std::string_view kept = {}) {
   std::vector<const std::vector<T>*> lists;
-  const bool digested = digests.size() == then.size();
+  const bool digested = digests.size() == then.size() && (!passable || passable->size() == then.size());
   std::size_t at = 0;
   for (const auto& [path, list] : table) {
     if (digested) {
@@ -251,7 +247,10 @@ std::vector<const std::vector<T>*> patch_lists_to_test(const PathTable<SharedLis
       if (at < then.size() && !then[at].second.shares_with(list)) {
         while (at < then.size() && paths[then[at].first] < path) ++at;
       }
-      if (at < then.size() && then[at].second.shares_with(list) && !digests.may_mention(at++, query)) continue;
+      if (at < then.size() && then[at].second.shares_with(list)) {
+        const std::size_t entry = at++;
+        if (!digests.may_mention(entry, query) && (!passable || ((*passable)[entry] && path != kept))) continue;
+      }
     }
     if (!list.empty()) lists.push_back(&list.vector());
   }
@@ -314,8 +313,11 @@ std::optional<std::pair<std::span<const std::string>, std::string_view>> patch_m
 
 // Some record other than the edited member (`edited`) writes the same member of the same root
 // and path (a second declaration overloads or matches the first), or shares its declaration's
-// place (one declaration published under several owners).
-bool patch_others_declare_member(const ServerState& state, const ann::ExternalGlobal& edited) {
+// place (one declaration published under several owners). A record of the same name mentions
+// it, and one sharing the place comes from the edited file: a list of another file whose
+// digest rules the name out and whose records all come from that file is passed over.
+bool patch_others_declare_member(const ServerState& state, const GlobalsBasis& basis,
+                                 const ann::ExternalGlobal& edited) {
   const auto target = patch_member_target(edited);
   auto declares = [&](const ann::ExternalGlobal& record) {
     if (&record == &edited) return false;
@@ -327,7 +329,16 @@ bool patch_others_declare_member(const ServerState& state, const ann::ExternalGl
     return other && other->second == target->second &&
            std::equal(other->first.begin(), other->first.end(), target->first.begin(), target->first.end());
   };
-  if (!target || patch_lists_mention(state.globals_by_file, declares)) return true;
+  if (!target) return true;
+  const std::array<std::string_view, 1> name_list{edited.name};
+  const patch_ws::MentionNames names(name_list);
+  const patch_ws::MentionDigest::Query query(names);
+  // A record sharing the place has the edited record's source path: that file's list is read.
+  const std::string_view kept = edited.source_path ? std::string_view(edited.source_path->native()) : std::string_view();
+  if (patch_lists_mention(patch_lists_to_test(state.globals_by_file, basis.globals, basis.global_digests, basis.paths,
+                                              query, &basis.globals_from_own_path, kept),
+                          declares))
+    return true;
   for (const auto& [path, list] : state.self_field_globals_by_file) {
     if (std::any_of(list.begin(), list.end(), declares)) return true;
   }
@@ -335,6 +346,81 @@ bool patch_others_declare_member(const ServerState& state, const ann::ExternalGl
                      [&](const ann::ExternalGlobal& annotated) {
                        return annotated.rare().callback_event_arg && declares(annotated);
                      });
+}
+
+// The one record the edit took out of the file, every other record and class declaration kept
+// as it was or, when it lies after the removed record in the text, moved by one delta; none
+// otherwise.
+struct PatchRemoval {
+  std::size_t removed = 0;
+  std::vector<ann::ExternalGlobal> moved_before;
+  std::vector<ann::ClassDeclaration> moved_classes;
+  syntax::TextSize moved_from = 0;
+  std::int64_t delta = 0;
+};
+
+// The removal of record `at` of the old list, the lists otherwise in the same order.
+std::optional<PatchRemoval> patch_removal_at(const GlobalsEdit& edit, std::size_t at) {
+  const auto& before = edit.before;
+  const auto& after = edit.after;
+  PatchRemoval found;
+  found.removed = at;
+  const ann::ExternalGlobal& gone = before[at];
+  std::optional<std::int64_t> delta;
+  // A kept record ends before the removed one; a moved one starts after it.
+  auto moved = [&](auto by, syntax::TextSize start) {
+    if (!by || (delta && *delta != *by) || start <= gone.decl_end) return false;
+    delta = by;
+    return true;
+  };
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (i == at) continue;
+    const ann::ExternalGlobal& old = before[i];
+    const ann::ExternalGlobal& now = after[i < at ? i : i - 1];
+    if (old == now) {
+      if (patch_ws::record_last_position(old) >= gone.decl_start) return std::nullopt;
+    } else if (moved(patch_ws::record_move_delta(old, now), old.decl_start)) {
+      found.moved_before.push_back(old);
+    } else {
+      return std::nullopt;
+    }
+  }
+  for (std::size_t i = 0; i < edit.classes_before.size(); ++i) {
+    const ann::ClassDeclaration& old = edit.classes_before[i];
+    const ann::ClassDeclaration& now = edit.classes_after[i];
+    const auto bounds = patch_ws::class_position_bounds(old);
+    if (old == now) {
+      if (!bounds || bounds->second >= gone.decl_start) return std::nullopt;
+    } else if (!bounds || !moved(patch_ws::class_move_delta(old, now), bounds->first)) {
+      return std::nullopt;
+    } else {
+      found.moved_classes.push_back(old);
+    }
+  }
+  if (delta) {
+    found.delta = *delta;
+    found.moved_from = std::numeric_limits<syntax::TextSize>::max();
+    for (const auto& old : found.moved_before) found.moved_from = std::min(found.moved_from, old.decl_start);
+    for (const auto& old : found.moved_classes)
+      found.moved_from = std::min(found.moved_from, patch_ws::class_position_bounds(old)->first);
+  }
+  return found;
+}
+
+// The list is not in text order: the removed record is one from the first that differs on,
+// a global function, whose removal reads so.
+std::optional<PatchRemoval> patch_removed_record(const GlobalsEdit& edit) {
+  const auto& before = edit.before;
+  const auto& after = edit.after;
+  if (before.size() != after.size() + 1 || edit.classes_before.size() != edit.classes_after.size())
+    return std::nullopt;
+  std::size_t at = 0;
+  while (at < after.size() && before[at] == after[at]) ++at;
+  for (std::size_t r = at; r < before.size(); ++r) {
+    if (!before[r].kind.as<ann::global_kind::Function>()) continue;
+    if (std::optional<PatchRemoval> found = patch_removal_at(edit, r)) return found;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -346,6 +432,25 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
   if (edit->path.empty()) {
     // No input changed since the layer was built: a full build makes the same layer again.
     auto layer = std::make_shared<PreResolvedGlobals>(patch_ws::copy_layer_on_pool(*state.workspace_globals));
+    layer->open_texts = state.open_texts;
+    layer->config = state.shared_config_set();
+    return layer;
+  }
+  if (std::optional<PatchRemoval> removal = patch_removed_record(*edit)) {
+    const ann::ExternalGlobal& gone = edit->before[removal->removed];
+    // The later records of the file moved: planned first, the patch renumbers the plan's keys.
+    std::optional<patch_ws::RecordMoves> moves;
+    if (removal->delta != 0) {
+      moves = patch_ws::plan_record_moves(*state.workspace_globals, edit->path, removal->moved_from,
+                                          removal->moved_before, removal->moved_classes, removal->delta);
+      if (!moves) return nullptr;
+    }
+    const std::array<std::string_view, 1> names{gone.name};
+    std::optional<PreResolvedGlobals> patched = patch_ws::remove_workspace_function(
+        *state.stub_store, *state.workspace_globals, gone,
+        [&] { return patch_others_mention(state, *state.globals_basis, names, nullptr); }, moves ? &*moves : nullptr);
+    if (!patched || (moves && !patch_ws::apply_record_moves(*patched, *moves))) return nullptr;
+    auto layer = std::make_shared<PreResolvedGlobals>(std::move(*patched));
     layer->open_texts = state.open_texts;
     layer->config = state.shared_config_set();
     return layer;
@@ -394,7 +499,7 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
       if (before.kind.as<ann::global_kind::Method>()) {
         // A member's signature: only another declaration of the same member reads it.
         patched = patch_ws::resign_workspace_method(*state.stub_store, *state.workspace_globals, before, after,
-                                                    [&] { return patch_others_declare_member(state, after); },
+                                                    [&] { return patch_others_declare_member(state, basis, after); },
                                                     moves ? &*moves : nullptr);
       } else {
         const std::array<std::string_view, 1> names{after.name};

@@ -229,6 +229,34 @@ TEST(LayeredVecTest, AppendedReferencesSurviveAppendsAndUnsharedWrites) {
   EXPECT_EQ(copy.holders_of(first + places), 2u);  // untouched chunks stay shared
 }
 
+// Popping across chunk edges, from chunks a clone shares: the clone keeps every element, and
+// pushes after the pops fill the places again, in new chunks where whole ones went.
+TEST(LayeredVecTest, PopsLeaveSharingClonesAndRefillInPlace) {
+  const std::uint64_t first = SharedChunkVec<std::string>::grown_places();
+  const std::uint64_t places = SharedChunkVec<std::string>::chunk_places();
+  auto a = LayeredVec<std::string>::from_list({"base"});
+  const std::uint64_t appended = first + 2 * places;  // the last chunk full, so shared
+  for (std::uint64_t i = 0; i < appended; ++i) a.push(std::to_string(i));
+  const LayeredVec<std::string> clone = a;
+  const std::vector<std::string> original = a.to_list();
+  // Down into the growing chunks: several whole chunks go.
+  const std::uint64_t kept = first - 3;
+  while (a.len() > 1 + kept) a.pop_back();
+  EXPECT_EQ(a.len(), 1 + kept);
+  for (std::uint64_t i = 0; i < a.len(); ++i) EXPECT_EQ(a.get(i), original[i]) << i;
+  for (std::uint64_t i = 1 + kept; i <= appended; ++i) EXPECT_EQ(a.push("again" + std::to_string(i)), i);
+  for (std::uint64_t i = 0; i <= appended; ++i) {
+    EXPECT_EQ(clone.get(i), original[i]) << i;
+    EXPECT_EQ(a.get(i), i <= kept ? original[i] : "again" + std::to_string(i)) << i;
+  }
+  SharedChunkVec<int> list;
+  list.push_back(1);
+  list.pop_back();
+  EXPECT_TRUE(list.empty());
+  list.push_back(2);
+  EXPECT_EQ(list[0], 2);
+}
+
 // Clones made and written on other threads while the original is read.
 TEST(LayeredVecTest, ClonesWrittenOnOtherThreadsLeaveTheOriginal) {
   auto a = LayeredVec<std::string>::from_list({});

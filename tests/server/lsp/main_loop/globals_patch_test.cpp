@@ -232,12 +232,13 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
       const bool all_move = i != 0 && only_globals_after("--\n" + text, "--");
       EXPECT_EQ(w.edit(path, "-- moved\n" + text), all_move) << "comment in " << path;
       EXPECT_EQ(w.edit(path, text), all_move) << "comment out in " << path;
-      // A function added at the end (a full build), then renamed to a longer and a shorter name.
+      // A function added at the end (a full build), then renamed to a longer and a shorter name,
+      // and removed again.
       const std::string tail = "\nfunction Tail" + std::to_string(step) + "() end\n";
       EXPECT_FALSE(w.edit(path, text + tail));
       EXPECT_TRUE(w.edit(path, text + replaced(tail, "Tail", "LongerTail")));
       EXPECT_TRUE(w.edit(path, text + replaced(tail, "Tail", "T")));
-      EXPECT_FALSE(w.edit(path, text));
+      EXPECT_TRUE(w.edit(path, text));
     }
   }
 }
@@ -298,7 +299,7 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "(a, b)"))) << "one more symbol moves the rest";
       EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "()")));
       EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "(a, b, c)")));
-      EXPECT_FALSE(w.edit(path, text));
+      EXPECT_TRUE(w.edit(path, text)) << "the function removed";
       // A parameter added to and removed from the file's own function, before its later
       // records, and a result slot added to its documentation.
       EXPECT_EQ(w.edit(path, replaced(text, "Own(x) return x", "Own(x, y) return x")), moves) << "in " << path;
@@ -316,7 +317,7 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       EXPECT_FALSE(w.edit(path, text + typed_tail));
       EXPECT_TRUE(w.edit(path, text + replaced(typed_tail, "(a)", "(a) return 1")));
       EXPECT_TRUE(w.edit(path, text + typed_tail));
-      EXPECT_FALSE(w.edit(path, text));
+      EXPECT_TRUE(w.edit(path, text)) << "a marked function removed";
       // A value's literal negated (the later records move with it) and back.
       const std::string value = "File" + std::to_string(i) + "Value = ";
       if (text.find(value) != std::string::npos) {
@@ -356,7 +357,8 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
       {"a rename (the control)", replaced(FILE_B, "OwnB(", "NewB("), true},
       {"the same text again (the layer as it is)", FILE_B, true},
       {"an added function", FILE_B + "function Added() end\n", false},
-      {"a removed function", replaced(FILE_B, "function OwnB(x) end\n", ""), false},
+      {"a removed function (the later records move)", replaced(FILE_B, "function OwnB(x) end\n", ""), true},
+      {"a removed function another file reads", replaced(FILE_B, "function ReadByC() end\n", ""), false},
       {"a renamed parameter", replaced(FILE_B, "OwnB(x)", "OwnB(y)"), true},
       {"a rename of another length at the end", replaced(FILE_B, "LastB(", "LastOfB("), true},
       {"a rename of another length before a value", replaced(FILE_B, "OwnB(", "OwnBee("), true},
@@ -379,6 +381,56 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
     SCOPED_TRACE(c.what);
     Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", FILE_B}, {"/w/c.lua", FILE_C}, {"/w/d.lua", FILE_D}});
     EXPECT_EQ(w.edit("/w/b.lua", c.text), c.patched);
+  }
+}
+
+// Removals of one record of a file, its later records moving with the edit. A removed plain
+// function takes its symbols, function, scope and literal along, and every later id of the
+// workspace (in later files too) moves down.
+TEST(GlobalsPatch, ARemovedFunctionIsPatchedOrBuildsInFull) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"/w/1.lua", "function Lead(x) end\nAlphaValue = 1\nfunction AlphaLast(a, b) end\n"},
+      {"/w/2.lua",
+       "---@class Gadget\n---@field n number\nGadget = {}\nfunction Gadget:Spin() end\nfunction BetaOwn() end\n"
+       "---@param n number\n---@return string\nfunction BetaTyped(n) return '' end\n"},
+      {"/w/3.lua", "RefGamma = GammaRead\nfunction GammaRead(t) return t end\n"},
+      {"/w/4.lua", "BetaTable = { size = 1 }\nfunction SharedEnd() end\n"},
+      {"/w/5.lua", "---@return Gadget\nfunction EpsMake() return Gadget end\nfunction SharedEnd() end\n"},
+      {"/w/6.lua", "---@param g Gadget\nfunction EpsTakes(g) end\n"},
+      {"/w/7.lua", "Omega = {}\nfunction Omega.Run() end\n"},
+      {"/w/8.lua", "---@return number, string\nfunction ZetaLast(a) return 1, '' end\n"},
+  };
+  auto without = [&](std::size_t file, const std::string& line) { return replaced(files[file].second, line, ""); };
+  struct Case {
+    const char* what;
+    std::size_t file;
+    std::string text;
+    bool patched;
+  };
+  const std::vector<Case> cases = {
+      {"in the first file", 0, without(0, "function AlphaLast(a, b) end\n"), true},
+      {"a typed, marked one", 1,
+       without(1, "---@param n number\n---@return string\nfunction BetaTyped(n) return '' end\n"), true},
+      {"its documentation left behind", 1, without(1, "function BetaTyped(n) return '' end\n"), true},
+      {"one taking a class, its file left empty", 5, "", true},
+      {"with return slots, in the last file", 7, "", true},
+      {"one its own file reads", 2, without(2, "function GammaRead(t) return t end\n"), false},
+      {"the first declaration of a name", 3, without(3, "function SharedEnd() end\n"), false},
+      {"a second declaration of a name", 4, without(4, "function SharedEnd() end\n"), false},
+      {"a table's member", 6, without(6, "function Omega.Run() end\n"), false},
+      {"before the file's later records, which move", 0, without(0, "function Lead(x) end\n"), true},
+      {"before a class declaration, which moves", 1, without(1, "function Gadget:Spin() end\n"), false},
+      {"a function before the class's method", 1,
+       replaced(files[1].second, "function BetaOwn() end\n", ""), true},
+      {"a value and the function after it", 0, without(0, "AlphaValue = 1\nfunction AlphaLast(a, b) end\n"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w(files);
+    EXPECT_EQ(w.edit(files[c.file].first, c.text), c.patched);
+    // Chained: the text back builds in full, and the removal again patches as the first did.
+    EXPECT_FALSE(w.edit(files[c.file].first, files[c.file].second));
+    EXPECT_EQ(w.edit(files[c.file].first, c.text), c.patched);
   }
 }
 

@@ -1,0 +1,557 @@
+// Renumbering the function and scope ids of a layer copy past one function taken out of it.
+#include "engine/pre_globals/workspace/dropped_function_ids.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+
+#include "engine/pre_globals/workspace/moved_records_patch.hpp"
+
+namespace orvane::engine::pre_globals::workspace {
+
+namespace model = analysis::model;
+
+namespace {
+
+// The dropped ids; every later one moves down by one.
+struct FunctionDropPass {
+  const model::PreResolvedGlobals& stubs;
+  model::PreResolvedGlobals& layer;
+  std::uint64_t function = 0;
+  std::uint64_t scope = 0;
+  std::uint64_t expr = 0;
+
+  bool moves(FunctionIndex id) const noexcept { return id.is_global() && id.position() >= function; }
+  bool moves(ScopeIndex id) const noexcept { return id.is_global() && id.position() >= scope; }
+  bool moves(ExprId id) const noexcept { return id.is_global() && id.position() >= expr; }
+  bool dropped(FunctionIndex id) const noexcept { return id.is_global() && id.position() == function; }
+  bool dropped(ExprId id) const noexcept { return id.is_global() && id.position() == expr; }
+  // The id after the drop; false for the dropped one.
+  bool renumber(FunctionIndex& id) const noexcept {
+    if (!moves(id)) return true;
+    if (id.position() == function) return false;
+    id = FunctionIndex::global(id.position() - 1);
+    return true;
+  }
+  bool renumber(ScopeIndex& id) const noexcept {
+    if (!moves(id)) return true;
+    if (id.position() == scope) return false;
+    id = ScopeIndex::global(id.position() - 1);
+    return true;
+  }
+  bool renumber(ExprId& id) const noexcept {
+    if (!moves(id)) return true;
+    if (id.position() == expr) return false;
+    id = ExprId::global(id.position() - 1);
+    return true;
+  }
+  bool renumber(std::optional<ExprId>& id) const noexcept { return !id || renumber(*id); }
+};
+
+// The same walk reading only: its renumbering fails at the first id that would move, so a
+// record passes it when it holds none.
+struct FunctionDropCheck {
+  const FunctionDropPass& pass;
+  static constexpr bool checking = true;
+
+  template <class Id>
+  bool moves(Id id) const noexcept {
+    return pass.moves(id);
+  }
+  template <class Id>
+  bool renumber(Id& id) const noexcept {
+    return !pass.moves(id);
+  }
+  bool renumber(std::optional<ExprId>& id) const noexcept { return !id || !pass.moves(*id); }
+};
+
+// ---- types: a function id sits in a Function type, also deep in unions, wrappers and shapes.
+
+bool dropped_type_holds(const core::ValueType& type, const FunctionDropPass& pass) {
+  switch (type.kind()) {
+    case core::TypeKind::Function: {
+      const std::optional<FunctionIndex> id = type.function_index();
+      return id && pass.moves(*id);
+    }
+    case core::TypeKind::Union:
+    case core::TypeKind::Intersection:
+      return std::any_of(type.members().begin(), type.members().end(),
+                         [&](const core::ValueType& member) { return dropped_type_holds(member, pass); });
+    case core::TypeKind::Secret:
+    case core::TypeKind::CaseInsensitive:
+    case core::TypeKind::OpaqueAlias:
+      return dropped_type_holds(type.inner(), pass);
+    case core::TypeKind::FunctionSig: {
+      const core::FunctionShape& shape = type.function_shape();
+      return std::any_of(shape.params.begin(), shape.params.end(),
+                         [&](const core::ShapeParam& param) { return dropped_type_holds(param.ty, pass); }) ||
+             std::any_of(shape.returns.begin(), shape.returns.end(),
+                         [&](const core::ValueType& result) { return dropped_type_holds(result, pass); });
+    }
+    case core::TypeKind::TableShape: {
+      const core::TableShape& shape = type.table_shape();
+      return std::any_of(shape.fields.begin(), shape.fields.end(),
+                         [&](const core::TableShapeField& field) { return dropped_type_holds(field.type, pass); }) ||
+             (shape.value_type && dropped_type_holds(*shape.value_type, pass)) ||
+             (shape.key_type && dropped_type_holds(*shape.key_type, pass));
+    }
+    default:
+      return false;
+  }
+}
+
+// Written only where it holds a moved id, so untouched nodes stay shared.
+bool dropped_type_renumber(core::ValueType& type, const FunctionDropPass& pass) {
+  if (!dropped_type_holds(type, pass)) return true;
+  switch (type.kind()) {
+    case core::TypeKind::Function: {
+      FunctionIndex id = *type.function_index();
+      if (!pass.renumber(id)) return false;
+      type = core::ValueType::function(id);
+      return true;
+    }
+    case core::TypeKind::Union:
+    case core::TypeKind::Intersection:
+      for (core::ValueType& member : type.members_mut()) {
+        if (!dropped_type_renumber(member, pass)) return false;
+      }
+      return true;
+    case core::TypeKind::Secret:
+    case core::TypeKind::CaseInsensitive:
+    case core::TypeKind::OpaqueAlias:
+      return dropped_type_renumber(type.inner_mut(), pass);
+    case core::TypeKind::FunctionSig: {
+      core::FunctionShape& shape = type.function_shape_mut();
+      for (core::ShapeParam& param : shape.params) {
+        if (!dropped_type_renumber(param.ty, pass)) return false;
+      }
+      for (core::ValueType& result : shape.returns) {
+        if (!dropped_type_renumber(result, pass)) return false;
+      }
+      return true;
+    }
+    case core::TypeKind::TableShape: {
+      core::TableShape& shape = type.table_shape_mut();
+      for (core::TableShapeField& field : shape.fields) {
+        if (!dropped_type_renumber(field.type, pass)) return false;
+      }
+      return (!shape.value_type || dropped_type_renumber(*shape.value_type, pass)) &&
+             (!shape.key_type || dropped_type_renumber(*shape.key_type, pass));
+    }
+    default:
+      return false;
+  }
+}
+
+bool dropped_type_renumber(core::ValueType& type, const FunctionDropCheck& check) {
+  return !dropped_type_holds(type, check.pass);
+}
+
+template <class P>
+bool dropped_optional_type_renumber(std::optional<core::ValueType>& type, const P& pass) {
+  return !type || dropped_type_renumber(*type, pass);
+}
+
+// ---- records. The size checks stop the build when a record gains a field, so that its ids
+// are reviewed here.
+
+static_assert(sizeof(model::Function) == 464, "a field was added to functions: renumber its ids below");
+template <class P>
+bool dropped_function_record(model::Function& function, const P& pass) {
+  if (!pass.renumber(function.scope)) return false;
+  for (core::ValueType& type : function.return_annotations) {
+    if (!dropped_type_renumber(type, pass)) return false;
+  }
+  if (!function.overloads.empty()) {
+    for (core::ResolvedOverload& overload : function.overloads.edit()) {
+      for (core::ResolvedOverloadParam& param : overload.params) {
+        if (!dropped_optional_type_renumber(param.typ, pass)) return false;
+      }
+      for (core::ValueType& result : overload.returns) {
+        if (!dropped_type_renumber(result, pass)) return false;
+      }
+    }
+  }
+  if (!function.generics.empty()) {
+    for (model::GenericParam& generic : function.generics.edit()) {
+      if (!dropped_optional_type_renumber(generic.constraint, pass)) return false;
+    }
+  }
+  if (function.builds_field && !dropped_type_renumber(function.builds_field->type, pass)) return false;
+  return true;
+}
+
+static_assert(sizeof(model::Symbol) == 80 && sizeof(model::SymbolVersion) == 112,
+              "a field was added to symbols: renumber its ids below");
+template <class P>
+bool dropped_symbol_record(model::Symbol& symbol, const P& pass) {
+  if (!pass.renumber(symbol.scope)) return false;
+  if (const auto* ret = symbol.name.function_ret()) {
+    FunctionIndex id = ret->function;
+    if (!pass.renumber(id)) return false;
+    if (id != ret->function) symbol.name = model::SymbolName::function_ret(id, ret->index);
+  }
+  for (model::SymbolVersion& version : symbol.versions) {
+    if (!pass.renumber(version.scope) || !dropped_optional_type_renumber(version.resolved, pass) ||
+        !pass.renumber(version.source) || !pass.renumber(version.link))
+      return false;
+    for (core::ValueType& type : version.alt_types) {
+      if (!dropped_type_renumber(type, pass)) return false;
+    }
+  }
+  return true;
+}
+
+// A scope's map is keyed by its return slots' names, which hold the function id: a moved key
+// remakes the map as the build fills it, in the order of its symbols, over the same buckets.
+static_assert(sizeof(model::Scope) == 80, "a field was added to scopes: renumber its ids below");
+template <class P>
+bool dropped_scope_record(model::Scope& scope, const P& pass) {
+  if (scope.parent && !pass.renumber(*scope.parent)) return false;
+  const bool keyed = std::any_of(scope.symbols.begin(), scope.symbols.end(), [&](const auto& entry) {
+    const auto* ret = entry.first.function_ret();
+    return ret && pass.moves(ret->function);
+  });
+  if (!keyed) return true;
+  if constexpr (requires { P::checking; }) return false;
+  std::vector<std::pair<model::SymbolName, SymbolIndex>> entries(scope.symbols.begin(), scope.symbols.end());
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.second.value() < b.second.value(); });
+  scope.symbols.clear();
+  for (auto& [name, id] : entries) {
+    if (const auto* ret = name.function_ret()) {
+      FunctionIndex moved = ret->function;
+      if (!pass.renumber(moved)) return false;
+      name = model::SymbolName::function_ret(moved, ret->index);
+    }
+    scope.symbols.emplace(std::move(name), id);
+  }
+  return true;
+}
+
+static_assert(sizeof(model::Expr) == 64, "a field or kind was added to expressions: renumber its ids below");
+template <class P>
+bool dropped_expr_record(model::Expr& expr, const P& pass) {
+  using E = model::Expr;
+  if (auto* literal = expr.as<E::FunctionLiteral>()) return pass.renumber(literal->function);
+  if (auto* constant = expr.as<E::Constant>()) return dropped_type_renumber(constant->type, pass);
+  if (auto* widen = expr.as<E::WidenWith>())
+    return pass.renumber(widen->inner) && dropped_type_renumber(widen->type, pass);
+  if (auto* exclude = expr.as<E::NarrowExcludeType>())
+    return pass.renumber(exclude->inner) && dropped_type_renumber(exclude->type, pass);
+  if (auto* by_type = expr.as<E::NarrowByType>())
+    return pass.renumber(by_type->inner) && dropped_type_renumber(by_type->type, pass);
+  if (auto* binary = expr.as<E::Binary>()) return pass.renumber(binary->lhs) && pass.renumber(binary->rhs);
+  if (auto* unary = expr.as<E::Unary>()) return pass.renumber(unary->operand);
+  if (auto* same = expr.as<E::SameAs>()) return pass.renumber(same->inner);
+  if (auto* call = expr.as<E::Call>()) {
+    if (!pass.renumber(call->callee)) return false;
+    for (ExprId& arg : call->args) {
+      if (!pass.renumber(arg)) return false;
+    }
+    return true;
+  }
+  if (auto* access = expr.as<E::FieldAccess>()) return pass.renumber(access->receiver);
+  if (auto* index = expr.as<E::BracketIndex>()) return pass.renumber(index->receiver) && pass.renumber(index->key);
+  if (auto* view = expr.as<E::NonNilView>()) return pass.renumber(view->inner);
+  if (auto* view = expr.as<E::TruthyView>()) return pass.renumber(view->inner);
+  if (auto* view = expr.as<E::FalsyView>()) return pass.renumber(view->inner);
+  if (auto* narrow = expr.as<E::ClassNarrow>()) return pass.renumber(narrow->inner) && pass.renumber(narrow->witness);
+  if (auto* overload = expr.as<E::OverloadReturn>())
+    return pass.renumber(overload->fallback) && pass.renumber(overload->callee);
+  if (auto* result = expr.as<E::CallReturn>()) return pass.renumber(result->callee) && pass.renumber(result->argument);
+  // A merge's sources are left as they are: one that moves is doubt.
+  if (const auto* merge = expr.as<E::BranchMerge>())
+    return std::none_of(merge->sources.begin(), merge->sources.end(), [&](ExprId id) { return pass.moves(id); });
+  return true;
+}
+
+static_assert(sizeof(model::TableInfo) == 512 && sizeof(model::FieldInfo) == 128,
+              "a field was added to tables: renumber its ids below");
+template <class P>
+bool dropped_table_record(model::TableInfo& table, const P& pass) {
+  if (table.call_signature && !pass.renumber(*table.call_signature)) return false;
+  for (auto&& [name, field] : table.fields) {
+    if (!dropped_optional_type_renumber(field.ty, pass) || !pass.renumber(field.value_expr)) return false;
+    for (ExprId& other : field.other_exprs) {
+      if (!pass.renumber(other)) return false;
+    }
+  }
+  for (ExprId& item : table.items) {
+    if (!pass.renumber(item)) return false;
+  }
+  if (!dropped_optional_type_renumber(table.key_type, pass) || !dropped_optional_type_renumber(table.value_type, pass) ||
+      !dropped_optional_type_renumber(table.extra_type, pass))
+    return false;
+  for (model::ParentTypeArgs& parent : table.parent_type_args) {
+    for (core::ValueType& type : parent.args) {
+      if (!dropped_type_renumber(type, pass)) return false;
+    }
+  }
+  return true;
+}
+
+// The elements the layer does not share with the stub store (a stub record holds stub ids
+// only) renumbered where they hold a moved id. With `dropped` set, that element goes: each
+// later one moves down a place within the list's own copies of its chunks, and the last place
+// is dropped, so the chunks before stay shared with the layer copied.
+template <class T>
+bool dropped_list_renumber(model::LayeredVec<T>& list, const model::LayeredVec<T>& stub,
+                           std::optional<std::uint64_t> dropped, bool (*check)(T&, const FunctionDropCheck&),
+                           bool (*renumber)(T&, const FunctionDropPass&), const FunctionDropPass& pass) {
+  const std::uint64_t stub_len = stub.len();
+  if (dropped && (*dropped < stub_len || *dropped >= list.len() || list.base_len() >= list.len())) return false;
+  const FunctionDropCheck reads{pass};
+  const std::uint64_t in_place_end = dropped ? *dropped : list.len();
+  for (std::uint64_t i = 0; i < in_place_end; ++i) {
+    const T& record = list.get(i);
+    if (i < stub_len && &record == &stub.get(i)) continue;
+    // Only read: the check writes nothing.
+    if (check(const_cast<T&>(record), reads)) continue;
+    if (!renumber(list.get_mut(i), pass)) return false;
+  }
+  if (!dropped) return true;
+  for (std::uint64_t i = *dropped; i + 1 < list.len(); ++i) {
+    T& to = list.get_mut(i);
+    to = std::move(list.get_mut(i + 1));
+    if (!renumber(to, pass)) return false;
+  }
+  list.pop_back();
+  return true;
+}
+
+// ---- keyed fields
+
+template <class Map>
+bool dropped_keys_renumber(Map& keyed, const FunctionDropPass& pass, bool drop_own) {
+  const auto key_of = [](const auto& entry) {
+    if constexpr (requires { entry.first; }) return entry.first;
+    else return entry;
+  };
+  if (std::none_of(keyed.begin(), keyed.end(), [&](const auto& entry) { return pass.moves(key_of(entry)); }))
+    return true;
+  Map out;
+  out.reserve(keyed.size());
+  for (auto it = keyed.begin(); it != keyed.end();) {
+    auto node = keyed.extract(it++);
+    auto* key = [&] {
+      if constexpr (requires { node.key(); }) return &node.key();
+      else return &node.value();
+    }();
+    if (pass.dropped(*key)) {
+      if (!drop_own) return false;
+      continue;
+    }
+    if (!pass.renumber(*key)) return false;
+    out.insert(std::move(node));
+  }
+  keyed = std::move(out);
+  return true;
+}
+
+// A shared keyed field, written only when some key moves.
+template <class Field>
+bool dropped_keys_renumber_shared(Field& field, const FunctionDropPass& pass) {
+  const auto key_of = [](const auto& entry) {
+    if constexpr (requires { entry.first; }) return entry.first;
+    else return entry;
+  };
+  if (std::none_of(field->begin(), field->end(), [&](const auto& entry) { return pass.moves(key_of(entry)); }))
+    return true;
+  return dropped_keys_renumber(field.write(), pass, false);
+}
+
+// Id lists (ascending where the build sorts them): the dropped function leaves its list, and a
+// list left empty goes with its file.
+bool dropped_id_list(std::vector<FunctionIndex>& ids, const FunctionDropPass& pass) {
+  if (std::none_of(ids.begin(), ids.end(), [&](FunctionIndex id) { return pass.moves(id); })) return true;
+  std::vector<FunctionIndex> out;
+  out.reserve(ids.size());
+  for (FunctionIndex id : ids) {
+    if (id.is_global() && id.position() == pass.function) continue;
+    (void)pass.renumber(id);
+    out.push_back(id);
+  }
+  ids = std::move(out);
+  return true;
+}
+
+bool dropped_file_lists(core::PathMap<std::vector<FunctionIndex>>& lists, const FunctionDropPass& pass) {
+  for (auto it = lists.begin(); it != lists.end();) {
+    (void)dropped_id_list(it->second, pass);
+    if (it->second.empty()) it = lists.erase(it);
+    else ++it;
+  }
+  return true;
+}
+
+bool dropped_function_locations(FunctionDropPass& pass) {
+  const model::SharedMap<FunctionIndex, core::ExternalLocation>& held = pass.layer.function_locations;
+  const model::SharedMap<FunctionIndex, core::ExternalLocation>& stub = pass.stubs.function_locations;
+  model::SharedMap<FunctionIndex, core::ExternalLocation> fresh = stub;
+  std::size_t stub_entries = 0;
+  held.for_each([&](FunctionIndex id, const core::ExternalLocation& location) {
+    const core::ExternalLocation* shared = stub.get(id);
+    if (shared) ++stub_entries;
+    if (shared == &location) return;
+    FunctionIndex moved = id;
+    if (!pass.renumber(moved)) return;
+    fresh.get_mut_copy(moved) = location;
+  });
+  if (stub_entries != stub.size()) return false;
+  pass.layer.function_locations = std::move(fresh);
+  return true;
+}
+
+bool dropped_string_map_types(model::StringMap<core::ValueType>& map, const FunctionDropPass& pass) {
+  for (auto& entry : map) {
+    if (!dropped_type_renumber(entry.second, pass)) return false;
+  }
+  return true;
+}
+
+struct FunctionIdHolder {
+  const char* field;
+  bool (*shift)(FunctionDropPass&);
+};
+
+// Every store field that holds a function or scope id, or a type that may. The other fields
+// hold none: names, paths, positions in texts, and symbol, table and expression ids. The size
+// check stops the build when the store gains a field, so that this table is reviewed with it.
+// Each step writes its own field only, so they run side by side; the large ones come first.
+static_assert(sizeof(model::PreResolvedGlobals) == 4544, "a field was added to the store: list its function ids here");
+constexpr std::array<FunctionIdHolder, 32> DROPPED_FUNCTION_ID_HOLDERS{{
+    {"symbols",
+     [](FunctionDropPass& p) {
+       return dropped_list_renumber(p.layer.symbols, p.stubs.symbols, std::nullopt, dropped_symbol_record<FunctionDropCheck>, dropped_symbol_record<FunctionDropPass>, p);
+     }},
+    {"functions",
+     [](FunctionDropPass& p) {
+       return dropped_list_renumber(p.layer.functions, p.stubs.functions, p.function, dropped_function_record<FunctionDropCheck>, dropped_function_record<FunctionDropPass>, p);
+     }},
+    {"exprs",
+     [](FunctionDropPass& p) {
+       return dropped_list_renumber(p.layer.exprs, p.stubs.exprs, p.expr, dropped_expr_record<FunctionDropCheck>, dropped_expr_record<FunctionDropPass>, p);
+     }},
+    {"tables",
+     [](FunctionDropPass& p) {
+       return dropped_list_renumber(p.layer.tables, p.stubs.tables, std::nullopt, dropped_table_record<FunctionDropCheck>, dropped_table_record<FunctionDropPass>, p);
+     }},
+    {"scopes",
+     [](FunctionDropPass& p) {
+       return dropped_list_renumber(p.layer.scopes, p.stubs.scopes, p.scope, dropped_scope_record<FunctionDropCheck>, dropped_scope_record<FunctionDropPass>, p);
+     }},
+    {"function_locations", dropped_function_locations},
+    {"aliases", [](FunctionDropPass& p) { return dropped_string_map_types(p.layer.aliases, p); }},
+    {"setmetatable_func_idx",
+     [](FunctionDropPass& p) { return !p.layer.setmetatable_func_idx || !p.moves(*p.layer.setmetatable_func_idx); }},
+    {"getmetatable_func_idx",
+     [](FunctionDropPass& p) { return !p.layer.getmetatable_func_idx || !p.moves(*p.layer.getmetatable_func_idx); }},
+    {"stub_functions_end", [](FunctionDropPass& p) { return p.layer.stub_functions_end <= p.function; }},
+    {"namespace_functions",
+     [](FunctionDropPass& p) {
+       return std::none_of(p.layer.namespace_functions.begin(), p.layer.namespace_functions.end(),
+                           [&](FunctionIndex id) { return id.is_global() && id.position() == p.function; }) &&
+              dropped_id_list(p.layer.namespace_functions, p);
+     }},
+    {"qualified_function_names",
+     [](FunctionDropPass& p) {
+       return p.layer.qualified_function_names->contains(FunctionIndex::global(p.function)) ? false
+              : dropped_keys_renumber(p.layer.qualified_function_names.write(), p, false);
+     }},
+    {"function_owners",
+     [](FunctionDropPass& p) {
+       return p.layer.function_owners->contains(FunctionIndex::global(p.function)) ? false
+              : dropped_keys_renumber(p.layer.function_owners.write(), p, false);
+     }},
+    {"marked_functions", [](FunctionDropPass& p) { return dropped_keys_renumber(p.layer.marked_functions, p, true); }},
+    {"untyped_param_functions",
+     [](FunctionDropPass& p) { return dropped_keys_renumber(p.layer.untyped_param_functions, p, true); }},
+    {"arity_mismatch_functions",
+     [](FunctionDropPass& p) { return dropped_keys_renumber(p.layer.arity_mismatch_functions, p, false); }},
+    {"matched_functions",
+     [](FunctionDropPass& p) { return dropped_keys_renumber(p.layer.matched_functions, p, false); }},
+    {"marked_functions_by_file",
+     [](FunctionDropPass& p) { return dropped_file_lists(p.layer.marked_functions_by_file, p); }},
+    {"file_function_ids",
+     [](FunctionDropPass& p) {
+       bool listed = false;
+       for (const auto& entry : *p.layer.file_function_ids) {
+         listed = listed || std::any_of(entry.second.begin(), entry.second.end(), [&](FunctionIndex id) {
+                    return p.moves(id);
+                  });
+       }
+       return !listed || dropped_file_lists(p.layer.file_function_ids.write(), p);
+     }},
+    {"workspace_function_sites",
+     [](FunctionDropPass& p) { return dropped_keys_renumber(p.layer.workspace_function_sites, p, false); }},
+    {"number_literals",
+     [](FunctionDropPass& p) {
+       return dropped_keys_renumber_shared(p.layer.number_literals, p);
+     }},
+    {"string_literals", [](FunctionDropPass& p) { return dropped_keys_renumber(p.layer.string_literals, p, false); }},
+    {"expr_writer_records",
+     [](FunctionDropPass& p) { return dropped_keys_renumber_shared(p.layer.expr_writer_records, p); }},
+    {"expr_writer_files", [](FunctionDropPass& p) { return dropped_keys_renumber(p.layer.expr_writer_files, p, false); }},
+    {"expr_definition_sites",
+     [](FunctionDropPass& p) { return dropped_keys_renumber(p.layer.expr_definition_sites, p, false); }},
+    {"deferred_value_exprs",
+     [](FunctionDropPass& p) { return dropped_keys_renumber_shared(p.layer.deferred_value_exprs, p); }},
+    {"root_restricted_exprs",
+     [](FunctionDropPass& p) { return dropped_keys_renumber_shared(p.layer.root_restricted_exprs, p); }},
+    {"indexed_value_exprs",
+     [](FunctionDropPass& p) { return dropped_keys_renumber_shared(p.layer.indexed_value_exprs, p); }},
+    {"class_field_writer_exprs",
+     [](FunctionDropPass& p) { return dropped_keys_renumber_shared(p.layer.class_field_writer_exprs, p); }},
+    {"keyed_entry_values", [](FunctionDropPass& p) { return p.layer.keyed_entry_values.empty(); }},
+    {"scope0_symbols",
+     [](FunctionDropPass& p) {
+       return std::none_of(p.layer.scope0_symbols.begin(), p.layer.scope0_symbols.end(),
+                           [&](const auto& entry) { return entry.first.function_ret() != nullptr; });
+     }},
+    {"framexml_scope0_symbols",
+     [](FunctionDropPass& p) {
+       return std::none_of(p.layer.framexml_scope0_symbols.begin(), p.layer.framexml_scope0_symbols.end(),
+                           [&](const auto& entry) { return entry.first.function_ret() != nullptr; });
+     }},
+}};
+
+}  // namespace
+
+bool drop_layer_function(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
+                         FunctionIndex function, ScopeIndex scope, ExprId literal, RecordMoves* moves) {
+  if (!function.is_global() || !scope.is_global() || !literal.is_global() ||
+      function.position() < stub_store.functions.len() || scope.position() < stub_store.scopes.len() ||
+      literal.position() < stub_store.exprs.len())
+    return false;
+  FunctionDropPass pass{stub_store, layer, function.position(), scope.position(), literal.position()};
+  std::array<bool, DROPPED_FUNCTION_ID_HOLDERS.size()> dropped{};
+  // A caller outside the pool waits in its arena.
+  tbb::parallel_for(
+      tbb::blocked_range<std::size_t>(0, dropped.size(), 1),
+      [&](const tbb::blocked_range<std::size_t>& range) {
+        for (std::size_t i = range.begin(); i != range.end(); ++i)
+          dropped[i] = DROPPED_FUNCTION_ID_HOLDERS[i].shift(pass);
+      },
+      tbb::simple_partitioner());
+  if (!std::all_of(dropped.begin(), dropped.end(), [](bool ok) { return ok; })) return false;
+  if (moves) {
+    for (FunctionIndex& id : moves->functions) {
+      if (!pass.renumber(id)) return false;
+    }
+    for (auto& site : moves->function_sites) {
+      if (!pass.renumber(site.first)) return false;
+    }
+    for (auto& site : moves->expr_sites) {
+      if (!pass.renumber(site.first)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace orvane::engine::pre_globals::workspace

@@ -1,0 +1,23 @@
+// Taking one function, its scope and its literal out of a layer copy, every later function,
+// scope and expression id moving down by one.
+#pragma once
+
+#include "engine/analysis/model/pre_resolved_globals.hpp"
+
+namespace orvane::engine::pre_globals::workspace {
+
+struct RecordMoves;
+
+// Removes function `function`, scope `scope` and expression `literal` (the layer's own, past
+// the stub store's) from `layer`, a copy of a finished layer built on `stub_store`: the three
+// lists lose them and every other field holding a function, scope or expression id (one table
+// names them, types within records included) renumbers the later ones. The function's
+// location, its file's entry and its marks go with it. False, the layer half changed, when
+// some other record still holds a dropped id or the lists are not over the stub store's; the
+// caller then builds in full. The function and expression keys of `moves` (planned on the
+// layer before, or null) are renumbered alike; a dropped one among them is doubt too.
+bool drop_layer_function(const analysis::model::PreResolvedGlobals& stub_store,
+                         analysis::model::PreResolvedGlobals& layer, core::FunctionIndex function,
+                         core::ScopeIndex scope, core::ExprId literal, RecordMoves* moves = nullptr);
+
+}  // namespace orvane::engine::pre_globals::workspace
