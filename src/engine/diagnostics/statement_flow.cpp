@@ -1,6 +1,7 @@
 // The statement-flow syntax rule.
 #include "engine/diagnostics/statement_flow.hpp"
 
+#include <array>
 #include <charconv>
 #include <vector>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/path_segment_count.hpp"
+#include "engine/diagnostics/ast_kinds.hpp"
 #include "syntax/ast.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -46,8 +48,7 @@ void report(const DiagnosticCode& code, std::vector<Diagnostic>& out, std::strin
 // block holding only `break` is empty.
 bool block_is_empty(const SyntaxNode& block) {
   for (const syntax::SyntaxElement child : block.children()) {
-    if (child.is_token() ? child.kind() == SyntaxKind::Comment : syntax::Statement::cast(child.as_node()).has_value())
-      return false;
+    if (child.is_token() ? child.kind() == SyntaxKind::Comment : is_statement_kind(child.kind())) return false;
   }
   return true;
 }
@@ -57,26 +58,29 @@ bool block_is_empty(const SyntaxNode& block) {
 void check_block(const SyntaxNode& block, std::vector<Diagnostic>& out) {
   bool after_break = false;
   std::optional<SyntaxNode> after_break_statement;
-  std::optional<syntax::Statement> last;
+  SyntaxNode last;
+  bool last_returns = false;
   // Statements after a return are rare: most blocks never fill the list.
   std::vector<SyntaxNode> after_return;
   for (const syntax::SyntaxElement child : block.children()) {
     if (child.is_token()) {
-      if (child.kind() == SyntaxKind::BreakKeyword) after_break = true;
+      if (child.as_token().kind() == SyntaxKind::BreakKeyword) after_break = true;
       continue;
     }
-    const std::optional<syntax::Statement> statement = syntax::Statement::cast(child.as_node());
-    if (!statement) continue;
-    if (after_break && !after_break_statement) after_break_statement = statement->node();
-    if (last && last->kind() == syntax::Statement::Kind::Return) after_return.push_back(statement->node());
+    const SyntaxNode statement = child.as_node();
+    const SyntaxKind kind = statement.kind();
+    if (!is_statement_kind(kind)) continue;
+    if (after_break && !after_break_statement) after_break_statement = statement;
+    if (last_returns) after_return.push_back(statement);
     last = statement;
+    last_returns = kind == SyntaxKind::ReturnStatement;
   }
   if (after_break_statement)
     report(codes::CODE_AFTER_BREAK, out, "unreachable code after break statement", *after_break_statement);
   for (const SyntaxNode& node : after_return)
     report(codes::UNREACHABLE_CODE, out, "unreachable code after return statement", node);
-  if (!last || last->kind() != syntax::Statement::Kind::Return) return;
-  const SyntaxNode final_return = last->node();
+  if (!last_returns) return;
+  const SyntaxNode final_return = last;
   const std::optional<SyntaxNode> values = final_return.call_arguments();
   if (values && values->first_child_expression()) return;
   const std::optional<SyntaxNode> parent = block.parent();
@@ -122,15 +126,22 @@ void check_count_loop(const SyntaxNode& loop, std::vector<Diagnostic>& out) {
   check_loop_body(loop, out);
   const std::optional<SyntaxNode> list = loop.call_arguments();
   if (!list) return;
-  const std::vector<AstExpr> bounds = list->child_expressions();
-  if (bounds.size() < 2) return;
-  const std::optional<double> start = number_value(bounds[0]);
-  const std::optional<double> end = number_value(bounds[1]);
+  // The first three bounds are read in place, and the rest only counted.
+  std::array<std::optional<AstExpr>, 3> bounds;
+  std::size_t bound_count = 0;
+  for (const syntax::SyntaxElement e : list->children()) {
+    if (!e.is_node() || !is_expression_kind(e.kind())) continue;
+    if (bound_count < bounds.size()) bounds[bound_count] = AstExpr::cast(e.as_node());
+    ++bound_count;
+  }
+  if (bound_count < 2) return;
+  const std::optional<double> start = number_value(*bounds[0]);
+  const std::optional<double> end = number_value(*bounds[1]);
   if (!start || !end) return;
-  const bool explicit_step = bounds.size() > 2;
+  const bool explicit_step = bound_count > 2;
   double step = 1;
   if (explicit_step) {
-    const std::optional<double> value = number_value(bounds[2]);
+    const std::optional<double> value = number_value(*bounds[2]);
     if (!value) return;
     step = *value;
   }
@@ -162,24 +173,28 @@ void check_assignment(const SyntaxNode& statement, std::vector<Diagnostic>& out)
   // The values counted in place: their number, the last one's kind and the first one past
   // the targets.
   std::size_t count = 0;
-  std::optional<AstExpr> last;
-  std::optional<SyntaxNode> first_extra;
+  SyntaxNode last;
+  SyntaxKind last_kind = SyntaxKind::Invalid;
+  SyntaxNode first_extra;
   for (const syntax::SyntaxElement e : list->children()) {
     if (!e.is_node()) continue;
-    const std::optional<AstExpr> value = AstExpr::cast(e.as_node());
-    if (!value) continue;
-    if (count == targets) first_extra = value->node();
+    const SyntaxNode value = e.as_node();
+    const SyntaxKind kind = value.kind();
+    if (!is_expression_kind(kind)) continue;
+    if (count == targets) first_extra = value;
     ++count;
     last = value;
+    last_kind = kind;
   }
   if (count == 0) return;
   // A call or `...` last may yield any number of values.
-  if (last->kind() == AstExpr::Kind::Call || last->kind() == AstExpr::Kind::VarArgs) return;
+  if (last_kind == SyntaxKind::FunctionCall || last_kind == SyntaxKind::MethodCall) return;
+  if (last_kind == SyntaxKind::Literal && syntax::literal_expr_kind(last) == AstExpr::Kind::VarArgs) return;
   if (count == targets) return;
   const std::string v = std::to_string(count);
   const std::string t = std::to_string(targets);
   if (count > targets) {
-    report(codes::REDUNDANT_VALUE, out, v + " value(s) assigned to " + t + " variable(s)", *first_extra);
+    report(codes::REDUNDANT_VALUE, out, v + " value(s) assigned to " + t + " variable(s)", first_extra);
   } else {
     report(codes::UNBALANCED_ASSIGNMENTS, out, t + " variable(s) but only " + v + " value(s)", statement);
   }

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "diagnostic_harness.hpp"
+#include "engine/diagnostics/ast_kinds.hpp"
 #include "engine/diagnostics/not_precedence.hpp"
 #include "engine/diagnostics/run_diagnostics.hpp"
 #include "engine/diagnostics/statement_flow.hpp"
+#include "syntax/ast.hpp"
+#include "syntax/parser.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
@@ -134,6 +137,29 @@ TEST(NotPrecedence, NotOnTheLeftOfAComparison) {
                    {"x = a == not b", {}},
                    {"x = not a and b", {}},
                });
+}
+
+// The rule reads statement and expression kinds from tables: they must take exactly the
+// nodes the typed casts take, over every kind a program of each construct produces.
+TEST(StatementFlow, KindTablesAgreeWithTheCasts) {
+  const syntax::SyntaxTree tree = syntax::parser::parse(
+      "local a, b = 1, -2\na.x, a[1] = (b), {1, k = 2, [3] = 4}\nf(...) o:m(\"s\", #a, not b)\n"
+      "do end\nwhile a and b do break end\nrepeat until a < b or a .. b\n"
+      "if a then elseif b then else end\nfor i = 1, 2, 3 do end\nfor k, v in pairs(a) do end\n"
+      "function t.f(p, ...) return function() end, nil, true end\nlocal function g() return end\n");
+  ASSERT_TRUE(tree.errors().empty());
+  std::array<bool, syntax::kSyntaxKindCount> seen{};
+  for (std::uint32_t i = 0; i < tree.nodes().size(); ++i) {
+    const syntax::SyntaxNode node(&tree, i);
+    seen[static_cast<std::size_t>(node.kind())] = true;
+    EXPECT_EQ(is_statement_kind(node.kind()), syntax::Statement::cast(node).has_value()) << kind_name(node.kind());
+    EXPECT_EQ(is_expression_kind(node.kind()), syntax::AstExpr::cast(node).has_value()) << kind_name(node.kind());
+  }
+  // Every kind either table holds was met.
+  for (std::size_t k = 0; k < seen.size(); ++k) {
+    if (STATEMENT_NODE_KINDS[k] || EXPRESSION_NODE_KINDS[k])
+      EXPECT_TRUE(seen[k]) << kind_name(static_cast<syntax::SyntaxKind>(k));
+  }
 }
 
 TEST(SyntaxRules, ProductionTableRunsStatementFlowBeforeNotPrecedenceOnEachNode) {
