@@ -779,6 +779,17 @@ TEST(GlobalsPatch, ARemovedFunctionAmongAModuleTablesFieldsIsPatchedOrBuildsInFu
     Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", MODULE}, {"/w/c.lua", FILE_C}});
     EXPECT_EQ(w.edit("/w/b.lua", c.after), c.patched);
   }
+  // A class whose fields are set on both sides of the removed function.
+  const std::string class_fields =
+      "---@class Split\n---@field a number\nSplit = {}\nSplit.a = 1\nfunction SplitGone() end\nSplit.b = 2\n"
+      "function SplitLast() end\n";
+  {
+    Workspace split({{"/w/a.lua", FILE_A}, {"/w/b.lua", class_fields}, {"/w/c.lua", FILE_C}});
+    const std::string gone = replaced(class_fields, "function SplitGone() end\n", "");
+    EXPECT_FALSE(split.edit("/w/b.lua", replaced(gone, "Split.b = 2", "Split.bc = 2")));
+    EXPECT_FALSE(split.edit("/w/b.lua", class_fields));
+    EXPECT_TRUE(split.edit("/w/b.lua", gone));
+  }
   // Chained: put back (in full), removed again on the rebuilt layer, then a body line moving
   // the moved layer once more.
   Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", MODULE}, {"/w/c.lua", FILE_C}});
