@@ -198,6 +198,16 @@ void BM_MidFileRemovedFunctionEditGlobals(benchmark::State& state) {
 }
 BENCHMARK(BM_MidFileRemovedFunctionEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Inside the documentation block of a documented global function: the removed function held the
+// block's first lines, which go back to the later function, whose parameters change with them.
+void BM_InDocRemovedFunctionEditGlobals(benchmark::State& state) {
+  const std::string& base = indexed().text;
+  const std::size_t found = base.find("---@return string\nfunction OrvBench_");
+  run_removed_function_globals(state, found == std::string::npos ? base.size() : found);
+  state.counters["in_doc"] = found != std::string::npos ? 1.0 : 0.0;
+}
+BENCHMARK(BM_InDocRemovedFunctionEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A global function renamed to a longer name before other functions of the file, which all
 // move with the edit.
 void BM_MidFileEditGlobals(benchmark::State& state) {
