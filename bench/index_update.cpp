@@ -181,14 +181,32 @@ void run_removed_function_globals(benchmark::State& state, std::size_t at) {
 void BM_RemovedFunctionEditGlobals(benchmark::State& state) { run_removed_function_globals(state, indexed().text.size()); }
 BENCHMARK(BM_RemovedFunctionEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Before a documented global function in the middle of the module.
+// Before a documented global function in the middle of the module: ahead of its whole
+// documentation block, so that the removed function takes none of its lines.
 void BM_MidFileRemovedFunctionEditGlobals(benchmark::State& state) {
   const std::string& base = indexed().text;
   const std::size_t found = base.find("---@return string\nfunction OrvBench_");
-  run_removed_function_globals(state, found == std::string::npos ? base.size() : found);
+  std::size_t at = found == std::string::npos ? base.size() : found;
+  while (at != base.size() && at > 0) {
+    const std::size_t previous = base.rfind('\n', at - 1 == 0 ? 0 : at - 2);
+    const std::size_t line = previous == std::string::npos ? 0 : previous + 1;
+    if (line == at || base.compare(line, 3, "---") != 0) break;
+    at = line;
+  }
+  run_removed_function_globals(state, at);
   state.counters["mid_file"] = found != std::string::npos ? 1.0 : 0.0;
 }
 BENCHMARK(BM_MidFileRemovedFunctionEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Inside the documentation block of a documented global function: the removed function held the
+// block's first lines, which go back to the later function, whose parameters change with them.
+void BM_InDocRemovedFunctionEditGlobals(benchmark::State& state) {
+  const std::string& base = indexed().text;
+  const std::size_t found = base.find("---@return string\nfunction OrvBench_");
+  run_removed_function_globals(state, found == std::string::npos ? base.size() : found);
+  state.counters["in_doc"] = found != std::string::npos ? 1.0 : 0.0;
+}
+BENCHMARK(BM_InDocRemovedFunctionEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A global function renamed to a longer name before other functions of the file, which all
 // move with the edit.

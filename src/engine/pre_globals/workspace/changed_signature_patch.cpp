@@ -271,6 +271,33 @@ void resign_set_marks(model::PreResolvedGlobals& layer, FunctionIndex function, 
     resign_mark_in_file(layer.marked_functions_by_file, path, function, new_marks.marked || new_marks.untyped);
 }
 
+// A global function's records in the layer: the name's workspace symbol holding one function,
+// its scope, and its parameter and return-slot symbols from `first_symbol` up to the global.
+struct WorkspaceFunctionSpan {
+  SymbolIndex symbol;
+  FunctionIndex function;
+  ScopeIndex scope;
+  std::uint64_t first_symbol = 0;
+};
+
+std::optional<WorkspaceFunctionSpan> workspace_function_span(const model::PreResolvedGlobals& stub_store,
+                                                             const model::PreResolvedGlobals& layer,
+                                                             std::string_view name) {
+  const std::optional<BoundFunction> bound = layer_bound_function(stub_store, layer, name);
+  if (!bound) return std::nullopt;
+  const model::Function& held = layer.functions.get(bound->function.position());
+  const ScopeIndex scope = held.scope;
+  if (!scope.is_global() || scope.position() < stub_store.scopes.len() || scope.position() >= layer.scopes.len())
+    return std::nullopt;
+  const std::uint64_t first_symbol = !held.args.empty()   ? held.args.front().position()
+                                     : !held.rets.empty() ? held.rets.front().position()
+                                                          : bound->symbol.position();
+  if (first_symbol < stub_store.symbols.len() ||
+      first_symbol + held.args.size() + held.rets.size() != bound->symbol.position())
+    return std::nullopt;
+  return WorkspaceFunctionSpan{bound->symbol, bound->function, scope, first_symbol};
+}
+
 // The one workspace function of the file located at `location`; none when no function or more
 // than one is (a declaration published under several owners may share one, or make several).
 std::optional<FunctionIndex> resign_function_located_at(const model::PreResolvedGlobals& stub_store,
@@ -428,20 +455,12 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
   if (stub_store_knows_name(stub_store, name) || layer_keys_name(previous, name)) return std::nullopt;
 
   // The name is a workspace symbol holding one function, declared at this record only.
-  const std::optional<BoundFunction> bound = layer_bound_function(stub_store, previous, name);
-  if (!bound) return std::nullopt;
-  const SymbolIndex symbol = bound->symbol;
-  const std::optional<FunctionIndex> function = bound->function;
-  const model::Function& held = previous.functions.get(function->position());
-  const ScopeIndex scope = held.scope;
-  if (!scope.is_global() || scope.position() < stub_store.scopes.len() || scope.position() >= previous.scopes.len())
-    return std::nullopt;
-  // The function's symbols run from its first parameter (or return slot) on, up to its global.
-  const std::uint64_t first_symbol = !held.args.empty()   ? held.args.front().position()
-                                     : !held.rets.empty() ? held.rets.front().position()
-                                                          : symbol.position();
-  if (first_symbol < stub_store.symbols.len() || first_symbol + held.args.size() + held.rets.size() != symbol.position())
-    return std::nullopt;
+  const std::optional<WorkspaceFunctionSpan> span = workspace_function_span(stub_store, previous, name);
+  if (!span) return std::nullopt;
+  const SymbolIndex symbol = span->symbol;
+  const std::optional<FunctionIndex> function = span->function;
+  const ScopeIndex scope = span->scope;
+  const std::uint64_t first_symbol = span->first_symbol;
 
   // The layer holds exactly what the old record makes, so the new record's records replace
   // them from the same first symbol on.
@@ -499,21 +518,13 @@ std::optional<model::PreResolvedGlobals> remove_workspace_function(const model::
   const std::string& name = removed.name;
   if (stub_store_knows_name(stub_store, name) || layer_keys_name(previous, name)) return std::nullopt;
 
-  // The name is a workspace symbol holding one function, declared at this record only, whose
-  // symbols run from its first parameter (or return slot) up to the global.
-  const std::optional<BoundFunction> bound = layer_bound_function(stub_store, previous, name);
-  if (!bound) return std::nullopt;
-  const SymbolIndex symbol = bound->symbol;
-  const FunctionIndex function = bound->function;
-  const model::Function& held = previous.functions.get(function.position());
-  const ScopeIndex scope = held.scope;
-  if (!scope.is_global() || scope.position() < stub_store.scopes.len() || scope.position() >= previous.scopes.len())
-    return std::nullopt;
-  const std::uint64_t first_symbol = !held.args.empty()   ? held.args.front().position()
-                                     : !held.rets.empty() ? held.rets.front().position()
-                                                          : symbol.position();
-  if (first_symbol < stub_store.symbols.len() || first_symbol + held.args.size() + held.rets.size() != symbol.position())
-    return std::nullopt;
+  // The name is a workspace symbol holding one function, declared at this record only.
+  const std::optional<WorkspaceFunctionSpan> span = workspace_function_span(stub_store, previous, name);
+  if (!span) return std::nullopt;
+  const SymbolIndex symbol = span->symbol;
+  const FunctionIndex function = span->function;
+  const ScopeIndex scope = span->scope;
+  const std::uint64_t first_symbol = span->first_symbol;
   const std::optional<ResignedRecords> records = resign_records_at(previous, removed, function, scope, first_symbol);
   if (!records || !resign_records_held(previous, *records, function, scope, first_symbol)) return std::nullopt;
 

@@ -6,7 +6,6 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -349,8 +348,9 @@ bool patch_others_declare_member(const ServerState& state, const GlobalsBasis& b
 }
 
 // The one record the edit took out of the file, every other record and class declaration kept
-// as it was or, when it lies after the removed record in the text, moved by one delta; none
-// otherwise.
+// as it was or, when it lies after the removed record in the text, moved by one delta; a record
+// or class with parts on both sides of the removal (a module table whose fields are set before
+// and after it) keeps those before and moves those after. None otherwise.
 struct PatchRemoval {
   std::size_t removed = 0;
   std::vector<ann::ExternalGlobal> moved_before;
@@ -367,42 +367,68 @@ std::optional<PatchRemoval> patch_removal_at(const GlobalsEdit& edit, std::size_
   found.removed = at;
   const ann::ExternalGlobal& gone = before[at];
   std::optional<std::int64_t> delta;
+  std::optional<syntax::TextSize> first_moved;
+  auto moved_at = [&](syntax::TextSize offset) { first_moved = std::min(first_moved.value_or(offset), offset); };
   // A kept record ends before the removed one; a moved one starts after it.
   auto moved = [&](auto by, syntax::TextSize start) {
     if (!by || (delta && *delta != *by) || start <= gone.decl_end) return false;
     delta = by;
+    moved_at(start);
     return true;
   };
+  // Records and classes with parts on both sides, checked once the first moved offset is known.
+  auto straddles = [&](auto first) {
+    if (!first || (delta && *delta != first->second)) return false;
+    delta = first->second;
+    moved_at(first->first);
+    return true;
+  };
+  std::vector<std::pair<std::size_t, std::size_t>> shifted;
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (i == at) continue;
     const ann::ExternalGlobal& old = before[i];
-    const ann::ExternalGlobal& now = after[i < at ? i : i - 1];
-    if (old == now) {
+    const std::size_t now = i < at ? i : i - 1;
+    if (old == after[now]) {
       if (patch_ws::record_last_position(old) >= gone.decl_start) return std::nullopt;
-    } else if (moved(patch_ws::record_move_delta(old, now), old.decl_start)) {
+    } else if (moved(patch_ws::record_move_delta(old, after[now]), old.decl_start)) {
       found.moved_before.push_back(old);
+    } else if (shifted.size() < 4 && straddles(patch_ws::record_first_shift(old, after[now]))) {
+      // Few records straddle one removal; many changed ones are not one edit.
+      shifted.emplace_back(i, now);
     } else {
       return std::nullopt;
     }
   }
+  std::vector<std::size_t> shifted_classes;
   for (std::size_t i = 0; i < edit.classes_before.size(); ++i) {
     const ann::ClassDeclaration& old = edit.classes_before[i];
     const ann::ClassDeclaration& now = edit.classes_after[i];
     const auto bounds = patch_ws::class_position_bounds(old);
+    if (!bounds) return std::nullopt;
     if (old == now) {
-      if (!bounds || bounds->second >= gone.decl_start) return std::nullopt;
-    } else if (!bounds || !moved(patch_ws::class_move_delta(old, now), bounds->first)) {
-      return std::nullopt;
-    } else {
+      if (bounds->second >= gone.decl_start) return std::nullopt;
+    } else if (moved(patch_ws::class_move_delta(old, now), bounds->first)) {
       found.moved_classes.push_back(old);
+    } else if (shifted_classes.size() < 4 && straddles(patch_ws::class_first_shift(old, now))) {
+      shifted_classes.push_back(i);
+    } else {
+      return std::nullopt;
     }
   }
-  if (delta) {
-    found.delta = *delta;
-    found.moved_from = std::numeric_limits<syntax::TextSize>::max();
-    for (const auto& old : found.moved_before) found.moved_from = std::min(found.moved_from, old.decl_start);
-    for (const auto& old : found.moved_classes)
-      found.moved_from = std::min(found.moved_from, patch_ws::class_position_bounds(old)->first);
+  if (!delta) return found;
+  found.delta = *delta;
+  found.moved_from = *first_moved;
+  // Every moved position lies after the removed record, every kept one of a straddling record
+  // or class before the first that moved.
+  if (found.moved_from <= gone.decl_end) return std::nullopt;
+  for (const auto& [old, now] : shifted) {
+    if (!patch_ws::record_shift_is(before[old], after[now], found.moved_from, found.delta)) return std::nullopt;
+    found.moved_before.push_back(before[old]);
+  }
+  for (std::size_t i : shifted_classes) {
+    if (!patch_ws::class_shift_is(edit.classes_before[i], edit.classes_after[i], found.moved_from, found.delta))
+      return std::nullopt;
+    found.moved_classes.push_back(edit.classes_before[i]);
   }
   return found;
 }

@@ -753,6 +753,52 @@ TEST(GlobalsPatch, EditsBetweenAModuleTablesFieldsMoveTheirLaterPartsOrBuildInFu
   EXPECT_TRUE(w.edit("/w/b.lua", module));
 }
 
+// A global function removed from among the module table's fields: the module's record keeps
+// its fields before the removal and moves those after it, with the later class and records.
+TEST(GlobalsPatch, ARemovedFunctionAmongAModuleTablesFieldsIsPatchedOrBuildsInFull) {
+  struct Case {
+    const char* what;
+    std::string after;  // the new text of /w/b.lua
+    bool patched;
+  };
+  const std::string removed = replaced(MODULE, "function MidEdited() end\n", "");
+  const std::vector<Case> cases = {
+      {"between the fields", removed, true},
+      {"with its line left blank", replaced(MODULE, "function MidEdited() end\n", "\n"), true},
+      {"the first field's function", replaced(MODULE, "local function readA() return 1 end\nM.readA = readA\n", ""),
+       false},
+      {"a later field renamed too", replaced(removed, "M.compute =", "M.computed ="), false},
+      {"a later field of another delta", replaced(removed, "M.compute = compute", "M.compute  = compute"), false},
+      {"an earlier line lengthened too", replaced(removed, "return 1 end\nM.readA", "return 10 end\nM.readA"), false},
+      {"the class's field changed too", replaced(removed, "label string", "label number"), false},
+      {"the module's earlier name changed too", replaced(removed, "ModuleB = M", "ModuleC = M"), false},
+      {"a later function renamed too", replaced(removed, "ModuleLast(", "ModuleLast2("), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", MODULE}, {"/w/c.lua", FILE_C}});
+    EXPECT_EQ(w.edit("/w/b.lua", c.after), c.patched);
+  }
+  // A class whose fields are set on both sides of the removed function.
+  const std::string class_fields =
+      "---@class Split\n---@field a number\nSplit = {}\nSplit.a = 1\nfunction SplitGone() end\nSplit.b = 2\n"
+      "function SplitLast() end\n";
+  {
+    Workspace split({{"/w/a.lua", FILE_A}, {"/w/b.lua", class_fields}, {"/w/c.lua", FILE_C}});
+    const std::string gone = replaced(class_fields, "function SplitGone() end\n", "");
+    EXPECT_FALSE(split.edit("/w/b.lua", replaced(gone, "Split.b = 2", "Split.bc = 2")));
+    EXPECT_FALSE(split.edit("/w/b.lua", class_fields));
+    EXPECT_TRUE(split.edit("/w/b.lua", gone));
+  }
+  // Chained: put back (in full), removed again on the rebuilt layer, then a body line moving
+  // the moved layer once more.
+  Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", MODULE}, {"/w/c.lua", FILE_C}});
+  EXPECT_TRUE(w.edit("/w/b.lua", removed));
+  EXPECT_FALSE(w.edit("/w/b.lua", MODULE));
+  EXPECT_TRUE(w.edit("/w/b.lua", removed));
+  EXPECT_TRUE(w.edit("/w/b.lua", replaced(removed, "return 2 end", "return 2 + 2 end")));
+}
+
 // Members of three kinds of owner: a class on a local table published through the module's
 // global, a global table (one member declared twice here, one again by /w/c.lua, one on a call
 // result's field) and another file's class.
