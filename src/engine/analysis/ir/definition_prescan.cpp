@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/analysis/field_lookup.hpp"
+#include "engine/analysis/ir/captured_locals.hpp"
 #include "engine/analysis/ir/class_name_positions.hpp"
 #include "engine/analysis/ir/function_annotations.hpp"
 #include "engine/annotations/annotation_block.hpp"
@@ -196,9 +197,9 @@ class DefinitionPrescan {
  public:
   explicit DefinitionPrescan(AnalysisContext& ctx) : ctx_(ctx), store_(ctx.shared) {}
 
-  void run(const SyntaxNode& root) {
+  void run(const SyntaxNode& root, RootCaptureScan* captures) {
     statements_ = root.statements();
-    collect_local_signatures();
+    collect_local_signatures(root, captures);
     plain_calls();
     class_aliases();
     addon_local_ = annotations::addon_name_local(root);
@@ -208,20 +209,35 @@ class DefinitionPrescan {
   }
 
  private:
-  void collect_local_signatures() {
-    for (const Statement& statement : statements_) {
-      if (statement.kind() != Statement::Kind::FunctionDefinition) continue;
-      const SyntaxNode node = statement.node();
-      if (!node.child_token_of_kind(SyntaxKind::LocalKeyword)) continue;
-      std::optional<std::string> name = node.name_text();
-      if (!name) continue;
-      // Kept for the statement's own annotations in the walk: parsed once.
-      const std::shared_ptr<const annotations::AnnotationBlock> kept = function_doc_block(ctx_, node);
-      std::optional<DefclassSignature> signature =
-          kept ? signature_from_block(ctx_, *kept)
-               : signature_from_block(ctx_, annotations::collect_annotation_block(node));
-      if (signature) local_signatures_.insert_or_assign(std::move(*name), std::move(*signature));
+  // With `captures`, each child node of the root goes to the capture scan beside its own
+  // read here, while its records are still in the cache.
+  void collect_local_signatures(const SyntaxNode& root, RootCaptureScan* captures) {
+    if (!captures) {
+      for (const Statement& statement : statements_) local_signature(statement);
+      return;
     }
+    std::size_t next = 0;
+    const syntax::ChildRange children = root.children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      const syntax::ChildEntry entry = children[i].entry();
+      if (entry.is_token()) continue;
+      if (next < statements_.size() && statements_[next].node().index() == entry.index())
+        local_signature(statements_[next++]);
+      captures->visit(entry.index());
+    }
+  }
+
+  void local_signature(const Statement& statement) {
+    if (statement.kind() != Statement::Kind::FunctionDefinition) return;
+    const SyntaxNode node = statement.node();
+    if (!node.child_token_of_kind(SyntaxKind::LocalKeyword)) return;
+    std::optional<std::string> name = node.name_text();
+    if (!name) return;
+    // Kept for the statement's own annotations in the walk: parsed once.
+    const std::shared_ptr<const annotations::AnnotationBlock> kept = function_doc_block(ctx_, node);
+    std::optional<DefclassSignature> signature =
+        kept ? signature_from_block(ctx_, *kept) : signature_from_block(ctx_, annotations::collect_annotation_block(node));
+    if (signature) local_signatures_.insert_or_assign(std::move(*name), std::move(*signature));
   }
 
   std::optional<DefclassSignature> plain_signature(const std::string& name) const {
@@ -390,7 +406,17 @@ void prescan_definitions(AnalysisContext& ctx) {
   if (!ctx.tree || ctx.tree->nodes().empty()) return;
   const SyntaxNode root = ctx.tree->root();
   if (root.kind() != SyntaxKind::Block) return;
-  DefinitionPrescan(ctx).run(root);
+  DefinitionPrescan(ctx).run(root, nullptr);
+}
+
+CaptureResult prescan_definitions_with_captures(AnalysisContext& ctx) {
+  if (!ctx.tree || ctx.tree->nodes().empty()) return {};
+  const SyntaxNode root = ctx.tree->root();
+  // The walk stops at such a root before it reads captures.
+  if (root.kind() != SyntaxKind::Block) return {};
+  RootCaptureScan captures(*ctx.tree);
+  DefinitionPrescan(ctx).run(root, &captures);
+  return captures.finish();
 }
 
 }  // namespace orvane::engine::analysis::ir
