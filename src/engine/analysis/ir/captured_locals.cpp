@@ -418,7 +418,12 @@ void make_entry_versions(AnalysisContext& ctx, EntryVersionIndex& index, Functio
     }
     return true;
   };
-  std::vector<std::pair<SymbolIndex, std::uint64_t>> to_create;
+  struct ToCreate {
+    SymbolIndex symbol;
+    std::uint64_t outer;
+    std::size_t sites;
+  };
+  std::vector<ToCreate> to_create;
   for (const std::string_view name : name_views_read_in(block)) {
     if (!state.captured_names.contains(name)) continue;
     const std::optional<SymbolIndex> symbol = lookup_name(ctx, SymbolNameRef::name(name), scope);
@@ -434,9 +439,14 @@ void make_entry_versions(AnalysisContext& ctx, EntryVersionIndex& index, Functio
     if (entry == state.capture_map.end()) continue;
     const bool visible_is_nil = version_is_nil(ctx, *symbol, visible);
     if (index.any_site_relevant(entry->second, function_start, visible_is_nil))
-      to_create.emplace_back(*symbol, visible);
+      to_create.push_back(ToCreate{*symbol, visible, entry->second.sites.size()});
   }
-  for (const auto& [symbol, outer] : to_create) {
+  for (const auto& [symbol, outer, sites] : to_create) {
+    // A local captured by many bodies gets a version at each site and at each body's entry:
+    // its list is sized for about that many once (the room never shrinks, so this happens
+    // once), instead of growth moving the long list through the cache again and again.
+    std::vector<SymbolVersion>& versions = ctx.symbol_mut(symbol).versions;
+    if (versions.capacity() < 2 * sites) versions.reserve(versions.size() + 2 * sites);
     const ExprId reference = ctx.push_expr(Expr::SymbolRef{symbol, outer});
     const DefNode def = ctx.version(symbol, outer).def;
     const std::uint64_t created = append_version(ctx, symbol, def, scope, reference);
