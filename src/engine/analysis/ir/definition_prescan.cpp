@@ -124,6 +124,18 @@ std::pair<SyntaxNode, bool> innermost_call(const SyntaxNode& call) {
   return {current, chained};
 }
 
+// A shaped statement's call as both call scans read it, as node indices (a few bytes per
+// statement, so the list stays small beside the tree): the call, the base of its chain and
+// the base's callee.
+struct CallShape {
+  static constexpr std::uint32_t kNoCallee = ~std::uint32_t{0};
+  std::uint32_t statement = 0;
+  std::uint32_t call = 0;
+  std::uint32_t base = 0;
+  std::uint32_t callee = kNoCallee;
+  bool chained = false;
+};
+
 bool names_parameter(const AnnotationType& type, std::string_view name) {
   if (type.is_simple(name)) return true;
   const auto* backtick = type.as<annotations::ty::Backtick>();
@@ -209,11 +221,12 @@ class DefinitionPrescan {
   }
 
  private:
-  // With `captures`, each child node of the root goes to the capture scan beside its own
-  // read here, while its records are still in the cache.
+  // Each statement's reads of the tree in one pass: its local signature, the shape of its
+  // call for both call scans, and with `captures`, each child node of the root goes to the
+  // capture scan beside them, while its records are still in the cache.
   void collect_local_signatures(const SyntaxNode& root, RootCaptureScan* captures) {
     if (!captures) {
-      for (const Statement& statement : statements_) local_signature(statement);
+      for (const Statement& statement : statements_) read_statement(statement);
       return;
     }
     std::size_t next = 0;
@@ -222,9 +235,31 @@ class DefinitionPrescan {
       const syntax::ChildEntry entry = children[i].entry();
       if (entry.is_token()) continue;
       if (next < statements_.size() && statements_[next].node().index() == entry.index())
-        local_signature(statements_[next++]);
+        read_statement(statements_[next++]);
       captures->visit(entry.index());
     }
+  }
+
+  void read_statement(const Statement& statement) {
+    local_signature(statement);
+    const std::optional<ShapedCall> shaped = shaped_call(statement);
+    if (!shaped) return;
+    CallShape shape;
+    shape.statement = static_cast<std::uint32_t>(&statement - statements_.data());
+    shape.call = shaped->call.index();
+    const auto [base, chained] = innermost_call(shaped->call);
+    shape.base = base.index();
+    shape.chained = chained;
+    if (const std::optional<SyntaxNode> callee = base.call_target()) shape.callee = callee->index();
+    shapes_.push_back(shape);
+  }
+
+  SyntaxNode node(std::uint32_t index) const { return SyntaxNode(ctx_.tree.get(), index); }
+
+  // The variable a class call's statement assigns: asked again only for the few calls
+  // that make a class.
+  std::optional<std::string> target_of(const CallShape& shape) const {
+    return shaped_call(statements_[shape.statement])->target;
   }
 
   void local_signature(const Statement& statement) {
@@ -257,13 +292,10 @@ class DefinitionPrescan {
   }
 
   void plain_calls() {
-    for (const Statement& statement : statements_) {
-      const std::optional<ShapedCall> shaped = shaped_call(statement);
-      if (!shaped) continue;
-      const auto [base, chained] = innermost_call(shaped->call);
-      const std::optional<SyntaxNode> callee = base.call_target();
-      if (!callee) continue;
-      const std::vector<std::string> path = callee->static_path();
+    for (const CallShape& shape : shapes_) {
+      if (shape.callee == CallShape::kNoCallee) continue;
+      const SyntaxNode base = node(shape.base);
+      const std::vector<std::string> path = node(shape.callee).static_path();
       if (path.size() != 1) continue;
       std::optional<DefclassSignature> signature = plain_signature(path[0]);
       if (!signature) continue;
@@ -282,8 +314,8 @@ class DefinitionPrescan {
       call.signature = std::move(*signature);
       call.arguments = std::move(arguments);
       call.class_name = std::move(*class_name);
-      call.target = shaped->target;
-      call.chained = chained;
+      call.target = target_of(shape);
+      call.chained = shape.chained;
       call.form = ClassCall::Form::Plain;
       create_defclass_class(ctx_, call);
     }
@@ -322,24 +354,23 @@ class DefinitionPrescan {
     const annotations::ClassNameContext naming{
         constants_, addon_local_ ? std::optional<std::string_view>(*addon_local_) : std::nullopt,
         addon_name_ ? std::optional<std::string_view>(*addon_name_) : std::nullopt};
-    for (const Statement& statement : statements_) {
-      const std::optional<ShapedCall> shaped = shaped_call(statement);
-      if (!shaped) continue;
+    for (const CallShape& shape : shapes_) {
+      const SyntaxNode call_node = node(shape.call);
       std::optional<TableIndex> table;
       std::string field;
-      SyntaxNode base = shaped->call;
+      SyntaxNode base = call_node;
       bool chained = false;
       bool library = false;
-      if (auto pair = annotations::scan_call_argument_value(shaped->call)) {
+      if (auto pair = annotations::scan_call_argument_value(call_node)) {
         table = class_named(ctx_, pair->first);
         if (!table) continue;
         field = std::move(pair->second);
         library = true;
       } else {
-        std::tie(base, chained) = innermost_call(shaped->call);
-        const std::optional<SyntaxNode> callee = base.call_target();
-        if (!callee) continue;
-        std::vector<std::string> path = callee->static_path();
+        base = node(shape.base);
+        chained = shape.chained;
+        if (shape.callee == CallShape::kNoCallee) continue;
+        std::vector<std::string> path = node(shape.callee).static_path();
         if (path.size() < 2) continue;
         field = std::move(path.back());
         table = path_root_table(path[0]);
@@ -363,7 +394,7 @@ class DefinitionPrescan {
       call.class_argument = class_argument_of(ctx_, call.signature, arguments);
       call.arguments = std::move(arguments);
       call.class_name = std::move(named->first);
-      call.target = shaped->target;
+      call.target = target_of(shape);
       call.chained = chained;
       call.form = ClassCall::Form::Path;
       call.library_pattern = library;
@@ -375,6 +406,8 @@ class DefinitionPrescan {
   // One reference on the store for the whole pass.
   StoreRef store_;
   std::vector<Statement> statements_;
+  // The statements with a call the call scans look at, in order.
+  std::vector<CallShape> shapes_;
   StringMap<DefclassSignature> local_signatures_;
   StringMap<TableIndex> class_aliases_;
   std::optional<std::string> addon_local_;
