@@ -143,7 +143,9 @@ class Prepass {
     platform::grow_stack([&] { visit(node, key); });
   }
 
-  void visit_children(std::uint32_t node, FunctionKey key) {
+  // Kept inline in each visit: with the root scan as a second way in, the compiler stopped
+  // inlining it on its own, a call per node.
+  [[gnu::always_inline]] inline void visit_children(std::uint32_t node, FunctionKey key) {
     const Children kids = children_of(node);
     for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e)
       if (!e->is_token() && worth_visiting(e->index())) descend(e->index(), key);
