@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "engine/analysis/ir/table_merging.hpp"
 #include "engine/analysis/versions.hpp"
@@ -52,6 +53,25 @@ class BodyStarts {
   std::vector<TextSize> sorted_;
 };
 
+// Where each entry version of one symbol sits in the merges' list, by version index: the
+// merges ask it of every version and of every entry's outer version, and a probe of the
+// map per question misses the cache once the map outgrows it.
+class EntryPositions {
+ public:
+  void reset(std::size_t version_count) { at_.assign(version_count, kNone); }
+  void set(std::uint64_t version, std::size_t position) {
+    if (version < at_.size()) at_[version] = static_cast<std::uint32_t>(position);
+  }
+  std::optional<std::size_t> of(std::uint64_t version) const {
+    if (version >= at_.size() || at_[version] == kNone) return std::nullopt;
+    return at_[version];
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+  std::vector<std::uint32_t> at_;
+};
+
 // One symbol's versions as the entry-version merges read them, gathered once for all of
 // its entry versions: the assigning versions with their place, and the marked indices.
 struct SymbolVersionFacts {
@@ -82,13 +102,17 @@ struct SymbolVersionFacts {
   // half of it (a smaller slice gets its own copy, so a long list is not kept for a few).
   std::optional<MergeSources::Shared> shared;
 
+  // `entries`: the symbol's entry versions by version index. They are synthetic, so never
+  // assigning: passed over without asking the synthetic set, a probe each that misses
+  // the cache once the set outgrows it.
   SymbolVersionFacts(const AnalysisContext& ctx, SymbolIndex symbol, std::vector<std::uint64_t> marked_indices,
-                     const BodyStarts& starts)
+                     const EntryPositions& entries, const BodyStarts& starts)
       : marked(std::move(marked_indices)) {
     const Symbol& s = ctx.symbols[symbol.value()];
     const std::optional<TextSize> declaring = starts.enclosing(ctx, s.scope);
     IdMap<ExprId, std::uint32_t> uses;
     for (std::uint64_t i = 0; i < s.versions.size(); ++i) {
+      if (entries.of(i)) continue;
       const SymbolVersion& version = s.versions[i];
       if (!version.source || !version_assigns_value(ctx, symbol, i)) continue;
       assigning.push_back(Assigning{i, *version.source, version.order,
@@ -131,11 +155,44 @@ struct SymbolVersionFacts {
   }
 };
 
-// `held`: the key's own entry in the map of entry-version sources.
-void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint64_t> key, EntryVersionSource& held,
-                         SymbolVersionFacts& facts, const BodyStarts& starts) {
-  const SymbolIndex symbol = key.first;
-  const EntryVersionSource source = held;
+// The entry versions in key order, each with its map entry (map nodes stay put: the merges
+// add no key) and its flag as the merges have left it so far.
+class EntryVersionList {
+ public:
+  using Key = std::pair<SymbolIndex, std::uint64_t>;
+
+  explicit EntryVersionList(IdPairMap<SymbolIndex, std::uint64_t, EntryVersionSource>& sources) {
+    entries_.reserve(sources.size());
+    for (auto& [key, source] : sources) entries_.push_back(Entry{key, &source, source.flag});
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return before(a.key, b.key); });
+  }
+
+  std::size_t size() const { return entries_.size(); }
+  const Key& key(std::size_t at) const { return entries_[at].key; }
+  EntryVersionSource& held(std::size_t at) { return *entries_[at].held; }
+  bool flag(std::size_t at) const { return entries_[at].flag; }
+  void set_flag(std::size_t at, bool flag) {
+    entries_[at].flag = flag;
+    entries_[at].held->flag = flag;
+  }
+
+ private:
+  struct Entry {
+    Key key;
+    EntryVersionSource* held;
+    bool flag;
+  };
+  static bool before(const Key& a, const Key& b) {
+    return a.first.value() != b.first.value() ? a.first.value() < b.first.value() : a.second < b.second;
+  }
+  std::vector<Entry> entries_;
+};
+
+// The entry version at `position` of the list; `entries`: its symbol's.
+void widen_entry_version(AnalysisContext& ctx, EntryVersionList& list, std::size_t position,
+                         const EntryPositions& entries, SymbolVersionFacts& facts, const BodyStarts& starts) {
+  const SymbolIndex symbol = list.key(position).first;
+  const EntryVersionSource source = list.held(position);
   const std::uint64_t v = source.outer_version;
   const std::uint64_t d = facts.latest_marked(v);
   const std::uint64_t end = facts.next_marked(v, ctx.symbols[symbol.value()].versions.size());
@@ -143,9 +200,8 @@ void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint6
   bool flag = false;
   if (v == d && unset) {
     flag = true;
-  } else if (auto outer = ctx.ir_state.entry_version_sources.find({symbol, v});
-             outer != ctx.ir_state.entry_version_sources.end()) {
-    flag = outer->second.flag;
+  } else if (const std::optional<std::size_t> outer = entries.of(v)) {
+    flag = list.flag(*outer);
   }
 
   const std::optional<TextSize> body_start = starts.of(source.scope);
@@ -233,26 +289,17 @@ void widen_entry_version(AnalysisContext& ctx, std::pair<SymbolIndex, std::uint6
     ctx.expr_mut(source.reference) = Expr::BranchMerge{std::move(merged)};
     ctx.merge_exprs.insert(source.reference);
   }
-  held.flag = flag;
+  list.set_flag(position, flag);
 }
 
 void merge_captured_locals(AnalysisContext& ctx) {
   auto& sources = ctx.ir_state.entry_version_sources;
   if (sources.empty()) return;
-  // Each key with its entry (map nodes stay put: the merges add no key), so an entry is
-  // found once instead of at every read and write.
-  using Key = std::pair<SymbolIndex, std::uint64_t>;
-  std::vector<std::pair<Key, EntryVersionSource*>> keys;
-  keys.reserve(sources.size());
-  for (auto& [key, source] : sources) keys.emplace_back(key, &source);
   // Enclosing functions' entry versions have lower indices than nested ones: sorted, they come first.
-  std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-    return a.first.first.value() != b.first.first.value() ? a.first.first.value() < b.first.first.value()
-                                                          : a.first.second < b.first.second;
-  });
+  EntryVersionList list(sources);
   // Marked versions of the symbols that have entry versions, in one pass.
   IdMap<SymbolIndex, std::vector<std::uint64_t>> marked;
-  for (const auto& [key, _] : keys) marked.try_emplace(key.first);
+  for (std::size_t i = 0; i < list.size(); ++i) marked.try_emplace(list.key(i).first);
   for (const auto& [symbol, index] : ctx.marked_versions) {
     if (auto it = marked.find(symbol); it != marked.end()) it->second.push_back(index);
   }
@@ -260,15 +307,17 @@ void merge_captured_locals(AnalysisContext& ctx) {
   // Entry versions are never assigning versions, so rewriting their sources leaves the
   // gathered facts of their symbol as they were.
   std::optional<SymbolVersionFacts> facts;
-  std::optional<SymbolIndex> current;
-  for (const auto& [key, held] : keys) {
-    if (key.first != current) {
-      std::vector<std::uint64_t>& indices = marked.at(key.first);
-      std::sort(indices.begin(), indices.end());
-      facts.emplace(ctx, key.first, std::move(indices), starts);
-      current = key.first;
-    }
-    widen_entry_version(ctx, key, *held, *facts, starts);
+  EntryPositions entries;
+  for (std::size_t group = 0; group < list.size();) {
+    const SymbolIndex symbol = list.key(group).first;
+    entries.reset(ctx.symbols[symbol.value()].versions.size());
+    std::size_t group_end = group;
+    for (; group_end < list.size() && list.key(group_end).first == symbol; ++group_end)
+      entries.set(list.key(group_end).second, group_end);
+    std::vector<std::uint64_t>& indices = marked.at(symbol);
+    std::sort(indices.begin(), indices.end());
+    facts.emplace(ctx, symbol, std::move(indices), entries, starts);
+    for (; group < group_end; ++group) widen_entry_version(ctx, list, group, entries, *facts, starts);
   }
 }
 

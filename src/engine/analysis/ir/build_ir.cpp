@@ -1,11 +1,12 @@
-// The per-file IR build: context set-up from the options, the two prescans, the walk
-// and the post-walk passes.
+// The per-file IR build: context set-up from the options, the two prescans (the second
+// with the capture pre-pass), the walk and the post-walk passes.
 #include "engine/analysis/ir/build_ir.hpp"
 
 #include <utility>
 
 #include "core/sip_hash.hpp"
 #include "engine/analysis/annotation_prescan.hpp"
+#include "engine/analysis/ir/captured_locals.hpp"
 #include "engine/analysis/ir/definition_prescan.hpp"
 #include "engine/analysis/ir/post_walk.hpp"
 
@@ -43,8 +44,8 @@ AnalysisContext build_ir(std::shared_ptr<const syntax::SyntaxTree> tree, StoreRe
   ctx.resolve_state.hooks = hooks.resolve_hooks;
 
   prescan_annotations(ctx);
-  prescan_definitions(ctx);
-  walk_statements(ctx, hooks.walk ? *hooks.walk : default_walk_steps());
+  CaptureResult captured = prescan_definitions_with_captures(ctx);
+  walk_statements(ctx, hooks.walk ? *hooks.walk : default_walk_steps(), std::move(captured));
   run_post_walk_passes(ctx);
   // Nothing writes the name offsets after the walk: sort them once for the readers.
   ctx.name_versions.seal();

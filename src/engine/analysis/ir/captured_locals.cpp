@@ -23,24 +23,6 @@ using syntax::SyntaxNode;
 
 namespace {
 
-using FunctionKey = std::optional<TextSize>;
-
-struct VisibleLocal {
-  std::string_view name;
-  TextSize declaration = 0;
-  FunctionKey function;
-  bool parameter = false;
-  // Its map entry once an assignment made it (map nodes stay put), and whether it was noted
-  // as a local's: a local assigned many times is looked up by name once.
-  CaptureEntry* entry = nullptr;
-  bool noted = false;
-  // Once indexed: the position of the latest visible local of the same name declared
-  // before this one, else kNoVisibleLocal.
-  std::uint32_t shadowed = 0;
-};
-
-constexpr std::uint32_t kNoVisibleLocal = ~std::uint32_t{0};
-
 // Kinds that hold statements only inside a function literal somewhere below them (a
 // return statement holds only its values).
 bool is_expression_kind(SyntaxKind kind) {
@@ -69,6 +51,29 @@ bool is_expression_kind(SyntaxKind kind) {
   }
 }
 
+}  // namespace
+
+// Named, not anonymous: the root scan holds the pass across calls.
+namespace capture_prepass_detail {
+
+using FunctionKey = std::optional<TextSize>;
+
+struct VisibleLocal {
+  std::string_view name;
+  TextSize declaration = 0;
+  FunctionKey function;
+  bool parameter = false;
+  // Its map entry once an assignment made it (map nodes stay put), and whether it was noted
+  // as a local's: a local assigned many times is looked up by name once.
+  CaptureEntry* entry = nullptr;
+  bool noted = false;
+  // Once indexed: the position of the latest visible local of the same name declared
+  // before this one, else kNoVisibleLocal.
+  std::uint32_t shadowed = 0;
+};
+
+constexpr std::uint32_t kNoVisibleLocal = ~std::uint32_t{0};
+
 // One depth-first pass in text order, each node handled where it is met: the locals
 // visible there are a stack that each block, function and loop cuts back to its mark.
 class Prepass {
@@ -80,6 +85,16 @@ class Prepass {
 
   CaptureResult run() {
     visit(0, std::nullopt);
+    return finish();
+  }
+
+  // The root block's visit split up: each child node of the root in order, then the end,
+  // as visit(0) does when the root is a block.
+  void visit_root_child(std::uint32_t node) {
+    if (worth_visiting(node)) descend(node, std::nullopt);
+  }
+  CaptureResult finish() {
+    cut_back(0);
     for (const auto& [key, entry] : result_.capture_map) result_.captured_names.insert(key.name);
     fill_reach();
     return std::move(result_);
@@ -128,7 +143,9 @@ class Prepass {
     platform::grow_stack([&] { visit(node, key); });
   }
 
-  void visit_children(std::uint32_t node, FunctionKey key) {
+  // Kept inline in each visit: with the root scan as a second way in, the compiler stopped
+  // inlining it on its own, a call per node.
+  [[gnu::always_inline]] inline void visit_children(std::uint32_t node, FunctionKey key) {
     const Children kids = children_of(node);
     for (const syntax::ChildEntry* e = kids.begin; e != kids.end; ++e)
       if (!e->is_token() && worth_visiting(e->index())) descend(e->index(), key);
@@ -347,12 +364,21 @@ class Prepass {
   CaptureResult result_;
 };
 
-}  // namespace
+}  // namespace capture_prepass_detail
 
 CaptureResult capture_prepass(const syntax::SyntaxTree& tree) {
   if (tree.nodes().empty()) return {};
-  return Prepass(tree).run();
+  return capture_prepass_detail::Prepass(tree).run();
 }
+
+RootCaptureScan::RootCaptureScan(const syntax::SyntaxTree& tree)
+    : prepass_(std::make_unique<capture_prepass_detail::Prepass>(tree)) {}
+
+RootCaptureScan::~RootCaptureScan() = default;
+
+void RootCaptureScan::visit(std::uint32_t root_child) { prepass_->visit_root_child(root_child); }
+
+CaptureResult RootCaptureScan::finish() { return prepass_->finish(); }
 
 bool site_is_relevant(const AssignmentSite& site, const CaptureEntry& entry, TextSize function_start,
                       bool visible_is_nil) {
@@ -394,7 +420,12 @@ void make_entry_versions(AnalysisContext& ctx, EntryVersionIndex& index, Functio
     }
     return true;
   };
-  std::vector<std::pair<SymbolIndex, std::uint64_t>> to_create;
+  struct ToCreate {
+    SymbolIndex symbol;
+    std::uint64_t outer;
+    std::size_t sites;
+  };
+  std::vector<ToCreate> to_create;
   for (const std::string_view name : name_views_read_in(block)) {
     if (!state.captured_names.contains(name)) continue;
     const std::optional<SymbolIndex> symbol = lookup_name(ctx, SymbolNameRef::name(name), scope);
@@ -410,9 +441,14 @@ void make_entry_versions(AnalysisContext& ctx, EntryVersionIndex& index, Functio
     if (entry == state.capture_map.end()) continue;
     const bool visible_is_nil = version_is_nil(ctx, *symbol, visible);
     if (index.any_site_relevant(entry->second, function_start, visible_is_nil))
-      to_create.emplace_back(*symbol, visible);
+      to_create.push_back(ToCreate{*symbol, visible, entry->second.sites.size()});
   }
-  for (const auto& [symbol, outer] : to_create) {
+  for (const auto& [symbol, outer, sites] : to_create) {
+    // A local captured by many bodies gets a version at each site and at each body's entry:
+    // its list is sized for about that many once (the room never shrinks, so this happens
+    // once), instead of growth moving the long list through the cache again and again.
+    std::vector<SymbolVersion>& versions = ctx.symbol_mut(symbol).versions;
+    if (versions.capacity() < 2 * sites) versions.reserve(versions.size() + 2 * sites);
     const ExprId reference = ctx.push_expr(Expr::SymbolRef{symbol, outer});
     const DefNode def = ctx.version(symbol, outer).def;
     const std::uint64_t created = append_version(ctx, symbol, def, scope, reference);

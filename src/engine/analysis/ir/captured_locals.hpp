@@ -3,6 +3,9 @@
 // assigned where the body cannot see in order.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/analysis/ir/entry_version_index.hpp"
 #include "syntax/tree.hpp"
@@ -15,6 +18,28 @@ struct CaptureResult {
   std::vector<CaptureReach> reach;
 };
 CaptureResult capture_prepass(const syntax::SyntaxTree& tree);
+
+namespace capture_prepass_detail {
+class Prepass;
+}
+
+// The same pass fed the root block's child nodes one by one, in order (the root must be a
+// block), so a pass over the top-level statements runs it as it goes and the tree is
+// read once for both.
+class RootCaptureScan {
+ public:
+  explicit RootCaptureScan(const syntax::SyntaxTree& tree);
+  ~RootCaptureScan();
+  RootCaptureScan(const RootCaptureScan&) = delete;
+  RootCaptureScan& operator=(const RootCaptureScan&) = delete;
+
+  void visit(std::uint32_t root_child);
+  // What capture_prepass answers, once every child was visited.
+  CaptureResult finish();
+
+ private:
+  std::unique_ptr<capture_prepass_detail::Prepass> prepass_;
+};
 
 // Whether a body starting at `function_start` can need an entry version: some local declared
 // up to there is assigned in another function or after that start.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/analysis/field_lookup.hpp"
+#include "engine/analysis/ir/captured_locals.hpp"
 #include "engine/analysis/ir/class_name_positions.hpp"
 #include "engine/analysis/ir/function_annotations.hpp"
 #include "engine/annotations/annotation_block.hpp"
@@ -123,6 +124,18 @@ std::pair<SyntaxNode, bool> innermost_call(const SyntaxNode& call) {
   return {current, chained};
 }
 
+// A shaped statement's call as both call scans read it, as node indices (a few bytes per
+// statement, so the list stays small beside the tree): the call, the base of its chain and
+// the base's callee.
+struct CallShape {
+  static constexpr std::uint32_t kNoCallee = ~std::uint32_t{0};
+  std::uint32_t statement = 0;
+  std::uint32_t call = 0;
+  std::uint32_t base = 0;
+  std::uint32_t callee = kNoCallee;
+  bool chained = false;
+};
+
 bool names_parameter(const AnnotationType& type, std::string_view name) {
   if (type.is_simple(name)) return true;
   const auto* backtick = type.as<annotations::ty::Backtick>();
@@ -196,9 +209,9 @@ class DefinitionPrescan {
  public:
   explicit DefinitionPrescan(AnalysisContext& ctx) : ctx_(ctx), store_(ctx.shared) {}
 
-  void run(const SyntaxNode& root) {
+  void run(const SyntaxNode& root, RootCaptureScan* captures) {
     statements_ = root.statements();
-    collect_local_signatures();
+    collect_local_signatures(root, captures);
     plain_calls();
     class_aliases();
     addon_local_ = annotations::addon_name_local(root);
@@ -208,20 +221,58 @@ class DefinitionPrescan {
   }
 
  private:
-  void collect_local_signatures() {
-    for (const Statement& statement : statements_) {
-      if (statement.kind() != Statement::Kind::FunctionDefinition) continue;
-      const SyntaxNode node = statement.node();
-      if (!node.child_token_of_kind(SyntaxKind::LocalKeyword)) continue;
-      std::optional<std::string> name = node.name_text();
-      if (!name) continue;
-      // Kept for the statement's own annotations in the walk: parsed once.
-      const std::shared_ptr<const annotations::AnnotationBlock> kept = function_doc_block(ctx_, node);
-      std::optional<DefclassSignature> signature =
-          kept ? signature_from_block(ctx_, *kept)
-               : signature_from_block(ctx_, annotations::collect_annotation_block(node));
-      if (signature) local_signatures_.insert_or_assign(std::move(*name), std::move(*signature));
+  // Each statement's reads of the tree in one pass: its local signature, the shape of its
+  // call for both call scans, and with `captures`, each child node of the root goes to the
+  // capture scan beside them, while its records are still in the cache.
+  void collect_local_signatures(const SyntaxNode& root, RootCaptureScan* captures) {
+    if (!captures) {
+      for (const Statement& statement : statements_) read_statement(statement);
+      return;
     }
+    std::size_t next = 0;
+    const syntax::ChildRange children = root.children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      const syntax::ChildEntry entry = children[i].entry();
+      if (entry.is_token()) continue;
+      if (next < statements_.size() && statements_[next].node().index() == entry.index())
+        read_statement(statements_[next++]);
+      captures->visit(entry.index());
+    }
+  }
+
+  void read_statement(const Statement& statement) {
+    local_signature(statement);
+    const std::optional<ShapedCall> shaped = shaped_call(statement);
+    if (!shaped) return;
+    CallShape shape;
+    shape.statement = static_cast<std::uint32_t>(&statement - statements_.data());
+    shape.call = shaped->call.index();
+    const auto [base, chained] = innermost_call(shaped->call);
+    shape.base = base.index();
+    shape.chained = chained;
+    if (const std::optional<SyntaxNode> callee = base.call_target()) shape.callee = callee->index();
+    shapes_.push_back(shape);
+  }
+
+  SyntaxNode node(std::uint32_t index) const { return SyntaxNode(ctx_.tree.get(), index); }
+
+  // The variable a class call's statement assigns: asked again only for the few calls
+  // that make a class.
+  std::optional<std::string> target_of(const CallShape& shape) const {
+    return shaped_call(statements_[shape.statement])->target;
+  }
+
+  void local_signature(const Statement& statement) {
+    if (statement.kind() != Statement::Kind::FunctionDefinition) return;
+    const SyntaxNode node = statement.node();
+    if (!node.child_token_of_kind(SyntaxKind::LocalKeyword)) return;
+    std::optional<std::string> name = node.name_text();
+    if (!name) return;
+    // Kept for the statement's own annotations in the walk: parsed once.
+    const std::shared_ptr<const annotations::AnnotationBlock> kept = function_doc_block(ctx_, node);
+    std::optional<DefclassSignature> signature =
+        kept ? signature_from_block(ctx_, *kept) : signature_from_block(ctx_, annotations::collect_annotation_block(node));
+    if (signature) local_signatures_.insert_or_assign(std::move(*name), std::move(*signature));
   }
 
   std::optional<DefclassSignature> plain_signature(const std::string& name) const {
@@ -241,13 +292,10 @@ class DefinitionPrescan {
   }
 
   void plain_calls() {
-    for (const Statement& statement : statements_) {
-      const std::optional<ShapedCall> shaped = shaped_call(statement);
-      if (!shaped) continue;
-      const auto [base, chained] = innermost_call(shaped->call);
-      const std::optional<SyntaxNode> callee = base.call_target();
-      if (!callee) continue;
-      const std::vector<std::string> path = callee->static_path();
+    for (const CallShape& shape : shapes_) {
+      if (shape.callee == CallShape::kNoCallee) continue;
+      const SyntaxNode base = node(shape.base);
+      const std::vector<std::string> path = node(shape.callee).static_path();
       if (path.size() != 1) continue;
       std::optional<DefclassSignature> signature = plain_signature(path[0]);
       if (!signature) continue;
@@ -266,8 +314,8 @@ class DefinitionPrescan {
       call.signature = std::move(*signature);
       call.arguments = std::move(arguments);
       call.class_name = std::move(*class_name);
-      call.target = shaped->target;
-      call.chained = chained;
+      call.target = target_of(shape);
+      call.chained = shape.chained;
       call.form = ClassCall::Form::Plain;
       create_defclass_class(ctx_, call);
     }
@@ -306,24 +354,23 @@ class DefinitionPrescan {
     const annotations::ClassNameContext naming{
         constants_, addon_local_ ? std::optional<std::string_view>(*addon_local_) : std::nullopt,
         addon_name_ ? std::optional<std::string_view>(*addon_name_) : std::nullopt};
-    for (const Statement& statement : statements_) {
-      const std::optional<ShapedCall> shaped = shaped_call(statement);
-      if (!shaped) continue;
+    for (const CallShape& shape : shapes_) {
+      const SyntaxNode call_node = node(shape.call);
       std::optional<TableIndex> table;
       std::string field;
-      SyntaxNode base = shaped->call;
+      SyntaxNode base = call_node;
       bool chained = false;
       bool library = false;
-      if (auto pair = annotations::scan_call_argument_value(shaped->call)) {
+      if (auto pair = annotations::scan_call_argument_value(call_node)) {
         table = class_named(ctx_, pair->first);
         if (!table) continue;
         field = std::move(pair->second);
         library = true;
       } else {
-        std::tie(base, chained) = innermost_call(shaped->call);
-        const std::optional<SyntaxNode> callee = base.call_target();
-        if (!callee) continue;
-        std::vector<std::string> path = callee->static_path();
+        base = node(shape.base);
+        chained = shape.chained;
+        if (shape.callee == CallShape::kNoCallee) continue;
+        std::vector<std::string> path = node(shape.callee).static_path();
         if (path.size() < 2) continue;
         field = std::move(path.back());
         table = path_root_table(path[0]);
@@ -347,7 +394,7 @@ class DefinitionPrescan {
       call.class_argument = class_argument_of(ctx_, call.signature, arguments);
       call.arguments = std::move(arguments);
       call.class_name = std::move(named->first);
-      call.target = shaped->target;
+      call.target = target_of(shape);
       call.chained = chained;
       call.form = ClassCall::Form::Path;
       call.library_pattern = library;
@@ -359,6 +406,8 @@ class DefinitionPrescan {
   // One reference on the store for the whole pass.
   StoreRef store_;
   std::vector<Statement> statements_;
+  // The statements with a call the call scans look at, in order.
+  std::vector<CallShape> shapes_;
   StringMap<DefclassSignature> local_signatures_;
   StringMap<TableIndex> class_aliases_;
   std::optional<std::string> addon_local_;
@@ -390,7 +439,17 @@ void prescan_definitions(AnalysisContext& ctx) {
   if (!ctx.tree || ctx.tree->nodes().empty()) return;
   const SyntaxNode root = ctx.tree->root();
   if (root.kind() != SyntaxKind::Block) return;
-  DefinitionPrescan(ctx).run(root);
+  DefinitionPrescan(ctx).run(root, nullptr);
+}
+
+CaptureResult prescan_definitions_with_captures(AnalysisContext& ctx) {
+  if (!ctx.tree || ctx.tree->nodes().empty()) return {};
+  const SyntaxNode root = ctx.tree->root();
+  // The walk stops at such a root before it reads captures.
+  if (root.kind() != SyntaxKind::Block) return {};
+  RootCaptureScan captures(*ctx.tree);
+  DefinitionPrescan(ctx).run(root, &captures);
+  return captures.finish();
 }
 
 }  // namespace orvane::engine::analysis::ir

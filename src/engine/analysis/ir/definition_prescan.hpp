@@ -13,8 +13,13 @@
 
 namespace orvane::engine::analysis::ir {
 
+struct CaptureResult;
+
 // Runs once on the context after the annotation prescan; reports nothing.
 void prescan_definitions(AnalysisContext& ctx);
+// The same, running the capture pre-pass over each top-level statement as the prescan
+// reads it (one pass over the tree instead of two); the walk takes the result.
+CaptureResult prescan_definitions_with_captures(AnalysisContext& ctx);
 
 // One class-creating function as the prescan needs it.
 struct DefclassSignature {

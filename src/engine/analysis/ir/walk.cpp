@@ -165,7 +165,11 @@ void end_block(AnalysisContext& ctx, WalkState& walk, const WalkSteps& steps) {
 
 void walk_statements(AnalysisContext& ctx, const WalkSteps& steps) {
   if (!ctx.tree) platform::invariant_stop("everything starts with a block");
-  CaptureResult captured = capture_prepass(*ctx.tree);
+  walk_statements(ctx, steps, capture_prepass(*ctx.tree));
+}
+
+void walk_statements(AnalysisContext& ctx, const WalkSteps& steps, CaptureResult&& captured) {
+  if (!ctx.tree) platform::invariant_stop("everything starts with a block");
   ctx.ir_state.capture_map = std::move(captured.capture_map);
   ctx.ir_state.captured_names = std::move(captured.captured_names);
   ctx.ir_state.capture_reach = std::move(captured.reach);

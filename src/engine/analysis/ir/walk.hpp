@@ -26,6 +26,8 @@
 
 namespace orvane::engine::analysis::ir {
 
+struct CaptureResult;
+
 struct BlockFrame {
   // The function whose body holds the block; none in the file's chunk.
   std::optional<FunctionIndex> function;
@@ -175,5 +177,7 @@ const WalkSteps& default_walk_steps();
 // Walks the file: the capture pre-pass, then every block from the root. The root
 // node must be a Block ("everything starts with a block").
 void walk_statements(AnalysisContext& ctx, const WalkSteps& steps = default_walk_steps());
+// The same with the capture pre-pass's result already made (by the definition prescan).
+void walk_statements(AnalysisContext& ctx, const WalkSteps& steps, CaptureResult&& captured);
 
 }  // namespace orvane::engine::analysis::ir

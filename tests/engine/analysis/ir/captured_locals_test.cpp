@@ -6,7 +6,9 @@
 #include <random>
 #include <string>
 
+#include "engine/analysis/annotation_prescan.hpp"
 #include "engine/analysis/ir/captured_locals.hpp"
+#include "engine/analysis/ir/definition_prescan.hpp"
 #include "engine/analysis/ir/walk.hpp"
 #include "engine/analysis/names.hpp"
 #include "engine/analysis/versions.hpp"
@@ -340,6 +342,43 @@ TEST(CapturedLocals, NestedFunctionsKeyTheirSites) {
   ASSERT_EQ(entry.sites.size(), 1u);
   EXPECT_EQ(entry.sites[0].function, innermost);
   EXPECT_EQ(entry.declaring_function, std::nullopt);
+}
+
+// The definition prescan feeds the pass the root's children one by one: the result is the
+// whole-tree pass's, whatever the top level holds (shadowing past the in-place search,
+// nested bodies and loops, statements the parser could not read), and the prescan's own
+// work is unchanged.
+TEST(CapturedLocals, PrescanFedPassMatchesTheWholeTreePass) {
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += "local a" + std::to_string(i) + "\n";
+  const std::string sources[] = {
+      "",
+      "local x\n" + many + "do local x\n" + many + "x = 1 end\n" + many + "x = 2\nlocal function f() x = 3 end\n",
+      "local x\nfor i = 1, 2 do local function f() x = i end end\nwhile x do x = nil end\n",
+      "local n\nrepeat local n = 1 n = 2 until n\nlocal g = function() n = 3 end\n",
+      "local t = {}\nfunction t:m(a) a = 1 t = a end\nreturn function() t = nil end\n",
+      "local x\nx = = 1\nlocal function f() x = 2 end\nlocal function (\nx = 3\n",
+      "---@generic T\n---@param name `T`\n---@return T\n---@defclass T\nlocal function New(name) end\n"
+      "local C = New('C')\nlocal function f() C = nil end\n",
+  };
+  const auto store = std::make_shared<const PreResolvedGlobals>(PreResolvedGlobals::empty());
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source);
+    const auto tree = std::make_shared<const syntax::SyntaxTree>(syntax::parser::parse(source));
+    const ir::CaptureResult whole = ir::capture_prepass(*tree);
+    AnalysisContext fed = new_context(store, tree);
+    prescan_annotations(fed);
+    const ir::CaptureResult scanned = ir::prescan_definitions_with_captures(fed);
+    EXPECT_EQ(scanned.capture_map, whole.capture_map);
+    EXPECT_EQ(scanned.captured_names, whole.captured_names);
+    EXPECT_EQ(scanned.reach, whole.reach);
+    AnalysisContext plain = new_context(store, tree);
+    prescan_annotations(plain);
+    ir::prescan_definitions(plain);
+    EXPECT_EQ(fed.classes.get("C") != nullptr, source.find("@defclass") != std::string::npos);
+    EXPECT_EQ(fed.classes.get("C") != nullptr, plain.classes.get("C") != nullptr);
+    EXPECT_EQ(fed.tables.size(), plain.tables.size());
+  }
 }
 
 }  // namespace
