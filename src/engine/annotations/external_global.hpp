@@ -143,7 +143,7 @@ struct WorkingGlobalFacts {
   core::BoxedOptional<std::string> value_source_label;
   core::BoxedOptional<std::string> owner_label;
   core::BoxedOptional<std::string> constructor_name;
-  core::BoxedVector<ScannedField> table_fields;
+  core::SharedList<ScannedField> table_fields;  // one block with its count; copies share it
   core::BoxedVector<std::string> mixins;
   // Start of the call that gives the value; for a discovered self field its first call site.
   std::optional<syntax::TextSize> init_call_offset;
