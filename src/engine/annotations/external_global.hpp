@@ -37,7 +37,7 @@ struct Function {
 };
 // A function defined on a table path R.p1...pk.m or R.p1...pk:m (R the record's `name`).
 struct Method {
-  core::BoxedVector<std::string> owner_path;  // p1 to pk, possibly none
+  core::SharedList<std::string> owner_path;  // p1 to pk, possibly none; equal paths share one block
   core::SmallString name;               // m
   bool is_method = false;               // written with `:`
   friend bool operator==(const Method&, const Method&) = default;
@@ -48,7 +48,7 @@ struct Table {
 };
 // A member field R.p1...pk.f with the kind of the value assigned to it.
 struct Field {
-  core::BoxedVector<std::string> owner_path;
+  core::SharedList<std::string> owner_path;
   core::SmallString name;
   FieldValueKind value;
   friend bool operator==(const Field&, const Field&) = default;
@@ -66,7 +66,7 @@ struct Alias {
 };
 // A dotted member target recorded without a value kind.
 struct Member {
-  core::BoxedVector<std::string> owner_path;
+  core::SharedList<std::string> owner_path;
   core::SmallString name;
   friend bool operator==(const Member&, const Member&) = default;
 };
@@ -143,7 +143,7 @@ struct WorkingGlobalFacts {
   core::BoxedOptional<std::string> value_source_label;
   core::BoxedOptional<std::string> owner_label;
   core::BoxedOptional<std::string> constructor_name;
-  core::BoxedVector<ScannedField> table_fields;
+  core::SharedList<ScannedField> table_fields;  // one block with its count; copies share it
   core::BoxedVector<std::string> mixins;
   // Start of the call that gives the value; for a discovered self field its first call site.
   std::optional<syntax::TextSize> init_call_offset;

@@ -87,13 +87,13 @@ enum class FieldValueKindIndex : std::uint8_t {
 // Ten variants; the variant index is the stored index and never changes. Copies read as deep
 // copies; equality is structural (lists in order, absent equal only to absent). Blank is
 // `Unknown`. No alternative is wider than a pointer, which keeps every kind (and the records
-// and table entries that hold one) small: a call is held on the heap, and a table's entries and
-// a reference's path are shared by their copies until one is changed (the records of the
-// globals a table local is published under all hold the local's one list).
+// and table entries that hold one) small: a call, a table's entries and a reference's path are
+// shared by their copies until one is changed (the records of the globals a table local is
+// published under all hold the local's one list, and the scan lets equal calls share one).
 class FieldValueKind
     : public TaggedVariant<FieldValueKindIndex, value_kind::String, value_kind::Number, value_kind::Boolean,
                            value_kind::Nil, SharedAlternative<value_kind::Table>, value_kind::Function,
-                           HeapAlternative<value_kind::FunctionCall>,
+                           SharedAlternative<value_kind::FunctionCall>,
                            SharedAlternative<value_kind::FieldRef>, value_kind::Unknown, value_kind::Injected> {
  public:
   using Kind = FieldValueKindIndex;

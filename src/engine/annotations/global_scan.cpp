@@ -61,45 +61,114 @@ bool same_shared_block(const core::SharedOptional<core::InferredGuard>& a,
   return a.shares_with(b);
 }
 
-// Functions of one file often take the same parameters and infer the same guards (handlers of
-// one signature on many tables, one getter or check per module): equal values of the member
-// come to share one block, as copies do. A value is compared with at most a few earlier ones of
-// its digest, so a file of near misses stays linear; the values met first are the ones kept,
-// found through a flat table of digests.
+// The same for an owner path: its segments.
+std::uint64_t shared_member_digest(const core::SharedList<std::string>& path) {
+  std::uint64_t h = path.size();
+  for (const std::string& segment : path) mix_digest(h, core::text_hash(segment));
+  return h;
+}
+bool holds_shared_member(const core::SharedList<std::string>& path) { return !path.empty(); }
+bool same_shared_block(const core::SharedList<std::string>& a, const core::SharedList<std::string>& b) {
+  return a.data() == b.data();
+}
+
+// The same for a value given by a call (other kinds are left alone): the callee, the first
+// string argument and the argument counts.
+std::uint64_t shared_member_digest(const FieldValueKind& value) {
+  const auto& call = *value.as<value_kind::FunctionCall>();
+  std::uint64_t h = call.callee.size();
+  for (const std::string& segment : call.callee) mix_digest(h, core::text_hash(segment));
+  mix_digest(h, call.first_string_arg ? core::text_hash(*call.first_string_arg) : 1);
+  mix_digest(h, call.string_args.size() * 64 + call.arg_paths.size());
+  return h;
+}
+bool holds_shared_member(const FieldValueKind& value) { return value.kind() == FieldValueKindIndex::FunctionCall; }
+bool same_shared_block(const FieldValueKind& a, const FieldValueKind& b) {
+  return a.as<value_kind::FunctionCall>() == b.as<value_kind::FunctionCall>();
+}
+
+// The owner path and the value of a record's kind, when it has them (the kind's alternatives
+// that hold them are in line, so taking them to write copies nothing).
+core::SharedList<std::string>* record_owner_path(ExternalGlobal& g) {
+  if (auto* m = g.kind.as<global_kind::Method>()) return &m->owner_path;
+  if (auto* f = g.kind.as<global_kind::Field>()) return &f->owner_path;
+  if (auto* w = g.kind.as<global_kind::Member>()) return &w->owner_path;
+  return nullptr;
+}
+FieldValueKind* record_value(ExternalGlobal& g) {
+  if (auto* f = g.kind.as<global_kind::Field>()) return &f->value;
+  if (auto* v = g.kind.as<global_kind::Value>()) return &v->value;
+  return nullptr;
+}
+
+// Equal values of one member, offered in record order, come to share the block of the first
+// met: a value is compared with at most a few earlier ones of its digest, so a file of near
+// misses stays linear, and those are found through a flat table of digests sized for `held`.
 template <class Member>
-void share_equal_members(std::vector<ExternalGlobal>& globals, Member ExternalGlobal::*member) {
-  constexpr std::uint32_t kKept = 4;
-  struct Slot {
-    std::uint64_t digest = 0;
-    std::uint32_t kept[kKept] = {};
-    std::uint32_t count = 0;  // 0: a free slot
-  };
-  std::size_t held = 0;
-  for (const ExternalGlobal& g : globals) held += holds_shared_member(g.*member) ? 1 : 0;
-  if (held < 2) return;
-  std::size_t size = 16;
-  while (size < held * 2) size *= 2;
-  std::vector<Slot> slots(size);
-  const std::size_t mask = size - 1;
-  for (std::size_t i = 0; i < globals.size(); ++i) {
-    Member& value = globals[i].*member;
-    if (!holds_shared_member(std::as_const(value))) continue;
+class EqualMemberTable {
+ public:
+  explicit EqualMemberTable(std::size_t held) {
+    if (held < 2) return;
+    std::size_t size = 16;
+    while (size < held * 2) size *= 2;
+    slots_.resize(size);
+  }
+
+  // `value` is held (see holds_shared_member); it lives as long as the table is used.
+  void offer(Member& value) {
+    if (slots_.empty()) return;
     const std::uint64_t digest = shared_member_digest(std::as_const(value));
+    const std::size_t mask = slots_.size() - 1;
     std::size_t at = static_cast<std::size_t>(digest ^ (digest >> 29)) & mask;
-    while (slots[at].count != 0 && slots[at].digest != digest) at = (at + 1) & mask;
-    Slot& slot = slots[at];
+    while (slots_[at].count != 0 && slots_[at].digest != digest) at = (at + 1) & mask;
+    Slot& slot = slots_[at];
     slot.digest = digest;
-    bool placed = false;
-    for (std::uint32_t r = 0; r < slot.count && !placed; ++r) {
-      const Member& kept = globals[slot.kept[r]].*member;
-      if (same_shared_block(kept, std::as_const(value))) {
-        placed = true;
-      } else if (kept == std::as_const(value)) {
+    for (std::uint32_t r = 0; r < slot.count; ++r) {
+      const Member& kept = *slot.kept[r];
+      if (same_shared_block(kept, std::as_const(value))) return;
+      if (kept == std::as_const(value)) {
         value = kept;
-        placed = true;
+        return;
       }
     }
-    if (!placed && slot.count < kKept) slot.kept[slot.count++] = static_cast<std::uint32_t>(i);
+    if (slot.count < kKept) slot.kept[slot.count++] = &value;
+  }
+
+ private:
+  static constexpr std::uint32_t kKept = 4;
+  struct Slot {
+    std::uint64_t digest = 0;
+    Member* kept[kKept] = {};
+    std::uint32_t count = 0;  // 0: a free slot
+  };
+  std::vector<Slot> slots_;
+};
+
+// Functions of one file often take the same parameters and infer the same guards (handlers of
+// one signature on many tables, one getter or check per module), members sit below the same
+// tables and values come from the same calls: equal values come to share one block, as copies
+// do. One walk counts them, one offers them to a table per member.
+void share_equal_members(std::vector<ExternalGlobal>& globals) {
+  std::size_t params = 0, guards = 0, paths = 0, calls = 0;
+  for (ExternalGlobal& g : globals) {
+    params += holds_shared_member(g.params) ? 1 : 0;
+    guards += holds_shared_member(g.inferred_guard) ? 1 : 0;
+    const core::SharedList<std::string>* path = record_owner_path(g);
+    paths += path && holds_shared_member(*path) ? 1 : 0;
+    const FieldValueKind* value = record_value(g);
+    calls += value && holds_shared_member(*value) ? 1 : 0;
+  }
+  EqualMemberTable<core::SharedList<ParamInfo>> param_table(params);
+  EqualMemberTable<core::SharedOptional<core::InferredGuard>> guard_table(guards);
+  EqualMemberTable<core::SharedList<std::string>> path_table(paths);
+  EqualMemberTable<FieldValueKind> call_table(calls);
+  for (ExternalGlobal& g : globals) {
+    if (holds_shared_member(g.params)) param_table.offer(g.params);
+    if (holds_shared_member(g.inferred_guard)) guard_table.offer(g.inferred_guard);
+    if (core::SharedList<std::string>* path = record_owner_path(g); path && holds_shared_member(std::as_const(*path)))
+      path_table.offer(*path);
+    if (FieldValueKind* value = record_value(g); value && holds_shared_member(std::as_const(*value)))
+      call_table.offer(*value);
   }
 }
 
@@ -136,8 +205,7 @@ GlobalScanResult scan_globals(const syntax::SyntaxTree& tree, std::uint32_t node
     if (g.rare_box.allocated() && g.rare() == kBlank) g.rare_box = core::ColdBox<RareGlobalFacts>{};
     if (g.working_box.allocated() && g.working() == kBlankWorking) g.working_box = core::ColdBox<WorkingGlobalFacts>{};
   }
-  share_equal_members(result.globals, &ExternalGlobal::params);
-  share_equal_members(result.globals, &ExternalGlobal::inferred_guard);
+  share_equal_members(result.globals);
   // The list is kept while the workspace is open; its growth slack would be a third of what it holds.
   result.globals.shrink_to_fit();
   return result;

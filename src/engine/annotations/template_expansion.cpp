@@ -115,11 +115,16 @@ bool template_is_member(const ExternalGlobal& t) {
 // A member copy's kind placed under the receiving path, in place: the copy's own owner path is
 // moved behind the receiving one, so its kind (a call's value with it) is copied only once.
 void place_kind_under(const std::vector<std::string>& receiving_path, GlobalKind& kind) {
-  auto prefix = [&](core::BoxedVector<std::string>& owner_path) {
+  auto prefix = [&](core::SharedList<std::string>& owner_path) {
     std::vector<std::string> path;
     path.reserve(receiving_path.size() + owner_path.size());
     path.insert(path.end(), receiving_path.begin(), receiving_path.end());
-    for (std::string& segment : owner_path) path.push_back(std::move(segment));
+    // A path the copy still shares with its template is read, not taken.
+    if (owner_path.shared()) {
+      path.insert(path.end(), std::as_const(owner_path).begin(), std::as_const(owner_path).end());
+    } else {
+      for (std::string& segment : owner_path) path.push_back(std::move(segment));
+    }
     owner_path = std::move(path);
   };
   if (auto* m = kind.as<global_kind::Method>()) {

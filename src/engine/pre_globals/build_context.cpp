@@ -40,9 +40,9 @@ BuildContext build_context(const annotations::GlobalLists& globals,
   const NamePairSet& declared = context.declared_field_pairs;
 
   for (const annotations::ExternalGlobal& g : globals) {
-    const std::vector<std::string>* path = nullptr;
-    if (const auto* m = g.kind.as<kinds::Method>()) path = &m->owner_path.vector();
-    if (const auto* f = g.kind.as<kinds::Field>()) path = &f->owner_path.vector();
+    const core::SharedList<std::string>* path = nullptr;
+    if (const auto* m = g.kind.as<kinds::Method>()) path = &m->owner_path;
+    if (const auto* f = g.kind.as<kinds::Field>()) path = &f->owner_path;
     if (!path) continue;
     for (std::size_t i = 0; i < path->size(); ++i)
       context.member_children[children_key(g.name, *path, i)].insert((*path)[i]);

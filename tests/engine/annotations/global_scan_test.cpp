@@ -175,6 +175,70 @@ TEST(GlobalScan, EqualInferredGuardsShareOneBlock) {
   EXPECT_EQ(guard("FieldG")->when_true[0].chain.vector(), std::vector<std::string>{"g"});
 }
 
+// Members below equal owner paths hold one path between them, whatever their roots, and values
+// given by equal calls hold one call; a path or a call that differs anywhere keeps its own.
+TEST(GlobalScan, EqualOwnerPathsAndCallsShareOneBlock) {
+  Lua lua(
+      "A.sub.x = 1\nB.sub.y = 2\nA.other.z = 3\nA.sub.deep.w = 4\nfunction B.sub.Run() end\n"
+      "F1 = CreateFrame(\"Frame\")\nF2 = CreateFrame(\"Frame\")\nF3 = CreateFrame(\"Button\")\n"
+      "F4 = CreateFrame(\"Frame\", nil, UIParent)\nA.sub.f = CreateFrame(\"Frame\")\n");
+  const GlobalScanResult r = scan(lua);
+  const auto record = [&](std::string_view name, std::string_view member) -> const ExternalGlobal* {
+    for (const ExternalGlobal& g : r.globals) {
+      const auto* field = g.kind.as<global_kind::Field>();
+      const auto* method = g.kind.as<global_kind::Method>();
+      const std::string_view leaf = field ? field->name.view() : method ? method->name.view() : std::string_view();
+      if (g.name == name && leaf == member) return &g;
+    }
+    ADD_FAILURE() << "no record " << name << "." << member;
+    return nullptr;
+  };
+  const auto path = [&](std::string_view name, std::string_view member) -> const core::SharedList<std::string>* {
+    const ExternalGlobal* g = record(name, member);
+    if (!g) return nullptr;
+    if (const auto* field = g->kind.as<global_kind::Field>()) return &field->owner_path;
+    return &g->kind.as<global_kind::Method>()->owner_path;
+  };
+  struct PathCase {
+    const char* a;
+    const char* b;
+    bool shared;
+  };
+  const PathCase paths[] = {
+      {"A.x", "B.y", true},  {"A.x", "B.Run", true}, {"A.x", "A.f", true},
+      {"A.x", "A.z", false}, {"A.x", "A.w", false},
+  };
+  for (const PathCase& c : paths) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const std::string_view a(c.a), b(c.b);
+    const auto* pa = path(a.substr(0, 1), a.substr(2));
+    const auto* pb = path(b.substr(0, 1), b.substr(2));
+    ASSERT_TRUE(pa && pb);
+    EXPECT_EQ(pa->data() == pb->data(), c.shared);
+    EXPECT_EQ(*pa == *pb, c.shared);
+  }
+  EXPECT_EQ(dotted(*path("A", "w")), "sub.deep");
+
+  const auto call = [&](std::string_view name, std::string_view member) -> const value_kind::FunctionCall* {
+    const ExternalGlobal* g = record(name, member);
+    if (!g) return nullptr;
+    if (const auto* field = g->kind.as<global_kind::Field>()) return field->value.as<value_kind::FunctionCall>();
+    const auto* value = g->kind.as<global_kind::Value>();
+    return value ? value->value.as<value_kind::FunctionCall>() : nullptr;
+  };
+  const value_kind::FunctionCall* frame = call("F1", "");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(call("F2", ""), frame);
+  EXPECT_EQ(call("A", "f"), frame);
+  for (const char* other : {"F3", "F4"}) {
+    SCOPED_TRACE(other);
+    const value_kind::FunctionCall* c = call(other, "");
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c, frame);
+    EXPECT_NE(*c, *frame);
+  }
+}
+
 // The globals a table local is published under hold its entries once between them, and the
 // entries are the same as a scan of each alone gives.
 TEST(GlobalScan, GlobalsValuedFromOneTableLocalShareItsEntries) {
