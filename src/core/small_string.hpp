@@ -19,6 +19,9 @@ namespace orvane::core {
 // the place of a std::string member; it is always terminated, so `c_str()` is free. Copies are
 // deep; a moved-from one is empty.
 //
+// The readers (`view`, `str` and the conversions, `size`, `data`) are always inlined: in the big batched units the
+// compiler kept `view` out of line, and the call cost more than the two loads it makes.
+//
 // Layout: in line, bytes 0..14 hold the text, zero-filled, and byte 15 holds 15 minus the size,
 // which is the terminator when the text fills the 15 bytes. A long text keeps its block's pointer
 // in bytes 0..7, its size in bytes 8..11 and kLong in byte 15. A text is long exactly when its
@@ -100,7 +103,7 @@ class SmallString {
     clear_bytes();
   }
 
-  size_type size() const noexcept {
+  [[gnu::always_inline]] size_type size() const noexcept {
     if (is_long()) {
       std::uint32_t n;
       std::memcpy(&n, b_ + 8, sizeof n);
@@ -110,7 +113,7 @@ class SmallString {
   }
   size_type length() const noexcept { return size(); }
   bool empty() const noexcept { return static_cast<unsigned char>(b_[kInline]) == kInline; }
-  const char* data() const noexcept { return is_long() ? long_ptr() : b_; }
+  [[gnu::always_inline]] const char* data() const noexcept { return is_long() ? long_ptr() : b_; }
   const char* c_str() const noexcept { return data(); }
   const char* begin() const noexcept { return data(); }
   const char* end() const noexcept { return data() + size(); }
@@ -118,13 +121,13 @@ class SmallString {
   char front() const noexcept { return data()[0]; }
   char back() const noexcept { return data()[size() - 1]; }
 
-  std::string_view view() const noexcept {
+  [[gnu::always_inline]] std::string_view view() const noexcept {
     if (is_long()) return std::string_view(long_ptr(), size());
     return std::string_view(b_, kInline - static_cast<unsigned char>(b_[kInline]));
   }
-  std::string str() const { return std::string(view()); }
-  operator std::string_view() const noexcept { return view(); }  // NOLINT: implicit by design
-  operator std::string() const { return str(); }                 // NOLINT: implicit by design
+  [[gnu::always_inline]] std::string str() const { return std::string(view()); }
+  [[gnu::always_inline]] operator std::string_view() const noexcept { return view(); }  // NOLINT: implicit by design
+  [[gnu::always_inline]] operator std::string() const { return str(); }                 // NOLINT: implicit by design
 
   size_type find(std::string_view s, size_type pos = 0) const noexcept { return view().find(s, pos); }
   size_type find(char c, size_type pos = 0) const noexcept { return view().find(c, pos); }
@@ -186,8 +189,8 @@ class SmallString {
     out.append(a).append(b);
     return out;
   }
-  bool is_long() const noexcept { return static_cast<unsigned char>(b_[kInline]) == kLong; }
-  char* long_ptr() const noexcept {
+  [[gnu::always_inline]] bool is_long() const noexcept { return static_cast<unsigned char>(b_[kInline]) == kLong; }
+  [[gnu::always_inline]] char* long_ptr() const noexcept {
     char* p;
     std::memcpy(&p, b_, sizeof p);
     return p;

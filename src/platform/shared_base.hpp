@@ -46,6 +46,8 @@ class SharedBase {
 
   bool has_value() const noexcept { return block_ != nullptr; }
   const T* get() const noexcept { return block_ ? &block_->value : nullptr; }
+  // The value without the null test, for readers that know one is held.
+  const T& operator*() const noexcept { return block_->value; }
   // True when this handle is the only holder.
   bool unique() const noexcept { return block_ && block_->holders.load(std::memory_order_acquire) == 1; }
   // The value for changing in place, or nullptr when another holder may see it.

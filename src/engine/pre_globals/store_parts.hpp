@@ -108,13 +108,15 @@ inline std::optional<TableIndex> table_named(const NamedTables& map, std::string
 }
 
 // Store records by id; an id that addresses no record stops with the layered vector's message.
-inline const model::TableInfo& table_at(const Tables& tables, TableIndex id) {
+// The readers are always inlined: the build's batched units kept them out of line, a call per
+// field read.
+[[gnu::always_inline]] inline const model::TableInfo& table_at(const Tables& tables, TableIndex id) {
   return tables.get(id.value() - GLOBAL_ID_BASE);
 }
 inline model::TableInfo& table_mut(Tables& tables, TableIndex id) { return tables.get_mut(id.value() - GLOBAL_ID_BASE); }
 
 // The expression a store id names; nullptr for an id below GLOBAL_ID_BASE.
-inline const model::Expr* store_expr(const Exprs& exprs, ExprId id) {
+[[gnu::always_inline]] inline const model::Expr* store_expr(const Exprs& exprs, ExprId id) {
   return id.is_global() ? &exprs.get(id.position()) : nullptr;
 }
 // The type of a store constant expression, else nullptr.

@@ -89,8 +89,14 @@ class LayeredVec {
   // The element at `index`; stops, naming `at`, when the index is not below len().
   const T& get(std::uint64_t index, platform::CallSite at = platform::CallSite::current()) const {
     // A list base element without a copy is a comparison, a bit test (none before the
-    // first copy) and one read; copies and frozen chunks take the slow path.
+    // first copy) and one read. Before the first copy a frozen base element is a chunk read
+    // here too (a list base has flat_len_ == base_len_, so only a frozen one passes the second
+    // test): a layer over a store built from source reads its base that way. An appended
+    // element is one comparison (an index below the base wraps past every length) and a chunk
+    // read. Copies and stops take the slow path.
     if (index < flat_len_ && (override_bits_.empty() || !bit(index))) [[likely]] return base_data_[index];
+    if (index < base_len_ && override_bits_.empty()) return (*frozen_)[index];
+    if (const std::uint64_t j = index - base_len_; j < appended_.size()) return appended_[j];
     return get_rest(index, at);
   }
 
@@ -223,7 +229,7 @@ class LayeredVec {
   // A base element as the base holds it, below base_len_.
   const T& base_at(std::uint64_t index) const {
     if (index < flat_len_) return base_data_[index];
-    return (*frozen_.get())[index];
+    return (*frozen_)[index];
   }
   void sync_base() {
     if (const SharedChunkVec<T>* frozen = frozen_.get()) {

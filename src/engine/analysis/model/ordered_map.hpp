@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/text_equal.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/index_iterator.hpp"
 #include "engine/analysis/model/maps.hpp"
@@ -247,7 +248,8 @@ class OrderedStringMap {
         const std::size_t in_chunk = std::min(Store::FIRST << k, count_ - first);
         for (std::size_t j = 0; j < in_chunk; ++j) {
           const std::string& name = chunk[j].first;
-          if (name.size() == size && (size == 0 || name.front() == key.front()) && std::string_view(name) == key)
+          if (name.size() == size && (size == 0 || name.front() == key.front()) &&
+              core::equal_texts_of_size(name.data(), key.data(), size))
             return first + j;
         }
         first += Store::FIRST << k;

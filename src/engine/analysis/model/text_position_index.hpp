@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/text_equal.hpp"
 #include "core/text_hash.hpp"
 #include "platform/invariant.hpp"
 
@@ -43,8 +44,9 @@ class TextPositionIndex {
 
   // The position of `key` below `limit`, else NPOS; `key_at(p)` is the text at p and is
   // only asked for positions below `limit`, which the caller knows are complete.
+  // Always inlined into its one caller, the ordered map's lookup, which is out of line itself.
   template <class KeyAt>
-  std::size_t find(std::string_view key, std::size_t limit, KeyAt&& key_at) const noexcept {
+  [[gnu::always_inline]] std::size_t find(std::string_view key, std::size_t limit, KeyAt&& key_at) const noexcept {
     const Table* table = current_.load(std::memory_order_acquire);
     if (!table) return NPOS;
     const std::size_t h = hash(key);
@@ -53,7 +55,7 @@ class TextPositionIndex {
       const std::uint64_t slot = table->slots[i].load(std::memory_order_acquire);
       if (slot == 0) return NPOS;
       const std::size_t position = static_cast<std::size_t>(slot & 0xFFFFFFFFu) - 1;
-      if ((slot >> 32) == tag && position < limit && key_at(position) == key) return position;
+      if ((slot >> 32) == tag && position < limit && core::same_text(key_at(position), key)) return position;
     }
   }
 

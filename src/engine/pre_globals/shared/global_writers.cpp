@@ -47,8 +47,9 @@ std::optional<ValueType> field_type(const GlobalStoreView& view, const model::Fi
   return std::nullopt;
 }
 
-bool claimed(const GlobalStoreView& view, TableIndex table, const std::string& name) {
-  return !view.claimed_field_keys.empty() && view.claimed_field_keys.contains({table, name});
+// The key's text is made only when some pair is claimed.
+bool claimed(const GlobalStoreView& view, TableIndex table, std::string_view name) {
+  return !view.claimed_field_keys.empty() && view.claimed_field_keys.contains({table, std::string(name)});
 }
 
 // Any list of (key, value kind) entries: a global's constructor fields or a nested table's entries.
@@ -57,11 +58,13 @@ void collect_entries(const GlobalStoreView& view, TableIndex table, std::span<co
                      WriterRef writer, bool in_addon_namespace, FieldWriters& field_writers,
                      PendingWrites& pending, std::uint32_t depth) {
   if (depth > 8) return;
+  // Looked up once: the walk writes no table, and a table's record never moves.
+  const model::FieldMap& fields = table_at(view.tables, table).fields;
   for (const Entry& entry : entries) {
     if (entry.key == "[string]" || entry.key == "[any]") continue;
     const FieldValueKindIndex kind = entry.kind.kind();
     if (kind == FieldValueKindIndex::Nil || kind == FieldValueKindIndex::Function) continue;
-    const model::FieldInfo* field = table_at(view.tables, table).fields.find(entry.key);
+    const model::FieldInfo* field = fields.find(entry.key);
     if (!field || field->signature_text || claimed(view, table, entry.key)) continue;
     if (kind == FieldValueKindIndex::String || kind == FieldValueKindIndex::Number ||
         kind == FieldValueKindIndex::Boolean) {

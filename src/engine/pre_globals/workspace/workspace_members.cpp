@@ -133,7 +133,7 @@ std::string members_qualified_owner(const ExternalGlobal& global, std::span<cons
 // Records the (qualified owner, member) pair; true when it was new. A member without a path
 // keys on its declaration's own texts; a qualified owner text is kept once for all its members.
 bool members_first_attach(MemberContext& member_context, const ExternalGlobal& global,
-                          std::span<const std::string> path, const std::string& member) {
+                          std::span<const std::string> path, std::string_view member) {
   if (path.empty()) return member_context.attached_pairs.insert(NamePair{global.name, member}).second;
   // A file's members below a path come in runs of one owner: the run joins and hashes the
   // owner text once.
@@ -276,7 +276,9 @@ void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, con
                     const NamePairSet& class_field_pairs, bool late) {
   const std::span<const std::string> path = method.owner_path;
   const TableIndex target = placed.target;
-  const std::string& member = method.name;
+  // A view of the record's own name: the pair sets keep views, and a converted text would
+  // be a temporary of this call.
+  const std::string_view member = method.name;
   // One definition published under several owners shares the function made for the first.
   std::optional<FunctionIndex> function;
   if (late && global.source_path) {
@@ -312,7 +314,7 @@ void members_define(WorkspaceBuilder& builder, const ExternalGlobal& global, con
   }
   if (record_location) {
     copy_field_location(builder.field_locations, target, member, global);
-    if (global.meta_file) member_context.overload_seen.insert({target, member});
+    if (global.meta_file) member_context.overload_seen.insert({target, std::string(member)});
   }
 
   const bool constructor = global.constructor || member_context.is_constructor_method_name(member);
@@ -331,7 +333,8 @@ void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global,
       members_place(builder, context, member_context, roots, global, path, late);
   if (!placed) return;
   const TableIndex target = placed->target;
-  const std::string& member = method.name;
+  // A view of the record's own name, which outlives the runs: the attached pairs keep it.
+  const std::string_view member = method.name;
   const bool annotated = has_meaningful_annotations(global);
 
   // A pair met before: an annotated declaration overloads the function behind the field, a
@@ -361,7 +364,7 @@ void members_attach_one(WorkspaceBuilder& builder, const ExternalGlobal& global,
 
   // The pair's text is copied only when some meta-file definition has been seen.
   if (!member_context.overload_seen.empty() &&
-      member_context.overload_seen.contains(std::pair<TableIndex, std::string>{target, member}))
+      member_context.overload_seen.contains(std::pair<TableIndex, std::string>{target, std::string(member)}))
     return;
   if (overload_target) {
     StoreBuildView view = builder.build_view();

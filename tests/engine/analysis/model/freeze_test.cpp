@@ -7,6 +7,8 @@
 
 #include "engine/analysis/model/layered_vec.hpp"
 #include "engine/analysis/model/shared_map.hpp"
+#include "engine/analysis/model/shared_chunk_vec.hpp"
+#include "engine/analysis/support/guarded.hpp"
 
 namespace orvane::engine::analysis::model {
 namespace {
@@ -81,6 +83,42 @@ TEST(FreezeTest, FreezingHandsElementsOverWhereTheyLie) {
   assigned = v;
   EXPECT_EQ(assigned.get(3), "three");
   EXPECT_EQ(v.base_holders(), 3u);  // v, the moved clone and the assigned one
+}
+
+// A layer over a frozen base reads base, copied and appended elements by three paths: every
+// index agrees with a plain list before and after copies, across the growing and the full-size
+// chunks, and an index past the end still stops naming the caller.
+TEST(FreezeTest, LayerReadsAgreeWithAPlainListOverAFrozenBase) {
+  LayeredVec<int> stub;
+  std::vector<int> expected;
+  const std::size_t base = SharedChunkVec<int>::grown_places() + 2 * SharedChunkVec<int>::chunk_places() + 5;
+  for (std::size_t i = 0; i < base; ++i) {
+    stub.push(static_cast<int>(i));
+    expected.push_back(static_cast<int>(i));
+  }
+  stub.freeze_appended();
+  LayeredVec<int> layer = stub;
+  for (int i = 0; i < 3000; ++i) {
+    layer.push(-i);
+    expected.push_back(-i);
+  }
+  const auto agrees = [&](const char* label) {
+    ASSERT_EQ(layer.len(), expected.size()) << label;
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(layer.get(i), expected[i]) << label << " at " << i;
+  };
+  agrees("no copies");
+  for (std::size_t i : {std::size_t{0}, std::size_t{7}, base - 1, SharedChunkVec<int>::grown_places() + 1}) {
+    layer.get_mut(i) = 1000000 + static_cast<int>(i);
+    expected[i] = 1000000 + static_cast<int>(i);
+  }
+  layer.get_mut(base + 10) = 42;
+  expected[base + 10] = 42;
+  agrees("after copies");
+  EXPECT_EQ(stub.get(base - 1), static_cast<int>(base - 1));
+  const auto message = testing::stop_message([&] { return layer.get(expected.size()); });
+  ASSERT_TRUE(message);
+  EXPECT_NE(message->find("index out of bounds"), std::string::npos);
+  EXPECT_NE(message->find("freeze_test.cpp"), std::string::npos);
 }
 
 TEST(FreezeTest, SharedMapFreezesOwnEntriesOverAnEmptyBase) {
