@@ -155,10 +155,6 @@ std::optional<std::string> SyntaxNode::name_text() const {
 
 std::optional<SyntaxToken> SyntaxNode::vararg_parameter() const { return child_token_of_kind(K::ParameterVarArgs); }
 
-bool SyntaxNode::is_method_syntax() const {
-  return kind() == K::MethodCall || child_token_of_kind(K::Colon).has_value();
-}
-
 std::optional<std::string> SyntaxNode::number_literal_text() const {
   if (!any_child(*this, K::Number)) return std::nullopt;
   return std::string(text());

@@ -126,6 +126,11 @@ namespace tree_detail {
   return std::nullopt;
 }
 
+// In line: the lowering asks it of every call's callee.
+[[gnu::always_inline]] inline bool SyntaxNode::is_method_syntax() const {
+  return kind() == SyntaxKind::MethodCall || child_token_of_kind(SyntaxKind::Colon).has_value();
+}
+
 [[gnu::always_inline]] inline bool SyntaxNode::has_child_of_kind(SyntaxKind kind) const {
   for (SyntaxElement e : children()) {
     if (e.kind() == kind) return true;
