@@ -18,6 +18,22 @@ using testing::dotted;
 using testing::kind_text;
 using testing::Lua;
 
+// The scanned record named `name`: a test failure and null when there is none.
+const ExternalGlobal* record_named(const GlobalScanResult& r, std::string_view name) {
+  for (const ExternalGlobal& g : r.globals) {
+    if (g.name == name) return &g;
+  }
+  ADD_FAILURE() << "no record " << name;
+  return nullptr;
+}
+
+// Two records and whether the scan lets them hold one block between them.
+struct SharingCase {
+  const char* a;
+  const char* b;
+  bool shared;
+};
+
 GlobalScanResult scan(const Lua& lua, const GlobalCreators& creators = {}) {
   return scan_globals(lua.tree, 0, std::filesystem::path("a.lua"), false, false, creators);
 }
@@ -103,25 +119,17 @@ TEST(GlobalScan, EqualParameterListsShareOneBlock) {
   Lua lua(source);
   const GlobalScanResult r = scan(lua);
   const auto params = [&](std::string_view name) -> const core::SharedList<ParamInfo>& {
-    for (const ExternalGlobal& g : r.globals) {
-      if (g.name == name) return g.params;
-    }
-    ADD_FAILURE() << "no record " << name;
     static const core::SharedList<ParamInfo> kNone;
-    return kNone;
+    const ExternalGlobal* g = record_named(r, name);
+    return g ? g->params : kNone;
   };
-  struct Case {
-    const char* a;
-    const char* b;
-    bool shared;
-  };
-  const Case cases[] = {
+  const SharingCase cases[] = {
       {"GetA", "GetB", true},          {"PlainA", "PlainB", true},          {"Generic1", "GenericAgain", true},
       {"GetA", "GetNumber", false},    {"GetA", "GetOptional", false},      {"GetA", "GetDescribed", false},
       {"GetA", "GetName", false},      {"PlainA", "PlainOne", false},       {"GetA", "PlainOne", false},
       {"Generic1", "Generic2", false}, {"Generic5", "Generic6", false},
   };
-  for (const Case& c : cases) {
+  for (const SharingCase& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);
     const core::SharedList<ParamInfo>& a = params(c.a);
     const core::SharedList<ParamInfo>& b = params(c.b);
@@ -146,23 +154,15 @@ TEST(GlobalScan, EqualInferredGuardsShareOneBlock) {
       "function FieldFAgain(x) return x.f ~= nil end\n");
   const GlobalScanResult r = scan(lua);
   const auto guard = [&](std::string_view name) -> const core::SharedOptional<core::InferredGuard>& {
-    for (const ExternalGlobal& g : r.globals) {
-      if (g.name == name) return g.inferred_guard;
-    }
-    ADD_FAILURE() << "no record " << name;
     static const core::SharedOptional<core::InferredGuard> kNone;
-    return kNone;
+    const ExternalGlobal* g = record_named(r, name);
+    return g ? g->inferred_guard : kNone;
   };
-  struct Case {
-    const char* a;
-    const char* b;
-    bool shared;
-  };
-  const Case cases[] = {
+  const SharingCase cases[] = {
       {"SetA", "SetB", true},      {"FieldF", "FieldFAgain", true}, {"SetA", "SetY", false},
       {"SetA", "Unset", false},    {"SetA", "FieldF", false},       {"FieldF", "FieldG", false},
   };
-  for (const Case& c : cases) {
+  for (const SharingCase& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);
     const core::SharedOptional<core::InferredGuard>& a = guard(c.a);
     const core::SharedOptional<core::InferredGuard>& b = guard(c.b);
@@ -199,16 +199,11 @@ TEST(GlobalScan, EqualOwnerPathsAndCallsShareOneBlock) {
     if (const auto* field = g->kind.as<global_kind::Field>()) return &field->owner_path;
     return &g->kind.as<global_kind::Method>()->owner_path;
   };
-  struct PathCase {
-    const char* a;
-    const char* b;
-    bool shared;
-  };
-  const PathCase paths[] = {
+  const SharingCase paths[] = {
       {"A.x", "B.y", true},  {"A.x", "B.Run", true}, {"A.x", "A.f", true},
       {"A.x", "A.z", false}, {"A.x", "A.w", false},
   };
-  for (const PathCase& c : paths) {
+  for (const SharingCase& c : paths) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);
     const std::string_view a(c.a), b(c.b);
     const auto* pa = path(a.substr(0, 1), a.substr(2));
