@@ -2,6 +2,8 @@
 #include "engine/pre_globals/signature_functions.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,7 +12,6 @@
 #include "engine/annotations/type_queries.hpp"
 #include "engine/pre_globals/annotation_types.hpp"
 #include "engine/pre_globals/function_records.hpp"
-#include "platform/invariant.hpp"
 
 namespace orvane::engine::pre_globals {
 
@@ -23,16 +24,29 @@ using namespace std::string_view_literals;
 
 namespace {
 
-bool is_self_form(const AnnotationType& r) {
-  if (r.is_simple("self")) return true;
-  const auto* p = r.as<ty::Parameterized>();
-  return p && p->name == "self"sv;
+// What a return annotation stands for: `self` or `self<...>`, `built` or `built:Parent`, or a
+// plain type. Read once per return and in line: the three loops over the returns asked it
+// through calls.
+enum class ReturnForm : std::uint8_t { Plain, Self, Built };
+
+// The words compare by size, then bytes of a known count, so no comparison is a call.
+[[gnu::always_inline]] inline bool is_self_word(const std::string& text) {
+  return text.size() == 4 && std::memcmp(text.data(), "self", 4) == 0;
 }
 
-bool is_built_form(const AnnotationType& r) {
-  const std::string* s = r.simple_text();
-  return s && (*s == "built"sv || s->starts_with("built:"sv));
+[[gnu::always_inline]] inline ReturnForm return_form(const AnnotationType& r) {
+  if (const std::string* s = r.simple_text()) {
+    if (is_self_word(*s)) return ReturnForm::Self;
+    // `built` alone or `built:` and a parent.
+    const std::size_t n = s->size();
+    if (n >= 5 && std::memcmp(s->data(), "built", 5) == 0 && (n == 5 || (*s)[5] == ':')) return ReturnForm::Built;
+    return ReturnForm::Plain;
+  }
+  const auto* p = r.as<ty::Parameterized>();
+  return p && is_self_word(p->name) ? ReturnForm::Self : ReturnForm::Plain;
 }
+
+bool is_self_form(const AnnotationType& r) { return return_form(r) == ReturnForm::Self; }
 
 bool is_vararg_form(const AnnotationType& r) { return r.kind() == AnnotationKind::VarArgs; }
 
@@ -81,24 +95,28 @@ std::optional<T> at_or_none(std::span<const std::optional<T>> list, std::size_t 
 }  // namespace
 
 FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildView& view) {
-  model::Function f;
+  // The conversions may append functions (a `fun(...)` type is one), so the parts they make
+  // are held aside; the record is then made in its place and takes them, not built aside
+  // and moved in whole.
   // Bound below: the parameters, then one return slot per return type (tuple forms aside).
-  f.scope = push_function_scope(view.scopes, sig.params.size() + (sig.is_method ? 1 : 0) + sig.returns.size());
-  model::Scope& scope_record = view.scopes.get_mut(f.scope.position());
+  const ScopeIndex scope =
+      push_function_scope(view.scopes, sig.params.size() + (sig.is_method ? 1 : 0) + sig.returns.size());
+  model::Scope& scope_record = view.scopes.get_mut(scope.position());
   const std::vector<annotations::GenericDecl> generics = generics_in_scope(sig, view);
   const std::vector<std::string> generic_names = names_of(generics);
   auto convert = [&](const AnnotationType& t) { return resolve_annotation_type(t, generics, view); };
 
   // Parameters: an explicit or implicit self first, "..." only marks the function variadic.
-  f.args.reserve(sig.params.size() + (sig.is_method ? 1 : 0));
+  std::vector<SymbolIndex> args;
+  args.reserve(sig.params.size() + (sig.is_method ? 1 : 0));
   if (sig.is_method) {
     std::optional<ValueType> type;
     if (sig.self_param) {
       type = convert(sig.self_param->typ);
       add_nil_if(type, sig.self_param->optional);
     }
-    f.args.push_back(push_scope_symbol(view.symbols, scope_record, f.scope, model::SymbolName::name(self_name()),
-                                       std::move(type), sig.def_node));
+    args.push_back(push_scope_symbol(view.symbols, scope_record, scope, model::SymbolName::name(self_name()),
+                                     std::move(type), sig.def_node));
   }
   const ParamEntry* first_vararg = nullptr;
   for (const ParamEntry& p : sig.params) {
@@ -108,33 +126,35 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
     }
     std::optional<ValueType> type = convert(p.typ);
     add_nil_if(type, p.optional);
-    f.args.push_back(push_scope_symbol(view.symbols, scope_record, f.scope, model::SymbolName::name(p.name),
-                                       std::move(type), sig.def_node));
+    args.push_back(push_scope_symbol(view.symbols, scope_record, scope, model::SymbolName::name(p.name),
+                                     std::move(type), sig.def_node));
   }
 
-  // Return shape flags.
+  // Return shape flags, in one pass: the first `self<...>` gives the type arguments, the first
+  // `built:Parent` the parent.
   const auto& returns = sig.returns;
-  const bool some_plain = std::any_of(returns.begin(), returns.end(),
-                                      [](const AnnotationType& r) { return !is_self_form(r) && !is_built_form(r); });
+  bool some_plain = false;
+  bool simple_self = false;
+  bool returns_built = false;
+  const std::vector<AnnotationType>* self_type_args = nullptr;
+  const std::string* built_parent = nullptr;
   for (const AnnotationType& r : returns) {
-    const auto* p = r.as<ty::Parameterized>();
-    if (p && p->name == "self"sv) {
-      f.returns_self_type_args = p->args;
-      break;
-    }
-  }
-  const bool simple_self = std::any_of(returns.begin(), returns.end(), [](const auto& r) { return r.is_simple("self"); });
-  f.returns_self = !returns.empty() && !some_plain && (f.returns_self_type_args.has_value() || simple_self);
-  bool plain_built_seen = false;
-  for (const AnnotationType& r : returns) {
-    const std::string* s = r.simple_text();
-    if (!s) continue;
-    if (*s == "built"sv && !plain_built_seen) {
-      plain_built_seen = true;
-      f.returns_built = true;
-    } else if (s->starts_with("built:"sv) && !f.returns_built_parent) {
-      f.returns_built = true;
-      f.returns_built_parent = s->substr(6);
+    switch (return_form(r)) {
+      case ReturnForm::Plain: some_plain = true; break;
+      case ReturnForm::Self:
+        if (const auto* p = r.as<ty::Parameterized>()) {
+          if (!self_type_args) self_type_args = &p->args;
+        } else {
+          simple_self = true;
+        }
+        break;
+      case ReturnForm::Built: {
+        returns_built = true;
+        const std::string* s = r.simple_text();
+        // A built form longer than `built` is `built:` and a parent.
+        if (!built_parent && s->size() > 5) built_parent = s;
+        break;
+      }
     }
   }
 
@@ -142,37 +162,51 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   std::vector<AnnotationType> kept;
   kept.reserve(returns.size());
   for (const AnnotationType& r : returns) {
-    if (is_built_form(r) || (is_self_form(r) && !some_plain)) continue;
+    const ReturnForm form = return_form(r);
+    if (form == ReturnForm::Built || (form == ReturnForm::Self && !some_plain)) continue;
     kept.push_back(r);
   }
+  std::vector<ValueType> return_annotations;
+  std::vector<std::optional<std::string>> return_labels;
+  std::vector<std::optional<std::string>> return_descriptions;
+  std::vector<core::ResolvedOverload> overloads;
+  bool has_vararg_return = false;
+  // A tuple form's return-only overloads, which follow the declared ones.
+  std::vector<core::ResolvedOverload> group_overloads;
   if (kept.size() == 1 && annotations::is_tuple_form(kept.front())) {
-    apply_return_groups(f, kept.front(), convert);
+    model::Function groups;
+    apply_return_groups(groups, kept.front(), convert);
+    return_annotations = std::move(groups.return_annotations);
+    kept = std::move(groups.return_annotations_raw);
+    return_labels = std::move(groups.return_labels);
+    group_overloads.assign(std::make_move_iterator(groups.overloads.begin()),
+                           std::make_move_iterator(groups.overloads.end()));
+    has_vararg_return = groups.has_vararg_return;
   } else {
-    f.return_annotations.reserve(returns.size());
-    f.return_labels.reserve(returns.size());
-    f.return_descriptions.reserve(returns.size());
+    return_annotations.reserve(returns.size());
+    return_labels.reserve(returns.size());
+    return_descriptions.reserve(returns.size());
     for (std::size_t i = 0; i < returns.size(); ++i) {
       const AnnotationType& r = returns[i];
-      if (is_built_form(r)) continue;
+      const ReturnForm form = return_form(r);
+      if (form == ReturnForm::Built) continue;
       std::optional<ValueType> type;
-      if (is_self_form(r)) {
+      if (form == ReturnForm::Self) {
         if (!sig.owner_class || !some_plain) continue;
         type = convert(AnnotationType::simple(std::string(*sig.owner_class)));
       } else {
         type = convert(r);
       }
       if (!type) continue;
-      f.return_annotations.push_back(std::move(*type));
-      f.return_labels.push_back(at_or_none(sig.return_labels, i));
-      f.return_descriptions.push_back(at_or_none(sig.return_descriptions, i));
+      return_annotations.push_back(std::move(*type));
+      return_labels.push_back(at_or_none(sig.return_labels, i));
+      return_descriptions.push_back(at_or_none(sig.return_descriptions, i));
     }
-    f.has_vararg_return = !kept.empty() && is_vararg_form(kept.back());
-    f.return_annotations_raw = std::move(kept);
+    has_vararg_return = !kept.empty() && is_vararg_form(kept.back());
   }
 
   // Declared overloads come before the return-only ones of a tuple return form.
-  std::vector<core::ResolvedOverload> declared;
-  declared.reserve(sig.overloads.size());
+  overloads.reserve(sig.overloads.size() + group_overloads.size());
   for (const annotations::OverloadSig& o : sig.overloads) {
     core::ResolvedOverload overload;
     for (const ParamEntry& p : o.params) overload.params.push_back({p.name, convert(p.typ), p.optional});
@@ -186,23 +220,39 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
     overload.is_vararg = o.is_vararg;
     overload.is_return_only = o.is_return_only;
     overload.has_vararg_tail = !o.returns.empty() && is_vararg_form(o.returns.back());
-    declared.push_back(std::move(overload));
+    overloads.push_back(std::move(overload));
   }
-  f.overloads.insert(f.overloads.begin(), std::make_move_iterator(declared.begin()),
-                     std::make_move_iterator(declared.end()));
+  for (core::ResolvedOverload& group : group_overloads) overloads.push_back(std::move(group));
 
+  std::optional<model::BuildsField> builds_field;
   if (sig.builds_field_source) {
     const AnnotationType& written = sig.builds_field_source->second;
     const auto* non_nil = written.as<ty::NonNil>();
     if (std::optional<ValueType> type = convert(non_nil ? *non_nil->inner : written))
-      f.builds_field = model::BuildsField{sig.builds_field_source->first, std::move(*type), non_nil != nullptr};
+      builds_field = model::BuildsField{sig.builds_field_source->first, std::move(*type), non_nil != nullptr};
   }
 
-  // Return slots: the function's id is fixed now; nothing below appends a function.
+  // The conversions are done: the function's id is fixed now, and its record made in place.
   const FunctionIndex id = FunctionIndex::global(view.functions.len());
+  model::Function& f = view.functions.emplace_back();
+  f.scope = scope;
+  f.args = std::move(args);
+  f.returns_built = returns_built;
+  if (built_parent) f.returns_built_parent = built_parent->substr(6);
+  if (self_type_args) f.returns_self_type_args = *self_type_args;
+  f.returns_self = !returns.empty() && !some_plain && (self_type_args != nullptr || simple_self);
+  f.return_annotations = std::move(return_annotations);
+  f.return_annotations_raw = std::move(kept);
+  f.return_labels = std::move(return_labels);
+  f.return_descriptions = std::move(return_descriptions);
+  f.has_vararg_return = has_vararg_return;
+  if (!overloads.empty()) f.overloads = std::move(overloads);
+  if (builds_field) f.builds_field = std::move(*builds_field);
+
+  // Return slots.
   f.rets.reserve(f.return_annotations.size());
   for (std::size_t i = 0; i < f.return_annotations.size(); ++i) {
-    f.rets.push_back(push_scope_symbol(view.symbols, scope_record, f.scope, model::SymbolName::function_ret(id, i),
+    f.rets.push_back(push_scope_symbol(view.symbols, scope_record, scope, model::SymbolName::function_ret(id, i),
                                        f.return_annotations[i], sig.def_node));
   }
 
@@ -237,9 +287,9 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
     if (sig.self_param) {
       self_annotation = sig.self_param->typ;
     } else if (sig.owner_class && !sig.owner_generics.empty()) {
-      std::vector<AnnotationType> args;
-      for (const std::string& g : sig.owner_generics) args.push_back(AnnotationType::simple(g));
-      self_annotation = AnnotationType::parameterized(std::string(*sig.owner_class), std::move(args));
+      std::vector<AnnotationType> owner_args;
+      for (const std::string& g : sig.owner_generics) owner_args.push_back(AnnotationType::simple(g));
+      self_annotation = AnnotationType::parameterized(std::string(*sig.owner_class), std::move(owner_args));
     }
     f.param_annotations.push_back(std::move(self_annotation));
     f.param_descriptions.push_back(sig.self_param ? sig.self_param->description : std::nullopt);
@@ -276,9 +326,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   f.implicit_nil_return = sig.implicit_nil_return;
   f.flavors = sig.flavors;
   f.flavor_guard = sig.flavor_guard;
-  const FunctionIndex pushed = FunctionIndex::global(view.functions.push(std::move(f)));
-  platform::invariant(pushed == id, "a function's id is fixed before its return slots");
-  return pushed;
+  return id;
 }
 
 }  // namespace orvane::engine::pre_globals

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,6 +162,54 @@ TEST(SignatureFunctions, ReturnShapes) {
   EXPECT_TRUE(built.function->returns_built);
   EXPECT_EQ(built.function->returns_built_parent, "Widget");
   EXPECT_EQ(build(store, DeclaredSignature{}).function->overloads.size(), 0u);
+}
+
+// The self and built forms among the returns: the first `self<...>` gives the type arguments
+// (beside plain returns too), the first `built:Parent` the parent, and a name that only starts
+// like `built` is a plain return, beside which `self` takes a slot typed by the owner class.
+TEST(SignatureFunctions, SelfAndBuiltReturnFlags) {
+  struct Case {
+    std::vector<std::string> returns;
+    bool returns_self;
+    std::optional<std::vector<std::string>> self_type_args;
+    bool returns_built;
+    std::optional<std::string> built_parent;
+    std::size_t slots;
+  };
+  const std::vector<Case> cases = {
+      {{"self<number>"}, true, std::vector<std::string>{"number"}, false, std::nullopt, 0},
+      {{"self", "self<string>", "self<number>"}, true, std::vector<std::string>{"string"}, false, std::nullopt, 0},
+      {{"self<number>", "number"}, false, std::vector<std::string>{"number"}, false, std::nullopt, 2},
+      {{"built"}, false, std::nullopt, true, std::nullopt, 0},
+      {{"built", "built:A", "built:B"}, false, std::nullopt, true, "A", 0},
+      {{"built:A", "built", "self"}, true, std::nullopt, true, "A", 0},
+      {{"built:", "number"}, false, std::nullopt, true, "", 1},
+      {{"builtin", "self"}, false, std::nullopt, false, std::nullopt, 1},
+  };
+  const TestStoreBuilder builder = with_classes();
+  PreResolvedGlobals store = builder.build_value();
+  for (const Case& c : cases) {
+    std::vector<annotations::AnnotationType> returns;
+    for (const std::string& r : c.returns) returns.push_back(type(r));
+    DeclaredSignature sig;
+    sig.is_method = true;
+    sig.owner_class = "Foo";
+    sig.returns = returns;
+    const model::Function& f = *build(store, sig).function;
+    const std::string label = c.returns.front() + " (" + std::to_string(c.returns.size()) + " returns)";
+    EXPECT_EQ(f.returns_self, c.returns_self) << label;
+    ASSERT_EQ(f.returns_self_type_args.has_value(), c.self_type_args.has_value()) << label;
+    if (c.self_type_args) {
+      std::vector<annotations::AnnotationType> args;
+      for (const std::string& a : *c.self_type_args) args.push_back(type(a));
+      EXPECT_EQ(*f.returns_self_type_args, args) << label;
+    }
+    EXPECT_EQ(f.returns_built, c.returns_built) << label;
+    ASSERT_EQ(f.returns_built_parent.has_value(), c.built_parent.has_value()) << label;
+    if (c.built_parent) EXPECT_EQ(*f.returns_built_parent, *c.built_parent) << label;
+    EXPECT_EQ(f.return_annotations.size(), c.slots) << label;
+    EXPECT_EQ(f.rets.size(), c.slots) << label;
+  }
 }
 
 TEST(SignatureFunctions, GenericDeclaredTwiceIsListedOnceWithItsOwnConstraint) {
