@@ -204,7 +204,8 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
       const std::optional<MemberTarget> target = member_target(g);
       std::optional<TableIndex> owner = resolve_global_table_path(view, g.name, target->path);
       if (!owner) continue;
-      const std::string member(target->name);
+      // A view of the record's own text: the lookups below take views.
+      const std::string_view member = target->name;
       const model::FieldInfo* field = table_at(view.tables, *owner).fields.find(member);
       if (!field) continue;
       if (member_marker(g) || type_marker(g) == 1) declared_fields.insert(field->value_expr);
