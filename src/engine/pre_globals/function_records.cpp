@@ -17,7 +17,7 @@ ScopeIndex push_function_scope(Scopes& scopes, std::size_t symbol_count) {
 }
 
 SymbolIndex push_scope_symbol(Symbols& symbols, model::Scope& scope_record, ScopeIndex scope, model::SymbolName name,
-                              std::optional<core::ValueType> type, const model::DefNode& def) {
+                              std::optional<core::ValueType>&& type, const model::DefNode& def) {
   // Made in its place and filled there (the list's id is its length): no record is moved in
   // and destroyed. The map's key is the copy; the symbol takes the name.
   const SymbolIndex id = SymbolIndex::global(symbols.len());

@@ -20,9 +20,10 @@ ScopeIndex push_function_scope(Scopes& scopes, std::size_t symbol_count);
 
 // A symbol of the scope with one version of `type` at `def`, bound in the scope under its name.
 // `scope_record` is the scope's own record, taken once per function: an appended record stays
-// where it is while the list grows.
+// where it is while the list grows. The type is taken by reference, so the caller's value moves
+// once, into the version.
 SymbolIndex push_scope_symbol(Symbols& symbols, model::Scope& scope_record, ScopeIndex scope, model::SymbolName name,
-                              std::optional<core::ValueType> type, const model::DefNode& def);
+                              std::optional<core::ValueType>&& type, const model::DefNode& def);
 
 // Return types from a tuple return form (a Tuple, or a union of Tuples): position by position
 // the union of the tuples' types (`Any` where nothing converts), the position annotations and

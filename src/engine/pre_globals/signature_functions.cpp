@@ -253,7 +253,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   f.rets.reserve(f.return_annotations.size());
   for (std::size_t i = 0; i < f.return_annotations.size(); ++i) {
     f.rets.push_back(push_scope_symbol(view.symbols, scope_record, scope, model::SymbolName::function_ret(id, i),
-                                       f.return_annotations[i], sig.def_node));
+                                       std::optional<ValueType>(f.return_annotations[i]), sig.def_node));
   }
 
   for (const annotations::GenericDecl& g : generics) {
