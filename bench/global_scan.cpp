@@ -154,8 +154,9 @@ void BM_RecordsOfThousandLineFile(benchmark::State& state) {
 BENCHMARK(BM_RecordsOfThousandLineFile)->Apply(repeated);
 
 // Where the heap of those records goes: for each member, the bytes a copy of it holds, summed
-// over the records (members that hold nothing on the heap in this file are left out), then the
-// list's own block and the path blocks the records share.
+// over the records (members that hold nothing on the heap in this file are left out); the blocks
+// that equal members share (parameters, guards, the kinds' owner paths and values, the tables'
+// field lists) once each; then the list's own block and the path blocks the records share.
 void BM_RecordMemberHeap(benchmark::State& state) {
   const syntax::SyntaxTree tree = syntax::parser::parse(addon_file(std::size_t{1} << 20, 1000));
   const GlobalCreators creators{{"CreateFrame", 2}};
@@ -243,6 +244,71 @@ void BM_RecordMemberHeap(benchmark::State& state) {
     for (const core::InferredGuard* guard : blocks) guards.emplace_back(*guard);
     state.counters["inferred_guard"] = static_cast<double>(bench::live_bytes() - before);
     state.counters["(guard blocks)"] = static_cast<double>(guards.size());
+  }
+  {
+    // The kinds' owner paths, their call, table and reference values and the tables' field lists
+    // are shared by equal ones, so a copy holds nothing new: each block is rebuilt apart once.
+    namespace kinds = engine::annotations::global_kind;
+    namespace values = engine::annotations::value_kind;
+    using engine::annotations::FieldValueKind;
+    std::vector<const void*> seen;
+    const auto first_time = [&seen](const void* block) {
+      if (block == nullptr || std::find(seen.begin(), seen.end(), block) != seen.end()) return false;
+      seen.push_back(block);
+      return true;
+    };
+    std::vector<const core::SharedList<std::string>*> paths;
+    std::vector<const values::FunctionCall*> calls;
+    std::vector<const values::Table*> tables;
+    std::vector<const values::FieldRef*> refs;
+    std::vector<const core::SharedList<engine::annotations::ScannedField>*> field_lists;
+    for (const ExternalGlobal& g : globals) {
+      const core::SharedList<std::string>* path = nullptr;
+      const FieldValueKind* value = nullptr;
+      if (const auto* m = g.kind.as<kinds::Method>()) {
+        path = &m->owner_path;
+      } else if (const auto* f = g.kind.as<kinds::Field>()) {
+        path = &f->owner_path;
+        value = &f->value;
+      } else if (const auto* w = g.kind.as<kinds::Member>()) {
+        path = &w->owner_path;
+      } else if (const auto* v = g.kind.as<kinds::Value>()) {
+        value = &v->value;
+      }
+      if (path && first_time(path->data())) paths.push_back(path);
+      if (const auto& fields = g.working().table_fields; first_time(fields.data())) field_lists.push_back(&fields);
+      if (!value) continue;
+      if (const auto* call = value->as<values::FunctionCall>(); call && first_time(call)) calls.push_back(call);
+      if (const auto* table = value->as<values::Table>(); table && first_time(table)) tables.push_back(table);
+      if (const auto* ref = value->as<values::FieldRef>(); ref && first_time(ref)) refs.push_back(ref);
+    }
+    std::vector<core::SharedList<std::string>> path_copies;
+    std::vector<FieldValueKind> value_copies;
+    std::vector<core::SharedList<engine::annotations::ScannedField>> field_copies;
+    path_copies.reserve(paths.size());
+    field_copies.reserve(field_lists.size());
+    value_copies.reserve(calls.size() + tables.size() + refs.size());
+    const auto held = [&](const char* name, const char* count, std::size_t blocks, auto rebuild) {
+      const std::ptrdiff_t before = bench::live_bytes();
+      rebuild();
+      state.counters[name] = static_cast<double>(bench::live_bytes() - before);
+      state.counters[count] = static_cast<double>(blocks);
+    };
+    held("owner paths", "(owner path blocks)", paths.size(), [&] {
+      for (const auto* path : paths) path_copies.emplace_back(path->to_vector());
+    });
+    held("call values", "(call blocks)", calls.size(), [&] {
+      for (const auto* call : calls) value_copies.emplace_back(values::FunctionCall(*call));
+    });
+    held("table values", "(table blocks)", tables.size(), [&] {
+      for (const auto* table : tables) value_copies.emplace_back(values::Table(*table));
+    });
+    held("reference values", "(reference blocks)", refs.size(), [&] {
+      for (const auto* ref : refs) value_copies.emplace_back(values::FieldRef(*ref));
+    });
+    held("table field lists", "(table field blocks)", field_lists.size(), [&] {
+      for (const auto* fields : field_lists) field_copies.emplace_back(fields->to_vector());
+    });
   }
 #undef ORVANE_MEMBER
 #undef ORVANE_RARE
