@@ -44,19 +44,31 @@ inline bool names_less(std::span<const std::string> a, std::span<const std::stri
 
 }  // namespace
 
-bool PathKeyLess::operator()(const PathTarget* a, const PathTarget* b) const noexcept {
-  if (a->root != b->root) return a->root < b->root;
-  return names_less(a->names, b->names);
+std::uint64_t path_key_head(std::span<const std::string> names) noexcept {
+  if (names.empty()) return 0;
+  const std::string& first = names.front();
+  const std::size_t n = std::min<std::size_t>(first.size(), 8);
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < n; ++i) head |= std::uint64_t{static_cast<unsigned char>(first[i])} << (56 - 8 * i);
+  return head;
 }
 
-bool PathKeyLess::operator()(const PathTarget* a, const Probe& b) const noexcept {
-  if (a->root != b.root) return a->root < b.root;
-  return names_less(a->names, b.names);
+bool PathKeyLess::operator()(const PathKeyEntry& a, const PathKeyEntry& b) const noexcept {
+  if (a.root != b.root) return a.root < b.root;
+  if (a.head != b.head) return a.head < b.head;
+  return names_less(a.key->names, b.key->names);
 }
 
-bool PathKeyLess::operator()(const Probe& a, const PathTarget* b) const noexcept {
-  if (a.root != b->root) return a.root < b->root;
-  return names_less(a.names, b->names);
+bool PathKeyLess::operator()(const PathKeyEntry& a, const Probe& b) const noexcept {
+  if (a.root != b.root) return a.root < b.root;
+  if (a.head != b.head) return a.head < b.head;
+  return names_less(a.key->names, b.names);
+}
+
+bool PathKeyLess::operator()(const Probe& a, const PathKeyEntry& b) const noexcept {
+  if (a.root != b.root) return a.root < b.root;
+  if (a.head != b.head) return a.head < b.head;
+  return names_less(a.names, b.key->names);
 }
 
 std::vector<const PathTarget*> path_keys_below(const PathKeyOrder& order, SymbolIndex root,
@@ -64,10 +76,9 @@ std::vector<const PathTarget*> path_keys_below(const PathKeyOrder& order, Symbol
   std::vector<const PathTarget*> out;
   // Keys extending `prefix` sort right after `prefix` itself, together.
   for (auto it = order.lower_bound(PathKeyLess::Probe{root, prefix}); it != order.end(); ++it) {
-    const PathTarget& key = **it;
-    if (key.root != root || key.names.size() < prefix.size() ||
-        !std::equal(prefix.begin(), prefix.end(), key.names.begin()))
-      break;
+    if (it->root != root) break;
+    const PathTarget& key = *it->key;
+    if (key.names.size() < prefix.size() || !std::equal(prefix.begin(), prefix.end(), key.names.begin())) break;
     if (key.names.size() > prefix.size()) out.push_back(&key);
   }
   return out;

@@ -58,8 +58,10 @@ class FactTarget {
   Variant v_;
 };
 
+// Not noexcept on purpose: libstdc++ then keeps each node's hash code, so rehashes and
+// bucket walks don't hash the names of path keys again (and touch their heap text).
 struct FactTargetHash {
-  std::size_t operator()(const FactTarget& t) const noexcept { return t.hash(); }
+  std::size_t operator()(const FactTarget& t) const { return t.hash(); }
 };
 
 // The kinds of per-target facts; the number is part of the fact-start key.
@@ -77,8 +79,9 @@ struct FactKey {
   FactTarget target = FactTarget::symbol(SymbolIndex());
   friend bool operator==(const FactKey&, const FactKey&) = default;
 };
+// Not noexcept, for the stored hash codes as FactTargetHash.
 struct FactKeyHash {
-  std::size_t operator()(const FactKey& k) const noexcept {
+  std::size_t operator()(const FactKey& k) const {
     return k.target.hash() * 31 + static_cast<std::size_t>(k.kind);
   }
 };
@@ -106,18 +109,33 @@ using TargetMap = std::unordered_map<FactTarget, V, FactTargetHash>;
 template <class V>
 using PerScope = IdMap<ScopeIndex, V>;
 
+// The first name's first eight bytes, big-endian and zero-padded (0 without names): a
+// smaller head means a smaller name list, equal heads leave it to the names.
+std::uint64_t path_key_head(std::span<const std::string> names) noexcept;
+
+// One path key of an order. The root and the head sit in the tree node, so most
+// comparisons decide without reaching the key's names on the heap.
+struct PathKeyEntry {
+  SymbolIndex root;
+  std::uint64_t head = 0;
+  const PathTarget* key = nullptr;
+  explicit PathKeyEntry(const PathTarget* path) noexcept
+      : root(path->root), head(path_key_head(path->names)), key(path) {}
+};
+
 // Orders path keys by root, then names; probes are (root, names) spans.
 struct PathKeyLess {
   using is_transparent = void;
   struct Probe {
     SymbolIndex root;
     std::span<const std::string> names;
+    std::uint64_t head = path_key_head(names);
   };
-  bool operator()(const PathTarget* a, const PathTarget* b) const noexcept;
-  bool operator()(const PathTarget* a, const Probe& b) const noexcept;
-  bool operator()(const Probe& a, const PathTarget* b) const noexcept;
+  bool operator()(const PathKeyEntry& a, const PathKeyEntry& b) const noexcept;
+  bool operator()(const PathKeyEntry& a, const Probe& b) const noexcept;
+  bool operator()(const Probe& a, const PathKeyEntry& b) const noexcept;
 };
-using PathKeyOrder = std::set<const PathTarget*, PathKeyLess>;
+using PathKeyOrder = std::set<PathKeyEntry, PathKeyLess>;
 
 // The path keys of `order` with root `root`, more names than `prefix` and `prefix` as
 // their first names, in name order.
@@ -229,7 +247,7 @@ class PathKeyedFacts : private Base {
   iterator erase(const_iterator it) {
     log(key_of(*it), true);
     if constexpr (kPathKeys)
-      if (const PathTarget* path = key_of(*it).as_path()) paths_.erase(path);
+      if (const PathTarget* path = key_of(*it).as_path()) paths_.erase(PathKeyEntry(path));
     return Base::erase(it);
   }
   void clear() noexcept {
@@ -277,14 +295,14 @@ class PathKeyedFacts : private Base {
     log(key_of(*result.first), !result.second);
     if constexpr (kPathKeys)
       if (result.second)
-        if (const PathTarget* path = key_of(*result.first).as_path()) paths_.insert(path);
+        if (const PathTarget* path = key_of(*result.first).as_path()) paths_.insert(PathKeyEntry(path));
     return result;
   }
   void reindex() {
     paths_.clear();
     if constexpr (kPathKeys)
       for (const value_type& item : plain())
-        if (const PathTarget* path = key_of(item).as_path()) paths_.insert(path);
+        if (const PathTarget* path = key_of(item).as_path()) paths_.insert(PathKeyEntry(path));
   }
 
   PathKeyOrder paths_;

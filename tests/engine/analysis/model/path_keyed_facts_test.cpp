@@ -119,6 +119,14 @@ TEST(PathKeyedFacts, KeyOrderIsTheNameListsOrder) {
       {long_a.substr(0, 33) + "\xe9"},
       {"f10"},
       {"f9"},
+      // Heads tie: eight equal bytes, or a NUL byte against the padding.
+      {"abcdefgh"},
+      {"abcdefgh", "a"},
+      {"abcdefgha"},
+      {"abcdefgh\x01"},
+      {std::string("a\0", 2)},
+      {std::string("a\0", 2), "b"},
+      {std::string("a\0b", 3)},
   };
   const PathKeyLess less;
   for (const auto& a : lists) {
@@ -126,16 +134,16 @@ TEST(PathKeyedFacts, KeyOrderIsTheNameListsOrder) {
       const PathTarget pa{A, a};
       const PathTarget pb{A, b};
       SCOPED_TRACE(::testing::PrintToString(a) + " vs " + ::testing::PrintToString(b));
-      EXPECT_EQ(less(&pa, &pb), a < b);
-      EXPECT_EQ(less(&pa, PathKeyLess::Probe{A, b}), a < b);
-      EXPECT_EQ(less(PathKeyLess::Probe{A, a}, &pb), a < b);
+      EXPECT_EQ(less(PathKeyEntry(&pa), PathKeyEntry(&pb)), a < b);
+      EXPECT_EQ(less(PathKeyEntry(&pa), PathKeyLess::Probe{A, b}), a < b);
+      EXPECT_EQ(less(PathKeyLess::Probe{A, a}, PathKeyEntry(&pb)), a < b);
     }
   }
   // The root orders first, whatever the names.
   const PathTarget low{A, {"z"}};
   const PathTarget high{B, {"a"}};
-  EXPECT_TRUE(less(&low, &high));
-  EXPECT_FALSE(less(&high, &low));
+  EXPECT_TRUE(less(PathKeyEntry(&low), PathKeyEntry(&high)));
+  EXPECT_FALSE(less(PathKeyEntry(&high), PathKeyEntry(&low)));
 }
 
 // Path values: replacing a value keeps one key; the value map answers like the flag set.
