@@ -458,6 +458,7 @@ TEST(GlobalsPatch, AFunctionRemovedFromTheNextOnesDocumentationIsPatchedOrBuilds
   const std::string at_end = "function First(a) end\n---@param n number\n---@return string\nfunction Next(n) return '' end\n";
   const std::string one_result = "function First(a) end\n---@param n number\n---@return number\nfunction Next(n) return 1 end\n";
   const std::string reads_c = replaced(IN_DOC_KEPT, "Next(", "ReadByC(");
+  const std::string member_next = "Tbl = {}\n" + replaced(IN_DOC_KEPT, "function Next(", "function Tbl.Next(");
   const std::vector<Case> cases = {
       {"between the parameter and result lines", with_inserted(IN_DOC_KEPT, result, gone), IN_DOC_KEPT, true},
       {"with a parameter line of its own", with_inserted(IN_DOC_KEPT, result, "---@param a number\n" + gone),
@@ -482,6 +483,10 @@ TEST(GlobalsPatch, AFunctionRemovedFromTheNextOnesDocumentationIsPatchedOrBuilds
        replaced(IN_DOC_KEPT, "Next(", "Nxt("), false},
       {"a later record changed too", with_inserted(IN_DOC_KEPT, result, gone),
        replaced(IN_DOC_KEPT, "Later(x)", "Later(y)"), false},
+      {"the next function's body lengthened too", with_inserted(IN_DOC_KEPT, result, gone),
+       replaced(IN_DOC_KEPT, "return '' end", "return ''  end"), false},
+      {"the next function a table's member", with_inserted(member_next, "---@return string\nfunction Tbl.Next", gone),
+       member_next, false},
       {"an earlier function re-signed", replaced(with_inserted(IN_DOC_KEPT, result, gone), "First(a)", "First(b)"),
        IN_DOC_KEPT, false},
   };
