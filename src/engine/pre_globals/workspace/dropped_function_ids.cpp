@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -390,10 +391,36 @@ bool dropped_file_lists(core::PathMap<std::vector<FunctionIndex>>& lists, const 
   return true;
 }
 
+// Whether the layer's map stands on the stub store's very base map, the stub's own entries all
+// in it: one stub entry the layer reads through to the same node shows it. Each stub entry is
+// then seen in the layer, and the layer's own entries are its overlay.
+bool dropped_locations_over_stub_base(const model::SharedMap<FunctionIndex, core::ExternalLocation>& held,
+                                      const model::SharedMap<FunctionIndex, core::ExternalLocation>& stub) {
+  if (!stub.overlay().empty()) return false;
+  std::optional<FunctionIndex> first;
+  const core::ExternalLocation* first_at = nullptr;
+  stub.for_each([&](FunctionIndex id, const core::ExternalLocation& location) {
+    if (first_at) return;
+    first = id;
+    first_at = &location;
+  });
+  return first_at && held.get(*first) == first_at;
+}
+
 bool dropped_function_locations(FunctionDropPass& pass) {
   const model::SharedMap<FunctionIndex, core::ExternalLocation>& held = pass.layer.function_locations;
   const model::SharedMap<FunctionIndex, core::ExternalLocation>& stub = pass.stubs.function_locations;
   model::SharedMap<FunctionIndex, core::ExternalLocation> fresh = stub;
+  if (dropped_locations_over_stub_base(held, stub)) {
+    // The stub's entries come with the copy: only the layer's own are renumbered into it.
+    for (const auto& [id, location] : held.overlay()) {
+      FunctionIndex moved = id;
+      if (!pass.renumber(moved)) continue;
+      fresh.get_mut_copy(moved) = location;
+    }
+    pass.layer.function_locations = std::move(fresh);
+    return true;
+  }
   std::size_t stub_entries = 0;
   held.for_each([&](FunctionIndex id, const core::ExternalLocation& location) {
     const core::ExternalLocation* shared = stub.get(id);
