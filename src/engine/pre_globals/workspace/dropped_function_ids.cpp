@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include <tbb/partitioner.h>
 
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
+#include "engine/pre_globals/workspace/stub_base_check.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
@@ -391,27 +391,11 @@ bool dropped_file_lists(core::PathMap<std::vector<FunctionIndex>>& lists, const 
   return true;
 }
 
-// Whether the layer's map stands on the stub store's very base map, the stub's own entries all
-// in it: one stub entry the layer reads through to the same node shows it. Each stub entry is
-// then seen in the layer, and the layer's own entries are its overlay.
-bool dropped_locations_over_stub_base(const model::SharedMap<FunctionIndex, core::ExternalLocation>& held,
-                                      const model::SharedMap<FunctionIndex, core::ExternalLocation>& stub) {
-  if (!stub.overlay().empty()) return false;
-  std::optional<FunctionIndex> first;
-  const core::ExternalLocation* first_at = nullptr;
-  stub.for_each([&](FunctionIndex id, const core::ExternalLocation& location) {
-    if (first_at) return;
-    first = id;
-    first_at = &location;
-  });
-  return first_at && held.get(*first) == first_at;
-}
-
 bool dropped_function_locations(FunctionDropPass& pass) {
   const model::SharedMap<FunctionIndex, core::ExternalLocation>& held = pass.layer.function_locations;
   const model::SharedMap<FunctionIndex, core::ExternalLocation>& stub = pass.stubs.function_locations;
   model::SharedMap<FunctionIndex, core::ExternalLocation> fresh = stub;
-  if (dropped_locations_over_stub_base(held, stub)) {
+  if (map_over_stub_base(held, stub)) {
     // The stub's entries come with the copy: only the layer's own are renumbered into it.
     for (const auto& [id, location] : held.overlay()) {
       FunctionIndex moved = id;
