@@ -17,6 +17,7 @@
 #include "engine/pre_globals/workspace/dropped_function_ids.hpp"
 #include "engine/pre_globals/workspace/layer_copy.hpp"
 #include "engine/pre_globals/workspace/layer_name_checks.hpp"
+#include "engine/pre_globals/workspace/moved_records_patch.hpp"
 #include "engine/pre_globals/workspace/shifted_symbol_ids.hpp"
 #include "engine/pre_globals/workspace/workspace_definition_sites.hpp"
 
@@ -442,12 +443,28 @@ std::optional<model::PreResolvedGlobals> resign_workspace_method(const model::Pr
   return copied;
 }
 
-std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::PreResolvedGlobals& stub_store,
-                                                                   const model::PreResolvedGlobals& previous,
-                                                                   const annotations::ExternalGlobal& before,
-                                                                   const annotations::ExternalGlobal& after,
-                                                                   const std::function<bool()>& others_mention,
-                                                                   RecordMoves* moves) {
+namespace {
+
+// What a global function's re-sign writes, found by reading the layer alone.
+struct ResignFunctionPlan {
+  ResignedRecords records;
+  FunctionIndex function;
+  ScopeIndex scope;
+  std::uint64_t first_symbol = 0;
+  std::size_t old_symbols = 0;
+  // The global's symbol once the later ids moved by the difference of symbols.
+  SymbolIndex moved_symbol;
+  core::ExternalLocation old_location;
+  core::ExternalLocation new_location;
+  core::ExternalLocation new_site;
+  ResignMarks old_marks;
+  ResignMarks new_marks;
+};
+
+std::optional<ResignFunctionPlan> resign_function_plan(const model::PreResolvedGlobals& stub_store,
+                                                       const model::PreResolvedGlobals& previous,
+                                                       const annotations::ExternalGlobal& before,
+                                                       const annotations::ExternalGlobal& after) {
   if (!before.kind.as<resign_kinds::Function>() || !resign_records_differ_in_signature_only(before, after))
     return std::nullopt;
   if (!resign_types_convert_alike(before, after)) return std::nullopt;
@@ -458,28 +475,26 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
   const std::optional<WorkspaceFunctionSpan> span = workspace_function_span(stub_store, previous, name);
   if (!span) return std::nullopt;
   const SymbolIndex symbol = span->symbol;
-  const std::optional<FunctionIndex> function = span->function;
+  const FunctionIndex function = span->function;
   const ScopeIndex scope = span->scope;
   const std::uint64_t first_symbol = span->first_symbol;
 
   // The layer holds exactly what the old record makes, so the new record's records replace
   // them from the same first symbol on.
-  const std::optional<ResignedRecords> old_records = resign_records_at(previous, before, *function, scope, first_symbol);
-  if (!old_records || !resign_records_held(previous, *old_records, *function, scope, first_symbol))
+  const std::optional<ResignedRecords> old_records = resign_records_at(previous, before, function, scope, first_symbol);
+  if (!old_records || !resign_records_held(previous, *old_records, function, scope, first_symbol))
     return std::nullopt;
-  std::optional<ResignedRecords> new_records = resign_records_at(previous, after, *function, scope, first_symbol);
+  std::optional<ResignedRecords> new_records = resign_records_at(previous, after, function, scope, first_symbol);
   if (!new_records) return std::nullopt;
   // Another number of symbols moves the global's and every later one by the difference.
   const std::int64_t symbol_delta = static_cast<std::int64_t>(new_records->symbols.size()) -
                                     static_cast<std::int64_t>(old_records->symbols.size());
-  const SymbolIndex moved_symbol =
-      SymbolIndex::global(static_cast<std::uint64_t>(static_cast<std::int64_t>(symbol.position()) + symbol_delta));
 
   // The locations, site and marks the layer holds are the old record's.
   const std::optional<core::ExternalLocation> old_location = symbol_declaration_location(before);
   const std::optional<core::ExternalLocation> new_location = symbol_declaration_location(after);
   if (!old_location || !new_location || old_location->path != new_location->path) return std::nullopt;
-  const core::ExternalLocation* function_at = previous.function_locations.get(*function);
+  const core::ExternalLocation* function_at = previous.function_locations.get(function);
   const core::ExternalLocation* symbol_at = previous.symbol_locations.get(symbol);
   if (!function_at || *function_at != *old_location || !symbol_at || *symbol_at != *old_location) return std::nullopt;
   const std::optional<core::ExternalLocation> old_site = global_definition_site(before);
@@ -487,29 +502,47 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
   if (!old_site || !new_site || !layer_single_global_site_is(previous, name, *old_site)) return std::nullopt;
   const ResignMarks old_marks = resign_marks_of(before, false);
   const ResignMarks new_marks = resign_marks_of(after, false);
-  if (!resign_marks_held(previous, *function, old_location->path, old_marks)) return std::nullopt;
-
-  // The caller's test runs beside the copy, which is dropped when the test finds a mention.
-  std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
-  if (!copied) return std::nullopt;
-  model::PreResolvedGlobals& layer = *copied;
-  if (!resign_install_records(stub_store, layer, std::move(*new_records), *function, scope, first_symbol,
-                              old_records->symbols.size(), moves))
-    return std::nullopt;
-  if (*new_location != *old_location) {
-    layer.function_locations.get_mut_copy(*function) = *new_location;
-    layer.symbol_locations.get_mut_copy(moved_symbol) = *new_location;
-  }
-  layer.workspace_global_sites.replace(name)->front() = *new_site;
-  resign_set_marks(layer, *function, old_location->path, old_marks, new_marks);
-  return copied;
+  if (!resign_marks_held(previous, function, old_location->path, old_marks)) return std::nullopt;
+  return ResignFunctionPlan{
+      std::move(*new_records),
+      function,
+      scope,
+      first_symbol,
+      old_records->symbols.size(),
+      SymbolIndex::global(static_cast<std::uint64_t>(static_cast<std::int64_t>(symbol.position()) + symbol_delta)),
+      *old_location,
+      *new_location,
+      *new_site,
+      old_marks,
+      new_marks};
 }
 
-std::optional<model::PreResolvedGlobals> remove_workspace_function(const model::PreResolvedGlobals& stub_store,
-                                                                   const model::PreResolvedGlobals& previous,
-                                                                   const annotations::ExternalGlobal& removed,
-                                                                   const std::function<bool()>& others_mention,
-                                                                   RecordMoves* moves) {
+bool resign_function_install(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
+                             const std::string& name, ResignFunctionPlan&& plan, RecordMoves* moves) {
+  if (!resign_install_records(stub_store, layer, std::move(plan.records), plan.function, plan.scope, plan.first_symbol,
+                              plan.old_symbols, moves))
+    return false;
+  if (plan.new_location != plan.old_location) {
+    layer.function_locations.get_mut_copy(plan.function) = plan.new_location;
+    layer.symbol_locations.get_mut_copy(plan.moved_symbol) = plan.new_location;
+  }
+  layer.workspace_global_sites.replace(name)->front() = plan.new_site;
+  resign_set_marks(layer, plan.function, plan.old_location.path, plan.old_marks, plan.new_marks);
+  return true;
+}
+
+// What a global function's removal takes out, found by reading the layer alone.
+struct ResignRemovalPlan {
+  SymbolIndex symbol;
+  FunctionIndex function;
+  ScopeIndex scope;
+  std::uint64_t first_symbol = 0;
+  ExprId literal;
+};
+
+std::optional<ResignRemovalPlan> resign_removal_plan(const model::PreResolvedGlobals& stub_store,
+                                        const model::PreResolvedGlobals& previous,
+                                        const annotations::ExternalGlobal& removed) {
   if (!removed.kind.as<resign_kinds::Function>() || removed.name.empty() || removed.is_relevant_to_index())
     return std::nullopt;
   const annotations::RareGlobalFacts& rare = removed.rare();
@@ -521,41 +554,111 @@ std::optional<model::PreResolvedGlobals> remove_workspace_function(const model::
   // The name is a workspace symbol holding one function, declared at this record only.
   const std::optional<WorkspaceFunctionSpan> span = workspace_function_span(stub_store, previous, name);
   if (!span) return std::nullopt;
-  const SymbolIndex symbol = span->symbol;
-  const FunctionIndex function = span->function;
-  const ScopeIndex scope = span->scope;
-  const std::uint64_t first_symbol = span->first_symbol;
-  const std::optional<ResignedRecords> records = resign_records_at(previous, removed, function, scope, first_symbol);
-  if (!records || !resign_records_held(previous, *records, function, scope, first_symbol)) return std::nullopt;
+  const std::optional<ResignedRecords> records =
+      resign_records_at(previous, removed, span->function, span->scope, span->first_symbol);
+  if (!records || !resign_records_held(previous, *records, span->function, span->scope, span->first_symbol))
+    return std::nullopt;
 
   const std::optional<core::ExternalLocation> location = symbol_declaration_location(removed);
   if (!location) return std::nullopt;
-  const core::ExternalLocation* function_at = previous.function_locations.get(function);
-  const core::ExternalLocation* symbol_at = previous.symbol_locations.get(symbol);
+  const core::ExternalLocation* function_at = previous.function_locations.get(span->function);
+  const core::ExternalLocation* symbol_at = previous.symbol_locations.get(span->symbol);
   if (!function_at || *function_at != *location || !symbol_at || *symbol_at != *location) return std::nullopt;
   const std::optional<core::ExternalLocation> site = global_definition_site(removed);
   if (!site || !layer_single_global_site_is(previous, name, *site)) return std::nullopt;
-  if (!resign_marks_held(previous, function, location->path, resign_marks_of(removed, false))) return std::nullopt;
+  if (!resign_marks_held(previous, span->function, location->path, resign_marks_of(removed, false)))
+    return std::nullopt;
 
   // The literal the build pushes beside the function, held by no other record.
   std::optional<ExprId> literal;
   for (std::uint64_t i = stub_store.exprs.len(); i < previous.exprs.len(); ++i) {
     const auto* held_literal = previous.exprs.get(i).as<model::Expr::FunctionLiteral>();
-    if (!held_literal || held_literal->function != function) continue;
+    if (!held_literal || held_literal->function != span->function) continue;
     if (literal) return std::nullopt;
     literal = ExprId::global(i);
   }
   if (!literal) return std::nullopt;
+  return ResignRemovalPlan{span->symbol, span->function, span->scope, span->first_symbol, *literal};
+}
 
-  std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
-  if (!copied) return std::nullopt;
-  model::PreResolvedGlobals& layer = *copied;
+bool resign_removal_apply(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
+                          const std::string& name, const ResignRemovalPlan& plan, RecordMoves* moves) {
   // The global and its keys go first, so that no record holds a dropped symbol id.
   layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(name)));
   layer.workspace_global_sites.write().erase(name);
-  SymbolIdShift shift{first_symbol, symbol.position() + 1, {}, symbol};
-  if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), function, scope, moves)) return std::nullopt;
-  if (!drop_layer_function(stub_store, layer, function, scope, *literal, moves)) return std::nullopt;
+  SymbolIdShift shift{plan.first_symbol, plan.symbol.position() + 1, {}, plan.symbol};
+  if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function, plan.scope, moves)) return false;
+  return drop_layer_function(stub_store, layer, plan.function, plan.scope, plan.literal, moves);
+}
+
+// The record as it reads once the file's positions at or after `from` moved by `delta`: a
+// plain function carries its declaration and name ranges alone.
+std::optional<annotations::ExternalGlobal> resign_record_moved(const annotations::ExternalGlobal& record,
+                                                               syntax::TextSize from, std::int64_t delta) {
+  const annotations::WorkingGlobalFacts& facts = record.working();
+  if (facts.init_call_offset || !facts.further_call_offsets.empty() || !facts.table_fields.empty())
+    return std::nullopt;
+  annotations::ExternalGlobal moved = record;
+  for (syntax::TextSize* offset : {&moved.decl_start, &moved.decl_end, &moved.name_start, &moved.name_end}) {
+    if (*offset < from) return std::nullopt;
+    const std::int64_t at = static_cast<std::int64_t>(*offset) + delta;
+    if (at < 0 || at > static_cast<std::int64_t>(UINT32_MAX)) return std::nullopt;
+    *offset = static_cast<syntax::TextSize>(at);
+  }
+  return moved;
+}
+
+}  // namespace
+
+std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::PreResolvedGlobals& stub_store,
+                                                                   const model::PreResolvedGlobals& previous,
+                                                                   const annotations::ExternalGlobal& before,
+                                                                   const annotations::ExternalGlobal& after,
+                                                                   const std::function<bool()>& others_mention,
+                                                                   RecordMoves* moves) {
+  std::optional<ResignFunctionPlan> plan = resign_function_plan(stub_store, previous, before, after);
+  if (!plan) return std::nullopt;
+  // The caller's test runs beside the copy, which is dropped when the test finds a mention.
+  std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
+  if (!copied || !resign_function_install(stub_store, *copied, before.name, std::move(*plan), moves))
+    return std::nullopt;
+  return copied;
+}
+
+std::optional<model::PreResolvedGlobals> remove_workspace_function(const model::PreResolvedGlobals& stub_store,
+                                                                   const model::PreResolvedGlobals& previous,
+                                                                   const annotations::ExternalGlobal& removed,
+                                                                   const std::function<bool()>& others_mention,
+                                                                   RecordMoves* moves) {
+  const std::optional<ResignRemovalPlan> plan = resign_removal_plan(stub_store, previous, removed);
+  if (!plan) return std::nullopt;
+  std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
+  if (!copied || !resign_removal_apply(stub_store, *copied, removed.name, *plan, moves)) return std::nullopt;
+  return copied;
+}
+
+std::optional<model::PreResolvedGlobals> remove_and_resign_workspace_functions(
+    const model::PreResolvedGlobals& stub_store, const model::PreResolvedGlobals& previous,
+    const annotations::ExternalGlobal& removed, const annotations::ExternalGlobal& before,
+    const annotations::ExternalGlobal& after, const std::function<bool()>& others_mention, RecordMoves* moves) {
+  if (removed.name == before.name) return std::nullopt;
+  std::optional<annotations::ExternalGlobal> moved_before;
+  if (moves) {
+    moved_before = resign_record_moved(before, moves->from, moves->delta);
+    if (!moved_before) return std::nullopt;
+  }
+  const std::optional<ResignRemovalPlan> removal = resign_removal_plan(stub_store, previous, removed);
+  if (!removal) return std::nullopt;
+  std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
+  if (!copied || !resign_removal_apply(stub_store, *copied, removed.name, *removal, moves)) return std::nullopt;
+  model::PreResolvedGlobals& layer = *copied;
+  // The moved layer is the old function's build at its new place: the re-sign reads it as the
+  // layer before, and writes it in place.
+  if (moves && !apply_record_moves(layer, *moves)) return std::nullopt;
+  std::optional<ResignFunctionPlan> resign =
+      resign_function_plan(stub_store, layer, moved_before ? *moved_before : before, after);
+  if (!resign || !resign_function_install(stub_store, layer, before.name, std::move(*resign), nullptr))
+    return std::nullopt;
   return copied;
 }
 

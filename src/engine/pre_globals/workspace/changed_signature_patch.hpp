@@ -1,6 +1,7 @@
 // The workspace layer after one global function's or table member's parameters or results
-// change under the same name, or one global function is removed, derived from the layer before
-// it rather than rebuilt: equal to what `build_on_stubs` gives for the changed inputs.
+// change under the same name, or one global function is removed (the next one re-signed with
+// it or not), derived from the layer before it rather than rebuilt: equal to what
+// `build_on_stubs` gives for the changed inputs.
 #pragma once
 
 #include <functional>
@@ -54,6 +55,18 @@ std::optional<analysis::model::PreResolvedGlobals> resign_workspace_method(
 std::optional<analysis::model::PreResolvedGlobals> remove_workspace_function(
     const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
     const annotations::ExternalGlobal& removed, const std::function<bool()>& others_mention,
+    RecordMoves* moves = nullptr);
+
+// `previous` without the global function `removed` made, and with the later function `before`
+// of the same file re-signed as `after` (a removal whose documentation lines go back to the
+// function after it): the removal as `remove_workspace_function` takes it, then, with the
+// file's moves (planned on `previous` for the records after the removal, `before` among them,
+// or null) applied, the re-sign as `resign_workspace_function` takes it against `before` at
+// its moved place. None when either refuses. `others_mention` tests both names.
+std::optional<analysis::model::PreResolvedGlobals> remove_and_resign_workspace_functions(
+    const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
+    const annotations::ExternalGlobal& removed, const annotations::ExternalGlobal& before,
+    const annotations::ExternalGlobal& after, const std::function<bool()>& others_mention,
     RecordMoves* moves = nullptr);
 
 }  // namespace orvane::engine::pre_globals::workspace

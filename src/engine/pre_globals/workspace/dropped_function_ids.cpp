@@ -11,6 +11,7 @@
 #include <tbb/partitioner.h>
 
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
+#include "engine/pre_globals/workspace/stub_base_check.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
@@ -394,6 +395,16 @@ bool dropped_function_locations(FunctionDropPass& pass) {
   const model::SharedMap<FunctionIndex, core::ExternalLocation>& held = pass.layer.function_locations;
   const model::SharedMap<FunctionIndex, core::ExternalLocation>& stub = pass.stubs.function_locations;
   model::SharedMap<FunctionIndex, core::ExternalLocation> fresh = stub;
+  if (map_over_stub_base(held, stub)) {
+    // The stub's entries come with the copy: only the layer's own are renumbered into it.
+    for (const auto& [id, location] : held.overlay()) {
+      FunctionIndex moved = id;
+      if (!pass.renumber(moved)) continue;
+      fresh.get_mut_copy(moved) = location;
+    }
+    pass.layer.function_locations = std::move(fresh);
+    return true;
+  }
   std::size_t stub_entries = 0;
   held.for_each([&](FunctionIndex id, const core::ExternalLocation& location) {
     const core::ExternalLocation* shared = stub.get(id);

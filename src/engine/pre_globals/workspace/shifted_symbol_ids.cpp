@@ -10,6 +10,7 @@
 #include <tbb/partitioner.h>
 
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
+#include "engine/pre_globals/workspace/stub_base_check.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
 
@@ -83,6 +84,17 @@ bool shift_symbol_locations(SymbolShiftPass& pass) {
   const model::SharedMap<SymbolIndex, core::ExternalLocation>& held = pass.layer.symbol_locations;
   const model::SharedMap<SymbolIndex, core::ExternalLocation>& stub = pass.stubs.symbol_locations;
   model::SharedMap<SymbolIndex, core::ExternalLocation> fresh = stub;
+  if (map_over_stub_base(held, stub)) {
+    // The stub's entries come with the copy: only the layer's own are renumbered into it.
+    for (const auto& [id, location] : held.overlay()) {
+      if (pass.shift.unlocated && id == *pass.shift.unlocated) continue;
+      SymbolIndex moved = id;
+      if (!pass.renumber(moved)) return false;
+      fresh.get_mut_copy(moved) = location;
+    }
+    pass.layer.symbol_locations = std::move(fresh);
+    return true;
+  }
   bool kept = true;
   std::size_t stub_entries = 0;
   held.for_each([&](SymbolIndex id, const core::ExternalLocation& location) {

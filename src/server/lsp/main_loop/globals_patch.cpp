@@ -350,9 +350,13 @@ bool patch_others_declare_member(const ServerState& state, const GlobalsBasis& b
 // The one record the edit took out of the file, every other record and class declaration kept
 // as it was or, when it lies after the removed record in the text, moved by one delta; a record
 // or class with parts on both sides of the removal (a module table whose fields are set before
-// and after it) keeps those before and moves those after. None otherwise.
+// and after it) keeps those before and moves those after. One global function after it may
+// have another signature too (documentation lines the removed one held go back to it). None
+// otherwise.
 struct PatchRemoval {
   std::size_t removed = 0;
+  // The re-signed function: its place in the old list and in the new one.
+  std::optional<std::pair<std::size_t, std::size_t>> resigned;
   std::vector<ann::ExternalGlobal> moved_before;
   std::vector<ann::ClassDeclaration> moved_classes;
   syntax::TextSize moved_from = 0;
@@ -392,6 +396,13 @@ std::optional<PatchRemoval> patch_removal_at(const GlobalsEdit& edit, std::size_
       if (patch_ws::record_last_position(old) >= gone.decl_start) return std::nullopt;
     } else if (moved(patch_ws::record_move_delta(old, after[now]), old.decl_start)) {
       found.moved_before.push_back(old);
+    } else if (!found.resigned && old.kind.as<ann::global_kind::Function>() &&
+               after[now].kind.as<ann::global_kind::Function>() && old.name == after[now].name &&
+               old.decl_start > gone.decl_end) {
+      // Its old positions move with the later records; its new ones are the re-sign's.
+      found.resigned.emplace(i, now);
+      moved_at(old.decl_start);
+      found.moved_before.push_back(old);
     } else if (shifted.size() < 4 && straddles(patch_ws::record_first_shift(old, after[now]))) {
       // Few records straddle one removal; many changed ones are not one edit.
       shifted.emplace_back(i, now);
@@ -415,9 +426,29 @@ std::optional<PatchRemoval> patch_removal_at(const GlobalsEdit& edit, std::size_
       return std::nullopt;
     }
   }
+  if (!delta && found.resigned) {
+    // Nothing else moved: the re-signed function's name tells the delta.
+    const ann::ExternalGlobal& old = before[found.resigned->first];
+    const ann::ExternalGlobal& now = after[found.resigned->second];
+    const std::int64_t by = static_cast<std::int64_t>(now.name_start) - static_cast<std::int64_t>(old.name_start);
+    if (by == 0) return std::nullopt;
+    delta = by;
+  }
   if (!delta) return found;
   found.delta = *delta;
   found.moved_from = *first_moved;
+  if (found.resigned) {
+    // Its declaration moved as the other records did: any other place of the layer at its old
+    // one moves with it.
+    const ann::ExternalGlobal& old = before[found.resigned->first];
+    const ann::ExternalGlobal& now = after[found.resigned->second];
+    auto moved_by = [&](syntax::TextSize from, syntax::TextSize to) {
+      return static_cast<std::int64_t>(to) - static_cast<std::int64_t>(from) == found.delta;
+    };
+    if (!moved_by(old.decl_start, now.decl_start) || !moved_by(old.decl_end, now.decl_end) ||
+        !moved_by(old.name_start, now.name_start) || !moved_by(old.name_end, now.name_end))
+      return std::nullopt;
+  }
   // Every moved position lies after the removed record, every kept one of a straddling record
   // or class before the first that moved.
   if (found.moved_from <= gone.decl_end) return std::nullopt;
@@ -449,6 +480,17 @@ std::optional<PatchRemoval> patch_removed_record(const GlobalsEdit& edit) {
   return std::nullopt;
 }
 
+// The patched layer as the server installs it, with the state's open texts and settings; null
+// without one.
+std::shared_ptr<const PreResolvedGlobals> installed_layer(const ServerState& state,
+                                                          std::optional<PreResolvedGlobals>&& patched) {
+  if (!patched) return nullptr;
+  auto layer = std::make_shared<PreResolvedGlobals>(std::move(*patched));
+  layer->open_texts = state.open_texts;
+  layer->config = state.shared_config_set();
+  return layer;
+}
+
 }  // namespace
 
 std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerState& state) {
@@ -471,15 +513,26 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
                                           removal->moved_before, removal->moved_classes, removal->delta);
       if (!moves) return nullptr;
     }
+    if (removal->resigned) {
+      // The re-signed function is passed over for its own name alone: it may not name the
+      // removed one.
+      const ann::ExternalGlobal& before = edit->before[removal->resigned->first];
+      const ann::ExternalGlobal& after = edit->after[removal->resigned->second];
+      const std::array<std::string_view, 1> gone_name{gone.name};
+      if (patch_ws::global_mentions_any(after, patch_ws::MentionNames(gone_name))) return nullptr;
+      const std::array<std::string_view, 2> names{gone.name, after.name};
+      // The moves are applied between the removal and the re-sign.
+      return installed_layer(state, patch_ws::remove_and_resign_workspace_functions(
+                                        *state.stub_store, *state.workspace_globals, gone, before, after,
+                                        [&] { return patch_others_mention(state, *state.globals_basis, names, &after); },
+                                        moves ? &*moves : nullptr));
+    }
     const std::array<std::string_view, 1> names{gone.name};
     std::optional<PreResolvedGlobals> patched = patch_ws::remove_workspace_function(
         *state.stub_store, *state.workspace_globals, gone,
         [&] { return patch_others_mention(state, *state.globals_basis, names, nullptr); }, moves ? &*moves : nullptr);
-    if (!patched || (moves && !patch_ws::apply_record_moves(*patched, *moves))) return nullptr;
-    auto layer = std::make_shared<PreResolvedGlobals>(std::move(*patched));
-    layer->open_texts = state.open_texts;
-    layer->config = state.shared_config_set();
-    return layer;
+    if (patched && moves && !patch_ws::apply_record_moves(*patched, *moves)) return nullptr;
+    return installed_layer(state, std::move(patched));
   }
   const std::optional<PatchDifference> difference =
       patch_difference(edit->before, edit->after, edit->classes_before, edit->classes_after);

@@ -434,6 +434,78 @@ TEST(GlobalsPatch, ARemovedFunctionIsPatchedOrBuildsInFull) {
   }
 }
 
+// A function removed from inside the next function's documentation: the lines above it that
+// it held go back to the next function, whose signature changes with the removal.
+const std::string IN_DOC_KEPT =
+    "function First(a) end\n"
+    "---@param n number\n---@param label string?\n---@return string\nfunction Next(n, label) return '' end\n"
+    "function Later(x) end\nLaterValue = 1\nLaterTable = { size = 1 }\n";
+
+// `kept` with `inserted` put before its line starting with `at`.
+std::string with_inserted(const std::string& kept, const std::string& at, const std::string& inserted) {
+  return replaced(kept, at, inserted + at);
+}
+
+TEST(GlobalsPatch, AFunctionRemovedFromTheNextOnesDocumentationIsPatchedOrBuildsInFull) {
+  struct Case {
+    const char* what;
+    std::string before;  // the old text of /w/b.lua
+    std::string after;   // its new text
+    bool patched;
+  };
+  const std::string gone = "function Gone(a) return a end\n";
+  const std::string result = "---@return string\nfunction Next";
+  const std::string at_end = "function First(a) end\n---@param n number\n---@return string\nfunction Next(n) return '' end\n";
+  const std::string one_result = "function First(a) end\n---@param n number\n---@return number\nfunction Next(n) return 1 end\n";
+  const std::string reads_c = replaced(IN_DOC_KEPT, "Next(", "ReadByC(");
+  const std::string member_next = "Tbl = {}\n" + replaced(IN_DOC_KEPT, "function Next(", "function Tbl.Next(");
+  const std::vector<Case> cases = {
+      {"between the parameter and result lines", with_inserted(IN_DOC_KEPT, result, gone), IN_DOC_KEPT, true},
+      {"with a parameter line of its own", with_inserted(IN_DOC_KEPT, result, "---@param a number\n" + gone),
+       IN_DOC_KEPT, true},
+      {"after the first parameter line", with_inserted(IN_DOC_KEPT, "---@param label", gone), IN_DOC_KEPT, true},
+      {"the next function last in the file", with_inserted(at_end, "---@return string\nfunction Next", gone), at_end,
+       true},
+      {"a result line going back (one more symbol)", with_inserted(one_result, "function Next", gone), one_result,
+       true},
+      {"before the whole documentation (the next function unchanged)",
+       with_inserted(IN_DOC_KEPT, "---@param n number", gone), IN_DOC_KEPT, true},
+      {"the next function another file reads", with_inserted(reads_c, "---@return string\nfunction ReadByC", gone),
+       reads_c, false},
+      {"the removed function another file calls",
+       with_inserted(IN_DOC_KEPT, result, "function CalledByC() return 1 end\n"), IN_DOC_KEPT, false},
+      {"a class type going back", with_inserted(replaced(IN_DOC_KEPT, "n number", "n Widget"), result, gone),
+       replaced(IN_DOC_KEPT, "n number", "n Widget"), false},
+      {"a description naming the removed function",
+       with_inserted(replaced(IN_DOC_KEPT, "n number", "n number from Gone"), result, gone),
+       replaced(IN_DOC_KEPT, "n number", "n number from Gone"), false},
+      {"the next function renamed too", with_inserted(IN_DOC_KEPT, result, gone),
+       replaced(IN_DOC_KEPT, "Next(", "Nxt("), false},
+      {"a later record changed too", with_inserted(IN_DOC_KEPT, result, gone),
+       replaced(IN_DOC_KEPT, "Later(x)", "Later(y)"), false},
+      {"the next function's body lengthened too", with_inserted(IN_DOC_KEPT, result, gone),
+       replaced(IN_DOC_KEPT, "return '' end", "return ''  end"), false},
+      {"the next function a table's member", with_inserted(member_next, "---@return string\nfunction Tbl.Next", gone),
+       member_next, false},
+      {"an earlier function re-signed", replaced(with_inserted(IN_DOC_KEPT, result, gone), "First(a)", "First(b)"),
+       IN_DOC_KEPT, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", c.before}, {"/w/c.lua", FILE_C}});
+    EXPECT_EQ(w.edit("/w/b.lua", c.after), c.patched);
+  }
+  // Chained: removed, put back (in full), removed again on the rebuilt layer, then the next
+  // function re-signed and a comment moving the file on the patched layers.
+  Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", with_inserted(IN_DOC_KEPT, result, gone)}, {"/w/c.lua", FILE_C}});
+  EXPECT_TRUE(w.edit("/w/b.lua", IN_DOC_KEPT));
+  EXPECT_FALSE(w.edit("/w/b.lua", with_inserted(IN_DOC_KEPT, result, gone)));
+  EXPECT_TRUE(w.edit("/w/b.lua", IN_DOC_KEPT));
+  const std::string retyped = replaced(IN_DOC_KEPT, "n number", "n integer");
+  EXPECT_TRUE(w.edit("/w/b.lua", retyped));
+  EXPECT_TRUE(w.edit("/w/b.lua", "-- a note\n" + retyped));
+}
+
 const std::string SIGNATURES =
     "---@param x number\n---@return string\nfunction Typed(x) return '' end\n"
     "function Untyped(a, b) end\n"
