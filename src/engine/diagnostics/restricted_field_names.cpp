@@ -8,9 +8,11 @@ namespace orvane::engine::diagnostics {
 
 namespace {
 
-void note_restricted_field_names(const analysis::FieldMap& fields, FieldNameFilter& out) {
+// A name `known` holds already is not added again.
+void note_restricted_field_names(const analysis::FieldMap& fields, FieldNameFilter& out,
+                                 const FieldNameFilter* known = nullptr) {
   for (const auto& [name, field] : fields)
-    if (field.visibility != analysis::VISIBILITY_PUBLIC) out.add(name);
+    if (field.visibility != analysis::VISIBILITY_PUBLIC && !(known && known->contains(name))) out.add(name);
 }
 
 std::shared_ptr<const FieldNameFilter> list_store_restricted_names(const analysis::PreResolvedGlobals& store) {
@@ -42,12 +44,6 @@ std::shared_ptr<const FieldNameFilter> store_restricted_names(const analysis::St
 
 }  // namespace
 
-std::uint32_t FieldNameFilter::bit_of(std::string_view name) noexcept {
-  std::uint32_t h = 2166136261u;
-  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return (h ^ (h >> 16)) & 4095u;
-}
-
 void FieldNameFilter::add(std::string_view name) {
   const std::uint32_t bit = bit_of(name);
   bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
@@ -59,17 +55,17 @@ void FieldNameFilter::seal() {
   names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
 }
 
-bool FieldNameFilter::contains(std::string_view name) const noexcept {
-  if (names_.empty()) return false;
-  const std::uint32_t bit = bit_of(name);
-  if ((bits_[bit >> 6] >> (bit & 63) & 1) == 0) return false;
+bool FieldNameFilter::holds(std::string_view name) const noexcept {
   return std::binary_search(names_.begin(), names_.end(), name, std::less<>());
 }
 
 RestrictedFieldNames::RestrictedFieldNames(const analysis::AnalysisData& data) {
   if (data.shared) store_ = store_restricted_names(data.shared);
-  for (const auto& [table, fields] : data.field_overlay) note_restricted_field_names(fields, own_);
-  for (const analysis::TableInfo& table : data.tables) note_restricted_field_names(table.fields, own_);
+  // Class tables hold copies of their ancestors' fields: a store class's restricted names
+  // are the store's already.
+  const FieldNameFilter* const known = store_.get();
+  for (const auto& [table, fields] : data.field_overlay) note_restricted_field_names(fields, own_, known);
+  for (const analysis::TableInfo& table : data.tables) note_restricted_field_names(table.fields, own_, known);
   own_.seal();
 }
 

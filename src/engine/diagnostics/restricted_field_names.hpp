@@ -21,10 +21,26 @@ class FieldNameFilter {
   // Sorts the names for `contains`; called once after the last `add`.
   void seal();
   bool empty() const noexcept { return names_.empty(); }
-  bool contains(std::string_view name) const noexcept;
+  // In line: every field name of every chain is asked, and nearly all stop at the bit.
+  bool contains(std::string_view name) const noexcept {
+    if (names_.empty()) return false;
+    const std::uint32_t bit = bit_of(name);
+    return (bits_[bit >> 6] >> (bit & 63) & 1) != 0 && holds(name);
+  }
 
  private:
-  static std::uint32_t bit_of(std::string_view name) noexcept;
+  // From the length and three of the bytes, without a loop over the name: the names behind
+  // the filter are told apart by the search that follows.
+  static std::uint32_t bit_of(std::string_view name) noexcept {
+    if (name.empty()) return 0;
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto middle = static_cast<unsigned char>(name[name.size() / 2]);
+    const auto last = static_cast<unsigned char>(name.back());
+    const std::uint32_t mixed = static_cast<std::uint32_t>(name.size()) * 0x9e3779b1u ^ first * 0x85ebca6bu ^
+                                middle * 0x27d4eb2fu ^ last * 0xc2b2ae35u;
+    return mixed >> 20;
+  }
+  bool holds(std::string_view name) const noexcept;
   std::array<std::uint64_t, 64> bits_{};
   std::vector<std::string> names_;
 };
