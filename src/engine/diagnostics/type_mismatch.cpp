@@ -146,7 +146,8 @@ struct Checker {
   const analysis::IdSet<TableIndex>& argument_tables;
   analysis::ResolvedTypes resolved;
   const ScopeAt& scope_at;
-  const analysis::IdSet<analysis::SymbolIndex>& fact_roots;
+  // Listed at the first argument that is a symbol path: many files pass none.
+  mutable std::optional<analysis::IdSet<analysis::SymbolIndex>> fact_roots;
 
   bool fits(const ValueType& a, const ValueType& e) const {
     return a.is_assignable_to(e) || analysis::is_subtype(file, resolved, a, e);
@@ -155,10 +156,12 @@ struct Checker {
   // The argument's type as the flow facts at the argument leave it; none: skip.
   std::optional<ValueType> refined(ValueType actual, const ArgumentCheck& check) const {
     // Only a symbol path can be narrowed, and only when some fact is about its root.
-    if (fact_roots.empty() || !analysis::expr_is_symbol_path(file, check.argument)) return actual;
+    if (!analysis::expr_is_symbol_path(file, check.argument)) return actual;
+    if (!fact_roots) fact_roots = flow_fact_roots(file.facts);
+    if (fact_roots->empty()) return actual;
     // Read once: the nil check state below asks for the same path.
     const std::optional<analysis::SymbolPath> path = analysis::expr_symbol_path(file, check.argument);
-    if (!path || !fact_roots.contains(path->root)) return actual;
+    if (!path || !fact_roots->contains(path->root)) return actual;
     const std::optional<analysis::ScopeIndex> scope = scope_at.innermost(check.argument_range.start);
     if (!scope) return actual;
     const analysis::TextSize at = check.argument_range.start;
@@ -293,8 +296,7 @@ void TypeMismatch::check_types(const FileAnalysis& file, const syntax::SyntaxTre
   for (const auto& entry : file.calls.resolved_calls) calls.push_back(&entry);
   std::sort(calls.begin(), calls.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
   const ScopeAt scope_at(file);
-  const analysis::IdSet<analysis::SymbolIndex> fact_roots = flow_fact_roots(file.facts);
-  Checker checker{file, candidates, out, argument_tables, file.expr_type_memo, scope_at, fact_roots};
+  Checker checker{file, candidates, out, argument_tables, file.expr_type_memo, scope_at, std::nullopt};
   for (const auto* entry : calls)
     for (const ArgumentCheck& check : entry->second.checks) checker.check_argument(entry->second, check);
 }
