@@ -155,10 +155,15 @@ struct Checker {
 
   // The argument's type as the flow facts at the argument leave it; none: skip.
   std::optional<ValueType> refined(ValueType actual, const ArgumentCheck& check) const {
-    // Only a symbol path can be narrowed, and only when some fact is about its root.
-    if (!analysis::expr_is_symbol_path(file, check.argument)) return actual;
-    if (!fact_roots) fact_roots = flow_fact_roots(file.facts);
-    if (fact_roots->empty()) return actual;
+    // Only a symbol path can be narrowed, and only when some fact is about its root. Once the
+    // roots are listed, a file without facts passes every argument by before its path test.
+    if (!fact_roots) {
+      if (!analysis::expr_is_symbol_path(file, check.argument)) return actual;
+      fact_roots = flow_fact_roots(file.facts);
+      if (fact_roots->empty()) return actual;
+    } else if (fact_roots->empty() || !analysis::expr_is_symbol_path(file, check.argument)) {
+      return actual;
+    }
     // Read once: the nil check state below asks for the same path.
     const std::optional<analysis::SymbolPath> path = analysis::expr_symbol_path(file, check.argument);
     if (!path || !fact_roots->contains(path->root)) return actual;
