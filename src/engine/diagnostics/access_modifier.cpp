@@ -2,6 +2,7 @@
 // owner (or of a derived class, for protected), or through a name bound to such a class.
 #include "engine/diagnostics/access_modifier.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "engine/analysis/table_hierarchy.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/path_segment_count.hpp"
+#include "engine/diagnostics/restricted_field_names.hpp"
 #include "engine/diagnostics/scope_at.hpp"
 #include "engine/diagnostics/shared_name_lookups.hpp"
 #include "engine/diagnostics/shared_nodes_by_kind.hpp"
@@ -65,7 +67,8 @@ struct CoveredChain {
 
 // `names` is the caller's scratch list, kept for its room.
 void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, const ScopeAt& scope_at, NameLookups& roots,
-                 std::vector<syntax::SyntaxToken>& names, CoveredChain& covered, std::vector<Diagnostic>& out) {
+                 const RestrictedFieldNames& restricted, std::vector<syntax::SyntaxToken>& names,
+                 CoveredChain& covered, std::vector<Diagnostic>& out) {
   const std::uint32_t index = node.index();
   const SyntaxKind kind = node.kind();
   // Only a dotted or bracket access is an object whose names begin its parent's.
@@ -80,6 +83,11 @@ void check_chain(const FileAnalysis& file, const syntax::SyntaxNode& node, const
   // them; a bracket key may be a name that is no segment, or a string that is one.
   if (bracket && static_path_segment_count_up_to(node, 2) < 2) return;
   covered.node = index;
+  // A report needs a field of that name that is private or protected: a chain naming none
+  // is passed by before its root is looked up.
+  if (std::none_of(names.begin() + 1, names.end(),
+                   [&](const syntax::SyntaxToken& name) { return restricted.contains(name.text()); }))
+    return;
 
   const std::string_view root = names.front().text();
   const std::optional<analysis::ScopeIndex> scope = scope_at.innermost(names.front().text_range().start);
@@ -156,12 +164,14 @@ void AccessModifier::check_file(const FileAnalysis& file, const syntax::SyntaxTr
   if (!analysis::may_meet_restricted_field(file, 8 * chain_count + 64)) return;
   const std::vector<std::uint32_t> chains =
       by_kind->of_kinds({SyntaxKind::DotAccess, SyntaxKind::MethodCall, SyntaxKind::BracketAccess});
+  const RestrictedFieldNames restricted(file);
+  if (restricted.empty()) return;
   const std::shared_ptr<NameLookups> roots = name_lookups(file);
   const ScopeAt scope_at(file);
   std::vector<syntax::SyntaxToken> names;
   CoveredChain covered;
   for (const std::uint32_t index : chains)
-    check_chain(file, syntax::SyntaxNode(&tree, index), scope_at, *roots, names, covered, out);
+    check_chain(file, syntax::SyntaxNode(&tree, index), scope_at, *roots, restricted, names, covered, out);
 }
 
 const DiagnosticRule& rule_access_modifier() {

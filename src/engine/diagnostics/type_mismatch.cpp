@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -114,6 +115,30 @@ std::vector<RelatedInfo> parameter_declared_here(const FileAnalysis& file, std::
   return {RelatedInfo{"Parameter declared here", std::nullopt, def.start, def.end}};
 }
 
+// The symbols some flow fact of the file is about, as the symbol itself or a path's root:
+// the facts at any other symbol's argument leave its type as shown, so their walks up the
+// scope chain are not run.
+analysis::IdSet<analysis::SymbolIndex> flow_fact_roots(const analysis::ScopeFacts& facts) {
+  analysis::IdSet<analysis::SymbolIndex> roots;
+  const auto add_targets = [&](const auto& per_scope) {
+    for (const auto& [scope, targets] : per_scope) {
+      for (const auto& item : targets.plain()) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(item)>, analysis::FactTarget>)
+          roots.insert(item.root());
+        else
+          roots.insert(item.first.root());
+      }
+    }
+  };
+  add_targets(facts.non_nil);
+  add_targets(facts.truthy);
+  add_targets(facts.narrowed_types);
+  add_targets(facts.excluded_types);
+  for (const auto& [scope, types] : facts.type_facts)
+    for (const auto& [symbol, type] : types.plain()) roots.insert(symbol);
+  return roots;
+}
+
 struct Checker {
   const FileAnalysis& file;
   std::vector<InjectionCandidate>& candidates;
@@ -121,6 +146,8 @@ struct Checker {
   const analysis::IdSet<TableIndex>& argument_tables;
   analysis::ResolvedTypes resolved;
   const ScopeAt& scope_at;
+  // Listed at the first argument that is a symbol path: many files pass none.
+  mutable std::optional<analysis::IdSet<analysis::SymbolIndex>> fact_roots;
 
   bool fits(const ValueType& a, const ValueType& e) const {
     return a.is_assignable_to(e) || analysis::is_subtype(file, resolved, a, e);
@@ -128,29 +155,36 @@ struct Checker {
 
   // The argument's type as the flow facts at the argument leave it; none: skip.
   std::optional<ValueType> refined(ValueType actual, const ArgumentCheck& check) const {
+    // Only a symbol path can be narrowed, and only when some fact is about its root. Once the
+    // roots are listed, a file without facts passes every argument by before its path test.
+    if (!fact_roots) {
+      if (!analysis::expr_is_symbol_path(file, check.argument)) return actual;
+      fact_roots = flow_fact_roots(file.facts);
+      if (fact_roots->empty()) return actual;
+    } else if (fact_roots->empty() || !analysis::expr_is_symbol_path(file, check.argument)) {
+      return actual;
+    }
+    // Read once: the nil check state below asks for the same path.
+    const std::optional<analysis::SymbolPath> path = analysis::expr_symbol_path(file, check.argument);
+    if (!path || !fact_roots->contains(path->root)) return actual;
     const std::optional<analysis::ScopeIndex> scope = scope_at.innermost(check.argument_range.start);
     if (!scope) return actual;
     const analysis::TextSize at = check.argument_range.start;
     const analysis::ScopeFacts& facts = file.facts;
-    // Read once: the nil check state below asks for the same path.
-    std::optional<analysis::SymbolPath> path;
-    if (analysis::expr_is_symbol_path(file, check.argument)) path = analysis::expr_symbol_path(file, check.argument);
-    if (path) {
-      if (!path->names.empty()) {
-        if (const ValueType* narrowed = facts.path_narrowed_type_at(file.scopes, path->root, path->names, *scope, at))
-          actual = *narrowed;
-      } else if (!facts.non_nil_at(file.scopes, path->root, *scope, at) &&
-                 !facts.truthy_at(file.scopes, path->root, *scope, at)) {
-        if (const ValueType* narrowed = facts.narrowed_type_at(file.scopes, path->root, *scope, at))
-          if (!actual.is_assignable_to(*narrowed)) actual = *narrowed;
-        if (const ValueType* fact = facts.type_fact_at(file.scopes, path->root, *scope, at))
-          actual = ValueType::inherit_secrecy(std::move(actual), *fact);
-        if (const ValueType* excluded = facts.alt_type_at(file.scopes, path->root, *scope, at)) {
-          std::optional<ValueType> rest =
-              actual.exclude_type_checked(*excluded, analysis::AnalysisNarrowContext(file));
-          if (!rest) return std::nullopt;
-          actual = std::move(*rest);
-        }
+    if (!path->names.empty()) {
+      if (const ValueType* narrowed = facts.path_narrowed_type_at(file.scopes, path->root, path->names, *scope, at))
+        actual = *narrowed;
+    } else if (!facts.non_nil_at(file.scopes, path->root, *scope, at) &&
+               !facts.truthy_at(file.scopes, path->root, *scope, at)) {
+      if (const ValueType* narrowed = facts.narrowed_type_at(file.scopes, path->root, *scope, at))
+        if (!actual.is_assignable_to(*narrowed)) actual = *narrowed;
+      if (const ValueType* fact = facts.type_fact_at(file.scopes, path->root, *scope, at))
+        actual = ValueType::inherit_secrecy(std::move(actual), *fact);
+      if (const ValueType* excluded = facts.alt_type_at(file.scopes, path->root, *scope, at)) {
+        std::optional<ValueType> rest =
+            actual.exclude_type_checked(*excluded, analysis::AnalysisNarrowContext(file));
+        if (!rest) return std::nullopt;
+        actual = std::move(*rest);
       }
     }
     return analysis::ir::apply_narrow_kind(analysis::nil_check_state(file, path, *scope, at), std::move(actual));
@@ -267,7 +301,7 @@ void TypeMismatch::check_types(const FileAnalysis& file, const syntax::SyntaxTre
   for (const auto& entry : file.calls.resolved_calls) calls.push_back(&entry);
   std::sort(calls.begin(), calls.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
   const ScopeAt scope_at(file);
-  Checker checker{file, candidates, out, argument_tables, file.expr_type_memo, scope_at};
+  Checker checker{file, candidates, out, argument_tables, file.expr_type_memo, scope_at, std::nullopt};
   for (const auto* entry : calls)
     for (const ArgumentCheck& check : entry->second.checks) checker.check_argument(entry->second, check);
 }

@@ -47,6 +47,24 @@ TEST(TypeMismatch, ArgumentsAgainstParameterTypesAndNil) {
   });
 }
 
+// Each kind of flow fact narrows the argument it is about, a path's fact the path; a fact
+// about another value narrows nothing here.
+TEST(TypeMismatch, FlowFactsNarrowTheirOwnArgumentsOnly) {
+  const std::string number_or_string = "---@type number|string\nlocal x\n";
+  const std::string maybe_field = "---@type { v: string|nil }\nlocal t\n";
+  expect_cases({
+      {"a non-nil test", STRING_PARAM + MAYBE_STRING + "if v ~= nil then f(v) end\n", {}},
+      {"an early return", STRING_PARAM + MAYBE_STRING + "if not v then return end\nf(v)\n", {}},
+      {"a type test", STRING_PARAM + number_or_string + "if type(x) == \"string\" then f(x) end\n", {}},
+      {"an excluded type", STRING_PARAM + number_or_string + "if type(x) ~= \"number\" then f(x) end\n", {}},
+      {"a field path", STRING_PARAM + maybe_field + "if t.v then f(t.v) end\n", {}},
+      {"a fact about another value", STRING_PARAM + MAYBE_STRING + "local w = v\nif w then f(v) end\n",
+       {"6:13-6:14: [need-check-nil] possibly-nil value passed to parameter 's': expected `string`, got `string?`"}},
+      {"a fact about another path", STRING_PARAM + maybe_field + "if t.w then f(t.v) end\n",
+       {"5:15-5:18: [need-check-nil] possibly-nil value passed to parameter 's': expected `string`, got `string?`"}},
+  });
+}
+
 TEST(TypeMismatch, KnownStringValuesAgainstLiteralParametersAndTypeVariables) {
   const std::string modes = "---@param mode \"a\"|\"b\"\nlocal function g(mode) end\n";
   expect_cases({
