@@ -1,8 +1,7 @@
 // The store's and the file's test for private or protected fields.
 #include "engine/analysis/restricted_fields.hpp"
 
-#include <memory>
-#include <mutex>
+#include "engine/analysis/last_store_memo.hpp"
 
 namespace orvane::engine::analysis {
 
@@ -20,25 +19,10 @@ bool store_has_restricted(const PreResolvedGlobals& store) {
   return false;
 }
 
-// The answer for the last store asked: the files of a workspace share one store, whose
-// tables do not change. A live weak reference cannot stand for a newer store at a reused
-// address.
+// Once per store: the files of a workspace share one.
 bool store_answer(const StoreRef& store) {
-  static std::mutex guard;
-  static std::weak_ptr<const PreResolvedGlobals> last;
-  static const PreResolvedGlobals* last_address = nullptr;
-  static bool last_answer = false;
-  {
-    std::lock_guard<std::mutex> lock(guard);
-    if (last_address == store.get() && !last.expired() && !last.owner_before(store) && !store.owner_before(last))
-      return last_answer;
-  }
-  const bool answer = store_has_restricted(*store);
-  std::lock_guard<std::mutex> lock(guard);
-  last = store;
-  last_address = store.get();
-  last_answer = answer;
-  return answer;
+  static LastStoreMemo<bool> memo;
+  return memo.get(store, store_has_restricted);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 #include "engine/diagnostics/restricted_field_names.hpp"
 
 #include <algorithm>
-#include <mutex>
+
+#include "engine/analysis/last_store_memo.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -22,24 +23,10 @@ std::shared_ptr<const FieldNameFilter> list_store_restricted_names(const analysi
   return names;
 }
 
-// The list of the last store asked: the files of a workspace share one store, whose tables
-// do not change. A live weak reference cannot stand for a newer store at a reused address.
+// Listed once per store: the files of a workspace share one.
 std::shared_ptr<const FieldNameFilter> store_restricted_names(const analysis::StoreRef& store) {
-  static std::mutex guard;
-  static std::weak_ptr<const analysis::PreResolvedGlobals> last;
-  static const analysis::PreResolvedGlobals* last_address = nullptr;
-  static std::shared_ptr<const FieldNameFilter> last_names;
-  {
-    std::lock_guard<std::mutex> lock(guard);
-    if (last_address == store.get() && !last.expired() && !last.owner_before(store) && !store.owner_before(last))
-      return last_names;
-  }
-  std::shared_ptr<const FieldNameFilter> names = list_store_restricted_names(*store);
-  std::lock_guard<std::mutex> lock(guard);
-  last = store;
-  last_address = store.get();
-  last_names = names;
-  return names;
+  static analysis::LastStoreMemo<std::shared_ptr<const FieldNameFilter>> memo;
+  return memo.get(store, list_store_restricted_names);
 }
 
 }  // namespace
