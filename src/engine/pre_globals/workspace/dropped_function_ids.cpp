@@ -239,36 +239,76 @@ static_assert(sizeof(model::Expr) == 64, "a field or kind was added to expressio
 template <class P>
 bool dropped_expr_record(model::Expr& expr, const P& pass) {
   using E = model::Expr;
-  if (auto* literal = expr.as<E::FunctionLiteral>()) return pass.renumber(literal->function);
-  if (auto* constant = expr.as<E::Constant>()) return dropped_type_renumber(constant->type, pass);
-  if (auto* widen = expr.as<E::WidenWith>())
-    return pass.renumber(widen->inner) && dropped_type_renumber(widen->type, pass);
-  if (auto* exclude = expr.as<E::NarrowExcludeType>())
-    return pass.renumber(exclude->inner) && dropped_type_renumber(exclude->type, pass);
-  if (auto* by_type = expr.as<E::NarrowByType>())
-    return pass.renumber(by_type->inner) && dropped_type_renumber(by_type->type, pass);
-  if (auto* binary = expr.as<E::Binary>()) return pass.renumber(binary->lhs) && pass.renumber(binary->rhs);
-  if (auto* unary = expr.as<E::Unary>()) return pass.renumber(unary->operand);
-  if (auto* same = expr.as<E::SameAs>()) return pass.renumber(same->inner);
-  if (auto* call = expr.as<E::Call>()) {
-    if (!pass.renumber(call->callee)) return false;
-    for (ExprId& arg : call->args) {
-      if (!pass.renumber(arg)) return false;
+  using K = model::ExprKind;
+  // A jump on the kind rather than a test per kind: most expressions hold no moved id.
+  switch (expr.kind()) {
+    case K::FunctionLiteral:
+      return pass.renumber(expr.as<E::FunctionLiteral>()->function);
+    case K::Constant:
+      return dropped_type_renumber(expr.as<E::Constant>()->type, pass);
+    case K::WidenWith: {
+      auto* widen = expr.as<E::WidenWith>();
+      return pass.renumber(widen->inner) && dropped_type_renumber(widen->type, pass);
     }
-    return true;
+    case K::NarrowExcludeType: {
+      auto* exclude = expr.as<E::NarrowExcludeType>();
+      return pass.renumber(exclude->inner) && dropped_type_renumber(exclude->type, pass);
+    }
+    case K::NarrowByType: {
+      auto* by_type = expr.as<E::NarrowByType>();
+      return pass.renumber(by_type->inner) && dropped_type_renumber(by_type->type, pass);
+    }
+    case K::Binary: {
+      auto* binary = expr.as<E::Binary>();
+      return pass.renumber(binary->lhs) && pass.renumber(binary->rhs);
+    }
+    case K::Unary:
+      return pass.renumber(expr.as<E::Unary>()->operand);
+    case K::SameAs:
+      return pass.renumber(expr.as<E::SameAs>()->inner);
+    case K::Call: {
+      auto* call = expr.as<E::Call>();
+      if (!pass.renumber(call->callee)) return false;
+      for (ExprId& arg : call->args) {
+        if (!pass.renumber(arg)) return false;
+      }
+      return true;
+    }
+    case K::FieldAccess:
+      return pass.renumber(expr.as<E::FieldAccess>()->receiver);
+    case K::BracketIndex: {
+      auto* index = expr.as<E::BracketIndex>();
+      return pass.renumber(index->receiver) && pass.renumber(index->key);
+    }
+    case K::NonNilView:
+      return pass.renumber(expr.as<E::NonNilView>()->inner);
+    case K::TruthyView:
+      return pass.renumber(expr.as<E::TruthyView>()->inner);
+    case K::FalsyView:
+      return pass.renumber(expr.as<E::FalsyView>()->inner);
+    case K::ClassNarrow: {
+      auto* narrow = expr.as<E::ClassNarrow>();
+      return pass.renumber(narrow->inner) && pass.renumber(narrow->witness);
+    }
+    case K::OverloadReturn: {
+      auto* overload = expr.as<E::OverloadReturn>();
+      return pass.renumber(overload->fallback) && pass.renumber(overload->callee);
+    }
+    case K::CallReturn: {
+      auto* result = expr.as<E::CallReturn>();
+      return pass.renumber(result->callee) && pass.renumber(result->argument);
+    }
+    // A merge's sources are left as they are: one that moves is doubt.
+    case K::BranchMerge: {
+      const auto* merge = expr.as<E::BranchMerge>();
+      return std::none_of(merge->sources.begin(), merge->sources.end(), [&](ExprId id) { return pass.moves(id); });
+    }
+    case K::SymbolRef:
+    case K::TableConstructor:
+    case K::VarargValue:
+    case K::Unknown:
+      return true;
   }
-  if (auto* access = expr.as<E::FieldAccess>()) return pass.renumber(access->receiver);
-  if (auto* index = expr.as<E::BracketIndex>()) return pass.renumber(index->receiver) && pass.renumber(index->key);
-  if (auto* view = expr.as<E::NonNilView>()) return pass.renumber(view->inner);
-  if (auto* view = expr.as<E::TruthyView>()) return pass.renumber(view->inner);
-  if (auto* view = expr.as<E::FalsyView>()) return pass.renumber(view->inner);
-  if (auto* narrow = expr.as<E::ClassNarrow>()) return pass.renumber(narrow->inner) && pass.renumber(narrow->witness);
-  if (auto* overload = expr.as<E::OverloadReturn>())
-    return pass.renumber(overload->fallback) && pass.renumber(overload->callee);
-  if (auto* result = expr.as<E::CallReturn>()) return pass.renumber(result->callee) && pass.renumber(result->argument);
-  // A merge's sources are left as they are: one that moves is doubt.
-  if (const auto* merge = expr.as<E::BranchMerge>())
-    return std::none_of(merge->sources.begin(), merge->sources.end(), [&](ExprId id) { return pass.moves(id); });
   return true;
 }
 
@@ -301,21 +341,16 @@ bool dropped_table_record(model::TableInfo& table, const P& pass) {
 // only) renumbered where they hold a moved id. With `dropped` set, that element goes: each
 // later one moves down a place within the list's own copies of its chunks, and the last place
 // is dropped, so the chunks before stay shared with the layer copied.
-template <class T>
+template <class T, bool (*check)(T&, const FunctionDropCheck&), bool (*renumber)(T&, const FunctionDropPass&)>
 bool dropped_list_renumber(model::LayeredVec<T>& list, const model::LayeredVec<T>& stub,
-                           std::optional<std::uint64_t> dropped, bool (*check)(T&, const FunctionDropCheck&),
-                           bool (*renumber)(T&, const FunctionDropPass&), const FunctionDropPass& pass) {
-  const std::uint64_t stub_len = stub.len();
-  if (dropped && (*dropped < stub_len || *dropped >= list.len() || list.base_len() >= list.len())) return false;
+                           std::optional<std::uint64_t> dropped, const FunctionDropPass& pass) {
+  if (dropped && (*dropped < stub.len() || *dropped >= list.len() || list.base_len() >= list.len())) return false;
   const FunctionDropCheck reads{pass};
-  const std::uint64_t in_place_end = dropped ? *dropped : list.len();
-  for (std::uint64_t i = 0; i < in_place_end; ++i) {
-    const T& record = list.get(i);
-    if (i < stub_len && &record == &stub.get(i)) continue;
+  const bool kept = for_each_unshared(list, stub, dropped ? *dropped : list.len(), [&](std::uint64_t i) {
     // Only read: the check writes nothing.
-    if (check(const_cast<T&>(record), reads)) continue;
-    if (!renumber(list.get_mut(i), pass)) return false;
-  }
+    return check(const_cast<T&>(list.get(i)), reads) || renumber(list.get_mut(i), pass);
+  });
+  if (!kept) return false;
   if (!dropped) return true;
   for (std::uint64_t i = *dropped; i + 1 < list.len(); ++i) {
     T& to = list.get_mut(i);
@@ -439,23 +474,28 @@ static_assert(sizeof(model::PreResolvedGlobals) == 4544, "a field was added to t
 constexpr std::array<FunctionIdHolder, 32> DROPPED_FUNCTION_ID_HOLDERS{{
     {"symbols",
      [](FunctionDropPass& p) {
-       return dropped_list_renumber(p.layer.symbols, p.stubs.symbols, std::nullopt, dropped_symbol_record<FunctionDropCheck>, dropped_symbol_record<FunctionDropPass>, p);
+       return dropped_list_renumber<model::Symbol, dropped_symbol_record<FunctionDropCheck>,
+                                    dropped_symbol_record<FunctionDropPass>>(p.layer.symbols, p.stubs.symbols, std::nullopt, p);
      }},
     {"functions",
      [](FunctionDropPass& p) {
-       return dropped_list_renumber(p.layer.functions, p.stubs.functions, p.function, dropped_function_record<FunctionDropCheck>, dropped_function_record<FunctionDropPass>, p);
+       return dropped_list_renumber<model::Function, dropped_function_record<FunctionDropCheck>,
+                                    dropped_function_record<FunctionDropPass>>(p.layer.functions, p.stubs.functions, p.function, p);
      }},
     {"exprs",
      [](FunctionDropPass& p) {
-       return dropped_list_renumber(p.layer.exprs, p.stubs.exprs, p.expr, dropped_expr_record<FunctionDropCheck>, dropped_expr_record<FunctionDropPass>, p);
+       return dropped_list_renumber<model::Expr, dropped_expr_record<FunctionDropCheck>,
+                                    dropped_expr_record<FunctionDropPass>>(p.layer.exprs, p.stubs.exprs, p.expr, p);
      }},
     {"tables",
      [](FunctionDropPass& p) {
-       return dropped_list_renumber(p.layer.tables, p.stubs.tables, std::nullopt, dropped_table_record<FunctionDropCheck>, dropped_table_record<FunctionDropPass>, p);
+       return dropped_list_renumber<model::TableInfo, dropped_table_record<FunctionDropCheck>,
+                                    dropped_table_record<FunctionDropPass>>(p.layer.tables, p.stubs.tables, std::nullopt, p);
      }},
     {"scopes",
      [](FunctionDropPass& p) {
-       return dropped_list_renumber(p.layer.scopes, p.stubs.scopes, p.scope, dropped_scope_record<FunctionDropCheck>, dropped_scope_record<FunctionDropPass>, p);
+       return dropped_list_renumber<model::Scope, dropped_scope_record<FunctionDropCheck>,
+                                    dropped_scope_record<FunctionDropPass>>(p.layer.scopes, p.stubs.scopes, p.scope, p);
      }},
     {"function_locations", dropped_function_locations},
     {"aliases", [](FunctionDropPass& p) { return dropped_string_map_types(p.layer.aliases, p); }},

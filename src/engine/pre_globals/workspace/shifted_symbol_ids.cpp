@@ -120,14 +120,9 @@ bool shift_symbol_locations(SymbolShiftPass& pass) {
 template <class T, class Holds, class Renumber>
 bool shift_record_list(model::LayeredVec<T>& list, const model::LayeredVec<T>& stub, std::uint64_t skip,
                        const Holds& holds, const Renumber& renumber) {
-  const std::uint64_t stub_len = stub.len();
-  for (std::uint64_t i = 0; i < list.len(); ++i) {
-    if (i == skip) continue;
-    const T& record = list.get(i);
-    if (i < stub_len && &record == &stub.get(i)) continue;
-    if (holds(record) && !renumber(list.get_mut(i))) return false;
-  }
-  return true;
+  return for_each_unshared(list, stub, list.len(), [&](std::uint64_t i) {
+    return i == skip || !holds(list.get(i)) || renumber(list.get_mut(i));
+  });
 }
 
 bool shift_scopes(SymbolShiftPass& pass) {

@@ -434,6 +434,29 @@ TEST(GlobalsPatch, ARemovedFunctionIsPatchedOrBuildsInFull) {
   }
 }
 
+// Records made before the removed function, or stub records the workspace writes, that name a
+// function made after it: the drop must renumber them too, though they come early in their lists.
+TEST(GlobalsPatch, ARemovedFunctionRenumbersLaterIdsHeldByEarlierAndStubRecords) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"/w/1.lua", "function FirstGone() end\nEarlyTable = {}\nEarlyRef = LateRead\nFrame.early = LateRead\n"},
+      {"/w/2.lua", "function MidGone(a) end\nfunction MidKept(b) end\n"},
+      {"/w/3.lua",
+       "function LateRead(x) return x end\nEarlyTable.run = LateRead\nfunction EarlyTable.Method() end\n"
+       "function Frame.LateHook() end\n"},
+  };
+  const std::vector<std::pair<std::size_t, std::string>> removals = {
+      {0, "function FirstGone() end\n"},
+      {1, "function MidGone(a) end\n"},
+      {1, "function MidKept(b) end\n"},
+  };
+  for (const auto& [file, line] : removals) {
+    SCOPED_TRACE(line);
+    Workspace w(files);
+    EXPECT_TRUE(w.edit(files[file].first, replaced(files[file].second, line, "")));
+    EXPECT_FALSE(w.edit(files[file].first, files[file].second));
+  }
+}
+
 // A function removed from inside the next function's documentation: the lines above it that
 // it held go back to the next function, whose signature changes with the removal.
 const std::string IN_DOC_KEPT =
