@@ -64,7 +64,8 @@ void analyze_writer_groups(const model::StoreRef& index, const DeferredKey& key)
       // Another thread analysed the group meanwhile. Its entries are in the cache now, unless
       // an invalidation refused or removed them: then look again, and analyse it here.
       if (!claim) continue;
-      platform::grow_stack([&] { analyze_writer_file(index, group); });
+      // A thread that finished and released between our look and our claim has published.
+      if (!cached()) platform::grow_stack([&] { analyze_writer_file(index, group); });
       claim->release();
       break;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <future>
@@ -458,6 +459,36 @@ TEST_F(WriterOnDiskTest, TwoThreadsMissingTogetherAgreeWithoutExtraAnalyses) {
   ASSERT_TRUE(a && b);
   EXPECT_TRUE(a->eq(*b));
   EXPECT_EQ(deferred_state_of(*store)->file_analysis_count(), expected);
+}
+
+// Many askers with nothing held: one that looked before another published and claimed after
+// it released must find the entries instead of analysing the writers again.
+TEST_F(WriterOnDiskTest, ManyAskersAtOnceAnalyseEachWriterOnce) {
+  const std::string w1 = write("w1.lua", "Thing.count = 1\n");
+  const std::string w2 = write("w2.lua", "Thing.label = 'y'\n");
+  auto make_store = [&] {
+    TestStoreBuilder builder;
+    const model::TableIndex thing = builder.class_table("Thing");
+    builder.global("Thing", {ValueType::table(thing)});
+    builder.fields().class_writer_files.write()["Thing"] = {{w1, 0}, {w2, 0}};
+    return builder.build();
+  };
+  const model::StoreRef alone = make_store();
+  ASSERT_TRUE(resolve_deferred_by_name(alone, "Thing", "count"));
+  const std::uint64_t expected = deferred_state_of(*alone)->file_analysis_count();
+
+  int rounds_with_extra_analyses = 0;
+  for (int round = 0; round < 200; ++round) {
+    const model::StoreRef store = make_store();
+    std::atomic<int> answered{0};
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 8; ++i)
+      askers.emplace_back([&] { answered += resolve_deferred_by_name(store, "Thing", "count").has_value(); });
+    for (std::thread& t : askers) t.join();
+    ASSERT_EQ(answered.load(), 8) << "round " << round;
+    rounds_with_extra_analyses += deferred_state_of(*store)->file_analysis_count() != expected;
+  }
+  EXPECT_EQ(rounds_with_extra_analyses, 0);
 }
 
 }  // namespace
