@@ -394,17 +394,23 @@ TEST_F(RestrictedResolversTest, ARestrictedEntryKeepsOnlyCandidatesUnderTheReade
 class WriterOnDiskTest : public ::testing::Test {
  protected:
   std::string write(const std::string& name, std::string_view text) { return dir_.write(name, text).string(); }
+  // A store whose class table `Thing` has the two writers; with open texts, their lock can
+  // hold an analysis back.
+  static model::StoreRef thing_store(const std::string& w1, const std::string& w2, bool open_texts) {
+    TestStoreBuilder builder;
+    const model::TableIndex thing = builder.class_table("Thing");
+    builder.global("Thing", {ValueType::table(thing)});
+    builder.fields().class_writer_files.write()["Thing"] = {{w1, 0}, {w2, 0}};
+    if (open_texts) builder.fields().open_texts = std::make_shared<model::OpenTexts>();
+    return builder.build();
+  }
   test::TempDir dir_;
 };
 
 TEST_F(WriterOnDiskTest, AMissIsAnsweredByAnalysingTheWritersOnceAndThenFromTheCache) {
   const std::string w1 = write("w1.lua", "Thing.count = 1\n");
   const std::string w2 = write("w2.lua", "Thing.label = 'y'\n");
-  TestStoreBuilder builder;
-  const model::TableIndex thing = builder.class_table("Thing");
-  builder.global("Thing", {ValueType::table(thing)});
-  builder.fields().class_writer_files.write()["Thing"] = {{w1, 0}, {w2, 0}};
-  const model::StoreRef store = builder.build();
+  const model::StoreRef store = thing_store(w1, w2, false);
   const auto state = deferred_state_of(*store);
 
   DependencySetGuard deps;
@@ -422,14 +428,7 @@ TEST_F(WriterOnDiskTest, AMissIsAnsweredByAnalysingTheWritersOnceAndThenFromTheC
 TEST_F(WriterOnDiskTest, TwoThreadsMissingTogetherAgreeWithoutExtraAnalyses) {
   const std::string w1 = write("w1.lua", "Thing.count = 1\n");
   const std::string w2 = write("w2.lua", "Thing.label = 'y'\n");
-  auto make_store = [&] {
-    TestStoreBuilder builder;
-    const model::TableIndex thing = builder.class_table("Thing");
-    builder.global("Thing", {ValueType::table(thing)});
-    builder.fields().class_writer_files.write()["Thing"] = {{w1, 0}, {w2, 0}};
-    builder.fields().open_texts = std::make_shared<model::OpenTexts>();
-    return builder.build();
-  };
+  auto make_store = [&] { return thing_store(w1, w2, true); };
   const model::StoreRef alone = make_store();
   ASSERT_TRUE(resolve_deferred_by_name(alone, "Thing", "count"));
   const std::uint64_t expected = deferred_state_of(*alone)->file_analysis_count();
@@ -466,13 +465,7 @@ TEST_F(WriterOnDiskTest, TwoThreadsMissingTogetherAgreeWithoutExtraAnalyses) {
 TEST_F(WriterOnDiskTest, ManyAskersAtOnceAnalyseEachWriterOnce) {
   const std::string w1 = write("w1.lua", "Thing.count = 1\n");
   const std::string w2 = write("w2.lua", "Thing.label = 'y'\n");
-  auto make_store = [&] {
-    TestStoreBuilder builder;
-    const model::TableIndex thing = builder.class_table("Thing");
-    builder.global("Thing", {ValueType::table(thing)});
-    builder.fields().class_writer_files.write()["Thing"] = {{w1, 0}, {w2, 0}};
-    return builder.build();
-  };
+  auto make_store = [&] { return thing_store(w1, w2, false); };
   const model::StoreRef alone = make_store();
   ASSERT_TRUE(resolve_deferred_by_name(alone, "Thing", "count"));
   const std::uint64_t expected = deferred_state_of(*alone)->file_analysis_count();
