@@ -153,15 +153,17 @@ void BM_ResultSlotEditGlobals(benchmark::State& state) {
 }
 BENCHMARK(BM_ResultSlotEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A global function removed from the module at byte `at`: only the removal's rebuild is timed
-// (the function is put back and built in full outside the timing). Its symbols, function, scope
-// and literal go, every later id of the workspace moves down, and the file's later records move.
-void run_removed_function_globals(benchmark::State& state, std::size_t at) {
+// A global function removed from the module at byte `at`, or added there: only the edit's
+// rebuild is timed (the text before it is built in full outside the timing). A removed
+// function's symbols, function, scope and literal go and every later id of the workspace moves
+// down; an added one's come in and every later id moves up; the file's later records move.
+void run_one_function_globals(benchmark::State& state, std::size_t at, bool adding) {
   auto& w = indexed();
   const std::string& base = w.text;
   const std::string added = "---@param a number\nfunction BenchRemovedGlobal(a) return a end\n";
-  const std::array<syntax::SyntaxTree, 2> trees{syntax::parser::parse(base.substr(0, at) + added + base.substr(at)),
-                                                syntax::parser::parse(base)};
+  const std::string with = base.substr(0, at) + added + base.substr(at);
+  const std::array<syntax::SyntaxTree, 2> trees{syntax::parser::parse(adding ? base : with),
+                                                syntax::parser::parse(adding ? with : base)};
   bool patched = true;
   for (auto _ : state) {
     state.PauseTiming();
@@ -177,33 +179,54 @@ void run_removed_function_globals(benchmark::State& state, std::size_t at) {
   state.counters["patched"] = patched ? 1.0 : 0.0;
 }
 
-// At the end of the module.
-void BM_RemovedFunctionEditGlobals(benchmark::State& state) { run_removed_function_globals(state, indexed().text.size()); }
-BENCHMARK(BM_RemovedFunctionEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Before a documented global function in the middle of the module: ahead of its whole
-// documentation block, so that the removed function takes none of its lines.
-void BM_MidFileRemovedFunctionEditGlobals(benchmark::State& state) {
+// Ahead of the whole documentation block of a documented global function in the middle of the
+// module, so that the function removed or added there takes none of its lines; the end of the
+// module without one.
+std::size_t before_documented_function(bool& found) {
   const std::string& base = indexed().text;
-  const std::size_t found = base.find("---@return string\nfunction OrvBench_");
-  std::size_t at = found == std::string::npos ? base.size() : found;
+  const std::size_t documented = base.find("---@return string\nfunction OrvBench_");
+  found = documented != std::string::npos;
+  std::size_t at = found ? documented : base.size();
   while (at != base.size() && at > 0) {
     const std::size_t previous = base.rfind('\n', at - 1 == 0 ? 0 : at - 2);
     const std::size_t line = previous == std::string::npos ? 0 : previous + 1;
     if (line == at || base.compare(line, 3, "---") != 0) break;
     at = line;
   }
-  run_removed_function_globals(state, at);
-  state.counters["mid_file"] = found != std::string::npos ? 1.0 : 0.0;
+  return at;
+}
+
+// At the end of the module.
+void BM_RemovedFunctionEditGlobals(benchmark::State& state) {
+  run_one_function_globals(state, indexed().text.size(), false);
+}
+BENCHMARK(BM_RemovedFunctionEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MidFileRemovedFunctionEditGlobals(benchmark::State& state) {
+  bool found = false;
+  run_one_function_globals(state, before_documented_function(found), false);
+  state.counters["mid_file"] = found ? 1.0 : 0.0;
 }
 BENCHMARK(BM_MidFileRemovedFunctionEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AddedFunctionEditGlobals(benchmark::State& state) {
+  run_one_function_globals(state, indexed().text.size(), true);
+}
+BENCHMARK(BM_AddedFunctionEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MidFileAddedFunctionEditGlobals(benchmark::State& state) {
+  bool found = false;
+  run_one_function_globals(state, before_documented_function(found), true);
+  state.counters["mid_file"] = found ? 1.0 : 0.0;
+}
+BENCHMARK(BM_MidFileAddedFunctionEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Inside the documentation block of a documented global function: the removed function held the
 // block's first lines, which go back to the later function, whose parameters change with them.
 void BM_InDocRemovedFunctionEditGlobals(benchmark::State& state) {
   const std::string& base = indexed().text;
   const std::size_t found = base.find("---@return string\nfunction OrvBench_");
-  run_removed_function_globals(state, found == std::string::npos ? base.size() : found);
+  run_one_function_globals(state, found == std::string::npos ? base.size() : found, false);
   state.counters["in_doc"] = found != std::string::npos ? 1.0 : 0.0;
 }
 BENCHMARK(BM_InDocRemovedFunctionEditGlobals)->Unit(benchmark::kMillisecond)->UseRealTime();

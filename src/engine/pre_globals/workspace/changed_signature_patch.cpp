@@ -531,6 +531,13 @@ bool resign_function_install(const model::PreResolvedGlobals& stub_store, model:
   return true;
 }
 
+// A global function whose record makes no class producer, overload or generic.
+bool resign_plain_function_record(const annotations::ExternalGlobal& record) {
+  if (!record.kind.as<resign_kinds::Function>() || record.name.empty() || record.is_relevant_to_index()) return false;
+  const annotations::RareGlobalFacts& rare = record.rare();
+  return rare.generics.empty() && rare.overloads.empty() && !rare.defclass && !rare.builds_field;
+}
+
 // What a global function's removal takes out, found by reading the layer alone.
 struct ResignRemovalPlan {
   SymbolIndex symbol;
@@ -543,11 +550,7 @@ struct ResignRemovalPlan {
 std::optional<ResignRemovalPlan> resign_removal_plan(const model::PreResolvedGlobals& stub_store,
                                         const model::PreResolvedGlobals& previous,
                                         const annotations::ExternalGlobal& removed) {
-  if (!removed.kind.as<resign_kinds::Function>() || removed.name.empty() || removed.is_relevant_to_index())
-    return std::nullopt;
-  const annotations::RareGlobalFacts& rare = removed.rare();
-  if (!rare.generics.empty() || !rare.overloads.empty() || rare.defclass || rare.builds_field) return std::nullopt;
-  if (!resign_types_convert_alike(removed, removed)) return std::nullopt;
+  if (!resign_plain_function_record(removed) || !resign_types_convert_alike(removed, removed)) return std::nullopt;
   const std::string& name = removed.name;
   if (stub_store_knows_name(stub_store, name) || layer_keys_name(previous, name)) return std::nullopt;
 
@@ -589,6 +592,94 @@ bool resign_removal_apply(const model::PreResolvedGlobals& stub_store, model::Pr
   SymbolIdShift shift{plan.first_symbol, plan.symbol.position() + 1, {}, plan.symbol};
   if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function, plan.scope, moves)) return false;
   return drop_layer_function(stub_store, layer, plan.function, plan.scope, plan.literal, moves);
+}
+
+// The global symbol the build pushes for a function's name, holding the function.
+model::Symbol resign_global_symbol(const std::string& name, FunctionIndex function) {
+  model::Symbol symbol;
+  symbol.name = model::SymbolName::name(name);
+  model::SymbolVersion& version = symbol.versions.emplace_back();
+  version.def = EMPTY_DEF_NODE;
+  version.resolved = core::ValueType::function(function);
+  return symbol;
+}
+
+// What a global function's addition puts in, found by reading the layer alone.
+struct ResignAdditionPlan {
+  ResignedRecords records;
+  FunctionIndex function;
+  ScopeIndex scope;
+  std::uint64_t first_symbol = 0;
+  ExprId literal;
+  core::ExternalLocation location;
+  core::ExternalLocation site;
+  ResignMarks marks;
+};
+
+// The build makes one function after another for the workspace's global functions, each one's
+// scope, symbols, function, literal and global symbol next to the one before: the added one's
+// take the places just past its neighbour's (`neighbour_first`) or those the neighbour held,
+// the neighbour's and every later id moving up.
+std::optional<ResignAdditionPlan> resign_addition_plan(const model::PreResolvedGlobals& stub_store,
+                                                       const model::PreResolvedGlobals& previous,
+                                                       const annotations::ExternalGlobal& added,
+                                                       const annotations::ExternalGlobal& neighbour,
+                                                       bool neighbour_first) {
+  if (!resign_plain_function_record(added) || added.name == neighbour.name) return std::nullopt;
+  // Built-in types alone: a class or alias name converts as the layer has it only when some
+  // record of the layer is known to have converted it so.
+  bool plain = true;
+  resign_each_type(added, [&](const annotations::AnnotationType& type, bool) { plain = plain && resign_plain_type(type); });
+  const annotations::WorkingGlobalFacts& facts = added.working();
+  if (!plain || facts.init_call_offset || !facts.further_call_offsets.empty() || !facts.table_fields.empty() ||
+      facts.owner_label || facts.value_source_label || facts.constructor_name)
+    return std::nullopt;
+  const std::string& name = added.name;
+  if (stub_store_knows_name(stub_store, name) || layer_keys_name(previous, name) ||
+      !layer_global_name_free(previous, name))
+    return std::nullopt;
+
+  // The neighbour's records are exactly what it makes, its global symbol as the build pushes it.
+  const std::optional<ResignRemovalPlan> next_to = resign_removal_plan(stub_store, previous, neighbour);
+  if (!next_to || !(previous.symbols.get(next_to->symbol.position()) ==
+                    resign_global_symbol(neighbour.name, next_to->function)))
+    return std::nullopt;
+  const std::uint64_t step = neighbour_first ? 1 : 0;
+  const FunctionIndex function = FunctionIndex::global(next_to->function.position() + step);
+  const ScopeIndex scope = ScopeIndex::global(next_to->scope.position() + step);
+  const ExprId literal = ExprId::global(next_to->literal.position() + step);
+  const std::uint64_t first_symbol = neighbour_first ? next_to->symbol.position() + 1 : next_to->first_symbol;
+  std::optional<ResignedRecords> records = resign_records_at(previous, added, function, scope, first_symbol);
+  if (!records) return std::nullopt;
+  const std::optional<core::ExternalLocation> location = symbol_declaration_location(added);
+  const std::optional<core::ExternalLocation> site = global_definition_site(added);
+  if (!location || !site) return std::nullopt;
+  return ResignAdditionPlan{std::move(*records), function,  scope, first_symbol, literal,
+                            *location,           *site,     resign_marks_of(added, false)};
+}
+
+bool resign_addition_apply(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
+                           const std::string& name, ResignAdditionPlan&& plan, RecordMoves* moves) {
+  // The function, scope and literal first: the symbols put in after them hold the new function
+  // id, which the function walk would move.
+  InsertedFunction inserted{std::move(plan.records.function), std::move(plan.records.scope),
+                            model::Expr(model::Expr::FunctionLiteral{plan.function})};
+  if (!insert_layer_function(stub_store, layer, plan.function, plan.scope, plan.literal, std::move(inserted), moves))
+    return false;
+  std::vector<model::Symbol> symbols = std::move(plan.records.symbols);
+  const SymbolIndex global = SymbolIndex::global(plan.first_symbol + symbols.size());
+  symbols.push_back(resign_global_symbol(name, plan.function));
+  SymbolIdShift shift{plan.first_symbol, plan.first_symbol, std::move(symbols), std::nullopt};
+  if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function, plan.scope, moves)) return false;
+  layer.scope0_symbols.emplace(model::SymbolName::name(name), global);
+  layer.function_locations.get_mut_copy(plan.function) = plan.location;
+  layer.symbol_locations.get_mut_copy(global) = plan.location;
+  layer.workspace_global_sites.write()[name].push_back(plan.site);
+  const std::string& path = plan.location.path;
+  std::vector<FunctionIndex>& listed = layer.file_function_ids.write()[path];
+  listed.insert(std::lower_bound(listed.begin(), listed.end(), plan.function), plan.function);
+  resign_set_marks(layer, plan.function, path, ResignMarks{}, plan.marks);
+  return true;
 }
 
 // The record as it reads once the file's positions at or after `from` moved by `delta`: a
@@ -659,6 +750,20 @@ std::optional<model::PreResolvedGlobals> remove_and_resign_workspace_functions(
       resign_function_plan(stub_store, layer, moved_before ? *moved_before : before, after);
   if (!resign || !resign_function_install(stub_store, layer, before.name, std::move(*resign), nullptr))
     return std::nullopt;
+  return copied;
+}
+
+std::optional<model::PreResolvedGlobals> add_workspace_function(const model::PreResolvedGlobals& stub_store,
+                                                                const model::PreResolvedGlobals& previous,
+                                                                const annotations::ExternalGlobal& added,
+                                                                const annotations::ExternalGlobal& neighbour,
+                                                                bool neighbour_first,
+                                                                const std::function<bool()>& others_mention,
+                                                                RecordMoves* moves) {
+  std::optional<ResignAdditionPlan> plan = resign_addition_plan(stub_store, previous, added, neighbour, neighbour_first);
+  if (!plan) return std::nullopt;
+  std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
+  if (!copied || !resign_addition_apply(stub_store, *copied, added.name, std::move(*plan), moves)) return std::nullopt;
   return copied;
 }
 

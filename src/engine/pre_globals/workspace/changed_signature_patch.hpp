@@ -1,6 +1,6 @@
 // The workspace layer after one global function's or table member's parameters or results
-// change under the same name, or one global function is removed (the next one re-signed with
-// it or not), derived from the layer before it rather than rebuilt: equal to what
+// change under the same name, one global function is removed (the next one re-signed with
+// it or not) or one is added, derived from the layer before it rather than rebuilt: equal to what
 // `build_on_stubs` gives for the changed inputs.
 #pragma once
 
@@ -68,5 +68,17 @@ std::optional<analysis::model::PreResolvedGlobals> remove_and_resign_workspace_f
     const annotations::ExternalGlobal& removed, const annotations::ExternalGlobal& before,
     const annotations::ExternalGlobal& after, const std::function<bool()>& others_mention,
     RecordMoves* moves = nullptr);
+
+// `previous` with the global function `added` made: its symbols, function, scope and literal
+// come in beside those of `neighbour`, the nearest global function record to it in its file's
+// list (before it when `neighbour_first`, else after it, `neighbour` as `previous` was built
+// from), every later symbol, function, scope and expression id moving up to make room. Only for
+// a plain function as `remove_workspace_function` takes one, whose types are built-in, with a
+// name nothing in the stubs or the layer knows, beside a neighbour the layer holds exactly as
+// its record makes it; `others_mention` and `moves` are as there.
+std::optional<analysis::model::PreResolvedGlobals> add_workspace_function(
+    const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
+    const annotations::ExternalGlobal& added, const annotations::ExternalGlobal& neighbour, bool neighbour_first,
+    const std::function<bool()>& others_mention, RecordMoves* moves = nullptr);
 
 }  // namespace orvane::engine::pre_globals::workspace

@@ -1,4 +1,4 @@
-// Renumbering the function and scope ids of a layer copy past one function taken out of it.
+// Renumbering the function and scope ids of a layer copy past one function taken out of it or put in.
 #include "engine/pre_globals/workspace/dropped_function_ids.hpp"
 
 #include <algorithm>
@@ -19,39 +19,43 @@ namespace model = analysis::model;
 
 namespace {
 
-// The dropped ids; every later one moves down by one.
+// The dropped ids, every later one moving down by one; or, inserting, the ids a new function,
+// scope and literal take, each held one and every later one moving up by one. The inserted
+// records are put in place, not renumbered.
 struct FunctionDropPass {
   const model::PreResolvedGlobals& stubs;
   model::PreResolvedGlobals& layer;
   std::uint64_t function = 0;
   std::uint64_t scope = 0;
   std::uint64_t expr = 0;
+  bool inserting = false;
+  model::Function* inserted_function = nullptr;
+  model::Scope* inserted_scope = nullptr;
+  model::Expr* inserted_expr = nullptr;
 
   bool moves(FunctionIndex id) const noexcept { return id.is_global() && id.position() >= function; }
   bool moves(ScopeIndex id) const noexcept { return id.is_global() && id.position() >= scope; }
   bool moves(ExprId id) const noexcept { return id.is_global() && id.position() >= expr; }
-  bool dropped(FunctionIndex id) const noexcept { return id.is_global() && id.position() == function; }
-  bool dropped(ExprId id) const noexcept { return id.is_global() && id.position() == expr; }
-  // The id after the drop; false for the dropped one.
-  bool renumber(FunctionIndex& id) const noexcept {
-    if (!moves(id)) return true;
-    if (id.position() == function) return false;
-    id = FunctionIndex::global(id.position() - 1);
-    return true;
-  }
-  bool renumber(ScopeIndex& id) const noexcept {
-    if (!moves(id)) return true;
-    if (id.position() == scope) return false;
-    id = ScopeIndex::global(id.position() - 1);
-    return true;
-  }
-  bool renumber(ExprId& id) const noexcept {
-    if (!moves(id)) return true;
-    if (id.position() == expr) return false;
-    id = ExprId::global(id.position() - 1);
-    return true;
-  }
+  bool dropped(FunctionIndex id) const noexcept { return !inserting && id.is_global() && id.position() == function; }
+  bool dropped(ExprId id) const noexcept { return !inserting && id.is_global() && id.position() == expr; }
+  // The id after the drop or the insertion; false for the dropped one.
+  bool renumber(FunctionIndex& id) const noexcept { return renumber_from(id, function); }
+  bool renumber(ScopeIndex& id) const noexcept { return renumber_from(id, scope); }
+  bool renumber(ExprId& id) const noexcept { return renumber_from(id, expr); }
   bool renumber(std::optional<ExprId>& id) const noexcept { return !id || renumber(*id); }
+
+ private:
+  template <class Id>
+  bool renumber_from(Id& id, std::uint64_t at) const noexcept {
+    if (!id.is_global() || id.position() < at) return true;
+    if (inserting) {
+      id = Id::global(id.position() + 1);
+      return true;
+    }
+    if (id.position() == at) return false;
+    id = Id::global(id.position() - 1);
+    return true;
+  }
 };
 
 // The same walk reading only: its renumbering fails at the first id that would move, so a
@@ -338,21 +342,36 @@ bool dropped_table_record(model::TableInfo& table, const P& pass) {
 }
 
 // The elements the layer does not share with the stub store (a stub record holds stub ids
-// only) renumbered where they hold a moved id. With `dropped` set, that element goes: each
-// later one moves down a place within the list's own copies of its chunks, and the last place
-// is dropped, so the chunks before stay shared with the layer copied.
+// only) renumbered where they hold a moved id. With `at` set, the element there goes: each
+// later one moves down a place within the list's own copies of their chunks, and the last place
+// is dropped, so the chunks before stay shared with the layer copied. With `inserted` too, that
+// record comes in at `at` instead and each later one moves up a place.
 template <class T, bool (*check)(T&, const FunctionDropCheck&), bool (*renumber)(T&, const FunctionDropPass&)>
 bool dropped_list_renumber(model::LayeredVec<T>& list, const model::LayeredVec<T>& stub,
-                           std::optional<std::uint64_t> dropped, const FunctionDropPass& pass) {
-  if (dropped && (*dropped < stub.len() || *dropped >= list.len() || list.base_len() >= list.len())) return false;
+                           std::optional<std::uint64_t> at, const FunctionDropPass& pass, T* inserted = nullptr) {
+  // Only appended elements move: references to them stay valid while others are written.
+  if (at && (*at < stub.len() || (inserted ? *at > list.len() || *at < list.base_len()
+                                           : *at >= list.len() || list.base_len() >= list.len())))
+    return false;
   const FunctionDropCheck reads{pass};
-  const bool kept = for_each_unshared(list, stub, dropped ? *dropped : list.len(), [&](std::uint64_t i) {
+  const bool kept = for_each_unshared(list, stub, at ? *at : list.len(), [&](std::uint64_t i) {
     // Only read: the check writes nothing.
     return check(const_cast<T&>(list.get(i)), reads) || renumber(list.get_mut(i), pass);
   });
   if (!kept) return false;
-  if (!dropped) return true;
-  for (std::uint64_t i = *dropped; i + 1 < list.len(); ++i) {
+  if (!at) return true;
+  if (inserted) {
+    (void)list.push(std::move(*inserted));
+    T held = std::move(list.get_mut(list.len() - 1));
+    for (std::uint64_t i = list.len() - 1; i > *at; --i) {
+      T& to = list.get_mut(i);
+      to = std::move(list.get_mut(i - 1));
+      if (!renumber(to, pass)) return false;
+    }
+    list.get_mut(*at) = std::move(held);
+    return true;
+  }
+  for (std::uint64_t i = *at; i + 1 < list.len(); ++i) {
     T& to = list.get_mut(i);
     to = std::move(list.get_mut(i + 1));
     if (!renumber(to, pass)) return false;
@@ -409,7 +428,7 @@ bool dropped_id_list(std::vector<FunctionIndex>& ids, const FunctionDropPass& pa
   std::vector<FunctionIndex> out;
   out.reserve(ids.size());
   for (FunctionIndex id : ids) {
-    if (id.is_global() && id.position() == pass.function) continue;
+    if (pass.dropped(id)) continue;
     (void)pass.renumber(id);
     out.push_back(id);
   }
@@ -480,12 +499,13 @@ constexpr std::array<FunctionIdHolder, 32> DROPPED_FUNCTION_ID_HOLDERS{{
     {"functions",
      [](FunctionDropPass& p) {
        return dropped_list_renumber<model::Function, dropped_function_record<FunctionDropCheck>,
-                                    dropped_function_record<FunctionDropPass>>(p.layer.functions, p.stubs.functions, p.function, p);
+                                    dropped_function_record<FunctionDropPass>>(p.layer.functions, p.stubs.functions, p.function, p,
+                                                                              p.inserted_function);
      }},
     {"exprs",
      [](FunctionDropPass& p) {
        return dropped_list_renumber<model::Expr, dropped_expr_record<FunctionDropCheck>,
-                                    dropped_expr_record<FunctionDropPass>>(p.layer.exprs, p.stubs.exprs, p.expr, p);
+                                    dropped_expr_record<FunctionDropPass>>(p.layer.exprs, p.stubs.exprs, p.expr, p, p.inserted_expr);
      }},
     {"tables",
      [](FunctionDropPass& p) {
@@ -495,7 +515,7 @@ constexpr std::array<FunctionIdHolder, 32> DROPPED_FUNCTION_ID_HOLDERS{{
     {"scopes",
      [](FunctionDropPass& p) {
        return dropped_list_renumber<model::Scope, dropped_scope_record<FunctionDropCheck>,
-                                    dropped_scope_record<FunctionDropPass>>(p.layer.scopes, p.stubs.scopes, p.scope, p);
+                                    dropped_scope_record<FunctionDropPass>>(p.layer.scopes, p.stubs.scopes, p.scope, p, p.inserted_scope);
      }},
     {"function_locations", dropped_function_locations},
     {"aliases", [](FunctionDropPass& p) { return dropped_string_map_types(p.layer.aliases, p); }},
@@ -507,17 +527,17 @@ constexpr std::array<FunctionIdHolder, 32> DROPPED_FUNCTION_ID_HOLDERS{{
     {"namespace_functions",
      [](FunctionDropPass& p) {
        return std::none_of(p.layer.namespace_functions.begin(), p.layer.namespace_functions.end(),
-                           [&](FunctionIndex id) { return id.is_global() && id.position() == p.function; }) &&
+                           [&](FunctionIndex id) { return p.dropped(id); }) &&
               dropped_id_list(p.layer.namespace_functions, p);
      }},
     {"qualified_function_names",
      [](FunctionDropPass& p) {
-       return p.layer.qualified_function_names->contains(FunctionIndex::global(p.function)) ? false
+       return !p.inserting && p.layer.qualified_function_names->contains(FunctionIndex::global(p.function)) ? false
               : dropped_keys_renumber(p.layer.qualified_function_names.write(), p, false);
      }},
     {"function_owners",
      [](FunctionDropPass& p) {
-       return p.layer.function_owners->contains(FunctionIndex::global(p.function)) ? false
+       return !p.inserting && p.layer.function_owners->contains(FunctionIndex::global(p.function)) ? false
               : dropped_keys_renumber(p.layer.function_owners.write(), p, false);
      }},
     {"marked_functions", [](FunctionDropPass& p) { return dropped_keys_renumber(p.layer.marked_functions, p, true); }},
@@ -574,13 +594,10 @@ constexpr std::array<FunctionIdHolder, 32> DROPPED_FUNCTION_ID_HOLDERS{{
 
 }  // namespace
 
-bool drop_layer_function(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
-                         FunctionIndex function, ScopeIndex scope, ExprId literal, RecordMoves* moves) {
-  if (!function.is_global() || !scope.is_global() || !literal.is_global() ||
-      function.position() < stub_store.functions.len() || scope.position() < stub_store.scopes.len() ||
-      literal.position() < stub_store.exprs.len())
-    return false;
-  FunctionDropPass pass{stub_store, layer, function.position(), scope.position(), literal.position()};
+namespace {
+
+// Every holder's step side by side, then the keys of `moves`.
+bool dropped_ids_shift(FunctionDropPass& pass, RecordMoves* moves) {
   std::array<bool, DROPPED_FUNCTION_ID_HOLDERS.size()> dropped{};
   // A caller outside the pool waits in its arena.
   tbb::parallel_for(
@@ -603,6 +620,32 @@ bool drop_layer_function(const model::PreResolvedGlobals& stub_store, model::Pre
     }
   }
   return true;
+}
+
+// The ids are the layer's own, past the stub store's.
+bool dropped_ids_own(const model::PreResolvedGlobals& stub_store, FunctionIndex function, ScopeIndex scope,
+                     ExprId literal) {
+  return function.is_global() && scope.is_global() && literal.is_global() &&
+         function.position() >= stub_store.functions.len() && scope.position() >= stub_store.scopes.len() &&
+         literal.position() >= stub_store.exprs.len();
+}
+
+}  // namespace
+
+bool drop_layer_function(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
+                         FunctionIndex function, ScopeIndex scope, ExprId literal, RecordMoves* moves) {
+  if (!dropped_ids_own(stub_store, function, scope, literal)) return false;
+  FunctionDropPass pass{stub_store, layer, function.position(), scope.position(), literal.position()};
+  return dropped_ids_shift(pass, moves);
+}
+
+bool insert_layer_function(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
+                           FunctionIndex function, ScopeIndex scope, ExprId literal, InsertedFunction&& records,
+                           RecordMoves* moves) {
+  if (!dropped_ids_own(stub_store, function, scope, literal)) return false;
+  FunctionDropPass pass{stub_store, layer,  function.position(), scope.position(), literal.position(), true,
+                        &records.function, &records.scope, &records.literal};
+  return dropped_ids_shift(pass, moves);
 }
 
 }  // namespace orvane::engine::pre_globals::workspace

@@ -1,5 +1,5 @@
 // Taking one function, its scope and its literal out of a layer copy, every later function,
-// scope and expression id moving down by one.
+// scope and expression id moving down by one, or putting one in, every later id moving up.
 #pragma once
 
 #include "engine/analysis/model/pre_resolved_globals.hpp"
@@ -19,5 +19,22 @@ struct RecordMoves;
 bool drop_layer_function(const analysis::model::PreResolvedGlobals& stub_store,
                          analysis::model::PreResolvedGlobals& layer, core::FunctionIndex function,
                          core::ScopeIndex scope, core::ExprId literal, RecordMoves* moves = nullptr);
+
+// The records a function the build makes brings: itself, its scope and its literal.
+struct InsertedFunction {
+  analysis::model::Function function;
+  analysis::model::Scope scope;
+  analysis::model::Expr literal;
+};
+
+// Puts `records` into `layer` (as `drop_layer_function` takes it) at `function`, `scope` and
+// `literal`, each at most one past the list's end: every field holding a function, scope or
+// expression id at or after them moves it up by one, through the same walks as a drop. The
+// records come in as they are: they must hold the ids they take already. False, the layer half
+// changed, when the lists are not over the stub store's; `moves` as there.
+bool insert_layer_function(const analysis::model::PreResolvedGlobals& stub_store,
+                           analysis::model::PreResolvedGlobals& layer, core::FunctionIndex function,
+                           core::ScopeIndex scope, core::ExprId literal, InsertedFunction&& records,
+                           RecordMoves* moves = nullptr);
 
 }  // namespace orvane::engine::pre_globals::workspace

@@ -1,5 +1,6 @@
-// Finding the renamed, re-signed or revalued record and the records that moved with it, ruling
-// out every other record that could see its names, and taking the engine's patched layer.
+// Finding the renamed, re-signed, revalued, removed or added record and the records that moved
+// with it, ruling out every other record that could see its names, and taking the engine's
+// patched layer.
 #include "server/lsp/main_loop/globals_patch.hpp"
 
 #include <algorithm>
@@ -347,14 +348,16 @@ bool patch_others_declare_member(const ServerState& state, const GlobalsBasis& b
                      });
 }
 
-// The one record the edit took out of the file, every other record and class declaration kept
-// as it was or, when it lies after the removed record in the text, moved by one delta; a record
-// or class with parts on both sides of the removal (a module table whose fields are set before
-// and after it) keeps those before and moves those after. One global function after it may
-// have another signature too (documentation lines the removed one held go back to it). None
-// otherwise.
-struct PatchRemoval {
-  std::size_t removed = 0;
+// The one record the edit took out of the file or put in it, every other record and class
+// declaration kept as it was or, when it lies after that record in the text, moved by one
+// delta; a record or class with parts on both sides of it (a module table whose fields are set
+// before and after it) keeps those before and moves those after. After a removal, one global
+// function after it may have another signature too (documentation lines the removed one held go
+// back to it). None otherwise.
+struct PatchOneRecord {
+  // The record's place in the old list (removed) or in the new one (added).
+  std::size_t at = 0;
+  bool added = false;
   // The re-signed function: its place in the old list and in the new one.
   std::optional<std::pair<std::size_t, std::size_t>> resigned;
   std::vector<ann::ExternalGlobal> moved_before;
@@ -363,19 +366,25 @@ struct PatchRemoval {
   std::int64_t delta = 0;
 };
 
-// The removal of record `at` of the old list, the lists otherwise in the same order.
-std::optional<PatchRemoval> patch_removal_at(const GlobalsEdit& edit, std::size_t at) {
+// The removal of record `at` of the old list, or the addition of record `at` of the new one,
+// the lists otherwise in the same order.
+std::optional<PatchOneRecord> patch_one_record_at(const GlobalsEdit& edit, std::size_t at, bool added) {
   const auto& before = edit.before;
   const auto& after = edit.after;
-  PatchRemoval found;
-  found.removed = at;
-  const ann::ExternalGlobal& gone = before[at];
+  PatchOneRecord found;
+  found.at = at;
+  found.added = added;
+  const ann::ExternalGlobal& one = added ? after[at] : before[at];
   std::optional<std::int64_t> delta;
   std::optional<syntax::TextSize> first_moved;
   auto moved_at = [&](syntax::TextSize offset) { first_moved = std::min(first_moved.value_or(offset), offset); };
-  // A kept record ends before the removed one; a moved one starts after it.
+  // Where an old offset lies in the new text, with the delta so far.
+  auto placed = [&](syntax::TextSize offset, std::int64_t by) {
+    return static_cast<std::int64_t>(offset) + (added ? by : 0);
+  };
+  // A kept record ends before the record; a moved one starts after it (in the text that holds it).
   auto moved = [&](auto by, syntax::TextSize start) {
-    if (!by || (delta && *delta != *by) || start <= gone.decl_end) return false;
+    if (!by || (delta && *delta != *by) || placed(start, *by) <= one.decl_end) return false;
     delta = by;
     moved_at(start);
     return true;
@@ -389,22 +398,22 @@ std::optional<PatchRemoval> patch_removal_at(const GlobalsEdit& edit, std::size_
   };
   std::vector<std::pair<std::size_t, std::size_t>> shifted;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (i == at) continue;
+    if (!added && i == at) continue;
     const ann::ExternalGlobal& old = before[i];
-    const std::size_t now = i < at ? i : i - 1;
+    const std::size_t now = i < at ? i : added ? i + 1 : i - 1;
     if (old == after[now]) {
-      if (patch_ws::record_last_position(old) >= gone.decl_start) return std::nullopt;
+      if (patch_ws::record_last_position(old) >= one.decl_start) return std::nullopt;
     } else if (moved(patch_ws::record_move_delta(old, after[now]), old.decl_start)) {
       found.moved_before.push_back(old);
-    } else if (!found.resigned && old.kind.as<ann::global_kind::Function>() &&
+    } else if (!added && !found.resigned && old.kind.as<ann::global_kind::Function>() &&
                after[now].kind.as<ann::global_kind::Function>() && old.name == after[now].name &&
-               old.decl_start > gone.decl_end) {
+               old.decl_start > one.decl_end) {
       // Its old positions move with the later records; its new ones are the re-sign's.
       found.resigned.emplace(i, now);
       moved_at(old.decl_start);
       found.moved_before.push_back(old);
     } else if (shifted.size() < 4 && straddles(patch_ws::record_first_shift(old, after[now]))) {
-      // Few records straddle one removal; many changed ones are not one edit.
+      // Few records straddle one edit; many changed ones are not one edit.
       shifted.emplace_back(i, now);
     } else {
       return std::nullopt;
@@ -417,7 +426,7 @@ std::optional<PatchRemoval> patch_removal_at(const GlobalsEdit& edit, std::size_
     const auto bounds = patch_ws::class_position_bounds(old);
     if (!bounds) return std::nullopt;
     if (old == now) {
-      if (bounds->second >= gone.decl_start) return std::nullopt;
+      if (bounds->second >= one.decl_start) return std::nullopt;
     } else if (moved(patch_ws::class_move_delta(old, now), bounds->first)) {
       found.moved_classes.push_back(old);
     } else if (shifted_classes.size() < 4 && straddles(patch_ws::class_first_shift(old, now))) {
@@ -449,9 +458,9 @@ std::optional<PatchRemoval> patch_removal_at(const GlobalsEdit& edit, std::size_
         !moved_by(old.name_start, now.name_start) || !moved_by(old.name_end, now.name_end))
       return std::nullopt;
   }
-  // Every moved position lies after the removed record, every kept one of a straddling record
-  // or class before the first that moved.
-  if (found.moved_from <= gone.decl_end) return std::nullopt;
+  // Every moved position lies after the record, every kept one of a straddling record or class
+  // before the first that moved.
+  if (placed(found.moved_from, found.delta) <= one.decl_end) return std::nullopt;
   for (const auto& [old, now] : shifted) {
     if (!patch_ws::record_shift_is(before[old], after[now], found.moved_from, found.delta)) return std::nullopt;
     found.moved_before.push_back(before[old]);
@@ -464,18 +473,33 @@ std::optional<PatchRemoval> patch_removal_at(const GlobalsEdit& edit, std::size_
   return found;
 }
 
-// The list is not in text order: the removed record is one from the first that differs on,
-// a global function, whose removal reads so.
-std::optional<PatchRemoval> patch_removed_record(const GlobalsEdit& edit) {
-  const auto& before = edit.before;
-  const auto& after = edit.after;
-  if (before.size() != after.size() + 1 || edit.classes_before.size() != edit.classes_after.size())
+// The list is not in text order: the removed (or added) record is one from the first that
+// differs on, a global function, whose removal (or addition) reads so.
+std::optional<PatchOneRecord> patch_one_record(const GlobalsEdit& edit) {
+  const bool added = edit.after.size() == edit.before.size() + 1;
+  if ((!added && edit.before.size() != edit.after.size() + 1) ||
+      edit.classes_before.size() != edit.classes_after.size())
     return std::nullopt;
+  const auto& longer = added ? edit.after : edit.before;
+  const auto& shorter = added ? edit.before : edit.after;
   std::size_t at = 0;
-  while (at < after.size() && before[at] == after[at]) ++at;
-  for (std::size_t r = at; r < before.size(); ++r) {
-    if (!before[r].kind.as<ann::global_kind::Function>()) continue;
-    if (std::optional<PatchRemoval> found = patch_removal_at(edit, r)) return found;
+  while (at < shorter.size() && longer[at] == shorter[at]) ++at;
+  for (std::size_t r = at; r < longer.size(); ++r) {
+    if (!longer[r].kind.as<ann::global_kind::Function>()) continue;
+    if (std::optional<PatchOneRecord> found = patch_one_record_at(edit, r, added)) return found;
+  }
+  return std::nullopt;
+}
+
+// The global function record nearest to the added one in the file's new list, before it when
+// there is one, as the old list holds it, and whether it comes first.
+std::optional<std::pair<const ann::ExternalGlobal*, bool>> patch_added_neighbour(const GlobalsEdit& edit,
+                                                                                 std::size_t at) {
+  for (std::size_t j = at; j-- > 0;) {
+    if (edit.after[j].kind.as<ann::global_kind::Function>()) return std::make_pair(&edit.before[j], true);
+  }
+  for (std::size_t j = at + 1; j < edit.after.size(); ++j) {
+    if (edit.after[j].kind.as<ann::global_kind::Function>()) return std::make_pair(&edit.before[j - 1], false);
   }
   return std::nullopt;
 }
@@ -504,33 +528,42 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
     layer->config = state.shared_config_set();
     return layer;
   }
-  if (std::optional<PatchRemoval> removal = patch_removed_record(*edit)) {
-    const ann::ExternalGlobal& gone = edit->before[removal->removed];
+  if (std::optional<PatchOneRecord> one = patch_one_record(*edit)) {
+    const ann::ExternalGlobal& record = one->added ? edit->after[one->at] : edit->before[one->at];
     // The later records of the file moved: planned first, the patch renumbers the plan's keys.
     std::optional<patch_ws::RecordMoves> moves;
-    if (removal->delta != 0) {
-      moves = patch_ws::plan_record_moves(*state.workspace_globals, edit->path, removal->moved_from,
-                                          removal->moved_before, removal->moved_classes, removal->delta);
+    if (one->delta != 0) {
+      moves = patch_ws::plan_record_moves(*state.workspace_globals, edit->path, one->moved_from, one->moved_before,
+                                          one->moved_classes, one->delta);
       if (!moves) return nullptr;
     }
-    if (removal->resigned) {
+    const std::array<std::string_view, 1> names{record.name};
+    std::optional<PreResolvedGlobals> patched;
+    if (one->added) {
+      const auto neighbour = patch_added_neighbour(*edit, one->at);
+      if (!neighbour) return nullptr;
+      patched = patch_ws::add_workspace_function(
+          *state.stub_store, *state.workspace_globals, record, *neighbour->first, neighbour->second,
+          [&] { return patch_others_mention(state, *state.globals_basis, names, &record); },
+          moves ? &*moves : nullptr);
+    } else if (one->resigned) {
       // The re-signed function is passed over for its own name alone: it may not name the
       // removed one.
-      const ann::ExternalGlobal& before = edit->before[removal->resigned->first];
-      const ann::ExternalGlobal& after = edit->after[removal->resigned->second];
-      const std::array<std::string_view, 1> gone_name{gone.name};
-      if (patch_ws::global_mentions_any(after, patch_ws::MentionNames(gone_name))) return nullptr;
-      const std::array<std::string_view, 2> names{gone.name, after.name};
+      const ann::ExternalGlobal& before = edit->before[one->resigned->first];
+      const ann::ExternalGlobal& after = edit->after[one->resigned->second];
+      if (patch_ws::global_mentions_any(after, patch_ws::MentionNames(names))) return nullptr;
+      const std::array<std::string_view, 2> both{record.name, after.name};
       // The moves are applied between the removal and the re-sign.
       return installed_layer(state, patch_ws::remove_and_resign_workspace_functions(
-                                        *state.stub_store, *state.workspace_globals, gone, before, after,
-                                        [&] { return patch_others_mention(state, *state.globals_basis, names, &after); },
+                                        *state.stub_store, *state.workspace_globals, record, before, after,
+                                        [&] { return patch_others_mention(state, *state.globals_basis, both, &after); },
                                         moves ? &*moves : nullptr));
+    } else {
+      patched = patch_ws::remove_workspace_function(
+          *state.stub_store, *state.workspace_globals, record,
+          [&] { return patch_others_mention(state, *state.globals_basis, names, nullptr); },
+          moves ? &*moves : nullptr);
     }
-    const std::array<std::string_view, 1> names{gone.name};
-    std::optional<PreResolvedGlobals> patched = patch_ws::remove_workspace_function(
-        *state.stub_store, *state.workspace_globals, gone,
-        [&] { return patch_others_mention(state, *state.globals_basis, names, nullptr); }, moves ? &*moves : nullptr);
     if (patched && moves && !patch_ws::apply_record_moves(*patched, *moves)) return nullptr;
     return installed_layer(state, std::move(patched));
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/pre_globals/blob/store_codec.hpp"
@@ -232,10 +233,10 @@ TEST(GlobalsPatch, RenamesOfAFunctionNoOtherRecordNamesArePatchedAndEqualAFullBu
       const bool all_move = i != 0 && only_globals_after("--\n" + text, "--");
       EXPECT_EQ(w.edit(path, "-- moved\n" + text), all_move) << "comment in " << path;
       EXPECT_EQ(w.edit(path, text), all_move) << "comment out in " << path;
-      // A function added at the end (a full build), then renamed to a longer and a shorter name,
-      // and removed again.
+      // A function added at the end, then renamed to a longer and a shorter name, and removed
+      // again.
       const std::string tail = "\nfunction Tail" + std::to_string(step) + "() end\n";
-      EXPECT_FALSE(w.edit(path, text + tail));
+      EXPECT_TRUE(w.edit(path, text + tail));
       EXPECT_TRUE(w.edit(path, text + replaced(tail, "Tail", "LongerTail")));
       EXPECT_TRUE(w.edit(path, text + replaced(tail, "Tail", "T")));
       EXPECT_TRUE(w.edit(path, text));
@@ -293,7 +294,7 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       // added and removed. A parameter more or less moves the symbol ids of every later
       // function, in this file's later records and in every later file.
       const std::string tail = "\nfunction Tail" + std::to_string(i) + "(a) end\n";
-      EXPECT_FALSE(w.edit(path, text + tail));
+      EXPECT_TRUE(w.edit(path, text + tail));
       EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "(longer)")));
       EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "(a) return 1")));
       EXPECT_TRUE(w.edit(path, text + replaced(tail, "(a)", "(a, b)"))) << "one more symbol moves the rest";
@@ -314,7 +315,7 @@ TEST(GlobalsPatch, SignatureChangesOfAFunctionNoOtherRecordNamesArePatchedAndEqu
       // A typed function at the end returning a value and then none: into the file's marked
       // functions and out again.
       const std::string typed_tail = "\n---@param a number\nfunction Tail" + std::to_string(i) + "(a) end\n";
-      EXPECT_FALSE(w.edit(path, text + typed_tail));
+      EXPECT_TRUE(w.edit(path, text + typed_tail));
       EXPECT_TRUE(w.edit(path, text + replaced(typed_tail, "(a)", "(a) return 1")));
       EXPECT_TRUE(w.edit(path, text + typed_tail));
       EXPECT_TRUE(w.edit(path, text)) << "a marked function removed";
@@ -356,7 +357,8 @@ TEST(GlobalsPatch, EditsOutsideAPlainRenameBuildInFull) {
   const std::vector<Case> cases = {
       {"a rename (the control)", replaced(FILE_B, "OwnB(", "NewB("), true},
       {"the same text again (the layer as it is)", FILE_B, true},
-      {"an added function", FILE_B + "function Added() end\n", false},
+      {"an added function", FILE_B + "function Added() end\n", true},
+      {"an added function named as another file's value", FILE_B + "function RefC() end\n", false},
       {"a removed function (the later records move)", replaced(FILE_B, "function OwnB(x) end\n", ""), true},
       {"a removed function another file reads", replaced(FILE_B, "function ReadByC() end\n", ""), false},
       {"a renamed parameter", replaced(FILE_B, "OwnB(x)", "OwnB(y)"), true},
@@ -406,30 +408,32 @@ TEST(GlobalsPatch, ARemovedFunctionIsPatchedOrBuildsInFull) {
     std::size_t file;
     std::string text;
     bool patched;
+    bool put_back;  // the text back, an addition, patches
   };
   const std::vector<Case> cases = {
-      {"in the first file", 0, without(0, "function AlphaLast(a, b) end\n"), true},
+      {"in the first file", 0, without(0, "function AlphaLast(a, b) end\n"), true, true},
       {"a typed, marked one", 1,
-       without(1, "---@param n number\n---@return string\nfunction BetaTyped(n) return '' end\n"), true},
-      {"its documentation left behind", 1, without(1, "function BetaTyped(n) return '' end\n"), true},
-      {"one taking a class, its file left empty", 5, "", true},
-      {"with return slots, in the last file", 7, "", true},
-      {"one its own file reads", 2, without(2, "function GammaRead(t) return t end\n"), false},
-      {"the first declaration of a name", 3, without(3, "function SharedEnd() end\n"), false},
-      {"a second declaration of a name", 4, without(4, "function SharedEnd() end\n"), false},
-      {"a table's member", 6, without(6, "function Omega.Run() end\n"), false},
-      {"before the file's later records, which move", 0, without(0, "function Lead(x) end\n"), true},
-      {"before a class declaration, which moves", 1, without(1, "function Gadget:Spin() end\n"), false},
+       without(1, "---@param n number\n---@return string\nfunction BetaTyped(n) return '' end\n"), true, true},
+      {"its documentation left behind", 1, without(1, "function BetaTyped(n) return '' end\n"), true, true},
+      {"one taking a class, its file left empty", 5, "", true, false},
+      {"with return slots, in the last file (no function beside it)", 7, "", true, false},
+      {"one its own file reads", 2, without(2, "function GammaRead(t) return t end\n"), false, false},
+      {"the first declaration of a name", 3, without(3, "function SharedEnd() end\n"), false, false},
+      {"a second declaration of a name", 4, without(4, "function SharedEnd() end\n"), false, false},
+      {"a table's member", 6, without(6, "function Omega.Run() end\n"), false, false},
+      {"before the file's later records, which move", 0, without(0, "function Lead(x) end\n"), true, true},
+      {"before a class declaration, which moves", 1, without(1, "function Gadget:Spin() end\n"), false, false},
       {"a function before the class's method", 1,
-       replaced(files[1].second, "function BetaOwn() end\n", ""), true},
-      {"a value and the function after it", 0, without(0, "AlphaValue = 1\nfunction AlphaLast(a, b) end\n"), false},
+       replaced(files[1].second, "function BetaOwn() end\n", ""), true, true},
+      {"a value and the function after it", 0, without(0, "AlphaValue = 1\nfunction AlphaLast(a, b) end\n"), false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Workspace w(files);
     EXPECT_EQ(w.edit(files[c.file].first, c.text), c.patched);
-    // Chained: the text back builds in full, and the removal again patches as the first did.
-    EXPECT_FALSE(w.edit(files[c.file].first, files[c.file].second));
+    // Chained: the text back, and the removal again patches as the first did.
+    EXPECT_EQ(w.edit(files[c.file].first, files[c.file].second), c.put_back);
     EXPECT_EQ(w.edit(files[c.file].first, c.text), c.patched);
   }
 }
@@ -444,16 +448,95 @@ TEST(GlobalsPatch, ARemovedFunctionRenumbersLaterIdsHeldByEarlierAndStubRecords)
        "function LateRead(x) return x end\nEarlyTable.run = LateRead\nfunction EarlyTable.Method() end\n"
        "function Frame.LateHook() end\n"},
   };
-  const std::vector<std::pair<std::size_t, std::string>> removals = {
-      {0, "function FirstGone() end\n"},
-      {1, "function MidGone(a) end\n"},
-      {1, "function MidKept(b) end\n"},
+  // With whether putting it back patches: a file's only function has none beside it.
+  const std::vector<std::tuple<std::size_t, std::string, bool>> removals = {
+      {0, "function FirstGone() end\n", false},
+      {1, "function MidGone(a) end\n", true},
+      {1, "function MidKept(b) end\n", true},
   };
-  for (const auto& [file, line] : removals) {
+  for (const auto& [file, line, put_back] : removals) {
     SCOPED_TRACE(line);
     Workspace w(files);
     EXPECT_TRUE(w.edit(files[file].first, replaced(files[file].second, line, "")));
-    EXPECT_FALSE(w.edit(files[file].first, files[file].second));
+    EXPECT_EQ(w.edit(files[file].first, files[file].second), put_back);
+  }
+}
+
+// Additions of one global function to a file, the mirror of the removals: its symbols,
+// function, scope and literal come in beside its nearest function in the file's list, every
+// later id of the workspace (in later files too) moves up, and the file's later records move.
+TEST(GlobalsPatch, AnAddedFunctionIsPatchedOrBuildsInFull) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"/w/1.lua", "function Lead(x) end\nAlphaValue = 1\nfunction AlphaLast(a, b) end\n"},
+      {"/w/2.lua",
+       "---@class Gadget\n---@field n number\nGadget = {}\nfunction Gadget:Spin() end\nfunction BetaOwn() end\n"
+       "---@param n number\n---@return string\nfunction BetaTyped(n) return '' end\n"},
+      {"/w/3.lua", "RefGamma = GammaRead\nRefLater = NotYet\nfunction GammaRead(t) return t end\n"},
+      {"/w/4.lua", "BetaTable = { size = 1 }\nfunction SharedEnd() end\n"},
+      {"/w/5.lua", "Omega = {}\nfunction Omega.Run() end\nfunction OmegaLast() end\n"},
+      {"/w/6.lua", "---@return number, string\nfunction ZetaLast(a) return 1, '' end\n"},
+  };
+  const std::string plain = "function Added(q) end\n";
+  const std::string documented = "---@param q number\n---@return string\nfunction Added(q) return '' end\n";
+  auto with = [&](std::size_t file, const std::string& at, const std::string& line) {
+    return replaced(files[file].second, at, line + at);
+  };
+  struct Case {
+    const char* what;
+    std::size_t file;
+    std::string text;
+    bool patched;
+  };
+  const std::vector<Case> cases = {
+      {"at the end of the first file", 0, files[0].second + plain, true},
+      {"between a value and a function, which moves", 0, with(0, "function AlphaLast", plain), true},
+      {"before the file's first function", 0, plain + files[0].second, true},
+      {"documented, marked, after a class's method", 1, files[1].second + documented, true},
+      {"between two functions, the later one documented", 1, with(1, "---@param n", documented), true},
+      {"with return slots, in the last file", 5, documented + files[5].second, true},
+      {"after a table's member", 4, files[4].second + plain, true},
+      {"a name another file reads", 0, files[0].second + "function NotYet() end\n", false},
+      {"a name a later file declares", 0, files[0].second + "function SharedEnd() end\n", false},
+      {"a name its own file declares", 0, files[0].second + "function Lead() end\n", false},
+      {"a stub global's name", 0, files[0].second + "function GetTime() end\n", false},
+      {"a value's name", 0, files[0].second + "function AlphaValue() end\n", false},
+      {"a class's name", 0, files[0].second + "function Gadget() end\n", false},
+      {"a method on a table", 4, files[4].second + "function Omega.Added() end\n", false},
+      {"a parameter of a class type", 0, files[0].second + "---@param g Gadget\nfunction Added(g) end\n", false},
+      {"inside another function's documentation", 1, with(1, "---@return string", plain), false},
+      {"with a new class", 0, files[0].second + "---@class Extra\nExtra = {}\n" + plain, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w(files);
+    EXPECT_EQ(w.edit(files[c.file].first, c.text), c.patched);
+    if (!c.patched) continue;
+    // Chained: removed again, then added again, each on the patched layer before it.
+    EXPECT_TRUE(w.edit(files[c.file].first, files[c.file].second));
+    EXPECT_TRUE(w.edit(files[c.file].first, c.text));
+  }
+}
+
+// Records made before the added function, or stub records the workspace writes, that name a
+// function made after it: the insertion must renumber them too.
+TEST(GlobalsPatch, AnAddedFunctionRenumbersLaterIdsHeldByEarlierAndStubRecords) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"/w/1.lua", "function FirstKept() end\nEarlyTable = {}\nEarlyRef = LateRead\nFrame.early = LateRead\n"},
+      {"/w/2.lua", "function MidKept(b) end\n"},
+      {"/w/3.lua",
+       "function LatePlain() end\nfunction LateRead(x) return x end\nEarlyTable.run = LateRead\n"
+       "function EarlyTable.Method() end\nfunction Frame.LateHook() end\n"},
+  };
+  const std::vector<std::pair<std::size_t, std::string>> additions = {
+      {0, "function FirstAdded() end\n" + files[0].second},
+      {1, files[1].second + "function MidAdded(a) end\n"},
+      {2, "function LateAdded(a, b) end\n" + files[2].second},
+  };
+  for (const auto& [file, text] : additions) {
+    SCOPED_TRACE(text);
+    Workspace w(files);
+    EXPECT_TRUE(w.edit(files[file].first, text));
+    EXPECT_TRUE(w.edit(files[file].first, files[file].second));
   }
 }
 
@@ -885,11 +968,11 @@ TEST(GlobalsPatch, ARemovedFunctionAmongAModuleTablesFieldsIsPatchedOrBuildsInFu
     EXPECT_FALSE(split.edit("/w/b.lua", class_fields));
     EXPECT_TRUE(split.edit("/w/b.lua", gone));
   }
-  // Chained: put back (in full), removed again on the rebuilt layer, then a body line moving
-  // the moved layer once more.
+  // Chained: put back (an addition among the fields, the module's later parts moving up),
+  // removed again, then a body line moving the moved layer once more.
   Workspace w({{"/w/a.lua", FILE_A}, {"/w/b.lua", MODULE}, {"/w/c.lua", FILE_C}});
   EXPECT_TRUE(w.edit("/w/b.lua", removed));
-  EXPECT_FALSE(w.edit("/w/b.lua", MODULE));
+  EXPECT_TRUE(w.edit("/w/b.lua", MODULE));
   EXPECT_TRUE(w.edit("/w/b.lua", removed));
   EXPECT_TRUE(w.edit("/w/b.lua", replaced(removed, "return 2 end", "return 2 + 2 end")));
 }
