@@ -18,14 +18,16 @@ namespace orvane::engine::annotations {
 // Reads like core::SmallString (a std::string_view, a std::string, the same finders and
 // operators), but is 7 bytes wide and aligned to one byte, so a member field's kind fits its
 // path, value and name in 24 bytes: the name takes the seven bytes after the value's one-byte
-// index. Up to 6 bytes sit in line; a longer text lives in one block of its size, whose address
-// is kept in 6 bytes (user-space addresses have 48 bits). Copies are deep; a moved-from one is
-// empty; it is always terminated, so `c_str()` is free.
+// index. Up to 7 bytes sit in line; a longer text lives in one block of its size, whose address
+// is kept in 6 bytes (user-space addresses have 48 bits). The synthetic "[string]" key, which
+// every bracketed table constructor's shape adds, points at one static block instead. Copies are
+// deep; a moved-from one is empty. A seven-byte text in line has no terminator: read it as a view.
 //
-// Layout: in line, bytes 0..5 hold the text, zero-filled, and byte 6 holds 6 minus the size,
-// which is the terminator when the text fills the 6 bytes. A long text keeps its block's address
-// in bytes 0..5 and kLong in byte 6; the block holds the 4-byte size, the bytes and a zero. A text
-// is long exactly when its size is above 6, so two short ones are equal exactly when their bytes are.
+// Layout: a text of up to 6 bytes holds them in bytes 0..5, zero-filled, and 6 minus the size in
+// byte 6. A 7-byte text whose last byte is none of 0..6 and kLong holds all 7 in line. Any other
+// text keeps its block's address in bytes 0..5 and kLong in byte 6; the block holds the 4-byte
+// size, the bytes and a zero. Which form a text takes depends on the text alone, so two texts
+// in line are equal exactly when their bytes are.
 class MemberName {
   static_assert(sizeof(std::uintptr_t) == 8 && std::endian::native == std::endian::little,
                 "the address bytes are the low bytes of the pointer word");
@@ -36,7 +38,7 @@ class MemberName {
   using const_iterator = const char*;
   using iterator = const char*;
   static constexpr size_type npos = std::string::npos;
-  static constexpr size_type kInline = 6;
+  static constexpr size_type kInline = 6;  // the size byte's place, and the longest text with one
 
   template <class T>
   static constexpr bool kText = std::conjunction_v<std::negation<std::is_same<std::remove_cvref_t<T>, MemberName>>,
@@ -99,17 +101,16 @@ class MemberName {
   }
 
   [[gnu::always_inline]] size_type size() const noexcept {
-    if (is_long()) {
-      std::uint32_t n;
-      std::memcpy(&n, long_ptr(), sizeof n);
-      return n;
-    }
-    return kInline - static_cast<unsigned char>(b_[kInline]);
+    const auto tag = static_cast<unsigned char>(b_[kInline]);
+    if (tag <= kInline) return kInline - tag;
+    if (tag != kLong) return sizeof b_;
+    std::uint32_t n;
+    std::memcpy(&n, long_ptr(), sizeof n);
+    return n;
   }
   size_type length() const noexcept { return size(); }
   bool empty() const noexcept { return static_cast<unsigned char>(b_[kInline]) == kInline; }
   [[gnu::always_inline]] const char* data() const noexcept { return is_long() ? long_ptr() + kSizeBytes : b_; }
-  const char* c_str() const noexcept { return data(); }
   const char* begin() const noexcept { return data(); }
   const char* end() const noexcept { return data() + size(); }
   char operator[](size_type i) const noexcept { return data()[i]; }
@@ -117,13 +118,13 @@ class MemberName {
   char back() const noexcept { return data()[size() - 1]; }
 
   [[gnu::always_inline]] std::string_view view() const noexcept {
-    if (is_long()) {
-      const char* block = long_ptr();
-      std::uint32_t n;
-      std::memcpy(&n, block, sizeof n);
-      return std::string_view(block + kSizeBytes, n);
-    }
-    return std::string_view(b_, kInline - static_cast<unsigned char>(b_[kInline]));
+    const auto tag = static_cast<unsigned char>(b_[kInline]);
+    if (tag <= kInline) return std::string_view(b_, kInline - tag);
+    if (tag != kLong) return std::string_view(b_, sizeof b_);
+    const char* block = long_ptr();
+    std::uint32_t n;
+    std::memcpy(&n, block, sizeof n);
+    return std::string_view(block + kSizeBytes, n);
   }
   [[gnu::always_inline]] std::string str() const { return std::string(view()); }
   [[gnu::always_inline]] operator std::string_view() const noexcept { return view(); }  // NOLINT: implicit by design
@@ -195,8 +196,27 @@ class MemberName {
     std::memset(b_, 0, sizeof b_);
     b_[kInline] = static_cast<char>(kInline);
   }
+  // The static block of the string index key: [4-byte size]["[string]"][0], as a heap block.
+  struct StaticBlock {
+    std::uint32_t size;
+    char text[9];
+  };
+  static const StaticBlock& index_key_block() noexcept {
+    static constexpr StaticBlock block{8, "[string]"};
+    return block;
+  }
+  static bool is_index_key(std::string_view text) noexcept {
+    return text.size() == 8 && std::memcmp(text.data(), "[string]", 8) == 0;
+  }
+  void set_long(const char* block) {
+    const auto word = reinterpret_cast<std::uintptr_t>(block);
+    // An address beyond 48 bits cannot be kept: none is handed out in user space.
+    if ((word >> (8 * kAddressBytes)) != 0) std::abort();
+    std::memcpy(b_, &word, kAddressBytes);
+    b_[kInline] = static_cast<char>(kLong);
+  }
   void release() noexcept {
-    if (is_long()) delete[] long_ptr();
+    if (is_long() && long_ptr() != reinterpret_cast<const char*>(&index_key_block())) delete[] long_ptr();
   }
   // Fills an empty or released value.
   void set_new(std::string_view text) {
@@ -206,16 +226,23 @@ class MemberName {
       b_[kInline] = static_cast<char>(kInline - text.size());
       return;
     }
+    if (text.size() == sizeof b_) {
+      const auto last = static_cast<unsigned char>(text.back());
+      if (last > kInline && last != kLong) {
+        std::memcpy(b_, text.data(), sizeof b_);
+        return;
+      }
+    }
+    if (is_index_key(text)) {
+      set_long(reinterpret_cast<const char*>(&index_key_block()));
+      return;
+    }
     char* p = new char[kSizeBytes + text.size() + 1];
     const auto n = static_cast<std::uint32_t>(text.size());
     std::memcpy(p, &n, sizeof n);
     std::memcpy(p + kSizeBytes, text.data(), text.size());
     p[kSizeBytes + text.size()] = '\0';
-    const auto word = reinterpret_cast<std::uintptr_t>(p);
-    // An address beyond 48 bits cannot be kept: none is handed out in user space.
-    if ((word >> (8 * kAddressBytes)) != 0) std::abort();
-    std::memcpy(b_, &word, kAddressBytes);
-    b_[kInline] = static_cast<char>(kLong);
+    set_long(p);
   }
 
   char b_[7];

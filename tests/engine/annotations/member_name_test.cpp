@@ -21,10 +21,12 @@ static_assert(sizeof(ExternalGlobal) <= 104, "ExternalGlobal grew: the small mem
 static_assert(sizeof(ScannedField) <= 24, "ScannedField grew: its key must sit in the kind's tail");
 static_assert(sizeof(TableFieldKind) <= 16, "TableFieldKind grew: its key must sit in the kind's tail");
 
-// Around the in-line limit (6 bytes), with bytes that would pass for the size byte or the long mark.
+// Around the in-line limits (6 bytes with a size byte, 7 without), with last bytes that would pass for the size
+// byte or the long mark, and the string index key with a near miss.
 const std::string kNameTexts[] = {
     "",     "k",      "OnShow", "Update1",   std::string("a\0b", 3), std::string(6, '\0'), std::string(6, '\xff'),
-    std::string(7, '\xff'), std::string(7, '\0'), std::string(300, 'q'),
+    std::string(7, '\xff'), std::string(7, '\0'), std::string("abcdef\x06", 7), std::string("abcdef\x07", 7),
+    "[string]", "[strinG]", std::string(300, 'q'),
 };
 
 TEST(MemberName, TextsReadBackThroughCopiesMovesAndAssignments) {
@@ -34,7 +36,7 @@ TEST(MemberName, TextsReadBackThroughCopiesMovesAndAssignments) {
     EXPECT_EQ(n.view(), text);
     EXPECT_EQ(n.size(), text.size());
     EXPECT_EQ(n.empty(), text.empty());
-    EXPECT_EQ(n.c_str()[text.size()], '\0');
+    EXPECT_EQ(std::string_view(n.data(), n.size()), text);
     EXPECT_EQ(std::string(n), text);
 
     MemberName copy = n;
@@ -77,6 +79,10 @@ TEST(MemberName, ComparesAndOrdersAsItsTextAcrossForms) {
   EXPECT_EQ(name + ".x", "value.x");
   EXPECT_EQ("T:" + name, "T:value");
   EXPECT_EQ(std::hash<MemberName>{}(name), std::hash<std::string_view>{}("value"));
+  // Every string index key reads the one static block, copies too.
+  const MemberName key = std::string("[string]");
+  const MemberName copy = key;
+  EXPECT_EQ(copy.data(), MemberName("[string]").data());
 }
 
 // Values of every width and kind, assigned over one another: the name after the value's index byte must survive each.
