@@ -23,6 +23,7 @@
 #include "engine/annotations/annotation_type.hpp"
 #include "engine/annotations/field_value_kind.hpp"
 #include "engine/annotations/flavor_byte.hpp"
+#include "engine/annotations/member_name.hpp"
 #include "engine/annotations/optional_text_list.hpp"
 #include "engine/annotations/shared_path.hpp"
 #include "engine/annotations/tagged_variant.hpp"
@@ -38,19 +39,25 @@ struct Function {
 // A function defined on a table path R.p1...pk.m or R.p1...pk:m (R the record's `name`).
 struct Method {
   core::SharedList<std::string> owner_path;  // p1 to pk, possibly none; equal paths share one block
-  core::SmallString name;               // m
-  bool is_method = false;               // written with `:`
+  MemberName name;                           // m
+  bool is_method = false;                    // written with `:`
   friend bool operator==(const Method&, const Method&) = default;
 };
 // A global assigned a table constructor; its fields are in the record's `table_fields`.
 struct Table {
   friend bool operator==(const Table&, const Table&) = default;
 };
-// A member field R.p1...pk.f with the kind of the value assigned to it.
+// A member field R.p1...pk.f with the kind of the value assigned to it. Built as (path, name,
+// value); the name is held after the value, in the seven bytes its one-byte index leaves, so the
+// field is 24 bytes and no kind widens the record beyond that.
 struct Field {
+  Field() = default;
+  Field(core::SharedList<std::string> path, MemberName field_name, FieldValueKind field_value = {})
+      : owner_path(std::move(path)), value(std::move(field_value)), name(std::move(field_name)) {}
+
   core::SharedList<std::string> owner_path;
-  core::SmallString name;
-  FieldValueKind value;
+  [[no_unique_address]] FieldValueKind value;
+  MemberName name;
   friend bool operator==(const Field&, const Field&) = default;
 };
 // A global assigned some other value.
@@ -77,7 +84,7 @@ enum class GlobalKindIndex : std::uint8_t { Function = 0, Method, Table, Field, 
 
 // What a declaration is and where the declared thing lives; the variant index is stored. Blank is
 // `Function`. An alias, the only kind with two names, is rare and held on the heap, so it does
-// not widen every record.
+// not widen every record; no other kind is wider than 24 bytes.
 class GlobalKind
     : public TaggedVariant<GlobalKindIndex, global_kind::Function, global_kind::Method, global_kind::Table,
                            global_kind::Field, global_kind::Value, HeapAlternative<global_kind::Alias>,
@@ -87,11 +94,16 @@ class GlobalKind
   using TaggedVariant::TaggedVariant;
 };
 
-// One field of a table value as the scan sees it (memory only). The key is held in line: field
-// names are short, and a table's list is kept with its record.
+// One field of a table value as the scan sees it (memory only). Built as (key, kind, range); the
+// key is held in the seven bytes after the kind's index (field names are short), so a field is
+// 24 bytes, and a table's list is kept with its record.
 struct ScannedField {
-  core::SmallString key;  // the field's name, or the synthetic "[any]" / "[string]"
-  FieldValueKind kind;
+  ScannedField() = default;
+  ScannedField(MemberName field_key, FieldValueKind field_kind, syntax::TextRange range = {})
+      : kind(std::move(field_kind)), key(std::move(field_key)), key_range(range) {}
+
+  [[no_unique_address]] FieldValueKind kind;
+  MemberName key;               // the field's name, or the synthetic "[any]" / "[string]"
   syntax::TextRange key_range;  // 0..0 for a synthetic entry
   friend bool operator==(const ScannedField&, const ScannedField&) = default;
 };

@@ -12,6 +12,7 @@
 #include "core/boxed_vector.hpp"
 #include "core/small_string.hpp"
 #include "engine/annotations/literal_text.hpp"
+#include "engine/annotations/member_name.hpp"
 #include "engine/annotations/tagged_variant.hpp"
 
 namespace orvane::engine::annotations {
@@ -109,10 +110,16 @@ class FieldValueKind
   static FieldValueKind nil_to_unknown(FieldValueKind kind);
 };
 
-// One entry of a `Table` kind: the field's key (in line: keys are short) and the kind of its value.
+// One entry of a `Table` kind: the field's key and the kind of its value. Built as (key, kind);
+// the key (keys are short) is held in the seven bytes after the kind's index, so an entry is
+// 16 bytes.
 struct TableFieldKind {
-  core::SmallString key;
-  FieldValueKind kind;
+  TableFieldKind() = default;
+  TableFieldKind(MemberName field_key, FieldValueKind field_kind)
+      : kind(std::move(field_kind)), key(std::move(field_key)) {}
+
+  [[no_unique_address]] FieldValueKind kind;
+  MemberName key;
   friend bool operator==(const TableFieldKind&, const TableFieldKind&) = default;
 };
 

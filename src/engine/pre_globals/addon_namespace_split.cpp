@@ -36,7 +36,7 @@ struct SplitRoot {
 struct SplitMember {
   const annotations::ExternalGlobal* global = nullptr;
   std::span<const std::string> owner;  // the member path
-  const core::SmallString* member = nullptr;
+  const annotations::MemberName* member = nullptr;
   bool value = false;
   const std::vector<std::size_t>* roots = nullptr;  // indices of the roots its file lies under
 
