@@ -11,6 +11,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/text_reads.hpp"
+
 namespace orvane::core {
 
 // Half the size of a std::string: a record holds a few names, most of them short, and the scan
@@ -26,13 +28,11 @@ namespace orvane::core {
 // which is the terminator when the text fills the 15 bytes. A long text keeps its block's pointer
 // in bytes 0..7, its size in bytes 8..11 and kLong in byte 15. A text is long exactly when its
 // size is above 15, so two short ones are equal exactly when their 16 bytes are.
-class SmallString {
+class SmallString : public TextReads<SmallString> {
  public:
-  using size_type = std::size_t;
   using value_type = char;
   using const_iterator = const char*;
   using iterator = const char*;
-  static constexpr size_type npos = std::string::npos;
   static constexpr size_type kInline = 15;
 
   SmallString() noexcept { clear_bytes(); }
@@ -129,66 +129,14 @@ class SmallString {
   [[gnu::always_inline]] operator std::string_view() const noexcept { return view(); }  // NOLINT: implicit by design
   [[gnu::always_inline]] operator std::string() const { return str(); }                 // NOLINT: implicit by design
 
-  size_type find(std::string_view s, size_type pos = 0) const noexcept { return view().find(s, pos); }
-  size_type find(char c, size_type pos = 0) const noexcept { return view().find(c, pos); }
-  size_type rfind(std::string_view s, size_type pos = npos) const noexcept { return view().rfind(s, pos); }
-  size_type rfind(char c, size_type pos = npos) const noexcept { return view().rfind(c, pos); }
-  size_type find_first_of(std::string_view s, size_type pos = 0) const noexcept {
-    return view().find_first_of(s, pos);
-  }
-  size_type find_last_of(std::string_view s, size_type pos = npos) const noexcept {
-    return view().find_last_of(s, pos);
-  }
-  bool starts_with(std::string_view s) const noexcept { return view().starts_with(s); }
-  bool starts_with(char c) const noexcept { return view().starts_with(c); }
-  bool ends_with(std::string_view s) const noexcept { return view().ends_with(s); }
-  bool ends_with(char c) const noexcept { return view().ends_with(c); }
-  int compare(std::string_view s) const noexcept { return view().compare(s); }
-  std::string substr(size_type pos = 0, size_type count = npos) const { return std::string(view().substr(pos, count)); }
-
-  // Mixed operands take any text a std::string_view reads, in templates that match it exactly, so
-  // a std::string operand does not weigh a conversion to a view against one to a SmallString.
-  template <class T>
-  static constexpr bool kText = std::conjunction_v<std::negation<std::is_same<std::remove_cvref_t<T>, SmallString>>,
-                                                   std::is_convertible<const T&, std::string_view>>;
-
   friend bool operator==(const SmallString& a, const SmallString& b) noexcept {
     if (!a.is_long() && !b.is_long()) return std::memcmp(a.b_, b.b_, sizeof a.b_) == 0;
     return a.view() == b.view();
   }
-  template <class T, std::enable_if_t<kText<T>, int> = 0>
-  friend bool operator==(const SmallString& a, const T& b) noexcept {
-    return a.view() == std::string_view(b);
-  }
-  friend std::strong_ordering operator<=>(const SmallString& a, const SmallString& b) noexcept {
-    return a.view() <=> b.view();
-  }
-  template <class T, std::enable_if_t<kText<T>, int> = 0>
-  friend std::strong_ordering operator<=>(const SmallString& a, const T& b) noexcept {
-    return a.view() <=> std::string_view(b);
-  }
-  template <class T, std::enable_if_t<kText<T>, int> = 0>
-  friend std::string operator+(const SmallString& a, const T& b) {
-    return join(a.view(), std::string_view(b));
-  }
-  template <class T, std::enable_if_t<kText<T>, int> = 0>
-  friend std::string operator+(const T& a, const SmallString& b) {
-    return join(std::string_view(a), b.view());
-  }
-  friend std::string operator+(const SmallString& a, const SmallString& b) { return join(a.view(), b.view()); }
-  friend std::string operator+(const SmallString& a, char c) { return join(a.view(), std::string_view(&c, 1)); }
-  friend std::string operator+(char c, const SmallString& b) { return join(std::string_view(&c, 1), b.view()); }
-  friend std::ostream& operator<<(std::ostream& os, const SmallString& s) { return os << s.view(); }
 
  private:
   static constexpr unsigned char kLong = 0xFF;
 
-  static std::string join(std::string_view a, std::string_view b) {
-    std::string out;
-    out.reserve(a.size() + b.size());
-    out.append(a).append(b);
-    return out;
-  }
   [[gnu::always_inline]] bool is_long() const noexcept { return static_cast<unsigned char>(b_[kInline]) == kLong; }
   [[gnu::always_inline]] char* long_ptr() const noexcept {
     char* p;

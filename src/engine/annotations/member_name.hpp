@@ -13,6 +13,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/text_reads.hpp"
+
 namespace orvane::engine::annotations {
 
 // Reads like core::SmallString (a std::string_view, a std::string, the same finders and
@@ -28,21 +30,15 @@ namespace orvane::engine::annotations {
 // text keeps its block's address in bytes 0..5 and kLong in byte 6; the block holds the 4-byte
 // size, the bytes and a zero. Which form a text takes depends on the text alone, so two texts
 // in line are equal exactly when their bytes are.
-class MemberName {
+class MemberName : public core::TextReads<MemberName> {
   static_assert(sizeof(std::uintptr_t) == 8 && std::endian::native == std::endian::little,
                 "the address bytes are the low bytes of the pointer word");
 
  public:
-  using size_type = std::size_t;
   using value_type = char;
   using const_iterator = const char*;
   using iterator = const char*;
-  static constexpr size_type npos = std::string::npos;
   static constexpr size_type kInline = 6;  // the size byte's place, and the longest text with one
-
-  template <class T>
-  static constexpr bool kText = std::conjunction_v<std::negation<std::is_same<std::remove_cvref_t<T>, MemberName>>,
-                                                   std::is_convertible<const T&, std::string_view>>;
 
   MemberName() noexcept { clear_bytes(); }
   template <class T, std::enable_if_t<kText<T>, int> = 0>
@@ -130,62 +126,16 @@ class MemberName {
   [[gnu::always_inline]] operator std::string_view() const noexcept { return view(); }  // NOLINT: implicit by design
   [[gnu::always_inline]] operator std::string() const { return str(); }                 // NOLINT: implicit by design
 
-  size_type find(std::string_view s, size_type pos = 0) const noexcept { return view().find(s, pos); }
-  size_type find(char c, size_type pos = 0) const noexcept { return view().find(c, pos); }
-  size_type rfind(std::string_view s, size_type pos = npos) const noexcept { return view().rfind(s, pos); }
-  size_type rfind(char c, size_type pos = npos) const noexcept { return view().rfind(c, pos); }
-  size_type find_first_of(std::string_view s, size_type pos = 0) const noexcept {
-    return view().find_first_of(s, pos);
-  }
-  size_type find_last_of(std::string_view s, size_type pos = npos) const noexcept {
-    return view().find_last_of(s, pos);
-  }
-  bool starts_with(std::string_view s) const noexcept { return view().starts_with(s); }
-  bool starts_with(char c) const noexcept { return view().starts_with(c); }
-  bool ends_with(std::string_view s) const noexcept { return view().ends_with(s); }
-  bool ends_with(char c) const noexcept { return view().ends_with(c); }
-  int compare(std::string_view s) const noexcept { return view().compare(s); }
-  std::string substr(size_type pos = 0, size_type count = npos) const { return std::string(view().substr(pos, count)); }
-
   friend bool operator==(const MemberName& a, const MemberName& b) noexcept {
     if (!a.is_long() && !b.is_long()) return std::memcmp(a.b_, b.b_, sizeof a.b_) == 0;
     return a.view() == b.view();
   }
-  template <class T, std::enable_if_t<kText<T>, int> = 0>
-  friend bool operator==(const MemberName& a, const T& b) noexcept {
-    return a.view() == std::string_view(b);
-  }
-  friend std::strong_ordering operator<=>(const MemberName& a, const MemberName& b) noexcept {
-    return a.view() <=> b.view();
-  }
-  template <class T, std::enable_if_t<kText<T>, int> = 0>
-  friend std::strong_ordering operator<=>(const MemberName& a, const T& b) noexcept {
-    return a.view() <=> std::string_view(b);
-  }
-  template <class T, std::enable_if_t<kText<T>, int> = 0>
-  friend std::string operator+(const MemberName& a, const T& b) {
-    return join(a.view(), std::string_view(b));
-  }
-  template <class T, std::enable_if_t<kText<T>, int> = 0>
-  friend std::string operator+(const T& a, const MemberName& b) {
-    return join(std::string_view(a), b.view());
-  }
-  friend std::string operator+(const MemberName& a, const MemberName& b) { return join(a.view(), b.view()); }
-  friend std::string operator+(const MemberName& a, char c) { return join(a.view(), std::string_view(&c, 1)); }
-  friend std::string operator+(char c, const MemberName& b) { return join(std::string_view(&c, 1), b.view()); }
-  friend std::ostream& operator<<(std::ostream& os, const MemberName& s) { return os << s.view(); }
 
  private:
   static constexpr unsigned char kLong = 0xFF;
   static constexpr std::size_t kAddressBytes = 6;
   static constexpr std::size_t kSizeBytes = sizeof(std::uint32_t);
 
-  static std::string join(std::string_view a, std::string_view b) {
-    std::string out;
-    out.reserve(a.size() + b.size());
-    out.append(a).append(b);
-    return out;
-  }
   [[gnu::always_inline]] bool is_long() const noexcept { return static_cast<unsigned char>(b_[kInline]) == kLong; }
   [[gnu::always_inline]] char* long_ptr() const noexcept {
     std::uintptr_t word = 0;
