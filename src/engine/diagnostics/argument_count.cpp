@@ -169,8 +169,8 @@ void check_call(const FileAnalysis& file, const Expr::Call& call, std::vector<Di
       if (o.is_return_only) continue;
       if (o.has_vararg_tail || overload_capacity(o) >= given) return;
     }
-    if (expected < call.arg_ranges.size()) {
-      const syntax::TextRange range = call.arg_ranges[expected];
+    if (expected < call.args.ranges().size()) {
+      const syntax::TextRange range = call.args.ranges()[expected];
       push_diagnostic(codes::REDUNDANT_PARAMETER, out,
                       "expected at most " + std::to_string(expected) + " argument(s) but got " +
                           std::to_string(given),

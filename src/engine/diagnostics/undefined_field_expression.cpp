@@ -95,8 +95,8 @@ void UndefinedFieldExpression::check_file(const analysis::FileAnalysis& file, co
   const std::shared_ptr<const ExprsByKind> by_kind = exprs_by_kind(file);
   for (const analysis::ExprId id : by_kind->of(analysis::ExprKind::Call)) {
     const auto* call = file.expr(id).as<Expr::Call>();
-    for (std::size_t k = 0; k < call->args.size() && k < call->arg_ranges.size(); ++k)
-      if (file.calls.expression_arguments.contains(call->args[k])) argument_ranges.emplace(call->args[k], call->arg_ranges[k]);
+    for (std::size_t k = 0; k < call->args.size() && k < call->args.ranges().size(); ++k)
+      if (file.calls.expression_arguments.contains(call->args[k])) argument_ranges.emplace(call->args[k], call->args.ranges()[k]);
   }
   // In argument order, never the map's hash order.
   std::vector<ExprId> arguments;

@@ -22,7 +22,7 @@ using testing::TestStoreBuilder;
 ExprId call_of(ContextBuilder& b, ExprId callee, std::vector<ExprId> args = {}) {
   Expr::Call c;
   c.callee = callee;
-  c.args = CompactList<ExprId>(args);
+  c.args = ArgumentBlock(args);
   return b.expr(c);
 }
 

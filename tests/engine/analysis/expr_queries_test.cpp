@@ -68,7 +68,7 @@ TEST(Setmetatable, TargetThroughLocalAliases) {
   auto call = [&](ExprId callee, std::vector<ExprId> args, std::uint32_t result = 0) {
     Expr::Call c;
     c.callee = callee;
-    c.args = CompactList<ExprId>(args);
+    c.args = ArgumentBlock(args);
     c.result_index = result;
     return b.expr(c);
   };

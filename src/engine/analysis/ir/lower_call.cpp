@@ -45,10 +45,7 @@ struct ChainLink {
   bool calls_result = false;
 };
 
-struct LoweredArgs {
-  CompactList<ExprId> ids;
-  CompactList<TextRange> ranges;
-};
+using LoweredArgs = model::ArgumentBlock;
 
 // Room for the first arguments, left unset until each is written: both lists zeroed
 // cost as much as a call's arguments.
@@ -93,10 +90,9 @@ LoweredArgs lower_arguments(AnalysisContext& ctx, const std::optional<SyntaxNode
   }
   if (count == 0) return {};
   const bool inline_only = count <= INLINE_ARGS;
-  // Each list holds exactly its items: one allocation, no spare room.
-  return LoweredArgs{
-      CompactList<ExprId>(std::span<const ExprId>(inline_only ? inline_ids.data() : more_ids.data(), count)),
-      CompactList<TextRange>(std::span<const TextRange>(inline_only ? inline_ranges.data() : more_ranges.data(), count))};
+  // Ids and ranges share one allocation with no spare room.
+  return LoweredArgs(std::span<const ExprId>(inline_only ? inline_ids.data() : more_ids.data(), count),
+                     std::span<const TextRange>(inline_only ? inline_ranges.data() : more_ranges.data(), count));
 }
 
 // The record is filled where it stays: a call entry is the largest the lowering makes.
@@ -107,8 +103,7 @@ LoweredArgs lower_arguments(AnalysisContext& ctx, const std::optional<SyntaxNode
                                                bool is_method) {
   auto [id, record] = ctx.push_expr_in_place<Expr::Call>();
   record.callee = callee;
-  record.args = std::move(args.ids);
-  record.arg_ranges = std::move(args.ranges);
+  record.args = std::move(args);
   record.result_index = static_cast<std::uint32_t>(return_index);
   record.range = node_range_in_line(call);
   record.as_statement = is_statement;

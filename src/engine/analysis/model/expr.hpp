@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/value_type.hpp"
+#include "engine/analysis/model/argument_block.hpp"
 #include "engine/analysis/model/compact_list.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/merge_sources.hpp"
@@ -154,9 +155,8 @@ class Expr {
   };
   struct Call {
     ExprId callee;
-    CompactList<ExprId> args;
-    // One range per argument.
-    CompactList<TextRange> arg_ranges;
+    // The argument ids; args.ranges() holds one range per argument.
+    ArgumentBlock args;
     // Which of the call's results this expression stands for (0: the first).
     std::uint32_t result_index = 0;
     TextRange range;

@@ -196,7 +196,7 @@ std::optional<ValueType> resolve_call(AnalysisContext& ctx, ExprId call_id, cons
   frame.call_id = call_id;
   frame.callee = call.callee;
   frame.args = call.args;
-  frame.arg_ranges = call.arg_ranges;
+  frame.arg_ranges = call.args.ranges();
   frame.return_index = call.result_index;
   frame.offset = call.range.start;
   frame.is_method = call.method_call;

@@ -65,8 +65,11 @@ auto expr_fields(A& a) {
 // The stored form names the call's result by a u64; in memory it is 32 bits.
 void write_call(Encoder& e, const Expr::Call& call) {
   write_value(e, call.callee, "Expr::Call");
-  write_value(e, call.args, "Expr::Call");
-  write_value(e, call.arg_ranges, "Expr::Call");
+  // Ids and ranges are stored as two lists, as they were before sharing a block.
+  e.write_count(call.args.size());
+  for (const ExprId id : call.args) write_value(e, id, "Expr::Call");
+  e.write_count(call.args.ranges().size());
+  for (const TextRange& range : call.args.ranges()) write_value(e, range, "Expr::Call");
   e.write_u64(call.result_index);
   write_value(e, call.range, "Expr::Call");
   e.write_bool(call.as_statement);
@@ -75,8 +78,11 @@ void write_call(Encoder& e, const Expr::Call& call) {
 
 void read_call(Decoder& d, Expr::Call& call) {
   read_value(d, call.callee);
-  read_value(d, call.args);
-  read_value(d, call.arg_ranges);
+  CompactList<ExprId> ids;
+  CompactList<TextRange> ranges;
+  read_value(d, ids);
+  read_value(d, ranges);
+  call.args = ArgumentBlock(ids, ranges);
   const std::uint64_t result = d.read_u64();
   if (result > std::numeric_limits<std::uint32_t>::max()) {
     throw platform::binary::DecodeError(

@@ -273,8 +273,17 @@ bool dropped_expr_record(model::Expr& expr, const P& pass) {
     case K::Call: {
       auto* call = expr.as<E::Call>();
       if (!pass.renumber(call->callee)) return false;
-      for (ExprId& arg : call->args) {
+      // The argument block is read-only: it is rebuilt only when one of its ids moves.
+      bool moved = false;
+      for (ExprId arg : call->args) {
+        const ExprId before = arg;
         if (!pass.renumber(arg)) return false;
+        moved = moved || arg != before;
+      }
+      if (moved) {
+        std::vector<ExprId> ids = call->args.to_vector();
+        for (ExprId& arg : ids) pass.renumber(arg);
+        call->args = model::ArgumentBlock(ids, call->args.ranges());
       }
       return true;
     }

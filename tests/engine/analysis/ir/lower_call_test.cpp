@@ -44,10 +44,10 @@ TEST(LowerCall, ArgumentRangesAndCallRange) {
   Lowered l = lower_returned("local f return f(1,  x --c\n)");
   const auto* call = l.ctx().expr(l.value).as<Expr::Call>();
   ASSERT_NE(call, nullptr);
-  ASSERT_EQ(call->arg_ranges.size(), 2u);
-  EXPECT_EQ(call->arg_ranges[0], (TextRange{17, 18}));
+  ASSERT_EQ(call->args.ranges().size(), 2u);
+  EXPECT_EQ(call->args.ranges()[0], (TextRange{17, 18}));
   // Blanks and the comment behind an argument stay outside its range.
-  EXPECT_EQ(call->arg_ranges[1], (TextRange{21, 22}));
+  EXPECT_EQ(call->args.ranges()[1], (TextRange{21, 22}));
   EXPECT_EQ(call->range, (TextRange{15, 28}));
 }
 
@@ -75,7 +75,7 @@ TEST(LowerCall, ArgumentListsOfAnyLength) {
     const auto* call = l.ctx().expr(l.value).as<Expr::Call>();
     ASSERT_NE(call, nullptr);
     EXPECT_EQ(call->args.size(), static_cast<std::size_t>(n));
-    EXPECT_EQ(call->arg_ranges.to_vector(), ranges) << n;
+    EXPECT_EQ(std::vector<TextRange>(call->args.ranges().begin(), call->args.ranges().end()), ranges) << n;
   }
 }
 

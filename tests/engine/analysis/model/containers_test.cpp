@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/analysis/model/argument_block.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
 #include "engine/analysis/model/compact_list.hpp"
 #include "engine/analysis/model/dense_id_set.hpp"
@@ -284,6 +285,35 @@ TEST(CompactListTest, ValueSemantics) {
   EXPECT_EQ(copy.size(), 100u);
   EXPECT_EQ(list.to_vector().back(), 99u);
   EXPECT_EQ(sizeof(list), 16u);
+}
+
+// Odd id counts put the ranges right behind the ids; hand-built calls may carry
+// fewer ranges than ids.
+TEST(ArgumentBlockTest, IdsAndRangesSurviveCopyMoveAndCompare) {
+  struct Case {
+    std::size_t ids;
+    std::size_t ranges;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{3, 3}, Case{9, 9}, Case{2, 0}}) {
+    std::vector<core::ExprId> ids;
+    std::vector<syntax::TextRange> ranges;
+    for (std::size_t i = 0; i < c.ids; ++i) ids.push_back(core::ExprId(static_cast<std::uint32_t>(i + 7)));
+    for (std::size_t i = 0; i < c.ranges; ++i)
+      ranges.push_back(syntax::TextRange{static_cast<syntax::TextSize>(i), static_cast<syntax::TextSize>(2 * i + 1)});
+    const ArgumentBlock block(ids, ranges);
+    ArgumentBlock copy = block;
+    ArgumentBlock moved = std::move(copy);
+    EXPECT_TRUE(copy.empty()) << c.ids;
+    EXPECT_EQ(moved, block) << c.ids;
+    EXPECT_EQ(moved.to_vector(), ids) << c.ids;
+    EXPECT_EQ(std::vector<syntax::TextRange>(moved.ranges().begin(), moved.ranges().end()), ranges) << c.ids;
+    if (c.ranges > 0) {
+      ranges.back() = syntax::TextRange{100, 200};
+      EXPECT_NE(ArgumentBlock(ids, ranges), block) << c.ids;
+      EXPECT_NE(ArgumentBlock(ids), block) << c.ids;
+    }
+  }
+  EXPECT_EQ(sizeof(ArgumentBlock), 16u);
 }
 
 TEST(OptionalBoxTest, DeepCopy) {

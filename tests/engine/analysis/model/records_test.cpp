@@ -209,14 +209,14 @@ TEST(Exprs, VariantsAndSize) {
   EXPECT_EQ(Expr(Expr::BranchMerge{}).kind(), ExprKind::BranchMerge);
   EXPECT_LE(sizeof(Expr), 64u);
   Expr::Call call;
-  call.args = {ExprId(1), ExprId(2)};
-  call.arg_ranges = {TextRange{1, 2}, TextRange{3, 4}};
+  const std::vector<TextRange> ranges = {TextRange{1, 2}, TextRange{3, 4}};
+  call.args = ArgumentBlock(std::vector<ExprId>{ExprId(1), ExprId(2)}, ranges);
   call.result_index = 1;
   Expr copy = Expr(call);
   ASSERT_NE(copy.as<Expr::Call>(), nullptr);
   EXPECT_EQ(copy.as<Expr::Call>()->args.size(), 2u);
   EXPECT_EQ(copy, Expr(call));
-  call.args.push_back(ExprId(3));
+  call.args = ArgumentBlock(std::vector<ExprId>{ExprId(1), ExprId(2), ExprId(3)}, ranges);
   EXPECT_NE(copy, Expr(call));
 }
 

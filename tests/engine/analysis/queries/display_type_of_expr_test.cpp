@@ -175,7 +175,7 @@ TEST(DisplayTypeOfExpr, Calls) {
   ContextBuilder b;
   AnalysisContext& ctx = b.ctx();
   const ExprId unknown = b.expr(Expr::Unknown{});
-  const ExprId inner_call = b.expr(Expr::Call{unknown, {}, {}, 0, {}, false, false});
+  const ExprId inner_call = b.expr(Expr::Call{unknown, {}, 0, {}, false, false});
 
   // Returns any from a call result in one statement and number in another.
   const FunctionIndex mixed = b.function();
@@ -205,7 +205,7 @@ TEST(DisplayTypeOfExpr, Calls) {
   const TableIndex callable_table = b.table(callable);
 
   auto call = [&](ExprId callee, std::uint32_t index = 0) {
-    return b.expr(Expr::Call{callee, {}, {}, index, {}, false, false});
+    return b.expr(Expr::Call{callee, {}, index, {}, false, false});
   };
   auto fn = [&](FunctionIndex f) { return b.constant(ValueType::function(f)); };
 
@@ -375,7 +375,7 @@ TEST(DisplayTypeOfExpr, LongStoreChainStopsAtTheDepthLimit) {
 TEST(DisplayReturnSlotType, CallResultAnyGivesWayToKnownTypes) {
   ContextBuilder b;
   AnalysisContext& ctx = b.ctx();
-  const ExprId call = b.expr(Expr::Call{b.expr(Expr::Unknown{}), {}, {}, 0, {}, false, false});
+  const ExprId call = b.expr(Expr::Call{b.expr(Expr::Unknown{}), {}, 0, {}, false, false});
   const FunctionIndex f = b.function();
   struct SlotCase {
     std::string name;

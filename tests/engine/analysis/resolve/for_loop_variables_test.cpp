@@ -93,7 +93,7 @@ TEST(ForLoopVariables, KeyAndValueTypesOfTheState) {
   // `for k, v in pairs(t)`: the call's first argument is the state; the call itself has no type.
   const ExprId pairs = b.constant(ValueType::function());
   Expr::Call call = call_of(pairs);
-  call.args.push_back(state);
+  call.args = ArgumentBlock(std::vector<ExprId>{state});
   const ExprId pairs_call = b.expr(call);
   expect_positions(b.ctx(), pairs_call, std::nullopt, {{"keys", 0, S}, {"values", 1, N}, {"third", 2, std::nullopt}});
   const ExprId bare_call = b.expr(call_of(pairs));

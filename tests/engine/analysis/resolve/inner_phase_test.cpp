@@ -20,7 +20,7 @@ using core::ValueType;
 using resolve::keep_pending_version;
 
 ExprId add_call(ContextBuilder& b, ExprId callee) {
-  return b.expr(Expr::Call{callee, {}, {}, 0, {}, true, false});
+  return b.expr(Expr::Call{callee, {}, 0, {}, true, false});
 }
 
 TEST(KeepPendingVersion, AVersionWithoutSourceStopsTheFile) {

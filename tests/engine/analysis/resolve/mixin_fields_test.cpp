@@ -54,7 +54,7 @@ struct MixinFixture {
 
   // A call of `callee` whose recorded function is `recorded`.
   void record(std::vector<ExprId> args, FunctionIndex callee, FunctionIndex recorded) {
-    call = b.expr(Expr::Call{b.constant(ValueType::function(callee)), CompactList<ExprId>(args), {}, 0, {}, false, false});
+    call = b.expr(Expr::Call{b.constant(ValueType::function(callee)), ArgumentBlock(args), 0, {}, false, false});
     b.ctx().resolve_state.field_lookup_deps[call].function = recorded;
     records.push_back(resolve::MixinFieldRecord{"R", "F", std::move(args), b.root(), call});
   }

@@ -20,7 +20,7 @@ using resolve::expr_origin_call;
 using resolve::OriginCall;
 
 ExprId add_call(ContextBuilder& b, ExprId callee, std::vector<ExprId> args = {}, bool method_call = false) {
-  return b.expr(Expr::Call{callee, CompactList<ExprId>(args), {}, 0, {}, false, method_call});
+  return b.expr(Expr::Call{callee, ArgumentBlock(args), 0, {}, false, method_call});
 }
 
 // The call's function as its field lookups recorded it.

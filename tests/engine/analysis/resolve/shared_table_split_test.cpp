@@ -55,7 +55,7 @@ struct SplitFixture {
   AnalysisContext& ctx() { return b->ctx(); }
 
   ExprId class_call() {
-    const ExprId call = b->expr(Expr::Call{b->constant(ValueType::function(maker)), {}, {}, 0, {}, false, false});
+    const ExprId call = b->expr(Expr::Call{b->constant(ValueType::function(maker)), {}, 0, {}, false, false});
     ctx().resolve_state.field_lookup_deps[call].function = maker;
     return call;
   }

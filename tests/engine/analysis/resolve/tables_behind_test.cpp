@@ -59,7 +59,7 @@ TEST(SymbolVersionTable, TablesOfDefinitionsAndTypes) {
   // x = keep(x): a call that returns its first argument.
   Expr::Call call;
   call.callee = b.constant(ValueType::function());
-  call.args = {b.ref(x, 0)};
+  call.args = ArgumentBlock(std::vector<ExprId>{b.ref(x, 0)});
   const ExprId call_expr = b.expr(call);
   b.ctx().call_returns_argument[call_expr] = 0;
   const std::uint64_t passed = b.assign(x, b.root(), call_expr);

@@ -102,7 +102,7 @@ TEST(RebindScopeReferences, AVersionMadeInsideANestedScopeIsLeftAlone) {
 TEST(RebindScopeReferences, ACallVersionInBetweenBlocksEvenWhenListedAsNarrowing) {
   LoopFixture f;
   const ExprId reference = f.read(0, 20);
-  const ExprId call = f.b.expr(Expr::Call{f.b.constant(ValueType::function()), {}, {}, 0, {}, false, false});
+  const ExprId call = f.b.expr(Expr::Call{f.b.constant(ValueType::function()), {}, 0, {}, false, false});
   f.assign(f.body, 15, call);
   const std::uint64_t fresh = f.assign(f.body, 30, f.b.constant(ValueType::string()));
   f.b.ctx().call_state.call_narrowed_symbols.insert(f.x);
@@ -115,7 +115,7 @@ TEST(VersionIsNarrowing, ByTheVariantOfTheSource) {
   const SymbolIndex other = b.local("other", b.root(), b.constant(ValueType::number()));
   const SymbolIndex s = b.local("s", b.root(), b.constant(ValueType::number()));
   const ExprId self_ref = b.ref(s, 0);
-  const ExprId call = b.expr(Expr::Call{b.constant(ValueType::function()), {}, {}, 0, {}, false, false});
+  const ExprId call = b.expr(Expr::Call{b.constant(ValueType::function()), {}, 0, {}, false, false});
   struct Case {
     const char* name;
     std::optional<ExprId> source;
@@ -150,7 +150,7 @@ TEST(VersionIsNarrowing, ByTheVariantOfTheSource) {
 TEST(VersionCallTarget, OnlyForAnEnabledReferenceToACallVersion) {
   ContextBuilder b;
   const ExprId callee = b.constant(ValueType::function(FunctionIndex(3)));
-  const ExprId call = b.expr(Expr::Call{callee, {}, {}, 0, TextRange{4, 9}, false, false});
+  const ExprId call = b.expr(Expr::Call{callee, {}, 0, TextRange{4, 9}, false, false});
   const SymbolIndex x = b.local("x", b.root(), call);
   const SymbolIndex y = b.local("y", b.root(), b.constant(ValueType::number()));
   const ExprId ref_x = b.ref(x, 0);
@@ -170,7 +170,7 @@ TEST(VersionCallTarget, TheCalleesFunctionThroughWrappersAndUnions) {
       ValueType::union_of({ValueType::nil(), ValueType::function(), fn, ValueType::function(FunctionIndex(4))}),
   };
   for (const ValueType& callee_type : callees) {
-    const ExprId call = b.expr(Expr::Call{b.constant(callee_type), {}, {}, 0, TextRange{4, 9}, false, false});
+    const ExprId call = b.expr(Expr::Call{b.constant(callee_type), {}, 0, TextRange{4, 9}, false, false});
     const SymbolIndex x = b.local("x", b.root(), call);
     const ExprId ref = b.ref(x, 0);
     resolve::size_memo(b.ctx());
@@ -234,7 +234,7 @@ TEST(ReturnProjectionCall, TheBoundFunctionOfTheLastProjectedReturn) {
     f.return_projections.emplace(1, annotations::UtilityReturns{"F", c.index});
     f.return_annotations.assign(c.declared_returns, ValueType::any());
     const FunctionIndex fid = b.function(f);
-    const ExprId call = b.expr(Expr::Call{b.constant(ValueType::function(fid)), {}, {}, 0, {}, false, false});
+    const ExprId call = b.expr(Expr::Call{b.constant(ValueType::function(fid)), {}, 0, {}, false, false});
     b.ctx().calls.resolved_calls[call].bindings = {{"G", ValueType::function(FunctionIndex(5))}, {"F", c.bound}};
     const auto projected = return_projection_call(b.ctx(), call, fid);
     EXPECT_EQ(projected.has_value(), c.found);

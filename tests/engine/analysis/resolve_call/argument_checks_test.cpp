@@ -150,8 +150,7 @@ TEST(ArgumentChecks, TakenAwayByATieOrAStoringCall) {
     c.arg(N);
     Expr::Call call;
     call.callee = c.b.constant(ValueType::function(c.function));
-    call.args.push_back(c.args[0]);
-    call.args.push_back(c.args[1]);
+    call.args = ArgumentBlock(std::vector<ExprId>{c.args[0], c.args[1]});
     c.call_id = c.b.expr(std::move(call));
     if (why == Why::Tie) c.choice.tie_returns = N;
     if (why == Why::Stored) c.b.ctx().resolve_state.stores_into_targets[list] = {c.call_id, 0};

@@ -15,7 +15,7 @@ TEST(EnumTables, FieldsNumberedFromOneAndBuiltOnce) {
   CallEnv e;
   const std::vector<ExprId> args = {e.string_arg("A"), e.string_arg("B"), e.string_arg("A")};
   auto [call, c] = e.call(e.b.constant(Fn()), args);
-  const Type first = enum_table_result(e.ctx(), call, c.args, c.arg_ranges);
+  const Type first = enum_table_result(e.ctx(), call, c.args, c.args.ranges());
   ASSERT_TRUE(first && first->table_index());
   const TableIndex table = *first->table_index();
   const TableInfo& t = e.ctx().table(table);
@@ -31,7 +31,7 @@ TEST(EnumTables, FieldsNumberedFromOneAndBuiltOnce) {
   EXPECT_FALSE(b->ty);
 
   const std::size_t tables = e.ctx().tables.size();
-  const Type again = enum_table_result(e.ctx(), call, c.args, c.arg_ranges);
+  const Type again = enum_table_result(e.ctx(), call, c.args, c.args.ranges());
   EXPECT_EQ(again->table_index(), table);
   EXPECT_EQ(e.ctx().tables.size(), tables);
 }
@@ -56,7 +56,7 @@ TEST(EnumTables, ArgumentsAndVisibility) {
     std::vector<ExprId> args = {e.string_arg("_hidden"), e.string_arg("Shown")};
     if (c.variable_argument) args.push_back(e.b.ref(e.param("v", Str()), 0));
     auto [call, expr] = e.call(e.b.constant(Fn()), args);
-    const Type got = enum_table_result(e.ctx(), call, expr.args, expr.arg_ranges);
+    const Type got = enum_table_result(e.ctx(), call, expr.args, expr.args.ranges());
     ASSERT_EQ(got.has_value(), c.applies);
     if (!got) continue;
     const TableInfo& t = e.ctx().table(*got->table_index());
@@ -75,8 +75,8 @@ TEST(EnumTables, DeclaredTableAtTheFirstArgumentGivesItsFields) {
   typed.value_expr = e.b.constant(Str());
   declared.fields.insert_or_assign("B", typed);
   declared.fields.insert_or_assign("Z", typed);
-  e.ctx().table_constructor_ranges.insert_or_assign(c.arg_ranges.data()[0], e.b.table(std::move(declared)));
-  const Type got = enum_table_result(e.ctx(), call, c.args, c.arg_ranges);
+  e.ctx().table_constructor_ranges.insert_or_assign(c.args.ranges()[0], e.b.table(std::move(declared)));
+  const Type got = enum_table_result(e.ctx(), call, c.args, c.args.ranges());
   const TableInfo& t = e.ctx().table(*got->table_index());
   EXPECT_EQ(D(*t.fields.find("B")->ty), D(Str()));
   EXPECT_FALSE(t.fields.find("A")->ty);

@@ -74,8 +74,7 @@ struct CallEnv {
     for (std::size_t i = 0; i < args.size(); ++i) {
       ranges.push_back(TextRange{static_cast<TextSize>(10 * i + 1), static_cast<TextSize>(10 * i + 5)});
     }
-    c.args = CompactList<ExprId>(args);
-    c.arg_ranges = CompactList<TextRange>(ranges);
+    c.args = ArgumentBlock(args, ranges);
     c.result_index = return_index;
     c.method_call = is_method;
     return {b.expr(c), c};

@@ -67,8 +67,7 @@ struct Storing {
     x = b.ref(x_symbol, 0);
     Expr::Call c;
     c.callee = b.constant(ValueType::function(function));
-    c.args.push_back(list);
-    c.args.push_back(x);
+    c.args = ArgumentBlock(std::vector<ExprId>{list, x});
     c.method_call = s.colon_call;
     call = b.expr(std::move(c));
   }
@@ -105,7 +104,7 @@ TEST(StoredValueArguments, NonCallsAndNonFunctionCalleesStoreNothing) {
   EXPECT_TRUE(stored_value_arguments(b.ctx(), constant, 0).empty());
   Expr::Call c;
   c.callee = b.constant(ValueType::number());
-  c.args.push_back(constant);
+  c.args = ArgumentBlock(std::vector<ExprId>{constant});
   const ExprId call = b.expr(std::move(c));
   EXPECT_TRUE(stored_value_arguments(b.ctx(), call, 0).empty());
   EXPECT_FALSE(b.ctx().calls.stored_value_arguments_memo.contains({call, 0}));

@@ -58,7 +58,7 @@ inline std::vector<Expr> every_expr() {
       Expr::Binary{OperatorCode::Concat, e1, e2},
       Expr::Unary{OperatorCode::None, e1},
       Expr::SameAs{e2},
-      Expr::Call{e1, {e2, e1}, {TextRange{1, 2}, TextRange{3, 4}}, 2, TextRange{0, 9}, true, false},
+      Expr::Call{e1, ArgumentBlock(std::vector<ExprId>{e2, e1}, std::vector<TextRange>{TextRange{1, 2}, TextRange{3, 4}}), 2, TextRange{0, 9}, true, false},
       Expr::FunctionLiteral{FunctionIndex::global(0)},
       Expr::TableConstructor{TableIndex::global(1)},
       Expr::FieldAccess{e1, "Show", TextRange{5, 9}},
