@@ -65,7 +65,7 @@ auto expr_fields(A& a) {
 // The stored form names the call's result by a u64; in memory it is 32 bits.
 void write_call(Encoder& e, const Expr::Call& call) {
   write_value(e, call.callee, "Expr::Call");
-  // Ids and ranges are stored as two lists, as they were before sharing a block.
+  // On disk the ids and the ranges are two lists of their own.
   e.write_count(call.args.size());
   for (const ExprId id : call.args) write_value(e, id, "Expr::Call");
   e.write_count(call.args.ranges().size());
