@@ -85,7 +85,9 @@ std::size_t lower_root(AnalysisContext& ctx) {
 std::size_t ir_bytes(const AnalysisContext& ctx) {
   std::size_t bytes = ctx.exprs.size() * sizeof(Expr);
   for (const Expr& e : ctx.exprs) {
-    if (const auto* call = e.as<Expr::Call>()) bytes += call->args.size() * (sizeof(ExprId) + sizeof(TextRange));
+    // One argument with its range is held in the call's own record.
+    if (const auto* call = e.as<Expr::Call>(); call && call->args.size() > 1)
+      bytes += call->args.size() * (sizeof(ExprId) + sizeof(TextRange));
     if (const auto* field = e.as<Expr::FieldAccess>()) bytes += field->name.capacity() > 15 ? field->name.capacity() : 0;
   }
   return bytes;

@@ -72,7 +72,7 @@ SymbolIndex declare_symbol_version(AnalysisContext& ctx, SymbolName name, ScopeI
 
 std::pair<SymbolIndex, std::uint64_t> declare_symbol(AnalysisContext& ctx, SymbolName name, ScopeIndex scope,
                                                      DefNode def) {
-  SymbolVersion version = fresh_version(def, scope, ctx.next_version_order++);
+  const std::uint32_t order = ctx.next_version_order++;
   if (scope.is_global() || scope.value() >= ctx.scopes.size())
     platform::index_out_of_range("scope", scope.value(), ctx.scopes.size());
   Scope& s = ctx.scopes[scope.value()];
@@ -82,17 +82,21 @@ std::pair<SymbolIndex, std::uint64_t> declare_symbol(AnalysisContext& ctx, Symbo
   if (!inserted && !entry->second.is_global()) {
     const SymbolIndex known = entry->second;
     auto& versions = ctx.symbols.at(known.value(), "symbol").versions;
-    versions.push_back(std::move(version));
+    versions.push_back(fresh_version(def, scope, order));
     ctx.marked_versions.insert({known, versions.size() - 1});
     ctx.ir_state.note_version(known, versions.size() - 1, scope);
     return {known, versions.size() - 1};
   }
   entry->second = id;
-  Symbol& symbol = ctx.symbols.emplace_back();
-  if (name.is_name()) ctx.local_symbols.insert(id);
-  symbol.name = std::move(name);
-  symbol.scope = scope;
-  symbol.versions.push_back(std::move(version));
+  // The symbol and its first version are made where they stay: a parameter or local
+  // is declared for every name a function binds, and moving the records in cost more.
+  const bool is_name = name.is_name();
+  Symbol& symbol = ctx.symbols.emplace_back(std::move(name), scope);
+  if (is_name) ctx.local_symbols.insert(id);
+  SymbolVersion& version = symbol.versions.emplace_back();
+  version.def = def;
+  version.scope = scope;
+  version.order = order;
   ctx.ir_state.note_version(id, 0, scope);
   return {id, 0};
 }

@@ -99,6 +99,30 @@ TEST(DeclareSymbol, RedeclarationAddsAMarkedVersion) {
   EXPECT_FALSE(ctx.local_symbols.contains(ret));
 }
 
+// A new symbol's first version carries the definition, the declaring scope and the
+// next order number, with nothing else set.
+TEST(DeclareSymbol, NewSymbolStartsWithAFreshVersion) {
+  ContextBuilder b;
+  AnalysisContext& ctx = b.ctx();
+  const ScopeIndex inner = b.scope(b.root());
+  declare_symbol(ctx, SymbolName::name("q"), b.root(), DefNode{});
+  const DefNode def{4, 9, std::nullopt};
+  const std::uint32_t order = ctx.next_version_order;
+  ASSERT_GT(order, 0u);
+  const auto [p, v] = declare_symbol(ctx, SymbolName::name("p"), inner, def);
+  EXPECT_EQ(v, 0u);
+  EXPECT_EQ(ctx.next_version_order, order + 1);
+  const Symbol& symbol = ctx.symbol(p);
+  EXPECT_EQ(symbol.scope, inner);
+  ASSERT_EQ(symbol.versions.size(), 1u);
+  SymbolVersion expected;
+  expected.def = def;
+  expected.scope = inner;
+  expected.order = order;
+  EXPECT_EQ(symbol.versions[0], expected);
+  EXPECT_FALSE(ctx.scope(b.root()).symbols.contains(SymbolName::name("p")));
+}
+
 TEST(SymbolVersionAt, AncestorOnlyRule) {
   ContextBuilder b;
   const SymbolIndex x = b.local("x", b.root());

@@ -288,13 +288,13 @@ TEST(CompactListTest, ValueSemantics) {
 }
 
 // Odd id counts put the ranges right behind the ids; hand-built calls may carry
-// fewer ranges than ids.
+// fewer ranges than ids; one id with at most one range is held in line.
 TEST(ArgumentBlockTest, IdsAndRangesSurviveCopyMoveAndCompare) {
   struct Case {
     std::size_t ids;
     std::size_t ranges;
   };
-  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{3, 3}, Case{9, 9}, Case{2, 0}}) {
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{1, 0}, Case{3, 3}, Case{9, 9}, Case{2, 0}}) {
     std::vector<core::ExprId> ids;
     std::vector<syntax::TextRange> ranges;
     for (std::size_t i = 0; i < c.ids; ++i) ids.push_back(core::ExprId(static_cast<std::uint32_t>(i + 7)));
@@ -313,7 +313,35 @@ TEST(ArgumentBlockTest, IdsAndRangesSurviveCopyMoveAndCompare) {
       EXPECT_NE(ArgumentBlock(ids), block) << c.ids;
     }
   }
-  EXPECT_EQ(sizeof(ArgumentBlock), 16u);
+  EXPECT_EQ(sizeof(ArgumentBlock), 24u);
+}
+
+// Assignment and swap between a block held in line and one on the heap keep each
+// side's ids and ranges (a mixed-up owner would free the in-line id as a pointer).
+TEST(ArgumentBlockTest, InLineAndHeapBlocksTradePlaces) {
+  const std::vector<core::ExprId> one{core::ExprId(5)};
+  const std::vector<syntax::TextRange> one_range{syntax::TextRange{1, 4}};
+  const std::vector<core::ExprId> three{core::ExprId(1), core::ExprId(2), core::ExprId(3)};
+  const std::vector<syntax::TextRange> three_ranges{{0, 1}, {2, 3}, {4, 5}};
+  const ArgumentBlock small(one, one_range);
+  const ArgumentBlock large(three, three_ranges);
+
+  ArgumentBlock a = small;
+  ArgumentBlock b = large;
+  a.swap(b);
+  EXPECT_EQ(a, large);
+  EXPECT_EQ(b, small);
+  a = small;
+  b = large;
+  EXPECT_EQ(a.to_vector(), one);
+  EXPECT_EQ(b.to_vector(), three);
+  a = std::move(b);
+  EXPECT_EQ(a, large);
+  EXPECT_TRUE(b.empty());
+  b = ArgumentBlock(one, one_range);
+  EXPECT_EQ(b.front(), core::ExprId(5));
+  EXPECT_EQ(b.ranges().front(), (syntax::TextRange{1, 4}));
+  EXPECT_NE(b, ArgumentBlock(one));
 }
 
 TEST(OptionalBoxTest, DeepCopy) {
