@@ -13,7 +13,6 @@
 #include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/narrowing/flavor_conditions.hpp"
 #include "engine/analysis/narrowing/secret_context.hpp"
-#include "engine/diagnostics/condition_analysis.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -291,6 +290,14 @@ std::optional<OperatorFinding> operator_finding(const AnalysisData& data, ExprId
   return std::nullopt;
 }
 
+// Whether the displayed type is secret, tested first without the walk.
+bool displayed_may_be_secret(const AnalysisData& data, ExprId expr) {
+  if (analysis::queries::display_surely_not_secret(data, expr)) return false;
+  std::optional<ValueType> shown_fresh;
+  const std::optional<ValueType>& shown = displayed_type(data, expr, shown_fresh);
+  return shown && type_is_secret(*shown);
+}
+
 // `may_be_secret`; `in_place`: `display_reads_in_place` holds.
 bool value_may_be_secret(const AnalysisData& data, ExprId expr, bool in_place) {
   if (const ValueType* t = resolved_type(data, expr)) return type_is_secret(*t);
@@ -301,10 +308,13 @@ bool value_may_be_secret(const AnalysisData& data, ExprId expr, bool in_place) {
     if (ref->version < versions.size() && versions[ref->version].resolved)
       return type_is_secret(*versions[ref->version].resolved);
   }
-  // A comparison or `not` shows a plain boolean or nothing: never secret, and not walked.
-  if (shows_boolean_or_nothing(data, expr)) return false;
-  // With no stored type, what `shown_in_place` reads, from the node at hand.
-  if (in_place && !expr.is_global() && expr.value() < data.expr_type_memo.size()) {
+  if (expr.is_global()) return displayed_may_be_secret(data, expr);
+  // A comparison or `not` shows a plain boolean or nothing: never secret, and not walked
+  // (`shows_boolean_or_nothing` with no stored type, from the node at hand).
+  if (const auto* binary = node.as<Expr::Binary>(); binary && analysis::is_comparison(binary->op)) return false;
+  if (const auto* unary = node.as<Expr::Unary>(); unary && unary->op == OperatorCode::Not) return false;
+  // With no stored type, what `shown_in_place` reads.
+  if (in_place && expr.value() < data.expr_type_memo.size()) {
     switch (node.kind()) {
       case analysis::ExprKind::Constant:
         return type_is_secret(node.as<Expr::Constant>()->type);
@@ -321,10 +331,7 @@ bool value_may_be_secret(const AnalysisData& data, ExprId expr, bool in_place) {
         break;
     }
   }
-  if (analysis::queries::display_surely_not_secret(data, expr)) return false;
-  std::optional<ValueType> shown_fresh;
-  const std::optional<ValueType>& shown = displayed_type(data, expr, shown_fresh);
-  return shown && type_is_secret(*shown);
+  return displayed_may_be_secret(data, expr);
 }
 
 }  // namespace
@@ -466,6 +473,7 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
     TextSize end;
   };
   std::vector<Candidate> candidates;
+  candidates.reserve(data.ir.conditions.size() + data.unary_op_sites.size() + data.binary_op_sites.size());
   for (const auto& c : data.ir.conditions) candidates.push_back({c.expr, c.start, c.end});
   for (const auto& site : data.unary_op_sites) {
     if (const auto* un = data.expr(site.expr).as<Expr::Unary>(); un && un->op == OperatorCode::Not)
@@ -541,14 +549,22 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
   }
 
   // Arguments passed where the callee does not accept secrets.
-  std::vector<std::pair<ExprId, const analysis::ResolvedCall*>> calls;
-  for (const auto& [call, record] : data.calls.resolved_calls) calls.emplace_back(call, &record);
-  std::sort(calls.begin(), calls.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [call, record] : calls) {
-    if (!record->function) continue;
-    const core::SecretMeta* meta = data.function(*record->function).secret.get();
+  // Only the few callees that refuse secrets are kept before the calls are put in id order.
+  struct RefusingCall {
+    ExprId call;
+    const analysis::ResolvedCall* record;
+    const core::SecretArgs* args;
+  };
+  std::vector<RefusingCall> calls;
+  for (const auto& [call, record] : data.calls.resolved_calls) {
+    if (!record.function) continue;
+    const core::SecretMeta* meta = data.function(*record.function).secret.get();
     if (!meta || !meta->args || meta->args->policy == core::SecretArgPolicy::AllowedWhenTainted) continue;
-    const core::SecretArgs& args = *meta->args;
+    calls.push_back(RefusingCall{call, &record, &*meta->args});
+  }
+  std::sort(calls.begin(), calls.end(), [](const RefusingCall& a, const RefusingCall& b) { return a.call < b.call; });
+  for (const auto& [call, record, refusing] : calls) {
+    const core::SecretArgs& args = *refusing;
     std::optional<std::string> callee_text;
     for (const analysis::ArgumentCheck& check : record->checks) {
       if (!args.params.empty() &&
