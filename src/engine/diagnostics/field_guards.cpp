@@ -4,6 +4,7 @@
 #include "engine/diagnostics/shared_node_order.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/grow_stack.hpp"
 #include "syntax/ast.hpp"
@@ -114,17 +115,74 @@ void mark_tested_access(const SyntaxNode& var, GuardedOffsets& guarded, FactList
   for (std::size_t n = 2; n <= path.size(); ++n) facts.add(std::vector<std::string>(path.begin(), path.begin() + n));
 }
 
-void mark_accesses_matching_facts(const SyntaxNode& node, const FactList& facts, GuardedOffsets& guarded) {
-  if (facts.empty()) return;
-  for (const SyntaxNode inner : node.descendant_nodes()) {
-    if (inner.kind() != SyntaxKind::DotAccess && inner.kind() != SyntaxKind::MethodCall) continue;
-    const std::vector<std::string> path = path_of(inner);
-    if (path.size() < 2 || !facts.contains(path)) continue;
-    if (const std::optional<std::uint32_t> offset = field_name_offset(inner)) guarded.insert(*offset);
+void mark_accesses_in_regions(const syntax::SyntaxTree& tree, const GuardRegions& regions, GuardedOffsets& guarded) {
+  if (regions.empty()) return;
+  constexpr std::uint32_t NONE = 0xFFFFFFFFu;
+  // The regions of each root, chained in list order (a lookup only: its order is never read).
+  std::unordered_map<std::uint32_t, std::uint32_t> first_at;
+  std::vector<std::uint32_t> next_at(regions.size(), NONE);
+  for (std::size_t i = regions.size(); i-- > 0;) {
+    const auto [it, fresh] = first_at.try_emplace(regions[i].root, static_cast<std::uint32_t>(i));
+    if (!fresh) {
+      next_at[i] = it->second;
+      it->second = static_cast<std::uint32_t>(i);
+    }
+  }
+  // The regions holding a node, innermost first, as links up a shared list.
+  struct Link {
+    const FactList* facts;
+    std::uint32_t up;
+  };
+  std::vector<Link> links;
+  struct Entry {
+    std::uint32_t node;
+    std::uint32_t chain;
+  };
+  std::vector<Entry> stack;
+  std::vector<bool> walked(regions.size(), false);
+  std::vector<std::string> path;
+  const auto& children = tree.children();
+  for (std::size_t r = 0; r < regions.size(); ++r) {
+    // A region met inside an earlier one's walk was marked there.
+    if (walked[r]) continue;
+    stack.push_back({regions[r].root, NONE});
+    while (!stack.empty()) {
+      const auto [node, outer] = stack.back();
+      stack.pop_back();
+      std::uint32_t chain = outer;
+      if (const auto it = first_at.find(node); it != first_at.end()) {
+        for (std::uint32_t i = it->second; i != NONE; i = next_at[i]) {
+          walked[i] = true;
+          links.push_back({&regions[i].facts, chain});
+          chain = static_cast<std::uint32_t>(links.size() - 1);
+        }
+      }
+      const SyntaxNode current(&tree, node);
+      const SyntaxKind k = current.kind();
+      if (k == SyntaxKind::DotAccess || k == SyntaxKind::MethodCall) {
+        path.clear();
+        current.static_path_segments(path);
+        if (path.size() >= 2) {
+          const std::string key = FactList::key(path);
+          for (std::uint32_t c = chain; c != NONE; c = links[c].up) {
+            if (!links[c].facts->contains_key(key)) continue;
+            if (const std::optional<std::uint32_t> offset = field_name_offset(current)) guarded.insert(*offset);
+            break;
+          }
+        }
+      }
+      // Children in reverse, so that they are taken in source order.
+      const syntax::NodeRecord& record = tree.node_record(node);
+      for (std::uint32_t i = record.children_len; i-- > 0;) {
+        const syntax::ChildEntry entry = children[record.children_start + i];
+        if (!entry.is_token()) stack.push_back({entry.index(), chain});
+      }
+    }
   }
 }
 
-void collect_guarded_accesses(const SyntaxNode& expr, bool in_condition, GuardedOffsets& guarded, FactList& facts) {
+void collect_guarded_accesses(const SyntaxNode& expr, bool in_condition, GuardedOffsets& guarded, FactList& facts,
+                              GuardRegions& regions) {
   const SyntaxNode e = unwrap_groups(expr);
   if (is_variable(e.kind())) {
     if (in_condition) mark_tested_access(e, guarded, facts);
@@ -134,7 +192,7 @@ void collect_guarded_accesses(const SyntaxNode& expr, bool in_condition, Guarded
     if (e.unary_operator() != Operator::Not) return;
     const std::optional<SyntaxNode> operand = first_expression_child(e);
     FactList dropped;
-    if (operand) platform::grow_stack([&] { collect_guarded_accesses(*operand, true, guarded, dropped); });
+    if (operand) platform::grow_stack([&] { collect_guarded_accesses(*operand, true, guarded, dropped, regions); });
     return;
   }
   if (e.kind() != SyntaxKind::BinaryExpression) return;
@@ -151,11 +209,12 @@ void collect_guarded_accesses(const SyntaxNode& expr, bool in_condition, Guarded
     }
   } else if (op == Operator::And) {
     FactList left_facts;
-    platform::grow_stack([&] { collect_guarded_accesses(left, true, guarded, left_facts); });
+    platform::grow_stack([&] { collect_guarded_accesses(left, true, guarded, left_facts, regions); });
     FactList right_facts;
     if (right) {
-      mark_accesses_matching_facts(*right, left_facts, guarded);
-      platform::grow_stack([&] { collect_guarded_accesses(*right, in_condition, guarded, right_facts); });
+      // A copy: the left facts also join the whole expression's.
+      if (!left_facts.empty()) regions.push_back(GuardRegion{right->index(), left_facts});
+      platform::grow_stack([&] { collect_guarded_accesses(*right, in_condition, guarded, right_facts, regions); });
     }
     facts.merge(std::move(right_facts));
     facts.merge(std::move(left_facts));
@@ -172,17 +231,20 @@ void collect_guarded_accesses(const SyntaxNode& expr, bool in_condition, Guarded
       }
     }
     FactList dropped;
-    platform::grow_stack([&] { collect_guarded_accesses(left, true, guarded, dropped); });
+    platform::grow_stack([&] { collect_guarded_accesses(left, true, guarded, dropped, regions); });
     if (right) {
-      mark_accesses_matching_facts(*right, given, guarded);
+      if (!given.empty()) regions.push_back(GuardRegion{right->index(), std::move(given)});
       FactList dropped_right;
-      platform::grow_stack([&] { collect_guarded_accesses(*right, true, guarded, dropped_right); });
+      platform::grow_stack([&] { collect_guarded_accesses(*right, true, guarded, dropped_right, regions); });
     }
   }
 }
 
 GuardedOffsets guarded_field_offsets(const syntax::SyntaxTree& tree) {
   GuardedOffsets guarded;
+  // Marked after the listing, in one walk: nested guards would otherwise each walk their
+  // blocks again.
+  GuardRegions regions;
   const std::shared_ptr<const NodeOrder> preorder = nodes_in_preorder(tree);
   for (const OrderedNode& ordered : *preorder) {
     const SyntaxNode node(&tree, ordered.index);
@@ -191,18 +253,20 @@ GuardedOffsets guarded_field_offsets(const syntax::SyntaxTree& tree) {
       const std::optional<syntax::AstExpr> condition = node.condition_expression();
       if (!condition) continue;
       FactList facts;
-      collect_guarded_accesses(condition->node(), true, guarded, facts);
+      collect_guarded_accesses(condition->node(), true, guarded, facts, regions);
+      if (facts.empty()) continue;
       if (const std::optional<SyntaxNode> block = node.child_node_of_kind(SyntaxKind::Block))
-        mark_accesses_matching_facts(*block, facts, guarded);
+        regions.push_back(GuardRegion{block->index(), std::move(facts)});
     } else if (k == SyntaxKind::RepeatUntilLoop) {
       FactList dropped;
       if (const std::optional<SyntaxNode> condition = first_expression_child(node))
-        collect_guarded_accesses(*condition, true, guarded, dropped);
+        collect_guarded_accesses(*condition, true, guarded, dropped, regions);
     } else if (is_free_test(node)) {
       FactList dropped;
-      collect_guarded_accesses(node, false, guarded, dropped);
+      collect_guarded_accesses(node, false, guarded, dropped, regions);
     }
   }
+  mark_accesses_in_regions(tree, regions, guarded);
   return guarded;
 }
 

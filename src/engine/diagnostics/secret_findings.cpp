@@ -13,7 +13,6 @@
 #include "engine/analysis/scope_locator.hpp"
 #include "engine/analysis/narrowing/flavor_conditions.hpp"
 #include "engine/analysis/narrowing/secret_context.hpp"
-#include "engine/diagnostics/condition_analysis.hpp"
 #include "syntax/syntax_kind.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -88,6 +87,44 @@ const ValueType* held_type(const AnalysisData& data, ExprId e) {
     if (ref->version < versions.size() && versions[ref->version].resolved) return &*versions[ref->version].resolved;
   }
   return nullptr;
+}
+
+// Whether the display reads stored and leaf types in place for now: within a pass (its memo
+// open), with no secret regions and no walk under way. The search asks it once per file.
+bool display_reads_in_place(const AnalysisData& data) {
+  return data.narrowing.secret_ranges.empty() && analysis::queries::DisplayMemoScope::memo_for(data) &&
+         !analysis::queries::DisplayMemoWalk::any_active();
+}
+
+// The displayed type read in place, where `display_reads_in_place` holds: an own expression's
+// stored type, else its leaf step's type (a constant's, a reference's version type, or none
+// for a call return and the like), as the display itself would read them. `known` false: the
+// display has to be asked.
+struct ShownInPlace {
+  bool known = false;
+  const ValueType* type = nullptr;
+};
+
+ShownInPlace shown_in_place(const AnalysisData& data, ExprId e) {
+  if (e.is_global() || e.value() >= data.expr_type_memo.size()) return {};
+  if (const auto& stored = data.expr_type_memo[e.value()]) return {true, &*stored};
+  const Expr& expr = data.expr(e);
+  switch (expr.kind()) {
+    case analysis::ExprKind::Constant:
+      return {true, &expr.as<Expr::Constant>()->type};
+    case analysis::ExprKind::SymbolRef: {
+      const auto* ref = expr.as<Expr::SymbolRef>();
+      const std::optional<ValueType>& resolved = data.version(ref->symbol, ref->version).resolved;
+      return {true, resolved ? &*resolved : nullptr};
+    }
+    case analysis::ExprKind::FalsyView:
+    case analysis::ExprKind::OverloadReturn:
+    case analysis::ExprKind::CallReturn:
+    case analysis::ExprKind::Unknown:
+      return {true, nullptr};
+    default:
+      return {};
+  }
 }
 
 // `test` of the value's type: the type held in place, else the displayed type (computed
@@ -196,22 +233,43 @@ bool restricted_in_scope(const AnalysisData& data, ExprId expr, TextSize offset,
 
 }  // namespace
 
-std::optional<OperatorFinding> operator_secret_finding(const AnalysisData& data, ExprId expr) {
+namespace {
+
+bool value_may_be_secret(const AnalysisData& data, ExprId expr, bool in_place);
+
+// `operator_secret_finding`; `in_place`: `display_reads_in_place` holds.
+std::optional<OperatorFinding> operator_finding(const AnalysisData& data, ExprId expr, bool in_place) {
   const ExprId e = through_views(data, expr);
   const Expr& node = data.expr(e);
   if (const auto* bin = node.as<Expr::Binary>()) {
     const bool comparison = is_comparison(bin->op);
     if (!comparison && !is_arithmetic(bin->op)) return std::nullopt;
+    // Most operands show a type read in place: neither the test below nor a walk is needed.
+    const ShownInPlace left_in_place = in_place ? shown_in_place(data, bin->lhs) : ShownInPlace{};
+    std::optional<ShownInPlace> right_read;
+    const auto right_in_place = [&]() -> const ShownInPlace& {
+      if (!right_read) right_read = in_place ? shown_in_place(data, bin->rhs) : ShownInPlace{};
+      return *right_read;
+    };
+    const auto surely_not_secret = [&](const ShownInPlace& read, ExprId operand) {
+      if (read.known) return !read.type || !type_is_secret(*read.type);
+      return analysis::queries::display_surely_not_secret(data, operand);
+    };
     // Neither side can show a secret: nothing to walk.
-    if (analysis::queries::display_surely_not_secret(data, bin->lhs) &&
-        analysis::queries::display_surely_not_secret(data, bin->rhs))
+    if (surely_not_secret(left_in_place, bin->lhs) && surely_not_secret(right_in_place(), bin->rhs))
       return std::nullopt;
+    const auto shown = [&](const ShownInPlace& read, ExprId operand,
+                           std::optional<ValueType>& fresh) -> const ValueType* {
+      if (read.known) return read.type;
+      const std::optional<ValueType>& type = displayed_type(data, operand, fresh);
+      return type ? &*type : nullptr;
+    };
     // An untyped left side decides: the right one is not walked for nothing.
     std::optional<ValueType> left_fresh;
-    const std::optional<ValueType>& left = displayed_type(data, bin->lhs, left_fresh);
+    const ValueType* left = shown(left_in_place, bin->lhs, left_fresh);
     if (!left) return std::nullopt;
     std::optional<ValueType> right_fresh;
-    const std::optional<ValueType>& right = displayed_type(data, bin->rhs, right_fresh);
+    const ValueType* right = shown(right_in_place(), bin->rhs, right_fresh);
     if (!right) return std::nullopt;
     const bool left_secret = type_is_secret(*left);
     if (!left_secret && !type_is_secret(*right)) return std::nullopt;
@@ -226,20 +284,64 @@ std::optional<OperatorFinding> operator_secret_finding(const AnalysisData& data,
     return OperatorFinding{&codes::SECRET_ARITHMETIC, operand, ARITHMETIC_TAIL};
   }
   if (const auto* un = node.as<Expr::Unary>()) {
-    if (un->op == OperatorCode::Sub && may_be_secret(data, un->operand))
+    if (un->op == OperatorCode::Sub && value_may_be_secret(data, un->operand, in_place))
       return OperatorFinding{&codes::SECRET_ARITHMETIC, un->operand, NEGATION_TAIL};
   }
   return std::nullopt;
 }
 
-bool may_be_secret(const AnalysisData& data, ExprId expr) {
-  if (const ValueType* t = held_type(data, expr)) return type_is_secret(*t);
-  // A comparison or `not` shows a plain boolean or nothing: never secret, and not walked.
-  if (shows_boolean_or_nothing(data, expr)) return false;
+// Whether the displayed type is secret, tested first without the walk.
+bool displayed_may_be_secret(const AnalysisData& data, ExprId expr) {
   if (analysis::queries::display_surely_not_secret(data, expr)) return false;
   std::optional<ValueType> shown_fresh;
   const std::optional<ValueType>& shown = displayed_type(data, expr, shown_fresh);
   return shown && type_is_secret(*shown);
+}
+
+// `may_be_secret`; `in_place`: `display_reads_in_place` holds.
+bool value_may_be_secret(const AnalysisData& data, ExprId expr, bool in_place) {
+  if (const ValueType* t = resolved_type(data, expr)) return type_is_secret(*t);
+  const Expr& node = data.expr(expr);
+  const auto* ref = node.as<Expr::SymbolRef>();
+  if (ref) {
+    const auto& versions = data.symbol(ref->symbol).versions;
+    if (ref->version < versions.size() && versions[ref->version].resolved)
+      return type_is_secret(*versions[ref->version].resolved);
+  }
+  if (expr.is_global()) return displayed_may_be_secret(data, expr);
+  // A comparison or `not` shows a plain boolean or nothing: never secret, and not walked
+  // (`shows_boolean_or_nothing` with no stored type, from the node at hand).
+  if (const auto* binary = node.as<Expr::Binary>(); binary && analysis::is_comparison(binary->op)) return false;
+  if (const auto* unary = node.as<Expr::Unary>(); unary && unary->op == OperatorCode::Not) return false;
+  // With no stored type, what `shown_in_place` reads.
+  if (in_place && expr.value() < data.expr_type_memo.size()) {
+    switch (node.kind()) {
+      case analysis::ExprKind::Constant:
+        return type_is_secret(node.as<Expr::Constant>()->type);
+      case analysis::ExprKind::SymbolRef: {
+        const std::optional<ValueType>& resolved = data.version(ref->symbol, ref->version).resolved;
+        return resolved && type_is_secret(*resolved);
+      }
+      case analysis::ExprKind::FalsyView:
+      case analysis::ExprKind::OverloadReturn:
+      case analysis::ExprKind::CallReturn:
+      case analysis::ExprKind::Unknown:
+        return false;
+      default:
+        break;
+    }
+  }
+  return displayed_may_be_secret(data, expr);
+}
+
+}  // namespace
+
+std::optional<OperatorFinding> operator_secret_finding(const AnalysisData& data, ExprId expr) {
+  return operator_finding(data, expr, display_reads_in_place(data));
+}
+
+bool may_be_secret(const AnalysisData& data, ExprId expr) {
+  return value_may_be_secret(data, expr, display_reads_in_place(data));
 }
 
 bool secret_restricted_at(const AnalysisData& data, ExprId expr, TextSize offset) {
@@ -328,6 +430,10 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
   const AnalysisData& data = file;
   std::vector<SecretFinding> out;
   if (!has_secret_flavor(file_gate_flavors(data))) return out;
+  // The display is asked how it reads once for the file, not at every site.
+  const bool in_place = display_reads_in_place(data);
+  const auto secret_here = [&](ExprId e) { return value_may_be_secret(data, e, in_place); };
+  const auto operator_here = [&](ExprId e) { return operator_finding(data, e, in_place); };
   // The build's locator, else one built here: the search asks for many offsets.
   std::optional<analysis::ScopeLocator> own_scopes;
   const analysis::ScopeLocator* built = analysis::built_scope_locator(data);
@@ -344,9 +450,9 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
 
   // Operators; an operation whose operand is itself reported is left to the inner site.
   auto operator_site = [&](ExprId e, TextSize start, TextSize end) {
-    const std::optional<OperatorFinding> f = operator_secret_finding(data, e);
+    const std::optional<OperatorFinding> f = operator_here(e);
     if (!f || !restricted_here(data, e, start)) return;
-    if (operator_secret_finding(data, f->operand)) return;
+    if (operator_here(f->operand)) return;
     push_secret_finding(data, out, *f->code, f->operand, "value", f->tail, start, end);
   };
   for (const auto& site : data.binary_op_sites) operator_site(site.expr, site.start, site.end);
@@ -354,8 +460,8 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
 
   // Numeric for bounds.
   for (const auto& bound : data.ir.numeric_for_bounds) {
-    if (may_be_secret(data, bound.expr) && restricted_here(data, bound.expr, bound.start) &&
-        !operator_secret_finding(data, bound.expr))
+    if (secret_here(bound.expr) && restricted_here(data, bound.expr, bound.start) &&
+        !operator_here(bound.expr))
       push_secret_finding(data, out, codes::SECRET_COMPARISON, bound.expr, "value", LOOP_BOUND_TAIL, bound.start,
                           bound.end);
   }
@@ -367,6 +473,7 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
     TextSize end;
   };
   std::vector<Candidate> candidates;
+  candidates.reserve(data.ir.conditions.size() + data.unary_op_sites.size() + data.binary_op_sites.size());
   for (const auto& c : data.ir.conditions) candidates.push_back({c.expr, c.start, c.end});
   for (const auto& site : data.unary_op_sites) {
     if (const auto* un = data.expr(site.expr).as<Expr::Unary>(); un && un->op == OperatorCode::Not)
@@ -386,7 +493,7 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
       last_chain = v;
       v = through_views(data, bin->rhs);
     }
-    if (!may_be_secret(data, v)) continue;
+    if (!secret_here(v)) continue;
     std::optional<ValueType> shown_fresh;
     const std::optional<ValueType>& shown = displayed_type(data, v, shown_fresh);
     if (!shown || !contains_boolean(*shown) || !restricted_here(data, v, c.start)) continue;
@@ -417,8 +524,8 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
   // Index keys, each range once.
   std::set<std::pair<TextSize, TextSize>> key_ranges;
   for (const auto& site : data.index_key_sites) {
-    if (!may_be_secret(data, site.expr) || !restricted_here(data, site.expr, site.start) ||
-        operator_secret_finding(data, site.expr))
+    if (!secret_here(site.expr) || !restricted_here(data, site.expr, site.start) ||
+        operator_here(site.expr))
       continue;
     if (!key_ranges.insert({site.start, site.end}).second) continue;
     push_secret_finding(data, out, codes::SECRET_TABLE_KEY, site.expr, "value", TABLE_KEY_TAIL, site.start,
@@ -428,7 +535,7 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
   // Accesses: lengths first, then indexing, method calls and calls, each range once.
   std::set<std::pair<TextSize, TextSize>> access_ranges;
   auto access = [&](ExprId e, std::string_view verb, TextSize start, TextSize end) {
-    if (!may_be_secret(data, e) || !restricted_here(data, e, start) || operator_secret_finding(data, e)) return;
+    if (!secret_here(e) || !restricted_here(data, e, start) || operator_here(e)) return;
     if (!access_ranges.insert({start, end}).second) return;
     push_secret_finding(data, out, codes::SECRET_ACCESS, e, "value",
                         std::string(verb) + " errors in addon code; guard with `canaccessvalue`", start, end);
@@ -442,14 +549,22 @@ std::vector<SecretFinding> collect_secret_findings(const analysis::FileAnalysis&
   }
 
   // Arguments passed where the callee does not accept secrets.
-  std::vector<std::pair<ExprId, const analysis::ResolvedCall*>> calls;
-  for (const auto& [call, record] : data.calls.resolved_calls) calls.emplace_back(call, &record);
-  std::sort(calls.begin(), calls.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [call, record] : calls) {
-    if (!record->function) continue;
-    const core::SecretMeta* meta = data.function(*record->function).secret.get();
+  // Only the few callees that refuse secrets are kept before the calls are put in id order.
+  struct RefusingCall {
+    ExprId call;
+    const analysis::ResolvedCall* record;
+    const core::SecretArgs* args;
+  };
+  std::vector<RefusingCall> calls;
+  for (const auto& [call, record] : data.calls.resolved_calls) {
+    if (!record.function) continue;
+    const core::SecretMeta* meta = data.function(*record.function).secret.get();
     if (!meta || !meta->args || meta->args->policy == core::SecretArgPolicy::AllowedWhenTainted) continue;
-    const core::SecretArgs& args = *meta->args;
+    calls.push_back(RefusingCall{call, &record, &*meta->args});
+  }
+  std::sort(calls.begin(), calls.end(), [](const RefusingCall& a, const RefusingCall& b) { return a.call < b.call; });
+  for (const auto& [call, record, refusing] : calls) {
+    const core::SecretArgs& args = *refusing;
     std::optional<std::string> callee_text;
     for (const analysis::ArgumentCheck& check : record->checks) {
       if (!args.params.empty() &&

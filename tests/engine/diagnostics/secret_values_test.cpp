@@ -120,6 +120,48 @@ TEST(SecretValues, UsesThatAreSafeOrNotSecretGiveNothing) {
   }
 }
 
+// Inside the runner's pass operand types are read in place where the display would only
+// read them (constants, references, call returns): the findings stay those of the rule alone.
+TEST(SecretValues, TheRunnersPassFindsWhatTheRuleAloneFinds) {
+  struct PassCase {
+    std::string params;
+    std::string body;
+    bool finds;
+  };
+  const std::vector<PassCase> cases = {
+      {"hp:number", "  if hp > 0 then end\n", true},
+      {"hp:number", "  local a = 0 < hp\n", true},
+      {"hp:number", "  local b = hp == nil\n", false},
+      {"hp:number", "  local e = -hp\n", true},
+      {"hp:number", "  local r = 1 + 2\n  local s = hp * 2\n", true},
+      // A call's value and a field read are shown by the display, beside an operand read in place.
+      {"hp:number", "  local function g() end\n  local c = g() + hp\n", true},
+      {"hp:number", "  local t = { x = 1 }\n  local d = t.x + hp\n", true},
+      // An untyped left side shows nothing: no finding.
+      {"hp:number", "  local t = {}\n  local d = t.x + hp\n", false},
+      // A later plain version is no longer secret.
+      {"hp:number", "  hp = 1\n  local q = hp > 0\n", false},
+      {"flag:boolean", "  local n = not flag\n", true},
+      {"name:string", "  local k = #name\n", true},
+      // Constant keys and bounds are read in place beside a secret one.
+      {"key:string", "  local t = {}\n  local v, w = t[\"k\"], t[key]\n", true},
+      {"count:number", "  for i = 1, 10 do end\n  for j = 1, count do end\n", true},
+      {"hp:number", "  for i = 1, 10 do end\n", false},
+  };
+  const std::vector<std::string_view> secret_codes = {"secret-comparison", "secret-arithmetic", "secret-condition",
+                                                      "secret-table-key",  "secret-argument",   "secret-access"};
+  testing::HarnessOptions options;
+  options.codes = secret_codes;
+  for (const PassCase& c : cases) {
+    const std::string source = with_secret_params(c.params, c.body);
+    SCOPED_TRACE(source);
+    const Analysed a = analyse(source);
+    const std::vector<std::string> alone = testing::diagnostic_lines(a, diagnostics_of(a), secret_codes);
+    EXPECT_EQ(testing::run_fixture(source, options), alone);
+    EXPECT_EQ(!alone.empty(), c.finds);
+  }
+}
+
 TEST(SecretValues, ClassicOnlyFilesHaveNoFindings) {
   const std::string source = with_secret_params("hp:number", "  if hp > 0 then end\n");
   EXPECT_TRUE(diagnostics_of(analyse(source, core::FlavorSet::classic() | core::FlavorSet::classic_era())).empty());

@@ -179,6 +179,13 @@ TEST(UndefinedField, GuardedOffsets) {
       {"if f().b then end", {}},
       {"if (a.b) then end", {"6:b"}},
       {"if a.b then end x = a.b", {"5:b"}},
+      // Nested guards: an outer fact still holds inside an inner guarded block, whichever
+      // guard's facts the inner accesses match.
+      {"if a.b then if c.d then x = a.b.e + c.d.f end end", {"17:d", "30:b", "38:d", "5:b"}},
+      {"while a.b do if c.d then y = a.b end end", {"18:d", "31:b", "8:b"}},
+      // The right side of an `and`, or of a `not v or`, inside a guarded block.
+      {"if a.b then z = c.d and c.d.e end", {"18:d", "26:d", "5:b"}},
+      {"x = not a.b or f(a.b.c)", {"10:b", "19:b"}},
   };
   for (const GuardCase& c : cases) EXPECT_EQ(guarded_names(c.source), c.expected) << c.source;
 }
