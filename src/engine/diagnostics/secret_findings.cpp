@@ -314,22 +314,8 @@ bool value_may_be_secret(const AnalysisData& data, ExprId expr, bool in_place) {
   if (const auto* binary = node.as<Expr::Binary>(); binary && analysis::is_comparison(binary->op)) return false;
   if (const auto* unary = node.as<Expr::Unary>(); unary && unary->op == OperatorCode::Not) return false;
   // With no stored type, what `shown_in_place` reads.
-  if (in_place && expr.value() < data.expr_type_memo.size()) {
-    switch (node.kind()) {
-      case analysis::ExprKind::Constant:
-        return type_is_secret(node.as<Expr::Constant>()->type);
-      case analysis::ExprKind::SymbolRef: {
-        const std::optional<ValueType>& resolved = data.version(ref->symbol, ref->version).resolved;
-        return resolved && type_is_secret(*resolved);
-      }
-      case analysis::ExprKind::FalsyView:
-      case analysis::ExprKind::OverloadReturn:
-      case analysis::ExprKind::CallReturn:
-      case analysis::ExprKind::Unknown:
-        return false;
-      default:
-        break;
-    }
+  if (in_place) {
+    if (const ShownInPlace read = shown_in_place(data, expr); read.known) return read.type && type_is_secret(*read.type);
   }
   return displayed_may_be_secret(data, expr);
 }
