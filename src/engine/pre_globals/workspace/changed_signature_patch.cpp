@@ -591,7 +591,8 @@ bool resign_removal_apply(const model::PreResolvedGlobals& stub_store, model::Pr
   layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(name)));
   layer.workspace_global_sites.write().erase(name);
   SymbolIdShift shift{plan.first_symbol, plan.symbol.position() + 1, {}, plan.symbol};
-  if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function, plan.scope, moves)) return false;
+  if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function, plan.scope, moves, index))
+    return false;
   return drop_layer_function(stub_store, layer, plan.function, plan.scope, plan.literal, moves, index);
 }
 
@@ -673,7 +674,8 @@ bool resign_addition_apply(const model::PreResolvedGlobals& stub_store, model::P
   const SymbolIndex global = SymbolIndex::global(plan.first_symbol + symbols.size());
   symbols.push_back(resign_global_symbol(name, plan.function));
   SymbolIdShift shift{plan.first_symbol, plan.first_symbol, std::move(symbols), std::nullopt};
-  if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function, plan.scope, moves)) return false;
+  if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function, plan.scope, moves, index))
+    return false;
   layer.scope0_symbols.emplace(model::SymbolName::name(name), global);
   layer.function_locations.get_mut_copy(plan.function) = plan.location;
   layer.symbol_locations.get_mut_copy(global) = plan.location;

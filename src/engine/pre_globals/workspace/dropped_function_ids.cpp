@@ -16,6 +16,7 @@
 
 #include "engine/pre_globals/workspace/function_id_index.hpp"
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
+#include "engine/pre_globals/workspace/shifted_symbol_ids.hpp"
 #include "engine/pre_globals/workspace/stub_base_check.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
@@ -386,37 +387,6 @@ bool dropped_table_record(model::TableInfo& table, const P& pass) {
   return true;
 }
 
-// The layer's own records `reach.first` to `end`: a run the list still holds as indexed is
-// passed over whole when no record of it reaches a moved id, else record by record by their
-// reaches; the others are visited.
-template <class T, class Visit>
-bool dropped_own_records_renumber(model::LayeredVec<T>& list, std::uint64_t end, const FunctionDropPass& pass,
-                                  const FunctionIdReachList<T>& reach, const Visit& visit,
-                                  bool (*renumber)(T&, const FunctionDropPass&)) {
-  std::size_t r = 0;
-  std::uint64_t i = reach.first;
-  while (i < end) {
-    while (r < reach.runs.size() && reach.runs[r].end <= i) ++r;
-    if (r == reach.runs.size() || reach.runs[r].start > i || !reach.holds(list, reach.runs[r])) {
-      if (!visit(i)) return false;
-      ++i;
-      continue;
-    }
-    const FunctionIdRun& run = reach.runs[r];
-    const std::uint64_t stop = std::min(run.end, end);
-    if (run.most.below(pass.function, pass.scope, pass.expr)) {
-      i = stop;
-      continue;
-    }
-    // The run was read whole before this write copies its block: the later reaches hold still.
-    for (; i < stop; ++i) {
-      if (!reach.reach[i - reach.first].below(pass.function, pass.scope, pass.expr) && !renumber(list.get_mut(i), pass))
-        return false;
-    }
-  }
-  return true;
-}
-
 // The elements the layer does not share with the stub store (a stub record holds stub ids
 // only) renumbered where they hold a moved id. With `at` set, the element there goes: each
 // later one moves down a place within the list's own copies of their chunks, and the last place
@@ -439,7 +409,10 @@ bool dropped_list_renumber(model::LayeredVec<T>& list, const model::LayeredVec<T
   };
   const bool indexed = reach && !reach->runs.empty() && reach->first == stub.len() && end > reach->first;
   const bool kept = for_each_unshared(list, stub, indexed ? reach->first : end, visit) &&
-                    (!indexed || dropped_own_records_renumber(list, end, pass, *reach, visit, renumber));
+                    (!indexed || for_each_reaching(
+                                     list, end, *reach,
+                                     [&](const FunctionIdReach& r) { return r.below(pass.function, pass.scope, pass.expr); },
+                                     visit, [&](std::uint64_t i) { return renumber(list.get_mut(i), pass); }));
   if (!kept) return false;
   if (!at) return true;
   if (inserted) {
@@ -740,7 +713,8 @@ bool insert_layer_function(const model::PreResolvedGlobals& stub_store, model::P
 namespace {
 
 template <class T, bool (*walk)(T&, const FunctionIdReachPass&)>
-void index_reach_list(FunctionIdReachList<T>& out, const model::LayeredVec<T>& list, const model::LayeredVec<T>& stub) {
+void index_reach_list(FunctionIdReachList<T>& out, const model::LayeredVec<T>& list, const model::LayeredVec<T>& stub,
+                      std::uint64_t (*symbols)(const T&) = nullptr) {
   out.pinned = list;
   out.first = stub.len();
   const model::LayeredVec<T>& pinned = out.pinned;
@@ -752,15 +726,18 @@ void index_reach_list(FunctionIdReachList<T>& out, const model::LayeredVec<T>& l
                     [&](const tbb::blocked_range<std::uint64_t>& range) {
                       for (std::uint64_t i = range.begin(); i != range.end(); ++i) {
                         const FunctionIdReachPass reach;
+                        const T& record = pinned.get(i);
                         // Only read: the walk writes nothing.
-                        (void)walk(const_cast<T&>(pinned.get(i)), reach);
-                        if (reach.function > FITS || reach.scope > FITS || reach.expr > FITS) {
+                        (void)walk(const_cast<T&>(record), reach);
+                        const std::uint64_t symbol = symbols ? symbols(record) : 0;
+                        if (reach.function > FITS || reach.scope > FITS || reach.expr > FITS || symbol > FITS) {
                           fits.store(false, std::memory_order_relaxed);
                           continue;
                         }
                         out.reach[i - out.first] = FunctionIdReach{static_cast<std::uint32_t>(reach.function),
                                                                    static_cast<std::uint32_t>(reach.scope),
-                                                                   static_cast<std::uint32_t>(reach.expr)};
+                                                                   static_cast<std::uint32_t>(reach.expr),
+                                                                   static_cast<std::uint32_t>(symbol)};
                       }
                     });
   if (!fits.load()) {
@@ -779,6 +756,7 @@ void index_reach_list(FunctionIdReachList<T>& out, const model::LayeredVec<T>& l
     run.most.function = std::max(run.most.function, reach.function);
     run.most.scope = std::max(run.most.scope, reach.scope);
     run.most.expr = std::max(run.most.expr, reach.expr);
+    run.most.symbol = std::max(run.most.symbol, reach.symbol);
     last = at;
   }
 }
@@ -808,11 +786,11 @@ std::shared_ptr<const FunctionIdIndex> index_function_ids(const model::PreResolv
       },
       [&] {
         index_reach_list<model::Function, dropped_function_record<FunctionIdReachPass>>(
-            index->functions, layer.functions, stub_store.functions);
+            index->functions, layer.functions, stub_store.functions, shifted_symbol_reach);
       },
       [&] {
         index_reach_list<model::Expr, dropped_expr_record<FunctionIdReachPass>>(index->exprs, layer.exprs,
-                                                                                 stub_store.exprs);
+                                                                                 stub_store.exprs, shifted_symbol_reach);
       },
       [&] {
         index_reach_list<model::TableInfo, dropped_table_record<FunctionIdReachPass>>(index->tables, layer.tables,
@@ -820,7 +798,7 @@ std::shared_ptr<const FunctionIdIndex> index_function_ids(const model::PreResolv
       },
       [&] {
         index_reach_list<model::Scope, dropped_scope_record<FunctionIdReachPass>>(index->scopes, layer.scopes,
-                                                                                   stub_store.scopes);
+                                                                                   stub_store.scopes, shifted_symbol_reach);
       });
   return index;
 }

@@ -10,11 +10,13 @@
 
 namespace orvane::engine::pre_globals::workspace {
 
-// One record's reach: one past the highest position of each kind it holds (0 for none).
+// One record's reach: one past the highest position of each kind it holds (0 for none); the
+// symbol ids are those a symbol shift renumbers (none in symbols and tables).
 struct FunctionIdReach {
   std::uint32_t function = 0;
   std::uint32_t scope = 0;
   std::uint32_t expr = 0;
+  std::uint32_t symbol = 0;
 
   bool below(std::uint64_t f, std::uint64_t s, std::uint64_t e) const noexcept {
     return function <= f && scope <= s && expr <= e;
@@ -47,6 +49,37 @@ struct FunctionIdReachList {
     return &list.get(run.start) == at && &list.get(run.end - 1) == at + (run.end - 1 - run.start);
   }
 };
+
+// Visits the own records `reach.first` to `end` of `list` that may reach a moved id: a run the
+// list still holds as indexed is passed over whole when `passes` its most, else each record
+// not passing by its reach is `write`n; any other record is `visit`ed. The run is read whole
+// before a write copies its block, so the later reaches hold still. False at the first visit
+// or write that fails.
+template <class T, class Passes, class Visit, class Write>
+bool for_each_reaching(const analysis::model::LayeredVec<T>& list, std::uint64_t end,
+                       const FunctionIdReachList<T>& reach, const Passes& passes, const Visit& visit,
+                       const Write& write) {
+  std::size_t r = 0;
+  std::uint64_t i = reach.first;
+  while (i < end) {
+    while (r < reach.runs.size() && reach.runs[r].end <= i) ++r;
+    if (r == reach.runs.size() || reach.runs[r].start > i || !reach.holds(list, reach.runs[r])) {
+      if (!visit(i)) return false;
+      ++i;
+      continue;
+    }
+    const FunctionIdRun& run = reach.runs[r];
+    const std::uint64_t stop = run.end < end ? run.end : end;
+    if (passes(run.most)) {
+      i = stop;
+      continue;
+    }
+    for (; i < stop; ++i) {
+      if (!passes(reach.reach[i - reach.first]) && !write(i)) return false;
+    }
+  }
+  return true;
+}
 
 struct FunctionIdIndex {
   FunctionIdReachList<analysis::model::Symbol> symbols;
