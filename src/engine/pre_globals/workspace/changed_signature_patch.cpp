@@ -585,13 +585,15 @@ std::optional<ResignRemovalPlan> resign_removal_plan(const model::PreResolvedGlo
 }
 
 bool resign_removal_apply(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
-                          const std::string& name, const ResignRemovalPlan& plan, RecordMoves* moves) {
+                          const std::string& name, const ResignRemovalPlan& plan, RecordMoves* moves,
+                          const FunctionIdIndex* index) {
   // The global and its keys go first, so that no record holds a dropped symbol id.
   layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(name)));
   layer.workspace_global_sites.write().erase(name);
   SymbolIdShift shift{plan.first_symbol, plan.symbol.position() + 1, {}, plan.symbol};
-  if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function, plan.scope, moves)) return false;
-  return drop_layer_function(stub_store, layer, plan.function, plan.scope, plan.literal, moves);
+  if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function, plan.scope, moves, index))
+    return false;
+  return drop_layer_function(stub_store, layer, plan.function, plan.scope, plan.literal, moves, index);
 }
 
 // The global symbol the build pushes for a function's name, holding the function.
@@ -659,18 +661,21 @@ std::optional<ResignAdditionPlan> resign_addition_plan(const model::PreResolvedG
 }
 
 bool resign_addition_apply(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
-                           const std::string& name, ResignAdditionPlan&& plan, RecordMoves* moves) {
+                           const std::string& name, ResignAdditionPlan&& plan, RecordMoves* moves,
+                           const FunctionIdIndex* index) {
   // The function, scope and literal first: the symbols put in after them hold the new function
   // id, which the function walk would move.
   InsertedFunction inserted{std::move(plan.records.function), std::move(plan.records.scope),
                             model::Expr(model::Expr::FunctionLiteral{plan.function})};
-  if (!insert_layer_function(stub_store, layer, plan.function, plan.scope, plan.literal, std::move(inserted), moves))
+  if (!insert_layer_function(stub_store, layer, plan.function, plan.scope, plan.literal, std::move(inserted), moves,
+                             index))
     return false;
   std::vector<model::Symbol> symbols = std::move(plan.records.symbols);
   const SymbolIndex global = SymbolIndex::global(plan.first_symbol + symbols.size());
   symbols.push_back(resign_global_symbol(name, plan.function));
   SymbolIdShift shift{plan.first_symbol, plan.first_symbol, std::move(symbols), std::nullopt};
-  if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function, plan.scope, moves)) return false;
+  if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function, plan.scope, moves, index))
+    return false;
   layer.scope0_symbols.emplace(model::SymbolName::name(name), global);
   layer.function_locations.get_mut_copy(plan.function) = plan.location;
   layer.symbol_locations.get_mut_copy(global) = plan.location;
@@ -720,18 +725,19 @@ std::optional<model::PreResolvedGlobals> remove_workspace_function(const model::
                                                                    const model::PreResolvedGlobals& previous,
                                                                    const annotations::ExternalGlobal& removed,
                                                                    const std::function<bool()>& others_mention,
-                                                                   RecordMoves* moves) {
+                                                                   RecordMoves* moves, const FunctionIdIndex* index) {
   const std::optional<ResignRemovalPlan> plan = resign_removal_plan(stub_store, previous, removed);
   if (!plan) return std::nullopt;
   std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
-  if (!copied || !resign_removal_apply(stub_store, *copied, removed.name, *plan, moves)) return std::nullopt;
+  if (!copied || !resign_removal_apply(stub_store, *copied, removed.name, *plan, moves, index)) return std::nullopt;
   return copied;
 }
 
 std::optional<model::PreResolvedGlobals> remove_and_resign_workspace_functions(
     const model::PreResolvedGlobals& stub_store, const model::PreResolvedGlobals& previous,
     const annotations::ExternalGlobal& removed, const annotations::ExternalGlobal& before,
-    const annotations::ExternalGlobal& after, const std::function<bool()>& others_mention, RecordMoves* moves) {
+    const annotations::ExternalGlobal& after, const std::function<bool()>& others_mention, RecordMoves* moves,
+    const FunctionIdIndex* index) {
   if (removed.name == before.name) return std::nullopt;
   std::optional<annotations::ExternalGlobal> moved_before;
   if (moves) {
@@ -741,7 +747,7 @@ std::optional<model::PreResolvedGlobals> remove_and_resign_workspace_functions(
   const std::optional<ResignRemovalPlan> removal = resign_removal_plan(stub_store, previous, removed);
   if (!removal) return std::nullopt;
   std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
-  if (!copied || !resign_removal_apply(stub_store, *copied, removed.name, *removal, moves)) return std::nullopt;
+  if (!copied || !resign_removal_apply(stub_store, *copied, removed.name, *removal, moves, index)) return std::nullopt;
   model::PreResolvedGlobals& layer = *copied;
   // The moved layer is the old function's build at its new place: the re-sign reads it as the
   // layer before, and writes it in place.
@@ -759,11 +765,11 @@ std::optional<model::PreResolvedGlobals> add_workspace_function(const model::Pre
                                                                 const annotations::ExternalGlobal& neighbour,
                                                                 bool neighbour_first,
                                                                 const std::function<bool()>& others_mention,
-                                                                RecordMoves* moves) {
+                                                                RecordMoves* moves, const FunctionIdIndex* index) {
   std::optional<ResignAdditionPlan> plan = resign_addition_plan(stub_store, previous, added, neighbour, neighbour_first);
   if (!plan) return std::nullopt;
   std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
-  if (!copied || !resign_addition_apply(stub_store, *copied, added.name, std::move(*plan), moves)) return std::nullopt;
+  if (!copied || !resign_addition_apply(stub_store, *copied, added.name, std::move(*plan), moves, index)) return std::nullopt;
   return copied;
 }
 

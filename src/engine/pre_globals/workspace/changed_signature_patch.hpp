@@ -12,6 +12,7 @@
 
 namespace orvane::engine::pre_globals::workspace {
 
+struct FunctionIdIndex;
 struct RecordMoves;
 
 // `previous` with the function record `before` replaced by `after`, or none when the change is
@@ -51,11 +52,12 @@ std::optional<analysis::model::PreResolvedGlobals> resign_workspace_method(
 // every later symbol, function and scope id moves down to fill their places. Only for a plain
 // function as `resign_workspace_function` takes one, whose records the layer holds exactly as
 // the record makes them; `others_mention` and `moves` (whose keys follow the moved ids) are as
-// there.
+// there. `index` (of some layer before, or null) spares the renumbering walks the records it
+// still reads.
 std::optional<analysis::model::PreResolvedGlobals> remove_workspace_function(
     const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
     const annotations::ExternalGlobal& removed, const std::function<bool()>& others_mention,
-    RecordMoves* moves = nullptr);
+    RecordMoves* moves = nullptr, const FunctionIdIndex* index = nullptr);
 
 // `previous` without the global function `removed` made, and with the later function `before`
 // of the same file re-signed as `after` (a removal whose documentation lines go back to the
@@ -67,7 +69,7 @@ std::optional<analysis::model::PreResolvedGlobals> remove_and_resign_workspace_f
     const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
     const annotations::ExternalGlobal& removed, const annotations::ExternalGlobal& before,
     const annotations::ExternalGlobal& after, const std::function<bool()>& others_mention,
-    RecordMoves* moves = nullptr);
+    RecordMoves* moves = nullptr, const FunctionIdIndex* index = nullptr);
 
 // `previous` with the global function `added` made: its symbols, function, scope and literal
 // come in beside those of `neighbour`, the nearest global function record to it in its file's
@@ -79,6 +81,7 @@ std::optional<analysis::model::PreResolvedGlobals> remove_and_resign_workspace_f
 std::optional<analysis::model::PreResolvedGlobals> add_workspace_function(
     const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
     const annotations::ExternalGlobal& added, const annotations::ExternalGlobal& neighbour, bool neighbour_first,
-    const std::function<bool()>& others_mention, RecordMoves* moves = nullptr);
+    const std::function<bool()>& others_mention, RecordMoves* moves = nullptr,
+    const FunctionIdIndex* index = nullptr);
 
 }  // namespace orvane::engine::pre_globals::workspace

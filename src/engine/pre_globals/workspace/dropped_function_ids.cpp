@@ -1,16 +1,22 @@
 // Renumbering the function and scope ids of a layer copy past one function taken out of it or put in.
 #include "engine/pre_globals/workspace/dropped_function_ids.hpp"
 
+#include <limits>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <utility>
 #include <vector>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 #include <tbb/partitioner.h>
 
+#include "engine/pre_globals/workspace/function_id_index.hpp"
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
+#include "engine/pre_globals/workspace/shifted_symbol_ids.hpp"
 #include "engine/pre_globals/workspace/stub_base_check.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
@@ -32,6 +38,7 @@ struct FunctionDropPass {
   model::Function* inserted_function = nullptr;
   model::Scope* inserted_scope = nullptr;
   model::Expr* inserted_expr = nullptr;
+  const FunctionIdIndex* index = nullptr;
 
   bool moves(FunctionIndex id) const noexcept { return id.is_global() && id.position() >= function; }
   bool moves(ScopeIndex id) const noexcept { return id.is_global() && id.position() >= scope; }
@@ -75,9 +82,35 @@ struct FunctionDropCheck {
   bool renumber(std::optional<ExprId>& id) const noexcept { return !id || !pass.moves(*id); }
 };
 
+// The same walk noting the highest position of each kind held, all of them visited: its
+// renumbering never fails and no id moves.
+struct FunctionIdReachPass {
+  static constexpr bool checking = true;
+  mutable std::uint64_t function = 0;
+  mutable std::uint64_t scope = 0;
+  mutable std::uint64_t expr = 0;
+
+  bool moves(FunctionIndex id) const noexcept { return note(function, id); }
+  bool moves(ScopeIndex id) const noexcept { return note(scope, id); }
+  bool moves(ExprId id) const noexcept { return note(expr, id); }
+  template <class Id>
+  bool renumber(Id& id) const noexcept {
+    return !moves(id);
+  }
+  bool renumber(std::optional<ExprId>& id) const noexcept { return !id || !moves(*id); }
+
+ private:
+  template <class Id>
+  static bool note(std::uint64_t& highest, Id id) noexcept {
+    if (id.is_global()) highest = std::max(highest, id.position() + 1);
+    return false;
+  }
+};
+
 // ---- types: a function id sits in a Function type, also deep in unions, wrappers and shapes.
 
-bool dropped_type_holds(const core::ValueType& type, const FunctionDropPass& pass) {
+template <class P>
+bool dropped_type_holds(const core::ValueType& type, const P& pass) {
   switch (type.kind()) {
     case core::TypeKind::Function: {
       const std::optional<FunctionIndex> id = type.function_index();
@@ -155,6 +188,10 @@ bool dropped_type_renumber(core::ValueType& type, const FunctionDropPass& pass) 
 
 bool dropped_type_renumber(core::ValueType& type, const FunctionDropCheck& check) {
   return !dropped_type_holds(type, check.pass);
+}
+
+bool dropped_type_renumber(core::ValueType& type, const FunctionIdReachPass& reach) {
+  return !dropped_type_holds(type, reach);
 }
 
 template <class P>
@@ -354,19 +391,28 @@ bool dropped_table_record(model::TableInfo& table, const P& pass) {
 // only) renumbered where they hold a moved id. With `at` set, the element there goes: each
 // later one moves down a place within the list's own copies of their chunks, and the last place
 // is dropped, so the chunks before stay shared with the layer copied. With `inserted` too, that
-// record comes in at `at` instead and each later one moves up a place.
+// record comes in at `at` instead and each later one moves up a place. A record `reach` read
+// as it is now is tested by its reach, not walked.
 template <class T, bool (*check)(T&, const FunctionDropCheck&), bool (*renumber)(T&, const FunctionDropPass&)>
 bool dropped_list_renumber(model::LayeredVec<T>& list, const model::LayeredVec<T>& stub,
-                           std::optional<std::uint64_t> at, const FunctionDropPass& pass, T* inserted = nullptr) {
+                           std::optional<std::uint64_t> at, const FunctionDropPass& pass,
+                           const FunctionIdReachList<T>* reach, T* inserted = nullptr) {
   // Only appended elements move: references to them stay valid while others are written.
   if (at && (*at < stub.len() || (inserted ? *at > list.len() || *at < list.base_len()
                                            : *at >= list.len() || list.base_len() >= list.len())))
     return false;
+  const std::uint64_t end = at ? *at : list.len();
   const FunctionDropCheck reads{pass};
-  const bool kept = for_each_unshared(list, stub, at ? *at : list.len(), [&](std::uint64_t i) {
+  auto visit = [&](std::uint64_t i) {
     // Only read: the check writes nothing.
     return check(const_cast<T&>(list.get(i)), reads) || renumber(list.get_mut(i), pass);
-  });
+  };
+  const bool indexed = reach && !reach->runs.empty() && reach->first == stub.len() && end > reach->first;
+  const bool kept = for_each_unshared(list, stub, indexed ? reach->first : end, visit) &&
+                    (!indexed || for_each_reaching(
+                                     list, end, *reach,
+                                     [&](const FunctionIdReach& r) { return r.below(pass.function, pass.scope, pass.expr); },
+                                     visit, [&](std::uint64_t i) { return renumber(list.get_mut(i), pass); }));
   if (!kept) return false;
   if (!at) return true;
   if (inserted) {
@@ -503,28 +549,33 @@ constexpr std::array<FunctionIdHolder, 32> DROPPED_FUNCTION_ID_HOLDERS{{
     {"symbols",
      [](FunctionDropPass& p) {
        return dropped_list_renumber<model::Symbol, dropped_symbol_record<FunctionDropCheck>,
-                                    dropped_symbol_record<FunctionDropPass>>(p.layer.symbols, p.stubs.symbols, std::nullopt, p);
+                                    dropped_symbol_record<FunctionDropPass>>(p.layer.symbols, p.stubs.symbols, std::nullopt, p,
+                                                                            p.index ? &p.index->symbols : nullptr);
      }},
     {"functions",
      [](FunctionDropPass& p) {
        return dropped_list_renumber<model::Function, dropped_function_record<FunctionDropCheck>,
                                     dropped_function_record<FunctionDropPass>>(p.layer.functions, p.stubs.functions, p.function, p,
+                                                                              p.index ? &p.index->functions : nullptr,
                                                                               p.inserted_function);
      }},
     {"exprs",
      [](FunctionDropPass& p) {
        return dropped_list_renumber<model::Expr, dropped_expr_record<FunctionDropCheck>,
-                                    dropped_expr_record<FunctionDropPass>>(p.layer.exprs, p.stubs.exprs, p.expr, p, p.inserted_expr);
+                                    dropped_expr_record<FunctionDropPass>>(p.layer.exprs, p.stubs.exprs, p.expr, p,
+                                                                          p.index ? &p.index->exprs : nullptr, p.inserted_expr);
      }},
     {"tables",
      [](FunctionDropPass& p) {
        return dropped_list_renumber<model::TableInfo, dropped_table_record<FunctionDropCheck>,
-                                    dropped_table_record<FunctionDropPass>>(p.layer.tables, p.stubs.tables, std::nullopt, p);
+                                    dropped_table_record<FunctionDropPass>>(p.layer.tables, p.stubs.tables, std::nullopt, p,
+                                                                           p.index ? &p.index->tables : nullptr);
      }},
     {"scopes",
      [](FunctionDropPass& p) {
        return dropped_list_renumber<model::Scope, dropped_scope_record<FunctionDropCheck>,
-                                    dropped_scope_record<FunctionDropPass>>(p.layer.scopes, p.stubs.scopes, p.scope, p, p.inserted_scope);
+                                    dropped_scope_record<FunctionDropPass>>(p.layer.scopes, p.stubs.scopes, p.scope, p,
+                                                                           p.index ? &p.index->scopes : nullptr, p.inserted_scope);
      }},
     {"function_locations", dropped_function_locations},
     {"aliases", [](FunctionDropPass& p) { return dropped_string_map_types(p.layer.aliases, p); }},
@@ -642,19 +693,120 @@ bool dropped_ids_own(const model::PreResolvedGlobals& stub_store, FunctionIndex 
 }  // namespace
 
 bool drop_layer_function(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
-                         FunctionIndex function, ScopeIndex scope, ExprId literal, RecordMoves* moves) {
+                         FunctionIndex function, ScopeIndex scope, ExprId literal, RecordMoves* moves,
+                         const FunctionIdIndex* index) {
   if (!dropped_ids_own(stub_store, function, scope, literal)) return false;
   FunctionDropPass pass{stub_store, layer, function.position(), scope.position(), literal.position()};
+  pass.index = index;
   return dropped_ids_shift(pass, moves);
 }
 
 bool insert_layer_function(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
                            FunctionIndex function, ScopeIndex scope, ExprId literal, InsertedFunction&& records,
-                           RecordMoves* moves) {
+                           RecordMoves* moves, const FunctionIdIndex* index) {
   if (!dropped_ids_own(stub_store, function, scope, literal)) return false;
   FunctionDropPass pass{stub_store, layer,  function.position(), scope.position(), literal.position(), true,
-                        &records.function, &records.scope, &records.literal};
+                        &records.function, &records.scope, &records.literal, index};
   return dropped_ids_shift(pass, moves);
+}
+
+namespace {
+
+template <class T, bool (*walk)(T&, const FunctionIdReachPass&)>
+void index_reach_list(FunctionIdReachList<T>& out, const model::LayeredVec<T>& list, const model::LayeredVec<T>& stub,
+                      std::uint64_t (*symbols)(const T&) = nullptr) {
+  out.pinned = list;
+  out.first = stub.len();
+  const model::LayeredVec<T>& pinned = out.pinned;
+  if (out.first >= pinned.len()) return;
+  out.reach.resize(pinned.len() - out.first);
+  std::atomic<bool> fits{true};
+  constexpr std::uint64_t FITS = std::numeric_limits<std::uint32_t>::max();
+  tbb::parallel_for(tbb::blocked_range<std::uint64_t>(out.first, pinned.len(), 1024),
+                    [&](const tbb::blocked_range<std::uint64_t>& range) {
+                      for (std::uint64_t i = range.begin(); i != range.end(); ++i) {
+                        const FunctionIdReachPass reach;
+                        const T& record = pinned.get(i);
+                        // Only read: the walk writes nothing.
+                        (void)walk(const_cast<T&>(record), reach);
+                        const std::uint64_t symbol = symbols ? symbols(record) : 0;
+                        if (reach.function > FITS || reach.scope > FITS || reach.expr > FITS || symbol > FITS) {
+                          fits.store(false, std::memory_order_relaxed);
+                          continue;
+                        }
+                        out.reach[i - out.first] = FunctionIdReach{static_cast<std::uint32_t>(reach.function),
+                                                                   static_cast<std::uint32_t>(reach.scope),
+                                                                   static_cast<std::uint32_t>(reach.expr),
+                                                                   static_cast<std::uint32_t>(symbol)};
+                      }
+                    });
+  if (!fits.load()) {
+    out.reach.clear();
+    return;
+  }
+  // Neighbouring places lie in one block: a block starts with its head, so the next block's
+  // first record never follows the last one of another.
+  const T* last = nullptr;
+  for (std::uint64_t i = std::max(out.first, pinned.base_len()); i < pinned.len(); ++i) {
+    const T* at = &pinned.get(i);
+    const FunctionIdReach& reach = out.reach[i - out.first];
+    if (!last || at != last + 1) out.runs.push_back(FunctionIdRun{i, i, at, {}});
+    FunctionIdRun& run = out.runs.back();
+    run.end = i + 1;
+    run.most.function = std::max(run.most.function, reach.function);
+    run.most.scope = std::max(run.most.scope, reach.scope);
+    run.most.expr = std::max(run.most.expr, reach.expr);
+    run.most.symbol = std::max(run.most.symbol, reach.symbol);
+    last = at;
+  }
+}
+
+// Whether most of a few runs spread over the list are still held as indexed.
+template <class T>
+bool reach_list_fits(const FunctionIdReachList<T>& indexed, const model::LayeredVec<T>& list) {
+  constexpr std::size_t SAMPLES = 16;
+  const std::size_t n = indexed.runs.size();
+  if (n == 0) return list.len() <= indexed.first;
+  std::size_t held = 0;
+  for (std::size_t k = 0; k < SAMPLES; ++k) {
+    if (indexed.holds(list, indexed.runs[k * (n - 1) / (SAMPLES - 1)])) ++held;
+  }
+  return held * 2 > SAMPLES;
+}
+
+}  // namespace
+
+std::shared_ptr<const FunctionIdIndex> index_function_ids(const model::PreResolvedGlobals& stub_store,
+                                                          const model::PreResolvedGlobals& layer) {
+  auto index = std::make_shared<FunctionIdIndex>();
+  tbb::parallel_invoke(
+      [&] {
+        index_reach_list<model::Symbol, dropped_symbol_record<FunctionIdReachPass>>(index->symbols, layer.symbols,
+                                                                                     stub_store.symbols);
+      },
+      [&] {
+        index_reach_list<model::Function, dropped_function_record<FunctionIdReachPass>>(
+            index->functions, layer.functions, stub_store.functions, shifted_symbol_reach);
+      },
+      [&] {
+        index_reach_list<model::Expr, dropped_expr_record<FunctionIdReachPass>>(index->exprs, layer.exprs,
+                                                                                 stub_store.exprs, shifted_symbol_reach);
+      },
+      [&] {
+        index_reach_list<model::TableInfo, dropped_table_record<FunctionIdReachPass>>(index->tables, layer.tables,
+                                                                                       stub_store.tables);
+      },
+      [&] {
+        index_reach_list<model::Scope, dropped_scope_record<FunctionIdReachPass>>(index->scopes, layer.scopes,
+                                                                                   stub_store.scopes, shifted_symbol_reach);
+      });
+  return index;
+}
+
+bool function_id_index_fits(const FunctionIdIndex& index, const model::PreResolvedGlobals& layer) {
+  return reach_list_fits(index.symbols, layer.symbols) && reach_list_fits(index.functions, layer.functions) &&
+         reach_list_fits(index.exprs, layer.exprs) && reach_list_fits(index.tables, layer.tables) &&
+         reach_list_fits(index.scopes, layer.scopes);
 }
 
 }  // namespace orvane::engine::pre_globals::workspace

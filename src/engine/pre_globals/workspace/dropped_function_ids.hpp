@@ -6,6 +6,7 @@
 
 namespace orvane::engine::pre_globals::workspace {
 
+struct FunctionIdIndex;
 struct RecordMoves;
 
 // Removes function `function`, scope `scope` and expression `literal` (the layer's own, past
@@ -15,10 +16,12 @@ struct RecordMoves;
 // location, its file's entry and its marks go with it. False, the layer half changed, when
 // some other record still holds a dropped id or the lists are not over the stub store's; the
 // caller then builds in full. The function and expression keys of `moves` (planned on the
-// layer before, or null) are renumbered alike; a dropped one among them is doubt too.
+// layer before, or null) are renumbered alike; a dropped one among them is doubt too. The
+// records `index` (of some layer before, or null) still reads are tested by their reach.
 bool drop_layer_function(const analysis::model::PreResolvedGlobals& stub_store,
                          analysis::model::PreResolvedGlobals& layer, core::FunctionIndex function,
-                         core::ScopeIndex scope, core::ExprId literal, RecordMoves* moves = nullptr);
+                         core::ScopeIndex scope, core::ExprId literal, RecordMoves* moves = nullptr,
+                         const FunctionIdIndex* index = nullptr);
 
 // The records a function the build makes brings: itself, its scope and its literal.
 struct InsertedFunction {
@@ -31,10 +34,10 @@ struct InsertedFunction {
 // `literal`, each at most one past the list's end: every field holding a function, scope or
 // expression id at or after them moves it up by one, through the same walks as a drop. The
 // records come in as they are: they must hold the ids they take already. False, the layer half
-// changed, when the lists are not over the stub store's; `moves` as there.
+// changed, when the lists are not over the stub store's; `moves` and `index` as there.
 bool insert_layer_function(const analysis::model::PreResolvedGlobals& stub_store,
                            analysis::model::PreResolvedGlobals& layer, core::FunctionIndex function,
                            core::ScopeIndex scope, core::ExprId literal, InsertedFunction&& records,
-                           RecordMoves* moves = nullptr);
+                           RecordMoves* moves = nullptr, const FunctionIdIndex* index = nullptr);
 
 }  // namespace orvane::engine::pre_globals::workspace

@@ -9,6 +9,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 
+#include "engine/pre_globals/workspace/function_id_index.hpp"
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
 #include "engine/pre_globals/workspace/stub_base_check.hpp"
 
@@ -28,6 +29,7 @@ struct SymbolShiftPass {
   // Positions in [dropped_from, shift.shifted_from) are old symbols the new records lack.
   std::uint64_t dropped_from = 0;
   std::int64_t delta = 0;
+  const FunctionIdIndex* index = nullptr;
 
   bool moves(SymbolIndex id) const noexcept { return id.is_global() && id.position() >= dropped_from; }
   // The id after the shift; false for a dropped one.
@@ -116,23 +118,26 @@ bool shift_symbol_locations(SymbolShiftPass& pass) {
 }
 
 // A record list's elements that may hold moved ids: those the layer does not share with the
-// stub store (a stub record holds stub ids only), each written only when it holds one.
-template <class T, class Holds, class Renumber>
-bool shift_record_list(model::LayeredVec<T>& list, const model::LayeredVec<T>& stub, std::uint64_t skip,
-                       const Holds& holds, const Renumber& renumber) {
-  return for_each_unshared(list, stub, list.len(), [&](std::uint64_t i) {
-    return i == skip || !holds(list.get(i)) || renumber(list.get_mut(i));
-  });
+// stub store (a stub record holds stub ids only), each written only when it holds one; a
+// record `reach` read as it is now is tested by its reach.
+template <class T, class Renumber>
+bool shift_record_list(const SymbolShiftPass& pass, model::LayeredVec<T>& list, const model::LayeredVec<T>& stub,
+                       std::uint64_t skip, const FunctionIdReachList<T>* reach, const Renumber& renumber) {
+  auto visit = [&](std::uint64_t i) {
+    return i == skip || shifted_symbol_reach(list.get(i)) <= pass.dropped_from || renumber(list.get_mut(i));
+  };
+  const std::uint64_t end = list.len();
+  const bool indexed = reach && !reach->runs.empty() && reach->first == stub.len() && end > reach->first;
+  return for_each_unshared(list, stub, indexed ? reach->first : end, visit) &&
+         (!indexed || for_each_reaching(
+                          list, end, *reach, [&](const FunctionIdReach& r) { return r.symbol <= pass.dropped_from; },
+                          visit, [&](std::uint64_t i) { return i == skip || renumber(list.get_mut(i)); }));
 }
 
 bool shift_scopes(SymbolShiftPass& pass) {
   return shift_record_list(
-      pass.layer.scopes, pass.stubs.scopes, pass.replaced_scope.position(),
-      [&](const model::Scope& scope) {
-        return std::any_of(scope.symbols.begin(), scope.symbols.end(),
-                           [&](const auto& entry) { return pass.moves(entry.second); });
-      },
-      [&](model::Scope& scope) {
+      pass, pass.layer.scopes, pass.stubs.scopes, pass.replaced_scope.position(),
+      pass.index ? &pass.index->scopes : nullptr, [&](model::Scope& scope) {
         for (auto& entry : scope.symbols) {
           if (!pass.renumber(entry.second)) return false;
         }
@@ -141,13 +146,9 @@ bool shift_scopes(SymbolShiftPass& pass) {
 }
 
 bool shift_functions(SymbolShiftPass& pass) {
-  auto moves = [&](const std::vector<SymbolIndex>& ids) {
-    return std::any_of(ids.begin(), ids.end(), [&](SymbolIndex id) { return pass.moves(id); });
-  };
   return shift_record_list(
-      pass.layer.functions, pass.stubs.functions, pass.replaced.position(),
-      [&](const model::Function& function) { return moves(function.args) || moves(function.rets); },
-      [&](model::Function& function) {
+      pass, pass.layer.functions, pass.stubs.functions, pass.replaced.position(),
+      pass.index ? &pass.index->functions : nullptr, [&](model::Function& function) {
         for (std::vector<SymbolIndex>* ids : {&function.args, &function.rets}) {
           for (SymbolIndex& id : *ids) {
             if (!pass.renumber(id)) return false;
@@ -158,13 +159,9 @@ bool shift_functions(SymbolShiftPass& pass) {
 }
 
 bool shift_exprs(SymbolShiftPass& pass) {
-  return shift_record_list(
-      pass.layer.exprs, pass.stubs.exprs, pass.layer.exprs.len(),
-      [&](const model::Expr& expr) {
-        const auto* ref = expr.as<model::Expr::SymbolRef>();
-        return ref && pass.moves(ref->symbol);
-      },
-      [&](model::Expr& expr) { return pass.renumber(expr.as<model::Expr::SymbolRef>()->symbol); });
+  return shift_record_list(pass, pass.layer.exprs, pass.stubs.exprs, pass.layer.exprs.len(),
+                           pass.index ? &pass.index->exprs : nullptr,
+                           [&](model::Expr& expr) { return pass.renumber(expr.as<model::Expr::SymbolRef>()->symbol); });
 }
 
 bool shift_symbol_map(SymbolShiftPass& pass, model::SymbolMap& map) {
@@ -248,15 +245,39 @@ constexpr std::array<SymbolIdHolder, 17> SHIFTED_SYMBOL_ID_HOLDERS{{
 
 }  // namespace
 
+namespace {
+
+std::uint64_t symbol_reach_of(SymbolIndex id) noexcept { return id.is_global() ? id.position() + 1 : 0; }
+
+}  // namespace
+
+std::uint64_t shifted_symbol_reach(const model::Scope& scope) {
+  std::uint64_t most = 0;
+  for (const auto& entry : scope.symbols) most = std::max(most, symbol_reach_of(entry.second));
+  return most;
+}
+
+std::uint64_t shifted_symbol_reach(const model::Function& function) {
+  std::uint64_t most = 0;
+  for (SymbolIndex id : function.args) most = std::max(most, symbol_reach_of(id));
+  for (SymbolIndex id : function.rets) most = std::max(most, symbol_reach_of(id));
+  return most;
+}
+
+std::uint64_t shifted_symbol_reach(const model::Expr& expr) {
+  const auto* ref = expr.as<model::Expr::SymbolRef>();
+  return ref ? symbol_reach_of(ref->symbol) : 0;
+}
+
 bool shift_layer_symbol_ids(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
                             SymbolIdShift&& shift, FunctionIndex replaced, ScopeIndex replaced_scope,
-                            RecordMoves* moves) {
+                            RecordMoves* moves, const FunctionIdIndex* index) {
   if (shift.shifted_from < shift.replaced_from) return false;
   const std::int64_t delta = shift.delta();
   const std::uint64_t dropped_from =
       delta < 0 ? static_cast<std::uint64_t>(static_cast<std::int64_t>(shift.shifted_from) + delta)
                 : shift.shifted_from;
-  SymbolShiftPass pass{stub_store, layer, shift, replaced, replaced_scope, dropped_from, delta};
+  SymbolShiftPass pass{stub_store, layer, shift, replaced, replaced_scope, dropped_from, delta, index};
   std::array<bool, SHIFTED_SYMBOL_ID_HOLDERS.size()> shifted{};
   // A caller outside the pool waits in its arena.
   tbb::parallel_for(

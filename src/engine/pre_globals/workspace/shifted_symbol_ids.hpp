@@ -10,6 +10,7 @@
 
 namespace orvane::engine::pre_globals::workspace {
 
+struct FunctionIdIndex;
 struct RecordMoves;
 
 // The symbols at store positions [replaced_from, shifted_from) give way to `replacement`, and
@@ -34,9 +35,17 @@ struct SymbolIdShift {
 // scope are skipped: the caller installs their new records. False, the layer half changed, when
 // some other record holds an id the shift drops or the layer's symbols are not over the stub
 // store's; the caller then builds in full. The symbol keys of `moves` (planned on the layer
-// before the shift, or null) are renumbered alike.
+// before the shift, or null) are renumbered alike. The records `index` (of some layer before,
+// or null) still reads are tested by their symbol reach.
 bool shift_layer_symbol_ids(const analysis::model::PreResolvedGlobals& stub_store,
                             analysis::model::PreResolvedGlobals& layer, SymbolIdShift&& shift,
-                            core::FunctionIndex replaced, core::ScopeIndex replaced_scope, RecordMoves* moves);
+                            core::FunctionIndex replaced, core::ScopeIndex replaced_scope, RecordMoves* moves,
+                            const FunctionIdIndex* index = nullptr);
+
+// One past the highest global symbol position a record holds where a symbol shift renumbers
+// it (a scope's map, a function's parameters and results, a symbol reference), 0 for none.
+std::uint64_t shifted_symbol_reach(const analysis::model::Scope& scope);
+std::uint64_t shifted_symbol_reach(const analysis::model::Function& function);
+std::uint64_t shifted_symbol_reach(const analysis::model::Expr& expr);
 
 }  // namespace orvane::engine::pre_globals::workspace

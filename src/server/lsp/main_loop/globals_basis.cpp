@@ -232,6 +232,14 @@ std::optional<GlobalsBasis> capture_globals_basis(const ServerState& state,
   basis.class_digests =
       basis_entry_digests(basis.classes, paths, before, &GlobalsBasis::classes, &GlobalsBasis::class_digests);
   basis.globals_from_own_path = basis_own_path_flags(basis.globals, paths, before);
+  if (built && state.stub_store) {
+    namespace patch_ws = engine::pre_globals::workspace;
+    if (before && before->function_ids && patch_ws::function_id_index_fits(*before->function_ids, *built)) {
+      basis.function_ids = before->function_ids;
+    } else {
+      basis.function_ids = patch_ws::index_function_ids(*state.stub_store, *built);
+    }
+  }
   return basis;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/annotations/scan_callback.hpp"
+#include "engine/pre_globals/workspace/function_id_index.hpp"
 #include "engine/pre_globals/workspace/mention_digest.hpp"
 #include "server/lsp/seams/pre_resolved_globals.hpp"
 #include "server/lsp/workspace_scan/workspace_index.hpp"
@@ -56,6 +57,10 @@ struct GlobalsBasis {
   // own, so none shares a declaration's place with a record of another file. Taken like the
   // digests: a list the basis before shared keeps its flag.
   std::vector<bool> globals_from_own_path;
+  // Which function, scope and expression ids the layer's records hold, for the renumbering
+  // walks of an added or removed function: kept from the basis before while the layer still
+  // holds most of the records it read, made anew otherwise (on the pool).
+  std::shared_ptr<const engine::pre_globals::workspace::FunctionIdIndex> function_ids;
 };
 
 // The state's tables and settings as the layer `built` was built from them; none when a

@@ -545,7 +545,7 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
       patched = patch_ws::add_workspace_function(
           *state.stub_store, *state.workspace_globals, record, *neighbour->first, neighbour->second,
           [&] { return patch_others_mention(state, *state.globals_basis, names, &record); },
-          moves ? &*moves : nullptr);
+          moves ? &*moves : nullptr, state.globals_basis->function_ids.get());
     } else if (one->resigned) {
       // The re-signed function is passed over for its own name alone: it may not name the
       // removed one.
@@ -557,12 +557,12 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
       return installed_layer(state, patch_ws::remove_and_resign_workspace_functions(
                                         *state.stub_store, *state.workspace_globals, record, before, after,
                                         [&] { return patch_others_mention(state, *state.globals_basis, both, &after); },
-                                        moves ? &*moves : nullptr));
+                                        moves ? &*moves : nullptr, state.globals_basis->function_ids.get()));
     } else {
       patched = patch_ws::remove_workspace_function(
           *state.stub_store, *state.workspace_globals, record,
           [&] { return patch_others_mention(state, *state.globals_basis, names, nullptr); },
-          moves ? &*moves : nullptr);
+          moves ? &*moves : nullptr, state.globals_basis->function_ids.get());
     }
     if (patched && moves && !patch_ws::apply_record_moves(*patched, *moves)) return nullptr;
     return installed_layer(state, std::move(patched));

@@ -540,6 +540,28 @@ TEST(GlobalsPatch, AnAddedFunctionRenumbersLaterIdsHeldByEarlierAndStubRecords) 
   }
 }
 
+// The function-id index of the first build is kept by the patches after it: a record a patch
+// rewrote must be walked again, not passed by the reach it had when indexed. Here an early
+// value names the last file's function; the first addition moves that function's id up and
+// rewrites the value, whose old reach then equals the second addition's place.
+TEST(GlobalsPatch, AKeptFunctionIdIndexPassesOverNoRecordAPatchRewrote) {
+  std::vector<std::pair<std::string, std::string>> files;
+  files.emplace_back("/w/a.lua", "function Early() end\nEarlyRef = LateRead\n");
+  for (int i = 10; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    files.emplace_back("/w/m" + n + ".lua", "function M" + n + "a(x) end\nfunction M" + n + "b(y) end\n");
+  }
+  files.emplace_back("/w/z.lua", "function LateRead(x) return x end\n");
+  Workspace w(files);
+  const auto index = w.state.globals_basis->function_ids;
+  ASSERT_TRUE(index);
+  const auto& [near_path, near_text] = files[files.size() - 2];
+  EXPECT_TRUE(w.edit(near_path, near_text + "function AddedNear(q) end\n"));
+  EXPECT_EQ(w.state.globals_basis->function_ids, index) << "the index is kept";
+  EXPECT_TRUE(w.edit(files.back().first, "function AddedLate(q) end\n" + files.back().second));
+  EXPECT_TRUE(w.edit(files.back().first, files.back().second));
+}
+
 // A function removed from inside the next function's documentation: the lines above it that
 // it held go back to the next function, whose signature changes with the removal.
 const std::string IN_DOC_KEPT =
