@@ -155,8 +155,8 @@ BENCHMARK(BM_RecordsOfThousandLineFile)->Apply(repeated);
 
 // Where the heap of those records goes: for each member, the bytes a copy of it holds, summed
 // over the records (members that hold nothing on the heap in this file are left out); the blocks
-// that equal members share (parameters, guards, the kinds' owner paths and values, the tables'
-// field lists) once each; then the list's own block and the path blocks the records share.
+// that equal members share (parameters, guards, documentation boxes, the kinds' owner paths and
+// values, the tables' field lists) once each; then the list's own block and the path blocks the records share.
 void BM_RecordMemberHeap(benchmark::State& state) {
   const syntax::SyntaxTree tree = syntax::parser::parse(addon_file(std::size_t{1} << 20, 1000));
   const GlobalCreators creators{{"CreateFrame", 2}};
@@ -166,18 +166,31 @@ void BM_RecordMemberHeap(benchmark::State& state) {
     globals = engine::annotations::scan_globals(tree, 0, path, false, false, creators).globals;
     benchmark::DoNotOptimize(globals);
   }
-  const auto member = [&](const char* name, auto get) {
+  // Records with equal documentation facts share one box: its members count once, from the
+  // first record that holds it.
+  std::vector<const ExternalGlobal*> all;
+  std::vector<const ExternalGlobal*> rare_holders;
+  {
+    std::vector<const engine::annotations::RareGlobalFacts*> seen;
+    for (const ExternalGlobal& g : globals) {
+      all.push_back(&g);
+      if (!g.rare_box.allocated() || std::find(seen.begin(), seen.end(), &g.rare()) != seen.end()) continue;
+      seen.push_back(&g.rare());
+      rare_holders.push_back(&g);
+    }
+  }
+  const auto member = [&](const char* name, const std::vector<const ExternalGlobal*>& records, auto get) {
     using Member = std::decay_t<decltype(get(globals.front()))>;
     std::vector<Member> copies;
-    copies.reserve(globals.size());
+    copies.reserve(records.size());
     const std::ptrdiff_t before = bench::live_bytes();
-    for (const ExternalGlobal& g : globals) copies.push_back(get(g));
+    for (const ExternalGlobal* g : records) copies.push_back(get(*g));
     const std::ptrdiff_t held = bench::live_bytes() - before;
     if (held > 0) state.counters[name] = static_cast<double>(held);
   };
-#define ORVANE_MEMBER(m) member(#m, [](const ExternalGlobal& g) -> const auto& { return g.m; })
-#define ORVANE_RARE(m) member(#m, [](const ExternalGlobal& g) -> const auto& { return g.rare().m; })
-#define ORVANE_WORKING(m) member(#m, [](const ExternalGlobal& g) -> const auto& { return g.working().m; })
+#define ORVANE_MEMBER(m) member(#m, all, [](const ExternalGlobal& g) -> const auto& { return g.m; })
+#define ORVANE_RARE(m) member(#m, rare_holders, [](const ExternalGlobal& g) -> const auto& { return g.rare().m; })
+#define ORVANE_WORKING(m) member(#m, all, [](const ExternalGlobal& g) -> const auto& { return g.working().m; })
   ORVANE_MEMBER(name);
   ORVANE_MEMBER(kind);
   {
@@ -313,13 +326,11 @@ void BM_RecordMemberHeap(benchmark::State& state) {
 #undef ORVANE_MEMBER
 #undef ORVANE_RARE
 #undef ORVANE_WORKING
-  // The boxes of the rarely set members, beyond what those members hold themselves.
-  std::size_t rare_boxes = 0;
+  // The boxes of the rarely set members, beyond what those members hold themselves (a shared
+  // documentation box once).
+  const std::size_t rare_boxes = rare_holders.size();
   std::size_t working_boxes = 0;
-  for (const ExternalGlobal& g : globals) {
-    rare_boxes += g.rare_box.allocated() ? 1 : 0;
-    working_boxes += g.working_box.allocated() ? 1 : 0;
-  }
+  for (const ExternalGlobal& g : globals) working_boxes += g.working_box.allocated() ? 1 : 0;
   state.counters["(rare boxes)"] = static_cast<double>(rare_boxes * sizeof(engine::annotations::RareGlobalFacts));
   state.counters["(working boxes)"] = static_cast<double>(working_boxes * sizeof(engine::annotations::WorkingGlobalFacts));
   state.counters["(list)"] = static_cast<double>(globals.capacity() * sizeof(ExternalGlobal));

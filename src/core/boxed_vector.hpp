@@ -123,7 +123,10 @@ class BoxedVector {
     if (p_) p_->shrink_to_fit();
   }
 
-  friend bool operator==(const BoxedVector& a, const BoxedVector& b) { return a.vector() == b.vector(); }
+  friend bool operator==(const BoxedVector& a, const BoxedVector& b) {
+    if (!a.p_ && !b.p_) return true;  // most records compared leave both empty
+    return a.vector() == b.vector();
+  }
   friend bool operator==(const BoxedVector& a, const std::vector<T>& b) { return a.vector() == b; }
 
  private:

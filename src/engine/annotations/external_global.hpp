@@ -16,6 +16,7 @@
 #include "core/flavor.hpp"
 #include "core/inferred_guard.hpp"
 #include "core/secrets.hpp"
+#include "core/shared_cold_box.hpp"
 #include "core/shared_list.hpp"
 #include "core/shared_optional.hpp"
 #include "core/small_string.hpp"
@@ -117,7 +118,8 @@ struct GeneratedEvents {
 
 // The stored members few records set: declared types and documentation, the builder and
 // narrowing positions, the secret facts. They share one box, so a record that sets none of them
-// keeps one null pointer for all.
+// keeps one null pointer for all, and the records of one file whose facts are equal (one return
+// type and doc text on many functions) hold one block.
 struct RareGlobalFacts {
   core::BoxedVector<AnnotationType> types;                           // stored 3
   OptionalTextList return_labels;                                    // stored 4
@@ -200,7 +202,7 @@ struct ExternalGlobal {
   bool via_alias : 1 = false;                                  // memory
   core::SharedList<ParamInfo> params;                          // stored 2
   SharedPath source_path;                                      // stored 16
-  core::ColdBox<RareGlobalFacts> rare_box;                     // the members in RareGlobalFacts
+  core::SharedColdBox<RareGlobalFacts> rare_box;               // the members in RareGlobalFacts
   core::ColdBox<WorkingGlobalFacts> working_box;               // the members in WorkingGlobalFacts
   core::SharedOptional<core::InferredGuard> inferred_guard;    // memory
   syntax::TextSize decl_start = 0;                             // stored 17

@@ -87,6 +87,32 @@ bool same_shared_block(const FieldValueKind& a, const FieldValueKind& b) {
   return a.as<value_kind::FunctionCall>() == b.as<value_kind::FunctionCall>();
 }
 
+// The same for the documentation facts: the counts of their lists (whether there are return
+// labels), the first return type's text and the doc text; equality decides the rest.
+std::uint64_t shared_member_digest(const core::SharedColdBox<RareGlobalFacts>& box) {
+  const RareGlobalFacts& r = box.get();
+  std::uint64_t h = r.types.size() * 64 + (r.return_labels.empty() ? 0 : 1);
+  mix_digest(h, r.overloads.size() * 64 + r.generics.size());
+  const std::string* text = r.types.empty() ? nullptr : r.types.data()->simple_text();
+  mix_digest(h, text ? core::text_hash(*text) : 1);
+  mix_digest(h, r.doc ? core::text_hash(*r.doc) : 2);
+  return h;
+}
+bool holds_shared_member(const core::SharedColdBox<RareGlobalFacts>& box) { return box.allocated(); }
+bool same_shared_block(const core::SharedColdBox<RareGlobalFacts>& a, const core::SharedColdBox<RareGlobalFacts>& b) {
+  return a.shares_with(b);
+}
+
+// Makes `value` hold the block of the equal `kept`: the shared members do so when assigned; the
+// facts box, whose copies are deep, is told to.
+template <class Member>
+void take_block(Member& value, const Member& kept) {
+  value = kept;
+}
+void take_block(core::SharedColdBox<RareGlobalFacts>& value, const core::SharedColdBox<RareGlobalFacts>& kept) {
+  value.share(kept);
+}
+
 // The owner path and the value of a record's kind, when it has them (the kind's alternatives
 // that hold them are in line, so taking them to write copies nothing).
 core::SharedList<std::string>* record_owner_path(ExternalGlobal& g) {
@@ -127,7 +153,7 @@ class EqualMemberTable {
       const Member& kept = *slot.kept[r];
       if (same_shared_block(kept, std::as_const(value))) return;
       if (kept == std::as_const(value)) {
-        value = kept;
+        take_block(value, kept);
         return;
       }
     }
@@ -144,15 +170,17 @@ class EqualMemberTable {
   std::vector<Slot> slots_;
 };
 
-// Functions of one file often take the same parameters and infer the same guards (handlers of
-// one signature on many tables, one getter or check per module), members sit below the same
-// tables and values come from the same calls: equal values come to share one block, as copies
-// do. One walk counts them, one offers them to a table per member.
+// Functions of one file often take the same parameters, infer the same guards and carry the
+// same documentation facts (handlers of one signature on many tables, one getter or check per
+// module), members sit below the same tables and values come from the same calls: equal values
+// come to share one block, as copies do. One walk counts them, one offers them to a table per
+// member.
 void share_equal_members(std::vector<ExternalGlobal>& globals) {
-  std::size_t params = 0, guards = 0, paths = 0, calls = 0;
+  std::size_t params = 0, guards = 0, facts = 0, paths = 0, calls = 0;
   for (ExternalGlobal& g : globals) {
     params += holds_shared_member(g.params) ? 1 : 0;
     guards += holds_shared_member(g.inferred_guard) ? 1 : 0;
+    facts += holds_shared_member(g.rare_box) ? 1 : 0;
     const core::SharedList<std::string>* path = record_owner_path(g);
     paths += path && holds_shared_member(*path) ? 1 : 0;
     const FieldValueKind* value = record_value(g);
@@ -160,11 +188,13 @@ void share_equal_members(std::vector<ExternalGlobal>& globals) {
   }
   EqualMemberTable<core::SharedList<ParamInfo>> param_table(params);
   EqualMemberTable<core::SharedOptional<core::InferredGuard>> guard_table(guards);
+  EqualMemberTable<core::SharedColdBox<RareGlobalFacts>> facts_table(facts);
   EqualMemberTable<core::SharedList<std::string>> path_table(paths);
   EqualMemberTable<FieldValueKind> call_table(calls);
   for (ExternalGlobal& g : globals) {
     if (holds_shared_member(g.params)) param_table.offer(g.params);
     if (holds_shared_member(g.inferred_guard)) guard_table.offer(g.inferred_guard);
+    if (holds_shared_member(g.rare_box)) facts_table.offer(g.rare_box);
     if (core::SharedList<std::string>* path = record_owner_path(g); path && holds_shared_member(std::as_const(*path)))
       path_table.offer(*path);
     if (FieldValueKind* value = record_value(g); value && holds_shared_member(std::as_const(*value)))
@@ -202,7 +232,7 @@ GlobalScanResult scan_globals(const syntax::SyntaxTree& tree, std::uint32_t node
   static const RareGlobalFacts kBlank;
   static const WorkingGlobalFacts kBlankWorking;
   for (ExternalGlobal& g : result.globals) {
-    if (g.rare_box.allocated() && g.rare() == kBlank) g.rare_box = core::ColdBox<RareGlobalFacts>{};
+    if (g.rare_box.allocated() && g.rare() == kBlank) g.rare_box = core::SharedColdBox<RareGlobalFacts>{};
     if (g.working_box.allocated() && g.working() == kBlankWorking) g.working_box = core::ColdBox<WorkingGlobalFacts>{};
   }
   share_equal_members(result.globals);

@@ -75,7 +75,10 @@ class OptionalTextList {
     word_ = 0;
   }
 
-  friend bool operator==(const OptionalTextList& a, const OptionalTextList& b) { return a.vector() == b.vector(); }
+  friend bool operator==(const OptionalTextList& a, const OptionalTextList& b) {
+    if (a.word_ == b.word_) return true;  // one list, or blank runs of one length
+    return a.vector() == b.vector();
+  }
   friend bool operator==(const OptionalTextList& a, const Texts& b) { return a.vector() == b; }
 
  private:

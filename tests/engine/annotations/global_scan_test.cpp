@@ -175,6 +175,47 @@ TEST(GlobalScan, EqualInferredGuardsShareOneBlock) {
   EXPECT_EQ(guard("FieldG")->when_true[0].chain.vector(), std::vector<std::string>{"g"});
 }
 
+// Records with equal documentation and literal facts hold one box between them; facts that
+// differ in a doc text, a return label or type, or a literal keep their own (digests meet for
+// some, values decide). A change to one record after the scan leaves the other as it was.
+TEST(GlobalScan, EqualDocumentationFactsShareOneBox) {
+  Lua lua(
+      "---Checks.\n---@return boolean ok\nfunction CheckA() end\n"
+      "---Checks.\n---@return boolean ok\nfunction CheckB() end\n"
+      "---Other.\n---@return boolean ok\nfunction CheckDoc() end\n"
+      "---Checks.\n---@return boolean done\nfunction CheckLabel() end\n"
+      "---Checks.\n---@return number ok\nfunction CheckType() end\n"
+      "One = 1\nAlsoOne = 1\nTwo = 2\n");
+  GlobalScanResult r = scan(lua);
+  const auto box = [&](std::string_view name) -> const core::SharedColdBox<RareGlobalFacts>& {
+    static const core::SharedColdBox<RareGlobalFacts> kNone;
+    const ExternalGlobal* g = record_named(r, name);
+    return g ? g->rare_box : kNone;
+  };
+  const SharingCase cases[] = {
+      {"CheckA", "CheckB", true},      {"One", "AlsoOne", true},       {"CheckA", "CheckDoc", false},
+      {"CheckA", "CheckLabel", false}, {"CheckA", "CheckType", false}, {"One", "Two", false},
+  };
+  for (const SharingCase& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    ASSERT_TRUE(box(c.a).allocated());
+    EXPECT_EQ(box(c.a).shares_with(box(c.b)), c.shared);
+    EXPECT_EQ(box(c.a) == box(c.b), c.shared);
+  }
+
+  ExternalGlobal* b = nullptr;
+  for (ExternalGlobal& g : r.globals) {
+    if (g.name == "CheckB") b = &g;
+  }
+  ASSERT_NE(b, nullptr);
+  b->edit_rare().doc = std::string("Changed.");
+  const ExternalGlobal& a = *record_named(r, "CheckA");
+  EXPECT_FALSE(a.rare_box.shares_with(b->rare_box));
+  EXPECT_EQ(*a.rare().doc, "Checks.");
+  EXPECT_EQ(*b->rare().doc, "Changed.");
+  EXPECT_EQ(b->rare().return_labels.vector(), a.rare().return_labels.vector());
+}
+
 // Members below equal owner paths hold one path between them, whatever their roots, and values
 // given by equal calls hold one call; a path or a call that differs anywhere keeps its own.
 TEST(GlobalScan, EqualOwnerPathsAndCallsShareOneBlock) {
