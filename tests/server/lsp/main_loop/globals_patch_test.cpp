@@ -14,6 +14,7 @@
 #include "engine/pre_globals/blob/stub_loader.hpp"
 #include "engine/pre_globals/scanned_stubs.hpp"
 #include "platform/binary/encoder.hpp"
+#include "server/lsp/main_loop/globals_basis.hpp"
 #include "server/lsp/main_loop/globals_inputs.hpp"
 #include "server/lsp/main_loop/globals_patch.hpp"
 #include "server/lsp/main_loop/state.hpp"
