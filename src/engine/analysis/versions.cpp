@@ -91,7 +91,9 @@ std::pair<SymbolIndex, std::uint64_t> declare_symbol(AnalysisContext& ctx, Symbo
   // The symbol and its first version are made where they stay: a parameter or local
   // is declared for every name a function binds, and moving the records in cost more.
   const bool is_name = name.is_name();
-  Symbol& symbol = ctx.symbols.emplace_back(std::move(name), scope);
+  Symbol& symbol = ctx.symbols.emplace_back();
+  symbol.name = std::move(name);
+  symbol.scope = scope;
   if (is_name) ctx.local_symbols.insert(id);
   SymbolVersion& version = symbol.versions.emplace_back();
   version.def = def;
