@@ -27,7 +27,7 @@ TEST(EnumTables, FieldsNumberedFromOneAndBuiltOnce) {
   EXPECT_EQ(e.ctx().number_values.at(a->value_expr), "3");
   EXPECT_EQ(e.ctx().number_values.at(b->value_expr), "2");
   EXPECT_EQ(D(e.ctx().expr(b->value_expr).as<Expr::Constant>()->type), D(Num()));
-  EXPECT_EQ(b->name_range, TextRange(11, 15));
+  EXPECT_EQ(b->name_range, (TextRange{11, 15}));
   EXPECT_FALSE(b->ty);
 
   const std::size_t tables = e.ctx().tables.size();
