@@ -44,7 +44,7 @@ namespace name_text_detail {
     // look at its text.
     if (it._M_cur->_M_hash_code != hash) continue;
     const std::string* stored = it->first.text();
-    if (stored && same_name_text(*stored, text)) return it->second;
+    if (stored && name_text_detail::same_name_text(*stored, text)) return it->second;
   }
   return std::nullopt;
 }
@@ -74,21 +74,21 @@ std::optional<core::SymbolIndex> far_scopes_by_text(const AnalysisContext& ctx, 
 // lowering reads every name through it, and a call cost a frame of six saved registers.
 [[gnu::always_inline]] inline core::SymbolIndex lookup_name_text(const AnalysisContext& ctx, std::string_view text,
                                                                  core::ScopeIndex scope) {
-  using namespace name_text_detail;
+  namespace detail = name_text_detail;
   const std::size_t hash = hash_name_text(text);
   std::optional<core::ScopeIndex> current = scope;
-  for (int step = 0; step < NEAR_STEPS; ++step) {
+  for (int step = 0; step < detail::NEAR_STEPS; ++step) {
     if (!current) return NO_NAME_SYMBOL;
-    const Scope* s = find_scope(ctx, *current);
+    const Scope* s = detail::find_scope(ctx, *current);
     if (!s) return NO_NAME_SYMBOL;
-    if (auto hit = probe_name_text(s->symbols, text, hash)) return *hit;
+    if (auto hit = detail::probe_name_text(s->symbols, text, hash)) return *hit;
     if (*current == core::ScopeIndex(0)) {
-      if (auto hit = store_globals_by_text(ctx, text, hash)) return *hit;
+      if (auto hit = detail::store_globals_by_text(ctx, text, hash)) return *hit;
     }
     current = s->parent;
   }
   if (!current) return NO_NAME_SYMBOL;
-  return far_scopes_by_text(ctx, text, hash, *current).value_or(NO_NAME_SYMBOL);
+  return detail::far_scopes_by_text(ctx, text, hash, *current).value_or(NO_NAME_SYMBOL);
 }
 
 // visible_version's first answer: most reads see the newest version, made in the reading
