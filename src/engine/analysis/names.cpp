@@ -13,50 +13,14 @@ namespace orvane::engine::analysis {
 
 namespace {
 
-// A scope of either id space; none past the end of its list. Inline, as the probe
-// below: every name read makes both.
-[[gnu::always_inline]] inline const Scope* find_scope(const AnalysisData& data, ScopeIndex id) {
-  if (!id.is_global()) return data.scopes.find(id.value());
-  return data.store().scopes.find(id.position());
-}
+using name_text_detail::find_scope;
+using name_text_detail::probe_name_text;
+
 
 // Bounds every chain walk, so a corrupt parent loop cannot hang a lookup.
 std::uint64_t chain_limit(const AnalysisData& data) {
   return data.scopes.size() + data.store().scopes.len() + 1;
 }
-
-// Byte by byte: names are short, and a call to memcmp cost more than the loop.
-[[gnu::always_inline]] inline bool same_name_text(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
-#if defined(__GLIBCXX__)
-// A name walks its bucket in line: the library's find went through two calls and a
-// memcmp call for every name read. The bucket of a hash is its remainder here.
-[[gnu::always_inline]] inline std::optional<SymbolIndex> probe_name_text(const SymbolMap& map, std::string_view text,
-                                                                       std::size_t hash) {
-  if (map.empty()) return std::nullopt;
-  const std::size_t bucket = hash % map.bucket_count();
-  for (auto it = map.begin(bucket), end = map.end(bucket); it != end; ++it) {
-    // Each node keeps its key's hash: a node whose hash differs is passed without a
-    // look at its text.
-    if (it._M_cur->_M_hash_code != hash) continue;
-    const std::string* stored = it->first.text();
-    if (stored && same_name_text(*stored, text)) return it->second;
-  }
-  return std::nullopt;
-}
-#else
-[[gnu::always_inline]] inline std::optional<SymbolIndex> probe_name_text(const SymbolMap& map, std::string_view text,
-                                                                       std::size_t) {
-  auto it = map.find(SymbolNameRef::name(text));
-  if (it == map.end()) return std::nullopt;
-  return it->second;
-}
-#endif
 
 // A plain name's text with its hash, the key a name read carries through the walk.
 struct NameTextKey {
@@ -223,15 +187,13 @@ std::optional<SymbolIndex> lookup_name(const AnalysisContext& ctx, SymbolNameRef
   return find_through_links(ctx, name.prehashed(), scope, not_excluded(exclude, excluded));
 }
 
-namespace {
+namespace name_text_detail {
 
-// The parts of a name read's walk that few reads reach, each in a frame of its own.
-[[gnu::noinline]] std::optional<SymbolIndex> store_globals_by_text(const AnalysisData& data, std::string_view text,
-                                                                  std::size_t hash) {
+std::optional<SymbolIndex> store_globals_by_text(const AnalysisData& data, std::string_view text, std::size_t hash) {
   return probe_store_globals(data, NameTextKey{text, hash});
 }
-[[gnu::noinline]] std::optional<SymbolIndex> far_scopes_by_text(const AnalysisContext& ctx, std::string_view text,
-                                                               std::size_t hash, ScopeIndex current) {
+std::optional<SymbolIndex> far_scopes_by_text(const AnalysisContext& ctx, std::string_view text, std::size_t hash,
+                                              ScopeIndex current) {
   const NameTextKey key{text, hash};
   const auto accept = not_excluded(false, SymbolIndex());
   if (const ScopeChainIndex* index = chain_index(ctx, current))
@@ -239,27 +201,9 @@ namespace {
   return find_in_chain(ctx, key, current, ParentSteps{}, accept);
 }
 
-}  // namespace
+}  // namespace name_text_detail
 
-// find_through_links for a plain name, with the key kept in registers and the store's
-// globals and the scopes past the plain steps out of line: the near scopes, where most
-// reads end, then cost a small frame. Flattened, so the hash and the probes are in line.
-[[gnu::flatten]] SymbolIndex lookup_name_text(const AnalysisContext& ctx, std::string_view text, ScopeIndex scope) {
-  const std::size_t hash = hash_name_text(text);
-  std::optional<ScopeIndex> current = scope;
-  for (int step = 0; step < PLAIN_STEPS; ++step) {
-    if (!current) return NO_NAME_SYMBOL;
-    const Scope* s = find_scope(ctx, *current);
-    if (!s) return NO_NAME_SYMBOL;
-    if (auto hit = probe_name_text(s->symbols, text, hash)) return *hit;
-    if (*current == ScopeIndex(0)) {
-      if (auto hit = store_globals_by_text(ctx, text, hash)) return *hit;
-    }
-    current = s->parent;
-  }
-  if (!current) return NO_NAME_SYMBOL;
-  return far_scopes_by_text(ctx, text, hash, *current).value_or(NO_NAME_SYMBOL);
-}
+static_assert(name_text_detail::NEAR_STEPS == PLAIN_STEPS, "a name read steps through as many scopes as a key's");
 
 std::optional<SymbolIndex> lookup_name_at(const AnalysisData& data, SymbolNameRef name, ScopeIndex scope,
                                           TextSize offset) {

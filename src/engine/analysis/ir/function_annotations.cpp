@@ -343,6 +343,26 @@ void apply_tags(AnalysisContext& ctx, FunctionIndex function, const ann::Annotat
   }
 }
 
+// Whether the block leaves the signature alone: no generics, parameters, overloads or
+// returns. Without an owner class, generics, parameter types and returns then have
+// nothing to read.
+bool names_no_signature(const ann::AnnotationBlock& block) {
+  return block.generics.empty() && block.params.empty() && block.overloads.empty() && block.return_types.empty();
+}
+
+// What apply_params leaves for a block without `---@param` entries and no owner class:
+// a blank annotation (the type's default, `simple("")`), no description and not optional
+// per parameter, made in the record's own lists.
+void set_blank_params(Function& f) {
+  const std::size_t n = f.args.size();
+  f.param_annotations.clear();
+  f.param_annotations.resize(n);
+  f.param_descriptions.clear();
+  f.param_descriptions.resize(n);
+  // Made whole: a resize of the bit list goes through its general insert.
+  f.param_optional = std::vector<bool>(n, false);
+}
+
 }  // namespace
 
 std::shared_ptr<const ann::AnnotationBlock> function_doc_block(AnalysisContext& ctx, const syntax::SyntaxNode& documenting) {
@@ -368,6 +388,12 @@ void apply_function_annotations(AnalysisContext& ctx, FunctionIndex function, co
   // Callbacks mostly have no comments: they share one empty block instead of parsing none.
   const std::shared_ptr<const ann::AnnotationBlock> kept = function_doc_block(ctx, documenting);
   const ann::AnnotationBlock& block = kept ? *kept : undocumented_block();
+  if (!owner_class && names_no_signature(block)) {
+    set_blank_params(ctx.function_mut(function));
+    // The shared empty block carries no tags either.
+    if (kept) apply_tags(ctx, function, block, {});
+    return;
+  }
   const TableInfo* owner = nullptr;
   if (owner_class)
     if (const TableIndex* table = ctx.classes.get(*owner_class)) owner = &ctx.table(*table);

@@ -88,6 +88,30 @@ TEST(FunctionAnnotations, UndocumentedBlockIsTheCollectedEmptyBlock) {
   }
 }
 
+// A block that leaves the signature alone takes a shorter way: its record must be the one
+// the full parameter walk gives (a `---@param` entry naming no parameter goes that way),
+// with or without a comment run above.
+TEST(FunctionAnnotations, BlocksWithoutSignatureGiveTheFullWalksRecord) {
+  for (const char* params : {"()", "(a, b)", "(a, a)", "(a, ...)", "(...)"}) {
+    SCOPED_TRACE(params);
+    const std::string function = std::string("local function f") + params + " end\n";
+    Built full = build_functions("---@param zz string\n" + function);
+    Function expected = full.ctx.functions[0];
+    for (const std::string& source : {function, "-- note\n" + function, "--- Plain words.\n" + function}) {
+      SCOPED_TRACE(source);
+      Built b = build_functions(source);
+      Function got = b.ctx.functions[0];
+      got.def_node = expected.def_node;
+      if (source.starts_with("---")) {
+        EXPECT_EQ(got.doc, "Plain words.");
+        got.doc = expected.doc;
+      }
+      EXPECT_TRUE(got == expected);
+      EXPECT_EQ(got.param_annotations.size(), got.args.size());
+    }
+  }
+}
+
 TEST(FunctionAnnotations, Parameters) {
   Built b = build_functions(
       "---@param x? string the name\n---@param y number\n---@param a string\n"
