@@ -276,7 +276,6 @@ model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
   store.class_field_sites = std::move(class_indexes.class_field_sites);
   store.file_class_fields = std::move(class_indexes.file_class_fields);
   store.class_writer_files = std::move(class_indexes.declared_class_files);
-  store.cross_file_class_fields = std::move(class_indexes.class_member_names);
 
   store.addon_table_idx = builder.addon_table_idx;
   store.scopes = std::move(builder.scopes);
@@ -302,6 +301,10 @@ model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
   store.string_literals = std::move(builder.string_literals);
   store.alias_locations = std::move(builder.alias_locations);
   store.declared_class_fields = std::move(builder.declared_class_fields);
+  // The class pass filled the declared fields from these same declarations, each class's
+  // declared field names under its name, and from nothing else: that is the class member
+  // names the cross-file readers ask, so the two fields hold one map instead of two equal ones.
+  store.cross_file_class_fields = store.declared_class_fields;
   store.namespace_functions = std::move(builder.addon_namespace_methods);
   store.qualified_function_names = std::move(builder.function_names);
   store.function_owners = std::move(builder.function_owners);
