@@ -192,14 +192,15 @@ core::PathMap<std::vector<model::FileDefinitionSite>> finish_file_definition_sit
 
 core::PathMap<std::vector<FunctionIndex>> finish_workspace_function_files(const WorkspaceBuilder& builder) {
   const std::uint64_t stub_functions = builder.stub_store().functions.len();
-  // The shared base holds the stub functions' locations only: the layer's own are in its overlay.
-  std::vector<FunctionIndex> own;
+  // The shared base holds the stub functions' locations only: the layer's own are in its overlay,
+  // which gives each with its location, so no id is looked up again for its path.
+  std::vector<std::pair<const std::string*, FunctionIndex>> own;
   for (const auto& [id, location] : builder.function_locations.overlay())
-    if (id.position() >= stub_functions) own.push_back(id);
+    if (id.position() >= stub_functions) own.emplace_back(&location.path, id);
   // In id order one file's functions come in a run, so the grouping hashes a path once per run
   // rather than once per id; every list is sorted afterwards either way.
-  order_by_dense_id(own, [](FunctionIndex id) { return id.value(); });
-  return finish_group_sorted_ids(finish_located_ids(own, builder.function_locations));
+  order_by_dense_id(own, [](const std::pair<const std::string*, FunctionIndex>& entry) { return entry.second.value(); });
+  return finish_group_sorted_ids(own);
 }
 
 // Where each global's value comes from, in the form the store's readers take.
