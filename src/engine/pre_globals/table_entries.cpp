@@ -42,18 +42,19 @@ ValueType entry_type(const annotations::FieldValueKind& kind, EntryTargets& targ
   }
 }
 
-// One entry written as a field of the table at store position `index`.
+// One entry written as a field of `table`, the record the caller took for changing. Writing
+// entries appends tables (nested constructors) and copies no stored one, so the record stays
+// where it is from entry to entry.
 template <class Entry>
-void materialize_entry(std::uint64_t index, const Entry& entry, EntryTargets& targets) {
+void materialize_entry(model::TableInfo& table, std::uint64_t index, const Entry& entry, EntryTargets& targets) {
   ValueType type = entry_type(entry.kind, targets);
   if (std::string_view(entry.key) == "[string]"sv) {
-    model::TableInfo& table = targets.tables.get_mut(index);
     table.key_type = ValueType::string();
     table.value_type = std::move(type);
     return;
   }
   if (std::string_view(entry.key) == "[any]"sv) {
-    targets.tables.get_mut(index).value_type = std::move(type);
+    table.value_type = std::move(type);
     return;
   }
   const ExprId expr = push_constant(targets.exprs, std::move(type));
@@ -65,7 +66,7 @@ void materialize_entry(std::uint64_t index, const Entry& entry, EntryTargets& ta
     targets.pending_call_fields.push_back({entry.key, *call, index, expr});
   }
   // Made in its place (a key met twice takes a fresh record): no record is moved in and destroyed.
-  targets.tables.get_mut(index).fields.insert_or_assign_default(entry.key).value_expr = expr;
+  table.fields.insert_or_assign_default(entry.key).value_expr = expr;
 }
 
 template <class Entry>
@@ -100,7 +101,11 @@ void merge_entries(TableIndex table, std::span<const Entry> entries, EntryTarget
           [&] { merge_declared_table_entries(*inner, nested->entries, targets, declared_fields); });
     }
   }
-  for (const Entry* entry : missing) materialize_entry(table.value() - GLOBAL_ID_BASE, *entry, targets);
+  if (!missing.empty()) {
+    const std::uint64_t index = table.value() - GLOBAL_ID_BASE;
+    model::TableInfo& record = targets.tables.get_mut(index);
+    for (const Entry* entry : missing) materialize_entry(record, index, *entry, targets);
+  }
   for (const Entry* entry : missing)
     register_declared_entry(table, *entry, targets.tables, targets.exprs, declared_fields);
 }
@@ -119,7 +124,9 @@ void merge_declared_table_entries(TableIndex table, std::span<const annotations:
 
 void materialize_table_entries(std::uint64_t index, std::span<const annotations::TableFieldKind> entries,
                                EntryTargets& targets) {
-  for (const annotations::TableFieldKind& entry : entries) materialize_entry(index, entry, targets);
+  if (entries.empty()) return;
+  model::TableInfo& table = targets.tables.get_mut(index);
+  for (const annotations::TableFieldKind& entry : entries) materialize_entry(table, index, entry, targets);
 }
 
 void register_declared_entries(TableIndex table, std::span<const annotations::TableFieldKind> entries,

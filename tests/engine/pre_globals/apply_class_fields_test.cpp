@@ -80,20 +80,29 @@ TEST(ApplyClassFields, FieldsTypesLocationsAndIndexTypes) {
   EXPECT_FALSE(map.fields.contains("plain"));
 }
 
+// The listing declaration may declare fields of its own: those stay its own, and the listed
+// one still yields, whichever declaration comes first.
 TEST(ApplyClassFields, ADeclarationThatOnlyListsAFieldYieldsToTheOneDeclaringIt) {
   ClassDeclaration declaring = declare_class("C", {}, {{"x", "number"}});
   declaring.member_ranges["x"] = syntax::TextRange{1, 2};
   declaring.origin = "a.lua";
-  ClassDeclaration listing = declare_class("C");
-  listing.members.push_back({"x", type("string"), annotations::VISIBILITY_PUBLIC});
-  listing.member_ranges["x"] = syntax::TextRange{5, 6};
-  listing.origin = "b.lua";
-  const std::vector<std::vector<ClassDeclaration>> orders = {{declaring, listing}, {listing, declaring}};
-  for (const std::vector<ClassDeclaration>& batch : orders) {
-    StorePair pair = run_on_both(TestStoreBuilder(), [&](PreResolvedGlobals& store) { apply_fields(store, batch); });
-    const PreResolvedGlobals& store = pair.sole;
-    EXPECT_EQ(class_of(store, "C").fields.find("x")->ty, ValueType::number());
-    EXPECT_EQ(store.field_locations.get(store.classes.at("C"))->at("x").path, "a.lua");
+  for (const bool declares_own : {false, true}) {
+    SCOPED_TRACE(declares_own ? "listing declares y" : "listing declares nothing");
+    ClassDeclaration listing = declares_own ? declare_class("C", {}, {{"y", "boolean"}}) : declare_class("C");
+    listing.members.push_back({"x", type("string"), annotations::VISIBILITY_PUBLIC});
+    listing.member_ranges["x"] = syntax::TextRange{5, 6};
+    if (declares_own) listing.member_ranges["y"] = syntax::TextRange{7, 8};
+    listing.origin = "b.lua";
+    const std::vector<std::vector<ClassDeclaration>> orders = {{declaring, listing}, {listing, declaring}};
+    for (const std::vector<ClassDeclaration>& batch : orders) {
+      StorePair pair = run_on_both(TestStoreBuilder(), [&](PreResolvedGlobals& store) { apply_fields(store, batch); });
+      const PreResolvedGlobals& store = pair.sole;
+      EXPECT_EQ(class_of(store, "C").fields.find("x")->ty, ValueType::number());
+      EXPECT_EQ(store.field_locations.get(store.classes.at("C"))->at("x").path, "a.lua");
+      if (!declares_own) continue;
+      EXPECT_EQ(class_of(store, "C").fields.find("y")->ty, ValueType::boolean());
+      EXPECT_EQ(store.field_locations.get(store.classes.at("C"))->at("y").path, "b.lua");
+    }
   }
 }
 

@@ -24,11 +24,20 @@ TableIndex registered_class(const StoreBuildView& view, const std::string& name)
   return it->second;
 }
 
-// Another declaration of the class declares the field, this one only lists it.
-bool declared_elsewhere(const ClassDeclaration& d, const DeclaredClassFields& declared, const std::string& name) {
-  if (d.declared_field_names.contains(name) || declared.empty()) return false;
+// The names every declaration of the class declares, looked up once per declaration; none
+// when no class has any.
+const model::StringSet* declared_by_class(const ClassDeclaration& d, const DeclaredClassFields& declared) {
+  if (declared.empty()) return nullptr;
   auto it = declared.find(d.name);
-  return it != declared.end() && it->second.contains(name);
+  return it == declared.end() ? nullptr : &it->second;
+}
+
+// Another declaration of the class declares the field, this one only lists it. The class's
+// names hold this declaration's own (they are gathered first), so a name outside them is
+// declared nowhere, and names as many as this declaration's are exactly its own.
+bool declared_elsewhere(const ClassDeclaration& d, const model::StringSet* by_class, std::string_view name) {
+  if (!by_class || by_class->size() == d.declared_field_names.size() || !by_class->contains(name)) return false;
+  return !d.declared_field_names.contains(std::string(name));
 }
 
 template <class Map>
@@ -38,13 +47,21 @@ const typename Map::mapped_type* find_in(const Map& map, const std::string& key)
   return it == map.end() ? nullptr : &it->second;
 }
 
-void record_locations(const ClassDeclaration& d, TableIndex table, const DeclaredClassFields& declared,
+// The same for a key held as another text: the map's key is made only when the map has entries.
+template <class Map>
+const typename Map::mapped_type* find_in_text(const Map& map, std::string_view key) {
+  if (map.empty()) return nullptr;
+  auto it = map.find(std::string(key));
+  return it == map.end() ? nullptr : &it->second;
+}
+
+void record_locations(const ClassDeclaration& d, TableIndex table, const model::StringSet* by_class,
                       FieldLocations& field_locations) {
   // The class's location map is found once, when its first member takes a location.
   model::StringMap<core::ExternalLocation>* locations = nullptr;
   for (const auto& [site_name, range] : d.member_ranges) {
+    if (declared_elsewhere(d, by_class, site_name)) continue;
     const std::string name(site_name);
-    if (declared_elsewhere(d, declared, name)) continue;
     const std::filesystem::path* path = find_in(d.member_origins, name);
     if (!path && d.origin) path = &*d.origin;
     if (!path) continue;
@@ -60,9 +77,9 @@ void record_locations(const ClassDeclaration& d, TableIndex table, const Declare
 }
 
 // [string], [number] or [G] for a generic name G of the class: the key type it stands for.
-std::optional<ValueType> index_key_type(const std::string& name, const std::vector<std::string>& generics) {
+std::optional<ValueType> index_key_type(std::string_view name, const std::vector<std::string>& generics) {
   if (name.size() < 2 || name.front() != '[' || name.back() != ']') return std::nullopt;
-  const std::string key = name.substr(1, name.size() - 2);
+  const std::string key(name.substr(1, name.size() - 2));
   if (key == "string") return ValueType::string();
   if (key == "number") return ValueType::number();
   if (std::find(generics.begin(), generics.end(), key) != generics.end()) return ValueType::type_variable(key);
@@ -87,13 +104,14 @@ std::optional<ValueType> field_type(const annotations::FieldDoc& field, std::spa
 void apply_declaration(const ClassDeclaration& d, StoreBuildView& view, const DeclaredClassFields& declared,
                        FieldLocations& field_locations, ExprTexts& string_literals, ExprTexts& number_literals) {
   const TableIndex table = registered_class(view, d.name);
-  record_locations(d, table, declared, field_locations);
+  const model::StringSet* by_class = declared_by_class(d, declared);
+  record_locations(d, table, by_class, field_locations);
   const std::vector<std::string> generics = table_at(view.tables, table).generic_params;
   std::vector<annotations::GenericDecl> scope;
   for (const std::string& g : generics) scope.push_back({g, std::nullopt});
 
   for (const annotations::FieldDoc& field : d.members) {
-    if (declared_elsewhere(d, declared, field.name) && table_at(view.tables, table).fields.contains(field.name))
+    if (declared_elsewhere(d, by_class, field.name) && table_at(view.tables, table).fields.contains(field.name))
       continue;
     if (std::optional<ValueType> key = index_key_type(field.name, generics)) {
       std::optional<ValueType> value = resolve_annotation_type(field.typ, scope, view);
@@ -112,11 +130,11 @@ void apply_declaration(const ClassDeclaration& d, StoreBuildView& view, const De
     model::FieldInfo info;
     info.annotation = field.typ;
     info.visibility = field.visibility;
-    if (const std::string* note = find_in(d.field_descriptions, field.name)) info.description = *note;
+    if (const std::string* note = find_in_text(d.field_descriptions, field.name)) info.description = *note;
     info.inferred = inferred;
     if (type) {
       info.value_expr = push_constant(view.exprs, *type);
-      if (const std::string* text = find_in(d.member_values, field.name)) {
+      if (const std::string* text = find_in_text(d.member_values, field.name)) {
         if (is_string_literal_text(*text)) {
           string_literals.insert_or_assign(info.value_expr, unquote_string_literal(*text));
         } else {

@@ -36,9 +36,11 @@ annotations::NamePathSet build_on_stubs_anchored_paths(const model::PreResolvedG
 annotations::StringKeySet build_on_stubs_class_producers(const model::PreResolvedGlobals& stub_store,
                                                     const annotations::GlobalLists& globals,
                                                     std::span<const annotations::ClassDeclaration> classes) {
+  // The workspace's set is taken whole and the stub store's few names join it: the other way
+  // round copied every workspace name into a set grown from the stub names.
+  annotations::StringKeySet producers = annotations::class_producer_names(globals, classes);
   const model::StringSet& stub_names = factory_function_names(stub_store);
-  annotations::StringKeySet producers(stub_names.begin(), stub_names.end());
-  for (const std::string& name : annotations::class_producer_names(globals, classes)) producers.insert(name);
+  producers.insert(stub_names.begin(), stub_names.end());
   return producers;
 }
 

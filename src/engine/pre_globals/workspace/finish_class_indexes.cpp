@@ -171,7 +171,6 @@ ClassIndexes collect_class_indexes(const model::PreResolvedGlobals& stub_store,
   out.class_declaration_sites.reserve(classes.size());
   out.file_class_fields.reserve(classes.size());
   out.declared_class_files.reserve(classes.size());
-  out.class_member_names.reserve(classes.size());
   out.constructor_method_names = stub_store.constructor_method_names;
   for (const annotations::ClassDeclaration& d : classes)
     out.constructor_method_names.insert(d.constructor_names.begin(), d.constructor_names.end());
@@ -186,10 +185,6 @@ ClassIndexes collect_class_indexes(const model::PreResolvedGlobals& stub_store,
   for (const annotations::ClassDeclaration& d : classes) finish_add_class_files(out, d);
   finish_add_field_writer_files(out, globals);
   finish_order_class_files(out);
-  for (const annotations::ClassDeclaration& d : classes) {
-    if (d.declared_field_names.empty()) continue;
-    out.class_member_names[d.name].insert(d.declared_field_names.begin(), d.declared_field_names.end());
-  }
   return out;
 }
 

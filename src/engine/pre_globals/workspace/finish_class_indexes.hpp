@@ -1,5 +1,6 @@
 // The class indexes of a workspace layer: constructor names, class sites, the files that
-// contribute to each class, and where each class field is declared.
+// contribute to each class, and where each class field is declared. Each class's declared
+// field names are not among them: the class pass has them already (`declared_class_fields`).
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,6 @@ struct ClassIndexes {
   core::PathMap<std::vector<std::pair<std::string, std::string>>> file_class_fields;
   // Class name to its files in path order; classes without a file are left out.
   model::StringMap<std::vector<model::WriterEntry>> declared_class_files;
-  model::StringMap<model::StringSet> class_member_names;
 };
 
 // A field's declaration range as one value: start in the high word, end in the low.

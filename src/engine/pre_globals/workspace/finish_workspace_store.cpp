@@ -192,14 +192,15 @@ core::PathMap<std::vector<model::FileDefinitionSite>> finish_file_definition_sit
 
 core::PathMap<std::vector<FunctionIndex>> finish_workspace_function_files(const WorkspaceBuilder& builder) {
   const std::uint64_t stub_functions = builder.stub_store().functions.len();
-  // The shared base holds the stub functions' locations only: the layer's own are in its overlay.
-  std::vector<FunctionIndex> own;
+  // The shared base holds the stub functions' locations only: the layer's own are in its overlay,
+  // which gives each with its location, so no id is looked up again for its path.
+  std::vector<std::pair<const std::string*, FunctionIndex>> own;
   for (const auto& [id, location] : builder.function_locations.overlay())
-    if (id.position() >= stub_functions) own.push_back(id);
+    if (id.position() >= stub_functions) own.emplace_back(&location.path, id);
   // In id order one file's functions come in a run, so the grouping hashes a path once per run
   // rather than once per id; every list is sorted afterwards either way.
-  order_by_dense_id(own, [](FunctionIndex id) { return id.value(); });
-  return finish_group_sorted_ids(finish_located_ids(own, builder.function_locations));
+  order_by_dense_id(own, [](const std::pair<const std::string*, FunctionIndex>& entry) { return entry.second.value(); });
+  return finish_group_sorted_ids(own);
 }
 
 // Where each global's value comes from, in the form the store's readers take.
@@ -276,7 +277,6 @@ model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
   store.class_field_sites = std::move(class_indexes.class_field_sites);
   store.file_class_fields = std::move(class_indexes.file_class_fields);
   store.class_writer_files = std::move(class_indexes.declared_class_files);
-  store.cross_file_class_fields = std::move(class_indexes.class_member_names);
 
   store.addon_table_idx = builder.addon_table_idx;
   store.scopes = std::move(builder.scopes);
@@ -302,6 +302,10 @@ model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
   store.string_literals = std::move(builder.string_literals);
   store.alias_locations = std::move(builder.alias_locations);
   store.declared_class_fields = std::move(builder.declared_class_fields);
+  // The class pass filled the declared fields from these same declarations, each class's
+  // declared field names under its name, and from nothing else: that is the class member
+  // names the cross-file readers ask, so the two fields hold one map instead of two equal ones.
+  store.cross_file_class_fields = store.declared_class_fields;
   store.namespace_functions = std::move(builder.addon_namespace_methods);
   store.qualified_function_names = std::move(builder.function_names);
   store.function_owners = std::move(builder.function_owners);

@@ -12,6 +12,8 @@
 
 namespace orvane::engine::pre_globals::workspace {
 
+// `classes` are the declarations the builder's class pass ran over: the store's cross-file
+// class fields are the builder's declared class fields.
 model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& builder,
                                                  std::span<const annotations::ClassDeclaration> classes,
                                                  const annotations::GlobalLists& globals);

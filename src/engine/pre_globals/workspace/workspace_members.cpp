@@ -229,8 +229,8 @@ FunctionIndex members_new_function(WorkspaceBuilder& builder, MemberContext& mem
 
   if (!global.source_path) return function;
   // The declaration's location, filled in its entry, carries the name as global functions' do.
+  // The function is new: no map holds its id yet, so its entry starts blank.
   core::ExternalLocation& location = builder.function_locations.get_mut_copy(function);
-  location = core::ExternalLocation{};
   fill_declaration_location(location, global);
   location.name_start = global.name_start;
   location.name_end = global.name_end;

@@ -158,6 +158,26 @@ function Widget:Label(n) end
   EXPECT_TRUE(built.layer.matched_functions.contains(*label));
 }
 
+// Every declaration of a class adds its declared fields to the names other files' writes are
+// checked against; a class that declares none has no entry. A copy of the layer that changes
+// those names leaves the class fields the layer resolves with as they were.
+TEST(BuildOnStubsScan, ClassMemberNamesGatherEveryDeclarationOfTheClass) {
+  const ScannedLayer built(std::vector<LuaFile>{
+      {"Addon/Widget.lua", "---@class Widget\n---@field size number\nWidget = {}\n"},
+      {"Addon/More.lua", "---@class Widget\n---@field label string\n---@field size number\nlocal w = {}\n"},
+      {"Addon/Bare.lua", "---@class Bare\nBare = {}\n"},
+      {"Addon/Button.lua", "---@class Button : Widget\n---@field pressed boolean\nButton = {}\n"},
+  });
+  const model::StringMap<model::StringSet> expected = {{"Widget", {"size", "label"}}, {"Button", {"pressed"}}};
+  EXPECT_EQ(built.layer.cross_file_class_fields.get(), expected);
+  EXPECT_EQ(built.layer.declared_class_fields.get(), expected);
+
+  PreResolvedGlobals copy = built.layer;
+  copy.cross_file_class_fields.write().clear();
+  EXPECT_EQ(built.layer.cross_file_class_fields.get(), expected);
+  EXPECT_EQ(copy.declared_class_fields.get(), expected);
+}
+
 TEST(BuildOnStubsScan, NamespaceFromTheVarargAndItsClass) {
   const ScannedLayer built(
       {

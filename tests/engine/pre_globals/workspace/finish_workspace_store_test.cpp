@@ -163,7 +163,10 @@ TEST(FinishWorkspaceStore, ClassNamesFieldSitesAndMembers) {
   second.member_ranges.emplace("y", syntax::TextRange{3, 4});
   second.declared_field_names = {"y"};
   const std::vector<ClassDeclaration> classes = {first, second, declared("Bare", std::nullopt)};
-  const PreResolvedGlobals store = finish_workspace_store(f.clone(), classes, {});
+  // As the class pass leaves the builder over these declarations.
+  WorkspaceBuilder builder = f.clone();
+  builder.declared_class_fields["Foo"] = {"x", "y"};
+  const PreResolvedGlobals store = finish_workspace_store(std::move(builder), classes, {});
   EXPECT_EQ(store.constructor_method_names, (model::StringSet{"Create", "New"}));
   const model::ClassFieldSite later{"b.lua", (std::uint64_t{5} << 32) | 9};
   EXPECT_EQ(store.class_field_sites.at(std::pair<std::string, std::string>{"Foo", "x"}), later);
@@ -172,6 +175,7 @@ TEST(FinishWorkspaceStore, ClassNamesFieldSitesAndMembers) {
   EXPECT_EQ(store.file_class_fields.at("b.lua"), (Fields{{"Foo", "x"}, {"Foo", "y"}}));
   EXPECT_EQ(store.cross_file_class_fields.at("Foo"), (model::StringSet{"x", "y"}));
   EXPECT_FALSE(store.cross_file_class_fields.contains("Bare"));
+  EXPECT_EQ(store.declared_class_fields, store.cross_file_class_fields);
 }
 
 // Declarations of one class interleave their fields with other classes' and with each other;
