@@ -15,6 +15,7 @@
 #include "engine/pre_globals/scanned_globals.hpp"
 #include "engine/pre_globals/signature_helpers.hpp"
 #include "engine/pre_globals/workspace/dropped_function_ids.hpp"
+#include "engine/pre_globals/workspace/function_id_index.hpp"
 #include "engine/pre_globals/workspace/layer_copy.hpp"
 #include "engine/pre_globals/workspace/layer_name_checks.hpp"
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
@@ -547,9 +548,37 @@ struct ResignRemovalPlan {
   ExprId literal;
 };
 
+// The one literal of `function` among the layer's own expressions: none when there is none or
+// more than one. With `index` (of some layer before), the walk passes over the expressions it
+// read as holding no function id that high, instead of reading each one.
+std::optional<ExprId> own_function_literal(const model::PreResolvedGlobals& stub_store,
+                                           const model::PreResolvedGlobals& layer, FunctionIndex function,
+                                           const FunctionIdIndex* index) {
+  std::optional<ExprId> literal;
+  auto holds = [&](std::uint64_t i) {
+    const auto* held = layer.exprs.get(i).as<model::Expr::FunctionLiteral>();
+    if (!held || held->function != function) return true;
+    if (literal) return false;
+    literal = ExprId::global(i);
+    return true;
+  };
+  const std::uint64_t end = layer.exprs.len();
+  if (index && index->exprs.first == stub_store.exprs.len()) {
+    const std::uint64_t position = function.position();
+    const auto passes = [&](const FunctionIdReach& reach) { return reach.function <= position; };
+    if (!for_each_reaching(layer.exprs, end, index->exprs, passes, holds, holds)) return std::nullopt;
+    return literal;
+  }
+  for (std::uint64_t i = stub_store.exprs.len(); i < end; ++i) {
+    if (!holds(i)) return std::nullopt;
+  }
+  return literal;
+}
+
 std::optional<ResignRemovalPlan> resign_removal_plan(const model::PreResolvedGlobals& stub_store,
                                         const model::PreResolvedGlobals& previous,
-                                        const annotations::ExternalGlobal& removed) {
+                                        const annotations::ExternalGlobal& removed,
+                                        const FunctionIdIndex* index) {
   if (!resign_plain_function_record(removed) || !resign_types_convert_alike(removed, removed)) return std::nullopt;
   const std::string& name = removed.name;
   if (stub_store_knows_name(stub_store, name) || layer_keys_name(previous, name)) return std::nullopt;
@@ -573,13 +602,7 @@ std::optional<ResignRemovalPlan> resign_removal_plan(const model::PreResolvedGlo
     return std::nullopt;
 
   // The literal the build pushes beside the function, held by no other record.
-  std::optional<ExprId> literal;
-  for (std::uint64_t i = stub_store.exprs.len(); i < previous.exprs.len(); ++i) {
-    const auto* held_literal = previous.exprs.get(i).as<model::Expr::FunctionLiteral>();
-    if (!held_literal || held_literal->function != span->function) continue;
-    if (literal) return std::nullopt;
-    literal = ExprId::global(i);
-  }
+  const std::optional<ExprId> literal = own_function_literal(stub_store, previous, span->function, index);
   if (!literal) return std::nullopt;
   return ResignRemovalPlan{span->symbol, span->function, span->scope, span->first_symbol, *literal};
 }
@@ -626,7 +649,7 @@ std::optional<ResignAdditionPlan> resign_addition_plan(const model::PreResolvedG
                                                        const model::PreResolvedGlobals& previous,
                                                        const annotations::ExternalGlobal& added,
                                                        const annotations::ExternalGlobal& neighbour,
-                                                       bool neighbour_first) {
+                                                       bool neighbour_first, const FunctionIdIndex* index) {
   if (!resign_plain_function_record(added) || added.name == neighbour.name) return std::nullopt;
   // Built-in types alone: a class or alias name converts as the layer has it only when some
   // record of the layer is known to have converted it so.
@@ -642,7 +665,7 @@ std::optional<ResignAdditionPlan> resign_addition_plan(const model::PreResolvedG
     return std::nullopt;
 
   // The neighbour's records are exactly what it makes, its global symbol as the build pushes it.
-  const std::optional<ResignRemovalPlan> next_to = resign_removal_plan(stub_store, previous, neighbour);
+  const std::optional<ResignRemovalPlan> next_to = resign_removal_plan(stub_store, previous, neighbour, index);
   if (!next_to || !(previous.symbols.get(next_to->symbol.position()) ==
                     resign_global_symbol(neighbour.name, next_to->function)))
     return std::nullopt;
@@ -726,7 +749,7 @@ std::optional<model::PreResolvedGlobals> remove_workspace_function(const model::
                                                                    const annotations::ExternalGlobal& removed,
                                                                    const std::function<bool()>& others_mention,
                                                                    RecordMoves* moves, const FunctionIdIndex* index) {
-  const std::optional<ResignRemovalPlan> plan = resign_removal_plan(stub_store, previous, removed);
+  const std::optional<ResignRemovalPlan> plan = resign_removal_plan(stub_store, previous, removed, index);
   if (!plan) return std::nullopt;
   std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
   if (!copied || !resign_removal_apply(stub_store, *copied, removed.name, *plan, moves, index)) return std::nullopt;
@@ -744,7 +767,7 @@ std::optional<model::PreResolvedGlobals> remove_and_resign_workspace_functions(
     moved_before = resign_record_moved(before, moves->from, moves->delta);
     if (!moved_before) return std::nullopt;
   }
-  const std::optional<ResignRemovalPlan> removal = resign_removal_plan(stub_store, previous, removed);
+  const std::optional<ResignRemovalPlan> removal = resign_removal_plan(stub_store, previous, removed, index);
   if (!removal) return std::nullopt;
   std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
   if (!copied || !resign_removal_apply(stub_store, *copied, removed.name, *removal, moves, index)) return std::nullopt;
@@ -766,7 +789,7 @@ std::optional<model::PreResolvedGlobals> add_workspace_function(const model::Pre
                                                                 bool neighbour_first,
                                                                 const std::function<bool()>& others_mention,
                                                                 RecordMoves* moves, const FunctionIdIndex* index) {
-  std::optional<ResignAdditionPlan> plan = resign_addition_plan(stub_store, previous, added, neighbour, neighbour_first);
+  std::optional<ResignAdditionPlan> plan = resign_addition_plan(stub_store, previous, added, neighbour, neighbour_first, index);
   if (!plan) return std::nullopt;
   std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
   if (!copied || !resign_addition_apply(stub_store, *copied, added.name, std::move(*plan), moves, index)) return std::nullopt;

@@ -261,17 +261,19 @@ bool dropped_scope_record(model::Scope& scope, const P& pass) {
   });
   if (!keyed) return true;
   if constexpr (requires { P::checking; }) return false;
-  std::vector<std::pair<model::SymbolName, SymbolIndex>> entries(scope.symbols.begin(), scope.symbols.end());
+  // The map's own nodes go back, their keys renumbered: no name is copied or made again.
+  std::vector<model::SymbolMap::node_type> entries;
+  entries.reserve(scope.symbols.size());
+  while (!scope.symbols.empty()) entries.push_back(scope.symbols.extract(scope.symbols.begin()));
   std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.second.value() < b.second.value(); });
-  scope.symbols.clear();
-  for (auto& [name, id] : entries) {
-    if (const auto* ret = name.function_ret()) {
+            [](const auto& a, const auto& b) { return a.mapped().value() < b.mapped().value(); });
+  for (auto& entry : entries) {
+    if (const auto* ret = entry.key().function_ret()) {
       FunctionIndex moved = ret->function;
       if (!pass.renumber(moved)) return false;
-      name = model::SymbolName::function_ret(moved, ret->index);
+      entry.key() = model::SymbolName::function_ret(moved, ret->index);
     }
-    scope.symbols.emplace(std::move(name), id);
+    scope.symbols.insert(std::move(entry));
   }
   return true;
 }

@@ -563,6 +563,34 @@ TEST(GlobalsPatch, AKeptFunctionIdIndexPassesOverNoRecordAPatchRewrote) {
   EXPECT_TRUE(w.edit(files.back().first, files.back().second));
 }
 
+// A removal finds the function's literal through the index of the first build, kept by an
+// earlier patch that moved the literal and its function's id, as a full build does.
+TEST(GlobalsPatch, ARemovalAfterAnotherPatchFindsTheLiteralThatPatchMoved) {
+  std::vector<std::pair<std::string, std::string>> files;
+  files.emplace_back("/w/a.lua", "function Early() end\n");
+  for (int i = 10; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    files.emplace_back("/w/m" + n + ".lua", "function M" + n + "a(x) end\nfunction M" + n + "b(y) end\n");
+  }
+  files.emplace_back("/w/z.lua", "function LateKept(x) end\nfunction LateGone(y) end\n");
+  const auto& [near_path, near_text] = files[files.size() - 2];
+  const auto& [late_path, late_text] = files.back();
+  const std::vector<std::pair<std::string, std::string>> first_edits = {
+      {"a removal", "function M39a(x) end\n"},
+      {"an addition", near_text + "function AddedNear(q) end\n"},
+  };
+  for (const auto& [what, text] : first_edits) {
+    SCOPED_TRACE(what);
+    Workspace w(files);
+    const auto index = w.state.globals_basis->function_ids;
+    ASSERT_TRUE(index);
+    EXPECT_TRUE(w.edit(near_path, text));
+    EXPECT_TRUE(w.edit(late_path, "function LateKept(x) end\n"));
+    EXPECT_EQ(w.state.globals_basis->function_ids, index) << "the index is kept";
+    EXPECT_TRUE(w.edit(late_path, late_text));
+  }
+}
+
 // A function removed from inside the next function's documentation: the lines above it that
 // it held go back to the next function, whose signature changes with the removal.
 const std::string IN_DOC_KEPT =
