@@ -563,7 +563,7 @@ std::optional<ExprId> own_function_literal(const model::PreResolvedGlobals& stub
     return true;
   };
   const std::uint64_t end = layer.exprs.len();
-  if (index && index->exprs.first == stub_store.exprs.len()) {
+  if (index && index->exprs.applies(stub_store.exprs.len(), end)) {
     const std::uint64_t position = function.position();
     const auto passes = [&](const FunctionIdReach& reach) { return reach.function <= position; };
     if (!for_each_reaching(layer.exprs, end, index->exprs, passes, holds, holds)) return std::nullopt;

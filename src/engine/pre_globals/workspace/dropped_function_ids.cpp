@@ -409,7 +409,7 @@ bool dropped_list_renumber(model::LayeredVec<T>& list, const model::LayeredVec<T
     // Only read: the check writes nothing.
     return check(const_cast<T&>(list.get(i)), reads) || renumber(list.get_mut(i), pass);
   };
-  const bool indexed = reach && !reach->runs.empty() && reach->first == stub.len() && end > reach->first;
+  const bool indexed = reach && reach->applies(stub.len(), end);
   const bool kept = for_each_unshared(list, stub, indexed ? reach->first : end, visit) &&
                     (!indexed || for_each_reaching(
                                      list, end, *reach,

@@ -43,6 +43,12 @@ struct FunctionIdReachList {
   std::vector<FunctionIdReach> reach;
   std::vector<FunctionIdRun> runs;
 
+  // Whether a walk of a list's own records up to `end` can read this index: it starts where
+  // the list's own records start (`stub_len`), and some run lies ahead.
+  bool applies(std::uint64_t stub_len, std::uint64_t end) const noexcept {
+    return !runs.empty() && first == stub_len && end > first;
+  }
+
   bool holds(const analysis::model::LayeredVec<T>& list, const FunctionIdRun& run) const {
     if (list.base_len() != pinned.base_len() || run.start < list.base_len() || run.end > list.len()) return false;
     const T* at = static_cast<const T*>(run.first);

@@ -127,7 +127,7 @@ bool shift_record_list(const SymbolShiftPass& pass, model::LayeredVec<T>& list, 
     return i == skip || shifted_symbol_reach(list.get(i)) <= pass.dropped_from || renumber(list.get_mut(i));
   };
   const std::uint64_t end = list.len();
-  const bool indexed = reach && !reach->runs.empty() && reach->first == stub.len() && end > reach->first;
+  const bool indexed = reach && reach->applies(stub.len(), end);
   return for_each_unshared(list, stub, indexed ? reach->first : end, visit) &&
          (!indexed || for_each_reaching(
                           list, end, *reach, [&](const FunctionIdReach& r) { return r.symbol <= pass.dropped_from; },
