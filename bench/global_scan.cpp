@@ -106,25 +106,31 @@ const Fixture& megabyte() {
 }
 
 // The whole declaration scan of the file as the workspace scan runs it: the records, then the
-// computed-name patterns.
+// computed-name patterns. The allocations are counted in one run before the timed ones, which
+// run with the counting off, so the timing holds no counting.
 void BM_WholeDeclarationScan(benchmark::State& state) {
   const Fixture& f = megabyte();
   const std::optional<std::filesystem::path> path = std::filesystem::path("Addon/Module.lua");
   std::size_t allocations = 0;
   std::size_t records = 0;
-  for (auto _ : state) {
+  {
     const std::size_t before = bench::allocations();
     auto result = engine::annotations::scan_globals(f.tree, 0, path, false, false, f.creators);
     auto patterns = engine::annotations::scan_dynamic_global_patterns(f.tree, 0);
-    allocations += bench::allocations() - before;
+    allocations = bench::allocations() - before;
     records = result.globals.size();
+  }
+  bench::set_counting(false);
+  for (auto _ : state) {
+    auto result = engine::annotations::scan_globals(f.tree, 0, path, false, false, f.creators);
+    auto patterns = engine::annotations::scan_dynamic_global_patterns(f.tree, 0);
     benchmark::DoNotOptimize(result);
     benchmark::DoNotOptimize(patterns);
   }
+  bench::set_counting(true);
   state.counters["statements"] = static_cast<double>(f.statements);
   state.counters["records"] = static_cast<double>(records);
-  state.counters["allocs/stmt"] =
-      static_cast<double>(allocations) / static_cast<double>(state.iterations()) / static_cast<double>(f.statements);
+  state.counters["allocs/stmt"] = static_cast<double>(allocations) / static_cast<double>(f.statements);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.tree.source().size()));
 }
 BENCHMARK(BM_WholeDeclarationScan)->Apply(repeated);

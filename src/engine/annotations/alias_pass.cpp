@@ -156,11 +156,12 @@ void run_alias_pass(ScanState& state) {
     std::optional<PathAlias> candidate;
     if (s.kind() == Statement::Kind::LocalAssign) {
       const std::string_view name = state.local_names(i)[0];
-      candidate = path_alias_of(name, value, std::nullopt, s.node().text_range(), state.local_classes,
-                                state.local_type_names);
-      if (auto copy = global_alias_of(name, value, state.local_first_decl, s.node().text_range())) {
-        counts.try_emplace(copy->local_name);
-        copies.push_back(std::move(*copy));
+      LocalAliases aliases = local_aliases_of(name, value, s.node().text_range(), state.local_classes,
+                                              state.local_type_names, state.local_first_decl);
+      candidate = std::move(aliases.path);
+      if (aliases.copy) {
+        counts.try_emplace(aliases.copy->local_name);
+        copies.push_back(std::move(*aliases.copy));
       }
     } else if (s.kind() == Statement::Kind::Assign && !bare.empty()) {
       auto target = plain_name_of_target(state.targets(i)[0]);

@@ -507,6 +507,9 @@ FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint
 
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const ScanNodeIndex& marks,
                                        std::vector<DeclarationSite>& sites) {
+  // Every site is a function definition or an assignment, of which the index counts all:
+  // room for them at once saves the list's regrowths, each of which copied every site so far.
+  sites.reserve(sites.size() + marks.declaration_count());
   FunctionLocals out;
   Walk(tree, marks, out, &sites).run(node);
   return out;

@@ -5,6 +5,7 @@
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/function_record.hpp"
 #include "engine/annotations/local_position_tests.hpp"
+#include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/scan_lookups.hpp"
 #include "engine/annotations/top_level_pass.hpp"
 #include "engine/annotations/tree_walks.hpp"
@@ -64,8 +65,15 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
   }
 
   const std::string_view root = path.front();
+  // What the file's maps tell of the root, asked once: the namespace name test, the local root
+  // and the record's canonical name read the same entries, and the maps do not change here.
+  const bool ns_root = state.addon_ns_var && *state.addon_ns_var == root;
+  const std::string* root_class = find_name(state.local_classes, root);
+  const std::string* root_type = root_class ? nullptr : find_name(state.local_type_names, root);
+  const bool namespace_name = ns_root || root_class || root_type;
+  const syntax::TextSize* root_first_decl = find_name(state.local_first_decl, root);
   if (const std::string* global = local_global_copy_at(state.local_global_copies, root, position);
-      global && !namespace_name_test(state, root)) {
+      global && !namespace_name) {
     // Only a name node gives a path of two segments or more.
     if (name_node->has_non_string_bracket_key()) return;
     path.front() = *global;
@@ -74,9 +82,12 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
     return;
   }
   // The file's maps stay as they are below, so the root is told once.
-  const LocalRoot local = local_root_at(state, root, position);
+  // As `local_root_at` tells it.
+  const LocalRoot local = !root_first_decl || *root_first_decl > position || namespace_name ? LocalRoot::None
+                          : has_name(state.table_locals, root)                              ? LocalRoot::Table
+                                                                                            : LocalRoot::Plain;
   if (local == LocalRoot::Plain) return;
-  if (valueless_local_at(valueless, root, position) && !namespace_name_test(state, root)) return;
+  if (valueless_local_at(valueless, root, position) && !namespace_name) return;
   if (has_name(state.constructed_class_locals, root)) set_pending_owner_label(state, root);
 
   std::vector<std::string> middle(path.begin() + 1, path.end() - 1);
@@ -86,15 +97,22 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
     state.table_local_members[std::string(root)].push_back(std::move(record));
     return;
   }
-  if (!middle.empty() && !(state.addon_ns_var && *state.addon_ns_var == root) &&
-      !has_name(state.local_classes, root)) {
+  if (!middle.empty() && !ns_root && !root_class) {
     // A local whose only namespace-like trait is its `---@type` name: deeper paths are its own.
-    const syntax::TextSize* first = find_name(state.local_first_decl, root);
-    if (first && *first <= position) return;
+    if (root_first_decl && *root_first_decl <= position) return;
   }
 
   ExternalGlobal& record = state.globals.emplace_back(BuiltBy{function_record});
-  record.name = canonical_addon_ns_path(state.context(), root);
+  // As `canonical_addon_ns_path` names it.
+  if (ns_root) {
+    record.name = ADDON_NS_ROOT;
+  } else if (root_class) {
+    record.name = *root_class;
+  } else if (root_type) {
+    record.name = *root_type;
+  } else {
+    record.name = root;
+  }
   record.kind = global_kind::Method{std::move(middle), path.back(), method};
 }
 

@@ -1,6 +1,8 @@
 // The two alias shapes of file-level locals.
 #include "engine/annotations/local_aliases.hpp"
 
+#include <span>
+
 #include "engine/annotations/scan_syntax.hpp"
 #include "engine/annotations/tree_walks.hpp"
 
@@ -50,12 +52,10 @@ bool variable_value_views(const AstExpr& value, std::vector<std::string_view>& o
 // thread, as nothing below comes back here.
 thread_local std::vector<std::string_view> value_views;
 
+// The copy test on a value's path already read (`path` its views).
 template <class Names>
-std::optional<GlobalAlias> global_alias_in(std::string_view name, const AstExpr& value, const Names& local_names,
-                                           std::optional<syntax::TextRange> range) {
-  if (value.kind() != AstExpr::Kind::Var) return std::nullopt;
-  std::vector<std::string_view>& path = value_views;
-  if (!variable_value_views(value, path)) return std::nullopt;
+std::optional<GlobalAlias> global_alias_from(std::string_view name, std::span<const std::string_view> path,
+                                             const Names& local_names, std::optional<syntax::TextRange> range) {
   std::string_view global;
   if (path.size() == 2 && path[0] == "_G" && !has_name(local_names, "_G")) {
     global = path[1];
@@ -65,6 +65,15 @@ std::optional<GlobalAlias> global_alias_in(std::string_view name, const AstExpr&
     return std::nullopt;
   }
   return GlobalAlias{name, std::string(global), range};
+}
+
+template <class Names>
+std::optional<GlobalAlias> global_alias_in(std::string_view name, const AstExpr& value, const Names& local_names,
+                                           std::optional<syntax::TextRange> range) {
+  if (value.kind() != AstExpr::Kind::Var) return std::nullopt;
+  std::vector<std::string_view>& path = value_views;
+  if (!variable_value_views(value, path)) return std::nullopt;
+  return global_alias_from(name, path, local_names, range);
 }
 
 }  // namespace
@@ -89,6 +98,21 @@ std::optional<PathAlias> path_alias_of(std::string_view name, const AstExpr& val
   std::vector<std::string_view>& path = value_views;
   if (!variable_value_views(value, path) || path.size() < 2) return std::nullopt;
   return PathAlias{name, std::vector<std::string>(path.begin(), path.end()), range, anchor};
+}
+
+LocalAliases local_aliases_of(std::string_view name, const AstExpr& value, std::optional<syntax::TextRange> range,
+                              const NameMap<std::string>& local_classes, const NameMap<std::string>& local_type_names,
+                              const NameMap<syntax::TextSize>& local_names) {
+  LocalAliases out;
+  if (value.kind() != AstExpr::Kind::Var) return out;
+  // Both tests read the value's path: it is read once.
+  std::vector<std::string_view>& path = value_views;
+  if (!variable_value_views(value, path)) return out;
+  if (path.size() >= 2 && !has_name(local_classes, name) && !has_name(local_type_names, name)) {
+    out.path = PathAlias{name, std::vector<std::string>(path.begin(), path.end()), range, std::nullopt};
+  }
+  out.copy = global_alias_from(name, path, local_names, range);
+  return out;
 }
 
 SyntaxNode assignment_anchor(const SyntaxNode& statement) {

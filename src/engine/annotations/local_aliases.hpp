@@ -49,6 +49,15 @@ std::optional<PathAlias> path_alias_of(std::string_view name, const syntax::AstE
                                        std::optional<syntax::SyntaxNode> anchor, std::optional<syntax::TextRange> range,
                                        const NameMap<std::string>& local_classes,
                                        const NameMap<std::string>& local_type_names);
+// Both steps on a `local` statement's one name and value, as `path_alias_of` (no anchor) and
+// `global_alias_of` give them.
+struct LocalAliases {
+  std::optional<PathAlias> path;
+  std::optional<GlobalAlias> copy;
+};
+LocalAliases local_aliases_of(std::string_view name, const syntax::AstExpr& value, std::optional<syntax::TextRange> range,
+                              const NameMap<std::string>& local_classes, const NameMap<std::string>& local_type_names,
+                              const NameMap<syntax::TextSize>& local_names);
 // An assignment's anchor: the nearest enclosing `if` chain, else the statement itself.
 syntax::SyntaxNode assignment_anchor(const syntax::SyntaxNode& statement);
 

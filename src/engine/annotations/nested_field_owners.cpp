@@ -111,6 +111,12 @@ void record_nested_field_owner(ScanState& state, NestedWalkSets& sets, const Nes
     nested_field_or_member(state, sets, target, state.local_bindings.call_locals[*target.local_root].key, false);
     return;
   }
+  // Most paths inside methods start at `self`: when no file local takes the name, the tests
+  // below come to the receiver's rule without asking the maps.
+  if (root == "self" && sets.self_is_receiver_only()) {
+    nested_self_field(state, sets, target);
+    return;
+  }
   if (state.addon_ns_var && root == *state.addon_ns_var) {
     nested_field_or_member(state, sets, target, std::string(ADDON_NS_ROOT), false);
     return;

@@ -77,6 +77,14 @@ AnnotatedClassNames annotated_statement_classes(ScanState& state) {
 
 }  // namespace
 
+bool NestedWalkSets::self_is_receiver_only() {
+  if (!self_receiver_only_) {
+    self_receiver_only_ = !(state_.addon_ns_var && *state_.addon_ns_var == "self") &&
+                          !has_name(state_.local_classes, "self") && !has_name(state_.local_type_names, "self");
+  }
+  return *self_receiver_only_;
+}
+
 const AnnotatedClassNames& NestedWalkSets::annotated_local_classes() {
   if (!annotated_) annotated_ = annotated_statement_classes(state_);
   return *annotated_;

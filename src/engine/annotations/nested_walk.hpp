@@ -35,6 +35,9 @@ class NestedWalkSets {
   const StringKeySet& table_assigned_globals();
   // "T.k" for every named field k of every table constructor assigned to a path T.
   const StringKeySet& table_field_paths();
+  // Whether `self` names none of the file's namespace, class or typed locals, so that a path
+  // rooted at it is a receiver's.
+  bool self_is_receiver_only();
 
  private:
   ScanState& state_;  // not const: the class-typed locals read blocks through its cache
@@ -42,6 +45,7 @@ class NestedWalkSets {
   std::optional<AnnotatedClassNames> annotated_;
   std::optional<StringKeySet> table_globals_;
   std::optional<StringKeySet> field_paths_;
+  std::optional<bool> self_receiver_only_;
 };
 
 // One target of an assignment the walk handles.

@@ -40,6 +40,10 @@ FileStringConstants root_string_constants(const ScanState& state) {
 // The names, targets and values of `local` statements and assignments, read once for all phases.
 void read_statement_parts(ScanState& state) {
   state.statement_parts.resize(state.file_statements.size());
+  // Nearly every file statement is an assignment or a `local` with one name or target and one
+  // value: room for that many up front saves most of the lists' regrowths.
+  state.part_targets_.reserve(state.file_statements.size());
+  state.part_values_.reserve(state.file_statements.size());
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     const syntax::Statement& s = state.file_statements[i];
     const bool local = s.kind() == syntax::Statement::Kind::LocalAssign;

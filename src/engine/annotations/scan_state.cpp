@@ -34,32 +34,16 @@ ScanMaps ScanState::scan_maps() const {
 
 CallValueContext ScanState::call_value_context() const { return CallValueContext{context(), local_bindings}; }
 
-std::span<const std::string_view> ScanState::local_names(std::size_t i) const {
-  const StatementParts& p = statement_parts.at(i);
-  if (file_statements[i].kind() != syntax::Statement::Kind::LocalAssign) return {};
-  return std::span<const std::string_view>(part_names_).subspan(p.names_begin, p.names_count);
-}
-
-std::span<const syntax::SyntaxNode> ScanState::targets(std::size_t i) const {
-  const StatementParts& p = statement_parts.at(i);
-  if (file_statements[i].kind() != syntax::Statement::Kind::Assign) return {};
-  return std::span<const syntax::SyntaxNode>(part_targets_).subspan(p.names_begin, p.names_count);
-}
-
-std::span<const syntax::AstExpr> ScanState::values(std::size_t i) const {
-  const StatementParts& p = statement_parts.at(i);
-  return std::span<const syntax::AstExpr>(part_values_).subspan(p.values_begin, p.values_count);
-}
-
 const ScanNodeIndex& ScanState::node_index() {
   if (!node_index_) node_index_.emplace(tree);
   return *node_index_;
 }
 
-const AnnotationBlock& ScanState::annotation_block(const syntax::SyntaxNode& statement) {
-  static const AnnotationBlock kEmpty;
+const AnnotationBlock ScanState::kEmptyBlock;
+
+const AnnotationBlock& ScanState::read_annotation_block(const syntax::SyntaxNode& statement) {
+  const AnnotationBlock& kEmpty = kEmptyBlock;
   const std::uint32_t index = statement.index();
-  if (last_statement_ == index) return *last_block_;
   last_statement_ = index;
   if (comment_runs_.empty()) comment_runs_.resize(tree.nodes().size(), CommentRun::Unknown);
   CommentRun* known = index < comment_runs_.size() ? &comment_runs_[index] : nullptr;

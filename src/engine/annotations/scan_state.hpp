@@ -158,8 +158,17 @@ struct ScanState {
   // Which subtrees hold functions or assignments, for the whole-tree walks; built on first need.
   const ScanNodeIndex& node_index();
 
-  // The doc-comment block above a statement, read once per scan.
-  const AnnotationBlock& annotation_block(const syntax::SyntaxNode& statement);
+  // The doc-comment block above a statement, read once per scan. Most statements have none
+  // or were asked about just before: those answers are in line.
+  const AnnotationBlock& annotation_block(const syntax::SyntaxNode& statement) {
+    const std::uint32_t index = statement.index();
+    if (last_statement_ == index) return *last_block_;
+    if (index < comment_runs_.size() && comment_runs_[index] == CommentRun::None) {
+      last_statement_ = index;
+      return *(last_block_ = &kEmptyBlock);
+    }
+    return read_annotation_block(statement);
+  }
 
   // The value kind of the function-body call local `index` (an index into
   // `local_bindings.call_locals`), read from its call on first need.
@@ -169,6 +178,8 @@ struct ScanState {
 
  private:
   friend void read_statement_parts(ScanState& state);
+  static const AnnotationBlock kEmptyBlock;
+  const AnnotationBlock& read_annotation_block(const syntax::SyntaxNode& statement);
   std::vector<std::string_view> part_names_;
   std::vector<syntax::SyntaxNode> part_targets_;
   std::vector<syntax::AstExpr> part_values_;
@@ -182,6 +193,22 @@ struct ScanState {
   std::optional<std::uint32_t> last_statement_;
   const AnnotationBlock* last_block_ = nullptr;
 };
+
+// Asked for once per statement by most phases: in line.
+inline std::span<const std::string_view> ScanState::local_names(std::size_t i) const {
+  const StatementParts& p = statement_parts.at(i);
+  if (file_statements[i].kind() != syntax::Statement::Kind::LocalAssign) return {};
+  return std::span<const std::string_view>(part_names_).subspan(p.names_begin, p.names_count);
+}
+inline std::span<const syntax::SyntaxNode> ScanState::targets(std::size_t i) const {
+  const StatementParts& p = statement_parts.at(i);
+  if (file_statements[i].kind() != syntax::Statement::Kind::Assign) return {};
+  return std::span<const syntax::SyntaxNode>(part_targets_).subspan(p.names_begin, p.names_count);
+}
+inline std::span<const syntax::AstExpr> ScanState::values(std::size_t i) const {
+  const StatementParts& p = statement_parts.at(i);
+  return std::span<const syntax::AstExpr>(part_values_).subspan(p.values_begin, p.values_count);
+}
 
 // A record made straight into the list's new element: `globals.emplace_back(BuiltBy{make})` runs
 // `make` in the element's storage, where a record built aside would be moved in after.

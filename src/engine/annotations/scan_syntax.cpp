@@ -44,13 +44,6 @@ std::vector<std::string> declared_local_names(const SyntaxNode& node) {
   return out;
 }
 
-std::optional<std::string_view> plain_name_of_target(const SyntaxNode& target) {
-  if (target.kind() != SyntaxKind::NameRef) return std::nullopt;
-  auto name = target.child_token_of_kind(SyntaxKind::Name);
-  if (!name) return std::nullopt;
-  return name->text();
-}
-
 std::vector<std::string_view> plain_name_targets(const SyntaxNode& variable_list) {
   std::vector<std::string_view> out;
   for (const SyntaxNode& target : variable_list.var_children()) {

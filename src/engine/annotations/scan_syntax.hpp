@@ -29,8 +29,14 @@ template <class Visit>
 void for_each_declared_local_name(const syntax::SyntaxNode& node, const Visit& visit);
 
 // The target of an assignment when it is a plain name (a NameRef); none for paths, bracket
-// accesses and accesses on expressions.
-std::optional<std::string_view> plain_name_of_target(const syntax::SyntaxNode& target);
+// accesses and accesses on expressions. Asked of every target several phases read, most of
+// them paths: in line, those cost no call.
+inline std::optional<std::string_view> plain_name_of_target(const syntax::SyntaxNode& target) {
+  if (target.kind() != syntax::SyntaxKind::NameRef) return std::nullopt;
+  auto name = target.child_token_of_kind(syntax::SyntaxKind::Name);
+  if (!name) return std::nullopt;
+  return name->text();
+}
 // The plain names among an assignment's targets, in order.
 std::vector<std::string_view> plain_name_targets(const syntax::SyntaxNode& variable_list);
 

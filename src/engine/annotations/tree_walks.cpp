@@ -101,12 +101,6 @@ std::optional<NameToken> first_name_token(const SyntaxNode& node) {
   return std::nullopt;
 }
 
-void static_path_views(const SyntaxNode& node, std::vector<std::string_view>& out) {
-  // Most lists handed in are fresh: one block for a short path instead of a growth step per segment.
-  if (out.capacity() == 0) out.reserve(4);
-  node.static_path_views(out);
-}
-
 void append_static_path(const SyntaxNode& node, std::vector<std::string>& out) {
   // One list of views per thread, kept between calls: the walk below never comes back here.
   thread_local std::vector<std::string_view> views;

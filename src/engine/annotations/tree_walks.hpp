@@ -94,8 +94,12 @@ struct NameToken {
 std::optional<NameToken> first_name_token(const syntax::SyntaxNode& node);
 
 // The segments `SyntaxNode::static_path_segments` appends, appended as views into the source
-// text (the syntax layer's own walk; no string built).
-void static_path_views(const syntax::SyntaxNode& node, std::vector<std::string_view>& out);
+// text (the syntax layer's own walk; no string built). Most lists handed in are fresh: one
+// block for a short path instead of a growth step per segment.
+inline void static_path_views(const syntax::SyntaxNode& node, std::vector<std::string_view>& out) {
+  if (out.capacity() == 0) out.reserve(4);
+  node.static_path_views(out);
+}
 // `SyntaxNode::static_path` and `static_path_segments`, with the list sized once.
 std::vector<std::string> static_path_strings(const syntax::SyntaxNode& node);
 void append_static_path(const syntax::SyntaxNode& node, std::vector<std::string>& out);

@@ -119,6 +119,32 @@ TEST(AliasPass, LocalCopiesOfGlobals) {
   }
 }
 
+// One `local` statement is read for both kinds at once: a class or declared type on the name
+// rules out the path alias only, and a value that is no name path gives neither.
+TEST(AliasPass, BothKindsOfOneStatement) {
+  struct Case {
+    const char* source;
+    const char* name;
+    const char* alias;
+    const char* copy;
+  };
+  const Case cases[] = {
+      {"---@class M\nlocal M = GetTime", "M", "-", "GetTime"},
+      {"---@type Clock\nlocal M = GetTime", "M", "-", "GetTime"},
+      {"local _, NS = ...\nlocal t = NS.x", "t", "NS.x", "-"},
+      {"local _, NS = ...\n---@class T\nlocal T = NS.T", "T", "-", "-"},
+      {"local tinsert = _G.tinsert", "tinsert", "-", "tinsert"},
+      {"local _, NS = ...\nlocal t = NS[k]", "t", "-", "-"},
+      {"local f = g()", "f", "-", "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Scanned s(c.source);
+    EXPECT_EQ(alias_of(s, c.name), c.alias);
+    EXPECT_EQ(copy_of(s, c.name), c.copy);
+  }
+}
+
 TEST(AliasPass, ChainsStopAtTheirBound) {
   // Each alias names the one before: below the bound the path grows by a segment per link.
   auto chain = [](int links) {

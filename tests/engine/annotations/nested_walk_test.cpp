@@ -228,6 +228,9 @@ TEST(NestedWalk, OwnersOfNestedFields) {
       {"_G.Config = {}\nfunction init() Config.value = f() end", {"field Config.value=call(f|-||)"}},
       // A call local of the body owns its fields under its binding key.
       {"function init() local f = CreateFrame(\"Frame\") f.title = \"x\" end", {"field f#1.title=?"}},
+      // A file local named `self` that holds a class owns `self.` paths, in a method too.
+      {"---@class Widget\nlocal self = {}\nfunction M:a() self.count = 0 end", {"field Widget.count=?"}},
+      {"---@type Frame\nlocal self = g()\nfunction M:a() self.count = 0 end", {"field Frame.count=?"}},
   });
 }
 

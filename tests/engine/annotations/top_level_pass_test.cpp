@@ -97,6 +97,9 @@ TEST(TopLevelPass, FunctionStatements) {
       {"local _, NS = ...\nlocal M = NS.Sub\nfunction M.f() end", "__addon_ns__ m(Sub.f)"},
       {"local _, NS = ...\nfunction M.f() end\nlocal M = NS.Sub", "M m(f)"},
       {"local W = Lib.NewClass(\"Widget\")\nfunction W:Show() end", "Widget m(Show)"},
+      // A copy of a global that holds a class or a declared type is the class's, not the global's.
+      {"---@class Widget\nlocal W = SomeGlobal\nfunction W.f() end", "Widget m(f)"},
+      {"---@type Foo\nlocal W = SomeGlobal\nfunction W.f() end", "Foo m(f)"},
   });
 }
 
@@ -187,6 +190,8 @@ TEST(TopLevelPass, MemberAssignmentKinds) {
       {"---@type Foo\nlocal x = make()\nx.a.b = 1", ""},
       {"---@type Foo\nlocal x = make()\nx.a = 1", "Foo field(a=N:1)"},
       {"---@class Widget\nlocal W = {}\nW.parts.size = 1", "Widget field(parts.size=N:1)"},
+      {"---@class Widget\nlocal W = SomeGlobal\nW.x = 1", "Widget field(x=N:1)"},
+      {"---@type Foo\nlocal W = SomeGlobal\nW.x = 1", "Foo field(x=N:1)"},
       // A constructor's functions and a published table local's functions sit below the whole target path.
       {"Addon.a.b = { f = function() end }", "Addon field(a.b={f=F}); Addon m(a.b.f)"},
       {"local T = {}\nfunction T.f() end\nAddon.a.b = T", "Addon field(a.b={}); Addon m(a.b.f)"},
