@@ -5,7 +5,6 @@
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/function_record.hpp"
 #include "engine/annotations/local_position_tests.hpp"
-#include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/scan_lookups.hpp"
 #include "engine/annotations/top_level_pass.hpp"
 #include "engine/annotations/tree_walks.hpp"
@@ -65,13 +64,9 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
   }
 
   const std::string_view root = path.front();
-  // What the file's maps tell of the root, asked once: the namespace name test, the local root
-  // and the record's canonical name read the same entries, and the maps do not change here.
-  const bool ns_root = state.addon_ns_var && *state.addon_ns_var == root;
-  const std::string* root_class = find_name(state.local_classes, root);
-  const std::string* root_type = root_class ? nullptr : find_name(state.local_type_names, root);
-  const bool namespace_name = ns_root || root_class || root_type;
-  const syntax::TextSize* root_first_decl = find_name(state.local_first_decl, root);
+  // The file's maps do not change here: what they tell of the root is read once.
+  const RootNameFacts facts = root_name_facts(state, root);
+  const bool namespace_name = facts.namespace_name();
   if (const std::string* global = local_global_copy_at(state.local_global_copies, root, position);
       global && !namespace_name) {
     // Only a name node gives a path of two segments or more.
@@ -81,11 +76,7 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
         new_path_member_record(path, state.tree, definition.index(), name_node->index(), false, state.source_path));
     return;
   }
-  // The file's maps stay as they are below, so the root is told once.
-  // As `local_root_at` tells it.
-  const LocalRoot local = !root_first_decl || *root_first_decl > position || namespace_name ? LocalRoot::None
-                          : has_name(state.table_locals, root)                              ? LocalRoot::Table
-                                                                                            : LocalRoot::Plain;
+  const LocalRoot local = facts.local_root(state, root, position);
   if (local == LocalRoot::Plain) return;
   if (valueless_local_at(valueless, root, position) && !namespace_name) return;
   if (has_name(state.constructed_class_locals, root)) set_pending_owner_label(state, root);
@@ -97,22 +88,13 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
     state.table_local_members[std::string(root)].push_back(std::move(record));
     return;
   }
-  if (!middle.empty() && !ns_root && !root_class) {
+  if (!middle.empty() && !facts.ns_root && !facts.local_class) {
     // A local whose only namespace-like trait is its `---@type` name: deeper paths are its own.
-    if (root_first_decl && *root_first_decl <= position) return;
+    if (facts.first_decl && *facts.first_decl <= position) return;
   }
 
   ExternalGlobal& record = state.globals.emplace_back(BuiltBy{function_record});
-  // As `canonical_addon_ns_path` names it.
-  if (ns_root) {
-    record.name = ADDON_NS_ROOT;
-  } else if (root_class) {
-    record.name = *root_class;
-  } else if (root_type) {
-    record.name = *root_type;
-  } else {
-    record.name = root;
-  }
+  record.name = facts.canonical_name(root);
   record.kind = global_kind::Method{std::move(middle), path.back(), method};
 }
 

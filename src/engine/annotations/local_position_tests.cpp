@@ -31,11 +31,6 @@ bool plain_local_test(const ScanState& state, std::string_view name, syntax::Tex
          !namespace_name_test(state, name);
 }
 
-LocalRoot local_root_at(const ScanState& state, std::string_view name, syntax::TextSize position) {
-  if (!declared_by(state, name, position) || namespace_name_test(state, name)) return LocalRoot::None;
-  return has_name(state.table_locals, name) ? LocalRoot::Table : LocalRoot::Plain;
-}
-
 std::optional<std::string> table_local_of_value(const ScanState& state, const syntax::AstExpr& value,
                                                 syntax::TextSize position) {
   const std::optional<std::string_view> name = sole_path_segment(value.node());

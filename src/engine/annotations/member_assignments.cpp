@@ -9,7 +9,6 @@
 #include "engine/annotations/literal_types.hpp"
 #include "engine/annotations/local_position_tests.hpp"
 #include "engine/annotations/member_walk.hpp"
-#include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/scan_lookups.hpp"
 #include "engine/annotations/scan_syntax.hpp"
 #include "engine/annotations/table_shapes.hpp"
@@ -83,14 +82,9 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
   const std::string root = path.front();
   const bool ns_root = state.addon_ns_var && *state.addon_ns_var == root;
   const std::size_t n = path.size();
-  // What the file's maps tell of the root, asked once: the tests below (the namespace name
-  // test, the local root, the owner's canonical name) read the same entries, and the maps do
-  // not change during the statement.
-  const std::string* root_class = find_name(state.local_classes, root);
-  const std::string* root_type = root_class ? nullptr : find_name(state.local_type_names, root);
-  const bool namespace_name = ns_root || root_class || root_type;
-  const syntax::TextSize* root_first_decl = find_name(state.local_first_decl, root);
-
+  // The file's maps do not change during the statement: what they tell of the root is read once.
+  const RootNameFacts facts = root_name_facts(state, root);
+  const bool namespace_name = facts.namespace_name();
   if (const std::string* global = local_global_copy_at(state.local_global_copies, root, position);
       global && !namespace_name && !has_name(state.local_path_aliases, root)) {
     path.front() = *global;
@@ -98,27 +92,19 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
         new_path_member_record(path, state.tree, statement.index(), target.index(), false, state.source_path));
     return;
   }
-  // The file's maps stay as they are below, so the root is told once.
-  // As `local_root_at` tells it.
-  const LocalRoot local = !root_first_decl || *root_first_decl > position || namespace_name ? LocalRoot::None
-                          : has_name(state.table_locals, root)                              ? LocalRoot::Table
-                                                                                            : LocalRoot::Plain;
+  const LocalRoot local = facts.local_root(state, root, position);
   if (local == LocalRoot::Plain) return;
   if (valueless_local_at(valueless, root, position) && !namespace_name) return;
   if (has_name(state.constructed_class_locals, root)) {
     set_pending_owner_label(state, root);
     state.member_walk.owner_label = root;
   }
-  if (n >= 3 && !ns_root && root_first_decl && !root_class) {
+  if (n >= 3 && !ns_root && facts.first_decl && !facts.local_class) {
     // A member of a member of a file local belongs to the local.
-    if (*root_first_decl <= position) return;
+    if (*facts.first_decl <= position) return;
   }
 
-  // As `canonical_addon_ns_path` names it.
-  const std::string owner = ns_root      ? std::string(ADDON_NS_ROOT)
-                            : root_class ? *root_class
-                            : root_type  ? *root_type
-                                         : root;
+  const std::string owner(facts.canonical_name(root));
   const AnnotationBlock& block = state.annotation_block(statement);
   const AstExpr value = strip_and_or(first_value);
   std::optional<std::vector<std::string>> value_path;
