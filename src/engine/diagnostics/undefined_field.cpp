@@ -226,7 +226,10 @@ void UndefinedField::check_file(const analysis::FileAnalysis& file, const syntax
       // The lookup's set of callees, which it would make from every expression at its first
       // string receiver, made from the grouped calls.
       callees.emplace();
-      for (const ExprId call : by_kind->of(analysis::ExprKind::Call))
+      const auto calls = by_kind->of(analysis::ExprKind::Call);
+      // Sized once: a file's calls would otherwise grow the set through every doubling.
+      callees->reserve(calls.size());
+      for (const ExprId call : calls)
         callees->insert(file.expr(call).as<Expr::Call>()->callee);
     }
     if (!analysis::undefined_field_candidates_into(file, *receiver_type, access->receiver, id, callees, candidates))

@@ -1,7 +1,13 @@
 // The undefined-global rule: reads of names that nothing defines.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "declaration_fixture.hpp"
+#include "diagnostic_harness.hpp"
+#include "engine/analysis/support/test_store_builder.hpp"
+#include "engine/diagnostics/rule_registry.hpp"
 
 namespace orvane::engine::diagnostics {
 namespace {
@@ -51,6 +57,43 @@ TEST(UndefinedGlobal, ReadsOfNamesThatResolveToNothing) {
                                 "1:27-1:28: [undefined-global] undefined global 'x'",
                                 "2:35-2:36: [undefined-global] undefined global 'n'"}},
                           });
+}
+
+// A global of the store or of the file is defined from every scope: inside functions, beside
+// a block's local of that name, in the initializer of a local of that name, before the
+// file's assignment. A file-level local is not one, even read from a function (before its
+// declaration it is undefined there); the store's FrameXML part counts only for FrameXML files.
+TEST(UndefinedGlobal, StoreNamesFromEveryScope) {
+  const std::string source =
+      "print(Stored, Frame)\n"
+      "local function f()\n"
+      "  local x = Stored\n"
+      "  do local Stored = 1 end\n"
+      "  return function() return Frame, Stored, x, nope end\n"
+      "end\n"
+      "local Frame = Frame\n"
+      "print(Frame, f)\n"
+      "local function g() return Later, Local end\n"
+      "Later = 1\n"
+      "local Local = 2\n"
+      "print(g, Local)\n";
+  for (const bool framexml : {true, false}) {
+    analysis::testing::TestStoreBuilder store;
+    store.global("Stored");
+    store.framexml_global("Frame");
+    testing::HarnessOptions options;
+    options.store = store.build();
+    options.analysis.framexml = framexml;
+    std::vector<std::string> expected = {"1:1-1:6: [undefined-global] undefined global 'print'"};
+    if (!framexml) expected.push_back("1:15-1:20: [undefined-global] undefined global 'Frame'");
+    if (!framexml) expected.push_back("5:28-5:33: [undefined-global] undefined global 'Frame'");
+    expected.push_back("5:46-5:50: [undefined-global] undefined global 'nope'");
+    expected.push_back("8:1-8:6: [undefined-global] undefined global 'print'");
+    expected.push_back("9:34-9:39: [undefined-global] undefined global 'Local'");
+    expected.push_back("12:1-12:6: [undefined-global] undefined global 'print'");
+    EXPECT_EQ(testing::run_rule(rule_undefined_global(), testing::analyse_fixture(source, options)), expected)
+        << (framexml ? "with" : "without") << " FrameXML";
+  }
 }
 
 }  // namespace
