@@ -243,14 +243,16 @@ bool resign_marks_held(const model::PreResolvedGlobals& layer, FunctionIndex fun
 
 // The new record's function, scope and symbols in place of the old ones, at the same ids. With
 // another number of symbols than the old record's `old_symbols`, every later symbol id of the
-// layer moves by the difference first; false when that shift is refused.
+// layer moves by the difference first (passing over the records `index` still reads as
+// reaching none); false when that shift is refused.
 bool resign_install_records(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
                             ResignedRecords&& records, FunctionIndex function, ScopeIndex scope,
-                            std::uint64_t first_symbol, std::size_t old_symbols, RecordMoves* moves) {
+                            std::uint64_t first_symbol, std::size_t old_symbols, RecordMoves* moves,
+                            const FunctionIdIndex* index) {
   if (records.symbols.size() != old_symbols) {
     SymbolIdShift shift{first_symbol, first_symbol + old_symbols, std::move(records.symbols)};
     records.symbols.clear();
-    if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), function, scope, moves)) return false;
+    if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), function, scope, moves, index)) return false;
   }
   layer.functions.get_mut(function.position()) = std::move(records.function);
   layer.scopes.get_mut(scope.position()) = std::move(records.scope);
@@ -359,7 +361,7 @@ std::optional<model::PreResolvedGlobals> resign_workspace_method(const model::Pr
                                                                  const annotations::ExternalGlobal& before,
                                                                  const annotations::ExternalGlobal& after,
                                                                  const std::function<bool()>& others_declare,
-                                                                 RecordMoves* moves) {
+                                                                 RecordMoves* moves, const FunctionIdIndex* index) {
   const auto* method = before.kind.as<resign_kinds::Method>();
   if (!method || !resign_records_differ_in_signature_only(before, after)) return std::nullopt;
   // An unannotated member is placed after every other, a meta-file one before: either order
@@ -435,7 +437,7 @@ std::optional<model::PreResolvedGlobals> resign_workspace_method(const model::Pr
   if (!copied) return std::nullopt;
   model::PreResolvedGlobals& layer = *copied;
   if (!resign_install_records(stub_store, layer, std::move(*new_records), *function, scope, first_symbol,
-                              old_records->symbols.size(), moves))
+                              old_records->symbols.size(), moves, index))
     return std::nullopt;
   if (*new_location != *old_location) layer.function_locations.get_mut_copy(*function) = *new_location;
   if (*new_field_at != *old_field_at)
@@ -519,9 +521,10 @@ std::optional<ResignFunctionPlan> resign_function_plan(const model::PreResolvedG
 }
 
 bool resign_function_install(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
-                             const std::string& name, ResignFunctionPlan&& plan, RecordMoves* moves) {
+                             const std::string& name, ResignFunctionPlan&& plan, RecordMoves* moves,
+                             const FunctionIdIndex* index) {
   if (!resign_install_records(stub_store, layer, std::move(plan.records), plan.function, plan.scope, plan.first_symbol,
-                              plan.old_symbols, moves))
+                              plan.old_symbols, moves, index))
     return false;
   if (plan.new_location != plan.old_location) {
     layer.function_locations.get_mut_copy(plan.function) = plan.new_location;
@@ -734,12 +737,12 @@ std::optional<model::PreResolvedGlobals> resign_workspace_function(const model::
                                                                    const annotations::ExternalGlobal& before,
                                                                    const annotations::ExternalGlobal& after,
                                                                    const std::function<bool()>& others_mention,
-                                                                   RecordMoves* moves) {
+                                                                   RecordMoves* moves, const FunctionIdIndex* index) {
   std::optional<ResignFunctionPlan> plan = resign_function_plan(stub_store, previous, before, after);
   if (!plan) return std::nullopt;
   // The caller's test runs beside the copy, which is dropped when the test finds a mention.
   std::optional<model::PreResolvedGlobals> copied = copy_layer_unless(previous, others_mention);
-  if (!copied || !resign_function_install(stub_store, *copied, before.name, std::move(*plan), moves))
+  if (!copied || !resign_function_install(stub_store, *copied, before.name, std::move(*plan), moves, index))
     return std::nullopt;
   return copied;
 }
@@ -777,7 +780,8 @@ std::optional<model::PreResolvedGlobals> remove_and_resign_workspace_functions(
   if (moves && !apply_record_moves(layer, *moves)) return std::nullopt;
   std::optional<ResignFunctionPlan> resign =
       resign_function_plan(stub_store, layer, moved_before ? *moved_before : before, after);
-  if (!resign || !resign_function_install(stub_store, layer, before.name, std::move(*resign), nullptr))
+  // The removal copied the blocks it renumbered: the index still passes over those before it.
+  if (!resign || !resign_function_install(stub_store, layer, before.name, std::move(*resign), nullptr, index))
     return std::nullopt;
   return copied;
 }

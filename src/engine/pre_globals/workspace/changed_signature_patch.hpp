@@ -27,11 +27,13 @@ struct RecordMoves;
 // record's. `others_mention` is the caller's test that some other workspace record mentions
 // the name; it runs on the pool beside the layer's copy, and true ends the patch. `previous`
 // is only read. `moves` (the file's moves planned on `previous`, or null) has its symbol keys
-// follow a shift of the ids.
+// follow a shift of the ids. `index` (of some layer before, or null) spares the shift's walks
+// the records it still reads.
 std::optional<analysis::model::PreResolvedGlobals> resign_workspace_function(
     const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
     const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
-    const std::function<bool()>& others_mention, RecordMoves* moves = nullptr);
+    const std::function<bool()>& others_mention, RecordMoves* moves = nullptr,
+    const FunctionIdIndex* index = nullptr);
 
 // The same for a member function of a workspace table (`T.p:m`, `T.m`) whose documentation or
 // parameters changed: `before` and `after` are member records of one root, path and name that
@@ -42,11 +44,12 @@ std::optional<analysis::model::PreResolvedGlobals> resign_workspace_function(
 // type, which follow from the owner) and whose location only the field shares. Another number
 // of symbols moves every later symbol id, as above, when the old function has one.
 // `others_declare` is the caller's test that some other workspace record declares or sets the
-// same member or shares the declaration's place; true ends the patch.
+// same member or shares the declaration's place; true ends the patch. `index` is as there.
 std::optional<analysis::model::PreResolvedGlobals> resign_workspace_method(
     const analysis::model::PreResolvedGlobals& stub_store, const analysis::model::PreResolvedGlobals& previous,
     const annotations::ExternalGlobal& before, const annotations::ExternalGlobal& after,
-    const std::function<bool()>& others_declare, RecordMoves* moves = nullptr);
+    const std::function<bool()>& others_declare, RecordMoves* moves = nullptr,
+    const FunctionIdIndex* index = nullptr);
 
 // `previous` without the global function `removed` made: its symbols, function and scope go,
 // every later symbol, function and scope id moves down to fill their places. Only for a plain

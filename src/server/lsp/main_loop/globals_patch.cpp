@@ -612,12 +612,13 @@ std::shared_ptr<const PreResolvedGlobals> patch_workspace_globals(const ServerSt
         // A member's signature: only another declaration of the same member reads it.
         patched = patch_ws::resign_workspace_method(*state.stub_store, *state.workspace_globals, before, after,
                                                     [&] { return patch_others_declare_member(state, basis, after); },
-                                                    moves ? &*moves : nullptr);
+                                                    moves ? &*moves : nullptr, basis.function_ids.get());
       } else {
         const std::array<std::string_view, 1> names{after.name};
         patched = patch_ws::resign_workspace_function(
             *state.stub_store, *state.workspace_globals, before, after,
-            [&] { return patch_others_mention(state, basis, names, &after); }, moves ? &*moves : nullptr);
+            [&] { return patch_others_mention(state, basis, names, &after); }, moves ? &*moves : nullptr,
+            basis.function_ids.get());
       }
     } else {
       const std::array<std::string_view, 2> names{before.name, after.name};
