@@ -563,6 +563,44 @@ TEST(GlobalsPatch, AKeptFunctionIdIndexPassesOverNoRecordAPatchRewrote) {
   EXPECT_TRUE(w.edit(files.back().first, files.back().second));
 }
 
+// A re-sign's symbol shift reads the first build's index too, kept by the patches after it: a
+// record an earlier patch rewrote (an early value naming the last file's last function, a later
+// function's parameters and scope) must be walked again, though its reach when indexed lies
+// below the place the re-sign shifts from and its symbols now lie above it.
+TEST(GlobalsPatch, AReSignAfterAnotherPatchRenumbersTheRecordsThatPatchRewrote) {
+  std::vector<std::pair<std::string, std::string>> files;
+  files.emplace_back("/w/a.lua", "function Early() end\nEarlyRef = LateLast\n");
+  for (int i = 10; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    files.emplace_back("/w/m" + n + ".lua", "function M" + n + "a(x) end\nfunction M" + n + "b(y) end\n");
+  }
+  files.emplace_back("/w/z.lua", "");
+  const auto& [near_path, near_text] = files[files.size() - 2];
+  // Each earlier patch moves the later symbols up by two.
+  const std::vector<std::pair<std::string, std::string>> first_edits = {
+      {"an addition", near_text + "function AddedNear(q) end\n"},
+      {"two parameters added", replaced(near_text, "M39b(y)", "M39b(y, z, w)")},
+  };
+  for (const std::string late : {"function LateResigned(x) return x end\nfunction LateLast() end\n",
+                                 "function LateResigned(x) return x end\nfunction LateLast(a) end\n"}) {
+    files.back().second = late;
+    // One symbol more and one less, before the later function, which moves.
+    for (const std::string& resigned :
+         {replaced(late, "(x) return x", "(x, y) return x"), replaced(late, "(x) return x", "() return 1")}) {
+      for (const auto& [what, text] : first_edits) {
+        SCOPED_TRACE(what + " then " + resigned);
+        Workspace w(files);
+        const auto index = w.state.globals_basis->function_ids;
+        ASSERT_TRUE(index);
+        EXPECT_TRUE(w.edit(near_path, text));
+        EXPECT_TRUE(w.edit(files.back().first, resigned));
+        EXPECT_EQ(w.state.globals_basis->function_ids, index) << "the index is kept";
+        EXPECT_TRUE(w.edit(files.back().first, late));
+      }
+    }
+  }
+}
+
 // A removal finds the function's literal through the index of the first build, kept by an
 // earlier patch that moved the literal and its function's id, as a full build does.
 TEST(GlobalsPatch, ARemovalAfterAnotherPatchFindsTheLiteralThatPatchMoved) {
