@@ -91,6 +91,14 @@ std::optional<core::SymbolIndex> far_scopes_by_text(const AnalysisContext& ctx, 
   return detail::far_scopes_by_text(ctx, text, hash, *current).value_or(NO_NAME_SYMBOL);
 }
 
+// lookup_name(data, SymbolNameRef::name(text), scope) and lookup_name_at(data, ..., offset)
+// for a caller that already holds the text's hash_name_text: a memo that keys its own table
+// by that hash then hashes a name once, not again for the walk.
+std::optional<core::SymbolIndex> lookup_name_text(const AnalysisData& data, std::string_view text, std::size_t hash,
+                                                  core::ScopeIndex scope);
+std::optional<core::SymbolIndex> lookup_name_text_at(const AnalysisData& data, std::string_view text,
+                                                     std::size_t hash, core::ScopeIndex scope, TextSize offset);
+
 // visible_version's first answer: most reads see the newest version, made in the reading
 // scope itself, with no chain to walk; none when the full rules must answer.
 [[gnu::always_inline]] inline std::optional<std::uint64_t> newest_version_made_in(const AnalysisContext& ctx,

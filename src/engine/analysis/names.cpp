@@ -205,6 +205,16 @@ std::optional<SymbolIndex> far_scopes_by_text(const AnalysisContext& ctx, std::s
 
 static_assert(name_text_detail::NEAR_STEPS == PLAIN_STEPS, "a name read steps through as many scopes as a key's");
 
+std::optional<SymbolIndex> lookup_name_text(const AnalysisData& data, std::string_view text, std::size_t hash,
+                                            ScopeIndex scope) {
+  return find_in_chain(data, NameTextKey{text, hash}, scope, ParentSteps{}, not_excluded(false, SymbolIndex()));
+}
+
+std::optional<SymbolIndex> lookup_name_text_at(const AnalysisData& data, std::string_view text, std::size_t hash,
+                                               ScopeIndex scope, TextSize offset) {
+  return find_in_chain(data, NameTextKey{text, hash}, scope, ParentSteps{}, defined_before(data, offset));
+}
+
 std::optional<SymbolIndex> lookup_name_at(const AnalysisData& data, SymbolNameRef name, ScopeIndex scope,
                                           TextSize offset) {
   return find_in_chain(data, name.prehashed(), scope, ParentSteps{}, defined_before(data, offset));

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/analysis/name_text_lookup.hpp"
 #include "engine/analysis/names.hpp"
 
 namespace orvane::engine::diagnostics {
@@ -57,12 +58,9 @@ ScopeIndex NameLookups::stop_of(ScopeIndex scope) const {
 
 namespace {
 
-// FNV-1a over the name mixed with the scope: names are short, and this costs less than a
-// call into the library's string hash.
-std::uint32_t slot_hash(std::string_view name, std::uint64_t scope) noexcept {
-  std::uint32_t h = 2166136261u;
-  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h ^ static_cast<std::uint32_t>(scope * 0x9e3779b97f4a7c15ull >> 32);
+// A kept walk's place in the table: the name's own hash mixed with the scope.
+std::size_t slot_hash(std::size_t text_hash, std::uint64_t scope) noexcept {
+  return text_hash ^ static_cast<std::size_t>(scope * 0x9e3779b97f4a7c15ull >> 32);
 }
 
 }  // namespace
@@ -76,7 +74,7 @@ void NameLookups::grow() {
   kept_.reserve(places_.size() / 2);
   const std::size_t mask = places_.size() - 1;
   for (std::size_t k = 0; k < kept_.size(); ++k) {
-    std::size_t i = kept_[k].hash & mask;
+    std::size_t i = slot_hash(kept_[k].text_hash, kept_[k].scope) & mask;
     while (places_[i] != 0) i = (i + 1) & mask;
     places_[i] = static_cast<std::uint32_t>(k + 1);
   }
@@ -84,13 +82,13 @@ void NameLookups::grow() {
 
 const NameLookups::Slot& NameLookups::kept(std::string_view name, ScopeIndex scope) {
   const ScopeIndex stop = stop_of(scope);
-  const std::uint32_t hash = slot_hash(name, stop.value());
+  const std::size_t text_hash = analysis::hash_name_text(name);
   if ((kept_.size() + 1) * 2 > places_.size()) grow();
   const std::size_t mask = places_.size() - 1;
-  std::size_t i = hash & mask;
+  std::size_t i = slot_hash(text_hash, stop.value()) & mask;
   for (; places_[i] != 0; i = (i + 1) & mask) {
     const Slot& slot = kept_[places_[i] - 1];
-    if (slot.hash == hash && slot.scope == stop.value() && slot.length == name.size() &&
+    if (slot.text_hash == text_hash && slot.scope == stop.value() && slot.length == name.size() &&
         std::string_view(slot.name, slot.length) == name)
       return slot;
   }
@@ -98,9 +96,9 @@ const NameLookups::Slot& NameLookups::kept(std::string_view name, ScopeIndex sco
   places_[i] = static_cast<std::uint32_t>(kept_.size());
   slot.scope = stop.value();
   slot.name = name.data();
-  slot.length = static_cast<std::uint32_t>(name.size());
-  slot.hash = hash;
-  slot.symbol = analysis::lookup_name(data_, analysis::SymbolNameRef::name(name), stop);
+  slot.length = name.size();
+  slot.text_hash = text_hash;
+  slot.symbol = analysis::lookup_name_text(data_, name, text_hash, stop);
   if (slot.symbol && !slot.symbol->is_global() && data_.local_symbols.contains(*slot.symbol)) {
     // A local counts from its first definition on: before its first version's start only
     // the walk tells (an empty list never counts).
@@ -117,7 +115,7 @@ std::optional<SymbolIndex> NameLookups::from(std::string_view name, ScopeIndex s
 std::optional<SymbolIndex> NameLookups::at(std::string_view name, ScopeIndex scope, analysis::TextSize offset) {
   const Slot& slot = kept(name, scope);
   if (!slot.symbol || offset >= slot.defined_from) return slot.symbol;
-  return analysis::lookup_name_at(data_, analysis::SymbolNameRef::name(name), scope, offset);
+  return analysis::lookup_name_text_at(data_, name, slot.text_hash, scope, offset);
 }
 
 std::shared_ptr<NameLookups> name_lookups(const analysis::FileAnalysis& file) {

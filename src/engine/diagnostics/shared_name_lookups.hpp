@@ -36,11 +36,13 @@ class NameLookups {
  private:
   // One kept walk: the nearest declaration and the offset from which `at` may answer it
   // without walking again (0 for a global or a name no local holds).
+  // `text_hash` is the name's `analysis::hash_name_text`, which the walk and a later
+  // `at` walk take as it is: a name is hashed once.
   struct Slot {
     std::uint64_t scope = 0;
     const char* name = nullptr;
-    std::uint32_t length = 0;
-    std::uint32_t hash = 0;
+    std::uint64_t length = 0;
+    std::size_t text_hash = 0;
     std::optional<analysis::SymbolIndex> symbol;
     std::uint64_t defined_from = 0;
   };

@@ -123,6 +123,37 @@ TEST(LookupNameText, AnswersAsLookupNameFromEveryDepth) {
   EXPECT_EQ(lookup_name_text(ctx, "nothing", chain[9]), NO_NAME_SYMBOL);
 }
 
+// The walks a memo makes with the hash it already holds answer as the keyed walks over the
+// plain data: shadowing through a chain, the store past the root with and without
+// FrameXML, locals asked before their first definition, and scopes that do not exist.
+TEST(LookupNameText, WithItsHashAnswersAsTheKeyedWalksOverTheData) {
+  Fixture f;
+  ContextBuilder b(f.store.build());
+  std::vector<ScopeIndex> chain = {b.root()};
+  for (int i = 0; i < 7; ++i) chain.push_back(b.scope(chain.back()));
+  b.local("a", chain[0], std::nullopt, DefNode{5, 6, {}});
+  b.local("a", chain[4], std::nullopt, DefNode{40, 41, {}});
+  b.local("x", chain[6], std::nullopt, DefNode{50, 51, {}});
+  b.global("g");
+  std::vector<ScopeIndex> scopes = chain;
+  scopes.push_back(ScopeIndex(99));
+  scopes.push_back(ScopeIndex::global(9));
+  for (const bool frame_xml : {false, true}) {
+    b.ctx().frame_xml = frame_xml;
+    const AnalysisData& data = b.ctx();
+    for (const ScopeIndex scope : scopes) {
+      for (const std::string_view n : {"a", "x", "g", "UIParent", "nothing", ""}) {
+        const std::size_t hash = hash_name_text(n);
+        const std::string where = std::string(n) + " from " + std::to_string(scope.value());
+        EXPECT_EQ(lookup_name_text(data, n, hash, scope), lookup_name(data, name(n), scope)) << where;
+        for (const TextSize offset : {0u, 39u, 40u, 50u, 100u})
+          EXPECT_EQ(lookup_name_text_at(data, n, hash, scope, offset), lookup_name_at(data, name(n), scope, offset))
+              << where << " at " << offset;
+      }
+    }
+  }
+}
+
 TEST(LookupNameAt, LocalsCountFromTheirFirstDefinition) {
   Fixture f;
   ContextBuilder b(f.store.build());
