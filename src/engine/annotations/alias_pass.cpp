@@ -97,8 +97,7 @@ const NameCount& count_of(const BindingCounts& counts, std::string_view name) {
 // Names declared by a one-name `local` without a value (`local N`).
 NameSet bare_locals(const ScanState& state) {
   NameSet out;
-  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
-    if (state.file_statements[i].kind() != Statement::Kind::LocalAssign) continue;
+  for (const std::size_t i : state.local_statements) {
     const StatementParts& parts = state.statement_parts[i];
     if (!parts.has_names || parts.names_count != 1 || parts.values_count != 0) continue;
     out.insert(state.local_names(i)[0]);

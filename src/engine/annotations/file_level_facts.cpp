@@ -31,9 +31,8 @@ std::string joined(const std::vector<Segment>& path) {
 // `function a.b()` and `function a:b()` with a `---@return`: the dotted path to the first return type.
 void declared_return_types(ScanState& state) {
   std::vector<std::string_view> path;
-  for (const Statement& s : state.file_statements) {
-    if (s.kind() != Statement::Kind::FunctionDefinition) continue;
-    const SyntaxNode node = s.node();
+  for (const std::size_t i : state.function_statements) {
+    const SyntaxNode node = state.file_statements[i].node();
     if (node.has_child_of_kind(SyntaxKind::LocalKeyword)) continue;
     auto name = node.first_var_child();
     if (!name) continue;
@@ -49,8 +48,7 @@ void declared_return_types(ScanState& state) {
 }
 
 void file_level_name_sets(ScanState& state) {
-  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
-    if (state.file_statements[i].kind() != Statement::Kind::LocalAssign) continue;
+  for (const std::size_t i : state.local_statements) {
     const StatementParts& parts = state.statement_parts[i];
     if (!parts.has_names) continue;
     const std::span<const std::string_view> names = state.local_names(i);
@@ -73,8 +71,7 @@ void call_initialised_locals(ScanState& state) {
   state.call_value_kinds.read_with(context);
   std::vector<std::string_view> path;
   std::string key;  // the dotted callee path, built in one buffer for every call
-  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
-    if (state.file_statements[i].kind() != Statement::Kind::LocalAssign) continue;
+  for (const std::size_t i : state.local_statements) {
     const StatementParts& parts = state.statement_parts[i];
     if (parts.names_count != 1 || parts.values_count != 1) continue;
     const AstExpr& value = state.values(i)[0];
@@ -111,8 +108,7 @@ void table_field_assignments(ScanState& state) {
   if (state.table_locals.empty()) return;
   const ValueKindContext context = state.value_kind_context();
   std::vector<std::string_view> path;
-  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
-    if (state.file_statements[i].kind() != Statement::Kind::Assign) continue;
+  for (const std::size_t i : state.assign_statements) {
     const StatementParts& parts = state.statement_parts[i];
     if (!parts.has_values || parts.names_count != 1 || parts.values_count != 1) continue;
     const SyntaxNode& target = state.targets(i)[0];

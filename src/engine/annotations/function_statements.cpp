@@ -5,6 +5,7 @@
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/function_record.hpp"
 #include "engine/annotations/local_position_tests.hpp"
+#include "engine/annotations/member_walk.hpp"
 #include "engine/annotations/scan_lookups.hpp"
 #include "engine/annotations/top_level_pass.hpp"
 #include "engine/annotations/tree_walks.hpp"
@@ -81,7 +82,7 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
   if (valueless_local_at(valueless, root, position) && !namespace_name) return;
   if (has_name(state.constructed_class_locals, root)) set_pending_owner_label(state, root);
 
-  std::vector<std::string> middle(path.begin() + 1, path.end() - 1);
+  core::SharedList<std::string> middle = owner_path_of(std::span<const std::string>(path).subspan(1, path.size() - 2));
   if (local == LocalRoot::Table) {
     ExternalGlobal record = function_record();
     record.kind = global_kind::Method{std::move(middle), path.back(), method};

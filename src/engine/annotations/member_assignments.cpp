@@ -26,7 +26,7 @@ namespace {
 // The kind of a member's value: literals and evident operators, references by what they name,
 // calls with their callee and arguments, constructors by their shape.
 FieldValueKind member_value_kind(const ScanState& state, const AstExpr& value,
-                                 const std::optional<std::vector<std::string>>& value_path) {
+                                 const std::vector<std::string>* value_path) {
   if (std::optional<FieldValueKind> literal = literal_value_kind(value)) return std::move(*literal);
   if (std::optional<FieldValueKind> evident = operator_value_kind(value)) return std::move(*evident);
   switch (value.kind()) {
@@ -53,8 +53,7 @@ FieldValueKind member_value_kind(const ScanState& state, const AstExpr& value,
 // The types a member is declared with: its `---@type`, its `---@class`, else what the scan
 // knows of the name it is assigned, or a constructor's literal type.
 std::vector<AnnotationType> member_declared_types(const ScanState& state, const AnnotationBlock& block,
-                                                  const AstExpr& value,
-                                                  const std::optional<std::vector<std::string>>& value_path) {
+                                                  const AstExpr& value, const std::vector<std::string>* value_path) {
   std::vector<AnnotationType> types;
   if (block.declared_type) {
     types.push_back(*block.declared_type);
@@ -107,11 +106,18 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
   const std::string owner(facts.canonical_name(root));
   const AnnotationBlock& block = state.annotation_block(statement);
   const AstExpr value = strip_and_or(first_value);
-  std::optional<std::vector<std::string>> value_path;
-  if (is_static_var_reference(value)) value_path = static_path_strings(value.node());
+  // The value's path, when it names one, in a list per thread kept between statements: nothing
+  // below comes back here, and the path is only read.
+  thread_local std::vector<std::string> value_segments;
+  const std::vector<std::string>* value_path = nullptr;
+  if (is_static_var_reference(value)) {
+    value_segments.clear();
+    append_static_path(value.node(), value_segments);
+    value_path = &value_segments;
+  }
   const std::string* value_name = value_path && value_path->size() == 1 ? &value_path->front() : nullptr;
 
-  std::vector<std::string> middle(path.begin() + 1, path.end() - 1);
+  core::SharedList<std::string> middle = owner_path_of(std::span<const std::string>(path).subspan(1, n - 2));
   const std::string& leaf = path.back();
   const bool root_is_table_local = local == LocalRoot::Table;
   StringKeySet* member_names = ns_root && n == 2 ? &state.namespace_member_names : nullptr;

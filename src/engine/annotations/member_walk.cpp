@@ -197,8 +197,7 @@ ExternalGlobal new_member_record(const ScanState& state, std::string_view owner,
   ExternalGlobal record;
   record.name = std::string(owner);
   record.visibility = implicit_prefix_visibility(member, state.implicit_protected);
-  record.kind = global_kind::Field{std::vector<std::string>(path.begin(), path.end()), std::move(member),
-                                   std::move(value)};
+  record.kind = global_kind::Field{owner_path_of(path), std::move(member), std::move(value)};
   if (!types.empty()) record.edit_rare().types = std::move(types);
   record.source_path = state.source_path;
   record.decl_start = range.start;
@@ -214,12 +213,19 @@ void push_function_member(bool implicit_protected, std::vector<ExternalGlobal>& 
   ExternalGlobal copy = record;
   copy.in_table_constructor = true;
   copy.via_alias = mode == MemberWalkMode::Alias;
-  push_member_record(out, std::string(owner), std::move(copy), member,
-                     std::vector<std::string>(path.begin(), path.end()), implicit_protected, nullptr);
+  push_member_record(out, std::string(owner), std::move(copy), member, owner_path_of(path), implicit_protected,
+                     nullptr);
+}
+
+core::SharedList<std::string> owner_path_of(std::span<const std::string> path) {
+  core::SharedList<std::string> out;
+  out.reserve(path.size());
+  for (const std::string& segment : path) out.push_back(segment);
+  return out;
 }
 
 void push_member_record(std::vector<ExternalGlobal>& out, std::string name, ExternalGlobal record,
-                        std::string_view member, std::vector<std::string> path, bool implicit_protected,
+                        std::string_view member, core::SharedList<std::string> path, bool implicit_protected,
                         StringKeySet* names) {
   if (record.visibility == VISIBILITY_PUBLIC) {
     record.visibility = implicit_prefix_visibility(member, implicit_protected);

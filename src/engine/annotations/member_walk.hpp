@@ -71,8 +71,11 @@ void push_function_member(bool implicit_protected, std::vector<ExternalGlobal>& 
 // Re-homes `record` as the function member `member` of `name` at `path` and appends it; `names`,
 // when given, receives the member name.
 void push_member_record(std::vector<ExternalGlobal>& out, std::string name, ExternalGlobal record,
-                        std::string_view member, std::vector<std::string> path, bool implicit_protected,
+                        std::string_view member, core::SharedList<std::string> path, bool implicit_protected,
                         StringKeySet* names);
+
+// `path` as an owner path, in one block of its exact size (none when empty).
+core::SharedList<std::string> owner_path_of(std::span<const std::string> path);
 
 // Sets `owner_label` on every record of `out` from `start` on; an absent label changes nothing.
 // `start` past the end is a broken invariant.

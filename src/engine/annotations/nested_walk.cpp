@@ -109,7 +109,11 @@ bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, 
   if (!name || !in_function) return false;
   std::optional<std::uint64_t> local = call_local_at(state.local_bindings, *name);
   if (!local) return false;
-  std::vector<std::string> path = static_path_strings(*name);
+  // Read as views, one list per thread: nothing below comes back here. The record keeps only
+  // the segments between the root and the name.
+  thread_local std::vector<std::string_view> path;
+  path.clear();
+  static_path_views(*name, path);
   if (path.size() < 2) return false;
   const bool method = name->is_method_syntax();
   auto function_record = [&] {
@@ -119,8 +123,10 @@ bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, 
   const std::string& key = state.local_bindings.call_locals[*local].key;
   record.name = key;
   record.edit_working().owner_label = key;
-  std::vector<std::string> owner_path(path.begin() + 1, path.end() - 1);
-  record.kind = global_kind::Method{std::move(owner_path), std::move(path.back()), method};
+  core::SharedList<std::string> owner_path;
+  owner_path.reserve(path.size() - 2);
+  for (std::size_t i = 1; i + 1 < path.size(); ++i) owner_path.emplace_back(path[i]);
+  record.kind = global_kind::Method{std::move(owner_path), path.back(), method};
   return true;
 }
 

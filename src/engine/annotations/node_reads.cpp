@@ -23,6 +23,21 @@ std::optional<syntax::AstExpr> child_expression_at(const syntax::SyntaxNode& nod
 }
 
 std::optional<std::string_view> sole_path_segment(const syntax::SyntaxNode& node) {
+  // Most nodes asked are plain names: a NameRef of tokens alone has its Name tokens as its
+  // segments, read here without the list.
+  if (node.kind() == syntax::SyntaxKind::NameRef) {
+    std::optional<std::string_view> only;
+    bool plain = true;
+    std::size_t names = 0;
+    for (syntax::SyntaxElement e : node.children()) {
+      if (e.is_node()) {
+        plain = false;
+        break;
+      }
+      if (e.kind() == syntax::SyntaxKind::Name && names++ == 0) only = e.as_token().text();
+    }
+    if (plain) return names == 1 ? only : std::nullopt;
+  }
   // One list per thread, kept between calls.
   thread_local std::vector<std::string_view> views;
   views.clear();

@@ -19,9 +19,8 @@ bool is_select_two(const AstExpr& value) { return select_vararg_index(value) == 
 // prepass has read already rather than from the statements again.
 FileStringConstants root_string_constants(const ScanState& state) {
   FileStringConstants constants;
-  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+  for (const std::size_t i : state.local_statements) {
     const syntax::Statement& s = state.file_statements[i];
-    if (s.kind() != syntax::Statement::Kind::LocalAssign) continue;
     const StatementParts& parts = state.statement_parts[i];
     if (!parts.has_names || !parts.has_values || parts.names_count != 1 || parts.values_count != 1) continue;
     if (s.node().parent() != state.scan_root) continue;
@@ -47,7 +46,10 @@ void read_statement_parts(ScanState& state) {
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     const syntax::Statement& s = state.file_statements[i];
     const bool local = s.kind() == syntax::Statement::Kind::LocalAssign;
+    const auto at = static_cast<std::uint32_t>(i);
+    if (s.kind() == syntax::Statement::Kind::FunctionDefinition) state.function_statements.push_back(at);
     if (!local && s.kind() != syntax::Statement::Kind::Assign) continue;
+    (local ? state.local_statements : state.assign_statements).push_back(at);
     StatementParts& parts = state.statement_parts[i];
     parts.names_begin = static_cast<std::uint32_t>(local ? state.part_names_.size() : state.part_targets_.size());
     parts.values_begin = static_cast<std::uint32_t>(state.part_values_.size());
@@ -92,9 +94,9 @@ namespace {
 // last such statement among the block's own wins.
 std::optional<std::string_view> namespace_variable(const ScanState& state) {
   std::optional<std::string_view> found;
-  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+  for (const std::size_t i : state.local_statements) {
     const syntax::Statement& s = state.file_statements[i];
-    if (s.kind() != syntax::Statement::Kind::LocalAssign || s.node().parent() != state.scan_root) continue;
+    if (s.node().parent() != state.scan_root) continue;
     const StatementParts& parts = state.statement_parts[i];
     if (!parts.has_names || !parts.has_values) continue;
     const auto names = state.local_names(i);

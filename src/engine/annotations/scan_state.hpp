@@ -67,6 +67,11 @@ struct ScanState {
   std::optional<std::string_view> addon_ns_var;
   std::vector<syntax::Statement> file_statements;  // outside function bodies, in source order
   std::vector<StatementParts> statement_parts;     // one per file statement
+  // Indices of the file statements of one kind, ascending: the loops that read one kind go
+  // through these rather than past every statement.
+  std::vector<std::uint32_t> local_statements;     // `local` statements
+  std::vector<std::uint32_t> assign_statements;    // assignments
+  std::vector<std::uint32_t> function_statements;  // function statements, `local function` included
   FileStringConstants string_constants;
 
   // Local declaration pass.

@@ -24,8 +24,11 @@ void copy_table_local_members(ScanState& state) {
       for (ExternalGlobal& member : members->second) {
         const auto* method = member.kind.as<global_kind::Method>();
         if (!method) continue;
-        std::vector<std::string> owner_path = alias.path;
-        owner_path.insert(owner_path.end(), method->owner_path.begin(), method->owner_path.end());
+        // In one block of its exact size, not a list made aside and then converted.
+        core::SharedList<std::string> owner_path;
+        owner_path.reserve(alias.path.size() + method->owner_path.size());
+        for (const std::string& segment : alias.path) owner_path.push_back(segment);
+        for (const std::string& segment : method->owner_path) owner_path.push_back(segment);
         std::string name = method->name;
         const bool is_method = method->is_method;
         // Made in the list itself: a record is large, and moving one in costs nearly a copy.

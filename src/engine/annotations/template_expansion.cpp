@@ -115,13 +115,14 @@ bool template_is_member(const ExternalGlobal& t) {
 // A member copy's kind placed under the receiving path, in place: the copy's own owner path is
 // moved behind the receiving one, so its kind (a call's value with it) is copied only once.
 void place_kind_under(const std::vector<std::string>& receiving_path, GlobalKind& kind) {
+  // Built in a block of its exact size, as a list made aside and then converted would be.
   auto prefix = [&](core::SharedList<std::string>& owner_path) {
-    std::vector<std::string> path;
+    core::SharedList<std::string> path;
     path.reserve(receiving_path.size() + owner_path.size());
-    path.insert(path.end(), receiving_path.begin(), receiving_path.end());
+    for (const std::string& segment : receiving_path) path.push_back(segment);
     // A path the copy still shares with its template is read, not taken.
     if (owner_path.shared()) {
-      path.insert(path.end(), std::as_const(owner_path).begin(), std::as_const(owner_path).end());
+      for (const std::string& segment : std::as_const(owner_path)) path.push_back(segment);
     } else {
       for (std::string& segment : owner_path) path.push_back(std::move(segment));
     }

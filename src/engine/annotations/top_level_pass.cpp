@@ -78,8 +78,7 @@ void top_level_class_local(ScanState& state, std::size_t index) {
 
 ValuelessLocals top_level_valueless_locals(ScanState& state) {
   ValuelessLocals out{&state.arena};
-  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
-    if (state.file_statements[i].kind() != Statement::Kind::LocalAssign) continue;
+  for (const std::size_t i : state.local_statements) {
     const StatementParts& parts = state.statement_parts[i];
     if (!parts.has_names || parts.values_count != 0) continue;
     const syntax::TextSize at = top_level_position(state.file_statements[i].node());

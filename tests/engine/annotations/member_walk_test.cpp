@@ -214,6 +214,21 @@ TEST(MemberWalk, PushMemberRecordRehomesAndNotesTheName) {
   EXPECT_EQ(names, (StringKeySet{"Sub"}));
 }
 
+// Records keep their owner paths for the workspace's life: a path holds one block of exactly its
+// segments, and an empty one none, as a list converted from a vector would.
+TEST(MemberWalk, OwnerPathsHoldExactBlocks) {
+  const std::vector<std::string> segments = {"a", "a segment too long for in-line text", "c"};
+  for (std::size_t n = 0; n <= segments.size(); ++n) {
+    const std::span<const std::string> path(segments.data(), n);
+    const core::SharedList<std::string> built = owner_path_of(path);
+    const core::SharedList<std::string> converted = std::vector<std::string>(path.begin(), path.end());
+    SCOPED_TRACE(n);
+    EXPECT_EQ(built, converted);
+    EXPECT_EQ(built.capacity(), converted.capacity());
+    EXPECT_EQ(built.empty(), n == 0);
+  }
+}
+
 TEST(MemberAliasRegistration, PrefixRuleOwnersAndLabels) {
   Scanned s("local T = { f = function() end }\nlocal U = {}");
   std::vector<ExternalGlobal> out;

@@ -63,6 +63,41 @@ TEST(ScanStateAnnotationBlock, AnswersEachStatementInAnyOrder) {
   }
 }
 
+// The phases that read one kind of statement go through its index list instead of the whole
+// statement list: each list must hold exactly the statements of its kind, in source order,
+// those inside `if`, `do` and loop bodies included and none from function bodies.
+TEST(ScanStateStatementKinds, IndexListsHoldEveryStatementOfTheirKind) {
+  constexpr const char* kSource =
+      "local a, b = 1\n"
+      "function F() local inner = 1 end\n"
+      "x, y = 1, 2\n"
+      "if a then local c = 2; z = c; function T.m() end end\n"
+      "do local function g() end end\n"
+      "for i = 1, 2 do local d; w = d end\n"
+      "print(a)\n"
+      "local e\n";
+  testing::Lua lua(kSource);
+  std::optional<std::filesystem::path> path;
+  GlobalCreators creators;
+  ScanState state(lua.tree, lua.root(), path, false, creators);
+  run_prepass(state);
+  using K = syntax::Statement::Kind;
+  auto of_kind = [&](K kind) {
+    std::vector<std::uint32_t> out;
+    for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
+      if (state.file_statements[i].kind() == kind) out.push_back(static_cast<std::uint32_t>(i));
+    }
+    return out;
+  };
+  EXPECT_EQ(state.local_statements, of_kind(K::LocalAssign));
+  EXPECT_EQ(state.assign_statements, of_kind(K::Assign));
+  EXPECT_EQ(state.function_statements, of_kind(K::FunctionDefinition));
+  // a, c, d, e; x/y, z, w; F, T.m, g.
+  EXPECT_EQ(state.local_statements.size(), 4u);
+  EXPECT_EQ(state.assign_statements.size(), 3u);
+  EXPECT_EQ(state.function_statements.size(), 3u);
+}
+
 // The nested walk takes the classes the local declaration pass read instead of reading the
 // comments again: its map must be the one read from the comments alone, with or without that pass.
 TEST(ScanStateStatementClasses, NestedWalkMapMatchesTheCommentReading) {
