@@ -1,6 +1,7 @@
 // The build context of declared members.
 #include "engine/pre_globals/build_context.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/annotations/external_global.hpp"
@@ -39,11 +40,20 @@ BuildContext build_context(const annotations::GlobalLists& globals,
   context.declared_field_pairs = declared_class_field_pairs(declarations);
   const NamePairSet& declared = context.declared_field_pairs;
 
+  // A file's members below one owner come in runs: a record whose root and path equal the
+  // last one's would only insert the same segments again, so its keys are not made.
+  std::string_view last_root;
+  const core::SharedList<std::string>* last_path = nullptr;
   for (const annotations::ExternalGlobal& g : globals) {
     const core::SharedList<std::string>* path = nullptr;
     if (const auto* m = g.kind.as<kinds::Method>()) path = &m->owner_path;
     if (const auto* f = g.kind.as<kinds::Field>()) path = &f->owner_path;
-    if (!path) continue;
+    if (!path || path->empty()) continue;
+    if (last_path && last_root == std::string_view(g.name) &&
+        std::equal(path->begin(), path->end(), last_path->begin(), last_path->end()))
+      continue;
+    last_root = g.name;
+    last_path = path;
     for (std::size_t i = 0; i < path->size(); ++i)
       context.member_children[children_key(g.name, *path, i)].insert((*path)[i]);
   }

@@ -26,7 +26,13 @@ std::optional<TablePathEnd> resolve_table_path(TableIndex start, std::string_vie
                                                std::span<const std::string> names, TablePathContext& context,
                                                const annotations::ExternalGlobal& attached) {
   TableIndex current = start;
-  std::string text(start_path);
+  // Sized once for the whole path: appended name by name, the text outgrew its room and was
+  // copied again on most walks.
+  std::size_t length = start_path.size();
+  for (const std::string& name : names) length += name.size() + 1;
+  std::string text;
+  text.reserve(length);
+  text.append(start_path);
   for (const std::string& name : names) {
     auto cached = context.path_tables.empty() ? context.path_tables.end()
                                               : context.path_tables.find(NamePair{text, name});

@@ -64,7 +64,20 @@ struct MembersRootLookups {
   const core::SmallString* name = nullptr;
   std::optional<TableIndex> global_table;
   std::optional<std::optional<TableIndex>> class_table;  // unset until a member asks for it
+  // The last path walk that reached a table: its root, root name and path, and that table.
+  // A run of one owner's members walks the same path again, every step of it then in the
+  // path-table cache (a walk only adds keys to it), so the walk would end at the same table.
+  const core::SmallString* walk_name = nullptr;
+  TableIndex walk_root;
+  std::span<const std::string> walk_path;
+  TableIndex walk_end;
 };
+
+bool members_walked_before(const MembersRootLookups& roots, TableIndex root, const ExternalGlobal& global,
+                           std::span<const std::string> path) {
+  return roots.walk_name && roots.walk_root == root && *roots.walk_name == global.name &&
+         std::equal(path.begin(), path.end(), roots.walk_path.begin(), roots.walk_path.end());
+}
 
 // Decides the route of a member and walks its path; none when the member is skipped.
 std::optional<MembersPlacement> members_place(WorkspaceBuilder& builder, const BuildContext& context,
@@ -112,12 +125,19 @@ std::optional<MembersPlacement> members_place(WorkspaceBuilder& builder, const B
   if (path.empty()) {
     // Nothing to walk: the member lands on its root, without the walk's path text.
     placed.target = *root;
+  } else if (members_walked_before(roots, *root, global, path)) {
+    if (placed.exception_pair) builder.table_field_marks.insert({*root, path.front()});
+    placed.target = roots.walk_end;
   } else {
     TablePathContext walk = members_walk_context(builder);
     std::optional<TablePathEnd> end = resolve_table_path(*root, global.name, path, walk, global);
     if (!end) return std::nullopt;
     if (placed.exception_pair) builder.table_field_marks.insert({*root, path.front()});
     placed.target = end->table;
+    roots.walk_name = &global.name;
+    roots.walk_root = *root;
+    roots.walk_path = path;
+    roots.walk_end = end->table;
   }
   placed.path_root = global_table ? *global_table : *class_table;
   return placed;

@@ -534,6 +534,41 @@ TEST(WorkspaceMembers, PairsBelowAPathKeyOnTheWholeOwnerPath) {
   EXPECT_TRUE(run.function_at(*top).overloads.empty());
 }
 
+// Members in a row below one path share the table the first walk reached; the same path
+// under another root, another path under the same root, and an owner met again all walk.
+TEST(WorkspaceMembers, MembersInARowBelowOnePathShareItsTable) {
+  MembersRun run({members_typed(from_file(method_of("Addon", {"x", "y"}, "A"), "a.lua", 1, 9)),
+                  members_typed(from_file(method_of("Addon", {"x", "y"}, "B"), "a.lua", 10, 19)),
+                  members_typed(from_file(method_of("Lib", {"x", "y"}, "C"), "a.lua", 20, 29)),
+                  members_typed(from_file(method_of("Lib", {"n", "q"}, "N"), "a.lua", 30, 39)),
+                  members_typed(from_file(method_of("Addon", {"x", "z"}, "D"), "a.lua", 40, 49)),
+                  members_typed(from_file(method_of("Addon", {"x", "y"}, "E"), "b.lua", 1, 9))});
+  run.run_both();
+  auto below = [&](TableIndex owner, std::string_view name) -> std::optional<TableIndex> {
+    const model::FieldInfo* f = run.field(owner, name);
+    return f ? constant_table(run.layer.exprs, f->value_expr) : std::nullopt;
+  };
+  const std::optional<TableIndex> addon_x = below(run.addon, "x");
+  ASSERT_TRUE(addon_x);
+  const std::optional<TableIndex> addon_xy = below(*addon_x, "y");
+  const std::optional<TableIndex> addon_xz = below(*addon_x, "z");
+  ASSERT_TRUE(addon_xy && addon_xz);
+  for (const char* name : {"A", "B", "E"}) EXPECT_TRUE(run.function(*addon_xy, name)) << name;
+  EXPECT_TRUE(run.function(*addon_xz, "D"));
+  EXPECT_FALSE(run.field(*addon_xy, "D"));
+  const std::optional<TableIndex> lib_x = below(run.stub.lib, "x");
+  ASSERT_TRUE(lib_x);
+  const std::optional<TableIndex> lib_xy = below(*lib_x, "y");
+  ASSERT_TRUE(lib_xy);
+  EXPECT_NE(*lib_xy, *addon_xy);
+  EXPECT_TRUE(run.function(*lib_xy, "C"));
+  EXPECT_FALSE(run.field(*addon_xy, "C"));
+  // `Lib.n` holds a number: the walk stops there and the member is left out.
+  EXPECT_FALSE(below(run.stub.lib, "n"));
+  EXPECT_EQ(run.new_functions(), 5u);
+  run.expect_stub_unchanged();
+}
+
 TEST(WorkspaceMembers, DeclaredTableFieldOfAClassGetsItsTable) {
   ClassDeclaration panel = testing::declare_class("Panel", {}, {{"sub", "table"}});
   panel.inferred_members.insert("sub");
