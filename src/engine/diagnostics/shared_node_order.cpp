@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -37,6 +38,14 @@ std::shared_ptr<const NodeOrder> list_nodes_slowly(const syntax::SyntaxTree& tre
 constexpr std::size_t NODES_AHEAD = 64;
 constexpr std::size_t CHILDREN_AHEAD = 256;
 
+// A prefetch never faults, so the entries ahead are asked for without testing the tables'
+// ends: near the end of a walk it names bytes past them, which costs less than two tests
+// and the registers they hold on every node. The address is worked out as an integer, since
+// a pointer past the end of an array may not be formed.
+[[gnu::always_inline]] inline void prefetch_ahead(const void* table, std::size_t bytes) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(table) + bytes));
+}
+
 // Children pushed in reverse so that they are taken in source order, as the descendant
 // walk of the tree takes them. Everything the loop reads or writes is held in locals (the
 // tree's arrays as raw tables, the list and the stack as plain pointers): a kind is a byte,
@@ -51,7 +60,6 @@ std::shared_ptr<const NodeOrder> list_nodes(const syntax::SyntaxTree& tree) {
   OrderedNode* const out = order->data();
   const auto stack = std::make_unique_for_overwrite<std::uint32_t[]>(count);
   const syntax::ChildEntry* const children = tree.children().data();
-  const std::size_t child_count = tree.children().size();
   const syntax::NodeRecord* const records = &tree.node_record(0);
   // A local table: its stores cannot alias the lists the loop reads.
   std::uint32_t counts[syntax::kSyntaxKindCount] = {};
@@ -64,10 +72,9 @@ std::shared_ptr<const NodeOrder> list_nodes(const syntax::SyntaxTree& tree) {
     // The pre-order mostly climbs through both tables, but by steps too uneven for the
     // hardware to follow, and the analysis has pushed the tree out of the cache: each is
     // asked for ahead of the walk.
-    if (node + NODES_AHEAD < count) __builtin_prefetch(records + node + NODES_AHEAD);
+    prefetch_ahead(records, (node + NODES_AHEAD) * sizeof(syntax::NodeRecord));
     const syntax::NodeData data = nodes[node];
-    if (data.children_start + CHILDREN_AHEAD < child_count)
-      __builtin_prefetch(children + data.children_start + CHILDREN_AHEAD);
+    prefetch_ahead(children, (data.children_start + CHILDREN_AHEAD) * sizeof(syntax::ChildEntry));
     // A node met twice (no tree does that) would overrun the lists: listed the slow way.
     if (listed == count || depth + data.children_len > count) [[unlikely]] return list_nodes_slowly(tree);
     out[listed++] = OrderedNode{node, data.kind};

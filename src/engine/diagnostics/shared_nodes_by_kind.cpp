@@ -41,6 +41,11 @@ std::vector<std::uint32_t> NodesByKind::of_kinds(std::initializer_list<syntax::S
     if (k + 1 >= starts_.size() || starts_[k] == starts_[k + 1]) continue;
     const std::uint32_t* const first = positions_.get() + starts_[k];
     const std::uint32_t* const last = positions_.get() + starts_[k + 1];
+    // The first group met is taken whole: a merge with nothing would copy it one by one.
+    if (positions.empty()) {
+      positions.assign(first, last);
+      continue;
+    }
     merged.resize(positions.size() + static_cast<std::size_t>(last - first));
     std::merge(positions.begin(), positions.end(), first, last, merged.begin());
     positions.swap(merged);

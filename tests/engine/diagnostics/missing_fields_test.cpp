@@ -189,6 +189,27 @@ TEST(AccessModifier, NestedChainsReportEachFindingOnce) {
             }));
 }
 
+// A chain's names come from its object and from the chains in its bracket keys, in source
+// order, while a call at its head holds names of its own: keys two deep, a key that is a
+// plain name, and a call's result read further.
+TEST(AccessModifier, NamesOfKeysAndCallsInAChain) {
+  const std::string source =
+      "---@class Vault\n---@field private box Vault\n---@field inner Vault\n---@field private code string\n"
+      "local Vault = {}\nfunction Vault:open() return self end\n"
+      "---@type Vault\nlocal v\nlocal k = 1\n"
+      "local a = v.inner[v.inner[v.code].box].box\n"
+      "local b = v.inner[k].code\n"
+      "local c = v[\"inner\"].box\n"
+      "local d = v:open().box.code\n"
+      "local e = v.inner.box\n";
+  const std::string box = "[access-private] 'box' is private and cannot be accessed here";
+  const std::string code = "[access-private] 'code' is private and cannot be accessed here";
+  // The outer chains of the first two lines meet a key's root as a field of the class and
+  // stop there; a string key names no field; the chain read from a call's result has no root.
+  EXPECT_EQ(run_rule(rule_access_modifier(), source),
+            (std::vector<std::string>{"10:29-10:33: " + code, "12:22-12:25: " + box, "14:19-14:22: " + box}));
+}
+
 TEST(AccessModifier, TheFindingPointsAtTheVisibilityDeclaration) {
   const testing::AnalysedFixture fixture = testing::analyse_fixture(VAULT + "---@type Vault\nlocal v\nlocal c = v.code\n");
   std::vector<Diagnostic> out;
