@@ -592,15 +592,16 @@ constexpr std::array<FunctionIdHolder, 32> DROPPED_FUNCTION_ID_HOLDERS{{
                            [&](FunctionIndex id) { return p.dropped(id); }) &&
               dropped_id_list(p.layer.namespace_functions, p);
      }},
+    // A dropped function's entry is doubt; the shared map is copied only when some key moves.
     {"qualified_function_names",
      [](FunctionDropPass& p) {
-       return !p.inserting && p.layer.qualified_function_names->contains(FunctionIndex::global(p.function)) ? false
-              : dropped_keys_renumber(p.layer.qualified_function_names.write(), p, false);
+       return (p.inserting || !p.layer.qualified_function_names->contains(FunctionIndex::global(p.function))) &&
+              dropped_keys_renumber_shared(p.layer.qualified_function_names, p);
      }},
     {"function_owners",
      [](FunctionDropPass& p) {
-       return !p.inserting && p.layer.function_owners->contains(FunctionIndex::global(p.function)) ? false
-              : dropped_keys_renumber(p.layer.function_owners.write(), p, false);
+       return (p.inserting || !p.layer.function_owners->contains(FunctionIndex::global(p.function))) &&
+              dropped_keys_renumber_shared(p.layer.function_owners, p);
      }},
     {"marked_functions", [](FunctionDropPass& p) { return dropped_keys_renumber(p.layer.marked_functions, p, true); }},
     {"untyped_param_functions",
