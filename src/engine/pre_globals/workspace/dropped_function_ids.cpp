@@ -15,6 +15,7 @@
 #include <tbb/partitioner.h>
 
 #include "engine/pre_globals/workspace/function_id_index.hpp"
+#include "engine/pre_globals/workspace/kept_places.hpp"
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
 #include "engine/pre_globals/workspace/shifted_symbol_ids.hpp"
 #include "engine/pre_globals/workspace/stub_base_check.hpp"
@@ -417,20 +418,21 @@ bool dropped_list_renumber(model::LayeredVec<T>& list, const model::LayeredVec<T
                                      visit, [&](std::uint64_t i) { return renumber(list.get_mut(i), pass); }));
   if (!kept) return false;
   if (!at) return true;
+  KeptPlaces<T> places(list, *at, 1);
   if (inserted) {
     (void)list.push(std::move(*inserted));
     T held = std::move(list.get_mut(list.len() - 1));
     for (std::uint64_t i = list.len() - 1; i > *at; --i) {
-      T& to = list.get_mut(i);
-      to = std::move(list.get_mut(i - 1));
+      T& to = places.to(list, i);
+      to = std::move(places.from(list, i - 1));
       if (!renumber(to, pass)) return false;
     }
-    list.get_mut(*at) = std::move(held);
+    places.to(list, *at) = std::move(held);
     return true;
   }
   for (std::uint64_t i = *at; i + 1 < list.len(); ++i) {
-    T& to = list.get_mut(i);
-    to = std::move(list.get_mut(i + 1));
+    T& to = places.to(list, i);
+    to = std::move(places.from(list, i + 1));
     if (!renumber(to, pass)) return false;
   }
   list.pop_back();

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <utility>
-#include <vector>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 
 #include "engine/pre_globals/workspace/function_id_index.hpp"
+#include "engine/pre_globals/workspace/kept_places.hpp"
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
 #include "engine/pre_globals/workspace/stub_base_check.hpp"
 
@@ -42,31 +42,6 @@ struct SymbolShiftPass {
   }
 };
 
-// The places a move of symbols by `by` reads, kept for the writes `by` steps later (each step
-// takes its write's place before its read's): a place read through `get_mut` sits in a chunk
-// of the list's own, and an appended element stays put while other elements are written, so
-// its reference still holds when it is written.
-class MovedSymbolPlaces {
- public:
-  MovedSymbolPlaces(const model::LayeredVec<model::Symbol>& list, std::uint64_t first, std::uint64_t by)
-      : kept_(first >= list.base_len() ? by : 0) {}
-
-  // The place `i` for writing: the one read at `i` before, when it was.
-  model::Symbol& to(model::LayeredVec<model::Symbol>& list, std::uint64_t i) {
-    model::Symbol* read = kept_.empty() ? nullptr : kept_[i % kept_.size()];
-    return read ? *read : list.get_mut(i);
-  }
-  // The place `i`, read for the move.
-  model::Symbol& from(model::LayeredVec<model::Symbol>& list, std::uint64_t i) {
-    model::Symbol& read = list.get_mut(i);
-    if (!kept_.empty()) kept_[i % kept_.size()] = &read;
-    return read;
-  }
-
- private:
-  std::vector<model::Symbol*> kept_;
-};
-
 // With more symbols than before, the list grows at its end and the symbols from the shifted
 // one on move up within the list's own copies of their chunks; the chunks before the replaced
 // symbols stay shared with the layer copied.
@@ -75,7 +50,7 @@ void grow_symbol_list(SymbolShiftPass& pass) {
   const std::uint64_t old_len = list.len();
   const auto delta = static_cast<std::uint64_t>(pass.delta);
   for (std::uint64_t i = 0; i < delta; ++i) (void)list.push(model::Symbol{});
-  MovedSymbolPlaces places(list, pass.shift.replaced_from, delta);
+  KeptPlaces<model::Symbol> places(list, pass.shift.replaced_from, delta);
   // With as many symbols as before, each one keeps its place.
   for (std::uint64_t i = old_len + delta; delta != 0 && i-- > pass.shift.shifted_from + delta;) {
     model::Symbol& to = places.to(list, i);
@@ -98,7 +73,7 @@ bool shift_symbol_list(SymbolShiftPass& pass) {
   }
   const auto dropped = static_cast<std::uint64_t>(-pass.delta);
   if (list.len() - list.base_len() < dropped) return false;
-  MovedSymbolPlaces places(list, pass.shift.replaced_from, dropped);
+  KeptPlaces<model::Symbol> places(list, pass.shift.replaced_from, dropped);
   for (std::uint64_t i = pass.shift.shifted_from; i < list.len(); ++i) {
     model::Symbol& to = places.to(list, i - dropped);
     to = std::move(places.from(list, i));
