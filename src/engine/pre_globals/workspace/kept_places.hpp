@@ -1,5 +1,4 @@
-// The places a move of a record list's elements by a few places reads, kept for the writes
-// that land on them a few steps later, so each moved place is looked up once.
+// The places a move of a record list's elements reads, kept for the writes that land on them.
 #pragma once
 
 #include <cstdint>
