@@ -15,6 +15,7 @@
 #include <tbb/partitioner.h>
 
 #include "engine/pre_globals/workspace/function_id_index.hpp"
+#include "engine/pre_globals/workspace/kept_places.hpp"
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
 #include "engine/pre_globals/workspace/shifted_symbol_ids.hpp"
 #include "engine/pre_globals/workspace/stub_base_check.hpp"
@@ -417,20 +418,21 @@ bool dropped_list_renumber(model::LayeredVec<T>& list, const model::LayeredVec<T
                                      visit, [&](std::uint64_t i) { return renumber(list.get_mut(i), pass); }));
   if (!kept) return false;
   if (!at) return true;
+  KeptPlaces<T> places(list, *at, 1);
   if (inserted) {
     (void)list.push(std::move(*inserted));
     T held = std::move(list.get_mut(list.len() - 1));
     for (std::uint64_t i = list.len() - 1; i > *at; --i) {
-      T& to = list.get_mut(i);
-      to = std::move(list.get_mut(i - 1));
+      T& to = places.to(list, i);
+      to = std::move(places.from(list, i - 1));
       if (!renumber(to, pass)) return false;
     }
-    list.get_mut(*at) = std::move(held);
+    places.to(list, *at) = std::move(held);
     return true;
   }
   for (std::uint64_t i = *at; i + 1 < list.len(); ++i) {
-    T& to = list.get_mut(i);
-    to = std::move(list.get_mut(i + 1));
+    T& to = places.to(list, i);
+    to = std::move(places.from(list, i + 1));
     if (!renumber(to, pass)) return false;
   }
   list.pop_back();
@@ -592,15 +594,16 @@ constexpr std::array<FunctionIdHolder, 32> DROPPED_FUNCTION_ID_HOLDERS{{
                            [&](FunctionIndex id) { return p.dropped(id); }) &&
               dropped_id_list(p.layer.namespace_functions, p);
      }},
+    // A dropped function's entry is doubt; the shared map is copied only when some key moves.
     {"qualified_function_names",
      [](FunctionDropPass& p) {
-       return !p.inserting && p.layer.qualified_function_names->contains(FunctionIndex::global(p.function)) ? false
-              : dropped_keys_renumber(p.layer.qualified_function_names.write(), p, false);
+       return (p.inserting || !p.layer.qualified_function_names->contains(FunctionIndex::global(p.function))) &&
+              dropped_keys_renumber_shared(p.layer.qualified_function_names, p);
      }},
     {"function_owners",
      [](FunctionDropPass& p) {
-       return !p.inserting && p.layer.function_owners->contains(FunctionIndex::global(p.function)) ? false
-              : dropped_keys_renumber(p.layer.function_owners.write(), p, false);
+       return (p.inserting || !p.layer.function_owners->contains(FunctionIndex::global(p.function))) &&
+              dropped_keys_renumber_shared(p.layer.function_owners, p);
      }},
     {"marked_functions", [](FunctionDropPass& p) { return dropped_keys_renumber(p.layer.marked_functions, p, true); }},
     {"untyped_param_functions",

@@ -10,6 +10,7 @@
 #include <tbb/partitioner.h>
 
 #include "engine/pre_globals/workspace/function_id_index.hpp"
+#include "engine/pre_globals/workspace/kept_places.hpp"
 #include "engine/pre_globals/workspace/moved_records_patch.hpp"
 #include "engine/pre_globals/workspace/stub_base_check.hpp"
 
@@ -49,9 +50,11 @@ void grow_symbol_list(SymbolShiftPass& pass) {
   const std::uint64_t old_len = list.len();
   const auto delta = static_cast<std::uint64_t>(pass.delta);
   for (std::uint64_t i = 0; i < delta; ++i) (void)list.push(model::Symbol{});
-  for (std::uint64_t i = old_len + delta; i-- > pass.shift.shifted_from + delta;) {
-    model::Symbol moved = std::move(list.get_mut(i - delta));
-    list.get_mut(i) = std::move(moved);
+  KeptPlaces<model::Symbol> places(list, pass.shift.replaced_from, delta);
+  // With as many symbols as before, each one keeps its place.
+  for (std::uint64_t i = old_len + delta; delta != 0 && i-- > pass.shift.shifted_from + delta;) {
+    model::Symbol& to = places.to(list, i);
+    to = std::move(places.from(list, i - delta));
   }
   for (std::size_t k = 0; k < pass.shift.replacement.size(); ++k)
     list.get_mut(pass.shift.replaced_from + k) = std::move(pass.shift.replacement[k]);
@@ -70,9 +73,10 @@ bool shift_symbol_list(SymbolShiftPass& pass) {
   }
   const auto dropped = static_cast<std::uint64_t>(-pass.delta);
   if (list.len() - list.base_len() < dropped) return false;
+  KeptPlaces<model::Symbol> places(list, pass.shift.replaced_from, dropped);
   for (std::uint64_t i = pass.shift.shifted_from; i < list.len(); ++i) {
-    model::Symbol& to = list.get_mut(i - dropped);
-    to = std::move(list.get_mut(i));
+    model::Symbol& to = places.to(list, i - dropped);
+    to = std::move(places.from(list, i));
   }
   for (std::uint64_t k = 0; k < dropped; ++k) list.pop_back();
   for (std::size_t k = 0; k < pass.shift.replacement.size(); ++k)

@@ -629,6 +629,34 @@ TEST(GlobalsPatch, ARemovalAfterAnotherPatchFindsTheLiteralThatPatchMoved) {
   }
 }
 
+// A table's methods are made before the plain global functions, so a removal or an addition
+// of one, in a file ahead of the methods' or behind it, moves no key of the maps of qualified
+// names and owners: the patched layer shares both with the layer before and equals a full build.
+TEST(GlobalsPatch, AFunctionRemovedOrAddedLeavesTheMethodNamesAndOwnersShared) {
+  const std::string kept = "function Kept(x) return x end\n";
+  const std::string late = "function LateKept(x) return x end\n";
+  const std::string widget = "Widget = {}\nfunction Widget:Show(a) end\nfunction Widget.Make() return Widget end\n";
+  Workspace w({{"/w/a.lua", kept}, {"/w/b.lua", widget}, {"/w/c.lua", late}});
+  ASSERT_FALSE(w.state.workspace_globals->qualified_function_names->empty());
+  ASSERT_FALSE(w.state.workspace_globals->function_owners->empty());
+  const std::vector<std::pair<std::string, std::string>> edits = {
+      {"/w/a.lua", kept + "function Extra(y) return y end\n"},
+      {"/w/a.lua", kept},
+      {"/w/c.lua", late + "function LateExtra(y) return y end\n"},
+      {"/w/c.lua", late},
+  };
+  for (const auto& [path, text] : edits) {
+    SCOPED_TRACE(path + ": " + text);
+    set_file(w.state, path, text);
+    w.state.refresh_merged_tables();
+    const std::shared_ptr<const PreResolvedGlobals> patched = patch_workspace_globals(w.state);
+    ASSERT_TRUE(patched);
+    EXPECT_GE(patched->qualified_function_names.holders(), 2);
+    EXPECT_GE(patched->function_owners.holders(), 2);
+    EXPECT_TRUE(w.edit(path, text));
+  }
+}
+
 // A function removed from inside the next function's documentation: the lines above it that
 // it held go back to the next function, whose signature changes with the removal.
 const std::string IN_DOC_KEPT =
