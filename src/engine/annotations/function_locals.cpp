@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_equal.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/scan_names.hpp"
@@ -49,16 +50,6 @@ struct WorkItem {
   std::uint32_t call_index = 0;  // Visit, SitesOnly: the enclosing function's site
 };
 
-// Two names the same: names are short, so their bytes are compared in line rather than by a
-// library call for every name the walk finds.
-inline bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 // The walk's names, each with its state. It looks one up for nearly every name it reads, so
 // the states are found through a flat table probed in place (a power of two of slots, at most
 // half full, each slot the name's hash and the index of its state); states never move.
@@ -71,7 +62,7 @@ class NameTable {
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.state == kNone) return kNone;
-      if (slot.hash == hash && same_name(slot.name, name)) return slot.state;
+      if (slot.hash == hash && core::same_text(slot.name, name)) return slot.state;
     }
   }
   // The same, adding a blank state for a name not seen yet.
@@ -82,7 +73,7 @@ class NameTable {
     for (;; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.state == kNone) break;
-      if (slot.hash == hash && same_name(slot.name, name)) return slot.state;
+      if (slot.hash == hash && core::same_text(slot.name, name)) return slot.state;
     }
     const auto index = static_cast<std::uint32_t>(states_.size());
     states_.emplace_back();
