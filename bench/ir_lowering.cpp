@@ -100,23 +100,38 @@ const std::string& dense_text(std::int64_t megabytes) {
   return text;
 }
 
-// Lowering alone: the tree is parsed once, outside the timing.
+// A fresh context with the root lowered: the timed part of one iteration, out of line
+// so that a profile can collect it by name.
+[[gnu::noinline]] AnalysisContext lowered_context(const std::shared_ptr<const SyntaxTree>& tree) {
+  AnalysisContext ctx = new_context(empty_store(), tree);
+  lower_root(ctx);
+  return ctx;
+}
+
+// Lowering alone: the tree is parsed once, outside the timing. The allocations are
+// counted in one run before the timed ones, which run with the counting off, so the
+// timing holds no counting.
 void BM_LowerDenseFile(benchmark::State& state) {
   const std::string& text = dense_text(state.range(0));
   const auto tree = parse(text);
   std::size_t exprs = 0;
   std::size_t bytes = 0;
   std::size_t allocations = 0;
-  for (auto _ : state) {
+  {
     const std::size_t allocations_before = orvane::bench::allocations();
     AnalysisContext ctx = new_context(empty_store(), tree);
     exprs = lower_root(ctx);
     allocations = orvane::bench::allocations() - allocations_before;
-    state.PauseTiming();
     bytes = ir_bytes(ctx);
+  }
+  orvane::bench::set_counting(false);
+  for (auto _ : state) {
+    AnalysisContext ctx = lowered_context(tree);
+    state.PauseTiming();
     { AnalysisContext dropped = std::move(ctx); }
     state.ResumeTiming();
   }
+  orvane::bench::set_counting(true);
   state.SetBytesProcessed(static_cast<std::int64_t>(text.size() * state.iterations()));
   state.counters["exprs_per_KB"] = static_cast<double>(exprs) * 1024.0 / static_cast<double>(text.size());
   state.counters["IR_bytes_per_source_byte"] = static_cast<double>(bytes) / static_cast<double>(text.size());
