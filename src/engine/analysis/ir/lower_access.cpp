@@ -179,12 +179,14 @@ ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
 
 // Flattened, so the reference's record is written in line: a call to record_reference
 // saved and restored six registers for each of the names, most of what a file reads.
+// The parser makes a name reference of its Name token alone, so the node's record holds
+// the name's text and start: no walk of its children for the token.
 [[gnu::noinline, gnu::flatten]] ExprId lower_name(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
-  const std::optional<SyntaxToken> token = node.child_token_of_kind(SyntaxKind::Name);
-  if (!token) return unknown(ctx);
-  // Both read before the lookup, so the token's record is loaded once.
-  const std::string_view text = token->text();
-  const TextSize token_start = token->text_range().start;
+  const std::optional<TextRange> range = node.text_range();
+  if (!range) return unknown(ctx);
+  // Both read before the lookup, so the node's record is loaded once.
+  const std::string_view text = node.text();
+  const TextSize token_start = range->start;
   const SymbolIndex symbol = lookup_name_text(ctx, text, scope);
   if (symbol == NO_NAME_SYMBOL) return unknown(ctx);
   const ScopeFacts& f = ctx.facts;

@@ -24,6 +24,17 @@ TEST(LowerNames, ReferencesAndTheirRecords) {
   ASSERT_EQ(references.size(), 1u);
   EXPECT_EQ(references[0].offset, 15u);
 
+  // Comments and parentheses around the name: the records key the name's own start.
+  const std::string wrapped_text = "local x return ( --[[c]] x --d\n)";
+  Lowered wrapped = lower_returned(wrapped_text);
+  EXPECT_EQ(wrapped.text(), "Same(Ref(x@0))");
+  const std::size_t x_at = wrapped_text.find("x --d");
+  EXPECT_EQ(wrapped.ctx().name_versions.find(x_at), 0u);
+  const SymbolIndex wrapped_x = named(wrapped.ctx(), "x");
+  const std::vector<SymbolReference> wrapped_refs = wrapped.ctx().symbol_references.references(wrapped_x);
+  ASSERT_EQ(wrapped_refs.size(), 1u);
+  EXPECT_EQ(wrapped_refs[0].offset, x_at);
+
   Lowered missing = lower_returned("return y");
   EXPECT_EQ(missing.text(), "?");
   EXPECT_TRUE(missing.ctx().referenced_symbols.empty());
