@@ -33,10 +33,13 @@ std::optional<std::vector<std::string>> argument_path(const AstExpr& argument, c
   views.clear();
   static_path_views(argument.node(), views);
   if (views.empty()) return std::nullopt;
-  const std::string root(views.front());
-  if (!context.is_known_name(std::span<const std::string>(&root, 1))) return std::nullopt;
-  std::vector<std::string> path(views.begin(), views.end());
-  path.front() = canonical_addon_ns_path(context, path.front());
+  // The known-name test on the root's view, as `is_known_name` asks it of a path's first segment.
+  const std::string_view root = views.front();
+  if (has_name(context.constructed_class_locals, root) || context.is_plain_local(root)) return std::nullopt;
+  std::vector<std::string> path;
+  path.reserve(views.size());
+  path.push_back(canonical_addon_ns_path(context, root));
+  path.insert(path.end(), views.begin() + 1, views.end());
   return path;
 }
 

@@ -2,6 +2,8 @@
 #include "engine/annotations/doc_comments.hpp"
 
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <vector>
 
 #include "engine/annotations/deep_call.hpp"
@@ -354,8 +356,11 @@ bool comments_near(const SyntaxNode& node) {
   if (!span) return false;
   if (span->last - span->first >= kLongestLookedAt) return true;
   Tokens tk{node.tree()};
-  for (std::size_t i = span->first; i <= span->last; ++i) {
-    if (tk.kind(i) == SyntaxKind::Comment) return true;
+  // The kinds are bytes in one column: the run is searched in one go.
+  const std::span<const SyntaxKind> kinds = tk.table.kinds();
+  static_assert(sizeof(SyntaxKind) == 1);
+  if (std::memchr(kinds.data() + span->first, static_cast<int>(SyntaxKind::Comment), span->last - span->first + 1)) {
+    return true;
   }
   for (std::size_t i = span->first; i-- > 0;) {
     SyntaxKind k = tk.kind(i);

@@ -2,6 +2,7 @@
 #include "engine/annotations/function_locals.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 #include <vector>
 
@@ -408,7 +409,8 @@ class Walk {
     push_children(n, in_function, site, false, [](SyntaxKind k) { return k != SyntaxKind::Block; });
   }
 
-  void visit_local(const SyntaxNode& n, bool in_function, std::uint32_t site) {
+  // Kept out of line: the walk's loop inlines `visit`, which stays small without this.
+  [[gnu::noinline]] void visit_local(const SyntaxNode& n, bool in_function, std::uint32_t site) {
     if (in_function) {
       std::vector<syntax::SyntaxToken>& names = local_names_;
       names.clear();
@@ -434,10 +436,13 @@ class Walk {
         std::string_view name = names[i].text();
         std::uint32_t& count = names_[names_.find_or_add(name)].call_locals;
         ++count;
+        // The count is written in place: no temporary text for the digits.
+        char digits[10];
+        const auto written = std::to_chars(digits, digits + sizeof digits, count).ptr;
         std::string key;
-        key.reserve(name.size() + 11);
+        key.reserve(name.size() + 1 + static_cast<std::size_t>(written - digits));
         key.append(name).push_back('#');
-        key += std::to_string(count);
+        key.append(digits, written);
         out_.call_locals.push_back(CallLocal{std::move(key), *call, false});
         push_declare_call_local(names[i].index(), static_cast<std::uint32_t>(out_.call_locals.size() - 1));
       }

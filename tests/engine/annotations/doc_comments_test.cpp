@@ -125,6 +125,7 @@ TEST(DocComments, CommentsNearANode) {
       {"x = f() ---@type T\n", true},
       {"x = f() ; --[[c]]\n", true},
       {"x = {\n  a = 1, -- note\n}\n", true},
+      {"x = f(1, --[[c]])\n", true},  // inside the run, just before its last token
       {"a = 1 -- note\n\nb = 2\nx = f()\n", false},
       {"x = f()\n\n-- later\n", true},
   };

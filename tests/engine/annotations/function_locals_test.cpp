@@ -53,6 +53,20 @@ TEST(FunctionLocals, KeysAndResolutions) {
   EXPECT_EQ(locals.call_locals[0].call.text(), "CreateFrame('Frame')");
 }
 
+TEST(FunctionLocals, KeyCountsPastOneDigit) {
+  // The count is written digit by digit: counts of two and three digits keep every digit, and
+  // a name that ends in digits itself stays apart from its count.
+  std::string source;
+  for (int i = 0; i < 101; ++i) source += "function F" + std::to_string(i) + "()\n  local f1 = g()\nend\n";
+  Lua lua(source);
+  FunctionLocals locals = collect_function_locals(lua.tree, 0);
+  ASSERT_EQ(locals.call_locals.size(), 101u);
+  EXPECT_EQ(locals.call_locals[8].key, "f1#9");
+  EXPECT_EQ(locals.call_locals[9].key, "f1#10");
+  EXPECT_EQ(locals.call_locals[99].key, "f1#100");
+  EXPECT_EQ(locals.call_locals[100].key, "f1#101");
+}
+
 TEST(FunctionLocals, LongBodiesKeepEveryPendingStatement) {
   // A block pushes all its statements at once: far more than the walk's first room, and each
   // one's scope and order must survive the growth.
