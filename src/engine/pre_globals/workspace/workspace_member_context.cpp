@@ -35,8 +35,8 @@ MemberContext make_member_context(const WorkspaceBuilder& builder, const annotat
                                   const BuildContext& build_context) {
   MemberContext context;
   context.member_order = member_context_order(globals, context.located_members);
-  // At most one pair per declaration: no rehash while the runs fill it.
-  context.attached_pairs.reserve(globals.size());
+  // Sized for the first run's located members, which make most of the pairs.
+  context.attached_pairs.reserve(context.located_members);
   context.stub_constructor_method_names = &builder.stub_store().constructor_method_names;
   context.class_parents.reserve(classes.size());
   for (const annotations::ClassDeclaration& d : classes) {

@@ -15,6 +15,7 @@
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/build_context.hpp"
+#include "engine/pre_globals/workspace/text_pair_set.hpp"
 #include "engine/pre_globals/workspace/workspace_builder.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
@@ -36,7 +37,7 @@ struct MemberContext {
   // Filled across both runs.
   // (qualified owner, member); only asked whether a pair was met. The texts are borrowed from
   // the declarations, or from `attached_owner_texts` for owners below a path.
-  NamePairSet attached_pairs;
+  TextPairSet attached_pairs;
   std::unordered_set<std::string> attached_owner_texts;
   // The owner text the last member below a path was keyed on, with that member's root and path.
   struct LastOwner {
