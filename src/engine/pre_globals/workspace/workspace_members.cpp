@@ -154,7 +154,7 @@ std::string members_qualified_owner(const ExternalGlobal& global, std::span<cons
 // keys on its declaration's own texts; a qualified owner text is kept once for all its members.
 bool members_first_attach(MemberContext& member_context, const ExternalGlobal& global,
                           std::span<const std::string> path, std::string_view member) {
-  if (path.empty()) return member_context.attached_pairs.insert(global.name, member);
+  if (path.empty()) return member_context.attached_pairs.insert(hashed_name_pair(global.name, member));
   // A file's members below a path come in runs of one owner: the run joins and hashes the
   // owner text once.
   MemberContext::LastOwner& last = member_context.last_owner;
@@ -163,7 +163,7 @@ bool members_first_attach(MemberContext& member_context, const ExternalGlobal& g
     last.root = &global.name;
     last.path = path;
   }
-  return member_context.attached_pairs.insert(*last.text, member);
+  return member_context.attached_pairs.insert(hashed_name_pair(*last.text, member));
 }
 
 // The function a table field holds as a function literal.

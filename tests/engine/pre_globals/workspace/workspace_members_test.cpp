@@ -135,6 +135,31 @@ struct MembersRun {
   void expect_stub_unchanged() const { testing::expect_same_store(base, stub.builder.build_value()); }
 };
 
+// The runs' set of met (owner, member) pairs compares texts, never addresses or where the
+// bytes split, and keeps every pair through its growth.
+TEST(WorkspaceMembers, MetPairsCompareByTextThroughGrowth) {
+  MemberContext context;
+  const std::string owner = "Frame";
+  const std::string copy = owner;  // equal text at another address
+  EXPECT_TRUE(context.attached_pairs.insert(hashed_name_pair(owner, "Show")));
+  EXPECT_FALSE(context.attached_pairs.insert(hashed_name_pair(copy, "Show")));
+  struct Case {
+    std::string_view first;
+    std::string_view second;
+  };
+  for (const Case& c : {Case{"FrameS", "how"}, Case{"Show", "Frame"}, Case{"", "FrameShow"}, Case{"FrameShow", ""},
+                        Case{"", ""}}) {
+    EXPECT_FALSE(context.attached_pairs.contains(hashed_name_pair(c.first, c.second))) << c.first << "|" << c.second;
+    EXPECT_TRUE(context.attached_pairs.insert(hashed_name_pair(c.first, c.second))) << c.first << "|" << c.second;
+  }
+  std::vector<std::string> members;
+  for (int i = 0; i < 1000; ++i) members.push_back("m" + std::to_string(i));
+  for (const std::string& m : members) EXPECT_TRUE(context.attached_pairs.insert(hashed_name_pair(copy, m)));
+  EXPECT_EQ(context.attached_pairs.size(), 1006u);
+  for (const std::string& m : members) EXPECT_FALSE(context.attached_pairs.insert(hashed_name_pair(owner, m)));
+  EXPECT_TRUE(context.attached_pairs.contains(hashed_name_pair(owner, "Show")));
+}
+
 TEST(WorkspaceMembers, NewFunctionsMethodsAndDottedFunctions) {
   struct Case {
     const char* name;

@@ -695,7 +695,7 @@ TEST(WorkspaceTables, MemberContext) {
   };
   EXPECT_EQ(parents("Widget"), (std::vector<std::string>{"Base", "Mixin"}));
   EXPECT_EQ(parents("Base"), (std::vector<std::string>{"Widget"}));
-  EXPECT_TRUE(context.attached_pairs.empty());
+  EXPECT_EQ(context.attached_pairs.size(), 0u);
 
   // Without any annotated meta member the order is the scan order.
   const BuildContext plain_build = build_context(std::span(globals).first(3), {});
