@@ -33,9 +33,8 @@ std::optional<std::vector<std::string>> argument_path(const AstExpr& argument, c
   views.clear();
   static_path_views(argument.node(), views);
   if (views.empty()) return std::nullopt;
-  // The known-name test on the root's view, as `is_known_name` asks it of a path's first segment.
   const std::string_view root = views.front();
-  if (has_name(context.constructed_class_locals, root) || context.is_plain_local(root)) return std::nullopt;
+  if (!context.is_known_root(root)) return std::nullopt;
   std::vector<std::string> path;
   path.reserve(views.size());
   path.push_back(canonical_addon_ns_path(context, root));

@@ -13,12 +13,6 @@ bool ScanContext::is_plain_local(std::string_view name) const {
          !has_name(local_type_names, name);
 }
 
-bool ScanContext::is_known_name(std::span<const std::string> path) const {
-  if (path.empty()) return false;
-  if (has_name(constructed_class_locals, path.front())) return false;
-  return !is_plain_local(path.front());
-}
-
 bool ScanContext::call_on_plain_local(const syntax::SyntaxNode& call) const {
   if (has_call_outside_value_lists(call)) return false;
   auto callee = call.call_target();

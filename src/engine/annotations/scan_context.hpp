@@ -38,7 +38,13 @@ struct ScanContext {
   // type, not a cache of the global of the same name.
   bool is_plain_local(std::string_view name) const;
   // A path rooted at this name may be recorded as a global path.
-  bool is_known_name(std::span<const std::string> path) const;
+  bool is_known_name(std::span<const std::string> path) const {
+    return !path.empty() && is_known_root(path.front());
+  }
+  // The same test on the path's first segment alone.
+  bool is_known_root(std::string_view root) const {
+    return !has_name(constructed_class_locals, root) && !is_plain_local(root);
+  }
   // The call goes through a plain local (and no alias of it).
   bool call_on_plain_local(const syntax::SyntaxNode& call) const;
   // The same test on the callee of a call known to hold no call outside its value lists.
