@@ -481,17 +481,17 @@ bool dropped_keys_renumber_shared(Field& field, const FunctionDropPass& pass) {
 }
 
 // Id lists (ascending where the build sorts them): the dropped function leaves its list, and a
-// list left empty goes with its file.
+// list left empty goes with its file. Written in place from the first moved id on.
 bool dropped_id_list(std::vector<FunctionIndex>& ids, const FunctionDropPass& pass) {
-  if (std::none_of(ids.begin(), ids.end(), [&](FunctionIndex id) { return pass.moves(id); })) return true;
-  std::vector<FunctionIndex> out;
-  out.reserve(ids.size());
-  for (FunctionIndex id : ids) {
+  const auto first = std::find_if(ids.begin(), ids.end(), [&](FunctionIndex id) { return pass.moves(id); });
+  auto out = first;
+  for (auto it = first; it != ids.end(); ++it) {
+    FunctionIndex id = *it;
     if (pass.dropped(id)) continue;
     (void)pass.renumber(id);
-    out.push_back(id);
+    *out++ = id;
   }
-  ids = std::move(out);
+  ids.erase(out, ids.end());
   return true;
 }
 
