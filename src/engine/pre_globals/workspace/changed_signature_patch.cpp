@@ -619,7 +619,9 @@ bool resign_removal_apply(const model::PreResolvedGlobals& stub_store, model::Pr
   SymbolIdShift shift{plan.first_symbol, plan.symbol.position() + 1, {}, plan.symbol};
   if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function, plan.scope, moves, index))
     return false;
-  return drop_layer_function(stub_store, layer, plan.function, plan.scope, plan.literal, moves, index);
+  // The shift wrote every symbol from the removed ones' place on.
+  return drop_layer_function(stub_store, layer, plan.function, plan.scope, plan.literal, moves, index,
+                             plan.first_symbol);
 }
 
 // The global symbol the build pushes for a function's name, holding the function.

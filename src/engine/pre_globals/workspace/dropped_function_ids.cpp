@@ -40,6 +40,7 @@ struct FunctionDropPass {
   model::Scope* inserted_scope = nullptr;
   model::Expr* inserted_expr = nullptr;
   const FunctionIdIndex* index = nullptr;
+  std::uint64_t symbols_written_from = std::numeric_limits<std::uint64_t>::max();
 
   bool moves(FunctionIndex id) const noexcept { return id.is_global() && id.position() >= function; }
   bool moves(ScopeIndex id) const noexcept { return id.is_global() && id.position() >= scope; }
@@ -395,11 +396,13 @@ bool dropped_table_record(model::TableInfo& table, const P& pass) {
 // later one moves down a place within the list's own copies of their chunks, and the last place
 // is dropped, so the chunks before stay shared with the layer copied. With `inserted` too, that
 // record comes in at `at` instead and each later one moves up a place. A record `reach` read
-// as it is now is tested by its reach, not walked.
+// as it is now is tested by its reach, not walked. The elements from `written_from` on are the
+// list's own: they are renumbered without the read-only check first.
 template <class T, bool (*check)(T&, const FunctionDropCheck&), bool (*renumber)(T&, const FunctionDropPass&)>
 bool dropped_list_renumber(model::LayeredVec<T>& list, const model::LayeredVec<T>& stub,
                            std::optional<std::uint64_t> at, const FunctionDropPass& pass,
-                           const FunctionIdReachList<T>* reach, T* inserted = nullptr) {
+                           const FunctionIdReachList<T>* reach, T* inserted = nullptr,
+                           std::uint64_t written_from = std::numeric_limits<std::uint64_t>::max()) {
   // Only appended elements move: references to them stay valid while others are written.
   if (at && (*at < stub.len() || (inserted ? *at > list.len() || *at < list.base_len()
                                            : *at >= list.len() || list.base_len() >= list.len())))
@@ -408,7 +411,7 @@ bool dropped_list_renumber(model::LayeredVec<T>& list, const model::LayeredVec<T
   const FunctionDropCheck reads{pass};
   auto visit = [&](std::uint64_t i) {
     // Only read: the check writes nothing.
-    return check(const_cast<T&>(list.get(i)), reads) || renumber(list.get_mut(i), pass);
+    return (i < written_from && check(const_cast<T&>(list.get(i)), reads)) || renumber(list.get_mut(i), pass);
   };
   const bool indexed = reach && reach->applies(stub.len(), end);
   const bool kept = for_each_unshared(list, stub, indexed ? reach->first : end, visit) &&
@@ -481,17 +484,17 @@ bool dropped_keys_renumber_shared(Field& field, const FunctionDropPass& pass) {
 }
 
 // Id lists (ascending where the build sorts them): the dropped function leaves its list, and a
-// list left empty goes with its file.
+// list left empty goes with its file. Written in place from the first moved id on.
 bool dropped_id_list(std::vector<FunctionIndex>& ids, const FunctionDropPass& pass) {
-  if (std::none_of(ids.begin(), ids.end(), [&](FunctionIndex id) { return pass.moves(id); })) return true;
-  std::vector<FunctionIndex> out;
-  out.reserve(ids.size());
-  for (FunctionIndex id : ids) {
+  const auto first = std::find_if(ids.begin(), ids.end(), [&](FunctionIndex id) { return pass.moves(id); });
+  auto out = first;
+  for (auto it = first; it != ids.end(); ++it) {
+    FunctionIndex id = *it;
     if (pass.dropped(id)) continue;
     (void)pass.renumber(id);
-    out.push_back(id);
+    *out++ = id;
   }
-  ids = std::move(out);
+  ids.erase(out, ids.end());
   return true;
 }
 
@@ -554,7 +557,8 @@ constexpr std::array<FunctionIdHolder, 32> DROPPED_FUNCTION_ID_HOLDERS{{
      [](FunctionDropPass& p) {
        return dropped_list_renumber<model::Symbol, dropped_symbol_record<FunctionDropCheck>,
                                     dropped_symbol_record<FunctionDropPass>>(p.layer.symbols, p.stubs.symbols, std::nullopt, p,
-                                                                            p.index ? &p.index->symbols : nullptr);
+                                                                            p.index ? &p.index->symbols : nullptr,
+                                                                            nullptr, p.symbols_written_from);
      }},
     {"functions",
      [](FunctionDropPass& p) {
@@ -699,10 +703,11 @@ bool dropped_ids_own(const model::PreResolvedGlobals& stub_store, FunctionIndex 
 
 bool drop_layer_function(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
                          FunctionIndex function, ScopeIndex scope, ExprId literal, RecordMoves* moves,
-                         const FunctionIdIndex* index) {
+                         const FunctionIdIndex* index, std::uint64_t symbols_written_from) {
   if (!dropped_ids_own(stub_store, function, scope, literal)) return false;
   FunctionDropPass pass{stub_store, layer, function.position(), scope.position(), literal.position()};
   pass.index = index;
+  pass.symbols_written_from = symbols_written_from;
   return dropped_ids_shift(pass, moves);
 }
 

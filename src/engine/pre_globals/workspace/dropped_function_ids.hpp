@@ -2,6 +2,9 @@
 // scope and expression id moving down by one, or putting one in, every later id moving up.
 #pragma once
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/analysis/model/pre_resolved_globals.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
@@ -17,11 +20,14 @@ struct RecordMoves;
 // some other record still holds a dropped id or the lists are not over the stub store's; the
 // caller then builds in full. The function and expression keys of `moves` (planned on the
 // layer before, or null) are renumbered alike; a dropped one among them is doubt too. The
-// records `index` (of some layer before, or null) still reads are tested by their reach.
+// records `index` (of some layer before, or null) still reads are tested by their reach. The
+// symbols from `symbols_written_from` on are the layer's own already (a symbol shift just
+// wrote them): they are renumbered without the read that spares a shared one its copy.
 bool drop_layer_function(const analysis::model::PreResolvedGlobals& stub_store,
                          analysis::model::PreResolvedGlobals& layer, core::FunctionIndex function,
                          core::ScopeIndex scope, core::ExprId literal, RecordMoves* moves = nullptr,
-                         const FunctionIdIndex* index = nullptr);
+                         const FunctionIdIndex* index = nullptr,
+                         std::uint64_t symbols_written_from = std::numeric_limits<std::uint64_t>::max());
 
 // The records a function the build makes brings: itself, its scope and its literal.
 struct InsertedFunction {

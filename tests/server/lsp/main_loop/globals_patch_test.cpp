@@ -541,6 +541,31 @@ TEST(GlobalsPatch, AnAddedFunctionRenumbersLaterIdsHeldByEarlierAndStubRecords) 
   }
 }
 
+// A function removed or added between others of its file: the file's id lists (all its
+// functions, its marked ones) keep the ids before it, lose or gain its own, and renumber the
+// ids after it, in order.
+TEST(GlobalsPatch, AFunctionRemovedOrAddedBetweenOthersOfItsFileRenumbersItsIdLists) {
+  const std::string middle = "function Middle(a) end\n";
+  const std::string kept = "---@param n number\nfunction KeptFirst(n) end\nfunction KeptSecond(b) end\n" + middle +
+                           "---@param s string\nfunction KeptLast(s) end\nfunction KeptTail() end\n";
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"/w/1.lua", "function Before() end\n"},
+      {"/w/2.lua", kept},
+      {"/w/3.lua", "---@param x number\nfunction After(x) end\n"},
+  };
+  const std::vector<std::pair<const char*, std::string>> edits = {
+      {"the middle one removed", replaced(kept, middle, "")},
+      {"one added in the middle", replaced(kept, middle, middle + "function Added(q) end\n")},
+      {"a marked one added in the middle", replaced(kept, middle, middle + "---@param q number\nfunction Added(q) end\n")},
+  };
+  for (const auto& [what, text] : edits) {
+    SCOPED_TRACE(what);
+    Workspace w(files);
+    EXPECT_TRUE(w.edit(files[1].first, text));
+    EXPECT_TRUE(w.edit(files[1].first, kept));
+  }
+}
+
 // The function-id index of the first build is kept by the patches after it: a record a patch
 // rewrote must be walked again, not passed by the reach it had when indexed. Here an early
 // value names the last file's function; the first addition moves that function's id up and
