@@ -355,7 +355,8 @@ bool scope_at_or_inside(const AnalysisContext& ctx, ScopeIndex inner, ScopeIndex
 
 std::optional<SymbolIndex> global_symbol_by_name(const AnalysisData& data, std::string_view name) {
   const Scope& root = data.scopes.at(0, "root scope");
-  const SymbolNameRef key = SymbolNameRef::name(name);
+  // Hashed once for both probes: a read of a game API name misses the root and asks the store.
+  const SymbolNameRef key = SymbolNameRef::name(name).prehashed();
   if (auto hit = probe(root.symbols, key)) {
     if (data.local_symbols.empty() || !data.local_symbols.contains(*hit)) return hit;
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/text_equal.hpp"
 #include "engine/analysis/name_text_lookup.hpp"
 #include "engine/analysis/names.hpp"
 
@@ -80,20 +81,35 @@ void NameLookups::grow() {
   }
 }
 
-const NameLookups::Slot& NameLookups::kept(std::string_view name, ScopeIndex scope) {
+// In line in both callers: every name read of the rules that share the memo comes here.
+[[gnu::always_inline]] inline const NameLookups::Slot& NameLookups::kept(std::string_view name, ScopeIndex scope) {
   const ScopeIndex stop = stop_of(scope);
   const std::size_t text_hash = analysis::hash_name_text(name);
-  if ((kept_.size() + 1) * 2 > places_.size()) grow();
+  // Only a new walk fills the table, so only a walk makes it grow; the first one makes it.
+  if (places_.empty()) return walk(name, stop, text_hash, 0);
   const std::size_t mask = places_.size() - 1;
   std::size_t i = slot_hash(text_hash, stop.value()) & mask;
   for (; places_[i] != 0; i = (i + 1) & mask) {
     const Slot& slot = kept_[places_[i] - 1];
+    // The lengths already match: the text is compared in line, not through a memcmp call.
     if (slot.text_hash == text_hash && slot.scope == stop.value() && slot.length == name.size() &&
-        std::string_view(slot.name, slot.length) == name)
+        core::equal_texts_of_size(slot.name, name.data(), name.size()))
       return slot;
   }
+  return walk(name, stop, text_hash, i);
+}
+
+const NameLookups::Slot& NameLookups::walk(std::string_view name, ScopeIndex stop, std::size_t text_hash,
+                                           std::size_t place) {
+  if ((kept_.size() + 1) * 2 > places_.size()) {
+    // The place found before is in the old table: the name's first empty one in the new.
+    grow();
+    const std::size_t mask = places_.size() - 1;
+    for (place = slot_hash(text_hash, stop.value()) & mask; places_[place] != 0; place = (place + 1) & mask) {
+    }
+  }
   Slot& slot = kept_.emplace_back();
-  places_[i] = static_cast<std::uint32_t>(kept_.size());
+  places_[place] = static_cast<std::uint32_t>(kept_.size());
   slot.scope = stop.value();
   slot.name = name.data();
   slot.length = name.size();

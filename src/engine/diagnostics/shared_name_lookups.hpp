@@ -49,6 +49,9 @@ class NameLookups {
   // The scope whose walk answers for `scope`'s.
   analysis::ScopeIndex stop_of(analysis::ScopeIndex scope) const;
   const Slot& kept(std::string_view name, analysis::ScopeIndex scope);
+  // A name not yet kept under `stop`: walked once, and its slot filled at the empty `place`
+  // (found again when the table grows first).
+  const Slot& walk(std::string_view name, analysis::ScopeIndex stop, std::size_t text_hash, std::size_t place);
   void grow();
 
   const analysis::AnalysisData& data_;
