@@ -211,6 +211,10 @@ void lower_named_field(AnalysisContext& ctx, FieldInfo& info, const SyntaxNode& 
   }
 }
 
+// Past this many children (fields, separators, braces) a constructor may have more
+// keys than its map scans.
+constexpr std::size_t BIG_CONSTRUCTOR_CHILDREN = 32;
+
 }  // namespace
 
 ExprId lower_table_constructor(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
@@ -224,6 +228,14 @@ ExprId lower_table_constructor(AnalysisContext& ctx, SyntaxNode node, ScopeIndex
   bool string_keyed_pair = false;
   // Asked at the first named field only: every field is a node of the constructor's tree.
   std::optional<bool> type_comments;
+  // A big constructor sizes its key index once, for every field (a bound on its keys):
+  // growing by doubling re-hashes all keys each time. A small one never builds an index.
+  if (node.child_count() > BIG_CONSTRUCTOR_CHILDREN) {
+    std::size_t field_count = 0;
+    for (syntax::SyntaxElement element : node.children())
+      field_count += element.is_node() && element.kind() == SyntaxKind::Field;
+    fields.reserve(field_count);
+  }
 
   for (syntax::SyntaxElement element : node.children()) {
     if (!element.is_node() || element.kind() != SyntaxKind::Field) continue;

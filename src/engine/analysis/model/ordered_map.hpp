@@ -116,6 +116,14 @@ class OrderedStringMap {
     if (V* found = find(key)) return *found;
     return append(key, V{});
   }
+  // A hint that about `n` keys are coming: the index is then built once at its final
+  // size rather than re-hashed at every doubling. Lookups and order are unchanged; a
+  // shared store ignores it.
+  void reserve(std::size_t n) {
+    if (n <= SCAN_LIMIT) return;
+    if (!store_) store_ = new Store;
+    if (unique()) store_->reserved = std::max(store_->reserved, n);
+  }
   // Removal keeps the order of the others but invalidates references.
   bool erase(std::string_view key) {
     const std::size_t i = position(key);
@@ -215,6 +223,8 @@ class OrderedStringMap {
     std::atomic<std::size_t> size{0};
     value_type* chunks[CHUNKS] = {};
     TextPositionIndex index;
+    // The writer's size hint for the index (reserve); written only while unshared.
+    std::size_t reserved = 0;
     alignas(value_type) std::byte inline_chunk[FIRST * sizeof(value_type)];
   };
 
@@ -278,7 +288,8 @@ class OrderedStringMap {
     Store& store = *store_;
     try {
       if (n >= SCAN_LIMIT)
-        store.index.reserve_one(n, [&](std::size_t p) -> std::string_view { return store.at(p).first; });
+        store.index.reserve(n, std::max(n + 1, store.reserved),
+                            [&](std::size_t p) -> std::string_view { return store.at(p).first; });
       // The key is made in its place, not moved there: a short key's move copies its bytes.
       value_type* entry = std::construct_at(store.place(n), std::piecewise_construct, std::forward_as_tuple(key),
                                             std::forward_as_tuple(std::forward<Args>(value)...));

@@ -59,21 +59,24 @@ class TextPositionIndex {
     }
   }
 
-  // Writer only. Makes room for one more position (a bigger table holding positions
-  // below `count` when the current one would pass half full); may allocate.
+  // Writer only. Makes room for positions up to `total` (a bigger table holding the
+  // positions below `count` when the current one would pass half full); may allocate.
+  // A writer that knows its final size passes it, and re-hashes once instead of at
+  // every doubling.
   template <class KeyAt>
-  void reserve_one(std::size_t count, KeyAt&& key_at) {
+  void reserve(std::size_t count, std::size_t total, KeyAt&& key_at) {
     if (count >= MAX_POSITIONS) [[unlikely]] platform::invariant_stop("text index position out of range");
+    if (total > MAX_POSITIONS) total = MAX_POSITIONS;
     Table* table = current_.load(std::memory_order_relaxed);
-    if (table && (count + 1) * 2 <= table->mask + 1) return;
+    if (table && total * 2 <= table->mask + 1) return;
     std::size_t capacity = table ? (table->mask + 1) * 2 : FIRST_CAPACITY;
-    while ((count + 1) * 2 > capacity) capacity *= 2;
+    while (total * 2 > capacity) capacity *= 2;
     auto bigger = std::make_unique<Table>(capacity, nullptr);
     for (std::size_t p = 0; p < count; ++p) put(*bigger, key_at(p), p);
     bigger->previous.reset(table);
     current_.store(bigger.release(), std::memory_order_release);
   }
-  // Writer only, after reserve_one: adds `key` at `position`.
+  // Writer only, after reserve: adds `key` at `position`.
   void add(std::string_view key, std::size_t position) noexcept {
     put(*current_.load(std::memory_order_relaxed), key, position);
   }

@@ -2,6 +2,11 @@
 // function literals (records, queued bodies, the node their doc comments sit on).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/analysis/ir/lower_constructors.hpp"
 #include "engine/analysis/ir/lowering.hpp"
 #include "expr_printer.hpp"
@@ -58,6 +63,50 @@ TEST(LowerTable, FieldsItemsEntriesAndTypes) {
     Lowered l = lower_returned(c.source);
     EXPECT_EQ(describe_table(l.ctx(), l.value), c.expected) << c.source;
   }
+}
+
+// A constructor big enough to size its key index up front, with names repeated by
+// named and bracketed fields and items in between: the fields keep first-appearance
+// order, a named write replaces the value in its place, a bracketed one keeps the first.
+TEST(LowerTable, BigConstructorKeepsOrderAndLastNamedWrite) {
+  std::string source = "return { ";
+  std::vector<std::pair<std::string, int>> expected;
+  const auto at = [&](const std::string& key) {
+    return std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == key; });
+  };
+  for (int i = 0; i < 90; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 3 == 0) {
+      const std::string key = "k" + std::to_string(i % 16);
+      source += key + " = " + n + ", ";
+      if (auto it = at(key); it != expected.end()) it->second = i;
+      else expected.emplace_back(key, i);
+    } else if (i % 3 == 1) {
+      const std::string key = "k" + std::to_string(i % 21);
+      source += "['" + key + "'] = " + n + ", ";
+      if (at(key) == expected.end()) expected.emplace_back(key, i);
+    } else {
+      source += n + ", ";
+    }
+  }
+  source += "}";
+  Lowered l = lower_returned(source);
+  const auto* made = l.ctx().expr(l.value).as<Expr::TableConstructor>();
+  ASSERT_NE(made, nullptr);
+  const TableInfo& t = l.ctx().table(made->table);
+  std::string seen;
+  for (const auto& [name, field] : t.fields) seen += name + "=" + show(l.ctx(), field.value_expr) + " ";
+  std::string want;
+  for (const auto& [name, value] : expected) want += name + "=Num(" + std::to_string(value) + ") ";
+  EXPECT_EQ(seen, want);
+  for (const auto& [name, value] : expected) {
+    const FieldInfo* field = t.fields.find(name);
+    ASSERT_NE(field, nullptr) << name;
+    EXPECT_EQ(show(l.ctx(), field->value_expr), "Num(" + std::to_string(value) + ")") << name;
+  }
+  EXPECT_EQ(t.fields.find("k21"), nullptr);
+  EXPECT_EQ(t.items.size(), 30u);
+  EXPECT_EQ(t.count_b, expected.size());
 }
 
 TEST(LowerTable, BooleanWideningLeavesCastsAlone) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <utility>
@@ -29,6 +30,7 @@ enum class Op {
   WriteAll,    // every value through non-const iteration
   Erase,
   Clear,
+  Reserve,     // reserve(to): a size hint, never a change of contents
 };
 
 struct Step {
@@ -83,6 +85,9 @@ void apply(Map& map, Model& model, const Step& s) {
     case Op::WriteAll:
       for (auto& [key, value] : map) value = s.value;
       for (auto& e : model) e.second = s.value;
+      break;
+    case Op::Reserve:
+      map.reserve(static_cast<std::size_t>(s.to));
       break;
     case Op::Erase:
       EXPECT_EQ(map.erase(s.key), at(s.key) != model.end());
@@ -172,6 +177,28 @@ TEST(OrderedStringMapSharingTest, CopiesBehaveAsDeepCopies) {
        {{Op::Fill, 0, 0, 12}, {Op::Fill, 1, 0, 3, "", 50}, {Op::Copy, 1, 0}, {Op::Append, 1, 0, 0, "x", 1}}},
       {"copy of an empty map",
        {{Op::Copy, 1, 0}, {Op::Append, 1, 0, 0, "x", 1}, {Op::Append, 0, 0, 0, "y", 2}}},
+      // A reservation sizes the index only: more or fewer keys than reserved, repeated
+      // keys, a hint given late or to a shared map all read the same as without one.
+      {"reserved for more keys than come",
+       {{Op::Reserve, 0, 0, 500}, {Op::Fill, 0, 0, 12}, {Op::Fill, 0, 3, 10, "", 50}, {Op::Assign, 0, 0, 0, "k11", -1}}},
+      {"reserved for fewer keys than come",
+       {{Op::Reserve, 0, 0, 10}, {Op::Fill, 0, 0, 70}, {Op::Fill, 0, 0, 70, "", 7}, {Op::Append, 0, 0, 0, "x", 1}}},
+      {"a reservation within the scan limit",
+       {{Op::Reserve, 0, 0, 5}, {Op::Fill, 0, 0, 4}, {Op::Reserve, 0, 0, 0}, {Op::Fill, 0, 0, 12}}},
+      {"reserved after the index is built",
+       {{Op::Fill, 0, 0, 20}, {Op::Reserve, 0, 0, 300}, {Op::Fill, 0, 15, 40}, {Op::Erase, 0, 0, 0, "k16"},
+        {Op::Append, 0, 0, 0, "x", 1}}},
+      {"a reserved map copied and both appended to",
+       {{Op::Reserve, 0, 0, 64}, {Op::Fill, 0, 0, 12}, {Op::Copy, 1, 0}, {Op::Fill, 1, 12, 30, "", 100},
+        {Op::Fill, 0, 12, 30, "", 200}, {Op::Append, 1, 0, 0, "x", 1}}},
+      {"a copy reserves while it shares",
+       {{Op::Fill, 0, 0, 10}, {Op::Copy, 1, 0}, {Op::Reserve, 1, 0, 200}, {Op::Fill, 1, 10, 40},
+        {Op::Reserve, 0, 0, 200}, {Op::Fill, 0, 10, 25, "", 300}}},
+      {"the newer copy goes away, the older reserves and appends",
+       {{Op::Fill, 0, 0, 12}, {Op::Copy, 1, 0}, {Op::Fill, 1, 12, 20}, {Op::Clear, 1}, {Op::Reserve, 0, 0, 100},
+        {Op::Fill, 0, 14, 30, "", 5}}},
+      {"reserved, cleared and refilled",
+       {{Op::Reserve, 0, 0, 100}, {Op::Fill, 0, 0, 30}, {Op::Clear, 0}, {Op::Fill, 0, 5, 20}}},
   };
   for (const SharingCase& c : cases) {
     SCOPED_TRACE(c.name);
