@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/analysis/open_set.hpp"
+#include "core/open_set.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -19,6 +19,6 @@ struct KeyHash {
 
 // The rules that ask once for each of thousands of ranges or symbols whether it was met
 // before only insert and test.
-using KeySet = analysis::OpenSet<std::uint64_t, KeyHash>;
+using KeySet = core::OpenSet<std::uint64_t, KeyHash>;
 
 }  // namespace orvane::engine::diagnostics

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/open_set.hpp"
 #include "core/text_equal.hpp"
-#include "engine/analysis/open_set.hpp"
 #include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
@@ -56,7 +56,7 @@ struct MemberContext {
   // Filled across both runs.
   // (qualified owner, member); only asked whether a pair was met. The texts are borrowed from
   // the declarations, or from `attached_owner_texts` for owners below a path.
-  analysis::OpenSet<HashedNamePair, HashedNamePairHash> attached_pairs;
+  core::OpenSet<HashedNamePair, HashedNamePairHash> attached_pairs;
   std::unordered_set<std::string> attached_owner_texts;
   // The owner text the last member below a path was keyed on, with that member's root and path.
   struct LastOwner {

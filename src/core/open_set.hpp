@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace orvane::engine::analysis {
+namespace orvane::core {
 
 // Linear probing over a power-of-two table, grown at half full; `Hash` spreads keys over
 // its low bits. It only inserts and asks: the walks and rules that test each of many keys
@@ -64,4 +64,4 @@ class OpenSet {
   std::size_t size_ = 0;
 };
 
-}  // namespace orvane::engine::analysis
+}  // namespace orvane::core
