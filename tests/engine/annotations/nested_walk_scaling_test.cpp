@@ -113,7 +113,8 @@ TEST(NestedWalkScaling, DeeplyNestedFunctionBodies) {
         }
         return s;
       },
-      2400, 2, 3.0, 9, 0);
+      // Fifteen runs: each walk takes only milliseconds, so a burst of load can cover nine.
+      2400, 2, 3.0, 15, 0);
 }
 
 }  // namespace
