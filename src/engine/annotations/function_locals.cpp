@@ -101,7 +101,9 @@ class Walk {
     for (std::size_t i = 0; i < states_.size(); ++i) starts[i + 1] = starts[i] + states_[i].declarations;
     out_.by_name.resize(decl_names_.size());
     std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-    for (std::size_t d = 0; d < decl_names_.size(); ++d) out_.by_name[next[decl_names_[d]]++] = static_cast<std::uint32_t>(d);
+    for (std::size_t d = 0; d < decl_names_.size(); ++d) {
+      out_.by_name[next[decl_names_[d]]++] = {out_.declarations[d].from, static_cast<std::uint32_t>(d)};
+    }
     out_.call_local_names.resize(states_.size());
     for (std::size_t i = 0; i < states_.size(); ++i) out_.call_local_names[i] = states_[i].call_locals > 0 ? 1 : 0;
   }
@@ -443,8 +445,10 @@ namespace {
 
 // Whether the walk reads the Name token as a name: a name reference, or the root of a function
 // definition's path, and in neither case inside the parts of a function or a `local` statement
-// that declare (its name, parameters and names).
-bool walk_reads(const syntax::SyntaxTree& tree, std::uint32_t token) {
+// that declare (its name, parameters and names). Asked for a name that a declaration seen from
+// `from` reaches: a node that starts before `from` and holds the name holds that declaration's
+// statement or function, which the walk visited, so the climb stops there.
+bool walk_reads(const syntax::SyntaxTree& tree, std::uint32_t token, syntax::TextSize from) {
   std::uint32_t node = tree.tokens()[token].parent;
   SyntaxKind kind = tree.node_kind(node);
   if (kind == SyntaxKind::DotAccess) {
@@ -456,14 +460,17 @@ bool walk_reads(const syntax::SyntaxTree& tree, std::uint32_t token) {
   } else if (kind != SyntaxKind::NameRef) {
     return false;
   }
-  for (std::uint32_t parent = tree.node_record(node).parent; parent != syntax::NodeRecord::kNoParent;
-       node = parent, parent = tree.node_record(node).parent) {
+  for (;;) {
+    const syntax::NodeRecord& record = tree.node_record(node);
+    if (record.start != syntax::kNoStart && record.start < from) return true;
+    const std::uint32_t parent = record.parent;
+    if (parent == syntax::NodeRecord::kNoParent) return true;
     const SyntaxKind parent_kind = tree.node_kind(parent);
     kind = tree.node_kind(node);
     if (parent_kind == SyntaxKind::FunctionDefinition && kind != SyntaxKind::Block) return false;
     if (parent_kind == SyntaxKind::LocalAssignStatement && kind != SyntaxKind::ExpressionList) return false;
+    node = parent;
   }
-  return true;
 }
 
 }  // namespace
@@ -475,10 +482,12 @@ const NameResolution* FunctionLocals::resolution_of(std::uint32_t id, const Name
   const auto first = by_name.begin() + name_starts[id];
   const auto last = by_name.begin() + name_starts[id + 1];
   auto it = std::upper_bound(first, last, name.start,
-                             [&](syntax::TextSize offset, std::uint32_t d) { return offset < declarations[d].from; });
+                             [](syntax::TextSize offset, const NamedDeclaration& d) { return offset < d.from; });
   if (it == first) return nullptr;
-  for (std::uint32_t d = *(it - 1); d != LocalDeclaration::kNone; d = declarations[d].shadowed) {
-    if (declarations[d].to > name.start) return walk_reads(*tree, name.token) ? &declarations[d].resolution : nullptr;
+  for (std::uint32_t d = (it - 1)->declaration; d != LocalDeclaration::kNone; d = declarations[d].shadowed) {
+    if (declarations[d].to > name.start) {
+      return walk_reads(*tree, name.token, declarations[d].from) ? &declarations[d].resolution : nullptr;
+    }
   }
   return nullptr;
 }

@@ -45,7 +45,13 @@ struct FunctionLocals {
   std::vector<LocalDeclaration> declarations;  // in walk order, so `from` ascends per name
   LocalNameTable names;
   std::vector<std::uint32_t> name_starts;   // per name id, where its declarations start in `by_name`
-  std::vector<std::uint32_t> by_name;       // declaration indexes grouped by name, each group in walk order
+  // Declarations grouped by name, each group in walk order, with where each is seen from: an
+  // ask searches its group's offsets in one run.
+  struct NamedDeclaration {
+    syntax::TextSize from = 0;
+    std::uint32_t declaration = 0;
+  };
+  std::vector<NamedDeclaration> by_name;
   std::vector<std::uint8_t> call_local_names;  // per name id, 1 when some call local has the name
   const syntax::SyntaxTree* tree = nullptr;
 
