@@ -49,7 +49,7 @@ struct WorkItem {
 };
 
 // Declarations are one flat list; each name's state points at its innermost visible one, whose
-// `shadowed` link restores the outer one when its scope closes. What the walk itself must know
+// hidden one (`shadowed_`) is visible again when its scope closes. What the walk itself must know
 // of a name (whether a reassignment hits a call local) is read from that state as it goes.
 class Walk {
  public:
@@ -128,7 +128,12 @@ class Walk {
     NameState& state = states_[name_index];
     // Declarations made with no scope open are never closed.
     const syntax::TextSize to = scope_ends_.empty() ? kNone : scope_ends_.back();
-    out_.declarations.push_back({from, to, state.visible, resolution});
+    // The hidden declarations of this one's scope close with it: an ask that finds this one
+    // closed goes on past all of them.
+    std::uint32_t outer = state.visible;
+    while (outer != kNone && out_.declarations[outer].to <= to) outer = out_.declarations[outer].outer;
+    out_.declarations.push_back({from, to, outer, resolution});
+    shadowed_.push_back(state.visible);
     decl_names_.push_back(name_index);
     ++state.declarations;
     state.visible = index;
@@ -146,7 +151,7 @@ class Walk {
     scope_ends_.pop_back();
     while (scoped_.size() > start) {
       const std::uint32_t d = scoped_.back();
-      states_[decl_names_[d]].visible = out_.declarations[d].shadowed;
+      states_[decl_names_[d]].visible = shadowed_[d];
       scoped_.pop_back();
     }
   }
@@ -432,6 +437,7 @@ class Walk {
   std::size_t top_ = 0;
   std::vector<NameState> states_;          // per name id of `out_.names`
   std::vector<std::uint32_t> decl_names_;  // per declaration, its name id
+  std::vector<std::uint32_t> shadowed_;    // per declaration, the one of its name it hides until its scope closes
   std::vector<std::uint32_t> scoped_;      // declarations of the open scopes, in order
   std::size_t unscoped_ = 0;               // declarations made with no scope open (never closed)
   std::vector<std::size_t> scope_starts_;  // where each open scope begins in `scoped_`
@@ -478,13 +484,15 @@ bool walk_reads(const syntax::SyntaxTree& tree, std::uint32_t token, syntax::Tex
 const NameResolution* FunctionLocals::resolution_of(std::uint32_t id, const NameToken& name) const {
   // The name's last declaration made before the offset, then the ones it hid, innermost first:
   // the first whose scope is still open there is the one the name sees. A declaration visible
-  // there and made earlier was open when the last one was made, so it is on that chain.
+  // there and made earlier was open when the last one was made, so it is on that chain; the
+  // ones that close with a closed one are passed over at once, so an ask takes at most one
+  // step per scope level around the name.
   const auto first = by_name.begin() + name_starts[id];
   const auto last = by_name.begin() + name_starts[id + 1];
   auto it = std::upper_bound(first, last, name.start,
                              [](syntax::TextSize offset, const NamedDeclaration& d) { return offset < d.from; });
   if (it == first) return nullptr;
-  for (std::uint32_t d = (it - 1)->declaration; d != LocalDeclaration::kNone; d = declarations[d].shadowed) {
+  for (std::uint32_t d = (it - 1)->declaration; d != LocalDeclaration::kNone; d = declarations[d].outer) {
     if (declarations[d].to > name.start) {
       return walk_reads(*tree, name.token, declarations[d].from) ? &declarations[d].resolution : nullptr;
     }

@@ -34,7 +34,9 @@ struct LocalDeclaration {
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   syntax::TextSize from = 0;
   syntax::TextSize to = 0;
-  std::uint32_t shadowed = kNone;  // the declaration of the same name visible when this one was made
+  // Of the declarations of the same name visible when this one was made, the innermost whose
+  // scope closes after this one's.
+  std::uint32_t outer = kNone;
   NameResolution resolution;
 };
 

@@ -407,6 +407,9 @@ TEST(FunctionLocals, AnswersWhenAskedMatchAResolverThatReadsInOrder) {
   for (int i = 0; i < 300; ++i) deep += "end use(d)\n";
   deep += "end\n";
   for (const std::string& source : std::vector<std::string>{
+           // A closed block's run of redeclarations is passed over to the outer local.
+           "function R()\n  local x = g()\n  do\n    local x = h()\n    local x = k()\n    x.i = 1\n  end\n  x.o = 2\n"
+           "  for i = 1, 2 do local x = g() local x = h() end\n  x.p = 3\nend\n",
            // Shadowed later in the body, redeclared, and read before the redeclaration.
            "function F()\n  use(x)\n  local x = g()\n  x.a = 1\n  local x = h()\n  x.b = x\n  do local x = 1 x.c = 2 end\n"
            "  x.d = 3\n  if c then local x = k() x.e = 4 else x.f = 5 end\n  x.g = 6\nend\nx.h = 7\n",
