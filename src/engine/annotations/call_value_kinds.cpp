@@ -17,10 +17,10 @@ namespace {
 
 // The token map says whether a name inside a function body is one of its locals.
 const NameResolution* function_local_of(const FunctionLocals* locals, const SyntaxNode& node) {
-  if (!locals || locals->resolved_names.empty()) return nullptr;
+  if (!locals || locals->declarations.empty()) return nullptr;
   auto name = first_name_token(node);
   if (!name) return nullptr;
-  return locals->resolution_at(name->start);
+  return locals->resolution_at(*name);
 }
 
 std::optional<std::vector<std::string>> argument_path(const AstExpr& argument, const ScanContext& context,

@@ -12,7 +12,6 @@
 #include "engine/annotations/scan_names.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "syntax/ast.hpp"
-#include "syntax/significant_tokens.hpp"
 
 namespace orvane::engine::annotations {
 
@@ -27,21 +26,18 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 struct NameState {
   std::uint32_t visible = kNone;
   std::uint32_t call_locals = 0;
+  std::uint32_t declarations = 0;
 };
 
-struct Declaration {
-  std::uint32_t name;  // index of the name's state
-  NameResolution resolution;
-  std::uint32_t shadowed = kNone;  // the declaration of the same name it hides
-};
-
-// Twelve bytes: a Visit holds its node and the site of its innermost enclosing function
-// definition; a Declare the name's token (or kSelfName) and, for a call local, its index in
-// `call_locals`. A SitesOnly visit lists the declaration sites of a subtree that binds no name
-// the walk tracks (a function's name and parameters, a `local` statement's names).
+// Sixteen bytes: a Visit holds its node and the site of its innermost enclosing function
+// definition; a Declare the name's token (or kSelfName), the offset from which names see it and,
+// for a call local, its index in `call_locals`; a PushScope the offset where the scope ends. A
+// SitesOnly visit lists the declaration sites of a subtree that binds no name the walk tracks
+// (a function's name and parameters, a `local` statement's names).
 constexpr std::uint32_t kSelfName = 0xFFFFFFFFu;
 constexpr std::uint32_t kNoSite = DeclarationSite::kNone;
 constexpr std::uint8_t kSiteMarks = ScanNodeIndex::kFunction | ScanNodeIndex::kAssignment;
+constexpr std::uint8_t kBodyMarks = ScanNodeIndex::kFunction | ScanNodeIndex::kBinding;
 struct WorkItem {
   enum class Op : std::uint8_t { Visit, SitesOnly, Declare, PushScope, PopScope };
   Op op = Op::Visit;
@@ -49,66 +45,12 @@ struct WorkItem {
   bool call_local = false;
   std::uint32_t node_or_name = 0;
   std::uint32_t call_index = 0;  // Visit, SitesOnly: the enclosing function's site
-};
-
-// The walk's names, each with its state. It looks one up for nearly every name it reads, so
-// the states are found through a flat table probed in place (a power of two of slots, at most
-// half full, each slot the name's hash and the index of its state); states never move.
-class NameTable {
- public:
-  // The index of the name's state, or kNone.
-  std::uint32_t find(std::string_view name) const {
-    if (states_.empty()) return kNone;
-    const std::uint64_t hash = NameHash{}(name);
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-      const Slot& slot = slots_[i];
-      if (slot.state == kNone) return kNone;
-      if (slot.hash == hash && core::same_text(slot.name, name)) return slot.state;
-    }
-  }
-  // The same, adding a blank state for a name not seen yet.
-  std::uint32_t find_or_add(std::string_view name) {
-    if ((states_.size() + 1) * 2 > slots_.size()) grow();
-    const std::uint64_t hash = NameHash{}(name);
-    std::size_t i = hash & mask_;
-    for (;; i = (i + 1) & mask_) {
-      const Slot& slot = slots_[i];
-      if (slot.state == kNone) break;
-      if (slot.hash == hash && core::same_text(slot.name, name)) return slot.state;
-    }
-    const auto index = static_cast<std::uint32_t>(states_.size());
-    states_.emplace_back();
-    slots_[i] = Slot{name, hash, index};
-    return index;
-  }
-  NameState& operator[](std::uint32_t index) { return states_[index]; }
-  const NameState& operator[](std::uint32_t index) const { return states_[index]; }
-
- private:
-  struct Slot {
-    std::string_view name;
-    std::uint64_t hash = 0;
-    std::uint32_t state = kNone;
-  };
-  void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
-    mask_ = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.state == kNone) continue;
-      std::size_t i = slot.hash & mask_;
-      while (slots_[i].state != kNone) i = (i + 1) & mask_;
-      slots_[i] = slot;
-    }
-  }
-
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
-  std::vector<NameState> states_;
+  syntax::TextSize offset = 0;   // Declare: where it is seen from; PushScope: where the scope ends
 };
 
 // Declarations are one flat list; each name's state points at its innermost visible one, whose
-// `shadowed` link restores the outer one when its scope closes.
+// hidden one (`shadowed_`) is visible again when its scope closes. What the walk itself must know
+// of a name (whether a reassignment hits a call local) is read from that state as it goes.
 class Walk {
  public:
   Walk(const syntax::SyntaxTree& tree, const ScanNodeIndex& marks, FunctionLocals& out,
@@ -118,6 +60,7 @@ class Walk {
         // there, so the names it reads resolve to nothing, as when it is skipped.
         file_marks_(sites ? kSiteMarks : ScanNodeIndex::kFunction) {
     stack_.resize(256);
+    out_.tree = &tree;
   }
 
   void run(std::uint32_t start) {
@@ -131,10 +74,13 @@ class Walk {
           std::string_view name = item.node_or_name == kSelfName
                                       ? std::string_view("self")
                                       : syntax::SyntaxToken(&tree_, item.node_or_name).text();
-          declare(name, NameResolution{static_cast<std::uint8_t>(item.call_local), item.call_index});
+          declare(name, NameResolution{static_cast<std::uint8_t>(item.call_local), item.call_index}, item.offset);
           break;
         }
-        case WorkItem::Op::PushScope: scope_starts_.push_back(scoped_.size()); break;
+        case WorkItem::Op::PushScope:
+          scope_starts_.push_back(scoped_.size());
+          scope_ends_.push_back(item.offset);
+          break;
         case WorkItem::Op::PopScope: pop_scope(); break;
         case WorkItem::Op::Visit:
           visit(SyntaxNode(&tree_, item.node_or_name), item.in_function, item.call_index);
@@ -144,34 +90,52 @@ class Walk {
           break;
       }
     }
-    auto by_offset = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(out_.resolved_names.begin(), out_.resolved_names.end(), by_offset)) {
-      std::stable_sort(out_.resolved_names.begin(), out_.resolved_names.end(), by_offset);
-    }
-    const auto& names = out_.resolved_names;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      // An offset resolved twice counts by its last resolution, as `resolution_at` answers.
-      if (i + 1 < names.size() && names[i + 1].first == names[i].first) continue;
-      if (names[i].second.is_call_local == 1) out_.call_local_names.emplace_back(names[i].first, names[i].second.index);
-    }
-    out_.resolved_index.build(out_.resolved_names);
-    out_.call_local_index.build(out_.call_local_names);
+    index_by_name();
   }
 
  private:
-  const Declaration* visible(std::string_view name) const {
-    // Outside every function body nothing is declared: no name to look up.
-    if (scoped_.empty() && unscoped_ == 0) return nullptr;
-    const std::uint32_t state = names_.find(name);
-    if (state == kNone || names_[state].visible == kNone) return nullptr;
-    return &declarations_[names_[state].visible];
+  // Each name's declarations in one run of `by_name`, in walk order.
+  void index_by_name() {
+    std::vector<std::uint32_t>& starts = out_.name_starts;
+    starts.assign(states_.size() + 1, 0);
+    for (std::size_t i = 0; i < states_.size(); ++i) starts[i + 1] = starts[i] + states_[i].declarations;
+    out_.by_name.resize(decl_names_.size());
+    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t d = 0; d < decl_names_.size(); ++d) {
+      out_.by_name[next[decl_names_[d]]++] = {out_.declarations[d].from, static_cast<std::uint32_t>(d)};
+    }
+    out_.call_local_names.resize(states_.size());
+    for (std::size_t i = 0; i < states_.size(); ++i) out_.call_local_names[i] = states_[i].call_locals > 0 ? 1 : 0;
   }
 
-  void declare(std::string_view name, NameResolution resolution) {
-    auto index = static_cast<std::uint32_t>(declarations_.size());
-    const std::uint32_t name_index = names_.find_or_add(name);
-    NameState& state = names_[name_index];
-    declarations_.push_back({name_index, resolution, state.visible});
+  const LocalDeclaration* visible(std::string_view name) const {
+    // Outside every function body nothing is declared: no name to look up.
+    if (scoped_.empty() && unscoped_ == 0) return nullptr;
+    const std::uint32_t state = out_.names.find(name);
+    if (state == kNone || states_[state].visible == kNone) return nullptr;
+    return &out_.declarations[states_[state].visible];
+  }
+
+  std::uint32_t name_state(std::string_view name) {
+    const std::uint32_t id = out_.names.find_or_add(name);
+    if (id == states_.size()) states_.emplace_back();
+    return id;
+  }
+
+  void declare(std::string_view name, NameResolution resolution, syntax::TextSize from) {
+    auto index = static_cast<std::uint32_t>(out_.declarations.size());
+    const std::uint32_t name_index = name_state(name);
+    NameState& state = states_[name_index];
+    // Declarations made with no scope open are never closed.
+    const syntax::TextSize to = scope_ends_.empty() ? kNone : scope_ends_.back();
+    // The hidden declarations of this one's scope close with it: an ask that finds this one
+    // closed goes on past all of them.
+    std::uint32_t outer = state.visible;
+    while (outer != kNone && out_.declarations[outer].to <= to) outer = out_.declarations[outer].outer;
+    out_.declarations.push_back({from, to, outer, resolution});
+    shadowed_.push_back(state.visible);
+    decl_names_.push_back(name_index);
+    ++state.declarations;
     state.visible = index;
     if (!scope_starts_.empty()) {
       scoped_.push_back(index);
@@ -184,41 +148,25 @@ class Walk {
     if (scope_starts_.empty()) return;
     std::size_t start = scope_starts_.back();
     scope_starts_.pop_back();
+    scope_ends_.pop_back();
     while (scoped_.size() > start) {
-      const Declaration& d = declarations_[scoped_.back()];
-      names_[d.name].visible = d.shadowed;
+      const std::uint32_t d = scoped_.back();
+      states_[decl_names_[d]].visible = shadowed_[d];
       scoped_.pop_back();
     }
   }
 
-  void resolve(syntax::TextSize start, std::string_view name) {
-    if (const Declaration* d = visible(name)) out_.resolved_names.emplace_back(start, d->resolution);
-  }
-
-  // Every Name token of the subtree whose node is a NameRef (which holds just that token).
-  void resolve_tokens(const SyntaxNode& n) {
-    if (scoped_.empty() && unscoped_ == 0) return;
-    const std::optional<syntax::TokenSpan> span = syntax::subtree_token_span(n);
-    if (!span) return;
-    const syntax::TokenTable tokens = tree_.tokens();
-    for (std::uint32_t i = span->first; i <= span->last; ++i) {
-      if (tokens.kind(i) != SyntaxKind::Name) continue;
-      const syntax::TokenData token = tokens[i];
-      if (tree_.node_kind(token.parent) != SyntaxKind::NameRef) continue;
-      resolve(token.start, syntax::SyntaxToken(&tree_, i).text());
-    }
-  }
-
   void mark_reassigned(std::string_view name) {
-    if (const Declaration* d = visible(name); d && d->resolution.is_call_local == 1) {
+    if (const LocalDeclaration* d = visible(name); d && d->resolution.is_call_local == 1) {
       out_.call_locals[d->resolution.index].reassigned = true;
     }
   }
 
   // Outside function bodies nothing is declared, so a subtree there without a function has
-  // nothing to resolve, mark or declare.
+  // nothing to mark or declare; inside, a subtree without a function, scope or binding only
+  // reads names, which are resolved when asked.
   void push_visit(std::uint32_t node, bool in_function, std::uint32_t site) {
-    if (!in_function && !marks_.holds(node, file_marks_)) return;
+    if (!marks_.holds(node, in_function ? kBodyMarks : file_marks_)) return;
     push({WorkItem::Op::Visit, in_function, false, node, site});
   }
   void push_sites(std::uint32_t node, bool in_function, std::uint32_t site) {
@@ -245,12 +193,16 @@ class Walk {
     }
     add_site(n, in_function, enclosing);
   }
-  // A plain local named by its token (or kSelfName).
-  void push_declare(std::uint32_t name) { push({WorkItem::Op::Declare, false, false, name, 0}); }
-  void push_declare_call_local(std::uint32_t name, std::uint32_t index) {
-    push({WorkItem::Op::Declare, false, true, name, index});
+  // A plain local named by its token (or kSelfName), seen by the names from `from` on.
+  void push_declare(std::uint32_t name, syntax::TextSize from) {
+    push({WorkItem::Op::Declare, false, false, name, 0, from});
   }
-  void push_op(WorkItem::Op op) { push({op, false, false, 0, 0}); }
+  void push_declare_call_local(std::uint32_t name, std::uint32_t index, syntax::TextSize from) {
+    push({WorkItem::Op::Declare, false, true, name, index, from});
+  }
+  // A scope over the names before `end`.
+  void push_scope(syntax::TextSize end) { push({WorkItem::Op::PushScope, false, false, 0, 0, end}); }
+  void push_pop_scope() { push({WorkItem::Op::PopScope, false, false, 0, 0, 0}); }
   // Pushed for nearly every node: the room check stays inline and growth is the rare path.
   void push(const WorkItem& item) {
     if (top_ == stack_.size()) [[unlikely]] stack_.resize(stack_.size() * 2);
@@ -282,7 +234,7 @@ class Walk {
   }
 
   // No child node holds a function definition or a binding: visiting the children would only
-  // resolve their NameRef tokens, in source order, and list no site.
+  // read names, and list no site.
   bool children_only_read(const SyntaxNode& n) const {
     for (syntax::SyntaxElement e : n.children()) {
       if (e.is_node() && marks_.holds(e.entry().index(), ScanNodeIndex::kFunction | ScanNodeIndex::kBinding)) {
@@ -309,25 +261,13 @@ class Walk {
   }
 
   void visit(const SyntaxNode& n, bool in_function, std::uint32_t site) {
-    const SyntaxKind kind = n.kind();
-    // Code without a function, scope or binding only reads names, against what is visible now:
-    // its NameRef tokens, in order, are all there is to resolve.
-    if (in_function && kind != SyntaxKind::NameRef &&
-        !marks_.holds(n.index(), ScanNodeIndex::kFunction | ScanNodeIndex::kBinding)) {
-      resolve_tokens(n);
-      return;
-    }
-    switch (kind) {
+    switch (n.kind()) {
       case SyntaxKind::Block:
-        // A body whose statements neither define nor bind declares nothing in its scope: its
-        // names are all there is, read in one run of its tokens.
-        if (in_function && children_only_read(n)) {
-          resolve_tokens(n);
-          return;
-        }
-        push_op(WorkItem::Op::PopScope);
+        // A body whose statements neither define nor bind declares nothing in its scope.
+        if (in_function && children_only_read(n)) return;
+        push_pop_scope();
         push_all_children(n, in_function, site);
-        push_op(WorkItem::Op::PushScope);
+        push_scope(end_of(n));
         return;
       case SyntaxKind::FunctionDefinition: visit_function(n, in_function, site); return;
       case SyntaxKind::ForCountLoop:
@@ -341,19 +281,12 @@ class Walk {
             if (!e.is_node() || e.kind() != SyntaxKind::NameRef) continue;
             if (auto name = e.as_node().child_token_of_kind(SyntaxKind::Name)) mark_reassigned(name->text());
           }
-          // Most assignments hold no function or binding below them: targets and values are
-          // then read in one run, as their visits one after the other would read them.
-          if (children_only_read(n)) {
-            resolve_tokens(n);
-            return;
-          }
+          // Most assignments hold no function or binding below them: nothing more to do.
+          if (children_only_read(n)) return;
         }
         push_all_children(n, in_function, site);
         return;
       case SyntaxKind::LocalAssignStatement: visit_local(n, in_function, site); return;
-      case SyntaxKind::NameRef:
-        if (auto name = n.child_token_of_kind(SyntaxKind::Name)) resolve(name->text_range().start, name->text());
-        return;
       default:
         push_all_children(n, in_function, site);
         return;
@@ -374,38 +307,59 @@ class Walk {
       }
     }
     if (plain_name && !is_local) mark_reassigned(plain_name->text());
-    bool method = false;
-    if (path) {
-      if (auto base = first_name_token(*path)) resolve(base->start, base->text);
-      method = path->has_child_of_kind(SyntaxKind::Colon);
-    }
-    push_op(WorkItem::Op::PopScope);
+    const bool method = path && path->has_child_of_kind(SyntaxKind::Colon);
+
+    // The path's root is read before the parameters and `self` exist: they are seen from the body on.
+    const syntax::TextSize body = body_start(n);
+    push_pop_scope();
     push_children(n, true, own, true, [](SyntaxKind k) { return k == SyntaxKind::Block; });
     if (auto params = n.parameter_list()) {
       for (syntax::SyntaxElement e : params->children()) {
-        if (e.is_token() && e.kind() == SyntaxKind::Parameter) push_declare(e.as_token().index());
+        if (e.is_token() && e.kind() == SyntaxKind::Parameter) push_declare(e.as_token().index(), body);
       }
     }
-    if (method) push_declare(kSelfName);
-    push_op(WorkItem::Op::PushScope);
-    if (plain_name && is_local && in_function) push_declare(plain_name->index());
+    if (method) push_declare(kSelfName, body);
+    push_scope(end_of(n));
+    // A local function sees itself.
+    if (plain_name && is_local && in_function) push_declare(plain_name->index(), start_of(n));
+  }
+
+  // Where the node's Block starts, or its end without one: the names a loop or function declares
+  // are seen from there.
+  static syntax::TextSize body_start(const SyntaxNode& n) {
+    for (syntax::SyntaxElement e : n.children()) {
+      if (e.is_node() && e.kind() == SyntaxKind::Block) {
+        if (const std::optional<syntax::TextRange> range = e.as_node().text_range()) return range->start;
+      }
+    }
+    return end_of(n);
+  }
+  // A node without text (an empty block) holds no name: any offset does.
+  static syntax::TextSize start_of(const SyntaxNode& n) {
+    const std::optional<syntax::TextRange> range = n.text_range();
+    return range ? range->start : 0;
+  }
+  static syntax::TextSize end_of(const SyntaxNode& n) {
+    const std::optional<syntax::TextRange> range = n.text_range();
+    return range ? range->end : 0;
   }
 
   void visit_loop(const SyntaxNode& n, bool in_function, std::uint32_t site) {
-    push_op(WorkItem::Op::PopScope);
+    push_pop_scope();
     push_children(n, in_function, site, false, [](SyntaxKind k) { return k == SyntaxKind::Block; });
     if (in_function) {
+      const syntax::TextSize body = body_start(n);
       for (syntax::SyntaxElement e : n.children()) {
         if (e.is_token() && e.kind() == SyntaxKind::Name) {
-          push_declare(e.as_token().index());
+          push_declare(e.as_token().index(), body);
         } else if (e.is_node() && e.kind() == SyntaxKind::NameList) {
           for (syntax::SyntaxElement name : e.as_node().children()) {
-            if (name.is_token() && name.kind() == SyntaxKind::Name) push_declare(name.as_token().index());
+            if (name.is_token() && name.kind() == SyntaxKind::Name) push_declare(name.as_token().index(), body);
           }
         }
       }
     }
-    push_op(WorkItem::Op::PushScope);
+    push_scope(end_of(n));
     push_children(n, in_function, site, false, [](SyntaxKind k) { return k != SyntaxKind::Block; });
   }
 
@@ -428,13 +382,15 @@ class Walk {
       }
       std::optional<SyntaxNode> call = names.size() == 1 && values ? single_call(*values) : std::nullopt;
       if (call && declares_class_or_type(n)) call.reset();
+      // The values are read before the names exist: `local x = x` reads the outer `x`.
+      const syntax::TextSize after = end_of(n);
       for (std::size_t i = names.size(); i-- > 0;) {
         if (!call) {
-          push_declare(names[i].index());
+          push_declare(names[i].index(), after);
           continue;
         }
         std::string_view name = names[i].text();
-        std::uint32_t& count = names_[names_.find_or_add(name)].call_locals;
+        std::uint32_t& count = states_[name_state(name)].call_locals;
         ++count;
         // The count is written in place: no temporary text for the digits.
         char digits[10];
@@ -444,7 +400,7 @@ class Walk {
         key.append(name).push_back('#');
         key.append(digits, written);
         out_.call_locals.push_back(CallLocal{std::move(key), *call, false});
-        push_declare_call_local(names[i].index(), static_cast<std::uint32_t>(out_.call_locals.size() - 1));
+        push_declare_call_local(names[i].index(), static_cast<std::uint32_t>(out_.call_locals.size() - 1), after);
       }
     }
     push_children(n, in_function, site, true, [](SyntaxKind k) { return k == SyntaxKind::ExpressionList; });
@@ -479,26 +435,75 @@ class Walk {
   std::uint8_t file_marks_;  // what a file-level subtree must hold to be visited
   std::vector<WorkItem> stack_;  // items below `top_` are pending
   std::size_t top_ = 0;
-  std::vector<Declaration> declarations_;
-  NameTable names_;
+  std::vector<NameState> states_;          // per name id of `out_.names`
+  std::vector<std::uint32_t> decl_names_;  // per declaration, its name id
+  std::vector<std::uint32_t> shadowed_;    // per declaration, the one of its name it hides until its scope closes
   std::vector<std::uint32_t> scoped_;      // declarations of the open scopes, in order
   std::size_t unscoped_ = 0;               // declarations made with no scope open (never closed)
   std::vector<std::size_t> scope_starts_;  // where each open scope begins in `scoped_`
+  std::vector<syntax::TextSize> scope_ends_;  // where each open scope ends in the text
   std::vector<syntax::SyntaxToken> local_names_;  // the current `local` statement's names
 };
 
 }  // namespace
 
-const NameResolution* FunctionLocals::resolution_at(syntax::TextSize name_start) const {
-  // An offset's entries all sit in its bucket.
-  const auto [first, last] = resolved_index.range(name_start, resolved_names.size());
-  const auto end = resolved_names.begin() + static_cast<std::ptrdiff_t>(last);
-  auto it = std::lower_bound(resolved_names.begin() + static_cast<std::ptrdiff_t>(first), end, name_start,
-                             [](const auto& entry, syntax::TextSize offset) { return entry.first < offset; });
-  // A name resolved twice keeps its last resolution, as a map written in walk order would.
-  if (it == end || it->first != name_start) return nullptr;
-  while (it + 1 != resolved_names.end() && (it + 1)->first == name_start) ++it;
-  return &it->second;
+namespace {
+
+// Whether the walk reads the Name token as a name: a name reference, or the root of a function
+// definition's path, and in neither case inside the parts of a function or a `local` statement
+// that declare (its name, parameters and names). Asked for a name that a declaration seen from
+// `from` reaches: a node that starts before `from` and holds the name holds that declaration's
+// statement or function, which the walk visited, so the climb stops there.
+bool walk_reads(const syntax::SyntaxTree& tree, std::uint32_t token, syntax::TextSize from) {
+  std::uint32_t node = tree.tokens()[token].parent;
+  SyntaxKind kind = tree.node_kind(node);
+  if (kind == SyntaxKind::DotAccess) {
+    const std::uint32_t parent = tree.node_record(node).parent;
+    if (parent == syntax::NodeRecord::kNoParent || tree.node_kind(parent) != SyntaxKind::FunctionDefinition) return false;
+    const std::optional<NameToken> root = first_name_token(SyntaxNode(&tree, node));
+    if (!root || root->token != token) return false;
+    node = parent;
+  } else if (kind != SyntaxKind::NameRef) {
+    return false;
+  }
+  for (;;) {
+    const syntax::NodeRecord& record = tree.node_record(node);
+    if (record.start != syntax::kNoStart && record.start < from) return true;
+    const std::uint32_t parent = record.parent;
+    if (parent == syntax::NodeRecord::kNoParent) return true;
+    const SyntaxKind parent_kind = tree.node_kind(parent);
+    kind = tree.node_kind(node);
+    if (parent_kind == SyntaxKind::FunctionDefinition && kind != SyntaxKind::Block) return false;
+    if (parent_kind == SyntaxKind::LocalAssignStatement && kind != SyntaxKind::ExpressionList) return false;
+    node = parent;
+  }
+}
+
+}  // namespace
+
+const NameResolution* FunctionLocals::resolution_of(std::uint32_t id, const NameToken& name) const {
+  // The name's last declaration made before the offset, then the ones it hid, innermost first:
+  // the first whose scope is still open there is the one the name sees. A declaration visible
+  // there and made earlier was open when the last one was made, so it is on that chain; the
+  // ones that close with a closed one are passed over at once, so an ask takes at most one
+  // step per scope level around the name.
+  const auto first = by_name.begin() + name_starts[id];
+  const auto last = by_name.begin() + name_starts[id + 1];
+  auto it = std::upper_bound(first, last, name.start,
+                             [](syntax::TextSize offset, const NamedDeclaration& d) { return offset < d.from; });
+  if (it == first) return nullptr;
+  for (std::uint32_t d = (it - 1)->declaration; d != LocalDeclaration::kNone; d = declarations[d].outer) {
+    if (declarations[d].to > name.start) {
+      return walk_reads(*tree, name.token, declarations[d].from) ? &declarations[d].resolution : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+const NameResolution* FunctionLocals::resolution_at(const NameToken& name) const {
+  if (declarations.empty()) return nullptr;
+  const std::uint32_t id = names.find(name.text);
+  return id == LocalNameTable::kNone ? nullptr : resolution_of(id, name);
 }
 
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node) {
@@ -522,16 +527,15 @@ FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint
 }
 
 std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const SyntaxNode& node) {
-  if (locals.call_local_names.empty()) return std::nullopt;
+  if (locals.call_locals.empty()) return std::nullopt;
   auto name = first_name_token(node);
   if (!name) return std::nullopt;
-  const auto& names = locals.call_local_names;
-  const auto [first, last] = locals.call_local_index.range(name->start, names.size());
-  const auto end = names.begin() + static_cast<std::ptrdiff_t>(last);
-  auto it = std::lower_bound(names.begin() + static_cast<std::ptrdiff_t>(first), end, name->start,
-                             [](const auto& entry, syntax::TextSize offset) { return entry.first < offset; });
-  if (it == end || it->first != name->start) return std::nullopt;
-  const std::uint64_t index = it->second;
+  // A name no call local ever had resolves to none.
+  const std::uint32_t id = locals.names.find(name->text);
+  if (id == LocalNameTable::kNone || locals.call_local_names[id] == 0) return std::nullopt;
+  const NameResolution* resolution = locals.resolution_of(id, *name);
+  if (!resolution || resolution->is_call_local != 1) return std::nullopt;
+  const std::uint64_t index = resolution->index;
   if (index >= locals.call_locals.size() || locals.call_locals[index].reassigned) return std::nullopt;
   return index;
 }

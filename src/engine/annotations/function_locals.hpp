@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/annotations/offset_buckets.hpp"
+#include "engine/annotations/local_name_table.hpp"
 #include "engine/annotations/scan_node_index.hpp"
+#include "engine/annotations/tree_walks.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::annotations {
@@ -27,18 +28,40 @@ struct NameResolution {
   friend bool operator==(const NameResolution&, const NameResolution&) = default;
 };
 
+// A function-body declaration: the names at offsets in [from, to) see it, unless a later
+// declaration of the same name hides it there.
+struct LocalDeclaration {
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  syntax::TextSize from = 0;
+  syntax::TextSize to = 0;
+  // Of the declarations of the same name visible when this one was made, the innermost whose
+  // scope closes after this one's.
+  std::uint32_t outer = kNone;
+  NameResolution resolution;
+};
+
 struct FunctionLocals {
   std::vector<CallLocal> call_locals;  // in the order their statements were visited
-  // Start offset of a resolved Name token to its resolution, sorted by offset.
-  std::vector<std::pair<syntax::TextSize, NameResolution>> resolved_names;
-  // The offsets whose last resolution is a call local, with its index, sorted: the few that
-  // `call_local_at` can answer, searched without the rest.
-  std::vector<std::pair<syntax::TextSize, std::uint64_t>> call_local_names;
-  // Coarse indexes over the two lists, built by the walk: a lookup by offset searches a bucket.
-  OffsetBuckets resolved_index;
-  OffsetBuckets call_local_index;
+  // The walk records its declarations, not what each name refers to: few names are ever asked
+  // about, and each ask is answered from the declarations of its name alone.
+  std::vector<LocalDeclaration> declarations;  // in walk order, so `from` ascends per name
+  LocalNameTable names;
+  std::vector<std::uint32_t> name_starts;   // per name id, where its declarations start in `by_name`
+  // Declarations grouped by name, each group in walk order, with where each is seen from: an
+  // ask searches its group's offsets in one run.
+  struct NamedDeclaration {
+    syntax::TextSize from = 0;
+    std::uint32_t declaration = 0;
+  };
+  std::vector<NamedDeclaration> by_name;
+  std::vector<std::uint8_t> call_local_names;  // per name id, 1 when some call local has the name
+  const syntax::SyntaxTree* tree = nullptr;
 
-  const NameResolution* resolution_at(syntax::TextSize name_start) const;
+  // What the walk finds the name to refer to: only names it reads (name references and a
+  // function path's root, inside function bodies) refer to anything.
+  const NameResolution* resolution_at(const NameToken& name) const;
+  // The same for the name's id in `names`.
+  const NameResolution* resolution_of(std::uint32_t id, const NameToken& name) const;
 };
 
 // A function definition or an assignment statement as the walk met it, in pre-order: what the
@@ -50,8 +73,8 @@ struct DeclarationSite {
   bool in_function = false;         // some ancestor is a function definition
 };
 
-// Resolves every name inside function bodies of the subtree to its function-local declaration,
-// on an explicit work stack (no recursion); locals of the main chunk are not tracked.
+// The function-local declarations of the subtree, on an explicit work stack (no recursion), from
+// which a name inside a function body is resolved when asked; locals of the main chunk are not tracked.
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node);
 // The same with the tree's marks at hand: file-level subtrees without a function are skipped.
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node, const ScanNodeIndex& marks);

@@ -73,7 +73,7 @@ std::optional<NestedValueSource> nested_value_source(ScanState& state, const Nes
     if (!sole) return std::nullopt;
     // Names outside function bodies resolve to no local.
     const std::optional<NameToken> first = target.in_function ? first_name_token(n) : std::nullopt;
-    if (first && state.local_bindings.resolution_at(first->start)) {
+    if (first && state.local_bindings.resolution_at(*first)) {
       // A local of a function body: only a call local bound once is a source.
       const std::optional<std::uint64_t> local = call_local_at(state.local_bindings, n);
       if (!local) return std::nullopt;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,40 @@ std::vector<std::string> keys(const FunctionLocals& locals) {
   return out;
 }
 
+// The Name token starting at the offset.
+NameToken name_at(const syntax::SyntaxTree& tree, syntax::TextSize at) {
+  const syntax::TokenTable tokens = tree.tokens();
+  for (std::uint32_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].start == at && tokens.kind(i) == syntax::SyntaxKind::Name) {
+      return NameToken{at, syntax::SyntaxToken(&tree, i).text(), i};
+    }
+  }
+  ADD_FAILURE() << "no name at " << at;
+  return {};
+}
+
+std::string describe(const FunctionLocals& locals, const NameResolution* r) {
+  if (!r) return "-";
+  if (!r->is_call_local) return "plain";
+  return locals.call_locals.at(r->index).key;
+}
+
 // What the name at the n-th occurrence of `needle` resolves to: "-" for nothing, "plain", or the call local's key.
 std::string resolution(const Lua& lua, const FunctionLocals& locals, std::string_view needle, std::size_t n = 0) {
   std::size_t at = 0;
   for (std::size_t i = 0; i <= n; ++i) at = lua.tree.source().find(needle, i == 0 ? 0 : at + 1);
-  const NameResolution* r = locals.resolution_at(static_cast<syntax::TextSize>(at));
-  if (!r) return "-";
-  if (!r->is_call_local) return "plain";
-  return locals.call_locals.at(r->index).key;
+  return describe(locals, locals.resolution_at(name_at(lua.tree, static_cast<syntax::TextSize>(at))));
+}
+
+// What every Name token of the text resolves to, in token order.
+std::vector<std::string> all_resolutions(const syntax::SyntaxTree& tree, const FunctionLocals& locals) {
+  std::vector<std::string> out;
+  const syntax::TokenTable tokens = tree.tokens();
+  for (std::uint32_t i = 0; i < tokens.size(); ++i) {
+    if (tokens.kind(i) != syntax::SyntaxKind::Name) continue;
+    out.push_back(describe(locals, locals.resolution_at(NameToken{tokens[i].start, syntax::SyntaxToken(&tree, i).text(), i})));
+  }
+  return out;
 }
 
 TEST(FunctionLocals, KeysAndResolutions) {
@@ -101,7 +128,7 @@ TEST(FunctionLocals, CallLocalAtAgreesWithTheResolutions) {
     for (syntax::SyntaxNode n : lua.tree.root().descendant_nodes()) {
       std::optional<std::uint64_t> expected;
       if (auto name = first_name_token(n)) {
-        const NameResolution* r = locals.resolution_at(name->start);
+        const NameResolution* r = locals.resolution_at(*name);
         if (r && r->is_call_local == 1 && r->index < locals.call_locals.size() &&
             !locals.call_locals[r->index].reassigned) {
           expected = r->index;
@@ -244,8 +271,7 @@ TEST(FunctionLocals, DeclarationSitesFollowAPlainPreOrderWalk) {
     // Listing sites changes nothing the walk resolves.
     const FunctionLocals without = collect_function_locals(lua.tree, 0);
     EXPECT_EQ(keys(with_sites), keys(without));
-    EXPECT_EQ(with_sites.resolved_names, without.resolved_names);
-    EXPECT_EQ(with_sites.call_local_names, without.call_local_names);
+    EXPECT_EQ(all_resolutions(lua.tree, with_sites), all_resolutions(lua.tree, without));
   }
 }
 
@@ -253,10 +279,173 @@ TEST(FunctionLocals, ChunkLocalsAreNotTracked) {
   Lua lua("local f = CreateFrame('Frame')\nfunction f:OnShow() end\nf:Hide()\n");
   FunctionLocals locals = collect_function_locals(lua.tree, 0);
   EXPECT_TRUE(locals.call_locals.empty());
-  EXPECT_TRUE(locals.resolved_names.empty());
+  // The method's `self` is declared, but no name outside a body sees a declaration.
+  for (const std::string& r : all_resolutions(lua.tree, locals)) EXPECT_EQ(r, "-");
   // A start outside the tree stops, as reading the node would, before any mark is read.
   const auto outside = static_cast<std::uint32_t>(lua.tree.nodes().size());
   EXPECT_THROW((void)collect_function_locals(lua.tree, outside), platform::InvariantError);
+}
+
+// Names are resolved only when asked, from the declarations the walk kept: every Name token must
+// get the answer of a plain recursive resolver that tracks scopes as it reads, whatever is
+// declared after the name, shadowed, redeclared or nested around it.
+TEST(FunctionLocals, AnswersWhenAskedMatchAResolverThatReadsInOrder) {
+  struct Reference {
+    const syntax::SyntaxTree& tree;
+    const FunctionLocals& locals;
+    std::map<std::string, std::vector<std::string>, std::less<>> visible;
+    std::vector<std::vector<std::string>> scopes;
+    std::map<std::uint32_t, std::string> read;  // token to its answer, for the tokens read
+
+    void declare(std::string name, std::string answer) {
+      visible[name].push_back(std::move(answer));
+      if (!scopes.empty()) scopes.back().push_back(std::move(name));
+    }
+    void close() {
+      for (const std::string& name : scopes.back()) visible[name].pop_back();
+      scopes.pop_back();
+    }
+    void read_token(std::uint32_t token) {
+      const std::string_view name = syntax::SyntaxToken(&tree, token).text();
+      auto it = visible.find(name);
+      read[token] = it == visible.end() || it->second.empty() ? "-" : it->second.back();
+    }
+    std::string answer_of_local(const syntax::SyntaxNode& statement) const {
+      for (const CallLocal& c : locals.call_locals) {
+        if (c.call.index() != statement.index() && c.call.parent() && c.call.parent()->parent() &&
+            c.call.parent()->parent()->index() == statement.index()) {
+          return c.key;
+        }
+      }
+      return "plain";
+    }
+    void children(const syntax::SyntaxNode& n, bool in_function) {
+      for (syntax::SyntaxElement e : n.children()) {
+        if (e.is_node()) walk(e.as_node(), in_function);
+      }
+    }
+    void walk(const syntax::SyntaxNode& n, bool in_function) {
+      using K = syntax::SyntaxKind;
+      switch (n.kind()) {
+        case K::FunctionDefinition: {
+          bool is_local = false;
+          std::optional<syntax::SyntaxToken> plain;
+          std::optional<syntax::SyntaxNode> path;
+          for (syntax::SyntaxElement e : n.children()) {
+            if (e.is_token() && e.kind() == K::LocalKeyword) is_local = true;
+            if (e.is_token() && e.kind() == K::Name && !plain) plain = e.as_token();
+            if (e.is_node() && e.kind() == K::DotAccess && !path) path = e.as_node();
+          }
+          if (path) {
+            if (auto base = first_name_token(*path)) read_token(base->token);
+          }
+          if (plain && is_local && in_function) declare(std::string(plain->text()), "plain");
+          scopes.emplace_back();
+          if (path && path->has_child_of_kind(K::Colon)) declare("self", "plain");
+          if (auto params = n.parameter_list()) {
+            for (syntax::SyntaxElement e : params->children()) {
+              if (e.is_token() && e.kind() == K::Parameter) declare(std::string(e.as_token().text()), "plain");
+            }
+          }
+          for (syntax::SyntaxElement e : n.children()) {
+            if (e.is_node() && e.kind() == K::Block) walk(e.as_node(), true);
+          }
+          close();
+          return;
+        }
+        case K::LocalAssignStatement: {
+          std::vector<std::string> names;
+          for (syntax::SyntaxElement e : n.children()) {
+            if (!e.is_node()) continue;
+            if (e.kind() == K::ExpressionList) walk(e.as_node(), in_function);
+            if (e.kind() == K::NameList) {
+              for (syntax::SyntaxElement t : e.as_node().children()) {
+                if (t.is_token() && t.kind() == K::Name) names.emplace_back(t.as_token().text());
+              }
+            }
+          }
+          if (!in_function) return;
+          const std::string answer = names.size() == 1 ? answer_of_local(n) : "plain";
+          for (std::string& name : names) declare(std::move(name), answer);
+          return;
+        }
+        case K::ForCountLoop:
+        case K::ForInLoop:
+          for (syntax::SyntaxElement e : n.children()) {
+            if (e.is_node() && e.kind() != K::Block) walk(e.as_node(), in_function);
+          }
+          scopes.emplace_back();
+          if (in_function) {
+            for (syntax::SyntaxElement e : n.children()) {
+              if (e.is_token() && e.kind() == K::Name) declare(std::string(e.as_token().text()), "plain");
+              if (e.is_node() && e.kind() == K::NameList) {
+                for (syntax::SyntaxElement t : e.as_node().children()) {
+                  if (t.is_token() && t.kind() == K::Name) declare(std::string(t.as_token().text()), "plain");
+                }
+              }
+            }
+          }
+          for (syntax::SyntaxElement e : n.children()) {
+            if (e.is_node() && e.kind() == K::Block) walk(e.as_node(), in_function);
+          }
+          close();
+          return;
+        case K::Block:
+          scopes.emplace_back();
+          children(n, in_function);
+          close();
+          return;
+        case K::NameRef:
+          if (auto name = n.child_token_of_kind(K::Name)) read_token(name->index());
+          return;
+        default: children(n, in_function); return;
+      }
+    }
+  };
+  std::string deep = "function Deep()\n";
+  for (int i = 0; i < 300; ++i) deep += "do local d = g() d.x = d\n";
+  for (int i = 0; i < 300; ++i) deep += "end use(d)\n";
+  deep += "end\n";
+  for (const std::string& source : std::vector<std::string>{
+           // A closed block's run of redeclarations is passed over to the outer local.
+           "function R()\n  local x = g()\n  do\n    local x = h()\n    local x = k()\n    x.i = 1\n  end\n  x.o = 2\n"
+           "  for i = 1, 2 do local x = g() local x = h() end\n  x.p = 3\nend\n",
+           // Shadowed later in the body, redeclared, and read before the redeclaration.
+           "function F()\n  use(x)\n  local x = g()\n  x.a = 1\n  local x = h()\n  x.b = x\n  do local x = 1 x.c = 2 end\n"
+           "  x.d = 3\n  if c then local x = k() x.e = 4 else x.f = 5 end\n  x.g = 6\nend\nx.h = 7\n",
+           // The value reads the outer name; a local function sees itself; parameters and loop names hide.
+           "function G(a)\n  local a = a.b()\n  local function rec(n) return rec(n - 1) end\n"
+           "  local v = function() return v end\n  for a = a, 10 do a.x = a end\n  for k, a in pairs(a) do use(k, a) end\n"
+           "  repeat local r = g() until r\n  while a do local a = g() a.y = 1 end\n  return a\nend\n",
+           // Nested functions: a path's root read before the parameters that share its name, `self` in methods.
+           "function H()\n  local t = g()\n  function t.m(t) t.z = 1 end\n  function t:n() self.q = t end\n"
+           "  local o = function(...) local t = g() return function() t.w = o end end\n  return t\nend\n"
+           "function M:m(self2) local self = g() self.v = 1 end\n",
+           // Declarations after the reads in the same statement, and file-level code around bodies.
+           "local top = g()\nlocal f = function() local top = g() top.x = top end\ntop.y = f\n"
+           "T.cb = function(x, x) local y, y = x() return y end\n",
+           // Broken text.
+           "function (a) local b = a( end\nlocal = g()\nfunction K( local c = g() c.x = 1\nfor i in do i.x = 1 end\n",
+           // Deeper than the walk's first room for pending items.
+           deep,
+       }) {
+    SCOPED_TRACE(source);
+    Lua lua(source);
+    const FunctionLocals locals = collect_function_locals(lua.tree, 0);
+    Reference reference{lua.tree, locals, {}, {}, {}};
+    reference.walk(lua.tree.root(), false);
+    const syntax::TokenTable tokens = lua.tree.tokens();
+    std::size_t local_answers = 0;
+    for (std::uint32_t i = 0; i < tokens.size(); ++i) {
+      if (tokens.kind(i) != syntax::SyntaxKind::Name) continue;
+      const NameToken name{tokens[i].start, syntax::SyntaxToken(&lua.tree, i).text(), i};
+      const auto expected = reference.read.find(i);
+      const std::string got = describe(locals, locals.resolution_at(name));
+      EXPECT_EQ(got, expected == reference.read.end() ? "-" : expected->second) << name.text << " at " << name.start;
+      if (got != "-") ++local_answers;
+    }
+    EXPECT_GT(local_answers, 0u);
+  }
 }
 
 }  // namespace

@@ -117,5 +117,19 @@ TEST(NestedWalkScaling, DeeplyNestedFunctionBodies) {
       2400, 2, 3.0, 15, 0);
 }
 
+TEST(NestedWalkScaling, AsksPastAClosedRunOfRedeclarations) {
+  // A block that redeclares a call local n times, then n members of the outer one after the
+  // block: each lookup of the outer local must pass the closed run at once, not link by link.
+  expect_nested_walk_linear(
+      [](int n) {
+        std::string s = "function F()\nlocal x = New()\ndo\n";
+        for (int i = 0; i < n; ++i) s += "local x = New()\n";
+        s += "end\n";
+        for (int i = 0; i < n; ++i) s += "x.f" + std::to_string(i) + " = 1\n";
+        return s + "end\n";
+      },
+      4000, 2, 3.0, 15, 0);
+}
+
 }  // namespace
 }  // namespace orvane::engine::annotations
