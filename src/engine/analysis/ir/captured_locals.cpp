@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/analysis/ir/lowering.hpp"
+#include "engine/analysis/ir/name_position_map.hpp"
 #include "engine/analysis/ir/syntax_queries.hpp"
 #include "engine/analysis/ir/walk_operations.hpp"
 #include "engine/analysis/names.hpp"
@@ -155,7 +155,8 @@ class Prepass {
   void cut_back(std::size_t mark) {
     if (mark >= visible_.size()) return;
     if (indexed_)
-      for (std::size_t i = visible_.size(); i-- > mark;) latest_by_name_[visible_[i].name] = visible_[i].shadowed;
+      for (std::size_t i = visible_.size(); i-- > mark;)
+        latest_by_name_.try_emplace(visible_[i].name, kNoVisibleLocal) = visible_[i].shadowed;
     visible_.resize(mark);
   }
 
@@ -167,9 +168,9 @@ class Prepass {
   // Makes the local at `position` the latest of its name, chained to the one it shadows.
   void index_latest(std::size_t position) {
     VisibleLocal& local = visible_[position];
-    const auto it = latest_by_name_.try_emplace(local.name, kNoVisibleLocal).first;
-    local.shadowed = it->second;
-    it->second = static_cast<std::uint32_t>(position);
+    std::uint32_t& latest = latest_by_name_.try_emplace(local.name, kNoVisibleLocal);
+    local.shadowed = latest;
+    latest = static_cast<std::uint32_t>(position);
   }
 
   // The Name tokens of the node's name lists, each declared at `start`, in order.
@@ -196,8 +197,8 @@ class Prepass {
       for (std::size_t i = 0; i < count; ++i) index_latest(i);
       indexed_ = true;
     }
-    const auto it = latest_by_name_.find(name);
-    return it == latest_by_name_.end() || it->second == kNoVisibleLocal ? nullptr : &visible_[it->second];
+    const std::uint32_t* latest = latest_by_name_.find(name);
+    return !latest || *latest == kNoVisibleLocal ? nullptr : &visible_[*latest];
   }
 
   void record_assignment(std::string_view name, std::uint32_t node, FunctionKey key) {
@@ -357,7 +358,7 @@ class Prepass {
   // The position in `visible_` of each name's latest local, once a search needed them;
   // the older ones are chained through `VisibleLocal::shadowed` (a list per name cost an
   // allocation for each of a block's many locals).
-  std::unordered_map<std::string_view, std::uint32_t> latest_by_name_;
+  NamePositionMap latest_by_name_;
   bool indexed_ = false;
   // Entries with a site assigning a local other than a parameter (nodes of the map stay put).
   std::unordered_set<const CaptureEntry*> local_entries_;
