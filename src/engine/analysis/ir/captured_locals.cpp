@@ -106,7 +106,8 @@ class Prepass {
     const syntax::ChildEntry* end;
   };
 
-  Children children_of(std::uint32_t node) const {
+  // Inlined into every visit: the name index's code tipped the compiler into a call per node.
+  [[gnu::always_inline]] inline Children children_of(std::uint32_t node) const {
     const syntax::NodeRecord& d = tree_.node_record(node);
     const auto& all = tree_.children();
     if (std::size_t(d.children_start) + d.children_len > all.size()) [[unlikely]]
@@ -152,8 +153,10 @@ class Prepass {
   }
 
   // Locals declared from here on are gone once the stack is cut back to the mark.
-  void cut_back(std::size_t mark) {
-    if (mark >= visible_.size()) return;
+  [[gnu::always_inline]] inline void cut_back(std::size_t mark) {
+    if (mark < visible_.size()) forget_from(mark);
+  }
+  void forget_from(std::size_t mark) {
     if (indexed_)
       for (std::size_t i = visible_.size(); i-- > mark;)
         latest_by_name_.try_emplace(visible_[i].name, kNoVisibleLocal) = visible_[i].shadowed;
