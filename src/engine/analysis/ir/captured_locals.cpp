@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/analysis/ir/lowering.hpp"
+#include "engine/analysis/ir/name_position_map.hpp"
 #include "engine/analysis/ir/syntax_queries.hpp"
 #include "engine/analysis/ir/walk_operations.hpp"
 #include "engine/analysis/names.hpp"
@@ -106,7 +106,8 @@ class Prepass {
     const syntax::ChildEntry* end;
   };
 
-  Children children_of(std::uint32_t node) const {
+  // Inlined into every visit: the name index's code tipped the compiler into a call per node.
+  [[gnu::always_inline]] inline Children children_of(std::uint32_t node) const {
     const syntax::NodeRecord& d = tree_.node_record(node);
     const auto& all = tree_.children();
     if (std::size_t(d.children_start) + d.children_len > all.size()) [[unlikely]]
@@ -152,10 +153,13 @@ class Prepass {
   }
 
   // Locals declared from here on are gone once the stack is cut back to the mark.
-  void cut_back(std::size_t mark) {
-    if (mark >= visible_.size()) return;
+  [[gnu::always_inline]] inline void cut_back(std::size_t mark) {
+    if (mark < visible_.size()) forget_from(mark);
+  }
+  void forget_from(std::size_t mark) {
     if (indexed_)
-      for (std::size_t i = visible_.size(); i-- > mark;) latest_by_name_[visible_[i].name] = visible_[i].shadowed;
+      for (std::size_t i = visible_.size(); i-- > mark;)
+        latest_by_name_.try_emplace(visible_[i].name, kNoVisibleLocal) = visible_[i].shadowed;
     visible_.resize(mark);
   }
 
@@ -167,9 +171,9 @@ class Prepass {
   // Makes the local at `position` the latest of its name, chained to the one it shadows.
   void index_latest(std::size_t position) {
     VisibleLocal& local = visible_[position];
-    const auto it = latest_by_name_.try_emplace(local.name, kNoVisibleLocal).first;
-    local.shadowed = it->second;
-    it->second = static_cast<std::uint32_t>(position);
+    std::uint32_t& latest = latest_by_name_.try_emplace(local.name, kNoVisibleLocal);
+    local.shadowed = latest;
+    latest = static_cast<std::uint32_t>(position);
   }
 
   // The Name tokens of the node's name lists, each declared at `start`, in order.
@@ -196,8 +200,8 @@ class Prepass {
       for (std::size_t i = 0; i < count; ++i) index_latest(i);
       indexed_ = true;
     }
-    const auto it = latest_by_name_.find(name);
-    return it == latest_by_name_.end() || it->second == kNoVisibleLocal ? nullptr : &visible_[it->second];
+    const std::uint32_t* latest = latest_by_name_.find(name);
+    return !latest || *latest == kNoVisibleLocal ? nullptr : &visible_[*latest];
   }
 
   void record_assignment(std::string_view name, std::uint32_t node, FunctionKey key) {
@@ -357,7 +361,7 @@ class Prepass {
   // The position in `visible_` of each name's latest local, once a search needed them;
   // the older ones are chained through `VisibleLocal::shadowed` (a list per name cost an
   // allocation for each of a block's many locals).
-  std::unordered_map<std::string_view, std::uint32_t> latest_by_name_;
+  NamePositionMap latest_by_name_;
   bool indexed_ = false;
   // Entries with a site assigning a local other than a parameter (nodes of the map stay put).
   std::unordered_set<const CaptureEntry*> local_entries_;

@@ -123,8 +123,13 @@ struct FieldPathWrite {
   }
 
   void write_local(TableIndex owner) {
-    if (field_inherited_unchanged(ctx, owner, last())) ctx.table_mut(owner).fields.erase(last());
-    if (FieldInfo* field = ctx.table_mut(owner).fields.find(last())) {
+    // One probe of the owner's index for the name: a new field is appended without another.
+    FieldInfo* own = ctx.table_mut(owner).fields.find(last());
+    if (own && field_inherited_unchanged(ctx, owner, last())) {
+      ctx.table_mut(owner).fields.erase(last());
+      own = nullptr;
+    }
+    if (FieldInfo* field = own) {
       field->other_exprs.push_back(value);
       field->visibility = visibility;
       if (!field->ty) {
@@ -144,7 +149,7 @@ struct FieldPathWrite {
     field.annotation = note.annotation;
     field.optional = note.non_nil;
     field.flag_c = flavor_byte(owner, 0);
-    ctx.table_mut(owner).fields.insert_or_assign(last(), std::move(field));
+    ctx.table_mut(owner).fields.append_absent(last(), std::move(field));
   }
 
   // The store's declaration of the field on a stub table, as an unannotated target reads it.

@@ -104,9 +104,21 @@ void take_over_method_fields(AnalysisContext& ctx, TableIndex table) {
   }
 }
 
+// Both passes below only touch a carried-over field still holding its store value and no
+// declared text, and neither makes another field one. A single read of the records tells
+// whether any is left, so a big table's fields are not pulled through the cache twice.
+bool holds_carried_over_field(const AnalysisContext& ctx, TableIndex table) {
+  const auto& fields = ctx.tables[table.value()].fields;
+  return std::any_of(fields.begin(), fields.end(), [](const auto& entry) {
+    const FieldInfo& field = entry.second;
+    return field.weak && !field.signature_text && field.value_expr.is_global();
+  });
+}
+
 void settle_shared_fields(AnalysisContext& ctx) {
   const std::size_t count = ctx.tables.size();
   for (std::size_t t = 0; t < count; ++t) {
+    if (!holds_carried_over_field(ctx, TableIndex(t))) continue;
     settle_fields_written_elsewhere(ctx, TableIndex(t));
     take_over_method_fields(ctx, TableIndex(t));
   }

@@ -3,6 +3,8 @@
 // scopes, and links to store classes.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/analysis/ir/post_walk.hpp"
 #include "engine/analysis/ir/shared_field_checks.hpp"
 #include "engine/analysis/support/context_builder.hpp"
@@ -135,6 +137,43 @@ TEST(PostWalk, OwnMethodTakesAStorePlaceholderOver) {
   EXPECT_EQ(b.ctx().ir.detached_fields.at(placeholder), std::pair(t, std::string("m")));
   // No method among its values: left alone.
   EXPECT_EQ(b.ctx().tables[t.value()].fields.find("n")->value_expr, placeholder);
+}
+
+// The placeholder behind many of the file's own fields (past the map's linear scan): the
+// passes still find it, and the plain fields around it stay as they were.
+TEST(PostWalk, PlaceholderAfterManyOwnFieldsIsTakenOver) {
+  TestStoreBuilder store;
+  const ExprId placeholder = store.expr(Expr::Constant{ValueType::any()});
+  auto tree = parsed("function T:m() end");
+  std::uint32_t definition = 0;
+  for (const auto& node : tree->root().descendant_nodes())
+    if (node.kind() == syntax::SyntaxKind::FunctionDefinition) definition = node.index();
+  ContextBuilder b(store.build(), tree);
+  const auto [t, table_value] = b.table_expr();
+  b.global("T", table_value);
+  const ScopeIndex body = b.scope(b.root());
+  Function f;
+  f.scope = body;
+  f.def_node = DefNode{0, 18, core::NodeId(definition)};
+  f.args.push_back(b.local("self", body));
+  const ExprId method = b.expr(Expr::FunctionLiteral{b.function(std::move(f))});
+  const ExprId plain = b.constant(ValueType::number());
+  for (int i = 0; i < 40; ++i) {
+    FieldInfo own;
+    own.value_expr = plain;
+    own.other_exprs = {method};
+    b.ctx().tables[t.value()].fields.insert_or_assign("f" + std::to_string(i), std::move(own));
+  }
+  b.ctx().tables[t.value()].fields.insert_or_assign("m", carried(placeholder, {method}));
+  open_every_field(b.ctx());
+  ir::run_post_walk_passes(b.ctx());
+
+  const auto& fields = b.ctx().tables[t.value()].fields;
+  EXPECT_EQ(fields.find("m")->value_expr, method);
+  EXPECT_FALSE(fields.find("m")->weak);
+  EXPECT_EQ(b.ctx().ir.detached_fields.size(), 1u);
+  EXPECT_EQ(fields.find("f39")->value_expr, plain);
+  EXPECT_EQ(fields.find("f39")->other_exprs, std::vector<ExprId>{method});
 }
 
 // ---- P2
