@@ -111,13 +111,13 @@ class Walk {
   const LocalDeclaration* visible(std::string_view name) const {
     // Outside every function body nothing is declared: no name to look up.
     if (scoped_.empty() && unscoped_ == 0) return nullptr;
-    const std::uint32_t state = out_.names.find(name);
-    if (state == kNone || states_[state].visible == kNone) return nullptr;
-    return &out_.declarations[states_[state].visible];
+    const std::uint32_t* state = out_.names.find(name);
+    if (!state || states_[*state].visible == kNone) return nullptr;
+    return &out_.declarations[states_[*state].visible];
   }
 
   std::uint32_t name_state(std::string_view name) {
-    const std::uint32_t id = out_.names.find_or_add(name);
+    const std::uint32_t id = out_.names.try_emplace(name, static_cast<std::uint32_t>(out_.names.size()));
     if (id == states_.size()) states_.emplace_back();
     return id;
   }
@@ -502,8 +502,8 @@ const NameResolution* FunctionLocals::resolution_of(std::uint32_t id, const Name
 
 const NameResolution* FunctionLocals::resolution_at(const NameToken& name) const {
   if (declarations.empty()) return nullptr;
-  const std::uint32_t id = names.find(name.text);
-  return id == LocalNameTable::kNone ? nullptr : resolution_of(id, name);
+  const std::uint32_t* id = names.find(name.text);
+  return id ? resolution_of(*id, name) : nullptr;
 }
 
 FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint32_t node) {
@@ -531,9 +531,9 @@ std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const S
   auto name = first_name_token(node);
   if (!name) return std::nullopt;
   // A name no call local ever had resolves to none.
-  const std::uint32_t id = locals.names.find(name->text);
-  if (id == LocalNameTable::kNone || locals.call_local_names[id] == 0) return std::nullopt;
-  const NameResolution* resolution = locals.resolution_of(id, *name);
+  const std::uint32_t* id = locals.names.find(name->text);
+  if (!id || locals.call_local_names[*id] == 0) return std::nullopt;
+  const NameResolution* resolution = locals.resolution_of(*id, *name);
   if (!resolution || resolution->is_call_local != 1) return std::nullopt;
   const std::uint64_t index = resolution->index;
   if (index >= locals.call_locals.size() || locals.call_locals[index].reassigned) return std::nullopt;

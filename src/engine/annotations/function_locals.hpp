@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/annotations/local_name_table.hpp"
+#include "core/name_position_map.hpp"
 #include "engine/annotations/scan_node_index.hpp"
 #include "engine/annotations/tree_walks.hpp"
 #include "syntax/tree.hpp"
@@ -45,7 +45,7 @@ struct FunctionLocals {
   // The walk records its declarations, not what each name refers to: few names are ever asked
   // about, and each ask is answered from the declarations of its name alone.
   std::vector<LocalDeclaration> declarations;  // in walk order, so `from` ascends per name
-  LocalNameTable names;
+  core::NamePositionMap names;  // each name's id, counted from 0 in the order names were added
   std::vector<std::uint32_t> name_starts;   // per name id, where its declarations start in `by_name`
   // Declarations grouped by name, each group in walk order, with where each is seen from: an
   // ask searches its group's offsets in one run.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/analysis/ir/lowering.hpp"
-#include "engine/analysis/ir/name_position_map.hpp"
+#include "core/name_position_map.hpp"
 #include "engine/analysis/ir/syntax_queries.hpp"
 #include "engine/analysis/ir/walk_operations.hpp"
 #include "engine/analysis/names.hpp"
@@ -361,7 +361,7 @@ class Prepass {
   // The position in `visible_` of each name's latest local, once a search needed them;
   // the older ones are chained through `VisibleLocal::shadowed` (a list per name cost an
   // allocation for each of a block's many locals).
-  NamePositionMap latest_by_name_;
+  core::NamePositionMap latest_by_name_;
   bool indexed_ = false;
   // Entries with a site assigning a local other than a parameter (nodes of the map stay put).
   std::unordered_set<const CaptureEntry*> local_entries_;

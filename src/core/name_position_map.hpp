@@ -5,32 +5,35 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/text_equal.hpp"
 #include "core/text_hash.hpp"
 
-namespace orvane::engine::analysis::ir {
+namespace orvane::core {
 
 // Linear probing over a power-of-two table grown at half full, each slot keeping its
 // name's hash: one probe touches one slot, where a node-based map read a bucket and then
-// a node elsewhere, a cache miss each once a file's many locals outgrow the cache. The
+// a node elsewhere, a cache miss each once a walk's many names outgrow the cache. The
 // names are views whose text outlives the map. It only inserts and asks, and is never
 // walked, so its order is never seen.
 class NamePositionMap {
  public:
   // The position held for `name`, else null.
   std::uint32_t* find(std::string_view name) {
+    return const_cast<std::uint32_t*>(std::as_const(*this).find(name));
+  }
+  const std::uint32_t* find(std::string_view name) const {
     if (size_ == 0) return nullptr;
-    const std::size_t h = core::text_hash(name);
-    Slot& s = slots_[probe(name, h)];
+    const Slot& s = slots_[probe(name, text_hash(name))];
     return s.used != 0 ? &s.position : nullptr;
   }
 
   // The position held for `name`, made `absent` first when the name is new.
   std::uint32_t& try_emplace(std::string_view name, std::uint32_t absent) {
     if ((size_ + 1) * 2 > slots_.size()) grow();
-    const std::size_t h = core::text_hash(name);
+    const std::size_t h = text_hash(name);
     Slot& s = slots_[probe(name, h)];
     if (s.used == 0) {
       s = Slot{name.data(), static_cast<std::uint32_t>(name.size()), static_cast<std::uint32_t>(h), absent, 1};
@@ -58,7 +61,7 @@ class NamePositionMap {
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
       const Slot& s = slots_[i];
       if (s.used == 0) return i;
-      if (s.hash == tag && s.size == name.size() && core::equal_texts_of_size(s.data, name.data(), name.size()))
+      if (s.hash == tag && s.size == name.size() && equal_texts_of_size(s.data, name.data(), name.size()))
         return i;
     }
   }
@@ -82,4 +85,4 @@ class NamePositionMap {
   std::size_t size_ = 0;
 };
 
-}  // namespace orvane::engine::analysis::ir
+}  // namespace orvane::core

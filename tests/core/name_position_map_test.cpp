@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/analysis/ir/name_position_map.hpp"
+#include "core/name_position_map.hpp"
 
-namespace orvane::engine::analysis::ir {
+namespace orvane::core {
 namespace {
 
 TEST(NamePositionMap, AgreesWithAnOrderedMap) {
