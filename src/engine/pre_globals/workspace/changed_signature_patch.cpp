@@ -616,12 +616,13 @@ bool resign_removal_apply(const model::PreResolvedGlobals& stub_store, model::Pr
   // The global and its keys go first, so that no record holds a dropped symbol id.
   layer.scope0_symbols.erase(layer.scope0_symbols.find(model::SymbolNameRef::name(name)));
   layer.workspace_global_sites.write().erase(name);
-  SymbolIdShift shift{plan.first_symbol, plan.symbol.position() + 1, {}, plan.symbol};
-  if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function, plan.scope, moves, index))
-    return false;
-  // The shift wrote every symbol from the removed ones' place on.
+  // The shift writes every symbol from the removed ones' place on, within the drop.
   return drop_layer_function(stub_store, layer, plan.function, plan.scope, plan.literal, moves, index,
-                             plan.first_symbol);
+                             plan.first_symbol, [&] {
+                               SymbolIdShift shift{plan.first_symbol, plan.symbol.position() + 1, {}, plan.symbol};
+                               return shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function,
+                                                             plan.scope, moves, index);
+                             });
 }
 
 // The global symbol the build pushes for a function's name, holding the function.
@@ -695,14 +696,16 @@ bool resign_addition_apply(const model::PreResolvedGlobals& stub_store, model::P
   // id, which the function walk would move.
   InsertedFunction inserted{std::move(plan.records.function), std::move(plan.records.scope),
                             model::Expr(model::Expr::FunctionLiteral{plan.function})};
-  if (!insert_layer_function(stub_store, layer, plan.function, plan.scope, plan.literal, std::move(inserted), moves,
-                             index))
-    return false;
   std::vector<model::Symbol> symbols = std::move(plan.records.symbols);
   const SymbolIndex global = SymbolIndex::global(plan.first_symbol + symbols.size());
   symbols.push_back(resign_global_symbol(name, plan.function));
-  SymbolIdShift shift{plan.first_symbol, plan.first_symbol, std::move(symbols), std::nullopt};
-  if (!shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function, plan.scope, moves, index))
+  if (!insert_layer_function(stub_store, layer, plan.function, plan.scope, plan.literal, std::move(inserted), moves,
+                             index, [&] {
+                               SymbolIdShift shift{plan.first_symbol, plan.first_symbol, std::move(symbols),
+                                                   std::nullopt};
+                               return shift_layer_symbol_ids(stub_store, layer, std::move(shift), plan.function,
+                                                             plan.scope, moves, index);
+                             }))
     return false;
   layer.scope0_symbols.emplace(model::SymbolName::name(name), global);
   layer.function_locations.get_mut_copy(plan.function) = plan.location;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -665,18 +666,49 @@ constexpr std::array<FunctionIdHolder, 32> DROPPED_FUNCTION_ID_HOLDERS{{
 
 namespace {
 
-// Every holder's step side by side, then the keys of `moves`.
-bool dropped_ids_shift(FunctionDropPass& pass, RecordMoves* moves) {
+// The function locations read no symbol and no field a symbol shift writes, and remaking them
+// is the longest step of either pass: with a shift, they go on beside it and the other steps.
+bool holder_beside_shift(const FunctionIdHolder& holder) noexcept {
+  return holder.shift == dropped_function_locations;
+}
+
+// Every holder's step side by side (with a symbol shift, the function locations' beside the
+// shift and the others), then the keys of `moves`.
+bool dropped_ids_shift(FunctionDropPass& pass, RecordMoves* moves, const std::function<bool()>& shift_first = {},
+                       const std::function<bool()>& shift_after = {}) {
   std::array<bool, DROPPED_FUNCTION_ID_HOLDERS.size()> dropped{};
-  // A caller outside the pool waits in its arena.
-  tbb::parallel_for(
-      tbb::blocked_range<std::size_t>(0, dropped.size(), 1),
-      [&](const tbb::blocked_range<std::size_t>& range) {
-        for (std::size_t i = range.begin(); i != range.end(); ++i)
-          dropped[i] = DROPPED_FUNCTION_ID_HOLDERS[i].shift(pass);
-      },
-      tbb::simple_partitioner());
-  if (!std::all_of(dropped.begin(), dropped.end(), [](bool ok) { return ok; })) return false;
+  const bool shifting = shift_first || shift_after;
+  auto run_holders = [&] {
+    // A caller outside the pool waits in its arena.
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, dropped.size(), 1),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+          for (std::size_t i = range.begin(); i != range.end(); ++i) {
+            if (shifting && holder_beside_shift(DROPPED_FUNCTION_ID_HOLDERS[i])) continue;
+            dropped[i] = DROPPED_FUNCTION_ID_HOLDERS[i].shift(pass);
+          }
+        },
+        tbb::simple_partitioner());
+  };
+  bool shifted = true;
+  if (!shifting) {
+    run_holders();
+  } else {
+    // Each side writes its own slots of `dropped`.
+    tbb::parallel_invoke(
+        [&] {
+          for (std::size_t i = 0; i < dropped.size(); ++i) {
+            if (holder_beside_shift(DROPPED_FUNCTION_ID_HOLDERS[i])) dropped[i] = DROPPED_FUNCTION_ID_HOLDERS[i].shift(pass);
+          }
+        },
+        [&] {
+          shifted = !shift_first || shift_first();
+          if (!shifted) return;
+          run_holders();
+          shifted = !shift_after || shift_after();
+        });
+  }
+  if (!shifted || !std::all_of(dropped.begin(), dropped.end(), [](bool ok) { return ok; })) return false;
   if (moves) {
     for (FunctionIndex& id : moves->functions) {
       if (!pass.renumber(id)) return false;
@@ -703,21 +735,23 @@ bool dropped_ids_own(const model::PreResolvedGlobals& stub_store, FunctionIndex 
 
 bool drop_layer_function(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
                          FunctionIndex function, ScopeIndex scope, ExprId literal, RecordMoves* moves,
-                         const FunctionIdIndex* index, std::uint64_t symbols_written_from) {
+                         const FunctionIdIndex* index, std::uint64_t symbols_written_from,
+                         const std::function<bool()>& shift_first) {
   if (!dropped_ids_own(stub_store, function, scope, literal)) return false;
   FunctionDropPass pass{stub_store, layer, function.position(), scope.position(), literal.position()};
   pass.index = index;
   pass.symbols_written_from = symbols_written_from;
-  return dropped_ids_shift(pass, moves);
+  return dropped_ids_shift(pass, moves, shift_first);
 }
 
 bool insert_layer_function(const model::PreResolvedGlobals& stub_store, model::PreResolvedGlobals& layer,
                            FunctionIndex function, ScopeIndex scope, ExprId literal, InsertedFunction&& records,
-                           RecordMoves* moves, const FunctionIdIndex* index) {
+                           RecordMoves* moves, const FunctionIdIndex* index,
+                           const std::function<bool()>& shift_after) {
   if (!dropped_ids_own(stub_store, function, scope, literal)) return false;
   FunctionDropPass pass{stub_store, layer,  function.position(), scope.position(), literal.position(), true,
                         &records.function, &records.scope, &records.literal, index};
-  return dropped_ids_shift(pass, moves);
+  return dropped_ids_shift(pass, moves, {}, shift_after);
 }
 
 namespace {
