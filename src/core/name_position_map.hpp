@@ -54,8 +54,9 @@ class NamePositionMap {
     std::uint32_t used = 0;
   };
 
-  // The slot holding `name`, else the empty slot where it would go.
-  std::size_t probe(std::string_view name, std::size_t h) const {
+  // The slot holding `name`, else the empty slot where it would go. In line in every ask:
+  // the walks ask at nearly every step.
+  [[gnu::always_inline]] std::size_t probe(std::string_view name, std::size_t h) const {
     const std::size_t mask = slots_.size() - 1;
     const auto tag = static_cast<std::uint32_t>(h);
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
@@ -66,7 +67,7 @@ class NamePositionMap {
     }
   }
 
-  void grow() {
+  [[gnu::noinline]] void grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
     const std::size_t mask = slots_.size() - 1;
