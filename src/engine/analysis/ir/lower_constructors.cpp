@@ -218,7 +218,8 @@ constexpr std::size_t BIG_CONSTRUCTOR_CHILDREN = 32;
 // Runs a few fields ahead of a big constructor's lowering and asks the cache for the
 // index slot of each `name = value` key: with a hundred thousand keys the slots leave
 // the caches, and each insert's probe would wait on memory. A hint only: it reads a
-// field's first child, a Name token in that form, and the lowering reads the rest.
+// field's first child, a Name token in that form, or after a `[` a quoted string
+// without escapes, whose text is its key; the lowering reads the rest.
 class KeySlotPrefetch {
   static constexpr std::size_t DISTANCE = 16;
 
@@ -233,8 +234,17 @@ class KeySlotPrefetch {
       const syntax::ChildRange children = element.as_node().children();
       if (children.empty()) continue;
       const syntax::SyntaxElement first = children[0];
-      if (first.is_token() && first.kind() == SyntaxKind::Name)
+      if (!first.is_token()) continue;
+      if (first.kind() == SyntaxKind::Name) {
         fields.prefetch(FieldMap::key_hash(first.as_token().text()));
+      } else if (first.kind() == SyntaxKind::LeftSquareBracket && children.size() > 1 && children[1].is_node()) {
+        const syntax::ChildRange literal = children[1].as_node().children();
+        if (literal.size() != 1 || !literal[0].is_token()) continue;
+        const std::string_view text = literal[0].as_token().text();
+        if (text.size() >= 2 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0] &&
+            text.find('\\') == std::string_view::npos)
+          fields.prefetch(FieldMap::key_hash(text.substr(1, text.size() - 2)));
+      }
     }
     started_ = true;
   }
