@@ -215,6 +215,46 @@ void lower_named_field(AnalysisContext& ctx, FieldInfo& info, const SyntaxNode& 
 // keys than its map scans.
 constexpr std::size_t BIG_CONSTRUCTOR_CHILDREN = 32;
 
+// Runs a few fields ahead of a big constructor's lowering and asks the cache for the
+// index slot of each `name = value` key: with a hundred thousand keys the slots leave
+// the caches, and each insert's probe would wait on memory. A hint only: it reads a
+// field's first child, a Name token in that form, or after a `[` a quoted string
+// without escapes, whose text is its key; the lowering reads the rest.
+class KeySlotPrefetch {
+  static constexpr std::size_t DISTANCE = 16;
+
+ public:
+  explicit KeySlotPrefetch(const SyntaxNode& node) : next_(node.children().begin()), end_(node.children().end()) {}
+  // Once per field lowered; the first call moves the lead to its distance.
+  void step(const FieldMap& fields) {
+    for (std::size_t moves = started_ ? 1 : DISTANCE + 1; moves > 0 && next_ != end_; ++next_) {
+      const syntax::SyntaxElement element = *next_;
+      if (!element.is_node() || element.kind() != SyntaxKind::Field) continue;
+      --moves;
+      const syntax::ChildRange children = element.as_node().children();
+      if (children.empty()) continue;
+      const syntax::SyntaxElement first = children[0];
+      if (!first.is_token()) continue;
+      if (first.kind() == SyntaxKind::Name) {
+        fields.prefetch(FieldMap::key_hash(first.as_token().text()));
+      } else if (first.kind() == SyntaxKind::LeftSquareBracket && children.size() > 1 && children[1].is_node()) {
+        const syntax::ChildRange literal = children[1].as_node().children();
+        if (literal.size() != 1 || !literal[0].is_token()) continue;
+        const std::string_view text = literal[0].as_token().text();
+        if (text.size() >= 2 && (text[0] == '"' || text[0] == '\'') && text.back() == text[0] &&
+            text.find('\\') == std::string_view::npos)
+          fields.prefetch(FieldMap::key_hash(text.substr(1, text.size() - 2)));
+      }
+    }
+    started_ = true;
+  }
+
+ private:
+  syntax::ChildRange::iterator next_;
+  syntax::ChildRange::iterator end_;
+  bool started_ = false;
+};
+
 }  // namespace
 
 ExprId lower_table_constructor(AnalysisContext& ctx, SyntaxNode node, ScopeIndex scope) {
@@ -230,15 +270,18 @@ ExprId lower_table_constructor(AnalysisContext& ctx, SyntaxNode node, ScopeIndex
   std::optional<bool> type_comments;
   // A big constructor sizes its key index once, for every field (a bound on its keys):
   // growing by doubling re-hashes all keys each time. A small one never builds an index.
-  if (node.child_count() > BIG_CONSTRUCTOR_CHILDREN) {
+  const bool big = node.child_count() > BIG_CONSTRUCTOR_CHILDREN;
+  if (big) {
     std::size_t field_count = 0;
     for (syntax::SyntaxElement element : node.children())
       field_count += element.is_node() && element.kind() == SyntaxKind::Field;
     fields.reserve(field_count);
   }
+  KeySlotPrefetch prefetch(node);
 
   for (syntax::SyntaxElement element : node.children()) {
     if (!element.is_node() || element.kind() != SyntaxKind::Field) continue;
+    if (big) prefetch.step(fields);
     const SyntaxNode field = element.as_node();
     const FieldPartViews parts = syntax::Field::part_views(field);
     if (parts.kind == FieldParts::Kind::Positional) {

@@ -64,12 +64,7 @@ class OrderedStringMap {
   bool empty() const noexcept { return count_ == 0; }
 
   // A found entry is made this map's own first, since the caller may write through it.
-  V* find(std::string_view key) {
-    const std::size_t i = position(key);
-    if (i == NPOS) return nullptr;
-    own();
-    return &store_->at(i).second;
-  }
+  V* find(std::string_view key) { return find_hashed(key, lookup_hash(key)); }
   const V* find(std::string_view key) const noexcept {
     const std::size_t i = position(key);
     return i == NPOS ? nullptr : &store_->at(i).second;
@@ -78,43 +73,58 @@ class OrderedStringMap {
 
   // Inserts when absent; the bool tells whether it did.
   std::pair<V*, bool> try_emplace(std::string_view key, V value) {
-    if (V* found = find(key)) return {found, false};
-    return {&append(key, std::move(value)), true};
+    const std::size_t h = insert_hash(key);
+    if (V* found = find_hashed(key, h)) return {found, false};
+    return {&append(key, h, std::move(value)), true};
   }
   // Inserts, or replaces the value of an existing key in place (its position stays). The
   // value is taken by reference and moved once, into its place: records are large.
   V& insert_or_assign(std::string_view key, V&& value) {
-    if (V* found = find(key)) {
+    const std::size_t h = insert_hash(key);
+    if (V* found = find_hashed(key, h)) {
       *found = std::move(value);
       return *found;
     }
-    return append(key, std::move(value));
+    return append(key, h, std::move(value));
   }
   V& insert_or_assign(std::string_view key, const V& value) {
-    if (V* found = find(key)) {
+    const std::size_t h = insert_hash(key);
+    if (V* found = find_hashed(key, h)) {
       *found = value;
       return *found;
     }
-    return append(key, V(value));
+    return append(key, h, V(value));
   }
   // The same two with a default value made in its place: a temporary record would be
   // moved in and destroyed, and a table constructor's fields are filled after the insert.
-  std::pair<V*, bool> try_emplace_default(std::string_view key) {
-    if (V* found = find(key)) return {found, false};
-    return {&append(key), true};
+  std::pair<V*, bool> try_emplace_default(std::string_view key) { return try_emplace_default(key, insert_hash(key)); }
+  V& insert_or_assign_default(std::string_view key) { return insert_or_assign_default(key, insert_hash(key)); }
+  // The same with the key's `key_hash` already known: a writer that hashed its keys ahead
+  // (to prefetch their slots) does not hash them again.
+  std::pair<V*, bool> try_emplace_default(std::string_view key, std::size_t h) {
+    if (V* found = find_hashed(key, h)) return {found, false};
+    return {&append(key, h), true};
   }
-  V& insert_or_assign_default(std::string_view key) {
-    if (V* found = find(key)) {
+  V& insert_or_assign_default(std::string_view key, std::size_t h) {
+    if (V* found = find_hashed(key, h)) {
       *found = V{};
       return *found;
     }
-    return append(key);
+    return append(key, h);
   }
   // Adds a key the caller has just looked up and not found, without a second lookup.
-  V& append_absent(std::string_view key, V&& value) { return append(key, std::move(value)); }
+  V& append_absent(std::string_view key, V&& value) { return append(key, insert_hash(key), std::move(value)); }
   V& operator[](std::string_view key) {
-    if (V* found = find(key)) return *found;
-    return append(key, V{});
+    const std::size_t h = insert_hash(key);
+    if (V* found = find_hashed(key, h)) return *found;
+    return append(key, h, V{});
+  }
+  // The hash the hashed inserts take.
+  static std::size_t key_hash(std::string_view key) noexcept { return TextPositionIndex::hash(key); }
+  // Asks the cache for the index slot a key of hash `h` probes first; a map that still
+  // scans has none. A hint only: lookups and results are the same without it.
+  void prefetch(std::size_t h) const noexcept {
+    if (count_ > SCAN_LIMIT) store_->index.prefetch(h);
   }
   // A hint that about `n` keys are coming: the index is then built once at its final
   // size rather than re-hashed at every doubling. Lookups and order are unchanged; a
@@ -133,7 +143,7 @@ class OrderedStringMap {
     for (std::size_t k = 0; k < count_; ++k) {
       if (k == i) continue;
       value_type& entry = store_->at(k);
-      kept.append(entry.first, alone ? std::move(entry.second) : V(entry.second));
+      kept.append(entry.first, kept.insert_hash(entry.first), alone ? std::move(entry.second) : V(entry.second));
     }
     swap(kept);
     return true;
@@ -215,7 +225,7 @@ class OrderedStringMap {
       size.store(n, std::memory_order_relaxed);
       if (index.built()) {
         index.clear_unshared();
-        for (std::size_t p = 0; p < n; ++p) index.add(at(p).first, p);
+        for (std::size_t p = 0; p < n; ++p) index.add(TextPositionIndex::hash(at(p).first), p);
       }
     }
 
@@ -242,12 +252,28 @@ class OrderedStringMap {
     OrderedStringMap mine;
     for (std::size_t i = 0; i < count_; ++i) {
       const value_type& entry = store_->at(i);
-      mine.append(entry.first, V(entry.second));
+      mine.append(entry.first, mine.insert_hash(entry.first), V(entry.second));
     }
     swap(mine);
   }
 
-  std::size_t position(std::string_view key) const noexcept {
+  // A lookup needs the hash only once the index answers; an insert already when the
+  // key it adds will be indexed. Either is 0 while unused.
+  std::size_t lookup_hash(std::string_view key) const noexcept {
+    return count_ > SCAN_LIMIT ? TextPositionIndex::hash(key) : 0;
+  }
+  std::size_t insert_hash(std::string_view key) const noexcept {
+    return count_ >= SCAN_LIMIT ? TextPositionIndex::hash(key) : 0;
+  }
+  V* find_hashed(std::string_view key, std::size_t h) {
+    const std::size_t i = position(key, h);
+    if (i == NPOS) return nullptr;
+    own();
+    return &store_->at(i).second;
+  }
+  std::size_t position(std::string_view key) const noexcept { return position(key, lookup_hash(key)); }
+  // `h` is the key's hash whenever the index answers, that is past the scan limit.
+  std::size_t position(std::string_view key, std::size_t h) const noexcept {
     if (count_ <= SCAN_LIMIT) {
       // Chunk by chunk, and the length and first byte before the bytes: most names of a
       // small map differ in one of them.
@@ -267,14 +293,16 @@ class OrderedStringMap {
       return NPOS;
     }
     const Store& store = *store_;
-    return store.index.find(key, count_, [&](std::size_t p) -> std::string_view { return store.at(p).first; });
+    return store.index.find(key, h, count_, [&](std::size_t p) -> std::string_view { return store.at(p).first; });
   }
 
-  // Adds an absent key. The map whose entries end the store claims the next place in
-  // it, so copies made before keep seeing only their own entries; otherwise the map
-  // appends to a store of its own.
+  // Adds an absent key of hash `h` (needed once it is indexed, from the scan limit on).
+  // The map whose entries end the store claims the next place in it, so copies made
+  // before keep seeing only their own entries; otherwise the map appends to a store of
+  // its own. The hash is the key's alone, so it stays right across a detach or a
+  // bigger index.
   template <class... Args>
-  V& append(std::string_view key, Args&&... value) {
+  V& append(std::string_view key, std::size_t h, Args&&... value) {
     if (!store_) store_ = new Store;
     const std::size_t n = count_;
     if (unique()) {
@@ -293,7 +321,7 @@ class OrderedStringMap {
       // The key is made in its place, not moved there: a short key's move copies its bytes.
       value_type* entry = std::construct_at(store.place(n), std::piecewise_construct, std::forward_as_tuple(key),
                                             std::forward_as_tuple(std::forward<Args>(value)...));
-      if (n >= SCAN_LIMIT) store.index.add(entry->first, n);
+      if (n >= SCAN_LIMIT) store.index.add(h, n);
       count_ = n + 1;
       return entry->second;
     } catch (...) {

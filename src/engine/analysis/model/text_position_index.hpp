@@ -43,13 +43,14 @@ class TextPositionIndex {
   bool built() const noexcept { return current_.load(std::memory_order_acquire) != nullptr; }
 
   // The position of `key` below `limit`, else NPOS; `key_at(p)` is the text at p and is
-  // only asked for positions below `limit`, which the caller knows are complete.
+  // only asked for positions below `limit`, which the caller knows are complete. `h` is
+  // `hash(key)`: a writer that inserts after a miss hashes the key once for both.
   // Always inlined into its one caller, the ordered map's lookup, which is out of line itself.
   template <class KeyAt>
-  [[gnu::always_inline]] std::size_t find(std::string_view key, std::size_t limit, KeyAt&& key_at) const noexcept {
+  [[gnu::always_inline]] std::size_t find(std::string_view key, std::size_t h, std::size_t limit,
+                                          KeyAt&& key_at) const noexcept {
     const Table* table = current_.load(std::memory_order_acquire);
     if (!table) return NPOS;
-    const std::size_t h = hash(key);
     const std::uint64_t tag = tag_of(h);
     for (std::size_t i = h & table->mask;; i = (i + 1) & table->mask) {
       const std::uint64_t slot = table->slots[i].load(std::memory_order_acquire);
@@ -57,6 +58,12 @@ class TextPositionIndex {
       const std::size_t position = static_cast<std::size_t>(slot & 0xFFFFFFFFu) - 1;
       if ((slot >> 32) == tag && position < limit && core::same_text(key_at(position), key)) return position;
     }
+  }
+
+  // Asks the cache for the slot a key of hash `h` probes first, ahead of its lookup. A
+  // hint only: it never faults, and a table replaced meanwhile just makes it useless.
+  void prefetch(std::size_t h) const noexcept {
+    if (const Table* table = current_.load(std::memory_order_acquire)) __builtin_prefetch(&table->slots[h & table->mask]);
   }
 
   // Writer only. Makes room for positions up to `total` (a bigger table holding the
@@ -72,14 +79,12 @@ class TextPositionIndex {
     std::size_t capacity = table ? (table->mask + 1) * 2 : FIRST_CAPACITY;
     while (total * 2 > capacity) capacity *= 2;
     auto bigger = std::make_unique<Table>(capacity, nullptr);
-    for (std::size_t p = 0; p < count; ++p) put(*bigger, key_at(p), p);
+    for (std::size_t p = 0; p < count; ++p) put(*bigger, hash(key_at(p)), p);
     bigger->previous.reset(table);
     current_.store(bigger.release(), std::memory_order_release);
   }
-  // Writer only, after reserve: adds `key` at `position`.
-  void add(std::string_view key, std::size_t position) noexcept {
-    put(*current_.load(std::memory_order_relaxed), key, position);
-  }
+  // Writer only, after reserve: adds the key of hash `h` at `position`.
+  void add(std::size_t h, std::size_t position) noexcept { put(*current_.load(std::memory_order_relaxed), h, position); }
   // Only when no reader can exist: empties the index in place.
   void clear_unshared() noexcept {
     if (Table* table = current_.load(std::memory_order_relaxed)) {
@@ -91,8 +96,7 @@ class TextPositionIndex {
  private:
   static std::uint64_t tag_of(std::size_t h) noexcept { return static_cast<std::uint64_t>(h) >> 32; }
 
-  static void put(Table& table, std::string_view key, std::size_t position) noexcept {
-    const std::size_t h = hash(key);
+  static void put(Table& table, std::size_t h, std::size_t position) noexcept {
     const std::uint64_t slot = (tag_of(h) << 32) | static_cast<std::uint64_t>(position + 1);
     std::size_t i = h & table.mask;
     while (table.slots[i].load(std::memory_order_relaxed) != 0) i = (i + 1) & table.mask;

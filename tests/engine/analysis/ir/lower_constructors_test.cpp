@@ -65,48 +65,59 @@ TEST(LowerTable, FieldsItemsEntriesAndTypes) {
   }
 }
 
-// A constructor big enough to size its key index up front, with names repeated by
-// named and bracketed fields and items in between: the fields keep first-appearance
-// order, a named write replaces the value in its place, a bracketed one keeps the first.
+// A constructor big enough to size its key index up front and read its fields ahead,
+// with names repeated by named and bracketed fields and items in between: the fields
+// keep first-appearance order, a named write replaces the value in its place, a
+// bracketed one keeps the first. Keys repeat far apart, and within a few fields, where
+// a key is hashed ahead while its earlier write is still to come.
 TEST(LowerTable, BigConstructorKeepsOrderAndLastNamedWrite) {
-  std::string source = "return { ";
-  std::vector<std::pair<std::string, int>> expected;
-  const auto at = [&](const std::string& key) {
-    return std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == key; });
+  struct Case {
+    int fields;
+    int named_keys;      // named field i writes k<i % named_keys>
+    int bracketed_keys;  // bracketed field i writes k<i % bracketed_keys>
   };
-  for (int i = 0; i < 90; ++i) {
-    const std::string n = std::to_string(i);
-    if (i % 3 == 0) {
-      const std::string key = "k" + std::to_string(i % 16);
-      source += key + " = " + n + ", ";
-      if (auto it = at(key); it != expected.end()) it->second = i;
-      else expected.emplace_back(key, i);
-    } else if (i % 3 == 1) {
-      const std::string key = "k" + std::to_string(i % 21);
-      source += "['" + key + "'] = " + n + ", ";
-      if (at(key) == expected.end()) expected.emplace_back(key, i);
-    } else {
-      source += n + ", ";
+  for (const Case c : {Case{90, 16, 21}, Case{90, 2, 3}, Case{120, 1, 5}, Case{300, 7, 40}}) {
+    SCOPED_TRACE(std::to_string(c.fields) + " fields, " + std::to_string(c.named_keys) + "/" +
+                 std::to_string(c.bracketed_keys) + " keys");
+    std::string source = "return { ";
+    std::vector<std::pair<std::string, int>> expected;
+    const auto at = [&](const std::string& key) {
+      return std::find_if(expected.begin(), expected.end(), [&](const auto& e) { return e.first == key; });
+    };
+    for (int i = 0; i < c.fields; ++i) {
+      const std::string n = std::to_string(i);
+      if (i % 3 == 0) {
+        const std::string key = "k" + std::to_string(i % c.named_keys);
+        source += key + " = " + n + ", ";
+        if (auto it = at(key); it != expected.end()) it->second = i;
+        else expected.emplace_back(key, i);
+      } else if (i % 3 == 1) {
+        const std::string key = "k" + std::to_string(i % c.bracketed_keys);
+        source += "['" + key + "'] = " + n + ", ";
+        if (at(key) == expected.end()) expected.emplace_back(key, i);
+      } else {
+        source += n + ", ";
+      }
     }
+    source += "}";
+    Lowered l = lower_returned(source);
+    const auto* made = l.ctx().expr(l.value).as<Expr::TableConstructor>();
+    ASSERT_NE(made, nullptr);
+    const TableInfo& t = l.ctx().table(made->table);
+    std::string seen;
+    for (const auto& [name, field] : t.fields) seen += name + "=" + show(l.ctx(), field.value_expr) + " ";
+    std::string want;
+    for (const auto& [name, value] : expected) want += name + "=Num(" + std::to_string(value) + ") ";
+    EXPECT_EQ(seen, want);
+    for (const auto& [name, value] : expected) {
+      const FieldInfo* field = t.fields.find(name);
+      ASSERT_NE(field, nullptr) << name;
+      EXPECT_EQ(show(l.ctx(), field->value_expr), "Num(" + std::to_string(value) + ")") << name;
+    }
+    EXPECT_EQ(t.fields.find("k" + std::to_string(std::max(c.named_keys, c.bracketed_keys))), nullptr);
+    EXPECT_EQ(t.items.size(), static_cast<std::size_t>(c.fields / 3));
+    EXPECT_EQ(t.count_b, expected.size());
   }
-  source += "}";
-  Lowered l = lower_returned(source);
-  const auto* made = l.ctx().expr(l.value).as<Expr::TableConstructor>();
-  ASSERT_NE(made, nullptr);
-  const TableInfo& t = l.ctx().table(made->table);
-  std::string seen;
-  for (const auto& [name, field] : t.fields) seen += name + "=" + show(l.ctx(), field.value_expr) + " ";
-  std::string want;
-  for (const auto& [name, value] : expected) want += name + "=Num(" + std::to_string(value) + ") ";
-  EXPECT_EQ(seen, want);
-  for (const auto& [name, value] : expected) {
-    const FieldInfo* field = t.fields.find(name);
-    ASSERT_NE(field, nullptr) << name;
-    EXPECT_EQ(show(l.ctx(), field->value_expr), "Num(" + std::to_string(value) + ")") << name;
-  }
-  EXPECT_EQ(t.fields.find("k21"), nullptr);
-  EXPECT_EQ(t.items.size(), 30u);
-  EXPECT_EQ(t.count_b, expected.size());
 }
 
 TEST(LowerTable, BooleanWideningLeavesCastsAlone) {

@@ -31,6 +31,9 @@ enum class Op {
   Erase,
   Clear,
   Reserve,     // reserve(to): a size hint, never a change of contents
+  // keys k<from>..k<to-1> hashed and prefetched first, then each inserted with its hash:
+  // insert_or_assign_default (value = number), or try_emplace_default with `key` "first"
+  HashedFill,
 };
 
 struct Step {
@@ -89,6 +92,28 @@ void apply(Map& map, Model& model, const Step& s) {
     case Op::Reserve:
       map.reserve(static_cast<std::size_t>(s.to));
       break;
+    case Op::HashedFill: {
+      std::vector<std::pair<std::string, std::size_t>> ahead;
+      for (int i = s.other; i < s.to; ++i) {
+        std::string key = "k" + std::to_string(i);
+        const std::size_t h = Map::key_hash(key);
+        map.prefetch(h);
+        ahead.emplace_back(std::move(key), h);
+      }
+      for (std::size_t j = 0; j < ahead.size(); ++j) {
+        const auto& [key, h] = ahead[j];
+        const int value = static_cast<int>(j) + s.other + s.value;
+        if (s.key == "first") {
+          if (auto [slot, fresh] = map.try_emplace_default(key, h); fresh) *slot = value;
+          if (at(key) == model.end()) model.emplace_back(key, value);
+        } else {
+          map.insert_or_assign_default(key, h) = value;
+          if (auto it = at(key); it != model.end()) it->second = value;
+          else model.emplace_back(key, value);
+        }
+      }
+      break;
+    }
     case Op::Erase:
       EXPECT_EQ(map.erase(s.key), at(s.key) != model.end());
       if (auto it = at(s.key); it != model.end()) model.erase(it);
@@ -199,6 +224,19 @@ TEST(OrderedStringMapSharingTest, CopiesBehaveAsDeepCopies) {
         {Op::Fill, 0, 14, 30, "", 5}}},
       {"reserved, cleared and refilled",
        {{Op::Reserve, 0, 0, 100}, {Op::Fill, 0, 0, 30}, {Op::Clear, 0}, {Op::Fill, 0, 5, 20}}},
+      // Keys hashed before their inserts: the hash is the key's alone, so it stays right
+      // when the insert crosses the scan limit, grows the index, or first detaches a
+      // shared store; a run may repeat keys already there.
+      {"hashed inserts from empty through the index's growth",
+       {{Op::HashedFill, 0, 0, 70}, {Op::HashedFill, 0, 60, 80, "", 500}}},
+      {"hashed inserts into a shared copy, scanned and indexed",
+       {{Op::Fill, 0, 0, 8}, {Op::Copy, 1, 0}, {Op::HashedFill, 1, 4, 40, "", 100}, {Op::Copy, 2, 1},
+        {Op::HashedFill, 2, 30, 50, "", 200}, {Op::HashedFill, 1, 35, 45, "", 300}}},
+      {"hashed first-wins inserts over present keys, shared",
+       {{Op::Reserve, 0, 0, 64}, {Op::Fill, 0, 0, 20}, {Op::Copy, 1, 0}, {Op::HashedFill, 1, 10, 40, "first", 100},
+        {Op::HashedFill, 0, 0, 12, "first", 200}, {Op::Append, 1, 0, 0, "x", 1}}},
+      {"hashed inserts after an erase re-indexed the store",
+       {{Op::Fill, 0, 0, 20}, {Op::Erase, 0, 0, 0, "k3"}, {Op::HashedFill, 0, 0, 30, "", 50}}},
   };
   for (const SharingCase& c : cases) {
     SCOPED_TRACE(c.name);
