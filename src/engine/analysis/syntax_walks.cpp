@@ -2,11 +2,7 @@
 // checks the remaining stack.
 #include "engine/analysis/syntax_walks.hpp"
 
-#include <cstddef>
-#include <cstdint>
-
 #include "platform/grow_stack.hpp"
-#include "syntax/tree_accessors.hpp"
 
 namespace orvane::engine::analysis {
 
@@ -106,53 +102,16 @@ bool expr_is_bool_literal(const AstExpr& expr, bool wanted) {
   return false;
 }
 
-namespace {
-
-bool is_chain_link(SyntaxKind kind) {
-  return kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::BracketAccess;
-}
-
-// How many links of a chain's object spine are gathered before the rest is entered by a
-// recursive step.
-constexpr std::size_t SPINE_LINKS = 32;
-
-}  // namespace
-
 bool access_chain_name_tokens(const SyntaxNode& node, std::vector<syntax::SyntaxToken>& out) {
-  // A chain nests through its first child, the object: that spine is gathered first and its
-  // links read from the innermost out, so a plain chain takes no recursive step per link.
-  // Only other links (a bracket key's names) and a spine past the gathered part recurse.
-  const syntax::SyntaxTree& tree = node.tree();
-  const syntax::ChildEntry* const children = tree.children().data();
-  std::uint32_t spine[SPINE_LINKS];
-  std::size_t depth = 0;
-  std::uint32_t current = node.index();
-  spine[depth++] = current;
-  while (depth < SPINE_LINKS) {
-    const syntax::NodeRecord& record = tree.node_record(current);
-    if (record.children_len == 0) break;
-    const syntax::ChildEntry first = children[record.children_start];
-    if (first.is_token() || !is_chain_link(tree.node_kind(first.index()))) break;
-    current = first.index();
-    spine[depth++] = current;
-  }
-  bool bracket = false;
-  for (std::size_t level = depth; level-- > 0;) {
-    const std::uint32_t index = spine[level];
-    if (tree.node_kind(index) == SyntaxKind::BracketAccess) bracket = true;
-    const syntax::NodeRecord& record = tree.node_record(index);
-    const syntax::ChildEntry* entry = children + record.children_start;
-    const syntax::ChildEntry* const last = entry + record.children_len;
-    // The object of a link above the deepest one was read as the link below.
-    if (level + 1 < depth) ++entry;
-    for (; entry != last; ++entry) {
-      const std::uint32_t child = entry->index();
-      if (entry->is_token()) {
-        if (tree.token_kind(child) == SyntaxKind::Name) out.emplace_back(&tree, child);
-        continue;
-      }
-      if (!is_chain_link(tree.node_kind(child))) continue;
-      const SyntaxNode inner(&tree, child);
+  bool bracket = node.kind() == SyntaxKind::BracketAccess;
+  for (SyntaxElement child : node.children()) {
+    if (child.is_token()) {
+      if (child.kind() == SyntaxKind::Name) out.push_back(child.as_token());
+      continue;
+    }
+    const SyntaxKind kind = child.kind();
+    if (kind == SyntaxKind::NameRef || kind == SyntaxKind::DotAccess || kind == SyntaxKind::BracketAccess) {
+      const SyntaxNode inner = child.as_node();
       if (platform::grow_stack([&] { return access_chain_name_tokens(inner, out); })) bracket = true;
     }
   }
