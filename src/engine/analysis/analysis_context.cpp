@@ -40,14 +40,10 @@ const Scope& AnalysisData::shared_scope(ScopeIndex id) const {
   return store().scopes.get(id.position());
 }
 
-const SymbolVersion& AnalysisData::last_version(SymbolIndex id) const {
-  const Symbol& s = symbol(id);
-  if (s.versions.empty()) [[unlikely]] platform::invariant_stop(NO_VERSION_MESSAGE);
-  return s.versions.back();
-}
+void AnalysisData::no_version() { platform::invariant_stop(NO_VERSION_MESSAGE); }
 
-const SymbolVersion& AnalysisData::version(SymbolIndex id, std::uint64_t position) const {
-  return platform::checked_at(symbol(id).versions, position, "symbol version");
+void AnalysisData::bad_version(std::uint64_t position, std::size_t count) {
+  platform::index_out_of_range("symbol version", position, count);
 }
 
 ScopeIndex AnalysisContext::open_scope(std::optional<ScopeIndex> parent, bool is_loop) {

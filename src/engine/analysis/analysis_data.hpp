@@ -287,8 +287,17 @@ struct AnalysisData {
     return shared_scope(id);
   }
   // The record's last version; a symbol without versions stops the unit of work.
-  const SymbolVersion& last_version(SymbolIndex id) const;
-  const SymbolVersion& version(SymbolIndex id, std::uint64_t position) const;
+  // In line: the rules ask these for nearly every symbol they judge.
+  const SymbolVersion& last_version(SymbolIndex id) const {
+    const std::vector<SymbolVersion>& versions = symbol(id).versions;
+    if (versions.empty()) [[unlikely]] no_version();
+    return versions.back();
+  }
+  const SymbolVersion& version(SymbolIndex id, std::uint64_t position) const {
+    const std::vector<SymbolVersion>& versions = symbol(id).versions;
+    if (position >= versions.size()) [[unlikely]] bad_version(position, versions.size());
+    return versions[position];
+  }
 
   const PreResolvedGlobals& store() const {
     if (!shared) [[unlikely]] no_store();
@@ -297,6 +306,8 @@ struct AnalysisData {
 
  private:
   [[noreturn]] static void no_store();
+  [[noreturn]] static void no_version();
+  [[noreturn]] static void bad_version(std::uint64_t position, std::size_t count);
   // The rest of the accessors: a changed shared record's copy, a missing store, a bad own id.
   const Symbol& shared_symbol(SymbolIndex id) const;
   const Function& shared_function(FunctionIndex id) const;

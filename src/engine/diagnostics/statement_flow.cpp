@@ -3,6 +3,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <vector>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/diagnostics/path_segment_count.hpp"
 #include "engine/diagnostics/ast_kinds.hpp"
 #include "syntax/ast.hpp"
+#include "syntax/tree_accessors.hpp"
 
 namespace orvane::engine::diagnostics {
 
@@ -56,31 +58,37 @@ bool block_is_empty(const SyntaxNode& block) {
 // One pass over the block's children; the reports keep their order: the code after a
 // `break`, then each statement after a `return`, then a redundant final `return`.
 void check_block(const SyntaxNode& block, std::vector<Diagnostic>& out) {
+  // The children read from the tree's entries: every block of the file comes here.
+  const syntax::SyntaxTree& tree = block.tree();
+  const syntax::NodeRecord& record = tree.node_record(block.index());
+  const syntax::ChildEntry* entry = tree.children().data() + record.children_start;
+  const syntax::ChildEntry* const end = entry + record.children_len;
   bool after_break = false;
-  std::optional<SyntaxNode> after_break_statement;
-  SyntaxNode last;
+  std::optional<std::uint32_t> after_break_statement;
+  std::uint32_t last = 0;
   bool last_returns = false;
   // Statements after a return are rare: most blocks never fill the list.
-  std::vector<SyntaxNode> after_return;
-  for (const syntax::SyntaxElement child : block.children()) {
-    if (child.is_token()) {
-      if (child.as_token().kind() == SyntaxKind::BreakKeyword) after_break = true;
+  std::vector<std::uint32_t> after_return;
+  for (; entry != end; ++entry) {
+    const std::uint32_t index = entry->index();
+    if (entry->is_token()) {
+      if (tree.token_kind(index) == SyntaxKind::BreakKeyword) after_break = true;
       continue;
     }
-    const SyntaxNode statement = child.as_node();
-    const SyntaxKind kind = statement.kind();
+    const SyntaxKind kind = tree.node_kind(index);
     if (!is_statement_kind(kind)) continue;
-    if (after_break && !after_break_statement) after_break_statement = statement;
-    if (last_returns) after_return.push_back(statement);
-    last = statement;
+    if (after_break && !after_break_statement) after_break_statement = index;
+    if (last_returns) after_return.push_back(index);
+    last = index;
     last_returns = kind == SyntaxKind::ReturnStatement;
   }
   if (after_break_statement)
-    report(codes::CODE_AFTER_BREAK, out, "unreachable code after break statement", *after_break_statement);
-  for (const SyntaxNode& node : after_return)
-    report(codes::UNREACHABLE_CODE, out, "unreachable code after return statement", node);
+    report(codes::CODE_AFTER_BREAK, out, "unreachable code after break statement",
+           SyntaxNode(&tree, *after_break_statement));
+  for (const std::uint32_t index : after_return)
+    report(codes::UNREACHABLE_CODE, out, "unreachable code after return statement", SyntaxNode(&tree, index));
   if (!last_returns) return;
-  const SyntaxNode final_return = last;
+  const SyntaxNode final_return(&tree, last);
   const std::optional<SyntaxNode> values = final_return.call_arguments();
   if (values && values->first_child_expression()) return;
   const std::optional<SyntaxNode> parent = block.parent();
@@ -172,29 +180,36 @@ void check_assignment(const SyntaxNode& statement, std::vector<Diagnostic>& out)
   if (!list) return;
   // The values counted in place: their number, the last one's kind and the first one past
   // the targets.
+  // Read from the tree's entries: every assignment of the file comes here.
+  const syntax::SyntaxTree& tree = statement.tree();
+  const syntax::NodeRecord& record = tree.node_record(list->index());
+  const syntax::ChildEntry* entry = tree.children().data() + record.children_start;
+  const syntax::ChildEntry* const end = entry + record.children_len;
   std::size_t count = 0;
-  SyntaxNode last;
+  std::uint32_t last = 0;
   SyntaxKind last_kind = SyntaxKind::Invalid;
-  SyntaxNode first_extra;
-  for (const syntax::SyntaxElement e : list->children()) {
-    if (!e.is_node()) continue;
-    const SyntaxNode value = e.as_node();
-    const SyntaxKind kind = value.kind();
+  std::uint32_t first_extra = 0;
+  for (; entry != end; ++entry) {
+    if (entry->is_token()) continue;
+    const std::uint32_t index = entry->index();
+    const SyntaxKind kind = tree.node_kind(index);
     if (!is_expression_kind(kind)) continue;
-    if (count == targets) first_extra = value;
+    if (count == targets) first_extra = index;
     ++count;
-    last = value;
+    last = index;
     last_kind = kind;
   }
   if (count == 0) return;
   // A call or `...` last may yield any number of values.
   if (last_kind == SyntaxKind::FunctionCall || last_kind == SyntaxKind::MethodCall) return;
-  if (last_kind == SyntaxKind::Literal && syntax::literal_expr_kind(last) == AstExpr::Kind::VarArgs) return;
+  if (last_kind == SyntaxKind::Literal && syntax::literal_expr_kind(SyntaxNode(&tree, last)) == AstExpr::Kind::VarArgs)
+    return;
   if (count == targets) return;
   const std::string v = std::to_string(count);
   const std::string t = std::to_string(targets);
   if (count > targets) {
-    report(codes::REDUNDANT_VALUE, out, v + " value(s) assigned to " + t + " variable(s)", first_extra);
+    report(codes::REDUNDANT_VALUE, out, v + " value(s) assigned to " + t + " variable(s)",
+           SyntaxNode(&tree, first_extra));
   } else {
     report(codes::UNBALANCED_ASSIGNMENTS, out, t + " variable(s) but only " + v + " value(s)", statement);
   }

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/analysis/syntax_walks.hpp"
 #include "syntax/parser.hpp"
@@ -119,6 +121,40 @@ TEST(AccessChain, NameTokensOfTheChain) {
   EXPECT_FALSE(access_chain_name_tokens(c.first(SyntaxKind::ExpressionList), tokens));
   ASSERT_EQ(tokens.size(), 1u);
   EXPECT_EQ(tokens[0].text(), "d");
+}
+
+// Chains longer than the object spine read in one stretch, with bracket keys below, inside
+// and above its cut: every name in source order, and the bracket noticed wherever it sits.
+TEST(AccessChain, LongChainsKeepSourceOrder) {
+  const auto chain = [](int links, int bracket_at) {
+    std::string code = "x = t";
+    std::string names = "t ";
+    for (int i = 1; i <= links; ++i) {
+      const std::string n = std::to_string(i);
+      if (i == bracket_at) {
+        code += "[k" + n + ".j]";
+        names += "k" + n + " j ";
+      } else {
+        code += ".f" + n;
+        names += "f" + n + " ";
+      }
+    }
+    return std::pair{code, names};
+  };
+  struct Case {
+    int links;
+    int bracket_at;  // 0: none
+  };
+  const Case cases[] = {{40, 0}, {31, 0}, {32, 0}, {70, 0}, {40, 3}, {40, 20}, {40, 38}, {70, 65}, {100, 1}};
+  for (const Case& c : cases) {
+    const auto [code, names] = chain(c.links, c.bracket_at);
+    Parsed p(code);
+    std::vector<syntax::SyntaxToken> tokens;
+    EXPECT_EQ(access_chain_name_tokens(p.first(SyntaxKind::ExpressionList), tokens), c.bracket_at != 0) << code;
+    std::string got;
+    for (const auto& t : tokens) got += std::string(t.text()) + " ";
+    EXPECT_EQ(got, names) << code;
+  }
 }
 
 TEST(EnclosingFunction, NearestDefinitionOnly) {
