@@ -97,15 +97,13 @@ class OrderedStringMap {
   }
   // The same two with a default value made in its place: a temporary record would be
   // moved in and destroyed, and a table constructor's fields are filled after the insert.
-  std::pair<V*, bool> try_emplace_default(std::string_view key) { return try_emplace_default(key, insert_hash(key)); }
-  V& insert_or_assign_default(std::string_view key) { return insert_or_assign_default(key, insert_hash(key)); }
-  // The same with the key's `key_hash` already known: a writer that hashed its keys ahead
-  // (to prefetch their slots) does not hash them again.
-  std::pair<V*, bool> try_emplace_default(std::string_view key, std::size_t h) {
+  std::pair<V*, bool> try_emplace_default(std::string_view key) {
+    const std::size_t h = insert_hash(key);
     if (V* found = find_hashed(key, h)) return {found, false};
     return {&append(key, h), true};
   }
-  V& insert_or_assign_default(std::string_view key, std::size_t h) {
+  V& insert_or_assign_default(std::string_view key) {
+    const std::size_t h = insert_hash(key);
     if (V* found = find_hashed(key, h)) {
       *found = V{};
       return *found;
@@ -119,7 +117,7 @@ class OrderedStringMap {
     if (V* found = find_hashed(key, h)) return *found;
     return append(key, h, V{});
   }
-  // The hash the hashed inserts take.
+  // The hash `prefetch` takes.
   static std::size_t key_hash(std::string_view key) noexcept { return TextPositionIndex::hash(key); }
   // Asks the cache for the index slot a key of hash `h` probes first; a map that still
   // scans has none. A hint only: lookups and results are the same without it.

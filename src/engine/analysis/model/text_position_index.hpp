@@ -38,7 +38,7 @@ class TextPositionIndex {
   TextPositionIndex& operator=(const TextPositionIndex&) = delete;
   ~TextPositionIndex() { delete current_.load(std::memory_order_relaxed); }
 
-  static std::size_t hash(std::string_view key) noexcept { return core::text_hash(key); }
+  [[gnu::always_inline]] static std::size_t hash(std::string_view key) noexcept { return core::text_hash(key); }
 
   bool built() const noexcept { return current_.load(std::memory_order_acquire) != nullptr; }
 

@@ -31,9 +31,9 @@ enum class Op {
   Erase,
   Clear,
   Reserve,     // reserve(to): a size hint, never a change of contents
-  // keys k<from>..k<to-1> hashed and prefetched first, then each inserted with its hash:
+  // keys k<from>..k<to-1> hashed and their slots prefetched first, then each inserted:
   // insert_or_assign_default (value = number), or try_emplace_default with `key` "first"
-  HashedFill,
+  PrefetchedFill,
 };
 
 struct Step {
@@ -92,22 +92,20 @@ void apply(Map& map, Model& model, const Step& s) {
     case Op::Reserve:
       map.reserve(static_cast<std::size_t>(s.to));
       break;
-    case Op::HashedFill: {
-      std::vector<std::pair<std::string, std::size_t>> ahead;
+    case Op::PrefetchedFill: {
+      std::vector<std::string> ahead;
       for (int i = s.other; i < s.to; ++i) {
-        std::string key = "k" + std::to_string(i);
-        const std::size_t h = Map::key_hash(key);
-        map.prefetch(h);
-        ahead.emplace_back(std::move(key), h);
+        ahead.push_back("k" + std::to_string(i));
+        map.prefetch(Map::key_hash(ahead.back()));
       }
       for (std::size_t j = 0; j < ahead.size(); ++j) {
-        const auto& [key, h] = ahead[j];
+        const std::string& key = ahead[j];
         const int value = static_cast<int>(j) + s.other + s.value;
         if (s.key == "first") {
-          if (auto [slot, fresh] = map.try_emplace_default(key, h); fresh) *slot = value;
+          if (auto [slot, fresh] = map.try_emplace_default(key); fresh) *slot = value;
           if (at(key) == model.end()) model.emplace_back(key, value);
         } else {
-          map.insert_or_assign_default(key, h) = value;
+          map.insert_or_assign_default(key) = value;
           if (auto it = at(key); it != model.end()) it->second = value;
           else model.emplace_back(key, value);
         }
@@ -224,19 +222,19 @@ TEST(OrderedStringMapSharingTest, CopiesBehaveAsDeepCopies) {
         {Op::Fill, 0, 14, 30, "", 5}}},
       {"reserved, cleared and refilled",
        {{Op::Reserve, 0, 0, 100}, {Op::Fill, 0, 0, 30}, {Op::Clear, 0}, {Op::Fill, 0, 5, 20}}},
-      // Keys hashed before their inserts: the hash is the key's alone, so it stays right
-      // when the insert crosses the scan limit, grows the index, or first detaches a
-      // shared store; a run may repeat keys already there.
-      {"hashed inserts from empty through the index's growth",
-       {{Op::HashedFill, 0, 0, 70}, {Op::HashedFill, 0, 60, 80, "", 500}}},
-      {"hashed inserts into a shared copy, scanned and indexed",
-       {{Op::Fill, 0, 0, 8}, {Op::Copy, 1, 0}, {Op::HashedFill, 1, 4, 40, "", 100}, {Op::Copy, 2, 1},
-        {Op::HashedFill, 2, 30, 50, "", 200}, {Op::HashedFill, 1, 35, 45, "", 300}}},
-      {"hashed first-wins inserts over present keys, shared",
-       {{Op::Reserve, 0, 0, 64}, {Op::Fill, 0, 0, 20}, {Op::Copy, 1, 0}, {Op::HashedFill, 1, 10, 40, "first", 100},
-        {Op::HashedFill, 0, 0, 12, "first", 200}, {Op::Append, 1, 0, 0, "x", 1}}},
-      {"hashed inserts after an erase re-indexed the store",
-       {{Op::Fill, 0, 0, 20}, {Op::Erase, 0, 0, 0, "k3"}, {Op::HashedFill, 0, 0, 30, "", 50}}},
+      // Slots prefetched before their inserts, each insert hashing its key once for its
+      // lookup and its add: right when the insert crosses the scan limit, grows the index,
+      // or first detaches a shared store; a run may repeat keys already there.
+      {"prefetched inserts from empty through the index's growth",
+       {{Op::PrefetchedFill, 0, 0, 70}, {Op::PrefetchedFill, 0, 60, 80, "", 500}}},
+      {"prefetched inserts into a shared copy, scanned and indexed",
+       {{Op::Fill, 0, 0, 8}, {Op::Copy, 1, 0}, {Op::PrefetchedFill, 1, 4, 40, "", 100}, {Op::Copy, 2, 1},
+        {Op::PrefetchedFill, 2, 30, 50, "", 200}, {Op::PrefetchedFill, 1, 35, 45, "", 300}}},
+      {"prefetched first-wins inserts over present keys, shared",
+       {{Op::Reserve, 0, 0, 64}, {Op::Fill, 0, 0, 20}, {Op::Copy, 1, 0}, {Op::PrefetchedFill, 1, 10, 40, "first", 100},
+        {Op::PrefetchedFill, 0, 0, 12, "first", 200}, {Op::Append, 1, 0, 0, "x", 1}}},
+      {"prefetched inserts after an erase re-indexed the store",
+       {{Op::Fill, 0, 0, 20}, {Op::Erase, 0, 0, 0, "k3"}, {Op::PrefetchedFill, 0, 0, 30, "", 50}}},
   };
   for (const SharingCase& c : cases) {
     SCOPED_TRACE(c.name);
