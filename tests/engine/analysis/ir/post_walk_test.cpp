@@ -107,24 +107,37 @@ TEST(PostWalk, StoreFieldWrittenElsewhereCases) {
   }
 }
 
+// `function T:m() end` over a store placeholder: the global table T, the method's literal
+// and a plain value, for the fields a test puts on T.
+struct MethodOverPlaceholder {
+  TestStoreBuilder store;
+  ExprId placeholder = store.expr(Expr::Constant{ValueType::any()});
+  std::shared_ptr<const syntax::SyntaxTree> tree = parsed("function T:m() end");
+  ContextBuilder b{store.build(), tree};
+  TableIndex t;
+  ExprId method;
+  ExprId plain;
+  MethodOverPlaceholder() {
+    std::uint32_t definition = 0;
+    for (const auto& node : tree->root().descendant_nodes())
+      if (node.kind() == syntax::SyntaxKind::FunctionDefinition) definition = node.index();
+    const auto [table, table_value] = b.table_expr();
+    t = table;
+    b.global("T", table_value);
+    const ScopeIndex body = b.scope(b.root());
+    Function f;
+    f.scope = body;
+    f.def_node = DefNode{0, 18, core::NodeId(definition)};
+    f.args.push_back(b.local("self", body));
+    method = b.expr(Expr::FunctionLiteral{b.function(std::move(f))});
+    plain = b.constant(ValueType::number());
+  }
+};
+
 // function T:m() end over a store placeholder: the file's method takes the field over.
 TEST(PostWalk, OwnMethodTakesAStorePlaceholderOver) {
-  TestStoreBuilder store;
-  const ExprId placeholder = store.expr(Expr::Constant{ValueType::any()});
-  auto tree = parsed("function T:m() end");
-  std::uint32_t definition = 0;
-  for (const auto& node : tree->root().descendant_nodes())
-    if (node.kind() == syntax::SyntaxKind::FunctionDefinition) definition = node.index();
-  ContextBuilder b(store.build(), tree);
-  const auto [t, table_value] = b.table_expr();
-  b.global("T", table_value);
-  const ScopeIndex body = b.scope(b.root());
-  Function f;
-  f.scope = body;
-  f.def_node = DefNode{0, 18, core::NodeId(definition)};
-  f.args.push_back(b.local("self", body));
-  const ExprId method = b.expr(Expr::FunctionLiteral{b.function(std::move(f))});
-  const ExprId plain = b.constant(ValueType::number());
+  MethodOverPlaceholder fx;
+  auto& [store, placeholder, tree, b, t, method, plain] = fx;
   b.ctx().tables[t.value()].fields.insert_or_assign("m", carried(placeholder, {method, plain}));
   b.ctx().tables[t.value()].fields.insert_or_assign("n", carried(placeholder, {plain}));
   open_every_field(b.ctx());
@@ -142,22 +155,8 @@ TEST(PostWalk, OwnMethodTakesAStorePlaceholderOver) {
 // The placeholder behind many of the file's own fields (past the map's linear scan): the
 // passes still find it, and the plain fields around it stay as they were.
 TEST(PostWalk, PlaceholderAfterManyOwnFieldsIsTakenOver) {
-  TestStoreBuilder store;
-  const ExprId placeholder = store.expr(Expr::Constant{ValueType::any()});
-  auto tree = parsed("function T:m() end");
-  std::uint32_t definition = 0;
-  for (const auto& node : tree->root().descendant_nodes())
-    if (node.kind() == syntax::SyntaxKind::FunctionDefinition) definition = node.index();
-  ContextBuilder b(store.build(), tree);
-  const auto [t, table_value] = b.table_expr();
-  b.global("T", table_value);
-  const ScopeIndex body = b.scope(b.root());
-  Function f;
-  f.scope = body;
-  f.def_node = DefNode{0, 18, core::NodeId(definition)};
-  f.args.push_back(b.local("self", body));
-  const ExprId method = b.expr(Expr::FunctionLiteral{b.function(std::move(f))});
-  const ExprId plain = b.constant(ValueType::number());
+  MethodOverPlaceholder fx;
+  auto& [store, placeholder, tree, b, t, method, plain] = fx;
   for (int i = 0; i < 40; ++i) {
     FieldInfo own;
     own.value_expr = plain;
