@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/open_set.hpp"
+#include "core/text_hash.hpp"
 #include "engine/diagnostics/annotation_metadata.hpp"
 #include "engine/diagnostics/codes/codes.hpp"
 #include "engine/diagnostics/shared_comment_list.hpp"
@@ -17,6 +19,8 @@ namespace orvane::engine::diagnostics {
 namespace {
 
 using syntax::SyntaxKind;
+// The literals' lengths are known where they are written, not counted on every comment.
+using namespace std::string_view_literals;
 
 // The length of the white-space character at the start of `text`, 0 when there is none.
 std::size_t white_space_at(std::string_view text) {
@@ -71,14 +75,14 @@ std::optional<std::string_view> tag_text(std::string_view comment) {
 // The class named by `class X` / `enum X` tag text after the word and its space.
 std::string_view class_name_of(std::string_view rest) {
   const std::string_view trimmed = skip_white_space(rest);
-  for (const std::string_view modifier : {"(partial)", "(exact)", "(key)"}) {
+  for (const std::string_view modifier : {"(partial)"sv, "(exact)"sv, "(key)"sv}) {
     if (trimmed.starts_with(modifier)) return declaration_name(skip_white_space(trimmed.substr(modifier.size())));
   }
   return declaration_name(rest);
 }
 
 std::string_view alias_name_of(std::string_view rest) {
-  for (const std::string_view modifier : {"(opaque)", "(case-insensitive)"}) {
+  for (const std::string_view modifier : {"(opaque)"sv, "(case-insensitive)"sv}) {
     if (rest.starts_with(modifier)) return declaration_name(skip_white_space(rest.substr(modifier.size())));
   }
   return declaration_name(rest);
@@ -87,7 +91,7 @@ std::string_view alias_name_of(std::string_view rest) {
 // The field name of `field` tag text after the word and its space; none for lines that
 // declare no checkable name (bracketed keys, type words).
 std::optional<std::string_view> field_name_of(std::string_view rest) {
-  for (const std::string_view visibility : {"private ", "protected ", "public "}) {
+  for (const std::string_view visibility : {"private "sv, "protected "sv, "public "sv}) {
     if (take_prefix(rest, visibility)) break;
   }
   rest = skip_white_space(rest);
@@ -101,6 +105,20 @@ std::optional<std::string_view> field_name_of(std::string_view rest) {
   if (word.empty()) return std::nullopt;
   return word;
 }
+
+// A field name under its class: one flat set holds every class's fields, since nearly every
+// field line is a first one and a set per class cost a table and a node per name.
+struct ClassField {
+  std::string_view class_name;
+  std::string_view field_name;
+  friend bool operator==(const ClassField&, const ClassField&) = default;
+};
+
+struct ClassFieldHash {
+  std::size_t operator()(const ClassField& key) const noexcept {
+    return core::text_hash(key.class_name) * 0x9E3779B97F4A7C15ULL ^ core::text_hash(key.field_name);
+  }
+};
 
 void push_plain(const DiagnosticCode& code, std::vector<Diagnostic>& out, std::string message,
                 syntax::TextRange range) {
@@ -125,7 +143,7 @@ std::optional<syntax::TextRange> field_annotation_line_range(const syntax::Synta
       continue;
     }
     if (!inside || !take_prefix(body, "field ")) continue;
-    for (const std::string_view visibility : {"private ", "protected ", "public "}) {
+    for (const std::string_view visibility : {"private "sv, "protected "sv, "public "sv}) {
       if (take_prefix(body, visibility)) break;
     }
     if (!body.starts_with(field_name)) continue;
@@ -143,27 +161,21 @@ void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Di
   std::optional<std::string_view> current_class;
   std::unordered_map<std::string_view, std::uint32_t> constructor_counts;
   std::unordered_set<std::string_view> aliases;
-  std::unordered_map<std::string_view, std::unordered_set<std::string_view>> fields;
-  // The current class's field names, looked up once per class line rather than per field.
-  std::unordered_set<std::string_view>* class_fields = nullptr;
+  core::OpenSet<ClassField, ClassFieldHash> fields;
   std::unordered_map<std::string, std::optional<syntax::TextRange>> second_lines;
   const std::string_view source = tree.source();
   const std::shared_ptr<const CommentList> comments = comments_in_order(tree);
+  // At most one field per comment: the set never grows on its way.
+  fields.reserve(comments->comments.size());
   for (const ListedComment& comment : comments->comments) {
-    if (comment.before.has_code) {
-      current_class.reset();
-      class_fields = nullptr;
-    }
+    if (comment.before.has_code) current_class.reset();
     const std::optional<std::string_view> tag = tag_text(source.substr(comment.start, comment.end - comment.start));
     if (!tag) continue;
     std::string_view rest = *tag;
     const syntax::TextRange range{comment.start, comment.end};
     if (take_prefix(rest, "class ") || take_prefix(rest, "enum ")) {
       const std::string_view name = class_name_of(rest);
-      if (!name.empty()) {
-        current_class = name;
-        class_fields = &fields[name];
-      }
+      if (!name.empty()) current_class = name;
     } else if (take_prefix(rest, "constructor")) {
       if (syntax::unicode::trim_white_space(rest).empty() || !current_class) continue;
       if (++constructor_counts[*current_class] > 1)
@@ -175,7 +187,7 @@ void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Di
         push_plain(codes::DUPLICATE_DOC_ALIAS, out, "duplicate @alias '" + std::string(name) + "'", range);
     } else if (current_class && take_prefix(rest, "field ")) {
       const std::optional<std::string_view> name = field_name_of(rest);
-      if (!name || class_fields->emplace(*name).second) continue;
+      if (!name || fields.insert(ClassField{*current_class, *name})) continue;
       // Every later repeat of the field finds the same second line: one scan per field.
       const auto [cached, fresh] =
           second_lines.try_emplace(std::string(*current_class) + '\n' + std::string(*name));
