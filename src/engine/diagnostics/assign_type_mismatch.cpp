@@ -69,17 +69,34 @@ struct Checker {
   const syntax::SyntaxTree& tree;
   std::vector<InjectionCandidate>& candidates;
   std::vector<Diagnostic>& out;
-  // Table constructor to its range (the first range by start when one table has several).
-  analysis::IdMap<TableIndex, TextRange> constructors;
+  // Table constructor to its range (the first range by start when one table has several):
+  // the file's own tables by position, one slot each, any other in the map.
+  std::vector<std::optional<TextRange>> own_constructors;
+  analysis::IdMap<TableIndex, TextRange> other_constructors;
+
+  void note_constructor(TableIndex table, TextRange range) {
+    if (table.value() < own_constructors.size()) {
+      std::optional<TextRange>& slot = own_constructors[table.value()];
+      if (!slot || range.start < slot->start) slot = range;
+      return;
+    }
+    auto [it, fresh] = other_constructors.try_emplace(table, range);
+    if (!fresh && range.start < it->second.start) it->second = range;
+  }
+
+  std::optional<TextRange> constructor_range(TableIndex table) const {
+    if (table.value() < own_constructors.size()) return own_constructors[table.value()];
+    const auto found = other_constructors.find(table);
+    if (found == other_constructors.end()) return std::nullopt;
+    return found->second;
+  }
 
   std::optional<TextRange> range_of(const analysis::SymbolVersion& version, analysis::ExprId value,
                                     std::size_t position, const std::string& name) const {
     if (position == 0) {
       const std::optional<TableIndex> table = analysis::expr_table_id(file, value, false);
       if (!table || file.table(*table).fields.empty()) return std::nullopt;
-      const auto found = constructors.find(*table);
-      if (found == constructors.end()) return std::nullopt;
-      return found->second;
+      return constructor_range(*table);
     }
     const auto node_index = static_cast<std::uint32_t>(version.def.node_id->value());
     if (node_index >= tree.nodes().size()) return std::nullopt;
@@ -151,11 +168,9 @@ void AssignTypeMismatch::check_types(const FileAnalysis& file, const syntax::Syn
                                      std::vector<InjectionCandidate>& candidates, std::vector<Diagnostic>& out) const {
   const auto& declared = file.ir.declared_local_types;
   if (declared.empty()) return;
-  Checker checker{file, tree, candidates, out, {}, {}};
-  for (const auto& [range, table] : file.table_constructor_ranges) {
-    auto [it, fresh] = checker.constructors.try_emplace(table, range);
-    if (!fresh && range.start < it->second.start) it->second = range;
-  }
+  Checker checker{file, tree, candidates, out, {}, {}, {}};
+  checker.own_constructors.resize(file.tables.size());
+  for (const auto& [range, table] : file.table_constructor_ranges) checker.note_constructor(table, range);
   // Symbols in id order, not hash order: which of two equal reports survives depends on it.
   std::vector<const std::pair<const SymbolIndex, ValueType>*> entries;
   entries.reserve(declared.size());
