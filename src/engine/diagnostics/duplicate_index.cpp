@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -19,11 +20,12 @@ namespace {
 
 using syntax::SyntaxKind;
 
-std::optional<std::string> field_key(const syntax::SyntaxNode& field) {
+// A view of the tree's source: keys are compared as written, so none is copied.
+std::optional<std::string_view> field_key(const syntax::SyntaxNode& field) {
   for (const syntax::SyntaxElement child : field.children()) {
     if (child.is_node()) return std::nullopt;  // a positional value
     switch (child.kind()) {
-      case SyntaxKind::Name: return std::string(child.as_token().text());
+      case SyntaxKind::Name: return child.as_token().text();
       case SyntaxKind::LeftSquareBracket: return first_string_literal_child_text(field.tree(), field.index());
       case SyntaxKind::Whitespace: case SyntaxKind::Newline: case SyntaxKind::Comment: continue;
       default: return std::nullopt;
@@ -41,28 +43,28 @@ class FirstKeys {
     // A used map's clear wipes all its buckets: done only when it holds something.
     if (!many_.empty()) many_.clear();
   }
-  // The range of an earlier equal key (`key` left as it is); none for a key met first,
-  // which is kept (moved from `key`).
-  std::optional<syntax::TextRange> earlier(std::string& key, syntax::TextRange range) {
+  // The range of an earlier equal key; none for a key met first, which is kept.
+  std::optional<syntax::TextRange> earlier(std::string_view key, syntax::TextRange range) {
     if (many_.empty()) {
       for (const auto& [k, r] : few_)
         if (k == key) return r;
       if (few_.size() < kFew) {
-        few_.emplace_back(std::move(key), range);
+        few_.emplace_back(key, range);
         return std::nullopt;
       }
-      for (auto& [k, r] : few_) many_.emplace(std::move(k), r);
+      for (const auto& [k, r] : few_) many_.emplace(k, r);
       few_.clear();
     }
     if (const auto it = many_.find(key); it != many_.end()) return it->second;
-    many_.emplace(std::move(key), range);
+    many_.emplace(key, range);
     return std::nullopt;
   }
 
  private:
   static constexpr std::size_t kFew = 16;
-  std::vector<std::pair<std::string, syntax::TextRange>> few_;
-  std::unordered_map<std::string, syntax::TextRange> many_;
+  // Views of the tree's source, which outlives the pass.
+  std::vector<std::pair<std::string_view, syntax::TextRange>> few_;
+  std::unordered_map<std::string_view, syntax::TextRange> many_;
 };
 
 }  // namespace
@@ -80,12 +82,12 @@ void DuplicateIndex::check_file(const analysis::FileAnalysis& /*file*/, const sy
     for (const syntax::SyntaxElement child : node.children()) {
       if (!child.is_node() || child.kind() != SyntaxKind::Field) continue;
       const syntax::SyntaxNode field = child.as_node();
-      std::optional<std::string> key = field_key(field);
+      const std::optional<std::string_view> key = field_key(field);
       if (!key || key->find(kReplacement) != std::string::npos) continue;
       const syntax::TextRange range = field.text_range().value_or(syntax::TextRange{0, 0});
       const std::optional<syntax::TextRange> earlier = first.earlier(*key, range);
       if (!earlier) continue;
-      push_diagnostic_with_related(codes::DUPLICATE_INDEX, out, "duplicate field '" + *key + "'", range.start,
+      push_diagnostic_with_related(codes::DUPLICATE_INDEX, out, "duplicate field '" + std::string(*key) + "'", range.start,
                                    range.end,
                                    {RelatedInfo{"First occurrence here", std::nullopt, earlier->start, earlier->end}});
     }

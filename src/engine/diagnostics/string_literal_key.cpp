@@ -7,7 +7,7 @@
 
 namespace orvane::engine::diagnostics {
 
-std::optional<std::string> first_string_literal_child_text(const syntax::SyntaxTree& tree, std::uint32_t node) {
+std::optional<std::string_view> first_string_literal_child_text(const syntax::SyntaxTree& tree, std::uint32_t node) {
   for (const syntax::SyntaxElement child : syntax::SyntaxNode(&tree, node).children()) {
     if (!child.is_node()) continue;
     const std::optional<syntax::AstExpr> expr = syntax::AstExpr::cast(child.as_node());
@@ -19,7 +19,7 @@ std::optional<std::string> first_string_literal_child_text(const syntax::SyntaxT
     const auto is_quote = [](char c) { return c == '\'' || c == '"'; };
     while (!text.empty() && is_quote(text.front())) text.remove_prefix(1);
     while (!text.empty() && is_quote(text.back())) text.remove_suffix(1);
-    return std::string(text);
+    return text;
   }
   return std::nullopt;
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "syntax/tree.hpp"
 
@@ -11,6 +11,7 @@ namespace orvane::engine::diagnostics {
 
 // The first expression child's source text with its leading and trailing quote characters
 // removed, when that child is a string literal; none for any other expression or none at all.
-std::optional<std::string> first_string_literal_child_text(const syntax::SyntaxTree& tree, std::uint32_t node);
+// A view of the tree's source.
+std::optional<std::string_view> first_string_literal_child_text(const syntax::SyntaxTree& tree, std::uint32_t node);
 
 }  // namespace orvane::engine::diagnostics

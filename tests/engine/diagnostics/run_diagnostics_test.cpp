@@ -363,8 +363,10 @@ std::vector<std::optional<std::string>> bracket_keys(const std::string& source) 
   const syntax::SyntaxTree tree = syntax::parser::parse(source);
   std::vector<std::optional<std::string>> out;
   for (const syntax::SyntaxNode node : tree.root().descendant_nodes())
-    if (node.kind() == syntax::SyntaxKind::Field && node.has_child_of_kind(syntax::SyntaxKind::LeftSquareBracket))
-      out.push_back(first_string_literal_child_text(tree, node.index()));
+    if (node.kind() == syntax::SyntaxKind::Field && node.has_child_of_kind(syntax::SyntaxKind::LeftSquareBracket)) {
+      const std::optional<std::string_view> key = first_string_literal_child_text(tree, node.index());
+      out.push_back(key ? std::optional<std::string>(*key) : std::nullopt);
+    }
   return out;
 }
 
