@@ -2,7 +2,6 @@
 #include "engine/diagnostics/function_annotation_checks.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -128,7 +127,9 @@ class FunctionChecker {
     push_diagnostic(code, out_, std::move(message), range.start, range.end);
   }
 
-  std::optional<TextRange> find_line(const std::function<bool(std::string_view)>& test, std::size_t nth = 1) const {
+  // A template, not a std::function: every doc line of every function is tested.
+  template <class Test>
+  std::optional<TextRange> find_line(const Test& test, std::size_t nth = 1) const {
     for (const CommentLine& line : *lines_) {
       if (test(line.text) && --nth == 0) return TextRange{line.start, line.end};
     }
