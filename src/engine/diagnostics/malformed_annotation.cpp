@@ -70,8 +70,26 @@ template <std::size_t N>
 }
 
 bool is_known_tag(std::string_view tag) {
+  // The first bytes are compared before the call: most tags of a length differ there.
   for (const std::string_view known : KNOWN_TAGS)
-    if (known.size() == tag.size() && std::memcmp(known.data(), tag.data(), tag.size()) == 0) return true;
+    if (known.size() == tag.size() && known.front() == tag.front() &&
+        std::memcmp(known.data(), tag.data(), tag.size()) == 0)
+      return true;
+  return false;
+}
+
+// Whether "@cast" occurs in the text. Nearly every doc comment holds an '@': each one found
+// is followed by a compare of known length, made in place rather than called out for.
+bool mentions_cast(std::string_view t) {
+  constexpr std::size_t kLength = 5;
+  const char* at = t.data();
+  const char* const end = t.data() + t.size();
+  while (static_cast<std::size_t>(end - at) >= kLength) {
+    at = static_cast<const char*>(std::memchr(at, '@', static_cast<std::size_t>(end - at) - (kLength - 1)));
+    if (!at) return false;
+    if (std::memcmp(at + 1, "cast", kLength - 1) == 0) return true;
+    ++at;
+  }
   return false;
 }
 
@@ -203,10 +221,16 @@ std::string_view class_context_name(std::string_view rest) {
   return t.substr(0, end);
 }
 
+// `rest` after a leading word of a length known here, compared in place like `is_tag`.
+template <std::size_t N>
+[[gnu::always_inline]] inline bool drop_word(std::string_view& rest, const char (&word)[N]) {
+  if (rest.size() < N - 1 || std::memcmp(rest.data(), word, N - 1) != 0) return false;
+  rest = text::trim_start(rest.substr(N - 1));
+  return true;
+}
+
 std::string_view drop_field_visibility(std::string_view rest) {
-  for (std::string_view keyword : {std::string_view("private"), std::string_view("protected"), std::string_view("public")}) {
-    if (text::starts_with(rest, keyword)) return text::trim_start(rest.substr(keyword.size()));
-  }
+  if (!drop_word(rest, "private") && !drop_word(rest, "protected")) drop_word(rest, "public");
   return rest;
 }
 
@@ -256,7 +280,7 @@ class CommentChecker {
     }
     check_nesting(t);
     // A cast comment names its tag: most comments are no cast and skip the reading.
-    if (auto cast = t.find("@cast") == std::string_view::npos ? std::nullopt : annotations::parse_cast_comment(t);
+    if (auto cast = !mentions_cast(t) ? std::nullopt : annotations::parse_cast_comment(t);
         cast && cast->variable.find_first_of(".:[") != std::string_view::npos) {
       report("@cast target must be a variable name, not a field path", at(cast->variable),
              at(cast->variable) + cast->variable.size());
