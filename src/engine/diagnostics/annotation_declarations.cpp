@@ -165,8 +165,8 @@ void check_declaration_duplicates(const syntax::SyntaxTree& tree, std::vector<Di
   std::unordered_map<std::string, std::optional<syntax::TextRange>> second_lines;
   const std::string_view source = tree.source();
   const std::shared_ptr<const CommentList> comments = comments_in_order(tree);
-  // At most one field per comment: the set never grows on its way.
-  fields.reserve(comments->comments.size());
+  // At most one field per comment, seldom more than one in two: the set grows once at most.
+  fields.reserve(comments->comments.size() / 2);
   for (const ListedComment& comment : comments->comments) {
     if (comment.before.has_code) current_class.reset();
     const std::optional<std::string_view> tag = tag_text(source.substr(comment.start, comment.end - comment.start));
