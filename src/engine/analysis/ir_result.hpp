@@ -318,6 +318,13 @@ struct EntryVersionSource {
   bool flag = false;
   friend bool operator==(const EntryVersionSource&, const EntryVersionSource&) = default;
 };
+// An entry version (symbol, version index) with its source.
+struct EntryVersionRecord {
+  SymbolIndex symbol;
+  std::uint64_t version = 0;
+  EntryVersionSource source;
+  friend bool operator==(const EntryVersionRecord&, const EntryVersionRecord&) = default;
+};
 
 // A call statement narrowed an `a.b` argument: the two names, the call's argument
 // expressions, the scope and the call.
@@ -399,7 +406,9 @@ struct IrState {
   CaptureMap capture_map;
   model::StringSet captured_names;
   std::vector<CaptureReach> capture_reach;
-  model::IdPairMap<SymbolIndex, std::uint64_t, EntryVersionSource> entry_version_sources;
+  // In creation order, each version once (entry versions are appended, never replaced): a
+  // list, where a map cost a node per closure and the merges a pointer chase per entry.
+  std::vector<EntryVersionRecord> entry_version_sources;
   // Start offsets of the cast comments already applied (one comment may be offered twice).
   model::IdSet<TextSize> applied_cast_offsets;
   // The functions whose `...` has a `---@param`.

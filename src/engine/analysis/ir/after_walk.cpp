@@ -155,37 +155,28 @@ struct SymbolVersionFacts {
   }
 };
 
-// The entry versions in key order, each with its map entry (map nodes stay put: the merges
-// add no key) and its flag as the merges have left it so far.
+// The entry versions in key order, sorted where they are kept (the merges add none), with
+// the flags as the merges have left them so far.
 class EntryVersionList {
  public:
   using Key = std::pair<SymbolIndex, std::uint64_t>;
 
-  explicit EntryVersionList(IdPairMap<SymbolIndex, std::uint64_t, EntryVersionSource>& sources) {
-    entries_.reserve(sources.size());
-    for (auto& [key, source] : sources) entries_.push_back(Entry{key, &source, source.flag});
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return before(a.key, b.key); });
+  explicit EntryVersionList(std::vector<EntryVersionRecord>& records) : records_(records) {
+    const auto before = [](const EntryVersionRecord& a, const EntryVersionRecord& b) {
+      return a.symbol.value() != b.symbol.value() ? a.symbol.value() < b.symbol.value() : a.version < b.version;
+    };
+    // One captured local's entries are made in version order: often sorted already.
+    if (!std::is_sorted(records_.begin(), records_.end(), before)) std::sort(records_.begin(), records_.end(), before);
   }
 
-  std::size_t size() const { return entries_.size(); }
-  const Key& key(std::size_t at) const { return entries_[at].key; }
-  EntryVersionSource& held(std::size_t at) { return *entries_[at].held; }
-  bool flag(std::size_t at) const { return entries_[at].flag; }
-  void set_flag(std::size_t at, bool flag) {
-    entries_[at].flag = flag;
-    entries_[at].held->flag = flag;
-  }
+  std::size_t size() const { return records_.size(); }
+  Key key(std::size_t at) const { return {records_[at].symbol, records_[at].version}; }
+  const EntryVersionSource& held(std::size_t at) const { return records_[at].source; }
+  bool flag(std::size_t at) const { return records_[at].source.flag; }
+  void set_flag(std::size_t at, bool flag) { records_[at].source.flag = flag; }
 
  private:
-  struct Entry {
-    Key key;
-    EntryVersionSource* held;
-    bool flag;
-  };
-  static bool before(const Key& a, const Key& b) {
-    return a.first.value() != b.first.value() ? a.first.value() < b.first.value() : a.second < b.second;
-  }
-  std::vector<Entry> entries_;
+  std::vector<EntryVersionRecord>& records_;
 };
 
 // The entry version at `position` of the list; `entries`: its symbol's.
