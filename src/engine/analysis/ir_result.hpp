@@ -20,6 +20,7 @@
 #include "core/boxed_optional.hpp"
 #include "core/value_type.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
+#include "engine/analysis/model/dense_id_set.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/offset_log.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
@@ -416,8 +417,8 @@ struct IrState {
   // Functions given return-only overloads inferred from their return statements.
   model::IdSet<FunctionIndex> inferred_overload_functions;
 
-  // Returns, call statements and if-chains.
-  model::IdSet<FunctionIndex> functions_with_return;
+  // Returns, call statements and if-chains (a bit per function: most functions return).
+  model::DenseIdSet<FunctionIndex> functions_with_return;
   // `if not x then x = ... end`: x (a parameter defaulted so may arrive as nil).
   model::IdSet<SymbolIndex> lazily_assigned_symbols;
   // Tables whose bracket index tells nothing of the key's type (no step marks one yet).
