@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/open_set.hpp"
 #include "engine/analysis/ir/table_merging.hpp"
 #include "engine/analysis/versions.hpp"
 
@@ -110,7 +111,10 @@ struct SymbolVersionFacts {
       : marked(std::move(marked_indices)) {
     const Symbol& s = ctx.symbols[symbol.value()];
     const std::optional<TextSize> declaring = starts.enclosing(ctx, s.scope);
-    IdMap<ExprId, std::uint32_t> uses;
+    // Sources met once and those met again: flat, as a node per assigning version of a
+    // local assigned in thousands of closures missed the cache once the map outgrew it.
+    core::OpenSet<ExprId, core::IdHash> met;
+    core::OpenSet<ExprId, core::IdHash> repeated;
     for (std::uint64_t i = 0; i < s.versions.size(); ++i) {
       if (entries.of(i)) continue;
       const SymbolVersion& version = s.versions[i];
@@ -118,9 +122,10 @@ struct SymbolVersionFacts {
       assigning.push_back(Assigning{i, *version.source, version.order,
                                     starts.enclosing(ctx, version.scope) == declaring, version.def.start,
                                     version.def.end, false});
-      ++uses[*version.source];
+      if (!met.insert(*version.source)) repeated.insert(*version.source);
     }
-    for (Assigning& a : assigning) a.shared_source = uses[a.source] > 1;
+    if (repeated.size() > 0)
+      for (Assigning& a : assigning) a.shared_source = repeated.contains(a.source);
     const std::size_t count = assigning.size();
     sources.reserve(count);
     for (const Assigning& a : assigning) sources.push_back(a.source);
