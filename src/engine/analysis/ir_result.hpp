@@ -383,7 +383,19 @@ struct IrState {
   std::vector<PendingReturnEntry> pending_overload_returns;
 
   // Functions: a body scope's start offset, repeated parameter names (offset to count).
-  model::IdMap<ScopeIndex, TextSize> scope_start_offsets;
+  // The starts are by scope index (a file's scopes are dense), not a map node per function.
+  static constexpr TextSize NO_BODY_START = ~TextSize{0};
+  std::vector<TextSize> scope_start_offsets;
+  void set_body_start(ScopeIndex body, TextSize start) {
+    const auto at = static_cast<std::size_t>(body.value());
+    if (at >= scope_start_offsets.size()) scope_start_offsets.resize(at + 1, NO_BODY_START);
+    scope_start_offsets[at] = start;
+  }
+  std::optional<TextSize> body_start(ScopeIndex scope) const {
+    const auto at = static_cast<std::size_t>(scope.value());
+    if (at >= scope_start_offsets.size() || scope_start_offsets[at] == NO_BODY_START) return std::nullopt;
+    return scope_start_offsets[at];
+  }
   model::OffsetMap<std::uint64_t> duplicate_parameters;
   // Assignment targets: three-name paths, a target name's offset to the value assigned,
   // targets whose value has a declared type, values that read their own target.

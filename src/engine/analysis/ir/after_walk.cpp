@@ -12,28 +12,16 @@
 namespace orvane::engine::analysis::ir {
 namespace {
 
-// Body scopes' start offsets by scope index, read densely: the merges ask for every
-// assigning version's enclosing body and every entry's own, and a hash probe per scope of
-// a chain misses the cache once the map outgrows it.
+// Body scopes' start offsets: by scope index as the walk keeps them, and ascending.
 class BodyStarts {
  public:
-  explicit BodyStarts(const AnalysisContext& ctx) {
-    const auto& offsets = ctx.ir_state.scope_start_offsets;
-    std::size_t size = 0;
-    for (const auto& [scope, start] : offsets) size = std::max<std::size_t>(size, std::size_t{scope.value()} + 1);
-    by_scope_.assign(size, kNone);
-    for (const auto& [scope, start] : offsets) {
-      by_scope_[scope.value()] = start;
-      sorted_.push_back(start);
-    }
+  explicit BodyStarts(const AnalysisContext& ctx) : state_(ctx.ir_state) {
+    for (const TextSize start : state_.scope_start_offsets)
+      if (start != IrState::NO_BODY_START) sorted_.push_back(start);
     std::sort(sorted_.begin(), sorted_.end());
   }
 
-  std::optional<TextSize> of(ScopeIndex scope) const {
-    const std::size_t at = scope.value();
-    if (at >= by_scope_.size() || by_scope_[at] == kNone) return std::nullopt;
-    return static_cast<TextSize>(by_scope_[at]);
-  }
+  std::optional<TextSize> of(ScopeIndex scope) const { return state_.body_start(scope); }
 
   // The start offset of the function whose body holds the scope; none at file level.
   std::optional<TextSize> enclosing(const AnalysisContext& ctx, ScopeIndex scope) const {
@@ -49,8 +37,7 @@ class BodyStarts {
   const std::vector<TextSize>& sorted() const { return sorted_; }
 
  private:
-  static constexpr std::uint64_t kNone = ~std::uint64_t{0};
-  std::vector<std::uint64_t> by_scope_;
+  const IrState& state_;
   std::vector<TextSize> sorted_;
 };
 

@@ -15,7 +15,7 @@ using core::ValueType;
 // the entry version and its reference, as the capture pass leaves them.
 ExprId enter(ContextBuilder& b, SymbolIndex x, std::uint64_t outer, ScopeIndex scope, TextSize start) {
   AnalysisContext& ctx = b.ctx();
-  ctx.ir_state.scope_start_offsets[scope] = start;
+  ctx.ir_state.set_body_start(scope, start);
   const ExprId ref = b.ref(x, outer);
   const std::uint64_t entry = b.assign(x, scope, ref, DefNode{start, start + 1, std::nullopt});
   ctx.synthetic_versions.insert({x, entry});
