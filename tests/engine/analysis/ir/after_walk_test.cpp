@@ -117,6 +117,25 @@ TEST(AfterWalk, RedeclarationEndsTheRange) {
   EXPECT_EQ(show(b.ctx(), entry), "Ref(x@0)");
 }
 
+// Entry versions of two locals made out of key order: each merges its own local's
+// assignments only, with its own flag.
+TEST(AfterWalk, EntryVersionsOfTwoLocalsMadeOutOfOrder) {
+  ContextBuilder b;
+  const SymbolIndex x = b.local("x", b.root(), b.constant(ValueType::number()), at(0, 11));
+  const SymbolIndex y = b.local("y", b.root(), std::nullopt, at(12, 19));
+  ASSERT_LT(x.value(), y.value());
+  const ScopeIndex body = b.scope(b.root());
+  const ExprId for_y = enter(b, y, 0, body, 30);
+  const ExprId for_x = enter(b, x, 0, body, 30);
+  b.assign(x, b.root(), b.constant(ValueType::string()), at(50, 55));
+  b.assign(y, b.root(), b.constant(ValueType::boolean()), at(60, 65));
+  ir::after_walk(b.ctx());
+  EXPECT_EQ(show(b.ctx(), for_x), "Merge[Ref(x@0),Const(String(None))]");
+  EXPECT_EQ(show(b.ctx(), for_y), "Merge[Const(Boolean(None))]");
+  EXPECT_FALSE(entry_flag(b.ctx(), x, 1));
+  EXPECT_TRUE(entry_flag(b.ctx(), y, 1));
+}
+
 // The same assignment value met twice (a loop join re-pointing) is listed once.
 TEST(AfterWalk, EachSourceOnce) {
   ContextBuilder b;
