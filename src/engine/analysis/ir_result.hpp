@@ -20,6 +20,7 @@
 #include "core/boxed_optional.hpp"
 #include "core/value_type.hpp"
 #include "engine/analysis/model/chunked_vec.hpp"
+#include "engine/analysis/model/dense_id_set.hpp"
 #include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/offset_log.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
@@ -318,6 +319,13 @@ struct EntryVersionSource {
   bool flag = false;
   friend bool operator==(const EntryVersionSource&, const EntryVersionSource&) = default;
 };
+// An entry version (symbol, version index) with its source.
+struct EntryVersionRecord {
+  SymbolIndex symbol;
+  std::uint64_t version = 0;
+  EntryVersionSource source;
+  friend bool operator==(const EntryVersionRecord&, const EntryVersionRecord&) = default;
+};
 
 // A call statement narrowed an `a.b` argument: the two names, the call's argument
 // expressions, the scope and the call.
@@ -375,7 +383,19 @@ struct IrState {
   std::vector<PendingReturnEntry> pending_overload_returns;
 
   // Functions: a body scope's start offset, repeated parameter names (offset to count).
-  model::IdMap<ScopeIndex, TextSize> scope_start_offsets;
+  // The starts are by scope index (a file's scopes are dense), not a map node per function.
+  static constexpr TextSize NO_BODY_START = ~TextSize{0};
+  std::vector<TextSize> scope_start_offsets;
+  void set_body_start(ScopeIndex body, TextSize start) {
+    const auto at = static_cast<std::size_t>(body.value());
+    if (at >= scope_start_offsets.size()) scope_start_offsets.resize(at + 1, NO_BODY_START);
+    scope_start_offsets[at] = start;
+  }
+  std::optional<TextSize> body_start(ScopeIndex scope) const {
+    const auto at = static_cast<std::size_t>(scope.value());
+    if (at >= scope_start_offsets.size() || scope_start_offsets[at] == NO_BODY_START) return std::nullopt;
+    return scope_start_offsets[at];
+  }
   model::OffsetMap<std::uint64_t> duplicate_parameters;
   // Assignment targets: three-name paths, a target name's offset to the value assigned,
   // targets whose value has a declared type, values that read their own target.
@@ -399,7 +419,9 @@ struct IrState {
   CaptureMap capture_map;
   model::StringSet captured_names;
   std::vector<CaptureReach> capture_reach;
-  model::IdPairMap<SymbolIndex, std::uint64_t, EntryVersionSource> entry_version_sources;
+  // In creation order, each version once (entry versions are appended, never replaced): a
+  // list, where a map cost a node per closure and the merges a pointer chase per entry.
+  std::vector<EntryVersionRecord> entry_version_sources;
   // Start offsets of the cast comments already applied (one comment may be offered twice).
   model::IdSet<TextSize> applied_cast_offsets;
   // The functions whose `...` has a `---@param`.
@@ -407,8 +429,8 @@ struct IrState {
   // Functions given return-only overloads inferred from their return statements.
   model::IdSet<FunctionIndex> inferred_overload_functions;
 
-  // Returns, call statements and if-chains.
-  model::IdSet<FunctionIndex> functions_with_return;
+  // Returns, call statements and if-chains (a bit per function: most functions return).
+  model::DenseIdSet<FunctionIndex> functions_with_return;
   // `if not x then x = ... end`: x (a parameter defaulted so may arrive as nil).
   model::IdSet<SymbolIndex> lazily_assigned_symbols;
   // Tables whose bracket index tells nothing of the key's type (no step marks one yet).

@@ -5,34 +5,23 @@
 #include <optional>
 #include <vector>
 
+#include "core/open_set.hpp"
 #include "engine/analysis/ir/table_merging.hpp"
 #include "engine/analysis/versions.hpp"
 
 namespace orvane::engine::analysis::ir {
 namespace {
 
-// Body scopes' start offsets by scope index, read densely: the merges ask for every
-// assigning version's enclosing body and every entry's own, and a hash probe per scope of
-// a chain misses the cache once the map outgrows it.
+// Body scopes' start offsets: by scope index as the walk keeps them, and ascending.
 class BodyStarts {
  public:
-  explicit BodyStarts(const AnalysisContext& ctx) {
-    const auto& offsets = ctx.ir_state.scope_start_offsets;
-    std::size_t size = 0;
-    for (const auto& [scope, start] : offsets) size = std::max<std::size_t>(size, std::size_t{scope.value()} + 1);
-    by_scope_.assign(size, kNone);
-    for (const auto& [scope, start] : offsets) {
-      by_scope_[scope.value()] = start;
-      sorted_.push_back(start);
-    }
+  explicit BodyStarts(const AnalysisContext& ctx) : state_(ctx.ir_state) {
+    for (const TextSize start : state_.scope_start_offsets)
+      if (start != IrState::NO_BODY_START) sorted_.push_back(start);
     std::sort(sorted_.begin(), sorted_.end());
   }
 
-  std::optional<TextSize> of(ScopeIndex scope) const {
-    const std::size_t at = scope.value();
-    if (at >= by_scope_.size() || by_scope_[at] == kNone) return std::nullopt;
-    return static_cast<TextSize>(by_scope_[at]);
-  }
+  std::optional<TextSize> of(ScopeIndex scope) const { return state_.body_start(scope); }
 
   // The start offset of the function whose body holds the scope; none at file level.
   std::optional<TextSize> enclosing(const AnalysisContext& ctx, ScopeIndex scope) const {
@@ -48,8 +37,7 @@ class BodyStarts {
   const std::vector<TextSize>& sorted() const { return sorted_; }
 
  private:
-  static constexpr std::uint64_t kNone = ~std::uint64_t{0};
-  std::vector<std::uint64_t> by_scope_;
+  const IrState& state_;
   std::vector<TextSize> sorted_;
 };
 
@@ -110,7 +98,10 @@ struct SymbolVersionFacts {
       : marked(std::move(marked_indices)) {
     const Symbol& s = ctx.symbols[symbol.value()];
     const std::optional<TextSize> declaring = starts.enclosing(ctx, s.scope);
-    IdMap<ExprId, std::uint32_t> uses;
+    // Sources met once and those met again: flat, as a node per assigning version of a
+    // local assigned in thousands of closures missed the cache once the map outgrew it.
+    core::OpenSet<ExprId, core::IdHash> met;
+    core::OpenSet<ExprId, core::IdHash> repeated;
     for (std::uint64_t i = 0; i < s.versions.size(); ++i) {
       if (entries.of(i)) continue;
       const SymbolVersion& version = s.versions[i];
@@ -118,9 +109,10 @@ struct SymbolVersionFacts {
       assigning.push_back(Assigning{i, *version.source, version.order,
                                     starts.enclosing(ctx, version.scope) == declaring, version.def.start,
                                     version.def.end, false});
-      ++uses[*version.source];
+      if (!met.insert(*version.source)) repeated.insert(*version.source);
     }
-    for (Assigning& a : assigning) a.shared_source = uses[a.source] > 1;
+    if (repeated.size() > 0)
+      for (Assigning& a : assigning) a.shared_source = repeated.contains(a.source);
     const std::size_t count = assigning.size();
     sources.reserve(count);
     for (const Assigning& a : assigning) sources.push_back(a.source);
@@ -155,37 +147,28 @@ struct SymbolVersionFacts {
   }
 };
 
-// The entry versions in key order, each with its map entry (map nodes stay put: the merges
-// add no key) and its flag as the merges have left it so far.
+// The entry versions in key order, sorted where they are kept (the merges add none), with
+// the flags as the merges have left them so far.
 class EntryVersionList {
  public:
   using Key = std::pair<SymbolIndex, std::uint64_t>;
 
-  explicit EntryVersionList(IdPairMap<SymbolIndex, std::uint64_t, EntryVersionSource>& sources) {
-    entries_.reserve(sources.size());
-    for (auto& [key, source] : sources) entries_.push_back(Entry{key, &source, source.flag});
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return before(a.key, b.key); });
+  explicit EntryVersionList(std::vector<EntryVersionRecord>& records) : records_(records) {
+    const auto before = [](const EntryVersionRecord& a, const EntryVersionRecord& b) {
+      return a.symbol.value() != b.symbol.value() ? a.symbol.value() < b.symbol.value() : a.version < b.version;
+    };
+    // One captured local's entries are made in version order: often sorted already.
+    if (!std::is_sorted(records_.begin(), records_.end(), before)) std::sort(records_.begin(), records_.end(), before);
   }
 
-  std::size_t size() const { return entries_.size(); }
-  const Key& key(std::size_t at) const { return entries_[at].key; }
-  EntryVersionSource& held(std::size_t at) { return *entries_[at].held; }
-  bool flag(std::size_t at) const { return entries_[at].flag; }
-  void set_flag(std::size_t at, bool flag) {
-    entries_[at].flag = flag;
-    entries_[at].held->flag = flag;
-  }
+  std::size_t size() const { return records_.size(); }
+  Key key(std::size_t at) const { return {records_[at].symbol, records_[at].version}; }
+  const EntryVersionSource& held(std::size_t at) const { return records_[at].source; }
+  bool flag(std::size_t at) const { return records_[at].source.flag; }
+  void set_flag(std::size_t at, bool flag) { records_[at].source.flag = flag; }
 
  private:
-  struct Entry {
-    Key key;
-    EntryVersionSource* held;
-    bool flag;
-  };
-  static bool before(const Key& a, const Key& b) {
-    return a.first.value() != b.first.value() ? a.first.value() < b.first.value() : a.second < b.second;
-  }
-  std::vector<Entry> entries_;
+  std::vector<EntryVersionRecord>& records_;
 };
 
 // The entry version at `position` of the list; `entries`: its symbol's.

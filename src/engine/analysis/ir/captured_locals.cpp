@@ -457,8 +457,8 @@ void make_entry_versions(AnalysisContext& ctx, EntryVersionIndex& index, Functio
     const DefNode def = ctx.version(symbol, outer).def;
     const std::uint64_t created = append_version(ctx, symbol, def, scope, reference);
     ctx.synthetic_versions.insert({symbol, created});
-    ctx.ir_state.entry_version_sources.insert_or_assign({symbol, created},
-                                                        EntryVersionSource{outer, reference, scope, false});
+    ctx.ir_state.entry_version_sources.push_back(
+        EntryVersionRecord{symbol, created, EntryVersionSource{outer, reference, scope, false}});
   }
 }
 

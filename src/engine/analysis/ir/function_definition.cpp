@@ -32,7 +32,7 @@ ScopeIndex lower_function_definition(AnalysisContext& ctx, const SyntaxNode& nod
   }
 
   const ScopeIndex body = ctx.open_scope(scope, false);
-  ctx.ir_state.scope_start_offsets.insert_or_assign(body, range.start);
+  ctx.ir_state.set_body_start(body, range.start);
 
   const NarrowingHooks& hooks = narrowing_hooks(ctx);
   std::optional<core::SecretGuard> secret_guard;

@@ -15,12 +15,20 @@ using core::ValueType;
 // the entry version and its reference, as the capture pass leaves them.
 ExprId enter(ContextBuilder& b, SymbolIndex x, std::uint64_t outer, ScopeIndex scope, TextSize start) {
   AnalysisContext& ctx = b.ctx();
-  ctx.ir_state.scope_start_offsets[scope] = start;
+  ctx.ir_state.set_body_start(scope, start);
   const ExprId ref = b.ref(x, outer);
   const std::uint64_t entry = b.assign(x, scope, ref, DefNode{start, start + 1, std::nullopt});
   ctx.synthetic_versions.insert({x, entry});
-  ctx.ir_state.entry_version_sources[{x, entry}] = EntryVersionSource{outer, ref, scope, false};
+  ctx.ir_state.entry_version_sources.push_back(EntryVersionRecord{x, entry, EntryVersionSource{outer, ref, scope, false}});
   return ref;
+}
+
+// The flag the merges left on the entry version `version` of `x`.
+bool entry_flag(const AnalysisContext& ctx, SymbolIndex x, std::uint64_t version) {
+  for (const EntryVersionRecord& r : ctx.ir_state.entry_version_sources)
+    if (r.symbol == x && r.version == version) return r.source.flag;
+  ADD_FAILURE() << "no entry version " << version;
+  return false;
 }
 
 DefNode at(TextSize start, TextSize end) { return DefNode{start, end, std::nullopt}; }
@@ -35,7 +43,7 @@ TEST(AfterWalk, LaterAssignmentJoinsTheEntryValue) {
   ir::after_walk(b.ctx());
   EXPECT_EQ(show(b.ctx(), entry), "Merge[Ref(x@0),Const(String(None))]");
   EXPECT_TRUE(b.ctx().merge_exprs.contains(entry));
-  EXPECT_FALSE(b.ctx().ir_state.entry_version_sources.at({x, 1}).flag);
+  EXPECT_FALSE(entry_flag(b.ctx(), x, 1));
 }
 
 // local x; local function f() return x end; x = 2
@@ -47,7 +55,7 @@ TEST(AfterWalk, UnsetDeclarationLeavesOnlyTheAssignments) {
   b.assign(x, b.root(), b.constant(ValueType::string()), at(50, 55));
   ir::after_walk(b.ctx());
   EXPECT_EQ(show(b.ctx(), entry), "Merge[Const(String(None))]");
-  EXPECT_TRUE(b.ctx().ir_state.entry_version_sources.at({x, 1}).flag);
+  EXPECT_TRUE(entry_flag(b.ctx(), x, 1));
 }
 
 // x = function() return x end: the assignment that holds the function's start is taken only
@@ -92,7 +100,7 @@ TEST(AfterWalk, NestedClosureAfterItsEnclosingOne) {
     ir::after_walk(b.ctx());
     EXPECT_EQ(show(b.ctx(), outer), unset ? "Merge[Const(String(None))]" : "Merge[Ref(x@0),Const(String(None))]");
     EXPECT_EQ(show(b.ctx(), inner), unset ? "Merge[Const(String(None))]" : "Merge[Ref(x@1),Const(String(None))]");
-    EXPECT_EQ(b.ctx().ir_state.entry_version_sources.at({x, 2}).flag, unset);
+    EXPECT_EQ(entry_flag(b.ctx(), x, 2), unset);
   }
 }
 
@@ -107,6 +115,25 @@ TEST(AfterWalk, RedeclarationEndsTheRange) {
   b.assign(x, b.root(), b.constant(ValueType::boolean()), at(52, 57));
   ir::after_walk(b.ctx());
   EXPECT_EQ(show(b.ctx(), entry), "Ref(x@0)");
+}
+
+// Entry versions of two locals made out of key order: each merges its own local's
+// assignments only, with its own flag.
+TEST(AfterWalk, EntryVersionsOfTwoLocalsMadeOutOfOrder) {
+  ContextBuilder b;
+  const SymbolIndex x = b.local("x", b.root(), b.constant(ValueType::number()), at(0, 11));
+  const SymbolIndex y = b.local("y", b.root(), std::nullopt, at(12, 19));
+  ASSERT_LT(x.value(), y.value());
+  const ScopeIndex body = b.scope(b.root());
+  const ExprId for_y = enter(b, y, 0, body, 30);
+  const ExprId for_x = enter(b, x, 0, body, 30);
+  b.assign(x, b.root(), b.constant(ValueType::string()), at(50, 55));
+  b.assign(y, b.root(), b.constant(ValueType::boolean()), at(60, 65));
+  ir::after_walk(b.ctx());
+  EXPECT_EQ(show(b.ctx(), for_x), "Merge[Ref(x@0),Const(String(None))]");
+  EXPECT_EQ(show(b.ctx(), for_y), "Merge[Const(Boolean(None))]");
+  EXPECT_FALSE(entry_flag(b.ctx(), x, 1));
+  EXPECT_TRUE(entry_flag(b.ctx(), y, 1));
 }
 
 // The same assignment value met twice (a loop join re-pointing) is listed once.

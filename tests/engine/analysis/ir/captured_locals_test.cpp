@@ -136,10 +136,14 @@ std::vector<std::string> entry_versions(const AnalysisContext& ctx, std::string_
   const Symbol& s = ctx.symbol(symbol);
   for (std::size_t v = 0; v < s.versions.size(); ++v) {
     if (!ctx.synthetic_versions.contains({symbol, v})) continue;
-    const auto source = ctx.ir_state.entry_version_sources.find({symbol, v});
-    EXPECT_NE(source, ctx.ir_state.entry_version_sources.end());
-    EXPECT_EQ(*s.versions[v].source, source->second.reference);
-    EXPECT_EQ(s.versions[v].scope, source->second.scope);
+    const auto& records = ctx.ir_state.entry_version_sources;
+    const auto source = std::find_if(records.begin(), records.end(), [&](const EntryVersionRecord& r) {
+      return r.symbol == symbol && r.version == v;
+    });
+    EXPECT_NE(source, records.end());
+    if (source == records.end()) continue;
+    EXPECT_EQ(*s.versions[v].source, source->source.reference);
+    EXPECT_EQ(s.versions[v].scope, source->source.scope);
     out.push_back(std::to_string(v) + "<-" + show(ctx, *s.versions[v].source) + " in " +
                   std::to_string(s.versions[v].scope.value()));
   }
@@ -227,7 +231,8 @@ TEST(CapturedLocals, ReachCheckLetsThroughEveryBodyWithEntryVersions) {
       let_through += ir::entry_versions_possible(ctx.ir_state.capture_reach, ctx.functions[f].def_node.start);
     EXPECT_EQ(let_through, c.bodies_let_through) << c.source;
     EXPECT_EQ(ctx.synthetic_versions.size(), c.entry_versions) << c.source;
-    for (const auto& [key, source] : ctx.ir_state.entry_version_sources) {
+    for (const EntryVersionRecord& record : ctx.ir_state.entry_version_sources) {
+      const EntryVersionSource& source = record.source;
       bool found = false;
       for (std::size_t f = 0; f < ctx.functions.size() && !found; ++f) {
         const Function& function = ctx.functions[f];

@@ -313,7 +313,7 @@ TEST(FunctionDefinitions, ParametersScopeAndRanges) {
     EXPECT_EQ(duplicates, c.duplicates) << c.source;
     EXPECT_EQ(f.def_node.node_id, core::NodeId(p.find(SyntaxKind::FunctionDefinition, "function").index()));
     EXPECT_EQ(ctx.scope_ranges.back().scope, body);
-    EXPECT_EQ(ctx.ir_state.scope_start_offsets.at(body), 0u);
+    EXPECT_EQ(ctx.ir_state.body_start(body), std::optional<TextSize>(0));
   }
 }
 
