@@ -177,6 +177,8 @@ ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
   return current;
 }
 
+}  // namespace
+
 // Flattened, so the reference's record is written in line: a call to record_reference
 // saved and restored six registers for each of the names, most of what a file reads.
 // The parser makes a name reference of its Name token alone, so the node's record holds
@@ -199,6 +201,8 @@ ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
   if (f.truthy.empty() && f.non_nil.empty() && f.falsy.empty()) return ref;
   return apply_flag_views(ctx, symbol, scope, ref);
 }
+
+namespace {
 
 bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& node) {
   if (ctx.current_function) return false;
