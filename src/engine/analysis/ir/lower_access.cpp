@@ -43,7 +43,10 @@ std::optional<SyntaxNode> child_node(const SyntaxNode& node, std::size_t wanted)
 }
 
 // Lowers a node that should be an expression; Unknown when it is not one.
+// A plain name, most receivers, goes to its form at once where no cast can apply: the
+// cast and the step through lower_value are the rest of its cost.
 [[gnu::always_inline]] inline ExprId lower_node(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+  if (node.kind() == SyntaxKind::NameRef && !cast_may_apply(ctx, node.tree())) return lower_name(ctx, node, scope);
   if (auto expr = AstExpr::cast(node)) return lower_value(ctx, *expr, scope);
   return unknown(ctx);
 }

@@ -210,8 +210,7 @@ namespace {
 // A leaf (a literal, `...`, a plain name) makes no step of its own, so it jumps to its
 // form without the stack check: the frames between two checks stay bounded.
 ExprId lower_value(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
-  if (ctx.cast_scan_tree.get() != &expr.node().tree() || ctx.cast_scan_found) [[unlikely]]
-    return lower_value_checked(ctx, expr, scope);
+  if (cast_may_apply(ctx, expr.node().tree())) [[unlikely]] return lower_value_checked(ctx, expr, scope);
   const SyntaxNode node = expr.node();
   switch (expr.kind()) {
     case AstExpr::Kind::Literal: return lower_literal(ctx, node);
