@@ -43,7 +43,10 @@ std::optional<SyntaxNode> child_node(const SyntaxNode& node, std::size_t wanted)
 }
 
 // Lowers a node that should be an expression; Unknown when it is not one.
+// A plain name, most receivers, goes to its form at once where no cast can apply: the
+// cast and the step through lower_value are the rest of its cost.
 [[gnu::always_inline]] inline ExprId lower_node(AnalysisContext& ctx, const SyntaxNode& node, ScopeIndex scope) {
+  if (node.kind() == SyntaxKind::NameRef && !cast_may_apply(ctx, node.tree())) return lower_name(ctx, node, scope);
   if (auto expr = AstExpr::cast(node)) return lower_value(ctx, *expr, scope);
   return unknown(ctx);
 }
@@ -177,6 +180,8 @@ ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
   return current;
 }
 
+}  // namespace
+
 // Flattened, so the reference's record is written in line: a call to record_reference
 // saved and restored six registers for each of the names, most of what a file reads.
 // The parser makes a name reference of its Name token alone, so the node's record holds
@@ -199,6 +204,8 @@ ExprId apply_flag_views(AnalysisContext& ctx, SymbolIndex symbol, ScopeIndex sco
   if (f.truthy.empty() && f.non_nil.empty() && f.falsy.empty()) return ref;
   return apply_flag_views(ctx, symbol, scope, ref);
 }
+
+namespace {
 
 bool is_addon_namespace_select(const AnalysisContext& ctx, const SyntaxNode& node) {
   if (ctx.current_function) return false;

@@ -12,6 +12,8 @@ namespace orvane::engine::analysis::ir {
 
 // A NameRef, DotAccess, BracketAccess, or the callee `o:m` of a MethodCall.
 ExprId lower_var(AnalysisContext& ctx, syntax::SyntaxNode node, ScopeIndex scope);
+// lower_var of a NameRef.
+ExprId lower_name(AnalysisContext& ctx, syntax::SyntaxNode node, ScopeIndex scope);
 
 // `_G` from the scope is the store's global table (not a file's own `_G`).
 bool scope_resolves_g_to_stub(const AnalysisData& data, ScopeIndex scope);

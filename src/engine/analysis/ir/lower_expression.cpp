@@ -207,10 +207,20 @@ namespace {
 // jumps straight into its form. Neither test calls out: a first ask (stack bounds not
 // read, a tree not searched yet) goes the checked way, which asks again, so the common
 // step needs no frame.
+// A leaf (a literal, `...`, a plain name) makes no step of its own, so it jumps to its
+// form without the stack check: the frames between two checks stay bounded.
 ExprId lower_value(AnalysisContext& ctx, const AstExpr& expr, ScopeIndex scope) {
-  if (platform::stack_detail::stack_may_be_low() || ctx.cast_scan_tree.get() != &expr.node().tree() ||
-      ctx.cast_scan_found) [[unlikely]]
-    return lower_value_checked(ctx, expr, scope);
+  if (cast_may_apply(ctx, expr.node().tree())) [[unlikely]] return lower_value_checked(ctx, expr, scope);
+  const SyntaxNode node = expr.node();
+  switch (expr.kind()) {
+    case AstExpr::Kind::Literal: return lower_literal(ctx, node);
+    case AstExpr::Kind::VarArgs: return lower_varargs(ctx, scope);
+    case AstExpr::Kind::Var:
+      if (node.kind() == SyntaxKind::NameRef) return lower_name(ctx, node, scope);
+      break;
+    default: break;
+  }
+  if (platform::stack_detail::stack_may_be_low()) [[unlikely]] return lower_value_checked(ctx, expr, scope);
   return dispatch(ctx, expr, scope);
 }
 

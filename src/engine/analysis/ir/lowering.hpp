@@ -51,6 +51,12 @@ struct NarrowedExpr {
 };
 NarrowedExpr narrow_with_stack_growth(AnalysisContext& ctx, const syntax::AstExpr& expr, ScopeIndex scope);
 
+// Whether a node of `tree` may carry an `@as` cast, from what the context knows without a
+// search: true for a tree not searched yet as for one whose text holds the tag.
+[[gnu::always_inline]] inline bool cast_may_apply(const AnalysisContext& ctx, const syntax::SyntaxTree& tree) {
+  return ctx.cast_scan_tree.get() != &tree || ctx.cast_scan_found;
+}
+
 // The `@as` cast written after `node` (annotations::as_cast_comment_type), answered
 // at once for a node of the context's tree when its text holds no `@as` at all.
 std::optional<annotations::AnnotationType> inline_cast_of(AnalysisContext& ctx, const syntax::SyntaxNode& node);

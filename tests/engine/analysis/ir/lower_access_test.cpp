@@ -122,6 +122,11 @@ TEST(LowerAccess, FieldsIndexesAndTheirViews) {
       {"local t, k return t[k]", "Index(Ref(t@0)[Ref(k@0)])"},
       {"return (f).x", "Field(Same(?).x)"},
       {"return f().x", "Field(Call(?).x)"},
+      // A cast written after a receiver name applies to the receiver, also once the
+      // file's text is known to hold one (after the `1`).
+      {"local t return t --[[@as integer]] .a", "Field(Const(Number).a)"},
+      {"local t return t --[[@as integer]] [1]", "Index(Const(Number)[Num(1)]=[1])"},
+      {"local t return 1 + t --[[@as integer]] .a", "Bin(Num(1) + Field(Const(Number).a))"},
   };
   for (const Case& c : cases) {
     Lowered l = lower_returned(c.source);
