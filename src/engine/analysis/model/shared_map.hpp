@@ -2,7 +2,9 @@
 // store cloned from one origin, and an overlay of the store's own entries.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <unordered_map>
 #include <utility>
@@ -98,6 +100,7 @@ class SharedMap {
   // The map becomes the shared base; the overlay is empty.
   static SharedMap from_map(Map map) {
     SharedMap m;
+    m.base_end_ = id_end(map);
     m.base_ = platform::SharedBase<Map>::make(std::move(map));
     return m;
   }
@@ -110,7 +113,7 @@ class SharedMap {
         if (it != shard->end()) return &it->second;
       }
     }
-    if (const Map* base = base_.get(); base && !base->empty()) {
+    if (const Map* base = base_.get(); base && core::id_bits(id) < base_end_) {
       auto it = base->find(id);
       if (it != base->end()) return &it->second;
     }
@@ -122,8 +125,8 @@ class SharedMap {
   // One overlay search: the slot is made empty and filled from the base only when new.
   V& get_mut_copy(K id) {
     auto [it, inserted] = own_shard(id).try_emplace(id);
-    if (inserted) {
-      if (const Map* base = base_.get(); base && !base->empty()) {
+    if (inserted && core::id_bits(id) < base_end_) {
+      if (const Map* base = base_.get()) {
         if (auto found = base->find(id); found != base->end()) it->second = found->second;
       }
     }
@@ -171,6 +174,7 @@ class SharedMap {
         all.insert(shared->begin(), shared->end());
       }
     }
+    base_end_ = id_end(all);
     base_ = platform::SharedBase<Map>::make(std::move(all));
     shards_.clear();
     shards_.shrink_to_fit();
@@ -183,6 +187,12 @@ class SharedMap {
 
  private:
   static std::size_t shard_of(K id) noexcept { return (core::id_bits(id) >> 4) & (SHARDS - 1); }
+  // One past the largest id of `map` (0 when empty).
+  static std::uint64_t id_end(const Map& map) noexcept {
+    std::uint64_t end = 0;
+    for (const auto& entry : map) end = std::max(end, core::id_bits(entry.first) + 1);
+    return end;
+  }
   // The shard of `id` for writing: made, or copied from the one another map holds.
   Map& own_shard(K id) {
     if (shards_.empty()) shards_.resize(SHARDS);
@@ -197,6 +207,9 @@ class SharedMap {
   }
 
   platform::SharedBase<Map> base_;
+  // One past the base's largest id: the ids a layer makes lie past it, and their lookups
+  // skip the base, whose search would only miss (a cold walk of a large map).
+  std::uint64_t base_end_ = 0;
   std::vector<platform::SharedBase<Map>> shards_;
 };
 
