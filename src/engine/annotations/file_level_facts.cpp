@@ -136,21 +136,26 @@ void table_field_assignments(ScanState& state) {
 }
 
 void local_function_records(ScanState& state) {
-  for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
-    const Statement& s = state.file_statements[i];
-    const SyntaxNode node = s.node();
-    if (s.kind() == Statement::Kind::FunctionDefinition) {
+  // The function and `local` statements in file order, merged from their two index lists: the
+  // other statements are never looked at.
+  const std::vector<std::uint32_t>& functions = state.function_statements;
+  const std::vector<std::uint32_t>& locals = state.local_statements;
+  std::size_t f = 0, l = 0;
+  while (f < functions.size() || l < locals.size()) {
+    if (l == locals.size() || (f < functions.size() && functions[f] < locals[l])) {
+      const SyntaxNode node = state.file_statements[functions[f++]].node();
       if (!node.has_child_of_kind(SyntaxKind::LocalKeyword)) continue;
       auto name = node.child_token_of_kind(SyntaxKind::Name);
       if (!name) continue;
       state.local_function_records.insert_or_assign(name->text(), ScanState::LocalFunction{node, node, std::nullopt});
-    } else if (s.kind() == Statement::Kind::LocalAssign) {
+    } else {
+      const std::size_t i = locals[l++];
       const StatementParts& parts = state.statement_parts[i];
       if (parts.names_count != 1 || parts.values_count != 1) continue;
       const AstExpr& value = state.values(i)[0];
       if (value.kind() != AstExpr::Kind::FunctionDefinition) continue;
-      state.local_function_records.insert_or_assign(state.local_names(i)[0],
-                                                    ScanState::LocalFunction{value.node(), node, std::nullopt});
+      state.local_function_records.insert_or_assign(
+          state.local_names(i)[0], ScanState::LocalFunction{value.node(), state.file_statements[i].node(), std::nullopt});
     }
   }
 }

@@ -233,17 +233,6 @@ class Walk {
     }
   }
 
-  // No child node holds a function definition or a binding: visiting the children would only
-  // read names, and list no site.
-  bool children_only_read(const SyntaxNode& n) const {
-    for (syntax::SyntaxElement e : n.children()) {
-      if (e.is_node() && marks_.holds(e.entry().index(), ScanNodeIndex::kFunction | ScanNodeIndex::kBinding)) {
-        return false;
-      }
-    }
-    return true;
-  }
-
   // A subtree the walk reads no name of: only its sites, in the same order.
   void visit_sites(const SyntaxNode& n, bool in_function, std::uint32_t site) {
     const SyntaxKind kind = n.kind();
@@ -262,13 +251,19 @@ class Walk {
 
   void visit(const SyntaxNode& n, bool in_function, std::uint32_t site) {
     switch (n.kind()) {
-      case SyntaxKind::Block:
-        // A body whose statements neither define nor bind declares nothing in its scope.
-        if (in_function && children_only_read(n)) return;
+      case SyntaxKind::Block: {
         push_pop_scope();
+        const std::size_t pushed = top_;
         push_all_children(n, in_function, site);
+        // A body whose statements neither define nor bind declares nothing in its scope: inside
+        // a function no child was pushed then, and its scope is dropped again.
+        if (in_function && top_ == pushed) {
+          --top_;
+          return;
+        }
         push_scope(end_of(n));
         return;
+      }
       case SyntaxKind::FunctionDefinition: visit_function(n, in_function, site); return;
       case SyntaxKind::ForCountLoop:
       case SyntaxKind::ForInLoop: visit_loop(n, in_function, site); return;
@@ -281,9 +276,9 @@ class Walk {
             if (!e.is_node() || e.kind() != SyntaxKind::NameRef) continue;
             if (auto name = e.as_node().child_token_of_kind(SyntaxKind::Name)) mark_reassigned(name->text());
           }
-          // Most assignments hold no function or binding below them: nothing more to do.
-          if (children_only_read(n)) return;
         }
+        // Inside a function, a child holding no function or binding is not pushed: most
+        // assignments hold none, and nothing more is done.
         push_all_children(n, in_function, site);
         return;
       case SyntaxKind::LocalAssignStatement: visit_local(n, in_function, site); return;
@@ -295,25 +290,33 @@ class Walk {
 
   void visit_function(const SyntaxNode& n, bool in_function, std::uint32_t site) {
     const std::uint32_t own = add_site(n, in_function, site);
+    // The name, the path, the body and the parameters in one read of the children.
     std::optional<syntax::SyntaxToken> plain_name;
     std::optional<SyntaxNode> path;
+    std::optional<SyntaxNode> block;
+    std::optional<SyntaxNode> params;
     bool is_local = false;
     for (syntax::SyntaxElement e : n.children()) {
+      const SyntaxKind kind = e.kind();
       if (e.is_token()) {
-        if (e.kind() == SyntaxKind::Name && !plain_name) plain_name = e.as_token();
-        if (e.kind() == SyntaxKind::LocalKeyword) is_local = true;
-      } else if (e.kind() == SyntaxKind::DotAccess && !path) {
-        path = e.as_node();
+        if (kind == SyntaxKind::Name && !plain_name) plain_name = e.as_token();
+        if (kind == SyntaxKind::LocalKeyword) is_local = true;
+      } else if (kind == SyntaxKind::DotAccess) {
+        if (!path) path = e.as_node();
+      } else if (kind == SyntaxKind::Block) {
+        if (!block) block = e.as_node();
+      } else if (kind == SyntaxKind::ParameterList) {
+        if (!params) params = e.as_node();
       }
     }
     if (plain_name && !is_local) mark_reassigned(plain_name->text());
     const bool method = path && path->has_child_of_kind(SyntaxKind::Colon);
 
     // The path's root is read before the parameters and `self` exist: they are seen from the body on.
-    const syntax::TextSize body = body_start(n);
+    const syntax::TextSize body = body_start(n, block);
     push_pop_scope();
     push_children(n, true, own, true, [](SyntaxKind k) { return k == SyntaxKind::Block; });
-    if (auto params = n.parameter_list()) {
+    if (params) {
       for (syntax::SyntaxElement e : params->children()) {
         if (e.is_token() && e.kind() == SyntaxKind::Parameter) push_declare(e.as_token().index(), body);
       }
@@ -331,6 +334,15 @@ class Walk {
       if (e.is_node() && e.kind() == SyntaxKind::Block) {
         if (const std::optional<syntax::TextRange> range = e.as_node().text_range()) return range->start;
       }
+    }
+    return end_of(n);
+  }
+  // The same with the node's first Block, read already.
+  static syntax::TextSize body_start(const SyntaxNode& n, const std::optional<SyntaxNode>& first_block) {
+    if (first_block) {
+      if (const std::optional<syntax::TextRange> range = first_block->text_range()) return range->start;
+      // An empty first block: a later one with text decides, as the walk over the children does.
+      return body_start(n);
     }
     return end_of(n);
   }

@@ -14,13 +14,10 @@ namespace orvane::engine::annotations {
 namespace {
 
 // Records owned by (or valued from) a class-holding local name the function whose call made it.
-void stamp_constructor_names(ScanState& state) {
-  if (state.class_constructor_names.empty()) return;
-  for (ExternalGlobal& g : state.globals) {
-    const core::BoxedOptional<std::string>& label = g.working().owner_label ? g.working().owner_label : g.working().value_source_label;
-    if (!label) continue;
-    if (const std::string* name = find_name(state.class_constructor_names, *label)) g.edit_working().constructor_name = *name;
-  }
+void stamp_constructor_name(ExternalGlobal& g, const NameMap<std::string>& constructor_names) {
+  const core::BoxedOptional<std::string>& label = g.working().owner_label ? g.working().owner_label : g.working().value_source_label;
+  if (!label) return;
+  if (const std::string* name = find_name(constructor_names, *label)) g.edit_working().constructor_name = *name;
 }
 
 // Mixes one word into a digest.
@@ -174,10 +171,16 @@ class EqualMemberTable {
 // same documentation facts (handlers of one signature on many tables, one getter or check per
 // module), members sit below the same tables and values come from the same calls: equal values
 // come to share one block, as copies do. One walk counts them, one offers them to a table per
-// member.
-void share_equal_members(std::vector<ExternalGlobal>& globals) {
+// member. The counting walk first finishes each record: its constructor name, then its boxes
+// dropped when the passes left them blank (they assign whole groups of facts, blank ones included).
+void finish_records(std::vector<ExternalGlobal>& globals, const NameMap<std::string>& constructor_names) {
+  static const RareGlobalFacts kBlank;
+  static const WorkingGlobalFacts kBlankWorking;
   std::size_t params = 0, guards = 0, facts = 0, paths = 0, calls = 0;
   for (ExternalGlobal& g : globals) {
+    if (!constructor_names.empty()) stamp_constructor_name(g, constructor_names);
+    if (g.rare_box.allocated() && g.rare() == kBlank) g.rare_box = core::SharedColdBox<RareGlobalFacts>{};
+    if (g.working_box.allocated() && g.working() == kBlankWorking) g.working_box = core::ColdBox<WorkingGlobalFacts>{};
     params += holds_shared_member(g.params) ? 1 : 0;
     guards += holds_shared_member(g.inferred_guard) ? 1 : 0;
     facts += holds_shared_member(g.rare_box) ? 1 : 0;
@@ -222,20 +225,12 @@ GlobalScanResult scan_globals(const syntax::SyntaxTree& tree, std::uint32_t node
   run_nested_walk(state);
   run_template_records_pass(state);
 
-  stamp_constructor_names(state);
   GlobalScanResult result;
   if (state.addon_ns_var) {
     if (const std::string* cls = find_name(state.local_classes, *state.addon_ns_var)) result.namespace_class = *cls;
   }
   result.globals = std::move(state.globals);
-  // The passes assign whole groups of facts, blank ones included; a box left blank goes.
-  static const RareGlobalFacts kBlank;
-  static const WorkingGlobalFacts kBlankWorking;
-  for (ExternalGlobal& g : result.globals) {
-    if (g.rare_box.allocated() && g.rare() == kBlank) g.rare_box = core::SharedColdBox<RareGlobalFacts>{};
-    if (g.working_box.allocated() && g.working() == kBlankWorking) g.working_box = core::ColdBox<WorkingGlobalFacts>{};
-  }
-  share_equal_members(result.globals);
+  finish_records(result.globals, state.class_constructor_names);
   // The list is kept while the workspace is open; its growth slack would be a third of what it holds.
   result.globals.shrink_to_fit();
   return result;

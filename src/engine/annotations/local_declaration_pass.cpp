@@ -22,12 +22,14 @@ TextSize start_of(const SyntaxNode& node) { return node.text_range().value_or(sy
 // comment on its first line.
 std::optional<std::string> statement_class_name(ScanState& state, std::size_t index, const SyntaxNode& statement) {
   std::optional<std::string> name;
-  const AnnotationBlock& block = state.annotation_block(statement);
-  if (block.type_name) {
+  // Without a comment near, the block is empty and there is no inline form: the state is told,
+  // so the block is not looked for above the statement again. The test turns most statements away.
+  if (!comments_near(statement)) {
+    state.note_no_comment_run(statement);
+  } else if (const AnnotationBlock& block = state.annotation_block(statement); block.type_name) {
     name = block.type_name;
-  } else if (comments_near(statement)) {
-    // The cheaper test first, as the other readers of the inline form do: it turns most statements away.
-    if (auto inline_class = inline_class_comment(statement)) name = std::move(inline_class->name);
+  } else if (auto inline_class = inline_class_comment(statement)) {
+    name = std::move(inline_class->name);
   }
   if (index < state.statement_classes.size()) state.statement_classes[index] = {true, name};
   return name;
@@ -83,7 +85,8 @@ void local_statement(ScanState& state, std::size_t index) {
   for (std::size_t k = 0; k < names.size(); ++k) {
     const bool first = declare(state, names[k], at);
     if (k == 0) first_declared_here = first;
-    if (!state.call_initialised_locals.empty()) state.call_initialised_locals.erase(names[k]);
+    // Only a name declared before can be a call-initialised local.
+    if (!first && !state.call_initialised_locals.empty()) state.call_initialised_locals.erase(names[k]);
   }
   const bool single = names.size() == 1 && values.size() == 1;
   if (single) {

@@ -39,25 +39,30 @@ constexpr std::array<std::uint8_t, 256> kRoles = [] {
 }  // namespace
 
 ScanNodeIndex::ScanNodeIndex(const syntax::SyntaxTree& tree) : marks_(tree.nodes().size(), 0) {
-  // The node view is a local copy, so the byte writes to the marks cannot change its arrays'
-  // addresses: they are read once, not again for every node. Every index read is below the count.
+  // The node view, the marks' address and the count are locals, so the byte writes to the
+  // marks cannot change them: they are read once, not again for every node. Every index read
+  // is below the count.
   const syntax::NodeTable nodes = tree.nodes();
   const auto count = static_cast<std::uint32_t>(marks_.size());
+  std::uint8_t* const marks = marks_.data();
+  std::size_t declarations = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t role = kRoles[static_cast<std::uint8_t>(nodes[i].kind)];
     if (role == 0) continue;
     if ((role & kOnCallList) != 0) calls_.push_back(i);
     if ((role & kOnBindingList) != 0) binding_nodes_.push_back(i);
-    if ((role & (kFunction | kAssignment)) != 0) ++declaration_count_;
+    declarations += (role & (kFunction | kAssignment)) != 0 ? 1 : 0;
     const auto bits = static_cast<std::uint8_t>(role & (kFunction | kAssignment | kBinding));
+    if (bits == 0) continue;
     // A marked node's ancestors are marked already, so the climb stops there.
-    for (std::uint32_t n = i; bits != 0 && n < count && (marks_[n] & bits) != bits;) {
-      marks_[n] |= bits;
+    for (std::uint32_t n = i; n < count && (marks[n] & bits) != bits;) {
+      marks[n] |= bits;
       const syntax::NodeData node = nodes[n];
       if (!node.has_parent) break;  // the root
       n = node.parent;
     }
   }
+  declaration_count_ = declarations;
 }
 
 }  // namespace orvane::engine::annotations

@@ -64,6 +64,14 @@ const AnnotationBlock& ScanState::read_annotation_block(const syntax::SyntaxNode
   return *(last_block_ = &it->second);
 }
 
+void ScanState::note_no_comment_run(const syntax::SyntaxNode& statement) {
+  const std::uint32_t index = statement.index();
+  if (comment_runs_.empty()) comment_runs_.resize(tree.nodes().size(), CommentRun::Unknown);
+  if (index < comment_runs_.size()) comment_runs_[index] = CommentRun::None;
+  last_statement_ = index;
+  last_block_ = &kEmptyBlock;
+}
+
 const FieldValueKind& ScanState::local_value_kind(std::uint64_t index) {
   std::optional<FieldValueKind>& kind = platform::checked_at(local_value_kinds, index, "function call local");
   if (!kind) kind = call_value_kind(local_bindings.call_locals[index].call, call_value_context());

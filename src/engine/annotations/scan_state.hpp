@@ -175,6 +175,9 @@ struct ScanState {
     return read_annotation_block(statement);
   }
 
+  // The statement has no comment near it (`comments_near`), so none above it: its block is empty.
+  void note_no_comment_run(const syntax::SyntaxNode& statement);
+
   // The value kind of the function-body call local `index` (an index into
   // `local_bindings.call_locals`), read from its call on first need.
   const FieldValueKind& local_value_kind(std::uint64_t index);

@@ -299,10 +299,12 @@ TEST(FlavorTest, ConstantNames) {
 
 TEST(LocalFunctionRecords, LaterDeclarationReplaces) {
   testing::Scanned s("---@param x number\nlocal function f(x) end\nlocal g = function() end\nlocal function g(a) end\n"
-                     "local a, b = function() end, 1\nfunction h() end\n");
+                     "local a, b = function() end, 1\nfunction h() end\n"
+                     "local function k(a) end\nlocal k = function(b, c) end\n");
   ASSERT_NE(s.state.local_function_record("f"), nullptr);
   EXPECT_EQ(params_text(s.state.local_function_record("f")->params), "x:number");
   EXPECT_EQ(params_text(s.state.local_function_record("g")->params), "a:");
+  EXPECT_EQ(params_text(s.state.local_function_record("k")->params), "b:, c:");
   EXPECT_EQ(s.state.local_function_record("a"), nullptr);
   EXPECT_EQ(s.state.local_function_record("h"), nullptr);
   EXPECT_EQ(s.state.local_function_record("f")->source_path, s.path);

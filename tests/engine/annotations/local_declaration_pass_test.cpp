@@ -134,6 +134,10 @@ TEST(LocalDeclarationPass, ClassAndTypeNames) {
       {"---@type Foo & Bar\nlocal bar = x", "bar", "-", "Foo"},
       {"---@type Foo|Bar\nlocal bar = x", "bar", "-", "-"},
       {"---@type Foo[]\nlocal bar = x", "bar", "-", "-"},
+      // A blank line ends the run above; a doc block belongs to the statement below it only.
+      {"---@class Foo\n\nlocal Foo = {}", "Foo", "-", "-"},
+      {"local bar = x\n---@type Foo\nlocal baz = y", "bar", "-", "-"},
+      {"local bar = x\n---@type Foo\nlocal baz = y", "baz", "-", "Foo"},
       {"local W = Lib.NewClass(\"Widget\")", "W", "Widget", "-"},
       {"local W = Lib.NewClass(\"\")", "W", "-", "-"},
       {"local NAME = \"Widget\"\nlocal W = NewClass(NAME)", "W", "Widget", "-"},
@@ -189,6 +193,8 @@ TEST(LocalDeclarationPass, CallInitialisedLocals) {
       {"---@type Frame\nlocal f = CreateThing()", false},
       {"---@class F\nlocal f = CreateThing()", false},
       {"local f, g = CreateThing()", false},
+      {"local f = CreateThing()\nlocal g, f = 1, 2", false},
+      {"local g = 1\nlocal f = CreateThing()", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
