@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/boxed_optional.hpp"
+#include "core/boxed_vector.hpp"
 #include "core/flavor.hpp"
 #include "core/secrets.hpp"
 #include "core/small_string.hpp"
@@ -93,58 +95,58 @@ struct AnnotationBlock {
   std::optional<std::string> type_name;
   bool is_enum = false;
   bool enum_is_key = false;
-  std::vector<std::string> class_generic_names;
-  std::vector<std::optional<std::string>> class_generic_constraints;
-  std::vector<std::string> class_parents;
+  core::BoxedVector<std::string> class_generic_names;
+  core::BoxedVector<std::optional<std::string>> class_generic_constraints;
+  core::BoxedVector<std::string> class_parents;
   std::vector<FieldDoc> fields;
   std::unordered_map<std::string, std::string> field_descriptions;
-  std::optional<std::pair<std::string, AnnotationType>> alias;
-  std::vector<std::string> alias_generic_names;
-  std::vector<std::optional<std::string>> alias_generic_constraints;
-  std::vector<AnnotationType> alias_values;
+  core::BoxedOptional<std::pair<std::string, AnnotationType>> alias;
+  core::BoxedVector<std::string> alias_generic_names;
+  core::BoxedVector<std::optional<std::string>> alias_generic_constraints;
+  core::BoxedVector<AnnotationType> alias_values;
   bool alias_opaque = false;
   bool alias_case_insensitive = false;
-  std::vector<std::string> overloads;
-  std::vector<GenericDoc> generics;
-  std::vector<RequiresDoc> requires_;
-  std::vector<AccessorDoc> accessors;
-  std::vector<std::string> constructor_names;
+  core::BoxedVector<std::string> overloads;
+  core::BoxedVector<GenericDoc> generics;
+  core::BoxedVector<RequiresDoc> requires_;
+  core::BoxedVector<AccessorDoc> accessors;
+  core::BoxedVector<std::string> constructor_names;
   bool is_constructor = false;
-  std::vector<std::string> see_also;
-  std::vector<std::vector<std::string>> correlated;
+  core::BoxedVector<std::string> see_also;
+  core::BoxedVector<std::vector<std::string>> correlated;
   bool deprecated = false;
-  std::optional<std::string> deprecated_message;
+  core::BoxedOptional<std::string> deprecated_message;
   bool is_meta = false;
   bool nodiscard = false;
   bool noreturn = false;
   Visibility visibility = VISIBILITY_PUBLIC;
-  std::optional<std::string> defclass_name;
-  std::optional<std::string> defclass_parent;
+  core::BoxedOptional<std::string> defclass_name;
+  core::BoxedOptional<std::string> defclass_parent;
   std::optional<ArgPosition> built_name_arg;
   bool built_extends = false;
-  std::optional<std::pair<ArgPosition, AnnotationType>> builds_field;
+  core::BoxedOptional<std::pair<ArgPosition, AnnotationType>> builds_field;
   bool returns_class_name = false;
   bool returns_enum = false;
   std::optional<ArgPosition> creates_global_arg;
   std::optional<ArgPosition> narrows_arg;
   std::optional<ArgPosition> stores_into_arg;
-  std::optional<std::pair<std::uint64_t, std::uint64_t>> type_narrows_args;
-  std::optional<std::string> type_narrows_name;
+  core::BoxedOptional<std::pair<std::uint64_t, std::uint64_t>> type_narrows_args;
+  core::BoxedOptional<std::string> type_narrows_name;
   core::FlavorSet flavor_narrows;
-  std::optional<std::string> event_name;
-  std::optional<std::string> event_detail;
-  std::vector<EventPayload> event_payloads;
-  std::optional<std::pair<std::string, ArgPosition>> generates_events;
+  core::BoxedOptional<std::string> event_name;
+  core::BoxedOptional<std::string> event_detail;
+  core::BoxedVector<EventPayload> event_payloads;
+  core::BoxedOptional<std::pair<std::string, ArgPosition>> generates_events;
   std::optional<ArgPosition> callback_event_arg;
-  std::vector<SecretWhenDoc> secret_when;
-  std::optional<core::SecretArgs> secret_args;
-  std::vector<std::string> secret_aspects;
-  std::optional<core::SecretGuard> secret_guard;
-  std::optional<core::SecretExemption> secret_unless;
-  std::optional<core::SecretClears> secret_clears;
-  std::optional<core::SecretRestrictionGuard> secret_restriction_guard;
-  std::optional<core::SecretSatisfies> secret_satisfies;
-  std::vector<core::SecretPrecondition> secret_preconditions;
+  core::BoxedVector<SecretWhenDoc> secret_when;
+  core::BoxedOptional<core::SecretArgs> secret_args;
+  core::BoxedVector<std::string> secret_aspects;
+  core::BoxedOptional<core::SecretGuard> secret_guard;
+  core::BoxedOptional<core::SecretExemption> secret_unless;
+  core::BoxedOptional<core::SecretClears> secret_clears;
+  core::BoxedOptional<core::SecretRestrictionGuard> secret_restriction_guard;
+  core::BoxedOptional<core::SecretSatisfies> secret_satisfies;
+  core::BoxedVector<core::SecretPrecondition> secret_preconditions;
   std::optional<std::string> description;
   std::optional<syntax::TextSize> class_line_start;
 
