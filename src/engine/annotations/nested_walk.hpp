@@ -2,6 +2,7 @@
 // and one assignment target as the walk hands it on.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -71,17 +72,22 @@ struct NestedTarget {
 bool is_name_chain(const syntax::SyntaxNode& node);
 
 // Every assignment below `root` whose target at position i has a static path (no computed
-// bracket key, a name chain) and a value at the same position: `visit(target, value)`.
-template <class Visit>
-void for_each_static_assigned_value(const syntax::SyntaxNode& root, const Visit& visit) {
+// bracket key, a name chain) and a value at the same position that passes `keep_value`:
+// `visit(target, value)`.
+template <class KeepValue, class Visit>
+void for_each_static_assigned_value(const syntax::SyntaxNode& root, const KeepValue& keep_value, const Visit& visit) {
   for_each_subtree_node(root, [&](const syntax::SyntaxNode& statement) {
     if (statement.kind() != syntax::SyntaxKind::AssignStatement) return;
-    const std::optional<syntax::SyntaxNode> list = statement.variable_list();
     const std::optional<syntax::SyntaxNode> expressions = statement.call_arguments();
-    if (!list || !expressions) return;
-    const std::vector<syntax::SyntaxNode> targets = list->var_children();
+    if (!expressions) return;
+    // Few values pass: the targets are read only for a statement with one that does.
     const std::vector<syntax::AstExpr> values = expressions->child_expressions();
+    if (std::none_of(values.begin(), values.end(), keep_value)) return;
+    const std::optional<syntax::SyntaxNode> list = statement.variable_list();
+    if (!list) return;
+    const std::vector<syntax::SyntaxNode> targets = list->var_children();
     for (std::size_t i = 0; i < targets.size() && i < values.size(); ++i) {
+      if (!keep_value(values[i])) continue;
       const syntax::SyntaxNode& target = targets[i];
       if (target.kind() == syntax::SyntaxKind::BracketAccess && !target.bracket_string_key()) continue;
       if (!is_name_chain(target)) continue;
