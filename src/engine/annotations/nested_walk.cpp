@@ -40,6 +40,23 @@ bool is_name_chain(const SyntaxNode& node) {
   return n.kind() == SyntaxKind::NameRef;
 }
 
+std::uint32_t table_value_assignment(const syntax::SyntaxTree& tree, std::uint32_t table) {
+  // A value's table sits below its statement with only expressions between: a block, a function
+  // or an enclosing table on the way up means some other statement's value, or none.
+  for (std::uint32_t node = tree.node_record(table).parent; node != syntax::NodeRecord::kNoParent;
+       node = tree.node_record(node).parent) {
+    switch (tree.node_kind(node)) {
+      case SyntaxKind::AssignStatement: return node;
+      case SyntaxKind::Block:
+      case SyntaxKind::FunctionDefinition:
+      case SyntaxKind::TableConstructor:
+      case SyntaxKind::LocalAssignStatement: return syntax::NodeRecord::kNoParent;
+      default: break;
+    }
+  }
+  return syntax::NodeRecord::kNoParent;
+}
+
 syntax::TextRange nested_node_range(const SyntaxNode& node) { return node.text_range().value_or(syntax::TextRange{}); }
 
 const NameSet& NestedWalkSets::scoped_local_names() {
