@@ -20,8 +20,10 @@ const StringKeySet& NestedWalkSets::table_assigned_globals() {
   const NameSet& scoped = scoped_local_names();
   StringKeySet names;
   std::vector<std::string> path;
-  for_each_static_assigned_value(state_.scan_root, [&](const SyntaxNode& target, const syntax::AstExpr& value) {
-    if (strip_and_or(value).kind() != syntax::AstExpr::Kind::TableConstructor) return;
+  const auto table_value = [](const syntax::AstExpr& value) {
+    return strip_and_or(value).kind() == syntax::AstExpr::Kind::TableConstructor;
+  };
+  for_each_static_table_value(state_.scan_root, table_value, [&](const SyntaxNode& target, const syntax::AstExpr&) {
     path.clear();
     target.static_path_segments(path);
     if (path.size() == 1) {

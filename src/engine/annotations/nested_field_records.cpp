@@ -21,8 +21,8 @@ const StringKeySet& NestedWalkSets::table_field_paths() {
   StringKeySet paths;
   std::vector<std::string> path;
   const bool g_is_local = has_name(state_.local_first_decl, "_G");
-  for_each_static_assigned_value(state_.scan_root, [&](const SyntaxNode& target, const AstExpr& value) {
-    if (value.kind() != AstExpr::Kind::TableConstructor) return;
+  const auto table_value = [](const AstExpr& value) { return value.kind() == AstExpr::Kind::TableConstructor; };
+  for_each_static_table_value(state_.scan_root, table_value, [&](const SyntaxNode& target, const AstExpr& value) {
     path.clear();
     target.static_path_segments(path);
     if (path.size() >= 2 && path.front() == "_G" && !g_is_local) path.erase(path.begin());

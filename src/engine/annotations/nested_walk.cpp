@@ -10,6 +10,7 @@
 #include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/scan_lookups.hpp"
 #include "engine/annotations/scan_state.hpp"
+#include "engine/annotations/scan_syntax.hpp"
 #include "engine/annotations/statement_annotations.hpp"
 #include "engine/annotations/typed_local_members.hpp"
 #include "engine/annotations/value_recognisers.hpp"
@@ -39,10 +40,38 @@ bool is_name_chain(const SyntaxNode& node) {
   return n.kind() == SyntaxKind::NameRef;
 }
 
+std::uint32_t table_value_assignment(const syntax::SyntaxTree& tree, std::uint32_t table) {
+  // A value's table sits below its statement with only expressions between: a block, a function
+  // or an enclosing table on the way up means some other statement's value, or none.
+  for (std::uint32_t node = tree.node_record(table).parent; node != syntax::NodeRecord::kNoParent;
+       node = tree.node_record(node).parent) {
+    switch (tree.node_kind(node)) {
+      case SyntaxKind::AssignStatement: return node;
+      case SyntaxKind::Block:
+      case SyntaxKind::FunctionDefinition:
+      case SyntaxKind::TableConstructor:
+      case SyntaxKind::LocalAssignStatement: return syntax::NodeRecord::kNoParent;
+      default: break;
+    }
+  }
+  return syntax::NodeRecord::kNoParent;
+}
+
 syntax::TextRange nested_node_range(const SyntaxNode& node) { return node.text_range().value_or(syntax::TextRange{}); }
 
 const NameSet& NestedWalkSets::scoped_local_names() {
-  if (!scoped_) scoped_ = collect_subtree_names(state_.scan_root);
+  if (scoped_) return *scoped_;
+  if (state_.scan_root.index() != 0) {
+    scoped_ = collect_subtree_names(state_.scan_root);
+    return *scoped_;
+  }
+  // Over the whole file only the index's binding nodes can declare: reading just those, not
+  // every node's children, keeps the walk from streaming the whole tree once more.
+  NameSet names;
+  for (const std::uint32_t node : state_.node_index().binding_nodes()) {
+    for_each_declared_local_name(SyntaxNode(&state_.tree, node), [&](std::string_view name) { names.insert(name); });
+  }
+  scoped_ = std::move(names);
   return *scoped_;
 }
 

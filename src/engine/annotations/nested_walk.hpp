@@ -2,6 +2,7 @@
 // and one assignment target as the walk hands it on.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -70,24 +71,51 @@ struct NestedTarget {
 // base anywhere along it), or a plain name.
 bool is_name_chain(const syntax::SyntaxNode& node);
 
+// The assignment statement whose value list holds `table` (a TableConstructor node) as a value
+// or as the right operand of a value's `and`/`or`; kNoParent when it is not one.
+std::uint32_t table_value_assignment(const syntax::SyntaxTree& tree, std::uint32_t table);
+
 // Every assignment below `root` whose target at position i has a static path (no computed
-// bracket key, a name chain) and a value at the same position: `visit(target, value)`.
-template <class Visit>
-void for_each_static_assigned_value(const syntax::SyntaxNode& root, const Visit& visit) {
-  for_each_subtree_node(root, [&](const syntax::SyntaxNode& statement) {
-    if (statement.kind() != syntax::SyntaxKind::AssignStatement) return;
-    const std::optional<syntax::SyntaxNode> list = statement.variable_list();
+// bracket key, a name chain) and a value at the same position that passes `keep_table`:
+// `visit(target, value)`. `keep_table` passes only table constructors, also one reached
+// through the right operands of `and`/`or`, and each statement is visited at least once (a
+// set is what the callers build).
+template <class KeepTable, class Visit>
+void for_each_static_table_value(const syntax::SyntaxNode& root, const KeepTable& keep_table, const Visit& visit) {
+  const auto visit_statement = [&](const syntax::SyntaxNode& statement) {
     const std::optional<syntax::SyntaxNode> expressions = statement.call_arguments();
-    if (!list || !expressions) return;
-    const std::vector<syntax::SyntaxNode> targets = list->var_children();
+    if (!expressions) return;
     const std::vector<syntax::AstExpr> values = expressions->child_expressions();
+    if (std::none_of(values.begin(), values.end(), keep_table)) return;
+    const std::optional<syntax::SyntaxNode> list = statement.variable_list();
+    if (!list) return;
+    const std::vector<syntax::SyntaxNode> targets = list->var_children();
     for (std::size_t i = 0; i < targets.size() && i < values.size(); ++i) {
+      if (!keep_table(values[i])) continue;
       const syntax::SyntaxNode& target = targets[i];
       if (target.kind() == syntax::SyntaxKind::BracketAccess && !target.bracket_string_key()) continue;
       if (!is_name_chain(target)) continue;
       visit(target, values[i]);
     }
-  });
+  };
+  if (root.index() != 0) {
+    for_each_subtree_node(root, [&](const syntax::SyntaxNode& statement) {
+      if (statement.kind() == syntax::SyntaxKind::AssignStatement) visit_statement(statement);
+    });
+    return;
+  }
+  // Over the whole file, the statements are found from the table constructors up, so that the
+  // many assignments of other values are never read.
+  const syntax::SyntaxTree& tree = root.tree();
+  const auto count = static_cast<std::uint32_t>(tree.nodes().size());
+  std::uint32_t last = syntax::NodeRecord::kNoParent;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (tree.node_kind(i) != syntax::SyntaxKind::TableConstructor) continue;
+    const std::uint32_t statement = table_value_assignment(tree, i);
+    if (statement == syntax::NodeRecord::kNoParent || statement == last) continue;
+    last = statement;
+    visit_statement(syntax::SyntaxNode(&tree, statement));
+  }
 }
 
 // The node's text range; (0, 0) for a node without tokens.

@@ -226,6 +226,18 @@ TEST(NestedWalk, OwnersOfNestedFields) {
       {"Config = {}\nfunction init() Config.value = CreateFrame(\"Frame\") Config.other = 1 end",
        {"field Config.value=call(CreateFrame|Frame|Frame|)", "member Config.other"}},
       {"_G.Config = {}\nfunction init() Config.value = f() end", {"field Config.value=call(f|-||)"}},
+      // Only a table that is the value, also as the right operand of `and`/`or`, makes one;
+      // not one inside a call, a function or another table of the value.
+      {"Config = c or {}\nfunction init() Config.value = f() end", {"field Config.value=call(f|-||)"}},
+      {"Config = (c and {}) or nil\nfunction init() Config.value = f() end", {"member Config.value"}},
+      {"A, Config = 1, {}\nfunction init() Config.value = f() end",
+       {"value A=?", "table Config{}", "field Config.value=call(f|-||)"}},
+      {"Config = f({})\nfunction init() Config.value = f() end", {"member Config.value"}},
+      {"Config = { sub = {} }\nfunction init() Config.value = f() end", {"field Config.value=call(f|-||)"}},
+      {"X = { Config = {} }\nfunction init() Config.value = f() end", {"member Config.value"}},
+      {"Config = g(function() local t = {} Other = {} end)\nfunction init() Config.value = f() Other.v = f() end",
+       {"table Other{}", "member Config.value", "field Other.v=call(f|-||)"}},
+      {"if c then Config = {} end\nfunction init() Config.value = f() end", {"field Config.value=call(f|-||)"}},
       // A call local of the body owns its fields under its binding key.
       {"function init() local f = CreateFrame(\"Frame\") f.title = \"x\" end", {"field f#1.title=?"}},
       // A file local named `self` that holds a class owns `self.` paths, in a method too.
