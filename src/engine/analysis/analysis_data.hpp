@@ -33,6 +33,7 @@
 #include "engine/analysis/model/store_map_view.hpp"
 #include "engine/analysis/model/symbol.hpp"
 #include "engine/analysis/model/table_info.hpp"
+#include "engine/analysis/model/version_bit_set.hpp"
 #include "engine/analysis/narrowing_result.hpp"
 #include "engine/analysis/resolve_result.hpp"
 #include "engine/config/global_name_set.hpp"
@@ -188,11 +189,11 @@ struct AnalysisData {
   std::uint32_t next_version_order = 0;
   HiddenVersions hidden_versions;
   // Versions the analysis made rather than the source (seeds, narrowed name versions).
-  VersionSet synthetic_versions;
+  VersionBitSet synthetic_versions;
   // Versions a declaration added to an existing symbol.
   VersionSet marked_versions;
   DenseIdSet<SymbolIndex> param_symbols;
-  IdSet<ExprId> merge_exprs;
+  DenseIdSet<ExprId> merge_exprs;
   IdMap<ExprId, std::uint32_t> call_start_overrides;
 
   // ---- kept from the builder

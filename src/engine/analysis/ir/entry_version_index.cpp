@@ -14,6 +14,7 @@ namespace {
 
 // Beyond this many enclosing scopes the plain scan asks less than the per-scope lists.
 constexpr std::size_t MAX_ENCLOSING = 32;
+constexpr std::uint32_t kNoVersion = ~std::uint32_t{0};
 
 bool proper_ancestor(const AnalysisContext& ctx, ScopeIndex outer, ScopeIndex inner) {
   return outer != inner && scope_at_or_inside(ctx, inner, outer);
@@ -27,7 +28,9 @@ EntryVersionIndex::SymbolVersions& EntryVersionIndex::taken_in(const AnalysisCon
   // Fewer versions than taken in means another list: start again.
   if (own.taken > versions.size()) own = SymbolVersions{};
   for (; own.taken < versions.size(); ++own.taken) {
-    own.by_scope[versions[own.taken].scope].push_back(static_cast<std::uint32_t>(own.taken));
+    const auto newest = own.newest_in_scope.try_emplace(versions[own.taken].scope, kNoVersion).first;
+    own.previous_in_scope.push_back(newest->second);
+    newest->second = static_cast<std::uint32_t>(own.taken);
     if (own.taken >= 1 && ctx.marked_versions.contains({symbol, own.taken})) own.marked.push_back(own.taken);
   }
   return own;
@@ -69,12 +72,13 @@ std::uint64_t EntryVersionIndex::visible_at_entry(const AnalysisContext& ctx, Sy
   const SymbolVersions& own = taken_in(ctx, symbol);
   std::optional<std::uint32_t> best;
   for (ScopeIndex scope : enclosing) {
-    const auto it = own.by_scope.find(scope);
-    if (it == own.by_scope.end()) continue;
-    const std::vector<std::uint32_t>& list = it->second;
-    const auto before = std::lower_bound(list.begin(), list.end(), static_cast<std::uint32_t>(since));
-    if (before == list.begin()) continue;
-    const std::uint32_t newest = *std::prev(before);
+    const auto it = own.newest_in_scope.find(scope);
+    if (it == own.newest_in_scope.end()) continue;
+    // The ones at or past `since` were made since the body's scope opened: as few as the
+    // scan above looked at.
+    std::uint32_t newest = it->second;
+    while (newest != kNoVersion && newest >= since) newest = own.previous_in_scope[newest];
+    if (newest == kNoVersion) continue;
     if (!best || newest > *best) best = newest;
   }
   return best ? *best : 0;

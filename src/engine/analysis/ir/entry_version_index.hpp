@@ -27,7 +27,10 @@ class EntryVersionIndex {
   struct SymbolVersions {
     // Versions taken in so far (versions are only appended during the walk).
     std::size_t taken = 0;
-    model::IdMap<ScopeIndex, std::vector<std::uint32_t>> by_scope;
+    // Per scope its newest version taken in, and per version the one before it in its
+    // scope: a scope's versions newest first without a list (an allocation) per scope.
+    model::IdMap<ScopeIndex, std::uint32_t> newest_in_scope;
+    std::vector<std::uint32_t> previous_in_scope;
     // Redeclared (marked) version indices, ascending.
     std::vector<std::uint64_t> marked;
   };

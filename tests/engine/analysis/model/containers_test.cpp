@@ -1,5 +1,5 @@
 // Record containers: stable chunked lists, insertion-ordered maps, compact lists,
-// heap-held optionals, build-once cells and dense id sets.
+// heap-held optionals, build-once cells, dense id sets and version bit sets.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +15,7 @@
 #include "engine/analysis/model/once_cell.hpp"
 #include "engine/analysis/model/optional_box.hpp"
 #include "engine/analysis/model/ordered_map.hpp"
+#include "engine/analysis/model/version_bit_set.hpp"
 #include "engine/analysis/support/guarded.hpp"
 
 namespace orvane::engine::analysis::model {
@@ -413,6 +414,32 @@ TEST(DenseIdSetTest, EqualityIsByMembers) {
   DenseIdSet<SymbolIndex> copy = b;
   copy.insert(SymbolIndex(GLOBAL_ID_BASE));
   EXPECT_NE(copy, b);
+}
+
+// Each symbol has a row of its own: a position set for one symbol is no member of another,
+// and a repeated insert neither counts twice nor clears the bit.
+TEST(VersionBitSetTest, MembersByPositionPerSymbol) {
+  VersionBitSet set;
+  EXPECT_TRUE(set.empty());
+  EXPECT_FALSE(set.contains({SymbolIndex(0), 0}));
+  const SymbolIndex a(2);
+  const SymbolIndex store(GLOBAL_ID_BASE + 7);
+  for (std::uint64_t v : {0u, 63u, 64u, 1000u}) EXPECT_TRUE(set.insert({a, v})) << v;
+  EXPECT_TRUE(set.insert({store, 1}));
+  EXPECT_FALSE(set.insert({a, 64}));
+  EXPECT_EQ(set.size(), 5u);
+  EXPECT_FALSE(set.empty());
+  struct Case {
+    SymbolIndex symbol;
+    std::uint64_t version;
+    bool member;
+  };
+  const Case cases[] = {{a, 0, true},      {a, 1, false},      {a, 63, true},         {a, 64, true},
+                        {a, 65, false},    {a, 1000, true},    {a, 999, false},       {a, 1u << 20, false},
+                        {store, 1, true},  {store, 0, false},  {SymbolIndex(3), 0, false},
+                        {SymbolIndex(7), 1, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(set.contains({c.symbol, c.version}), c.member) << c.symbol.value() << " " << c.version;
 }
 
 }  // namespace
