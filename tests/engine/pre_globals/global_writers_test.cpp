@@ -25,9 +25,9 @@ GlobalWriterMaps collect(const PreResolvedGlobals& store, const testing::ViewMap
   return collect_global_writers(testing::view_over(store, maps, addon, false, stub_symbols_end), globals);
 }
 
-std::vector<std::string> paths_of(const WriterList& writers) {
+std::vector<std::string> paths_of(const WriterEntry& entry) {
   std::vector<std::string> out;
-  for (const WriterFile& w : writers) out.push_back(w.path);
+  for (const WriterFile& w : entry.writers) out.push_back(w.path);
   return out;
 }
 
@@ -137,8 +137,8 @@ TEST(GlobalWriters, ConstructorsAreFollowedNineLevelsDeep) {
   const std::vector<ExternalGlobal> globals = {root};
   const GlobalWriterMaps got = collect(store, maps, globals);
   for (std::size_t level = 0; level <= 9; ++level)
-    EXPECT_EQ(got.field_writers.writers.contains(c.open_values[level]), level <= 8) << level;
-  EXPECT_EQ(got.field_writers.writers.size(), 9u);
+    EXPECT_EQ(got.field_writers.contains(c.open_values[level]), level <= 8) << level;
+  EXPECT_EQ(got.field_writers.size(), 9u);
 }
 
 TEST(GlobalWriters, PlainValuesOnlyJoinEntriesThatOtherWritesCreate) {
@@ -152,18 +152,17 @@ TEST(GlobalWriters, PlainValuesOnlyJoinEntriesThatOtherWritesCreate) {
     return g;
   };
   const std::vector<ExternalGlobal> only_plain = {constructor("a.lua", testing::number_value("1"))};
-  EXPECT_TRUE(collect(store, maps, only_plain).field_writers.writers.empty());
+  EXPECT_TRUE(collect(store, maps, only_plain).field_writers.empty());
   std::vector<ExternalGlobal> both = {constructor("b.lua", testing::number_value("1")),
                                       constructor("a.lua", testing::call_value())};
   // A joining write keeps its own file's marker.
   both[0].source_marker = 2;
   const GlobalWriterMaps got = collect(store, maps, both);
-  ASSERT_TRUE(got.field_writers.writers.contains(c.open_values[0]));
-  const WriterList& writers = got.field_writers.writers.at(c.open_values[0]);
-  EXPECT_EQ(paths_of(writers), (std::vector<std::string>{"a.lua", "b.lua"}));
-  EXPECT_EQ(writers[0].tag, 0);
-  EXPECT_EQ(writers[1].tag, 2);
-  EXPECT_TRUE(got.field_writers.in_addon_namespace.empty());
+  ASSERT_TRUE(got.field_writers.contains(c.open_values[0]));
+  const WriterEntry& entry = got.field_writers.at(c.open_values[0]);
+  EXPECT_EQ(paths_of(entry), (std::vector<std::string>{"a.lua", "b.lua"}));
+  EXPECT_EQ(entry.writers[0].tag, 0);
+  EXPECT_EQ(entry.writers[1].tag, 2);
 }
 
 TEST(GlobalWriters, MemberWritesThroughTheAddonNamespace) {
@@ -175,20 +174,17 @@ TEST(GlobalWriters, MemberWritesThroughTheAddonNamespace) {
       from_file(testing::field_member("__addon_ns__", {}, "s", testing::call_value()), "a.lua"),
   };
   const GlobalWriterMaps got = collect(store, maps, globals, 0, c.levels[0]);
-  ASSERT_TRUE(got.field_writers.writers.contains(c.open_values[0]));
-  EXPECT_TRUE(got.field_writers.in_addon_namespace.contains(c.open_values[0]));
+  ASSERT_TRUE(got.field_writers.contains(c.open_values[0]));
+  EXPECT_TRUE(got.field_writers.at(c.open_values[0]).in_addon_namespace);
   // A field whose value is no constant has no current type: it is open too.
-  EXPECT_EQ(got.field_writers.writers.size(), 2u);
+  EXPECT_EQ(got.field_writers.size(), 2u);
 
   ExternalGlobal annotated = globals[0];
   annotated.has_type_annotation = true;
   const std::vector<ExternalGlobal> declared = {globals[0], annotated};
-  // A declared field drops its entry and its add-on namespace mark with it.
-  const GlobalWriterMaps without = collect(store, maps, declared, 0, c.levels[0]);
-  EXPECT_FALSE(without.field_writers.writers.contains(c.open_values[0]));
-  EXPECT_FALSE(without.field_writers.in_addon_namespace.contains(c.open_values[0]));
+  EXPECT_FALSE(collect(store, maps, declared, 0, c.levels[0]).field_writers.contains(c.open_values[0]));
   maps.claimed.insert({c.levels[0], "v"});
-  EXPECT_FALSE(collect(store, maps, globals, 0, c.levels[0]).field_writers.writers.contains(c.open_values[0]));
+  EXPECT_FALSE(collect(store, maps, globals, 0, c.levels[0]).field_writers.contains(c.open_values[0]));
 }
 
 TEST(GlobalWriters, OpenTypes) {

@@ -24,20 +24,15 @@ namespace {
 constexpr std::string_view ADDON_NS = "__addon_ns__";
 
 // Appends the writer unless a writer with an equal path is there.
-void add_writer(WriterList& writers, WriterRef writer) {
-  const bool known = std::any_of(writers.begin(), writers.end(),
+void add_writer(WriterEntry& entry, WriterRef writer) {
+  const bool known = std::any_of(entry.writers.begin(), entry.writers.end(),
                                  [&](const WriterFile& w) { return core::path_key_equal(w.path, writer.path); });
-  if (!known) writers.push_back(WriterFile{std::string(writer.path), writer.marker});
+  if (!known) entry.writers.push_back(WriterFile{std::string(writer.path), writer.marker});
 }
 
-void record(GlobalWriters& map, SymbolIndex symbol, WriterRef writer) {
-  add_writer(map.try_emplace(symbol).first->second, writer);
-}
-
-// Only the write that makes the entry marks it as going through the add-on namespace.
-void record(FieldWriters& map, ExprId expr, WriterRef writer, bool in_addon_namespace) {
-  auto [entry, inserted] = map.writers.try_emplace(expr);
-  if (inserted && in_addon_namespace) map.in_addon_namespace.insert(expr);
+template <class Key>
+void record(model::IdMap<Key, WriterEntry>& map, Key key, WriterRef writer, bool in_addon_namespace) {
+  auto [entry, inserted] = map.try_emplace(key, WriterEntry{{}, in_addon_namespace});
   add_writer(entry->second, writer);
 }
 
@@ -159,7 +154,7 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
   GlobalWriterMaps maps;
   // Sized once: a field value has its writers from the globals, so they bound its entries
   // closely enough, and growing rehashed every entry about a dozen times.
-  maps.field_writers.writers.reserve(globals.size());
+  maps.field_writers.reserve(globals.size());
   model::IdSet<SymbolIndex> declared_globals;
   model::IdSet<ExprId> declared_fields;
   PendingWrites pending;
@@ -204,7 +199,7 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
         const NameTally& t = tally[g.name];
         open = t.count >= 2 && t.other_kind;
       }
-      if (open) record(maps.global_writers, symbol, writer_of(g));
+      if (open) record(maps.global_writers, symbol, writer_of(g), false);
     } else if (kind == annotations::GlobalKindIndex::Field || kind == annotations::GlobalKindIndex::Member) {
       const std::optional<MemberTarget> target = member_target(g);
       std::optional<TableIndex> owner = resolve_global_table_path(view, g.name, target->path);
@@ -244,19 +239,17 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
   }
 
   for (const auto& [expr, writer] : pending) {
-    auto entry = maps.field_writers.writers.find(expr);
-    if (entry != maps.field_writers.writers.end()) add_writer(entry->second, writer);
+    auto entry = maps.field_writers.find(expr);
+    if (entry != maps.field_writers.end()) add_writer(entry->second, writer);
   }
 
-  for (ExprId expr : declared_fields) {
-    if (maps.field_writers.writers.erase(expr) != 0) maps.field_writers.in_addon_namespace.erase(expr);
-  }
+  for (ExprId expr : declared_fields) maps.field_writers.erase(expr);
   for (SymbolIndex symbol : declared_globals) maps.global_writers.erase(symbol);
   auto by_path = [](const WriterFile& a, const WriterFile& b) { return path_less(a.path, b.path); };
-  for (auto& [expr, writers] : maps.field_writers.writers)
-    if (writers.size() >= 2) std::stable_sort(writers.begin(), writers.end(), by_path);
-  for (auto& [symbol, writers] : maps.global_writers)
-    if (writers.size() >= 2) std::stable_sort(writers.begin(), writers.end(), by_path);
+  for (auto& [expr, entry] : maps.field_writers)
+    if (entry.writers.size() >= 2) std::stable_sort(entry.writers.begin(), entry.writers.end(), by_path);
+  for (auto& [symbol, entry] : maps.global_writers)
+    if (entry.writers.size() >= 2) std::stable_sort(entry.writers.begin(), entry.writers.end(), by_path);
   return maps;
 }
 

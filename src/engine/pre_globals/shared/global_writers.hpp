@@ -27,17 +27,17 @@ namespace orvane::engine::pre_globals::shared {
 // finished lists move into the store whole.
 using WriterFile = model::WriterEntry;
 
-// At most one per path; sorted by path once collected.
-using WriterList = std::vector<WriterFile>;
-
-// Field value expression to its writers, in the store's own map type so the finished map moves
-// into the store whole; and the expressions whose entry a write through the add-on namespace made.
-struct FieldWriters {
-  model::IdMap<ExprId, WriterList> writers;
-  model::IdSet<ExprId> in_addon_namespace;
+struct WriterEntry {
+  // At most one per path; sorted by path once collected.
+  std::vector<WriterFile> writers;
+  // Set when the write that created the entry went through the add-on namespace.
+  bool in_addon_namespace = false;
+  friend bool operator==(const WriterEntry&, const WriterEntry&) = default;
 };
-// Global symbol to its writers.
-using GlobalWriters = model::IdMap<SymbolIndex, WriterList>;
+
+// Field value expression to its writers; global symbol to its writers.
+using FieldWriters = model::IdMap<ExprId, WriterEntry>;
+using GlobalWriters = model::IdMap<SymbolIndex, WriterEntry>;
 // A writer read in place from its global: the path is copied only when a list takes it.
 struct WriterRef {
   std::string_view path;

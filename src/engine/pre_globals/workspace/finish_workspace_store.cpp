@@ -140,18 +140,30 @@ shared::GlobalWriterMaps finish_writer_maps(const WorkspaceBuilder& builder,
   return shared::collect_global_writers(view, globals);
 }
 
-// The writer maps move into the store whole; the deferred expressions are their keys.
+// The writer lists move into the store: the maps are the finish's own and are dropped after.
 void finish_store_writer_maps(model::PreResolvedGlobals& store, shared::GlobalWriterMaps maps) {
+  // Sized once: each map would otherwise rehash its way up through every growth.
   auto& deferred_value_exprs = store.deferred_value_exprs.write();
-  deferred_value_exprs.reserve(maps.field_writers.writers.size());
-  for (const auto& [expr, writers] : maps.field_writers.writers) deferred_value_exprs.insert(expr);
-  // The collection sized its map for every global: cut to its entries, as a map filled from them.
-  maps.field_writers.writers.rehash(0);
-  maps.field_writers.in_addon_namespace.rehash(0);
-  maps.global_writers.rehash(0);
-  store.expr_writer_records = std::move(maps.field_writers.writers);
-  store.root_restricted_exprs = std::move(maps.field_writers.in_addon_namespace);
-  store.deferred_global_writers = std::move(maps.global_writers);
+  deferred_value_exprs.reserve(maps.field_writers.size());
+  auto& writer_records = store.expr_writer_records.write();
+  writer_records.reserve(maps.field_writers.size());
+  std::size_t written_globals = 0;
+  for (const auto& [symbol, entry] : maps.global_writers) written_globals += entry.writers.empty() ? 0 : 1;
+  store.deferred_global_writers.reserve(written_globals);
+  std::size_t restricted_fields = 0;
+  for (const auto& [expr, entry] : maps.field_writers) restricted_fields += entry.in_addon_namespace ? 1 : 0;
+  auto& root_restricted_exprs = store.root_restricted_exprs.write();
+  root_restricted_exprs.reserve(restricted_fields);
+  for (auto& [expr, entry] : maps.field_writers) {
+    deferred_value_exprs.insert(expr);
+    writer_records.insert_or_assign(expr, std::move(entry.writers));
+    if (entry.in_addon_namespace) root_restricted_exprs.insert(expr);
+  }
+  for (auto& [symbol, entry] : maps.global_writers) {
+    if (entry.writers.empty()) continue;
+    store.deferred_global_writers.insert_or_assign(symbol, std::move(entry.writers));
+    if (entry.in_addon_namespace) store.root_restricted_globals.insert(symbol);
+  }
 }
 
 model::IdMap<SymbolIndex, TableIndex> finish_global_symbol_values(const WorkspaceBuilder& builder) {
