@@ -34,8 +34,6 @@ WorkspaceBuilder clone_stub_store(const model::PreResolvedGlobals& stub_store, b
   builder.alias_locations = stub_store.alias_locations;
   builder.string_values = stub_store.string_values;
   builder.number_values = stub_store.number_values;
-  builder.number_literals = stub_store.number_literals;
-  builder.string_literals = stub_store.string_literals;
   builder.addon_table_idx = stub_store.addon_table_idx;
   builder.base = &stub_store;
   builder.implicit_protected_prefix = implicit_protected_prefix;

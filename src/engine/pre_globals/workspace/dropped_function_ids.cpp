@@ -633,6 +633,9 @@ constexpr std::array<FunctionIdHolder, 32> DROPPED_FUNCTION_ID_HOLDERS{{
      [](FunctionDropPass& p) { return dropped_keys_renumber(p.layer.workspace_function_sites, p, false); }},
     {"number_literals",
      [](FunctionDropPass& p) {
+       // Still the stub store's own texts (the layer added none): every key is a stub
+       // expression, below any that moves, and the walk over its scattered nodes is spared.
+       if (&p.layer.number_literals.get() == &p.stubs.number_literals.get()) return true;
        return dropped_keys_renumber_shared(p.layer.number_literals, p);
      }},
     {"string_literals", [](FunctionDropPass& p) { return dropped_keys_renumber(p.layer.string_literals, p, false); }},

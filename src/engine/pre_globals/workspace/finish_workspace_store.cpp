@@ -240,6 +240,19 @@ void finish_store_field_definition_sites(model::PreResolvedGlobals& store,
   }
 }
 
+// The stub store's literal texts with the layer's own over them; the number texts stay shared
+// while the layer adds none, as it mostly does not.
+void finish_store_literals(model::PreResolvedGlobals& store, const model::PreResolvedGlobals& stub,
+                           ExprTexts&& numbers, ExprTexts&& strings) {
+  store.number_literals = stub.number_literals;
+  if (!numbers.empty()) {
+    ExprTexts& own = store.number_literals.write();
+    for (auto& [expr, text] : numbers) own.insert_or_assign(expr, std::move(text));
+  }
+  store.string_literals = stub.string_literals;
+  for (auto& [expr, text] : strings) store.string_literals.insert_or_assign(expr, std::move(text));
+}
+
 }  // namespace
 
 model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
@@ -298,8 +311,7 @@ model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
   store.field_locations = std::move(builder.field_locations);
   store.string_values = std::move(builder.string_values);
   store.number_values = std::move(builder.number_values);
-  store.number_literals = std::move(builder.number_literals);
-  store.string_literals = std::move(builder.string_literals);
+  finish_store_literals(store, stub, std::move(builder.number_literals), std::move(builder.string_literals));
   store.alias_locations = std::move(builder.alias_locations);
   store.declared_class_fields = std::move(builder.declared_class_fields);
   // The class pass filled the declared fields from these same declarations, each class's

@@ -77,6 +77,8 @@ struct WorkspaceBuilder {
   model::StringMap<core::ExternalLocation> alias_locations;
   model::IdMap<SymbolIndex, std::string> string_values;
   model::IdMap<SymbolIndex, std::string> number_values;
+  // The layer's own literal texts only: the build writes them and never reads them, and the
+  // finish lays them over the stub store's (which the layer then shares while it adds none).
   ExprTexts number_literals;
   ExprTexts string_literals;
 

@@ -431,6 +431,38 @@ TEST(BuildOnStubs, LeavesTheStubStoreUnchangedAndKeepsItsChangesInTheLayer) {
   EXPECT_EQ(layer.workspace_alias_sites.at("Mode"), (Locations{at("m.lua", 4, 6)}));
 }
 
+// The layer's literal texts are the stub store's with its own over them: shared while it adds
+// no number text, its own copy once it does, and the stub store's left as they were.
+TEST(BuildOnStubs, LiteralTextsAreTheStubStoresWithTheLayersOwn) {
+  TestStoreBuilder b = small_stub_store();
+  const ExprId stub_number = b.expr(model::Expr(model::Expr::Constant{ValueType::number()}));
+  const ExprId stub_string = b.expr(model::Expr(model::Expr::Constant{ValueType::string()}));
+  b.fields().number_literals.write().emplace(stub_number, "7");
+  b.fields().string_literals.emplace(stub_string, "s");
+  const PreResolvedGlobals stub = b.build_value();
+  const orvane::test::Bytes before = stored_bytes(stub);
+
+  const PreResolvedGlobals plain = workspace_inputs().build(stub);
+  EXPECT_EQ(plain.number_literals.get(), stub.number_literals.get());
+  EXPECT_EQ(plain.number_literals.holders(), stub.number_literals.holders());
+  EXPECT_EQ(plain.string_literals, stub.string_literals);
+
+  BuildInputs in = workspace_inputs();
+  annotations::ClassDeclaration& widget = in.classes.back();
+  widget.members.push_back({"label", type("string"), annotations::VISIBILITY_PUBLIC});
+  widget.declared_field_names.insert("label");
+  widget.member_values.edit() = {{"size", "5"}, {"label", "\"ok\""}};
+  const PreResolvedGlobals layer = in.build(stub);
+  EXPECT_EQ(stored_bytes(stub), before);
+  const model::TableInfo& table = layer.tables.get(layer.classes.at("Widget").position());
+  const ExprId size = table.fields.find("size")->value_expr;
+  const ExprId label = table.fields.find("label")->value_expr;
+  EXPECT_EQ(layer.number_literals.get(),
+            (model::IdMap<ExprId, std::string>{{stub_number, "7"}, {size, "5"}}));
+  EXPECT_EQ(layer.string_literals, (model::IdMap<ExprId, std::string>{{stub_string, "s"}, {label, "ok"}}));
+  EXPECT_EQ(stub.number_literals.get(), (model::IdMap<ExprId, std::string>{{stub_number, "7"}}));
+}
+
 TEST(BuildOnStubs, ExtendedStubAliasesRetypeOptionalStubParameters) {
   if (!mentions_available()) GTEST_SKIP() << "annotation_mentions_name is not built yet";
   const PreResolvedGlobals stub = small_stub_store().build_value();
