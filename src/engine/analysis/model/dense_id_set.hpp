@@ -1,10 +1,7 @@
 // DenseIdSet: a set of record ids that are mostly a file's own, one bit per own id.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <vector>
-
+#include "engine/analysis/model/bit_row.hpp"
 #include "engine/analysis/model/maps.hpp"
 
 namespace orvane::engine::analysis::model {
@@ -20,19 +17,16 @@ class DenseIdSet {
       others_.insert(id);
       return;
     }
-    const auto word = static_cast<std::size_t>(id.value() / 64);
-    if (word >= words_.size()) words_.resize(word + 1, 0);
-    words_[word] |= std::uint64_t{1} << (id.value() % 64);
+    bits_.set(id.value());
   }
 
   bool contains(Id id) const {
     if (id.is_global()) return !others_.empty() && others_.contains(id);
-    const auto word = static_cast<std::size_t>(id.value() / 64);
-    return word < words_.size() && ((words_[word] >> (id.value() % 64)) & 1) != 0;
+    return bits_.test(id.value());
   }
 
-  // The bits grow only on an insert, so no words means no own member.
-  bool empty() const noexcept { return words_.empty() && others_.empty(); }
+  // The bits grow only on an insert, so an empty row means no own member.
+  bool empty() const noexcept { return bits_.empty() && others_.empty(); }
 
   // The members of the shared store, in no order.
   const IdSet<Id>& store_members() const noexcept { return others_; }
@@ -40,7 +34,7 @@ class DenseIdSet {
   friend bool operator==(const DenseIdSet&, const DenseIdSet&) = default;
 
  private:
-  std::vector<std::uint64_t> words_;
+  BitRow bits_;
   IdSet<Id> others_;
 };
 

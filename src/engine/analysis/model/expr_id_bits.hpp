@@ -1,7 +1,6 @@
 // ExprIdBits: a set of file-local expression ids kept as one bit per id.
 #pragma once
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "core/ids.hpp"
+#include "engine/analysis/model/bit_row.hpp"
 
 namespace orvane::engine::analysis::model {
 
@@ -63,50 +63,25 @@ class ExprIdBits {
 
   // Whether the id was absent.
   bool insert(ExprId id) {
-    const std::uint64_t i = id.value();
-    if (i / 64 >= words_.size()) words_.resize(i / 64 + 1, 0);
-    std::uint64_t& word = words_[i / 64];
-    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
-    if (word & bit) return false;
-    word |= bit;
+    if (!bits_.set(id.value())) return false;
     ++count_;
     return true;
   }
-  // Marks the ids first..last-1.
-  void insert_range(std::size_t first, std::size_t last) {
-    if (first >= last) return;
-    if ((last - 1) / 64 >= words_.size()) words_.resize((last - 1) / 64 + 1, 0);
-    // A word at a time: the ids of a right operand are consecutive.
-    for (std::size_t i = first; i < last;) {
-      const std::size_t word_end = std::min(last, (i / 64 + 1) * 64);
-      const std::size_t width = word_end - i;
-      const std::uint64_t bits = (width == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << width) - 1)) << (i % 64);
-      std::uint64_t& word = words_[i / 64];
-      const std::uint64_t fresh = bits & ~word;
-      // Built without a popcount instruction, a count is a library call: a word part
-      // none of whose ids were marked (the usual right operand) adds its width.
-      count_ += fresh == bits ? width : static_cast<std::size_t>(std::popcount(fresh));
-      word |= bits;
-      i = word_end;
-    }
-  }
+  // Marks the ids first..last-1 (the ids of a right operand are consecutive).
+  void insert_range(std::size_t first, std::size_t last) { count_ += bits_.set_range(first, last); }
   std::size_t erase(ExprId id) {
-    if (!contains(id)) return 0;
-    words_[id.value() / 64] &= ~(std::uint64_t{1} << (id.value() % 64));
+    if (!bits_.reset(id.value())) return 0;
     --count_;
     return 1;
   }
-  bool contains(ExprId id) const noexcept {
-    const std::uint64_t i = id.value();
-    return i / 64 < words_.size() && (words_[i / 64] >> (i % 64) & 1u) != 0;
-  }
+  bool contains(ExprId id) const noexcept { return bits_.test(id.value()); }
   bool empty() const noexcept { return count_ == 0; }
   std::size_t size() const noexcept { return count_; }
-  const_iterator begin() const { return const_iterator(&words_, 0); }
-  const_iterator end() const { return const_iterator(&words_, words_.size() * 64); }
+  const_iterator begin() const { return const_iterator(&bits_.words(), 0); }
+  const_iterator end() const { return const_iterator(&bits_.words(), bits_.words().size() * 64); }
 
  private:
-  std::vector<std::uint64_t> words_;
+  BitRow bits_;
   std::size_t count_ = 0;
 };
 

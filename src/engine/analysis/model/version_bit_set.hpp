@@ -2,9 +2,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <vector>
 
+#include "engine/analysis/model/bit_row.hpp"
 #include "engine/analysis/model/maps.hpp"
 
 namespace orvane::engine::analysis::model {
@@ -15,12 +14,7 @@ namespace orvane::engine::analysis::model {
 class VersionBitSet {
  public:
   bool insert(const VersionKey& key) {
-    std::vector<std::uint64_t>& row = rows_[key.first];
-    const auto word = static_cast<std::size_t>(key.second / 64);
-    if (word >= row.size()) row.resize(word + 1, 0);
-    const std::uint64_t bit = std::uint64_t{1} << (key.second % 64);
-    if ((row[word] & bit) != 0) return false;
-    row[word] |= bit;
+    if (!rows_[key.first].set(key.second)) return false;
     ++size_;
     return true;
   }
@@ -28,16 +22,14 @@ class VersionBitSet {
   bool contains(const VersionKey& key) const {
     if (size_ == 0) return false;
     const auto it = rows_.find(key.first);
-    if (it == rows_.end()) return false;
-    const auto word = static_cast<std::size_t>(key.second / 64);
-    return word < it->second.size() && ((it->second[word] >> (key.second % 64)) & 1) != 0;
+    return it != rows_.end() && it->second.test(key.second);
   }
 
   bool empty() const noexcept { return size_ == 0; }
   std::size_t size() const noexcept { return size_; }
 
  private:
-  IdMap<SymbolIndex, std::vector<std::uint64_t>> rows_;
+  IdMap<SymbolIndex, BitRow> rows_;
   std::size_t size_ = 0;
 };
 
