@@ -215,7 +215,7 @@ TEST(AfterWalk, ClosuresTakingAFewOfManyAssignments) {
 TEST(AfterWalk, QueuedStoreLinksAreDrained) {
   ContextBuilder b;
   const auto [table, value] = b.table_expr();
-  b.ctx().ir_state.pending_stub_links.emplace_back(TableIndex::global(0), value);
+  b.ctx().ir_state.pending_stub_links.push_back({TableIndex::global(0), value});
   ir::after_walk(b.ctx());
   EXPECT_TRUE(b.ctx().ir_state.pending_stub_links.empty());
   EXPECT_TRUE(b.ctx().merge_exprs.empty());
