@@ -103,8 +103,6 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
     if (*facts.first_decl <= position) return;
   }
 
-  const std::string owner(facts.canonical_name(root));
-  const AnnotationBlock& block = state.annotation_block(statement);
   const AstExpr value = strip_and_or(first_value);
   // The value's path, when it names one, in a list per thread kept between statements: nothing
   // below comes back here, and the path is only read.
@@ -116,10 +114,19 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
     value_path = &value_segments;
   }
   const std::string* value_name = value_path && value_path->size() == 1 ? &value_path->front() : nullptr;
+  const bool root_is_table_local = local == LocalRoot::Table;
+  // A table local keeps only function members: its other fields (most of its statements) are
+  // turned away before the owner, the block and the middle path are read for them.
+  if (root_is_table_local && value.kind() != AstExpr::Kind::FunctionDefinition &&
+      !(value_name && has_name(state.local_function_records, *value_name))) {
+    return;
+  }
+
+  const std::string owner(facts.canonical_name(root));
+  const AnnotationBlock& block = state.annotation_block(statement);
 
   core::SharedList<std::string> middle = owner_path_of(std::span<const std::string>(path).subspan(1, n - 2));
   const std::string& leaf = path.back();
-  const bool root_is_table_local = local == LocalRoot::Table;
   StringKeySet* member_names = ns_root && n == 2 ? &state.namespace_member_names : nullptr;
   auto target_list = [&]() -> std::vector<ExternalGlobal>& {
     return root_is_table_local ? state.table_local_members[root] : state.globals;
