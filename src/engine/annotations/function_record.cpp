@@ -105,8 +105,11 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   ExternalGlobal g;
   g.kind = global_kind::Function{};
 
+  // Read once: the return flags, the parameters and the guard all look at them.
+  const std::optional<SyntaxNode> body = function.block();
+  const std::optional<SyntaxNode> parameters = function.parameter_list();
   if (block.return_types.empty()) {
-    if (auto body = function.block()) {
+    if (body) {
       g.some_return_has_value = some_return_gives_value(*body);
       g.all_returns_empty = !g.some_return_has_value;
     }
@@ -120,7 +123,7 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   g.name_start = name.start;
   g.name_end = name.end;
 
-  if (auto parameters = function.parameter_list()) {
+  if (parameters) {
     // The list is sized once: the record keeps it.
     const bool vararg = parameters->has_vararg_parameter();
     std::size_t count = vararg ? 1 : 0;
@@ -147,7 +150,7 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
     }
   }
 
-  if (auto guard = infer_function_guard(function, method)) g.inferred_guard = std::move(*guard);
+  if (auto guard = infer_function_guard(body, parameters, method)) g.inferred_guard = std::move(*guard);
 
   // Filled aside and kept only when something is set: most functions carry no documentation,
   // and a block without any of these facts fills nothing.
