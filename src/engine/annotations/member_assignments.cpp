@@ -69,6 +69,19 @@ std::vector<AnnotationType> member_declared_types(const ScanState& state, const 
 
 }  // namespace
 
+bool member_assignment_turned_away(const ScanState& state, std::size_t index, std::string_view root) {
+  const syntax::TextSize position = top_level_position(state.file_statements[index].node());
+  if (has_name(state.local_path_aliases, root) || local_global_copy_at(state.local_global_copies, root, position)) {
+    return false;
+  }
+  const LocalRoot local = root_name_facts(state, root).local_root(state, root, position);
+  if (local == LocalRoot::Plain) return true;
+  if (local != LocalRoot::Table) return false;
+  // A name might be a local function's: only a value that is neither a name nor a function is sure.
+  const AstExpr::Kind value = strip_and_or(state.values(index)[0]).kind();
+  return value != AstExpr::Kind::FunctionDefinition && value != AstExpr::Kind::Var;
+}
+
 void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string>& path,
                                const ValuelessLocals& valueless) {
   const SyntaxNode statement = state.file_statements[index].node();

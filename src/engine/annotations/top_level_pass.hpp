@@ -31,6 +31,11 @@ void declare_global_assignment(ScanState& state, std::size_t index, std::string 
 void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string>& path,
                                const ValuelessLocals& valueless);
 
+// `declare_member_assignment` of the statement whose target path starts at the file local
+// `root` would add nothing, as the local's first name tells: a plain local, or a table local
+// assigned no function. False when the root alone cannot tell (aliases, copies of globals).
+bool member_assignment_turned_away(const ScanState& state, std::size_t index, std::string_view root);
+
 // A value-less local declared at or before `position`.
 bool valueless_local_at(const ValuelessLocals& valueless, std::string_view name, syntax::TextSize position);
 
