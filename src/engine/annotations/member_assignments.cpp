@@ -156,7 +156,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
     return;
   }
   if (value.kind() == AstExpr::Kind::FunctionDefinition) {
-    ExternalGlobal record = function_declaration_record(value.node(), block, false, state.source_path);
+    ExternalGlobal record = function_declaration_record(value.node(), block, false, state.source_path, &state.node_index());
     push_member_record(target_list(), owner, std::move(record), leaf, std::move(middle), state.implicit_protected,
                        member_names);
     return;
