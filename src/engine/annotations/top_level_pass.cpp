@@ -51,11 +51,13 @@ void top_level_assignment(ScanState& state, std::size_t index, const ValuelessLo
   const SyntaxNode target = targets[0];
   const std::optional<SyntaxNode> root = top_level_target_root(target);
   if (!root) return;
+  std::optional<MemberRoot> member;
   if (*root != target) {
     // Most member assignments at file level fill a file local's fields and give no record: the
     // root tells so before the path is built. A `_G.` root is read past first.
     const std::optional<syntax::SyntaxToken> name = root->child_token_of_kind(SyntaxKind::Name);
-    if (name && name->text() != "_G" && member_assignment_turned_away(state, index, name->text())) return;
+    if (name && name->text() != "_G") member = member_root(state, index, name->text());
+    if (member && member_assignment_turned_away(state, index, *member)) return;
   }
   // One list per thread, kept between statements: nothing below comes back here.
   thread_local std::vector<std::string> path;
@@ -66,7 +68,7 @@ void top_level_assignment(ScanState& state, std::size_t index, const ValuelessLo
   if (path.size() == 1) {
     declare_global_assignment(state, index, std::move(path[0]), prefixed, valueless);
   } else {
-    declare_member_assignment(state, index, path, valueless);
+    declare_member_assignment(state, index, path, valueless, member ? &*member : nullptr);
   }
 }
 
