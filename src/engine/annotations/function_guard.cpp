@@ -231,7 +231,12 @@ void collect_guard_facts(const AstExpr& expr, bool polarity, std::span<const std
 }
 
 std::optional<core::InferredGuard> infer_function_guard(const SyntaxNode& definition, bool method) {
-  auto body = definition.block();
+  return infer_function_guard(definition.block(), definition.parameter_list(), method);
+}
+
+std::optional<core::InferredGuard> infer_function_guard(const std::optional<SyntaxNode>& body,
+                                                        const std::optional<SyntaxNode>& parameter_list,
+                                                        bool method) {
   if (!body) return std::nullopt;
   std::optional<SyntaxNode> only;
   for (syntax::SyntaxElement e : body->children()) {
@@ -244,7 +249,6 @@ std::optional<core::InferredGuard> infer_function_guard(const SyntaxNode& defini
   if (!values) return std::nullopt;
   if (child_expression_count(*values, 2) != 1) return std::nullopt;
   const AstExpr value = *values->first_child_expression();
-  auto parameter_list = definition.parameter_list();
   if (!parameter_list) return std::nullopt;
   // The names as views, `self` first for a method; one list per thread, as nothing below comes
   // back here.

@@ -18,6 +18,10 @@ namespace orvane::engine::annotations {
 // The facts when the function returns a truthy and a falsy value; none when it proves nothing.
 // With `method` set, `self` is the first parameter.
 std::optional<core::InferredGuard> infer_function_guard(const syntax::SyntaxNode& definition, bool method);
+// The same from the definition's body and parameter list, for a caller that has read them.
+std::optional<core::InferredGuard> infer_function_guard(const std::optional<syntax::SyntaxNode>& body,
+                                                        const std::optional<syntax::SyntaxNode>& parameter_list,
+                                                        bool method);
 
 // Appends what holds about the parameters when `expr` is truthy (`polarity` true) or falsy.
 void collect_guard_facts(const syntax::AstExpr& expr, bool polarity, std::span<const std::string> params,

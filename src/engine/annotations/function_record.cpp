@@ -28,11 +28,13 @@ ParamInfo parameter(const AnnotationBlock& block, std::string_view name) {
 }
 
 // Calls `visit(gives_value)` for every `return` of the block and of its nested control-flow
-// blocks, in order, until it answers true; says whether it did.
+// blocks, in order, until it answers true; says whether it did. With the node index, a
+// statement that holds no `return` at any depth is passed over unread.
 template <class Visit>
-bool walk_returns(const SyntaxNode& block, Visit& visit) {
+bool walk_returns(const SyntaxNode& block, Visit& visit, const ScanNodeIndex* index = nullptr) {
   for (syntax::SyntaxElement e : block.children()) {
     if (!e.is_node()) continue;
+    if (index && !index->holds(e.as_node().index(), ScanNodeIndex::kReturn)) continue;
     auto statement = Statement::cast(e.as_node());
     if (!statement) continue;
     if (statement->kind() == Statement::Kind::Return) {
@@ -42,7 +44,7 @@ bool walk_returns(const SyntaxNode& block, Visit& visit) {
     }
     bool stopped = false;
     for_each_nested_block(*statement, [&](const SyntaxNode& body) {
-      if (!stopped) detail::deep_call([&] { stopped = walk_returns(body, visit); });
+      if (!stopped) detail::deep_call([&] { stopped = walk_returns(body, visit, index); });
     });
     if (stopped) return true;
   }
@@ -50,9 +52,10 @@ bool walk_returns(const SyntaxNode& block, Visit& visit) {
 }
 
 // The flags need only whether one return gives a value, so the walk ends at the first.
-bool some_return_gives_value(const SyntaxNode& block) {
+bool some_return_gives_value(const SyntaxNode& block, const ScanNodeIndex* index) {
+  if (index && !index->holds(block.index(), ScanNodeIndex::kReturn)) return false;
   auto gives_value = [](bool value) { return value; };
-  return walk_returns(block, gives_value);
+  return walk_returns(block, gives_value, index);
 }
 
 // The documentation and literal facts of a function's block, boxed only when one is set.
@@ -101,13 +104,16 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Syn
 }
 
 ExternalGlobal function_declaration_record(const SyntaxNode& function, const AnnotationBlock& block, bool method,
-                                           const SharedPath& source_path) {
+                                           const SharedPath& source_path, const ScanNodeIndex* index) {
   ExternalGlobal g;
   g.kind = global_kind::Function{};
 
+  // Read once: the return flags, the parameters and the guard all look at them.
+  const std::optional<SyntaxNode> body = function.block();
+  const std::optional<SyntaxNode> parameters = function.parameter_list();
   if (block.return_types.empty()) {
-    if (auto body = function.block()) {
-      g.some_return_has_value = some_return_gives_value(*body);
+    if (body) {
+      g.some_return_has_value = some_return_gives_value(*body, index);
       g.all_returns_empty = !g.some_return_has_value;
     }
   }
@@ -120,7 +126,7 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   g.name_start = name.start;
   g.name_end = name.end;
 
-  if (auto parameters = function.parameter_list()) {
+  if (parameters) {
     // The list is sized once: the record keeps it.
     const bool vararg = parameters->has_vararg_parameter();
     std::size_t count = vararg ? 1 : 0;
@@ -147,7 +153,7 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
     }
   }
 
-  if (auto guard = infer_function_guard(function, method)) g.inferred_guard = std::move(*guard);
+  if (auto guard = infer_function_guard(body, parameters, method)) g.inferred_guard = std::move(*guard);
 
   // Filled aside and kept only when something is set: most functions carry no documentation,
   // and a block without any of these facts fills nothing.

@@ -7,6 +7,7 @@
 
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/external_global.hpp"
+#include "engine/annotations/scan_node_index.hpp"
 #include "syntax/tree.hpp"
 
 namespace orvane::engine::annotations {
@@ -16,9 +17,10 @@ namespace orvane::engine::annotations {
 // and a `---@param self` entry becomes `self_param`.
 ExternalGlobal function_declaration_record(const syntax::SyntaxNode& function, const syntax::SyntaxNode& annotated,
                                            bool method, const SharedPath& source_path);
-// The same with the annotation block already read.
+// The same with the annotation block already read; `index`, when given, is the tree's node
+// index, whose marks let the walk for returns pass over statements that hold none.
 ExternalGlobal function_declaration_record(const syntax::SyntaxNode& function, const AnnotationBlock& block, bool method,
-                                           const SharedPath& source_path);
+                                           const SharedPath& source_path, const ScanNodeIndex* index = nullptr);
 
 // One flag per `return` statement of the block, nested control flow included and function
 // bodies left out: true when it returns no value.

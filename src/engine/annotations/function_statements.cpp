@@ -55,7 +55,8 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
 
   // Built only where a record results; building it has no other effect.
   auto function_record = [&] {
-    return function_declaration_record(definition, state.annotation_block(definition), method, state.source_path);
+    return function_declaration_record(definition, state.annotation_block(definition), method, state.source_path,
+                                       &state.node_index());
   };
 
   if (path.size() == 1) {

@@ -62,7 +62,9 @@ void declare_global_assignment(ScanState& state, std::size_t index, std::string 
   const AstExpr value = strip_and_or(first_value);
   const AnnotationBlock& block = state.annotation_block(statement);
   if (value.kind() == AstExpr::Kind::FunctionDefinition) {
-    auto function_record = [&] { return function_declaration_record(value.node(), block, false, state.source_path); };
+    auto function_record = [&] {
+      return function_declaration_record(value.node(), block, false, state.source_path, &state.node_index());
+    };
     state.globals.emplace_back(BuiltBy{function_record}).name = std::move(name);
     return;
   }

@@ -69,29 +69,49 @@ std::vector<AnnotationType> member_declared_types(const ScanState& state, const 
 
 }  // namespace
 
+std::optional<MemberRoot> member_root(const ScanState& state, std::size_t index, std::string_view root) {
+  const syntax::TextSize position = top_level_position(state.file_statements[index].node());
+  if (has_name(state.local_path_aliases, root) || local_global_copy_at(state.local_global_copies, root, position)) {
+    return std::nullopt;
+  }
+  MemberRoot out{root, root_name_facts(state, root)};
+  out.local = out.facts.local_root(state, root, position);
+  return out;
+}
+
+bool member_assignment_turned_away(const ScanState& state, std::size_t index, const MemberRoot& root) {
+  if (root.local == LocalRoot::Plain) return true;
+  if (root.local != LocalRoot::Table) return false;
+  // A name might be a local function's: only a value that is neither a name nor a function is sure.
+  const AstExpr::Kind value = strip_and_or(state.values(index)[0]).kind();
+  return value != AstExpr::Kind::FunctionDefinition && value != AstExpr::Kind::Var;
+}
+
 void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string>& path,
-                               const ValuelessLocals& valueless) {
+                               const ValuelessLocals& valueless, const MemberRoot* known_root) {
   const SyntaxNode statement = state.file_statements[index].node();
   const syntax::TextSize position = top_level_position(statement);
   const SyntaxNode target = state.targets(index)[0];
   const AstExpr first_value = state.values(index)[0];
 
   if (target.has_non_string_bracket_key()) return;
-  expand_alias_prefix(path, state.local_path_aliases, position);
+  // Facts read for this root hold: no alias rewrites it and it copies no global.
+  const MemberRoot* known = known_root && known_root->name == path.front() ? known_root : nullptr;
+  if (!known) expand_alias_prefix(path, state.local_path_aliases, position);
   const std::string root = path.front();
   const bool ns_root = state.addon_ns_var && *state.addon_ns_var == root;
   const std::size_t n = path.size();
   // The file's maps do not change during the statement: what they tell of the root is read once.
-  const RootNameFacts facts = root_name_facts(state, root);
+  const RootNameFacts facts = known ? known->facts : root_name_facts(state, root);
   const bool namespace_name = facts.namespace_name();
-  if (const std::string* global = local_global_copy_at(state.local_global_copies, root, position);
+  if (const std::string* global = known ? nullptr : local_global_copy_at(state.local_global_copies, root, position);
       global && !namespace_name && !has_name(state.local_path_aliases, root)) {
     path.front() = *global;
     state.globals.push_back(
         new_path_member_record(path, state.tree, statement.index(), target.index(), false, state.source_path));
     return;
   }
-  const LocalRoot local = facts.local_root(state, root, position);
+  const LocalRoot local = known ? known->local : facts.local_root(state, root, position);
   if (local == LocalRoot::Plain) return;
   if (valueless_local_at(valueless, root, position) && !namespace_name) return;
   if (has_name(state.constructed_class_locals, root)) {
@@ -103,8 +123,6 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
     if (*facts.first_decl <= position) return;
   }
 
-  const std::string owner(facts.canonical_name(root));
-  const AnnotationBlock& block = state.annotation_block(statement);
   const AstExpr value = strip_and_or(first_value);
   // The value's path, when it names one, in a list per thread kept between statements: nothing
   // below comes back here, and the path is only read.
@@ -116,10 +134,19 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
     value_path = &value_segments;
   }
   const std::string* value_name = value_path && value_path->size() == 1 ? &value_path->front() : nullptr;
+  const bool root_is_table_local = local == LocalRoot::Table;
+  // A table local keeps only function members: its other fields (most of its statements) are
+  // turned away before the owner, the block and the middle path are read for them.
+  if (root_is_table_local && value.kind() != AstExpr::Kind::FunctionDefinition &&
+      !(value_name && has_name(state.local_function_records, *value_name))) {
+    return;
+  }
+
+  const std::string owner(facts.canonical_name(root));
+  const AnnotationBlock& block = state.annotation_block(statement);
 
   core::SharedList<std::string> middle = owner_path_of(std::span<const std::string>(path).subspan(1, n - 2));
   const std::string& leaf = path.back();
-  const bool root_is_table_local = local == LocalRoot::Table;
   StringKeySet* member_names = ns_root && n == 2 ? &state.namespace_member_names : nullptr;
   auto target_list = [&]() -> std::vector<ExternalGlobal>& {
     return root_is_table_local ? state.table_local_members[root] : state.globals;
@@ -136,7 +163,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
     return;
   }
   if (value.kind() == AstExpr::Kind::FunctionDefinition) {
-    ExternalGlobal record = function_declaration_record(value.node(), block, false, state.source_path);
+    ExternalGlobal record = function_declaration_record(value.node(), block, false, state.source_path, &state.node_index());
     push_member_record(target_list(), owner, std::move(record), leaf, std::move(middle), state.implicit_protected,
                        member_names);
     return;

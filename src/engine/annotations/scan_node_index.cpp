@@ -25,6 +25,7 @@ constexpr std::uint8_t role_of(SyntaxKind kind) {
     case SyntaxKind::ParameterList: return kOnBindingList;
     case SyntaxKind::FunctionCall:
     case SyntaxKind::MethodCall: return kOnCallList;
+    case SyntaxKind::ReturnStatement: return ScanNodeIndex::kReturn;
     default: return 0;
   }
 }
@@ -52,6 +53,15 @@ ScanNodeIndex::ScanNodeIndex(const syntax::SyntaxTree& tree) : marks_(tree.nodes
     if ((role & kOnCallList) != 0) calls_.push_back(i);
     if ((role & kOnBindingList) != 0) binding_nodes_.push_back(i);
     declarations += (role & (kFunction | kAssignment)) != 0 ? 1 : 0;
+    if ((role & kReturn) != 0) {
+      for (std::uint32_t n = i; n < count && (marks[n] & kReturn) == 0;) {
+        marks[n] |= kReturn;
+        const syntax::NodeData node = nodes[n];
+        if (!node.has_parent || node.parent >= count || nodes[node.parent].kind == SyntaxKind::FunctionDefinition) break;
+        n = node.parent;
+      }
+      continue;
+    }
     const auto bits = static_cast<std::uint8_t>(role & (kFunction | kAssignment | kBinding));
     if (bits == 0) continue;
     // A marked node's ancestors are marked already, so the climb stops there.

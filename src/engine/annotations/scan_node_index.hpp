@@ -17,6 +17,9 @@ class ScanNodeIndex {
   static constexpr std::uint8_t kAssignment = 2;  // an AssignStatement, the node itself included
   // A Block, a `local` statement, an assignment or a loop: what opens a scope or binds a name.
   static constexpr std::uint8_t kBinding = 4;
+  // A ReturnStatement, the node itself included, up to the body of its function: a function's
+  // returns mark no node outside it, as a walk for them never enters another function.
+  static constexpr std::uint8_t kReturn = 32;
 
   ScanNodeIndex() = default;
   // One pass over the node array; each mark climbs the parents only until one already has it.

@@ -23,13 +23,13 @@ void stamp_pending_owner_label(ScanState& state) {
   state.pending_owner_label.reset();
 }
 
-// An access chain that starts at a name: `(f()).x.y` and `f().x` do not.
-bool top_level_target_rooted_at_name(SyntaxNode target) {
+// The name an access chain starts at: `(f()).x.y` and `f().x` start at none.
+std::optional<SyntaxNode> top_level_target_root(SyntaxNode target) {
   for (;;) {
     const SyntaxKind kind = target.kind();
-    if (kind == SyntaxKind::NameRef) return true;
+    if (kind == SyntaxKind::NameRef) return target;
     if (kind != SyntaxKind::DotAccess && kind != SyntaxKind::BracketAccess && kind != SyntaxKind::MethodCall) {
-      return false;
+      return std::nullopt;
     }
     std::optional<SyntaxNode> base;
     for (syntax::SyntaxElement e : target.children()) {
@@ -38,7 +38,7 @@ bool top_level_target_rooted_at_name(SyntaxNode target) {
         break;
       }
     }
-    if (!base) return false;
+    if (!base) return std::nullopt;
     target = *base;
   }
 }
@@ -49,7 +49,16 @@ void top_level_assignment(ScanState& state, std::size_t index, const ValuelessLo
   const auto targets = state.targets(index);
   if (targets.size() != 1 || state.values(index).size() != 1) return;
   const SyntaxNode target = targets[0];
-  if (!top_level_target_rooted_at_name(target)) return;
+  const std::optional<SyntaxNode> root = top_level_target_root(target);
+  if (!root) return;
+  std::optional<MemberRoot> member;
+  if (*root != target) {
+    // Most member assignments at file level fill a file local's fields and give no record: the
+    // root tells so before the path is built. A `_G.` root is read past first.
+    const std::optional<syntax::SyntaxToken> name = root->child_token_of_kind(SyntaxKind::Name);
+    if (name && name->text() != "_G") member = member_root(state, index, name->text());
+    if (member && member_assignment_turned_away(state, index, *member)) return;
+  }
   // One list per thread, kept between statements: nothing below comes back here.
   thread_local std::vector<std::string> path;
   path.clear();
@@ -59,7 +68,7 @@ void top_level_assignment(ScanState& state, std::size_t index, const ValuelessLo
   if (path.size() == 1) {
     declare_global_assignment(state, index, std::move(path[0]), prefixed, valueless);
   } else {
-    declare_member_assignment(state, index, path, valueless);
+    declare_member_assignment(state, index, path, valueless, member ? &*member : nullptr);
   }
 }
 

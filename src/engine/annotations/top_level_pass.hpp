@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/annotations/field_value_kind.hpp"
+#include "engine/annotations/local_position_tests.hpp"
 #include "engine/annotations/scan_state.hpp"
 #include "syntax/ast.hpp"
 #include "syntax/tree.hpp"
@@ -26,10 +27,24 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
 void declare_global_assignment(ScanState& state, std::size_t index, std::string name, bool global_prefix,
                                const ValuelessLocals& valueless);
 
+// What the file's maps tell of the root name of a member assignment's target, read once for
+// the statement: for a root that neither a path alias nor a copy of a global rewrites.
+struct MemberRoot {
+  std::string_view name;
+  RootNameFacts facts;
+  LocalRoot local = LocalRoot::None;
+};
+// The facts of `root` for file statement `index`; none when an alias or a global copy rewrites it.
+std::optional<MemberRoot> member_root(const ScanState& state, std::size_t index, std::string_view root);
+// `declare_member_assignment` of the statement would add nothing, as its root tells: a plain
+// local, or a table local assigned no function.
+bool member_assignment_turned_away(const ScanState& state, std::size_t index, const MemberRoot& root);
+
 // `a.b = v`, `a.b.c = v` or `a["b"] = v` at file statement `index`, with the target's path
-// (which the call may rewrite: the caller's list is only lent).
+// (which the call may rewrite: the caller's list is only lent) and, when read already, the
+// facts of its root.
 void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string>& path,
-                               const ValuelessLocals& valueless);
+                               const ValuelessLocals& valueless, const MemberRoot* known_root = nullptr);
 
 // A value-less local declared at or before `position`.
 bool valueless_local_at(const ValuelessLocals& valueless, std::string_view name, syntax::TextSize position);

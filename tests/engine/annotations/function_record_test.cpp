@@ -52,6 +52,9 @@ TEST(FunctionRecord, ReturnFlags) {
       {"function f() repeat if x then do return end end until y return end", true, false, "ee"},
       {"function f() if x then return 1 end return end", false, true, "ve"},
       {"---@return number\nfunction f() return end", false, false, "e"},
+      // Returns of functions nested in the body, at any depth, are theirs.
+      {"function f() if x then local g = function() return 1 end end end", true, false, ""},
+      {"function f() for i = 1, 2 do t[i] = { function() return i end } end return end", true, false, "e"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -59,6 +62,13 @@ TEST(FunctionRecord, ReturnFlags) {
     ExternalGlobal g = record_of(lua);
     EXPECT_EQ(g.all_returns_empty, c.all_empty);
     EXPECT_EQ(g.some_return_has_value, c.some_value);
+    // The node index only lets the walk pass over statements without returns: the same flags.
+    const syntax::SyntaxNode function = lua.nth(SyntaxKind::FunctionDefinition);
+    const ScanNodeIndex index(lua.tree);
+    const ExternalGlobal indexed = function_declaration_record(
+        function, collect_annotation_block(lua.root().statements().back().node()), false, std::nullopt, &index);
+    EXPECT_EQ(indexed.all_returns_empty, c.all_empty);
+    EXPECT_EQ(indexed.some_return_has_value, c.some_value);
     std::vector<bool> emptiness;
     collect_return_emptiness(*lua.nth(SyntaxKind::FunctionDefinition).block(), emptiness);
     std::string letters;

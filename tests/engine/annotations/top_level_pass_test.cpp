@@ -389,6 +389,29 @@ TEST(TopLevelPass, FunctionsOfTableLocalsWaitForTheirTable) {
   EXPECT_TRUE(fields.state.table_local_members.empty());
 }
 
+TEST(TopLevelPass, MemberAssignmentsOfFileLocalsByTheirValues) {
+  // A table local keeps assigned functions, a local function's name and a function behind
+  // `and`/`or` as members, `_G.` prefix or not; names of other locals and other values give nothing.
+  PassState table("local T = {}\nlocal function helper() end\nlocal other = 1\n"
+                  "T.a = function() end\nT.b = helper\nT.c = other\nT.d = ready and function() end\n"
+                  "T.e = 1\nT.f = { 1 }\nT.g = make()\n_G.T.h = function() end");
+  EXPECT_EQ(top_records_text(table.state.globals), "");
+  ASSERT_EQ(table.state.table_local_members.count("T"), 1u);
+  EXPECT_EQ(top_records_text(table.state.table_local_members.at("T")), "T m(a); T m(b); T m(d); T m(h)");
+
+  // A plain local gives nothing, a local of a known type (a created frame) functions and fields
+  // alike; what a root's name alone cannot tell is still followed: an alias of a path, a copy of
+  // a global, a `_G.` prefix, a local declared after the statement.
+  expect_records({
+      {"local x = 1\nx.a = function() end\nx.b = 2", ""},
+      {"local Frame = CreateFrame(\"Frame\")\nFrame.y = function() end\nFrame.z = 1", "Frame m(y); Frame field(z=N:1)"},
+      {"local G = SomeGlobal\nG.x = 1\nG.f = function() end", "SomeGlobal member(x); SomeGlobal member(f)"},
+      {"local _, NS = ...\nlocal M = NS.Sub\nM.f = function() end", "__addon_ns__ m(Sub.f)"},
+      {"local T = {}\n_G.T.x = 1", ""},
+      {"T.x = 1\nlocal T = {}", "T field(x=N:1)"},
+  });
+}
+
 TEST(TopLevelPass, NamespaceMemberNames) {
   PassState s("local _, NS = ...\nNS.L = {}\nNS.Sub.x = 1\nNS[\"v\"] = 1\nOther.w = 1\nlocal T = {}\nT.t = 1");
   std::vector<std::string> names(s.state.namespace_member_names.begin(), s.state.namespace_member_names.end());
