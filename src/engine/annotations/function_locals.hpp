@@ -62,6 +62,13 @@ struct FunctionLocals {
   const NameResolution* resolution_at(const NameToken& name) const;
   // The same for the name's id in `names`.
   const NameResolution* resolution_of(std::uint32_t id, const NameToken& name) const;
+  // The call local a resolution names, when it is one and never reassigned.
+  std::optional<std::uint64_t> unreassigned_call_local(const NameResolution& resolution) const {
+    if (resolution.is_call_local != 1) return std::nullopt;
+    const std::uint64_t index = resolution.index;
+    if (index >= call_locals.size() || call_locals[index].reassigned) return std::nullopt;
+    return index;
+  }
 };
 
 // A function definition or an assignment statement as the walk met it, in pre-order: what the

@@ -73,9 +73,9 @@ std::optional<NestedValueSource> nested_value_source(ScanState& state, const Nes
     if (!sole) return std::nullopt;
     // Names outside function bodies resolve to no local.
     const std::optional<NameToken> first = target.in_function ? first_name_token(n) : std::nullopt;
-    if (first && state.local_bindings.resolution_at(*first)) {
+    if (const NameResolution* resolution = first ? state.local_bindings.resolution_at(*first) : nullptr) {
       // A local of a function body: only a call local bound once is a source.
-      const std::optional<std::uint64_t> local = call_local_at(state.local_bindings, n);
+      const std::optional<std::uint64_t> local = state.local_bindings.unreassigned_call_local(*resolution);
       if (!local) return std::nullopt;
       FieldValueKind kind = state.local_value_kind(*local);
       if (!types.empty()) return NestedValueSource{std::move(types), std::nullopt, std::move(kind), std::nullopt};
