@@ -412,14 +412,15 @@ class Walk {
         std::string_view name = names[i].text();
         std::uint32_t& count = states_[name_state(name)].call_locals;
         ++count;
-        // The count is written in place: no temporary text for the digits.
+        // The count is written in place: no temporary text for the digits, and the key is
+        // made in the list's own element.
         char digits[10];
         const auto written = std::to_chars(digits, digits + sizeof digits, count).ptr;
-        std::string key;
-        key.reserve(name.size() + 1 + static_cast<std::size_t>(written - digits));
-        key.append(name).push_back('#');
-        key.append(digits, written);
-        out_.call_locals.push_back(CallLocal{std::move(key), *call, false});
+        CallLocal& local = out_.call_locals.emplace_back();
+        local.key.reserve(name.size() + 1 + static_cast<std::size_t>(written - digits));
+        local.key.append(name).push_back('#');
+        local.key.append(digits, written);
+        local.call = *call;
         push_declare_call_local(names[i].index(), static_cast<std::uint32_t>(out_.call_locals.size() - 1), after);
       }
     }
@@ -555,6 +556,17 @@ std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const S
   // A name no call local ever had resolves to none.
   const std::uint32_t* id = locals.names.find(name->text);
   if (!id || locals.call_local_names[*id] == 0) return std::nullopt;
+  const NameResolution* resolution = locals.resolution_of(*id, *name);
+  return resolution ? locals.unreassigned_call_local(*resolution) : std::nullopt;
+}
+
+std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const SyntaxNode& node,
+                                           std::string_view first_name) {
+  if (locals.call_locals.empty()) return std::nullopt;
+  const std::uint32_t* id = locals.names.find(first_name);
+  if (!id || locals.call_local_names[*id] == 0) return std::nullopt;
+  auto name = first_name_token(node);
+  if (!name) return std::nullopt;
   const NameResolution* resolution = locals.resolution_of(*id, *name);
   return resolution ? locals.unreassigned_call_local(*resolution) : std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -92,5 +93,9 @@ FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint
 
 // The call local that the first name of `node` refers to, when it is never reassigned.
 std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const syntax::SyntaxNode& node);
+// The same with that name's text at hand (the first segment of the node's static path): a name
+// no call local had is turned away before the node is read.
+std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const syntax::SyntaxNode& node,
+                                           std::string_view first_name);
 
 }  // namespace orvane::engine::annotations

@@ -2,6 +2,7 @@
 // it becomes a field record of that table or a member record of a global.
 #include <utility>
 
+#include "core/text_equal.hpp"
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/nested_walk.hpp"
@@ -125,7 +126,7 @@ void record_nested_field_owner(ScanState& state, NestedWalkSets& sets, const Nes
   }
   // Most paths inside methods start at `self`: when no file local takes the name, the tests
   // below come to the receiver's rule without asking the maps.
-  if (root == "self" && sets.self_is_receiver_only()) {
+  if (core::same_text(root, "self") && sets.self_is_receiver_only()) {
     nested_self_field(state, sets, target);
     return;
   }
@@ -141,7 +142,7 @@ void record_nested_field_owner(ScanState& state, NestedWalkSets& sets, const Nes
     nested_field_or_member(state, sets, target, *type, false);
     return;
   }
-  if (root == "self") {
+  if (core::same_text(root, "self")) {
     nested_self_field(state, sets, target);
     return;
   }

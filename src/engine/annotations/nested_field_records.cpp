@@ -2,6 +2,7 @@
 // (a call, a function-body local, a call-initialised file local), the statement's types.
 #include <utility>
 
+#include "core/text_equal.hpp"
 #include "engine/annotations/call_value_kinds.hpp"
 #include "engine/annotations/nested_walk.hpp"
 #include "engine/annotations/node_reads.hpp"
@@ -131,7 +132,7 @@ bool record_nested_field(ScanState& state, NestedWalkSets& sets, const NestedTar
     const AstExpr& value = target.values[target.position];
     if (value.kind() == AstExpr::Kind::FunctionDefinition) {
       kind = value_kind::Function{};
-    } else if (value.kind() == AstExpr::Kind::Var && path.front() != "self") {
+    } else if (value.kind() == AstExpr::Kind::Var && !core::same_text(path.front(), "self")) {
       // Read from some variable, but named by no constructor this file assigns to the path.
       const StringKeySet& named = sets.table_field_paths();
       const bool constructed = !named.empty() && named.contains(std::string_view(nested_joined_path(path)));

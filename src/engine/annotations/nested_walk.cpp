@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "core/text_equal.hpp"
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/function_record.hpp"
 #include "engine/annotations/name_paths.hpp"
@@ -240,13 +241,16 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
     node.static_path_segments(target.path);
     target.local_root.reset();
     target.stripped_g = false;
-    // Only a target inside a function body can start at a function-body local.
+    // Only a target inside a function body can start at a function-body local. The path's
+    // first segment is the text of the chain's first name.
     if (std::optional<std::uint64_t> local =
-            target.in_function ? call_local_at(state.local_bindings, node) : std::nullopt;
+            !target.in_function    ? std::nullopt
+            : target.path.empty() ? call_local_at(state.local_bindings, node)
+                                  : call_local_at(state.local_bindings, node, target.path.front());
         local && !node.has_non_string_bracket_key()) {
       target.local_root = local;
     } else {
-      if (target.path.size() >= 2 && target.path.front() == "_G" && !has_name(state.local_first_decl, "_G")) {
+      if (target.path.size() >= 2 && core::same_text(target.path.front(), "_G") && !has_name(state.local_first_decl, "_G")) {
         target.path.erase(target.path.begin());
         target.stripped_g = true;
       }
