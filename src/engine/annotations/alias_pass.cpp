@@ -56,35 +56,52 @@ class CandidateFilter {
 void count_bindings(ScanState& state, BindingCounts& counts) {
   const CandidateFilter filter(counts);
   auto count_of_name = [&](std::string_view name) { return filter.may_hold(name) ? find_name(counts, name) : nullptr; };
+  auto count_declared = [&](std::string_view name) {
+    if (NameCount* c = count_of_name(name)) {
+      ++c->declared;
+      ++c->bound;
+    }
+  };
+  auto count_assigned = [&](const SyntaxNode& statement, const SyntaxNode& target) {
+    auto name = plain_name_of_target(target);
+    if (!name) return;
+    NameCount* c = count_of_name(*name);
+    if (!c) return;
+    ++c->bound;
+    if (c->scoped) c->assigned_at.push_back(statement.text_range()->start);
+  };
   auto count_node = [&](const SyntaxNode& node) {
     const SyntaxKind kind = node.kind();
     if (kind != SyntaxKind::AssignStatement) {
-      for_each_declared_local_name(node, kind, [&](std::string_view name) {
-        if (NameCount* c = count_of_name(name)) {
-          ++c->declared;
-          ++c->bound;
-        }
-      });
+      for_each_declared_local_name(node, kind, count_declared);
       return;
     }
     auto targets = node.variable_list();
     if (!targets) return;
     for (syntax::SyntaxElement e : targets->children()) {
-      if (!e.is_node()) continue;
-      auto name = plain_name_of_target(e.as_node());
-      if (!name) continue;
-      NameCount* c = count_of_name(*name);
-      if (!c) continue;
-      ++c->bound;
-      if (c->scoped) c->assigned_at.push_back(node.text_range()->start);
+      if (e.is_node()) count_assigned(node, e.as_node());
     }
   };
-  // Only binding nodes count: over the whole file, the index lists them in the order a walk by
-  // index meets them.
-  if (state.scan_root.index() == 0) {
-    for (const std::uint32_t node : state.node_index().binding_nodes()) count_node(SyntaxNode(&state.tree, node));
-  } else {
+  if (state.scan_root.index() != 0) {
     for_each_subtree_node(state.scan_root, count_node);
+    return;
+  }
+  // Over the whole file only binding nodes count. The file-level `local` statements and
+  // assignments, most of them, are read from the parts the prepass took of them (the same
+  // names and targets, in the same order); the index lists the others. The order of the
+  // counts is never read, only their sums.
+  std::vector<std::uint8_t> from_parts(state.tree.nodes().size(), 0);
+  for (const std::uint32_t i : state.local_statements) {
+    from_parts[state.file_statements[i].node().index()] = 1;
+    for (const std::string_view name : state.local_names(i)) count_declared(name);
+  }
+  for (const std::uint32_t i : state.assign_statements) {
+    const SyntaxNode statement = state.file_statements[i].node();
+    from_parts[statement.index()] = 1;
+    for (const SyntaxNode& target : state.targets(i)) count_assigned(statement, target);
+  }
+  for (const std::uint32_t node : state.node_index().binding_nodes()) {
+    if (from_parts[node] == 0) count_node(SyntaxNode(&state.tree, node));
   }
 }
 

@@ -77,10 +77,7 @@ class Walk {
           declare(name, NameResolution{static_cast<std::uint8_t>(item.call_local), item.call_index}, item.offset);
           break;
         }
-        case WorkItem::Op::PushScope:
-          scope_starts_.push_back(scoped_.size());
-          scope_ends_.push_back(item.offset);
-          break;
+        case WorkItem::Op::PushScope: open_scope(item.offset); break;
         case WorkItem::Op::PopScope: pop_scope(); break;
         case WorkItem::Op::Visit:
           visit(SyntaxNode(&tree_, item.node_or_name), item.in_function, item.call_index);
@@ -142,6 +139,11 @@ class Walk {
     } else {
       ++unscoped_;
     }
+  }
+
+  void open_scope(syntax::TextSize end) {
+    scope_starts_.push_back(scoped_.size());
+    scope_ends_.push_back(end);
   }
 
   void pop_scope() {
@@ -261,7 +263,8 @@ class Walk {
           --top_;
           return;
         }
-        push_scope(end_of(n));
+        // The scope would come off the stack next: it opens now.
+        open_scope(end_of(n));
         return;
       }
       case SyntaxKind::FunctionDefinition: visit_function(n, in_function, site); return;
@@ -277,9 +280,9 @@ class Walk {
             if (auto name = e.as_node().child_token_of_kind(SyntaxKind::Name)) mark_reassigned(name->text());
           }
         }
-        // Inside a function, a child holding no function or binding is not pushed: most
-        // assignments hold none, and nothing more is done.
-        push_all_children(n, in_function, site);
+        // Only through a function value can a target or value hold a binding, a site or a
+        // function: most assignments hold none, and their children are not looked at.
+        if (marks_.holds(n.index(), ScanNodeIndex::kFunction)) push_all_children(n, in_function, site);
         return;
       case SyntaxKind::LocalAssignStatement: visit_local(n, in_function, site); return;
       default:
@@ -316,15 +319,20 @@ class Walk {
     const syntax::TextSize body = body_start(n, block);
     push_pop_scope();
     push_children(n, true, own, true, [](SyntaxKind k) { return k == SyntaxKind::Block; });
+    // What follows would come off the stack next, before the body, in this order: it is done
+    // now. A local function sees itself; its scope opens; `self`, then the parameters from the
+    // last, are seen from the body on.
+    if (plain_name && is_local && in_function) declare(plain_name->text(), NameResolution{}, start_of(n));
+    open_scope(end_of(n));
+    if (method) declare("self", NameResolution{}, body);
     if (params) {
+      std::vector<syntax::SyntaxToken>& names = local_names_;
+      names.clear();
       for (syntax::SyntaxElement e : params->children()) {
-        if (e.is_token() && e.kind() == SyntaxKind::Parameter) push_declare(e.as_token().index(), body);
+        if (e.is_token() && e.kind() == SyntaxKind::Parameter) names.push_back(e.as_token());
       }
+      for (std::size_t i = names.size(); i-- > 0;) declare(names[i].text(), NameResolution{}, body);
     }
-    if (method) push_declare(kSelfName, body);
-    push_scope(end_of(n));
-    // A local function sees itself.
-    if (plain_name && is_local && in_function) push_declare(plain_name->index(), start_of(n));
   }
 
   // Where the node's Block starts, or its end without one: the names a loop or function declares
@@ -404,17 +412,20 @@ class Walk {
         std::string_view name = names[i].text();
         std::uint32_t& count = states_[name_state(name)].call_locals;
         ++count;
-        // The count is written in place: no temporary text for the digits.
+        // The count is written in place: no temporary text for the digits, and the key is
+        // made in the list's own element.
         char digits[10];
         const auto written = std::to_chars(digits, digits + sizeof digits, count).ptr;
-        std::string key;
-        key.reserve(name.size() + 1 + static_cast<std::size_t>(written - digits));
-        key.append(name).push_back('#');
-        key.append(digits, written);
-        out_.call_locals.push_back(CallLocal{std::move(key), *call, false});
+        CallLocal& local = out_.call_locals.emplace_back();
+        local.key.reserve(name.size() + 1 + static_cast<std::size_t>(written - digits));
+        local.key.append(name).push_back('#');
+        local.key.append(digits, written);
+        local.call = *call;
         push_declare_call_local(names[i].index(), static_cast<std::uint32_t>(out_.call_locals.size() - 1), after);
       }
     }
+    // As for an assignment: without a function value, no child holds anything to visit.
+    if (!marks_.holds(n.index(), ScanNodeIndex::kFunction)) return;
     push_children(n, in_function, site, true, [](SyntaxKind k) { return k == SyntaxKind::ExpressionList; });
   }
 
@@ -454,7 +465,7 @@ class Walk {
   std::size_t unscoped_ = 0;               // declarations made with no scope open (never closed)
   std::vector<std::size_t> scope_starts_;  // where each open scope begins in `scoped_`
   std::vector<syntax::TextSize> scope_ends_;  // where each open scope ends in the text
-  std::vector<syntax::SyntaxToken> local_names_;  // the current `local` statement's names
+  std::vector<syntax::SyntaxToken> local_names_;  // the current `local` statement's names or parameters
 };
 
 }  // namespace
@@ -546,10 +557,18 @@ std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const S
   const std::uint32_t* id = locals.names.find(name->text);
   if (!id || locals.call_local_names[*id] == 0) return std::nullopt;
   const NameResolution* resolution = locals.resolution_of(*id, *name);
-  if (!resolution || resolution->is_call_local != 1) return std::nullopt;
-  const std::uint64_t index = resolution->index;
-  if (index >= locals.call_locals.size() || locals.call_locals[index].reassigned) return std::nullopt;
-  return index;
+  return resolution ? locals.unreassigned_call_local(*resolution) : std::nullopt;
+}
+
+std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const SyntaxNode& node,
+                                           std::string_view first_name) {
+  if (locals.call_locals.empty()) return std::nullopt;
+  const std::uint32_t* id = locals.names.find(first_name);
+  if (!id || locals.call_local_names[*id] == 0) return std::nullopt;
+  auto name = first_name_token(node);
+  if (!name) return std::nullopt;
+  const NameResolution* resolution = locals.resolution_of(*id, *name);
+  return resolution ? locals.unreassigned_call_local(*resolution) : std::nullopt;
 }
 
 }  // namespace orvane::engine::annotations

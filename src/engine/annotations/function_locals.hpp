@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,13 @@ struct FunctionLocals {
   const NameResolution* resolution_at(const NameToken& name) const;
   // The same for the name's id in `names`.
   const NameResolution* resolution_of(std::uint32_t id, const NameToken& name) const;
+  // The call local a resolution names, when it is one and never reassigned.
+  std::optional<std::uint64_t> unreassigned_call_local(const NameResolution& resolution) const {
+    if (resolution.is_call_local != 1) return std::nullopt;
+    const std::uint64_t index = resolution.index;
+    if (index >= call_locals.size() || call_locals[index].reassigned) return std::nullopt;
+    return index;
+  }
 };
 
 // A function definition or an assignment statement as the walk met it, in pre-order: what the
@@ -85,5 +93,9 @@ FunctionLocals collect_function_locals(const syntax::SyntaxTree& tree, std::uint
 
 // The call local that the first name of `node` refers to, when it is never reassigned.
 std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const syntax::SyntaxNode& node);
+// The same with that name's text at hand (the first segment of the node's static path): a name
+// no call local had is turned away before the node is read.
+std::optional<std::uint64_t> call_local_at(const FunctionLocals& locals, const syntax::SyntaxNode& node,
+                                           std::string_view first_name);
 
 }  // namespace orvane::engine::annotations

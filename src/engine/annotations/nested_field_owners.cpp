@@ -2,6 +2,7 @@
 // it becomes a field record of that table or a member record of a global.
 #include <utility>
 
+#include "core/text_equal.hpp"
 #include "engine/annotations/created_globals.hpp"
 #include "engine/annotations/name_paths.hpp"
 #include "engine/annotations/nested_walk.hpp"
@@ -36,6 +37,21 @@ const StringKeySet& NestedWalkSets::table_assigned_globals() {
   return *table_globals_;
 }
 
+const NestedWalkSets::MethodReceiver* NestedWalkSets::method_receiver(const SyntaxNode& method) {
+  if (method.index() == receiver_method_) return receiver_ ? &*receiver_ : nullptr;
+  receiver_method_ = method.index();
+  receiver_.reset();
+  const std::optional<SyntaxNode> name = method.first_var_child();
+  if (!name) return nullptr;
+  // One list per thread, kept between methods; only this function uses it, and never twice at once.
+  thread_local std::vector<std::string_view> method_path;
+  method_path.clear();
+  static_path_views(*name, method_path);
+  if (method_path.size() < 2) return nullptr;
+  receiver_ = MethodReceiver{method_path[method_path.size() - 2], method_path.size() == 2, nested_node_range(*name).start};
+  return &*receiver_;
+}
+
 namespace {
 
 // `a.b.c = v` as a member record of the global `owner` (the path's first segment replaced).
@@ -57,21 +73,16 @@ void nested_field_or_member(ScanState& state, NestedWalkSets& sets, const Nested
 // `self.x = v`: the receiver of the innermost enclosing method decides.
 void nested_self_field(ScanState& state, NestedWalkSets& sets, const NestedTarget& target) {
   if (!target.method) return;
-  const std::optional<SyntaxNode> name = target.method->first_var_child();
-  if (!name) return;
-  // One list per thread, kept between targets; only this function uses it, and never twice at once.
-  thread_local std::vector<std::string_view> method_path;
-  method_path.clear();
-  static_path_views(*name, method_path);
-  if (method_path.size() < 2) return;
-  const std::string_view cls = method_path[method_path.size() - 2];
+  const NestedWalkSets::MethodReceiver* receiver = sets.method_receiver(*target.method);
+  if (!receiver) return;
+  const std::string_view cls = receiver->owner;
   if (state.addon_ns_var && cls == *state.addon_ns_var) {
     nested_field_or_member(state, sets, target, std::string(ADDON_NS_ROOT), false);
     return;
   }
   if (has_name(state.local_classes, cls) || has_name(state.local_type_names, cls)) return;
-  if (method_path.size() == 2) {
-    const syntax::TextSize at = nested_node_range(*name).start;
+  if (receiver->two_segments) {
+    const syntax::TextSize at = receiver->name_start;
     if (const std::string* global = local_global_copy_at(state.local_global_copies, cls, at)) {
       nested_member_record(state, target, *global);
       return;
@@ -115,7 +126,7 @@ void record_nested_field_owner(ScanState& state, NestedWalkSets& sets, const Nes
   }
   // Most paths inside methods start at `self`: when no file local takes the name, the tests
   // below come to the receiver's rule without asking the maps.
-  if (root == "self" && sets.self_is_receiver_only()) {
+  if (core::same_text(root, "self") && sets.self_is_receiver_only()) {
     nested_self_field(state, sets, target);
     return;
   }
@@ -131,7 +142,7 @@ void record_nested_field_owner(ScanState& state, NestedWalkSets& sets, const Nes
     nested_field_or_member(state, sets, target, *type, false);
     return;
   }
-  if (root == "self") {
+  if (core::same_text(root, "self")) {
     nested_self_field(state, sets, target);
     return;
   }

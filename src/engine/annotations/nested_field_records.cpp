@@ -2,6 +2,7 @@
 // (a call, a function-body local, a call-initialised file local), the statement's types.
 #include <utility>
 
+#include "core/text_equal.hpp"
 #include "engine/annotations/call_value_kinds.hpp"
 #include "engine/annotations/nested_walk.hpp"
 #include "engine/annotations/node_reads.hpp"
@@ -73,9 +74,9 @@ std::optional<NestedValueSource> nested_value_source(ScanState& state, const Nes
     if (!sole) return std::nullopt;
     // Names outside function bodies resolve to no local.
     const std::optional<NameToken> first = target.in_function ? first_name_token(n) : std::nullopt;
-    if (first && state.local_bindings.resolution_at(*first)) {
+    if (const NameResolution* resolution = first ? state.local_bindings.resolution_at(*first) : nullptr) {
       // A local of a function body: only a call local bound once is a source.
-      const std::optional<std::uint64_t> local = call_local_at(state.local_bindings, n);
+      const std::optional<std::uint64_t> local = state.local_bindings.unreassigned_call_local(*resolution);
       if (!local) return std::nullopt;
       FieldValueKind kind = state.local_value_kind(*local);
       if (!types.empty()) return NestedValueSource{std::move(types), std::nullopt, std::move(kind), std::nullopt};
@@ -131,7 +132,7 @@ bool record_nested_field(ScanState& state, NestedWalkSets& sets, const NestedTar
     const AstExpr& value = target.values[target.position];
     if (value.kind() == AstExpr::Kind::FunctionDefinition) {
       kind = value_kind::Function{};
-    } else if (value.kind() == AstExpr::Kind::Var && path.front() != "self") {
+    } else if (value.kind() == AstExpr::Kind::Var && !core::same_text(path.front(), "self")) {
       // Read from some variable, but named by no constructor this file assigns to the path.
       const StringKeySet& named = sets.table_field_paths();
       const bool constructed = !named.empty() && named.contains(std::string_view(nested_joined_path(path)));

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "core/text_equal.hpp"
 #include "engine/annotations/doc_comments.hpp"
 #include "engine/annotations/function_record.hpp"
 #include "engine/annotations/name_paths.hpp"
@@ -198,6 +199,17 @@ void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definiti
   state.globals.push_back(std::move(g));
 }
 
+// The last Name token of a target. Most end in their member's name: read off the last child,
+// it needs no search of the subtree's tokens.
+std::optional<syntax::SyntaxToken> target_last_name(const SyntaxNode& node) {
+  const syntax::ChildRange children = node.children();
+  if (children.size() != 0) {
+    const syntax::SyntaxElement last = children[children.size() - 1];
+    if (last.is_token() && last.kind() == SyntaxKind::Name) return last.as_token();
+  }
+  return node.last_name_token();
+}
+
 bool nested_is_var_kind(SyntaxKind k) {
   return k == SyntaxKind::NameRef || k == SyntaxKind::DotAccess || k == SyntaxKind::MethodCall ||
          k == SyntaxKind::BracketAccess;
@@ -240,19 +252,22 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
     node.static_path_segments(target.path);
     target.local_root.reset();
     target.stripped_g = false;
-    // Only a target inside a function body can start at a function-body local.
+    // Only a target inside a function body can start at a function-body local. The path's
+    // first segment is the text of the chain's first name.
     if (std::optional<std::uint64_t> local =
-            target.in_function ? call_local_at(state.local_bindings, node) : std::nullopt;
+            !target.in_function    ? std::nullopt
+            : target.path.empty() ? call_local_at(state.local_bindings, node)
+                                  : call_local_at(state.local_bindings, node, target.path.front());
         local && !node.has_non_string_bracket_key()) {
       target.local_root = local;
     } else {
-      if (target.path.size() >= 2 && target.path.front() == "_G" && !has_name(state.local_first_decl, "_G")) {
+      if (target.path.size() >= 2 && core::same_text(target.path.front(), "_G") && !has_name(state.local_first_decl, "_G")) {
         target.path.erase(target.path.begin());
         target.stripped_g = true;
       }
       expand_alias_prefix(target.path, state.local_path_aliases, position);
     }
-    const std::optional<syntax::SyntaxToken> last = node.last_name_token();
+    const std::optional<syntax::SyntaxToken> last = target_last_name(node);
     target.name_range = last ? std::optional(last->text_range()) : std::nullopt;
     if (target.path.size() == 1) {
       record_nested_global(state, sets, target);

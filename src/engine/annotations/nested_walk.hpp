@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/annotations/scan_names.hpp"
@@ -40,6 +41,16 @@ class NestedWalkSets {
   // rooted at it is a receiver's.
   bool self_is_receiver_only();
 
+  // What the name of a method (a definition written with `:`) tells of its receiver: the
+  // segment before the method's name, whether the name has just two segments, and where it
+  // starts. Null when the name has fewer than two segments.
+  struct MethodReceiver {
+    std::string_view owner;
+    bool two_segments = false;
+    syntax::TextSize name_start = 0;
+  };
+  const MethodReceiver* method_receiver(const syntax::SyntaxNode& method);
+
  private:
   ScanState& state_;  // not const: the class-typed locals read blocks through its cache
   std::optional<NameSet> scoped_;
@@ -47,6 +58,9 @@ class NestedWalkSets {
   std::optional<StringKeySet> table_globals_;
   std::optional<StringKeySet> field_paths_;
   std::optional<bool> self_receiver_only_;
+  // The last method asked about: a method's `self` fields come one after another.
+  std::uint32_t receiver_method_ = 0xFFFFFFFFu;
+  std::optional<MethodReceiver> receiver_;
 };
 
 // One target of an assignment the walk handles.

@@ -105,13 +105,19 @@ void walk_typed_local_frames(std::vector<TypedLocalFrame>& open,
                              const SharedPath& source_path,
                              std::vector<ExternalGlobal>& out, const TypedLocalBodyMarks* marks);
 
+// The caller's map as the outermost level's, borrowed rather than copied: it outlives the walk,
+// and a level that changes it makes its own copy first.
+std::shared_ptr<const AnnotatedClassNames> borrowed_classes(const AnnotatedClassNames& classes) {
+  return std::shared_ptr<const AnnotatedClassNames>(std::shared_ptr<const AnnotatedClassNames>(), &classes);
+}
+
 }  // namespace
 
 void scan_typed_local_members(const SyntaxNode& block, const AnnotatedClassNames& classes, bool nested,
                               const SharedPath& source_path,
                               std::vector<ExternalGlobal>& out) {
   std::vector<TypedLocalFrame> open;
-  if (auto frame = typed_local_open_block(block, std::make_shared<const AnnotatedClassNames>(classes), nested, true)) {
+  if (auto frame = typed_local_open_block(block, borrowed_classes(classes), nested, true)) {
     open.push_back(std::move(*frame));
   }
   walk_typed_local_frames(open, source_path, out, nullptr);
@@ -124,7 +130,7 @@ void scan_file_typed_local_members(std::span<const Statement> statements, const 
   // The root's map starts empty, so its hiding locals remove nothing: its map is the annotations.
   std::vector<TypedLocalFrame> open(1);
   open.back().statements = statements;
-  open.back().classes = std::make_shared<const AnnotatedClassNames>(classes);
+  open.back().classes = borrowed_classes(classes);
   walk_typed_local_frames(open, source_path, out, marks);
 }
 

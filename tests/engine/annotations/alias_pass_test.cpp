@@ -86,6 +86,13 @@ TEST(AliasPass, BindingCountsMatchWholeNames) {
       {longer, "function f() " + longer + " = nil end", "-"},
       {longest, "function f() local " + longest + " end", "-"},
       {longest, "function f() local " + longest_other + " end", "Core.L"},
+      // File-level bindings: a second `local`, a later name of one, a later target of an
+      // assignment, one inside a block; a read binds nothing.
+      {"L", "local L = 2", "-"},
+      {"L", "local M, L", "-"},
+      {"L", "M, L = 1, 2", "-"},
+      {"L", "do L = nil end", "-"},
+      {"L", "M = L\nlocal N = L", "Core.L"},
   };
   for (const Case& c : cases) {
     const std::string source = "---@class Core\nlocal Core = {}\nlocal " + c.name + " = Core.L\n" + c.rebinding;
