@@ -15,6 +15,7 @@
 
 #include "core/external_location.hpp"
 #include "core/ids.hpp"
+#include "core/open_set.hpp"
 #include "core/text_hash.hpp"
 #include "engine/analysis/model/pre_resolved_globals.hpp"
 
@@ -70,9 +71,10 @@ struct TextPairEq {
 // (dotted path text, field name) to the table the field leads to: the path cache of one build.
 using PathTables = std::unordered_map<std::pair<std::string, std::string>, TableIndex, TextPairHash, TextPairEq>;
 
-// Pairs of borrowed texts, such as (class name, field name).
+// Pairs of borrowed texts, such as (class name, field name). The sets are only filled and
+// asked, so they are open-addressed: a node-based set paid an allocation per pair.
 using NamePair = std::pair<std::string_view, std::string_view>;
-using NamePairSet = std::unordered_set<NamePair, TextPairHash, TextPairEq>;
+using NamePairSet = core::OpenSet<NamePair, TextPairHash>;
 
 // (table id, field name) pairs: fields that table-constructor entries declared.
 using DeclaredFieldSet = model::TableFieldSet;

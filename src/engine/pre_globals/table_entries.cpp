@@ -91,6 +91,9 @@ void merge_entries(TableIndex table, std::span<const Entry> entries, EntryTarget
   for (const Entry& entry : entries) {
     const model::FieldInfo* field = table_at(targets.tables, table).fields.find(entry.key);
     if (!field) {
+      // Room for every entry left, taken at the first miss: a new table misses them all, and
+      // growing reallocated the list at each doubling.
+      if (missing.empty()) missing.reserve(static_cast<std::size_t>(entries.data() + entries.size() - &entry));
       missing.push_back(&entry);
       continue;
     }
@@ -104,6 +107,8 @@ void merge_entries(TableIndex table, std::span<const Entry> entries, EntryTarget
   if (!missing.empty()) {
     const std::uint64_t index = table.value() - GLOBAL_ID_BASE;
     model::TableInfo& record = targets.tables.get_mut(index);
+    // The field index is then built once at its size rather than at each doubling.
+    record.fields.reserve(record.fields.size() + missing.size());
     for (const Entry* entry : missing) materialize_entry(record, index, *entry, targets);
   }
   for (const Entry* entry : missing)

@@ -201,12 +201,13 @@ TEST(BuildContext, MemberTreeAndTablePairs) {
   EXPECT_EQ(context.class_field_entries[0].field, "pending");
   ASSERT_EQ(context.class_field_entries[0].entry_lists.size(), 1u);
   EXPECT_EQ(context.class_field_entries[0].entry_lists[0]->size(), 1u);
-  EXPECT_EQ(context.declared_table_fields, (NamePairSet{{"Other", "inferred"}}));
+  EXPECT_EQ(context.declared_table_fields.size(), 1u);
+  EXPECT_TRUE(context.declared_table_fields.contains({"Other", "inferred"}));
   EXPECT_TRUE(context.class_field_tables.empty());
 
   const BuildContext empty = build_context({}, {});
-  EXPECT_TRUE(empty.member_children.empty() && empty.table_member_pairs.empty() && empty.table_value_pairs.empty() &&
-              empty.declared_table_fields.empty() && empty.class_field_entries.empty());
+  EXPECT_TRUE(empty.member_children.empty() && empty.table_member_pairs.size() == 0 && empty.table_value_pairs.size() == 0 &&
+              empty.declared_table_fields.size() == 0 && empty.class_field_entries.empty());
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ TEST(TableFields, DeclaredNestedTablesAndPlaceholders) {
   declared.erase({h, "anon"});
   EXPECT_FALSE(declared_nested_table(declared, store.tables, store.exprs, h, "anon"));
 
-  const NamePairSet pairs = {{"K", "typed_fn"}};
+  NamePairSet pairs;
+  pairs.insert({"K", "typed_fn"});
   struct Case {
     TableIndex table;
     const char* name;

@@ -127,28 +127,33 @@ void apply_declaration(const ClassDeclaration& d, StoreBuildView& view, const De
       const model::FieldInfo* existing = table_at(view.tables, table).fields.find(field.name);
       if (existing && !existing->inferred) continue;
     }
-    model::FieldInfo info;
+    ExprId value_expr;
+    if (type) {
+      value_expr = push_constant(view.exprs, *type);
+      if (const std::string* text = find_in_text(d.member_values, field.name)) {
+        if (is_string_literal_text(*text)) {
+          string_literals.insert_or_assign(value_expr, unquote_string_literal(*text));
+        } else {
+          number_literals.insert_or_assign(value_expr, *text);
+        }
+      }
+    } else if (mentions_any_of(field.typ, generics)) {
+      value_expr = push_constant(view.exprs, ValueType::nil());
+    } else {
+      continue;
+    }
+    // Filled in its place (a present field starts over from a blank record): a record made
+    // aside would be moved in and destroyed.
+    model::FieldInfo& info = table_mut(view.tables, table).fields.insert_or_assign_default(field.name);
+    info.value_expr = value_expr;
     info.annotation = field.typ;
     info.visibility = field.visibility;
     if (const std::string* note = find_in_text(d.field_descriptions, field.name)) info.description = *note;
     info.inferred = inferred;
     if (type) {
-      info.value_expr = push_constant(view.exprs, *type);
-      if (const std::string* text = find_in_text(d.member_values, field.name)) {
-        if (is_string_literal_text(*text)) {
-          string_literals.insert_or_assign(info.value_expr, unquote_string_literal(*text));
-        } else {
-          number_literals.insert_or_assign(info.value_expr, *text);
-        }
-      }
       info.weak = type->kind() == core::TypeKind::Table;
       info.ty = std::move(type);
-    } else if (mentions_any_of(field.typ, generics)) {
-      info.value_expr = push_constant(view.exprs, ValueType::nil());
-    } else {
-      continue;
     }
-    table_mut(view.tables, table).fields.insert_or_assign(field.name, std::move(info));
   }
   if (d.is_enum && !d.enum_is_key) infer_enum_value_kind(view.tables, table.position());
 }

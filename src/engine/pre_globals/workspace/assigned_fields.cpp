@@ -76,14 +76,16 @@ std::uint8_t assigned_visibility(const WorkspaceBuilder& builder, const Assigned
 void assigned_put_field(WorkspaceBuilder& builder, TableIndex table, const AssignedGlobal& global,
                         std::string_view name, ExprId expr, std::optional<core::ValueType> declared,
                         std::optional<std::string> annotation_text = std::nullopt, std::uint8_t field_flag = 0) {
-  model::FieldInfo field;
+  // Filled in its place once the visibility is read: a record made aside would be moved in
+  // and destroyed.
+  const std::uint8_t visibility = assigned_visibility(builder, global, name);
+  model::FieldInfo& field = table_mut(builder.tables, table).fields.insert_or_assign_default(name);
   field.value_expr = expr;
   field.ty = std::move(declared);
-  field.visibility = assigned_visibility(builder, global, name);
+  field.visibility = visibility;
   field.signature_text = std::move(annotation_text);
   field.flag_c = field_flag;
   field.weak = true;
-  table_mut(builder.tables, table).fields.insert_or_assign(name, std::move(field));
 }
 
 void assigned_locate(WorkspaceBuilder& builder, TableIndex table, std::string_view name,
@@ -383,9 +385,9 @@ void resolve_assigned_fields(WorkspaceBuilder& builder, const annotations::Globa
   run_pending_fixpoint(builder, run);
   run.pending.clear();
   run.combined_class_globals.clear();
-  run.seen_function_names.clear();
-  run.new_value_symbols.clear();
-  run.sourced_value_symbols.clear();
+  run.seen_function_names = {};
+  run.new_value_symbols = {};
+  run.sourced_value_symbols = {};
 }
 
 }  // namespace orvane::engine::pre_globals::workspace

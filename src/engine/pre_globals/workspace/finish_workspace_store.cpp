@@ -195,6 +195,7 @@ core::PathMap<std::vector<FunctionIndex>> finish_workspace_function_files(const 
   // The shared base holds the stub functions' locations only: the layer's own are in its overlay,
   // which gives each with its location, so no id is looked up again for its path.
   std::vector<std::pair<const std::string*, FunctionIndex>> own;
+  own.reserve(builder.function_locations.overlay().size());
   for (const auto& [id, location] : builder.function_locations.overlay())
     if (id.position() >= stub_functions) own.emplace_back(&location.path, id);
   // In id order one file's functions come in a run, so the grouping hashes a path once per run
@@ -266,7 +267,9 @@ model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
   ClassIndexes class_indexes = collect_class_indexes(stub, classes, globals);
   {
     // The union in id order, grouped as the function lists are.
-    std::vector<FunctionIndex> marked(builder.marked_functions.begin(), builder.marked_functions.end());
+    std::vector<FunctionIndex> marked;
+    marked.reserve(builder.marked_functions.size() + builder.untyped_param_functions.size());
+    marked.assign(builder.marked_functions.begin(), builder.marked_functions.end());
     for (FunctionIndex id : builder.untyped_param_functions)
       if (!builder.marked_functions.contains(id)) marked.push_back(id);
     order_by_dense_id(marked, [](FunctionIndex id) { return id.value(); });

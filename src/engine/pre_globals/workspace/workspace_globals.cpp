@@ -64,7 +64,7 @@ void globals_register_functions(WorkspaceBuilder& builder, const annotations::Gl
                                 WorkspaceGlobalsRun& run) {
   for (const annotations::ExternalGlobal& global : globals) {
     if (!global.kind.as<globals_kinds::Function>()) continue;
-    if (!run.seen_function_names.insert(global.name).second) continue;
+    if (!run.seen_function_names.insert(std::string_view(global.name))) continue;
     if (globals_name_taken(builder, global.name)) continue;
 
     const DeclaredSignature signature = declared_signature_of_global(global, false, std::nullopt, {}, EMPTY_DEF_NODE);

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/open_set.hpp"
 #include "core/value_type.hpp"
 #include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
@@ -35,9 +36,11 @@ struct CombinedClassGlobal {
 
 // Scratch state of one `resolve_workspace_globals` run, shared by both halves.
 struct WorkspaceGlobalsRun {
-  model::StringSet seen_function_names;
-  model::IdSet<SymbolIndex> new_value_symbols;
-  model::IdSet<SymbolIndex> sourced_value_symbols;
+  // Seen-tests only, so open-addressed: a node-based set paid an allocation per key. The names
+  // are the global records' own texts, which outlive the run.
+  core::OpenSet<std::string_view, model::StringHash> seen_function_names;
+  core::OpenSet<SymbolIndex, core::IdHash> new_value_symbols;
+  core::OpenSet<SymbolIndex, core::IdHash> sourced_value_symbols;
   std::vector<PendingValue> pending;
   std::vector<CombinedClassGlobal> combined_class_globals;
 };

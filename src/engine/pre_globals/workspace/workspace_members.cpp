@@ -101,7 +101,7 @@ std::optional<MembersPlacement> members_place(WorkspaceBuilder& builder, const B
   bool class_known = false;
   std::optional<TableIndex> class_candidate;
   if (!path.empty()) {
-    placed.exception_pair = !member_context.exception_pairs.empty() &&
+    placed.exception_pair = member_context.exception_pairs.size() != 0 &&
                             member_context.exception_pairs.contains(NamePair{global.name, path.front()});
     if (class_table) {
       const std::optional<TableIndex> found = members_class_path(builder, context, *class_table, global, path);

@@ -158,13 +158,15 @@ void workspace_field_assign_typed(WorkspaceBuilder& builder, const BuildContext&
   if (table_value && global.rare().types.empty())
     builder.field_value_paths.insert_or_assign(expr, FieldValuePath{end->path, field.owner_path, field.name});
 
-  model::FieldInfo record;
+  // Everything the record takes is read first, then the record is filled in its place (a
+  // present field starts over from a blank one): one made aside would be moved in and destroyed.
+  const std::uint8_t visibility = workspace_field_visibility(builder, global, field.name);
+  model::FieldInfo& record = table_mut(builder.tables, target).fields.insert_or_assign_default(field.name);
   if (!global.rare().types.empty() && global.has_type_annotation) record.signature_text = global.rare().types.front().to_text();
   if (!global.rare().types.empty() || table_value) record.ty = std::move(type);
   record.value_expr = expr;
-  record.visibility = workspace_field_visibility(builder, global, field.name);
+  record.visibility = visibility;
   record.flag_c = global.flavor_guard.bits();
-  table_mut(builder.tables, target).fields.insert_or_assign(field.name, std::move(record));
   builder.assigned_fields.insert({target, field.name});
   copy_field_location(builder.field_locations, target, field.name, global);
 }
@@ -187,11 +189,12 @@ void workspace_field_assign_untyped(WorkspaceBuilder& builder, const BuildContex
     }
   }
   builder.untyped_fields.insert({target, field.name});
-  model::FieldInfo record;
-  record.value_expr = push_constant(builder.exprs, ValueType::any());
-  record.visibility = workspace_field_visibility(builder, global, field.name);
+  const ExprId expr = push_constant(builder.exprs, ValueType::any());
+  const std::uint8_t visibility = workspace_field_visibility(builder, global, field.name);
+  model::FieldInfo& record = table_mut(builder.tables, target).fields.insert_or_assign_default(field.name);
+  record.value_expr = expr;
+  record.visibility = visibility;
   record.flag_c = global.flavor_guard.bits();
-  table_mut(builder.tables, target).fields.insert_or_assign(field.name, std::move(record));
   copy_field_location(builder.field_locations, target, field.name, global);
 }
 

@@ -688,7 +688,8 @@ TEST(WorkspaceTables, MemberContext) {
   for (const char* name : {"new", "Create"}) EXPECT_TRUE(context.is_constructor_method_name(name)) << name;
   EXPECT_FALSE(context.is_constructor_method_name("Other"));
   EXPECT_EQ(context.class_field_pairs, &build.declared_field_pairs);
-  EXPECT_EQ(context.exception_pairs, (NamePairSet{{"Api", "made"}}));
+  EXPECT_EQ(context.exception_pairs.size(), 1u);
+  EXPECT_TRUE(context.exception_pairs.contains({"Api", "made"}));
   auto parents = [&](const char* name) {
     const std::span<const std::string> list = context.class_parents.at(name);
     return std::vector<std::string>(list.begin(), list.end());
