@@ -2,10 +2,12 @@
 #include "engine/analysis/ir/after_walk.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
-#include "core/open_set.hpp"
+#include "engine/analysis/ir/lower_bound_near.hpp"
 #include "engine/analysis/ir/table_merging.hpp"
 #include "engine/analysis/versions.hpp"
 
@@ -89,6 +91,9 @@ struct SymbolVersionFacts {
   // `sources` as one list the merges share, made for the first merge that takes at least
   // half of it (a smaller slice gets its own copy, so a long list is not kept for a few).
   std::optional<MergeSources::Shared> shared;
+  // Where the last merge's versions made since its body's scope opened began: the next
+  // body's begin next to it.
+  std::size_t later_from_hint = 0;
 
   // `entries`: the symbol's entry versions by version index. They are synthetic, so never
   // assigning: passed over without asking the synthetic set, a probe each that misses
@@ -98,10 +103,6 @@ struct SymbolVersionFacts {
       : marked(std::move(marked_indices)) {
     const Symbol& s = ctx.symbols[symbol.value()];
     const std::optional<TextSize> declaring = starts.enclosing(ctx, s.scope);
-    // Sources met once and those met again: flat, as a node per assigning version of a
-    // local assigned in thousands of closures missed the cache once the map outgrew it.
-    core::OpenSet<ExprId, core::IdHash> met;
-    core::OpenSet<ExprId, core::IdHash> repeated;
     for (std::uint64_t i = 0; i < s.versions.size(); ++i) {
       if (entries.of(i)) continue;
       const SymbolVersion& version = s.versions[i];
@@ -109,22 +110,30 @@ struct SymbolVersionFacts {
       assigning.push_back(Assigning{i, *version.source, version.order,
                                     starts.enclosing(ctx, version.scope) == declaring, version.def.start,
                                     version.def.end, false});
-      if (!met.insert(*version.source)) repeated.insert(*version.source);
     }
-    if (repeated.size() > 0)
-      for (Assigning& a : assigning) a.shared_source = repeated.contains(a.source);
     const std::size_t count = assigning.size();
     sources.reserve(count);
     for (const Assigning& a : assigning) sources.push_back(a.source);
+    // Sources met more than once, side by side in a sorted copy: a hashed slot per
+    // assigning version of a local assigned in thousands of closures made a table many
+    // times the list's size, probed at random.
+    std::vector<ExprId> sorted(sources);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<ExprId> repeated;
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+      if (sorted[i] == sorted[i - 1] && (repeated.empty() || repeated.back() != sorted[i])) repeated.push_back(sorted[i]);
+    if (!repeated.empty())
+      for (Assigning& a : assigning) a.shared_source = std::binary_search(repeated.begin(), repeated.end(), a.source);
     orders_ascending = std::is_sorted(assigning.begin(), assigning.end(),
                                       [](const Assigning& a, const Assigning& b) { return a.order < b.order; });
     const std::vector<TextSize>& body_starts = starts.sorted();
     unshared_run_end.resize(count);
     foreign_run_end.resize(count);
+    auto start = body_starts.end();
     for (std::size_t i = count; i-- > 0;) {
       const Assigning& a = assigning[i];
       // Only an assignment whose text holds a body's start can be inside one.
-      const auto start = std::lower_bound(body_starts.begin(), body_starts.end(), a.def_start);
+      start = lower_bound_near(body_starts.begin(), body_starts.end(), start, a.def_start, std::less<>());
       const bool may_hold_body = start != body_starts.end() && *start < a.def_end;
       const bool single = a.shared_source || may_hold_body;
       unshared_run_end[i] = single ? i : (i + 1 < count ? unshared_run_end[i + 1] : count);
@@ -231,10 +240,11 @@ void widen_entry_version(AnalysisContext& ctx, EntryVersionList& list, std::size
   if (facts.orders_ascending) {
     // Versions made since the body's scope opened are a suffix; the runs every body takes
     // go in at once, the other entries one by one as below.
-    const std::size_t later_from =
-        at(std::lower_bound(first, last, body_order, [](const SymbolVersionFacts::Assigning& a, std::uint32_t order) {
-          return a.order < order;
-        }));
+    const auto hint = facts.assigning.begin() + static_cast<std::ptrdiff_t>(facts.later_from_hint);
+    const std::size_t later_from = at(lower_bound_near(
+        first, last, hint, body_order,
+        [](const SymbolVersionFacts::Assigning& a, std::uint32_t order) { return a.order < order; }));
+    facts.later_from_hint = later_from;
     const std::size_t stop = at(last);
     for (std::size_t i = at(first); i < stop;) {
       const bool later = i >= later_from;

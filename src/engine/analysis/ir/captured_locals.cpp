@@ -424,13 +424,9 @@ void make_entry_versions(AnalysisContext& ctx, EntryVersionIndex& index, Functio
     }
     return true;
   };
-  struct ToCreate {
-    SymbolIndex symbol;
-    std::uint64_t outer;
-    std::size_t sites;
-  };
-  std::vector<ToCreate> to_create;
-  for (const std::string_view name : name_views_read_in(block)) {
+  std::vector<EntryVersionIndex::ToCreate>& to_create = index.to_create_room();
+  to_create.clear();
+  for (const std::string_view name : name_views_read_in(block, index.names_room())) {
     if (!state.captured_names.contains(name)) continue;
     const std::optional<SymbolIndex> symbol = lookup_name(ctx, SymbolNameRef::name(name), scope);
     if (!symbol) continue;
@@ -445,7 +441,7 @@ void make_entry_versions(AnalysisContext& ctx, EntryVersionIndex& index, Functio
     if (entry == state.capture_map.end()) continue;
     const bool visible_is_nil = version_is_nil(ctx, *symbol, visible);
     if (index.any_site_relevant(entry->second, function_start, visible_is_nil))
-      to_create.push_back(ToCreate{*symbol, visible, entry->second.sites.size()});
+      to_create.push_back(EntryVersionIndex::ToCreate{*symbol, visible, entry->second.sites.size()});
   }
   for (const auto& [symbol, outer, sites] : to_create) {
     // A local captured by many bodies gets a version at each site and at each body's entry:

@@ -3,11 +3,13 @@
 // every version the others made.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/analysis/analysis_context.hpp"
+#include "engine/analysis/ir/syntax_queries.hpp"
 
 namespace orvane::engine::analysis::ir {
 
@@ -23,13 +25,45 @@ class EntryVersionIndex {
   // the entry versions make for each site), from a summary of the sites made once.
   bool any_site_relevant(const CaptureEntry& entry, TextSize start, bool visible_is_nil);
 
+  // An entry version a body's scan decided to make, once the scan is done.
+  struct ToCreate {
+    SymbolIndex symbol;
+    std::uint64_t outer = 0;
+    std::size_t sites = 0;
+  };
+  // Room each body's scan reuses for the names it reads and the versions it makes: two
+  // or three allocations per function body otherwise.
+  NameReadRoom& names_room() { return names_room_; }
+  std::vector<ToCreate>& to_create_room() { return to_create_room_; }
+
  private:
+  // Per scope its newest version taken in, open-addressed: a local captured by many
+  // closures has a version in each closure's scope, and a hashed node per scope cost an
+  // allocation per closure.
+  class NewestInScope {
+   public:
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    // The slot of the scope's newest version, kNone while it has none.
+    std::uint32_t& slot(ScopeIndex scope);
+    std::uint32_t find(ScopeIndex scope) const;
+
+   private:
+    struct Slot {
+      std::uint64_t scope = kEmpty;
+      std::uint32_t newest = kNone;
+    };
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+    std::size_t index_of(std::uint64_t scope) const { return core::IdHash()(scope) & (slots_.size() - 1); }
+    void grow();
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+  };
   struct SymbolVersions {
     // Versions taken in so far (versions are only appended during the walk).
     std::size_t taken = 0;
     // Per scope its newest version taken in, and per version the one before it in its
     // scope: a scope's versions newest first without a list (an allocation) per scope.
-    model::IdMap<ScopeIndex, std::uint32_t> newest_in_scope;
+    NewestInScope newest_in_scope;
     std::vector<std::uint32_t> previous_in_scope;
     // Redeclared (marked) version indices, ascending.
     std::vector<std::uint64_t> marked;
@@ -48,6 +82,8 @@ class EntryVersionIndex {
 
   model::IdMap<SymbolIndex, SymbolVersions> symbols_;
   std::unordered_map<const CaptureEntry*, SiteSummary> sites_;
+  NameReadRoom names_room_;
+  std::vector<ToCreate> to_create_room_;
 };
 
 }  // namespace orvane::engine::analysis::ir

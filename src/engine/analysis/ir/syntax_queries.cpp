@@ -96,24 +96,28 @@ std::size_t if_branch_count(const SyntaxNode& chain) {
 std::optional<std::string> first_name_text(const SyntaxNode& node) { return node.name_text(); }
 
 std::vector<std::string_view> name_views_read_in(const SyntaxNode& node) {
+  NameReadRoom room;
+  // Room for a small body's names and pending nodes: growing from empty cost several
+  // allocations per function body.
+  room.names.reserve(8);
+  room.pending.reserve(16);
+  name_views_read_in(node, room);
+  return std::move(room.names);
+}
+
+const std::vector<std::string_view>& name_views_read_in(const SyntaxNode& node, NameReadRoom& room) {
   // Runs over every function body: each stacked node carries whether its parent is a
   // variable list, and a name reference's children and its name come from one pass over
   // its child entries.
-  struct Pending {
-    std::uint32_t node;
-    bool under_variable_list;
-  };
   const syntax::SyntaxTree& tree = node.tree();
-  // Room for a small body's names and pending nodes: growing from empty cost several
-  // allocations per function body.
-  std::vector<std::string_view> out;
-  out.reserve(8);
-  std::vector<Pending> stack;
-  stack.reserve(16);
+  std::vector<std::string_view>& out = room.names;
+  std::vector<NameReadRoom::Pending>& stack = room.pending;
+  out.clear();
+  stack.clear();
   auto push_children = [&](std::uint32_t n, bool n_is_variable_list, bool take_name) {
     for (const SyntaxElement e : SyntaxNode(&tree, n).children()) {
       if (e.is_node()) {
-        stack.push_back(Pending{e.entry().index(), n_is_variable_list});
+        stack.push_back(NameReadRoom::Pending{e.entry().index(), n_is_variable_list});
       } else if (take_name && e.kind() == SyntaxKind::Name) {
         out.push_back(e.as_token().text());
         take_name = false;
@@ -125,7 +129,7 @@ std::vector<std::string_view> name_views_read_in(const SyntaxNode& node) {
   };
   push_children(node.index(), node.kind() == SyntaxKind::VariableList, false);
   while (!stack.empty()) {
-    const Pending top = stack.back();
+    const NameReadRoom::Pending top = stack.back();
     stack.pop_back();
     const SyntaxKind kind = tree.node_kind(top.node);
     if (kind == SyntaxKind::NameRef) {

@@ -1,9 +1,11 @@
 // Questions the statement walk asks of the syntax tree alone.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "syntax/tree.hpp"
@@ -36,5 +38,17 @@ std::optional<std::string> first_name_text(const syntax::SyntaxNode& node);
 std::vector<std::string> names_read_in(const syntax::SyntaxNode& node);
 // The same names as views of the source text.
 std::vector<std::string_view> name_views_read_in(const syntax::SyntaxNode& node);
+// Room name_views_read_in reuses: a caller asking it of every function body keeps one,
+// instead of two allocations per body.
+struct NameReadRoom {
+  struct Pending {
+    std::uint32_t node;
+    bool under_variable_list;
+  };
+  std::vector<std::string_view> names;
+  std::vector<Pending> pending;
+};
+// The same, into `room.names` (what it held is dropped).
+const std::vector<std::string_view>& name_views_read_in(const syntax::SyntaxNode& node, NameReadRoom& room);
 
 }  // namespace orvane::engine::analysis::ir

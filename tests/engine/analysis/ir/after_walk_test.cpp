@@ -2,7 +2,12 @@
 // a closure may see; queued store links drained.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "engine/analysis/ir/after_walk.hpp"
+#include "engine/analysis/ir/lower_bound_near.hpp"
 #include "engine/analysis/support/context_builder.hpp"
 #include "expr_printer.hpp"
 
@@ -210,6 +215,34 @@ TEST(AfterWalk, ClosuresTakingAFewOfManyAssignments) {
   ir::after_walk(b.ctx());
   EXPECT_EQ(show(b.ctx(), first), "Merge[Ref(x@0),Const(String(None))]");
   EXPECT_EQ(show(b.ctx(), second), "Merge[Ref(x@3),Const(Function(None)),Const(Any)]");
+}
+
+// The merges' search from an earlier answer: from every hint, the ends and hints outside
+// the range included, the same place as a plain search, over runs of equal values and gaps.
+TEST(AfterWalk, SearchFromAHintAgreesWithThePlainSearch) {
+  const std::vector<std::vector<int>> lists = {
+      {}, {5}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
+      {2, 2, 2, 2, 2, 2, 2, 2, 2}, {1, 1, 4, 4, 4, 9, 9, 9, 9, 9, 9, 9, 9, 20, 21, 40}};
+  for (const std::vector<int>& list : lists) {
+    for (int value = -1; value <= 42; ++value) {
+      const auto plain = std::lower_bound(list.begin(), list.end(), value);
+      for (std::size_t hint = 0; hint <= list.size(); ++hint) {
+        const auto from = list.begin() + static_cast<std::ptrdiff_t>(hint);
+        EXPECT_EQ(ir::lower_bound_near(list.begin(), list.end(), from, value, std::less<>()) - list.begin(),
+                  plain - list.begin())
+            << "value " << value << " hint " << hint << " of " << list.size();
+      }
+    }
+    // A stale hint of a longer range lies outside a shorter one.
+    if (list.size() >= 4) {
+      const auto first = list.begin() + 1;
+      const auto last = list.end() - 1;
+      for (int value = -1; value <= 42; ++value)
+        for (const auto hint : {list.begin(), list.end()})
+          EXPECT_EQ(ir::lower_bound_near(first, last, hint, value, std::less<>()),
+                    std::lower_bound(first, last, value));
+    }
+  }
 }
 
 TEST(AfterWalk, QueuedStoreLinksAreDrained) {

@@ -103,12 +103,18 @@ TEST(SyntaxQueries, NamesReadInMatchTheWalkByParents) {
       // Broken code: the parser's error nodes are walked too.
       "x = = y\nf(,\nlocal = 3",
   };
+  // One room across every source and block, as the entry scans keep it: nothing of an
+  // earlier answer may show in a later one.
+  ir::NameReadRoom room;
   for (const char* source : sources) {
     Lua lua(source);
     EXPECT_EQ(ir::name_views_read_in(lua.root()), names_read_by_parents(lua.root())) << source;
+    EXPECT_EQ(ir::name_views_read_in(lua.root(), room), names_read_by_parents(lua.root())) << source;
     for (SyntaxNode block : lua.root().descendant_nodes())
       if (block.kind() == SyntaxKind::Block) {
-        EXPECT_EQ(ir::name_views_read_in(block), names_read_by_parents(block)) << source << " at " << block.index(); }
+        EXPECT_EQ(ir::name_views_read_in(block), names_read_by_parents(block)) << source << " at " << block.index();
+        EXPECT_EQ(ir::name_views_read_in(block, room), names_read_by_parents(block)) << source << " at " << block.index();
+      }
   }
 }
 
