@@ -14,7 +14,6 @@ namespace {
 
 // Beyond this many enclosing scopes the plain scan asks less than the per-scope lists.
 constexpr std::size_t MAX_ENCLOSING = 32;
-constexpr std::uint32_t kNoVersion = ~std::uint32_t{0};
 
 bool proper_ancestor(const AnalysisContext& ctx, ScopeIndex outer, ScopeIndex inner) {
   return outer != inner && scope_at_or_inside(ctx, inner, outer);
@@ -22,43 +21,13 @@ bool proper_ancestor(const AnalysisContext& ctx, ScopeIndex outer, ScopeIndex in
 
 }  // namespace
 
-std::uint32_t& EntryVersionIndex::NewestInScope::slot(ScopeIndex scope) {
-  if ((size_ + 1) * 2 > slots_.size()) grow();
-  for (std::size_t i = index_of(scope.value());; i = (i + 1) & (slots_.size() - 1)) {
-    Slot& s = slots_[i];
-    if (s.scope == scope.value()) return s.newest;
-    if (s.scope == kEmpty) {
-      s.scope = scope.value();
-      ++size_;
-      return s.newest;
-    }
-  }
-}
-
-std::uint32_t EntryVersionIndex::NewestInScope::find(ScopeIndex scope) const {
-  if (size_ == 0) return kNone;
-  for (std::size_t i = index_of(scope.value());; i = (i + 1) & (slots_.size() - 1)) {
-    const Slot& s = slots_[i];
-    if (s.scope == scope.value()) return s.newest;
-    if (s.scope == kEmpty) return kNone;
-  }
-}
-
-void EntryVersionIndex::NewestInScope::grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? 8 : old.size() * 2, Slot{});
-  size_ = 0;
-  for (const Slot& s : old)
-    if (s.scope != kEmpty) slot(ScopeIndex(s.scope)) = s.newest;
-}
-
 EntryVersionIndex::SymbolVersions& EntryVersionIndex::taken_in(const AnalysisContext& ctx, SymbolIndex symbol) {
   SymbolVersions& own = symbols_[symbol];
   const auto& versions = ctx.symbol(symbol).versions;
   // Fewer versions than taken in means another list: start again.
   if (own.taken > versions.size()) own = SymbolVersions{};
   for (; own.taken < versions.size(); ++own.taken) {
-    std::uint32_t& newest = own.newest_in_scope.slot(versions[own.taken].scope);
+    std::uint32_t& newest = own.newest_in_scope.insert(versions[own.taken].scope.value(), kNoVersion).first;
     own.previous_in_scope.push_back(newest);
     newest = static_cast<std::uint32_t>(own.taken);
     if (own.taken >= 1 && ctx.marked_versions.contains({symbol, own.taken})) own.marked.push_back(own.taken);
@@ -104,7 +73,8 @@ std::uint64_t EntryVersionIndex::visible_at_entry(const AnalysisContext& ctx, Sy
   for (ScopeIndex scope : enclosing) {
     // The ones at or past `since` were made since the body's scope opened: as few as the
     // scan above looked at.
-    std::uint32_t newest = own.newest_in_scope.find(scope);
+    const std::uint32_t* in_scope = own.newest_in_scope.find(scope.value());
+    std::uint32_t newest = in_scope ? *in_scope : kNoVersion;
     while (newest != kNoVersion && newest >= since) newest = own.previous_in_scope[newest];
     if (newest == kNoVersion) continue;
     if (!best || newest > *best) best = newest;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/open_map.hpp"
 #include "engine/analysis/analysis_context.hpp"
 #include "engine/analysis/ir/syntax_queries.hpp"
 
@@ -37,33 +38,16 @@ class EntryVersionIndex {
   std::vector<ToCreate>& to_create_room() { return to_create_room_; }
 
  private:
-  // Per scope its newest version taken in, open-addressed: a local captured by many
-  // closures has a version in each closure's scope, and a hashed node per scope cost an
-  // allocation per closure.
-  class NewestInScope {
-   public:
-    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
-    // The slot of the scope's newest version, kNone while it has none.
-    std::uint32_t& slot(ScopeIndex scope);
-    std::uint32_t find(ScopeIndex scope) const;
-
-   private:
-    struct Slot {
-      std::uint64_t scope = kEmpty;
-      std::uint32_t newest = kNone;
-    };
-    static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
-    std::size_t index_of(std::uint64_t scope) const { return core::IdHash()(scope) & (slots_.size() - 1); }
-    void grow();
-    std::vector<Slot> slots_;
-    std::size_t size_ = 0;
-  };
+  // No version: the newest of a scope without one, the one before a scope's first.
+  static constexpr std::uint32_t kNoVersion = ~std::uint32_t{0};
   struct SymbolVersions {
     // Versions taken in so far (versions are only appended during the walk).
     std::size_t taken = 0;
-    // Per scope its newest version taken in, and per version the one before it in its
-    // scope: a scope's versions newest first without a list (an allocation) per scope.
-    NewestInScope newest_in_scope;
+    // Per scope (by id) its newest version taken in, and per version the one before it in
+    // its scope: a scope's versions newest first without a list (an allocation) per scope.
+    // A local captured by many closures has a version in each closure's scope, and a
+    // hashed node per scope cost an allocation per closure.
+    core::OpenMap<std::uint64_t, std::uint32_t, core::IdHash> newest_in_scope;
     std::vector<std::uint32_t> previous_in_scope;
     // Redeclared (marked) version indices, ascending.
     std::vector<std::uint64_t> marked;
