@@ -199,17 +199,6 @@ void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definiti
   state.globals.push_back(std::move(g));
 }
 
-// The last Name token of a target. Most end in their member's name: read off the last child,
-// it needs no search of the subtree's tokens.
-std::optional<syntax::SyntaxToken> target_last_name(const SyntaxNode& node) {
-  const syntax::ChildRange children = node.children();
-  if (children.size() != 0) {
-    const syntax::SyntaxElement last = children[children.size() - 1];
-    if (last.is_token() && last.kind() == SyntaxKind::Name) return last.as_token();
-  }
-  return node.last_name_token();
-}
-
 bool nested_is_var_kind(SyntaxKind k) {
   return k == SyntaxKind::NameRef || k == SyntaxKind::DotAccess || k == SyntaxKind::MethodCall ||
          k == SyntaxKind::BracketAccess;
@@ -267,7 +256,7 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
       }
       expand_alias_prefix(target.path, state.local_path_aliases, position);
     }
-    const std::optional<syntax::SyntaxToken> last = target_last_name(node);
+    const std::optional<syntax::SyntaxToken> last = node.last_name_token();
     target.name_range = last ? std::optional(last->text_range()) : std::nullopt;
     if (target.path.size() == 1) {
       record_nested_global(state, sets, target);
