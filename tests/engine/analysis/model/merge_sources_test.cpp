@@ -11,6 +11,8 @@
 namespace orvane::engine::analysis::model {
 namespace {
 
+using core::ExprId;
+
 std::vector<ExprId> ids(std::initializer_list<std::uint64_t> values) {
   std::vector<ExprId> out;
   for (const std::uint64_t v : values) out.emplace_back(v);
