@@ -102,8 +102,15 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   const ScopeIndex scope =
       push_function_scope(view.scopes, sig.params.size() + (sig.is_method ? 1 : 0) + sig.returns.size());
   model::Scope& scope_record = view.scopes.get_mut(scope.position());
-  const std::vector<annotations::GenericDecl> generics = generics_in_scope(sig, view);
-  const std::vector<std::string> generic_names = names_of(generics);
+  // Most signatures have no generics of their own or their owner's: the two lists stay empty
+  // and nothing below reads a generic.
+  const bool has_generics = !sig.generics.empty() || !sig.owner_generics.empty();
+  std::vector<annotations::GenericDecl> generics;
+  std::vector<std::string> generic_names;
+  if (has_generics) {
+    generics = generics_in_scope(sig, view);
+    generic_names = names_of(generics);
+  }
   auto convert = [&](const AnnotationType& t) { return resolve_annotation_type(t, generics, view); };
 
   // Parameters: an explicit or implicit self first, "..." only marks the function variadic.
@@ -267,15 +274,20 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
 
   f.is_vararg = first_vararg != nullptr ||
                 std::any_of(sig.overloads.begin(), sig.overloads.end(), [](const auto& o) { return o.is_vararg; });
+  // A projection names a generic: without generics there is none to find.
   if (first_vararg) {
     if (!first_vararg->typ.is_simple("")) f.vararg_annotation = first_vararg->typ;
     f.vararg_description = first_vararg->description;
-    if (auto projection = annotations::find_utility_reference(first_vararg->typ, generic_names))
-      f.vararg_projection = std::move(*projection);
+    if (has_generics) {
+      if (auto projection = annotations::find_utility_reference(first_vararg->typ, generic_names))
+        f.vararg_projection = std::move(*projection);
+    }
   }
-  for (std::size_t j = 0; j < f.return_annotations_raw.size(); ++j) {
-    if (auto projection = annotations::find_utility_reference(f.return_annotations_raw[j], generic_names))
-      f.return_projections.emplace(j, std::move(*projection));
+  if (has_generics) {
+    for (std::size_t j = 0; j < f.return_annotations_raw.size(); ++j) {
+      if (auto projection = annotations::find_utility_reference(f.return_annotations_raw[j], generic_names))
+        f.return_projections.emplace(j, std::move(*projection));
+    }
   }
 
   const std::size_t param_slots = sig.params.size() + (sig.is_method ? 1 : 0);
