@@ -11,33 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/open_set.hpp"
-#include "core/text_equal.hpp"
 #include "engine/annotations/global_lists.hpp"
 #include "engine/annotations/declarations.hpp"
 #include "engine/annotations/external_global.hpp"
 #include "engine/pre_globals/build_context.hpp"
+#include "engine/pre_globals/workspace/met_pair_set.hpp"
 #include "engine/pre_globals/workspace/workspace_builder.hpp"
 
 namespace orvane::engine::pre_globals::workspace {
-
-// A met (owner, member) pair with its hash: the set's growth re-places pairs without hashing
-// their texts again, and a probe compares texts only on equal hashes.
-struct HashedNamePair {
-  NamePair texts;
-  std::size_t hash = 0;
-  bool operator==(const HashedNamePair& other) const noexcept {
-    return hash == other.hash && core::same_text(texts.first, other.texts.first) &&
-           core::same_text(texts.second, other.texts.second);
-  }
-};
-struct HashedNamePairHash {
-  std::size_t operator()(const HashedNamePair& pair) const noexcept { return pair.hash; }
-};
-inline HashedNamePair hashed_name_pair(std::string_view owner, std::string_view member) {
-  const NamePair texts{owner, member};
-  return HashedNamePair{texts, TextPairHash{}(texts)};
-}
 
 // What the table pass prepares for both member runs, and what the runs share.
 struct MemberContext {
@@ -56,7 +37,7 @@ struct MemberContext {
   // Filled across both runs.
   // (qualified owner, member); only asked whether a pair was met. The texts are borrowed from
   // the declarations, or from `attached_owner_texts` for owners below a path.
-  core::OpenSet<HashedNamePair, HashedNamePairHash> attached_pairs;
+  MetPairSet attached_pairs;
   std::unordered_set<std::string> attached_owner_texts;
   // The owner text the last member below a path was keyed on, with that member's root and path.
   struct LastOwner {

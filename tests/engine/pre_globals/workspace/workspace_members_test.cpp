@@ -160,6 +160,33 @@ TEST(WorkspaceMembers, MetPairsCompareByTextThroughGrowth) {
   EXPECT_TRUE(context.attached_pairs.contains(hashed_name_pair(owner, "Show")));
 }
 
+// Pairs whose hashes agree, wholly or in the slot bits alone, stay apart by their texts, and a
+// set reserved short of its pairs grows past the reservation keeping each one.
+TEST(WorkspaceMembers, MetPairsWithCollidingHashes) {
+  MetPairSet set;
+  EXPECT_FALSE(set.contains(hashed_name_pair("Frame", "Show")));
+  set.reserve(2);
+  const std::vector<HashedNamePair> pairs = {
+      {{"A", "x"}, 7},                        // one full hash for three texts
+      {{"B", "x"}, 7},
+      {{"A", "y"}, 7},
+      {{"A", "x"}, 7 + (std::size_t{1} << 32)},  // same slot bits, another upper half
+      {{"C", "z"}, 8},                        // the next slot, taken by the probe run above
+  };
+  for (const HashedNamePair& p : pairs) {
+    EXPECT_FALSE(set.contains(p)) << p.texts.first << p.texts.second << p.hash;
+    EXPECT_TRUE(set.insert(p)) << p.texts.first << p.texts.second << p.hash;
+  }
+  for (int i = 0; i < 40; ++i) EXPECT_TRUE(set.insert({{"D", "m"}, static_cast<std::size_t>(i) * 16 + 7}));
+  EXPECT_EQ(set.size(), pairs.size() + 40);
+  for (const HashedNamePair& p : pairs) {
+    EXPECT_TRUE(set.contains(p)) << p.texts.first << p.texts.second << p.hash;
+    EXPECT_FALSE(set.insert(p)) << p.texts.first << p.texts.second << p.hash;
+  }
+  EXPECT_FALSE(set.contains({{"B", "y"}, 7}));
+  EXPECT_EQ(set.size(), pairs.size() + 40);
+}
+
 TEST(WorkspaceMembers, NewFunctionsMethodsAndDottedFunctions) {
   struct Case {
     const char* name;
