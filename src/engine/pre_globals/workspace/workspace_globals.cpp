@@ -150,10 +150,12 @@ void globals_register_tables(WorkspaceBuilder& builder, WorkspaceGlobalsRun& run
 void globals_register_classes(WorkspaceBuilder& builder) {
   // Filtered before sorting: the layer's class map holds every stub class.
   GlobalsTableEntries candidates;
+  // The workspace's few class globals and the table's mark are asked before the two large
+  // global-scope maps: most stub classes pass neither, and the maps' probes missed the cache.
   for (const auto& [name, table] : builder.classes) {
+    if (!builder.class_globals.contains(name) && !table_at(builder.tables, table).call_signature) continue;
     if (globals_name_taken(builder, name)) continue;
-    if (table_at(builder.tables, table).call_signature || builder.class_globals.contains(name))
-      candidates.emplace_back(name, table);
+    candidates.emplace_back(name, table);
   }
   globals_sort_by_table(candidates);
   for (const auto& [name, table] : candidates) {
