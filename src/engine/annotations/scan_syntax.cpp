@@ -108,14 +108,11 @@ bool has_static_path(const SyntaxNode& node) {
   return !path.empty();
 }
 
-}  // namespace
-
-std::vector<std::string> call_string_arguments(const SyntaxNode& call) {
-  // The calls `tree_node_to_name_path` accepts, in its order of checks, without building the
-  // callee's path or the argument ranges it also gives.
-  // Most calls have an argument that is no string: they are turned away before anything is built.
-  auto list = call.call_arguments();
-  if (!list) return {};
+// The number of a call's arguments when every one (at least one) is a string literal, with
+// their list; else 0.
+std::size_t string_argument_count(const SyntaxNode& call, std::optional<SyntaxNode>& list) {
+  list = call.call_arguments();
+  if (!list) return 0;
   std::size_t count = 0;
   bool all_strings = true;
   for_each_child_expression(*list, [&](const AstExpr& a) {
@@ -123,14 +120,36 @@ std::vector<std::string> call_string_arguments(const SyntaxNode& call) {
     all_strings = string_argument_content(a, nullptr);
     return all_strings;
   });
-  if (count == 0 || !all_strings) return {};
+  return all_strings ? count : 0;
+}
+
+std::vector<std::string> string_arguments(const SyntaxNode& list, std::size_t count) {
+  std::vector<std::string> out;
+  out.reserve(count);
+  for_each_child_expression(list, [&](const AstExpr& a) { return string_argument_content(a, &out); });
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> call_string_arguments(const SyntaxNode& call, bool static_callee) {
+  std::optional<SyntaxNode> list;
+  const std::size_t count = string_argument_count(call, list);
+  if (count == 0 || !static_callee) return {};
+  return string_arguments(*list, count);
+}
+
+std::vector<std::string> call_string_arguments(const SyntaxNode& call) {
+  // The calls `tree_node_to_name_path` accepts, in its order of checks, without building the
+  // callee's path or the argument ranges it also gives.
+  // Most calls have an argument that is no string: they are turned away before anything is built.
+  std::optional<SyntaxNode> list;
+  const std::size_t count = string_argument_count(call, list);
+  if (count == 0) return {};
   if (has_call_outside_value_lists(call)) return {};
   auto callee = call.call_target();
   if (!callee || !has_static_path(*callee)) return {};
-  std::vector<std::string> out;
-  out.reserve(count);
-  for_each_child_expression(*list, [&](const AstExpr& a) { return string_argument_content(a, &out); });
-  return out;
+  return string_arguments(*list, count);
 }
 
 bool is_static_var_reference(const AstExpr& expr) {
