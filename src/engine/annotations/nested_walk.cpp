@@ -235,19 +235,28 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
     const SyntaxNode node = targets[i];
     if (node.kind() == SyntaxKind::BracketAccess && !node.bracket_string_key()) continue;
     if (!is_name_chain(node)) continue;
-    target.node = node;
-    target.position = i;
-    target.path.clear();
-    node.static_path_segments(target.path);
+    // The path is read as views first: most targets inside methods are `self` fields the
+    // receiver's rule turns away, and need no strings. One list per thread: nothing below
+    // comes back here before it is done with.
+    thread_local std::vector<std::string_view> views;
+    views.clear();
+    static_path_views(node, views);
     target.local_root.reset();
-    target.stripped_g = false;
     // Only a target inside a function body can start at a function-body local. The path's
     // first segment is the text of the chain's first name.
-    if (std::optional<std::uint64_t> local =
-            !target.in_function    ? std::nullopt
-            : target.path.empty() ? call_local_at(state.local_bindings, node)
-                                  : call_local_at(state.local_bindings, node, target.path.front());
-        local && !node.has_non_string_bracket_key()) {
+    const std::optional<std::uint64_t> local = !target.in_function ? std::nullopt
+                                               : views.empty()     ? call_local_at(state.local_bindings, node)
+                                                                   : call_local_at(state.local_bindings, node, views.front());
+    const bool local_root = local && !node.has_non_string_bracket_key();
+    if (!local_root && views.size() >= 2 && core::same_text(views.front(), "self") &&
+        sets.self_fields_dropped(target.method)) {
+      continue;
+    }
+    target.node = node;
+    target.position = i;
+    target.path.assign(views.begin(), views.end());
+    target.stripped_g = false;
+    if (local_root) {
       target.local_root = local;
     } else {
       if (target.path.size() >= 2 && core::same_text(target.path.front(), "_G") && !has_name(state.local_first_decl, "_G")) {
