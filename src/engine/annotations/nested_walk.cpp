@@ -133,8 +133,9 @@ struct NestedWalkItem {
 
 // `function t.a.b()` / `function t.a:b()` where `t` is a call local of a function body, never
 // reassigned: a method record keyed by the local's binding key. Outside every function body no
-// local is tracked, so there is nothing to look up.
-bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, const std::optional<SyntaxNode>& name,
+// local is tracked, so there is nothing to look up. In line: the walk asks it of every
+// definition, and the compiler left it out of line once the assignment rule grew.
+[[gnu::always_inline]] inline bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, const std::optional<SyntaxNode>& name,
                                 bool in_function) {
   if (!name || !in_function) return false;
   std::optional<std::uint64_t> local = call_local_at(state.local_bindings, *name);
@@ -161,7 +162,8 @@ bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, 
 }
 
 // `function NS.Refresh()` inside a function body: a function field of the namespace table.
-void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definition,
+// In line, for the same reason as the rule before.
+[[gnu::always_inline]] inline void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definition,
                                     const std::optional<SyntaxNode>& name, bool in_function) {
   if (!in_function || !state.addon_ns_var || definition.has_child_of_kind(SyntaxKind::LocalKeyword)) return;
   if (!name) return;
@@ -235,26 +237,24 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
     const SyntaxNode node = targets[i];
     if (node.kind() == SyntaxKind::BracketAccess && !node.bracket_string_key()) continue;
     if (!is_name_chain(node)) continue;
-    // The path is read as views first: most targets inside methods are `self` fields the
-    // receiver's rule turns away, and need no strings. One list per thread: nothing below
-    // comes back here before it is done with.
-    thread_local std::vector<std::string_view> views;
-    views.clear();
-    static_path_views(node, views);
+    target.node = node;
+    target.position = i;
+    target.path.clear();
+    node.static_path_segments(target.path);
     target.local_root.reset();
     // Only a target inside a function body can start at a function-body local. The path's
     // first segment is the text of the chain's first name.
-    const std::optional<std::uint64_t> local = !target.in_function ? std::nullopt
-                                               : views.empty()     ? call_local_at(state.local_bindings, node)
-                                                                   : call_local_at(state.local_bindings, node, views.front());
+    const std::optional<std::uint64_t> local =
+        !target.in_function    ? std::nullopt
+        : target.path.empty() ? call_local_at(state.local_bindings, node)
+                              : call_local_at(state.local_bindings, node, target.path.front());
     const bool local_root = local && !node.has_non_string_bracket_key();
-    if (!local_root && views.size() >= 2 && core::same_text(views.front(), "self") &&
+    // Most targets inside methods are `self` fields the receiver's rule turns away: asked once
+    // per method, before the rules below read the maps for each.
+    if (!local_root && target.path.size() >= 2 && core::same_text(target.path.front(), "self") &&
         sets.self_fields_dropped(target.method)) {
       continue;
     }
-    target.node = node;
-    target.position = i;
-    target.path.assign(views.begin(), views.end());
     target.stripped_g = false;
     if (local_root) {
       target.local_root = local;

@@ -108,11 +108,12 @@ bool has_static_path(const SyntaxNode& node) {
   return !path.empty();
 }
 
-// The number of a call's arguments when every one (at least one) is a string literal, with
-// their list; else 0.
-std::size_t string_argument_count(const SyntaxNode& call, std::optional<SyntaxNode>& list) {
-  list = call.call_arguments();
-  if (!list) return 0;
+// The unquoted texts of a call's arguments when every one (at least one) is a string literal
+// and `callee_ok()` holds; empty otherwise.
+template <class CalleeTest>
+std::vector<std::string> string_arguments_if(const SyntaxNode& call, const CalleeTest& callee_ok) {
+  auto list = call.call_arguments();
+  if (!list) return {};
   std::size_t count = 0;
   bool all_strings = true;
   for_each_child_expression(*list, [&](const AstExpr& a) {
@@ -120,36 +121,30 @@ std::size_t string_argument_count(const SyntaxNode& call, std::optional<SyntaxNo
     all_strings = string_argument_content(a, nullptr);
     return all_strings;
   });
-  return all_strings ? count : 0;
-}
-
-std::vector<std::string> string_arguments(const SyntaxNode& list, std::size_t count) {
+  if (count == 0 || !all_strings) return {};
+  if (!callee_ok()) return {};
   std::vector<std::string> out;
   out.reserve(count);
-  for_each_child_expression(list, [&](const AstExpr& a) { return string_argument_content(a, &out); });
+  for_each_child_expression(*list, [&](const AstExpr& a) { return string_argument_content(a, &out); });
   return out;
 }
 
 }  // namespace
 
-std::vector<std::string> call_string_arguments(const SyntaxNode& call, bool static_callee) {
-  std::optional<SyntaxNode> list;
-  const std::size_t count = string_argument_count(call, list);
-  if (count == 0 || !static_callee) return {};
-  return string_arguments(*list, count);
-}
-
 std::vector<std::string> call_string_arguments(const SyntaxNode& call) {
   // The calls `tree_node_to_name_path` accepts, in its order of checks, without building the
   // callee's path or the argument ranges it also gives.
   // Most calls have an argument that is no string: they are turned away before anything is built.
-  std::optional<SyntaxNode> list;
-  const std::size_t count = string_argument_count(call, list);
-  if (count == 0) return {};
-  if (has_call_outside_value_lists(call)) return {};
-  auto callee = call.call_target();
-  if (!callee || !has_static_path(*callee)) return {};
-  return string_arguments(*list, count);
+  return string_arguments_if(call, [&] {
+    if (has_call_outside_value_lists(call)) return false;
+    auto callee = call.call_target();
+    return callee && has_static_path(*callee);
+  });
+}
+
+std::vector<std::string> call_string_arguments(const SyntaxNode& call, bool static_callee) {
+  if (!static_callee) return {};
+  return string_arguments_if(call, [] { return true; });
 }
 
 bool is_static_var_reference(const AstExpr& expr) {
