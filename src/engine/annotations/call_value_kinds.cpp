@@ -42,14 +42,16 @@ std::optional<std::vector<std::string>> argument_path(const AstExpr& argument, c
   return path;
 }
 
-ArgumentPaths argument_paths(const SyntaxNode& call, const ScanContext& context, const FunctionLocals* locals) {
+// `callee` is the call's target.
+ArgumentPaths argument_paths(const SyntaxNode& call, const std::optional<SyntaxNode>& callee,
+                             const ScanContext& context, const FunctionLocals* locals) {
   ArgumentPaths out;
   auto args = call.call_arguments();
   if (!args) return out;
   // Most calls name no path: the list starts at the first argument that does, with an empty
   // entry for the receiver of a method call and for each argument before it.
   std::size_t leading = 0;
-  if (auto callee = call.call_target(); callee && callee->is_method_syntax()) leading = 1;
+  if (callee && callee->is_method_syntax()) leading = 1;
   for_each_child_expression(*args, [&](const AstExpr& argument) {
     std::optional<std::vector<std::string>> path = argument_path(argument, context, locals);
     if (out.empty()) {
@@ -68,28 +70,38 @@ ArgumentPaths argument_paths(const SyntaxNode& call, const ScanContext& context,
 }  // namespace
 
 ArgumentPaths call_argument_paths(const SyntaxNode& call, const ScanContext& context) {
-  return argument_paths(call, context, nullptr);
+  return argument_paths(call, call.call_target(), context, nullptr);
 }
 
 FieldValueKind call_value_kind(const SyntaxNode& call, const CallValueContext& context) {
-  const bool outside = has_call_outside_value_lists(call);
-  CallValuePath callee_path = call_value_path(call, context.context, outside);
-  if (!outside) {
-    if (auto callee = call.call_target()) {
-      if (const NameResolution* local = function_local_of(&context.local_bindings, *callee)) {
-        if (!local->is_call_local) return value_kind::Unknown{};
-        const CallLocal& binding =
-            platform::checked_at(context.local_bindings.call_locals, local->index, "function call local");
-        if (binding.reassigned) return value_kind::Unknown{};
-        callee_path.path.clear();
-      } else if (context.context.callee_on_plain_local(*callee)) {
-        callee_path.path.clear();
-      }
+  const std::optional<SyntaxNode> callee = call.call_target();
+  CallValuePath callee_path;
+  bool static_callee = false;
+  if (has_call_outside_value_lists(call)) {
+    callee_path = call_value_path(call, context.context, true);
+  } else if (callee) {
+    // The callee's path is read once, as views: the tests below need its root alone, and a
+    // callee through a local keeps no path, so its strings are made only for the others. One
+    // list per thread, done with before anything below could come back here.
+    thread_local std::vector<std::string_view> views;
+    views.clear();
+    static_path_views(*callee, views);
+    static_callee = !views.empty();
+    bool through_local = false;
+    if (const NameResolution* local = function_local_of(&context.local_bindings, *callee)) {
+      if (!local->is_call_local) return value_kind::Unknown{};
+      const CallLocal& binding =
+          platform::checked_at(context.local_bindings.call_locals, local->index, "function call local");
+      if (binding.reassigned) return value_kind::Unknown{};
+      through_local = true;
+    } else {
+      through_local = static_callee && context.context.root_on_plain_local(views.front());
     }
+    callee_path = callee_value_path(call, views, context.context, !through_local);
   }
   return value_kind::FunctionCall{std::move(callee_path.path), std::move(callee_path.first_string_argument),
-                                  call_string_arguments(call),
-                                  argument_paths(call, context.context, &context.local_bindings)};
+                                  call_string_arguments(call, static_callee),
+                                  argument_paths(call, callee, context.context, &context.local_bindings)};
 }
 
 }  // namespace orvane::engine::annotations

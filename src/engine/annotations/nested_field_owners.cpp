@@ -52,6 +52,23 @@ const NestedWalkSets::MethodReceiver* NestedWalkSets::method_receiver(const Synt
   return &*receiver_;
 }
 
+bool NestedWalkSets::self_fields_dropped(const std::optional<SyntaxNode>& method) {
+  if (!self_unaliased_) self_unaliased_ = !has_name(state_.local_path_aliases, "self");
+  if (!*self_unaliased_ || !self_is_receiver_only()) return false;
+  if (!method) return true;
+  if (method->index() == dropped_method_) return dropped_;
+  dropped_method_ = method->index();
+  const MethodReceiver* receiver = method_receiver(*method);
+  if (!receiver) {
+    dropped_ = true;
+  } else {
+    const std::string_view cls = receiver->owner;
+    dropped_ = !(state_.addon_ns_var && cls == *state_.addon_ns_var) &&
+               (has_name(state_.local_classes, cls) || has_name(state_.local_type_names, cls));
+  }
+  return dropped_;
+}
+
 namespace {
 
 // `a.b.c = v` as a member record of the global `owner` (the path's first segment replaced).

@@ -64,6 +64,8 @@ std::vector<AnnotationType> nested_statement_types(ScanState& state, const Synta
 std::optional<NestedValueSource> nested_value_source(ScanState& state, const NestedTarget& target) {
   if (target.target_count != 1 || target.values.size() != 1) return std::nullopt;
   const AstExpr value = strip_and_or(target.values.front());
+  // Only a name or a call can be a source: the statement's types are read for those alone.
+  if (value.kind() != AstExpr::Kind::Var && value.kind() != AstExpr::Kind::Call) return std::nullopt;
   const syntax::TextSize position = nested_node_range(target.statement).start;
   std::vector<AnnotationType> types = nested_statement_types(state, target.statement);
 

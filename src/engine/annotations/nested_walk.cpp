@@ -133,8 +133,9 @@ struct NestedWalkItem {
 
 // `function t.a.b()` / `function t.a:b()` where `t` is a call local of a function body, never
 // reassigned: a method record keyed by the local's binding key. Outside every function body no
-// local is tracked, so there is nothing to look up.
-bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, const std::optional<SyntaxNode>& name,
+// local is tracked, so there is nothing to look up. In line: the walk asks it of every
+// definition, and the compiler left it out of line once the assignment rule grew.
+[[gnu::always_inline]] inline bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, const std::optional<SyntaxNode>& name,
                                 bool in_function) {
   if (!name || !in_function) return false;
   std::optional<std::uint64_t> local = call_local_at(state.local_bindings, *name);
@@ -161,7 +162,8 @@ bool nested_rule_local_function(ScanState& state, const SyntaxNode& definition, 
 }
 
 // `function NS.Refresh()` inside a function body: a function field of the namespace table.
-void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definition,
+// In line, for the same reason as the rule before.
+[[gnu::always_inline]] inline void nested_rule_namespace_function(ScanState& state, const SyntaxNode& definition,
                                     const std::optional<SyntaxNode>& name, bool in_function) {
   if (!in_function || !state.addon_ns_var || definition.has_child_of_kind(SyntaxKind::LocalKeyword)) return;
   if (!name) return;
@@ -240,14 +242,21 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
     target.path.clear();
     node.static_path_segments(target.path);
     target.local_root.reset();
-    target.stripped_g = false;
     // Only a target inside a function body can start at a function-body local. The path's
     // first segment is the text of the chain's first name.
-    if (std::optional<std::uint64_t> local =
-            !target.in_function    ? std::nullopt
-            : target.path.empty() ? call_local_at(state.local_bindings, node)
-                                  : call_local_at(state.local_bindings, node, target.path.front());
-        local && !node.has_non_string_bracket_key()) {
+    const std::optional<std::uint64_t> local =
+        !target.in_function    ? std::nullopt
+        : target.path.empty() ? call_local_at(state.local_bindings, node)
+                              : call_local_at(state.local_bindings, node, target.path.front());
+    const bool local_root = local && !node.has_non_string_bracket_key();
+    // Most targets inside methods are `self` fields the receiver's rule turns away: asked once
+    // per method, before the rules below read the maps for each.
+    if (!local_root && target.path.size() >= 2 && core::same_text(target.path.front(), "self") &&
+        sets.self_fields_dropped(target.method)) {
+      continue;
+    }
+    target.stripped_g = false;
+    if (local_root) {
       target.local_root = local;
     } else {
       if (target.path.size() >= 2 && core::same_text(target.path.front(), "_G") && !has_name(state.local_first_decl, "_G")) {

@@ -50,6 +50,11 @@ class NestedWalkSets {
     syntax::TextSize name_start = 0;
   };
   const MethodReceiver* method_receiver(const syntax::SyntaxNode& method);
+  // Whether the receiver's rule turns away every target of two segments or more rooted at
+  // `self`, through no function-body local, inside `method` (the innermost enclosing definition
+  // written with `:`): `self` is a receiver alone, no path alias rewrites it, and the method has
+  // no receiver or one holding a class or a declared type, not the namespace table.
+  bool self_fields_dropped(const std::optional<syntax::SyntaxNode>& method);
 
  private:
   ScanState& state_;  // not const: the class-typed locals read blocks through its cache
@@ -61,6 +66,10 @@ class NestedWalkSets {
   // The last method asked about: a method's `self` fields come one after another.
   std::uint32_t receiver_method_ = 0xFFFFFFFFu;
   std::optional<MethodReceiver> receiver_;
+  // The same for `self_fields_dropped`, whose answer holds for the whole method.
+  std::uint32_t dropped_method_ = 0xFFFFFFFFu;
+  bool dropped_ = false;
+  std::optional<bool> self_unaliased_;
 };
 
 // One target of an assignment the walk handles.

@@ -17,16 +17,16 @@ bool ScanContext::call_on_plain_local(const syntax::SyntaxNode& call) const {
   if (has_call_outside_value_lists(call)) return false;
   auto callee = call.call_target();
   if (!callee) return false;
-  return callee_on_plain_local(*callee);
-}
-
-bool ScanContext::callee_on_plain_local(const syntax::SyntaxNode& callee) const {
   // One list per thread, kept between calls: nothing below comes back here.
   thread_local std::vector<std::string_view> path;
   path.clear();
-  static_path_views(callee, path);
+  static_path_views(*callee, path);
   if (path.empty()) return false;
-  return is_plain_local(path.front()) && !has_name(local_path_aliases, path.front());
+  return root_on_plain_local(path.front());
+}
+
+bool ScanContext::root_on_plain_local(std::string_view root) const {
+  return is_plain_local(root) && !has_name(local_path_aliases, root);
 }
 
 std::string canonical_addon_ns_path(const ScanContext& context, std::string_view name) {

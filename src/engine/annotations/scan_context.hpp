@@ -47,8 +47,8 @@ struct ScanContext {
   }
   // The call goes through a plain local (and no alias of it).
   bool call_on_plain_local(const syntax::SyntaxNode& call) const;
-  // The same test on the callee of a call known to hold no call outside its value lists.
-  bool callee_on_plain_local(const syntax::SyntaxNode& callee) const;
+  // The same test on the root name of the callee's path, for a caller that read the path.
+  bool root_on_plain_local(std::string_view root) const;
 };
 
 // The global name a root name is recorded under: the namespace table's root, a class-holding

@@ -108,12 +108,10 @@ bool has_static_path(const SyntaxNode& node) {
   return !path.empty();
 }
 
-}  // namespace
-
-std::vector<std::string> call_string_arguments(const SyntaxNode& call) {
-  // The calls `tree_node_to_name_path` accepts, in its order of checks, without building the
-  // callee's path or the argument ranges it also gives.
-  // Most calls have an argument that is no string: they are turned away before anything is built.
+// The unquoted texts of a call's arguments when every one (at least one) is a string literal
+// and `callee_ok()` holds; empty otherwise.
+template <class CalleeTest>
+std::vector<std::string> string_arguments_if(const SyntaxNode& call, const CalleeTest& callee_ok) {
   auto list = call.call_arguments();
   if (!list) return {};
   std::size_t count = 0;
@@ -124,13 +122,29 @@ std::vector<std::string> call_string_arguments(const SyntaxNode& call) {
     return all_strings;
   });
   if (count == 0 || !all_strings) return {};
-  if (has_call_outside_value_lists(call)) return {};
-  auto callee = call.call_target();
-  if (!callee || !has_static_path(*callee)) return {};
+  if (!callee_ok()) return {};
   std::vector<std::string> out;
   out.reserve(count);
   for_each_child_expression(*list, [&](const AstExpr& a) { return string_argument_content(a, &out); });
   return out;
+}
+
+}  // namespace
+
+std::vector<std::string> call_string_arguments(const SyntaxNode& call) {
+  // The calls `tree_node_to_name_path` accepts, in its order of checks, without building the
+  // callee's path or the argument ranges it also gives.
+  // Most calls have an argument that is no string: they are turned away before anything is built.
+  return string_arguments_if(call, [&] {
+    if (has_call_outside_value_lists(call)) return false;
+    auto callee = call.call_target();
+    return callee && has_static_path(*callee);
+  });
+}
+
+std::vector<std::string> call_string_arguments(const SyntaxNode& call, bool static_callee) {
+  if (!static_callee) return {};
+  return string_arguments_if(call, [] { return true; });
 }
 
 bool is_static_var_reference(const AstExpr& expr) {

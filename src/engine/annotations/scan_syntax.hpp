@@ -53,6 +53,9 @@ bool is_member_definition_named(const syntax::SyntaxNode& node, std::string_view
 // The unquoted texts of a call's arguments when the callee is a call-free static path and every
 // argument (at least one) is a string literal; empty otherwise.
 std::vector<std::string> call_string_arguments(const syntax::SyntaxNode& call);
+// The same for a caller that read the callee: `static_callee` when the call holds no call
+// outside its value lists and its callee has a static path.
+std::vector<std::string> call_string_arguments(const syntax::SyntaxNode& call, bool static_callee);
 
 // A name or a path of names and string keys rooted at a name.
 bool is_static_var_reference(const syntax::AstExpr& expr);

@@ -93,6 +93,32 @@ CallValuePath call_value_path(const SyntaxNode& call, const ScanContext& context
   return out;
 }
 
+// The steps of `call_value_path` after the callee's path is read, kept apart from it: sharing
+// them made the compiler call out of line what it writes in place there.
+CallValuePath callee_value_path(const SyntaxNode& call, std::span<const std::string_view> callee,
+                                const ScanContext& context, bool with_path) {
+  CallValuePath out;
+  if (callee.empty()) return out;
+  if (with_path) {
+    out.path.reserve(callee.size());
+    for (std::string_view segment : callee) out.path.emplace_back(segment);
+    if (const PathAliasEntry* alias = find_name(context.local_path_aliases, out.path.front())) {
+      const syntax::TextSize at = call.text_range().value_or(syntax::TextRange{}).start;
+      if (at >= alias->offset) {
+        out.path.erase(out.path.begin());
+        out.path.insert(out.path.begin(), alias->path.begin(), alias->path.end());
+      }
+    }
+    out.path.front() = canonical_addon_ns_path(context, out.path.front());
+  }
+  if (auto args = call.call_arguments()) {
+    if (auto first = args->first_child_expression(); first && first->kind() == AstExpr::Kind::Literal) {
+      if (auto raw = first->node().string_literal_text()) out.first_string_argument = std::string(trim_quotes(*raw));
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> mixin_names(const SyntaxNode& call, std::span<const std::string> callee_path,
                                      const NameMap<std::string>& local_classes) {
   std::vector<std::string> out;

@@ -39,6 +39,11 @@ CallValuePath call_value_path(const syntax::SyntaxNode& call, const ScanContext&
 // The same, for a caller that already knows `has_call_outside_value_lists(call)`.
 CallValuePath call_value_path(const syntax::SyntaxNode& call, const ScanContext& context,
                               bool call_outside_value_lists);
+// The same for a call holding no call outside its value lists, from its callee's static path
+// as read already; without `with_path` only the first string argument is read (the path is
+// left empty), as for a callee the caller drops.
+CallValuePath callee_value_path(const syntax::SyntaxNode& call, std::span<const std::string_view> callee,
+                                const ScanContext& context, bool with_path);
 
 // The mixins of `CreateFromMixins(A, B, ...)`: plain names, each replaced by the class its
 // local holds; empty for any other callee path.

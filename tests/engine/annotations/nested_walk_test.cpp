@@ -270,6 +270,14 @@ TEST(NestedWalk, SelfReceivers) {
       {"---@class Btn\nX.B = {}\nfunction X.B:m() self.x = 1 end", {"field Btn.x=?"}},
       {"X.B = {}\nfunction X.B:m() self.x = 1 end", {}},
       {"---@class Btn\nX.B = {}\nfunction X.B:m() self.x = 1 end\nlocal function f(B) end", {}},
+      // A path alias named `self` rewrites the path before any receiver is asked.
+      {"local _, NS = ...\n---@class W\nlocal W = {}\nlocal self = NS.Sub\nfunction W:Init() self.x = 1 end",
+       {"field __addon_ns__.Sub.x=?"}},
+      // Each method's receiver decides for its own body, around and inside another method.
+      {"---@class A\nlocal A = {}\nfunction A:a() self.p = 1 function B:b() self.x = 1 end self.y = 1 end",
+       {"field B.x=?"}},
+      {"---@class B\nlocal B = {}\nfunction A:a() self.p = 1 function B:b() self.x = 1 end self.y = 1 end",
+       {"field A.p=?", "field A.y=?", "method B:b"}},
   });
 }
 
