@@ -27,6 +27,14 @@ ParamInfo parameter(const AnnotationBlock& block, std::string_view name) {
   return ParamInfo{std::string(name), AnnotationType::simple(""), false, std::nullopt};
 }
 
+// The parameter `name` made where the list builds its new element: one returned and handed in
+// would be moved there once more.
+struct NamedParameter {
+  const AnnotationBlock& block;
+  std::string_view name;
+  operator ParamInfo() const { return parameter(block, name); }  // NOLINT: converts by design
+};
+
 // Calls `visit(gives_value)` for every `return` of the block and of its nested control-flow
 // blocks, in order, until it answers true; says whether it did. With the node index, a
 // statement that holds no `return` at any depth is passed over unread.
@@ -138,9 +146,9 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
       if (!e.is_token() || e.kind() != SyntaxKind::Parameter) continue;
       const std::string_view param = e.as_token().text();
       if (method && param == "self") continue;
-      g.params.push_back(parameter(block, param));
+      g.params.emplace_back(NamedParameter{block, param});
     }
-    if (vararg) g.params.push_back(parameter(block, "..."));
+    if (vararg) g.params.emplace_back(NamedParameter{block, "..."});
   } else {
     g.params.reserve(block.params.size());
     for (const ParamDoc& doc : block.params) g.params.push_back(param_from_doc(doc));
