@@ -90,6 +90,18 @@ ExternalGlobal finalize_record_copy(const ExternalGlobal& record, const DropDecl
 
 namespace {
 
+// The member path of a receiving `Field` record: its name, its owner path and the member's name.
+// Only a cycle reads it, so it is made then.
+std::vector<std::string> member_path_of(const ExternalGlobal& receiver) {
+  const auto& field = *receiver.kind.as<global_kind::Field>();
+  std::vector<std::string> path;
+  path.reserve(field.owner_path.size() + 2);
+  path.push_back(receiver.name);
+  path.insert(path.end(), field.owner_path.begin(), field.owner_path.end());
+  path.push_back(field.name);
+  return path;
+}
+
 // The first expansion in progress under `key`, if any.
 const ExpansionFrame* template_active_frame(const TemplateExpansion& expansion, TemplateKeyView key) {
   for (const ExpansionFrame& frame : expansion.active) {
@@ -157,11 +169,7 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
   receiving_path.reserve(field->owner_path.size() + 1);
   receiving_path.insert(receiving_path.end(), field->owner_path.begin(), field->owner_path.end());
   receiving_path.push_back(field->name);
-  ExpansionFrame frame{key, {}};
-  frame.member_path.reserve(receiving_path.size() + 1);
-  frame.member_path.push_back(receiver.name);
-  frame.member_path.insert(frame.member_path.end(), receiving_path.begin(), receiving_path.end());
-  expansion.active.push_back(std::move(frame));
+  expansion.active.push_back(ExpansionFrame{key, &receiver});
 
   // The map is not changed while the pass runs, so the group stays valid across the recursion.
   for (const ExternalGlobal* t : group->second) {
@@ -178,7 +186,9 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
       place_kind_under(receiving_path, placed.kind);
       set_owner_label(placed, receiver);
       if (cycle) {
-        if (auto* f = placed.kind.as<global_kind::Field>()) f->value = value_kind::FieldRef{cycle->member_path};
+        if (auto* f = placed.kind.as<global_kind::Field>()) {
+          f->value = value_kind::FieldRef{member_path_of(*cycle->receiver)};
+        }
         placed.edit_working().value_source_label.reset();
         placed.edit_rare().types.clear();
         if (placed.working_box.allocated()) placed.edit_working().init_call_offset.reset();
