@@ -112,8 +112,8 @@ const NameCount& count_of(const BindingCounts& counts, std::string_view name) {
 }
 
 // Names declared by a one-name `local` without a value (`local N`).
-NameSet bare_locals(const ScanState& state) {
-  NameSet out;
+NameSet bare_locals(ScanState& state) {
+  NameSet out{&state.arena};
   for (const std::size_t i : state.local_statements) {
     const StatementParts& parts = state.statement_parts[i];
     if (!parts.has_names || parts.names_count != 1 || parts.values_count != 0) continue;
@@ -162,8 +162,9 @@ void run_alias_pass(ScanState& state) {
   const NameSet bare = bare_locals(state);
   std::vector<PathAlias> candidates;
   std::vector<GlobalAlias> copies;
-  NameMap<std::uint32_t> scoped_per_name;
-  BindingCounts counts;
+  // From the scan's arena, as its own maps: a candidate costs no allocation of its own.
+  NameMap<std::uint32_t> scoped_per_name{&state.arena};
+  BindingCounts counts{&state.arena};
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     const Statement& s = state.file_statements[i];
     const StatementParts& parts = state.statement_parts[i];

@@ -70,7 +70,7 @@ std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& 
 std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& tree,
                                                       std::span<const std::uint32_t> calls,
                                                       const GlobalCreators& creators,
-                                                      const SharedPath& source_path) {
+                                                      const SharedPath& source_path, std::size_t room) {
   std::vector<ExternalGlobal> out;
   if (creators.empty()) return out;
   struct Hit {
@@ -90,10 +90,11 @@ std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& 
     if (a.range.start != b.range.start) return a.range.start < b.range.start;
     return a.range.end > b.range.end;
   });
-  out.reserve(hits.size());
+  out.reserve(hits.size() + room);
   for (Hit& hit : hits) {
     const SyntaxNode n = hit.call;
-    ExternalGlobal g;
+    // Filled in the list's new element: a record is large, and one moved in costs nearly a copy.
+    ExternalGlobal& g = out.emplace_back();
     g.name = std::move(hit.name);
     value_kind::FunctionCall call;
     if (auto callee = n.call_target()) call.callee = static_path_strings(*callee);
@@ -103,7 +104,6 @@ std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& 
     g.decl_start = g.name_start = range.start;
     g.decl_end = g.name_end = range.end;
     g.call_created = true;
-    out.push_back(std::move(g));
   }
   return out;
 }

@@ -25,11 +25,12 @@ std::optional<std::string> created_global_name(const syntax::SyntaxNode& call, c
 std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& tree, std::uint32_t node,
                                                       const GlobalCreators& creators,
                                                       const SharedPath& source_path);
-// The same over the given call nodes (every call of the subtree, by node index in any order).
+// The same over the given call nodes (every call of the subtree, by node index in any order),
+// in a list with room for `room` more records past them.
 std::vector<ExternalGlobal> scan_call_created_globals(const syntax::SyntaxTree& tree,
                                                       std::span<const std::uint32_t> calls,
                                                       const GlobalCreators& creators,
-                                                      const SharedPath& source_path);
+                                                      const SharedPath& source_path, std::size_t room = 0);
 
 // The member record of `a.b.c = v` (segments a, b, c; two or more) on the global `a`, without a value kind.
 ExternalGlobal new_path_member_record(std::span<const std::string> segments, const syntax::SyntaxTree& tree,

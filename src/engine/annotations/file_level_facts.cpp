@@ -168,18 +168,18 @@ void run_file_level_facts(ScanState& state) {
   call_initialised_locals(state);
   table_field_assignments(state);
   local_function_records(state);
-  // The whole file's calls are listed in the node index; a subtree walks for its own.
+  // The whole file's calls are listed in the node index; a subtree walks for its own. Most
+  // records come one from each function definition or assignment: with room for those up
+  // front the passes append without moving the list, and the final trim drops what is left.
   if (state.global_creators.empty()) {
     state.globals.clear();
   } else if (state.scan_root.index() == 0) {
-    state.globals =
-        scan_call_created_globals(state.tree, state.node_index().calls(), state.global_creators, state.source_path);
+    state.globals = scan_call_created_globals(state.tree, state.node_index().calls(), state.global_creators,
+                                              state.source_path, state.node_index().declaration_count());
   } else {
     state.globals =
         scan_call_created_globals(state.tree, state.scan_root.index(), state.global_creators, state.source_path);
   }
-  // Most records come one from each function definition or assignment: with room for those up
-  // front the passes append without moving the list, and the final trim drops what is left.
   if (state.scan_root.index() == 0) state.globals.reserve(state.globals.size() + state.node_index().declaration_count());
   state.file_facts_done = true;
 }

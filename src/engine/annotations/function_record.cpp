@@ -27,6 +27,14 @@ ParamInfo parameter(const AnnotationBlock& block, std::string_view name) {
   return ParamInfo{std::string(name), AnnotationType::simple(""), false, std::nullopt};
 }
 
+// The parameter `name` made where the list builds its new element: one returned and handed in
+// would be moved there once more.
+struct NamedParameter {
+  const AnnotationBlock& block;
+  std::string_view name;
+  operator ParamInfo() const { return parameter(block, name); }  // NOLINT: converts by design
+};
+
 // Calls `visit(gives_value)` for every `return` of the block and of its nested control-flow
 // blocks, in order, until it answers true; says whether it did. With the node index, a
 // statement that holds no `return` at any depth is passed over unread.
@@ -108,9 +116,21 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   ExternalGlobal g;
   g.kind = global_kind::Function{};
 
-  // Read once: the return flags, the parameters and the guard all look at them.
-  const std::optional<SyntaxNode> body = function.block();
-  const std::optional<SyntaxNode> parameters = function.parameter_list();
+  // Read once, in one pass over the children: the return flags, the parameters and the guard
+  // all look at the body and the parameter list; the first Name token is the name.
+  std::optional<SyntaxNode> body;
+  std::optional<SyntaxNode> parameters;
+  std::optional<syntax::SyntaxToken> name_token;
+  for (syntax::SyntaxElement e : function.children()) {
+    const SyntaxKind kind = e.kind();
+    if (e.is_token()) {
+      if (kind == SyntaxKind::Name && !name_token) name_token = e.as_token();
+    } else if (kind == SyntaxKind::Block) {
+      if (!body) body = e.as_node();
+    } else if (kind == SyntaxKind::ParameterList) {
+      if (!parameters) parameters = e.as_node();
+    }
+  }
   if (block.return_types.empty()) {
     if (body) {
       g.some_return_has_value = some_return_gives_value(*body, index);
@@ -121,26 +141,28 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   const syntax::TextRange range = function.text_range().value_or(syntax::TextRange{});
   g.decl_start = range.start;
   g.decl_end = range.end;
-  auto name_token = function.child_token_of_kind(SyntaxKind::Name);
   const syntax::TextRange name = name_token ? name_token->text_range() : range;
   g.name_start = name.start;
   g.name_end = name.end;
 
   if (parameters) {
     // The list is sized once: the record keeps it.
-    const bool vararg = parameters->has_vararg_parameter();
-    std::size_t count = vararg ? 1 : 0;
+    bool vararg = false;
+    std::size_t count = 0;
     for (syntax::SyntaxElement e : parameters->children()) {
-      if (e.is_token() && e.kind() == SyntaxKind::Parameter && !(method && e.as_token().text() == "self")) ++count;
+      if (!e.is_token()) continue;
+      if (e.kind() == SyntaxKind::ParameterVarArgs) vararg = true;
+      if (e.kind() == SyntaxKind::Parameter && !(method && e.as_token().text() == "self")) ++count;
     }
+    count += vararg ? 1 : 0;
     g.params.reserve(count);
     for (syntax::SyntaxElement e : parameters->children()) {
       if (!e.is_token() || e.kind() != SyntaxKind::Parameter) continue;
       const std::string_view param = e.as_token().text();
       if (method && param == "self") continue;
-      g.params.push_back(parameter(block, param));
+      g.params.emplace_back(NamedParameter{block, param});
     }
-    if (vararg) g.params.push_back(parameter(block, "..."));
+    if (vararg) g.params.emplace_back(NamedParameter{block, "..."});
   } else {
     g.params.reserve(block.params.size());
     for (const ParamDoc& doc : block.params) g.params.push_back(param_from_doc(doc));

@@ -39,7 +39,17 @@ std::optional<EventPayload> read_quoted_payload(std::string_view raw, std::size_
 void add_param(AnnotationBlock& b, std::string_view name, bool optional, AnnotationType typ, std::string_view after_type) {
   optional = optional || contains_nil(typ);
   if (b.params.empty()) b.params.reserve(4);  // a function documents a few
-  b.params.push_back({std::string(name), description_text(after_type), std::move(typ), optional});
+  // Made in the list's new element: one built aside would be moved in after.
+  struct Made {
+    std::string_view name;
+    std::string_view after_type;
+    AnnotationType& typ;
+    bool optional;
+    operator ParamDoc() const {  // NOLINT: converts by design
+      return {std::string(name), description_text(after_type), std::move(typ), optional};
+    }
+  };
+  b.params.emplace_back(Made{name, after_type, typ, optional});
 }
 
 void read_param(AnnotationBlock& b, std::string_view arg) {

@@ -14,7 +14,9 @@ namespace orvane::engine::annotations {
 namespace {
 
 // Records owned by (or valued from) a class-holding local name the function whose call made it.
+// Only a record with working facts holds a label: most have none and are passed at once.
 void stamp_constructor_name(ExternalGlobal& g, const NameMap<std::string>& constructor_names) {
+  if (!g.working_box.allocated()) return;
   const core::BoxedOptional<std::string>& label = g.working().owner_label ? g.working().owner_label : g.working().value_source_label;
   if (!label) return;
   if (const std::string* name = find_name(constructor_names, *label)) g.edit_working().constructor_name = *name;

@@ -35,7 +35,7 @@ void KeyedFields::assign(std::string_view key, FieldValueKind kind, syntax::Text
   // A list that starts empty is one of the scan's own (constructor fields come in whole) and is
   // copied out, so room for a short list up front holds no memory past the scan.
   if (fields_.empty()) fields_.reserve(kIndexFrom);
-  fields_.push_back(ScannedField{std::string(key), std::move(kind), key_range});
+  fields_.emplace_back(std::string(key), std::move(kind), key_range);
   if (fields_.size() == kIndexFrom + 1) {
     index_from(0);
   } else if (fields_.size() > kIndexFrom + 1) {

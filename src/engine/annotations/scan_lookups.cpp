@@ -50,7 +50,7 @@ FieldValueKind table_local_kind(const ScanMaps& maps, std::string_view name) {
   if (assigned && (!table || has_no_fields(*table))) {
     std::vector<TableFieldKind> pairs;
     pairs.reserve(assigned->size());
-    for (const ScannedField& f : assigned->fields()) pairs.push_back(TableFieldKind{f.key, f.kind});
+    for (const ScannedField& f : assigned->fields()) pairs.emplace_back(f.key, f.kind);
     return value_kind::Table{std::move(pairs)};
   }
   return value_kind::Table{shape_pairs(table_local_fields(maps, name))};

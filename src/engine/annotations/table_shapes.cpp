@@ -22,7 +22,7 @@ namespace detail {
 void close_table_shape(std::vector<ScannedField>& fields, bool unnamed, bool bracketed) {
   if (unnamed) {
     // A pure array gets no entries at all.
-    if (!fields.empty()) fields.push_back(ScannedField{std::string(ANY_KEY), value_kind::Unknown{}, {}});
+    if (!fields.empty()) fields.emplace_back(std::string(ANY_KEY), value_kind::Unknown{});
     return;
   }
   if (!bracketed) return;
@@ -38,7 +38,7 @@ void close_table_shape(std::vector<ScannedField>& fields, bool unnamed, bool bra
                                                                   : FieldValueKind::erase_literals(f.kind);
     common = common ? FieldValueKind::unify(std::move(*common), std::move(erased)) : std::move(erased);
   }
-  if (common) fields.push_back(ScannedField{std::string(STRING_KEY), std::move(*common), {}});
+  if (common) fields.emplace_back(std::string(STRING_KEY), std::move(*common));
 }
 
 }  // namespace detail
@@ -56,7 +56,7 @@ bool has_type_comment(const SyntaxNode& annotated, const AstExpr& value) {
 std::vector<TableFieldKind> shape_pairs(std::vector<ScannedField> shape) {
   std::vector<TableFieldKind> pairs;
   pairs.reserve(shape.size());
-  for (ScannedField& f : shape) pairs.push_back(TableFieldKind{std::move(f.key), std::move(f.kind)});
+  for (ScannedField& f : shape) pairs.emplace_back(std::move(f.key), std::move(f.kind));
   return pairs;
 }
 

@@ -72,7 +72,7 @@ std::vector<ScannedField> table_shape(const syntax::SyntaxNode& table, const Kin
     FieldValueKind kind = kind_of(field, *split);
     // Reserved at the first keyed field: a pure array keeps no list at all.
     if (fields.empty()) fields.reserve(count + (bracketed ? 1 : 0));
-    fields.push_back(ScannedField{std::move(split->key), std::move(kind), split->key_range});
+    fields.emplace_back(std::move(split->key), std::move(kind), split->key_range);
   }
   detail::close_table_shape(fields, unnamed, bracketed);
   return fields;

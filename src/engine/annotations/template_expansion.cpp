@@ -90,6 +90,18 @@ ExternalGlobal finalize_record_copy(const ExternalGlobal& record, const DropDecl
 
 namespace {
 
+// The member path of a receiving `Field` record: its name, its owner path and the member's name.
+// Only a cycle reads it, so it is made then.
+std::vector<std::string> member_path_of(const ExternalGlobal& receiver) {
+  const auto& field = *receiver.kind.as<global_kind::Field>();
+  std::vector<std::string> path;
+  path.reserve(field.owner_path.size() + 2);
+  path.push_back(receiver.name);
+  path.insert(path.end(), field.owner_path.begin(), field.owner_path.end());
+  path.push_back(field.name);
+  return path;
+}
+
 // The first expansion in progress under `key`, if any.
 const ExpansionFrame* template_active_frame(const TemplateExpansion& expansion, TemplateKeyView key) {
   for (const ExpansionFrame& frame : expansion.active) {
@@ -112,14 +124,16 @@ bool template_is_member(const ExternalGlobal& t) {
   return t.kind.kind() == GlobalKindIndex::Method || t.kind.kind() == GlobalKindIndex::Field;
 }
 
-// A member copy's kind placed under the receiving path, in place: the copy's own owner path is
-// moved behind the receiving one, so its kind (a call's value with it) is copied only once.
-void place_kind_under(const std::vector<std::string>& receiving_path, GlobalKind& kind) {
+// A member copy's kind placed under the receiving member (its owner path, then its name), in
+// place: the copy's own owner path is moved behind the receiving one, so its kind (a call's value
+// with it) is copied only once.
+void place_kind_under(const global_kind::Field& receiving, GlobalKind& kind) {
   // Built in a block of its exact size, as a list made aside and then converted would be.
   auto prefix = [&](core::SharedList<std::string>& owner_path) {
     core::SharedList<std::string> path;
-    path.reserve(receiving_path.size() + owner_path.size());
-    for (const std::string& segment : receiving_path) path.push_back(segment);
+    path.reserve(receiving.owner_path.size() + 1 + owner_path.size());
+    for (const std::string& segment : receiving.owner_path) path.push_back(segment);
+    path.push_back(std::string(receiving.name));
     // A path the copy still shares with its template is read, not taken.
     if (owner_path.shared()) {
       for (const std::string& segment : std::as_const(owner_path)) path.push_back(segment);
@@ -153,15 +167,7 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
   if (expansion.active.size() >= TemplateExpansion::kMaxFrames) return;
   if (!template_take_count(expansion, key)) return;
 
-  std::vector<std::string> receiving_path;
-  receiving_path.reserve(field->owner_path.size() + 1);
-  receiving_path.insert(receiving_path.end(), field->owner_path.begin(), field->owner_path.end());
-  receiving_path.push_back(field->name);
-  ExpansionFrame frame{key, {}};
-  frame.member_path.reserve(receiving_path.size() + 1);
-  frame.member_path.push_back(receiver.name);
-  frame.member_path.insert(frame.member_path.end(), receiving_path.begin(), receiving_path.end());
-  expansion.active.push_back(std::move(frame));
+  expansion.active.push_back(ExpansionFrame{key, &receiver});
 
   // The map is not changed while the pass runs, so the group stays valid across the recursion.
   for (const ExternalGlobal* t : group->second) {
@@ -175,10 +181,12 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
     if (!nests || cycle) {
       ExternalGlobal& placed = out.emplace_back(*t);
       placed.name = receiver.name;
-      place_kind_under(receiving_path, placed.kind);
+      place_kind_under(*field, placed.kind);
       set_owner_label(placed, receiver);
       if (cycle) {
-        if (auto* f = placed.kind.as<global_kind::Field>()) f->value = value_kind::FieldRef{cycle->member_path};
+        if (auto* f = placed.kind.as<global_kind::Field>()) {
+          f->value = value_kind::FieldRef{member_path_of(*cycle->receiver)};
+        }
         placed.edit_working().value_source_label.reset();
         placed.edit_rare().types.clear();
         if (placed.working_box.allocated()) placed.edit_working().init_call_offset.reset();
@@ -187,7 +195,7 @@ void expand_member_templates(TemplateExpansion& expansion, const ExternalGlobal&
     }
     ExternalGlobal copy = *t;
     copy.name = receiver.name;
-    place_kind_under(receiving_path, copy.kind);
+    place_kind_under(*field, copy.kind);
     set_owner_label(copy, receiver);
     // The copy's place comes first; it is filled once its own templates have been placed after it.
     const std::size_t slot = out.size();

@@ -68,11 +68,12 @@ using TemplateGroups =
 // copy drops that type: (type name, the creating function's name when known).
 using DropDeclaredType = std::function<bool(std::string_view, std::optional<std::string_view>)>;
 
-// One expansion in progress: its key and the receiving member's path (record name, owner path,
-// member name). The key's texts belong to the receiving record, which outlives the frame.
+// One expansion in progress: its key and the receiving `Field` record, whose member path (record
+// name, owner path, member name) a cycle back to it reads. The key's texts belong to that record,
+// which outlives the frame.
 struct ExpansionFrame {
   TemplateKeyView key;
-  std::vector<std::string> member_path;
+  const ExternalGlobal* receiver = nullptr;
 };
 
 // The state of one pass of expansions. `active` is empty between the caller's calls; the counts
