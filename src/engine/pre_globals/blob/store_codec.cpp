@@ -63,7 +63,7 @@ struct Codec<analysis::model::SharedField<T>> {
 template <class T>
 struct Codec<analysis::model::OverlaidField<T>> {
   static void write(Encoder& e, const analysis::model::OverlaidField<T>& value) {
-    if (value.overlaid() == 0) {
+    if (value.overlaid() == 0 && value.added() == 0) {
       write_value(e, value.base(), "OverlaidField");
     } else {
       write_value(e, value.to_map(), "OverlaidField");

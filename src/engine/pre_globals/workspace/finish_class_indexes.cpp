@@ -175,7 +175,8 @@ ClassIndexes collect_class_indexes(const model::PreResolvedGlobals& stub_store,
   for (const annotations::ClassDeclaration& d : classes)
     out.constructor_method_names.insert(d.constructor_names.begin(), d.constructor_names.end());
 
-  out.class_locations = stub_store.class_locations.to_map();
+  // Shared, not copied: a workspace adds few classes to the stub store's thousands.
+  out.class_locations = stub_store.class_locations;
   for (const annotations::ClassDeclaration& d : classes) finish_add_class_sites(out, d);
   FinishFileFieldsCursor cursor;
   std::vector<FinishDeclaredFields> declared;

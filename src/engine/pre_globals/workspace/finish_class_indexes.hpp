@@ -21,7 +21,8 @@ namespace model = analysis::model;
 
 struct ClassIndexes {
   model::StringSet constructor_method_names;
-  model::StringMap<core::ExternalLocation> class_locations;
+  // The stub store's map shared, the declared classes' locations set over it.
+  model::OverlaidField<model::StringMap<core::ExternalLocation>> class_locations;
   model::StringMap<std::vector<core::ExternalLocation>> class_declaration_sites;
   std::map<std::pair<std::string, std::string>, model::ClassFieldSite> class_field_sites;
   core::PathMap<std::vector<std::pair<std::string, std::string>>> file_class_fields;

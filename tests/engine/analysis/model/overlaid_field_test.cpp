@@ -1,6 +1,7 @@
 // OverlaidField: store copies share a map and change single values in an overlay of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -120,6 +121,73 @@ TEST(OverlaidFieldTest, AnUnsetFieldReadsEmpty) {
   EXPECT_THROW((void)unset.at("a"), std::out_of_range);
   unset.write()["a"] = {1};
   EXPECT_EQ(unset.at("a"), std::vector<int>{1});
+}
+
+// Keys a layer adds over the shared map: read as in a copy with them inserted, walked after the
+// base map's keys, and left out of the base and of the copies made before.
+TEST(OverlaidFieldTest, AddedKeysReadAsACopyWithThemInserted) {
+  const OverlaidField<Sites> original(many_sites(20));
+  OverlaidField<Sites> layer = original;
+  Sites expected = original.base();
+  layer.insert_or_assign(std::string("new1"), std::vector<int>{1});
+  layer.insert_or_assign(std::string("k4"), std::vector<int>{-4});  // a base key takes the overlay
+  layer.insert_or_assign(std::string("new2"), std::vector<int>{2});
+  layer.insert_or_assign(std::string("new1"), std::vector<int>{10});  // an added key set again: overlaid too
+  expected["new1"] = {10};
+  expected["k4"] = {-4};
+  expected["new2"] = {2};
+  EXPECT_EQ(layer.holders(), 2);
+  EXPECT_EQ(layer.added(), 2u);
+  EXPECT_EQ(layer.overlaid(), 2u);
+  EXPECT_EQ(layer.size(), expected.size());
+  EXPECT_EQ(layer.to_map(), expected);
+  EXPECT_TRUE(layer == OverlaidField<Sites>(expected));
+  EXPECT_EQ(layer.at("new1"), std::vector<int>{10});
+  EXPECT_EQ(layer.find("new2")->second, std::vector<int>{2});
+  EXPECT_TRUE(layer.contains("new2"));
+  EXPECT_TRUE(layer.find("absent") == layer.end());
+  EXPECT_FALSE(layer.contains("absent"));
+  // The walk: the base map's keys in its order, then the added ones.
+  std::vector<std::pair<std::string, std::vector<int>>> walk = walked_map(original.base());
+  for (auto& [key, value] : walk)
+    if (key == "k4") value = {-4};
+  const auto added_walk = walked(layer);
+  ASSERT_EQ(added_walk.size(), walk.size() + 2);
+  EXPECT_TRUE(std::equal(walk.begin(), walk.end(), added_walk.begin()));
+  EXPECT_EQ(original.to_map(), many_sites(20));
+
+  // A copy of the layer shares the added keys; a change to one of them is its own.
+  OverlaidField<Sites> next = layer;
+  next.replace(std::string("new2"))->push_back(3);
+  EXPECT_EQ(next.at("new2"), (std::vector<int>{2, 3}));
+  EXPECT_EQ(layer.at("new2"), std::vector<int>{2});
+  // A key added to it while its overlay may key the shared added entries folds the map first.
+  next.insert_or_assign(std::string("new3"), std::vector<int>{3});
+  EXPECT_EQ(next.added(), 0u);
+  EXPECT_EQ(next.overlaid(), 0u);
+  expected["new2"] = {2, 3};
+  expected["new3"] = {3};
+  EXPECT_EQ(next.base(), expected);
+  EXPECT_EQ(layer.at("new2"), std::vector<int>{2});
+  EXPECT_FALSE(layer.contains("new3"));
+
+  // A whole write folds the added keys in.
+  OverlaidField<Sites> written = layer;
+  written.write().erase("new1");
+  EXPECT_EQ(written.added(), 0u);
+  EXPECT_FALSE(written.contains("new1"));
+  EXPECT_EQ(written.at("new2"), std::vector<int>{2});
+  EXPECT_TRUE(layer.contains("new1"));
+}
+
+// Over an empty base the added keys are the whole map.
+TEST(OverlaidFieldTest, KeysAddedToAnUnsetFieldAreItsWholeWalk) {
+  OverlaidField<Sites> field;
+  field.insert_or_assign(std::string("a"), std::vector<int>{1});
+  EXPECT_FALSE(field.empty());
+  EXPECT_EQ(walked(field), (std::vector<std::pair<std::string, std::vector<int>>>{{"a", {1}}}));
+  EXPECT_TRUE(field.begin() != field.end());
+  EXPECT_EQ(*field.lookup("a"), std::vector<int>{1});
 }
 
 }  // namespace
