@@ -158,7 +158,7 @@ std::vector<ValueType> expr_declared_types(const AnalysisData& data, ExprId expr
       const Symbol& s = data.symbol(ref->symbol);
       if (ref->version >= s.versions.size()) return {};
       const SymbolVersion& v = s.versions[ref->version];
-      if (!v.alt_types.empty()) return v.alt_types;
+      if (!v.alt_types.empty()) return v.alt_types.vector();
       if (v.source) {
         if (const std::vector<ValueType>* types = recorded(*v.source)) return *types;
       }

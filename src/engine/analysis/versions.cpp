@@ -263,7 +263,7 @@ const std::vector<core::ValueType>* version_type_list(const AnalysisData& data, 
   std::uint64_t current = version;
   while (current < s.versions.size()) {
     const SymbolVersion& v = s.versions[current];
-    if (!v.alt_types.empty()) return &v.alt_types;
+    if (!v.alt_types.empty()) return &v.alt_types.vector();
     if (!v.source) return nullptr;
     if (auto it = map.find(*v.source); it != map.end()) return &it->second;
     const Expr& e = data.expr(*v.source);

@@ -18,9 +18,16 @@ using syntax::SyntaxNode;
 
 namespace {
 
-std::vector<AstExpr> returned_values(const SyntaxNode& statement) {
-  const std::optional<SyntaxNode> list = statement.call_arguments();
-  return list ? list->child_expressions() : std::vector<AstExpr>{};
+// Each returned value with its position, read off the list in place: a list of them made
+// per statement was an allocation per function. Returns how many there were.
+template <class Each>
+std::size_t for_each_returned_value(const SyntaxNode& list, Each&& each) {
+  std::size_t position = 0;
+  for (syntax::SyntaxElement e : list.children()) {
+    if (!e.is_node()) continue;
+    if (const std::optional<AstExpr> value = AstExpr::cast(e.as_node())) each(*value, position++);
+  }
+  return position;
 }
 
 void add_ret(AnalysisContext& ctx, FunctionIndex function, SymbolIndex slot) {
@@ -39,23 +46,26 @@ void return_in_function(StatementSite& site, FunctionIndex function) {
   AnalysisContext& ctx = site.ctx;
   const SyntaxNode node = site.statement.node();
   ctx.ir_state.functions_with_return.insert(function);
-  const std::vector<AstExpr> values = returned_values(node);
-  if (values.empty()) ctx.function_mut(function).implicit_nil_return = true;
-  if (values.empty()) return;
+  const std::optional<SyntaxNode> list = node.call_arguments();
+  if (!list || !list->first_child_expression()) {
+    ctx.function_mut(function).implicit_nil_return = true;
+    return;
+  }
   const std::size_t declared = ctx.function(function).return_annotations.size();
   const DefNode def = def_node_of(node);
   ExprId base;
-  for (std::size_t j = 0; j < values.size(); ++j) {
-    const NarrowedExpr lowered = narrow_with_stack_growth(ctx, values[j], site.scope);
+  std::optional<AstExpr> last_value;
+  const std::size_t n = for_each_returned_value(*list, [&](const AstExpr& value, std::size_t j) {
+    const NarrowedExpr lowered = narrow_with_stack_growth(ctx, value, site.scope);
     const SymbolIndex slot = declare_slot(ctx, function, j, site.scope, def);
     if (lowered.call) set_last_version_def(ctx.symbols, slot, *lowered.call);
     set_last_version_def(ctx.symbols, slot, lowered.value);
     add_ret(ctx, function, slot);
     base = lowered.call.value_or(lowered.value);
-  }
-  const std::size_t n = values.size();
+    last_value = value;
+  });
   if (n >= declared) return;
-  const AstExpr& last = values.back();
+  const AstExpr& last = *last_value;
   for (std::size_t p = n; p < declared; ++p) {
     const std::uint64_t k = p - n + 1;
     ExprId value;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/boxed_vector.hpp"
 #include "core/value_type.hpp"
 #include "engine/analysis/model/def_node.hpp"
 #include "engine/analysis/model/maps.hpp"
@@ -20,8 +21,8 @@ struct SymbolVersion {
   std::optional<ExprId> source;
   // Computed by type resolution.
   std::optional<core::ValueType> resolved;
-  // The declared types of the version.
-  std::vector<core::ValueType> alt_types;
+  // The declared types of the version; boxed, as few versions have any.
+  core::BoxedVector<core::ValueType> alt_types;
   ScopeIndex scope;
   std::uint32_t order = 0;
   // The source a later step replaced, kept only while this slot was empty.

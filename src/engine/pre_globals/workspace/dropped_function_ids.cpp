@@ -231,7 +231,7 @@ bool dropped_function_record(model::Function& function, const P& pass) {
   return true;
 }
 
-static_assert(sizeof(model::Symbol) == 80 && sizeof(model::SymbolVersion) == 112,
+static_assert(sizeof(model::Symbol) == 80 && sizeof(model::SymbolVersion) == 96,
               "a field was added to symbols: renumber its ids below");
 template <class P>
 bool dropped_symbol_record(model::Symbol& symbol, const P& pass) {
