@@ -60,6 +60,32 @@ std::optional<std::string> string_argument_text(const AstExpr& expr) {
   return std::string(text);
 }
 
+// A callee path read off `call`: a local path alias declared before the call replaces its
+// first segment, then that segment is made the namespace's canonical name. In line in both
+// readers: out of line it changed what the compiler wrote in place around it.
+[[gnu::always_inline]] inline void resolve_callee_root(const SyntaxNode& call, const ScanContext& context,
+                                                       std::vector<std::string>& path) {
+  if (const PathAliasEntry* alias = find_name(context.local_path_aliases, path.front())) {
+    const syntax::TextSize at = call.text_range().value_or(syntax::TextRange{}).start;
+    if (at >= alias->offset) {
+      path.erase(path.begin());
+      path.insert(path.begin(), alias->path.begin(), alias->path.end());
+    }
+  }
+  path.front() = canonical_addon_ns_path(context, path.front());
+}
+
+// The unquoted text of the call's first argument when that is a string literal, empty text
+// included (`first_string_argument` turns that away).
+[[gnu::always_inline]] inline std::optional<std::string> first_literal_argument_text(const SyntaxNode& call) {
+  if (auto args = call.call_arguments()) {
+    if (auto first = args->first_child_expression(); first && first->kind() == AstExpr::Kind::Literal) {
+      if (auto raw = first->node().string_literal_text()) return std::string(trim_quotes(*raw));
+    }
+  }
+  return std::nullopt;
+}
+
 CallValuePath call_value_path(const SyntaxNode& call, const ScanContext& context) {
   return call_value_path(call, context, has_call_outside_value_lists(call));
 }
@@ -77,19 +103,8 @@ CallValuePath call_value_path(const SyntaxNode& call, const ScanContext& context
   if (!callee) return out;
   append_static_path(*callee, out.path);
   if (out.path.empty()) return out;
-  if (const PathAliasEntry* alias = find_name(context.local_path_aliases, out.path.front())) {
-    const syntax::TextSize at = call.text_range().value_or(syntax::TextRange{}).start;
-    if (at >= alias->offset) {
-      out.path.erase(out.path.begin());
-      out.path.insert(out.path.begin(), alias->path.begin(), alias->path.end());
-    }
-  }
-  out.path.front() = canonical_addon_ns_path(context, out.path.front());
-  if (auto args = call.call_arguments()) {
-    if (auto first = args->first_child_expression(); first && first->kind() == AstExpr::Kind::Literal) {
-      if (auto raw = first->node().string_literal_text()) out.first_string_argument = std::string(trim_quotes(*raw));
-    }
-  }
+  resolve_callee_root(call, context, out.path);
+  out.first_string_argument = first_literal_argument_text(call);
   return out;
 }
 
@@ -102,20 +117,9 @@ CallValuePath callee_value_path(const SyntaxNode& call, std::span<const std::str
   if (with_path) {
     out.path.reserve(callee.size());
     for (std::string_view segment : callee) out.path.emplace_back(segment);
-    if (const PathAliasEntry* alias = find_name(context.local_path_aliases, out.path.front())) {
-      const syntax::TextSize at = call.text_range().value_or(syntax::TextRange{}).start;
-      if (at >= alias->offset) {
-        out.path.erase(out.path.begin());
-        out.path.insert(out.path.begin(), alias->path.begin(), alias->path.end());
-      }
-    }
-    out.path.front() = canonical_addon_ns_path(context, out.path.front());
+    resolve_callee_root(call, context, out.path);
   }
-  if (auto args = call.call_arguments()) {
-    if (auto first = args->first_child_expression(); first && first->kind() == AstExpr::Kind::Literal) {
-      if (auto raw = first->node().string_literal_text()) out.first_string_argument = std::string(trim_quotes(*raw));
-    }
-  }
+  out.first_string_argument = first_literal_argument_text(call);
   return out;
 }
 
