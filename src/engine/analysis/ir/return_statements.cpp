@@ -10,6 +10,7 @@
 #include "engine/analysis/versions.hpp"
 #include "engine/annotations/annotation_block.hpp"
 #include "engine/annotations/doc_comments.hpp"
+#include "engine/annotations/node_reads.hpp"
 
 namespace orvane::engine::analysis::ir {
 
@@ -17,18 +18,6 @@ using syntax::AstExpr;
 using syntax::SyntaxNode;
 
 namespace {
-
-// Each returned value with its position, read off the list in place: a list of them made
-// per statement was an allocation per function. Returns how many there were.
-template <class Each>
-std::size_t for_each_returned_value(const SyntaxNode& list, Each&& each) {
-  std::size_t position = 0;
-  for (syntax::SyntaxElement e : list.children()) {
-    if (!e.is_node()) continue;
-    if (const std::optional<AstExpr> value = AstExpr::cast(e.as_node())) each(*value, position++);
-  }
-  return position;
-}
 
 void add_ret(AnalysisContext& ctx, FunctionIndex function, SymbolIndex slot) {
   std::vector<SymbolIndex>& rets = ctx.function_mut(function).rets;
@@ -55,7 +44,11 @@ void return_in_function(StatementSite& site, FunctionIndex function) {
   const DefNode def = def_node_of(node);
   ExprId base;
   std::optional<AstExpr> last_value;
-  const std::size_t n = for_each_returned_value(*list, [&](const AstExpr& value, std::size_t j) {
+  // Lowered off the list in place: a list of the values made per statement was an allocation
+  // per function.
+  std::size_t n = 0;
+  annotations::for_each_child_expression(*list, [&](const AstExpr& value) {
+    const std::size_t j = n++;
     const NarrowedExpr lowered = narrow_with_stack_growth(ctx, value, site.scope);
     const SymbolIndex slot = declare_slot(ctx, function, j, site.scope, def);
     if (lowered.call) set_last_version_def(ctx.symbols, slot, *lowered.call);
@@ -63,6 +56,7 @@ void return_in_function(StatementSite& site, FunctionIndex function) {
     add_ret(ctx, function, slot);
     base = lowered.call.value_or(lowered.value);
     last_value = value;
+    return true;
   });
   if (n >= declared) return;
   const AstExpr& last = *last_value;
