@@ -52,20 +52,26 @@ const NestedWalkSets::MethodReceiver* NestedWalkSets::method_receiver(const Synt
   return &*receiver_;
 }
 
+namespace {
+
+// Whether the receiver's rule turns away every `self` field of a method with this receiver:
+// it has none, or one holding a class or a declared type that is not the namespace table.
+bool receiver_drops_self_fields(const ScanState& state, const NestedWalkSets::MethodReceiver* receiver) {
+  if (!receiver) return true;
+  const std::string_view cls = receiver->owner;
+  if (state.addon_ns_var && cls == *state.addon_ns_var) return false;
+  return has_name(state.local_classes, cls) || has_name(state.local_type_names, cls);
+}
+
+}  // namespace
+
 bool NestedWalkSets::self_fields_dropped(const std::optional<SyntaxNode>& method) {
   if (!self_unaliased_) self_unaliased_ = !has_name(state_.local_path_aliases, "self");
   if (!*self_unaliased_ || !self_is_receiver_only()) return false;
   if (!method) return true;
   if (method->index() == dropped_method_) return dropped_;
   dropped_method_ = method->index();
-  const MethodReceiver* receiver = method_receiver(*method);
-  if (!receiver) {
-    dropped_ = true;
-  } else {
-    const std::string_view cls = receiver->owner;
-    dropped_ = !(state_.addon_ns_var && cls == *state_.addon_ns_var) &&
-               (has_name(state_.local_classes, cls) || has_name(state_.local_type_names, cls));
-  }
+  dropped_ = receiver_drops_self_fields(state_, method_receiver(*method));
   return dropped_;
 }
 
@@ -91,13 +97,12 @@ void nested_field_or_member(ScanState& state, NestedWalkSets& sets, const Nested
 void nested_self_field(ScanState& state, NestedWalkSets& sets, const NestedTarget& target) {
   if (!target.method) return;
   const NestedWalkSets::MethodReceiver* receiver = sets.method_receiver(*target.method);
-  if (!receiver) return;
+  if (receiver_drops_self_fields(state, receiver)) return;
   const std::string_view cls = receiver->owner;
   if (state.addon_ns_var && cls == *state.addon_ns_var) {
     nested_field_or_member(state, sets, target, std::string(ADDON_NS_ROOT), false);
     return;
   }
-  if (has_name(state.local_classes, cls) || has_name(state.local_type_names, cls)) return;
   if (receiver->two_segments) {
     const syntax::TextSize at = receiver->name_start;
     if (const std::string* global = local_global_copy_at(state.local_global_copies, cls, at)) {
