@@ -32,7 +32,7 @@ std::optional<SyntaxNode> function_statement_name_node(const SyntaxNode& definit
 
 }  // namespace
 
-void declare_function_statement(ScanState& state, std::size_t index, const ValuelessLocals& valueless) {
+void declare_function_statement(ScanState& state, std::size_t index, TopLevelNames& names) {
   const SyntaxNode definition = state.file_statements[index].node();
   const syntax::TextSize position = top_level_position(definition);
 
@@ -51,7 +51,6 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
     if (!name) return;
     path.emplace_back(name->text());
   }
-  expand_alias_prefix(path, state.local_path_aliases, position);
 
   // Built only where a record results; building it has no other effect.
   auto function_record = [&] {
@@ -65,12 +64,13 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
     return;
   }
 
+  // A one-segment path has no alias prefix to expand: its root is read only from here on.
+  const RootLookups* lookups = &names.root(path.front());
+  if (expand_alias_prefix(path, lookups->alias, position)) lookups = &names.root(path.front());
   const std::string_view root = path.front();
-  // The file's maps do not change here: what they tell of the root is read once.
-  const RootNameFacts facts = root_name_facts(state, root);
+  const RootNameFacts& facts = lookups->facts;
   const bool namespace_name = facts.namespace_name();
-  if (const std::string* global = local_global_copy_at(state.local_global_copies, root, position);
-      global && !namespace_name) {
+  if (const std::string* global = lookups->global_copy_at(position); global && !namespace_name) {
     // Only a name node gives a path of two segments or more.
     if (name_node->has_non_string_bracket_key()) return;
     path.front() = *global;
@@ -78,10 +78,10 @@ void declare_function_statement(ScanState& state, std::size_t index, const Value
         new_path_member_record(path, state.tree, definition.index(), name_node->index(), false, state.source_path));
     return;
   }
-  const LocalRoot local = facts.local_root(state, root, position);
+  const LocalRoot local = lookups->local_root(position);
   if (local == LocalRoot::Plain) return;
-  if (valueless_local_at(valueless, root, position) && !namespace_name) return;
-  if (has_name(state.constructed_class_locals, root)) set_pending_owner_label(state, root);
+  if (lookups->valueless_at(position) && !namespace_name) return;
+  if (lookups->constructed_class) set_pending_owner_label(state, root);
 
   core::SharedList<std::string> middle = owner_path_of(std::span<const std::string>(path).subspan(1, path.size() - 2));
   if (local == LocalRoot::Table) {

@@ -38,8 +38,13 @@ struct RootNameFacts {
   bool namespace_name() const noexcept { return ns_root || local_class || local_type; }
   // `table_local_test` and `plain_local_test` at `position`.
   LocalRoot local_root(const ScanState& state, std::string_view name, syntax::TextSize position) const {
+    const LocalRoot declared = local_root(true, position);
+    return declared == LocalRoot::Table && !has_name(state.table_locals, name) ? LocalRoot::Plain : declared;
+  }
+  // The same with the name's `table_locals` membership read already.
+  LocalRoot local_root(bool table_local, syntax::TextSize position) const {
     if (!first_decl || *first_decl > position || namespace_name()) return LocalRoot::None;
-    return has_name(state.table_locals, name) ? LocalRoot::Table : LocalRoot::Plain;
+    return table_local ? LocalRoot::Table : LocalRoot::Plain;
   }
   // The root as `canonical_addon_ns_path` names it, a view of the map's text or of `name`.
   std::string_view canonical_name(std::string_view name) const noexcept {

@@ -69,14 +69,12 @@ std::vector<AnnotationType> member_declared_types(const ScanState& state, const 
 
 }  // namespace
 
-std::optional<MemberRoot> member_root(const ScanState& state, std::size_t index, std::string_view root) {
+std::optional<MemberRoot> member_root(const ScanState& state, std::size_t index, std::string_view root,
+                                      TopLevelNames& names) {
   const syntax::TextSize position = top_level_position(state.file_statements[index].node());
-  if (has_name(state.local_path_aliases, root) || local_global_copy_at(state.local_global_copies, root, position)) {
-    return std::nullopt;
-  }
-  MemberRoot out{root, root_name_facts(state, root)};
-  out.local = out.facts.local_root(state, root, position);
-  return out;
+  const RootLookups& lookups = names.root(root);
+  if (lookups.alias || lookups.global_copy_at(position)) return std::nullopt;
+  return MemberRoot{root, &lookups, lookups.local_root(position)};
 }
 
 bool member_assignment_turned_away(const ScanState& state, std::size_t index, const MemberRoot& root) {
@@ -88,7 +86,7 @@ bool member_assignment_turned_away(const ScanState& state, std::size_t index, co
 }
 
 void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string>& path,
-                               const ValuelessLocals& valueless, const MemberRoot* known_root) {
+                               TopLevelNames& names, const MemberRoot* known_root) {
   const SyntaxNode statement = state.file_statements[index].node();
   const syntax::TextSize position = top_level_position(statement);
   const SyntaxNode target = state.targets(index)[0];
@@ -97,24 +95,24 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
   if (target.has_non_string_bracket_key()) return;
   // Facts read for this root hold: no alias rewrites it and it copies no global.
   const MemberRoot* known = known_root && known_root->name == path.front() ? known_root : nullptr;
-  if (!known) expand_alias_prefix(path, state.local_path_aliases, position);
+  const RootLookups* lookups = known ? known->lookups : &names.root(path.front());
+  if (!known && expand_alias_prefix(path, lookups->alias, position)) lookups = &names.root(path.front());
   const std::string root = path.front();
   const bool ns_root = state.addon_ns_var && *state.addon_ns_var == root;
   const std::size_t n = path.size();
-  // The file's maps do not change during the statement: what they tell of the root is read once.
-  const RootNameFacts facts = known ? known->facts : root_name_facts(state, root);
+  const RootNameFacts& facts = lookups->facts;
   const bool namespace_name = facts.namespace_name();
-  if (const std::string* global = known ? nullptr : local_global_copy_at(state.local_global_copies, root, position);
-      global && !namespace_name && !has_name(state.local_path_aliases, root)) {
+  if (const std::string* global = known ? nullptr : lookups->global_copy_at(position);
+      global && !namespace_name && !lookups->alias) {
     path.front() = *global;
     state.globals.push_back(
         new_path_member_record(path, state.tree, statement.index(), target.index(), false, state.source_path));
     return;
   }
-  const LocalRoot local = known ? known->local : facts.local_root(state, root, position);
+  const LocalRoot local = lookups->local_root(position);
   if (local == LocalRoot::Plain) return;
-  if (valueless_local_at(valueless, root, position) && !namespace_name) return;
-  if (has_name(state.constructed_class_locals, root)) {
+  if (lookups->valueless_at(position) && !namespace_name) return;
+  if (lookups->constructed_class) {
     set_pending_owner_label(state, root);
     state.member_walk.owner_label = root;
   }

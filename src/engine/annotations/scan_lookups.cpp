@@ -101,10 +101,14 @@ const std::string* local_global_copy_at(const NameMap<GlobalCopyEntry>& copies, 
 void expand_alias_prefix(std::vector<std::string>& path, const NameMap<PathAliasEntry>& aliases,
                          syntax::TextSize position) {
   if (path.size() < 2) return;
-  const PathAliasEntry* alias = find_name(aliases, path.front());
-  if (!alias || position < alias->offset) return;
+  expand_alias_prefix(path, find_name(aliases, path.front()), position);
+}
+
+bool expand_alias_prefix(std::vector<std::string>& path, const PathAliasEntry* alias, syntax::TextSize position) {
+  if (path.size() < 2 || !alias || position < alias->offset) return false;
   path.erase(path.begin());
   path.insert(path.begin(), alias->path.begin(), alias->path.end());
+  return true;
 }
 
 }  // namespace orvane::engine::annotations

@@ -2,6 +2,7 @@
 // the assignment entry, the `local` rule for class-holding locals and the owner-label stamping.
 #include "engine/annotations/top_level_pass.hpp"
 
+#include <cstring>
 #include <utility>
 
 #include "engine/annotations/member_walk.hpp"
@@ -43,7 +44,7 @@ std::optional<SyntaxNode> top_level_target_root(SyntaxNode target) {
   }
 }
 
-void top_level_assignment(ScanState& state, std::size_t index, const ValuelessLocals& valueless) {
+void top_level_assignment(ScanState& state, std::size_t index, TopLevelNames& names) {
   const StatementParts& parts = state.statement_parts[index];
   if (!parts.has_names || !parts.has_values) return;
   const auto targets = state.targets(index);
@@ -56,7 +57,7 @@ void top_level_assignment(ScanState& state, std::size_t index, const ValuelessLo
     // Most member assignments at file level fill a file local's fields and give no record: the
     // root tells so before the path is built. A `_G.` root is read past first.
     const std::optional<syntax::SyntaxToken> name = root->child_token_of_kind(SyntaxKind::Name);
-    if (name && name->text() != "_G") member = member_root(state, index, name->text());
+    if (name && name->text() != "_G") member = member_root(state, index, name->text(), names);
     if (member && member_assignment_turned_away(state, index, *member)) return;
   }
   // One list per thread, kept between statements: nothing below comes back here.
@@ -66,9 +67,9 @@ void top_level_assignment(ScanState& state, std::size_t index, const ValuelessLo
   const bool prefixed = strip_global_table_prefix(state, path);
   if (path.empty()) return;
   if (path.size() == 1) {
-    declare_global_assignment(state, index, std::move(path[0]), prefixed, valueless);
+    declare_global_assignment(state, index, std::move(path[0]), prefixed, names.valueless());
   } else {
-    declare_member_assignment(state, index, path, valueless, member ? &*member : nullptr);
+    declare_member_assignment(state, index, path, names, member ? &*member : nullptr);
   }
 }
 
@@ -97,6 +98,24 @@ ValuelessLocals top_level_valueless_locals(ScanState& state) {
 }
 
 }  // namespace
+
+TopLevelNames::TopLevelNames(ScanState& state)
+    : state_(state), valueless_(top_level_valueless_locals(state)), roots_(&state.arena) {}
+
+const RootLookups& TopLevelNames::root(std::string_view name) {
+  if (auto it = roots_.find(name); it != roots_.end()) return it->second;
+  RootLookups lookups;
+  lookups.facts = root_name_facts(state_, name);
+  lookups.alias = find_name(state_.local_path_aliases, name);
+  lookups.copy = find_name(state_.local_global_copies, name);
+  lookups.valueless = find_name(valueless_, name);
+  lookups.table_local = has_name(state_.table_locals, name);
+  lookups.constructed_class = has_name(state_.constructed_class_locals, name);
+  // Keyed by a copy in the scan's arena: the name may be a view of a path list the caller reuses.
+  char* key = static_cast<char*>(state_.arena.allocate(name.size() == 0 ? 1 : name.size(), 1));
+  if (!name.empty()) std::memcpy(key, name.data(), name.size());
+  return roots_.emplace(std::string_view(key, name.size()), lookups).first->second;
+}
 
 syntax::TextSize top_level_position(const SyntaxNode& node) {
   return node.text_range().value_or(syntax::TextRange{}).start;
@@ -152,19 +171,19 @@ std::optional<FieldValueKind> operator_value_kind(const AstExpr& value) {
 }
 
 void run_top_level_pass(ScanState& state) {
-  const ValuelessLocals valueless = top_level_valueless_locals(state);
+  TopLevelNames names(state);
   for (std::size_t i = 0; i < state.file_statements.size(); ++i) {
     stamp_pending_owner_label(state);
     state.member_walk.owner_label.reset();
     switch (state.file_statements[i].kind()) {
       case Statement::Kind::FunctionDefinition:
-        declare_function_statement(state, i, valueless);
+        declare_function_statement(state, i, names);
         break;
       case Statement::Kind::LocalAssign:
         top_level_class_local(state, i);
         break;
       case Statement::Kind::Assign:
-        top_level_assignment(state, i, valueless);
+        top_level_assignment(state, i, names);
         break;
       default:
         break;

@@ -20,8 +20,42 @@ namespace orvane::engine::annotations {
 // declaration pass keeps only locals with values, yet these are file locals all the same.
 using ValuelessLocals = NameMap<syntax::TextSize>;
 
+// What the file's maps hold for one root name of a path. The pass adds to none of them and a
+// root begins several statements (a table's fields, its functions), so each name is read once;
+// the tests against a statement's position stay with the statement.
+struct RootLookups {
+  RootNameFacts facts;
+  const PathAliasEntry* alias = nullptr;
+  const GlobalCopyEntry* copy = nullptr;
+  const syntax::TextSize* valueless = nullptr;  // the name's first value-less `local`
+  bool table_local = false;
+  bool constructed_class = false;
+
+  // `local_global_copy_at` at `position`.
+  const std::string* global_copy_at(syntax::TextSize position) const {
+    return copy && position >= copy->offset ? &copy->global : nullptr;
+  }
+  // `valueless_local_at` at `position`.
+  bool valueless_at(syntax::TextSize position) const { return valueless && *valueless <= position; }
+  LocalRoot local_root(syntax::TextSize position) const { return facts.local_root(table_local, position); }
+};
+
+// The pass's value-less locals and the lookups of the root names it has met.
+class TopLevelNames {
+ public:
+  explicit TopLevelNames(ScanState& state);
+  const ValuelessLocals& valueless() const { return valueless_; }
+  // Stays put while the pass runs.
+  const RootLookups& root(std::string_view name);
+
+ private:
+  ScanState& state_;
+  ValuelessLocals valueless_;
+  NameMap<RootLookups> roots_;
+};
+
 // `function a()`, `function a.b.c()` or `function a.b:c()` at file statement `index`.
-void declare_function_statement(ScanState& state, std::size_t index, const ValuelessLocals& valueless);
+void declare_function_statement(ScanState& state, std::size_t index, TopLevelNames& names);
 
 // `X = v` at file statement `index`; `global_prefix` when the target was written `_G.X`.
 void declare_global_assignment(ScanState& state, std::size_t index, std::string name, bool global_prefix,
@@ -31,11 +65,12 @@ void declare_global_assignment(ScanState& state, std::size_t index, std::string 
 // the statement: for a root that neither a path alias nor a copy of a global rewrites.
 struct MemberRoot {
   std::string_view name;
-  RootNameFacts facts;
+  const RootLookups* lookups = nullptr;
   LocalRoot local = LocalRoot::None;
 };
 // The facts of `root` for file statement `index`; none when an alias or a global copy rewrites it.
-std::optional<MemberRoot> member_root(const ScanState& state, std::size_t index, std::string_view root);
+std::optional<MemberRoot> member_root(const ScanState& state, std::size_t index, std::string_view root,
+                                      TopLevelNames& names);
 // `declare_member_assignment` of the statement would add nothing, as its root tells: a plain
 // local, or a table local assigned no function.
 bool member_assignment_turned_away(const ScanState& state, std::size_t index, const MemberRoot& root);
@@ -44,7 +79,7 @@ bool member_assignment_turned_away(const ScanState& state, std::size_t index, co
 // (which the call may rewrite: the caller's list is only lent) and, when read already, the
 // facts of its root.
 void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string>& path,
-                               const ValuelessLocals& valueless, const MemberRoot* known_root = nullptr);
+                               TopLevelNames& names, const MemberRoot* known_root = nullptr);
 
 // A value-less local declared at or before `position`.
 bool valueless_local_at(const ValuelessLocals& valueless, std::string_view name, syntax::TextSize position);
