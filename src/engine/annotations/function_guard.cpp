@@ -142,10 +142,13 @@ void collect(const AstExpr& expr, std::span<const Param> params, GuardLists list
       return;
     }
     case AstExpr::Kind::Binary: {
-      if (child_expression_count(n, 3) != 2) return;
-      const AstExpr left = *child_expression_at(n, 0);
-      const AstExpr right = *child_expression_at(n, 1);
+      // Only these operators prove anything: the others are turned away before the operands are read.
       const auto op = n.binary_operator();
+      if (op != Operator::Or && op != Operator::And && op != Operator::Equal && op != Operator::NotEqual) return;
+      std::optional<AstExpr> operands[2];
+      if (first_child_expressions(n, operands) != 2) return;
+      const AstExpr left = *operands[0];
+      const AstExpr right = *operands[1];
       if (op == Operator::Or || op == Operator::And) {
         // Both sides count for the polarity the operator passes on (truthy for `and`, falsy for
         // `or`); for the other, only a side next to the operator's identity (false for `or`,
@@ -167,7 +170,7 @@ void collect(const AstExpr& expr, std::span<const Param> params, GuardLists list
           collect(left, params, left_lists);
           collect(right, params, right_lists);
         });
-      } else if (op == Operator::Equal || op == Operator::NotEqual) {
+      } else {
         equality_facts(left, right, op == Operator::Equal, params, lists);
       }
       return;
@@ -247,8 +250,9 @@ std::optional<core::InferredGuard> infer_function_guard(const std::optional<Synt
   if (!only || only->kind() != SyntaxKind::ReturnStatement) return std::nullopt;
   auto values = only->call_arguments();
   if (!values) return std::nullopt;
-  if (child_expression_count(*values, 2) != 1) return std::nullopt;
-  const AstExpr value = *values->first_child_expression();
+  std::optional<AstExpr> returned[1];
+  if (first_child_expressions(*values, returned) != 1) return std::nullopt;
+  const AstExpr value = *returned[0];
   if (!parameter_list) return std::nullopt;
   // The names as views, `self` first for a method; one list per thread, as nothing below comes
   // back here.

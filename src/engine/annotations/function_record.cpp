@@ -146,22 +146,20 @@ ExternalGlobal function_declaration_record(const SyntaxNode& function, const Ann
   g.name_end = name.end;
 
   if (parameters) {
-    // The list is sized once: the record keeps it.
+    // The names are read in one pass so that the list is sized once: the record keeps it. One
+    // list per thread, as nothing below comes back here.
+    thread_local std::vector<std::string_view> names;
+    names.clear();
     bool vararg = false;
-    std::size_t count = 0;
     for (syntax::SyntaxElement e : parameters->children()) {
       if (!e.is_token()) continue;
       if (e.kind() == SyntaxKind::ParameterVarArgs) vararg = true;
-      if (e.kind() == SyntaxKind::Parameter && !(method && e.as_token().text() == "self")) ++count;
-    }
-    count += vararg ? 1 : 0;
-    g.params.reserve(count);
-    for (syntax::SyntaxElement e : parameters->children()) {
-      if (!e.is_token() || e.kind() != SyntaxKind::Parameter) continue;
+      if (e.kind() != SyntaxKind::Parameter) continue;
       const std::string_view param = e.as_token().text();
-      if (method && param == "self") continue;
-      g.params.emplace_back(NamedParameter{block, param});
+      if (!(method && param == "self")) names.push_back(param);
     }
+    g.params.reserve(names.size() + (vararg ? 1 : 0));
+    for (const std::string_view param : names) g.params.emplace_back(NamedParameter{block, param});
     if (vararg) g.params.emplace_back(NamedParameter{block, "..."});
   } else {
     g.params.reserve(block.params.size());

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "syntax/ast.hpp"
@@ -20,6 +21,17 @@ void for_each_child_expression(const syntax::SyntaxNode& node, const Visit& visi
     if (!e.is_node()) continue;
     if (auto expr = syntax::AstExpr::cast(e.as_node()); expr && !visit(*expr)) return;
   }
+}
+
+// The first expression children of `node` into `out`, in one walk; how many there are,
+// counting no further than one past the span's size (so that "exactly n" is one test).
+inline std::size_t first_child_expressions(const syntax::SyntaxNode& node, std::span<std::optional<syntax::AstExpr>> out) {
+  std::size_t count = 0;
+  for_each_child_expression(node, [&](const syntax::AstExpr& expr) {
+    if (count < out.size()) out[count] = expr;
+    return ++count <= out.size();
+  });
+  return count;
 }
 
 // How many expression children `node` has, counting no further than `limit`.
