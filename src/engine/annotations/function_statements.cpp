@@ -36,13 +36,14 @@ void declare_function_statement(ScanState& state, std::size_t index, TopLevelNam
   const SyntaxNode definition = state.file_statements[index].node();
   const syntax::TextSize position = top_level_position(definition);
 
-  // One list per thread, kept between statements: nothing below comes back here.
-  thread_local std::vector<std::string> path;
+  // Views into the tree's text and the file's alias entries, which outlive the statement; one
+  // list per thread, kept between statements: nothing below comes back here.
+  thread_local std::vector<std::string_view> path;
   path.clear();
   bool method = false;
   const std::optional<SyntaxNode> name_node = function_statement_name_node(definition);
   if (name_node) {
-    append_static_path(*name_node, path);
+    name_node->static_path_views(path);
     method = name_node->is_method_syntax();
     strip_global_table_prefix(state, path);
     if (path.empty()) return;
@@ -60,7 +61,7 @@ void declare_function_statement(ScanState& state, std::size_t index, TopLevelNam
 
   if (path.size() == 1) {
     if (definition.has_child_of_kind(SyntaxKind::LocalKeyword)) return;
-    state.globals.emplace_back(BuiltBy{function_record}).name = std::move(path[0]);
+    state.globals.emplace_back(BuiltBy{function_record}).name = path[0];
     return;
   }
 
@@ -74,8 +75,9 @@ void declare_function_statement(ScanState& state, std::size_t index, TopLevelNam
     // Only a name node gives a path of two segments or more.
     if (name_node->has_non_string_bracket_key()) return;
     path.front() = *global;
+    const std::vector<std::string> segments(path.begin(), path.end());
     state.globals.push_back(
-        new_path_member_record(path, state.tree, definition.index(), name_node->index(), false, state.source_path));
+        new_path_member_record(segments, state.tree, definition.index(), name_node->index(), false, state.source_path));
     return;
   }
   const LocalRoot local = lookups->local_root(position);
@@ -83,7 +85,8 @@ void declare_function_statement(ScanState& state, std::size_t index, TopLevelNam
   if (lookups->valueless_at(position) && !namespace_name) return;
   if (lookups->constructed_class) set_pending_owner_label(state, root);
 
-  core::SharedList<std::string> middle = owner_path_of(std::span<const std::string>(path).subspan(1, path.size() - 2));
+  core::SharedList<std::string> middle =
+      owner_path_of(std::span<const std::string_view>(path).subspan(1, path.size() - 2));
   if (local == LocalRoot::Table) {
     ExternalGlobal record = function_record();
     record.kind = global_kind::Method{std::move(middle), path.back(), method};

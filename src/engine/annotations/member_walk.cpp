@@ -217,12 +217,20 @@ void push_function_member(bool implicit_protected, std::vector<ExternalGlobal>& 
                      nullptr);
 }
 
-core::SharedList<std::string> owner_path_of(std::span<const std::string> path) {
+namespace {
+
+template <class Segment>
+core::SharedList<std::string> owner_path_from(std::span<const Segment> path) {
   core::SharedList<std::string> out;
   out.reserve(path.size());
-  for (const std::string& segment : path) out.push_back(segment);
+  for (const Segment& segment : path) out.emplace_back(segment);
   return out;
 }
+
+}  // namespace
+
+core::SharedList<std::string> owner_path_of(std::span<const std::string> path) { return owner_path_from(path); }
+core::SharedList<std::string> owner_path_of(std::span<const std::string_view> path) { return owner_path_from(path); }
 
 void push_member_record(std::vector<ExternalGlobal>& out, std::string name, ExternalGlobal record,
                         std::string_view member, core::SharedList<std::string> path, bool implicit_protected,

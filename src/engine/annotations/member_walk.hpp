@@ -76,6 +76,7 @@ void push_member_record(std::vector<ExternalGlobal>& out, std::string name, Exte
 
 // `path` as an owner path, in one block of its exact size (none when empty).
 core::SharedList<std::string> owner_path_of(std::span<const std::string> path);
+core::SharedList<std::string> owner_path_of(std::span<const std::string_view> path);
 
 // Sets `owner_label` on every record of `out` from `start` on; an absent label changes nothing.
 // `start` past the end is a broken invariant.

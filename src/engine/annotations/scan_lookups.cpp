@@ -104,11 +104,23 @@ void expand_alias_prefix(std::vector<std::string>& path, const NameMap<PathAlias
   expand_alias_prefix(path, find_name(aliases, path.front()), position);
 }
 
-bool expand_alias_prefix(std::vector<std::string>& path, const PathAliasEntry* alias, syntax::TextSize position) {
+namespace {
+
+template <class Segment>
+bool expand_alias(std::vector<Segment>& path, const PathAliasEntry* alias, syntax::TextSize position) {
   if (path.size() < 2 || !alias || position < alias->offset) return false;
   path.erase(path.begin());
   path.insert(path.begin(), alias->path.begin(), alias->path.end());
   return true;
+}
+
+}  // namespace
+
+bool expand_alias_prefix(std::vector<std::string>& path, const PathAliasEntry* alias, syntax::TextSize position) {
+  return expand_alias(path, alias, position);
+}
+bool expand_alias_prefix(std::vector<std::string_view>& path, const PathAliasEntry* alias, syntax::TextSize position) {
+  return expand_alias(path, alias, position);
 }
 
 }  // namespace orvane::engine::annotations

@@ -41,5 +41,7 @@ void expand_alias_prefix(std::vector<std::string>& path, const NameMap<PathAlias
 // The same with the alias of the first segment looked up already (none when it names none);
 // true when the path was rewritten.
 bool expand_alias_prefix(std::vector<std::string>& path, const PathAliasEntry* alias, syntax::TextSize position);
+// The same over views, which then point into the alias entry.
+bool expand_alias_prefix(std::vector<std::string_view>& path, const PathAliasEntry* alias, syntax::TextSize position);
 
 }  // namespace orvane::engine::annotations

@@ -126,10 +126,22 @@ bool valueless_local_at(const ValuelessLocals& valueless, std::string_view name,
   return first && *first <= position;
 }
 
-bool strip_global_table_prefix(const ScanState& state, std::vector<std::string>& path) {
+namespace {
+
+template <class Segment>
+bool strip_global_prefix(const ScanState& state, std::vector<Segment>& path) {
   if (path.size() < 2 || path.front() != "_G" || has_name(state.local_first_decl, "_G")) return false;
   path.erase(path.begin());
   return true;
+}
+
+}  // namespace
+
+bool strip_global_table_prefix(const ScanState& state, std::vector<std::string>& path) {
+  return strip_global_prefix(state, path);
+}
+bool strip_global_table_prefix(const ScanState& state, std::vector<std::string_view>& path) {
+  return strip_global_prefix(state, path);
 }
 
 void set_pending_owner_label(ScanState& state, std::string_view root) {

@@ -87,6 +87,7 @@ bool valueless_local_at(const ValuelessLocals& valueless, std::string_view name,
 // Removes one leading `_G` from a path of two segments or more, unless the file declares a
 // local `_G`; true when it was removed.
 bool strip_global_table_prefix(const ScanState& state, std::vector<std::string>& path);
+bool strip_global_table_prefix(const ScanState& state, std::vector<std::string_view>& path);
 
 // The constructed-class local `root` roots the statement being handled: the records appended
 // from now on get it as their owner label.
