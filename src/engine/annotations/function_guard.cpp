@@ -67,7 +67,8 @@ void push_fact(const SyntaxNode& subject, core::GuardCondition kind, std::span<c
   if (std::count(params.begin(), params.end(), path.front()) != 1) return;
   core::GuardFact fact;
   fact.param = path.front();
-  fact.chain.assign(path.begin() + 1, path.end());
+  // A fact about the parameter itself has no chain: its box stays unmade.
+  if (path.size() > 1) fact.chain.assign(path.begin() + 1, path.end());
   fact.kind = std::move(kind);
   out.push_back(std::move(fact));
 }
