@@ -213,7 +213,9 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
       walk_table_members(state, state.globals, MemberWalkMode::Member, owner, below_root, value.node());
     }
   }
-  if (value_name && table_local_test(state, *value_name, position)) {
+  // `table_local_test`, from what the maps hold of the name: a value is often a table whose
+  // fields were assigned just before.
+  if (value_name && names.root(*value_name).local_root(position) == LocalRoot::Table) {
     if (block.type_name) {
       register_member_alias(state, state.globals, *value_name, *block.type_name, {}, MemberWalkMode::NamedFields);
     } else {
