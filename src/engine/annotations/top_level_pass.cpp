@@ -103,7 +103,11 @@ TopLevelNames::TopLevelNames(ScanState& state)
     : state_(state), valueless_(top_level_valueless_locals(state)), roots_(&state.arena) {}
 
 const RootLookups& TopLevelNames::root(std::string_view name) {
-  if (auto it = roots_.find(name); it != roots_.end()) return it->second;
+  if (last_ && last_->first == name) return last_->second;
+  if (auto it = roots_.find(name); it != roots_.end()) {
+    last_ = &*it;
+    return it->second;
+  }
   RootLookups lookups;
   lookups.facts = root_name_facts(state_, name);
   lookups.alias = find_name(state_.local_path_aliases, name);
@@ -114,7 +118,8 @@ const RootLookups& TopLevelNames::root(std::string_view name) {
   // Keyed by a copy in the scan's arena: the name may be a view of a path list the caller reuses.
   char* key = static_cast<char*>(state_.arena.allocate(name.size() == 0 ? 1 : name.size(), 1));
   if (!name.empty()) std::memcpy(key, name.data(), name.size());
-  return roots_.emplace(std::string_view(key, name.size()), lookups).first->second;
+  last_ = &*roots_.emplace(std::string_view(key, name.size()), lookups).first;
+  return last_->second;
 }
 
 syntax::TextSize top_level_position(const SyntaxNode& node) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/annotations/field_value_kind.hpp"
@@ -52,6 +53,8 @@ class TopLevelNames {
   ScanState& state_;
   ValuelessLocals valueless_;
   NameMap<RootLookups> roots_;
+  // The root asked last: a table's fields are mostly assigned one after another.
+  const std::pair<const std::string_view, RootLookups>* last_ = nullptr;
 };
 
 // `function a()`, `function a.b.c()` or `function a.b:c()` at file statement `index`.
