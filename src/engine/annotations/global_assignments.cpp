@@ -6,6 +6,7 @@
 #include "engine/annotations/function_record.hpp"
 #include "engine/annotations/local_position_tests.hpp"
 #include "engine/annotations/name_paths.hpp"
+#include "engine/annotations/node_reads.hpp"
 #include "engine/annotations/scan_lookups.hpp"
 #include "engine/annotations/scan_syntax.hpp"
 #include "engine/annotations/statement_annotations.hpp"
@@ -46,7 +47,7 @@ GlobalKind global_reference_kind(const ScanState& state, const AstExpr& value) {
 }  // namespace
 
 void declare_global_assignment(ScanState& state, std::size_t index, std::string name, bool global_prefix,
-                               const ValuelessLocals& valueless) {
+                               TopLevelNames& names) {
   const SyntaxNode statement = state.file_statements[index].node();
   const syntax::TextSize position = top_level_position(statement);
   const SyntaxNode target = state.targets(index)[0];
@@ -55,7 +56,7 @@ void declare_global_assignment(ScanState& state, std::size_t index, std::string 
   if (!global_prefix) {
     const syntax::TextSize* first = find_name(state.local_first_decl, name);
     if (first && *first <= position) return;
-    if (valueless_local_at(valueless, name, position)) return;
+    if (valueless_local_at(names.valueless(), name, position)) return;
   }
   if (target.has_non_string_bracket_key()) return;
 
@@ -73,7 +74,11 @@ void declare_global_assignment(ScanState& state, std::size_t index, std::string 
   std::optional<std::string> table_local;
   std::optional<std::pair<std::string, FieldValueKind>> call_local;
   if (is_static_var_reference(value)) {
-    table_local = table_local_of_value(state, value, position);
+    // `table_local_of_value`, from the pass's root lookups.
+    if (const std::optional<std::string_view> local = sole_path_segment(value.node());
+        local && names.table_local_at(*local, position)) {
+      table_local = std::string(*local);
+    }
     call_local = call_local_value_kind(state, value, position);
   }
   std::vector<std::string> callee;

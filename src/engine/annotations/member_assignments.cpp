@@ -213,9 +213,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
       walk_table_members(state, state.globals, MemberWalkMode::Member, owner, below_root, value.node());
     }
   }
-  // `table_local_test`, from what the maps hold of the name: a value is often a table whose
-  // fields were assigned just before.
-  if (value_name && names.root(*value_name).local_root(position) == LocalRoot::Table) {
+  if (value_name && names.table_local_at(*value_name, position)) {
     if (block.type_name) {
       register_member_alias(state, state.globals, *value_name, *block.type_name, {}, MemberWalkMode::NamedFields);
     } else {

@@ -67,7 +67,7 @@ void top_level_assignment(ScanState& state, std::size_t index, TopLevelNames& na
   const bool prefixed = strip_global_table_prefix(state, path);
   if (path.empty()) return;
   if (path.size() == 1) {
-    declare_global_assignment(state, index, std::move(path[0]), prefixed, names.valueless());
+    declare_global_assignment(state, index, std::move(path[0]), prefixed, names);
   } else {
     declare_member_assignment(state, index, path, names, member ? &*member : nullptr);
   }

@@ -48,6 +48,11 @@ class TopLevelNames {
   const ValuelessLocals& valueless() const { return valueless_; }
   // Stays put while the pass runs.
   const RootLookups& root(std::string_view name);
+  // `table_local_test` of the name at `position`: a value is often a table local whose fields
+  // were assigned just before.
+  bool table_local_at(std::string_view name, syntax::TextSize position) {
+    return root(name).local_root(position) == LocalRoot::Table;
+  }
 
  private:
   ScanState& state_;
@@ -62,7 +67,7 @@ void declare_function_statement(ScanState& state, std::size_t index, TopLevelNam
 
 // `X = v` at file statement `index`; `global_prefix` when the target was written `_G.X`.
 void declare_global_assignment(ScanState& state, std::size_t index, std::string name, bool global_prefix,
-                               const ValuelessLocals& valueless);
+                               TopLevelNames& names);
 
 // What the file's maps tell of the root name of a member assignment's target, read once for
 // the statement: for a root that neither a path alias nor a copy of a global rewrites.
