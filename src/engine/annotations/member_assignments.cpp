@@ -85,7 +85,7 @@ bool member_assignment_turned_away(const ScanState& state, std::size_t index, co
   return value != AstExpr::Kind::FunctionDefinition && value != AstExpr::Kind::Var;
 }
 
-void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string>& path,
+void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string_view>& path,
                                TopLevelNames& names, const MemberRoot* known_root) {
   const SyntaxNode statement = state.file_statements[index].node();
   const syntax::TextSize position = top_level_position(statement);
@@ -97,7 +97,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
   const MemberRoot* known = known_root && known_root->name == path.front() ? known_root : nullptr;
   const RootLookups* lookups = known ? known->lookups : &names.root(path.front());
   if (!known && expand_alias_prefix(path, lookups->alias, position)) lookups = &names.root(path.front());
-  const std::string root = path.front();
+  const std::string root(path.front());
   const bool ns_root = state.addon_ns_var && *state.addon_ns_var == root;
   const std::size_t n = path.size();
   const RootNameFacts& facts = lookups->facts;
@@ -105,8 +105,9 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
   if (const std::string* global = known ? nullptr : lookups->global_copy_at(position);
       global && !namespace_name && !lookups->alias) {
     path.front() = *global;
+    const std::vector<std::string> segments(path.begin(), path.end());
     state.globals.push_back(
-        new_path_member_record(path, state.tree, statement.index(), target.index(), false, state.source_path));
+        new_path_member_record(segments, state.tree, statement.index(), target.index(), false, state.source_path));
     return;
   }
   const LocalRoot local = lookups->local_root(position);
@@ -143,8 +144,8 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
   const std::string owner(facts.canonical_name(root));
   const AnnotationBlock& block = state.annotation_block(statement);
 
-  core::SharedList<std::string> middle = owner_path_of(std::span<const std::string>(path).subspan(1, n - 2));
-  const std::string& leaf = path.back();
+  core::SharedList<std::string> middle = owner_path_of(std::span<const std::string_view>(path).subspan(1, n - 2));
+  const std::string_view leaf = path.back();
   StringKeySet* member_names = ns_root && n == 2 ? &state.namespace_member_names : nullptr;
   auto target_list = [&]() -> std::vector<ExternalGlobal>& {
     return root_is_table_local ? state.table_local_members[root] : state.globals;
@@ -205,7 +206,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
   }
   state.globals.push_back(std::move(record));
 
-  const std::span<const std::string> below_root = std::span<const std::string>(path).subspan(1);
+  const std::span<const std::string_view> below_root = std::span<const std::string_view>(path).subspan(1);
   if (value.kind() == AstExpr::Kind::TableConstructor && !block.declared_type) {
     if (block.type_name) {
       walk_table_members(state, state.globals, MemberWalkMode::NamedFields, *block.type_name, {}, value.node());
@@ -221,7 +222,7 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
                             block.declared_type ? MemberWalkMode::RegisterOnly : MemberWalkMode::Alias);
     }
   }
-  if (member_names) member_names->insert(leaf);
+  if (member_names) member_names->insert(std::string(leaf));
 }
 
 }  // namespace orvane::engine::annotations

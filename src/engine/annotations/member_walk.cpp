@@ -176,20 +176,56 @@ void member_walk_fields(ScanState& state, std::vector<ExternalGlobal>& out, Memb
 
 }  // namespace
 
-void walk_table_members(ScanState& state, std::vector<ExternalGlobal>& out, MemberWalkMode mode, std::string_view owner,
-                        std::span<const std::string> path, syntax::SyntaxNode table) {
+namespace {
+
+template <class Segment>
+void walk_members_at(ScanState& state, std::vector<ExternalGlobal>& out, MemberWalkMode mode, std::string_view owner,
+                     std::span<const Segment> path, syntax::SyntaxNode table) {
   std::vector<std::string> walk_path(path.begin(), path.end());
   const std::string walk_owner(owner);
   member_walk_fields(state, out, mode, walk_owner, walk_path, table);
 }
 
-void register_member_alias(ScanState& state, std::vector<ExternalGlobal>& out, std::string_view table_name,
-                           std::string_view owner, std::span<const std::string> path, MemberWalkMode mode) {
+template <class Segment>
+void register_alias_at(ScanState& state, std::vector<ExternalGlobal>& out, std::string_view table_name,
+                       std::string_view owner, std::span<const Segment> path, MemberWalkMode mode) {
   // Owned copies first: the caller's views may point into the registrations appended to.
   const std::string walk_owner(owner);
   std::vector<std::string> walk_path(path.begin(), path.end());
   member_walk_register(state, out, table_name, walk_owner, walk_path, mode);
 }
+
+}  // namespace
+
+void walk_table_members(ScanState& state, std::vector<ExternalGlobal>& out, MemberWalkMode mode, std::string_view owner,
+                        std::span<const std::string> path, syntax::SyntaxNode table) {
+  walk_members_at(state, out, mode, owner, path, table);
+}
+
+template <class Segment>
+  requires std::same_as<Segment, std::string_view>
+void walk_table_members(ScanState& state, std::vector<ExternalGlobal>& out, MemberWalkMode mode, std::string_view owner,
+                        std::span<const Segment> path, syntax::SyntaxNode table) {
+  walk_members_at(state, out, mode, owner, path, table);
+}
+template void walk_table_members<std::string_view>(ScanState&, std::vector<ExternalGlobal>&, MemberWalkMode,
+                                                   std::string_view, std::span<const std::string_view>,
+                                                   syntax::SyntaxNode);
+
+void register_member_alias(ScanState& state, std::vector<ExternalGlobal>& out, std::string_view table_name,
+                           std::string_view owner, std::span<const std::string> path, MemberWalkMode mode) {
+  register_alias_at(state, out, table_name, owner, path, mode);
+}
+
+template <class Segment>
+  requires std::same_as<Segment, std::string_view>
+void register_member_alias(ScanState& state, std::vector<ExternalGlobal>& out, std::string_view table_name,
+                           std::string_view owner, std::span<const Segment> path, MemberWalkMode mode) {
+  register_alias_at(state, out, table_name, owner, path, mode);
+}
+template void register_member_alias<std::string_view>(ScanState&, std::vector<ExternalGlobal>&, std::string_view,
+                                                      std::string_view, std::span<const std::string_view>,
+                                                      MemberWalkMode);
 
 ExternalGlobal new_member_record(const ScanState& state, std::string_view owner, std::span<const std::string> path,
                                  std::string member, FieldValueKind value, std::vector<AnnotationType> types,

@@ -2,6 +2,7 @@
 // table locals, and the owner-label stamping of one statement's records.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -52,11 +53,21 @@ struct MemberWalkState {
 // Appends the member records of `table`'s fields (a TableConstructor node) owned by `owner` at `path`.
 void walk_table_members(ScanState& state, std::vector<ExternalGlobal>& out, MemberWalkMode mode, std::string_view owner,
                         std::span<const std::string> path, syntax::SyntaxNode table);
+// The same over a path of views; a template only so that a `{}` path still means the one above.
+template <class Segment>
+  requires std::same_as<Segment, std::string_view>
+void walk_table_members(ScanState& state, std::vector<ExternalGlobal>& out, MemberWalkMode mode, std::string_view owner,
+                        std::span<const Segment> path, syntax::SyntaxNode table);
 
 // Registers table local `table_name` as reachable at `owner`.`path`, and walks its constructor
 // unless the mode is RegisterOnly; the prefix rule and the 64 cap end self-references.
 void register_member_alias(ScanState& state, std::vector<ExternalGlobal>& out, std::string_view table_name,
                            std::string_view owner, std::span<const std::string> path, MemberWalkMode mode);
+// The same over a path of views, a template for the same reason.
+template <class Segment>
+  requires std::same_as<Segment, std::string_view>
+void register_member_alias(ScanState& state, std::vector<ExternalGlobal>& out, std::string_view table_name,
+                           std::string_view owner, std::span<const Segment> path, MemberWalkMode mode);
 
 // A `Field` member record of `owner` at `path` named `member`.
 ExternalGlobal new_member_record(const ScanState& state, std::string_view owner, std::span<const std::string> path,

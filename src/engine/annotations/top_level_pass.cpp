@@ -60,14 +60,15 @@ void top_level_assignment(ScanState& state, std::size_t index, TopLevelNames& na
     if (name && name->text() != "_G") member = member_root(state, index, name->text(), names);
     if (member && member_assignment_turned_away(state, index, *member)) return;
   }
-  // One list per thread, kept between statements: nothing below comes back here.
-  thread_local std::vector<std::string> path;
+  // Views into the tree's text and the file's alias entries, which outlive the statement; one
+  // list per thread, kept between statements: nothing below comes back here.
+  thread_local std::vector<std::string_view> path;
   path.clear();
-  append_static_path(target, path);
+  target.static_path_views(path);
   const bool prefixed = strip_global_table_prefix(state, path);
   if (path.empty()) return;
   if (path.size() == 1) {
-    declare_global_assignment(state, index, std::move(path[0]), prefixed, names);
+    declare_global_assignment(state, index, std::string(path[0]), prefixed, names);
   } else {
     declare_member_assignment(state, index, path, names, member ? &*member : nullptr);
   }

@@ -86,7 +86,7 @@ bool member_assignment_turned_away(const ScanState& state, std::size_t index, co
 // `a.b = v`, `a.b.c = v` or `a["b"] = v` at file statement `index`, with the target's path
 // (which the call may rewrite: the caller's list is only lent) and, when read already, the
 // facts of its root.
-void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string>& path,
+void declare_member_assignment(ScanState& state, std::size_t index, std::vector<std::string_view>& path,
                                TopLevelNames& names, const MemberRoot* known_root = nullptr);
 
 // A value-less local declared at or before `position`.
