@@ -66,8 +66,9 @@ void declare_function_statement(ScanState& state, std::size_t index, TopLevelNam
   }
 
   // A one-segment path has no alias prefix to expand: its root is read only from here on.
-  const RootLookups* lookups = &names.root(path.front());
-  if (expand_alias_prefix(path, lookups->alias, position)) lookups = &names.root(path.front());
+  RootLookups& first = names.rewrites(path.front());
+  const RootLookups* lookups = expand_alias_prefix(path, first.alias, position) ? &names.root(path.front())
+                                                                                : &names.complete(first, path.front());
   const std::string_view root = path.front();
   const RootNameFacts& facts = lookups->facts;
   const bool namespace_name = facts.namespace_name();

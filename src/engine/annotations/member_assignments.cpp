@@ -72,8 +72,9 @@ std::vector<AnnotationType> member_declared_types(const ScanState& state, const 
 std::optional<MemberRoot> member_root(const ScanState& state, std::size_t index, std::string_view root,
                                       TopLevelNames& names) {
   const syntax::TextSize position = top_level_position(state.file_statements[index].node());
-  const RootLookups& lookups = names.root(root);
-  if (lookups.alias || lookups.global_copy_at(position)) return std::nullopt;
+  RootLookups& rewrites = names.rewrites(root);
+  if (rewrites.alias || rewrites.global_copy_at(position)) return std::nullopt;
+  const RootLookups& lookups = names.complete(rewrites, root);
   return MemberRoot{root, &lookups, lookups.local_root(position)};
 }
 
@@ -95,8 +96,12 @@ void declare_member_assignment(ScanState& state, std::size_t index, std::vector<
   if (target.has_non_string_bracket_key()) return;
   // Facts read for this root hold: no alias rewrites it and it copies no global.
   const MemberRoot* known = known_root && known_root->name == path.front() ? known_root : nullptr;
-  const RootLookups* lookups = known ? known->lookups : &names.root(path.front());
-  if (!known && expand_alias_prefix(path, lookups->alias, position)) lookups = &names.root(path.front());
+  const RootLookups* lookups = known ? known->lookups : nullptr;
+  if (!known) {
+    RootLookups& first = names.rewrites(path.front());
+    lookups = expand_alias_prefix(path, first.alias, position) ? &names.root(path.front())
+                                                               : &names.complete(first, path.front());
+  }
   const std::string root(path.front());
   const bool ns_root = state.addon_ns_var && *state.addon_ns_var == root;
   const std::size_t n = path.size();

@@ -98,16 +98,12 @@ const std::string* local_global_copy_at(const NameMap<GlobalCopyEntry>& copies, 
   return &copy->global;
 }
 
-void expand_alias_prefix(std::vector<std::string>& path, const NameMap<PathAliasEntry>& aliases,
-                         syntax::TextSize position) {
-  if (path.size() < 2) return;
-  expand_alias_prefix(path, find_name(aliases, path.front()), position);
-}
-
 namespace {
 
+// In line in both forms: the form with the map is asked of nearly every path the scan reads.
 template <class Segment>
-bool expand_alias(std::vector<Segment>& path, const PathAliasEntry* alias, syntax::TextSize position) {
+[[gnu::always_inline]] inline bool expand_alias(std::vector<Segment>& path, const PathAliasEntry* alias,
+                                                syntax::TextSize position) {
   if (path.size() < 2 || !alias || position < alias->offset) return false;
   path.erase(path.begin());
   path.insert(path.begin(), alias->path.begin(), alias->path.end());
@@ -116,9 +112,12 @@ bool expand_alias(std::vector<Segment>& path, const PathAliasEntry* alias, synta
 
 }  // namespace
 
-bool expand_alias_prefix(std::vector<std::string>& path, const PathAliasEntry* alias, syntax::TextSize position) {
-  return expand_alias(path, alias, position);
+void expand_alias_prefix(std::vector<std::string>& path, const NameMap<PathAliasEntry>& aliases,
+                         syntax::TextSize position) {
+  if (path.size() < 2) return;
+  expand_alias(path, find_name(aliases, path.front()), position);
 }
+
 bool expand_alias_prefix(std::vector<std::string_view>& path, const PathAliasEntry* alias, syntax::TextSize position) {
   return expand_alias(path, alias, position);
 }

@@ -38,10 +38,8 @@ const std::string* local_global_copy_at(const NameMap<GlobalCopyEntry>& copies, 
 // is declared at or before `position`; applied once.
 void expand_alias_prefix(std::vector<std::string>& path, const NameMap<PathAliasEntry>& aliases,
                          syntax::TextSize position);
-// The same with the alias of the first segment looked up already (none when it names none);
-// true when the path was rewritten.
-bool expand_alias_prefix(std::vector<std::string>& path, const PathAliasEntry* alias, syntax::TextSize position);
-// The same over views, which then point into the alias entry.
+// The same over views, which then point into the alias entry, with the alias of the first
+// segment looked up already (none when it names none); true when the path was rewritten.
 bool expand_alias_prefix(std::vector<std::string_view>& path, const PathAliasEntry* alias, syntax::TextSize position);
 
 }  // namespace orvane::engine::annotations

@@ -2,7 +2,6 @@
 // the assignment entry, the `local` rule for class-holding locals and the owner-label stamping.
 #include "engine/annotations/top_level_pass.hpp"
 
-#include <cstring>
 #include <utility>
 
 #include "engine/annotations/member_walk.hpp"
@@ -103,24 +102,57 @@ ValuelessLocals top_level_valueless_locals(ScanState& state) {
 TopLevelNames::TopLevelNames(ScanState& state)
     : state_(state), valueless_(top_level_valueless_locals(state)), roots_(&state.arena) {}
 
-const RootLookups& TopLevelNames::root(std::string_view name) {
-  if (last_ && last_->first == name) return last_->second;
-  if (auto it = roots_.find(name); it != roots_.end()) {
-    last_ = &*it;
-    return it->second;
-  }
-  RootLookups lookups;
+void TopLevelNames::read_facts(std::string_view name, RootLookups& lookups) const {
+  lookups.facts_read = true;
   lookups.facts = root_name_facts(state_, name);
-  lookups.alias = find_name(state_.local_path_aliases, name);
-  lookups.copy = find_name(state_.local_global_copies, name);
   lookups.valueless = find_name(valueless_, name);
   lookups.table_local = has_name(state_.table_locals, name);
   lookups.constructed_class = has_name(state_.constructed_class_locals, name);
-  // Keyed by a copy in the scan's arena: the name may be a view of a path list the caller reuses.
-  char* key = static_cast<char*>(state_.arena.allocate(name.size() == 0 ? 1 : name.size(), 1));
-  if (!name.empty()) std::memcpy(key, name.data(), name.size());
-  last_ = &*roots_.emplace(std::string_view(key, name.size()), lookups).first;
-  return last_->second;
+}
+
+TopLevelNames::Entry* TopLevelNames::find(std::string_view name) {
+  if (last_ && last_->first == name) return last_;
+  Entry* found = nullptr;
+  if (first_ && first_->first == name) {
+    found = &*first_;
+  } else if (auto it = roots_.empty() ? roots_.end() : roots_.find(name); it != roots_.end()) {
+    found = &*it;
+  }
+  if (found) last_ = found;
+  return found;
+}
+
+RootLookups& TopLevelNames::rewrites(std::string_view name) {
+  if (last_ && last_->first == name) return last_->second;
+  // The key is the caller's view, which outlives the pass. The first root stays out of the map:
+  // a short file often has no other, and the map's first entry would allocate its buckets.
+  Entry* entry = nullptr;
+  bool inserted = true;
+  if (!first_) {
+    entry = &first_.emplace(name, RootLookups{});
+  } else if (first_->first == name) {
+    entry = &*first_;
+    inserted = false;
+  } else {
+    auto [it, added] = roots_.try_emplace(name);
+    entry = &*it;
+    inserted = added;
+  }
+  if (inserted) {
+    entry->second.alias = find_name(state_.local_path_aliases, name);
+    entry->second.copy = find_name(state_.local_global_copies, name);
+  }
+  last_ = entry;
+  return entry->second;
+}
+
+bool TopLevelNames::table_local_at(std::string_view name, syntax::TextSize position) {
+  if (Entry* known = find(name)) {
+    if (!known->second.facts_read) read_facts(name, known->second);
+    return known->second.local_root(position) == LocalRoot::Table;
+  }
+  // Not kept: this name may be a view of a list the caller reuses.
+  return table_local_test(state_, name, position);
 }
 
 syntax::TextSize top_level_position(const SyntaxNode& node) {

@@ -23,11 +23,13 @@ using ValuelessLocals = NameMap<syntax::TextSize>;
 
 // What the file's maps hold for one root name of a path. The pass adds to none of them and a
 // root begins several statements (a table's fields, its functions), so each name is read once;
-// the tests against a statement's position stay with the statement.
+// the tests against a statement's position stay with the statement. The rewrites (an alias, a
+// global copy) are read first: a root they rewrite needs nothing else.
 struct RootLookups {
-  RootNameFacts facts;
   const PathAliasEntry* alias = nullptr;
   const GlobalCopyEntry* copy = nullptr;
+  bool facts_read = false;  // the members below
+  RootNameFacts facts;
   const syntax::TextSize* valueless = nullptr;  // the name's first value-less `local`
   bool table_local = false;
   bool constructed_class = false;
@@ -46,20 +48,32 @@ class TopLevelNames {
  public:
   explicit TopLevelNames(ScanState& state);
   const ValuelessLocals& valueless() const { return valueless_; }
-  // Stays put while the pass runs.
-  const RootLookups& root(std::string_view name);
-  // `table_local_test` of the name at `position`: a value is often a table local whose fields
-  // were assigned just before.
-  bool table_local_at(std::string_view name, syntax::TextSize position) {
-    return root(name).local_root(position) == LocalRoot::Table;
+  // The lookups of `name` with at least its rewrites read. They stay put while the pass runs;
+  // `name` must outlive the pass too (a view of the tree's text or of the file's maps), as the
+  // first lookup of a name keys its entry by it.
+  RootLookups& rewrites(std::string_view name);
+  // The lookups `rewrites(name)` gave, with all of them read.
+  const RootLookups& complete(RootLookups& lookups, std::string_view name) {
+    if (!lookups.facts_read) read_facts(name, lookups);
+    return lookups;
   }
+  const RootLookups& root(std::string_view name) { return complete(rewrites(name), name); }
+  // `table_local_test` of the name at `position`, for a name of any lifetime: a value is often
+  // a table local whose fields were assigned just before.
+  bool table_local_at(std::string_view name, syntax::TextSize position);
 
  private:
+  using Entry = std::pair<const std::string_view, RootLookups>;
+  // The entry of a name met before, or none.
+  Entry* find(std::string_view name);
+  void read_facts(std::string_view name, RootLookups& lookups) const;
+
   ScanState& state_;
   ValuelessLocals valueless_;
-  NameMap<RootLookups> roots_;
+  std::optional<Entry> first_;  // the first root met
+  NameMap<RootLookups> roots_;  // the others
   // The root asked last: a table's fields are mostly assigned one after another.
-  const std::pair<const std::string_view, RootLookups>* last_ = nullptr;
+  Entry* last_ = nullptr;
 };
 
 // `function a()`, `function a.b.c()` or `function a.b:c()` at file statement `index`.
