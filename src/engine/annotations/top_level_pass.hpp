@@ -47,6 +47,8 @@ struct RootLookups {
 class TopLevelNames {
  public:
   explicit TopLevelNames(ScanState& state);
+  TopLevelNames(const TopLevelNames&) = delete;  // `last_` points into the object
+  TopLevelNames& operator=(const TopLevelNames&) = delete;
   const ValuelessLocals& valueless() const { return valueless_; }
   // The lookups of `name` with at least its rewrites read. They stay put while the pass runs;
   // `name` must outlive the pass too (a view of the tree's text or of the file's maps), as the
