@@ -24,7 +24,7 @@ ParamInfo parameter(const AnnotationBlock& block, std::string_view name) {
   for (const ParamDoc& doc : block.params) {
     if (doc.name == name) return param_from_doc(doc);
   }
-  return ParamInfo{std::string(name), AnnotationType::simple(""), false, std::nullopt};
+  return ParamInfo{core::SmallString(name), AnnotationType::simple(""), false, std::nullopt};
 }
 
 // The parameter `name` made where the list builds its new element: one returned and handed in
