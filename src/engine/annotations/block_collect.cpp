@@ -29,13 +29,6 @@ bool starts_line(const syntax::TokenTable& tokens, std::size_t i) {
   return true;
 }
 
-bool is_class_line(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == '-') ++i;
-  std::string_view rest = text::trim(text.substr(i));
-  return text::starts_with(rest, "@class") || text::starts_with(rest, "@enum");
-}
-
 }  // namespace
 
 namespace {
@@ -98,9 +91,11 @@ AnnotationBlock collect_annotation_block(const syntax::SyntaxNode& node) {
   prose_lines.clear();
   std::optional<syntax::TextSize> class_line;
   for_each_comment_above(node, [&](syntax::TextSize start, std::string_view text) {
-    if (text.size() > 2 && is_annotation_line(text)) {
+    // The tag is read once: what follows the line's dashes and blanks says both that it is an
+    // annotation line and whether it declares a class.
+    if (const std::string_view tag = text.size() > 2 ? annotation_line_tag(text) : std::string_view(); !tag.empty()) {
       annotation_lines.push_back(text);
-      if (!class_line && is_class_line(text)) class_line = start;
+      if (!class_line && (text::starts_with(tag, "@class") || text::starts_with(tag, "@enum"))) class_line = start;
     } else if (text::starts_with(text, "---") && (text.size() == 3 || text[3] != '-')) {
       std::string_view rest = text.substr(3);
       if (text::starts_with(rest, " ")) rest.remove_prefix(1);

@@ -12,12 +12,19 @@ namespace {
 
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// First character after "---" and blanks, or '\0' when only blanks follow.
-char first_after_dashes(std::string_view t) {
-  if (!starts_with(t, "---")) return '\0';
+// Offset of the first character after "---" and blanks (the length when only blanks follow);
+// none without the dashes.
+std::optional<std::size_t> after_dashes(std::string_view t) {
+  if (!starts_with(t, "---")) return std::nullopt;
   std::size_t i = 3;
   while (i < t.size() && is_blank(t[i])) ++i;
-  return i < t.size() ? t[i] : '\0';
+  return i;
+}
+
+// First character after "---" and blanks, or '\0' when only blanks follow.
+char first_after_dashes(std::string_view t) {
+  const std::optional<std::size_t> i = after_dashes(t);
+  return i && *i < t.size() ? t[*i] : '\0';
 }
 
 // The text after "@cast" when the comment is a cast comment.
@@ -54,6 +61,12 @@ bool has_annotation_tag(std::string_view t, std::string_view word) {
 bool is_annotation_line(std::string_view t) {
   char c = first_after_dashes(t);
   return c == '@' || c == '|';
+}
+
+std::string_view annotation_line_tag(std::string_view t) {
+  const std::optional<std::size_t> i = after_dashes(t);
+  if (!i || *i == t.size() || (t[*i] != '@' && t[*i] != '|')) return {};
+  return t.substr(*i);
 }
 
 bool is_alias_value_line(std::string_view t) { return first_after_dashes(t) == '|'; }

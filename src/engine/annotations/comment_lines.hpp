@@ -24,6 +24,8 @@ struct CastComment {
 bool has_annotation_tag(std::string_view text, std::string_view word);
 // "---" then, after blanks, "@" or "|".
 bool is_annotation_line(std::string_view text);
+// The text of an annotation line from its "@" or "|" on; empty for any other text.
+std::string_view annotation_line_tag(std::string_view text);
 // "---" then, after blanks, "|".
 bool is_alias_value_line(std::string_view text);
 bool is_cast_comment(std::string_view text);
