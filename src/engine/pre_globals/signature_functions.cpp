@@ -99,9 +99,10 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   // are held aside; the record is then made in its place and takes them, not built aside
   // and moved in whole.
   // Bound below: the parameters, then one return slot per return type (tuple forms aside).
-  const ScopeIndex scope =
+  const FunctionScope function_scope =
       push_function_scope(view.scopes, sig.params.size() + (sig.is_method ? 1 : 0) + sig.returns.size());
-  model::Scope& scope_record = view.scopes.get_mut(scope.position());
+  const ScopeIndex scope = function_scope.id;
+  model::Scope& scope_record = function_scope.record;
   // Most signatures have no generics of their own or their owner's: the two lists stay empty
   // and nothing below reads a generic.
   const bool has_generics = !sig.generics.empty() || !sig.owner_generics.empty();
