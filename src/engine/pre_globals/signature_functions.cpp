@@ -127,11 +127,14 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
                                      std::move(type), sig.def_node));
   }
   const ParamEntry* first_vararg = nullptr;
+  // Whether a bound parameter carries a description; most carry none.
+  bool params_described = sig.is_method && sig.self_param && sig.self_param->description;
   for (const ParamEntry& p : sig.params) {
     if (p.name == "..."sv) {
       if (!first_vararg) first_vararg = &p;
       continue;
     }
+    params_described = params_described || p.description;
     std::optional<ValueType> type = convert(p.typ);
     add_nil_if(type, p.optional);
     args.push_back(push_scope_symbol(view.symbols, scope_record, scope, model::SymbolName::name(p.name),
@@ -168,11 +171,16 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
 
   // Return types.
   std::vector<AnnotationType> kept;
-  kept.reserve(returns.size());
-  for (const AnnotationType& r : returns) {
-    const ReturnForm form = return_form(r);
-    if (form == ReturnForm::Built || (form == ReturnForm::Self && !some_plain)) continue;
-    kept.push_back(r);
+  if (!returns_built && (some_plain || (!simple_self && !self_type_args))) {
+    // Every return is kept (the common case): copied as one range.
+    kept.assign(returns.begin(), returns.end());
+  } else {
+    kept.reserve(returns.size());
+    for (const AnnotationType& r : returns) {
+      const ReturnForm form = return_form(r);
+      if (form == ReturnForm::Built || (form == ReturnForm::Self && !some_plain)) continue;
+      kept.push_back(r);
+    }
   }
   std::vector<ValueType> return_annotations;
   std::vector<std::optional<std::string>> return_labels;
@@ -191,9 +199,13 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
                            std::make_move_iterator(groups.overloads.end()));
     has_vararg_return = groups.has_vararg_return;
   } else {
+    // Most declarations name and describe no return: their lists are filled blank at the end,
+    // in one step, instead of a blank entry pushed per return.
+    const bool labelled = !sig.return_labels.empty();
+    const bool described = !sig.return_descriptions.empty();
     return_annotations.reserve(returns.size());
-    return_labels.reserve(returns.size());
-    return_descriptions.reserve(returns.size());
+    if (labelled) return_labels.reserve(returns.size());
+    if (described) return_descriptions.reserve(returns.size());
     for (std::size_t i = 0; i < returns.size(); ++i) {
       const AnnotationType& r = returns[i];
       const ReturnForm form = return_form(r);
@@ -207,9 +219,11 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
       }
       if (!type) continue;
       return_annotations.push_back(std::move(*type));
-      return_labels.push_back(at_or_none(sig.return_labels, i));
-      return_descriptions.push_back(at_or_none(sig.return_descriptions, i));
+      if (labelled) return_labels.push_back(at_or_none(sig.return_labels, i));
+      if (described) return_descriptions.push_back(at_or_none(sig.return_descriptions, i));
     }
+    if (!labelled) return_labels.resize(return_annotations.size());
+    if (!described) return_descriptions.resize(return_annotations.size());
     has_vararg_return = !kept.empty() && is_vararg_form(kept.back());
   }
 
@@ -293,7 +307,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
 
   const std::size_t param_slots = sig.params.size() + (sig.is_method ? 1 : 0);
   f.param_annotations.reserve(param_slots);
-  f.param_descriptions.reserve(param_slots);
+  if (params_described) f.param_descriptions.reserve(param_slots);
   f.param_optional.reserve(param_slots);
   if (sig.is_method) {
     AnnotationType self_annotation;
@@ -305,15 +319,17 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
       self_annotation = AnnotationType::parameterized(std::string(*sig.owner_class), std::move(owner_args));
     }
     f.param_annotations.push_back(std::move(self_annotation));
-    f.param_descriptions.push_back(sig.self_param ? sig.self_param->description : std::nullopt);
+    if (params_described) f.param_descriptions.push_back(sig.self_param ? sig.self_param->description : std::nullopt);
     f.param_optional.push_back(sig.self_param && sig.self_param->optional);
   }
   for (const ParamEntry& p : sig.params) {
     if (p.name == "..."sv) continue;
     f.param_annotations.push_back(p.typ);
-    f.param_descriptions.push_back(p.description);
+    if (params_described) f.param_descriptions.push_back(p.description);
     f.param_optional.push_back(p.optional);
   }
+  // Without a description the list is as many blanks as there are parameters, made at once.
+  if (!params_described) f.param_descriptions.resize(f.param_annotations.size());
 
   // The record's boxes are empty: only a set value is assigned, the rest cost a test each.
   f.def_node = sig.def_node;
