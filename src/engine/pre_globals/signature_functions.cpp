@@ -87,6 +87,9 @@ std::vector<std::string> names_of(std::span<const annotations::GenericDecl> gene
   return names;
 }
 
+// `n` absent texts, made as one sized list: growing an empty one to that size costs more.
+std::vector<std::optional<std::string>> blank_texts(std::size_t n) { return std::vector<std::optional<std::string>>(n); }
+
 template <class T>
 std::optional<T> at_or_none(std::span<const std::optional<T>> list, std::size_t i) {
   return i < list.size() ? list[i] : std::nullopt;
@@ -222,8 +225,8 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
       if (labelled) return_labels.push_back(at_or_none(sig.return_labels, i));
       if (described) return_descriptions.push_back(at_or_none(sig.return_descriptions, i));
     }
-    if (!labelled) return_labels.resize(return_annotations.size());
-    if (!described) return_descriptions.resize(return_annotations.size());
+    if (!labelled) return_labels = blank_texts(return_annotations.size());
+    if (!described) return_descriptions = blank_texts(return_annotations.size());
     has_vararg_return = !kept.empty() && is_vararg_form(kept.back());
   }
 
@@ -329,7 +332,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
     f.param_optional.push_back(p.optional);
   }
   // Without a description the list is as many blanks as there are parameters, made at once.
-  if (!params_described) f.param_descriptions.resize(f.param_annotations.size());
+  if (!params_described) f.param_descriptions = blank_texts(f.param_annotations.size());
 
   // The record's boxes are empty: only a set value is assigned, the rest cost a test each.
   f.def_node = sig.def_node;
