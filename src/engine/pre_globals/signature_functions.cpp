@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/boxed_vector.hpp"
 #include "engine/annotations/type_queries.hpp"
 #include "engine/pre_globals/annotation_types.hpp"
 #include "engine/pre_globals/function_records.hpp"
@@ -90,6 +93,12 @@ std::vector<std::string> names_of(std::span<const annotations::GenericDecl> gene
 // `n` absent texts, made as one sized list: growing an empty one to that size costs more.
 std::vector<std::optional<std::string>> blank_texts(std::size_t n) { return std::vector<std::optional<std::string>>(n); }
 
+// The generics a signature's types may name, and their names.
+struct GenericsInScope {
+  std::vector<annotations::GenericDecl> decls;
+  std::vector<std::string> names;
+};
+
 template <class T>
 std::optional<T> at_or_none(std::span<const std::optional<T>> list, std::size_t i) {
   return i < list.size() ? list[i] : std::nullopt;
@@ -106,15 +115,19 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
       push_function_scope(view.scopes, sig.params.size() + (sig.is_method ? 1 : 0) + sig.returns.size());
   const ScopeIndex scope = function_scope.id;
   model::Scope& scope_record = function_scope.record;
-  // Most signatures have no generics of their own or their owner's: the two lists stay empty
-  // and nothing below reads a generic.
+  // Most signatures have no generics of their own or their owner's: the two lists are then
+  // never made (nor torn down), and nothing below reads a generic.
   const bool has_generics = !sig.generics.empty() || !sig.owner_generics.empty();
-  std::vector<annotations::GenericDecl> generics;
-  std::vector<std::string> generic_names;
+  std::optional<GenericsInScope> scoped;
   if (has_generics) {
-    generics = generics_in_scope(sig, view);
-    generic_names = names_of(generics);
+    scoped.emplace();
+    scoped->decls = generics_in_scope(sig, view);
+    scoped->names = names_of(scoped->decls);
   }
+  const std::span<const annotations::GenericDecl> generics =
+      scoped ? std::span<const annotations::GenericDecl>(scoped->decls) : std::span<const annotations::GenericDecl>();
+  const std::span<const std::string> generic_names =
+      scoped ? std::span<const std::string>(scoped->names) : std::span<const std::string>();
   auto convert = [&](const AnnotationType& t) { return resolve_annotation_type(t, generics, view); };
 
   // Parameters: an explicit or implicit self first, "..." only marks the function variadic.
@@ -188,18 +201,18 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   std::vector<ValueType> return_annotations;
   std::vector<std::optional<std::string>> return_labels;
   std::vector<std::optional<std::string>> return_descriptions;
-  std::vector<core::ResolvedOverload> overloads;
+  // Boxed: most functions have no overloads, and an unopened box needs no teardown.
+  core::BoxedVector<core::ResolvedOverload> overloads;
   bool has_vararg_return = false;
   // A tuple form's return-only overloads, which follow the declared ones.
-  std::vector<core::ResolvedOverload> group_overloads;
+  core::BoxedVector<core::ResolvedOverload> group_overloads;
   if (kept.size() == 1 && annotations::is_tuple_form(kept.front())) {
     model::Function groups;
     apply_return_groups(groups, kept.front(), convert);
     return_annotations = std::move(groups.return_annotations);
     kept = std::move(groups.return_annotations_raw);
     return_labels = std::move(groups.return_labels);
-    group_overloads.assign(std::make_move_iterator(groups.overloads.begin()),
-                           std::make_move_iterator(groups.overloads.end()));
+    group_overloads = std::move(groups.overloads);
     has_vararg_return = groups.has_vararg_return;
   } else {
     // Most declarations name and describe no return: their lists are filled blank at the end,
