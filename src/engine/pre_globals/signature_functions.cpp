@@ -90,8 +90,11 @@ std::vector<std::string> names_of(std::span<const annotations::GenericDecl> gene
   return names;
 }
 
-// `n` absent texts, made as one sized list: growing an empty one to that size costs more.
-std::vector<std::optional<std::string>> blank_texts(std::size_t n) { return std::vector<std::optional<std::string>>(n); }
+// Makes the empty list `into` hold `n` absent texts: a list made at that size is swapped in, as
+// growing an empty one to the size, or a move assignment, is a call that costs more.
+void fill_blank_texts(std::vector<std::optional<std::string>>& into, std::size_t n) {
+  std::vector<std::optional<std::string>>(n).swap(into);
+}
 
 // The generics a signature's types may name, and their names.
 struct GenericsInScope {
@@ -238,8 +241,8 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
       if (labelled) return_labels.push_back(at_or_none(sig.return_labels, i));
       if (described) return_descriptions.push_back(at_or_none(sig.return_descriptions, i));
     }
-    if (!labelled) return_labels = blank_texts(return_annotations.size());
-    if (!described) return_descriptions = blank_texts(return_annotations.size());
+    if (!labelled) fill_blank_texts(return_labels, return_annotations.size());
+    if (!described) fill_blank_texts(return_descriptions, return_annotations.size());
     has_vararg_return = !kept.empty() && is_vararg_form(kept.back());
   }
 
@@ -274,15 +277,17 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   const FunctionIndex id = FunctionIndex::global(view.functions.len());
   model::Function& f = view.functions.emplace_back();
   f.scope = scope;
-  f.args = std::move(args);
+  // The record's lists are new and empty: each takes the made one by a swap, which stays in
+  // line, where a move assignment is a call.
+  f.args.swap(args);
   f.returns_built = returns_built;
   if (built_parent) f.returns_built_parent = built_parent->substr(6);
   if (self_type_args) f.returns_self_type_args = *self_type_args;
   f.returns_self = !returns.empty() && !some_plain && (self_type_args != nullptr || simple_self);
-  f.return_annotations = std::move(return_annotations);
-  f.return_annotations_raw = std::move(kept);
-  f.return_labels = std::move(return_labels);
-  f.return_descriptions = std::move(return_descriptions);
+  f.return_annotations.swap(return_annotations);
+  f.return_annotations_raw.swap(kept);
+  f.return_labels.swap(return_labels);
+  f.return_descriptions.swap(return_descriptions);
   f.has_vararg_return = has_vararg_return;
   if (!overloads.empty()) f.overloads = std::move(overloads);
   if (builds_field) f.builds_field = std::move(*builds_field);
@@ -345,7 +350,7 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
     f.param_optional.push_back(p.optional);
   }
   // Without a description the list is as many blanks as there are parameters, made at once.
-  if (!params_described) f.param_descriptions = blank_texts(f.param_annotations.size());
+  if (!params_described) fill_blank_texts(f.param_descriptions, f.param_annotations.size());
 
   // The record's boxes are empty: only a set value is assigned, the rest cost a test each.
   f.def_node = sig.def_node;
