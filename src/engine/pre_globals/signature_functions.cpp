@@ -146,14 +146,11 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
                                      std::move(type), sig.def_node));
   }
   const ParamEntry* first_vararg = nullptr;
-  // Whether a bound parameter carries a description; most carry none.
-  bool params_described = sig.is_method && sig.self_param && sig.self_param->description;
   for (const ParamEntry& p : sig.params) {
     if (p.name == "..."sv) {
       if (!first_vararg) first_vararg = &p;
       continue;
     }
-    params_described = params_described || p.description;
     std::optional<ValueType> type = convert(p.typ);
     add_nil_if(type, p.optional);
     args.push_back(push_scope_symbol(view.symbols, scope_record, scope, model::SymbolName::name(p.name),
@@ -328,8 +325,11 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
 
   const std::size_t param_slots = sig.params.size() + (sig.is_method ? 1 : 0);
   f.param_annotations.reserve(param_slots);
-  if (params_described) f.param_descriptions.reserve(param_slots);
   f.param_optional.reserve(param_slots);
+  // One entry per bound parameter, as many as the arguments: made blank at that size, and only
+  // the parameters with a description fill theirs (most have none).
+  fill_blank_texts(f.param_descriptions, f.args.size());
+  std::size_t slot = 0;
   if (sig.is_method) {
     AnnotationType self_annotation;
     if (sig.self_param) {
@@ -340,17 +340,17 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
       self_annotation = AnnotationType::parameterized(std::string(*sig.owner_class), std::move(owner_args));
     }
     f.param_annotations.push_back(std::move(self_annotation));
-    if (params_described) f.param_descriptions.push_back(sig.self_param ? sig.self_param->description : std::nullopt);
+    if (sig.self_param && sig.self_param->description) f.param_descriptions[slot] = sig.self_param->description;
     f.param_optional.push_back(sig.self_param && sig.self_param->optional);
+    ++slot;
   }
   for (const ParamEntry& p : sig.params) {
     if (p.name == "..."sv) continue;
     f.param_annotations.push_back(p.typ);
-    if (params_described) f.param_descriptions.push_back(p.description);
+    if (p.description) f.param_descriptions[slot] = p.description;
     f.param_optional.push_back(p.optional);
+    ++slot;
   }
-  // Without a description the list is as many blanks as there are parameters, made at once.
-  if (!params_described) fill_blank_texts(f.param_descriptions, f.param_annotations.size());
 
   // The record's boxes are empty: only a set value is assigned, the rest cost a test each.
   f.def_node = sig.def_node;
