@@ -102,6 +102,11 @@ struct GenericsInScope {
   std::vector<std::string> names;
 };
 
+// Whether a list holds a text: a declaration's lists are often one blank per return.
+bool some_text(std::span<const std::optional<std::string>> texts) {
+  return std::any_of(texts.begin(), texts.end(), [](const std::optional<std::string>& t) { return t.has_value(); });
+}
+
 template <class T>
 std::optional<T> at_or_none(std::span<const std::optional<T>> list, std::size_t i) {
   return i < list.size() ? list[i] : std::nullopt;
@@ -215,10 +220,10 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
     group_overloads = std::move(groups.overloads);
     has_vararg_return = groups.has_vararg_return;
   } else {
-    // Most declarations name and describe no return: their lists are filled blank at the end,
-    // in one step, instead of a blank entry pushed per return.
-    const bool labelled = !sig.return_labels.empty();
-    const bool described = !sig.return_descriptions.empty();
+    // Most declarations name and describe no return (their lists are empty or all blank): the
+    // lists are then made blank at the end, in one step, instead of an entry pushed per return.
+    const bool labelled = some_text(sig.return_labels);
+    const bool described = some_text(sig.return_descriptions);
     return_annotations.reserve(returns.size());
     if (labelled) return_labels.reserve(returns.size());
     if (described) return_descriptions.reserve(returns.size());
