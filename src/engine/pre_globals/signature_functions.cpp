@@ -295,10 +295,11 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   if (builds_field) f.builds_field = std::move(*builds_field);
 
   // Return slots.
-  f.rets.reserve(f.return_annotations.size());
+  // Made at its size and filled by position: an append per slot is a call.
+  f.rets.resize(f.return_annotations.size());
   for (std::size_t i = 0; i < f.return_annotations.size(); ++i) {
-    f.rets.push_back(push_scope_symbol(view.symbols, scope_record, scope, model::SymbolName::function_ret(id, i),
-                                       std::optional<ValueType>(f.return_annotations[i]), sig.def_node));
+    f.rets[i] = push_scope_symbol(view.symbols, scope_record, scope, model::SymbolName::function_ret(id, i),
+                                  std::optional<ValueType>(f.return_annotations[i]), sig.def_node);
   }
 
   for (const annotations::GenericDecl& g : generics) {
