@@ -28,8 +28,9 @@ FunctionIndex function_from_fun_type(const annotations::ty::Fun& fun, std::span<
   const std::vector<std::string> names = generic_names(generics);
   model::Function function;
   function.def_node = EMPTY_DEF_NODE;
-  function.scope = push_function_scope(view.scopes, fun.params.size());
-  model::Scope& scope_record = view.scopes.get_mut(function.scope.position());
+  const FunctionScope scope = push_function_scope(view.scopes, fun.params.size());
+  function.scope = scope.id;
+  model::Scope& scope_record = scope.record;
   for (const annotations::ParamInfo& param : fun.params) {
     if (param.name == "...") {
       function.vararg_annotation = param.typ;

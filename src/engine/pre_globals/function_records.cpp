@@ -7,13 +7,13 @@
 
 namespace orvane::engine::pre_globals {
 
-ScopeIndex push_function_scope(Scopes& scopes, std::size_t symbol_count) {
+FunctionScope push_function_scope(Scopes& scopes, std::size_t symbol_count) {
   // Made in its place: a record built aside would be moved in and destroyed.
   const ScopeIndex id = ScopeIndex::global(scopes.len());
   model::Scope& scope = scopes.emplace_back();
   scope.parent = ScopeIndex(0);
   if (symbol_count > 0) scope.symbols.reserve(symbol_count);
-  return id;
+  return {id, scope};
 }
 
 SymbolIndex push_scope_symbol(Symbols& symbols, model::Scope& scope_record, ScopeIndex scope, model::SymbolName name,

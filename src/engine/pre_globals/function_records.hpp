@@ -14,9 +14,16 @@
 
 namespace orvane::engine::pre_globals {
 
+// A new function scope: its id and its record, which stays where it is while the list grows,
+// so the caller binds its symbols without looking the scope up again.
+struct FunctionScope {
+  ScopeIndex id;
+  model::Scope& record;
+};
+
 // A function scope: its parent is the root scope 0 that every file reads as its own. Its name
 // map is sized for `symbol_count` names, so binding them does not grow it bucket array by array.
-ScopeIndex push_function_scope(Scopes& scopes, std::size_t symbol_count);
+FunctionScope push_function_scope(Scopes& scopes, std::size_t symbol_count);
 
 // A symbol of the scope with one version of `type` at `def`, bound in the scope under its name.
 // `scope_record` is the scope's own record, taken once per function: an appended record stays

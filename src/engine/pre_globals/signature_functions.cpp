@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/boxed_vector.hpp"
 #include "engine/annotations/type_queries.hpp"
 #include "engine/pre_globals/annotation_types.hpp"
 #include "engine/pre_globals/function_records.hpp"
@@ -87,6 +90,23 @@ std::vector<std::string> names_of(std::span<const annotations::GenericDecl> gene
   return names;
 }
 
+// Makes the empty list `into` hold `n` absent texts: a list made at that size is swapped in, as
+// growing an empty one to the size, or a move assignment, is a call that costs more.
+void fill_blank_texts(std::vector<std::optional<std::string>>& into, std::size_t n) {
+  std::vector<std::optional<std::string>>(n).swap(into);
+}
+
+// The generics a signature's types may name, and their names.
+struct GenericsInScope {
+  std::vector<annotations::GenericDecl> decls;
+  std::vector<std::string> names;
+};
+
+// Whether a list holds a text: a declaration's lists are often one blank per return.
+bool some_text(std::span<const std::optional<std::string>> texts) {
+  return std::any_of(texts.begin(), texts.end(), [](const std::optional<std::string>& t) { return t.has_value(); });
+}
+
 template <class T>
 std::optional<T> at_or_none(std::span<const std::optional<T>> list, std::size_t i) {
   return i < list.size() ? list[i] : std::nullopt;
@@ -99,18 +119,23 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   // are held aside; the record is then made in its place and takes them, not built aside
   // and moved in whole.
   // Bound below: the parameters, then one return slot per return type (tuple forms aside).
-  const ScopeIndex scope =
+  const FunctionScope function_scope =
       push_function_scope(view.scopes, sig.params.size() + (sig.is_method ? 1 : 0) + sig.returns.size());
-  model::Scope& scope_record = view.scopes.get_mut(scope.position());
-  // Most signatures have no generics of their own or their owner's: the two lists stay empty
-  // and nothing below reads a generic.
+  const ScopeIndex scope = function_scope.id;
+  model::Scope& scope_record = function_scope.record;
+  // Most signatures have no generics of their own or their owner's: the two lists are then
+  // never made (nor torn down), and nothing below reads a generic.
   const bool has_generics = !sig.generics.empty() || !sig.owner_generics.empty();
-  std::vector<annotations::GenericDecl> generics;
-  std::vector<std::string> generic_names;
+  std::optional<GenericsInScope> scoped;
   if (has_generics) {
-    generics = generics_in_scope(sig, view);
-    generic_names = names_of(generics);
+    scoped.emplace();
+    scoped->decls = generics_in_scope(sig, view);
+    scoped->names = names_of(scoped->decls);
   }
+  const std::span<const annotations::GenericDecl> generics =
+      scoped ? std::span<const annotations::GenericDecl>(scoped->decls) : std::span<const annotations::GenericDecl>();
+  const std::span<const std::string> generic_names =
+      scoped ? std::span<const std::string>(scoped->names) : std::span<const std::string>();
   auto convert = [&](const AnnotationType& t) { return resolve_annotation_type(t, generics, view); };
 
   // Parameters: an explicit or implicit self first, "..." only marks the function variadic.
@@ -167,32 +192,41 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
 
   // Return types.
   std::vector<AnnotationType> kept;
-  kept.reserve(returns.size());
-  for (const AnnotationType& r : returns) {
-    const ReturnForm form = return_form(r);
-    if (form == ReturnForm::Built || (form == ReturnForm::Self && !some_plain)) continue;
-    kept.push_back(r);
+  if (!returns_built && (some_plain || (!simple_self && !self_type_args))) {
+    // Every return is kept (the common case): copied as one range.
+    kept.assign(returns.begin(), returns.end());
+  } else {
+    kept.reserve(returns.size());
+    for (const AnnotationType& r : returns) {
+      const ReturnForm form = return_form(r);
+      if (form == ReturnForm::Built || (form == ReturnForm::Self && !some_plain)) continue;
+      kept.push_back(r);
+    }
   }
   std::vector<ValueType> return_annotations;
   std::vector<std::optional<std::string>> return_labels;
   std::vector<std::optional<std::string>> return_descriptions;
-  std::vector<core::ResolvedOverload> overloads;
+  // Boxed: most functions have no overloads, and an unopened box needs no teardown.
+  core::BoxedVector<core::ResolvedOverload> overloads;
   bool has_vararg_return = false;
   // A tuple form's return-only overloads, which follow the declared ones.
-  std::vector<core::ResolvedOverload> group_overloads;
+  core::BoxedVector<core::ResolvedOverload> group_overloads;
   if (kept.size() == 1 && annotations::is_tuple_form(kept.front())) {
     model::Function groups;
     apply_return_groups(groups, kept.front(), convert);
     return_annotations = std::move(groups.return_annotations);
     kept = std::move(groups.return_annotations_raw);
     return_labels = std::move(groups.return_labels);
-    group_overloads.assign(std::make_move_iterator(groups.overloads.begin()),
-                           std::make_move_iterator(groups.overloads.end()));
+    group_overloads = std::move(groups.overloads);
     has_vararg_return = groups.has_vararg_return;
   } else {
+    // Most declarations name and describe no return (their lists are empty or all blank): the
+    // lists are then made blank at the end, in one step, instead of an entry pushed per return.
+    const bool labelled = some_text(sig.return_labels);
+    const bool described = some_text(sig.return_descriptions);
     return_annotations.reserve(returns.size());
-    return_labels.reserve(returns.size());
-    return_descriptions.reserve(returns.size());
+    if (labelled) return_labels.reserve(returns.size());
+    if (described) return_descriptions.reserve(returns.size());
     for (std::size_t i = 0; i < returns.size(); ++i) {
       const AnnotationType& r = returns[i];
       const ReturnForm form = return_form(r);
@@ -206,9 +240,11 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
       }
       if (!type) continue;
       return_annotations.push_back(std::move(*type));
-      return_labels.push_back(at_or_none(sig.return_labels, i));
-      return_descriptions.push_back(at_or_none(sig.return_descriptions, i));
+      if (labelled) return_labels.push_back(at_or_none(sig.return_labels, i));
+      if (described) return_descriptions.push_back(at_or_none(sig.return_descriptions, i));
     }
+    if (!labelled) fill_blank_texts(return_labels, return_annotations.size());
+    if (!described) fill_blank_texts(return_descriptions, return_annotations.size());
     has_vararg_return = !kept.empty() && is_vararg_form(kept.back());
   }
 
@@ -243,24 +279,27 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
   const FunctionIndex id = FunctionIndex::global(view.functions.len());
   model::Function& f = view.functions.emplace_back();
   f.scope = scope;
-  f.args = std::move(args);
+  // The record's lists are new and empty: each takes the made one by a swap, which stays in
+  // line, where a move assignment is a call.
+  f.args.swap(args);
   f.returns_built = returns_built;
   if (built_parent) f.returns_built_parent = built_parent->substr(6);
   if (self_type_args) f.returns_self_type_args = *self_type_args;
   f.returns_self = !returns.empty() && !some_plain && (self_type_args != nullptr || simple_self);
-  f.return_annotations = std::move(return_annotations);
-  f.return_annotations_raw = std::move(kept);
-  f.return_labels = std::move(return_labels);
-  f.return_descriptions = std::move(return_descriptions);
+  f.return_annotations.swap(return_annotations);
+  f.return_annotations_raw.swap(kept);
+  f.return_labels.swap(return_labels);
+  f.return_descriptions.swap(return_descriptions);
   f.has_vararg_return = has_vararg_return;
   if (!overloads.empty()) f.overloads = std::move(overloads);
   if (builds_field) f.builds_field = std::move(*builds_field);
 
   // Return slots.
-  f.rets.reserve(f.return_annotations.size());
+  // Made at its size and filled by position: an append per slot is a call.
+  f.rets.resize(f.return_annotations.size());
   for (std::size_t i = 0; i < f.return_annotations.size(); ++i) {
-    f.rets.push_back(push_scope_symbol(view.symbols, scope_record, scope, model::SymbolName::function_ret(id, i),
-                                       std::optional<ValueType>(f.return_annotations[i]), sig.def_node));
+    f.rets[i] = push_scope_symbol(view.symbols, scope_record, scope, model::SymbolName::function_ret(id, i),
+                                  std::optional<ValueType>(f.return_annotations[i]), sig.def_node);
   }
 
   for (const annotations::GenericDecl& g : generics) {
@@ -292,8 +331,11 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
 
   const std::size_t param_slots = sig.params.size() + (sig.is_method ? 1 : 0);
   f.param_annotations.reserve(param_slots);
-  f.param_descriptions.reserve(param_slots);
   f.param_optional.reserve(param_slots);
+  // One entry per bound parameter, as many as the arguments: made blank at that size, and only
+  // the parameters with a description fill theirs (most have none).
+  fill_blank_texts(f.param_descriptions, f.args.size());
+  std::size_t slot = 0;
   if (sig.is_method) {
     AnnotationType self_annotation;
     if (sig.self_param) {
@@ -304,14 +346,16 @@ FunctionIndex function_from_signature(const DeclaredSignature& sig, StoreBuildVi
       self_annotation = AnnotationType::parameterized(std::string(*sig.owner_class), std::move(owner_args));
     }
     f.param_annotations.push_back(std::move(self_annotation));
-    f.param_descriptions.push_back(sig.self_param ? sig.self_param->description : std::nullopt);
+    if (sig.self_param && sig.self_param->description) f.param_descriptions[slot] = sig.self_param->description;
     f.param_optional.push_back(sig.self_param && sig.self_param->optional);
+    ++slot;
   }
   for (const ParamEntry& p : sig.params) {
     if (p.name == "..."sv) continue;
     f.param_annotations.push_back(p.typ);
-    f.param_descriptions.push_back(p.description);
+    if (p.description) f.param_descriptions[slot] = p.description;
     f.param_optional.push_back(p.optional);
+    ++slot;
   }
 
   // The record's boxes are empty: only a set value is assigned, the rest cost a test each.
