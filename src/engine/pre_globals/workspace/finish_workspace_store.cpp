@@ -7,11 +7,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "core/open_map.hpp"
+#include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/shared_map.hpp"
 #include "engine/pre_globals/shared/global_writers.hpp"
 #include "engine/pre_globals/workspace/dense_id_order.hpp"
@@ -55,11 +58,18 @@ core::PathMap<std::vector<K>> finish_group_sorted_ids(const std::vector<std::pai
     if (i == 0 || *located[i].first != *located[i - 1].first) run_starts.push_back(i);
   core::PathMap<std::vector<K>> out;
   out.reserve(run_starts.size());
+  // A file's runs come back (its later functions follow other files'): a path text met
+  // before finds its list by a short byte hash, not the path hash and compare of the map.
+  // The map's nodes stay put, so the lists do not move.
+  core::OpenMap<std::string_view, std::vector<K>*, model::StringHash> met;
+  met.reserve(run_starts.size());
   bool regrown = false;
   for (std::size_t r = 0; r < run_starts.size(); ++r) {
     const std::size_t begin = run_starts[r];
     const std::size_t end = r + 1 < run_starts.size() ? run_starts[r + 1] : located.size();
-    std::vector<K>& list = out.try_emplace(*located[begin].first).first->second;
+    std::vector<K>*& known = met.insert(*located[begin].first, nullptr).first;
+    if (known == nullptr) known = &out.try_emplace(*located[begin].first).first->second;
+    std::vector<K>& list = *known;
     if (list.empty()) list.reserve(end - begin);
     else regrown = true;
     for (std::size_t i = begin; i < end; ++i) list.push_back(located[i].second);
