@@ -86,12 +86,14 @@ BuildContext build_context(const annotations::GlobalLists& globals,
   }
 
   for (const annotations::ExternalGlobal& g : globals) {
+    // Each pair is taken once: with none left the rest of the walk finds nothing.
+    if (pending.empty()) break;
     const std::string* first = nullptr;
     if (const auto* m = g.kind.as<kinds::Method>(); m && !m->owner_path.empty()) first = &m->owner_path.front();
     if (const auto* f = g.kind.as<kinds::Field>();
         f && !f->owner_path.empty() && !(g.rare().types.empty() && value_carries_no_type(f->value)))
       first = &f->owner_path.front();
-    if (!first || pending.empty()) continue;
+    if (!first) continue;
     auto it = pending.find(NamePair{g.name, *first});
     if (it == pending.end()) continue;
     context.class_field_entries.push_back({it->first.first, it->first.second, std::move(it->second)});
