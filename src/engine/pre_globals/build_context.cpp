@@ -44,10 +44,16 @@ BuildContext build_context(const annotations::GlobalLists& globals,
   // last one's would only insert the same segments again, so its keys are not made.
   std::string_view last_root;
   const core::SharedList<std::string>* last_path = nullptr;
+  // The table-valued members with an empty path, counted on the way: the pair set then grows
+  // once instead of rehashing every key at each doubling.
+  std::size_t table_values = 0;
   for (const annotations::ExternalGlobal& g : globals) {
     const core::SharedList<std::string>* path = nullptr;
     if (const auto* m = g.kind.as<kinds::Method>()) path = &m->owner_path;
-    if (const auto* f = g.kind.as<kinds::Field>()) path = &f->owner_path;
+    if (const auto* f = g.kind.as<kinds::Field>()) {
+      path = &f->owner_path;
+      if (path->empty() && f->value.as<value_kind::Table>()) ++table_values;
+    }
     if (!path || path->empty()) continue;
     if (last_path && last_root == std::string_view(g.name) &&
         std::equal(path->begin(), path->end(), last_path->begin(), last_path->end()))
@@ -58,6 +64,7 @@ BuildContext build_context(const annotations::GlobalLists& globals,
       context.member_children[children_key(g.name, *path, i)].insert((*path)[i]);
   }
 
+  context.table_value_pairs.reserve(table_values);
   std::unordered_map<NamePair, std::vector<const EntryList*>, TextPairHash, TextPairEq> pending;
   for (const annotations::ExternalGlobal& g : globals) {
     if (g.kind.as<kinds::Table>()) {
