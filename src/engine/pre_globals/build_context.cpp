@@ -44,10 +44,16 @@ BuildContext build_context(const annotations::GlobalLists& globals,
   // last one's would only insert the same segments again, so its keys are not made.
   std::string_view last_root;
   const core::SharedList<std::string>* last_path = nullptr;
+  // The table-valued members with an empty path, counted on the way: the pair set then grows
+  // once instead of rehashing every key at each doubling.
+  std::size_t table_values = 0;
   for (const annotations::ExternalGlobal& g : globals) {
     const core::SharedList<std::string>* path = nullptr;
     if (const auto* m = g.kind.as<kinds::Method>()) path = &m->owner_path;
-    if (const auto* f = g.kind.as<kinds::Field>()) path = &f->owner_path;
+    if (const auto* f = g.kind.as<kinds::Field>()) {
+      path = &f->owner_path;
+      if (path->empty() && f->value.as<value_kind::Table>()) ++table_values;
+    }
     if (!path || path->empty()) continue;
     if (last_path && last_root == std::string_view(g.name) &&
         std::equal(path->begin(), path->end(), last_path->begin(), last_path->end()))
@@ -58,6 +64,7 @@ BuildContext build_context(const annotations::GlobalLists& globals,
       context.member_children[children_key(g.name, *path, i)].insert((*path)[i]);
   }
 
+  context.table_value_pairs.reserve(table_values);
   std::unordered_map<NamePair, std::vector<const EntryList*>, TextPairHash, TextPairEq> pending;
   for (const annotations::ExternalGlobal& g : globals) {
     if (g.kind.as<kinds::Table>()) {
@@ -86,12 +93,14 @@ BuildContext build_context(const annotations::GlobalLists& globals,
   }
 
   for (const annotations::ExternalGlobal& g : globals) {
+    // Each pair is taken once: with none left the rest of the walk finds nothing.
+    if (pending.empty()) break;
     const std::string* first = nullptr;
     if (const auto* m = g.kind.as<kinds::Method>(); m && !m->owner_path.empty()) first = &m->owner_path.front();
     if (const auto* f = g.kind.as<kinds::Field>();
         f && !f->owner_path.empty() && !(g.rare().types.empty() && value_carries_no_type(f->value)))
       first = &f->owner_path.front();
-    if (!first || pending.empty()) continue;
+    if (!first) continue;
     auto it = pending.find(NamePair{g.name, *first});
     if (it == pending.end()) continue;
     context.class_field_entries.push_back({it->first.first, it->first.second, std::move(it->second)});

@@ -224,5 +224,35 @@ TEST(GlobalWriters, OpenTypes) {
   EXPECT_TRUE(is_open_to_writers(view, "x", ValueType::table(loose)));
 }
 
+// The flat map's own edges: a repeated key joins its entry (the first flag stays), and
+// dropping keys keeps the others in creation order and findable, past an index rebuild.
+TEST(GlobalWriters, WriterMapKeepsOrderThroughDrops) {
+  FieldWriters map;
+  EXPECT_TRUE(map.empty());
+  map.erase_all({ExprId::global(3)});
+  EXPECT_TRUE(map.empty());
+  for (std::uint64_t i = 0; i < 40; ++i) map.entry(ExprId::global(i * 64), i % 2 == 1).writers.push_back({"f.lua", 0});
+  map.entry(ExprId::global(64), false).writers.push_back({"g.lua", 0});
+  ASSERT_EQ(map.size(), 40u);
+  EXPECT_TRUE(map.at(ExprId::global(64)).in_addon_namespace);
+  EXPECT_EQ(paths_of(map.at(ExprId::global(64))), (std::vector<std::string>{"f.lua", "g.lua"}));
+
+  std::vector<ExprId> dropped = {ExprId::global(5), ExprId::global(9999)};
+  for (std::uint64_t i = 0; i < 40; i += 3) dropped.push_back(ExprId::global(i * 64));
+  map.erase_all(dropped);
+  std::vector<ExprId> kept;
+  for (const auto& [expr, entry] : map) kept.push_back(expr);
+  std::vector<ExprId> expected;
+  for (std::uint64_t i = 0; i < 40; ++i)
+    if (i % 3 != 0) expected.push_back(ExprId::global(i * 64));
+  EXPECT_EQ(kept, expected);
+  for (std::uint64_t i = 0; i < 40; ++i) {
+    const ExprId expr = ExprId::global(i * 64);
+    ASSERT_EQ(map.contains(expr), i % 3 != 0) << i;
+    if (i % 3 != 0) EXPECT_EQ(map.at(expr).in_addon_namespace, i % 2 == 1) << i;
+  }
+  EXPECT_EQ(map.find(ExprId::global(0)), nullptr);
+}
+
 }  // namespace
 }  // namespace orvane::engine::pre_globals::shared

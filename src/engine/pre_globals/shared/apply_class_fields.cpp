@@ -61,13 +61,14 @@ void record_locations(const ClassDeclaration& d, TableIndex table, const model::
   model::StringMap<core::ExternalLocation>* locations = nullptr;
   for (const auto& [site_name, range] : d.member_ranges) {
     if (declared_elsewhere(d, by_class, site_name)) continue;
-    const std::string name(site_name);
+    std::string name(site_name);
     const std::filesystem::path* path = find_in(d.member_origins, name);
     if (!path && d.origin) path = &*d.origin;
     if (!path) continue;
     if (locations == nullptr) locations = &field_locations.get_mut_copy(table);
     // Filled in its node, no location made to be moved there; a name there takes the new one.
-    auto [it, inserted] = locations->try_emplace(name);
+    // The name's text moves into a new node: it is not read after.
+    auto [it, inserted] = locations->try_emplace(std::move(name));
     core::ExternalLocation& location = it->second;
     if (!inserted) location = core::ExternalLocation{};
     location.path = path->native();

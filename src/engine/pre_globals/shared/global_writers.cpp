@@ -31,9 +31,8 @@ void add_writer(WriterEntry& entry, WriterRef writer) {
 }
 
 template <class Key>
-void record(model::IdMap<Key, WriterEntry>& map, Key key, WriterRef writer, bool in_addon_namespace) {
-  auto [entry, inserted] = map.try_emplace(key, WriterEntry{{}, in_addon_namespace});
-  add_writer(entry->second, writer);
+void record(WriterMap<Key>& map, Key key, WriterRef writer, bool in_addon_namespace) {
+  add_writer(map.entry(key, in_addon_namespace), writer);
 }
 
 // The writer of a global that has a source path; it reads the global's path, which outlives it.
@@ -155,8 +154,8 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
   // Sized once: a field value has its writers from the globals, so they bound its entries
   // closely enough, and growing rehashed every entry about a dozen times.
   maps.field_writers.reserve(globals.size());
-  model::IdSet<SymbolIndex> declared_globals;
-  model::IdSet<ExprId> declared_fields;
+  std::vector<SymbolIndex> declared_globals;
+  std::vector<ExprId> declared_fields;
   PendingWrites pending;
 
   // The name lookups run back to back before the walk: over a stub-sized name map each
@@ -187,7 +186,7 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
       if (!named[i]) continue;
       const SymbolIndex symbol = *named[i];
       if (type_marker(g) != 0 || !g.rare().types.empty()) {
-        declared_globals.insert(symbol);
+        declared_globals.push_back(symbol);
         continue;
       }
       if (symbol.position() < view.stub_symbols_end || view.excluded_symbols.contains(symbol)) continue;
@@ -208,7 +207,7 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
       const std::string_view member = target->name;
       const model::FieldInfo* field = table_at(view.tables, *owner).fields.find(member);
       if (!field) continue;
-      if (member_marker(g) || type_marker(g) == 1) declared_fields.insert(field->value_expr);
+      if (member_marker(g) || type_marker(g) == 1) declared_fields.push_back(field->value_expr);
       if (field->signature_text || claimed(view, *owner, member)) continue;
       if (is_open_to_writers(view, member, field_type(view, *field)))
         record(maps.field_writers, field->value_expr, writer_of(g), g.name == ADDON_NS);
@@ -238,13 +237,11 @@ GlobalWriterMaps collect_global_writers(const GlobalStoreView& view, const annot
     }
   }
 
-  for (const auto& [expr, writer] : pending) {
-    auto entry = maps.field_writers.find(expr);
-    if (entry != maps.field_writers.end()) add_writer(entry->second, writer);
-  }
+  for (const auto& [expr, writer] : pending)
+    if (WriterEntry* entry = maps.field_writers.find(expr)) add_writer(*entry, writer);
 
-  for (ExprId expr : declared_fields) maps.field_writers.erase(expr);
-  for (SymbolIndex symbol : declared_globals) maps.global_writers.erase(symbol);
+  maps.field_writers.erase_all(declared_fields);
+  maps.global_writers.erase_all(declared_globals);
   auto by_path = [](const WriterFile& a, const WriterFile& b) { return path_less(a.path, b.path); };
   for (auto& [expr, entry] : maps.field_writers)
     if (entry.writers.size() >= 2) std::stable_sort(entry.writers.begin(), entry.writers.end(), by_path);

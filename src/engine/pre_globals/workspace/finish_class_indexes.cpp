@@ -126,6 +126,12 @@ void finish_add_field_sites(ClassIndexes& out, const std::vector<FinishDeclaredF
 void finish_add_class_files(ClassIndexes& out, const annotations::ClassDeclaration& d) {
   std::vector<model::WriterEntry>& files = out.declared_class_files[d.name];
   if (d.origin) finish_add_class_file(files, d.origin->native(), 0);
+  // Members declared in the declaration's own file (the usual case) add nothing: the list
+  // holds that path already, so the members are put in key order only when one is elsewhere.
+  const bool all_in_origin = d.origin && std::all_of(d.member_origins.begin(), d.member_origins.end(), [&](const auto& entry) {
+                               return entry.second.native() == d.origin->native();
+                             });
+  if (all_in_origin) return;
   for (const auto* entry : finish_class_entries_by_key(d.member_origins)) finish_add_class_file(files, entry->second.native(), 0);
 }
 

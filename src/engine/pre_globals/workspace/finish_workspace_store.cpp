@@ -7,13 +7,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "core/open_map.hpp"
+#include "engine/analysis/model/maps.hpp"
 #include "engine/analysis/model/shared_map.hpp"
-#include "engine/pre_globals/scanned_globals.hpp"
 #include "engine/pre_globals/shared/global_writers.hpp"
 #include "engine/pre_globals/workspace/dense_id_order.hpp"
 #include "engine/pre_globals/workspace/finish_class_indexes.hpp"
@@ -31,8 +33,9 @@ struct FinishFieldValuePathHash {
   }
 };
 
-// The files of the field writes that hit each field-value path; none marks a write without a file.
-using FinishFieldPathWriters = std::unordered_map<FieldValuePath, std::vector<std::optional<std::string>>, FinishFieldValuePathHash>;
+// The field writes that hit each field-value path, as their globals (which outlive the map).
+using FinishFieldPathWriters =
+    std::unordered_map<FieldValuePath, std::vector<const annotations::ExternalGlobal*>, FinishFieldValuePathHash>;
 
 template <class Map>
 std::vector<typename Map::key_type> finish_sorted_keys(const Map& map) {
@@ -55,11 +58,18 @@ core::PathMap<std::vector<K>> finish_group_sorted_ids(const std::vector<std::pai
     if (i == 0 || *located[i].first != *located[i - 1].first) run_starts.push_back(i);
   core::PathMap<std::vector<K>> out;
   out.reserve(run_starts.size());
+  // A file's runs come back (its later functions follow other files'): a path text met
+  // before finds its list by a short byte hash, not the path hash and compare of the map.
+  // The map's nodes stay put, so the lists do not move.
+  core::OpenMap<std::string_view, std::vector<K>*, model::StringHash> met;
+  met.reserve(run_starts.size());
   bool regrown = false;
   for (std::size_t r = 0; r < run_starts.size(); ++r) {
     const std::size_t begin = run_starts[r];
     const std::size_t end = r + 1 < run_starts.size() ? run_starts[r + 1] : located.size();
-    std::vector<K>& list = out.try_emplace(*located[begin].first).first->second;
+    std::vector<K>*& known = met.insert(*located[begin].first, nullptr).first;
+    if (known == nullptr) known = &out.try_emplace(*located[begin].first).first->second;
+    std::vector<K>& list = *known;
     if (list.empty()) list.reserve(end - begin);
     else regrown = true;
     for (std::size_t i = begin; i < end; ++i) list.push_back(located[i].second);
@@ -81,9 +91,24 @@ std::vector<std::pair<const std::string*, K>> finish_located_ids(const std::vect
   return located;
 }
 
-FinishFieldPathWriters finish_field_path_writers(const WorkspaceBuilder& builder, const annotations::GlobalLists& globals) {
+// The field-value paths whose value is still a bare table, with their expressions: only
+// their writers are asked for.
+std::vector<std::pair<ExprId, const FieldValuePath*>> finish_bare_table_paths(const WorkspaceBuilder& builder) {
+  std::vector<std::pair<ExprId, const FieldValuePath*>> out;
+  for (const auto& [expr, path] : builder.field_value_paths) {
+    const auto* constant = builder.exprs.get(expr.position()).as<model::Expr::Constant>();
+    if (!constant) continue;
+    const std::optional<TableIndex> table = constant->type.table_index();
+    if (!table || !builder.tables.get(table->position()).is_bare()) continue;
+    out.emplace_back(expr, &path);
+  }
+  return out;
+}
+
+FinishFieldPathWriters finish_field_path_writers(const std::vector<std::pair<ExprId, const FieldValuePath*>>& bare,
+                                                 const annotations::GlobalLists& globals) {
   FinishFieldPathWriters writers;
-  for (const auto& [expr, path] : builder.field_value_paths) writers.try_emplace(path);
+  for (const auto& [expr, path] : bare) writers.try_emplace(*path);
   if (writers.empty()) return writers;
   // Only a field name some path ends in can hit: the others are passed over before a probe is
   // filled and hashed.
@@ -97,7 +122,7 @@ FinishFieldPathWriters finish_field_path_writers(const WorkspaceBuilder& builder
     probe.segments = field->owner_path;
     probe.field = field->name;
     auto it = writers.find(probe);
-    if (it != writers.end()) it->second.push_back(source_path_text(global));
+    if (it != writers.end()) it->second.push_back(&global);
   }
   return writers;
 }
@@ -105,20 +130,18 @@ FinishFieldPathWriters finish_field_path_writers(const WorkspaceBuilder& builder
 // Field-value paths whose value is still a bare table: the files that write the path, when
 // every such write names its file.
 model::IdMap<ExprId, std::vector<std::string>> finish_empty_table_field_files(const WorkspaceBuilder& builder,
-                                                                      const FinishFieldPathWriters& writers) {
+                                                                      const annotations::GlobalLists& globals) {
+  const std::vector<std::pair<ExprId, const FieldValuePath*>> bare = finish_bare_table_paths(builder);
+  const FinishFieldPathWriters writers = finish_field_path_writers(bare, globals);
   model::IdMap<ExprId, std::vector<std::string>> out;
-  for (const auto& [expr, path] : builder.field_value_paths) {
-    const auto* constant = builder.exprs.get(expr.position()).as<model::Expr::Constant>();
-    if (!constant) continue;
-    const std::optional<TableIndex> table = constant->type.table_index();
-    if (!table || !builder.tables.get(table->position()).is_bare()) continue;
-    auto found = writers.find(path);
+  for (const auto& [expr, path] : bare) {
+    auto found = writers.find(*path);
     if (found == writers.end()) continue;
     const auto& files = found->second;
-    if (std::any_of(files.begin(), files.end(), [](const auto& file) { return !file.has_value(); })) continue;
+    if (std::any_of(files.begin(), files.end(), [](const auto* global) { return !global->source_path; })) continue;
     std::vector<std::string> paths;
     paths.reserve(files.size());
-    for (const auto& file : files) paths.push_back(*file);
+    for (const auto* global : files) paths.push_back(global->source_path->string());
     std::stable_sort(paths.begin(), paths.end(), finish_path_less);
     paths.erase(std::unique(paths.begin(), paths.end(), core::path_key_equal), paths.end());
     out.insert_or_assign(expr, std::move(paths));
@@ -277,8 +300,7 @@ model::PreResolvedGlobals finish_workspace_store(WorkspaceBuilder&& taken,
   }
   store.file_function_ids = finish_workspace_function_files(builder);
 
-  const FinishFieldPathWriters path_writers = finish_field_path_writers(builder, globals);
-  store.expr_writer_files = finish_empty_table_field_files(builder, path_writers);
+  store.expr_writer_files = finish_empty_table_field_files(builder, globals);
   auto& indexed_value_exprs = store.indexed_value_exprs.write();
   for (const auto& [expr, files] : store.expr_writer_files) indexed_value_exprs.insert(expr);
   finish_store_writer_maps(store, finish_writer_maps(builder, globals));

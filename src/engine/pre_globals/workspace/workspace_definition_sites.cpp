@@ -58,7 +58,7 @@ std::optional<FunctionIndex> definition_site_replaced_function(const model::PreR
 class DefinitionSiteIndex {
  public:
   void push(std::vector<core::ExternalLocation>& list, core::ExternalLocation location) {
-    if (list.size() < SCAN_LIMIT && !held_.contains(&list)) {
+    if (list.size() < SCAN_LIMIT && (held_.empty() || !held_.contains(&list))) {
       push_unique_location(list, std::move(location));
       return;
     }
@@ -86,9 +86,12 @@ void record_definition_sites(model::PreResolvedGlobals& store, const annotations
                              std::span<const annotations::AliasDeclaration> aliases,
                              const PendingFunctionSites& pending_sites) {
   DefinitionSiteIndex index;
+  // Asked for once, and only when some global has a site: writing unshares the map.
+  decltype(store.workspace_global_sites)::value_type* global_sites = nullptr;
   for (const annotations::ExternalGlobal& global : globals) {
     if (!definition_site_defines_global(global) || !global.source_path) continue;
-    index.push(store.workspace_global_sites.write()[global.name], *global_definition_site(global));
+    if (!global_sites) global_sites = &store.workspace_global_sites.write();
+    index.push((*global_sites)[global.name], *global_definition_site(global));
   }
   for (const annotations::AliasDeclaration& alias : aliases) {
     if (!alias.origin || !alias.alias_line) continue;

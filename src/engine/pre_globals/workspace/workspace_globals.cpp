@@ -59,12 +59,11 @@ void globals_locate_from_class_global(WorkspaceBuilder& builder, std::string_vie
 }
 
 // Phase 1: the first function declaration of a name makes a function and its symbol, unless
-// the name is a global already.
-void globals_register_functions(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
-                                WorkspaceGlobalsRun& run) {
+// the name is a global already. The symbol binds the name, so a later declaration of it finds
+// the name taken: no set of the names seen is needed.
+void globals_register_functions(WorkspaceBuilder& builder, const annotations::GlobalLists& globals) {
   for (const annotations::ExternalGlobal& global : globals) {
     if (!global.kind.as<globals_kinds::Function>()) continue;
-    if (!run.seen_function_names.insert(std::string_view(global.name))) continue;
     if (globals_name_taken(builder, global.name)) continue;
 
     const DeclaredSignature signature = declared_signature_of_global(global, false, std::nullopt, {}, EMPTY_DEF_NODE);
@@ -202,7 +201,7 @@ void globals_collect_pending(WorkspaceBuilder& builder, const annotations::Globa
 void resolve_workspace_globals(WorkspaceBuilder& builder, const annotations::GlobalLists& globals,
                                const BuildContext& context) {
   WorkspaceGlobalsRun run;
-  globals_register_functions(builder, globals, run);
+  globals_register_functions(builder, globals);
   globals_register_values(builder, globals, run);
   globals_register_tables(builder, run);
   globals_register_classes(builder);
