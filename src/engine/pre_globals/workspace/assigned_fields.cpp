@@ -385,7 +385,6 @@ void resolve_assigned_fields(WorkspaceBuilder& builder, const annotations::Globa
   run_pending_fixpoint(builder, run);
   run.pending.clear();
   run.combined_class_globals.clear();
-  run.seen_function_names = {};
   run.new_value_symbols = {};
   run.sourced_value_symbols = {};
 }

@@ -36,9 +36,7 @@ struct CombinedClassGlobal {
 
 // Scratch state of one `resolve_workspace_globals` run, shared by both halves.
 struct WorkspaceGlobalsRun {
-  // Seen-tests only, so open-addressed: a node-based set paid an allocation per key. The names
-  // are the global records' own texts, which outlive the run.
-  core::OpenSet<std::string_view, model::StringHash> seen_function_names;
+  // Seen-tests only, so open-addressed: a node-based set paid an allocation per key.
   core::OpenSet<SymbolIndex, core::IdHash> new_value_symbols;
   core::OpenSet<SymbolIndex, core::IdHash> sourced_value_symbols;
   std::vector<PendingValue> pending;
