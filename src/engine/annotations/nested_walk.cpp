@@ -107,6 +107,16 @@ AnnotatedClassNames annotated_statement_classes(ScanState& state) {
 
 }  // namespace
 
+bool NestedWalkSets::self_may_be_call_local() {
+  if (!self_call_local_) {
+    // What `call_local_at` asks first: a name no call local had starts no path at one.
+    const FunctionLocals& locals = state_.local_bindings;
+    const std::uint32_t* id = locals.call_locals.empty() ? nullptr : locals.names.find("self");
+    self_call_local_ = id && locals.call_local_names[*id] != 0;
+  }
+  return *self_call_local_;
+}
+
 bool NestedWalkSets::self_is_receiver_only() {
   if (!self_receiver_only_) {
     self_receiver_only_ = !(state_.addon_ns_var && *state_.addon_ns_var == "self") &&
@@ -242,19 +252,18 @@ void nested_rule_assignment(ScanState& state, NestedWalkSets& sets, const Syntax
     target.path.clear();
     node.static_path_segments(target.path);
     target.local_root.reset();
+    const bool self_root = target.path.size() >= 2 && core::same_text(target.path.front(), "self");
     // Only a target inside a function body can start at a function-body local. The path's
-    // first segment is the text of the chain's first name.
+    // first segment is the text of the chain's first name; `self` is asked about once a walk.
     const std::optional<std::uint64_t> local =
-        !target.in_function    ? std::nullopt
-        : target.path.empty() ? call_local_at(state.local_bindings, node)
-                              : call_local_at(state.local_bindings, node, target.path.front());
+        !target.in_function                         ? std::nullopt
+        : target.path.empty()                       ? call_local_at(state.local_bindings, node)
+        : self_root && !sets.self_may_be_call_local() ? std::nullopt
+                                                    : call_local_at(state.local_bindings, node, target.path.front());
     const bool local_root = local && !node.has_non_string_bracket_key();
     // Most targets inside methods are `self` fields the receiver's rule turns away: asked once
     // per method, before the rules below read the maps for each.
-    if (!local_root && target.path.size() >= 2 && core::same_text(target.path.front(), "self") &&
-        sets.self_fields_dropped(target.method)) {
-      continue;
-    }
+    if (!local_root && self_root && sets.self_fields_dropped(target.method)) continue;
     target.stripped_g = false;
     if (local_root) {
       target.local_root = local;
